@@ -1,0 +1,56 @@
+-- Core tables and functions: the system row, the server log and defaults(table).
+
+CREATE TABLE system (
+  id integer PRIMARY KEY,
+  structure_version integer NOT NULL,
+  fp text,
+  path_to_send_script text,
+  lastcheckedforunsubscribers timestamp NOT NULL DEFAULT '2000-01-01 00:00:00'
+);
+
+CREATE TABLE rv_log (
+  id serial PRIMARY KEY,
+  logged_at timestamp NOT NULL DEFAULT localtimestamp,
+  usename text NOT NULL DEFAULT session_user,
+  backend_pid integer NOT NULL DEFAULT pg_backend_pid(),
+  message text
+);
+
+-- A line of text from a client into the server's log table; an empty text is stored as NULL.
+CREATE FUNCTION f_log(p_message text) RETURNS boolean
+LANGUAGE sql VOLATILE AS $$
+  INSERT INTO rv_log (message) VALUES (nullif(p_message, ''));
+  SELECT true;
+$$;
+
+-- One row per live column of a table, with its default expression evaluated now. The id row
+-- therefore yields a fresh id at every call.
+CREATE FUNCTION defaults(p_table text) RETURNS TABLE (attname text, default_val text)
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+  v_rel regclass := to_regclass(lower(p_table));
+  v_col record;
+  v_val text;
+BEGIN
+  IF v_rel IS NULL THEN
+    RAISE EXCEPTION 'Die Tabelle "%" gibt es nicht.', p_table;
+  END IF;
+  FOR v_col IN
+    SELECT a.attname AS name, pg_get_expr(d.adbin, d.adrelid) AS expr
+      FROM pg_attribute a
+      LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+     WHERE a.attrelid = v_rel AND a.attnum > 0 AND NOT a.attisdropped
+     ORDER BY a.attnum
+  LOOP
+    v_val := NULL;
+    IF v_col.expr IS NOT NULL THEN
+      EXECUTE 'SELECT (' || v_col.expr || ')::text' INTO v_val;
+    END IF;
+    attname := v_col.name;
+    default_val := v_val;
+    RETURN NEXT;
+  END LOOP;
+END
+$$;
+
+INSERT INTO system (id, structure_version) VALUES (1, 1);

@@ -1,0 +1,7 @@
+-- The Relavo schema. Tests and the local database load this file with
+--   psql -v ON_ERROR_STOP=1 -f schema.sql
+-- from inside this folder, as the cluster's setup role, into an empty UTF8 database.
+\set ON_ERROR_STOP 1
+SET client_min_messages = warning;
+\ir 00_settings.sql
+\ir 01_core.sql

@@ -1,0 +1,121 @@
+#include "TestDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+QString requireEnv(const char* name)
+{
+  const QString value = qEnvironmentVariable(name);
+  if (value.isEmpty())
+    throw std::runtime_error(std::string(name) + " is not set: run the tests through scripts/test");
+  return value;
+}
+
+QString quoteIdent(const QString& ident)
+{
+  QString s = ident;
+  s.replace('"', "\"\"");
+  return '"' + s + '"';
+}
+
+QString quoteLiteral(const QString& text)
+{
+  QString s = text;
+  s.replace('\'', "''");
+  return '\'' + s + '\'';
+}
+
+}  // namespace
+
+TestDatabase& TestDatabase::instance()
+{
+  static TestDatabase db;
+  return db;
+}
+
+TestDatabase::TestDatabase()
+{
+  mHost = requireEnv("RELAVO_TEST_PGHOST");
+  mPort = requireEnv("RELAVO_TEST_PGPORT").toInt();
+  mSetupUser = requireEnv("RELAVO_TEST_PGUSER");
+  QString program = qEnvironmentVariable("RELAVO_TEST_NAME", "tests").toLower();
+  program.replace(QRegularExpression("[^a-z0-9_]"), "_");
+  const QString pid = QString::number(::getpid());
+  mName = "relavo_" + program + "_" + pid;
+  mRolePrefix = "rt" + pid + "_";
+  execOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
+  execOn("postgres", "CREATE DATABASE " + quoteIdent(mName) +
+                         " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
+  loadSchema();
+}
+
+TestDatabase::~TestDatabase()
+{
+  try {
+    execOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
+    for (const QString& role : mRoles)
+      execOn("postgres", "DROP ROLE IF EXISTS " + quoteIdent(role));
+  } catch (const std::exception& e) {
+    fprintf(stderr, "TestDatabase clean-up: %s\n", e.what());
+  }
+}
+
+void TestDatabase::exec(const QString& sql) const
+{
+  execOn(mName, sql);
+}
+
+QString TestDatabase::createLoginRole(const QString& name, const QString& password, const QStringList& groups)
+{
+  const QString role = mRolePrefix + name;
+  QString sql = "CREATE ROLE " + quoteIdent(role) + " LOGIN PASSWORD " + quoteLiteral(password);
+  if (!groups.isEmpty()) {
+    QStringList quoted;
+    for (const QString& g : groups)
+      quoted << quoteIdent(g);
+    sql += " IN ROLE " + quoted.join(',');
+  }
+  execOn("postgres", sql);
+  mRoles << role;
+  return role;
+}
+
+void TestDatabase::execOn(const QString& database, const QString& sql) const
+{
+  const QByteArray host = mHost.toUtf8(), port = QByteArray::number(mPort), user = mSetupUser.toUtf8(),
+                   db = database.toUtf8();
+  const char* keys[] = {"host", "port", "user", "dbname", nullptr};
+  const char* values[] = {host.constData(), port.constData(), user.constData(), db.constData(), nullptr};
+  PGconn* conn = PQconnectdbParams(keys, values, 0);
+  if (PQstatus(conn) != CONNECTION_OK) {
+    const std::string message = PQerrorMessage(conn);
+    PQfinish(conn);
+    throw std::runtime_error("test database: cannot connect: " + message);
+  }
+  PGresult* res = PQexec(conn, sql.toUtf8().constData());
+  const ExecStatusType status = PQresultStatus(res);
+  const std::string message = PQresultErrorMessage(res);
+  PQclear(res);
+  PQfinish(conn);
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    throw std::runtime_error("test database: " + message + " in: " + sql.left(200).toStdString());
+}
+
+void TestDatabase::loadSchema() const
+{
+  QProcess psql;
+  psql.setWorkingDirectory(RELAVO_SOURCE_DIR "/sql");
+  psql.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", mHost, "-p", QString::number(mPort), "-U",
+                      mSetupUser, "-d", mName, "-f", "schema.sql"});
+  if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
+    throw std::runtime_error("test database: loading sql/schema.sql failed: " +
+                             psql.readAllStandardError().toStdString());
+}
