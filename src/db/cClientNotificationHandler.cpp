@@ -1,0 +1,91 @@
+#include "cClientNotificationHandler.h"
+
+#include "IF_NotificationReceivers.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex gReceiversMutex;
+std::shared_ptr<IF_NotificationReceivers> gReceivers;
+
+bool BeginsWith(const QString& text, const char* prefix)
+{
+  return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+bool Equals(const QString& a, const char* b)
+{
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+cClientNotificationHandler& cClientNotificationHandler::shared()
+{
+  static cClientNotificationHandler handler;
+  return handler;
+}
+
+void cClientNotificationHandler::SetReceivers(std::shared_ptr<IF_NotificationReceivers> receivers)
+{
+  std::lock_guard lock(gReceiversMutex);
+  gReceivers = std::move(receivers);
+}
+
+std::shared_ptr<IF_NotificationReceivers> cClientNotificationHandler::Receivers()
+{
+  std::lock_guard lock(gReceiversMutex);
+  return gReceivers;
+}
+
+bool cClientNotificationHandler::IsRepeat(const QString& channel, const QString& payload) const
+{
+  return channel.compare(mLastNotificationTable, Qt::CaseInsensitive) == 0 && !mLastNotificationXid.isEmpty() &&
+         !payload.isEmpty() && payload.compare(mLastNotificationXid, Qt::CaseInsensitive) == 0;
+}
+
+void cClientNotificationHandler::Event_ReceivedNotification(const QString& channel, int senderPid,
+                                                            const QString& payload, qint64 ownBackendId,
+                                                            const SenderCheck& senderMayDisconnect)
+{
+  if (IsRepeat(channel, payload))
+    return;
+  // A disconnect request from a process that may not end this client is ignored as if it had
+  // never come, so that it cannot hide a genuine request that follows it.
+  if (BeginsWith(channel, "disconnectchannel") && payload == QString::number(ownBackendId) &&
+      !(senderMayDisconnect && senderMayDisconnect(senderPid)))
+    return;
+  // Stored before the receivers run: when one of them fails, a repeat is still dropped.
+  mLastNotificationTable = channel;
+  mLastNotificationXid = payload;
+  const std::shared_ptr<IF_NotificationReceivers> receivers = Receivers();
+  if (receivers)
+    DispatchToReceivers(*receivers, channel, payload, ownBackendId);
+}
+
+void cClientNotificationHandler::DispatchToReceivers(IF_NotificationReceivers& receivers, const QString& channel,
+                                                     const QString& payload, qint64 ownBackendId)
+{
+  if (Equals(channel, "verteiler") || Equals(channel, "ressorts") || Equals(channel, "companytypes")) {
+    for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
+      window->HandleVerteilerNotification();
+    if (Equals(channel, "companytypes")) {
+      IF_CompanyTypesWindowNotifications* types = receivers.getWinCompanyTypes(false);
+      if (types && types->IsVisible())
+        types->ReloadFromDB();
+    }
+  } else if (BeginsWith(channel, "rvusers_")) {
+    receivers.ReloadPermissionvalues();
+  } else if (BeginsWith(channel, "clippings")) {
+    for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
+      window->HandleClippingNotification();
+  } else if (BeginsWith(channel, "contacts")) {
+    for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
+      window->HandleContactsNotification(payload);
+  } else if (BeginsWith(channel, "disconnectchannel")) {
+    // Any user may send on this channel; the sender was checked above.
+    if (ownBackendId != 0 && payload == QString::number(ownBackendId))
+      receivers.AbortBecauseOtherUserLoggedIn();
+  }
+}
