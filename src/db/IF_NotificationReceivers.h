@@ -39,6 +39,4 @@ public:
   virtual IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool create) = 0;
   // The logged-in user reads its rights again; nothing before the login.
   virtual void ReloadPermissionvalues() = 0;
-  // Another client has logged in with this login: close the connection, tell the user, quit.
-  virtual void AbortBecauseOtherUserLoggedIn() = 0;
 };

@@ -47,25 +47,31 @@ bool cClientNotificationHandler::IsRepeat(const QString& channel, const QString&
 
 void cClientNotificationHandler::Event_ReceivedNotification(const QString& channel, int senderPid,
                                                             const QString& payload, qint64 ownBackendId,
-                                                            const SenderCheck& senderMayDisconnect)
+                                                            const DisconnectRequest& disconnectRequest)
 {
   if (IsRepeat(channel, payload))
     return;
-  // A disconnect request from a process that may not end this client is ignored as if it had
-  // never come, so that it cannot hide a genuine request that follows it.
-  if (BeginsWith(channel, "disconnectchannel") && payload == QString::number(ownBackendId) &&
-      !(senderMayDisconnect && senderMayDisconnect(senderPid)))
+  if (BeginsWith(channel, "disconnectchannel")) {
+    // Anybody may send on this channel. A request that names this connection but comes from a
+    // process that may not end this client is ignored as if it had never come, so that it
+    // cannot hide a genuine request that follows it.
+    const bool namesUs = ownBackendId != 0 && payload == QString::number(ownBackendId);
+    if (namesUs && !(disconnectRequest && disconnectRequest(senderPid)))
+      return;
+    mLastNotificationTable = channel;
+    mLastNotificationXid = payload;
     return;
+  }
   // Stored before the receivers run: when one of them fails, a repeat is still dropped.
   mLastNotificationTable = channel;
   mLastNotificationXid = payload;
   const std::shared_ptr<IF_NotificationReceivers> receivers = Receivers();
   if (receivers)
-    DispatchToReceivers(*receivers, channel, payload, ownBackendId);
+    DispatchToReceivers(*receivers, channel, payload);
 }
 
 void cClientNotificationHandler::DispatchToReceivers(IF_NotificationReceivers& receivers, const QString& channel,
-                                                     const QString& payload, qint64 ownBackendId)
+                                                     const QString& payload)
 {
   if (Equals(channel, "verteiler") || Equals(channel, "ressorts") || Equals(channel, "companytypes")) {
     for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
@@ -83,9 +89,5 @@ void cClientNotificationHandler::DispatchToReceivers(IF_NotificationReceivers& r
   } else if (BeginsWith(channel, "contacts")) {
     for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
       window->HandleContactsNotification(payload);
-  } else if (BeginsWith(channel, "disconnectchannel")) {
-    // Any user may send on this channel; the sender was checked above.
-    if (ownBackendId != 0 && payload == QString::number(ownBackendId))
-      receivers.AbortBecauseOtherUserLoggedIn();
   }
 }

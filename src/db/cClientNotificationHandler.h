@@ -14,27 +14,27 @@ class IF_NotificationReceivers;
 class cClientNotificationHandler
 {
 public:
-  // Asked before a disconnect request is obeyed: whether the server process that sent it may
-  // end this client (it belongs to the same login).
-  using SenderCheck = std::function<bool(int senderPid)>;
+  // Carries out a request on "disconnectchannel" that names this connection's server process:
+  // false when the sender may not end this client (it is no session of the same login).
+  using DisconnectRequest = std::function<bool(int senderPid)>;
 
   static cClientNotificationHandler& shared();
 
-  // The receivers of the whole program; none to receive nothing.
+  // The receivers of the whole program; none to receive nothing. Also makes every connection
+  // hand its notifications to shared().
   static void SetReceivers(std::shared_ptr<IF_NotificationReceivers> receivers);
   static std::shared_ptr<IF_NotificationReceivers> Receivers();
 
   // One notification of a connection whose server process id is ownBackendId.
   void Event_ReceivedNotification(const QString& channel, int senderPid, const QString& payload,
-                                  qint64 ownBackendId, const SenderCheck& senderMayDisconnect);
+                                  qint64 ownBackendId, const DisconnectRequest& disconnectRequest);
 
   QString LastNotificationTable() const { return mLastNotificationTable; }
   QString LastNotificationXid() const { return mLastNotificationXid; }
 
 private:
   bool IsRepeat(const QString& channel, const QString& payload) const;
-  void DispatchToReceivers(IF_NotificationReceivers& receivers, const QString& channel, const QString& payload,
-                           qint64 ownBackendId);
+  void DispatchToReceivers(IF_NotificationReceivers& receivers, const QString& channel, const QString& payload);
 
   QString mLastNotificationTable;
   QString mLastNotificationXid;

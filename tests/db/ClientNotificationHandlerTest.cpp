@@ -59,7 +59,6 @@ public:
     return withTypesWindow ? &types : nullptr;
   }
   void ReloadPermissionvalues() override { log.calls << "user.reload"; }
-  void AbortBecauseOtherUserLoggedIn() override { log.calls << "abort"; }
 
   Log log;
   FakeMainWindow first, second;
@@ -76,8 +75,13 @@ protected:
 
   void notify(const QString& channel, const QString& payload, int senderPid = 77)
   {
-    mHandler.Event_ReceivedNotification(channel, senderPid, payload, kOwnPid,
-                                        [this](int pid) { return pid == mSameLoginPid; });
+    mHandler.Event_ReceivedNotification(channel, senderPid, payload, kOwnPid, [this](int pid) {
+      // The connection checks the sender and ends this client.
+      if (pid != mSameLoginPid)
+        return false;
+      calls() << "abort";
+      return true;
+    });
   }
   QStringList& calls() { return mReceivers->log.calls; }
 
