@@ -106,6 +106,20 @@ QString textArray(const QStringList& texts, QStringView type)
   return out;
 }
 
+// The text with every unpaired UTF-16 surrogate replaced by U+FFFD, so that it has a proper
+// UTF-8 form.
+QString withPairedSurrogates(const QString& text)
+{
+  QString out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+      ++i;
+    else if (out[i].isSurrogate())
+      out[i] = QChar(QChar::ReplacementCharacter);
+  }
+  return out;
+}
+
 bool isQuotedPart(QStringView part)
 {
   if (part.size() < 2 || part.front() != u'"' || part.back() != u'"')
@@ -495,8 +509,9 @@ qsizetype numberOfOccurances(const QString& text, const QString& part)
 
 // ---- mail header, HTML and CSV forms, byte-order marks ----
 
-QString HTMLify(const QString& text)
+QString HTMLify(const QString& original)
 {
+  const QString text = withPairedSurrogates(original);
   QString out;
   out.reserve(text.size() + text.size() / 4);
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -523,7 +538,7 @@ QString getAsMailHeaderFriendlyStringUTF8(const QString& text)
 {
   // 45 bytes give 60 Base64 characters: with "=?UTF-8?B?" and "?=" a word has 72 characters.
   constexpr qsizetype kPieceBytes = 45;
-  const QByteArray bytes = StripLineBreaks(text).toUtf8();
+  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text)).toUtf8();
   QString out;
   qsizetype start = 0;
   while (start < bytes.size()) {
@@ -554,7 +569,7 @@ QList<QByteArray> SplitByLengthB(const QString& text, qsizetype n)
 
 QString getCSVFriendlyString(const QString& text, const QString& quoteText, const QString& escapeText)
 {
-  QString out = text;
+  QString out = withPairedSurrogates(text);
   out.remove(QChar(0));
   const QString doubleQuote = QStringLiteral("\"");
   if (!quoteText.isEmpty() && quoteText != doubleQuote)

@@ -109,6 +109,7 @@ QList<QByteArray> SplitByLengthB(const QString& text, qsizetype n);
 
 // One CSV cell between double quotes: every quoteText is preceded by escapeText, and a double
 // quote is always doubled so that the cell stays one cell. NULs are dropped.
+// HTMLify, the mail header and the CSV cell write an unpaired UTF-16 surrogate as U+FFFD.
 QString getCSVFriendlyString(const QString& text, const QString& quoteText = QStringLiteral("\""),
                              const QString& escapeText = QStringLiteral("\""));
 
