@@ -54,3 +54,39 @@ END
 $$;
 
 INSERT INTO system (id, structure_version) VALUES (1, 1);
+
+-- The create and modify columns of every record table. A parent without rows: record tables
+-- inherit it, so that x.*::coretable casts work and functions of a coretable argument accept
+-- every record row.
+CREATE TABLE coretable (
+  create_user text,
+  created_on_at timestamp,
+  mod_user text,
+  modified_on_at timestamp,
+  personen_create_id integer,
+  personen_mod_id integer,
+  visible_only_to_person_id integer
+);
+
+-- One row per user; the role named in "name" is the user's login. The keys to personen and
+-- jobs are added with those tables.
+CREATE TABLE rvusers (
+  id serial PRIMARY KEY,
+  name text NOT NULL UNIQUE,
+  jobs_id integer,
+  personen_id integer,
+  active boolean NOT NULL DEFAULT true,
+  smtpusername text,
+  smtppassword text,
+  maycreatecorerecords boolean NOT NULL DEFAULT false,
+  mayupdatecorerecords boolean NOT NULL DEFAULT false,
+  mayupdatecorerecordsownonly boolean NOT NULL DEFAULT false,
+  maydeletecorerecords boolean NOT NULL DEFAULT false,
+  maydeletecorerecordsownonly boolean NOT NULL DEFAULT false,
+  maycreateverteiler boolean NOT NULL DEFAULT false,
+  mayupdateverteiler boolean NOT NULL DEFAULT false,
+  mayupdateverteilerownonly boolean NOT NULL DEFAULT false,
+  maydeleteverteiler boolean NOT NULL DEFAULT false,
+  maydeleteverteilerownonly boolean NOT NULL DEFAULT false,
+  CHECK (jobs_id IS NOT NULL OR personen_id IS NOT NULL)
+);
