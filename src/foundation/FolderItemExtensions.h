@@ -14,6 +14,7 @@
 
 class FileType;
 class QFile;
+class QWidget;
 struct SftpUploadSettings;
 
 // Helpers around files and folders. A file is a QFileInfo; an empty one (no path) stands for "no
@@ -66,6 +67,13 @@ QString ExtensionOfFolderItemName(const QString& name);
 // Opens the file with the desktop's program for it (a spreadsheet program for .xlsx). False for a
 // missing file or when nothing could be started.
 bool OpenWithExcel(const QFileInfo& file);
+
+// Asks the user for a new file with a save dialog that starts on the Desktop, filtered by the type
+// and suggesting defaultName + "." + extension ("xlsx" for the Excel type when no extension is
+// given). Nothing when the user cancelled.
+std::optional<QFileInfo> getUserCreatedFolderItem(const QString& title, const QString& actionCaption,
+                                                  const FileType* type, const QString& defaultName,
+                                                  const QString& extension, QWidget* parent = nullptr);
 
 // Whether the name can stand as one name in a remote folder: not empty, not "." or "..", no "/"
 // and no control characters.
