@@ -32,12 +32,3 @@ public:
   cUserCancelledException() = default;
   QString kind() const override { return QStringLiteral("cUserCancelledException"); }
 };
-
-// A position outside a list or array: a caller's error.
-class OutOfBoundsException : public RuntimeException
-{
-public:
-  OutOfBoundsException() = default;
-  explicit OutOfBoundsException(const QString& message) : RuntimeException(message) {}
-  QString kind() const override { return QStringLiteral("OutOfBoundsException"); }
-};

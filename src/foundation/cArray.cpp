@@ -1,6 +1,6 @@
 #include "cArray.h"
 
-#include "RuntimeException.h"
+#include "OutOfBoundsException.h"
 #include "cDelimitedString.h"
 
 #include <QDebug>

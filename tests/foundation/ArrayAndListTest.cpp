@@ -1,4 +1,4 @@
-#include "foundation/RuntimeException.h"
+#include "foundation/OutOfBoundsException.h"
 #include "foundation/cArray.h"
 #include "foundation/cBoolean.h"
 #include "foundation/cDelimitedString.h"
