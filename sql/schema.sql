@@ -5,3 +5,4 @@
 SET client_min_messages = warning;
 \ir 00_settings.sql
 \ir 01_core.sql
+\ir 50_grants.sql
