@@ -55,6 +55,19 @@ $$;
 
 INSERT INTO system (id, structure_version) VALUES (1, 1);
 
+-- The create and modify columns of every record table. A parent without rows: record tables
+-- inherit it, so that x.*::coretable casts work and functions of a coretable argument accept
+-- every record row.
+CREATE TABLE coretable (
+  create_user text,
+  created_on_at timestamp,
+  mod_user text,
+  modified_on_at timestamp,
+  personen_create_id integer,
+  personen_mod_id integer,
+  visible_only_to_person_id integer
+);
+
 -- The organisations that use this installation; row 1 is the own one.
 CREATE TABLE rv_customers (
   id serial PRIMARY KEY,
@@ -64,8 +77,8 @@ CREATE TABLE rv_customers (
 INSERT INTO rv_customers (id, name) VALUES (1, 'Eigene Organisation');
 DO $$ BEGIN PERFORM setval('rv_customers_id_seq', 1000); END $$;
 
--- One row per user; name is the user's login role. The person and job references get their
--- foreign keys where those tables are made.
+-- One row per user; the role named in "name" is the user's login. The keys to personen and
+-- jobs are added with those tables.
 CREATE TABLE rvusers (
   id serial PRIMARY KEY,
   name text NOT NULL UNIQUE,

@@ -5,4 +5,11 @@
 SET client_min_messages = warning;
 \ir 00_settings.sql
 \ir 01_core.sql
+\ir 03_addresses_persons_companies.sql
+\ir 04_contacts.sql
+\ir 05_verteiler.sql
+\ir 06_ressorts_companytypes.sql
+\ir 10_clippings_documents.sql
+\ir 40_notify.sql
 \ir 50_grants.sql
+\ir 90_seed.sql

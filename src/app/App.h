@@ -9,6 +9,7 @@ class App : public QApplication
 
 public:
   App(int& argc, char** argv);
+  ~App() override;
 
   static App* instance();
 };

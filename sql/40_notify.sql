@@ -1,0 +1,65 @@
+-- Notifications to the clients: one channel per record kind. The payload of most channels is
+-- the transaction id, so that a transaction changing many rows raises one notification per
+-- channel (the server folds identical notifications of one transaction), while two
+-- transactions never share a payload and the clients' repeat suppression drops only true
+-- duplicates.
+
+CREATE FUNCTION f_trg_notify() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify(TG_ARGV[0], txid_current()::text);
+  RETURN NULL;
+END
+$$;
+
+-- The sent-history page reads the changed contact by its id.
+CREATE FUNCTION f_trg_notify_contacts() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('contacts', NEW.id::text);
+  RETURN NULL;
+END
+$$;
+
+-- The user whose rights changed reloads them; only that user's client listens on the channel.
+CREATE FUNCTION f_trg_notify_rvusers() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('rvusers_id_' || OLD.id, txid_current()::text);
+  RETURN NULL;
+END
+$$;
+
+DO $$
+DECLARE
+  v_pair text[];
+BEGIN
+  FOREACH v_pair SLICE 1 IN ARRAY ARRAY[
+      ['verteiler', 'verteiler'],
+      ['jobs_verteiler', 'verteiler'],
+      ['personen_verteiler', 'verteiler'],
+      ['companyunits_verteiler', 'verteiler'],
+      ['ressorts', 'ressorts'],
+      ['personen_ressorts', 'ressorts'],
+      ['jobs_ressorts', 'ressorts'],
+      ['companyunits_ressorts', 'ressorts'],
+      ['companies_ressorts', 'ressorts'],
+      ['companytypes', 'companytypes'],
+      ['clippings', 'clippings'],
+      ['clippings_companies', 'clippings']]
+  LOOP
+    EXECUTE format('CREATE TRIGGER trg_notify AFTER INSERT OR UPDATE OR DELETE ON %I '
+                   'FOR EACH ROW EXECUTE FUNCTION f_trg_notify(%L)', v_pair[1], v_pair[2]);
+  END LOOP;
+END
+$$;
+
+-- The company-type tree counts companies per type.
+CREATE TRIGGER trg_notify AFTER INSERT OR DELETE OR UPDATE OF companytypes_id ON companies
+  FOR EACH ROW EXECUTE FUNCTION f_trg_notify('companytypes');
+
+CREATE TRIGGER trg_notify AFTER INSERT OR UPDATE ON contacts
+  FOR EACH ROW EXECUTE FUNCTION f_trg_notify_contacts();
+
+CREATE TRIGGER trg_notify AFTER UPDATE OR DELETE ON rvusers
+  FOR EACH ROW EXECUTE FUNCTION f_trg_notify_rvusers();

@@ -1,0 +1,370 @@
+#include "cRecordSet.h"
+
+#include "NilObjectException.h"
+#include "cFlatRecordSet.h"
+#include "cHierarchicalRecordSet.h"
+#include "PgValue.h"
+
+#include <QLocale>
+
+#include <stdexcept>
+
+cRecordSet::cRecordSet(PgResultPtr result, std::optional<cTable> table)
+  : mRecordSet(std::move(result)), mTable(std::move(table))
+{
+  initColumnNames();
+}
+
+cRecordSet::~cRecordSet() = default;
+
+std::shared_ptr<cRecordSet> cRecordSet::NewInstanceForRecordSet(PgResultPtr result, std::optional<cTable> table,
+                                                                int kind)
+{
+  if (kind == 2) {
+    bool tree = false;
+    if (result) {
+      const int n = PQnfields(result.get());
+      for (int i = 0; i < n && !tree; ++i)
+        tree = QString::fromUtf8(PQfname(result.get(), i)).compare(QLatin1String("hasSubs"), Qt::CaseInsensitive) == 0;
+    }
+    kind = tree ? 1 : 0;
+  }
+  std::shared_ptr<cRecordSet> set;
+  if (kind == 0)
+    set = std::make_shared<cFlatRecordSet>(std::move(result));
+  else if (kind == 1)
+    set = std::make_shared<cHierarchicalRecordSet>(std::move(result));
+  else
+    return nullptr;
+  if (table)
+    set->SetTable(std::move(table));
+  return set;
+}
+
+// --- columns ------------------------------------------------------------------------------
+
+void cRecordSet::initColumnNames()
+{
+  // A reload starts the column caches afresh; the names of the old result would be stale.
+  mColumnNames.clear();
+  mColumnTypes.clear();
+  mNameLookup.clear();
+  mRow = 0;
+  mRows = 0;
+  if (!mRecordSet)
+    return;
+  const int n = PQnfields(mRecordSet.get());
+  mColumnNames.reserve(n);
+  mColumnTypes.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    mColumnNames << QString::fromUtf8(PQfname(mRecordSet.get(), i));
+    mColumnTypes.push_back(PQftype(mRecordSet.get(), i));
+  }
+  mRows = PQntuples(mRecordSet.get());
+}
+
+int cRecordSet::columnCount()
+{
+  if (!mRecordSet)
+    return Reload() && mRecordSet ? columnCount() : 0;
+  return PQnfields(mRecordSet.get());
+}
+
+QString cRecordSet::ColumnName(int column)
+{
+  if (!mRecordSet && !(Reload() && mRecordSet))
+    return QString();
+  return QString::fromUtf8(PQfname(mRecordSet.get(), columnIndex(column)));
+}
+
+int cRecordSet::findColumn(const QString& name)
+{
+  if (!mRecordSet && !(Reload() && mRecordSet))
+    return -1;
+  const int position = getColumnNumberForColumnName(name);
+  return position < 0 ? -1 : position + 1;
+}
+
+bool cRecordSet::hasField(const QString& name) const
+{
+  return getColumnNumberForColumnName(name) >= 0;
+}
+
+bool cRecordSet::hasFieldBeginningWith(const QString& prefix) const
+{
+  for (const QString& column : mColumnNames)
+    if (column.startsWith(prefix, Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+int cRecordSet::getColumnNumberForColumnName(const QString& name) const
+{
+  // Callers ask with a handful of fixed spellings, so the answer is kept per spelling.
+  const auto cached = mNameLookup.constFind(name);
+  if (cached != mNameLookup.cend())
+    return *cached;
+  int position = -1;
+  for (int i = 0; i < mColumnNames.size(); ++i) {
+    if (mColumnNames[i].compare(name, Qt::CaseInsensitive) == 0) {
+      position = i;
+      break;
+    }
+  }
+  mNameLookup.insert(name, position);
+  return position;
+}
+
+int cRecordSet::getOneBasedColumnNumberForColumnName(const QString& name) const
+{
+  return getColumnNumberForColumnName(name) + 1;
+}
+
+QString cRecordSet::getColumnNameForColumnNumber(int column) const
+{
+  if (column < 1 || column > mColumnNames.size())
+    throw std::out_of_range("column number " + std::to_string(column) + " outside the column names");
+  return mColumnNames[column - 1];
+}
+
+// --- cursor and counts -------------------------------------------------------------------
+
+void cRecordSet::requireResult() const
+{
+  if (!mRecordSet)
+    throw NilObjectException(QStringLiteral("The record set holds no result."));
+}
+
+bool cRecordSet::isEOF() const
+{
+  requireResult();
+  return mRow >= mRows;
+}
+
+bool cRecordSet::isBOF() const
+{
+  requireResult();
+  return mRow < 0;
+}
+
+void cRecordSet::moveNext()
+{
+  if (!isEOF())
+    ++mRow;
+}
+
+void cRecordSet::close()
+{
+  mRecordSet.reset();
+}
+
+qint64 cRecordSet::rowCount()
+{
+  if (mRowCount < 0) {
+    requireResult();
+    mRowCount = PQntuples(mRecordSet.get());
+  }
+  return mRowCount;
+}
+
+qint64 cRecordSet::recordCount() const
+{
+  return mRecordSet ? PQntuples(mRecordSet.get()) : 0;
+}
+
+bool cRecordSet::IsEmpty(bool assertNotEmpty)
+{
+  const bool empty = rowCount() == 0;
+  if (empty && assertNotEmpty)
+    throw RuntimeException(QStringLiteral("me.rowCount=0 asserted to be true, but turned out to be false."));
+  return empty;
+}
+
+// --- raw access ----------------------------------------------------------------------------
+
+int cRecordSet::columnIndex(int column) const
+{
+  requireResult();
+  if (column < 1 || column > static_cast<int>(mColumnTypes.size()))
+    throw std::out_of_range("column number " + std::to_string(column) + " outside the result");
+  return column - 1;
+}
+
+const char* cRecordSet::rawValue(int column, int& length) const
+{
+  const int index = columnIndex(column);
+  if (mRow < 0 || mRow >= mRows)
+    throw NilObjectException(QStringLiteral("The record set stands on no row."));
+  if (PQgetisnull(mRecordSet.get(), mRow, index)) {
+    length = 0;
+    return nullptr;
+  }
+  length = PQgetlength(mRecordSet.get(), mRow, index);
+  return PQgetvalue(mRecordSet.get(), mRow, index);
+}
+
+int cRecordSet::requireColumn(const QString& name) const
+{
+  const int position = getColumnNumberForColumnName(name);
+  if (position < 0)
+    throw NilObjectException(QStringLiteral("The result has no column \"%1\".").arg(name));
+  return position + 1;
+}
+
+bool cRecordSet::isNull(int column) const
+{
+  int length = 0;
+  return rawValue(column, length) == nullptr;
+}
+
+bool cRecordSet::isNull(const QString& name) const
+{
+  return isNull(requireColumn(name));
+}
+
+QString cRecordSet::text(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  return value ? QString::fromUtf8(value, length) : QString();
+}
+
+// --- typed values --------------------------------------------------------------------------
+
+QString cRecordSet::stringValue(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  if (!value)
+    return QString();
+  return PgValue::displayText(value, length, mColumnTypes[column - 1], QLocale());
+}
+
+QString cRecordSet::stringValue(const QString& name) const
+{
+  return text(requireColumn(name));
+}
+
+qint64 cRecordSet::getAsInteger(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  return value ? PgValue::toInteger(value, length, mColumnTypes[column - 1]) : 0;
+}
+
+qint64 cRecordSet::getAsInteger(const QString& name, bool zeroIfMissing) const
+{
+  if (!zeroIfMissing)
+    return getAsInteger(requireColumn(name));
+  try {
+    return getAsInteger(requireColumn(name));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+double cRecordSet::getAsDouble(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  return value ? PgValue::toDouble(value, length, mColumnTypes[column - 1]) : 0.0;
+}
+
+double cRecordSet::getAsDouble(const QString& name) const
+{
+  return getAsDouble(requireColumn(name));
+}
+
+bool cRecordSet::getAsBoolean(int column) const
+{
+  try {
+    int length = 0;
+    const char* value = rawValue(column, length);
+    return value && PgValue::toBoolean(value, length, mColumnTypes[column - 1]);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool cRecordSet::getAsBoolean(const QString& name) const
+{
+  const int position = getColumnNumberForColumnName(name);
+  return position >= 0 && getAsBoolean(position + 1);
+}
+
+std::optional<QDateTime> cRecordSet::dateValue(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  if (!value)
+    return std::nullopt;
+  return PgValue::toDateTime(value, length, mColumnTypes[column - 1], QLocale());
+}
+
+std::optional<QDateTime> cRecordSet::dateValue(const QString& name) const
+{
+  return dateValue(requireColumn(name));
+}
+
+QStringList cRecordSet::getAsTextArray(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  return value ? PgValue::toTextArray(value, length) : QStringList();
+}
+
+QStringList cRecordSet::getAsTextArray(const QString& name) const
+{
+  return getAsTextArray(requireColumn(name));
+}
+
+QList<qint64> cRecordSet::getAsIntegerArray(int column) const
+{
+  QList<qint64> values;
+  for (const QString& element : getAsTextArray(column)) {
+    const QByteArray bytes = element.toUtf8();
+    values << PgValue::toInteger(bytes.constData(), bytes.size(), 0);
+  }
+  return values;
+}
+
+QList<qint64> cRecordSet::getAsIntegerArray(const QString& name) const
+{
+  return getAsIntegerArray(requireColumn(name));
+}
+
+int cRecordSet::getColumnType(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  return value ? PgValue::typeCode(mColumnTypes[column - 1]) : PgValue::kTypeNull;
+}
+
+int cRecordSet::getColumnType(const QString& name) const
+{
+  return getColumnType(requireColumn(name));
+}
+
+QString cRecordSet::getFieldName(int column) const
+{
+  return QString::fromUtf8(PQfname(mRecordSet.get(), columnIndex(column)));
+}
+
+QString cRecordSet::rowToTabDelimitedString(const QString& separator)
+{
+  const QString sep = separator.isEmpty() ? QStringLiteral("\t") : separator;
+  QString row;
+  for (int column = 1; column <= columnCount(); ++column) {
+    if (column > 1)
+      row += sep;
+    row += stringValue(column);
+  }
+  return row;
+}
+
+// --- reload --------------------------------------------------------------------------------
+
+bool cRecordSet::Reload()
+{
+  return false;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "PgHandles.h"
+#include "cTable.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class cSQLQuery;
+
+// Every SELECT result is read through a record set: a cursor over the rows of one libpq result
+// whose columns are addressed by one-based number or by name. Names are matched without regard
+// to letter case (the server reports unquoted aliases in lower case, callers ask for "hasSubs"),
+// and where a name occurs twice the first column wins.
+//
+// Reading is built for long lists: column names and types are read from the result once, a name
+// is resolved to its column once per set and spelling, and the numeric getters convert the
+// result's text in place without allocating.
+//
+// Failures: a column number outside the result, a missing column asked for by name and reading
+// after close() raise std::out_of_range or NilObjectException (the getters that say so answer a
+// default instead).
+class cRecordSet : public std::enable_shared_from_this<cRecordSet>
+{
+public:
+  // Wraps a result that somebody else fetched; no query is kept, so the set cannot reload.
+  cRecordSet(PgResultPtr result, std::optional<cTable> table);
+  virtual ~cRecordSet();
+  cRecordSet(const cRecordSet&) = delete;
+  cRecordSet& operator=(const cRecordSet&) = delete;
+
+  // Kind 0 makes a flat set, 1 a tree set, 2 a tree set when the result has a column
+  // "hasSubs". Any other kind gives none.
+  static std::shared_ptr<cRecordSet> NewInstanceForRecordSet(PgResultPtr result, std::optional<cTable> table,
+                                                             int kind);
+
+  // --- query and table
+  const std::shared_ptr<cSQLQuery>& getSQLQuery() const { return mSQLQuery; }
+  void SetSQLQuery(std::shared_ptr<cSQLQuery> query) { mSQLQuery = std::move(query); }
+  void SetTable(std::optional<cTable> table) { mTable = std::move(table); }
+  bool Reload();
+
+  // --- columns (one-based numbers, -1 for a missing column, unless said otherwise)
+  int columnCount();
+  int FieldCount() { return columnCount(); }
+  QString ColumnName(int column);
+  int findColumn(const QString& name);
+  bool hasField(const QString& name) const;
+  bool hasFieldBeginningWith(const QString& prefix) const;
+  // Zero-based position in the column names, -1 when missing.
+  int getColumnNumberForColumnName(const QString& name) const;
+  // Position + 1, so 0 when missing.
+  int getOneBasedColumnNumberForColumnName(const QString& name) const;
+  QString getColumnNameForColumnNumber(int column) const;
+  const QStringList& columnNames() const { return mColumnNames; }
+  int getDisplayWidthInCharacters(int) const { return 0; }
+
+  // --- cursor and counts
+  // The cursor's state (EOF is a macro of the C library, hence the names).
+  bool isEOF() const;
+  bool isBOF() const;
+  bool IsOnValidPostion() const { return !isEOF() && !isBOF(); }
+  void moveNext();
+  void close();
+  qint64 rowCount();
+  qint64 recordCount() const;
+  bool IsEmpty(bool assertNotEmpty = false);
+  bool IsNotEmpty() { return rowCount() > 0; }
+  // Zero-based index of the current row.
+  int currentRow() const { return mRow; }
+
+  bool IsHierarchical() const { return evIsHierarchical(); }
+  bool Edit() const { return true; }
+
+  // --- raw access to the current row
+  bool isNull(int column) const;
+  bool isNull(const QString& name) const;
+  // Column number for a name that must exist; raises NilObjectException otherwise.
+  int requireColumn(const QString& name) const;
+  // The field's text unchanged (the empty text for NULL).
+  QString text(int column) const;
+
+  // --- typed values of the current row: see the .cpp for the NULL and failure rules
+  QString stringValue(int column) const;          // display text
+  QString stringValue(const QString& name) const; // text unchanged
+  qint64 getAsInteger(int column) const;
+  qint64 getAsInteger(const QString& name, bool zeroIfMissing = false) const;
+  double getAsDouble(int column) const;
+  double getAsDouble(const QString& name) const;
+  bool getAsBoolean(int column) const;
+  bool getAsBoolean(const QString& name) const;
+  std::optional<QDateTime> dateValue(int column) const;
+  std::optional<QDateTime> dateValue(const QString& name) const;
+  // Elements of an array column (NULL elements read as empty texts / 0).
+  QStringList getAsTextArray(int column) const;
+  QStringList getAsTextArray(const QString& name) const;
+  QList<qint64> getAsIntegerArray(int column) const;
+  QList<qint64> getAsIntegerArray(const QString& name) const;
+  // 2 an integer, 5 a double, 7 a date or time, 9 a Boolean, 8 any other value.
+  int getColumnType(int column) const;
+  int getColumnType(const QString& name) const;
+  QString getFieldName(int column) const;
+  QString rowToTabDelimitedString(const QString& separator);
+
+protected:
+  // Hooks for the subclasses; the neutral answers apply when a subclass does not answer.
+  virtual bool evIsHierarchical() const { return false; }
+
+  const char* rawValue(int column, int& length) const;
+  int columnIndex(int column) const; // zero-based, checked
+  void requireResult() const;
+
+  PgResultPtr mRecordSet;
+  QStringList mColumnNames;
+  std::vector<unsigned int> mColumnTypes;
+  qint64 mRowCount = -1;
+  std::optional<cTable> mTable;
+  std::shared_ptr<cSQLQuery> mSQLQuery;
+  int mIDColumnNumber = -1;
+  int mModelIDColumnNumberOneBased = -1;
+
+private:
+  void initColumnNames();
+
+  int mRow = 0;
+  int mRows = 0;
+  mutable QHash<QString, int> mNameLookup;
+};

@@ -1,0 +1,13 @@
+#include "cTable.h"
+
+int cTable::Operator_Compare(const cTable* other) const
+{
+  if (!other)
+    return 1;
+  return mName.compare(other->mName, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
+QString cTable::DetailViewName() const
+{
+  return QStringLiteral("vw_") + mName + QStringLiteral("_detail");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// A database table named by its name. Tables are compared for equality only, without regard
+// to letter case; the name is kept as given.
+class cTable
+{
+public:
+  cTable() = default;
+  explicit cTable(const QString& name) : mName(name) {}
+
+  const QString& Name() const { return mName; }
+
+  // 0 when the other table has the same name (ignoring case), 1 otherwise; never negative.
+  int Operator_Compare(const cTable* other) const;
+  bool operator==(const cTable& other) const { return Operator_Compare(&other) == 0; }
+
+  // Every record table is read through a view named after it.
+  QString DetailViewName() const;
+
+private:
+  QString mName;
+};

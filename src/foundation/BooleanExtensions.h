@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// SQL form of Booleans.
+namespace BooleanExtensions {
+
+QString getAsSQLfriendlyString(bool value);
+
+}  // namespace BooleanExtensions

@@ -1,0 +1,103 @@
+#include "foundation/ExceptionHelpers.h"
+
+#include "foundation/UIStuff.h"
+
+#include <cxxabi.h>
+#include <syslog.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <typeinfo>
+
+namespace
+{
+std::mutex gSinkMutex;
+ExceptionHelpers::LogSink gSink;
+
+QString demangled(const char* name)
+{
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                                   &std::free);
+  return QString::fromUtf8(status == 0 && text ? text.get() : name);
+}
+
+QString messageOf(const std::exception& e)
+{
+  if (const auto* own = dynamic_cast<const RuntimeException*>(&e))
+    return own->message();
+  return QString::fromUtf8(e.what());
+}
+}
+
+namespace ExceptionHelpers
+{
+QString Kind(const std::exception& e)
+{
+  if (const auto* own = dynamic_cast<const RuntimeException*>(&e))
+    return own->kind();
+  return demangled(typeid(e).name());
+}
+
+void RaiseException(const QString& message)
+{
+  throw RuntimeException(message);
+}
+
+void Assert(bool condition, const QString& description)
+{
+  if (condition)
+    return;
+  RaiseException(description + QStringLiteral(" asserted to be true, but turned out to be false."));
+}
+
+QString ExceptionText(const std::exception& e)
+{
+  QString message = messageOf(e);
+  if (message.isEmpty())
+    message = QStringLiteral("No further details available");
+  return QStringLiteral("Exception: ") + Kind(e) + QStringLiteral(".\n\n") + message + QStringLiteral(".");
+}
+
+void ShowException(const std::exception& e)
+{
+  UIStuff::gMessage(ExceptionText(e), QString(), QStringLiteral("Ok"));
+}
+
+void ReportException(const std::exception_ptr& failure)
+{
+  if (!failure)
+    return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const cUserCancelledException&) {
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(RuntimeException());
+  }
+}
+
+void Log(const QString& text)
+{
+  LogSink sink;
+  {
+    std::lock_guard lock(gSinkMutex);
+    sink = gSink;
+  }
+  if (sink) {
+    sink(text);
+    return;
+  }
+  syslog(LOG_INFO, "%s", text.toUtf8().constData());
+}
+
+LogSink SetLogSink(LogSink sink)
+{
+  std::lock_guard lock(gSinkMutex);
+  LogSink previous = std::move(gSink);
+  gSink = std::move(sink);
+  return previous;
+}
+}

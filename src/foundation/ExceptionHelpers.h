@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/RuntimeException.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// Raising, checking, naming, showing and logging failures.
+namespace ExceptionHelpers
+{
+// The class name of the exception: kind() for our own exceptions, the demangled C++ type name
+// for any other.
+QString Kind(const std::exception& e);
+
+// Raises a plain RuntimeException with the message unchanged.
+[[noreturn]] void RaiseException(const QString& message);
+
+// Raises through RaiseException when the condition does not hold; the description is by
+// convention the source text of the condition.
+void Assert(bool condition, const QString& description);
+
+// The text ShowException shows: "Exception: <Kind>.", an empty line, the message and a period.
+QString ExceptionText(const std::exception& e);
+
+// Shows the exception with UIStuff::gMessage (a log line when called on a worker thread).
+void ShowException(const std::exception& e);
+
+// Reports a failure that reached the top of an action: a cancellation is swallowed silently,
+// anything else is shown with ShowException.
+void ReportException(const std::exception_ptr& failure);
+
+// One line in the system log at informational severity.
+void Log(const QString& text);
+
+// Where Log writes. Tests install their own sink to read the lines back; an empty function
+// restores the system log. Returns the sink that was installed before.
+using LogSink = std::function<void(const QString&)>;
+LogSink SetLogSink(LogSink sink);
+}

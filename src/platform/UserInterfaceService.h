@@ -1,0 +1,121 @@
+#pragma once
+
+#include "foundation/cRequestResult.h"
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+#include <memory>
+
+class QWidget;
+
+// What core code asks of the user: messages, questions, one line of text, files, progress and
+// the state of the modifier keys. The GUI installs the widget implementation at start-up; tests
+// install a scripted one. Core code never touches a widget, it only passes a parent window
+// through. Every call except keyboardModifiers runs on the main thread.
+class UserInterfaceService
+{
+public:
+  struct Message
+  {
+    QString message;
+    QString title;
+    QString buttonCaption;
+  };
+
+  // A question with an action button (yes), an alternate button (no) and, when asked for, a
+  // cancel button "Abbrechen".
+  struct Confirmation
+  {
+    QString message;
+    QString explanation;
+    bool showCancelButton = false;
+    QString actionCaption;
+    QString alternateCaption;
+    QWidget* parent = nullptr;
+  };
+  enum class ConfirmAnswer { Action, Alternate, Cancel };
+
+  // A request for one line of text with "Ok", "Abbrechen" and an optional additional button.
+  struct TextRequest
+  {
+    QString message;
+    QString label;
+    QString defaultText;
+    QWidget* parent = nullptr;
+    QString additionalCaption;
+    bool password = false;
+  };
+
+  // A message attached to a window that closes itself after seconds (never when 0).
+  struct WindowMessage
+  {
+    QString message;
+    QWidget* parent = nullptr;
+    int seconds = 0;
+  };
+
+  enum class FileMode { Open, Save, Folder };
+  struct FileRequest
+  {
+    FileMode mode = FileMode::Open;
+    QString title;
+    QString acceptCaption;
+    QString directory;
+    QString suggestedName;
+    QStringList nameFilters; // "vCard (*.vcf *.vcard)"; matched without regard to letter case
+    QWidget* parent = nullptr;
+  };
+
+  struct ProgressRequest
+  {
+    QString title;
+    QString text;
+    int maximum = 0; // 0: no known end, a busy indicator
+    bool cancellable = false;
+    QWidget* parent = nullptr;
+  };
+
+  // A running progress display; it closes when the handle is destroyed.
+  class Progress
+  {
+  public:
+    virtual ~Progress() = default;
+    virtual void setText(const QString& text) = 0;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void setValue(int value) = 0;
+    virtual bool wasCancelled() const = 0;
+  };
+
+  virtual ~UserInterfaceService() = default;
+
+  virtual void showMessage(const Message& message) = 0;
+  virtual ConfirmAnswer confirm(const Confirmation& question) = 0;
+  virtual cRequestResult request(const TextRequest& request) = 0;
+  virtual void showWindowMessage(const WindowMessage& message) = 0;
+  // The chosen path, or an empty text when the user cancelled.
+  virtual QString chooseFile(const FileRequest& request) = 0;
+  virtual std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) = 0;
+  // The modifier keys held down at the moment of the call.
+  virtual Qt::KeyboardModifiers keyboardModifiers() const = 0;
+
+  // The installed service. Before anything is installed (and after installing nullptr) a headless
+  // one answers: messages go to the system log, questions are cancelled, nothing is chosen.
+  static std::shared_ptr<UserInterfaceService> current();
+  // Installs a service and returns the one installed before.
+  static std::shared_ptr<UserInterfaceService> install(std::shared_ptr<UserInterfaceService> service);
+};
+
+// Installs a service for the life of the object and then restores the one before it.
+class ScopedUserInterfaceService
+{
+public:
+  explicit ScopedUserInterfaceService(std::shared_ptr<UserInterfaceService> service);
+  ~ScopedUserInterfaceService();
+  ScopedUserInterfaceService(const ScopedUserInterfaceService&) = delete;
+  ScopedUserInterfaceService& operator=(const ScopedUserInterfaceService&) = delete;
+
+private:
+  std::shared_ptr<UserInterfaceService> mPrevious;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// A message attached to a window, with an OK button, that can close itself after some seconds.
+class winMessageWindow : public QDialog
+{
+  Q_OBJECT
+
+public:
+  explicit winMessageWindow(QWidget* parent = nullptr);
+
+  // Shows the message modally to the parent window (application-modal without one); when seconds
+  // is above 0 the window closes itself after that time. Returns when the window has closed.
+  void Init(const QString& message, QWidget* parentWindow, int seconds);
+
+  QLabel* ST_Message = nullptr;
+  QPushButton* PB_Ok = nullptr;
+  QTimer* Timer1 = nullptr;
+};

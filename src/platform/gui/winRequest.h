@@ -1,0 +1,41 @@
+#pragma once
+
+#include "foundation/cRequestResult.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The request window: a message, a label and one text field, with "Ok", "Abbrechen" and an
+// optional additional button.
+class winRequest : public QDialog
+{
+  Q_OBJECT
+
+public:
+  explicit winRequest(QWidget* parent = nullptr);
+
+  // Lays the window out, shows it modally (to the parent window when there is one) and returns
+  // how it was closed with the text the field held then.
+  cRequestResult Init(const QString& message, const QString& label, const QString& defaultText,
+                      QWidget* parentWindow, const QString& additionalCaption);
+
+  void setPasswordMode(bool password);
+  const cRequestResult& RequestResult() const { return mRequestResult; }
+
+  QLabel* Canvas1 = nullptr;
+  QLabel* ST_Message = nullptr;
+  QLabel* ST_Label = nullptr;
+  QLineEdit* EF_RequestedText = nullptr;
+  QPushButton* PB_MA_Save = nullptr;
+  QPushButton* PbCancel = nullptr;
+  QPushButton* PB_AdditionalOption = nullptr;
+
+private:
+  void closeVia(int closedVia);
+
+  // Exists before the window is shown, so every button finds it.
+  cRequestResult mRequestResult;
+};

@@ -1,0 +1,186 @@
+#include "TestDatabase.h"
+
+#include "db/PgHandles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/select.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The notification triggers, checked with a plain libpq listener: which changes raise which
+// channel with which payload.
+
+namespace {
+
+struct Received
+{
+  std::string channel;
+  std::string payload;
+};
+
+class Listener
+{
+public:
+  explicit Listener(const std::vector<std::string>& channels)
+  {
+    TestDatabase& db = TestDatabase::instance();
+    const std::string host = db.host().toStdString(), port = std::to_string(db.port()),
+                      user = db.setupUser().toStdString(), name = db.databaseName().toStdString();
+    const char* keys[] = {"host", "port", "user", "dbname", nullptr};
+    const char* values[] = {host.c_str(), port.c_str(), user.c_str(), name.c_str(), nullptr};
+    mConn.reset(PQconnectdbParams(keys, values, 0));
+    if (PQstatus(mConn.get()) != CONNECTION_OK)
+      throw std::runtime_error(PQerrorMessage(mConn.get()));
+    for (const std::string& c : channels)
+      exec("LISTEN " + c);
+    exec("LISTEN sentinel");
+  }
+
+  // Everything that arrives before a sentinel notification sent after the change; the server
+  // delivers notifications in commit order, so nothing of the change can come later.
+  std::vector<Received> drain()
+  {
+    TestDatabase::instance().exec("NOTIFY sentinel");
+    std::vector<Received> got;
+    for (;;) {
+      fd_set fds;
+      FD_ZERO(&fds);
+      const int sock = PQsocket(mConn.get());
+      FD_SET(sock, &fds);
+      timeval timeout{5, 0};
+      if (select(sock + 1, &fds, nullptr, nullptr, &timeout) <= 0)
+        throw std::runtime_error("no sentinel notification within 5 s");
+      PQconsumeInput(mConn.get());
+      while (PGnotify* n = PQnotifies(mConn.get())) {
+        Received r{n->relname, n->extra};
+        PQfreemem(n);
+        if (r.channel == "sentinel")
+          return got;
+        got.push_back(std::move(r));
+      }
+    }
+  }
+
+  std::string exec(const std::string& sql)
+  {
+    PgResultPtr res(PQexec(mConn.get(), sql.c_str()));
+    const ExecStatusType status = PQresultStatus(res.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+      throw std::runtime_error(PQresultErrorMessage(res.get()));
+    return status == PGRES_TUPLES_OK && PQntuples(res.get()) > 0 ? PQgetvalue(res.get(), 0, 0) : "";
+  }
+
+private:
+  PgConnPtr mConn;
+};
+
+std::vector<std::string> channelsOf(const std::vector<Received>& got)
+{
+  std::vector<std::string> out;
+  for (const Received& r : got)
+    out.push_back(r.channel);
+  return out;
+}
+
+bool isNumber(const std::string& s)
+{
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+class NotifyTriggers : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase& db = TestDatabase::instance();
+    db.exec("insert into personen (id, vorname, nachname) values (501, 'Anna', 'Arm');"
+            "insert into companies (id, name) values (501, 'Blatt');"
+            "insert into companyunits (id, name, companies_id, parent_id) values (501, 'Zentrale', 501, 1);"
+            "insert into jobs (id, personen_id, companyunits_id) values (501, 501, 501);"
+            "insert into verteiler (id, bezeichnung, parent_id) values (501, 'Presse', 3);"
+            "insert into ressorts (id, name, parent_id) values (501, 'Politik', 1);"
+            "insert into clippings (id, headline) values (501, 'Neu');"
+            "insert into rvusers (id, name, personen_id) values (501, 'anna', 501);");
+  }
+
+  Listener mListener{{"verteiler", "ressorts", "companytypes", "clippings", "contacts", "rvusers_id_501"}};
+};
+
+}  // namespace
+
+// Each change raises exactly its record kind's channel, with the transaction id as payload.
+TEST_F(NotifyTriggers, EachKindRaisesItsChannel)
+{
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"insert into verteiler (bezeichnung, parent_id) values ('Neu', 3)", "verteiler"},
+      {"insert into personen_verteiler (personen_id, verteiler_id) values (501, 501)", "verteiler"},
+      {"insert into jobs_verteiler (jobs_id, verteiler_id) values (501, 501)", "verteiler"},
+      {"insert into companyunits_verteiler (companyunits_id, verteiler_id) values (501, 501)", "verteiler"},
+      {"update verteiler set notiz='x' where id=501", "verteiler"},
+      {"insert into ressorts (name, parent_id) values ('Sport', 1)", "ressorts"},
+      {"insert into personen_ressorts (ressorts_id, personen_id) values (501, 501)", "ressorts"},
+      {"insert into jobs_ressorts (ressorts_id, jobs_id) values (501, 501)", "ressorts"},
+      {"insert into companyunits_ressorts (ressorts_id, companyunits_id) values (501, 501)", "ressorts"},
+      {"insert into companies_ressorts (ressorts_id, companies_id) values (501, 501)", "ressorts"},
+      {"insert into companytypes (name, parent_id) values ('Agenturen', 1)", "companytypes"},
+      {"update companies set companytypes_id=51 where id=501", "companytypes"},
+      {"insert into companies (name) values ('Sender')", "companytypes"},
+      {"update clippings set id=id where id=501", "clippings"},
+      {"insert into clippings_companies (companies_id, clippings_id) values (501, 501)", "clippings"},
+      {"update rvusers set mayupdatecorerecords=true where id=501", "rvusers_id_501"},
+      {"delete from personen_verteiler where personen_id=501", "verteiler"},
+  };
+  for (const auto& [sql, channel] : cases) {
+    SCOPED_TRACE(sql);
+    const std::string txid = mListener.exec("begin; " + sql + "; select txid_current()::text");
+    mListener.exec("commit");
+    const std::vector<Received> got = mListener.drain();
+    ASSERT_EQ(channelsOf(got), std::vector<std::string>{channel});
+    EXPECT_EQ(got[0].payload, txid);
+  }
+}
+
+// Changes that no list shows raise nothing: persons, jobs, a company's own data.
+TEST_F(NotifyTriggers, OtherChangesStaySilent)
+{
+  TestDatabase& db = TestDatabase::instance();
+  db.exec("update personen set notiz='x' where id=501");
+  db.exec("update jobs set notiz='x' where id=501");
+  db.exec("update companies set notiz='x' where id=501");
+  db.exec("update rvusers set mayupdatecorerecords=true where id<>501");
+  EXPECT_TRUE(mListener.drain().empty());
+}
+
+// A transaction that changes many rows raises one notification per channel; two transactions
+// never share a payload.
+TEST_F(NotifyTriggers, OneNotificationPerChannelAndTransaction)
+{
+  TestDatabase& db = TestDatabase::instance();
+  db.exec("insert into verteiler (bezeichnung, parent_id) select 'L' || g, 3 from generate_series(1, 20) g;"
+          "insert into ressorts (name, parent_id) values ('R', 1)");
+  db.exec("update verteiler set notiz='y' where bezeichnung like 'L%'");
+  const std::vector<Received> got = mListener.drain();
+  ASSERT_EQ(channelsOf(got), (std::vector<std::string>{"verteiler", "ressorts", "verteiler"}));
+  EXPECT_EQ(got[0].payload, got[1].payload);
+  EXPECT_NE(got[0].payload, got[2].payload);
+  EXPECT_TRUE(isNumber(got[0].payload));
+}
+
+// The contacts channel carries the id of the inserted or changed row; a delete raises nothing.
+TEST_F(NotifyTriggers, ContactsCarryTheRowId)
+{
+  TestDatabase& db = TestDatabase::instance();
+  db.exec("insert into contacts (id, name, to_table, personen_id) values (7001, 'Anruf', 'personen', 501);"
+          "insert into contacts (id, name) values (7002, 'Notiz')");
+  db.exec("update contacts set datetimesentonat=localtimestamp where id=7001");
+  db.exec("delete from contacts where id=7002");
+  const std::vector<Received> got = mListener.drain();
+  ASSERT_EQ(channelsOf(got), (std::vector<std::string>{"contacts", "contacts", "contacts"}));
+  EXPECT_EQ(got[0].payload, "7001");
+  EXPECT_EQ(got[1].payload, "7002");
+  EXPECT_EQ(got[2].payload, "7001");
+}

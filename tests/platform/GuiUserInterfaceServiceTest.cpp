@@ -1,0 +1,94 @@
+// The widget implementation of the user-interface service: file choosers and progress.
+#include "ModalDialogDriver.h"
+#include "foundation/UIStuff.h"
+#include "platform/gui/GuiUserInterfaceService.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ModalDialogDriver;
+
+namespace
+{
+class GuiService : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"Presse.VCF", "notizen.txt"}) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+  }
+  QTemporaryDir dir;
+  ScopedUserInterfaceService installed{std::make_shared<GuiUserInterfaceService>()};
+};
+}
+
+TEST_F(GuiService, VCardOpenDialogOffersVCardFilesAndReturnsTheChoice)
+{
+  QString acceptCaption, title;
+  QStringList filters;
+  answerNext([&](QWidget* widget) {
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    ASSERT_NE(dialog, nullptr);
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    acceptCaption = dialog->labelText(QFileDialog::Accept);
+    dialog->selectFile(dir.filePath("Presse.VCF"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  const QString chosen = UIStuff::vCardOpenDialog("vCard importieren", "Importieren", dir.path());
+  EXPECT_EQ(chosen, dir.filePath("Presse.VCF"));
+  EXPECT_EQ(title, "vCard importieren");
+  EXPECT_EQ(acceptCaption, "Importieren");
+  EXPECT_EQ(filters, QStringList{"vCard (*.vcf *.vcard)"});
+}
+
+TEST_F(GuiService, CancelledFileDialogReturnsNothing)
+{
+  answerNext([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Save;
+  request.directory = dir.path();
+  request.suggestedName = "Export.xlsx";
+  EXPECT_TRUE(UserInterfaceService::current()->chooseFile(request).isEmpty());
+}
+
+TEST_F(GuiService, SaveDialogSuggestsTheName)
+{
+  answerNext([](QWidget* widget) { qobject_cast<QDialog*>(widget)->accept(); });
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Save;
+  request.directory = dir.path();
+  request.suggestedName = "Export.xlsx";
+  EXPECT_EQ(UserInterfaceService::current()->chooseFile(request), dir.filePath("Export.xlsx"));
+}
+
+TEST_F(GuiService, ProgressShowsAndReportsTheUsersCancel)
+{
+  auto progress = UserInterfaceService::current()->beginProgress({"Export", "Schreibe Zeilen", 10, true});
+  progress->setValue(4);
+  progress->setText("Zeile 4");
+  QProgressDialog* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+      dialog = p;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->value(), 4);
+  EXPECT_EQ(dialog->labelText(), "Zeile 4");
+  EXPECT_FALSE(progress->wasCancelled());
+  QAbstractButton* cancel = button(dialog, "Abbrechen");
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  EXPECT_TRUE(progress->wasCancelled());
+  progress.reset();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<QProgressDialog*>(w));
+}
