@@ -129,7 +129,7 @@ $$;
 CREATE FUNCTION f_session_older_pid() RETURNS integer
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT pid FROM pg_stat_activity
-   WHERE usename = session_user AND pid <> pg_backend_pid() AND backend_type = 'client backend'
+   WHERE usename = session_user AND pid <> pg_backend_pid()
    ORDER BY backend_start, pid
    LIMIT 1;
 $$;

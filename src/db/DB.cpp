@@ -4,6 +4,8 @@
 #include "db/DatabaseSettings.h"
 #include "db/cInternalPGDatabase.h"
 #include "db/cPGDatabase.h"
+#include "db/cRecordSet.h"
+#include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,6 +28,7 @@ struct Module
   std::shared_ptr<cPGDatabase> connection;
   std::chrono::milliseconds grace{5000};
   std::function<bool()> networkCheck;
+  std::function<void(const QString&)> passwordWindowOpener;
 };
 
 std::mutex gMutex;
@@ -104,7 +107,7 @@ void DB_InitUserConnection()
 {
   const std::function<bool()> check = read(&Module::networkCheck);
   if (check && !check()) {
-    showMessage(QStringLiteral("Es besteht leider keine Netzwerkverbindung."));
+    UIStuff::gMessage(QStringLiteral("Es besteht leider keine Netzwerkverbindung."));
     return;
   }
   const std::shared_ptr<cPGDatabase> connection = getUserConnection(true, true);
@@ -172,9 +175,42 @@ QString getFTPPassword()
   return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
 }
 
-void showMessage(const QString& message)
+std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const std::optional<cTable>& table, int kind)
 {
-  qWarning("%s", qPrintable(message));
+  return cRecordSet::NewInstanceForRecordSet(getUserConnection(true, true)->sqlSelect(sql), table, kind);
+}
+
+std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const QString& tableName, int kind)
+{
+  return DB_Select(sql, tableName.isEmpty() ? std::nullopt : std::optional<cTable>(cTable(tableName)), kind);
+}
+
+cError DB_SQLCheck(const QString& sql)
+{
+  // The trial holds the connection's lock from start to rollback, so no statement of another
+  // thread runs inside the trial transaction.
+  const auto failure = getUserConnection(true, true)->trialRun(sql);
+  if (!failure)
+    return cError();
+  return cError(failure->code, failure->message);
+}
+
+cError isPasswordOkay(const QString& password, IF_PasswordPage* prefsWindow)
+{
+  if (password.size() >= 6)
+    return cError();
+  const cError error(1, QStringLiteral("Das vorhandene Passwort ist zu kurz, es muss mindestens 6 Zeichen lang sein."));
+  if (prefsWindow) {
+    prefsWindow->ShowPasswordError(error.mErrorMessage);
+  } else if (const auto opener = read(&Module::passwordWindowOpener)) {
+    opener(error.mErrorMessage);
+  }
+  return error;
+}
+
+void setPasswordWindowOpener(std::function<void(const QString& message)> opener)
+{
+  write(&Module::passwordWindowOpener, std::move(opener));
 }
 
 void reset()

@@ -1,14 +1,27 @@
 #pragma once
 
 #include "db/PgHandles.h"
+#include "db/cTable.h"
+#include "foundation/cError.h"
 
 #include <QString>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class cPGDatabase;
+class cRecordSet;
+
+// The password page of the preferences window: switched to, with the message shown in its
+// indicator label.
+class IF_PasswordPage
+{
+public:
+  virtual ~IF_PasswordPage() = default;
+  virtual void ShowPasswordError(const QString& message) = 0;
+};
 
 // The one user connection of the process, the parameters it is made from, the login with the
 // rule of one client per login, short-lived administrator connections, and the entry points
@@ -36,6 +49,14 @@ std::shared_ptr<cPGDatabase> getUserConnection(bool create, bool reconnectIfClos
 // demonstration login, ends an older session of the same login.
 void DB_InitUserConnection();
 
+// Runs a query on the user connection into a record set: kind 0 flat, 1 hierarchical, 2
+// hierarchical when the result has a column "hasSubs". Raises DatabaseException or
+// DatabaseConnectionNotAvailableException.
+std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const std::optional<cTable>& table = std::nullopt,
+                                      int kind = 0);
+// The same with a table name; an empty name passes no table.
+std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const QString& tableName, int kind);
+
 // Runs a statement (or several in one text) on the user connection. True on success; raises
 // DatabaseException or DatabaseConnectionNotAvailableException.
 bool DB_SQLExecute(const QString& sql);
@@ -52,6 +73,17 @@ std::shared_ptr<cPGDatabase> DB_GetAdminConnection();
 // notification was not accepted.
 bool DisconnectOldUserConnection(cPGDatabase& connection);
 
+// Trial run of a statement inside a transaction that is always rolled back: code 0 when it would
+// succeed, else the server's error code and message. A lost connection raises.
+cError DB_SQLCheck(const QString& sql);
+
+// The password rule: at least 6 characters. A violation is also shown on the password page of
+// the given preferences window, or, without one, in a new preferences window shown modally.
+cError isPasswordOkay(const QString& password, IF_PasswordPage* prefsWindow = nullptr);
+// Opens a new preferences window on its password page with the message, modally (installed by
+// the application).
+void setPasswordWindowOpener(std::function<void(const QString& message)> opener);
+
 // The password of the picture-upload account, kept only in the database.
 QString getFTPPassword();
 
@@ -61,9 +93,6 @@ void setOldSessionGracePeriod(std::chrono::milliseconds wait);
 
 // Whether a network connection is up; the application installs a real check. Default: up.
 void setNetworkCheck(std::function<bool()> check);
-
-// Shows a message to the user (standard message box once the user-interface service exists).
-void showMessage(const QString& message);
 
 // Closes the user connection and forgets it and the parameters (quit, tests).
 void reset();

@@ -1,6 +1,6 @@
 #include "db/cNotification.h"
 
-#include "foundation/RuntimeException.h"
+#include "foundation/ExceptionHelpers.h"
 
 #include <algorithm>
 #include <mutex>
@@ -28,15 +28,13 @@ cNotification::cNotification(std::shared_ptr<IF_Observable> sender)
 
 std::int64_t cNotification::getSenderHandle() const
 {
-  if (!mSender)
-    throw RuntimeException(QStringLiteral("Observer isa Object asserted to be true, but turned out to be false."));
+  ExceptionHelpers::Assert(mSender != nullptr, QStringLiteral("Observer isa Object"));
   return getHandle(mSender.get());
 }
 
 void cNotification::AddObserver(const std::shared_ptr<IF_Observer>& observer)
 {
-  if (!observer)
-    throw RuntimeException(QStringLiteral("Obs isa Observer asserted to be true, but turned out to be false."));
+  ExceptionHelpers::Assert(observer != nullptr, QStringLiteral("Obs isa Observer"));
   const std::int64_t handle = getHandle(observer.get());
   std::lock_guard lock(gMutex);
   for (Entry& e : gEntries) {
@@ -52,8 +50,7 @@ void cNotification::AddObserver(const std::shared_ptr<IF_Observer>& observer)
 
 void cNotification::RemoveObserver(const IF_Observer* observer)
 {
-  if (!observer)
-    throw RuntimeException(QStringLiteral("Obs isa Observer asserted to be true, but turned out to be false."));
+  ExceptionHelpers::Assert(observer != nullptr, QStringLiteral("Obs isa Observer"));
   const std::int64_t handle = getHandle(observer);
   std::lock_guard lock(gMutex);
   for (auto it = gEntries.begin(); it != gEntries.end(); ++it) {

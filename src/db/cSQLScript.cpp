@@ -3,6 +3,7 @@
 #include "db/DB.h"
 #include "db/IF_Database.h"
 #include "db/cPGDatabase.h"
+#include "foundation/UIStuff.h"
 
 #include <stdexcept>
 
@@ -82,6 +83,6 @@ bool cSQLScript::Execute(IF_Database* connection, bool showError, bool inThread)
   const QString message = connection->UserFriendlyErrorMessage();
   connection->Rollback();
   if (showError)
-    DB::showMessage(message);
+    UIStuff::gMessage(message, QString(), QStringLiteral("Ok"));
   return false;
 }
