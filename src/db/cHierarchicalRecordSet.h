@@ -8,6 +8,12 @@ class cHierarchicalRecordSet : public cRecordSet
 public:
   explicit cHierarchicalRecordSet(PgResultPtr result) : cRecordSet(std::move(result), std::nullopt) {}
 
+  QString ParentIDFieldName() const { return QStringLiteral("parent_id"); }
+  bool DisplayAsFolderEvenIfHasNoSubs() const { return true; }
+
 protected:
   bool evIsHierarchical() const override { return true; }
+  // The tree columns are hidden whether or not the result has them; subclasses add their own.
+  QStringList evGetHiddenColumns() const override;
+  virtual QStringList evGetTreeHiddenColumns() const { return {}; }
 };

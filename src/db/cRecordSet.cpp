@@ -368,3 +368,190 @@ bool cRecordSet::Reload()
 {
   return false;
 }
+
+// --- identity of the current row ------------------------------------------------------------
+
+std::optional<cID> cRecordSet::getAsId(int column) const
+{
+  try {
+    return cID::NewInstance(getAsInteger(column));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<cID> cRecordSet::getAsId(const QString& name) const
+{
+  try {
+    return cID::NewInstance(getAsInteger(name, false));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<cModelID> cRecordSet::getAsModelId(int column) const
+{
+  try {
+    return cModelID(stringValue(column));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<cModelID> cRecordSet::getAsModelId(const QString& name)
+{
+  try {
+    const int column = ModelIDColumnNumberOneBased(name);
+    if (column > 0)
+      return cModelID(text(column));
+    const std::optional<cTable> table = getTable();
+    const std::optional<cID> id = getAsId(getIdColumn(QString()));
+    if (!table || !id)
+      return std::nullopt;
+    return cModelID(*table, *id);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+int cRecordSet::getIdColumn(const QString& tableName)
+{
+  try {
+    if (!tableName.isEmpty())
+      return findColumn(tableName + QStringLiteral("_id"));
+    if (mIDColumnNumber < 0)
+      mIDColumnNumber = findColumn(QStringLiteral("id"));
+    return mIDColumnNumber;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+int cRecordSet::getModelIdColumn(const QString&)
+{
+  try {
+    if (mModelIDColumnNumberOneBased == -1)
+      mModelIDColumnNumberOneBased = findColumn(QStringLiteral("model_id"));
+    return mModelIDColumnNumberOneBased;
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+int cRecordSet::ModelIDColumnNumberOneBased(const QString& name)
+{
+  if (mModelIDColumnNumberOneBased == -1)
+    mModelIDColumnNumberOneBased = getOneBasedColumnNumberForColumnName(name);
+  return mModelIDColumnNumberOneBased;
+}
+
+int cRecordSet::getTableColumn()
+{
+  try {
+    return findColumn(getTableColumnName());
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+std::optional<cID> cRecordSet::getId()
+{
+  try {
+    const int column = getIdColumn(QString());
+    if (column < 0) {
+      const std::optional<cModelID> modelId = getAsModelId(QStringLiteral("model_id"));
+      if (!modelId)
+        return std::nullopt;
+      return modelId->ID();
+    }
+    return cID::NewInstance(getAsInteger(column));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<cTable> cRecordSet::getTable()
+{
+  if (mTable)
+    return mTable;
+  try {
+    const int column = getTableColumn();
+    if (column < 0)
+      return std::nullopt;
+    return cTable(text(column));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+QString cRecordSet::getTableName()
+{
+  const std::optional<cTable> table = getTable();
+  return table ? table->Name() : QString();
+}
+
+// --- tree columns ------------------------------------------------------------------------------
+
+bool cRecordSet::curRowHasSubs() const
+{
+  return hasField(QStringLiteral("hasSubs")) && getAsBoolean(QStringLiteral("hasSubs"));
+}
+
+bool cRecordSet::OpenSubs() const
+{
+  return hasField(QStringLiteral("openSubs")) && getAsBoolean(QStringLiteral("openSubs"));
+}
+
+std::optional<bool> cRecordSet::curRowIsExpanded() const
+{
+  if (!hasField(QStringLiteral("openSubs")))
+    return std::nullopt;
+  return getAsBoolean(QStringLiteral("openSubs"));
+}
+
+qint64 cRecordSet::getLevelOneBased() const
+{
+  if (!hasField(QStringLiteral("level")))
+    return 0;
+  return getAsInteger(QStringLiteral("Level"), false);
+}
+
+std::optional<cModelID> cRecordSet::getParentModelID() const
+{
+  if (!hasField(QStringLiteral("parent_model_id")))
+    return std::nullopt;
+  const QString text = stringValue(QStringLiteral("parent_model_id"));
+  if (text.isEmpty())
+    return std::nullopt;
+  try {
+    return cModelID(text);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;  // no record id: treated as a row without parent
+  }
+}
+
+std::optional<cID> cRecordSet::getParentId() const
+{
+  return getAsId(QStringLiteral("parent_id"));
+}
+
+bool cRecordSet::IsActive() const
+{
+  if (!hasField(QStringLiteral("isActive")))
+    return true;
+  return getAsBoolean(QStringLiteral("IsActive"));
+}
+
+QStringList cRecordSet::getHiddenColumns() const
+{
+  static const QStringList standard = {"id",    "model_id",        "parent_id", "table",    "personen_id",
+                                       "level", "parent_model_id", "hassubs",   "opensubs", "isActive"};
+  QStringList hidden;
+  for (const QString& name : standard)
+    if (hasField(name))
+      hidden << name;
+  for (const QString& name : evGetHiddenColumns())
+    if (!hidden.contains(name, Qt::CaseInsensitive))
+      hidden << name;
+  return hidden;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PgHandles.h"
+#include "cID.h"
+#include "cModelID.h"
 #include "cTable.h"
 
 #include <QDateTime>
@@ -109,9 +111,41 @@ public:
   QString getFieldName(int column) const;
   QString rowToTabDelimitedString(const QString& separator);
 
+  // --- identity of the current row (none or -1 where the row does not tell)
+  std::optional<cID> getAsId(int column) const;
+  std::optional<cID> getAsId(const QString& name) const;
+  std::optional<cModelID> getAsModelId(int column) const;
+  // The first call fixes the record-id column for the life of the set (see the .cpp).
+  std::optional<cModelID> getAsModelId(const QString& name);
+  int getIdColumn(const QString& tableName);
+  int getModelIdColumn(const QString& ignored = QString());
+  int ModelIDColumnNumberOneBased(const QString& name);
+  static QString getTableColumnName() { return QStringLiteral("table"); }
+  int getTableColumn();
+  std::optional<cID> getId();
+  std::optional<cTable> getTable();
+  QString getTableName();
+
+  // --- tree columns of the current row (level, hassubs, opensubs, parent_id, parent_model_id,
+  // isActive); a missing column gives the neutral answer
+  bool curRowHasSubs() const;
+  bool HasSubs() const { return curRowHasSubs(); }
+  bool OpenSubs() const;
+  // None when the result does not tell the open state.
+  std::optional<bool> curRowIsExpanded() const;
+  qint64 getLevelOneBased() const;
+  bool HasParent() const { return getLevelOneBased() > 1; }
+  std::optional<cModelID> getParentModelID() const;
+  std::optional<cID> getParentId() const;
+  QString getParentTable() const { return QString(); }
+  bool IsActive() const;
+  // Column names that lists must not show.
+  QStringList getHiddenColumns() const;
+
 protected:
   // Hooks for the subclasses; the neutral answers apply when a subclass does not answer.
   virtual bool evIsHierarchical() const { return false; }
+  virtual QStringList evGetHiddenColumns() const { return {}; }
 
   const char* rawValue(int column, int& length) const;
   int columnIndex(int column) const; // zero-based, checked

@@ -178,3 +178,114 @@ TEST(RecordSet, MissingColumns)
   EXPECT_THROW(rs->getAsDouble("nope"), NilObjectException);
   EXPECT_THROW(rs->dateValue("nope"), NilObjectException);
 }
+
+// The row's id, record id and table, by the id column, the model_id column or the table column.
+TEST(RecordSet, RowIdentity)
+{
+  auto rs = select("select 'personen:17' as model_id, null::integer as parent_id, 0 as zero");
+  EXPECT_EQ(rs->getId()->getAsInteger(), 17);  // no id column: taken from model_id
+  EXPECT_TRUE(rs->getAsId("parent_id")->IsNullId());
+  EXPECT_TRUE(rs->getAsId("zero")->IsNullId());
+  EXPECT_FALSE(rs->getAsId("missing").has_value());
+  EXPECT_EQ(rs->getAsModelId("model_id")->stringValue(), "personen:17");
+  EXPECT_EQ(rs->getModelIdColumn(), 1);
+
+  auto withId = select("select 5 as id, 'personen:17' as model_id");
+  EXPECT_EQ(withId->getId()->getAsInteger(), 5);  // the id column wins
+
+  // The first record-id question fixes the column: a missing name means "build it from the
+  // table and the id" for the life of the set.
+  auto mixed = select("select * from (values (1, 'personen', 'personen:1'), (2, 'jobs', 'jobs:2')) v(id, \"table\", "
+                      "model_id) order by id");
+  EXPECT_EQ(mixed->getAsModelId("nope")->stringValue(), "personen:1");
+  EXPECT_EQ(mixed->getModelIdColumn(), 0);
+  EXPECT_EQ(mixed->getTableName(), "personen");
+  mixed->moveNext();
+  EXPECT_EQ(mixed->getTableName(), "jobs");  // follows the row
+  EXPECT_EQ(mixed->getAsModelId("model_id")->stringValue(), "jobs:2");
+  mixed->SetTable(cTable("verteiler"));
+  EXPECT_EQ(mixed->getTableName(), "verteiler");
+  EXPECT_EQ(cModelID::FromRecordSet(*mixed)->stringValue(), "verteiler:2");
+
+  auto first = select("select 'personen:3' as model_id, 'jobs:4' as other");
+  EXPECT_EQ(first->getAsModelId("model_id")->stringValue(), "personen:3");
+  EXPECT_EQ(first->getAsModelId("other")->stringValue(), "personen:3");  // fixed by the first call
+
+  auto noTable = select("select 1 as id");
+  EXPECT_FALSE(noTable->getTable().has_value());
+  EXPECT_FALSE(noTable->getAsModelId("model_id").has_value());
+  EXPECT_FALSE(cModelID::FromRecordSet(*noTable).has_value());
+}
+
+// A tree result from a hassubs column nests rows by level and parent; missing tree columns give
+// the neutral answers.
+TEST(RecordSet, TreeColumns)
+{
+  auto tree = select("select * from (values "
+                     "(1, 1, true,  true,  null::integer, null::text, true),"
+                     "(2, 2, false, false, 1, 'companies:12', false),"
+                     "(3, 2, true,  false, 1, '', true)"
+                     ") v(id, level, hassubs, opensubs, parent_id, parent_model_id, \"isActive\") order by id",
+                     2);
+  ASSERT_TRUE(tree->IsHierarchical());
+  struct Row
+  {
+    qint64 level;
+    bool hasSubs, open, hasParent, active;
+    std::optional<qint64> parentId;
+    QString parentModelId;
+  };
+  const Row expected[] = {{1, true, true, false, true, 0, ""},
+                          {2, false, false, true, false, 1, "companies:12"},
+                          {2, true, false, true, true, 1, ""}};
+  for (const Row& row : expected) {
+    SCOPED_TRACE(tree->currentRow());
+    EXPECT_EQ(tree->getLevelOneBased(), row.level);
+    EXPECT_EQ(tree->curRowHasSubs(), row.hasSubs);
+    EXPECT_EQ(tree->HasSubs(), row.hasSubs);
+    EXPECT_EQ(tree->OpenSubs(), row.open);
+    EXPECT_EQ(tree->curRowIsExpanded(), std::optional<bool>(row.open));
+    EXPECT_EQ(tree->HasParent(), row.hasParent);
+    EXPECT_EQ(tree->IsActive(), row.active);
+    EXPECT_EQ(tree->getParentId()->getAsInteger(), *row.parentId);
+    const auto parent = tree->getParentModelID();
+    EXPECT_EQ(parent ? parent->stringValue() : QString(), row.parentModelId);
+    tree->moveNext();
+  }
+
+  auto flat = select("select 1 as id, 'x' as name, 'personen:1' as model_id", 2);
+  EXPECT_EQ(flat->getLevelOneBased(), 0);
+  EXPECT_FALSE(flat->HasParent());
+  EXPECT_FALSE(flat->curRowHasSubs());
+  EXPECT_FALSE(flat->OpenSubs());
+  EXPECT_FALSE(flat->curRowIsExpanded().has_value());
+  EXPECT_TRUE(flat->IsActive());
+  EXPECT_FALSE(flat->getParentId().has_value());
+  EXPECT_FALSE(flat->getParentModelID().has_value());
+  EXPECT_EQ(flat->getHiddenColumns(), (QStringList{"id", "model_id"}));
+}
+
+TEST(RecordSet, HiddenColumnsOfTrees)
+{
+  auto tree = select("select 1 as id, 'a:1' as model_id, 1 as parent_id, 'a' as \"table\", 1 as level, "
+                     "'' as parent_model_id, true as hassubs, false as opensubs, 'x' as name",
+                     1);
+  EXPECT_EQ(tree->getHiddenColumns(),
+            (QStringList{"id", "model_id", "parent_id", "table", "level", "parent_model_id", "hassubs", "opensubs",
+                         "personen_id", "parent_ids", "personenquery", "companiesquery", "typ_id", "num_eintraege"}));
+  auto small = select("select 1 as level, true as hassubs", 1);
+  EXPECT_EQ(small->getHiddenColumns(),
+            (QStringList{"level", "hassubs", "opensubs", "table", "parent_id", "personen_id", "parent_ids",
+                         "parent_model_id", "personenquery", "companiesquery", "typ_id", "num_eintraege"}));
+}
+
+TEST_F(RecordSetGerman, RowTextAndDates)
+{
+  auto rs = select("select 1234567 as a, 'x' as b, '3.4.2024'::text as typed, 'kein Datum'::text as nodate, "
+                   "'2024-04-03'::text as iso");
+  EXPECT_EQ(rs->rowToTabDelimitedString(""), "1.234.567\tx\t3.4.2024\tkein Datum\t2024-04-03");
+  EXPECT_EQ(rs->rowToTabDelimitedString(";"), "1.234.567;x;3.4.2024;kein Datum;2024-04-03");
+  EXPECT_EQ(rs->dateValue("typed")->date(), QDate(2024, 4, 3));
+  EXPECT_EQ(rs->dateValue("iso")->date(), QDate(2024, 4, 3));
+  EXPECT_FALSE(rs->dateValue("nodate").has_value());
+}

@@ -1,0 +1,99 @@
+#include "cModelID.h"
+
+#include "NilObjectException.h"
+#include "cRecordSet.h"
+#include "foundation/RuntimeException.h"
+
+#include <QHash>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+// The leading decimal number of the text, a fraction cut towards zero; 0 when it does not
+// begin with a number.
+qint64 leadingNumber(const QString& piece)
+{
+  const QByteArray bytes = piece.trimmed().toLatin1();
+  const char* p = bytes.constData();
+  const char* end = p + bytes.size();
+  if (p < end && *p == '+')
+    ++p;
+  qint64 value = 0;
+  const auto [next, error] = std::from_chars(p, end, value);
+  (void)next;
+  return error == std::errc() ? value : 0;
+}
+
+}  // namespace
+
+cModelID::cModelID(const QString& text)
+{
+  if (!text.contains(QLatin1Char(':')))
+    throw std::out_of_range("record id text without a colon: " + text.toStdString());
+  setText(text);
+  mTable = cTable(mKeyTable);
+  mID = cID(mKeyID, false);
+}
+
+cModelID::cModelID(const cTable& table, const cID& id) : mTable(table), mID(id)
+{
+  setText(table.Name() + QLatin1Char(':') + id.stringValue());
+}
+
+void cModelID::setText(const QString& text)
+{
+  const qsizetype colon = text.indexOf(QLatin1Char(':'));
+  const qsizetype nextColon = text.indexOf(QLatin1Char(':'), colon + 1);
+  mSerialized = text;
+  mKeyTable = text.left(colon);
+  mKeyID = leadingNumber(text.mid(colon + 1, nextColon < 0 ? -1 : nextColon - colon - 1));
+}
+
+cModelID::cModelID(const cTable& table, qint64 value) : cModelID(table, cID(value, false)) {}
+
+cModelID::cModelID(const QString& tableName, const cID& id) : cModelID(cTable(tableName), id) {}
+
+std::optional<cModelID> cModelID::FromRecordSet(cRecordSet& rs)
+{
+  const std::optional<cTable> table = rs.getTable();
+  const std::optional<cID> id = rs.getId();
+  if (!table || !id)
+    return std::nullopt;
+  return cModelID(*table, *id);
+}
+
+QString cModelID::getAsSQLFriendlyString() const
+{
+  if (mIsNullModelID)
+    return QStringLiteral("NULL");
+  if (!mID.IsValid())
+    throw RuntimeException(QStringLiteral("Der Datensatz „%1“ hat keine gültige Id.").arg(mSerialized));
+  return mID.getAsSQLFriendlyString();
+}
+
+int cModelID::Operator_Compare(const cModelID* other) const
+{
+  if (!other)
+    return 1;
+  const int byText = mSerialized.compare(other->mSerialized, Qt::CaseInsensitive);
+  if (byText == 0)
+    return 0;
+  const int byTable = mKeyTable.compare(other->mKeyTable, Qt::CaseInsensitive);
+  if (byTable != 0)
+    return byTable > 0 ? 1 : -1;
+  if (mKeyID != other->mKeyID)
+    return mKeyID > other->mKeyID ? 1 : -1;
+  return byText > 0 ? 1 : -1;
+}
+
+cNULLModelID::cNULLModelID(const cTable& table) : cModelID(table, cNullId())
+{
+  mIsNullModelID = true;
+}
+
+size_t qHash(const cModelID& id, size_t seed)
+{
+  return qHash(id.stringValue().toCaseFolded(), seed);
+}
