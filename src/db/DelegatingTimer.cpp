@@ -1,4 +1,4 @@
-#include "DelegatingTimer.h"
+#include "db/DelegatingTimer.h"
 
 #include <QThread>
 

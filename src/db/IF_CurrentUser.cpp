@@ -1,4 +1,4 @@
-#include "IF_CurrentUser.h"
+#include "db/IF_CurrentUser.h"
 
 #include <mutex>
 

@@ -1,6 +1,7 @@
-#include "cClientNotificationHandler.h"
+#include "db/cClientNotificationHandler.h"
 
-#include "IF_NotificationReceivers.h"
+#include "db/IF_NotificationReceivers.h"
+#include "db/cPGDatabase.h"
 
 #include <mutex>
 
@@ -29,8 +30,16 @@ cClientNotificationHandler& cClientNotificationHandler::shared()
 
 void cClientNotificationHandler::SetReceivers(std::shared_ptr<IF_NotificationReceivers> receivers)
 {
-  std::lock_guard lock(gReceiversMutex);
-  gReceivers = std::move(receivers);
+  {
+    std::lock_guard lock(gReceiversMutex);
+    gReceivers = std::move(receivers);
+  }
+  cPGDatabase::setNotificationReceiver(
+      [](cPGDatabase& db, const QString& channel, int senderPid, const QString& payload) {
+        shared().Event_ReceivedNotification(channel, senderPid, payload, db.BackendID(), [&db, &payload](int pid) {
+          return db.HandleDisconnectNotification(pid, payload);
+        });
+      });
 }
 
 std::shared_ptr<IF_NotificationReceivers> cClientNotificationHandler::Receivers()

@@ -1,6 +1,6 @@
-#include "cDisplayRecordSetTimer.h"
+#include "db/cDisplayRecordSetTimer.h"
 
-#include "cRecordSet.h"
+#include "db/cRecordSet.h"
 
 cDisplayRecordSetTimer::cDisplayRecordSetTimer(QObject* parent) : DelegatingTimer(parent) {}
 

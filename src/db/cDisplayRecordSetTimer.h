@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DelegatingTimer.h"
+#include "db/DelegatingTimer.h"
 
 #include <memory>
 #include <mutex>

@@ -3,7 +3,12 @@
 #include "db/DB.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseSettings.h"
+#include "db/cDBThread.h"
+#include "db/cID.h"
+#include "db/cPostgreSQLPreparedStatement.h"
+#include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
+#include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -330,12 +335,15 @@ bool cPGDatabase::runExecute(const QString& sql, const QStringList* params)
   raiseStatementError(a.message, a.sqlState);
 }
 
-bool cPGDatabase::sqlExecute(const QString& sql, bool /*flag*/, bool /*inThread*/)
+bool cPGDatabase::sqlExecute(const QString& sql, bool /*flag*/, bool inThread)
 {
   if (sql.isEmpty())
     return true;
-  // The query thread takes over statements with inThread set; until it exists they run here,
-  // so that the caller at least learns the outcome.
+  if (inThread) {
+    // Runs after this returns; a failure is reported on the main thread.
+    sqlExecuteInThread(sql);
+    return true;
+  }
   return runExecute(sql, nullptr);
 }
 
@@ -470,6 +478,59 @@ void cPGDatabase::ListenToCRMEvents(bool on)
 void cPGDatabase::ListenToDisconnectChannel()
 {
   Listen(QStringLiteral("disconnectchannel"));
+}
+
+void cPGDatabase::ListenToClippingevents(bool on)
+{
+  if (on)
+    Listen(QStringLiteral("clippings"));
+  else
+    Unlisten(QStringLiteral("clippings"));
+}
+
+void cPGDatabase::ListenToContactEvents(bool on)
+{
+  if (on)
+    Listen(QStringLiteral("contacts"));
+  else
+    Unlisten(QStringLiteral("contacts"));
+}
+
+void cPGDatabase::ListenToUserChanges(const cID& userId)
+{
+  const std::shared_ptr<cPGDatabase> user = DB::getUserConnection(true, true);
+  if (!user || !user->Listen(QStringLiteral("rvusers_id_") + userId.stringValue()))
+    UIStuff::gMessage(QStringLiteral("Listen to userchanges failed."));
+}
+
+// Prepared statements and the query thread ----------------------------------------------------
+
+std::shared_ptr<cPostgreSQLPreparedStatement> cPGDatabase::Prepare(const QString& sql)
+{
+  std::lock_guard lock(mPreparedLock);
+  if (const auto found = mPreparedStatements.constFind(sql); found != mPreparedStatements.constEnd())
+    return *found;
+  // Raises when the server refuses the statement: nothing is kept, a later call tries again.
+  auto statement = std::make_shared<cPostgreSQLPreparedStatement>(weak_from_this(), sql);
+  mPreparedStatements.insert(sql, statement);
+  return statement;
+}
+
+std::shared_ptr<cRecordSet> cPGDatabase::PrepareBindAndSelect(const QString& sql, const QVariantList& values)
+{
+  const std::shared_ptr<cPostgreSQLPreparedStatement> statement = Prepare(sql);
+  statement->Bind(values);
+  return statement->SQLSelect();
+}
+
+void cPGDatabase::sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done)
+{
+  cDBThread::Start(myThread, sql, timer, std::move(done));
+}
+
+void cPGDatabase::sqlExecuteInThread(const QString& sql, Completion done)
+{
+  cDBThread::Start(myThread, sql, nullptr, std::move(done));
 }
 
 void cPGDatabase::startNotificationPoll()

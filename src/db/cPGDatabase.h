@@ -4,16 +4,24 @@
 #include "db/PgHandles.h"
 #include "db/cInternalPGDatabase.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 class QTimer;
+class cDBThread;
+class cDisplayRecordSetTimer;
+class cID;
+class cPostgreSQLPreparedStatement;
+class cRecordSet;
 
 // The program's road to the shared PostgreSQL database: one libpq connection, used by several
 // threads. Every libpq call on the connection runs under the one statement lock. Selects are run
@@ -115,11 +123,36 @@ public:
   // The server version number, asked once per process.
   QString getVersion();
 
+  // The statement prepared for the text on this connection, prepared on first use and kept for
+  // the life of the connection. A statement the server refuses raises DatabaseException and is
+  // not kept.
+  std::shared_ptr<cPostgreSQLPreparedStatement> Prepare(const QString& sql);
+  // Prepare, bind the values in order, run; the rows as a flat record set.
+  std::shared_ptr<cRecordSet> PrepareBindAndSelect(const QString& sql, const QVariantList& values);
+
+  // The query thread (main thread only). A list query runs off the main thread and its record
+  // set reaches the timer on the main thread; a new query waits for a running one. Returns once
+  // the query has started; done, when given, receives the outcome on the main thread, otherwise
+  // a failure is reported there.
+  using Completion = std::function<void(std::exception_ptr failure)>;
+  void sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done = {});
+  // A statement without result in the query thread, executed (never run twice after a lost
+  // connection).
+  void sqlExecuteInThread(const QString& sql, Completion done = {});
+  // The connection's query thread, none before its first query.
+  const cDBThread* QueryThread() const { return myThread.get(); }
+
   // Listening and the notification poll.
   bool Listen(const QString& channel);
   void Unlisten(const QString& channel);
   void ListenToCRMEvents(bool on);
   void ListenToDisconnectChannel();
+  // The clippings and sent-history pages of the main window turn their channels on and off.
+  void ListenToClippingevents(bool on);
+  void ListenToContactEvents(bool on);
+  // The rights channel of the logged-in user ("rvusers_id_" and the user's row id), always on
+  // the user connection, whichever connection is asked.
+  void ListenToUserChanges(const cID& userId);
   // Fetches the pending notifications and hands each to the receiver.
   void CheckForNotifications();
   // Acts on a "disconnectchannel" notification: when it names this connection's backend and
@@ -161,4 +194,8 @@ private:
 
   // Each connect starts a new poll timer; older ones see the generation change and go.
   std::atomic<int> mPollGeneration{0};
+
+  std::mutex mPreparedLock;
+  QHash<QString, std::shared_ptr<cPostgreSQLPreparedStatement>> mPreparedStatements;
+  std::unique_ptr<cDBThread> myThread;
 };
