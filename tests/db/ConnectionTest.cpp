@@ -103,6 +103,9 @@ TEST_F(Connection, RefusedConnectionRaises)
     EXPECT_EQ(e.database().get(), wrongPassword.get());
     EXPECT_TRUE(e.errorMessage().contains("password", Qt::CaseInsensitive)) << e.errorMessage().toStdString();
     EXPECT_EQ(wrongPassword->errorMessage(), e.errorMessage());
+    EXPECT_EQ(wrongPassword->errorSQLState(), "28P01");
+    EXPECT_FALSE(e.errorMessage().contains("28P01"));
+    EXPECT_FALSE(e.errorMessage().contains("LOCATION"));
   }
   EXPECT_FALSE(wrongPassword->IsConnected());
 
@@ -237,6 +240,7 @@ TEST_F(Connection, FullServerGivesOneReconnect)
     FAIL() << "connected beyond the limit";
   } catch (const DatabaseConnectionNotAvailableException& e) {
     EXPECT_TRUE(e.errorMessage().contains("too many connections")) << e.errorMessage().toStdString();
+    EXPECT_EQ(second->errorSQLState(), "53300");
   }
   holder->disconnect();
   waitUntil([&] { return superScalar(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")
