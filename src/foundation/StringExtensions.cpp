@@ -197,4 +197,38 @@ bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name)
   return false;
 }
 
+// ---- file names and patterns ----
+
+QString getFileNameFriendlyVersion(const QString& text)
+{
+  static const char16_t kRemoved[] = {u'<', u'>', u'?', u'"', u':', u'|', u'\\', u'/', u'*', u' ', u'\u201D'};
+  QString name = text;
+  for (const char16_t c : kRemoved)
+    name.remove(QChar(c));
+  qsizetype length = qMin<qsizetype>(name.size(), 255);
+  if (length < name.size() && name.at(length - 1).isHighSurrogate())
+    --length;  // never cut a character in half
+  return name.left(length);
+}
+
+bool Matches(const QString& text, const QString& pattern)
+{
+  const bool anchoredAtStart = !pattern.startsWith(u'*');
+  const bool anchoredAtEnd = !pattern.endsWith(u'*');
+  const QStringList pieces = pattern.split(u'*', Qt::SkipEmptyParts);
+  qsizetype position = 0;
+  for (qsizetype i = 0; i < pieces.size(); ++i) {
+    const QString& piece = pieces[i];
+    const qsizetype found = text.indexOf(piece, position, Qt::CaseInsensitive);
+    if (found < 0)
+      return false;
+    if (i == 0 && anchoredAtStart && found != 0)
+      return false;
+    if (i == pieces.size() - 1 && anchoredAtEnd && found != text.size() - piece.size())
+      return false;
+    position = found + piece.size();
+  }
+  return true;
+}
+
 }  // namespace StringExtensions

@@ -41,4 +41,15 @@ bool IsDoubleQuoted(const QString& text);
 // anything other than letters, digits, "_" and "$".
 bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name);
 
+// ---- file names and patterns ----
+
+// The text made usable as a file name: < > ? " : | \ / * blank and U+201D are removed, and the
+// rest is cut to 255 characters.
+QString getFileNameFriendlyVersion(const QString& text);
+
+// Whether the text matches the pattern, "*" standing for any run of characters, without regard
+// to case. The pattern is anchored at the start unless it begins with "*" and at the end unless
+// it ends with "*"; only the first occurrence of each piece from the search position counts.
+bool Matches(const QString& text, const QString& pattern);
+
 }  // namespace StringExtensions

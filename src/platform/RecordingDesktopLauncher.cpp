@@ -1,0 +1,13 @@
+#include "RecordingDesktopLauncher.h"
+
+bool RecordingDesktopLauncher::revealFile(const QString& path)
+{
+  calls.append({Action::Reveal, path});
+  return answer;
+}
+
+bool RecordingDesktopLauncher::openDocument(const QString& path)
+{
+  calls.append({Action::Open, path});
+  return answer;
+}

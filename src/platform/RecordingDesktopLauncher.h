@@ -1,0 +1,19 @@
+#pragma once
+
+#include "DesktopLauncher.h"
+
+#include <QList>
+#include <QPair>
+
+// For tests: records what was asked of the desktop and answers with a set result.
+class RecordingDesktopLauncher : public DesktopLauncher
+{
+public:
+  enum class Action { Reveal, Open };
+
+  bool revealFile(const QString& path) override;
+  bool openDocument(const QString& path) override;
+
+  QList<QPair<Action, QString>> calls;
+  bool answer = true;
+};

@@ -1,0 +1,23 @@
+#include "XdgDesktopLauncher.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+bool xdgOpen(const QString& target)
+{
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+}
+
+}  // namespace
+
+bool XdgDesktopLauncher::revealFile(const QString& path)
+{
+  return xdgOpen(QFileInfo(path).absolutePath());
+}
+
+bool XdgDesktopLauncher::openDocument(const QString& path)
+{
+  return xdgOpen(QFileInfo(path).absoluteFilePath());
+}
