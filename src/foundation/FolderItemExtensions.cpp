@@ -203,9 +203,13 @@ std::optional<QFileInfo> getFolderItemForBlobString(const QByteArray& data, cons
     UIStuff::gMessage(QStringLiteral("Das Dokument kann wegen eines Rechteproblems nicht erstellt werden."));
     return std::nullopt;
   }
+  // NewOnly: a file or link that appeared under the name since it was chosen is left alone.
   QFile out(file->absoluteFilePath());
-  const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size()
-                       && out.flush();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    UIStuff::gMessage(notCreated);
+    return std::nullopt;
+  }
+  const bool written = out.write(data) == data.size() && out.flush();
   out.close();
   if (!written) {
     out.remove();  // a half-written document would pass for a complete one
@@ -239,7 +243,7 @@ void ShowInFinder(const QFileInfo& file)
 {
   if (file.filePath().isEmpty() || !QFileInfo::exists(file.absoluteFilePath()))
     return;
-  DesktopLauncher::instance().revealFile(file.absoluteFilePath());
+  DesktopLauncher::current()->revealFile(file.absoluteFilePath());
 }
 
 QDomDocument AsXMLDocument(const QFileInfo& file)
@@ -330,7 +334,7 @@ bool OpenWithExcel(const QFileInfo& file)
   requireFile(file);
   if (!QFileInfo::exists(file.absoluteFilePath()))
     return false;
-  return DesktopLauncher::instance().openDocument(file.absoluteFilePath());
+  return DesktopLauncher::current()->openDocument(file.absoluteFilePath());
 }
 
 std::optional<QFileInfo> getUserCreatedFolderItem(const QString& title, const QString& actionCaption,

@@ -7,20 +7,31 @@
 namespace {
 
 std::mutex gLock;
-std::unique_ptr<DesktopLauncher> gInstalled;
+std::shared_ptr<DesktopLauncher> gInstalled;
 
 }  // namespace
 
-DesktopLauncher& DesktopLauncher::instance()
+std::shared_ptr<DesktopLauncher> DesktopLauncher::current()
 {
-  static XdgDesktopLauncher fallback;
   const std::lock_guard guard(gLock);
-  return gInstalled ? *gInstalled : static_cast<DesktopLauncher&>(fallback);
+  if (!gInstalled)
+    gInstalled = std::make_shared<XdgDesktopLauncher>();
+  return gInstalled;
 }
 
-std::unique_ptr<DesktopLauncher> DesktopLauncher::install(std::unique_ptr<DesktopLauncher> launcher)
+std::shared_ptr<DesktopLauncher> DesktopLauncher::install(std::shared_ptr<DesktopLauncher> launcher)
 {
   const std::lock_guard guard(gLock);
   std::swap(gInstalled, launcher);
   return launcher;
+}
+
+ScopedDesktopLauncher::ScopedDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher)
+  : mPrevious(DesktopLauncher::install(std::move(launcher)))
+{
+}
+
+ScopedDesktopLauncher::~ScopedDesktopLauncher()
+{
+  DesktopLauncher::install(std::move(mPrevious));
 }

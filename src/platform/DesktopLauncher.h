@@ -5,8 +5,8 @@
 #include <memory>
 
 // Hands files to the desktop: shows a file's folder in the file manager, opens a document with
-// the program the desktop has for its type. Start-up keeps the default (xdg-open); tests install
-// a recording one.
+// the program the desktop has for its type. Unless something else is installed, xdg-open does it;
+// tests install a recording one.
 class DesktopLauncher
 {
 public:
@@ -17,7 +17,21 @@ public:
   // Opens the document. True when the program was started; whether it took the file is unknown.
   virtual bool openDocument(const QString& path) = 0;
 
-  static DesktopLauncher& instance();
-  // Replaces the launcher in use and returns the one before (nullptr for the built-in default).
-  static std::unique_ptr<DesktopLauncher> install(std::unique_ptr<DesktopLauncher> launcher);
+  // The installed launcher (xdg-open when none is, or after installing nullptr).
+  static std::shared_ptr<DesktopLauncher> current();
+  // Installs a launcher and returns the one installed before.
+  static std::shared_ptr<DesktopLauncher> install(std::shared_ptr<DesktopLauncher> launcher);
+};
+
+// Installs a launcher for the life of the object and then restores the one before it.
+class ScopedDesktopLauncher
+{
+public:
+  explicit ScopedDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher);
+  ~ScopedDesktopLauncher();
+  ScopedDesktopLauncher(const ScopedDesktopLauncher&) = delete;
+  ScopedDesktopLauncher& operator=(const ScopedDesktopLauncher&) = delete;
+
+private:
+  std::shared_ptr<DesktopLauncher> mPrevious;
 };

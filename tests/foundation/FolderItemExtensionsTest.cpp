@@ -346,9 +346,8 @@ TEST_F(FolderItems, XmlDocument)
 
 TEST_F(FolderItems, RevealAndOpenGoToTheDesktop)
 {
-  auto recording = std::make_unique<RecordingDesktopLauncher>();
-  RecordingDesktopLauncher* launcher = recording.get();
-  auto previous = DesktopLauncher::install(std::move(recording));
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher installedLauncher(launcher);
   write(QStringLiteral("Export.xlsx"));
   const QString file = QFileInfo(path("Export.xlsx")).absoluteFilePath();
 
@@ -364,7 +363,6 @@ TEST_F(FolderItems, RevealAndOpenGoToTheDesktop)
   using Action = RecordingDesktopLauncher::Action;
   const QList<QPair<Action, QString>> expected{{Action::Reveal, file}, {Action::Open, file}, {Action::Open, file}};
   EXPECT_EQ(launcher->calls, expected);
-  DesktopLauncher::install(std::move(previous));
 }
 
 TEST_F(FolderItems, SaveDialogSuggestsNameAndFilter)

@@ -1,0 +1,114 @@
+#include "ui/controls/AnchorLayout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace
+{
+// One axis: where the control starts and how long it is.
+std::pair<int, int> follow(int start, int length, bool lowLocked, bool highLocked, int change)
+{
+  if (lowLocked && highLocked)
+    return {start, std::max(0, length + change)};
+  if (highLocked)
+    return {start + change, length};
+  if (lowLocked)
+    return {start, length};
+  return {start + change / 2, length};
+}
+}
+
+Locks Locks::fromLetters(const QString& letters)
+{
+  const QString upper = letters.toUpper();
+  return {upper.contains('L'), upper.contains('T'), upper.contains('R'), upper.contains('B')};
+}
+
+AnchorLayout::AnchorLayout(QWidget* container, QSize designSize, QPoint designOrigin)
+  : QLayout(container), mDesignSize(designSize), mDesignOrigin(designOrigin)
+{
+  setContentsMargins(0, 0, 0, 0);
+  setSpacing(0);
+}
+
+AnchorLayout::~AnchorLayout()
+{
+  for (const Entry& entry : mEntries)
+    delete entry.item;
+}
+
+void AnchorLayout::addWidget(QWidget* control, const QRect& designRect, Locks locks)
+{
+  addChildWidget(control);
+  mEntries.push_back({new QWidgetItem(control), designRect.translated(-mDesignOrigin), locks});
+  control->setGeometry(mEntries.back().design);
+  invalidate();
+}
+
+void AnchorLayout::addWidget(QWidget* control, int left, int top, int width, int height, const QString& lockLetters)
+{
+  addWidget(control, QRect(left, top, width, height), Locks::fromLetters(lockLetters));
+}
+
+QRect AnchorLayout::place(const QRect& designRect, Locks locks, QSize designSize, QSize actualSize)
+{
+  const auto [x, width] = follow(designRect.x(), designRect.width(), locks.left, locks.right,
+                                 actualSize.width() - designSize.width());
+  const auto [y, height] = follow(designRect.y(), designRect.height(), locks.top, locks.bottom,
+                                  actualSize.height() - designSize.height());
+  return QRect(x, y, width, height);
+}
+
+void AnchorLayout::addItem(QLayoutItem* item)
+{
+  // An item added without a design rectangle stays where it is now, locked to the top left.
+  const QRect current = item->widget() ? item->widget()->geometry() : item->geometry();
+  mEntries.push_back({item, current, Locks()});
+  invalidate();
+}
+
+int AnchorLayout::count() const
+{
+  return static_cast<int>(mEntries.size());
+}
+
+QLayoutItem* AnchorLayout::itemAt(int index) const
+{
+  if (index < 0 || index >= count())
+    return nullptr;
+  return mEntries[static_cast<std::size_t>(index)].item;
+}
+
+QLayoutItem* AnchorLayout::takeAt(int index)
+{
+  if (index < 0 || index >= count())
+    return nullptr;
+  QLayoutItem* item = mEntries[static_cast<std::size_t>(index)].item;
+  mEntries.erase(mEntries.begin() + index);
+  invalidate();
+  return item;
+}
+
+QSize AnchorLayout::sizeHint() const
+{
+  return mDesignSize;
+}
+
+QSize AnchorLayout::minimumSize() const
+{
+  return QSize(0, 0);
+}
+
+void AnchorLayout::setGeometry(const QRect& rect)
+{
+  QLayout::setGeometry(rect);
+  for (const Entry& entry : mEntries) {
+    const QRect placed = place(entry.design, entry.locks, mDesignSize, rect.size()).translated(rect.topLeft());
+    // Hidden controls are placed too, so that they stand right when they are shown.
+    if (QWidget* control = entry.item->widget())
+      control->setGeometry(placed);
+    else
+      entry.item->setGeometry(placed);
+  }
+}

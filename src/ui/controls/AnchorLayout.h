@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QLayout>
+#include <QRect>
+#include <QString>
+
+#include <vector>
+
+// The edges of its parent to which a control is locked.
+struct Locks
+{
+  bool left = true;
+  bool top = true;
+  bool right = false;
+  bool bottom = false;
+
+  // From the letters L, T, R and B of the layout tables; "none" or an empty text locks nothing.
+  static Locks fromLetters(const QString& letters);
+  bool operator==(const Locks&) const = default;
+};
+
+// Places each control at its design rectangle and follows its locked edges when the container
+// is resized: locked on one side it keeps its distance to that side and its size; locked on both
+// it keeps both distances and stretches; locked on neither it keeps its place relative to the
+// middle (it moves by half the change). Sizes never go below 0.
+//
+// Rectangles are given as in the layout tables, in window coordinates; designOrigin is where the
+// container itself lies in the window at design time (0, 0 for the window's content area).
+class AnchorLayout : public QLayout
+{
+  Q_OBJECT
+
+public:
+  AnchorLayout(QWidget* container, QSize designSize, QPoint designOrigin = QPoint(0, 0));
+  ~AnchorLayout() override;
+
+  void addWidget(QWidget* control, const QRect& designRect, Locks locks);
+  void addWidget(QWidget* control, int left, int top, int width, int height, const QString& lockLetters);
+
+  // Where a control of the design rectangle (relative to its container) stands when the
+  // container has the actual size instead of the design size.
+  static QRect place(const QRect& designRect, Locks locks, QSize designSize, QSize actualSize);
+
+  QSize designSize() const { return mDesignSize; }
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override;
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  QSize sizeHint() const override;
+  QSize minimumSize() const override;
+  void setGeometry(const QRect& rect) override;
+
+private:
+  struct Entry
+  {
+    QLayoutItem* item;
+    QRect design; // relative to the container
+    Locks locks;
+  };
+
+  QSize mDesignSize;
+  QPoint mDesignOrigin;
+  std::vector<Entry> mEntries;
+};
