@@ -68,6 +68,15 @@ CREATE TABLE coretable (
   visible_only_to_person_id integer
 );
 
+-- The organisations that use this installation; row 1 is the own one.
+CREATE TABLE rv_customers (
+  id serial PRIMARY KEY,
+  name text NOT NULL,
+  unsubscribeurl text
+);
+INSERT INTO rv_customers (id, name) VALUES (1, 'Eigene Organisation');
+DO $$ BEGIN PERFORM setval('rv_customers_id_seq', 1000); END $$;
+
 -- One row per user; the role named in "name" is the user's login. The keys to personen and
 -- jobs are added with those tables.
 CREATE TABLE rvusers (
@@ -88,5 +97,59 @@ CREATE TABLE rvusers (
   mayupdateverteilerownonly boolean NOT NULL DEFAULT false,
   maydeleteverteiler boolean NOT NULL DEFAULT false,
   maydeleteverteilerownonly boolean NOT NULL DEFAULT false,
+  rv_customers_id integer NOT NULL DEFAULT 1 REFERENCES rv_customers (id) DEFERRABLE INITIALLY DEFERRED,
   CHECK (jobs_id IS NOT NULL OR personen_id IS NOT NULL)
 );
+
+CREATE FUNCTION f_rvusers_get_current_id() RETURNS integer
+LANGUAGE sql STABLE AS $$
+  SELECT id FROM rvusers WHERE name = session_user;
+$$;
+
+CREATE FUNCTION f_personen_get_current_rv_customers_id() RETURNS integer
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT rv_customers_id FROM rvusers WHERE name = session_user),
+                  (SELECT min(id) FROM rv_customers));
+$$;
+
+CREATE FUNCTION f_personen_get_current_rv_customers_name() RETURNS TABLE (name text)
+LANGUAGE sql STABLE AS $$
+  SELECT c.name FROM rv_customers c WHERE c.id = f_personen_get_current_rv_customers_id();
+$$;
+
+-- True when the caller has the administrator right.
+CREATE FUNCTION f_is_admin() RETURNS boolean
+LANGUAGE sql STABLE AS $$
+  SELECT pg_has_role(session_user, 'relavo_admin', 'member');
+$$;
+
+-- One login per user. A client that has just logged in asks for the oldest other session of its
+-- own login, tells it on "disconnectchannel" and, after a grace period, ends it. Only sessions of
+-- the caller's own login role can be found or ended, never the caller's own session.
+CREATE FUNCTION f_session_older_pid() RETURNS integer
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT pid FROM pg_stat_activity
+   WHERE usename = session_user AND pid <> pg_backend_pid()
+   ORDER BY backend_start, pid
+   LIMIT 1;
+$$;
+
+CREATE FUNCTION f_session_end(p_pid integer) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF p_pid IS NULL OR p_pid = pg_backend_pid() THEN
+    RETURN false;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = p_pid AND usename = session_user) THEN
+    RETURN false;
+  END IF;
+  RETURN pg_terminate_backend(p_pid);
+END
+$$;
+
+-- Whether a session belongs to the caller's own login role: a "disconnectchannel" notification is
+-- honoured only when it comes from one.
+CREATE FUNCTION f_session_is_own_role(p_pid integer) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = p_pid AND usename = session_user);
+$$;

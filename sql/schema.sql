@@ -11,4 +11,5 @@ SET client_min_messages = warning;
 \ir 06_ressorts_companytypes.sql
 \ir 10_clippings_documents.sql
 \ir 40_notify.sql
+\ir 50_grants.sql
 \ir 90_seed.sql

@@ -1,6 +1,9 @@
 #include "DoubleExtensions.h"
 
+#include "CurrencyExtensions.h"
 #include "RuntimeException.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -22,6 +25,30 @@ QString getAsSQLFriendlyString(double value)
   if (out.startsWith(QLatin1Char('-')) && out.count(QLatin1Char('0')) == out.size() - 2)
     out.remove(0, 1);
   return out;
+}
+
+
+QString stringValueWithThousandsDelimiters(double value)
+{
+  if (value == 0.0)
+    return QStringLiteral("0");
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+  QString out = locale.toString(value, 'f', 1);
+  const QString zeroDecimal = locale.decimalPoint() + locale.zeroDigit();
+  if (out.endsWith(zeroDecimal))
+    out.chop(zeroDecimal.size());
+  if (out == locale.negativeSign() + locale.zeroDigit())
+    out = locale.zeroDigit();
+  return out;
+}
+
+QString getAsMoneyString(double value)
+{
+  if (!std::isfinite(value) || std::abs(value) > 9.0e14)
+    throw RuntimeException(QStringLiteral("Der Betrag %1 kann nicht dargestellt werden.").arg(QString::number(value)));
+  const double cents = std::round(value * 100.0);
+  return CurrencyExtensions::getAsMoneyString(Currency{qint64(cents) * 100});
 }
 
 }  // namespace DoubleExtensions

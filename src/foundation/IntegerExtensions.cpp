@@ -1,5 +1,7 @@
 #include "IntegerExtensions.h"
 
+#include <QLocale>
+
 #include <limits>
 
 namespace IntegerExtensions {
@@ -67,6 +69,34 @@ void initwithSQLFriendlyArrayString(QList<qint64>& values, const QString& text)
   }
   for (const QStringView piece : QStringView(rest).split(u','))
     values.append(leadingInteger(piece));
+}
+
+
+bool IsAnyOf(qint64 value, const QList<qint64>& values)
+{
+  return values.contains(value);
+}
+
+QString stringValueWithThousandsDelimiters(qint64 value)
+{
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+  return locale.toString(value);
+}
+
+QString getSizeStringForInteger(qint64 bytes)
+{
+  constexpr double kBase = 1024.0;
+  const QLocale locale;
+  if (bytes <= 998)
+    return QString::number(bytes) + QStringLiteral(" bytes");
+  if (bytes <= 999998)
+    return locale.toString(double(bytes) / kBase, 'f', 2) + QStringLiteral(" Kb");
+  if (bytes <= 999999998)
+    return locale.toString(double(bytes) / (kBase * kBase), 'f', 2) + QStringLiteral(" Mb");
+  if (bytes <= 999999999998LL)
+    return locale.toString(double(bytes) / (kBase * kBase * kBase), 'f', 2) + QStringLiteral(" Gb");
+  return QStringLiteral(">>>");
 }
 
 }  // namespace IntegerExtensions

@@ -2,6 +2,12 @@
 
 #include "RuntimeException.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cmath>
+
 namespace StringExtensions {
 
 namespace {
@@ -97,6 +103,20 @@ QString textArray(const QStringList& texts, QStringView type)
   out.append(QStringView(u"]::"));
   out.append(type);
   out.append(QStringView(u"[]"));
+  return out;
+}
+
+// The text with every unpaired UTF-16 surrogate replaced by U+FFFD, so that it has a proper
+// UTF-8 form.
+QString withPairedSurrogates(const QString& text)
+{
+  QString out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+      ++i;
+    else if (out[i].isSurrogate())
+      out[i] = QChar(QChar::ReplacementCharacter);
+  }
   return out;
 }
 
@@ -197,38 +217,419 @@ bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name)
   return false;
 }
 
-// ---- file names and patterns ----
+// ---- tests ----
 
-QString getFileNameFriendlyVersion(const QString& text)
+bool Contains(const QString& text, const QString& part)
 {
-  static const char16_t kRemoved[] = {u'<', u'>', u'?', u'"', u':', u'|', u'\\', u'/', u'*', u' ', u'\u201D'};
-  QString name = text;
-  for (const char16_t c : kRemoved)
-    name.remove(QChar(c));
-  qsizetype length = qMin<qsizetype>(name.size(), 255);
-  if (length < name.size() && name.at(length - 1).isHighSurrogate())
-    --length;  // never cut a character in half
-  return name.left(length);
+  return text.contains(part, Qt::CaseInsensitive);
+}
+
+bool ContainsAny(const QString& text, const QStringList& parts)
+{
+  for (const QString& part : parts)
+    if (Contains(text, part))
+      return true;
+  return false;
+}
+
+bool ContainsAll(const QString& text, const QStringList& parts)
+{
+  for (const QString& part : parts)
+    if (!Contains(text, part))
+      return false;
+  return true;
+}
+
+bool BeginsWith(const QString& text, const QString& prefix, bool byBytes)
+{
+  if (!byBytes)
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+  const QByteArray bytes = prefix.toUtf8();
+  return QString::fromUtf8(text.toUtf8().left(bytes.size())).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+bool EndsWith(const QString& text, const QString& suffix, bool byBytes)
+{
+  if (!byBytes)
+    return text.endsWith(suffix, Qt::CaseInsensitive);
+  const QByteArray bytes = suffix.toUtf8();
+  return QString::fromUtf8(text.toUtf8().right(bytes.size())).compare(suffix, Qt::CaseInsensitive) == 0;
+}
+
+bool BeginsWithAny(const QString& text, const QStringList& prefixes)
+{
+  for (const QString& prefix : prefixes)
+    if (BeginsWith(text, prefix))
+      return true;
+  return false;
+}
+
+bool EndsWithAnyOf(const QString& text, const QStringList& suffixes)
+{
+  for (const QString& suffix : suffixes)
+    if (EndsWith(text, suffix))
+      return true;
+  return false;
+}
+
+bool IsAnyOf(const QString& text, const QStringList& values)
+{
+  return values.contains(text, Qt::CaseInsensitive);
+}
+
+bool BeginsWithUmlaut(const QString& text)
+{
+  return !text.isEmpty() && QStringView(u"äöüÄÖÜ").contains(text.front());
+}
+
+bool BeginsWithDigit(const QString& text)
+{
+  return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9';
+}
+
+bool IsDigit(const QString& text)
+{
+  return !text.isEmpty() && QStringView(u"0123456789").contains(text);
+}
+
+bool looksLikeDate(const QString& text, bool useSystemDateReading)
+{
+  if (useSystemDateReading) {
+    const QLocale locale;
+    QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    QString fullYear = shortFormat;
+    if (!fullYear.contains(QStringLiteral("yyyy")))
+      fullYear.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    for (const QString& format : {shortFormat, fullYear, locale.dateFormat(QLocale::LongFormat)})
+      if (locale.toDate(text.trimmed(), format).isValid())
+        return true;
+    return false;
+  }
+  const QByteArray bytes = text.toUtf8();
+  return (bytes.size() == 10 || bytes.size() == 8) && bytes[2] == '.' && bytes[5] == '.' && !bytes.startsWith("00");
+}
+
+namespace {
+
+// The number a text begins with, cut toward zero; 0 when it begins with none.
+double leadingNumber(const QString& text)
+{
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+  const QRegularExpressionMatch m = number.match(text);
+  return m.hasMatch() ? std::trunc(m.captured(0).toDouble()) : 0.0;
+}
+
+bool onlyOf(QStringView text, QStringView allowed)
+{
+  for (const QChar c : text)
+    if (!allowed.contains(c))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool looksLikeTime(const QString& text)
+{
+  const QStringList pieces = text.split(QLatin1Char(':'));
+  if (pieces.size() != 2 && pieces.size() != 3)
+    return false;
+  const double hours = leadingNumber(pieces[0].trimmed());
+  const double minutes = leadingNumber(pieces[1].trimmed());
+  return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
+}
+
+bool looksLikeNumber(const QString& text)
+{
+  return onlyOf(text.trimmed(), u"0123456789.,");
+}
+
+bool looksLikeInteger(const QString& text)
+{
+  return !text.isEmpty() && onlyOf(text, u"0123456789.");
+}
+
+bool looksLikeMoney(const QString& text)
+{
+  return EndsWithAnyOf(text, {QStringLiteral("€"), QStringLiteral("$"), QStringLiteral("£")});
 }
 
 bool Matches(const QString& text, const QString& pattern)
 {
-  const bool anchoredAtStart = !pattern.startsWith(u'*');
-  const bool anchoredAtEnd = !pattern.endsWith(u'*');
-  const QStringList pieces = pattern.split(u'*', Qt::SkipEmptyParts);
+  const bool anchoredStart = !pattern.startsWith(QLatin1Char('*'));
+  const bool anchoredEnd = !pattern.endsWith(QLatin1Char('*'));
+  const QStringList pieces = pattern.split(QLatin1Char('*'), Qt::SkipEmptyParts);
   qsizetype position = 0;
   for (qsizetype i = 0; i < pieces.size(); ++i) {
     const QString& piece = pieces[i];
+    const bool last = i == pieces.size() - 1;
+    if (last && anchoredEnd) {
+      // The last piece must end the text; any occurrence after the previous piece will do.
+      const qsizetype at = text.size() - piece.size();
+      return at >= position && (i > 0 || !anchoredStart || at == 0) &&
+             QStringView(text).mid(at).compare(piece, Qt::CaseInsensitive) == 0;
+    }
     const qsizetype found = text.indexOf(piece, position, Qt::CaseInsensitive);
-    if (found < 0)
-      return false;
-    if (i == 0 && anchoredAtStart && found != 0)
-      return false;
-    if (i == pieces.size() - 1 && anchoredAtEnd && found != text.size() - piece.size())
+    if (found < 0 || (i == 0 && anchoredStart && found != 0))
       return false;
     position = found + piece.size();
   }
   return true;
+}
+
+// ---- transformations ----
+
+QString StripLineBreaks(const QString& text)
+{
+  QString out = text;
+  out.remove(QLatin1Char('\r'));
+  out.remove(QLatin1Char('\n'));
+  return out;
+}
+
+QString TrimNCharsFromEnd(const QString& text, qsizetype n)
+{
+  return n >= text.size() ? QString() : text.left(text.size() - std::max<qsizetype>(n, 0));
+}
+
+QString TrimNCharsFromStart(const QString& text, qsizetype n)
+{
+  return n >= text.size() ? QString() : text.mid(std::max<qsizetype>(n, 0));
+}
+
+QString StripAllNonDigits(const QString& text, const QString& charactersToKeep)
+{
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text)
+    if ((c >= u'0' && c <= u'9') || charactersToKeep.contains(c, Qt::CaseInsensitive))
+      out.append(c);
+  return out;
+}
+
+QString ToAscii(const QString& text)
+{
+  static const QHash<char16_t, QString> special = {
+    {u'ß', "ss"}, {u'ẞ', "SS"}, {u'æ', "ae"}, {u'Æ', "AE"}, {u'œ', "oe"}, {u'Œ', "OE"}, {u'ø', "o"},
+    {u'Ø', "O"},  {u'ł', "l"},  {u'Ł', "L"},  {u'đ', "d"},  {u'Đ', "D"},  {u'þ', "th"}, {u'Þ', "TH"},
+    {u'€', "EUR"}, {u'„', "\""}, {u'“', "\""}, {u'”', "\""}, {u'‚', "'"}, {u'‘', "'"}, {u'’', "'"},
+    {u'–', "-"},  {u'—', "-"},
+  };
+  const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+  QString out;
+  out.reserve(decomposed.size());
+  for (qsizetype i = 0; i < decomposed.size(); ++i) {
+    const QChar c = decomposed[i];
+    if (c.unicode() < 0x80) {
+      out.append(c);
+    } else if (c.category() == QChar::Mark_NonSpacing) {
+      continue;
+    } else if (const auto it = special.constFind(c.unicode()); it != special.constEnd()) {
+      out.append(*it);
+    } else {
+      if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed[i + 1].isLowSurrogate())
+        ++i;
+      out.append(QLatin1Char('?'));
+    }
+  }
+  return out;
+}
+
+QString PadInCharacter(const QString& text, const QString& character)
+{
+  return character + text + character;
+}
+
+QString Str(const QString& text)
+{
+  return text;
+}
+
+QString removeAllOf(const QString& text, const QStringList& parts)
+{
+  QString out = text;
+  for (const QString& part : parts)
+    if (!part.isEmpty())
+      out.remove(part, Qt::CaseInsensitive);
+  return out;
+}
+
+QString ExtractBetween(const QString& text, const QString& startMarker, const QString& endMarker,
+                       bool wholeTextWhenMissing)
+{
+  const qsizetype start = text.indexOf(startMarker, 0, Qt::CaseInsensitive);
+  if (start < 0)
+    return wholeTextWhenMissing ? text : QString();
+  const qsizetype from = start + startMarker.size();
+  const qsizetype end = text.indexOf(endMarker, 0, Qt::CaseInsensitive);
+  if (end < 0 || from >= end)
+    return QString();
+  return text.mid(from, end - from);
+}
+
+QString getFirstRow(const QString& text)
+{
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text[i] == u'\r' || text[i] == u'\n')
+      return text.left(i);
+  return text;
+}
+
+QString getFileNameFriendlyVersion(const QString& text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (QStringView(u"<>?\":|\\/* \u201D").contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F)
+      continue;
+    out.append(c);
+  }
+  out.truncate(255);
+  // File systems count bytes, not characters: keep at most 255 bytes of whole characters.
+  while (out.toUtf8().size() > 255) {
+    out.chop(1);
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+      out.chop(1);
+  }
+  if (out == QStringLiteral(".") || out == QStringLiteral(".."))
+    return QString();
+  return out;
+}
+
+qsizetype numberOfOccurances(const QString& text, const QString& part)
+{
+  if (part.isEmpty())
+    return 0;
+  qsizetype count = 0;
+  for (qsizetype at = text.indexOf(part, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(part, at + part.size(), Qt::CaseInsensitive))
+    ++count;
+  return count;
+}
+
+// ---- mail header, HTML and CSV forms, byte-order marks ----
+
+QString HTMLify(const QString& original)
+{
+  const QString text = withPairedSurrogates(original);
+  QString out;
+  out.reserve(text.size() + text.size() / 4);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    switch (c.unicode()) {
+    case u'&': out.append(QStringView(u"&amp;")); break;
+    case u'<': out.append(QStringView(u"&lt;")); break;
+    case u'>': out.append(QStringView(u"&gt;")); break;
+    case u'"': out.append(QStringView(u"&quot;")); break;
+    case u'\'': out.append(QStringView(u"&#39;")); break;
+    case u'\0': break;
+    case u'\r':
+      if (i + 1 < text.size() && text[i + 1] == u'\n')
+        ++i;
+      Q_FALLTHROUGH();
+    case u'\n': out.append(QStringView(u"<br>\r\n")); break;
+    default: out.append(c);
+    }
+  }
+  return out;
+}
+
+QString getAsMailHeaderFriendlyStringUTF8(const QString& text)
+{
+  // 45 bytes give 60 Base64 characters: with "=?UTF-8?B?" and "?=" a word has 72 characters.
+  constexpr qsizetype kPieceBytes = 45;
+  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text)).toUtf8();
+  QString out;
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    qsizetype end = std::min(start + kPieceBytes, bytes.size());
+    while (end < bytes.size() && end > start + 1 && (uchar(bytes[end]) & 0xC0) == 0x80)
+      --end;  // never cut inside a character
+    if (!out.isEmpty())
+      out.append(QStringView(u"\r\n "));
+    out.append(QStringView(u"=?UTF-8?B?"));
+    out.append(QString::fromLatin1(bytes.mid(start, end - start).toBase64()));
+    out.append(QStringView(u"?="));
+    start = end;
+  }
+  return out;
+}
+
+QList<QByteArray> SplitByLengthB(const QString& text, qsizetype n)
+{
+  if (n < 1)
+    throw RuntimeException(QStringLiteral("SplitByLengthB: Die Länge muss mindestens 1 sein."));
+  const QByteArray bytes = text.toUtf8();
+  QList<QByteArray> pieces;
+  pieces.reserve(bytes.size() / n + 1);
+  for (qsizetype at = 0; at < bytes.size(); at += n)
+    pieces.append(bytes.mid(at, n));
+  return pieces;
+}
+
+QString getCSVFriendlyString(const QString& text, const QString& quoteText, const QString& escapeText)
+{
+  QString out = withPairedSurrogates(text);
+  out.remove(QChar(0));
+  const QString doubleQuote = QStringLiteral("\"");
+  if (!quoteText.isEmpty() && quoteText != doubleQuote)
+    out.replace(quoteText, escapeText + quoteText, Qt::CaseInsensitive);
+  out.replace(doubleQuote, QStringLiteral("\"\""));
+  return doubleQuote + out + doubleQuote;
+}
+
+namespace {
+
+QString decodeCp1252(const QByteArray& bytes)
+{
+  // 0x80-0x9F differ from Latin-1; the five unassigned codes map to the C1 controls as Windows does.
+  static const char16_t high[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  QString out;
+  out.reserve(bytes.size());
+  for (const char b : bytes) {
+    const uchar u = uchar(b);
+    out.append(QChar(u >= 0x80 && u < 0xA0 ? high[u - 0x80] : char16_t(u)));
+  }
+  return out;
+}
+
+QString decodeKeepingMark(const QByteArray& bytes, QStringConverter::Encoding encoding)
+{
+  QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
+}
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+  QStringDecoder decoder(QStringConverter::Utf8);
+  const QString ignored = decoder.decode(bytes);
+  return !decoder.hasError();
+}
+
+}  // namespace
+
+QString DefineEncodingByReadingBOM(const QByteArray& bytes)
+{
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    return decodeKeepingMark(bytes, QStringConverter::Utf8);
+  if (bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
+    return decodeKeepingMark(bytes, QStringConverter::Utf32BE);
+  if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)))
+    return decodeKeepingMark(bytes, QStringConverter::Utf32LE);
+  if (bytes.startsWith("\xFE\xFF"))
+    return decodeKeepingMark(bytes, QStringConverter::Utf16BE);
+  if (bytes.startsWith("\xFF\xFE"))
+    return decodeKeepingMark(bytes, QStringConverter::Utf16LE);
+  const QByteArray lower = bytes.toLower();
+  if (lower.contains("charset=windows-1252"))
+    return decodeCp1252(bytes);
+  if (lower.contains("prodid:microsoft exchange") && !isValidUtf8(bytes))
+    return QString::fromLatin1(bytes);
+  return QString::fromUtf8(bytes);
 }
 
 }  // namespace StringExtensions

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// Helpers on texts. The SQL forms write values for PostgreSQL escape string constants (E'...');
+// Helpers on texts. Comparisons and searches ignore letter case unless said otherwise; positions
+// count characters. The SQL forms write values for PostgreSQL escape string constants (E'...');
 // every statement the program sends is built with them or with bound parameters.
 namespace StringExtensions {
 
@@ -41,15 +44,78 @@ bool IsDoubleQuoted(const QString& text);
 // anything other than letters, digits, "_" and "$".
 bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name);
 
-// ---- file names and patterns ----
+// ---- tests ----
 
-// The text made usable as a file name: < > ? " : | \ / * blank and U+201D are removed, and the
-// rest is cut to 255 characters.
-QString getFileNameFriendlyVersion(const QString& text);
+bool Contains(const QString& text, const QString& part);
+bool ContainsAny(const QString& text, const QStringList& parts);   // false for no parts
+bool ContainsAll(const QString& text, const QStringList& parts);   // true for no parts
+bool BeginsWith(const QString& text, const QString& prefix, bool byBytes = false);
+bool EndsWith(const QString& text, const QString& suffix, bool byBytes = false);
+bool BeginsWithAny(const QString& text, const QStringList& prefixes);
+bool EndsWithAnyOf(const QString& text, const QStringList& suffixes);
+bool IsAnyOf(const QString& text, const QStringList& values);
+bool BeginsWithUmlaut(const QString& text);
+bool BeginsWithDigit(const QString& text);
+bool IsDigit(const QString& text);  // false for the empty text
 
-// Whether the text matches the pattern, "*" standing for any run of characters, without regard
-// to case. The pattern is anchored at the start unless it begins with "*" and at the end unless
-// it ends with "*"; only the first occurrence of each piece from the search position counts.
+// With useSystemDateReading the user's date formats decide; otherwise only the shape of the
+// German short form is tested (8 or 10 bytes, dots at the third and sixth, not starting "00").
+bool looksLikeDate(const QString& text, bool useSystemDateReading = false);
+bool looksLikeTime(const QString& text);     // hours 0-23 and minutes 0-59; seconds not tested
+bool looksLikeNumber(const QString& text);   // digits, "." and "," only; blank counts as a number
+bool looksLikeInteger(const QString& text);  // digits and "." only; empty is no integer
+bool looksLikeMoney(const QString& text);    // ends with a currency sign
+// The text against a pattern in which "*" stands for any run of characters.
 bool Matches(const QString& text, const QString& pattern);
+
+// ---- transformations ----
+
+QString StripLineBreaks(const QString& text);
+QString TrimNCharsFromEnd(const QString& text, qsizetype n);
+QString TrimNCharsFromStart(const QString& text, qsizetype n);
+QString StripAllNonDigits(const QString& text, const QString& charactersToKeep = QString());
+// Letters with diacritics become their base letters (ä to a, ß to ss); other characters
+// outside ASCII become "?".
+QString ToAscii(const QString& text);
+QString PadInCharacter(const QString& text, const QString& character);
+QString Str(const QString& text);
+QString removeAllOf(const QString& text, const QStringList& parts);
+// The part after startMarker up to endMarker; both markers are searched from the beginning.
+// Without startMarker: the whole text when wholeTextWhenMissing, else the empty text.
+QString ExtractBetween(const QString& text, const QString& startMarker, const QString& endMarker,
+                       bool wholeTextWhenMissing);
+// The text up to its first line ending (CR or LF).
+QString getFirstRow(const QString& text);
+// The text without the characters that file systems or shells treat specially (and without
+// control characters), at most 255 characters and 255 UTF-8 bytes; "." and ".." give "".
+QString getFileNameFriendlyVersion(const QString& text);
+// The number of non-overlapping occurrences of part; 0 for an empty part.
+qsizetype numberOfOccurances(const QString& text, const QString& part);
+
+// ---- mail header, HTML and CSV forms, byte-order marks ----
+
+// The text as HTML: every character with a meaning in HTML becomes an entity, so nothing in the
+// text is active markup, and every line ending becomes "<br>" CR LF.
+QString HTMLify(const QString& text);
+
+// The text as RFC 2047 encoded words (UTF-8, Base64) folded by CR LF and a space between words.
+// Words hold whole characters and stay within the 75-character limit; nothing follows the last
+// word. Line endings are dropped; the empty text gives the empty text.
+QString getAsMailHeaderFriendlyStringUTF8(const QString& text);
+
+// The UTF-8 bytes of the text in consecutive pieces of n bytes (the last may be shorter). Pieces
+// may end inside a character. n below 1 raises RuntimeException.
+QList<QByteArray> SplitByLengthB(const QString& text, qsizetype n);
+
+// One CSV cell between double quotes: every quoteText is preceded by escapeText, and a double
+// quote is always doubled so that the cell stays one cell. NULs are dropped.
+// HTMLify, the mail header and the CSV cell write an unpaired UTF-16 surrogate as U+FFFD.
+QString getCSVFriendlyString(const QString& text, const QString& quoteText = QStringLiteral("\""),
+                             const QString& escapeText = QStringLiteral("\""));
+
+// The text of a file's bytes: a UTF-8, UTF-16 or UTF-32 byte-order mark decides the encoding
+// (the mark stays as U+FEFF at the start); without one, "CHARSET=Windows-1252" means code page
+// 1252, an Exchange vCard with invalid UTF-8 means Latin-1, anything else is read as UTF-8.
+QString DefineEncodingByReadingBOM(const QByteArray& bytes);
 
 }  // namespace StringExtensions

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// Installation settings of the database access. Kept in memory until the preferences store takes
+// them over; the defaults are the installation's usual values. No password has a built-in value.
+namespace DatabaseSettings {
+
+// Host name of the demonstration server; connections to it require SSL and use the demo
+// administrator account. Empty: no demonstration server.
+QString DemoServerHost();
+void setDemoServerHost(const QString& host);
+
+// The shared login of the demonstration server, exempt from the one-login rule.
+QString DemoLoginName();
+void setDemoLoginName(const QString& name);
+
+// Administrator accounts for a customer's server and for the demonstration server. When the
+// password of the account in question is empty, administrator work runs on the user's own login,
+// which then needs the administrator right (membership of relavo_admin).
+QString AdminUserName();
+void setAdminUserName(const QString& name);
+QString AdminPassword();
+void setAdminPassword(const QString& password);
+QString DemoAdminUserName();
+void setDemoAdminUserName(const QString& name);
+QString DemoAdminPassword();
+void setDemoAdminPassword(const QString& password);
+
+// Letter case ignored, as every comparison with these settings.
+bool isDemoServerHost(const QString& host);
+bool isDemoLogin(const QString& userName);
+
+// Back to the defaults (tests).
+void reset();
+
+}  // namespace DatabaseSettings

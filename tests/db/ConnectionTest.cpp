@@ -1,0 +1,282 @@
+#include "DbConnectionSupport.h"
+#include "db/DatabaseConnectionNotAvailableException.h"
+#include "db/DatabaseException.h"
+#include "db/DatabaseSettings.h"
+#include "db/cSQLScript.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class Connection : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    sRole = makeUserRole(QStringLiteral("conn"));
+    TestDatabase::instance().exec(QStringLiteral(
+      "create table if not exists conn_counter (n integer);"
+      "create table if not exists conn_script (id integer primary key);"
+      "grant select, insert, delete on conn_counter, conn_script to relavo_users;"
+      "create or replace function conn_inner() returns void language plpgsql as "
+      "$$ begin raise exception 'innen kaputt'; end $$;"
+      "create or replace function conn_outer() returns void language plpgsql as "
+      "$$ begin perform conn_inner(); end $$;"));
+  }
+  void SetUp() override { DB::reset(); }
+  static QString sRole;
+};
+
+QString Connection::sRole;
+
+}  // namespace
+
+// After connecting, the session carries the application name and the German numeric locale, and
+// the wrapper knows its server process.
+TEST_F(Connection, SetsUpTheSession)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  EXPECT_TRUE(db->IsConnected());
+  EXPECT_EQ(scalar(db->sqlSelect("show application_name")), "Relavo 0.1/0");
+  EXPECT_EQ(scalar(db->sqlSelect("show lc_numeric")), "de_DE.UTF-8");
+  EXPECT_EQ(scalar(db->sqlSelect("select pg_backend_pid()")), QString::number(db->BackendID()));
+  EXPECT_EQ(superScalar(QStringLiteral("select usename from pg_stat_activity where pid=%1").arg(db->BackendID())),
+            sRole);
+  EXPECT_FALSE(db->getVersion().isEmpty());
+  EXPECT_TRUE(db->getVersion().front().isDigit());
+
+  // Close keeps the backend id, disconnect forgets it.
+  db->Close();
+  EXPECT_TRUE(db->IsConnected());
+  EXPECT_FALSE(db->disconnect());
+  EXPECT_FALSE(db->IsConnected());
+}
+
+// Every value goes to libpq on its own: a login name full of connection-string syntax is a
+// login name and nothing else, and SSL is required only for the demonstration server.
+TEST_F(Connection, ParametersCannotBeExtended)
+{
+  const QString odd = makeUserRole(QStringLiteral("o'neil' dbname='postgres' sslmode=disable"));
+  auto db = newConnection(odd);
+  db->connect();
+  EXPECT_EQ(scalar(db->sqlSelect("select current_database()")), TestDatabase::instance().databaseName());
+  EXPECT_EQ(scalar(db->sqlSelect("select session_user")), odd);
+
+  bool sawUser = false;
+  for (const auto& [key, value] : db->connectionParameters()) {
+    if (key == "user") {
+      sawUser = true;
+      EXPECT_EQ(QString::fromUtf8(value), odd);
+    }
+    if (key == "sslmode") {
+      EXPECT_EQ(value, "prefer");
+    }
+  }
+  EXPECT_TRUE(sawUser);
+
+  DatabaseSettings::setDemoServerHost("Demo.Example.ORG");
+  auto demo = std::make_shared<cPGDatabase>(
+    std::make_unique<cInternalPGDatabase>("demo.example.org", 5432, "relavo", "x", "y"));
+  DatabaseSettings::reset();
+  EXPECT_EQ(demo->SSLMode(), 3);
+  for (const auto& [key, value] : demo->connectionParameters()) {
+    if (key == "sslmode") {
+      EXPECT_EQ(value, "require");
+    }
+  }
+}
+
+// A refused connection, for a wrong password or a closed port, raises
+// DatabaseConnectionNotAvailableException carrying the reason and the wrapper.
+TEST_F(Connection, RefusedConnectionRaises)
+{
+  auto wrongPassword = newConnection(sRole, "falsch");
+  try {
+    wrongPassword->connect();
+    FAIL() << "connected with a wrong password";
+  } catch (const DatabaseConnectionNotAvailableException& e) {
+    EXPECT_EQ(e.kind(), "DatabaseConnectionNotAvailableException");
+    EXPECT_EQ(e.database().get(), wrongPassword.get());
+    EXPECT_TRUE(e.errorMessage().contains("password", Qt::CaseInsensitive)) << e.errorMessage().toStdString();
+    EXPECT_EQ(wrongPassword->errorMessage(), e.errorMessage());
+  }
+  EXPECT_FALSE(wrongPassword->IsConnected());
+
+  auto closedPort = std::make_shared<cPGDatabase>(std::make_unique<cInternalPGDatabase>(
+    TestDatabase::instance().host(), 1, TestDatabase::instance().databaseName(), sRole, kTestPassword));
+  EXPECT_THROW(closedPort->connect(), DatabaseConnectionNotAvailableException);
+}
+
+// A failed statement raises DatabaseException with the server's full text; the user's form is
+// cut before the context part.
+TEST_F(Connection, FailedStatementRaises)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  try {
+    db->sqlSelect("select conn_outer()");
+    FAIL() << "no exception";
+  } catch (const DatabaseConnectionNotAvailableException&) {
+    FAIL() << "a statement error counted as a lost connection";
+  } catch (const DatabaseException& e) {
+    EXPECT_EQ(e.kind(), "DatabaseException");
+    EXPECT_EQ(e.sqlState(), "P0001");
+    EXPECT_TRUE(e.message().contains("innen kaputt"));
+    EXPECT_TRUE(e.message().contains("CONTEXT:"));
+    const QString shown = cPGDatabase::UserFriendlyErrorMessage(e.message());
+    EXPECT_TRUE(shown.contains("innen kaputt"));
+    EXPECT_FALSE(shown.contains("CONTEXT"));
+    EXPECT_TRUE(e.message().startsWith(shown));
+    EXPECT_EQ(db->UserFriendlyErrorMessage(), shown);
+    EXPECT_TRUE(db->error());
+  }
+  EXPECT_THROW(db->sqlExecute("insert into no_such_table values (1)"), DatabaseException);
+
+  // The connection goes on normally afterwards.
+  EXPECT_EQ(scalar(db->sqlSelect("select 41+1")), "42");
+  EXPECT_FALSE(db->error());
+
+  EXPECT_EQ(cPGDatabase::UserFriendlyErrorMessage("ERROR: x\nCONTEXT: y"), "ERROR: x\n");
+  EXPECT_EQ(cPGDatabase::UserFriendlyErrorMessage("CONTEXT: y"), "");
+  EXPECT_EQ(cPGDatabase::UserFriendlyErrorMessage("ERROR: x"), "ERROR: x");
+}
+
+// A select that finds its connection lost reconnects once and runs again; the caller sees the
+// rows. An executed statement in the same situation raises and never runs a second time.
+TEST_F(Connection, SelectRetriedExecuteNeverRepeated)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  const int first = db->BackendID();
+  killBackend(first);
+  EXPECT_EQ(scalar(db->sqlSelect("select 'wieder da'")), "wieder da");
+  const int second = db->BackendID();
+  EXPECT_NE(second, first);
+
+  // After a good reconnect the next lost connection is again answered by a reconnect.
+  killBackend(second);
+  EXPECT_EQ(scalar(db->sqlSelect("select 7", {})), "7");
+  EXPECT_NE(db->BackendID(), second);
+
+  TestDatabase::instance().exec("delete from conn_counter");
+  killBackend(db->BackendID());
+  EXPECT_THROW(db->sqlExecute("insert into conn_counter values (1)"), DatabaseConnectionNotAvailableException);
+  EXPECT_EQ(superScalar("select count(*) from conn_counter"), "0");
+}
+
+// A script goes as one text: a failing third statement leaves nothing of the first two, and the
+// script keeps its commands; a good script is emptied.
+TEST_F(Connection, ScriptIsOneTransaction)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  TestDatabase::instance().exec("delete from conn_script");
+  cSQLScript script;
+  script.Append("insert into conn_script values (1)");
+  script.Append("insert into conn_script values (2)");
+  script.Append("insert into conn_script values (1)");
+  EXPECT_THROW(script.Execute(db.get(), false, false), DatabaseException);
+  EXPECT_EQ(script.getNumOfCommands(), 3);
+  EXPECT_EQ(superScalar("select count(*) from conn_script"), "0");
+
+  cSQLScript good;
+  good.Append("insert into conn_script values (1)");
+  good.Append("insert into conn_script values (2)");
+  EXPECT_TRUE(good.Execute(db.get(), false, false));
+  EXPECT_TRUE(good.IsEmpty());
+  EXPECT_EQ(superScalar("select count(*) from conn_script"), "2");
+
+  // Empty texts and scripts answer true without a round trip, even on a closed connection.
+  db->Close();
+  cSQLScript empty;
+  EXPECT_TRUE(db->sqlExecute(empty));
+  EXPECT_TRUE(db->sqlExecute(QString()));
+}
+
+// Two threads selecting through one wrapper at once get their own, correct results.
+TEST_F(Connection, TwoThreadsShareOneConnection)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  std::atomic<int> wrong{0}, failed{0};
+  auto work = [&](int offset) {
+    for (int i = 0; i < 200; ++i) {
+      try {
+        const QString expected = QString::number(offset + i);
+        if (scalar(db->sqlSelect(QStringLiteral("select %1::text").arg(offset + i))) != expected)
+          ++wrong;
+        if (scalar(db->sqlSelect("select $1::int + 0", {expected})) != expected)
+          ++wrong;
+      } catch (const std::exception&) {
+        ++failed;
+      }
+    }
+  };
+  std::thread a(work, 0), b(work, 100000);
+  a.join();
+  b.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 0);
+}
+
+// A login role at its connection limit: one reconnect is tried, then the connection counts as
+// not available; once a slot is free, connecting works again.
+TEST_F(Connection, FullServerGivesOneReconnect)
+{
+  const QString limited = makeUserRole(QStringLiteral("limited"));
+  TestDatabase::instance().exec(QStringLiteral("alter role \"%1\" connection limit 1").arg(limited));
+  auto holder = newConnection(limited);
+  holder->connect();
+  auto second = newConnection(limited);
+  try {
+    second->connect();
+    FAIL() << "connected beyond the limit";
+  } catch (const DatabaseConnectionNotAvailableException& e) {
+    EXPECT_TRUE(e.errorMessage().contains("too many connections")) << e.errorMessage().toStdString();
+  }
+  holder->disconnect();
+  waitUntil([&] { return superScalar(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")
+                                       .arg(limited)) == "0"; });
+  second->connect();
+  EXPECT_TRUE(second->IsConnected());
+}
+
+// The small services: schema version, server log, column list, trial runs.
+TEST_F(Connection, SmallServices)
+{
+  setLogin(sRole);
+  auto db = DB::getUserConnection(true, true);
+  EXPECT_EQ(db->StructureVersion(), superScalar("select structure_version from system where id=1").toInt());
+
+  TestDatabase::instance().exec("delete from rv_log");
+  EXPECT_TRUE(db->Log("Zeile mit 'Anführung' und \\"));
+  EXPECT_TRUE(db->Log(""));
+  EXPECT_EQ(superScalar("select count(*) from rv_log where message is null"), "1");
+  EXPECT_EQ(superScalar("select message from rv_log where message is not null"), "Zeile mit 'Anführung' und \\");
+
+  const PgResultPtr columns = db->getFieldSchema("RV_Customers");
+  ASSERT_EQ(PQntuples(columns.get()), 3);
+  EXPECT_STREQ(PQgetvalue(columns.get(), 0, 0), "id");
+  EXPECT_STREQ(PQgetvalue(columns.get(), 2, 0), "unsubscribeurl");
+
+  // A trial run reports the server's error and leaves nothing behind.
+  const cError bad = DB::DB_SQLCheck("insert into conn_script values (NULL)");
+  EXPECT_TRUE(bad.IsAnError());
+  EXPECT_EQ(bad.mErrorCode, 23502);
+  EXPECT_TRUE(bad.mErrorMessage.contains("null"));
+  TestDatabase::instance().exec("delete from conn_script");
+  EXPECT_TRUE(DB::DB_SQLCheck("insert into conn_script values (5)").IsNoError());
+  EXPECT_EQ(superScalar("select count(*) from conn_script"), "0");
+  EXPECT_TRUE(DB::DB_SQLExecute("insert into conn_script values (6)"));
+  EXPECT_EQ(superScalar("select count(*) from conn_script"), "1");
+
+  EXPECT_EQ(db->getConnectionKey(), "0");
+  QString otherKey;
+  std::thread([&] { otherKey = db->getConnectionKey(); }).join();
+  EXPECT_NE(otherKey, "0");
+  DB::reset();
+}

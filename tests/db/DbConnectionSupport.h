@@ -1,0 +1,79 @@
+#pragma once
+
+#include "PlainQuery.h"
+#include "TestDatabase.h"
+#include "db/DB.h"
+#include "db/cInternalPGDatabase.h"
+#include "db/cPGDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+// Helpers for tests of the connection layer: login roles of the test program, wrappers on them,
+// and looking at server sessions as the setup role.
+inline const QString kTestPassword = QStringLiteral("geheim-123");
+
+inline QString makeUserRole(const QString& name, const QStringList& groups = {QStringLiteral("relavo_users")})
+{
+  return TestDatabase::instance().createLoginRole(name, kTestPassword, groups);
+}
+
+inline std::shared_ptr<cPGDatabase> newConnection(const QString& role, const QString& password = kTestPassword)
+{
+  TestDatabase& db = TestDatabase::instance();
+  return std::make_shared<cPGDatabase>(
+    std::make_unique<cInternalPGDatabase>(db.host(), db.port(), db.databaseName(), role, password));
+}
+
+// Points the DB module at the test database with this login.
+inline void setLogin(const QString& role, const QString& password = kTestPassword)
+{
+  TestDatabase& db = TestDatabase::instance();
+  DB::reset();
+  DB::setHost(db.host());
+  DB::setPort(db.port());
+  DB::setDatabaseName(db.databaseName());
+  DB::setUserName(role);
+  DB::setPassword(password);
+}
+
+inline QString superScalar(const QString& sql)
+{
+  const PgResultPtr r = plainQuery(sql);
+  return PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+}
+
+inline QString scalar(const PgResultPtr& r)
+{
+  return r && PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+}
+
+// Processes events while waiting, so that notification polls keep running.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+inline bool backendAlive(int pid)
+{
+  return superScalar(QStringLiteral("select count(*) from pg_stat_activity where pid=%1").arg(pid)) != "0";
+}
+
+// Ends a session from the setup role and waits until the server has let it go.
+inline void killBackend(int pid)
+{
+  plainQuery(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+  waitUntil([pid] { return !backendAlive(pid); });
+}
