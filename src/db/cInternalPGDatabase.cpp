@@ -143,6 +143,24 @@ PgResultPtr cInternalPGDatabase::execParams(const QString& sql, const QStringLis
                              nullptr, nullptr, 0));
 }
 
+bool cInternalPGDatabase::prepare(const QByteArray& name, const QString& sql)
+{
+  if (!mConn) {
+    setClientError(QStringLiteral("no connection to the server"), true);
+    return false;
+  }
+  return finish(PQprepare(mConn.get(), name.constData(), sql.toUtf8().constData(), 0, nullptr)) != nullptr;
+}
+
+PgResultPtr cInternalPGDatabase::execPrepared(const QByteArray& name, const std::vector<const char*>& values)
+{
+  if (!mConn) {
+    setClientError(QStringLiteral("no connection to the server"), true);
+    return nullptr;
+  }
+  return finish(PQexecPrepared(mConn.get(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0));
+}
+
 PgResultPtr cInternalPGDatabase::finish(PGresult* raw)
 {
   PgResultPtr result(raw);

@@ -3,6 +3,8 @@
 #include "db/DB.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseSettings.h"
+#include "db/cPostgreSQLPreparedStatement.h"
+#include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
 
 #include <QCoreApplication>
@@ -189,6 +191,8 @@ void cPGDatabase::connect()
   {
     std::lock_guard lock(mStatementLock);
     ok = mConnection->Connect();
+    if (ok)
+      ++mConnectionGeneration;
     tooMany = mConnection->TooManyConnections();
     message = mConnection->ErrorMessage();
   }
@@ -373,6 +377,64 @@ std::optional<cPGDatabase::StatementError> cPGDatabase::trialRun(const QString& 
   if (lost)
     raiseNotAvailable(lostMessage);
   return failure;
+}
+
+std::shared_ptr<cPostgreSQLPreparedStatement> cPGDatabase::Prepare(const QString& sql)
+{
+  std::lock_guard lock(mPreparedLock);
+  auto& statement = mPreparedStatements[sql];
+  if (!statement)
+    statement = std::make_shared<cPostgreSQLPreparedStatement>(
+      *this, sql, QStringLiteral("rv_ps_%1").arg(mPreparedStatements.size()));
+  return statement;
+}
+
+std::shared_ptr<cRecordSet> cPGDatabase::PrepareBindAndSelect(const QString& sql, const QVariantList& values)
+{
+  const auto statement = Prepare(sql);
+  statement->Bind(values);
+  return statement->SQLSelect();
+}
+
+namespace {
+
+QByteArray parameterText(const QVariant& value)
+{
+  switch (value.typeId()) {
+  case QMetaType::Bool:
+    return value.toBool() ? "t" : "f";
+  case QMetaType::QDate:
+    return value.toDate().toString(Qt::ISODate).toUtf8();
+  case QMetaType::QDateTime:
+    return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+  case QMetaType::Double:
+  case QMetaType::Float:
+    return QByteArray::number(value.toDouble(), 'g', 17);
+  default:
+    return value.toString().toUtf8();
+  }
+}
+
+}  // namespace
+
+PgResultPtr cPGDatabase::runPrepared(cPostgreSQLPreparedStatement& statement)
+{
+  std::vector<QByteArray> texts;
+  std::vector<const char*> values;
+  texts.reserve(statement.mValues.size());
+  for (const QVariant& v : statement.mValues) {
+    const bool null = v.isNull() || !v.isValid();
+    texts.push_back(null ? QByteArray() : parameterText(v));
+    values.push_back(null ? nullptr : texts.back().constData());
+  }
+  std::lock_guard lock(mStatementLock);
+  const QByteArray name = statement.mName.toUtf8();
+  if (statement.mPreparedOn != mConnectionGeneration) {
+    if (!mConnection->prepare(name, statement.mSQL))
+      return nullptr;
+    statement.mPreparedOn = mConnectionGeneration;
+  }
+  return mConnection->execPrepared(name, values);
 }
 
 bool cPGDatabase::Commit()

@@ -4,7 +4,9 @@
 #include "db/PgHandles.h"
 #include "db/cInternalPGDatabase.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <QStringList>
 
 #include <atomic>
@@ -14,6 +16,8 @@
 #include <optional>
 
 class QTimer;
+class cPostgreSQLPreparedStatement;
+class cRecordSet;
 
 // The program's road to the shared PostgreSQL database: one libpq connection, used by several
 // threads. Every libpq call on the connection runs under the one statement lock. Selects are run
@@ -96,6 +100,11 @@ public:
   // A statement with bound text parameters; never retried, raises on failure.
   bool sqlExecute(const QString& sql, const QStringList& params);
 
+  // The prepared statement for this text, made on first use and kept for the wrapper's life.
+  std::shared_ptr<cPostgreSQLPreparedStatement> Prepare(const QString& sql);
+  // Prepare, bind the values in order, run; a flat record set, none when it failed.
+  std::shared_ptr<cRecordSet> PrepareBindAndSelect(const QString& sql, const QVariantList& values);
+
   bool Commit() override;
   void Rollback() override;
   bool IsInTransaction() override { return false; }
@@ -139,6 +148,10 @@ public:
   }
 
 private:
+  friend class cPostgreSQLPreparedStatement;
+  // Prepares when needed and runs the statement under the lock; never retried.
+  PgResultPtr runPrepared(cPostgreSQLPreparedStatement& statement);
+
   struct Attempt
   {
     PgResultPtr result;
@@ -158,6 +171,10 @@ private:
   std::unique_ptr<cInternalPGDatabase> mConnection;
   mutable std::mutex mStatementLock;
   std::atomic<bool> mTriedToReconnect{false};
+  // Counts successful connects, so that prepared statements know when to prepare again.
+  int mConnectionGeneration = 0;
+  std::mutex mPreparedLock;
+  QHash<QString, std::shared_ptr<cPostgreSQLPreparedStatement>> mPreparedStatements;
 
   // Each connect starts a new poll timer; older ones see the generation change and go.
   std::atomic<int> mPollGeneration{0};

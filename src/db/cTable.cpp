@@ -1,5 +1,8 @@
 #include "cTable.h"
 
+#include "SQLIdentifiers.h"
+#include "cSQLQuery.h"
+
 int cTable::Operator_Compare(const cTable* other) const
 {
   if (!other)
@@ -10,4 +13,9 @@ int cTable::Operator_Compare(const cTable* other) const
 QString cTable::DetailViewName() const
 {
   return QStringLiteral("vw_") + mName + QStringLiteral("_detail");
+}
+
+std::shared_ptr<cSQLQuery> cTable::DetailSQLQuery() const
+{
+  return std::make_shared<cSQLQuery>(QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(DetailViewName()));
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class cSQLQuery;
+
 // A database table named by its name. Tables are compared for equality only, without regard
 // to letter case; the name is kept as given.
 class cTable
@@ -18,6 +22,8 @@ public:
 
   // Every record table is read through a view named after it.
   QString DetailViewName() const;
+  // "Select * from " and the detail view (quoted when its name needs it).
+  std::shared_ptr<cSQLQuery> DetailSQLQuery() const;
 
 private:
   QString mName;
