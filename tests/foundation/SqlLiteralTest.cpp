@@ -140,6 +140,19 @@ TEST(SqlLiterals, WrittenForms)
     EXPECT_EQ(c.written, c.expected);
 }
 
+// Texts made only of characters that grow the most.
+TEST(SqlLiterals, WorstCaseGrowth)
+{
+  EXPECT_EQ(getAsSQLEscapedString(QString(10000, '\\'), "\\", true), QString(40000, '\\'));
+  EXPECT_EQ(getAsSQLFriendlyString(QString(10000, '\'')), "E'" + QString(20000, '\'') + "'");
+  EXPECT_EQ(getAsSQLEscapedString(QString("%_").repeated(5000), "\\", true), QString("\\\\%\\\\_").repeated(5000));
+  EXPECT_EQ(getAsSQLEscapedString(QString("\r\n").repeated(5000)), QString("\\n").repeated(5000));
+  const QString emoji = QString::fromUtf8("😀").repeated(5000);
+  EXPECT_EQ(getAsSQLEscapedString(emoji), emoji);
+  EXPECT_EQ(getAsSQLfriendlyString(QStringList(100, QString(100, '"'))),
+            "Array[" + QStringList(100, "E'" + QString("\\\"").repeated(100) + "'").join(',') + "]::text[]");
+}
+
 TEST(SqlLiterals, DoublesIgnoreTheUserLocale)
 {
   const QLocale saved;
