@@ -176,32 +176,20 @@ QString getFTPPassword()
   return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
 }
 
-namespace {
-
-std::optional<cTable> tableNamed(const QString& name)
-{
-  return name.isEmpty() ? std::nullopt : std::optional<cTable>(cTable(name));
-}
-
-}  // namespace
-
 std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const std::optional<cTable>& table, int kind)
 {
-  auto set = cRecordSet::NewInstanceForRecordSet(getUserConnection(true, true)->sqlSelect(sql), table, kind);
-  if (set)
-    set->SetSQLQuery(std::make_shared<cSQLQuery>(sql));
-  return set;
+  return cRecordSet::NewInstanceForSQL(sql, table, kind);
 }
 
 std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const QString& tableName, int kind)
 {
-  return DB_Select(sql, tableNamed(tableName), kind);
+  return DB_Select(sql, tableName.isEmpty() ? std::nullopt : std::optional<cTable>(cTable(tableName)), kind);
 }
 
 std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, const std::optional<cTable>& table,
                                       int kind)
 {
-  auto set = DB_Select(query->getSelectSQL(false), table, kind);
+  std::shared_ptr<cRecordSet> set = cRecordSet::NewInstanceForSQL(query->getSelectSQL(false), table, kind);
   if (set)
     set->SetSQLQuery(query);
   return set;
@@ -209,7 +197,7 @@ std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, c
 
 std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, const QString& tableName, int kind)
 {
-  return DB_Select(query, tableNamed(tableName), kind);
+  return DB_Select(query, tableName.isEmpty() ? std::nullopt : std::optional<cTable>(cTable(tableName)), kind);
 }
 
 cError DB_SQLCheck(const QString& sql)

@@ -51,16 +51,16 @@ std::shared_ptr<cPGDatabase> getUserConnection(bool create, bool reconnectIfClos
 void DB_InitUserConnection();
 
 // Runs a query on the user connection into a record set: kind 0 flat, 1 hierarchical, 2
-// hierarchical when the result has a column "hasSubs". The record set keeps a query made from
-// the text, so that it can run it again. Raises DatabaseException or
+// hierarchical when the result has a column "hasSubs". Raises DatabaseException or
 // DatabaseConnectionNotAvailableException.
 std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const std::optional<cTable>& table = std::nullopt,
                                       int kind = 0);
 // The same with a table name; an empty name passes no table.
 std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const QString& tableName, int kind);
-// Runs the query's full SELECT text; the record set keeps the query object itself.
-std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, const std::optional<cTable>& table,
-                                      int kind);
+// Runs the query's text and attaches the query itself to the record set, so that a reload runs
+// that query.
+std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query,
+                                      const std::optional<cTable>& table = std::nullopt, int kind = 0);
 std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, const QString& tableName, int kind);
 
 // Runs a statement (or several in one text) on the user connection. True on success; raises
