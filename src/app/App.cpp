@@ -5,6 +5,8 @@
 #include "foundation/UIStuff.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 
+#include <QHostAddress>
+#include <QNetworkInformation>
 #include <QTimer>
 
 App::App(int& argc, char** argv)
@@ -15,6 +17,17 @@ App::App(int& argc, char** argv)
   setApplicationVersion(RELAVO_VERSION);
   // From here on core code asks the user through real dialogs.
   UserInterfaceService::install(std::make_shared<GuiUserInterfaceService>());
+  DB::setNetworkCheck([] {
+    // A server on this machine needs no network; without a network backend the state is unknown
+    // and counts as up.
+    const QString host = DB::Host();
+    if (host.isEmpty() || host.startsWith('/') || host.compare("localhost", Qt::CaseInsensitive) == 0 ||
+        QHostAddress(host).isLoopback())
+      return true;
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+      return true;
+    return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
+  });
   cPGDatabase::setOtherLoginHandler([](cPGDatabase&) {
     if (App* app = App::instance())
       app->AbortBecauseOtherUserLoggedIn();

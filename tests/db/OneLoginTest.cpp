@@ -150,11 +150,16 @@ TEST_F(OneLogin, AdminConnectionNeedsTheRight)
   setLogin(admin);
   auto own = DB::DB_GetAdminConnection();
   EXPECT_EQ(scalar(own->sqlSelect("select session_user")), admin);
-  own->sqlExecute("update system set structure_version = structure_version where id=1");
+  // Schema changes run on it; a plain user can make none.
+  own->sqlExecute("update system set structure_version = structure_version where id=1;"
+                  "create table admin_probe (id integer); alter table rv_log add column probe integer;"
+                  "alter table rv_log drop column probe; drop table admin_probe");
 
   setLogin(plain);
   EXPECT_THROW(DB::DB_GetAdminConnection(), DatabaseException);
   EXPECT_THROW(DB::DB_SQLExecute("update system set structure_version = 1 where id=1"), DatabaseException);
+  EXPECT_THROW(DB::DB_SQLExecute("create table user_probe (id integer)"), DatabaseException);
+  EXPECT_THROW(DB::DB_SQLExecute("alter table rv_log add column probe integer"), DatabaseException);
 
   DatabaseSettings::setAdminUserName(admin);
   DatabaseSettings::setAdminPassword(kTestPassword);
