@@ -224,4 +224,5 @@ TEST_F(OneLogin, PasswordRule)
   DB::setPasswordWindowOpener([&](const QString& message) { opened = message; });
   EXPECT_TRUE(DB::isPasswordOkay("kurz").IsAnError());
   EXPECT_EQ(opened, text);
+  DB::setPasswordWindowOpener({});
 }
