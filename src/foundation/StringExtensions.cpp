@@ -223,12 +223,14 @@ bool IsDoubleQuoted(const QString& text)
 
 bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name)
 {
+  // The server's own rule for bare names: ASCII letters, digits, "_" and "$", and any character
+  // beyond ASCII; no digit or "$" first.
   if (name.isEmpty() || name.front().isDigit() || name.front() == u'$')
     return true;
   for (const QChar c : name) {
     const char16_t u = c.unicode();
-    const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                       u == u'_' || u == u'$';
+    const bool plain = u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                       (u >= u'0' && u <= u'9') || u == u'_' || u == u'$';
     if (!plain)
       return true;
   }

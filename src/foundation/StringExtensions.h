@@ -40,8 +40,8 @@ QString DoubleQuote(const QString& name);
 // "..." parts joined by ".", with any double quote inside a part doubled.
 bool IsDoubleQuoted(const QString& text);
 
-// True when a column name cannot be written bare: it is empty, starts with a digit or holds
-// anything other than letters, digits, "_" and "$".
+// True when a column name cannot be written bare: it is empty, starts with a digit or "$", or
+// holds an ASCII character other than letters, digits, "_" and "$".
 bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name);
 
 // ---- tests ----
