@@ -15,7 +15,6 @@ namespace StringExtensions {
 
 namespace {
 
-
 void requireBackslash(const QString& escape)
 {
   if (escape != QStringView(u"\\"))
@@ -558,7 +557,7 @@ QString getAsMailHeaderFriendlyStringUTF8(const QString& text)
 {
   // 45 bytes give 60 Base64 characters: with "=?UTF-8?B?" and "?=" a word has 72 characters.
   constexpr qsizetype kPieceBytes = 45;
-  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text)).toUtf8();
+  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text).remove(QChar(0))).toUtf8();
   QString out;
   qsizetype start = 0;
   while (start < bytes.size()) {
