@@ -1,6 +1,8 @@
 #include "cIDList.h"
 
+#include "DB.h"
 #include "NilObjectException.h"
+#include "foundation/StringExtensions.h"
 #include "cModelID.h"
 #include "cRecordSet.h"
 #include "foundation/UIStuff.h"
@@ -48,6 +50,19 @@ cIDList::cIDList(const cModelID& modelId) : mTable(modelId.Table())
 cIDList::cIDList(const QString& initString)
 {
   InitWithInitString(initString);
+}
+
+std::optional<cIDList> cIDList::NewInstanceOfVerteilerIDsForModelID(const cModelID* modelId)
+{
+  if (!modelId)
+    return std::nullopt;
+  // The table name comes from a record id text, which may come from the clipboard: a literal.
+  const QString sql = QStringLiteral("Select * from f_verteiler_getIdsfor_model_id(") +
+                      StringExtensions::getAsSQLFriendlyString(modelId->TableName()) + QLatin1Char(',') +
+                      modelId->ID().getAsSQLFriendlyString() + QLatin1Char(')');
+  const cTable verteiler(QStringLiteral("verteiler"));
+  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(sql, verteiler, 0);
+  return cIDList(verteiler, rs.get(), 1);
 }
 
 const cID& cIDList::getID(int index) const

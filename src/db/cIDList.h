@@ -30,6 +30,10 @@ public:
   // A list read from an init string (see InitWithInitString).
   explicit cIDList(const QString& initString);
 
+  // The ids of the distribution lists that hold the record, in the server's order; none for no
+  // record id.
+  static std::optional<cIDList> NewInstanceOfVerteilerIDsForModelID(const cModelID* modelId);
+
   int Count() const { return static_cast<int>(mIds.size()); }
   int getNumOfIds() const { return Count(); }
   bool IsEmpty() const { return mIds.empty(); }

@@ -287,6 +287,7 @@ cPGDatabase::Attempt cPGDatabase::attempt(const QString& sql, const QStringList*
 {
   std::lock_guard lock(mStatementLock);
   Attempt a;
+  a.generation = mConnectionGeneration;
   a.result = params ? mConnection->execParams(sql, *params) : mConnection->exec(sql);
   if (!a.result) {
     a.message = mConnection->ErrorMessage();
@@ -303,14 +304,27 @@ PgResultPtr cPGDatabase::runSelect(const QString& sql, const QStringList* params
     return std::move(a.result);
   if (!a.lost)
     raiseStatementError(a.message, a.sqlState);
-  // Outside the lock: the reconnect runs statements of its own.
-  Reconnect();
+  // Outside the statement lock: the reconnect runs statements of its own.
+  reconnectAfter(a);
   a = attempt(sql, params);
   if (a.result)
     return std::move(a.result);
   if (a.lost)
     raiseNotAvailable(a.message);
   raiseStatementError(a.message, a.sqlState);
+}
+
+void cPGDatabase::reconnectAfter(const Attempt& lostAttempt)
+{
+  std::lock_guard reconnectLock(mReconnectLock);
+  int generation = 0;
+  {
+    std::lock_guard lock(mStatementLock);
+    generation = mConnectionGeneration;
+  }
+  if (generation != lostAttempt.generation)
+    return;
+  Reconnect();
 }
 
 PgResultPtr cPGDatabase::sqlSelect(const QString& sql)
@@ -550,7 +564,7 @@ void cPGDatabase::startNotificationPoll()
         timer->deleteLater();
         return;
       }
-      db->CheckForNotifications();
+      db->CheckForNotifications(false);
     });
     timer->start();
   };
@@ -561,11 +575,15 @@ void cPGDatabase::startNotificationPoll()
     QMetaObject::invokeMethod(app, create, Qt::QueuedConnection);
 }
 
-void cPGDatabase::CheckForNotifications()
+void cPGDatabase::CheckForNotifications(bool waitForLock)
 {
   std::vector<cInternalPGDatabase::Notification> notes;
   {
-    std::lock_guard lock(mStatementLock);
+    std::unique_lock lock(mStatementLock, std::defer_lock);
+    if (waitForLock)
+      lock.lock();
+    else if (!lock.try_lock())
+      return;
     notes = mConnection->fetchNotifications();
   }
   if (notes.empty())

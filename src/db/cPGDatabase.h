@@ -129,8 +129,10 @@ public:
   void Unlisten(const QString& channel);
   void ListenToCRMEvents(bool on);
   void ListenToDisconnectChannel();
-  // Fetches the pending notifications and hands each to the receiver.
-  void CheckForNotifications();
+  // Fetches the pending notifications and hands each to the receiver. With waitForLock false
+  // (the poll timer) a connection busy with another thread's statement is left for the next poll,
+  // so the main thread never waits for a long query of the query thread.
+  void CheckForNotifications(bool waitForLock = true);
   // Acts on a "disconnectchannel" notification: when it names this connection's backend and
   // comes from a session of the same login role, calls the other-login handler. True when it did.
   bool HandleDisconnectNotification(int senderPid, const QString& payload);
@@ -158,7 +160,10 @@ private:
     QString message;
     QString sqlState;
     bool lost = false;
+    int generation = 0;
   };
+  // Reconnects after a lost connection unless another thread has done so since the attempt.
+  void reconnectAfter(const Attempt& lostAttempt);
   Attempt attempt(const QString& sql, const QStringList* params);
   PgResultPtr runSelect(const QString& sql, const QStringList* params);
   bool runExecute(const QString& sql, const QStringList* params);
@@ -173,6 +178,8 @@ private:
   std::atomic<bool> mTriedToReconnect{false};
   // Counts successful connects, so that prepared statements know when to prepare again.
   int mConnectionGeneration = 0;
+  // Threads that lose the connection together reconnect once, one after the other.
+  std::recursive_mutex mReconnectLock;
   std::mutex mPreparedLock;
   QHash<QString, std::shared_ptr<cPostgreSQLPreparedStatement>> mPreparedStatements;
 

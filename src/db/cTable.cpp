@@ -1,6 +1,8 @@
 #include "cTable.h"
 
+#include "DB.h"
 #include "SQLIdentifiers.h"
+#include "cRecordSet.h"
 #include "cSQLQuery.h"
 
 int cTable::Operator_Compare(const cTable* other) const
@@ -18,4 +20,9 @@ QString cTable::DetailViewName() const
 std::shared_ptr<cSQLQuery> cTable::DetailSQLQuery() const
 {
   return std::make_shared<cSQLQuery>(QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(DetailViewName()));
+}
+
+std::shared_ptr<cRecordSet> cTable::RecordSet() const
+{
+  return DB::DB_Select(DetailSQLQuery(), *this, 2);
 }

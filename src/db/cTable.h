@@ -5,6 +5,7 @@
 #include <memory>
 
 class cSQLQuery;
+class cRecordSet;
 
 // A database table named by its name. Tables are compared for equality only, without regard
 // to letter case; the name is kept as given.
@@ -24,6 +25,8 @@ public:
   QString DetailViewName() const;
   // "Select * from " and the detail view (quoted when its name needs it).
   std::shared_ptr<cSQLQuery> DetailSQLQuery() const;
+  // Every row of the detail view, read as a tree when the result has a column "hasSubs".
+  std::shared_ptr<cRecordSet> RecordSet() const;
 
 private:
   QString mName;

@@ -2,6 +2,7 @@
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseSettings.h"
 #include "db/cRecordSet.h"
+#include "db/cSQLQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,17 @@ TEST_F(OneLogin, UserConnectionAndSelect)
   ASSERT_TRUE(rs);
   EXPECT_EQ(rs->rowCount(), 2);
   EXPECT_EQ(rs->getAsInteger(1), 3);
+  ASSERT_TRUE(rs->getSQLQuery());
+  EXPECT_EQ(rs->getSQLQuery()->getOrderByClause(), "1");
   auto tree = DB::DB_Select("select 1 as id, true as hasSubs", QString(), 2);
   ASSERT_TRUE(tree);
   EXPECT_TRUE(tree->IsHierarchical());
+
+  auto query = std::make_shared<cSQLQuery>("select id, name from rv_customers where id = 1");
+  auto fromQuery = DB::DB_Select(query, QString(), 0);
+  ASSERT_TRUE(fromQuery);
+  EXPECT_EQ(fromQuery->getSQLQuery(), query);
+  EXPECT_EQ(fromQuery->stringValue("name"), "Eigene Organisation");
 }
 
 // The password rule: six characters or more; a violation is shown on the password page.
