@@ -15,7 +15,6 @@
 #include <mutex>
 #include <optional>
 
-class QTimer;
 class cPostgreSQLPreparedStatement;
 class cRecordSet;
 
