@@ -153,3 +153,28 @@ CREATE FUNCTION f_session_is_own_role(p_pid integer) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = p_pid AND usename = session_user);
 $$;
+
+-- The create and modify columns of every record row are the database's: whatever a statement
+-- writes into them, an insert stamps the creator and an update keeps the creator and stamps the
+-- modifier.
+CREATE FUNCTION f_trg_coretable_stamp() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    NEW.create_user := session_user;
+    NEW.created_on_at := localtimestamp;
+    NEW.personen_create_id := f_personen_get_current_user_id();
+    NEW.mod_user := NULL;
+    NEW.modified_on_at := NULL;
+    NEW.personen_mod_id := NULL;
+  ELSE
+    NEW.create_user := OLD.create_user;
+    NEW.created_on_at := OLD.created_on_at;
+    NEW.personen_create_id := OLD.personen_create_id;
+    NEW.mod_user := session_user;
+    NEW.modified_on_at := localtimestamp;
+    NEW.personen_mod_id := f_personen_get_current_user_id();
+  END IF;
+  RETURN NEW;
+END
+$$;

@@ -33,3 +33,24 @@ CREATE TABLE companyunits_verteiler (
   verteiler_id integer NOT NULL REFERENCES verteiler ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   UNIQUE (verteiler_id, companyunits_id)
 ) INHERITS (coretable);
+
+-- The distribution lists that hold a record, by list id: a person's, a job's and a company unit's
+-- own entries, and for a company the entries of its units. Table names in any letter case.
+CREATE FUNCTION f_verteiler_getidsfor_model_id(p_table text, p_id integer)
+RETURNS TABLE (verteiler_id integer)
+LANGUAGE sql STABLE AS $$
+  SELECT DISTINCT e.verteiler_id FROM (
+    SELECT pv.verteiler_id FROM personen_verteiler pv
+     WHERE lower(p_table) = 'personen' AND pv.personen_id = p_id
+    UNION ALL
+    SELECT jv.verteiler_id FROM jobs_verteiler jv
+     WHERE lower(p_table) = 'jobs' AND jv.jobs_id = p_id
+    UNION ALL
+    SELECT cv.verteiler_id FROM companyunits_verteiler cv
+     WHERE lower(p_table) = 'companyunits' AND cv.companyunits_id = p_id
+    UNION ALL
+    SELECT cv.verteiler_id FROM companyunits_verteiler cv JOIN companyunits cu ON cu.id = cv.companyunits_id
+     WHERE lower(p_table) = 'companies' AND cu.companies_id = p_id
+  ) e
+  ORDER BY 1;
+$$;

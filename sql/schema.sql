@@ -11,5 +11,6 @@ SET client_min_messages = warning;
 \ir 06_ressorts_companytypes.sql
 \ir 10_clippings_documents.sql
 \ir 40_notify.sql
+\ir 41_stamp.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

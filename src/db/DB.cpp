@@ -5,6 +5,7 @@
 #include "db/cInternalPGDatabase.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
+#include "db/cSQLQuery.h"
 #include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
@@ -177,12 +178,26 @@ QString getFTPPassword()
 
 std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const std::optional<cTable>& table, int kind)
 {
-  return cRecordSet::NewInstanceForRecordSet(getUserConnection(true, true)->sqlSelect(sql), table, kind);
+  return cRecordSet::NewInstanceForSQL(sql, table, kind);
 }
 
 std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const QString& tableName, int kind)
 {
   return DB_Select(sql, tableName.isEmpty() ? std::nullopt : std::optional<cTable>(cTable(tableName)), kind);
+}
+
+std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, const std::optional<cTable>& table,
+                                      int kind)
+{
+  std::shared_ptr<cRecordSet> set = cRecordSet::NewInstanceForSQL(query->getSelectSQL(false), table, kind);
+  if (set)
+    set->SetSQLQuery(query);
+  return set;
+}
+
+std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, const QString& tableName, int kind)
+{
+  return DB_Select(query, tableName.isEmpty() ? std::nullopt : std::optional<cTable>(cTable(tableName)), kind);
 }
 
 cError DB_SQLCheck(const QString& sql)
@@ -219,7 +234,11 @@ void reset()
   {
     std::lock_guard lock(gMutex);
     connection = std::move(gModule.connection);
-    gModule = Module();
+    // The hooks belong to the application, not to a login.
+    Module fresh;
+    fresh.networkCheck = std::move(gModule.networkCheck);
+    fresh.passwordWindowOpener = std::move(gModule.passwordWindowOpener);
+    gModule = std::move(fresh);
   }
   if (connection)
     connection->disconnect();

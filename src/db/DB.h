@@ -13,6 +13,7 @@
 
 class cPGDatabase;
 class cRecordSet;
+class cSQLQuery;
 
 // The password page of the preferences window: switched to, with the message shown in its
 // indicator label.
@@ -56,6 +57,11 @@ std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const std::optional<cT
                                       int kind = 0);
 // The same with a table name; an empty name passes no table.
 std::shared_ptr<cRecordSet> DB_Select(const QString& sql, const QString& tableName, int kind);
+// Runs the query's text and attaches the query itself to the record set, so that a reload runs
+// that query.
+std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query,
+                                      const std::optional<cTable>& table = std::nullopt, int kind = 0);
+std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, const QString& tableName, int kind);
 
 // Runs a statement (or several in one text) on the user connection. True on success; raises
 // DatabaseException or DatabaseConnectionNotAvailableException.
@@ -94,7 +100,8 @@ void setOldSessionGracePeriod(std::chrono::milliseconds wait);
 // Whether a network connection is up; the application installs a real check. Default: up.
 void setNetworkCheck(std::function<bool()> check);
 
-// Closes the user connection and forgets it and the parameters (quit, tests).
+// Closes the user connection and forgets it and the parameters (quit, tests); the installed
+// checks and openers stay.
 void reset();
 
 }  // namespace DB

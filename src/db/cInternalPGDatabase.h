@@ -52,6 +52,10 @@ public:
   // One statement with bound text parameters (an empty QString without data is sent as NULL).
   PgResultPtr execParams(const QString& sql, const QStringList& params);
 
+  // Prepares a named statement; false with the error state set when the server refuses it.
+  bool prepare(const QByteArray& name, const QString& sql);
+  PgResultPtr execPrepared(const QByteArray& name, const std::vector<const char*>& values);
+
   std::vector<Notification> fetchNotifications();
 
   bool Error() const { return mError; }

@@ -1,6 +1,10 @@
 #include "cModelID.h"
 
+#include "DB.h"
 #include "NilObjectException.h"
+#include "SQLIdentifiers.h"
+#include "cSQLCommand.h"
+#include "foundation/StringExtensions.h"
 #include "cRecordSet.h"
 #include "foundation/RuntimeException.h"
 
@@ -62,6 +66,36 @@ std::optional<cModelID> cModelID::FromRecordSet(cRecordSet& rs)
   if (!table || !id)
     return std::nullopt;
   return cModelID(*table, *id);
+}
+
+cModelID cModelID::NewForTable(const cTable& table)
+{
+  cModelID drawn(table, cNullId());
+  drawn.prefetch();
+  return cModelID(table, drawn.ID());
+}
+
+void cModelID::prefetch()
+{
+  const QString sql = QStringLiteral("select * from defaults(") + StringExtensions::getAsSQLFriendlyString(TableName()) +
+                      QStringLiteral(") where attname='id'");
+  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(sql, mTable, 0);
+  // A table without an id column (or without a default for it) gives no id: a new record
+  // must not go in with id NULL.
+  const std::optional<cID> id = rs && rs->IsOnValidPostion() ? rs->getAsId(QStringLiteral("default_val")) : std::nullopt;
+  if (!id || !id->IsValid())
+    throw RuntimeException(QStringLiteral("Für die Tabelle „%1“ konnte keine neue Id vergeben werden.").arg(TableName()));
+  mID = *id;
+}
+
+cSQLCommand cModelID::getDeleteCommand() const
+{
+  if (!mID.IsValid())
+    throw RuntimeException(QStringLiteral("Der Datensatz „%1“ hat keine gültige Id und kann nicht gelöscht werden.")
+                             .arg(mSerialized));
+  return cSQLCommand(QStringLiteral("Delete from ") + SQLIdentifiers::Quoted(TableName()) + QStringLiteral(" where id=") +
+                       mID.getAsSQLFriendlyString(),
+                     mSerialized);
 }
 
 QString cModelID::getAsSQLFriendlyString() const

@@ -8,6 +8,7 @@
 #include <optional>
 
 class cRecordSet;
+class cSQLCommand;
 
 // A record id: a table together with an id. Its text form, the table name, a colon and the id
 // ("personen:4711"), is the one way the program names a record outside the record object (list
@@ -54,6 +55,10 @@ public:
   // Draws a new id for the table from the database (the default of its id column) and makes it
   // the id; the text stays as it was. Raises when the database gives no id.
   void prefetch();
+
+  // "Delete from <table> where id=<id>", carrying this record id. Raises RuntimeException when
+  // the id is not valid: a delete that can match no row would be reported as done.
+  cSQLCommand getDeleteCommand() const;
 
   // 0 when equal; otherwise the sign of the order described above; 1 for a missing other.
   int Operator_Compare(const cModelID* other) const;

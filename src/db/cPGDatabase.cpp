@@ -194,6 +194,8 @@ void cPGDatabase::connect()
   {
     std::lock_guard lock(mStatementLock);
     ok = mConnection->Connect();
+    if (ok)
+      ++mConnectionGeneration;
     tooMany = mConnection->TooManyConnections();
     message = mConnection->ErrorMessage();
   }
@@ -288,6 +290,7 @@ cPGDatabase::Attempt cPGDatabase::attempt(const QString& sql, const QStringList*
 {
   std::lock_guard lock(mStatementLock);
   Attempt a;
+  a.generation = mConnectionGeneration;
   a.result = params ? mConnection->execParams(sql, *params) : mConnection->exec(sql);
   if (!a.result) {
     a.message = mConnection->ErrorMessage();
@@ -304,14 +307,27 @@ PgResultPtr cPGDatabase::runSelect(const QString& sql, const QStringList* params
     return std::move(a.result);
   if (!a.lost)
     raiseStatementError(a.message, a.sqlState);
-  // Outside the lock: the reconnect runs statements of its own.
-  Reconnect();
+  // Outside the statement lock: the reconnect runs statements of its own.
+  reconnectAfter(a);
   a = attempt(sql, params);
   if (a.result)
     return std::move(a.result);
   if (a.lost)
     raiseNotAvailable(a.message);
   raiseStatementError(a.message, a.sqlState);
+}
+
+void cPGDatabase::reconnectAfter(const Attempt& lostAttempt)
+{
+  std::lock_guard reconnectLock(mReconnectLock);
+  int generation = 0;
+  {
+    std::lock_guard lock(mStatementLock);
+    generation = mConnectionGeneration;
+  }
+  if (generation != lostAttempt.generation)
+    return;
+  Reconnect();
 }
 
 PgResultPtr cPGDatabase::sqlSelect(const QString& sql)
@@ -381,6 +397,64 @@ std::optional<cPGDatabase::StatementError> cPGDatabase::trialRun(const QString& 
   if (lost)
     raiseNotAvailable(lostMessage);
   return failure;
+}
+
+std::shared_ptr<cPostgreSQLPreparedStatement> cPGDatabase::Prepare(const QString& sql)
+{
+  std::lock_guard lock(mPreparedLock);
+  auto& statement = mPreparedStatements[sql];
+  if (!statement)
+    statement = std::make_shared<cPostgreSQLPreparedStatement>(
+      *this, sql, QStringLiteral("rv_ps_%1").arg(mPreparedStatements.size()));
+  return statement;
+}
+
+std::shared_ptr<cRecordSet> cPGDatabase::PrepareBindAndSelect(const QString& sql, const QVariantList& values)
+{
+  const auto statement = Prepare(sql);
+  statement->Bind(values);
+  return statement->SQLSelect();
+}
+
+namespace {
+
+QByteArray parameterText(const QVariant& value)
+{
+  switch (value.typeId()) {
+  case QMetaType::Bool:
+    return value.toBool() ? "t" : "f";
+  case QMetaType::QDate:
+    return value.toDate().toString(Qt::ISODate).toUtf8();
+  case QMetaType::QDateTime:
+    return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+  case QMetaType::Double:
+  case QMetaType::Float:
+    return QByteArray::number(value.toDouble(), 'g', 17);
+  default:
+    return value.toString().toUtf8();
+  }
+}
+
+}  // namespace
+
+PgResultPtr cPGDatabase::runPrepared(cPostgreSQLPreparedStatement& statement)
+{
+  std::vector<QByteArray> texts;
+  std::vector<const char*> values;
+  texts.reserve(statement.mValues.size());
+  for (const QVariant& v : statement.mValues) {
+    const bool null = v.isNull() || !v.isValid();
+    texts.push_back(null ? QByteArray() : parameterText(v));
+    values.push_back(null ? nullptr : texts.back().constData());
+  }
+  std::lock_guard lock(mStatementLock);
+  const QByteArray name = statement.mName.toUtf8();
+  if (statement.mPreparedOn != mConnectionGeneration) {
+    if (!mConnection->prepare(name, statement.mSQL))
+      return nullptr;
+    statement.mPreparedOn = mConnectionGeneration;
+  }
+  return mConnection->execPrepared(name, values);
 }
 
 bool cPGDatabase::Commit()
@@ -503,25 +577,7 @@ void cPGDatabase::ListenToUserChanges(const cID& userId)
     UIStuff::gMessage(QStringLiteral("Listen to userchanges failed."));
 }
 
-// Prepared statements and the query thread ----------------------------------------------------
-
-std::shared_ptr<cPostgreSQLPreparedStatement> cPGDatabase::Prepare(const QString& sql)
-{
-  std::lock_guard lock(mPreparedLock);
-  if (const auto found = mPreparedStatements.constFind(sql); found != mPreparedStatements.constEnd())
-    return *found;
-  // Raises when the server refuses the statement: nothing is kept, a later call tries again.
-  auto statement = std::make_shared<cPostgreSQLPreparedStatement>(weak_from_this(), sql);
-  mPreparedStatements.insert(sql, statement);
-  return statement;
-}
-
-std::shared_ptr<cRecordSet> cPGDatabase::PrepareBindAndSelect(const QString& sql, const QVariantList& values)
-{
-  const std::shared_ptr<cPostgreSQLPreparedStatement> statement = Prepare(sql);
-  statement->Bind(values);
-  return statement->SQLSelect();
-}
+// The query thread ------------------------------------------------------------------------------
 
 void cPGDatabase::sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done)
 {
@@ -549,7 +605,7 @@ void cPGDatabase::startNotificationPoll()
         timer->deleteLater();
         return;
       }
-      db->CheckForNotifications();
+      db->CheckForNotifications(false);
     });
     timer->start();
   };
@@ -560,11 +616,15 @@ void cPGDatabase::startNotificationPoll()
     QMetaObject::invokeMethod(app, create, Qt::QueuedConnection);
 }
 
-void cPGDatabase::CheckForNotifications()
+void cPGDatabase::CheckForNotifications(bool waitForLock)
 {
   std::vector<cInternalPGDatabase::Notification> notes;
   {
-    std::lock_guard lock(mStatementLock);
+    std::unique_lock lock(mStatementLock, std::defer_lock);
+    if (waitForLock)
+      lock.lock();
+    else if (!lock.try_lock())
+      return;
     notes = mConnection->fetchNotifications();
   }
   if (notes.empty())

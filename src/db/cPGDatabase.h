@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <QStringList>
 #include <QVariantList>
 
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <optional>
 
-class QTimer;
 class cDBThread;
 class cDisplayRecordSetTimer;
 class cID;
@@ -104,6 +104,11 @@ public:
   // A statement with bound text parameters; never retried, raises on failure.
   bool sqlExecute(const QString& sql, const QStringList& params);
 
+  // The prepared statement for this text, made on first use and kept for the wrapper's life.
+  std::shared_ptr<cPostgreSQLPreparedStatement> Prepare(const QString& sql);
+  // Prepare, bind the values in order, run; a flat record set, none when it failed.
+  std::shared_ptr<cRecordSet> PrepareBindAndSelect(const QString& sql, const QVariantList& values);
+
   bool Commit() override;
   void Rollback() override;
   bool IsInTransaction() override { return false; }
@@ -122,13 +127,6 @@ public:
   PgResultPtr getFieldSchema(const QString& tableName);
   // The server version number, asked once per process.
   QString getVersion();
-
-  // The statement prepared for the text on this connection, prepared on first use and kept for
-  // the life of the connection. A statement the server refuses raises DatabaseException and is
-  // not kept.
-  std::shared_ptr<cPostgreSQLPreparedStatement> Prepare(const QString& sql);
-  // Prepare, bind the values in order, run; the rows as a flat record set.
-  std::shared_ptr<cRecordSet> PrepareBindAndSelect(const QString& sql, const QVariantList& values);
 
   // The query thread (main thread only). A list query runs off the main thread and its record
   // set reaches the timer on the main thread; a new query waits for a running one. Returns once
@@ -153,8 +151,10 @@ public:
   // The rights channel of the logged-in user ("rvusers_id_" and the user's row id), always on
   // the user connection, whichever connection is asked.
   void ListenToUserChanges(const cID& userId);
-  // Fetches the pending notifications and hands each to the receiver.
-  void CheckForNotifications();
+  // Fetches the pending notifications and hands each to the receiver. With waitForLock false
+  // (the poll timer) a connection busy with another thread's statement is left for the next poll,
+  // so the main thread never waits for a long query of the query thread.
+  void CheckForNotifications(bool waitForLock = true);
   // Acts on a "disconnectchannel" notification: when it names this connection's backend and
   // comes from a session of the same login role, calls the other-login handler. True when it did.
   bool HandleDisconnectNotification(int senderPid, const QString& payload);
@@ -172,13 +172,20 @@ public:
   }
 
 private:
+  friend class cPostgreSQLPreparedStatement;
+  // Prepares when needed and runs the statement under the lock; never retried.
+  PgResultPtr runPrepared(cPostgreSQLPreparedStatement& statement);
+
   struct Attempt
   {
     PgResultPtr result;
     QString message;
     QString sqlState;
     bool lost = false;
+    int generation = 0;
   };
+  // Reconnects after a lost connection unless another thread has done so since the attempt.
+  void reconnectAfter(const Attempt& lostAttempt);
   Attempt attempt(const QString& sql, const QStringList* params);
   PgResultPtr runSelect(const QString& sql, const QStringList* params);
   bool runExecute(const QString& sql, const QStringList* params);
@@ -191,11 +198,15 @@ private:
   std::unique_ptr<cInternalPGDatabase> mConnection;
   mutable std::mutex mStatementLock;
   std::atomic<bool> mTriedToReconnect{false};
+  // Counts successful connects, so that prepared statements know when to prepare again.
+  int mConnectionGeneration = 0;
+  // Threads that lose the connection together reconnect once, one after the other.
+  std::recursive_mutex mReconnectLock;
+  std::mutex mPreparedLock;
+  QHash<QString, std::shared_ptr<cPostgreSQLPreparedStatement>> mPreparedStatements;
 
   // Each connect starts a new poll timer; older ones see the generation change and go.
   std::atomic<int> mPollGeneration{0};
 
-  std::mutex mPreparedLock;
-  QHash<QString, std::shared_ptr<cPostgreSQLPreparedStatement>> mPreparedStatements;
   std::unique_ptr<cDBThread> myThread;
 };

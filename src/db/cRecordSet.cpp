@@ -4,6 +4,10 @@
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
 #include "PgValue.h"
+#include "DB.h"
+#include "DatabaseConnectionNotAvailableException.h"
+#include "cPGDatabase.h"
+#include "cSQLQuery.h"
 
 #include <QLocale>
 
@@ -15,7 +19,33 @@ cRecordSet::cRecordSet(PgResultPtr result, std::optional<cTable> table)
   initColumnNames();
 }
 
+cRecordSet::cRecordSet(const QString& sql, std::optional<cTable> table) : mTable(std::move(table))
+{
+  // The query is kept before the statement runs.
+  mSQLQuery = std::make_shared<cSQLQuery>(sql);
+  mRecordSet = runOnUserConnection(sql);
+  initColumnNames();
+}
+
 cRecordSet::~cRecordSet() = default;
+
+PgResultPtr cRecordSet::runOnUserConnection(const QString& sql)
+{
+  const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
+  PgResultPtr result = connection->sqlSelect(sql);
+  if (!result || connection->errorCode() == 3)
+    throw DatabaseConnectionNotAvailableException(connection, connection->errorMessage(), connection->Host());
+  return result;
+}
+
+std::shared_ptr<cRecordSet> cRecordSet::NewInstanceForSQL(const QString& sql, std::optional<cTable> table, int kind)
+{
+  PgResultPtr result = DB::getUserConnection(true, true)->sqlSelect(sql);
+  std::shared_ptr<cRecordSet> set = NewInstanceForRecordSet(std::move(result), std::move(table), kind);
+  if (set)
+    set->SetSQLQuery(std::make_shared<cSQLQuery>(sql));
+  return set;
+}
 
 std::shared_ptr<cRecordSet> cRecordSet::NewInstanceForRecordSet(PgResultPtr result, std::optional<cTable> table,
                                                                 int kind)
@@ -366,7 +396,24 @@ QString cRecordSet::rowToTabDelimitedString(const QString& separator)
 
 bool cRecordSet::Reload()
 {
-  return false;
+  // A reload that fails at once must not start another from inside the column operations.
+  if (!mSQLQuery || mReloading)
+    return false;
+  mReloading = true;
+  try {
+    PgResultPtr result = runOnUserConnection(mSQLQuery->getSelectSQL(false));
+    mReloading = false;
+    mRecordSet = std::move(result);
+  } catch (...) {
+    mReloading = false;
+    throw;
+  }
+  // Everything read from the old result goes; the table stays what it was.
+  initColumnNames();
+  mRowCount = -1;
+  mIDColumnNumber = -1;
+  mModelIDColumnNumberOneBased = -1;
+  return true;
 }
 
 // --- identity of the current row ------------------------------------------------------------

@@ -42,11 +42,17 @@ public:
   // "hasSubs". Any other kind gives none.
   static std::shared_ptr<cRecordSet> NewInstanceForRecordSet(PgResultPtr result, std::optional<cTable> table,
                                                              int kind);
+  // Runs the SELECT on the user connection and wraps the result as NewInstanceForRecordSet
+  // does; the set keeps the query, so that it can run it again. Failures of the statement or
+  // the connection pass to the caller.
+  static std::shared_ptr<cRecordSet> NewInstanceForSQL(const QString& sql, std::optional<cTable> table, int kind);
 
   // --- query and table
   const std::shared_ptr<cSQLQuery>& getSQLQuery() const { return mSQLQuery; }
   void SetSQLQuery(std::shared_ptr<cSQLQuery> query) { mSQLQuery = std::move(query); }
   void SetTable(std::optional<cTable> table) { mTable = std::move(table); }
+  // Runs the kept query again into this object: a new result, the cursor on its first row, the
+  // column caches read afresh; the table stays. False when no query is kept.
   bool Reload();
 
   // --- columns (one-based numbers, -1 for a missing column, unless said otherwise)
@@ -143,6 +149,11 @@ public:
   QStringList getHiddenColumns() const;
 
 protected:
+  // Runs the SQL on the user connection (subclasses with list SQL of their own); keeps the
+  // query. DatabaseConnectionNotAvailableException when the connection gives no result.
+  cRecordSet(const QString& sql, std::optional<cTable> table);
+  static PgResultPtr runOnUserConnection(const QString& sql);
+
   // Hooks for the subclasses; the neutral answers apply when a subclass does not answer.
   virtual bool evIsHierarchical() const { return false; }
   virtual QStringList evGetHiddenColumns() const { return {}; }
@@ -165,5 +176,6 @@ private:
 
   int mRow = 0;
   int mRows = 0;
+  bool mReloading = false;
   mutable QHash<QString, int> mNameLookup;
 };

@@ -1,5 +1,10 @@
 #include "cTable.h"
 
+#include "DB.h"
+#include "SQLIdentifiers.h"
+#include "cRecordSet.h"
+#include "cSQLQuery.h"
+
 int cTable::Operator_Compare(const cTable* other) const
 {
   if (!other)
@@ -10,4 +15,14 @@ int cTable::Operator_Compare(const cTable* other) const
 QString cTable::DetailViewName() const
 {
   return QStringLiteral("vw_") + mName + QStringLiteral("_detail");
+}
+
+std::shared_ptr<cSQLQuery> cTable::DetailSQLQuery() const
+{
+  return std::make_shared<cSQLQuery>(QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(DetailViewName()));
+}
+
+std::shared_ptr<cRecordSet> cTable::RecordSet() const
+{
+  return DB::DB_Select(DetailSQLQuery(), *this, 2);
 }

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <memory>
+
+class cSQLQuery;
+class cRecordSet;
+
 // A database table named by its name. Tables are compared for equality only, without regard
 // to letter case; the name is kept as given.
 class cTable
@@ -18,6 +23,10 @@ public:
 
   // Every record table is read through a view named after it.
   QString DetailViewName() const;
+  // "Select * from " and the detail view (quoted when its name needs it).
+  std::shared_ptr<cSQLQuery> DetailSQLQuery() const;
+  // Every row of the detail view, read as a tree when the result has a column "hasSubs".
+  std::shared_ptr<cRecordSet> RecordSet() const;
 
 private:
   QString mName;

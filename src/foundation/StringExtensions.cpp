@@ -2,17 +2,18 @@
 
 #include "RuntimeException.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace StringExtensions {
 
 namespace {
-
-const QChar kBackslash = QLatin1Char('\\');
 
 void requireBackslash(const QString& escape)
 {
@@ -20,63 +21,85 @@ void requireBackslash(const QString& escape)
     throw RuntimeException(QStringLiteral("SQL-Texte können nur mit dem Backslash als Escape-Zeichen geschrieben werden."));
 }
 
-// True when the character needs more than a plain copy.
-inline bool isSpecial(char16_t c, bool like)
+// Characters below 128 that need more than a plain copy: 1 always, 2 only in LIKE patterns.
+constexpr auto kSpecial = [] {
+  std::array<unsigned char, 128> table{};
+  for (const char c : {'\\', '\'', '"', '\0', '\r', '\n', '\t'})
+    table[size_t(c)] = 1;
+  table['_'] = table['%'] = 2;
+  return table;
+}();
+
+// The most characters one character of the text can become.
+constexpr qsizetype maxGrowth(bool like)
 {
-  switch (c) {
-  case u'\\': case u'\'': case u'"': case u'\0': case u'\r': case u'\n': case u'\t':
-    return true;
-  case u'_': case u'%':
-    return like;
-  default:
-    return c >= 0xD800 && c <= 0xDFFF;
-  }
+  return like ? 4 : 2;
 }
 
-// One pass over the text. Backslashes inserted for line endings, TABs, quotes and wildcards are
-// written once; backslashes of the text are doubled (and doubled again in a LIKE pattern, where
-// the pattern reads one level of backslashes itself).
-void appendEscaped(QString& out, QStringView text, bool like)
+// Writes the escaped text to dst, which has room for maxGrowth(like) characters per character of
+// the text, in one pass; returns the number of characters written. Backslashes of the text are
+// doubled (and doubled again in a LIKE pattern, where the pattern reads one level of backslashes
+// itself); the backslashes written for line endings, TABs, quotes and wildcards are not.
+qsizetype writeEscaped(char16_t* dst, QStringView text, bool like)
 {
-  const char16_t* p = reinterpret_cast<const char16_t*>(text.data());
+  const char16_t* src = reinterpret_cast<const char16_t*>(text.data());
   const qsizetype n = text.size();
-  qsizetype run = 0;  // start of the pending run of plain characters
+  const unsigned char mask = like ? 3 : 1;
+  char16_t* const begin = dst;
   for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = p[i];
-    if (!isSpecial(c, like))
+    const char16_t c = src[i];
+    if (c < 128 ? !(kSpecial[c] & mask) : (c < 0xD800 || c > 0xDFFF)) {
+      *dst++ = c;
       continue;
-    if (i > run)
-      out.append(QStringView(p + run, i - run));
-    run = i + 1;
+    }
     switch (c) {
-    case u'\\': out.append(like ? QStringView(u"\\\\\\\\") : QStringView(u"\\\\")); break;
-    case u'\'': out.append(QStringView(u"''")); break;
-    case u'"': out.append(QStringView(u"\\\"")); break;
+    case u'\\':
+      *dst++ = u'\\';
+      *dst++ = u'\\';
+      if (like) {
+        *dst++ = u'\\';
+        *dst++ = u'\\';
+      }
+      break;
+    case u'\'': *dst++ = u'\''; *dst++ = u'\''; break;
+    case u'"': *dst++ = u'\\'; *dst++ = u'"'; break;
     case u'\0': break;
     case u'\r':
-      if (i + 1 < n && p[i + 1] == u'\n') {
+      if (i + 1 < n && src[i + 1] == u'\n')
         ++i;
-        run = i + 1;
-      }
-      out.append(QStringView(u"\\n"));
+      Q_FALLTHROUGH();
+    case u'\n': *dst++ = u'\\'; *dst++ = u'n'; break;
+    case u'\t': *dst++ = u'\\'; *dst++ = u't'; break;
+    case u'_': case u'%':
+      *dst++ = u'\\';
+      *dst++ = u'\\';
+      *dst++ = c;
       break;
-    case u'\n': out.append(QStringView(u"\\n")); break;
-    case u'\t': out.append(QStringView(u"\\t")); break;
-    case u'_': out.append(QStringView(u"\\\\_")); break;
-    case u'%': out.append(QStringView(u"\\\\%")); break;
     default:  // a surrogate: keep a proper pair, replace a lone half
-      if (c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
-        out.append(QStringView(p + i, 2));
-        ++i;
-        run = i + 1;
+      if (c <= 0xDBFF && i + 1 < n && src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF) {
+        *dst++ = c;
+        *dst++ = src[++i];
       } else {
-        out.append(QChar(QChar::ReplacementCharacter));
+        *dst++ = u'\uFFFD';
       }
       break;
     }
   }
-  if (n > run)
-    out.append(QStringView(p + run, n - run));
+  return dst - begin;
+}
+
+// Appends the escaped text, optionally between prefix and suffix, to out.
+void appendEscaped(QString& out, QStringView text, bool like, QStringView prefix = {}, QStringView suffix = {})
+{
+  const qsizetype base = out.size();
+  out.resize(base + prefix.size() + text.size() * maxGrowth(like) + suffix.size());
+  char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + base;
+  std::copy(prefix.utf16(), prefix.utf16() + prefix.size(), dst);
+  dst += prefix.size();
+  dst += writeEscaped(dst, text, like);
+  std::copy(suffix.utf16(), suffix.utf16() + suffix.size(), dst);
+  dst += suffix.size();
+  out.resize(dst - reinterpret_cast<char16_t*>(out.data()));
 }
 
 QString textArray(const QStringList& texts, QStringView type)
@@ -84,7 +107,7 @@ QString textArray(const QStringList& texts, QStringView type)
   QString out;
   qsizetype size = 16;
   for (const QString& t : texts)
-    size += t.size() + 5;
+    size += t.size() * maxGrowth(false) + 5;
   out.reserve(size);
   out.append(QStringView(u"Array["));
   bool first = true;
@@ -96,9 +119,7 @@ QString textArray(const QStringList& texts, QStringView type)
       out.append(QStringView(u"NULL"));
       continue;
     }
-    out.append(QStringView(u"E'"));
-    appendEscaped(out, t, false);
-    out.append(QLatin1Char('\''));
+    appendEscaped(out, t, false, u"E'", u"'");
   }
   out.append(QStringView(u"]::"));
   out.append(type);
@@ -143,7 +164,6 @@ QString getAsSQLEscapedString(const QString& text, const QString& escape, bool e
 {
   requireBackslash(escape);
   QString out;
-  out.reserve(text.size() + text.size() / 8 + 4);
   appendEscaped(out, text, escapeLikeWildcards);
   return out;
 }
@@ -154,10 +174,7 @@ QString getAsSQLFriendlyString(const QString& text, const QString& escape, bool 
   if (text.isEmpty())
     return QStringLiteral("NULL");
   QString out;
-  out.reserve(text.size() + text.size() / 8 + 4);
-  out.append(QStringView(u"E'"));
-  appendEscaped(out, text, escapeLikeWildcards);
-  out.append(QLatin1Char('\''));
+  appendEscaped(out, text, escapeLikeWildcards, u"E'", u"'");
   return out;
 }
 
@@ -205,12 +222,14 @@ bool IsDoubleQuoted(const QString& text)
 
 bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name)
 {
+  // The server's own rule for bare names: ASCII letters, digits, "_" and "$", and any character
+  // beyond ASCII; no digit or "$" first.
   if (name.isEmpty() || name.front().isDigit() || name.front() == u'$')
     return true;
   for (const QChar c : name) {
     const char16_t u = c.unicode();
-    const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                       u == u'_' || u == u'$';
+    const bool plain = u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                       (u >= u'0' && u <= u'9') || u == u'_' || u == u'$';
     if (!plain)
       return true;
   }
@@ -538,7 +557,7 @@ QString getAsMailHeaderFriendlyStringUTF8(const QString& text)
 {
   // 45 bytes give 60 Base64 characters: with "=?UTF-8?B?" and "?=" a word has 72 characters.
   constexpr qsizetype kPieceBytes = 45;
-  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text)).toUtf8();
+  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text).remove(QChar(0))).toUtf8();
   QString out;
   qsizetype start = 0;
   while (start < bytes.size()) {

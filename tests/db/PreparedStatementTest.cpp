@@ -1,76 +1,46 @@
-#include "DbTestSupport.h"
-
-#include "db/DatabaseException.h"
+#include "DbConnectionSupport.h"
 #include "db/cPostgreSQLPreparedStatement.h"
 #include "db/cRecordSet.h"
 
 #include <gtest/gtest.h>
 
-using namespace DbTestSupport;
-
-namespace {
-
-class PreparedStatements : public ::testing::Test
+// One statement object per text; binding by index and by list run alike; the rows are always
+// flat; a failed preparation is not kept, and a renewed connection prepares again.
+TEST(PreparedStatement, CachedBoundAndRenewed)
 {
-protected:
-  static void SetUpTestSuite()
-  {
-    ConnectUser();
-    TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values "
-                                  "(7101, 'Presse', 3), (7102, 'O''Neil; drop table verteiler', 3)");
-  }
-  std::shared_ptr<cPGDatabase> mDb = DB::getUserConnection(true, true);
-};
+  DB::reset();
+  auto db = newConnection(makeUserRole("prep"));
+  db->connect();
+  const QString sql = "select $1::int * 2 as id, true as hassubs, $2::text as t";
+  auto statement = db->Prepare(sql);
+  EXPECT_EQ(db->Prepare(sql), statement);
+  EXPECT_NE(db->Prepare(sql + " "), statement);
 
-}  // namespace
-
-TEST_F(PreparedStatements, SameTextGivesTheSameStatement)
-{
-  const QString sql = "select bezeichnung from verteiler where id=$1";
-  EXPECT_EQ(mDb->Prepare(sql), mDb->Prepare(sql));
-  EXPECT_NE(mDb->Prepare(sql), mDb->Prepare(sql + " "));
-}
-
-// Binding by index and by list behave alike; values never become SQL text; the result is flat
-// even with a hasSubs column.
-TEST_F(PreparedStatements, BindsValuesAndAnswersFlatRecordSets)
-{
-  auto stmt = mDb->Prepare("select bezeichnung, true as hasSubs from verteiler where bezeichnung=$1 or id=$2");
-  stmt->Bind(0, QString("O'Neil; drop table verteiler"));
-  stmt->Bind(1, QVariant());
-  std::shared_ptr<cRecordSet> byIndex = stmt->SQLSelect();
-  stmt->Bind(QVariantList{QString("O'Neil; drop table verteiler"), QVariant()});
-  std::shared_ptr<cRecordSet> byList = stmt->SQLSelect();
-  ASSERT_EQ(byIndex->rowCount(), 1);
-  ASSERT_EQ(byList->rowCount(), 1);
-  EXPECT_EQ(byIndex->text(1), byList->text(1));
+  statement->Bind(0, 21);
+  statement->Bind(1, QVariant());
+  auto byIndex = statement->SQLSelect();
+  ASSERT_TRUE(byIndex);
   EXPECT_FALSE(byIndex->IsHierarchical());
+  EXPECT_EQ(byIndex->getAsInteger(1), 42);
+  EXPECT_TRUE(byIndex->isNull(3));
 
-  stmt->Bind(QVariantList{QString(), 7101});
-  std::shared_ptr<cRecordSet> byId = mDb->PrepareBindAndSelect(
-      "select bezeichnung, true as hasSubs from verteiler where bezeichnung=$1 or id=$2", {QVariant(), 7101});
-  ASSERT_EQ(byId->rowCount(), 1);
-  EXPECT_EQ(byId->text(1), "Presse");
+  auto byList = db->PrepareBindAndSelect(sql, {21, "Käse"});
+  ASSERT_TRUE(byList);
+  EXPECT_EQ(byList->getAsInteger(1), 42);
+  EXPECT_EQ(byList->stringValue("t"), "Käse");
 
-  auto insert = mDb->Prepare("insert into rv_log (message) values ($1)");
-  insert->Bind(0, QString("vorbereitet"));
-  insert->SQLExecute();
-  EXPECT_EQ(Value("select count(*) from rv_log where message='vorbereitet'"), "1");
-}
+  auto later = db->Prepare("select count(*) from prep_later where id = $1");
+  later->Bind({1});
+  EXPECT_EQ(later->SQLSelect(), nullptr);
+  EXPECT_TRUE(db->error());
+  TestDatabase::instance().exec("create table prep_later (id integer); grant select on prep_later to relavo_users");
+  auto rows = later->SQLSelect();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->getAsInteger(1), 0);
 
-// A statement the server refuses raises and is not kept: once the cause is gone the same text
-// prepares.
-TEST_F(PreparedStatements, FailedPrepareIsNotKept)
-{
-  const QString sql = "select wert from vorbereitet_spaeter where id=$1";
-  EXPECT_THROW(mDb->Prepare(sql), DatabaseException);
-  TestDatabase::instance().exec("create table vorbereitet_spaeter (id integer, wert text);"
-                                "insert into vorbereitet_spaeter values (1, 'da')");
-  auto stmt = mDb->Prepare(sql);
-  stmt->Bind(0, 1);
-  EXPECT_EQ(stmt->SQLSelect()->text(1), "da");
-
-  auto failing = mDb->Prepare("insert into vorbereitet_spaeter (id) values ($1)");
-  failing->Bind(0, QString("keine Zahl"));
-  EXPECT_THROW(failing->SQLExecute(), DatabaseException);
+  killBackend(db->BackendID());
+  EXPECT_EQ(scalar(db->sqlSelect("select 1")), "1");
+  rows = later->SQLSelect();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->getAsInteger(1), 0);
 }

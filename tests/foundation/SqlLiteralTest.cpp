@@ -140,6 +140,19 @@ TEST(SqlLiterals, WrittenForms)
     EXPECT_EQ(c.written, c.expected);
 }
 
+// Texts made only of characters that grow the most.
+TEST(SqlLiterals, WorstCaseGrowth)
+{
+  EXPECT_EQ(getAsSQLEscapedString(QString(10000, '\\'), "\\", true), QString(40000, '\\'));
+  EXPECT_EQ(getAsSQLFriendlyString(QString(10000, '\'')), "E'" + QString(20000, '\'') + "'");
+  EXPECT_EQ(getAsSQLEscapedString(QString("%_").repeated(5000), "\\", true), QString("\\\\%\\\\_").repeated(5000));
+  EXPECT_EQ(getAsSQLEscapedString(QString("\r\n").repeated(5000)), QString("\\n").repeated(5000));
+  const QString emoji = QString::fromUtf8("😀").repeated(5000);
+  EXPECT_EQ(getAsSQLEscapedString(emoji), emoji);
+  EXPECT_EQ(getAsSQLfriendlyString(QStringList(100, QString(100, '"'))),
+            "Array[" + QStringList(100, "E'" + QString("\\\"").repeated(100) + "'").join(',') + "]::text[]");
+}
+
 TEST(SqlLiterals, DoublesIgnoreTheUserLocale)
 {
   const QLocale saved;
@@ -172,7 +185,8 @@ TEST(SqlLiterals, ColumnNames)
   EXPECT_TRUE(NeedsToBeQuotedAsNameEntityForSQL("Anzahl Mitarbeiter"));
   EXPECT_FALSE(NeedsToBeQuotedAsNameEntityForSQL("region"));
   EXPECT_FALSE(NeedsToBeQuotedAsNameEntityForSQL("companies_id"));
-  for (const char* name : {"a-b", "a/b", "f(x)", "a\"b", "a;drop", "1st", "", "a.b", "Straße"})
+  EXPECT_FALSE(NeedsToBeQuotedAsNameEntityForSQL("straße"));
+  for (const char* name : {"a-b", "a/b", "f(x)", "a\"b", "a;drop", "1st", "", "a.b", "a'b", "a\tb"})
     EXPECT_TRUE(NeedsToBeQuotedAsNameEntityForSQL(name)) << name;
 
   EXPECT_TRUE(IsDoubleQuoted("\"name\""));
@@ -293,4 +307,9 @@ TEST(SqlLiteralsOnServer, QuotedColumnNames)
     EXPECT_EQ(roundTrip("s." + quoted + " FROM (SELECT 42 AS " + quoted + ") s"), "42") << name.toStdString();
   }
   EXPECT_EQ(Server::instance().value("SELECT count(*) FROM system"), QString("1"));
+  // What needs no quotes is read by the server as the same name.
+  for (const QString name : {"region", "straße", "a$1", "_x"}) {
+    ASSERT_FALSE(NeedsToBeQuotedAsNameEntityForSQL(name));
+    EXPECT_EQ(roundTrip("s." + name + " FROM (SELECT 7 AS " + DoubleQuote(name) + ") s"), "7") << name.toStdString();
+  }
 }

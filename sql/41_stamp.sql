@@ -1,0 +1,24 @@
+-- The person of the logged-in role, and the stamp trigger on every table that inherits coretable
+-- (run after all record tables exist).
+
+-- The person id of the logged-in role: the person of its user row, or the person of its job;
+-- NULL when the role is no user.
+CREATE FUNCTION f_personen_get_current_user_id() RETURNS integer
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(u.personen_id, j.personen_id)
+    FROM rvusers u LEFT JOIN jobs j ON j.id = u.jobs_id
+   WHERE u.name = session_user;
+$$;
+
+DO $$
+DECLARE
+  v_child regclass;
+BEGIN
+  FOR v_child IN
+    SELECT i.inhrelid::regclass FROM pg_inherits i WHERE i.inhparent = 'coretable'::regclass
+  LOOP
+    EXECUTE format('CREATE TRIGGER trg_coretable_stamp BEFORE INSERT OR UPDATE ON %s '
+                   'FOR EACH ROW EXECUTE FUNCTION f_trg_coretable_stamp()', v_child);
+  END LOOP;
+END
+$$;

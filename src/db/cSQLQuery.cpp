@@ -1,0 +1,306 @@
+#include "cSQLQuery.h"
+
+#include "SQLIdentifiers.h"
+#include "foundation/StringExtensions.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+bool isWordChar(QChar c)
+{
+  return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// For every character: true when it stands outside string literals, quoted names and
+// parentheses. Keywords and commas count only there, so that a value, a function call or a
+// subquery cannot be taken for a piece of the statement.
+std::vector<bool> topLevelMask(const QString& text)
+{
+  std::vector<bool> mask(static_cast<size_t>(text.size()), false);
+  int depth = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\'') {
+      const bool escapes = i > 0 && (text[i - 1] == u'E' || text[i - 1] == u'e') && (i < 2 || !isWordChar(text[i - 2]));
+      for (++i; i < text.size(); ++i) {
+        if (escapes && text[i] == u'\\') {
+          ++i;
+        } else if (text[i] == u'\'') {
+          if (i + 1 < text.size() && text[i + 1] == u'\'')
+            ++i;
+          else
+            break;
+        }
+      }
+      continue;
+    }
+    if (c == u'"') {
+      for (++i; i < text.size(); ++i) {
+        if (text[i] == u'"') {
+          if (i + 1 < text.size() && text[i + 1] == u'"')
+            ++i;
+          else
+            break;
+        }
+      }
+      continue;
+    }
+    if (c == u'(') {
+      ++depth;
+      continue;
+    }
+    if (c == u')') {
+      if (depth > 0)
+        --depth;
+      continue;
+    }
+    mask[static_cast<size_t>(i)] = depth == 0;
+  }
+  return mask;
+}
+
+// The pieces between top-level commas; pieces are not trimmed, so joining them with ","
+// gives the text back.
+QStringList splitTopLevel(const QString& text)
+{
+  const std::vector<bool> mask = topLevelMask(text);
+  QStringList pieces;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (mask[static_cast<size_t>(i)] && text[i] == u',') {
+      pieces << text.mid(start, i - start);
+      start = i + 1;
+    }
+  }
+  pieces << text.mid(start);
+  return pieces;
+}
+
+struct KeywordHit
+{
+  qsizetype start = -1;  // the blank before the keyword
+  qsizetype end = -1;    // after the blank that follows it
+};
+
+// The first top-level occurrence of the keyword (one or two words) with white space on both
+// sides, letter case ignored.
+KeywordHit findKeyword(const QString& text, const std::vector<bool>& mask, const QStringList& words)
+{
+  auto topSpace = [&](qsizetype i) { return i < text.size() && mask[static_cast<size_t>(i)] && text[i].isSpace(); };
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    if (!topSpace(i - 1) || !mask[static_cast<size_t>(i)])
+      continue;
+    qsizetype p = i;
+    bool matched = true;
+    for (int w = 0; w < words.size() && matched; ++w) {
+      if (w > 0) {
+        if (!topSpace(p)) {
+          matched = false;
+          break;
+        }
+        while (topSpace(p))
+          ++p;
+      }
+      if (text.mid(p, words[w].size()).compare(words[w], Qt::CaseInsensitive) != 0) {
+        matched = false;
+        break;
+      }
+      p += words[w].size();
+    }
+    if (matched && topSpace(p))
+      return {i - 1, p + 1};
+  }
+  return {};
+}
+
+}  // namespace
+
+cSQLQuery::cSQLQuery()
+  : mFieldsToSelect(std::make_shared<QStringList>()), mTablesToSelectFrom(std::make_shared<QStringList>())
+{
+}
+
+cSQLQuery::cSQLQuery(const QString& fullSQL) : cSQLQuery()
+{
+  InitWithFullSQL(fullSQL);
+}
+
+QString cSQLQuery::effectiveCondition() const
+{
+  // Built on a copy: asking for the text leaves the query as it was.
+  cSQLQuery scratch;
+  scratch.mConditionClause = mConditionClause;
+  if (mParentIDList)
+    scratch.AppendCondition(true, QStringLiteral("parent_id=Any(") + mParentIDList->getAsSQLFriendlyArrayString() +
+                                    QLatin1Char(')'));
+  if (mParentModelIDs) {
+    static const QStringList treeTables = {"verteiler", "ressorts", "companytypes"};
+    if (mParentModelIDs->size() == 1 && treeTables.contains(mParentModelIDs->first().TableName(), Qt::CaseInsensitive)) {
+      const cModelID& parent = mParentModelIDs->first();
+      scratch.AppendCondition(true, parent.getIdAsString() + QStringLiteral("=any(parent_ids) and \"table\"=") +
+                                      StringExtensions::getAsSQLFriendlyString(parent.TableName()));
+    } else {
+      QStringList texts;
+      for (const cModelID& parent : *mParentModelIDs)
+        texts << parent.stringValue();
+      scratch.AppendCondition(true, QStringLiteral("parent_model_id=Any(") +
+                                      StringExtensions::getAsSQLfriendlyString(texts) + QLatin1Char(')'));
+    }
+  }
+  return scratch.mConditionClause;
+}
+
+QString cSQLQuery::getSelectSQL(bool idsOnly) const
+{
+  QString sql = QStringLiteral("Select ");
+  sql += idsOnly ? QStringLiteral("id") : mFieldsToSelect->join(QLatin1Char(','));
+  const QString tables = getTablesToSelectFrom();
+  if (!tables.isEmpty())
+    sql += QStringLiteral(" From ") + tables;
+  sql += mJoinTableClauses;
+  const QString condition = effectiveCondition();
+  if (!condition.isEmpty())
+    sql += QStringLiteral(" Where ") + condition;
+  if (idsOnly)
+    return sql;
+  if (!mGroupByClause.isEmpty())
+    sql += QStringLiteral(" Group By ") + mGroupByClause;
+  if (!mOrderByClause.isEmpty())
+    sql += QStringLiteral(" Order By ") + mOrderByClause;
+  if (!mMaxResultClause.isEmpty())
+    sql += QStringLiteral(" limit ") + mMaxResultClause;
+  return sql;
+}
+
+QString cSQLQuery::getCountSQL() const
+{
+  QString sql = QStringLiteral("Select count(*) From ") + getTablesToSelectFrom();
+  if (!mConditionClause.isEmpty())
+    sql += QStringLiteral(" WHERE ") + mConditionClause;
+  return sql;
+}
+
+void cSQLQuery::SetMaxResultClause(const QString& maximum)
+{
+  if (maximum.isEmpty() || maximum == QLatin1String("0"))
+    mMaxResultClause.clear();
+  else
+    mMaxResultClause = QLatin1Char(' ') + maximum;
+}
+
+void cSQLQuery::SetIDList(const std::optional<cIDList>& list, const QString&)
+{
+  mIDList = list;
+  if (!list)
+    return;
+  const QString qualifier = SQLIdentifiers::Quoted(list->TableName().toLower());
+  if (list->IsEmpty())
+    AppendCondition(true, qualifier + QStringLiteral(".id IN (0)"));
+  else
+    AppendCondition(true, qualifier + QStringLiteral(".id IN (") + list->stringValue() + QLatin1Char(')'));
+}
+
+void cSQLQuery::InitWithFullSQL(const QString& text)
+{
+  Reset();
+  const std::vector<bool> mask = topLevelMask(text);
+  qsizetype remainderEnd = text.size();
+  auto cut = [&](const QStringList& words) -> std::optional<QString> {
+    const KeywordHit hit = findKeyword(text, mask, words);
+    if (hit.start < 0 || hit.end > remainderEnd)
+      return std::nullopt;
+    const QString piece = text.mid(hit.end, remainderEnd - hit.end).trimmed();
+    remainderEnd = hit.start;
+    return piece;
+  };
+  if (const auto limit = cut({"limit"}))
+    mMaxResultClause = *limit;
+  if (const auto orderBy = cut({"order", "by"}))
+    mOrderByClause = *orderBy;
+  if (const auto groupBy = cut({"group", "by"}))
+    mGroupByClause = *groupBy;
+  if (const auto where = cut({"where"}))
+    mConditionClause = *where;
+  if (const auto from = cut({"from"}))
+    SetTablesToSelectFrom(*from);
+  const QString head = text.left(remainderEnd);
+  const QString selectList = head.mid(head.size() - head.trimmed().size()).mid(6).trimmed();
+  mFieldsToSelect = std::make_shared<QStringList>(selectList.isEmpty() ? QStringList() : splitTopLevel(selectList));
+}
+
+QString cSQLQuery::getFieldname(int position) const
+{
+  const int index = position + 1;
+  if (index < 0 || index >= mFieldsToSelect->size())
+    throw std::out_of_range("select list position " + std::to_string(position) + " outside the list");
+  return mFieldsToSelect->at(index);
+}
+
+void cSQLQuery::SetFieldsToSelect(const QStringList& fields)
+{
+  mFieldsToSelect->clear();
+  for (const QString& field : fields)
+    if (!mFieldsToSelect->contains(field, Qt::CaseInsensitive))
+      mFieldsToSelect->append(field);
+}
+
+void cSQLQuery::Reset()
+{
+  mFieldsToSelect->clear();
+  mTablesToSelectFrom->clear();
+  mConditionClause.clear();
+  mGroupByClause.clear();
+  mMaxResultClause.clear();
+  mIDList.reset();
+  mParentModelIDs.reset();
+}
+
+void cSQLQuery::SetTablesToSelectFrom(const QString& tables)
+{
+  for (const QString& piece : splitTopLevel(tables))
+    AppendTableToSelectFrom(piece.trimmed());
+}
+
+void cSQLQuery::AppendTableToSelectFrom(const QString& table)
+{
+  if (table.isEmpty() || mTablesToSelectFrom->contains(table, Qt::CaseInsensitive))
+    return;
+  mTablesToSelectFrom->append(table);
+}
+
+void cSQLQuery::AppendCondition(bool isAnd, const QString& condition)
+{
+  if (mConditionClause.isEmpty())
+    mConditionClause = condition;
+  else
+    mConditionClause += (isAnd ? QStringLiteral(" AND (") : QStringLiteral(" OR (")) + condition + QLatin1Char(')');
+}
+
+void cSQLQuery::SetParentIDList(const std::optional<cIDList>& list, bool merge)
+{
+  if (merge && mParentIDList) {
+    if (list)
+      mParentIDList = mParentIDList->Union(*list);
+    return;
+  }
+  mParentIDList = list;
+}
+
+std::shared_ptr<cSQLQuery> cSQLQuery::Clone() const
+{
+  auto clone = std::make_shared<cSQLQuery>();
+  clone->mConditionClause = mConditionClause;
+  clone->mFieldsToSelect = mFieldsToSelect;
+  clone->mGroupByClause = mGroupByClause;
+  if (mIDList)
+    clone->mIDList = mIDList->Clone();
+  clone->mJoinTableClauses = mJoinTableClauses;
+  clone->mMaxResultClause = mMaxResultClause;
+  clone->mOrderByClause = mOrderByClause;
+  if (mParentIDList)
+    clone->mParentIDList = mParentIDList->Clone();
+  clone->mTablesToSelectFrom = mTablesToSelectFrom;
+  return clone;
+}
