@@ -1,5 +1,6 @@
 // The time from a commit on a second connection to the call of this client's observer, beside
-// a plain libpq client that listens on the same channel and waits on its socket.
+// a plain libpq client that listens on the same channel and waits on its socket. The client
+// polls once a second, so its median is expected near half a second.
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -11,11 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sys/select.h>
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -105,8 +109,17 @@ void BM_CommitToObserver(benchmark::State& state)
   PgConnPtr baseline = Connect();
   Exec(baseline.get(), "LISTEN verteiler");
 
+  // Commits fall at random points of the one-second poll, as other users' changes do; right
+  // after a poll they would all wait the full period.
+  std::mt19937 random(4711);
+  std::uniform_int_distribution<int> phase(0, 999);
   std::vector<double> client, plain;
   for (auto _ : state) {
+    state.PauseTiming();
+    QEventLoop pause;
+    QTimer::singleShot(phase(random), &pause, &QEventLoop::quit);
+    pause.exec();
+    state.ResumeTiming();
     receivers->window.calledAt.reset();
     const Clock::time_point committed = Clock::now();
     Exec(writer.get(), "update verteiler set notiz=clock_timestamp()::text where id=1");

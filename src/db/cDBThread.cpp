@@ -10,11 +10,13 @@
 
 namespace {
 
-// Runs f on the main thread, after the caller has gone on.
+// Runs f on the main thread, after the caller has gone on. Without an application (at the end
+// of the program) there is nobody left to tell.
 template <class F>
 void OnMainThread(F&& f)
 {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<F>(f), Qt::QueuedConnection);
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, std::forward<F>(f), Qt::QueuedConnection);
 }
 
 }  // namespace

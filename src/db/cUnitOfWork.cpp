@@ -1,6 +1,7 @@
 #include "db/cUnitOfWork.h"
 
 #include "db/IF_CurrentUser.h"
+#include "db/DBFieldListProviderExtensions.h"
 #include "db/IF_Model.h"
 #include "db/cModelID.h"
 #include "db/cNotification.h"
@@ -180,11 +181,11 @@ cSQLScript cUnitOfWork::SQLScript() const
 {
   cSQLScript script;
   for (const ModelPtr& model : mNewModels.Values())
-    script.Append(model->InsertCommand());
+    script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::InsertCommand(*model)));
   for (const ModelPtr& model : mDirtyModels.Values())
-    script.Append(model->UpdateCommand());
+    script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::UpdateCommand(*model)));
   for (const ModelPtr& model : mDeletedModels.Values())
-    script.Append(model->DeleteCommand());
+    script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::DeleteCommand(*model)));
   for (const QString& sql : mOtherSQLCommands)
     script.Append(sql);
   return script;

@@ -3,6 +3,7 @@
 #include "db/DatabaseException.h"
 #include "db/IF_CurrentUser.h"
 #include "db/IF_Model.h"
+#include "db/cField.h"
 #include "db/cNotification.h"
 #include "db/cSQLCommand.h"
 #include "db/cSQLScript.h"
@@ -48,20 +49,9 @@ public:
   QString TableName() const override { return "clippings"; }
   QString Bezeichnung(bool) const override { return headline; }
   bool PermissionToDeleteGranted(bool) override { return mayDelete; }
-  std::shared_ptr<const cSQLCommand> InsertCommand() override
+  std::vector<cField> getDBFields() const override
   {
-    return std::make_shared<const cSQLCommand>("Insert into clippings (id,headline) Values (" + QString::number(mId) +
-                                               "," + StringExtensions::getAsSQLFriendlyString(headline) + ")");
-  }
-  std::shared_ptr<const cSQLCommand> UpdateCommand() override
-  {
-    return std::make_shared<const cSQLCommand>("Update clippings set headline=" +
-                                               StringExtensions::getAsSQLFriendlyString(headline) +
-                                               " where id=" + QString::number(mId));
-  }
-  std::shared_ptr<const cSQLCommand> DeleteCommand() override
-  {
-    return std::make_shared<const cSQLCommand>("Delete from clippings where id=" + QString::number(mId));
+    return {cField::Integer("id", mId), cField::Text("headline", headline)};
   }
 
   qint64 id() const { return mId; }
@@ -150,11 +140,13 @@ TEST_F(UnitOfWork, CommitsOneScriptInOrderInOneTransaction)
   mUnit->RegisterAsNew(fresh);
 
   const QString id = QString::number(fresh->id());
-  EXPECT_EQ(mUnit->SQLScript().getCommandString(),
-            "Insert into clippings (id,headline) Values (" + id + ",E'neu');" +
-                "Update clippings set headline=E'geändert' where id=" + QString::number(changed->id()) + ";" +
+  EXPECT_EQ(mUnit->SQLScript().getCommandString().toStdString(),
+            ("Insert into clippings (id,headline) Values (" + id + ",E'neu');" +
+                "Update clippings set id=" + QString::number(changed->id()) + ",headline=E'geändert' where id=" +
+                QString::number(changed->id()) + ";" +
                 "Delete from clippings where id=" + QString::number(gone->id()) + ";" +
-                "update clippings set thema=E'extra' where id=" + QString::number(changed->id()));
+                "update clippings set thema=E'extra' where id=" + QString::number(changed->id()))
+                .toStdString());
 
   ASSERT_TRUE(mUnit->commit(false));
   EXPECT_TRUE(mUnit->IsEmpty());
