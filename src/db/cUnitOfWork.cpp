@@ -157,9 +157,7 @@ void cUnitOfWork::registerSQLCommand(const std::shared_ptr<const cSQLCommand>& c
 
 void cUnitOfWork::AddDeleteSQLForModelSpecifier(const cModelID& id)
 {
-  AddOtherSQL(QStringLiteral("Delete from ") + id.TableName() + QStringLiteral(" where id=") +
-                  id.getAsSQLFriendlyString(),
-              Change::Delete);
+  AddOtherSQL(id.getDeleteCommand().getSQL(), Change::Delete);
 }
 
 // Queries ---------------------------------------------------------------------------------------
@@ -207,12 +205,15 @@ bool cUnitOfWork::commit(bool inThread)
   mNewModels.Reset();
   mDirtyModels.Reset();
   mDeletedModels.Reset();
+  // All written records count as stored before any observer runs.
   for (const ModelPtr& model : inserted)
-    DispatchCommitted(Change::Insert, model, true);
+    model->SetClean();
+  for (const ModelPtr& model : inserted)
+    DispatchCommitted(Change::Insert, model);
   for (const ModelPtr& model : updated)
-    DispatchCommitted(Change::Update, model, false);
+    DispatchCommitted(Change::Update, model);
   for (const ModelPtr& model : deleted)
-    DispatchCommitted(Change::Delete, model, false);
+    DispatchCommitted(Change::Delete, model);
   return true;
 }
 
@@ -234,17 +235,12 @@ void cUnitOfWork::DispatchUncommitted(Change change)
   }
 }
 
-void cUnitOfWork::DispatchCommitted(Change change, const ModelPtr& model, bool markClean)
+void cUnitOfWork::DispatchCommitted(Change change, const ModelPtr& model)
 {
   switch (change) {
-  case Change::Insert: {
-    const cCommittedInsertNotification notification(model);
-    // Observers see the record as stored.
-    if (markClean)
-      model->SetClean();
-    notification.Dispatch();
+  case Change::Insert:
+    cCommittedInsertNotification(model).Dispatch();
     break;
-  }
   case Change::Update:
     cCommittedUpdateNotification(model).Dispatch();
     break;

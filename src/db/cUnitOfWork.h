@@ -91,7 +91,7 @@ public:
 private:
   enum class Change { Insert, Update, Delete };
   void DispatchUncommitted(Change change);
-  static void DispatchCommitted(Change change, const ModelPtr& model, bool markClean);
+  static void DispatchCommitted(Change change, const ModelPtr& model);
   void AddOtherSQL(const QString& sql, Change change);
 
   ModelSet mNewModels;

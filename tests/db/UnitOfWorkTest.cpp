@@ -250,3 +250,68 @@ TEST_F(UnitOfWork, RegistrationRules)
   ASSERT_EQ(mUi->messages().size(), 1u);
   EXPECT_EQ(mUi->messages()[0].message, "Der clippings-Datensatz geschützt darf nicht gelöscht werden.");
 }
+
+// Extra statements count, also an empty one (which adds nothing to the script); records come
+// back new first, then changed, then deleted; a removed record leaves every set.
+TEST_F(UnitOfWork, ExtraStatementsAndRegisteredRecords)
+{
+  mUnit->AddInsertSQL("");
+  EXPECT_FALSE(mUnit->IsEmpty());
+  EXPECT_TRUE(mUnit->SQLScript().IsEmpty());
+  EXPECT_EQ(mObserver->log, QStringList{"uncommitted insert by unit"});
+
+  mUnit->AddDeleteSQLForModelSpecifier(cModelID("clippings:5"));
+  EXPECT_EQ(mUnit->SQLScript().getCommandString(), "Delete from clippings where id=5");
+
+  auto stored = FakeClipping::Stored("eins");
+  auto gone = FakeClipping::Stored("zwei");
+  auto fresh = FakeClipping::New("drei");
+  mUnit->registerAsDeleted(gone);
+  mUnit->registerAsDirty(stored);
+  mUnit->RegisterAsNew(fresh);
+  const std::vector<cUnitOfWork::ModelPtr> all = mUnit->getAllRegisteredModelsAsArray();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0], fresh);
+  EXPECT_EQ(all[1], stored);
+  EXPECT_EQ(all[2], gone);
+
+  mUnit->removeModel(stored);
+  mUnit->removeModel(gone);
+  EXPECT_EQ(mUnit->getAllRegisteredModelsAsArray().size(), 1u);
+
+  ASSERT_TRUE(mUnit->commit(false));
+  EXPECT_TRUE(mUnit->IsEmpty());
+  EXPECT_EQ(Count("id=" + QString::number(gone->id())), 1);
+  EXPECT_EQ(Count("id=" + QString::number(fresh->id())), 1);
+  const int notifications = mObserver->log.size();
+  EXPECT_TRUE(mUnit->commit(false));
+  EXPECT_EQ(mObserver->log.size(), notifications);
+}
+
+// An observer that fails on a committed notification passes its exception on, but the script
+// has been written: nothing of it stays in the unit to be written a second time.
+TEST_F(UnitOfWork, FailingObserverAfterTheCommitLeavesNothingToWriteAgain)
+{
+  class Failing : public IF_Observer
+  {
+  public:
+    void HandleNotification(const cNotification& n) override
+    {
+      if (n.IsCommitted())
+        throw std::runtime_error("Anzeige fehlgeschlagen");
+    }
+  };
+  auto failing = std::make_shared<Failing>();
+  cNotification::AddObserver(failing);
+  auto first = FakeClipping::New("erste");
+  auto second = FakeClipping::New("zweite");
+  mUnit->RegisterAsNew(first);
+  mUnit->RegisterAsNew(second);
+  EXPECT_THROW(mUnit->commit(false), std::runtime_error);
+  cNotification::RemoveObserver(failing.get());
+
+  EXPECT_TRUE(mUnit->IsEmpty());
+  EXPECT_FALSE(second->IsNew());
+  EXPECT_NO_THROW(EXPECT_TRUE(mUnit->commit(false)));
+  EXPECT_EQ(Count("id in (" + QString::number(first->id()) + "," + QString::number(second->id()) + ")"), 2);
+}
