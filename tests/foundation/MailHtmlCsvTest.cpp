@@ -57,17 +57,29 @@ QStringList hostileTexts()
   };
 }
 
-// What a reader of the UTF-8 output gets: unpaired surrogates as U+FFFD.
-QString asRead(const QString& text)
+// What a reader of the UTF-8 output gets: the UTF-16 code units of each text decoded by Python's
+// own UTF-16 codec, which reads every unpaired surrogate as U+FFFD.
+QStringList asRead(const QStringList& texts)
 {
-  QString out = text;
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
-      ++i;
-    else if (out[i].isSurrogate())
-      out[i] = QChar(QChar::ReplacementCharacter);
+  QJsonArray units;
+  for (const QString& text : texts) {
+    QJsonArray codes;
+    for (const QChar c : text)
+      codes.append(int(c.unicode()));
+    units.append(codes);
   }
-  return out;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("units.json");
+  writeFile(path, QJsonDocument(units).toJson(QJsonDocument::Compact));
+  const QString script = QStringLiteral(R"(
+import json, struct, sys
+texts = json.load(open(sys.argv[1]))
+print(json.dumps([struct.pack('<%dH' % len(t), *t).decode('utf-16-le', 'replace') for t in texts]))
+)");
+  QStringList read;
+  for (const QJsonValue& text : runPython(script, path).array())
+    read << text.toString();
+  return read;
 }
 
 }  // namespace
@@ -118,13 +130,16 @@ print(json.dumps(out))
   const QJsonArray results = runPython(script, path).array();
   const QStringList texts = hostileTexts();
   ASSERT_EQ(results.size(), texts.size());
+  QStringList withNewlines;
+  for (QString text : texts)
+    withNewlines << text.replace("\r\n", "\n").replace('\r', '\n');
+  const QStringList expected = asRead(withNewlines);
+  ASSERT_EQ(expected.size(), texts.size());
   for (int i = 0; i < texts.size(); ++i) {
     const QJsonObject r = results[i].toObject();
     const QJsonArray tags = r["tags"].toArray();
     EXPECT_TRUE(tags.isEmpty() || tags == QJsonArray{"br"}) << texts[i].left(60).toStdString();
-    QString expected = texts[i];
-    expected.replace("\r\n", "\n").replace('\r', '\n');
-    EXPECT_EQ(r["text"].toString(), asRead(expected)) << texts[i].left(60).toStdString();
+    EXPECT_EQ(r["text"].toString(), expected[i]) << texts[i].left(60).toStdString();
   }
 }
 
@@ -151,10 +166,12 @@ TEST(MailHeaderForm, WordsHoldWholeCharacters)
     QString(500, 'x'),
     QString(44, 'x') + QChar(0xDC00) + QString::fromUtf8("😀") + QChar(0xD800),
   };
+  const QStringList expected = asRead(texts);
+  ASSERT_EQ(expected.size(), texts.size());
   QTemporaryDir dir;
   QJsonArray headers;
-  for (const QString& text : texts) {
-    const QString header = getAsMailHeaderFriendlyStringUTF8(text);
+  for (int i = 0; i < texts.size(); ++i) {
+    const QString header = getAsMailHeaderFriendlyStringUTF8(texts[i]);
     EXPECT_FALSE(header.endsWith("\r\n ")) << "no empty continuation line at the end";
     EXPECT_FALSE(header.endsWith(' '));
     const QStringList words = header.split("\r\n ");
@@ -167,7 +184,7 @@ TEST(MailHeaderForm, WordsHoldWholeCharacters)
       decoded += utf8.decode(bytes);
       EXPECT_FALSE(utf8.hasError()) << "a word splits a character: " << word.toStdString();
     }
-    EXPECT_EQ(decoded, asRead(text));
+    EXPECT_EQ(decoded, expected[i]);
     headers.append(header);
   }
   const QString path = dir.filePath("headers.json");
@@ -180,7 +197,7 @@ print(json.dumps([str(make_header(decode_header(h))) for h in json.load(open(sys
   const QJsonArray decoded = runPython(script, path).array();
   ASSERT_EQ(decoded.size(), texts.size());
   for (int i = 0; i < texts.size(); ++i)
-    EXPECT_EQ(decoded[i].toString(), asRead(texts[i]));
+    EXPECT_EQ(decoded[i].toString(), expected[i]);
 }
 
 TEST(MailHeaderForm, SplitByLengthB)
@@ -227,12 +244,14 @@ with open(sys.argv[1], newline='', encoding='utf-8') as f:
 )");
   const QJsonArray rows = runPython(script, path).array();
   ASSERT_EQ(rows.size(), texts.size());
+  const QStringList expected = asRead(texts);
+  ASSERT_EQ(expected.size(), texts.size());
   for (int row = 0; row < texts.size(); ++row) {
     const QJsonArray cells = rows[row].toArray();
     ASSERT_EQ(cells.size(), 3) << row;
     EXPECT_EQ(cells[0].toString(), QString::number(row));
-    EXPECT_EQ(cells[1].toString(), asRead(texts[row])) << row;
-    EXPECT_EQ(cells[2].toString(), asRead(texts[texts.size() - 1 - row])) << row;
+    EXPECT_EQ(cells[1].toString(), expected[row]) << row;
+    EXPECT_EQ(cells[2].toString(), expected[texts.size() - 1 - row]) << row;
   }
 }
 
