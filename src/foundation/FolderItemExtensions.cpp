@@ -98,6 +98,25 @@ QString uploadError(int code)
   return QStringLiteral("Error:") + QString::number(code);
 }
 
+// The names the folder's ".hidden" file lists, one a line; none when it has no such file.
+QStringList hiddenNames(const QString& folderPath)
+{
+  const QFileInfo list(QDir(folderPath).filePath(QStringLiteral(".hidden")));
+  if (!list.exists() || list.isDir() || !list.isReadable())
+    return {};
+  QFile in(list.absoluteFilePath());
+  if (!in.open(QIODevice::ReadOnly))
+    return {};
+  return QString::fromUtf8(in.readAll()).split(u'\n');
+}
+
+// Hidden by a leading dot or by a line of the folder's ".hidden" file, read beforehand.
+bool isHiddenByName(const QFileInfo& item, const QStringList& hiddenNames)
+{
+  const QString name = item.fileName();
+  return name.startsWith(u'.') || hiddenNames.contains(name, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 std::unique_ptr<QFile> CreateTextFile_(const QFileInfo& file)
@@ -272,8 +291,10 @@ QList<QFileInfo> Items(const QFileInfo& folder, bool folders, const QStringList&
   const QDir dir(folder.absoluteFilePath());
   const QFileInfoList entries =
     dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  // The ".hidden" list is read once for the whole folder, not once for every entry.
+  const QStringList hidden = hiddenNames(dir.absolutePath());
   for (const QFileInfo& item : entries) {
-    if (!item.exists() || IsHidden(item, true))
+    if (!item.exists() || item.isHidden() || isHiddenByName(item, hidden))
       continue;
     // A link is an item of its own, not the folder it points to.
     const bool isFolder = item.isDir() && !item.isSymLink();
@@ -302,17 +323,7 @@ bool IsHidden(const QFileInfo& item, bool checkNames)
     return true;
   if (!checkNames)
     return false;
-  const QString name = item.fileName();
-  if (name.startsWith(u'.'))
-    return true;
-  const QFileInfo list(QDir(item.absolutePath()).filePath(QStringLiteral(".hidden")));
-  if (!list.exists() || list.isDir() || !list.isReadable())
-    return false;
-  QFile in(list.absoluteFilePath());
-  if (!in.open(QIODevice::ReadOnly))
-    return false;
-  const QString lines = u'\n' + QString::fromUtf8(in.readAll()) + u'\n';
-  return lines.contains(u'\n' + name + u'\n', Qt::CaseInsensitive);
+  return isHiddenByName(item, hiddenNames(item.absolutePath()));
 }
 
 QString NameOfFolderItemWithoutExtension(const QString& name)
