@@ -48,18 +48,13 @@ const QStringList& texts()
 
 PGconn* connection()
 {
-  static PgConnPtr conn = [] {
-    TestDatabase& db = TestDatabase::instance();
-    const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()),
-                     user = db.setupUser().toUtf8(), name = db.databaseName().toUtf8();
-    const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), "UTF8", nullptr};
-    PgConnPtr c(PQconnectdbParams(keys, values, 0));
-    if (PQstatus(c.get()) != CONNECTION_OK) {
-      std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(c.get()));
+  static const PgConnPtr conn = [] {
+    try {
+      return TestDatabase::instance().connect();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
       std::exit(1);
     }
-    return c;
   }();
   return conn.get();
 }

@@ -52,17 +52,7 @@ public:
   }
 
 private:
-  Server()
-  {
-    TestDatabase& db = TestDatabase::instance();
-    const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()),
-                     user = db.setupUser().toUtf8(), name = db.databaseName().toUtf8();
-    const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), "UTF8", nullptr};
-    mConn.reset(PQconnectdbParams(keys, values, 0));
-    if (PQstatus(mConn.get()) != CONNECTION_OK)
-      throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(mConn.get()));
-  }
+  Server() : mConn(TestDatabase::instance().connect()) {}
   PgConnPtr mConn;
 };
 

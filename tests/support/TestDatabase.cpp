@@ -88,25 +88,31 @@ QString TestDatabase::createLoginRole(const QString& name, const QString& passwo
   return role;
 }
 
-void TestDatabase::execOn(const QString& database, const QString& sql) const
+PgConnPtr TestDatabase::connect() const
+{
+  return connectTo(mName);
+}
+
+PgConnPtr TestDatabase::connectTo(const QString& database) const
 {
   const QByteArray host = mHost.toUtf8(), port = QByteArray::number(mPort), user = mSetupUser.toUtf8(),
                    db = database.toUtf8();
-  const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-  const char* values[] = {host.constData(), port.constData(), user.constData(), db.constData(), nullptr};
-  PGconn* conn = PQconnectdbParams(keys, values, 0);
-  if (PQstatus(conn) != CONNECTION_OK) {
-    const std::string message = PQerrorMessage(conn);
-    PQfinish(conn);
-    throw std::runtime_error("test database: cannot connect: " + message);
-  }
-  PGresult* res = PQexec(conn, sql.toUtf8().constData());
-  const ExecStatusType status = PQresultStatus(res);
-  const std::string message = PQresultErrorMessage(res);
-  PQclear(res);
-  PQfinish(conn);
+  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
+  const char* values[] = {host.constData(), port.constData(), user.constData(), db.constData(), "UTF8", nullptr};
+  PgConnPtr conn(PQconnectdbParams(keys, values, 0));
+  if (PQstatus(conn.get()) != CONNECTION_OK)
+    throw std::runtime_error(std::string("test database: cannot connect: ") + PQerrorMessage(conn.get()));
+  return conn;
+}
+
+void TestDatabase::execOn(const QString& database, const QString& sql) const
+{
+  const PgConnPtr conn = connectTo(database);
+  const PgResultPtr res(PQexec(conn.get(), sql.toUtf8().constData()));
+  const ExecStatusType status = PQresultStatus(res.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-    throw std::runtime_error("test database: " + message + " in: " + sql.left(200).toStdString());
+    throw std::runtime_error("test database: " + std::string(PQresultErrorMessage(res.get())) + " in: " +
+                             sql.left(200).toStdString());
 }
 
 void TestDatabase::loadSchema() const

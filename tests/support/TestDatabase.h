@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/PgHandles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,11 @@ public:
   // Runs SQL as the setup role on the test database; throws std::runtime_error on failure.
   void exec(const QString& sql) const;
 
+  // A new connection of the setup role to the test database, client encoding UTF8, for tests
+  // that talk to the server without the program's connection layer. Throws std::runtime_error
+  // when it cannot be made.
+  PgConnPtr connect() const;
+
   // Creates a LOGIN role with the given password and group memberships. The returned name is
   // the prefixed one that must be used to log in.
   QString createLoginRole(const QString& name, const QString& password, const QStringList& groups = {});
@@ -31,6 +38,7 @@ public:
 
 private:
   TestDatabase();
+  PgConnPtr connectTo(const QString& database) const;
   void execOn(const QString& database, const QString& sql) const;
   void loadSchema() const;
 
