@@ -45,12 +45,13 @@ void App::AbortBecauseOtherUserLoggedIn()
 {
   if (const auto connection = DB::getUserConnection(false, false))
     connection->Close();
+  // The message waits in its own event loop until it closes itself after 3 seconds; the quit is
+  // armed before it, so the program ends 3.5 seconds after the message appeared, not after it closed.
+  QTimer::singleShot(3500, this, &QCoreApplication::quit);
   UIStuff::gMessageWithinParentWindow(
     QStringLiteral("Es hat sich ein anderer Benutzer mit Ihrem Benutzerzugang eingeloggt, bitte klären Sie das ggf. "
                    "mit dem anderen Benutzer falls Sie es nicht selbst waren. Relavo wird nun beendet."),
     nullptr, 3);
-  // The message closes itself after 3 seconds; quit a moment later without blocking the loop.
-  QTimer::singleShot(3500, this, &QCoreApplication::quit);
 }
 
 App* App::instance()
