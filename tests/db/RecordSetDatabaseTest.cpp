@@ -117,21 +117,21 @@ TEST_F(RecordSetDatabase, StampsCreateAndModifyData)
 TEST_F(RecordSetDatabase, DistributionListsOfARecord)
 {
   TestDatabase::instance().exec(
-    "insert into personen (id, nachname) values (501, 'Beispiel');"
-    "insert into companies (id, name) values (601, 'Beispiel GmbH');"
-    "insert into companyunits (id, name, companies_id) values (701, 'Zentrale', 601);"
-    "insert into verteiler (id, bezeichnung, parent_id) values (801, 'A', 3), (802, 'B', 3), (803, 'C', 3);"
-    "insert into personen_verteiler (personen_id, verteiler_id) values (501, 803), (501, 801);"
-    "insert into companyunits_verteiler (companyunits_id, verteiler_id) values (701, 802)");
-  const cModelID person(QString("personen:501"));
+    "insert into personen (id, nachname) values (77501, 'Beispiel');"
+    "insert into companies (id, name) values (77601, 'Beispiel GmbH');"
+    "insert into companyunits (id, name, companies_id) values (77701, 'Zentrale', 77601);"
+    "insert into verteiler (id, bezeichnung, parent_id) values (77801, 'A', 3), (77802, 'B', 3), (77803, 'C', 3);"
+    "insert into personen_verteiler (personen_id, verteiler_id) values (77501, 77803), (77501, 77801);"
+    "insert into companyunits_verteiler (companyunits_id, verteiler_id) values (77701, 77802)");
+  const cModelID person(QString("personen:77501"));
   const auto lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&person);
   ASSERT_TRUE(lists);
-  EXPECT_EQ(lists->CreateInitString(), "verteiler;801,803");
-  const cModelID company(QString("Companies:601"));
-  EXPECT_EQ(cIDList::NewInstanceOfVerteilerIDsForModelID(&company)->stringValue(), "802");
+  EXPECT_EQ(lists->CreateInitString(), "verteiler;77801,77803");
+  const cModelID company(QString("Companies:77601"));
+  EXPECT_EQ(cIDList::NewInstanceOfVerteilerIDsForModelID(&company)->stringValue(), "77802");
   const cModelID none(QString("personen:NULL"));
   EXPECT_TRUE(cIDList::NewInstanceOfVerteilerIDsForModelID(&none)->IsEmpty());
-  const cModelID crafted(QString("personen',1) union select 1 --:501"));
+  const cModelID crafted(QString("personen',1) union select 1 --:77501"));
   EXPECT_TRUE(cIDList::NewInstanceOfVerteilerIDsForModelID(&crafted)->IsEmpty());
   EXPECT_FALSE(cIDList::NewInstanceOfVerteilerIDsForModelID(nullptr).has_value());
 }
