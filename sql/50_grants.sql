@@ -1,6 +1,6 @@
 -- Ownership and privileges. relavo_admin owns every object, so that its members (the
 -- administrators) can change the schema; relavo_users gets what every user needs. No client
--- logs in as a superuser.
+-- logs in as a superuser. Runs after every file that makes tables, views or functions.
 DO $$
 DECLARE
   v_obj record;
@@ -29,6 +29,7 @@ BEGIN
 END
 $$;
 
+GRANT USAGE, CREATE ON SCHEMA public TO relavo_admin;
 GRANT USAGE ON SCHEMA public TO relavo_users;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO relavo_users;
 GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO relavo_users;

@@ -1,6 +1,13 @@
 #include "app/App.h"
 
+#include "db/DB.h"
+#include "db/cPGDatabase.h"
+#include "foundation/UIStuff.h"
 #include "platform/gui/GuiUserInterfaceService.h"
+
+#include <QHostAddress>
+#include <QNetworkInformation>
+#include <QTimer>
 
 App::App(int& argc, char** argv)
   : QApplication(argc, argv)
@@ -10,12 +17,40 @@ App::App(int& argc, char** argv)
   setApplicationVersion(RELAVO_VERSION);
   // From here on core code asks the user through real dialogs.
   UserInterfaceService::install(std::make_shared<GuiUserInterfaceService>());
+  DB::setNetworkCheck([] {
+    // A server on this machine needs no network; without a network backend the state is unknown
+    // and counts as up.
+    const QString host = DB::Host();
+    if (host.isEmpty() || host.startsWith('/') || host.compare("localhost", Qt::CaseInsensitive) == 0 ||
+        QHostAddress(host).isLoopback())
+      return true;
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+      return true;
+    return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
+  });
+  cPGDatabase::setOtherLoginHandler([](cPGDatabase&) {
+    if (App* app = App::instance())
+      app->AbortBecauseOtherUserLoggedIn();
+  });
 }
 
 App::~App()
 {
   // No dialog may be shown once the application object is gone.
   UserInterfaceService::install(nullptr);
+  cPGDatabase::setOtherLoginHandler({});
+}
+
+void App::AbortBecauseOtherUserLoggedIn()
+{
+  if (const auto connection = DB::getUserConnection(false, false))
+    connection->Close();
+  UIStuff::gMessageWithinParentWindow(
+    QStringLiteral("Es hat sich ein anderer Benutzer mit Ihrem Benutzerzugang eingeloggt, bitte klären Sie das ggf. "
+                   "mit dem anderen Benutzer falls Sie es nicht selbst waren. Relavo wird nun beendet."),
+    nullptr, 3);
+  // The message closes itself after 3 seconds; quit a moment later without blocking the loop.
+  QTimer::singleShot(3500, this, &QCoreApplication::quit);
 }
 
 App* App::instance()

@@ -12,4 +12,8 @@ public:
   ~App() override;
 
   static App* instance();
+
+  // Another client has logged in with this login: closes the user connection, tells the user in a
+  // message that closes itself, and quits.
+  void AbortBecauseOtherUserLoggedIn();
 };

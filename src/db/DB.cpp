@@ -234,7 +234,11 @@ void reset()
   {
     std::lock_guard lock(gMutex);
     connection = std::move(gModule.connection);
-    gModule = Module();
+    // The hooks belong to the application, not to a login.
+    Module fresh;
+    fresh.networkCheck = std::move(gModule.networkCheck);
+    fresh.passwordWindowOpener = std::move(gModule.passwordWindowOpener);
+    gModule = std::move(fresh);
   }
   if (connection)
     connection->disconnect();

@@ -100,7 +100,8 @@ void setOldSessionGracePeriod(std::chrono::milliseconds wait);
 // Whether a network connection is up; the application installs a real check. Default: up.
 void setNetworkCheck(std::function<bool()> check);
 
-// Closes the user connection and forgets it and the parameters (quit, tests).
+// Closes the user connection and forgets it and the parameters (quit, tests); the installed
+// checks and openers stay.
 void reset();
 
 }  // namespace DB

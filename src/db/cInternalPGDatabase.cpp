@@ -2,6 +2,12 @@
 
 #include "db/DB.h"
 
+#include <QRegularExpression>
+
+#include <sys/select.h>
+
+#include <cerrno>
+
 namespace {
 
 QString longVersion() { return QStringLiteral(RELAVO_VERSION); }
@@ -27,8 +33,7 @@ bool endsSession(const QString& sqlState)
          sqlState == QLatin1String("57P02") || sqlState == QLatin1String("57P03");
 }
 
-// A refused connect carries no error code through libpq, only the server's text, which the
-// server writes in its own language. These are the English and German forms of "no free slot".
+// A refusal without an error code (an older server) is recognised by its English or German text.
 bool looksLikeTooManyConnections(const QString& message)
 {
   static const char* const texts[] = {"too many connections", "too many clients", "zu viele Verbindungen",
@@ -68,6 +73,49 @@ std::vector<std::pair<QByteArray, QByteArray>> cInternalPGDatabase::connectionPa
   };
 }
 
+namespace {
+
+// Drives a started connection to its end, waiting on the socket as libpq asks.
+bool pollUntilDone(PGconn* conn)
+{
+  for (PostgresPollingStatusType state = PGRES_POLLING_WRITING;;) {
+    if (state == PGRES_POLLING_OK)
+      return true;
+    if (state == PGRES_POLLING_FAILED)
+      return false;
+    const int socket = PQsocket(conn);
+    if (socket < 0)
+      return false;
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(socket, &fds);
+    // connect_timeout bounds the whole attempt; this only keeps the loop from spinning.
+    timeval wait{1, 0};
+    const int ready = state == PGRES_POLLING_READING ? select(socket + 1, &fds, nullptr, nullptr, &wait)
+                                                      : select(socket + 1, nullptr, &fds, nullptr, &wait);
+    if (ready < 0 && errno != EINTR)
+      return false;
+    state = PQconnectPoll(conn);
+  }
+}
+
+// With verbose errors a refusal by the server reads "<severity>:  <SQLSTATE>: <text>" followed by
+// a LOCATION line. Takes the code out and gives back the text as the default form shows it.
+QString takeSQLState(QString& message)
+{
+  static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5}): "));
+  static const QRegularExpression location(QStringLiteral("\\n?LOCATION:[^\\n]*"));
+  const QRegularExpressionMatch m = code.match(message);
+  if (!m.hasMatch())
+    return {};
+  const QString sqlState = m.captured(1);
+  message.replace(m.capturedStart(), m.capturedLength(), QStringLiteral(":  "));
+  message.remove(location);
+  return sqlState;
+}
+
+}  // namespace
+
 bool cInternalPGDatabase::Connect()
 {
   mConn.reset();
@@ -81,8 +129,18 @@ bool cInternalPGDatabase::Connect()
   keys.push_back(nullptr);
   values.push_back(nullptr);
   // expand_dbname 0: the database name is a name, never a connection string.
-  mConn.reset(PQconnectdbParams(keys.data(), values.data(), 0));
-  if (mConn && PQstatus(mConn.get()) == CONNECTION_OK) {
+  mConn.reset(PQconnectStartParams(keys.data(), values.data(), 0));
+  if (!mConn) {
+    setClientError(QStringLiteral("out of memory"), true);
+    return false;
+  }
+  // Verbose while connecting, so that a refusal carries the server's error code: its text is
+  // in the server's language and cannot be relied on.
+  PQsetErrorVerbosity(mConn.get(), PQERRORS_VERBOSE);
+  const bool ok = PQstatus(mConn.get()) != CONNECTION_BAD && pollUntilDone(mConn.get()) &&
+                  PQstatus(mConn.get()) == CONNECTION_OK;
+  if (ok) {
+    PQsetErrorVerbosity(mConn.get(), PQERRORS_DEFAULT);
     mError = false;
     mErrorCode = 0;
     mErrorMessage.clear();
@@ -90,11 +148,15 @@ bool cInternalPGDatabase::Connect()
     mConnectionLost = false;
     return true;
   }
-  const QString message = mConn ? QString::fromUtf8(PQerrorMessage(mConn.get())).trimmed()
-                                : QStringLiteral("out of memory");
+  QString message = QString::fromUtf8(PQerrorMessage(mConn.get())).trimmed();
   mConn.reset();
-  setClientError(message, true);
-  mTooManyConnections = looksLikeTooManyConnections(message);
+  const QString sqlState = takeSQLState(message);
+  setClientError(message.trimmed(), true);
+  mSQLState = sqlState;
+  if (!sqlState.isEmpty())
+    mErrorCode = errorCodeFor(sqlState);
+  // 53300: no free connection slot on the server or for the role.
+  mTooManyConnections = sqlState == QLatin1String("53300") || (sqlState.isEmpty() && looksLikeTooManyConnections(message));
   return false;
 }
 

@@ -3,9 +3,12 @@
 #include "db/DB.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseSettings.h"
+#include "db/cDBThread.h"
+#include "db/cID.h"
 #include "db/cPostgreSQLPreparedStatement.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
+#include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -287,6 +290,7 @@ cPGDatabase::Attempt cPGDatabase::attempt(const QString& sql, const QStringList*
 {
   std::lock_guard lock(mStatementLock);
   Attempt a;
+  a.generation = mConnectionGeneration;
   a.result = params ? mConnection->execParams(sql, *params) : mConnection->exec(sql);
   if (!a.result) {
     a.message = mConnection->ErrorMessage();
@@ -303,14 +307,27 @@ PgResultPtr cPGDatabase::runSelect(const QString& sql, const QStringList* params
     return std::move(a.result);
   if (!a.lost)
     raiseStatementError(a.message, a.sqlState);
-  // Outside the lock: the reconnect runs statements of its own.
-  Reconnect();
+  // Outside the statement lock: the reconnect runs statements of its own.
+  reconnectAfter(a);
   a = attempt(sql, params);
   if (a.result)
     return std::move(a.result);
   if (a.lost)
     raiseNotAvailable(a.message);
   raiseStatementError(a.message, a.sqlState);
+}
+
+void cPGDatabase::reconnectAfter(const Attempt& lostAttempt)
+{
+  std::lock_guard reconnectLock(mReconnectLock);
+  int generation = 0;
+  {
+    std::lock_guard lock(mStatementLock);
+    generation = mConnectionGeneration;
+  }
+  if (generation != lostAttempt.generation)
+    return;
+  Reconnect();
 }
 
 PgResultPtr cPGDatabase::sqlSelect(const QString& sql)
@@ -334,12 +351,15 @@ bool cPGDatabase::runExecute(const QString& sql, const QStringList* params)
   raiseStatementError(a.message, a.sqlState);
 }
 
-bool cPGDatabase::sqlExecute(const QString& sql, bool /*flag*/, bool /*inThread*/)
+bool cPGDatabase::sqlExecute(const QString& sql, bool /*flag*/, bool inThread)
 {
   if (sql.isEmpty())
     return true;
-  // The query thread takes over statements with inThread set; until it exists they run here,
-  // so that the caller at least learns the outcome.
+  if (inThread) {
+    // Runs after this returns; a failure is reported on the main thread.
+    sqlExecuteInThread(sql);
+    return true;
+  }
   return runExecute(sql, nullptr);
 }
 
@@ -534,6 +554,41 @@ void cPGDatabase::ListenToDisconnectChannel()
   Listen(QStringLiteral("disconnectchannel"));
 }
 
+void cPGDatabase::ListenToClippingevents(bool on)
+{
+  if (on)
+    Listen(QStringLiteral("clippings"));
+  else
+    Unlisten(QStringLiteral("clippings"));
+}
+
+void cPGDatabase::ListenToContactEvents(bool on)
+{
+  if (on)
+    Listen(QStringLiteral("contacts"));
+  else
+    Unlisten(QStringLiteral("contacts"));
+}
+
+void cPGDatabase::ListenToUserChanges(const cID& userId)
+{
+  const std::shared_ptr<cPGDatabase> user = DB::getUserConnection(true, true);
+  if (!user || !user->Listen(QStringLiteral("rvusers_id_") + userId.stringValue()))
+    UIStuff::gMessage(QStringLiteral("Listen to userchanges failed."));
+}
+
+// The query thread ------------------------------------------------------------------------------
+
+void cPGDatabase::sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done)
+{
+  cDBThread::Start(myThread, sql, timer, std::move(done));
+}
+
+void cPGDatabase::sqlExecuteInThread(const QString& sql, Completion done)
+{
+  cDBThread::Start(myThread, sql, nullptr, std::move(done));
+}
+
 void cPGDatabase::startNotificationPoll()
 {
   QCoreApplication* app = QCoreApplication::instance();
@@ -550,7 +605,7 @@ void cPGDatabase::startNotificationPoll()
         timer->deleteLater();
         return;
       }
-      db->CheckForNotifications();
+      db->CheckForNotifications(false);
     });
     timer->start();
   };
@@ -561,11 +616,15 @@ void cPGDatabase::startNotificationPoll()
     QMetaObject::invokeMethod(app, create, Qt::QueuedConnection);
 }
 
-void cPGDatabase::CheckForNotifications()
+void cPGDatabase::CheckForNotifications(bool waitForLock)
 {
   std::vector<cInternalPGDatabase::Notification> notes;
   {
-    std::lock_guard lock(mStatementLock);
+    std::unique_lock lock(mStatementLock, std::defer_lock);
+    if (waitForLock)
+      lock.lock();
+    else if (!lock.try_lock())
+      return;
     notes = mConnection->fetchNotifications();
   }
   if (notes.empty())

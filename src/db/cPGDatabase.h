@@ -8,14 +8,18 @@
 #include <QString>
 #include <QVariantList>
 #include <QStringList>
+#include <QVariantList>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-class QTimer;
+class cDBThread;
+class cDisplayRecordSetTimer;
+class cID;
 class cPostgreSQLPreparedStatement;
 class cRecordSet;
 
@@ -124,13 +128,33 @@ public:
   // The server version number, asked once per process.
   QString getVersion();
 
+  // The query thread (main thread only). A list query runs off the main thread and its record
+  // set reaches the timer on the main thread; a new query waits for a running one. Returns once
+  // the query has started; done, when given, receives the outcome on the main thread, otherwise
+  // a failure is reported there.
+  using Completion = std::function<void(std::exception_ptr failure)>;
+  void sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done = {});
+  // A statement without result in the query thread, executed (never run twice after a lost
+  // connection).
+  void sqlExecuteInThread(const QString& sql, Completion done = {});
+  // The connection's query thread, none before its first query.
+  const cDBThread* QueryThread() const { return myThread.get(); }
+
   // Listening and the notification poll.
   bool Listen(const QString& channel);
   void Unlisten(const QString& channel);
   void ListenToCRMEvents(bool on);
   void ListenToDisconnectChannel();
-  // Fetches the pending notifications and hands each to the receiver.
-  void CheckForNotifications();
+  // The clippings and sent-history pages of the main window turn their channels on and off.
+  void ListenToClippingevents(bool on);
+  void ListenToContactEvents(bool on);
+  // The rights channel of the logged-in user ("rvusers_id_" and the user's row id), always on
+  // the user connection, whichever connection is asked.
+  void ListenToUserChanges(const cID& userId);
+  // Fetches the pending notifications and hands each to the receiver. With waitForLock false
+  // (the poll timer) a connection busy with another thread's statement is left for the next poll,
+  // so the main thread never waits for a long query of the query thread.
+  void CheckForNotifications(bool waitForLock = true);
   // Acts on a "disconnectchannel" notification: when it names this connection's backend and
   // comes from a session of the same login role, calls the other-login handler. True when it did.
   bool HandleDisconnectNotification(int senderPid, const QString& payload);
@@ -158,7 +182,10 @@ private:
     QString message;
     QString sqlState;
     bool lost = false;
+    int generation = 0;
   };
+  // Reconnects after a lost connection unless another thread has done so since the attempt.
+  void reconnectAfter(const Attempt& lostAttempt);
   Attempt attempt(const QString& sql, const QStringList* params);
   PgResultPtr runSelect(const QString& sql, const QStringList* params);
   bool runExecute(const QString& sql, const QStringList* params);
@@ -173,9 +200,13 @@ private:
   std::atomic<bool> mTriedToReconnect{false};
   // Counts successful connects, so that prepared statements know when to prepare again.
   int mConnectionGeneration = 0;
+  // Threads that lose the connection together reconnect once, one after the other.
+  std::recursive_mutex mReconnectLock;
   std::mutex mPreparedLock;
   QHash<QString, std::shared_ptr<cPostgreSQLPreparedStatement>> mPreparedStatements;
 
   // Each connect starts a new poll timer; older ones see the generation change and go.
   std::atomic<int> mPollGeneration{0};
+
+  std::unique_ptr<cDBThread> myThread;
 };

@@ -15,7 +15,6 @@ namespace StringExtensions {
 
 namespace {
 
-
 void requireBackslash(const QString& escape)
 {
   if (escape != QStringView(u"\\"))
@@ -223,12 +222,14 @@ bool IsDoubleQuoted(const QString& text)
 
 bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name)
 {
+  // The server's own rule for bare names: ASCII letters, digits, "_" and "$", and any character
+  // beyond ASCII; no digit or "$" first.
   if (name.isEmpty() || name.front().isDigit() || name.front() == u'$')
     return true;
   for (const QChar c : name) {
     const char16_t u = c.unicode();
-    const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
-                       u == u'_' || u == u'$';
+    const bool plain = u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                       (u >= u'0' && u <= u'9') || u == u'_' || u == u'$';
     if (!plain)
       return true;
   }
@@ -556,7 +557,7 @@ QString getAsMailHeaderFriendlyStringUTF8(const QString& text)
 {
   // 45 bytes give 60 Base64 characters: with "=?UTF-8?B?" and "?=" a word has 72 characters.
   constexpr qsizetype kPieceBytes = 45;
-  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text)).toUtf8();
+  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text).remove(QChar(0))).toUtf8();
   QString out;
   qsizetype start = 0;
   while (start < bytes.size()) {

@@ -40,8 +40,8 @@ QString DoubleQuote(const QString& name);
 // "..." parts joined by ".", with any double quote inside a part doubled.
 bool IsDoubleQuoted(const QString& text);
 
-// True when a column name cannot be written bare: it is empty, starts with a digit or holds
-// anything other than letters, digits, "_" and "$".
+// True when a column name cannot be written bare: it is empty, starts with a digit or "$", or
+// holds an ASCII character other than letters, digits, "_" and "$".
 bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name);
 
 // ---- tests ----
@@ -100,7 +100,7 @@ QString HTMLify(const QString& text);
 
 // The text as RFC 2047 encoded words (UTF-8, Base64) folded by CR LF and a space between words.
 // Words hold whole characters and stay within the 75-character limit; nothing follows the last
-// word. Line endings are dropped; the empty text gives the empty text.
+// word. Line endings and NULs are dropped; the empty text gives the empty text.
 QString getAsMailHeaderFriendlyStringUTF8(const QString& text);
 
 // The UTF-8 bytes of the text in consecutive pieces of n bytes (the last may be shorter). Pieces

@@ -1,9 +1,8 @@
 #include "cArray.h"
 
 #include "OutOfBoundsException.h"
+#include "UIStuff.h"
 #include "cDelimitedString.h"
-
-#include <QDebug>
 
 #include <algorithm>
 
@@ -31,7 +30,7 @@ cArray::cArray(const cDelimitedString& list) : cArray()
 
 void cArray::bugAlert(const char* method, const char* text)
 {
-  qWarning().noquote() << QStringLiteral("This looks like a bug in method %1:%2").arg(QString::fromUtf8(method), QString::fromUtf8(text));
+  UIStuff::gBugAlert(QString::fromUtf8(method), QString::fromUtf8(text));
 }
 
 void cArray::requireItem(qsizetype index, const char* operation) const
@@ -126,7 +125,7 @@ void cArray::CopyTo(cArray& target) const
 void cArray::report() const
 {
   for (const QString& item : *theArray)
-    qDebug().noquote() << item;
+    UIStuff::gMessage(item);
 }
 
 void cArray::initAllItems(const QString& value)

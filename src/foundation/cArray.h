@@ -33,7 +33,7 @@ public:
   bool IsValueInArray(const QString& value) const { return IndexOf(value) != -1; }
   void MyRedim(qsizetype lastIndex);
   void Append(const QString& value);
-  // The item at index, or the empty text (with a note in the debug log) outside the items.
+  // The item at index, or the empty text (with the developers' bug alert) outside the items.
   QString get(qsizetype index) const;
   void Set(qsizetype index, const QString& value);
   qsizetype Ubound() const { return theArray->size() - 1; }
@@ -49,7 +49,7 @@ public:
   // Writes the items into target at the same positions, as far as both reach.
   void CopyTo(cArray& target) const;
   QString stringValue(const QString& separator) const { return Join(separator); }
-  // Writes every item to the debug log; a diagnostic aid.
+  // Shows every item as a message of its own; a diagnostic aid.
   void report() const;
   void initAllItems(const QString& value);
   bool IsEmpty() const { return theArray->isEmpty(); }

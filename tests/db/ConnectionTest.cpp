@@ -103,6 +103,9 @@ TEST_F(Connection, RefusedConnectionRaises)
     EXPECT_EQ(e.database().get(), wrongPassword.get());
     EXPECT_TRUE(e.errorMessage().contains("password", Qt::CaseInsensitive)) << e.errorMessage().toStdString();
     EXPECT_EQ(wrongPassword->errorMessage(), e.errorMessage());
+    EXPECT_EQ(wrongPassword->errorSQLState(), "28P01");
+    EXPECT_FALSE(e.errorMessage().contains("28P01"));
+    EXPECT_FALSE(e.errorMessage().contains("LOCATION"));
   }
   EXPECT_FALSE(wrongPassword->IsConnected());
 
@@ -223,6 +226,38 @@ TEST_F(Connection, TwoThreadsShareOneConnection)
   EXPECT_EQ(failed, 0);
 }
 
+// Threads that find the connection lost together reconnect once between them, and all get their
+// rows.
+TEST_F(Connection, ThreadsLosingTheConnectionTogether)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  for (int round = 0; round < 5; ++round) {
+    const int before = db->BackendID();
+    killBackend(before);
+    std::atomic<int> failed{0}, ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        ++ready;
+        while (ready < 4)
+          std::this_thread::yield();
+        try {
+          if (scalar(db->sqlSelect(QStringLiteral("select %1").arg(t))) != QString::number(t))
+            ++failed;
+        } catch (const std::exception&) {
+          ++failed;
+        }
+      });
+    }
+    for (auto& t : threads)
+      t.join();
+    EXPECT_EQ(failed, 0) << "round " << round;
+    EXPECT_NE(db->BackendID(), before);
+    EXPECT_EQ(superScalar(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'").arg(sRole)), "1");
+  }
+}
+
 // A login role at its connection limit: one reconnect is tried, then the connection counts as
 // not available; once a slot is free, connecting works again.
 TEST_F(Connection, FullServerGivesOneReconnect)
@@ -237,6 +272,7 @@ TEST_F(Connection, FullServerGivesOneReconnect)
     FAIL() << "connected beyond the limit";
   } catch (const DatabaseConnectionNotAvailableException& e) {
     EXPECT_TRUE(e.errorMessage().contains("too many connections")) << e.errorMessage().toStdString();
+    EXPECT_EQ(second->errorSQLState(), "53300");
   }
   holder->disconnect();
   waitUntil([&] { return superScalar(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")

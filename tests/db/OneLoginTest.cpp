@@ -2,6 +2,7 @@
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseSettings.h"
 #include "db/cRecordSet.h"
+#include "db/cSQLQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +150,16 @@ TEST_F(OneLogin, AdminConnectionNeedsTheRight)
   setLogin(admin);
   auto own = DB::DB_GetAdminConnection();
   EXPECT_EQ(scalar(own->sqlSelect("select session_user")), admin);
-  own->sqlExecute("update system set structure_version = structure_version where id=1");
+  // Schema changes run on it; a plain user can make none.
+  own->sqlExecute("update system set structure_version = structure_version where id=1;"
+                  "create table admin_probe (id integer); alter table rv_log add column probe integer;"
+                  "alter table rv_log drop column probe; drop table admin_probe");
 
   setLogin(plain);
   EXPECT_THROW(DB::DB_GetAdminConnection(), DatabaseException);
   EXPECT_THROW(DB::DB_SQLExecute("update system set structure_version = 1 where id=1"), DatabaseException);
+  EXPECT_THROW(DB::DB_SQLExecute("create table user_probe (id integer)"), DatabaseException);
+  EXPECT_THROW(DB::DB_SQLExecute("alter table rv_log add column probe integer"), DatabaseException);
 
   DatabaseSettings::setAdminUserName(admin);
   DatabaseSettings::setAdminPassword(kTestPassword);
@@ -185,9 +191,17 @@ TEST_F(OneLogin, UserConnectionAndSelect)
   ASSERT_TRUE(rs);
   EXPECT_EQ(rs->rowCount(), 2);
   EXPECT_EQ(rs->getAsInteger(1), 3);
+  ASSERT_TRUE(rs->getSQLQuery());
+  EXPECT_EQ(rs->getSQLQuery()->getOrderByClause(), "1");
   auto tree = DB::DB_Select("select 1 as id, true as hasSubs", QString(), 2);
   ASSERT_TRUE(tree);
   EXPECT_TRUE(tree->IsHierarchical());
+
+  auto query = std::make_shared<cSQLQuery>("select id, name from rv_customers where id = 1");
+  auto fromQuery = DB::DB_Select(query, QString(), 0);
+  ASSERT_TRUE(fromQuery);
+  EXPECT_EQ(fromQuery->getSQLQuery(), query);
+  EXPECT_EQ(fromQuery->stringValue("name"), "Eigene Organisation");
 }
 
 // The password rule: six characters or more; a violation is shown on the password page.
@@ -210,4 +224,5 @@ TEST_F(OneLogin, PasswordRule)
   DB::setPasswordWindowOpener([&](const QString& message) { opened = message; });
   EXPECT_TRUE(DB::isPasswordOkay("kurz").IsAnError());
   EXPECT_EQ(opened, text);
+  DB::setPasswordWindowOpener({});
 }

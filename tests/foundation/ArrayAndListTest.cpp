@@ -2,6 +2,7 @@
 #include "foundation/cArray.h"
 #include "foundation/cBoolean.h"
 #include "foundation/cDelimitedString.h"
+#include "platform/ScriptedUserInterfaceService.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,29 @@ TEST(TextArray, JoinsCopiesAndSharing)
   cArray sorted{"b", "C", "a"};
   sorted.Sort();
   EXPECT_EQ(items(sorted), QStringList({"a", "b", "C"}));
+}
+
+// Misuse is told to developers holding Shift, and to nobody else.
+TEST(TextArray, BugAlertsAndReport)
+{
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService installed(ui);
+  cArray a{"a"};
+  EXPECT_EQ(a.get(3), "");
+  EXPECT_TRUE(ui->messages().empty());
+  ui->setKeyboardModifiers(Qt::ShiftModifier);
+  EXPECT_EQ(a.get(-1), "");
+  a.InitWithRs(static_cast<FakeRecordSet*>(nullptr), QStringLiteral("name"));
+  ui->setKeyboardModifiers(Qt::NoModifier);
+  cArray{"eins", "zwei"}.report();
+  EXPECT_EQ(ui->transcript().size(), 4);
+  const auto messages = ui->messages();
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[0].message, QString::fromUtf8("This looks like a bug in method cArray::get:Ungültigter Zugriff"));
+  EXPECT_EQ(messages[1].message, "This looks like a bug in method cArray::CopyDbcIntoMe : No dbc");
+  EXPECT_EQ(messages[2].message, "eins");
+  EXPECT_EQ(messages[3].message, "zwei");
+  EXPECT_EQ(messages[3].buttonCaption, "Ok");
 }
 
 TEST(TextArray, LoadsFromRecordSets)

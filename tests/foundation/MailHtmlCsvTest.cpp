@@ -133,6 +133,7 @@ TEST(MailHeaderForm, WordsAndFolding)
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(""), "");
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8("Test"), "=?UTF-8?B?VGVzdA==?=");
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8("Te\r\nst"), "=?UTF-8?B?VGVzdA==?=");
+  EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString::fromUtf16(u"Te\0st", 5)), "=?UTF-8?B?VGVzdA==?=");
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString(45, 'a')).count("=?UTF-8?B?"), 1);
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString(46, 'a')).count("=?UTF-8?B?"), 2);
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString(46, 'a')).count("\r\n "), 1);

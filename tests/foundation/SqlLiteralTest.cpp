@@ -185,7 +185,8 @@ TEST(SqlLiterals, ColumnNames)
   EXPECT_TRUE(NeedsToBeQuotedAsNameEntityForSQL("Anzahl Mitarbeiter"));
   EXPECT_FALSE(NeedsToBeQuotedAsNameEntityForSQL("region"));
   EXPECT_FALSE(NeedsToBeQuotedAsNameEntityForSQL("companies_id"));
-  for (const char* name : {"a-b", "a/b", "f(x)", "a\"b", "a;drop", "1st", "", "a.b", "Straße"})
+  EXPECT_FALSE(NeedsToBeQuotedAsNameEntityForSQL("straße"));
+  for (const char* name : {"a-b", "a/b", "f(x)", "a\"b", "a;drop", "1st", "", "a.b", "a'b", "a\tb"})
     EXPECT_TRUE(NeedsToBeQuotedAsNameEntityForSQL(name)) << name;
 
   EXPECT_TRUE(IsDoubleQuoted("\"name\""));
@@ -306,4 +307,9 @@ TEST(SqlLiteralsOnServer, QuotedColumnNames)
     EXPECT_EQ(roundTrip("s." + quoted + " FROM (SELECT 42 AS " + quoted + ") s"), "42") << name.toStdString();
   }
   EXPECT_EQ(Server::instance().value("SELECT count(*) FROM system"), QString("1"));
+  // What needs no quotes is read by the server as the same name.
+  for (const QString name : {"region", "straße", "a$1", "_x"}) {
+    ASSERT_FALSE(NeedsToBeQuotedAsNameEntityForSQL(name));
+    EXPECT_EQ(roundTrip("s." + name + " FROM (SELECT 7 AS " + DoubleQuote(name) + ") s"), "7") << name.toStdString();
+  }
 }

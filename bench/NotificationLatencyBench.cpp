@@ -1,0 +1,150 @@
+// The time from a commit on a second connection to the call of this client's observer, beside
+// a plain libpq client that listens on the same channel and waits on its socket. The client
+// polls once a second, so its median is expected near half a second.
+#include "TestDatabase.h"
+
+#include "db/DB.h"
+#include "db/IF_NotificationReceivers.h"
+#include "db/PgHandles.h"
+#include "db/cClientNotificationHandler.h"
+#include "db/cPGDatabase.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <sys/select.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+PgConnPtr Connect()
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()), user = db.setupUser().toUtf8(),
+                   name = db.databaseName().toUtf8();
+  const char* keys[] = {"host", "port", "user", "dbname", nullptr};
+  const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
+  PgConnPtr conn(PQconnectdbParams(keys, values, 0));
+  if (PQstatus(conn.get()) != CONNECTION_OK)
+    throw std::runtime_error(PQerrorMessage(conn.get()));
+  return conn;
+}
+
+void Exec(PGconn* conn, const char* sql)
+{
+  PgResultPtr res(PQexec(conn, sql));
+  if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && PQresultStatus(res.get()) != PGRES_TUPLES_OK)
+    throw std::runtime_error(PQresultErrorMessage(res.get()));
+}
+
+// Waits on the socket until a notification on the channel has arrived.
+void AwaitNotification(PGconn* conn)
+{
+  for (;;) {
+    PQconsumeInput(conn);
+    if (PGnotify* n = PQnotifies(conn)) {
+      PQfreemem(n);
+      return;
+    }
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(PQsocket(conn), &fds);
+    timeval timeout{5, 0};
+    if (select(PQsocket(conn) + 1, &fds, nullptr, nullptr, &timeout) <= 0)
+      throw std::runtime_error("no notification within 5 s");
+  }
+}
+
+class Window : public IF_MainWindowNotifications
+{
+public:
+  void HandleVerteilerNotification() override { calledAt = Clock::now(); }
+  void HandleClippingNotification() override {}
+  void HandleContactsNotification(const QString&) override {}
+  std::optional<Clock::time_point> calledAt;
+};
+
+class Receivers : public IF_NotificationReceivers
+{
+public:
+  std::vector<IF_MainWindowNotifications*> getNewwinMains() override { return {&window}; }
+  IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool) override { return nullptr; }
+  void ReloadPermissionvalues() override {}
+  Window window;
+};
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double Milliseconds(Clock::duration d)
+{
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_CommitToObserver(benchmark::State& state)
+{
+  TestDatabase& db = TestDatabase::instance();
+  DB::setHost(db.host());
+  DB::setPort(db.port());
+  DB::setDatabaseName(db.databaseName());
+  DB::setUserName(db.setupUser());
+  DB::getUserConnection(true, true);
+  auto receivers = std::make_shared<Receivers>();
+  cClientNotificationHandler::SetReceivers(receivers);
+
+  PgConnPtr writer = Connect();
+  PgConnPtr baseline = Connect();
+  Exec(baseline.get(), "LISTEN verteiler");
+
+  // Commits fall at random points of the one-second poll, as other users' changes do; right
+  // after a poll they would all wait the full period.
+  std::mt19937 random(4711);
+  std::uniform_int_distribution<int> phase(0, 999);
+  std::vector<double> client, plain;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QEventLoop pause;
+    QTimer::singleShot(phase(random), &pause, &QEventLoop::quit);
+    pause.exec();
+    state.ResumeTiming();
+    receivers->window.calledAt.reset();
+    const Clock::time_point committed = Clock::now();
+    Exec(writer.get(), "update verteiler set notiz=clock_timestamp()::text where id=1");
+    AwaitNotification(baseline.get());
+    plain.push_back(Milliseconds(Clock::now() - committed));
+    while (!receivers->window.calledAt)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double ms = Milliseconds(*receivers->window.calledAt - committed);
+    client.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["client_median_ms"] = Median(client);
+  state.counters["baseline_median_ms"] = Median(plain);
+  cClientNotificationHandler::SetReceivers(nullptr);
+  DB::reset();
+}
+BENCHMARK(BM_CommitToObserver)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

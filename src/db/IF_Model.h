@@ -1,0 +1,25 @@
+#pragma once
+
+#include "db/IF_DBFieldListProvider.h"
+#include "db/IF_Observable.h"
+
+#include <QString>
+
+// What the unit of work needs of a record. The record base class implements it; the unit of
+// work never looks further into a record. Its statements are written from its field list
+// (DBFieldListProviderExtensions); a record is the sender of its committed notifications.
+class IF_Model : public IF_DBFieldListProvider, public IF_Observable
+{
+public:
+  // True while the record has never been stored.
+  virtual bool IsNew() const = 0;
+  // Marks the record as stored; changes nothing else.
+  virtual void SetClean() = 0;
+  // The display name; with singleLine true line endings become blanks.
+  virtual QString Bezeichnung(bool singleLine) const = 0;
+  // False when the record's kind forbids deletion, else the current user's deletion right; with
+  // tell true a refusal is explained to the user.
+  virtual bool PermissionToDeleteGranted(bool tell) = 0;
+  // The object that stands for a missing house address; it is never registered.
+  virtual bool IsNullHouseAddress() const { return false; }
+};

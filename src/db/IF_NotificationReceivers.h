@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The parts of the program that refresh when another client changes something. The
+// application installs its receivers at start-up (cClientNotificationHandler::SetReceivers);
+// without them a notification from the server changes nothing.
+
+// A main window: its tree of lists, departments and company types, its clippings list and its
+// sent-history list.
+class IF_MainWindowNotifications
+{
+public:
+  virtual ~IF_MainWindowNotifications() = default;
+  virtual void HandleVerteilerNotification() = 0;
+  virtual void HandleClippingNotification() = 0;
+  // The payload is the id of the changed contact, in decimal digits.
+  virtual void HandleContactsNotification(const QString& payload) = 0;
+};
+
+// The company-types window.
+class IF_CompanyTypesWindowNotifications
+{
+public:
+  virtual ~IF_CompanyTypesWindowNotifications() = default;
+  virtual bool IsVisible() const = 0;
+  virtual void ReloadFromDB() = 0;
+};
+
+class IF_NotificationReceivers
+{
+public:
+  virtual ~IF_NotificationReceivers() = default;
+  // The open main windows, in the application's order; possibly none.
+  virtual std::vector<IF_MainWindowNotifications*> getNewwinMains() = 0;
+  // The company-types window; with create false none when it does not exist.
+  virtual IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool create) = 0;
+  // The logged-in user reads its rights again; nothing before the login.
+  virtual void ReloadPermissionvalues() = 0;
+};

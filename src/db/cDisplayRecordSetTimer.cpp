@@ -1,0 +1,20 @@
+#include "db/cDisplayRecordSetTimer.h"
+
+#include "db/cRecordSet.h"
+
+cDisplayRecordSetTimer::cDisplayRecordSetTimer(QObject* parent) : DelegatingTimer(parent) {}
+
+void cDisplayRecordSetTimer::HandOver(std::shared_ptr<cRecordSet> recordSet)
+{
+  {
+    std::lock_guard lock(mMutex);
+    mRecordSet = std::move(recordSet);
+  }
+  setMode(Single);
+}
+
+std::shared_ptr<cRecordSet> cDisplayRecordSetTimer::mRs() const
+{
+  std::lock_guard lock(mMutex);
+  return mRecordSet;
+}

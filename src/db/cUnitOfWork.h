@@ -1,0 +1,101 @@
+#pragma once
+
+#include "db/IF_Observable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class IF_Model;
+class cSQLCommand;
+class cSQLScript;
+
+// What one piece of editing changes in the database: records to insert, to update and to
+// delete, and extra statements. commit() writes all of it as one script, which the server runs
+// as one transaction. Every registration is told to the client at once through an uncommitted
+// notification whose sender is the unit of work; after a successful commit every written record
+// is told through a committed notification whose sender is the record.
+// Belongs to the thread that uses it (the main thread). Made only through New(): it is the
+// sender of its notifications, which hold it by shared pointer.
+class cUnitOfWork : public IF_Observable, public std::enable_shared_from_this<cUnitOfWork>
+{
+public:
+  using ModelPtr = std::shared_ptr<IF_Model>;
+
+  // A set of records keyed by record id: at most one record per id (ids compared without regard
+  // to letter case); adding a record whose id is present replaces the object and keeps its
+  // place. Records come back in the order they were first added.
+  class ModelSet
+  {
+  public:
+    void AddModel(const ModelPtr& model);
+    void RemoveModel(const ModelPtr& model);
+    bool IsModelInMe(const ModelPtr& model) const;
+    const std::vector<ModelPtr>& Values() const { return mModels; }
+    void Reset();
+    bool IsEmpty() const { return mModels.empty(); }
+    int Count() const { return int(mModels.size()); }
+    ModelPtr getModelForIndex(int index) const { return mModels.at(size_t(index)); }
+
+  private:
+    static QString KeyOf(const ModelPtr& model);
+    int IndexOf(const QString& key) const;
+
+    std::vector<ModelPtr> mModels;
+    QStringList mKeys;
+  };
+
+  static std::shared_ptr<cUnitOfWork> New() { return std::make_shared<cUnitOfWork>(Token()); }
+
+  class Token
+  {
+    friend class cUnitOfWork;
+    Token() = default;
+  };
+  explicit cUnitOfWork(Token) {}
+  cUnitOfWork(const cUnitOfWork&) = delete;
+  cUnitOfWork& operator=(const cUnitOfWork&) = delete;
+
+  // The live sets; changing them directly sends no notification.
+  ModelSet& NewModels() { return mNewModels; }
+  ModelSet& DirtyModels() { return mDirtyModels; }
+  ModelSet& DeletedModels() { return mDeletedModels; }
+
+  void RegisterAsNew(const ModelPtr& model);
+  void registerAsDirty(const ModelPtr& model);
+  void registerAsDeleted(const ModelPtr& model);
+  void register_(const ModelPtr& model);
+  void removeModel(const ModelPtr& model);
+
+  void AddInsertSQL(const QString& sql);
+  void AddUpdateSQL(const QString& sql);
+  void AddDeleteSQL(const QString& sql);
+  // The command's text; its record id is not kept. A missing command is a caller error.
+  void registerSQLCommand(const std::shared_ptr<const cSQLCommand>& command);
+  void AddDeleteSQLForModelSpecifier(const class cModelID& id);
+
+  bool IsEmpty() const;
+  std::vector<ModelPtr> getAllRegisteredModelsAsArray() const;
+  // Everything collected, in the order inserts, updates, deletes, extra statements.
+  cSQLScript SQLScript() const;
+
+  // Writes everything as one script on the user connection. On success the unit is emptied and
+  // the committed notifications are sent; when the script fails (false or an exception) the
+  // unit stays as it was, so that a second commit sends the same script.
+  bool commit(bool inThread = false);
+
+  const QStringList& OtherSQLCommands() const { return mOtherSQLCommands; }
+
+private:
+  enum class Change { Insert, Update, Delete };
+  void DispatchUncommitted(Change change);
+  static void DispatchCommitted(Change change, const ModelPtr& model);
+  void AddOtherSQL(const QString& sql, Change change);
+
+  ModelSet mNewModels;
+  ModelSet mDirtyModels;
+  ModelSet mDeletedModels;
+  QStringList mOtherSQLCommands;
+};
