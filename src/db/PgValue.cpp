@@ -187,7 +187,30 @@ bool toBoolean(const char* value, int length, unsigned int oid)
   }
 }
 
-std::optional<QDateTime> toDateTime(const char* value, int length, unsigned int oid, const QLocale& locale)
+namespace {
+
+// A text as the user types dates: the short and long forms of the locale, and d.M.yyyy.
+std::optional<QDate> typedDate(const char* value, int length)
+{
+  const QLocale locale;
+  const QString text = trimmedText(value, length);
+  for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+                                QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy")}) {
+    QDate date = locale.toDate(text, format);
+    if (date.isValid()) {
+      // Qt reads two-digit years as 19xx; the user means the nearest century up to 20 years ahead.
+      if (!format.contains(QLatin1String("yyyy")) && date.year() < 2000 &&
+          date.year() + 100 <= QDate::currentDate().year() + 20)
+        date = date.addYears(100);
+      return date;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QDateTime> toDateTime(const char* value, int length, unsigned int oid)
 {
   switch (oid) {
   case kDate:
@@ -207,19 +230,28 @@ std::optional<QDateTime> toDateTime(const char* value, int length, unsigned int 
   }
   if (auto iso = isoDateTime(value, length, true))
     return iso;
-  const QString text = trimmedText(value, length);
-  for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
-                                QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy")}) {
-    QDate date = locale.toDate(text, format);
-    if (date.isValid()) {
-      // Qt reads two-digit years as 19xx; the user means the nearest century up to 20 years ahead.
-      if (!format.contains(QLatin1String("yyyy")) && date.year() < 2000 &&
-          date.year() + 100 <= QDate::currentDate().year() + 20)
-        date = date.addYears(100);
-      return QDateTime(date, QTime(0, 0));
-    }
-  }
+  if (const auto date = typedDate(value, length))
+    return QDateTime(*date, QTime(0, 0));
   return std::nullopt;
+}
+
+std::optional<QDate> toDate(const char* value, int length, unsigned int oid)
+{
+  switch (oid) {
+  case kDate:
+  case kTimestamp:
+    return isoDate(value, length);
+  case kTimestampTz:
+  case kTime: {
+    const auto dateTime = toDateTime(value, length, oid);
+    return dateTime ? std::optional<QDate>(dateTime->date()) : std::nullopt;
+  }
+  default:
+    break;
+  }
+  if (const auto iso = isoDate(value, length); iso && (length == 10 || value[10] == ' ' || value[10] == 'T'))
+    return iso;
+  return typedDate(value, length);
 }
 
 QStringList toTextArray(const char* value, int length)
@@ -268,8 +300,9 @@ QStringList toTextArray(const char* value, int length)
   return elements;
 }
 
-QString displayText(const char* value, int length, unsigned int oid, const QLocale& locale)
+QString displayText(const char* value, int length, unsigned int oid)
 {
+  const QLocale locale;
   switch (typeCode(oid)) {
   case kTypeInteger: {
     const qint64 v = toInteger(value, length, oid);
@@ -288,7 +321,7 @@ QString displayText(const char* value, int length, unsigned int oid, const QLoca
     return text;
   }
   case kTypeDate: {
-    const auto dateTime = toDateTime(value, length, oid, locale);
+    const auto dateTime = toDateTime(value, length, oid);
     if (!dateTime)
       return QString::fromUtf8(value, length);
     // A time of day shows as a time, everything else as the date alone.

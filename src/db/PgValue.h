@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <optional>
 
 // Conversions of one value of a libpq result in text format, by the column's type oid. They
@@ -26,6 +27,21 @@ int typeCode(unsigned int oid);
 // The leading integer of the text (a fraction is cut towards zero); 0 when there is none.
 // Booleans read as 1 and 0.
 qint64 toInteger(const char* value, int length, unsigned int oid);
+// The same for a NUL-terminated value, with a fast path for plain digits.
+inline qint64 toInteger(const char* value, unsigned int oid)
+{
+  const char* p = value;
+  const bool negative = *p == '-';
+  if (negative)
+    ++p;
+  qint64 result = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 18; ++p, ++digits)
+    result = result * 10 + (*p - '0');
+  if (*p == '\0' && digits > 0)
+    return negative ? -result : result;
+  return toInteger(value, static_cast<int>(std::strlen(value)), oid);
+}
 // 0.0 when the text is no number; booleans read as 1.0 and 0.0.
 double toDouble(const char* value, int length, unsigned int oid);
 // t, true, y, yes, on and numbers other than 0 are true.
@@ -33,11 +49,13 @@ bool toBoolean(const char* value, int length, unsigned int oid);
 // Dates and time stamps of the server's ISO output; a text column is read in the ISO form or
 // as the user types dates (short and long forms of the locale, and d.M.yyyy). None when the
 // text is no date.
-std::optional<QDateTime> toDateTime(const char* value, int length, unsigned int oid, const QLocale& locale);
+std::optional<QDateTime> toDateTime(const char* value, int length, unsigned int oid);
+// The calendar day of the same value, without the cost of a local date-time.
+std::optional<QDate> toDate(const char* value, int length, unsigned int oid);
 // The elements of an array value ({a,"b c",NULL}); nested arrays are flattened and NULL
 // elements read as empty texts.
 QStringList toTextArray(const char* value, int length);
 // The display form: integers with digit groups, doubles with digit groups and at most one
 // decimal, dates as the short date, times of day as the short time, anything else unchanged.
-QString displayText(const char* value, int length, unsigned int oid, const QLocale& locale);
+QString displayText(const char* value, int length, unsigned int oid);
 }

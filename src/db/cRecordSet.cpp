@@ -3,7 +3,6 @@
 #include "NilObjectException.h"
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
-#include "PgValue.h"
 #include "DB.h"
 #include "DatabaseConnectionNotAvailableException.h"
 #include "cPGDatabase.h"
@@ -220,17 +219,17 @@ int cRecordSet::columnIndex(int column) const
   return column - 1;
 }
 
+void cRecordSet::failCell(int column) const
+{
+  columnIndex(column);  // raises for a closed set or a column outside the result
+  throw NilObjectException(QStringLiteral("The record set stands on no row."));
+}
+
 const char* cRecordSet::rawValue(int column, int& length) const
 {
-  const int index = columnIndex(column);
-  if (mRow < 0 || mRow >= mRows)
-    throw NilObjectException(QStringLiteral("The record set stands on no row."));
-  if (PQgetisnull(mRecordSet.get(), mRow, index)) {
-    length = 0;
-    return nullptr;
-  }
-  length = PQgetlength(mRecordSet.get(), mRow, index);
-  return PQgetvalue(mRecordSet.get(), mRow, index);
+  const char* value = cell(column);
+  length = value ? PQgetlength(mRecordSet.get(), mRow, column - 1) : 0;
+  return value;
 }
 
 int cRecordSet::requireColumn(const QString& name) const
@@ -252,13 +251,6 @@ bool cRecordSet::isNull(const QString& name) const
   return isNull(requireColumn(name));
 }
 
-QString cRecordSet::text(int column) const
-{
-  int length = 0;
-  const char* value = rawValue(column, length);
-  return value ? QString::fromUtf8(value, length) : QString();
-}
-
 // --- typed values --------------------------------------------------------------------------
 
 QString cRecordSet::stringValue(int column) const
@@ -267,19 +259,12 @@ QString cRecordSet::stringValue(int column) const
   const char* value = rawValue(column, length);
   if (!value)
     return QString();
-  return PgValue::displayText(value, length, mColumnTypes[column - 1], QLocale());
+  return PgValue::displayText(value, length, mColumnTypes[column - 1]);
 }
 
 QString cRecordSet::stringValue(const QString& name) const
 {
   return text(requireColumn(name));
-}
-
-qint64 cRecordSet::getAsInteger(int column) const
-{
-  int length = 0;
-  const char* value = rawValue(column, length);
-  return value ? PgValue::toInteger(value, length, mColumnTypes[column - 1]) : 0;
 }
 
 qint64 cRecordSet::getAsInteger(const QString& name, bool zeroIfMissing) const
@@ -291,13 +276,6 @@ qint64 cRecordSet::getAsInteger(const QString& name, bool zeroIfMissing) const
   } catch (const std::exception&) {
     return 0;
   }
-}
-
-double cRecordSet::getAsDouble(int column) const
-{
-  int length = 0;
-  const char* value = rawValue(column, length);
-  return value ? PgValue::toDouble(value, length, mColumnTypes[column - 1]) : 0.0;
 }
 
 double cRecordSet::getAsDouble(const QString& name) const
@@ -328,7 +306,21 @@ std::optional<QDateTime> cRecordSet::dateValue(int column) const
   const char* value = rawValue(column, length);
   if (!value)
     return std::nullopt;
-  return PgValue::toDateTime(value, length, mColumnTypes[column - 1], QLocale());
+  return PgValue::toDateTime(value, length, mColumnTypes[column - 1]);
+}
+
+std::optional<QDate> cRecordSet::getAsDate(int column) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  if (!value)
+    return std::nullopt;
+  return PgValue::toDate(value, length, mColumnTypes[column - 1]);
+}
+
+std::optional<QDate> cRecordSet::getAsDate(const QString& name) const
+{
+  return getAsDate(requireColumn(name));
 }
 
 std::optional<QDateTime> cRecordSet::dateValue(const QString& name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PgHandles.h"
+#include "PgValue.h"
 #include "cID.h"
 #include "cModelID.h"
 #include "cTable.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,19 +95,34 @@ public:
   // Column number for a name that must exist; raises NilObjectException otherwise.
   int requireColumn(const QString& name) const;
   // The field's text unchanged (the empty text for NULL).
-  QString text(int column) const;
+  QString text(int column) const
+  {
+    const char* value = cell(column);
+    return value ? QString::fromUtf8(value, PQgetlength(mRecordSet.get(), mRow, column - 1)) : QString();
+  }
 
   // --- typed values of the current row: see the .cpp for the NULL and failure rules
   QString stringValue(int column) const;          // display text
   QString stringValue(const QString& name) const; // text unchanged
-  qint64 getAsInteger(int column) const;
+  qint64 getAsInteger(int column) const
+  {
+    const char* value = cell(column);
+    return value ? PgValue::toInteger(value, mColumnTypes[column - 1]) : 0;
+  }
   qint64 getAsInteger(const QString& name, bool zeroIfMissing = false) const;
-  double getAsDouble(int column) const;
+  double getAsDouble(int column) const
+  {
+    const char* value = cell(column);
+    return value ? PgValue::toDouble(value, static_cast<int>(std::strlen(value)), mColumnTypes[column - 1]) : 0.0;
+  }
   double getAsDouble(const QString& name) const;
   bool getAsBoolean(int column) const;
   bool getAsBoolean(const QString& name) const;
   std::optional<QDateTime> dateValue(int column) const;
   std::optional<QDateTime> dateValue(const QString& name) const;
+  // The calendar day alone (date columns; the day of a time stamp): cheaper than dateValue.
+  std::optional<QDate> getAsDate(int column) const;
+  std::optional<QDate> getAsDate(const QString& name) const;
   // Elements of an array column (NULL elements read as empty texts / 0).
   QStringList getAsTextArray(int column) const;
   QStringList getAsTextArray(const QString& name) const;
@@ -159,12 +176,28 @@ protected:
   virtual QStringList evGetHiddenColumns() const { return {}; }
 
   const char* rawValue(int column, int& length) const;
+  // The value of a column of the current row, none for NULL. The hot path of the getters: one
+  // range test for the column and one for the row, then libpq; a NULL comes back from
+  // PQgetvalue as the empty text, so only an empty value needs the NULL test.
+  const char* cell(int column) const
+  {
+    if (!mRecordSet || static_cast<unsigned>(column - 1) >= mColumnTypes.size() ||
+        static_cast<unsigned>(mRow) >= static_cast<unsigned>(mRows))
+      failCell(column);
+    const char* value = PQgetvalue(mRecordSet.get(), mRow, column - 1);
+    if (value[0] == '\0' && PQgetisnull(mRecordSet.get(), mRow, column - 1))
+      return nullptr;
+    return value;
+  }
+  [[noreturn]] void failCell(int column) const;
   int columnIndex(int column) const; // zero-based, checked
   void requireResult() const;
 
   PgResultPtr mRecordSet;
   QStringList mColumnNames;
   std::vector<unsigned int> mColumnTypes;
+  int mRow = 0;
+  int mRows = 0;
   qint64 mRowCount = -1;
   std::optional<cTable> mTable;
   std::shared_ptr<cSQLQuery> mSQLQuery;
@@ -174,8 +207,6 @@ protected:
 private:
   void initColumnNames();
 
-  int mRow = 0;
-  int mRows = 0;
   bool mReloading = false;
   mutable QHash<QString, int> mNameLookup;
 };
