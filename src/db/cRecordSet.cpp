@@ -1,6 +1,7 @@
 #include "cRecordSet.h"
 
 #include "NilObjectException.h"
+#include "foundation/ExceptionHelpers.h"
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
 #include "DB.h"
@@ -187,7 +188,7 @@ bool cRecordSet::IsEmpty(bool assertNotEmpty)
 {
   const bool empty = rowCount() == 0;
   if (empty && assertNotEmpty)
-    throw RuntimeException(QStringLiteral("me.rowCount=0 asserted to be true, but turned out to be false."));
+    ExceptionHelpers::Assert(false, QStringLiteral("me.rowCount=0"));
   return empty;
 }
 
