@@ -164,24 +164,6 @@ void cRecordSet::requireResult() const
     throw NilObjectException(QStringLiteral("The record set holds no result."));
 }
 
-bool cRecordSet::isEOF() const
-{
-  requireResult();
-  return mRow >= mRows;
-}
-
-bool cRecordSet::isBOF() const
-{
-  requireResult();
-  return mRow < 0;
-}
-
-void cRecordSet::moveNext()
-{
-  if (!isEOF())
-    ++mRow;
-}
-
 void cRecordSet::close()
 {
   mRecordSet.reset();
@@ -281,17 +263,6 @@ qint64 cRecordSet::getAsInteger(const QString& name, bool zeroIfMissing) const
 double cRecordSet::getAsDouble(const QString& name) const
 {
   return getAsDouble(requireColumn(name));
-}
-
-bool cRecordSet::getAsBoolean(int column) const
-{
-  try {
-    int length = 0;
-    const char* value = rawValue(column, length);
-    return value && PgValue::toBoolean(value, length, mColumnTypes[column - 1]);
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 bool cRecordSet::getAsBoolean(const QString& name) const
@@ -541,11 +512,11 @@ bool cRecordSet::OpenSubs() const
   return hasField(QStringLiteral("openSubs")) && getAsBoolean(QStringLiteral("openSubs"));
 }
 
-std::optional<bool> cRecordSet::curRowIsExpanded() const
+std::shared_ptr<cBoolean> cRecordSet::curRowIsExpanded() const
 {
   if (!hasField(QStringLiteral("openSubs")))
-    return std::nullopt;
-  return getAsBoolean(QStringLiteral("openSubs"));
+    return nullptr;
+  return std::make_shared<cBoolean>(getAsBoolean(QStringLiteral("openSubs")));
 }
 
 qint64 cRecordSet::getLevelOneBased() const
@@ -581,7 +552,7 @@ bool cRecordSet::IsActive() const
   return getAsBoolean(QStringLiteral("IsActive"));
 }
 
-QStringList cRecordSet::getHiddenColumns() const
+cArray cRecordSet::getHiddenColumns() const
 {
   static const QStringList standard = {"id",    "model_id",        "parent_id", "table",    "personen_id",
                                        "level", "parent_model_id", "hassubs",   "opensubs", "isActive"};
@@ -592,5 +563,5 @@ QStringList cRecordSet::getHiddenColumns() const
   for (const QString& name : evGetHiddenColumns())
     if (!hidden.contains(name, Qt::CaseInsensitive))
       hidden << name;
-  return hidden;
+  return cArray(hidden);
 }

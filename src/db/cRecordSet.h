@@ -5,6 +5,8 @@
 #include "cID.h"
 #include "cModelID.h"
 #include "cTable.h"
+#include "foundation/cArray.h"
+#include "foundation/cBoolean.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -74,10 +76,24 @@ public:
 
   // --- cursor and counts
   // The cursor's state (EOF is a macro of the C library, hence the names).
-  bool isEOF() const;
-  bool isBOF() const;
+  bool isEOF() const
+  {
+    if (!mRecordSet)
+      requireResult();
+    return mRow >= mRows;
+  }
+  bool isBOF() const
+  {
+    if (!mRecordSet)
+      requireResult();
+    return mRow < 0;
+  }
   bool IsOnValidPostion() const { return !isEOF() && !isBOF(); }
-  void moveNext();
+  void moveNext()
+  {
+    if (!isEOF())
+      ++mRow;
+  }
   void close();
   qint64 rowCount();
   qint64 recordCount() const;
@@ -116,7 +132,15 @@ public:
     return value ? PgValue::toDouble(value, static_cast<int>(std::strlen(value)), mColumnTypes[column - 1]) : 0.0;
   }
   double getAsDouble(const QString& name) const;
-  bool getAsBoolean(int column) const;
+  bool getAsBoolean(int column) const
+  {
+    try {
+      const char* value = cell(column);
+      return value && PgValue::toBoolean(value, static_cast<int>(std::strlen(value)), mColumnTypes[column - 1]);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
   bool getAsBoolean(const QString& name) const;
   std::optional<QDateTime> dateValue(int column) const;
   std::optional<QDateTime> dateValue(const QString& name) const;
@@ -154,8 +178,8 @@ public:
   bool curRowHasSubs() const;
   bool HasSubs() const { return curRowHasSubs(); }
   bool OpenSubs() const;
-  // None when the result does not tell the open state.
-  std::optional<bool> curRowIsExpanded() const;
+  // No object when the result does not tell the open state.
+  std::shared_ptr<cBoolean> curRowIsExpanded() const;
   qint64 getLevelOneBased() const;
   bool HasParent() const { return getLevelOneBased() > 1; }
   std::optional<cModelID> getParentModelID() const;
@@ -163,7 +187,7 @@ public:
   QString getParentTable() const { return QString(); }
   bool IsActive() const;
   // Column names that lists must not show.
-  QStringList getHiddenColumns() const;
+  cArray getHiddenColumns() const;
 
 protected:
   // Runs the SQL on the user connection (subclasses with list SQL of their own); keeps the

@@ -244,7 +244,8 @@ TEST(RecordSet, TreeColumns)
     EXPECT_EQ(tree->curRowHasSubs(), row.hasSubs);
     EXPECT_EQ(tree->HasSubs(), row.hasSubs);
     EXPECT_EQ(tree->OpenSubs(), row.open);
-    EXPECT_EQ(tree->curRowIsExpanded(), std::optional<bool>(row.open));
+    ASSERT_TRUE(tree->curRowIsExpanded());
+    EXPECT_EQ(tree->curRowIsExpanded()->mValue, row.open);
     EXPECT_EQ(tree->HasParent(), row.hasParent);
     EXPECT_EQ(tree->IsActive(), row.active);
     EXPECT_EQ(tree->getParentId()->getAsInteger(), *row.parentId);
@@ -258,11 +259,11 @@ TEST(RecordSet, TreeColumns)
   EXPECT_FALSE(flat->HasParent());
   EXPECT_FALSE(flat->curRowHasSubs());
   EXPECT_FALSE(flat->OpenSubs());
-  EXPECT_FALSE(flat->curRowIsExpanded().has_value());
+  EXPECT_EQ(flat->curRowIsExpanded(), nullptr);
   EXPECT_TRUE(flat->IsActive());
   EXPECT_FALSE(flat->getParentId().has_value());
   EXPECT_FALSE(flat->getParentModelID().has_value());
-  EXPECT_EQ(flat->getHiddenColumns(), (QStringList{"id", "model_id"}));
+  EXPECT_EQ(flat->getHiddenColumns().Values(), (QStringList{"id", "model_id"}));
 }
 
 TEST(RecordSet, HiddenColumnsOfTrees)
@@ -270,11 +271,11 @@ TEST(RecordSet, HiddenColumnsOfTrees)
   auto tree = select("select 1 as id, 'a:1' as model_id, 1 as parent_id, 'a' as \"table\", 1 as level, "
                      "'' as parent_model_id, true as hassubs, false as opensubs, 'x' as name",
                      1);
-  EXPECT_EQ(tree->getHiddenColumns(),
+  EXPECT_EQ(tree->getHiddenColumns().Values(),
             (QStringList{"id", "model_id", "parent_id", "table", "level", "parent_model_id", "hassubs", "opensubs",
                          "personen_id", "parent_ids", "personenquery", "companiesquery", "typ_id", "num_eintraege"}));
   auto small = select("select 1 as level, true as hassubs", 1);
-  EXPECT_EQ(small->getHiddenColumns(),
+  EXPECT_EQ(small->getHiddenColumns().Values(),
             (QStringList{"level", "hassubs", "opensubs", "table", "parent_id", "personen_id", "parent_ids",
                          "parent_model_id", "personenquery", "companiesquery", "typ_id", "num_eintraege"}));
 }
