@@ -110,11 +110,14 @@ const FileType* Text() { return entry(kText); }
 
 QString All()
 {
-  return QStringLiteral(
-    "All Files;application/msword;image/jpeg;image/png;application/pdf;application/vnd.ms-excel;"
-    "application/vnd.ms-powerpoint;email/eml;text/xml;text/vcard;special/folder;application/text;"
-    "text/csv;text/tab-separated-values;application/rv;text/html;text/htmlArchive;image/gif;"
-    "audio/x-mp3;image/tiff;video/mp4;video/quicktime;video/mpeg;special/any;text/plain;");
+  // Straight from the table, so that the filter can never miss a type; usable before Initialize.
+  static const QString all = [] {
+    QString names;
+    for (const Row& row : kRows)
+      names += QString::fromUtf8(row.name) + u';';
+    return names;
+  }();
+  return all;
 }
 
 QList<const FileType*> allFileTypes()

@@ -78,37 +78,27 @@ public:
   // Empties the array, then takes the named (or numbered) column of every row from the record
   // set's current row on, moving it to its end. No record set leaves the array empty.
   template <class RecordSet>
-  void InitWithRs(RecordSet* rs, const QString& columnName);
+  void InitWithRs(RecordSet* rs, const QString& columnName) { initWithRs(rs, columnName, "cArray::CopyDbcIntoMe "); }
   template <class RecordSet>
-  void InitWithRs(RecordSet* rs, int columnNumber);
+  void InitWithRs(RecordSet* rs, int columnNumber) { initWithRs(rs, columnNumber, "cArray::InitWithRs "); }
 
 private:
+  template <class RecordSet, class Column>
+  void initWithRs(RecordSet* rs, const Column& column, const char* method);
   static void bugAlert(const char* method, const char* text);
   void requireItem(qsizetype index, const char* operation) const;
 
   std::shared_ptr<QStringList> theArray;
 };
 
-template <class RecordSet>
-void cArray::InitWithRs(RecordSet* rs, const QString& columnName)
+template <class RecordSet, class Column>
+void cArray::initWithRs(RecordSet* rs, const Column& column, const char* method)
 {
   theArray->clear();
   if (!rs) {
-    bugAlert("cArray::CopyDbcIntoMe ", " No dbc");
+    bugAlert(method, " No dbc");
     return;
   }
   for (; rs->IsOnValidPostion(); rs->moveNext())
-    theArray->append(rs->stringValue(columnName));
-}
-
-template <class RecordSet>
-void cArray::InitWithRs(RecordSet* rs, int columnNumber)
-{
-  theArray->clear();
-  if (!rs) {
-    bugAlert("cArray::InitWithRs ", " No dbc");
-    return;
-  }
-  for (; rs->IsOnValidPostion(); rs->moveNext())
-    theArray->append(rs->stringValue(columnNumber));
+    theArray->append(rs->stringValue(column));
 }

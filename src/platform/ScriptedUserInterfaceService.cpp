@@ -2,6 +2,20 @@
 
 #include "foundation/RuntimeException.h"
 
+namespace
+{
+// The next prepared answer of a kind; a question nobody prepared an answer for fails the test.
+template <class Answer>
+Answer takeAnswer(std::deque<Answer>& answers, const QString& kind, const QString& text)
+{
+  if (answers.empty())
+    throw RuntimeException(QStringLiteral("No scripted answer for %1: %2").arg(kind, text));
+  Answer answer = std::move(answers.front());
+  answers.pop_front();
+  return answer;
+}
+}
+
 class ScriptedUserInterfaceService::ScriptedProgress : public UserInterfaceService::Progress
 {
 public:
@@ -133,11 +147,7 @@ UserInterfaceService::ConfirmAnswer ScriptedUserInterfaceService::confirm(const 
   std::lock_guard lock(mMutex);
   mConfirmations.push_back(question);
   mTranscript.append(QStringLiteral("confirm: ") + question.message);
-  if (mConfirmAnswers.empty())
-    noAnswer(QStringLiteral("confirm"), question.message);
-  const ConfirmAnswer answer = mConfirmAnswers.front();
-  mConfirmAnswers.pop_front();
-  return answer;
+  return takeAnswer(mConfirmAnswers, QStringLiteral("confirm"), question.message);
 }
 
 cRequestResult ScriptedUserInterfaceService::request(const TextRequest& request)
@@ -145,11 +155,7 @@ cRequestResult ScriptedUserInterfaceService::request(const TextRequest& request)
   std::lock_guard lock(mMutex);
   mRequests.push_back(request);
   mTranscript.append(QStringLiteral("request: ") + request.message);
-  if (mRequestAnswers.empty())
-    noAnswer(QStringLiteral("request"), request.message);
-  const cRequestResult answer = mRequestAnswers.front();
-  mRequestAnswers.pop_front();
-  return answer;
+  return takeAnswer(mRequestAnswers, QStringLiteral("request"), request.message);
 }
 
 void ScriptedUserInterfaceService::showWindowMessage(const WindowMessage& message)
@@ -164,11 +170,7 @@ QString ScriptedUserInterfaceService::chooseFile(const FileRequest& request)
   std::lock_guard lock(mMutex);
   mFileRequests.push_back(request);
   mTranscript.append(QStringLiteral("file: ") + request.title);
-  if (mFileAnswers.empty())
-    noAnswer(QStringLiteral("file"), request.title);
-  const QString answer = mFileAnswers.front();
-  mFileAnswers.pop_front();
-  return answer;
+  return takeAnswer(mFileAnswers, QStringLiteral("file"), request.title);
 }
 
 std::unique_ptr<UserInterfaceService::Progress> ScriptedUserInterfaceService::beginProgress(const ProgressRequest& request)
@@ -183,9 +185,4 @@ Qt::KeyboardModifiers ScriptedUserInterfaceService::keyboardModifiers() const
 {
   std::lock_guard lock(mMutex);
   return mModifiers;
-}
-
-void ScriptedUserInterfaceService::noAnswer(const QString& kind, const QString& text)
-{
-  throw RuntimeException(QStringLiteral("No scripted answer for %1: %2").arg(kind, text));
 }

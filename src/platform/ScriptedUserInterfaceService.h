@@ -50,7 +50,6 @@ public:
 
 private:
   class ScriptedProgress;
-  void noAnswer(const QString& kind, const QString& text);
 
   mutable std::mutex mMutex;
   std::deque<ConfirmAnswer> mConfirmAnswers;

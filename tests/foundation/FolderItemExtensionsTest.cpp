@@ -7,6 +7,7 @@
 #include "foundation/XmlException.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "FileReadBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -58,12 +57,6 @@ protected:
   std::shared_ptr<ScriptedUserInterfaceService> ui = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService installed{ui};
 };
-
-std::string readBack(const QString& path)
-{
-  std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int permissionBits(const QString& path)
 {

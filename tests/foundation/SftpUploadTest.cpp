@@ -2,6 +2,7 @@
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/IOException.h"
 #include "foundation/SftpUploadSettings.h"
+#include "FileReadBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 using namespace FolderItemExtensions;
 
 namespace {
 
 const QString kPublicBase = QStringLiteral("http://bilder.example.org/");
-
-std::string readBack(const QString& path)
-{
-  std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class SftpUpload : public ::testing::Test
 {

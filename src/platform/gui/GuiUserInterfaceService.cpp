@@ -1,5 +1,6 @@
 #include "platform/gui/GuiUserInterfaceService.h"
 
+#include "platform/gui/ModalDialog.h"
 #include "platform/gui/winMessageWindow.h"
 #include "platform/gui/winRequest.h"
 
@@ -13,21 +14,11 @@
 
 namespace
 {
-QWidget* windowOf(QWidget* widget)
-{
-  return widget ? widget->window() : nullptr;
-}
-
-void setModality(QDialog& dialog, QWidget* parent)
-{
-  dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-}
-
 class DialogProgress : public UserInterfaceService::Progress
 {
 public:
   explicit DialogProgress(const UserInterfaceService::ProgressRequest& request)
-    : mDialog(new QProgressDialog(request.text, QString(), 0, request.maximum, windowOf(request.parent)))
+    : mDialog(new QProgressDialog(request.text, QString(), 0, request.maximum, ModalDialog::windowOf(request.parent)))
   {
     mDialog->setAttribute(Qt::WA_DeleteOnClose, false);
     mDialog->setWindowTitle(request.title);
@@ -36,7 +27,7 @@ public:
     mDialog->setAutoClose(false);
     mDialog->setAutoReset(false);
     mDialog->setMinimumDuration(0);
-    setModality(*mDialog, request.parent);
+    ModalDialog::attach(*mDialog, request.parent);
     mDialog->setValue(0);
     mDialog->show();
   }
@@ -82,7 +73,7 @@ void GuiUserInterfaceService::showMessage(const Message& message)
 
 UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confirmation& question)
 {
-  QMessageBox box(windowOf(question.parent));
+  QMessageBox box(ModalDialog::windowOf(question.parent));
   box.setIcon(QMessageBox::Question);
   box.setTextFormat(Qt::PlainText);
   box.setText(question.message);
@@ -95,7 +86,7 @@ UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confi
   box.setDefaultButton(action);
   // Escape means cancel when there is a cancel button, otherwise "no".
   box.setEscapeButton(cancel ? cancel : alternate);
-  setModality(box, question.parent);
+  ModalDialog::attach(box, question.parent);
   box.exec();
 
   const QAbstractButton* clicked = box.clickedButton();
@@ -108,21 +99,21 @@ UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confi
 
 cRequestResult GuiUserInterfaceService::request(const TextRequest& request)
 {
-  winRequest window(windowOf(request.parent));
+  winRequest window(ModalDialog::windowOf(request.parent));
   window.setPasswordMode(request.password);
-  return window.Init(request.message, request.label, request.defaultText, windowOf(request.parent),
+  return window.Init(request.message, request.label, request.defaultText, ModalDialog::windowOf(request.parent),
                      request.additionalCaption);
 }
 
 void GuiUserInterfaceService::showWindowMessage(const WindowMessage& message)
 {
-  winMessageWindow window(windowOf(message.parent));
-  window.Init(message.message, windowOf(message.parent), message.seconds);
+  winMessageWindow window(ModalDialog::windowOf(message.parent));
+  window.Init(message.message, ModalDialog::windowOf(message.parent), message.seconds);
 }
 
 QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
 {
-  QFileDialog dialog(windowOf(request.parent), request.title, request.directory);
+  QFileDialog dialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
   // Our own dialog, so that the name filters match without regard to letter case everywhere.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   switch (request.mode) {
@@ -145,7 +136,7 @@ QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
     dialog.setLabelText(QFileDialog::Accept, request.acceptCaption);
   if (!request.suggestedName.isEmpty())
     dialog.selectFile(request.suggestedName);
-  setModality(dialog, request.parent);
+  ModalDialog::attach(dialog, request.parent);
   if (dialog.exec() != QDialog::Accepted)
     return {};
   return dialog.selectedFiles().value(0);

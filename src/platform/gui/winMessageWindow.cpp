@@ -1,5 +1,7 @@
 #include "platform/gui/winMessageWindow.h"
 
+#include "platform/gui/ModalDialog.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -35,12 +37,7 @@ void winMessageWindow::Init(const QString& message, QWidget* parentWindow, int s
   setWindowTitle(QString());
   if (seconds > 0)
     Timer1->start(seconds * 1000);
-  if (parentWindow) {
-    setParent(parentWindow->window(), windowFlags());
-    setWindowModality(Qt::WindowModal);
-  } else {
-    setWindowModality(Qt::ApplicationModal);
-  }
+  ModalDialog::attach(*this, parentWindow);
   exec();
   Timer1->stop();
 }

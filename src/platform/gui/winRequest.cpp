@@ -1,5 +1,7 @@
 #include "platform/gui/winRequest.h"
 
+#include "platform/gui/ModalDialog.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,12 +82,7 @@ cRequestResult winRequest::Init(const QString& message, const QString& label, co
   EF_RequestedText->selectAll();
   EF_RequestedText->setFocus();
 
-  if (parentWindow) {
-    setParent(parentWindow->window(), windowFlags());
-    setWindowModality(Qt::WindowModal);
-  } else {
-    setWindowModality(Qt::ApplicationModal);
-  }
+  ModalDialog::attach(*this, parentWindow);
   exec();
   return mRequestResult;
 }
