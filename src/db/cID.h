@@ -13,6 +13,9 @@ public:
 
   // The null id for 0, otherwise a plain id of the value.
   static cID NewInstance(qint64 value);
+  // The decimal number a piece of stored id text begins with (after blanks and a "+"), a
+  // fraction cut towards zero; 0 when it begins with none.
+  static qint64 LeadingNumber(const QString& piece);
 
   // Digits with a leading "-" when negative; "NULL" for the null id.
   QString stringValue() const;

@@ -7,26 +7,7 @@
 #include "cRecordSet.h"
 #include "foundation/UIStuff.h"
 
-#include <charconv>
 #include <stdexcept>
-
-namespace {
-
-// The leading decimal number of a piece, a fraction cut towards zero; 0 without one.
-qint64 leadingNumber(const QString& piece)
-{
-  const QByteArray bytes = piece.trimmed().toLatin1();
-  const char* p = bytes.constData();
-  const char* end = p + bytes.size();
-  if (p < end && *p == '+')
-    ++p;
-  qint64 value = 0;
-  const auto [next, error] = std::from_chars(p, end, value);
-  (void)next;
-  return error == std::errc() ? value : 0;
-}
-
-}  // namespace
 
 cIDList::cIDList() : mTable(cTable(QStringLiteral("not initialized"))) {}
 
@@ -145,7 +126,7 @@ void cIDList::InitWithInitString(const QString& text)
   if (parts[1].isEmpty())
     return;
   for (const QString& piece : parts[1].split(QLatin1Char(',')))
-    Append(cID(leadingNumber(piece), false));
+    Append(cID(cID::LeadingNumber(piece), false));
 }
 
 QString cIDList::stringValue() const

@@ -10,27 +10,7 @@
 
 #include <QHash>
 
-#include <charconv>
 #include <stdexcept>
-
-namespace {
-
-// The leading decimal number of the text, a fraction cut towards zero; 0 when it does not
-// begin with a number.
-qint64 leadingNumber(const QString& piece)
-{
-  const QByteArray bytes = piece.trimmed().toLatin1();
-  const char* p = bytes.constData();
-  const char* end = p + bytes.size();
-  if (p < end && *p == '+')
-    ++p;
-  qint64 value = 0;
-  const auto [next, error] = std::from_chars(p, end, value);
-  (void)next;
-  return error == std::errc() ? value : 0;
-}
-
-}  // namespace
 
 cModelID::cModelID(const QString& text)
 {
@@ -52,7 +32,7 @@ void cModelID::setText(const QString& text)
   const qsizetype nextColon = text.indexOf(QLatin1Char(':'), colon + 1);
   mSerialized = text;
   mKeyTable = text.left(colon);
-  mKeyID = leadingNumber(text.mid(colon + 1, nextColon < 0 ? -1 : nextColon - colon - 1));
+  mKeyID = cID::LeadingNumber(text.mid(colon + 1, nextColon < 0 ? -1 : nextColon - colon - 1));
 }
 
 cModelID::cModelID(const cTable& table, qint64 value) : cModelID(table, cID(value, false)) {}
