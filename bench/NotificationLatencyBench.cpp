@@ -27,19 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-PgConnPtr Connect()
-{
-  TestDatabase& db = TestDatabase::instance();
-  const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()), user = db.setupUser().toUtf8(),
-                   name = db.databaseName().toUtf8();
-  const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-  const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
-  PgConnPtr conn(PQconnectdbParams(keys, values, 0));
-  if (PQstatus(conn.get()) != CONNECTION_OK)
-    throw std::runtime_error(PQerrorMessage(conn.get()));
-  return conn;
-}
-
 void Exec(PGconn* conn, const char* sql)
 {
   PgResultPtr res(PQexec(conn, sql));
@@ -105,8 +92,8 @@ void BM_CommitToObserver(benchmark::State& state)
   auto receivers = std::make_shared<Receivers>();
   cClientNotificationHandler::SetReceivers(receivers);
 
-  PgConnPtr writer = Connect();
-  PgConnPtr baseline = Connect();
+  PgConnPtr writer = db.connect();
+  PgConnPtr baseline = db.connect();
   Exec(baseline.get(), "LISTEN verteiler");
 
   // Commits fall at random points of the one-second poll, as other users' changes do; right

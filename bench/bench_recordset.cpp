@@ -33,16 +33,7 @@ PGconn* connection()
       "auflage, g::bigint * 100000 as reichweite, g / 3.0::float8 as faktor, (g % 1000) / 7.0::numeric(14,2) as "
       "betrag, g % 2 = 0 as aktiv, date '2000-01-01' + (g % 9000) as datum from generate_series(1, %1) g")
               .arg(kRows));
-    const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()),
-                     user = db.setupUser().toUtf8(), name = db.databaseName().toUtf8();
-    const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
-    PgConnPtr c(PQconnectdbParams(keys, values, 0));
-    if (PQstatus(c.get()) != CONNECTION_OK) {
-      std::fprintf(stderr, "bench_recordset: %s\n", PQerrorMessage(c.get()));
-      std::exit(1);
-    }
-    return c;
+    return db.connect();
   }();
   return conn.get();
 }

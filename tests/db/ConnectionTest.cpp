@@ -44,7 +44,7 @@ TEST_F(Connection, SetsUpTheSession)
   EXPECT_EQ(scalar(db->sqlSelect("show application_name")), "Relavo 0.1/0");
   EXPECT_EQ(scalar(db->sqlSelect("show lc_numeric")), "de_DE.UTF-8");
   EXPECT_EQ(scalar(db->sqlSelect("select pg_backend_pid()")), QString::number(db->BackendID()));
-  EXPECT_EQ(superScalar(QStringLiteral("select usename from pg_stat_activity where pid=%1").arg(db->BackendID())),
+  EXPECT_EQ(plainValue(QStringLiteral("select usename from pg_stat_activity where pid=%1").arg(db->BackendID())),
             sRole);
   EXPECT_FALSE(db->getVersion().isEmpty());
   EXPECT_TRUE(db->getVersion().front().isDigit());
@@ -168,7 +168,7 @@ TEST_F(Connection, SelectRetriedExecuteNeverRepeated)
   TestDatabase::instance().exec("delete from conn_counter");
   killBackend(db->BackendID());
   EXPECT_THROW(db->sqlExecute("insert into conn_counter values (1)"), DatabaseConnectionNotAvailableException);
-  EXPECT_EQ(superScalar("select count(*) from conn_counter"), "0");
+  EXPECT_EQ(plainValue("select count(*) from conn_counter"), "0");
 }
 
 // A script goes as one text: a failing third statement leaves nothing of the first two, and the
@@ -184,14 +184,14 @@ TEST_F(Connection, ScriptIsOneTransaction)
   script.Append("insert into conn_script values (1)");
   EXPECT_THROW(script.Execute(db.get(), false, false), DatabaseException);
   EXPECT_EQ(script.getNumOfCommands(), 3);
-  EXPECT_EQ(superScalar("select count(*) from conn_script"), "0");
+  EXPECT_EQ(plainValue("select count(*) from conn_script"), "0");
 
   cSQLScript good;
   good.Append("insert into conn_script values (1)");
   good.Append("insert into conn_script values (2)");
   EXPECT_TRUE(good.Execute(db.get(), false, false));
   EXPECT_TRUE(good.IsEmpty());
-  EXPECT_EQ(superScalar("select count(*) from conn_script"), "2");
+  EXPECT_EQ(plainValue("select count(*) from conn_script"), "2");
 
   // Empty texts and scripts answer true without a round trip, even on a closed connection.
   db->Close();
@@ -254,7 +254,7 @@ TEST_F(Connection, ThreadsLosingTheConnectionTogether)
       t.join();
     EXPECT_EQ(failed, 0) << "round " << round;
     EXPECT_NE(db->BackendID(), before);
-    EXPECT_EQ(superScalar(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'").arg(sRole)), "1");
+    EXPECT_EQ(plainValue(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'").arg(sRole)), "1");
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(Connection, FullServerGivesOneReconnect)
     EXPECT_EQ(second->errorSQLState(), "53300");
   }
   holder->disconnect();
-  waitUntil([&] { return superScalar(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")
+  waitUntil([&] { return plainValue(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")
                                        .arg(limited)) == "0"; });
   second->connect();
   EXPECT_TRUE(second->IsConnected());
@@ -286,13 +286,13 @@ TEST_F(Connection, SmallServices)
 {
   setLogin(sRole);
   auto db = DB::getUserConnection(true, true);
-  EXPECT_EQ(db->StructureVersion(), superScalar("select structure_version from system where id=1").toInt());
+  EXPECT_EQ(db->StructureVersion(), plainValue("select structure_version from system where id=1").toInt());
 
   TestDatabase::instance().exec("delete from rv_log");
   EXPECT_TRUE(db->Log("Zeile mit 'Anführung' und \\"));
   EXPECT_TRUE(db->Log(""));
-  EXPECT_EQ(superScalar("select count(*) from rv_log where message is null"), "1");
-  EXPECT_EQ(superScalar("select message from rv_log where message is not null"), "Zeile mit 'Anführung' und \\");
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message is null"), "1");
+  EXPECT_EQ(plainValue("select message from rv_log where message is not null"), "Zeile mit 'Anführung' und \\");
 
   const PgResultPtr columns = db->getFieldSchema("RV_Customers");
   ASSERT_EQ(PQntuples(columns.get()), 3);
@@ -306,9 +306,9 @@ TEST_F(Connection, SmallServices)
   EXPECT_TRUE(bad.mErrorMessage.contains("null"));
   TestDatabase::instance().exec("delete from conn_script");
   EXPECT_TRUE(DB::DB_SQLCheck("insert into conn_script values (5)").IsNoError());
-  EXPECT_EQ(superScalar("select count(*) from conn_script"), "0");
+  EXPECT_EQ(plainValue("select count(*) from conn_script"), "0");
   EXPECT_TRUE(DB::DB_SQLExecute("insert into conn_script values (6)"));
-  EXPECT_EQ(superScalar("select count(*) from conn_script"), "1");
+  EXPECT_EQ(plainValue("select count(*) from conn_script"), "1");
 
   EXPECT_EQ(db->getConnectionKey(), "0");
   QString otherKey;

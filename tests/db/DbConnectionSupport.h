@@ -41,12 +41,6 @@ inline void setLogin(const QString& role, const QString& password = kTestPasswor
   DB::setPassword(password);
 }
 
-inline QString superScalar(const QString& sql)
-{
-  const PgResultPtr r = plainQuery(sql);
-  return PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
-}
-
 inline QString scalar(const PgResultPtr& r)
 {
   return r && PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
@@ -68,7 +62,7 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 
 inline bool backendAlive(int pid)
 {
-  return superScalar(QStringLiteral("select count(*) from pg_stat_activity where pid=%1").arg(pid)) != "0";
+  return plainValue(QStringLiteral("select count(*) from pg_stat_activity where pid=%1").arg(pid)) != "0";
 }
 
 // Ends a session from the setup role and waits until the server has let it go.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlainQuery.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -11,10 +12,9 @@
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 // Helpers of the database tests: the DB module pointed at the test database (as its setup
-// role), a second client on a plain libpq connection, and waiting on the event loop.
+// role) and waiting on the event loop; a second client is the plain connection of PlainQuery.h.
 namespace DbTestSupport {
 
 inline std::shared_ptr<cPGDatabase> ConnectUser()
@@ -37,21 +37,6 @@ bool ProcessEventsUntil(Condition condition, int milliseconds = 5000)
   while (!condition() && clock.elapsed() < milliseconds)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return condition();
-}
-
-// One value of a query run as the setup role on its own connection.
-inline QString Value(const QString& sql)
-{
-  TestDatabase& db = TestDatabase::instance();
-  const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()),
-                   user = db.setupUser().toUtf8(), name = db.databaseName().toUtf8();
-  const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-  const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
-  PgConnPtr conn(PQconnectdbParams(keys, values, 0));
-  PgResultPtr res(PQexec(conn.get(), sql.toUtf8().constData()));
-  if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-    throw std::runtime_error(PQresultErrorMessage(res.get()));
-  return PQntuples(res.get()) > 0 ? QString::fromUtf8(PQgetvalue(res.get(), 0, 0)) : QString();
 }
 
 }  // namespace DbTestSupport

@@ -25,16 +25,8 @@ struct Received
 class Listener
 {
 public:
-  explicit Listener(const std::vector<std::string>& channels)
+  explicit Listener(const std::vector<std::string>& channels) : mConn(TestDatabase::instance().connect())
   {
-    TestDatabase& db = TestDatabase::instance();
-    const std::string host = db.host().toStdString(), port = std::to_string(db.port()),
-                      user = db.setupUser().toStdString(), name = db.databaseName().toStdString();
-    const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-    const char* values[] = {host.c_str(), port.c_str(), user.c_str(), name.c_str(), nullptr};
-    mConn.reset(PQconnectdbParams(keys, values, 0));
-    if (PQstatus(mConn.get()) != CONNECTION_OK)
-      throw std::runtime_error(PQerrorMessage(mConn.get()));
     for (const std::string& c : channels)
       exec("LISTEN " + c);
     exec("LISTEN sentinel");

@@ -11,17 +11,7 @@
 // that record sets can be tested on real results without the program's connection layer.
 inline PGconn* plainConnection()
 {
-  static PgConnPtr conn = [] {
-    TestDatabase& db = TestDatabase::instance();
-    const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()),
-                     user = db.setupUser().toUtf8(), name = db.databaseName().toUtf8();
-    const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
-    PgConnPtr c(PQconnectdbParams(keys, values, 0));
-    if (PQstatus(c.get()) != CONNECTION_OK)
-      throw std::runtime_error(std::string("plain connection: ") + PQerrorMessage(c.get()));
-    return c;
-  }();
+  static const PgConnPtr conn = TestDatabase::instance().connect();
   return conn.get();
 }
 
@@ -33,4 +23,11 @@ inline PgResultPtr plainQuery(const QString& sql)
     throw std::runtime_error("plain query: " + std::string(PQresultErrorMessage(result.get())) + " in " +
                              sql.toStdString());
   return result;
+}
+
+// The first value of the first row of a query run over the plain connection; empty without rows.
+inline QString plainValue(const QString& sql)
+{
+  const PgResultPtr r = plainQuery(sql);
+  return PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
 }

@@ -23,14 +23,8 @@ namespace {
 class LockHolder
 {
 public:
-  LockHolder()
+  LockHolder() : mConn(TestDatabase::instance().connect())
   {
-    TestDatabase& db = TestDatabase::instance();
-    const QByteArray host = db.host().toUtf8(), port = QByteArray::number(db.port()),
-                     user = db.setupUser().toUtf8(), name = db.databaseName().toUtf8();
-    const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
-    mConn.reset(PQconnectdbParams(keys, values, 0));
     PgResultPtr(PQexec(mConn.get(), "select pg_advisory_lock(4711)"));
   }
   void release() { PgResultPtr(PQexec(mConn.get(), "select pg_advisory_unlock(4711)")); }
@@ -140,7 +134,7 @@ TEST_F(QueryThread, WriteIsNeverRepeatedAndItsFailureIsReported)
                           "select pg_terminate_backend(pg_backend_pid())");
   ASSERT_TRUE(ProcessEventsUntil([&] { return !mUi->messages().empty(); }));
   EXPECT_TRUE(mUi->messages()[0].message.contains("DatabaseConnectionNotAvailableException"));
-  EXPECT_EQ(Value("select count(*) from rv_log where message='einmal'"), "1");
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message='einmal'"), "1");
   // As the application's handler does with a lost connection.
   mDb->disconnect();
 

@@ -29,13 +29,13 @@ TEST_F(UndoableCommands, DoUndoDoAreThreeTransactions)
       "Verteilerzuteilungen rückgängig");
 
   EXPECT_TRUE(command.DoCommand());
-  EXPECT_EQ(Value("select count(*) from verteiler where id=8001"), "1");
+  EXPECT_EQ(plainValue("select count(*) from verteiler where id=8001"), "1");
   EXPECT_TRUE(command.UndoCommand());
-  EXPECT_EQ(Value("select count(*) from verteiler where id=8001"), "0");
+  EXPECT_EQ(plainValue("select count(*) from verteiler where id=8001"), "0");
   EXPECT_TRUE(command.DoCommand());
-  EXPECT_EQ(Value("select count(*) from verteiler where id=8001"), "1");
+  EXPECT_EQ(plainValue("select count(*) from verteiler where id=8001"), "1");
 
-  EXPECT_EQ(Value("select count(distinct message) from rv_log where message like 'undo-test %'"), "3");
+  EXPECT_EQ(plainValue("select count(distinct message) from rv_log where message like 'undo-test %'"), "3");
   EXPECT_EQ(command.MenuItemText(), "Verteilerzuteilungen rückgängig");
   EXPECT_TRUE(command.DoSQLCommand()->getSQL().startsWith("insert"));
 }
@@ -47,7 +47,7 @@ TEST_F(UndoableCommands, FailingStatementLeavesNothing)
                                     "insert into verteiler (id) values ('keine Zahl')",
                                     "delete from verteiler where id=8002", "");
   EXPECT_THROW(command.DoCommand(), DatabaseException);
-  EXPECT_EQ(Value("select count(*) from verteiler where id=8002"), "0");
+  EXPECT_EQ(plainValue("select count(*) from verteiler where id=8002"), "0");
   EXPECT_EQ(command.MenuItemText(), "");
 }
 
@@ -70,5 +70,5 @@ TEST_F(UndoableCommands, DoInThreadReportsItsOutcome)
   ASSERT_TRUE(ProcessEventsUntil([&] { return calls == 2; }));
   EXPECT_FALSE(goodOutcome);
   EXPECT_TRUE(badOutcome);
-  EXPECT_EQ(Value("select count(*) from verteiler where id=8003"), "1");
+  EXPECT_EQ(plainValue("select count(*) from verteiler where id=8003"), "1");
 }

@@ -28,7 +28,7 @@ public:
   // A stored clipping, written here as the setup role.
   static std::shared_ptr<FakeClipping> Stored(const QString& headline)
   {
-    const qint64 id = Value("insert into clippings (headline) values (" +
+    const qint64 id = plainValue("insert into clippings (headline) values (" +
                             StringExtensions::getAsSQLFriendlyString(headline) + ") returning id")
                           .toLongLong();
     return std::make_shared<FakeClipping>(id, headline, false);
@@ -112,8 +112,8 @@ protected:
     cNotification::RemoveObserver(mObserver.get());
   }
 
-  static QString Headline(qint64 id) { return Value("select headline from clippings where id=" + QString::number(id)); }
-  static int Count(const QString& where) { return Value("select count(*) from clippings where " + where).toInt(); }
+  static QString Headline(qint64 id) { return plainValue("select headline from clippings where id=" + QString::number(id)); }
+  static int Count(const QString& where) { return plainValue("select count(*) from clippings where " + where).toInt(); }
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService mScopedUi{mUi};
@@ -159,7 +159,7 @@ TEST_F(UnitOfWork, CommitsOneScriptInOrderInOneTransaction)
   EXPECT_EQ(Headline(changed->id()), "geändert");
   EXPECT_EQ(Count("id=" + QString::number(gone->id())), 0);
   // Both written rows carry the id of one and the same transaction.
-  EXPECT_EQ(Value("select count(distinct xmin::text) from clippings where id in (" + id + "," +
+  EXPECT_EQ(plainValue("select count(distinct xmin::text) from clippings where id in (" + id + "," +
                   QString::number(changed->id()) + ")"),
             "1");
 }
@@ -199,7 +199,7 @@ TEST_F(UnitOfWork, FailedCommitKeepsEverythingForASecondCommit)
   TestDatabase::instance().exec("delete from verteiler where id=9001");
   ASSERT_TRUE(mUnit->commit(false));
   EXPECT_EQ(Count("id=" + QString::number(fresh->id())), 1);
-  EXPECT_EQ(Value("select bezeichnung from verteiler where id=9001"), "neu");
+  EXPECT_EQ(plainValue("select bezeichnung from verteiler where id=9001"), "neu");
   EXPECT_EQ(mObserver->log.last(), "committed insert of zweiter Versuch");
 }
 
