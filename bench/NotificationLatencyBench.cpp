@@ -84,10 +84,7 @@ double Milliseconds(Clock::duration d)
 void BM_CommitToObserver(benchmark::State& state)
 {
   TestDatabase& db = TestDatabase::instance();
-  DB::setHost(db.host());
-  DB::setPort(db.port());
-  DB::setDatabaseName(db.databaseName());
-  DB::setUserName(db.setupUser());
+  db.pointDBModule(db.setupUser());
   DB::getUserConnection(true, true);
   auto receivers = std::make_shared<Receivers>();
   cClientNotificationHandler::SetReceivers(receivers);

@@ -27,10 +27,7 @@ QString Query(int rows)
 void Connect()
 {
   TestDatabase& db = TestDatabase::instance();
-  DB::setHost(db.host());
-  DB::setPort(db.port());
-  DB::setDatabaseName(db.databaseName());
-  DB::setUserName(db.setupUser());
+  db.pointDBModule(db.setupUser());
   DB::getUserConnection(true, true);
 }
 

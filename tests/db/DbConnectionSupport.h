@@ -32,13 +32,8 @@ inline std::shared_ptr<cPGDatabase> newConnection(const QString& role, const QSt
 // Points the DB module at the test database with this login.
 inline void setLogin(const QString& role, const QString& password = kTestPassword)
 {
-  TestDatabase& db = TestDatabase::instance();
   DB::reset();
-  DB::setHost(db.host());
-  DB::setPort(db.port());
-  DB::setDatabaseName(db.databaseName());
-  DB::setUserName(role);
-  DB::setPassword(password);
+  TestDatabase::instance().pointDBModule(role, password);
 }
 
 inline QString scalar(const PgResultPtr& r)

@@ -20,11 +20,7 @@ namespace DbTestSupport {
 inline std::shared_ptr<cPGDatabase> ConnectUser()
 {
   TestDatabase& db = TestDatabase::instance();
-  DB::setHost(db.host());
-  DB::setPort(db.port());
-  DB::setDatabaseName(db.databaseName());
-  DB::setUserName(db.setupUser());
-  DB::setPassword(QString());
+  db.pointDBModule(db.setupUser());
   return DB::getUserConnection(true, true);
 }
 

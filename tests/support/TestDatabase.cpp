@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "db/DB.h"
+
 #include <libpq-fe.h>
 
 #include <QCoreApplication>
@@ -91,6 +93,15 @@ QString TestDatabase::createLoginRole(const QString& name, const QString& passwo
 PgConnPtr TestDatabase::connect() const
 {
   return connectTo(mName);
+}
+
+void TestDatabase::pointDBModule(const QString& user, const QString& password) const
+{
+  DB::setHost(mHost);
+  DB::setPort(mPort);
+  DB::setDatabaseName(mName);
+  DB::setUserName(user);
+  DB::setPassword(password);
 }
 
 PgConnPtr TestDatabase::connectTo(const QString& database) const

@@ -27,6 +27,10 @@ public:
   // when it cannot be made.
   PgConnPtr connect() const;
 
+  // Points the program's DB module at this database with the given login (the setup role
+  // logs in without a password); the next DB::getUserConnection() connects with it.
+  void pointDBModule(const QString& user, const QString& password = QString()) const;
+
   // Creates a LOGIN role with the given password and group memberships. The returned name is
   // the prefixed one that must be used to log in.
   QString createLoginRole(const QString& name, const QString& password, const QStringList& groups = {});
