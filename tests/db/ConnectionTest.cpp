@@ -275,7 +275,7 @@ TEST_F(Connection, FullServerGivesOneReconnect)
     EXPECT_EQ(second->errorSQLState(), "53300");
   }
   holder->disconnect();
-  waitUntil([&] { return plainValue(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")
+  ProcessEventsUntil([&] { return plainValue(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")
                                        .arg(limited)) == "0"; });
   second->connect();
   EXPECT_TRUE(second->IsConnected());

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "DbTestSupport.h"
 #include "PlainQuery.h"
 #include "TestDatabase.h"
 #include "db/DB.h"
 #include "db/cInternalPGDatabase.h"
 #include "db/cPGDatabase.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
-#include <functional>
 #include <memory>
 
 // Helpers for tests of the connection layer: login roles of the test program, wrappers on them,
@@ -41,20 +37,6 @@ inline QString scalar(const PgResultPtr& r)
   return r && PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
 }
 
-// Processes events while waiting, so that notification polls keep running.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > timeoutMs)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
-  }
-  return true;
-}
-
 inline bool backendAlive(int pid)
 {
   return plainValue(QStringLiteral("select count(*) from pg_stat_activity where pid=%1").arg(pid)) != "0";
@@ -64,5 +46,5 @@ inline bool backendAlive(int pid)
 inline void killBackend(int pid)
 {
   plainQuery(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
-  waitUntil([pid] { return !backendAlive(pid); });
+  ProcessEventsUntil([pid] { return !backendAlive(pid); });
 }

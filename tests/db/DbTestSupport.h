@@ -10,11 +10,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <QThread>
 
 #include <memory>
 
 // Helpers of the database tests: the DB module pointed at the test database (as its setup
-// role) and waiting on the event loop; a second client is the plain connection of PlainQuery.h.
+// role) and waiting on the event loop (for every test of the folder); a second client is the plain connection of PlainQuery.h.
 namespace DbTestSupport {
 
 inline std::shared_ptr<cPGDatabase> ConnectUser()
@@ -24,15 +25,18 @@ inline std::shared_ptr<cPGDatabase> ConnectUser()
   return DB::getUserConnection(true, true);
 }
 
-// Runs the event loop until the condition holds or the time is up; answers the condition.
+}  // namespace DbTestSupport
+
+// Runs the event loop until the condition holds or the time is up; answers the condition. A
+// short sleep between rounds keeps conditions that ask the server from flooding it.
 template <class Condition>
 bool ProcessEventsUntil(Condition condition, int milliseconds = 5000)
 {
   QElapsedTimer clock;
   clock.start();
-  while (!condition() && clock.elapsed() < milliseconds)
+  while (!condition() && clock.elapsed() < milliseconds) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
   return condition();
 }
-
-}  // namespace DbTestSupport

@@ -1,27 +1,12 @@
+#include "DbTestSupport.h"
 #include "db/DelegatingTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <thread>
-
-namespace {
-
-// Runs the event loop until the condition holds or two seconds have passed.
-template <class Condition>
-bool ProcessEventsUntil(Condition condition)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition() && clock.elapsed() < 2000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return condition();
-}
-
-}  // namespace
 
 // Single fires once on the timer's thread and turns itself off, also when a worker thread
 // started it; Multiple keeps firing until turned off.
@@ -38,14 +23,14 @@ TEST(DelegatingTimer, ModesAndStartFromAWorker)
 
   std::thread worker([&] { timer.setMode(DelegatingTimer::Single); });
   worker.join();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return fired == 1; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return fired == 1; }, 2000));
   EXPECT_EQ(firedOn, QThread::currentThread());
   EXPECT_EQ(timer.mode(), DelegatingTimer::Off);
-  ProcessEventsUntil([] { return false; });  // let two seconds pass: no second firing
+  ProcessEventsUntil([] { return false; }, 2000);  // let two seconds pass: no second firing
   EXPECT_EQ(fired, 1);
 
   timer.setMode(DelegatingTimer::Multiple);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return fired >= 4; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return fired >= 4; }, 2000));
   timer.setMode(DelegatingTimer::Off);
   const int stoppedAt = fired;
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -60,5 +45,5 @@ TEST(DelegatingTimer, RaisesActionWithoutHandler)
   DelegatingTimer* sender = nullptr;
   QObject::connect(&timer, &DelegatingTimer::Action, [&](DelegatingTimer* t) { sender = t; });
   timer.setMode(DelegatingTimer::Single);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return sender == &timer; }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return sender == &timer; }, 2000));
 }

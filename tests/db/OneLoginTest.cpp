@@ -52,7 +52,7 @@ TEST_F(OneLogin, SecondClientEndsTheFirst)
 
   ASSERT_EQ(mToldToQuit.size(), 1u);
   EXPECT_EQ(mToldToQuit.front(), first.get());
-  EXPECT_TRUE(waitUntil([&] { return !backendAlive(firstPid); }));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !backendAlive(firstPid); }));
   auto second = DB::getUserConnection(false, false);
   ASSERT_TRUE(second);
   EXPECT_TRUE(second->IsConnected());
@@ -131,7 +131,7 @@ TEST_F(OneLogin, DisconnectRequestIsChecked)
       else if (channel == "disconnectchannel")
         db.HandleDisconnectNotification(senderPid, payload);
     });
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(ProcessEventsUntil([&] {
       target->CheckForNotifications();
       return markerSeen;
     }));
