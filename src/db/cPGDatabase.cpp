@@ -539,14 +539,22 @@ void cPGDatabase::Unlisten(const QString& channel)
   }
 }
 
+namespace {
+
+void setListening(cPGDatabase& db, const QString& channel, bool on)
+{
+  if (on)
+    db.Listen(channel);
+  else
+    db.Unlisten(channel);
+}
+
+}  // namespace
+
 void cPGDatabase::ListenToCRMEvents(bool on)
 {
-  for (const char* channel : {"companytypes", "verteiler", "ressorts"}) {
-    if (on)
-      Listen(QLatin1String(channel));
-    else
-      Unlisten(QLatin1String(channel));
-  }
+  for (const char* channel : {"companytypes", "verteiler", "ressorts"})
+    setListening(*this, QLatin1String(channel), on);
 }
 
 void cPGDatabase::ListenToDisconnectChannel()
@@ -556,18 +564,12 @@ void cPGDatabase::ListenToDisconnectChannel()
 
 void cPGDatabase::ListenToClippingevents(bool on)
 {
-  if (on)
-    Listen(QStringLiteral("clippings"));
-  else
-    Unlisten(QStringLiteral("clippings"));
+  setListening(*this, QStringLiteral("clippings"), on);
 }
 
 void cPGDatabase::ListenToContactEvents(bool on)
 {
-  if (on)
-    Listen(QStringLiteral("contacts"));
-  else
-    Unlisten(QStringLiteral("contacts"));
+  setListening(*this, QStringLiteral("contacts"), on);
 }
 
 void cPGDatabase::ListenToUserChanges(const cID& userId)
