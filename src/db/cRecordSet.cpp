@@ -5,7 +5,6 @@
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
 #include "DB.h"
-#include "DatabaseConnectionNotAvailableException.h"
 #include "cPGDatabase.h"
 #include "cSQLQuery.h"
 
@@ -31,17 +30,14 @@ cRecordSet::~cRecordSet() = default;
 
 PgResultPtr cRecordSet::runOnUserConnection(const QString& sql)
 {
-  const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
-  PgResultPtr result = connection->sqlSelect(sql);
-  if (!result || connection->errorCode() == 3)
-    throw DatabaseConnectionNotAvailableException(connection, connection->errorMessage(), connection->Host());
-  return result;
+  // The connection raises its own exceptions, a lost connection included; reading its error
+  // state afterwards could see the failure of another thread's statement.
+  return DB::getUserConnection(true, true)->sqlSelect(sql);
 }
 
 std::shared_ptr<cRecordSet> cRecordSet::NewInstanceForSQL(const QString& sql, std::optional<cTable> table, int kind)
 {
-  PgResultPtr result = DB::getUserConnection(true, true)->sqlSelect(sql);
-  std::shared_ptr<cRecordSet> set = NewInstanceForRecordSet(std::move(result), std::move(table), kind);
+  std::shared_ptr<cRecordSet> set = NewInstanceForRecordSet(runOnUserConnection(sql), std::move(table), kind);
   if (set)
     set->SetSQLQuery(std::make_shared<cSQLQuery>(sql));
   return set;
