@@ -1,7 +1,7 @@
 #include "cIDList.h"
 
 #include "DB.h"
-#include "NilObjectException.h"
+#include "foundation/NilObjectException.h"
 #include "foundation/StringExtensions.h"
 #include "cModelID.h"
 #include "cRecordSet.h"

@@ -1,7 +1,7 @@
 #include "cModelID.h"
 
 #include "DB.h"
-#include "NilObjectException.h"
+#include "foundation/NilObjectException.h"
 #include "SQLIdentifiers.h"
 #include "cSQLCommand.h"
 #include "foundation/StringExtensions.h"

@@ -1,6 +1,6 @@
 #include "cRecordSet.h"
 
-#include "NilObjectException.h"
+#include "foundation/NilObjectException.h"
 #include "foundation/ExceptionHelpers.h"
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"

@@ -3,7 +3,7 @@
 #include "ExceptionHelpers.h"
 #include "FileTypes.h"
 #include "IOException.h"
-#include "NilObjectException.h"
+#include "foundation/NilObjectException.h"
 #include "SftpUploadSettings.h"
 #include "StringExtensions.h"
 #include "UIStuff.h"

@@ -2,7 +2,8 @@
 
 #include "foundation/RuntimeException.h"
 
-// A required object (a file, a window) was not given.
+// A required object is not there: a file or window not given, a column a result does not have,
+// a record set without a result, a row past the end.
 class NilObjectException : public RuntimeException
 {
 public:

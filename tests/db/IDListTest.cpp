@@ -1,5 +1,5 @@
 #include "PlainQuery.h"
-#include "db/NilObjectException.h"
+#include "foundation/NilObjectException.h"
 #include "db/cIDList.h"
 #include "db/cModelID.h"
 #include "db/cRecordSet.h"

@@ -1,5 +1,5 @@
 #include "PlainQuery.h"
-#include "db/NilObjectException.h"
+#include "foundation/NilObjectException.h"
 #include "db/cFlatRecordSet.h"
 #include "db/cHierarchicalRecordSet.h"
 #include "db/cRecordSet.h"

@@ -108,8 +108,10 @@ PgConnPtr TestDatabase::connectTo(const QString& database) const
 {
   const QByteArray host = mHost.toUtf8(), port = QByteArray::number(mPort), user = mSetupUser.toUtf8(),
                    db = database.toUtf8();
-  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", nullptr};
-  const char* values[] = {host.constData(), port.constData(), user.constData(), db.constData(), "UTF8", nullptr};
+  // Set-up statements such as DROP DATABASE IF EXISTS would otherwise print notices into the test output.
+  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "options", nullptr};
+  const char* values[] = {host.constData(), port.constData(), user.constData(), db.constData(), "UTF8",
+                          "-c client_min_messages=warning", nullptr};
   PgConnPtr conn(PQconnectdbParams(keys, values, 0));
   if (PQstatus(conn.get()) != CONNECTION_OK)
     throw std::runtime_error(std::string("test database: cannot connect: ") + PQerrorMessage(conn.get()));
