@@ -141,11 +141,7 @@ bool cInternalPGDatabase::Connect()
                   PQstatus(mConn.get()) == CONNECTION_OK;
   if (ok) {
     PQsetErrorVerbosity(mConn.get(), PQERRORS_DEFAULT);
-    mError = false;
-    mErrorCode = 0;
-    mErrorMessage.clear();
-    mSQLState.clear();
-    mConnectionLost = false;
+    clearError();
     return true;
   }
   QString message = QString::fromUtf8(PQerrorMessage(mConn.get())).trimmed();
@@ -168,6 +164,15 @@ void cInternalPGDatabase::Close()
 bool cInternalPGDatabase::IsOpen() const
 {
   return mConn && PQstatus(mConn.get()) == CONNECTION_OK;
+}
+
+void cInternalPGDatabase::clearError()
+{
+  mError = false;
+  mErrorCode = 0;
+  mErrorMessage.clear();
+  mSQLState.clear();
+  mConnectionLost = false;
 }
 
 void cInternalPGDatabase::setClientError(const QString& message, bool lost)
@@ -236,11 +241,7 @@ PgResultPtr cInternalPGDatabase::finish(PGresult* raw)
   case PGRES_TUPLES_OK:
   case PGRES_EMPTY_QUERY:
   case PGRES_SINGLE_TUPLE:
-    mError = false;
-    mErrorCode = 0;
-    mErrorMessage.clear();
-    mSQLState.clear();
-    mConnectionLost = false;
+    clearError();
     return result;
   default:
     break;

@@ -77,6 +77,7 @@ public:
 
 private:
   PgResultPtr finish(PGresult* raw);
+  void clearError();
   void setClientError(const QString& message, bool lost);
 
   PgConnPtr mConn;
