@@ -32,11 +32,6 @@ inline void setLogin(const QString& role, const QString& password = kTestPasswor
   TestDatabase::instance().pointDBModule(role, password);
 }
 
-inline QString scalar(const PgResultPtr& r)
-{
-  return r && PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
-}
-
 inline bool backendAlive(int pid)
 {
   return plainValue(QStringLiteral("select count(*) from pg_stat_activity where pid=%1").arg(pid)) != "0";

@@ -25,9 +25,14 @@ inline PgResultPtr plainQuery(const QString& sql)
   return result;
 }
 
-// The first value of the first row of a query run over the plain connection; empty without rows.
+// The first value of the first row of a result; empty without rows.
+inline QString scalar(const PgResultPtr& r)
+{
+  return r && PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+}
+
+// The first value of a query run over the plain connection; empty without rows.
 inline QString plainValue(const QString& sql)
 {
-  const PgResultPtr r = plainQuery(sql);
-  return PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+  return scalar(plainQuery(sql));
 }
