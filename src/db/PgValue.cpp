@@ -125,16 +125,22 @@ int typeCode(unsigned int oid)
   }
 }
 
-qint64 toInteger(const char* value, int length, unsigned int oid)
+// from_chars takes neither leading blanks nor a "+".
+static const char* skipBlanksAndPlus(const char* p, const char* end)
 {
-  if (oid == kBool)
-    return length > 0 && value[0] == 't' ? 1 : 0;
-  const char* p = value;
-  const char* end = value + length;
   while (p < end && (*p == ' ' || *p == '\t'))
     ++p;
   if (p < end && *p == '+')
     ++p;
+  return p;
+}
+
+qint64 toInteger(const char* value, int length, unsigned int oid)
+{
+  if (oid == kBool)
+    return length > 0 && value[0] == 't' ? 1 : 0;
+  const char* end = value + length;
+  const char* p = skipBlanksAndPlus(value, end);
   qint64 result = 0;
   const auto [next, error] = std::from_chars(p, end, result);
   if (error == std::errc::result_out_of_range || (next < end && (*next == 'e' || *next == 'E'))) {
@@ -155,12 +161,8 @@ double toDouble(const char* value, int length, unsigned int oid)
 {
   if (oid == kBool)
     return length > 0 && value[0] == 't' ? 1.0 : 0.0;
-  const char* p = value;
   const char* end = value + length;
-  while (p < end && (*p == ' ' || *p == '\t'))
-    ++p;
-  if (p < end && *p == '+')
-    ++p;
+  const char* p = skipBlanksAndPlus(value, end);
   double result = 0.0;
   const auto [next, error] = std::from_chars(p, end, result);
   (void)next;
