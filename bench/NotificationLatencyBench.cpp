@@ -76,10 +76,7 @@ double Median(std::vector<double> values)
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-double Milliseconds(Clock::duration d)
-{
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void BM_CommitToObserver(benchmark::State& state)
 {

@@ -20,8 +20,8 @@ using Clock = std::chrono::steady_clock;
 
 QString Query(int rows)
 {
-  return "select g as id, 'Zeile ' || g as name, g % 7 = 0 as hasSubs from generate_series(1," +
-         QString::number(rows) + ") g";
+  return "select g as id, 'Zeile ' || g as name, g % 7 = 0 as hasSubs from generate_series(1," + QString::number(rows) +
+         ") g";
 }
 
 void Connect()

@@ -11,13 +11,13 @@
 #include <QCoreApplication>
 #include <QDate>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,12 +27,13 @@ PGconn* connection()
 {
   static PgConnPtr conn = [] {
     TestDatabase& db = TestDatabase::instance();
-    db.exec(QStringLiteral(
-      "create table bench_rows as select g as id, 'Vorname ' || g as vorname, 'Nachname ' || g as nachname, "
-      "'strasse ' || (g % 977) as strasse, 'Ort ' || (g % 101) as city, g % 5000 as plz, (g * 7) % 100000 as "
-      "auflage, g::bigint * 100000 as reichweite, g / 3.0::float8 as faktor, (g % 1000) / 7.0::numeric(14,2) as "
-      "betrag, g % 2 = 0 as aktiv, date '2000-01-01' + (g % 9000) as datum from generate_series(1, %1) g")
-              .arg(kRows));
+    db.exec(
+      QStringLiteral(
+        "create table bench_rows as select g as id, 'Vorname ' || g as vorname, 'Nachname ' || g as nachname, "
+        "'strasse ' || (g % 977) as strasse, 'Ort ' || (g % 101) as city, g % 5000 as plz, (g * 7) % 100000 as "
+        "auflage, g::bigint * 100000 as reichweite, g / 3.0::float8 as faktor, (g % 1000) / 7.0::numeric(14,2) as "
+        "betrag, g % 2 = 0 as aktiv, date '2000-01-01' + (g % 9000) as datum from generate_series(1, %1) g")
+        .arg(kRows));
     return db.connect();
   }();
   return conn.get();
@@ -178,9 +179,10 @@ public:
     const double rs = median("BM_RecordSetTypedGetters"), plain = median("BM_PlainLibpqLoop");
     if (rs <= 0 || plain <= 0)
       return;
-    std::printf("\nmedian CPU time: record set %.2f ms, plain libpq %.2f ms for %d rows x 12 columns; "
-                "ratio %.2f (aim: <= 1.20)\n",
-                rs, plain, kRows, rs / plain);
+    std::printf(
+      "\nmedian CPU time: record set %.2f ms, plain libpq %.2f ms for %d rows x 12 columns; "
+      "ratio %.2f (aim: <= 1.20)\n",
+      rs, plain, kRows, rs / plain);
   }
 
 private:

@@ -24,9 +24,24 @@ constexpr int kTexts = 1000000;
 const QStringList& texts()
 {
   static const QStringList list = [] {
-    const QStringList words = {"Müller", "O'Neil", "GmbH & Co. KG", "Straße", "C:\\Daten\\Export", "\"Zitat\"",
-                               "Zeile\r\nZeile", "a\tb", "Köln", "50%_Rabatt", "😀", "Anna", "Beispiel",
-                               "Hauptstraße 12", "info@example.org", "Redaktion", "Ärzteblatt", "—"};
+    const QStringList words = {"Müller",
+                               "O'Neil",
+                               "GmbH & Co. KG",
+                               "Straße",
+                               "C:\\Daten\\Export",
+                               "\"Zitat\"",
+                               "Zeile\r\nZeile",
+                               "a\tb",
+                               "Köln",
+                               "50%_Rabatt",
+                               "😀",
+                               "Anna",
+                               "Beispiel",
+                               "Hauptstraße 12",
+                               "info@example.org",
+                               "Redaktion",
+                               "Ärzteblatt",
+                               "—"};
     std::mt19937 random(42);
     std::uniform_int_distribution<int> wordCount(0, 12), pick(0, int(words.size()) - 1);
     QStringList out;

@@ -9,8 +9,7 @@
 #include <QNetworkInformation>
 #include <QTimer>
 
-App::App(int& argc, char** argv)
-  : QApplication(argc, argv)
+App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
   setApplicationName("Relavo");
   setOrganizationName("Relavo");
@@ -54,7 +53,4 @@ void App::AbortBecauseOtherUserLoggedIn()
     nullptr, 3);
 }
 
-App* App::instance()
-{
-  return qobject_cast<App*>(QCoreApplication::instance());
-}
+App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }

@@ -117,10 +117,7 @@ void DB_InitUserConnection()
     DisconnectOldUserConnection(*connection);
 }
 
-bool DB_SQLExecute(const QString& sql)
-{
-  return getUserConnection(true, true)->sqlExecute(sql, true, false);
-}
+bool DB_SQLExecute(const QString& sql) { return getUserConnection(true, true)->sqlExecute(sql, true, false); }
 
 std::shared_ptr<cPGDatabase> DB_GetAdminConnection()
 {
@@ -136,9 +133,9 @@ std::shared_ptr<cPGDatabase> DB_GetAdminConnection()
   connection->connect();
   // The server decides who is an administrator. A superuser login is refused: no client is to
   // hold such a password.
-  const PgResultPtr rights = connection->sqlSelect(
-    QStringLiteral("select pg_has_role(session_user, 'relavo_admin', 'member') and not "
-                   "(select rolsuper from pg_roles where rolname = session_user)"));
+  const PgResultPtr rights =
+    connection->sqlSelect(QStringLiteral("select pg_has_role(session_user, 'relavo_admin', 'member') and not "
+                                         "(select rolsuper from pg_roles where rolname = session_user)"));
   if (!firstValueIsTrue(rights)) {
     connection->disconnect();
     throw DatabaseException(QStringLiteral("Für diese Aufgabe sind Administratorrechte nötig."));

@@ -6,8 +6,7 @@
 
 #include <QStringList>
 
-namespace DBFieldListProviderExtensions
-{
+namespace DBFieldListProviderExtensions {
 namespace {
 
 // The record id of an existing row. Asked without fetching: an UPDATE or DELETE for a record
@@ -44,8 +43,9 @@ cSQLCommand UpdateCommand(IF_DBFieldListProvider& provider)
   QStringList assignments;
   for (const cField& field : provider.getDBFields())
     assignments << SQLIdentifiers::Quoted(field.NameInDB()) + QLatin1Char('=') + field.SQLFriendlyValue();
-  return cSQLCommand(QStringLiteral("Update ") + SQLIdentifiers::Quoted(provider.TableName()) + QStringLiteral(" set ") +
-                     assignments.join(QLatin1Char(',')) + QStringLiteral(" where id=") + id.getAsSQLFriendlyString());
+  return cSQLCommand(QStringLiteral("Update ") + SQLIdentifiers::Quoted(provider.TableName()) +
+                     QStringLiteral(" set ") + assignments.join(QLatin1Char(',')) + QStringLiteral(" where id=") +
+                     id.getAsSQLFriendlyString());
 }
 
 cSQLCommand DeleteCommand(IF_DBFieldListProvider& provider)

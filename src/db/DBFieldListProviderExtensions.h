@@ -8,8 +8,7 @@ class IF_DBFieldListProvider;
 // Values are the fields' SQL literals, inserted as they are; table and column names are
 // written bare when they are plain words and as quoted identifiers otherwise, so that a name
 // taken from data cannot change the statement.
-namespace DBFieldListProviderExtensions
-{
+namespace DBFieldListProviderExtensions {
 // The record's own insert statement when it has one, else
 // "Insert into <table> (<columns>) Values (<literals>)".
 cSQLCommand InsertCommand(IF_DBFieldListProvider& provider);
@@ -19,4 +18,4 @@ cSQLCommand UpdateCommand(IF_DBFieldListProvider& provider);
 // The record's own delete statement when it has one, else the delete of its record id.
 // Raises RuntimeException when the record has no valid id.
 cSQLCommand DeleteCommand(IF_DBFieldListProvider& provider);
-}
+}  // namespace DBFieldListProviderExtensions

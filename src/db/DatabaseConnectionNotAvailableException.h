@@ -15,8 +15,7 @@ public:
   DatabaseConnectionNotAvailableException(std::shared_ptr<cPGDatabase> db, const QString& errorMessage,
                                           const QString& host)
     : DatabaseException(QString()), mDB(std::move(db)), mErrorMessage(errorMessage), mHost(host)
-  {
-  }
+  {}
 
   // The connection concerned; empty when it was not owned by a shared pointer.
   const std::shared_ptr<cPGDatabase>& database() const noexcept { return mDB; }

@@ -8,8 +8,7 @@ class DatabaseException : public RuntimeException
 public:
   explicit DatabaseException(const QString& message, const QString& sqlState = {})
     : RuntimeException(message), mSQLState(sqlState)
-  {
-  }
+  {}
 
   // The server's five-character error code, empty when the failure came from the client side.
   const QString& sqlState() const noexcept { return mSQLState; }

@@ -7,10 +7,7 @@ DelegatingTimer::DelegatingTimer(QObject* parent) : QObject(parent), mTimer(this
   QObject::connect(&mTimer, &QTimer::timeout, this, &DelegatingTimer::fire);
 }
 
-void DelegatingTimer::setPeriod(int milliseconds)
-{
-  mTimer.setInterval(milliseconds);
-}
+void DelegatingTimer::setPeriod(int milliseconds) { mTimer.setInterval(milliseconds); }
 
 void DelegatingTimer::setMode(Mode mode)
 {
@@ -18,7 +15,8 @@ void DelegatingTimer::setMode(Mode mode)
     applyMode(mode);
     return;
   }
-  QMetaObject::invokeMethod(this, [this, mode] { applyMode(mode); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this, mode] { applyMode(mode); }, Qt::QueuedConnection);
 }
 
 void DelegatingTimer::applyMode(Mode mode)

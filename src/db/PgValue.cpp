@@ -4,14 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-namespace PgValue
-{
+namespace PgValue {
 namespace {
 
 // Type oids of the built-in types (pg_type.dat).
-constexpr unsigned int kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-                       kFloat8 = 701, kNumeric = 1700, kDate = 1082, kTime = 1083, kTimestamp = 1114,
-                       kTimestampTz = 1184;
+constexpr unsigned int kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+                       kNumeric = 1700, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -93,10 +91,7 @@ std::optional<QDateTime> isoDateTime(const char* value, int length, bool withZon
   return utcOffset.toLocalTime();
 }
 
-QString trimmedText(const char* value, int length)
-{
-  return QString::fromUtf8(value, length).trimmed();
-}
+QString trimmedText(const char* value, int length) { return QString::fromUtf8(value, length).trimmed(); }
 
 }  // namespace
 

@@ -10,8 +10,7 @@
 
 // Conversions of one value of a libpq result in text format, by the column's type oid. They
 // read the bytes in place; only the text and date results allocate.
-namespace PgValue
-{
+namespace PgValue {
 // Type codes of a value, as the record set reports them.
 constexpr int kTypeNull = 0;
 constexpr int kTypeInteger = 2;   // smallint, integer
@@ -58,4 +57,4 @@ QStringList toTextArray(const char* value, int length);
 // The display form: integers with digit groups, doubles with digit groups and at most one
 // decimal, dates as the short date, times of day as the short time, anything else unchanged.
 QString displayText(const char* value, int length, unsigned int oid);
-}
+}  // namespace PgValue

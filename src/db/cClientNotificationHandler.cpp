@@ -15,10 +15,7 @@ bool BeginsWith(const QString& text, const char* prefix)
   return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
 
-bool Equals(const QString& a, const char* b)
-{
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
+bool Equals(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -35,11 +32,11 @@ void cClientNotificationHandler::SetReceivers(std::shared_ptr<IF_NotificationRec
     gReceivers = std::move(receivers);
   }
   cPGDatabase::setNotificationReceiver(
-      [](cPGDatabase& db, const QString& channel, int senderPid, const QString& payload) {
-        shared().Event_ReceivedNotification(channel, senderPid, payload, db.BackendID(), [&db, &payload](int pid) {
-          return db.HandleDisconnectNotification(pid, payload);
-        });
+    [](cPGDatabase& db, const QString& channel, int senderPid, const QString& payload) {
+      shared().Event_ReceivedNotification(channel, senderPid, payload, db.BackendID(), [&db, &payload](int pid) {
+        return db.HandleDisconnectNotification(pid, payload);
       });
+    });
 }
 
 std::shared_ptr<IF_NotificationReceivers> cClientNotificationHandler::Receivers()

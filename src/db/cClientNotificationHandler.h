@@ -26,8 +26,8 @@ public:
   static std::shared_ptr<IF_NotificationReceivers> Receivers();
 
   // One notification of a connection whose server process id is ownBackendId.
-  void Event_ReceivedNotification(const QString& channel, int senderPid, const QString& payload,
-                                  qint64 ownBackendId, const DisconnectRequest& disconnectRequest);
+  void Event_ReceivedNotification(const QString& channel, int senderPid, const QString& payload, qint64 ownBackendId,
+                                  const DisconnectRequest& disconnectRequest);
 
   QString LastNotificationTable() const { return mLastNotificationTable; }
   QString LastNotificationXid() const { return mLastNotificationXid; }

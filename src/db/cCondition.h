@@ -9,8 +9,7 @@ class cCondition
 public:
   cCondition(const QString& field, const QString& comparator, const QString& value)
     : mField(field), mComparator(comparator), mValue(value)
-  {
-  }
+  {}
 
   QString ToString() const { return mField + mComparator + mValue; }
 

@@ -54,10 +54,7 @@ void cDBThread::WaitUntilFinished(cDBThread& thread)
     QThread::yieldCurrentThread();
 }
 
-void cDBThread::run()
-{
-  Query(mSql);
-}
+void cDBThread::run() { Query(mSql); }
 
 void cDBThread::Query(const QString& sql)
 {

@@ -14,8 +14,7 @@ class cField
 public:
   cField(const QString& nameInDB, const QString& sqlFriendlyValue, const QString& userFriendlyName = QString())
     : mNameInDB(nameInDB), mSQLFriendlyValue(sqlFriendlyValue), mUserFriendlyName(userFriendlyName)
-  {
-  }
+  {}
 
   // E'...' for a text, NULL for the empty text.
   static cField Text(const QString& name, const QString& value);

@@ -1,10 +1,10 @@
 #include "cIDList.h"
 
 #include "DB.h"
-#include "foundation/NilObjectException.h"
-#include "foundation/StringExtensions.h"
 #include "cModelID.h"
 #include "cRecordSet.h"
+#include "foundation/NilObjectException.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 
 #include <stdexcept>
@@ -23,15 +23,9 @@ cIDList::cIDList(const cTable& table, cRecordSet* rs, int columnNumber) : mTable
   InitWithRS(rs, columnNumber);
 }
 
-cIDList::cIDList(const cModelID& modelId) : mTable(modelId.Table())
-{
-  Append(modelId.ID());
-}
+cIDList::cIDList(const cModelID& modelId) : mTable(modelId.Table()) { Append(modelId.ID()); }
 
-cIDList::cIDList(const QString& initString)
-{
-  InitWithInitString(initString);
-}
+cIDList::cIDList(const QString& initString) { InitWithInitString(initString); }
 
 std::optional<cIDList> cIDList::NewInstanceOfVerteilerIDsForModelID(const cModelID* modelId)
 {
@@ -86,10 +80,7 @@ void cIDList::Remove(int index)
   mIds.erase(mIds.begin() + index);
 }
 
-void cIDList::Remove(const cID& id)
-{
-  Remove(IndexOf(id));
-}
+void cIDList::Remove(const cID& id) { Remove(IndexOf(id)); }
 
 void cIDList::reset()
 {
@@ -145,10 +136,7 @@ QString cIDList::getAsSQLFriendlyArrayString() const
   return QStringLiteral("ARRAY[") + stringValue() + QStringLiteral("]::integer[]");
 }
 
-QString cIDList::CreateInitString() const
-{
-  return TableName() + QLatin1Char(';') + stringValue();
-}
+QString cIDList::CreateInitString() const { return TableName() + QLatin1Char(';') + stringValue(); }
 
 QString cIDList::getAsModelIDString(const QString& quote) const
 {
@@ -158,15 +146,9 @@ QString cIDList::getAsModelIDString(const QString& quote) const
   return items.join(QLatin1Char(','));
 }
 
-cIDList cIDList::Clone() const
-{
-  return cIDList(CreateInitString());
-}
+cIDList cIDList::Clone() const { return cIDList(CreateInitString()); }
 
-cIDList cIDList::getEmptyClone() const
-{
-  return cIDList(Table());
-}
+cIDList cIDList::getEmptyClone() const { return cIDList(Table()); }
 
 cIDList cIDList::Union(const cIDList& other) const
 {

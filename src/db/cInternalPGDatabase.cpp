@@ -48,15 +48,13 @@ bool looksLikeTooManyConnections(const QString& message)
 
 cInternalPGDatabase::cInternalPGDatabase()
   : cInternalPGDatabase(DB::Host(), DB::Port(), DB::DatabaseName(), DB::UserName(), DB::Password())
-{
-}
+{}
 
 cInternalPGDatabase::cInternalPGDatabase(const QString& host, int port, const QString& databaseName,
                                          const QString& userName, const QString& password)
   : Host(host), Port(port), DatabaseName(databaseName), UserName(userName), Password(password),
     AppName(QStringLiteral("relavo ") + longVersion())
-{
-}
+{}
 
 std::vector<std::pair<QByteArray, QByteArray>> cInternalPGDatabase::connectionParameters() const
 {
@@ -92,7 +90,7 @@ bool pollUntilDone(PGconn* conn)
     // connect_timeout bounds the whole attempt; this only keeps the loop from spinning.
     timeval wait{1, 0};
     const int ready = state == PGRES_POLLING_READING ? select(socket + 1, &fds, nullptr, nullptr, &wait)
-                                                      : select(socket + 1, nullptr, &fds, nullptr, &wait);
+                                                     : select(socket + 1, nullptr, &fds, nullptr, &wait);
     if (ready < 0 && errno != EINTR)
       return false;
     state = PQconnectPoll(conn);
@@ -137,8 +135,8 @@ bool cInternalPGDatabase::Connect()
   // Verbose while connecting, so that a refusal carries the server's error code: its text is
   // in the server's language and cannot be relied on.
   PQsetErrorVerbosity(mConn.get(), PQERRORS_VERBOSE);
-  const bool ok = PQstatus(mConn.get()) != CONNECTION_BAD && pollUntilDone(mConn.get()) &&
-                  PQstatus(mConn.get()) == CONNECTION_OK;
+  const bool ok =
+    PQstatus(mConn.get()) != CONNECTION_BAD && pollUntilDone(mConn.get()) && PQstatus(mConn.get()) == CONNECTION_OK;
   if (ok) {
     PQsetErrorVerbosity(mConn.get(), PQERRORS_DEFAULT);
     clearError();
@@ -152,19 +150,14 @@ bool cInternalPGDatabase::Connect()
   if (!sqlState.isEmpty())
     mErrorCode = errorCodeFor(sqlState);
   // 53300: no free connection slot on the server or for the role.
-  mTooManyConnections = sqlState == QLatin1String("53300") || (sqlState.isEmpty() && looksLikeTooManyConnections(message));
+  mTooManyConnections =
+    sqlState == QLatin1String("53300") || (sqlState.isEmpty() && looksLikeTooManyConnections(message));
   return false;
 }
 
-void cInternalPGDatabase::Close()
-{
-  mConn.reset();
-}
+void cInternalPGDatabase::Close() { mConn.reset(); }
 
-bool cInternalPGDatabase::IsOpen() const
-{
-  return mConn && PQstatus(mConn.get()) == CONNECTION_OK;
-}
+bool cInternalPGDatabase::IsOpen() const { return mConn && PQstatus(mConn.get()) == CONNECTION_OK; }
 
 void cInternalPGDatabase::clearError()
 {
@@ -206,8 +199,8 @@ PgResultPtr cInternalPGDatabase::execParams(const QString& sql, const QStringLis
     bytes.push_back(p.toUtf8());
     values.push_back(p.isNull() ? nullptr : bytes.back().constData());
   }
-  return finish(PQexecParams(mConn.get(), sql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
-                             nullptr, nullptr, 0));
+  return finish(PQexecParams(mConn.get(), sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr,
+                             nullptr, 0));
 }
 
 bool cInternalPGDatabase::prepare(const QByteArray& name, const QString& sql)

@@ -1,12 +1,12 @@
 #include "cModelID.h"
 
 #include "DB.h"
-#include "foundation/NilObjectException.h"
 #include "SQLIdentifiers.h"
-#include "cSQLCommand.h"
-#include "foundation/StringExtensions.h"
 #include "cRecordSet.h"
+#include "cSQLCommand.h"
+#include "foundation/NilObjectException.h"
 #include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
 
 #include <QHash>
 
@@ -57,24 +57,26 @@ cModelID cModelID::NewForTable(const cTable& table)
 
 void cModelID::prefetch()
 {
-  const QString sql = QStringLiteral("select * from defaults(") + StringExtensions::getAsSQLFriendlyString(TableName()) +
-                      QStringLiteral(") where attname='id'");
+  const QString sql = QStringLiteral("select * from defaults(") +
+                      StringExtensions::getAsSQLFriendlyString(TableName()) + QStringLiteral(") where attname='id'");
   const std::shared_ptr<cRecordSet> rs = DB::DB_Select(sql, mTable, 0);
   // A table without an id column (or without a default for it) gives no id: a new record
   // must not go in with id NULL.
-  const std::optional<cID> id = rs && rs->IsOnValidPostion() ? rs->getAsId(QStringLiteral("default_val")) : std::nullopt;
+  const std::optional<cID> id =
+    rs && rs->IsOnValidPostion() ? rs->getAsId(QStringLiteral("default_val")) : std::nullopt;
   if (!id || !id->IsValid())
-    throw RuntimeException(QStringLiteral("Für die Tabelle „%1“ konnte keine neue Id vergeben werden.").arg(TableName()));
+    throw RuntimeException(
+      QStringLiteral("Für die Tabelle „%1“ konnte keine neue Id vergeben werden.").arg(TableName()));
   mID = *id;
 }
 
 cSQLCommand cModelID::getDeleteCommand() const
 {
   if (!mID.IsValid())
-    throw RuntimeException(QStringLiteral("Der Datensatz „%1“ hat keine gültige Id und kann nicht gelöscht werden.")
-                             .arg(mSerialized));
-  return cSQLCommand(QStringLiteral("Delete from ") + SQLIdentifiers::Quoted(TableName()) + QStringLiteral(" where id=") +
-                       mID.getAsSQLFriendlyString(),
+    throw RuntimeException(
+      QStringLiteral("Der Datensatz „%1“ hat keine gültige Id und kann nicht gelöscht werden.").arg(mSerialized));
+  return cSQLCommand(QStringLiteral("Delete from ") + SQLIdentifiers::Quoted(TableName()) +
+                       QStringLiteral(" where id=") + mID.getAsSQLFriendlyString(),
                      mSerialized);
 }
 
@@ -102,12 +104,6 @@ int cModelID::Operator_Compare(const cModelID* other) const
   return byText > 0 ? 1 : -1;
 }
 
-cNULLModelID::cNULLModelID(const cTable& table) : cModelID(table, cNullId())
-{
-  mIsNullModelID = true;
-}
+cNULLModelID::cNULLModelID(const cTable& table) : cModelID(table, cNullId()) { mIsNullModelID = true; }
 
-size_t qHash(const cModelID& id, size_t seed)
-{
-  return qHash(id.stringValue().toCaseFolded(), seed);
-}
+size_t qHash(const cModelID& id, size_t seed) { return qHash(id.stringValue().toCaseFolded(), seed); }

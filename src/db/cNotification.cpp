@@ -21,10 +21,7 @@ std::vector<Entry> gEntries;
 
 }  // namespace
 
-cNotification::cNotification(std::shared_ptr<IF_Observable> sender)
-  : mSender(std::move(sender))
-{
-}
+cNotification::cNotification(std::shared_ptr<IF_Observable> sender) : mSender(std::move(sender)) {}
 
 std::int64_t cNotification::getSenderHandle() const
 {
@@ -81,7 +78,8 @@ void cNotification::Dispatch() const
     {
       std::lock_guard lock(gMutex);
       auto live = std::find_if(gEntries.begin(), gEntries.end(), [&](const Entry& e) {
-        return e.handle == it->handle && !e.observer.owner_before(it->observer) && !it->observer.owner_before(e.observer);
+        return e.handle == it->handle && !e.observer.owner_before(it->observer) &&
+               !it->observer.owner_before(e.observer);
       });
       if (live == gEntries.end())
         continue;

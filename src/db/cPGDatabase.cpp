@@ -51,17 +51,13 @@ void defaultReceiver(cPGDatabase& db, const QString& channel, int senderPid, con
 
 }  // namespace
 
-cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection)
-  : mConnection(std::move(connection))
+cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection) : mConnection(std::move(connection))
 {
   // The host is looked at once, here: the demonstration server is reached only with SSL.
   mConnection->SSLMode = DatabaseSettings::isDemoServerHost(mConnection->Host) ? 3 : 2;
 }
 
-cPGDatabase::~cPGDatabase()
-{
-  ++mPollGeneration;
-}
+cPGDatabase::~cPGDatabase() { ++mPollGeneration; }
 
 // Parameters ----------------------------------------------------------------------------------
 
@@ -163,10 +159,7 @@ QString cPGDatabase::errorSQLState() const
   return mConnection->SQLState();
 }
 
-QString cPGDatabase::UserFriendlyErrorMessage() const
-{
-  return UserFriendlyErrorMessage(errorMessage());
-}
+QString cPGDatabase::UserFriendlyErrorMessage() const { return UserFriendlyErrorMessage(errorMessage()); }
 
 QString cPGDatabase::UserFriendlyErrorMessage(const QString& message)
 {
@@ -250,10 +243,7 @@ void cPGDatabase::Reconnect()
   }
 }
 
-bool cPGDatabase::isUserConnection() const
-{
-  return DB::getUserConnection(false, false).get() == this;
-}
+bool cPGDatabase::isUserConnection() const { return DB::getUserConnection(false, false).get() == this; }
 
 bool cPGDatabase::disconnect()
 {
@@ -269,20 +259,11 @@ void cPGDatabase::Close()
   mConnection->Close();
 }
 
-bool cPGDatabase::IsConnected() const
-{
-  return BackendID() != 0;
-}
+bool cPGDatabase::IsConnected() const { return BackendID() != 0; }
 
-int cPGDatabase::BackendID() const
-{
-  return mConnection->mBackendId;
-}
+int cPGDatabase::BackendID() const { return mConnection->mBackendId; }
 
-void cPGDatabase::setBackendID(int id)
-{
-  mConnection->mBackendId = id;
-}
+void cPGDatabase::setBackendID(int id) { mConnection->mBackendId = id; }
 
 // Statements ----------------------------------------------------------------------------------
 
@@ -330,15 +311,9 @@ void cPGDatabase::reconnectAfter(const Attempt& lostAttempt)
   Reconnect();
 }
 
-PgResultPtr cPGDatabase::sqlSelect(const QString& sql)
-{
-  return runSelect(sql, nullptr);
-}
+PgResultPtr cPGDatabase::sqlSelect(const QString& sql) { return runSelect(sql, nullptr); }
 
-PgResultPtr cPGDatabase::sqlSelect(const QString& sql, const QStringList& params)
-{
-  return runSelect(sql, &params);
-}
+PgResultPtr cPGDatabase::sqlSelect(const QString& sql, const QStringList& params) { return runSelect(sql, &params); }
 
 bool cPGDatabase::runExecute(const QString& sql, const QStringList* params)
 {
@@ -363,10 +338,7 @@ bool cPGDatabase::sqlExecute(const QString& sql, bool /*flag*/, bool inThread)
   return runExecute(sql, nullptr);
 }
 
-bool cPGDatabase::sqlExecute(const QString& sql, const QStringList& params)
-{
-  return runExecute(sql, &params);
-}
+bool cPGDatabase::sqlExecute(const QString& sql, const QStringList& params) { return runExecute(sql, &params); }
 
 bool cPGDatabase::sqlExecute(cSQLScript& script, bool inThread)
 {
@@ -463,10 +435,7 @@ bool cPGDatabase::Commit()
   return true;
 }
 
-void cPGDatabase::Rollback()
-{
-  sqlExecute(QStringLiteral("rollback"));
-}
+void cPGDatabase::Rollback() { sqlExecute(QStringLiteral("rollback")); }
 
 QString cPGDatabase::getConnectionKey() const
 {
@@ -496,8 +465,8 @@ void cPGDatabase::setStructureVersion(int version)
 bool cPGDatabase::Log(const QString& text)
 {
   // An empty text goes to the server as NULL.
-  return DB::getUserConnection(true, true)->sqlExecute(QStringLiteral("Select f_log($1)"),
-                                                       QStringList{text.isEmpty() ? QString() : text});
+  return DB::getUserConnection(true, true)
+    ->sqlExecute(QStringLiteral("Select f_log($1)"), QStringList{text.isEmpty() ? QString() : text});
 }
 
 PgResultPtr cPGDatabase::getFieldSchema(const QString& tableName)
@@ -557,20 +526,11 @@ void cPGDatabase::ListenToCRMEvents(bool on)
     setListening(*this, QLatin1String(channel), on);
 }
 
-void cPGDatabase::ListenToDisconnectChannel()
-{
-  Listen(QStringLiteral("disconnectchannel"));
-}
+void cPGDatabase::ListenToDisconnectChannel() { Listen(QStringLiteral("disconnectchannel")); }
 
-void cPGDatabase::ListenToClippingevents(bool on)
-{
-  setListening(*this, QStringLiteral("clippings"), on);
-}
+void cPGDatabase::ListenToClippingevents(bool on) { setListening(*this, QStringLiteral("clippings"), on); }
 
-void cPGDatabase::ListenToContactEvents(bool on)
-{
-  setListening(*this, QStringLiteral("contacts"), on);
-}
+void cPGDatabase::ListenToContactEvents(bool on) { setListening(*this, QStringLiteral("contacts"), on); }
 
 void cPGDatabase::ListenToUserChanges(const cID& userId)
 {

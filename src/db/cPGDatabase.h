@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QVariantList>
 #include <QStringList>
 #include <QVariantList>
 

@@ -5,8 +5,7 @@
 
 cPostgreSQLPreparedStatement::cPostgreSQLPreparedStatement(cPGDatabase& connection, QString sql, QString name)
   : mConnection(connection), mSQL(std::move(sql)), mName(std::move(name))
-{
-}
+{}
 
 void cPostgreSQLPreparedStatement::Bind(int index, const QVariant& value)
 {
@@ -17,10 +16,7 @@ void cPostgreSQLPreparedStatement::Bind(int index, const QVariant& value)
   mValues[index] = value;
 }
 
-void cPostgreSQLPreparedStatement::Bind(const QVariantList& values)
-{
-  mValues = values;
-}
+void cPostgreSQLPreparedStatement::Bind(const QVariantList& values) { mValues = values; }
 
 std::shared_ptr<cRecordSet> cPostgreSQLPreparedStatement::SQLSelect()
 {
@@ -30,7 +26,4 @@ std::shared_ptr<cRecordSet> cPostgreSQLPreparedStatement::SQLSelect()
   return cRecordSet::NewInstanceForRecordSet(std::move(result), std::nullopt, 0);
 }
 
-void cPostgreSQLPreparedStatement::SQLExecute()
-{
-  mConnection.runPrepared(*this);
-}
+void cPostgreSQLPreparedStatement::SQLExecute() { mConnection.runPrepared(*this); }

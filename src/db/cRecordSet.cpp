@@ -1,12 +1,12 @@
 #include "cRecordSet.h"
 
-#include "foundation/NilObjectException.h"
-#include "foundation/ExceptionHelpers.h"
+#include "DB.h"
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
-#include "DB.h"
 #include "cPGDatabase.h"
 #include "cSQLQuery.h"
+#include "foundation/ExceptionHelpers.h"
+#include "foundation/NilObjectException.h"
 
 #include <QLocale>
 
@@ -111,10 +111,7 @@ int cRecordSet::findColumn(const QString& name)
   return position < 0 ? -1 : position + 1;
 }
 
-bool cRecordSet::hasField(const QString& name) const
-{
-  return getColumnNumberForColumnName(name) >= 0;
-}
+bool cRecordSet::hasField(const QString& name) const { return getColumnNumberForColumnName(name) >= 0; }
 
 bool cRecordSet::hasFieldBeginningWith(const QString& prefix) const
 {
@@ -161,10 +158,7 @@ void cRecordSet::requireResult() const
     throw NilObjectException(QStringLiteral("The record set holds no result."));
 }
 
-void cRecordSet::close()
-{
-  mRecordSet.reset();
-}
+void cRecordSet::close() { mRecordSet.reset(); }
 
 qint64 cRecordSet::rowCount()
 {
@@ -175,10 +169,7 @@ qint64 cRecordSet::rowCount()
   return mRowCount;
 }
 
-qint64 cRecordSet::recordCount() const
-{
-  return mRecordSet ? PQntuples(mRecordSet.get()) : 0;
-}
+qint64 cRecordSet::recordCount() const { return mRecordSet ? PQntuples(mRecordSet.get()) : 0; }
 
 bool cRecordSet::IsEmpty(bool assertNotEmpty)
 {
@@ -225,10 +216,7 @@ bool cRecordSet::isNull(int column) const
   return rawValue(column, length) == nullptr;
 }
 
-bool cRecordSet::isNull(const QString& name) const
-{
-  return isNull(requireColumn(name));
-}
+bool cRecordSet::isNull(const QString& name) const { return isNull(requireColumn(name)); }
 
 // --- typed values --------------------------------------------------------------------------
 
@@ -241,10 +229,7 @@ QString cRecordSet::stringValue(int column) const
   return PgValue::displayText(value, length, mColumnTypes[column - 1]);
 }
 
-QString cRecordSet::stringValue(const QString& name) const
-{
-  return text(requireColumn(name));
-}
+QString cRecordSet::stringValue(const QString& name) const { return text(requireColumn(name)); }
 
 qint64 cRecordSet::getAsInteger(const QString& name, bool zeroIfMissing) const
 {
@@ -257,10 +242,7 @@ qint64 cRecordSet::getAsInteger(const QString& name, bool zeroIfMissing) const
   }
 }
 
-double cRecordSet::getAsDouble(const QString& name) const
-{
-  return getAsDouble(requireColumn(name));
-}
+double cRecordSet::getAsDouble(const QString& name) const { return getAsDouble(requireColumn(name)); }
 
 bool cRecordSet::getAsBoolean(const QString& name) const
 {
@@ -286,15 +268,9 @@ std::optional<QDate> cRecordSet::getAsDate(int column) const
   return PgValue::toDate(value, length, mColumnTypes[column - 1]);
 }
 
-std::optional<QDate> cRecordSet::getAsDate(const QString& name) const
-{
-  return getAsDate(requireColumn(name));
-}
+std::optional<QDate> cRecordSet::getAsDate(const QString& name) const { return getAsDate(requireColumn(name)); }
 
-std::optional<QDateTime> cRecordSet::dateValue(const QString& name) const
-{
-  return dateValue(requireColumn(name));
-}
+std::optional<QDateTime> cRecordSet::dateValue(const QString& name) const { return dateValue(requireColumn(name)); }
 
 QStringList cRecordSet::getAsTextArray(int column) const
 {
@@ -303,10 +279,7 @@ QStringList cRecordSet::getAsTextArray(int column) const
   return value ? PgValue::toTextArray(value, length) : QStringList();
 }
 
-QStringList cRecordSet::getAsTextArray(const QString& name) const
-{
-  return getAsTextArray(requireColumn(name));
-}
+QStringList cRecordSet::getAsTextArray(const QString& name) const { return getAsTextArray(requireColumn(name)); }
 
 QList<qint64> cRecordSet::getAsIntegerArray(int column) const
 {
@@ -330,10 +303,7 @@ int cRecordSet::getColumnType(int column) const
   return value ? PgValue::typeCode(mColumnTypes[column - 1]) : PgValue::kTypeNull;
 }
 
-int cRecordSet::getColumnType(const QString& name) const
-{
-  return getColumnType(requireColumn(name));
-}
+int cRecordSet::getColumnType(const QString& name) const { return getColumnType(requireColumn(name)); }
 
 QString cRecordSet::getFieldName(int column) const
 {
@@ -537,10 +507,7 @@ std::optional<cModelID> cRecordSet::getParentModelID() const
   }
 }
 
-std::optional<cID> cRecordSet::getParentId() const
-{
-  return getAsId(QStringLiteral("parent_id"));
-}
+std::optional<cID> cRecordSet::getParentId() const { return getAsId(QStringLiteral("parent_id")); }
 
 bool cRecordSet::IsActive() const
 {

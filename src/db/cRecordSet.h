@@ -44,8 +44,7 @@ public:
 
   // Kind 0 makes a flat set, 1 a tree set, 2 a tree set when the result has a column
   // "hasSubs". Any other kind gives none.
-  static std::shared_ptr<cRecordSet> NewInstanceForRecordSet(PgResultPtr result, std::optional<cTable> table,
-                                                             int kind);
+  static std::shared_ptr<cRecordSet> NewInstanceForRecordSet(PgResultPtr result, std::optional<cTable> table, int kind);
   // Runs the SELECT on the user connection and wraps the result as NewInstanceForRecordSet
   // does; the set keeps the query, so that it can run it again. Failures of the statement or
   // the connection pass to the caller.
@@ -118,8 +117,8 @@ public:
   }
 
   // --- typed values of the current row: see the .cpp for the NULL and failure rules
-  QString stringValue(int column) const;          // display text
-  QString stringValue(const QString& name) const; // text unchanged
+  QString stringValue(int column) const;           // display text
+  QString stringValue(const QString& name) const;  // text unchanged
   qint64 getAsInteger(int column) const
   {
     const char* value = cell(column);
@@ -214,7 +213,7 @@ protected:
     return value;
   }
   [[noreturn]] void failCell(int column) const;
-  int columnIndex(int column) const; // zero-based, checked
+  int columnIndex(int column) const;  // zero-based, checked
   void requireResult() const;
 
   PgResultPtr mRecordSet;

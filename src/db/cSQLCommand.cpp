@@ -1,9 +1,6 @@
 #include "db/cSQLCommand.h"
 
-cSQLCommand::cSQLCommand(const QString& sql, const QString& modelId)
-  : mCommand(sql.trimmed()), mModelId(modelId)
-{
-}
+cSQLCommand::cSQLCommand(const QString& sql, const QString& modelId) : mCommand(sql.trimmed()), mModelId(modelId) {}
 
 bool cSQLCommand::IsAnInsertCommand() const
 {

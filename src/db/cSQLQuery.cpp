@@ -8,10 +8,7 @@
 
 namespace {
 
-bool isWordChar(QChar c)
-{
-  return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 // For every character: true when it stands outside string literals, quoted names and
 // parentheses. Keywords and commas count only there, so that a value, a function call or a
@@ -119,13 +116,9 @@ KeywordHit findKeyword(const QString& text, const std::vector<bool>& mask, const
 
 cSQLQuery::cSQLQuery()
   : mFieldsToSelect(std::make_shared<QStringList>()), mTablesToSelectFrom(std::make_shared<QStringList>())
-{
-}
+{}
 
-cSQLQuery::cSQLQuery(const QString& fullSQL) : cSQLQuery()
-{
-  InitWithFullSQL(fullSQL);
-}
+cSQLQuery::cSQLQuery(const QString& fullSQL) : cSQLQuery() { InitWithFullSQL(fullSQL); }
 
 QString cSQLQuery::effectiveCondition() const
 {
@@ -133,11 +126,12 @@ QString cSQLQuery::effectiveCondition() const
   cSQLQuery scratch;
   scratch.mConditionClause = mConditionClause;
   if (mParentIDList)
-    scratch.AppendCondition(true, QStringLiteral("parent_id=Any(") + mParentIDList->getAsSQLFriendlyArrayString() +
-                                    QLatin1Char(')'));
+    scratch.AppendCondition(
+      true, QStringLiteral("parent_id=Any(") + mParentIDList->getAsSQLFriendlyArrayString() + QLatin1Char(')'));
   if (mParentModelIDs) {
     static const QStringList treeTables = {"verteiler", "ressorts", "companytypes"};
-    if (mParentModelIDs->size() == 1 && treeTables.contains(mParentModelIDs->first().TableName(), Qt::CaseInsensitive)) {
+    if (mParentModelIDs->size() == 1 &&
+        treeTables.contains(mParentModelIDs->first().TableName(), Qt::CaseInsensitive)) {
       const cModelID& parent = mParentModelIDs->first();
       scratch.AppendCondition(true, parent.getIdAsString() + QStringLiteral("=any(parent_ids) and \"table\"=") +
                                       StringExtensions::getAsSQLFriendlyString(parent.TableName()));

@@ -52,10 +52,7 @@ QStringList cSQLScript::getCommands() const
   return texts;
 }
 
-QString cSQLScript::getCommandString() const
-{
-  return getCommands().join(';');
-}
+QString cSQLScript::getCommandString() const { return getCommands().join(';'); }
 
 QList<cSQLScript> cSQLScript::getCommandsInChunks(int size) const
 {

@@ -12,17 +12,11 @@ int cTable::Operator_Compare(const cTable* other) const
   return mName.compare(other->mName, Qt::CaseInsensitive) == 0 ? 0 : 1;
 }
 
-QString cTable::DetailViewName() const
-{
-  return QStringLiteral("vw_") + mName + QStringLiteral("_detail");
-}
+QString cTable::DetailViewName() const { return QStringLiteral("vw_") + mName + QStringLiteral("_detail"); }
 
 std::shared_ptr<cSQLQuery> cTable::DetailSQLQuery() const
 {
   return std::make_shared<cSQLQuery>(QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(DetailViewName()));
 }
 
-std::shared_ptr<cRecordSet> cTable::RecordSet() const
-{
-  return DB::DB_Select(DetailSQLQuery(), *this, 2);
-}
+std::shared_ptr<cRecordSet> cTable::RecordSet() const { return DB::DB_Select(DetailSQLQuery(), *this, 2); }

@@ -9,17 +9,14 @@
 #include <stdexcept>
 
 cUndoableSQLCommand::cUndoableSQLCommand(std::shared_ptr<const cSQLCommand> doCommand,
-                                         std::shared_ptr<const cSQLCommand> undoCommand,
-                                         const QString& menuItemText)
+                                         std::shared_ptr<const cSQLCommand> undoCommand, const QString& menuItemText)
   : mDoCommand(std::move(doCommand)), mUndoCommand(std::move(undoCommand)), mMenuItemText(menuItemText)
-{
-}
+{}
 
 cUndoableSQLCommand::cUndoableSQLCommand(const QString& doSQL, const QString& undoSQL, const QString& menuItemText)
   : cUndoableSQLCommand(std::make_shared<const cSQLCommand>(doSQL), std::make_shared<const cSQLCommand>(undoSQL),
                         menuItemText)
-{
-}
+{}
 
 bool cUndoableSQLCommand::Run(const std::shared_ptr<const cSQLCommand>& command)
 {
@@ -28,15 +25,9 @@ bool cUndoableSQLCommand::Run(const std::shared_ptr<const cSQLCommand>& command)
   return unit->commit(false);
 }
 
-bool cUndoableSQLCommand::DoCommand() const
-{
-  return Run(mDoCommand);
-}
+bool cUndoableSQLCommand::DoCommand() const { return Run(mDoCommand); }
 
-bool cUndoableSQLCommand::UndoCommand() const
-{
-  return Run(mUndoCommand);
-}
+bool cUndoableSQLCommand::UndoCommand() const { return Run(mUndoCommand); }
 
 void cUndoableSQLCommand::DoCommandInThread(Completion done) const
 {

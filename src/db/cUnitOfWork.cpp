@@ -1,7 +1,7 @@
 #include "db/cUnitOfWork.h"
 
-#include "db/IF_CurrentUser.h"
 #include "db/DBFieldListProviderExtensions.h"
+#include "db/IF_CurrentUser.h"
 #include "db/IF_Model.h"
 #include "db/cModelID.h"
 #include "db/cNotification.h"
@@ -14,15 +14,9 @@
 
 // ModelSet ------------------------------------------------------------------------------------
 
-QString cUnitOfWork::ModelSet::KeyOf(const ModelPtr& model)
-{
-  return model->ModelId(true).stringValue().toLower();
-}
+QString cUnitOfWork::ModelSet::KeyOf(const ModelPtr& model) { return model->ModelId(true).stringValue().toLower(); }
 
-int cUnitOfWork::ModelSet::IndexOf(const QString& key) const
-{
-  return int(mKeys.indexOf(key));
-}
+int cUnitOfWork::ModelSet::IndexOf(const QString& key) const { return int(mKeys.indexOf(key)); }
 
 void cUnitOfWork::ModelSet::AddModel(const ModelPtr& model)
 {
@@ -45,10 +39,7 @@ void cUnitOfWork::ModelSet::RemoveModel(const ModelPtr& model)
   mKeys.removeAt(index);
 }
 
-bool cUnitOfWork::ModelSet::IsModelInMe(const ModelPtr& model) const
-{
-  return IndexOf(KeyOf(model)) >= 0;
-}
+bool cUnitOfWork::ModelSet::IsModelInMe(const ModelPtr& model) const { return IndexOf(KeyOf(model)) >= 0; }
 
 void cUnitOfWork::ModelSet::Reset()
 {
@@ -63,7 +54,8 @@ void cUnitOfWork::RegisterAsNew(const ModelPtr& model)
   if (!model || model->IsNullHouseAddress())
     return;
   ExceptionHelpers::Assert(model->IsNew(), QStringLiteral("new Model not new?"));
-  ExceptionHelpers::Assert(!DeletedModels().IsModelInMe(model), QStringLiteral("new Model already registered as deleted?"));
+  ExceptionHelpers::Assert(!DeletedModels().IsModelInMe(model),
+                           QStringLiteral("new Model already registered as deleted?"));
   ExceptionHelpers::Assert(!DirtyModels().IsModelInMe(model), QStringLiteral("new Model already registered as dirty?"));
   NewModels().AddModel(model);
   DispatchUncommitted(Change::Insert);
@@ -133,20 +125,11 @@ void cUnitOfWork::AddOtherSQL(const QString& sql, Change change)
   DispatchUncommitted(change);
 }
 
-void cUnitOfWork::AddInsertSQL(const QString& sql)
-{
-  AddOtherSQL(sql, Change::Insert);
-}
+void cUnitOfWork::AddInsertSQL(const QString& sql) { AddOtherSQL(sql, Change::Insert); }
 
-void cUnitOfWork::AddUpdateSQL(const QString& sql)
-{
-  AddOtherSQL(sql, Change::Update);
-}
+void cUnitOfWork::AddUpdateSQL(const QString& sql) { AddOtherSQL(sql, Change::Update); }
 
-void cUnitOfWork::AddDeleteSQL(const QString& sql)
-{
-  AddOtherSQL(sql, Change::Delete);
-}
+void cUnitOfWork::AddDeleteSQL(const QString& sql) { AddOtherSQL(sql, Change::Delete); }
 
 void cUnitOfWork::registerSQLCommand(const std::shared_ptr<const cSQLCommand>& command)
 {

@@ -2,9 +2,6 @@
 
 namespace BooleanExtensions {
 
-QString getAsSQLfriendlyString(bool value)
-{
-  return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+QString getAsSQLfriendlyString(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 }  // namespace BooleanExtensions

@@ -9,15 +9,12 @@ namespace {
 QString isoDate(const QDate& date)
 {
   if (date.year() < 1 || date.year() > 9999)
-    throw RuntimeException(QStringLiteral("Das Datum mit dem Jahr %1 kann nicht in der Datenbank gespeichert werden.")
-                               .arg(date.year()));
+    throw RuntimeException(
+      QStringLiteral("Das Datum mit dem Jahr %1 kann nicht in der Datenbank gespeichert werden.").arg(date.year()));
   return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-[[noreturn]] void missingDate()
-{
-  throw RuntimeException(QStringLiteral("Es fehlt ein Datum."));
-}
+[[noreturn]] void missingDate() { throw RuntimeException(QStringLiteral("Es fehlt ein Datum.")); }
 
 }  // namespace
 

@@ -12,8 +12,8 @@ namespace DoubleExtensions {
 QString getAsSQLFriendlyString(double value)
 {
   if (!std::isfinite(value))
-    throw RuntimeException(QStringLiteral("Der Zahlenwert %1 kann nicht in der Datenbank gespeichert werden.")
-                               .arg(QString::number(value)));
+    throw RuntimeException(
+      QStringLiteral("Der Zahlenwert %1 kann nicht in der Datenbank gespeichert werden.").arg(QString::number(value)));
   // QString::number is locale-independent: a point and no grouping.
   QString out = QString::number(value, 'f', 10);
   qsizetype end = out.size();
@@ -26,7 +26,6 @@ QString getAsSQLFriendlyString(double value)
     out.remove(0, 1);
   return out;
 }
-
 
 QString stringValueWithThousandsDelimiters(double value)
 {

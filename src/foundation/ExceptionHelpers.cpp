@@ -10,16 +10,14 @@
 #include <mutex>
 #include <typeinfo>
 
-namespace
-{
+namespace {
 std::mutex gSinkMutex;
 ExceptionHelpers::LogSink gSink;
 
 QString demangled(const char* name)
 {
   int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                   &std::free);
+  std::unique_ptr<char, decltype(&std::free)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
   return QString::fromUtf8(status == 0 && text ? text.get() : name);
 }
 
@@ -29,10 +27,9 @@ QString messageOf(const std::exception& e)
     return own->message();
   return QString::fromUtf8(e.what());
 }
-}
+}  // namespace
 
-namespace ExceptionHelpers
-{
+namespace ExceptionHelpers {
 QString Kind(const std::exception& e)
 {
   if (const auto* own = dynamic_cast<const RuntimeException*>(&e))
@@ -40,10 +37,7 @@ QString Kind(const std::exception& e)
   return demangled(typeid(e).name());
 }
 
-void RaiseException(const QString& message)
-{
-  throw RuntimeException(message);
-}
+void RaiseException(const QString& message) { throw RuntimeException(message); }
 
 void Assert(bool condition, const QString& description)
 {
@@ -60,10 +54,7 @@ QString ExceptionText(const std::exception& e)
   return QStringLiteral("Exception: ") + Kind(e) + QStringLiteral(".\n\n") + message + QStringLiteral(".");
 }
 
-void ShowException(const std::exception& e)
-{
-  UIStuff::gMessage(ExceptionText(e), QString(), QStringLiteral("Ok"));
-}
+void ShowException(const std::exception& e) { UIStuff::gMessage(ExceptionText(e), QString(), QStringLiteral("Ok")); }
 
 void ReportException(const std::exception_ptr& failure)
 {
@@ -100,4 +91,4 @@ LogSink SetLogSink(LogSink sink)
   gSink = std::move(sink);
   return previous;
 }
-}
+}  // namespace ExceptionHelpers

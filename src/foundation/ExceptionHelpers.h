@@ -8,8 +8,7 @@
 #include <functional>
 
 // Raising, checking, naming, showing and logging failures.
-namespace ExceptionHelpers
-{
+namespace ExceptionHelpers {
 // The class name of the exception: kind() for our own exceptions, the demangled C++ type name
 // for any other.
 QString Kind(const std::exception& e);
@@ -38,4 +37,4 @@ void Log(const QString& text);
 // restores the system log. Returns the sink that was installed before.
 using LogSink = std::function<void(const QString&)>;
 LogSink SetLogSink(LogSink sink);
-}
+}  // namespace ExceptionHelpers

@@ -39,17 +39,37 @@ constexpr std::array<Row, 25> kRows{{
   {"image/tiff", ".jfx;.tif;.tiff", "TIFF", "????", "public.tiff"},
   {"video/mp4", ".mp4", "mpg4", "TVOD", ""},
   {"video/quicktime", ".moov;.mov;.qt;.mqv", "MooV", "TVOD", "com.apple.quicktime-movie"},
-  {"video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD",
-   "public.mpeg"},
+  {"video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD", "public.mpeg"},
   {"special/any", "", "????", "????", ""},
   {"text/plain", ".txt;text", "TEXT", "????", "public.text"},
 }};
 
 enum Index {
-  kAllFiles, kApplicationMsword, kJpeg, kPng, kPdf, kApplicationVndMsExcel,
-  kApplicationVndMsPowerpoint, kEmail, kTextXML, kvCard, kSpecialFolder, kApplicationText, kcsv,
-  kTextTabSeparatedValues, kApplicationRv, kTextHtml, kTextHtmlArchive, kImageGif, kAudioXMp3,
-  kImageTiff, kVideoMp4, kVideoQuicktime, kVideoMpeg, kSpecialAny, kText
+  kAllFiles,
+  kApplicationMsword,
+  kJpeg,
+  kPng,
+  kPdf,
+  kApplicationVndMsExcel,
+  kApplicationVndMsPowerpoint,
+  kEmail,
+  kTextXML,
+  kvCard,
+  kSpecialFolder,
+  kApplicationText,
+  kcsv,
+  kTextTabSeparatedValues,
+  kApplicationRv,
+  kTextHtml,
+  kTextHtmlArchive,
+  kImageGif,
+  kAudioXMp3,
+  kImageTiff,
+  kVideoMp4,
+  kVideoQuicktime,
+  kVideoMpeg,
+  kSpecialAny,
+  kText
 };
 
 // The entries live until the process ends, so the pointers handed out never dangle.

@@ -3,12 +3,12 @@
 #include "ExceptionHelpers.h"
 #include "FileTypes.h"
 #include "IOException.h"
-#include "foundation/NilObjectException.h"
 #include "SftpUploadSettings.h"
 #include "StringExtensions.h"
 #include "UIStuff.h"
 #include "UploadCURL.h"
 #include "XmlException.h"
+#include "foundation/NilObjectException.h"
 #include "platform/DesktopLauncher.h"
 #include "platform/UserInterfaceService.h"
 
@@ -65,10 +65,7 @@ std::optional<QDir> newPrivateTemporaryFolder()
 }
 
 // A folder may take a new file when it is a folder we can write to.
-bool canWriteInto(const QFileInfo& folder)
-{
-  return folder.isDir() && folder.isWritable();
-}
+bool canWriteInto(const QFileInfo& folder) { return folder.isDir() && folder.isWritable(); }
 
 bool canWrite(const QFileInfo& file)
 {
@@ -78,10 +75,7 @@ bool canWrite(const QFileInfo& file)
   return canWriteInto(QFileInfo(fresh.absolutePath()));
 }
 
-QString encodeComponent(const QString& text)
-{
-  return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
+QString encodeComponent(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
 bool isSafeHost(const QString& host)
 {
@@ -93,10 +87,7 @@ bool isSafeHost(const QString& host)
   return true;
 }
 
-QString uploadError(int code)
-{
-  return QStringLiteral("Error:") + QString::number(code);
-}
+QString uploadError(int code) { return QStringLiteral("Error:") + QString::number(code); }
 
 // The names the folder's ".hidden" file lists, one a line; none when it has no such file.
 QStringList hiddenNames(const QString& folderPath)
@@ -131,8 +122,9 @@ std::unique_ptr<QFile> CreateTextFile_(const QFileInfo& file)
       QThread::msleep(100);
   }
   UIStuff::gDebugAlert(QStringLiteral("cFolderItem.CreateTextFile-Lasterror=") + QString::number(stream->error()));
-  UIStuff::gMessage(QStringLiteral("Die Datei ") + displayName(file)
-                    + QStringLiteral(" kann nicht erstellt werden, evtl. ist bereits eine gleichnamige Datei in Gebrauch."));
+  UIStuff::gMessage(
+    QStringLiteral("Die Datei ") + displayName(file) +
+    QStringLiteral(" kann nicht erstellt werden, evtl. ist bereits eine gleichnamige Datei in Gebrauch."));
   return nullptr;
 }
 
@@ -158,8 +150,8 @@ std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>
   }
 
   if (!canWriteInto(target)) {
-    UIStuff::gMessage(QStringLiteral("In dem Ordner ") + displayName(target)
-                      + QStringLiteral(" kann kein Dokument gespeichert werden, weil die nötigen Rechte fehlen."));
+    UIStuff::gMessage(QStringLiteral("In dem Ordner ") + displayName(target) +
+                      QStringLiteral(" kann kein Dokument gespeichert werden, weil die nötigen Rechte fehlen."));
     return std::nullopt;
   }
 
@@ -171,10 +163,9 @@ std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>
       return QFileInfo(candidate);
   }
   // Every name is taken: handing out one of them would overwrite an existing document.
-  UIStuff::gMessage(QStringLiteral("In dem Ordner ") + displayName(target) + QStringLiteral(" sind die Namen ")
-                    + base + u'.' + extension + QStringLiteral(" bis ") + base
-                    + QString::number(kCandidateNames - 1) + u'.' + extension
-                    + QStringLiteral(" alle vergeben; es wurde kein neues Dokument angelegt."));
+  UIStuff::gMessage(QStringLiteral("In dem Ordner ") + displayName(target) + QStringLiteral(" sind die Namen ") + base +
+                    u'.' + extension + QStringLiteral(" bis ") + base + QString::number(kCandidateNames - 1) + u'.' +
+                    extension + QStringLiteral(" alle vergeben; es wurde kein neues Dokument angelegt."));
   return std::nullopt;
 }
 
@@ -205,8 +196,7 @@ bool waitWhileLocked(const QFileInfo& file, std::chrono::milliseconds maxWait,
   return true;
 }
 
-std::optional<QFileInfo> getFolderItemForBlobString(const QByteArray& data, const QString& name,
-                                                    const FileType* type,
+std::optional<QFileInfo> getFolderItemForBlobString(const QByteArray& data, const QString& name, const FileType* type,
                                                     const std::optional<QFileInfo>& folder,
                                                     std::chrono::milliseconds maxLockWait)
 {
@@ -251,8 +241,9 @@ QByteArray getBinaryString(const QFileInfo& file)
     ok = in.error() == QFileDevice::NoError;
   }
   if (!ok) {
-    UIStuff::gMessage(QStringLiteral("Konnte das Dokument ") + displayName(file)
-                      + QStringLiteral(" nicht lesen, ist es evtl. noch von einem anderen Programm geöffnet, umbenannt oder gelöscht?"));
+    UIStuff::gMessage(
+      QStringLiteral("Konnte das Dokument ") + displayName(file) +
+      QStringLiteral(" nicht lesen, ist es evtl. noch von einem anderen Programm geöffnet, umbenannt oder gelöscht?"));
     return {};
   }
   return bytes;
@@ -277,9 +268,9 @@ QDomDocument AsXMLDocument(const QFileInfo& file)
   int line = 0;
   int column = 0;
   if (!document.setContent(text, false, &error, &line, &column))
-    throw XmlException(QStringLiteral("Das Dokument ") + displayName(file) + QStringLiteral(" ist kein gültiges XML (Zeile ")
-                       + QString::number(line) + QStringLiteral(", Spalte ") + QString::number(column)
-                       + QStringLiteral("): ") + error);
+    throw XmlException(QStringLiteral("Das Dokument ") + displayName(file) +
+                       QStringLiteral(" ist kein gültiges XML (Zeile ") + QString::number(line) +
+                       QStringLiteral(", Spalte ") + QString::number(column) + QStringLiteral("): ") + error);
   return document;
 }
 
@@ -300,20 +291,17 @@ QList<QFileInfo> Items(const QFileInfo& folder, bool folders, const QStringList&
     const bool isFolder = item.isDir() && !item.isSymLink();
     if (isFolder != folders)
       continue;
-    const bool listed = patterns.isEmpty()
-                        || std::any_of(patterns.begin(), patterns.end(), [&](const QString& pattern) {
-                             return StringExtensions::Matches(item.fileName(), pattern);
-                           });
+    const bool listed =
+      patterns.isEmpty() || std::any_of(patterns.begin(), patterns.end(), [&](const QString& pattern) {
+        return StringExtensions::Matches(item.fileName(), pattern);
+      });
     if (listed)
       result << item;
   }
   return result;
 }
 
-QList<QFileInfo> Files(const QFileInfo& folder, const QStringList& patterns)
-{
-  return Items(folder, false, patterns);
-}
+QList<QFileInfo> Files(const QFileInfo& folder, const QStringList& patterns) { return Items(folder, false, patterns); }
 
 bool IsHidden(const QFileInfo& item, bool checkNames)
 {
@@ -403,8 +391,8 @@ QString uploadAndGetURL(const QFileInfo& file, const SftpUploadSettings& setting
   requireFile(file);
   const QString name = file.fileName();
   // libcurl decodes the path, so an encoded "/" or ".." would still leave the target folder.
-  if (!isSafeRemoteName(name) || !isSafeRemoteName(customerName)
-      || !isSafeHost(settings.host.startsWith(u'[') ? settings.host.mid(1, settings.host.size() - 2) : settings.host))
+  if (!isSafeRemoteName(name) || !isSafeRemoteName(customerName) ||
+      !isSafeHost(settings.host.startsWith(u'[') ? settings.host.mid(1, settings.host.size() - 2) : settings.host))
     return uploadError(CURLE_URL_MALFORMAT);
   // Without a known-hosts file the server could not be told from an impostor.
   if (settings.knownHostsFile.isEmpty())

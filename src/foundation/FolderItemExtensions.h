@@ -32,8 +32,7 @@ std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>
 
 // Writes the bytes to a new file as getNewFolderitemInFolder names it. Nothing for empty data.
 // Waits at most maxLockWait while the new file is locked.
-std::optional<QFileInfo> getFolderItemForBlobString(const QByteArray& data, const QString& name,
-                                                    const FileType* type,
+std::optional<QFileInfo> getFolderItemForBlobString(const QByteArray& data, const QString& name, const FileType* type,
                                                     const std::optional<QFileInfo>& folder,
                                                     std::chrono::milliseconds maxLockWait = std::chrono::seconds(5));
 

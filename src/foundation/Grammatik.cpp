@@ -5,10 +5,14 @@ namespace Grammatik {
 QString getNominativForGender(int gender)
 {
   switch (gender) {
-  case 1: return QStringLiteral("der");
-  case 2: return QStringLiteral("die");
-  case 3: return QStringLiteral("das");
-  default: return QStringLiteral("????");
+  case 1:
+    return QStringLiteral("der");
+  case 2:
+    return QStringLiteral("die");
+  case 3:
+    return QStringLiteral("das");
+  default:
+    return QStringLiteral("????");
   }
 }
 

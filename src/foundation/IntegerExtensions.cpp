@@ -71,11 +71,7 @@ void initwithSQLFriendlyArrayString(QList<qint64>& values, const QString& text)
     values.append(leadingInteger(piece));
 }
 
-
-bool IsAnyOf(qint64 value, const QList<qint64>& values)
-{
-  return values.contains(value);
-}
+bool IsAnyOf(qint64 value, const QList<qint64>& values) { return values.contains(value); }
 
 QString stringValueWithThousandsDelimiters(qint64 value)
 {

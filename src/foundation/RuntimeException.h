@@ -11,10 +11,7 @@ class RuntimeException : public std::exception
 {
 public:
   RuntimeException() = default;
-  explicit RuntimeException(const QString& message)
-    : mMessage(message), mWhat(message.toStdString())
-  {
-  }
+  explicit RuntimeException(const QString& message) : mMessage(message), mWhat(message.toStdString()) {}
 
   const QString& message() const noexcept { return mMessage; }
   const char* what() const noexcept override { return mWhat.c_str(); }

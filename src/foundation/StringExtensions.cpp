@@ -18,7 +18,8 @@ namespace {
 void requireBackslash(const QString& escape)
 {
   if (escape != QStringView(u"\\"))
-    throw RuntimeException(QStringLiteral("SQL-Texte können nur mit dem Backslash als Escape-Zeichen geschrieben werden."));
+    throw RuntimeException(
+      QStringLiteral("SQL-Texte können nur mit dem Backslash als Escape-Zeichen geschrieben werden."));
 }
 
 // Characters below 128 that need more than a plain copy: 1 always, 2 only in LIKE patterns.
@@ -31,10 +32,7 @@ constexpr auto kSpecial = [] {
 }();
 
 // The most characters one character of the text can become.
-constexpr qsizetype maxGrowth(bool like)
-{
-  return like ? 4 : 2;
-}
+constexpr qsizetype maxGrowth(bool like) { return like ? 4 : 2; }
 
 // Writes the escaped text to dst, which has room for maxGrowth(like) characters per character of
 // the text, in one pass; returns the number of characters written. Backslashes of the text are
@@ -61,16 +59,30 @@ qsizetype writeEscaped(char16_t* dst, QStringView text, bool like)
         *dst++ = u'\\';
       }
       break;
-    case u'\'': *dst++ = u'\''; *dst++ = u'\''; break;
-    case u'"': *dst++ = u'\\'; *dst++ = u'"'; break;
-    case u'\0': break;
+    case u'\'':
+      *dst++ = u'\'';
+      *dst++ = u'\'';
+      break;
+    case u'"':
+      *dst++ = u'\\';
+      *dst++ = u'"';
+      break;
+    case u'\0':
+      break;
     case u'\r':
       if (i + 1 < n && src[i + 1] == u'\n')
         ++i;
       Q_FALLTHROUGH();
-    case u'\n': *dst++ = u'\\'; *dst++ = u'n'; break;
-    case u'\t': *dst++ = u'\\'; *dst++ = u't'; break;
-    case u'_': case u'%':
+    case u'\n':
+      *dst++ = u'\\';
+      *dst++ = u'n';
+      break;
+    case u'\t':
+      *dst++ = u'\\';
+      *dst++ = u't';
+      break;
+    case u'_':
+    case u'%':
       *dst++ = u'\\';
       *dst++ = u'\\';
       *dst++ = c;
@@ -178,20 +190,11 @@ QString getAsSQLFriendlyString(const QString& text, const QString& escape, bool 
   return out;
 }
 
-QString getAsSQLfriendlyString(const QStringList& texts)
-{
-  return textArray(texts, u"text");
-}
+QString getAsSQLfriendlyString(const QStringList& texts) { return textArray(texts, u"text"); }
 
-QString getAsSQLfriendlyCiTextArrayString(const QStringList& texts)
-{
-  return textArray(texts, u"citext");
-}
+QString getAsSQLfriendlyCiTextArrayString(const QStringList& texts) { return textArray(texts, u"citext"); }
 
-QString Quote(const QString& text)
-{
-  return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
+QString Quote(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 QString DoubleQuote(const QString& name)
 {
@@ -228,8 +231,8 @@ bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name)
     return true;
   for (const QChar c : name) {
     const char16_t u = c.unicode();
-    const bool plain = u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
-                       (u >= u'0' && u <= u'9') || u == u'_' || u == u'$';
+    const bool plain = u >= 0x80 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                       u == u'_' || u == u'$';
     if (!plain)
       return true;
   }
@@ -238,10 +241,7 @@ bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name)
 
 // ---- tests ----
 
-bool Contains(const QString& text, const QString& part)
-{
-  return text.contains(part, Qt::CaseInsensitive);
-}
+bool Contains(const QString& text, const QString& part) { return text.contains(part, Qt::CaseInsensitive); }
 
 bool ContainsAny(const QString& text, const QStringList& parts)
 {
@@ -291,25 +291,13 @@ bool EndsWithAnyOf(const QString& text, const QStringList& suffixes)
   return false;
 }
 
-bool IsAnyOf(const QString& text, const QStringList& values)
-{
-  return values.contains(text, Qt::CaseInsensitive);
-}
+bool IsAnyOf(const QString& text, const QStringList& values) { return values.contains(text, Qt::CaseInsensitive); }
 
-bool BeginsWithUmlaut(const QString& text)
-{
-  return !text.isEmpty() && QStringView(u"äöüÄÖÜ").contains(text.front());
-}
+bool BeginsWithUmlaut(const QString& text) { return !text.isEmpty() && QStringView(u"äöüÄÖÜ").contains(text.front()); }
 
-bool BeginsWithDigit(const QString& text)
-{
-  return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9';
-}
+bool BeginsWithDigit(const QString& text) { return !text.isEmpty() && text.front() >= u'0' && text.front() <= u'9'; }
 
-bool IsDigit(const QString& text)
-{
-  return !text.isEmpty() && QStringView(u"0123456789").contains(text);
-}
+bool IsDigit(const QString& text) { return !text.isEmpty() && QStringView(u"0123456789").contains(text); }
 
 bool looksLikeDate(const QString& text, bool useSystemDateReading)
 {
@@ -358,15 +346,9 @@ bool looksLikeTime(const QString& text)
   return hours >= 0 && hours <= 23 && minutes >= 0 && minutes <= 59;
 }
 
-bool looksLikeNumber(const QString& text)
-{
-  return onlyOf(text.trimmed(), u"0123456789.,");
-}
+bool looksLikeNumber(const QString& text) { return onlyOf(text.trimmed(), u"0123456789.,"); }
 
-bool looksLikeInteger(const QString& text)
-{
-  return !text.isEmpty() && onlyOf(text, u"0123456789.");
-}
+bool looksLikeInteger(const QString& text) { return !text.isEmpty() && onlyOf(text, u"0123456789."); }
 
 bool looksLikeMoney(const QString& text)
 {
@@ -429,10 +411,9 @@ QString StripAllNonDigits(const QString& text, const QString& charactersToKeep)
 QString ToAscii(const QString& text)
 {
   static const QHash<char16_t, QString> special = {
-    {u'ß', "ss"}, {u'ẞ', "SS"}, {u'æ', "ae"}, {u'Æ', "AE"}, {u'œ', "oe"}, {u'Œ', "OE"}, {u'ø', "o"},
-    {u'Ø', "O"},  {u'ł', "l"},  {u'Ł', "L"},  {u'đ', "d"},  {u'Đ', "D"},  {u'þ', "th"}, {u'Þ', "TH"},
-    {u'€', "EUR"}, {u'„', "\""}, {u'“', "\""}, {u'”', "\""}, {u'‚', "'"}, {u'‘', "'"}, {u'’', "'"},
-    {u'–', "-"},  {u'—', "-"},
+    {u'ß', "ss"}, {u'ẞ', "SS"}, {u'æ', "ae"}, {u'Æ', "AE"}, {u'œ', "oe"}, {u'Œ', "OE"}, {u'ø', "o"},   {u'Ø', "O"},
+    {u'ł', "l"},  {u'Ł', "L"},  {u'đ', "d"},  {u'Đ', "D"},  {u'þ', "th"}, {u'Þ', "TH"}, {u'€', "EUR"}, {u'„', "\""},
+    {u'“', "\""}, {u'”', "\""}, {u'‚', "'"},  {u'‘', "'"},  {u'’', "'"},  {u'–', "-"},  {u'—', "-"},
   };
   const QString decomposed = text.normalized(QString::NormalizationForm_KD);
   QString out;
@@ -454,15 +435,9 @@ QString ToAscii(const QString& text)
   return out;
 }
 
-QString PadInCharacter(const QString& text, const QString& character)
-{
-  return character + text + character;
-}
+QString PadInCharacter(const QString& text, const QString& character) { return character + text + character; }
 
-QString Str(const QString& text)
-{
-  return text;
-}
+QString Str(const QString& text) { return text; }
 
 QString removeAllOf(const QString& text, const QStringList& parts)
 {
@@ -536,18 +511,32 @@ QString HTMLify(const QString& original)
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     switch (c.unicode()) {
-    case u'&': out.append(QStringView(u"&amp;")); break;
-    case u'<': out.append(QStringView(u"&lt;")); break;
-    case u'>': out.append(QStringView(u"&gt;")); break;
-    case u'"': out.append(QStringView(u"&quot;")); break;
-    case u'\'': out.append(QStringView(u"&#39;")); break;
-    case u'\0': break;
+    case u'&':
+      out.append(QStringView(u"&amp;"));
+      break;
+    case u'<':
+      out.append(QStringView(u"&lt;"));
+      break;
+    case u'>':
+      out.append(QStringView(u"&gt;"));
+      break;
+    case u'"':
+      out.append(QStringView(u"&quot;"));
+      break;
+    case u'\'':
+      out.append(QStringView(u"&#39;"));
+      break;
+    case u'\0':
+      break;
     case u'\r':
       if (i + 1 < text.size() && text[i + 1] == u'\n')
         ++i;
       Q_FALLTHROUGH();
-    case u'\n': out.append(QStringView(u"<br>\r\n")); break;
-    default: out.append(c);
+    case u'\n':
+      out.append(QStringView(u"<br>\r\n"));
+      break;
+    default:
+      out.append(c);
     }
   }
   return out;

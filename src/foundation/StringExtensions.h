@@ -47,8 +47,8 @@ bool NeedsToBeQuotedAsNameEntityForSQL(const QString& name);
 // ---- tests ----
 
 bool Contains(const QString& text, const QString& part);
-bool ContainsAny(const QString& text, const QStringList& parts);   // false for no parts
-bool ContainsAll(const QString& text, const QStringList& parts);   // true for no parts
+bool ContainsAny(const QString& text, const QStringList& parts);  // false for no parts
+bool ContainsAll(const QString& text, const QStringList& parts);  // true for no parts
 bool BeginsWith(const QString& text, const QString& prefix, bool byBytes = false);
 bool EndsWith(const QString& text, const QString& suffix, bool byBytes = false);
 bool BeginsWithAny(const QString& text, const QStringList& prefixes);

@@ -6,18 +6,14 @@
 
 #include <chrono>
 
-namespace
-{
+namespace {
 // The task whose worker runs on this thread.
 thread_local const Task* tWorkerOf = nullptr;
-}
+}  // namespace
 
 Task::Task() = default;
 
-Task::~Task()
-{
-  KillAndWait();
-}
+Task::~Task() { KillAndWait(); }
 
 void Task::Start()
 {
@@ -66,10 +62,7 @@ void Task::UpdateUI(std::initializer_list<std::pair<QString, QVariant>> pairs)
   UpdateUI(arguments);
 }
 
-void Task::Failed(const std::exception_ptr& failure)
-{
-  ExceptionHelpers::ReportException(failure);
-}
+void Task::Failed(const std::exception_ptr& failure) { ExceptionHelpers::ReportException(failure); }
 
 void Task::CheckKill() const
 {
@@ -110,7 +103,8 @@ void Task::InternalPushEvent(TaskEvent event)
   if (mDeliveryArmed)
     return;
   mDeliveryArmed = true;
-  QMetaObject::invokeMethod(this, [this] { InternalDispatchEvents(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this] { InternalDispatchEvents(); }, Qt::QueuedConnection);
 }
 
 void Task::InternalDispatchEvents()
@@ -130,7 +124,8 @@ void Task::InternalDispatchEvents()
       // A failing handler loses only its own event: the rest is delivered on the next turn of
       // the event loop, so a pending Finished is never stranded.
       ExceptionHelpers::ReportException(std::current_exception());
-      QMetaObject::invokeMethod(this, [this] { InternalDispatchEvents(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+        this, [this] { InternalDispatchEvents(); }, Qt::QueuedConnection);
       return;
     }
   }
@@ -139,25 +134,22 @@ void Task::InternalDispatchEvents()
 void Task::deliver(const TaskEvent& event)
 {
   switch (event.Type) {
-    case TaskEvent::Types::Begin:
-      Begin();
-      break;
-    case TaskEvent::Types::Finished:
-      Finished();
-      break;
-    case TaskEvent::Types::UpdateUI:
-      OnUpdateUI(event.Arguments);
-      break;
-    case TaskEvent::Types::Killed:
-      Killed();
-      break;
-    case TaskEvent::Types::Failed:
-      Failed(event.Failure);
-      break;
+  case TaskEvent::Types::Begin:
+    Begin();
+    break;
+  case TaskEvent::Types::Finished:
+    Finished();
+    break;
+  case TaskEvent::Types::UpdateUI:
+    OnUpdateUI(event.Arguments);
+    break;
+  case TaskEvent::Types::Killed:
+    Killed();
+    break;
+  case TaskEvent::Types::Failed:
+    Failed(event.Failure);
+    break;
   }
 }
 
-bool Task::onWorkerThread() const
-{
-  return tWorkerOf == this;
-}
+bool Task::onWorkerThread() const { return tWorkerOf == this; }

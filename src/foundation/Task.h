@@ -62,8 +62,7 @@ protected:
 
 private:
   struct KillSignal
-  {
-  };
+  {};
 
   void Event_Run();
   void InternalPushEvent(TaskEvent event);

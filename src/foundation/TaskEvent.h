@@ -9,8 +9,7 @@
 class TaskEvent
 {
 public:
-  enum class Types : std::int64_t
-  {
+  enum class Types : std::int64_t {
     Begin = 0,
     Finished = 1,
     UpdateUI = 2,
@@ -19,12 +18,9 @@ public:
     Failed = 4,
   };
 
-  explicit TaskEvent(Types type)
-    : Type(type)
-  {
-  }
+  explicit TaskEvent(Types type) : Type(type) {}
 
-  QVariantMap Arguments; // UpdateUI only
+  QVariantMap Arguments;  // UpdateUI only
   Types Type;
-  std::exception_ptr Failure; // Failed only
+  std::exception_ptr Failure;  // Failed only
 };

@@ -8,17 +8,15 @@
 #include <QFileInfo>
 #include <QThread>
 
-namespace
-{
+namespace {
 bool onMainThread()
 {
   const QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
 }
-}
+}  // namespace
 
-namespace UIStuff
-{
+namespace UIStuff {
 void gMessage(const QString& message, const QString& title, const QString& buttonCaption)
 {
   if (!onMainThread()) {
@@ -35,8 +33,8 @@ void gBugAlert(const QString& methodName, const QString& detail)
   gMessage(QStringLiteral("This looks like a bug in method ") + methodName + QStringLiteral(":") + detail);
 }
 
-bool gConfirm(const QString& message, const QString& explanation, bool showCancelButton,
-              const QString& actionCaption, const QString& alternateCaption, QWidget* parent)
+bool gConfirm(const QString& message, const QString& explanation, bool showCancelButton, const QString& actionCaption,
+              const QString& alternateCaption, QWidget* parent)
 {
   // No modifier chord answers for the user: a silent "no" to "save before closing?" loses edits.
   // A question cannot be shown off the main thread; going on without an answer is never safe.
@@ -47,29 +45,26 @@ bool gConfirm(const QString& message, const QString& explanation, bool showCance
   const auto answer = UserInterfaceService::current()->confirm(
     {message, explanation, showCancelButton, actionCaption, alternateCaption, parent});
   switch (answer) {
-    case UserInterfaceService::ConfirmAnswer::Action:
-      return true;
-    case UserInterfaceService::ConfirmAnswer::Alternate:
-      return false;
-    case UserInterfaceService::ConfirmAnswer::Cancel:
-      break;
+  case UserInterfaceService::ConfirmAnswer::Action:
+    return true;
+  case UserInterfaceService::ConfirmAnswer::Alternate:
+    return false;
+  case UserInterfaceService::ConfirmAnswer::Cancel:
+    break;
   }
   throw cUserCancelledException();
 }
 
-void gDebugAlert(const QString&)
-{
-}
+void gDebugAlert(const QString&) {}
 
-cRequestResult gRequest(const QString& message, const QString& label, const QString& defaultText,
-                        QWidget* parent, const QString& additionalCaption, bool password)
+cRequestResult gRequest(const QString& message, const QString& label, const QString& defaultText, QWidget* parent,
+                        const QString& additionalCaption, bool password)
 {
   if (!onMainThread()) {
     ExceptionHelpers::Log(message);
     return {};
   }
-  return UserInterfaceService::current()->request(
-    {message, label, defaultText, parent, additionalCaption, password});
+  return UserInterfaceService::current()->request({message, label, defaultText, parent, additionalCaption, password});
 }
 
 void gMessageWithinParentWindow(const QString& message, QWidget* parent, int seconds)
@@ -86,12 +81,11 @@ bool vCardOpenDialogFiltersOut(const QFileInfo& item)
   if (item.isDir())
     return false;
   const QString name = item.fileName();
-  return !name.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive)
-         && !name.endsWith(QStringLiteral(".vcard"), Qt::CaseInsensitive);
+  return !name.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive) &&
+         !name.endsWith(QStringLiteral(".vcard"), Qt::CaseInsensitive);
 }
 
-QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory,
-                        QWidget* parent)
+QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory, QWidget* parent)
 {
   UserInterfaceService::FileRequest request;
   request.mode = UserInterfaceService::FileMode::Open;
@@ -105,4 +99,4 @@ QString vCardOpenDialog(const QString& title, const QString& acceptCaption, cons
     return {};
   return path;
 }
-}
+}  // namespace UIStuff

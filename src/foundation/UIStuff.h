@@ -9,8 +9,7 @@ class QWidget;
 
 // The standard dialogs of the program. They ask the installed user-interface service, so core
 // code shows them without touching a widget. All but gMessage run on the main thread.
-namespace UIStuff
-{
+namespace UIStuff {
 // A message with one button. On a worker thread the message alone goes to the system log and
 // nothing is shown.
 void gMessage(const QString& message, const QString& title = QString(),
@@ -21,16 +20,15 @@ void gBugAlert(const QString& methodName, const QString& detail);
 
 // Asks a question: true for the action button, false for the alternate button. The cancel
 // button (shown when asked for) raises cUserCancelledException, so the caller gets no answer.
-bool gConfirm(const QString& message, const QString& explanation, bool showCancelButton,
-              const QString& actionCaption, const QString& alternateCaption, QWidget* parent = nullptr);
+bool gConfirm(const QString& message, const QString& explanation, bool showCancelButton, const QString& actionCaption,
+              const QString& alternateCaption, QWidget* parent = nullptr);
 
 // A hook for diagnostics; does nothing.
 void gDebugAlert(const QString& text);
 
 // Asks for one line of text. Cancelling never raises: the result says how the dialog closed.
 cRequestResult gRequest(const QString& message, const QString& label, const QString& defaultText,
-                        QWidget* parent = nullptr, const QString& additionalCaption = QString(),
-                        bool password = false);
+                        QWidget* parent = nullptr, const QString& additionalCaption = QString(), bool password = false);
 
 // A message attached to the parent window; it closes itself after seconds unless they are 0.
 void gMessageWithinParentWindow(const QString& message, QWidget* parent, int seconds);
@@ -42,4 +40,4 @@ bool vCardOpenDialogFiltersOut(const QFileInfo& item);
 // The open dialog that offers only vCard files; an empty text when the user cancelled.
 QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory,
                         QWidget* parent = nullptr);
-}
+}  // namespace UIStuff

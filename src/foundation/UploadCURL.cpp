@@ -130,8 +130,4 @@ int UploadCURL::Perform()
   return curl_easy_perform(static_cast<CURL*>(mCurl));
 }
 
-QString UploadCURL::errorText() const
-{
-  return QString::fromUtf8(mErrorBuffer);
-}
-
+QString UploadCURL::errorText() const { return QString::fromUtf8(mErrorBuffer); }

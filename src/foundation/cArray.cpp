@@ -14,13 +14,9 @@ cArray::cArray(const QStringList& values) : theArray(std::make_shared<QStringLis
 
 cArray::cArray(std::shared_ptr<QStringList> values)
   : theArray(values ? std::move(values) : std::make_shared<QStringList>())
-{
-}
+{}
 
-cArray::cArray(qsizetype lastIndex) : cArray()
-{
-  MyRedim(lastIndex);
-}
+cArray::cArray(qsizetype lastIndex) : cArray() { MyRedim(lastIndex); }
 
 cArray::cArray(const cDelimitedString& list) : cArray()
 {
@@ -37,20 +33,14 @@ void cArray::requireItem(qsizetype index, const char* operation) const
 {
   if (!HasItem(index))
     throw OutOfBoundsException(QStringLiteral("cArray::%1: Position %2 liegt außerhalb von 0 bis %3.")
-                                   .arg(QString::fromLatin1(operation))
-                                   .arg(index)
-                                   .arg(Ubound()));
+                                 .arg(QString::fromLatin1(operation))
+                                 .arg(index)
+                                 .arg(Ubound()));
 }
 
-void cArray::MyRedim(qsizetype lastIndex)
-{
-  theArray->resize(std::max<qsizetype>(lastIndex + 1, 0));
-}
+void cArray::MyRedim(qsizetype lastIndex) { theArray->resize(std::max<qsizetype>(lastIndex + 1, 0)); }
 
-void cArray::Append(const QString& value)
-{
-  theArray->append(value);
-}
+void cArray::Append(const QString& value) { theArray->append(value); }
 
 QString cArray::get(qsizetype index) const
 {
@@ -74,9 +64,8 @@ void cArray::Insert(qsizetype index, const QString& value)
     return;
   }
   if (index < 0 || index > theArray->size())
-    throw OutOfBoundsException(QStringLiteral("cArray::Insert: Position %1 liegt außerhalb von 0 bis %2.")
-                                   .arg(index)
-                                   .arg(Count()));
+    throw OutOfBoundsException(
+      QStringLiteral("cArray::Insert: Position %1 liegt außerhalb von 0 bis %2.").arg(index).arg(Count()));
   theArray->insert(index, value);
 }
 
@@ -109,10 +98,7 @@ void cArray::Remove(qsizetype index)
   theArray->removeAt(index);
 }
 
-cArray cArray::Clone() const
-{
-  return cArray(QStringList(*theArray));
-}
+cArray cArray::Clone() const { return cArray(QStringList(*theArray)); }
 
 void cArray::CopyTo(cArray& target) const
 {
@@ -142,9 +128,8 @@ bool cArray::HasOneElementInCommonWith(const cArray& other) const
 
 void cArray::Sort()
 {
-  std::stable_sort(theArray->begin(), theArray->end(), [](const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-  });
+  std::stable_sort(theArray->begin(), theArray->end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 }
 
 cDelimitedString cArray::getAsDelimitedList(const QString& separator) const

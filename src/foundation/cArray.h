@@ -78,9 +78,15 @@ public:
   // Empties the array, then takes the named (or numbered) column of every row from the record
   // set's current row on, moving it to its end. No record set leaves the array empty.
   template <class RecordSet>
-  void InitWithRs(RecordSet* rs, const QString& columnName) { initWithRs(rs, columnName, "cArray::CopyDbcIntoMe "); }
+  void InitWithRs(RecordSet* rs, const QString& columnName)
+  {
+    initWithRs(rs, columnName, "cArray::CopyDbcIntoMe ");
+  }
   template <class RecordSet>
-  void InitWithRs(RecordSet* rs, int columnNumber) { initWithRs(rs, columnNumber, "cArray::InitWithRs "); }
+  void InitWithRs(RecordSet* rs, int columnNumber)
+  {
+    initWithRs(rs, columnNumber, "cArray::InitWithRs ");
+  }
 
 private:
   template <class RecordSet, class Column>

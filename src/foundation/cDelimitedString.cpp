@@ -4,9 +4,7 @@
 
 cDelimitedString::cDelimitedString(const QString& text, const QString& delimiter, bool allowDuplicates,
                                    bool allowEmptyStrings)
-  : mArray(std::make_shared<cArray>()),
-    mDelimiter(delimiter),
-    mAllowDuplicates(allowDuplicates),
+  : mArray(std::make_shared<cArray>()), mDelimiter(delimiter), mAllowDuplicates(allowDuplicates),
     mAllowEmptyStrings(allowEmptyStrings)
 {
   if (text.isEmpty())
@@ -19,12 +17,9 @@ cDelimitedString::cDelimitedString(const QString& text, const QString& delimiter
 
 cDelimitedString::cDelimitedString(const cArray& array, const QString& delimiter, bool allowDuplicates,
                                    bool allowEmptyStrings)
-  : mArray(std::make_shared<cArray>(array.Clone())),
-    mDelimiter(delimiter),
-    mAllowDuplicates(allowDuplicates),
+  : mArray(std::make_shared<cArray>(array.Clone())), mDelimiter(delimiter), mAllowDuplicates(allowDuplicates),
     mAllowEmptyStrings(allowEmptyStrings)
-{
-}
+{}
 
 QString cDelimitedString::stringValue() const
 {
@@ -34,10 +29,7 @@ QString cDelimitedString::stringValue() const
   return joined;
 }
 
-void cDelimitedString::Reset()
-{
-  mArray = std::make_shared<cArray>();
-}
+void cDelimitedString::Reset() { mArray = std::make_shared<cArray>(); }
 
 void cDelimitedString::Append(const QString& text)
 {
@@ -48,10 +40,7 @@ void cDelimitedString::Append(const QString& text)
   mArray->Append(text);
 }
 
-void cDelimitedString::Clone(cDelimitedString& target) const
-{
-  target.Init(std::make_shared<cArray>(mArray->Clone()));
-}
+void cDelimitedString::Clone(cDelimitedString& target) const { target.Init(std::make_shared<cArray>(mArray->Clone())); }
 
 void cDelimitedString::Init(std::shared_ptr<cArray> array)
 {

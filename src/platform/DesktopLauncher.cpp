@@ -28,10 +28,6 @@ std::shared_ptr<DesktopLauncher> DesktopLauncher::install(std::shared_ptr<Deskto
 
 ScopedDesktopLauncher::ScopedDesktopLauncher(std::shared_ptr<DesktopLauncher> launcher)
   : mPrevious(DesktopLauncher::install(std::move(launcher)))
-{
-}
+{}
 
-ScopedDesktopLauncher::~ScopedDesktopLauncher()
-{
-  DesktopLauncher::install(std::move(mPrevious));
-}
+ScopedDesktopLauncher::~ScopedDesktopLauncher() { DesktopLauncher::install(std::move(mPrevious)); }

@@ -2,8 +2,7 @@
 
 #include "foundation/RuntimeException.h"
 
-namespace
-{
+namespace {
 // The next prepared answer of a kind; a question nobody prepared an answer for fails the test.
 template <class Answer>
 Answer takeAnswer(std::deque<Answer>& answers, const QString& kind, const QString& text)
@@ -14,15 +13,14 @@ Answer takeAnswer(std::deque<Answer>& answers, const QString& kind, const QStrin
   answers.pop_front();
   return answer;
 }
-}
+}  // namespace
 
 class ScriptedUserInterfaceService::ScriptedProgress : public UserInterfaceService::Progress
 {
 public:
   ScriptedProgress(ScriptedUserInterfaceService& owner, std::size_t index, int cancelAt)
     : mOwner(owner), mIndex(index), mCancelAt(cancelAt)
-  {
-  }
+  {}
   ~ScriptedProgress() override
   {
     std::lock_guard lock(mOwner.mMutex);
@@ -173,7 +171,8 @@ QString ScriptedUserInterfaceService::chooseFile(const FileRequest& request)
   return takeAnswer(mFileAnswers, QStringLiteral("file"), request.title);
 }
 
-std::unique_ptr<UserInterfaceService::Progress> ScriptedUserInterfaceService::beginProgress(const ProgressRequest& request)
+std::unique_ptr<UserInterfaceService::Progress> ScriptedUserInterfaceService::beginProgress(
+  const ProgressRequest& request)
 {
   std::lock_guard lock(mMutex);
   mProgress.push_back({request, {}, {}, false});

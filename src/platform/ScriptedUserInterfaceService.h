@@ -23,7 +23,7 @@ public:
 
   void answerConfirm(ConfirmAnswer answer);
   void answerRequest(int closedVia, const QString& enteredText);
-  void answerFile(const QString& path); // an empty path: the user cancelled
+  void answerFile(const QString& path);  // an empty path: the user cancelled
   // Every progress display begun from now on reports that the user cancelled it once it has been
   // set to a value of at least afterValue.
   void cancelProgressAt(int afterValue);

@@ -4,8 +4,7 @@
 
 #include <mutex>
 
-namespace
-{
+namespace {
 // Without a user to ask: no action may go ahead on a guessed answer, so questions cancel.
 class HeadlessUserInterfaceService : public UserInterfaceService
 {
@@ -41,7 +40,7 @@ std::shared_ptr<UserInterfaceService>& installed()
   static std::shared_ptr<UserInterfaceService> service = std::make_shared<HeadlessUserInterfaceService>();
   return service;
 }
-}
+}  // namespace
 
 std::shared_ptr<UserInterfaceService> UserInterfaceService::current()
 {
@@ -61,10 +60,6 @@ std::shared_ptr<UserInterfaceService> UserInterfaceService::install(std::shared_
 
 ScopedUserInterfaceService::ScopedUserInterfaceService(std::shared_ptr<UserInterfaceService> service)
   : mPrevious(UserInterfaceService::install(std::move(service)))
-{
-}
+{}
 
-ScopedUserInterfaceService::~ScopedUserInterfaceService()
-{
-  UserInterfaceService::install(std::move(mPrevious));
-}
+ScopedUserInterfaceService::~ScopedUserInterfaceService() { UserInterfaceService::install(std::move(mPrevious)); }

@@ -64,7 +64,7 @@ public:
     QString acceptCaption;
     QString directory;
     QString suggestedName;
-    QStringList nameFilters; // "vCard (*.vcf *.vcard)"; matched without regard to letter case
+    QStringList nameFilters;  // "vCard (*.vcf *.vcard)"; matched without regard to letter case
     QWidget* parent = nullptr;
   };
 
@@ -72,7 +72,7 @@ public:
   {
     QString title;
     QString text;
-    int maximum = 0; // 0: no known end, a busy indicator
+    int maximum = 0;  // 0: no known end, a busy indicator
     bool cancellable = false;
     QWidget* parent = nullptr;
   };

@@ -5,19 +5,10 @@
 
 namespace {
 
-bool xdgOpen(const QString& target)
-{
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
-}
+bool xdgOpen(const QString& target) { return QProcess::startDetached(QStringLiteral("xdg-open"), {target}); }
 
 }  // namespace
 
-bool XdgDesktopLauncher::revealFile(const QString& path)
-{
-  return xdgOpen(QFileInfo(path).absolutePath());
-}
+bool XdgDesktopLauncher::revealFile(const QString& path) { return xdgOpen(QFileInfo(path).absolutePath()); }
 
-bool XdgDesktopLauncher::openDocument(const QString& path)
-{
-  return xdgOpen(QFileInfo(path).absoluteFilePath());
-}
+bool XdgDesktopLauncher::openDocument(const QString& path) { return xdgOpen(QFileInfo(path).absoluteFilePath()); }

@@ -101,16 +101,16 @@ TEST_F(ClientNotifications, RoutesEachChannelToItsReceivers)
     QStringList expected;
   };
   const QList<Case> cases = {
-      {"verteiler", "1", {"w1.tree", "w2.tree"}},
-      {"ressorts", "2", {"w1.tree", "w2.tree"}},
-      {"companytypes", "3", {"w1.tree", "w2.tree", "types.reload"}},
-      {"clippings", "4", {"w1.clippings", "w2.clippings"}},
-      {"contacts", "17", {"w1.contacts 17", "w2.contacts 17"}},
-      {"rvusers_id_5", "6", {"user.reload"}},
-      {"disconnectchannel", "4242", {"abort"}},
-      {"disconnectchannel", "4243", {}},
-      {"verteilerx", "8", {}},
-      {"sonstwas", "9", {}},
+    {"verteiler", "1", {"w1.tree", "w2.tree"}},
+    {"ressorts", "2", {"w1.tree", "w2.tree"}},
+    {"companytypes", "3", {"w1.tree", "w2.tree", "types.reload"}},
+    {"clippings", "4", {"w1.clippings", "w2.clippings"}},
+    {"contacts", "17", {"w1.contacts 17", "w2.contacts 17"}},
+    {"rvusers_id_5", "6", {"user.reload"}},
+    {"disconnectchannel", "4242", {"abort"}},
+    {"disconnectchannel", "4243", {}},
+    {"verteilerx", "8", {}},
+    {"sonstwas", "9", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.channel.toStdString() + " " + c.payload.toStdString());

@@ -17,14 +17,14 @@ protected:
   static void SetUpTestSuite()
   {
     sRole = makeUserRole(QStringLiteral("conn"));
-    TestDatabase::instance().exec(QStringLiteral(
-      "create table if not exists conn_counter (n integer);"
-      "create table if not exists conn_script (id integer primary key);"
-      "grant select, insert, delete on conn_counter, conn_script to relavo_users;"
-      "create or replace function conn_inner() returns void language plpgsql as "
-      "$$ begin raise exception 'innen kaputt'; end $$;"
-      "create or replace function conn_outer() returns void language plpgsql as "
-      "$$ begin perform conn_inner(); end $$;"));
+    TestDatabase::instance().exec(
+      QStringLiteral("create table if not exists conn_counter (n integer);"
+                     "create table if not exists conn_script (id integer primary key);"
+                     "grant select, insert, delete on conn_counter, conn_script to relavo_users;"
+                     "create or replace function conn_inner() returns void language plpgsql as "
+                     "$$ begin raise exception 'innen kaputt'; end $$;"
+                     "create or replace function conn_outer() returns void language plpgsql as "
+                     "$$ begin perform conn_inner(); end $$;"));
   }
   void SetUp() override { DB::reset(); }
   static QString sRole;
@@ -79,8 +79,8 @@ TEST_F(Connection, ParametersCannotBeExtended)
   EXPECT_TRUE(sawUser);
 
   DatabaseSettings::setDemoServerHost("Demo.Example.ORG");
-  auto demo = std::make_shared<cPGDatabase>(
-    std::make_unique<cInternalPGDatabase>("demo.example.org", 5432, "relavo", "x", "y"));
+  auto demo =
+    std::make_shared<cPGDatabase>(std::make_unique<cInternalPGDatabase>("demo.example.org", 5432, "relavo", "x", "y"));
   DatabaseSettings::reset();
   EXPECT_EQ(demo->SSLMode(), 3);
   for (const auto& [key, value] : demo->connectionParameters()) {
@@ -275,8 +275,9 @@ TEST_F(Connection, FullServerGivesOneReconnect)
     EXPECT_EQ(second->errorSQLState(), "53300");
   }
   holder->disconnect();
-  ProcessEventsUntil([&] { return plainValue(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'")
-                                       .arg(limited)) == "0"; });
+  ProcessEventsUntil([&] {
+    return plainValue(QStringLiteral("select count(*) from pg_stat_activity where usename='%1'").arg(limited)) == "0";
+  });
   second->connect();
   EXPECT_TRUE(second->IsConnected());
 }

@@ -1,8 +1,8 @@
 #include "PlainQuery.h"
-#include "foundation/NilObjectException.h"
 #include "db/cIDList.h"
 #include "db/cModelID.h"
 #include "db/cRecordSet.h"
+#include "foundation/NilObjectException.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +27,9 @@ TEST(IDList, InitStringsAndTextForms)
     QList<qint64> ids;
   };
   const Case cases[] = {
-    {"personen;12,15,12", "personen", {12, 15}},
-    {"personen;", "personen", {}},
-    {"personen;12,15;99", "personen", {12, 15}},
-    {"personen;12,abc,15", "personen", {12, 0, 15}},
-    {"personen;12.9,-3,NULL,", "personen", {12, -3, 0}},
-    {";4", "", {4}},
+    {"personen;12,15,12", "personen", {12, 15}},         {"personen;", "personen", {}},
+    {"personen;12,15;99", "personen", {12, 15}},         {"personen;12,abc,15", "personen", {12, 0, 15}},
+    {"personen;12.9,-3,NULL,", "personen", {12, -3, 0}}, {";4", "", {4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.init);

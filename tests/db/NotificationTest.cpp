@@ -10,8 +10,7 @@
 namespace {
 
 struct Sender : IF_Observable
-{
-};
+{};
 
 // Notes each call in a shared log and runs an optional action while it is being called.
 struct Recorder : IF_Observer

@@ -56,7 +56,8 @@ protected:
 
   QString Channels()
   {
-    PgResultPtr rs = mDb->sqlSelect("select coalesce(array_agg(c order by c)::text, '{}') from pg_listening_channels() c");
+    PgResultPtr rs =
+      mDb->sqlSelect("select coalesce(array_agg(c order by c)::text, '{}') from pg_listening_channels() c");
     return QString::fromUtf8(PQgetvalue(rs.get(), 0, 0));
   }
   // Another client sends a marker on a channel of its own and this client waits until it has
@@ -128,8 +129,9 @@ TEST_F(NotificationsBetweenClients, ImmediateRepeatsAreDropped)
 // The rights channel of the logged-in user, listened on the user connection.
 TEST_F(NotificationsBetweenClients, RightsChangeReloadsTheUsersRights)
 {
-  TestDatabase::instance().exec("insert into personen (id, vorname) values (7401, 'Rita');"
-                                "insert into rvusers (id, name, personen_id) values (7401, 'rita', 7401)");
+  TestDatabase::instance().exec(
+    "insert into personen (id, vorname) values (7401, 'Rita');"
+    "insert into rvusers (id, name, personen_id) values (7401, 'rita', 7401)");
   mDb->ListenToUserChanges(cID(7401, false));
   TestDatabase::instance().exec("update rvusers set mayupdatecorerecords=true where id=7401");
   EXPECT_TRUE(ProcessEventsUntil([&] { return mReceivers->rights == 1; }));

@@ -78,10 +78,7 @@ std::vector<std::string> channelsOf(const std::vector<Received>& got)
   return out;
 }
 
-bool isNumber(const std::string& s)
-{
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
+bool isNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
 
 class NotifyTriggers : public ::testing::Test
 {
@@ -89,14 +86,15 @@ protected:
   static void SetUpTestSuite()
   {
     TestDatabase& db = TestDatabase::instance();
-    db.exec("insert into personen (id, vorname, nachname) values (501, 'Anna', 'Arm');"
-            "insert into companies (id, name) values (501, 'Blatt');"
-            "insert into companyunits (id, name, companies_id, parent_id) values (501, 'Zentrale', 501, 1);"
-            "insert into jobs (id, personen_id, companyunits_id) values (501, 501, 501);"
-            "insert into verteiler (id, bezeichnung, parent_id) values (501, 'Presse', 3);"
-            "insert into ressorts (id, name, parent_id) values (501, 'Politik', 1);"
-            "insert into clippings (id, headline) values (501, 'Neu');"
-            "insert into rvusers (id, name, personen_id) values (501, 'anna', 501);");
+    db.exec(
+      "insert into personen (id, vorname, nachname) values (501, 'Anna', 'Arm');"
+      "insert into companies (id, name) values (501, 'Blatt');"
+      "insert into companyunits (id, name, companies_id, parent_id) values (501, 'Zentrale', 501, 1);"
+      "insert into jobs (id, personen_id, companyunits_id) values (501, 501, 501);"
+      "insert into verteiler (id, bezeichnung, parent_id) values (501, 'Presse', 3);"
+      "insert into ressorts (id, name, parent_id) values (501, 'Politik', 1);"
+      "insert into clippings (id, headline) values (501, 'Neu');"
+      "insert into rvusers (id, name, personen_id) values (501, 'anna', 501);");
   }
 
   Listener mListener{{"verteiler", "ressorts", "companytypes", "clippings", "contacts", "rvusers_id_501"}};
@@ -108,23 +106,23 @@ protected:
 TEST_F(NotifyTriggers, EachKindRaisesItsChannel)
 {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"insert into verteiler (bezeichnung, parent_id) values ('Neu', 3)", "verteiler"},
-      {"insert into personen_verteiler (personen_id, verteiler_id) values (501, 501)", "verteiler"},
-      {"insert into jobs_verteiler (jobs_id, verteiler_id) values (501, 501)", "verteiler"},
-      {"insert into companyunits_verteiler (companyunits_id, verteiler_id) values (501, 501)", "verteiler"},
-      {"update verteiler set notiz='x' where id=501", "verteiler"},
-      {"insert into ressorts (name, parent_id) values ('Sport', 1)", "ressorts"},
-      {"insert into personen_ressorts (ressorts_id, personen_id) values (501, 501)", "ressorts"},
-      {"insert into jobs_ressorts (ressorts_id, jobs_id) values (501, 501)", "ressorts"},
-      {"insert into companyunits_ressorts (ressorts_id, companyunits_id) values (501, 501)", "ressorts"},
-      {"insert into companies_ressorts (ressorts_id, companies_id) values (501, 501)", "ressorts"},
-      {"insert into companytypes (name, parent_id) values ('Agenturen', 1)", "companytypes"},
-      {"update companies set companytypes_id=51 where id=501", "companytypes"},
-      {"insert into companies (name) values ('Sender')", "companytypes"},
-      {"update clippings set id=id where id=501", "clippings"},
-      {"insert into clippings_companies (companies_id, clippings_id) values (501, 501)", "clippings"},
-      {"update rvusers set mayupdatecorerecords=true where id=501", "rvusers_id_501"},
-      {"delete from personen_verteiler where personen_id=501", "verteiler"},
+    {"insert into verteiler (bezeichnung, parent_id) values ('Neu', 3)", "verteiler"},
+    {"insert into personen_verteiler (personen_id, verteiler_id) values (501, 501)", "verteiler"},
+    {"insert into jobs_verteiler (jobs_id, verteiler_id) values (501, 501)", "verteiler"},
+    {"insert into companyunits_verteiler (companyunits_id, verteiler_id) values (501, 501)", "verteiler"},
+    {"update verteiler set notiz='x' where id=501", "verteiler"},
+    {"insert into ressorts (name, parent_id) values ('Sport', 1)", "ressorts"},
+    {"insert into personen_ressorts (ressorts_id, personen_id) values (501, 501)", "ressorts"},
+    {"insert into jobs_ressorts (ressorts_id, jobs_id) values (501, 501)", "ressorts"},
+    {"insert into companyunits_ressorts (ressorts_id, companyunits_id) values (501, 501)", "ressorts"},
+    {"insert into companies_ressorts (ressorts_id, companies_id) values (501, 501)", "ressorts"},
+    {"insert into companytypes (name, parent_id) values ('Agenturen', 1)", "companytypes"},
+    {"update companies set companytypes_id=51 where id=501", "companytypes"},
+    {"insert into companies (name) values ('Sender')", "companytypes"},
+    {"update clippings set id=id where id=501", "clippings"},
+    {"insert into clippings_companies (companies_id, clippings_id) values (501, 501)", "clippings"},
+    {"update rvusers set mayupdatecorerecords=true where id=501", "rvusers_id_501"},
+    {"delete from personen_verteiler where personen_id=501", "verteiler"},
   };
   for (const auto& [sql, channel] : cases) {
     SCOPED_TRACE(sql);
@@ -152,8 +150,9 @@ TEST_F(NotifyTriggers, OtherChangesStaySilent)
 TEST_F(NotifyTriggers, OneNotificationPerChannelAndTransaction)
 {
   TestDatabase& db = TestDatabase::instance();
-  db.exec("insert into verteiler (bezeichnung, parent_id) select 'L' || g, 3 from generate_series(1, 20) g;"
-          "insert into ressorts (name, parent_id) values ('R', 1)");
+  db.exec(
+    "insert into verteiler (bezeichnung, parent_id) select 'L' || g, 3 from generate_series(1, 20) g;"
+    "insert into ressorts (name, parent_id) values ('R', 1)");
   db.exec("update verteiler set notiz='y' where bezeichnung like 'L%'");
   const std::vector<Received> got = mListener.drain();
   ASSERT_EQ(channelsOf(got), (std::vector<std::string>{"verteiler", "ressorts", "verteiler"}));
@@ -166,8 +165,9 @@ TEST_F(NotifyTriggers, OneNotificationPerChannelAndTransaction)
 TEST_F(NotifyTriggers, ContactsCarryTheRowId)
 {
   TestDatabase& db = TestDatabase::instance();
-  db.exec("insert into contacts (id, name, to_table, personen_id) values (7001, 'Anruf', 'personen', 501);"
-          "insert into contacts (id, name) values (7002, 'Notiz')");
+  db.exec(
+    "insert into contacts (id, name, to_table, personen_id) values (7001, 'Anruf', 'personen', 501);"
+    "insert into contacts (id, name) values (7002, 'Notiz')");
   db.exec("update contacts set datetimesentonat=localtimestamp where id=7001");
   db.exec("delete from contacts where id=7002");
   const std::vector<Received> got = mListener.drain();

@@ -124,13 +124,13 @@ TEST_F(OneLogin, DisconnectRequestIsChecked)
     // Wait for delivery by a marker that follows on the same channel.
     sender->sqlExecute("select pg_notify('disconnectchannel', 'marker')");
     bool markerSeen = false;
-    cPGDatabase::setNotificationReceiver([&](cPGDatabase& db, const QString& channel, int senderPid,
-                                             const QString& payload) {
-      if (payload == "marker")
-        markerSeen = true;
-      else if (channel == "disconnectchannel")
-        db.HandleDisconnectNotification(senderPid, payload);
-    });
+    cPGDatabase::setNotificationReceiver(
+      [&](cPGDatabase& db, const QString& channel, int senderPid, const QString& payload) {
+        if (payload == "marker")
+          markerSeen = true;
+        else if (channel == "disconnectchannel")
+          db.HandleDisconnectNotification(senderPid, payload);
+      });
     EXPECT_TRUE(ProcessEventsUntil([&] {
       target->CheckForNotifications();
       return markerSeen;
@@ -151,9 +151,10 @@ TEST_F(OneLogin, AdminConnectionNeedsTheRight)
   auto own = DB::DB_GetAdminConnection();
   EXPECT_EQ(scalar(own->sqlSelect("select session_user")), admin);
   // Schema changes run on it; a plain user can make none.
-  own->sqlExecute("update system set structure_version = structure_version where id=1;"
-                  "create table admin_probe (id integer); alter table rv_log add column probe integer;"
-                  "alter table rv_log drop column probe; drop table admin_probe");
+  own->sqlExecute(
+    "update system set structure_version = structure_version where id=1;"
+    "create table admin_probe (id integer); alter table rv_log add column probe integer;"
+    "alter table rv_log drop column probe; drop table admin_probe");
 
   setLogin(plain);
   EXPECT_THROW(DB::DB_GetAdminConnection(), DatabaseException);
@@ -213,7 +214,8 @@ TEST_F(OneLogin, PasswordRule)
     QString shown;
   };
   const QString text = "Das vorhandene Passwort ist zu kurz, es muss mindestens 6 Zeichen lang sein.";
-  for (const auto& [password, ok] : std::vector<std::pair<QString, bool>>{{"abcdef", true}, {"abcde", false}, {"", false}}) {
+  for (const auto& [password, ok] :
+       std::vector<std::pair<QString, bool>>{{"abcdef", true}, {"abcde", false}, {"", false}}) {
     Page page;
     const cError e = DB::isPasswordOkay(password, &page);
     EXPECT_EQ(e.IsNoError(), ok) << password.toStdString();

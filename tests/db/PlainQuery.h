@@ -32,7 +32,4 @@ inline QString scalar(const PgResultPtr& r)
 }
 
 // The first value of a query run over the plain connection; empty without rows.
-inline QString plainValue(const QString& sql)
-{
-  return scalar(plainQuery(sql));
-}
+inline QString plainValue(const QString& sql) { return scalar(plainQuery(sql)); }

@@ -72,7 +72,8 @@ TEST_F(QueryThread, ListQueryRunsOffTheMainThreadAndArrivesThroughTheTimer)
   Delivery got;
   Receive(timer, got);
 
-  mDb->sqlSelectInThread("select pg_advisory_xact_lock(4711), g as id, true as hasSubs from generate_series(1,3) g", &timer);
+  mDb->sqlSelectInThread("select pg_advisory_xact_lock(4711), g as id, true as hasSubs from generate_series(1,3) g",
+                         &timer);
   // The query waits for the lock held here, so the call has returned while it runs.
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
   EXPECT_EQ(got.count, 0);
@@ -130,8 +131,9 @@ TEST_F(QueryThread, NewQueryWaitsForTheRunningOne)
 TEST_F(QueryThread, WriteIsNeverRepeatedAndItsFailureIsReported)
 {
   TestDatabase::instance().exec("delete from rv_log where message='einmal'");
-  mDb->sqlExecuteInThread("begin; insert into rv_log (message) values ('einmal'); commit; "
-                          "select pg_terminate_backend(pg_backend_pid())");
+  mDb->sqlExecuteInThread(
+    "begin; insert into rv_log (message) values ('einmal'); commit; "
+    "select pg_terminate_backend(pg_backend_pid())");
   ASSERT_TRUE(ProcessEventsUntil([&] { return !mUi->messages().empty(); }));
   EXPECT_TRUE(mUi->messages()[0].message.contains("DatabaseConnectionNotAvailableException"));
   EXPECT_EQ(plainValue("select count(*) from rv_log where message='einmal'"), "1");
@@ -142,12 +144,12 @@ TEST_F(QueryThread, WriteIsNeverRepeatedAndItsFailureIsReported)
   std::exception_ptr failure;
   QThread* reportedOn = nullptr;
   bool done = false;
-  DB::getUserConnection(true, true)->sqlExecuteInThread("insert into keine_tabelle values (1)",
-                                                        [&](std::exception_ptr e) {
-                                                          failure = e;
-                                                          reportedOn = QThread::currentThread();
-                                                          done = true;
-                                                        });
+  DB::getUserConnection(true, true)
+    ->sqlExecuteInThread("insert into keine_tabelle values (1)", [&](std::exception_ptr e) {
+      failure = e;
+      reportedOn = QThread::currentThread();
+      done = true;
+    });
   ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
   EXPECT_EQ(reportedOn, QThread::currentThread());
   try {

@@ -50,11 +50,16 @@ TEST(RecordId, ReadsTexts)
     bool looksValid;
   };
   const Case cases[] = {
-    {"personen:12", "personen", 12, true, true},     {"Personen:12", "Personen", 12, true, true},
-    {"personen:12:x", "personen", 12, true, true},   {"personen:NULL", "personen", 0, false, false},
-    {"personen:abc", "personen", 0, false, false},   {"personen:0", "personen", 0, false, false},
-    {"personen:-5", "personen", -5, false, false},   {"personen:12.9", "personen", 12, true, true},
-    {":5", "", 5, true, false},                      {"companies:", "companies", 0, false, false},
+    {"personen:12", "personen", 12, true, true},
+    {"Personen:12", "Personen", 12, true, true},
+    {"personen:12:x", "personen", 12, true, true},
+    {"personen:NULL", "personen", 0, false, false},
+    {"personen:abc", "personen", 0, false, false},
+    {"personen:0", "personen", 0, false, false},
+    {"personen:-5", "personen", -5, false, false},
+    {"personen:12.9", "personen", 12, true, true},
+    {":5", "", 5, true, false},
+    {"companies:", "companies", 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -98,9 +103,9 @@ TEST(RecordId, ComparesAndOrdersStrictly)
 
   // std::sort and an ordered map over a mix of spellings, duplicates and odd texts: the order is
   // a strict weak order consistent with equality.
-  QStringList texts = {"personen:12", "Personen:12", "personen:12:x", "personen:012", "personen:NULL",
-                       "personen:abc", "jobs:3",     "JOBS:3",        "jobs:-1",      ":5",
-                       "personen:2",  "companies:1", "personen:12:y", "x:y:5"};
+  QStringList texts = {"personen:12",  "Personen:12", "personen:12:x", "personen:012", "personen:NULL",
+                       "personen:abc", "jobs:3",      "JOBS:3",        "jobs:-1",      ":5",
+                       "personen:2",   "companies:1", "personen:12:y", "x:y:5"};
   std::vector<cModelID> ids;
   for (int round = 0; round < 3; ++round)
     for (const QString& t : texts)

@@ -63,8 +63,9 @@ TEST_F(RecordSetDatabase, ReloadsItsQuery)
 
 TEST_F(RecordSetDatabase, TableReadsItsDetailView)
 {
-  TestDatabase::instance().exec("create view vw_rs_rows_detail as select id, name, id > 1 as hassubs from rs_rows;"
-                                "grant select on vw_rs_rows_detail to relavo_users");
+  TestDatabase::instance().exec(
+    "create view vw_rs_rows_detail as select id, name, id > 1 as hassubs from rs_rows;"
+    "grant select on vw_rs_rows_detail to relavo_users");
   auto rs = cTable("rs_rows").RecordSet();
   EXPECT_TRUE(rs->IsHierarchical());
   EXPECT_EQ(rs->getTableName(), "rs_rows");

@@ -1,8 +1,8 @@
 #include "PlainQuery.h"
-#include "foundation/NilObjectException.h"
 #include "db/cFlatRecordSet.h"
 #include "db/cHierarchicalRecordSet.h"
 #include "db/cRecordSet.h"
+#include "foundation/NilObjectException.h"
 
 #include <gtest/gtest.h>
 
@@ -195,8 +195,9 @@ TEST(RecordSet, RowIdentity)
 
   // The first record-id question fixes the column: a missing name means "build it from the
   // table and the id" for the life of the set.
-  auto mixed = select("select * from (values (1, 'personen', 'personen:1'), (2, 'jobs', 'jobs:2')) v(id, \"table\", "
-                      "model_id) order by id");
+  auto mixed = select(
+    "select * from (values (1, 'personen', 'personen:1'), (2, 'jobs', 'jobs:2')) v(id, \"table\", "
+    "model_id) order by id");
   EXPECT_EQ(mixed->getAsModelId("nope")->stringValue(), "personen:1");
   EXPECT_EQ(mixed->getModelIdColumn(), 0);
   EXPECT_EQ(mixed->getTableName(), "personen");
@@ -221,12 +222,13 @@ TEST(RecordSet, RowIdentity)
 // the neutral answers.
 TEST(RecordSet, TreeColumns)
 {
-  auto tree = select("select * from (values "
-                     "(1, 1, true,  true,  null::integer, null::text, true),"
-                     "(2, 2, false, false, 1, 'companies:12', false),"
-                     "(3, 2, true,  false, 1, '', true)"
-                     ") v(id, level, hassubs, opensubs, parent_id, parent_model_id, \"isActive\") order by id",
-                     2);
+  auto tree = select(
+    "select * from (values "
+    "(1, 1, true,  true,  null::integer, null::text, true),"
+    "(2, 2, false, false, 1, 'companies:12', false),"
+    "(3, 2, true,  false, 1, '', true)"
+    ") v(id, level, hassubs, opensubs, parent_id, parent_model_id, \"isActive\") order by id",
+    2);
   ASSERT_TRUE(tree->IsHierarchical());
   struct Row
   {
@@ -268,9 +270,10 @@ TEST(RecordSet, TreeColumns)
 
 TEST(RecordSet, HiddenColumnsOfTrees)
 {
-  auto tree = select("select 1 as id, 'a:1' as model_id, 1 as parent_id, 'a' as \"table\", 1 as level, "
-                     "'' as parent_model_id, true as hassubs, false as opensubs, 'x' as name",
-                     1);
+  auto tree = select(
+    "select 1 as id, 'a:1' as model_id, 1 as parent_id, 'a' as \"table\", 1 as level, "
+    "'' as parent_model_id, true as hassubs, false as opensubs, 'x' as name",
+    1);
   EXPECT_EQ(tree->getHiddenColumns().Values(),
             (QStringList{"id", "model_id", "parent_id", "table", "level", "parent_model_id", "hassubs", "opensubs",
                          "personen_id", "parent_ids", "personenquery", "companiesquery", "typ_id", "num_eintraege"}));
@@ -282,8 +285,9 @@ TEST(RecordSet, HiddenColumnsOfTrees)
 
 TEST_F(RecordSetGerman, RowTextAndDates)
 {
-  auto rs = select("select 1234567 as a, 'x' as b, '3.4.2024'::text as typed, 'kein Datum'::text as nodate, "
-                   "'2024-04-03'::text as iso");
+  auto rs = select(
+    "select 1234567 as a, 'x' as b, '3.4.2024'::text as typed, 'kein Datum'::text as nodate, "
+    "'2024-04-03'::text as iso");
   EXPECT_EQ(rs->rowToTabDelimitedString(""), "1.234.567\tx\t3.4.2024\tkein Datum\t2024-04-03");
   EXPECT_EQ(rs->rowToTabDelimitedString(";"), "1.234.567;x;3.4.2024;kein Datum;2024-04-03");
   EXPECT_EQ(rs->dateValue("typed")->date(), QDate(2024, 4, 3));

@@ -34,7 +34,7 @@ TEST(SQLScript, InsertCommands)
 {
   const std::pair<const char*, bool> cases[] = {
     {"insert into t values (1)", true}, {"INSERT into t", true}, {"  insert into t", true},
-    {"insert\tinto t", false},          {"insert(", false},       {"select f_insert()", false},
+    {"insert\tinto t", false},          {"insert(", false},      {"select f_insert()", false},
   };
   for (const auto& [text, insert] : cases)
     EXPECT_EQ(cSQLCommand(text).IsAnInsertCommand(), insert) << text;

@@ -13,8 +13,7 @@ class FakeProvider : public IF_DBFieldListProvider
 public:
   FakeProvider(QString table, std::vector<cField> fields, cModelID id)
     : mTable(std::move(table)), mFields(std::move(fields)), mId(std::move(id))
-  {
-  }
+  {}
   std::vector<cField> getDBFields() const override { return mFields; }
   QString TableName() const override { return mTable; }
   cModelID ModelId(bool fetchIfInvalid) override
@@ -70,15 +69,17 @@ TEST(Statements, OwnStatementsOfARecord)
   EXPECT_EQ(insert.getSQL(), "select f_insert_entry(5)");
   EXPECT_EQ(insert.ModelId(), "personen_verteiler:5");
   EXPECT_EQ(DBFieldListProviderExtensions::DeleteCommand(entry).getSQL(), "select f_delete_entry(5)");
-  EXPECT_EQ(DBFieldListProviderExtensions::UpdateCommand(entry).getSQL(), "Update personen_verteiler set id=5 where id=5");
+  EXPECT_EQ(DBFieldListProviderExtensions::UpdateCommand(entry).getSQL(),
+            "Update personen_verteiler set id=5 where id=5");
 }
 
 // An UPDATE or DELETE for a record without a valid id would match nothing and be reported as
 // done: it is refused instead, and no id is drawn for it.
 TEST(Statements, RefusesRowsWithoutValidId)
 {
-  for (const cModelID& id : {cModelID(QString("jobs:NULL")), cModelID(QString("jobs:-2")),
-                             static_cast<cModelID>(cNULLModelID(cTable("jobs"))), cModelID(cTable("jobs"), cID(9, true))}) {
+  for (const cModelID& id :
+       {cModelID(QString("jobs:NULL")), cModelID(QString("jobs:-2")),
+        static_cast<cModelID>(cNULLModelID(cTable("jobs"))), cModelID(cTable("jobs"), cID(9, true))}) {
     SCOPED_TRACE(id.stringValue().toStdString());
     FakeProvider job("jobs", {cField("notiz", "NULL")}, id);
     EXPECT_THROW(DBFieldListProviderExtensions::UpdateCommand(job), RuntimeException);
@@ -100,13 +101,14 @@ TEST(Statements, NamesAndValuesFromDataStayInTheirPlace)
   FakeProvider row("stmt_t",
                    {cField::Integer("id", 1), cField::Text("table", value), cField::Text("E-Mail", "a@b.de"),
                     cField::Text(evil, "böse"), cField::Text("\"Name\"", "Groß"), cField::Text("NAME", "klein"),
-                    cField::Date("d", QDate(2024, 2, 1)), cField::DateTime("ts", QDateTime(QDate(2024, 2, 1), QTime(13, 45, 30))),
-                    cField::Boolean("b", true), cField::Double("n", 1234.5),
-                    cField::Reference("ref", cNULLModelID(cTable("companytypes")))},
+                    cField::Date("d", QDate(2024, 2, 1)),
+                    cField::DateTime("ts", QDateTime(QDate(2024, 2, 1), QTime(13, 45, 30))), cField::Boolean("b", true),
+                    cField::Double("n", 1234.5), cField::Reference("ref", cNULLModelID(cTable("companytypes")))},
                    cModelID(QString("stmt_t:1")));
   const QString insert = DBFieldListProviderExtensions::InsertCommand(row).getSQL();
-  EXPECT_TRUE(insert.startsWith("Insert into stmt_t (id,\"table\",\"E-Mail\",\"x) Values (1);drop table system;--\","
-                                "\"Name\",NAME,d,ts,b,n,ref) Values (1,E'"))
+  EXPECT_TRUE(
+    insert.startsWith("Insert into stmt_t (id,\"table\",\"E-Mail\",\"x) Values (1);drop table system;--\","
+                      "\"Name\",NAME,d,ts,b,n,ref) Values (1,E'"))
     << insert.toStdString();
   TestDatabase::instance().exec(insert);
   EXPECT_EQ(scalarOf("select \"table\" from stmt_t"), value);

@@ -23,10 +23,10 @@ protected:
 TEST_F(UndoableCommands, DoUndoDoAreThreeTransactions)
 {
   const cUndoableSQLCommand command(
-      "  insert into verteiler (id, bezeichnung, parent_id) values (8001, 'Zuteilung', 3);"
-      "insert into rv_log (message) select 'undo-test ' || txid_current()  ",
-      "delete from verteiler where id=8001;insert into rv_log (message) select 'undo-test ' || txid_current()",
-      "Verteilerzuteilungen rückgängig");
+    "  insert into verteiler (id, bezeichnung, parent_id) values (8001, 'Zuteilung', 3);"
+    "insert into rv_log (message) select 'undo-test ' || txid_current()  ",
+    "delete from verteiler where id=8001;insert into rv_log (message) select 'undo-test ' || txid_current()",
+    "Verteilerzuteilungen rückgängig");
 
   EXPECT_TRUE(command.DoCommand());
   EXPECT_EQ(plainValue("select count(*) from verteiler where id=8001"), "1");
@@ -43,9 +43,10 @@ TEST_F(UndoableCommands, DoUndoDoAreThreeTransactions)
 // A do text whose second statement fails leaves nothing of the first.
 TEST_F(UndoableCommands, FailingStatementLeavesNothing)
 {
-  const cUndoableSQLCommand command("insert into verteiler (id, bezeichnung, parent_id) values (8002, 'halb', 3);"
-                                    "insert into verteiler (id) values ('keine Zahl')",
-                                    "delete from verteiler where id=8002", "");
+  const cUndoableSQLCommand command(
+    "insert into verteiler (id, bezeichnung, parent_id) values (8002, 'halb', 3);"
+    "insert into verteiler (id) values ('keine Zahl')",
+    "delete from verteiler where id=8002", "");
   EXPECT_THROW(command.DoCommand(), DatabaseException);
   EXPECT_EQ(plainValue("select count(*) from verteiler where id=8002"), "0");
   EXPECT_EQ(command.MenuItemText(), "");

@@ -29,8 +29,8 @@ public:
   static std::shared_ptr<FakeClipping> Stored(const QString& headline)
   {
     const qint64 id = plainValue("insert into clippings (headline) values (" +
-                            StringExtensions::getAsSQLFriendlyString(headline) + ") returning id")
-                          .toLongLong();
+                                 StringExtensions::getAsSQLFriendlyString(headline) + ") returning id")
+                        .toLongLong();
     return std::make_shared<FakeClipping>(id, headline, false);
   }
 
@@ -112,7 +112,10 @@ protected:
     cNotification::RemoveObserver(mObserver.get());
   }
 
-  static QString Headline(qint64 id) { return plainValue("select headline from clippings where id=" + QString::number(id)); }
+  static QString Headline(qint64 id)
+  {
+    return plainValue("select headline from clippings where id=" + QString::number(id));
+  }
   static int Count(const QString& where) { return plainValue("select count(*) from clippings where " + where).toInt(); }
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
@@ -141,26 +144,25 @@ TEST_F(UnitOfWork, CommitsOneScriptInOrderInOneTransaction)
 
   const QString id = QString::number(fresh->id());
   EXPECT_EQ(mUnit->SQLScript().getCommandString().toStdString(),
-            ("Insert into clippings (id,headline) Values (" + id + ",E'neu');" +
-                "Update clippings set id=" + QString::number(changed->id()) + ",headline=E'geändert' where id=" +
-                QString::number(changed->id()) + ";" +
-                "Delete from clippings where id=" + QString::number(gone->id()) + ";" +
-                "update clippings set thema=E'extra' where id=" + QString::number(changed->id()))
-                .toStdString());
+            ("Insert into clippings (id,headline) Values (" + id + ",E'neu');" + "Update clippings set id=" +
+             QString::number(changed->id()) + ",headline=E'geändert' where id=" + QString::number(changed->id()) + ";" +
+             "Delete from clippings where id=" + QString::number(gone->id()) + ";" +
+             "update clippings set thema=E'extra' where id=" + QString::number(changed->id()))
+              .toStdString());
 
   ASSERT_TRUE(mUnit->commit(false));
   EXPECT_TRUE(mUnit->IsEmpty());
   EXPECT_FALSE(fresh->IsNew());
-  EXPECT_EQ(mObserver->log, (QStringList{"uncommitted delete by unit", "uncommitted update by unit",
-                                         "uncommitted update by unit", "uncommitted insert by unit",
-                                         "committed insert of neu", "committed update of geändert",
-                                         "committed delete of weg"}));
+  EXPECT_EQ(mObserver->log,
+            (QStringList{"uncommitted delete by unit", "uncommitted update by unit", "uncommitted update by unit",
+                         "uncommitted insert by unit", "committed insert of neu", "committed update of geändert",
+                         "committed delete of weg"}));
   EXPECT_EQ(Headline(fresh->id()), "neu");
   EXPECT_EQ(Headline(changed->id()), "geändert");
   EXPECT_EQ(Count("id=" + QString::number(gone->id())), 0);
   // Both written rows carry the id of one and the same transaction.
   EXPECT_EQ(plainValue("select count(distinct xmin::text) from clippings where id in (" + id + "," +
-                  QString::number(changed->id()) + ")"),
+                       QString::number(changed->id()) + ")"),
             "1");
 }
 
@@ -223,7 +225,8 @@ TEST_F(UnitOfWork, RegistrationRules)
     mUnit->registerAsDirty(stored);
     FAIL() << "no assertion";
   } catch (const RuntimeException& e) {
-    EXPECT_EQ(e.message(), "dirty Model already registered as deleted? asserted to be true, but turned out to be false.");
+    EXPECT_EQ(e.message(),
+              "dirty Model already registered as deleted? asserted to be true, but turned out to be false.");
   }
   EXPECT_EQ(mUnit->DeletedModels().Count(), 1);
   EXPECT_EQ(mUnit->DirtyModels().Count(), 0);

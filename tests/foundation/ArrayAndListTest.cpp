@@ -14,8 +14,7 @@ class FakeRecordSet
 public:
   explicit FakeRecordSet(QList<QStringList> rows, QStringList columns = {"name"})
     : mRows(std::move(rows)), mColumns(std::move(columns))
-  {
-  }
+  {}
   bool IsOnValidPostion() const { return mRow >= 0 && mRow < mRows.size(); }
   void moveNext() { ++mRow; }
   QString stringValue(int column) const { return mRows[mRow][column - 1]; }
@@ -27,10 +26,7 @@ private:
   QStringList mColumns;
 };
 
-QStringList items(const cArray& a)
-{
-  return a.Values();
-}
+QStringList items(const cArray& a) { return a.Values(); }
 
 }  // namespace
 

@@ -6,13 +6,12 @@
 
 #include <stdexcept>
 
-namespace
-{
+namespace {
 struct OutOfBoundsException : RuntimeException
 {
   QString kind() const override { return QStringLiteral("OutOfBoundsException"); }
 };
-}
+}  // namespace
 
 TEST(cError, CodeDecidesWhetherItIsAnError)
 {

@@ -38,10 +38,9 @@ const Expected kTable[] = {
   {FileTypes::AudioXMp3, "audio/x-mp3", ".mp3;.swa", "Mp3 ", "TVOD", ""},
   {FileTypes::ImageTiff, "image/tiff", ".jfx;.tif;.tiff", "TIFF", "????", "public.tiff"},
   {FileTypes::VideoMp4, "video/mp4", ".mp4", "mpg4", "TVOD", ""},
-  {FileTypes::VideoQuicktime, "video/quicktime", ".moov;.mov;.qt;.mqv", "MooV", "TVOD",
-   "com.apple.quicktime-movie"},
-  {FileTypes::VideoMpeg, "video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa",
-   "MPEG", "TVOD", "public.mpeg"},
+  {FileTypes::VideoQuicktime, "video/quicktime", ".moov;.mov;.qt;.mqv", "MooV", "TVOD", "com.apple.quicktime-movie"},
+  {FileTypes::VideoMpeg, "video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD",
+   "public.mpeg"},
   {FileTypes::SpecialAny, "special/any", "", "????", "????", ""},
   {FileTypes::Text, "text/plain", ".txt;text", "TEXT", "????", "public.text"},
 };
@@ -104,9 +103,9 @@ TEST(FileTypes, JoiningCollapsesDoubleSeparators)
 TEST(FileTypes, DialogFiltersComeFromTheRegisteredExtensions)
 {
   FileTypes::Initialize();
-  EXPECT_EQ(FileType::dialogNameFilters(*FileTypes::Jpeg() + *FileTypes::Png()),
-            (QStringList{QStringLiteral("image/jpeg (*.jfif *.jpe *.jpeg *.jpg)"),
-                         QStringLiteral("image/png (*.png)")}));
+  EXPECT_EQ(
+    FileType::dialogNameFilters(*FileTypes::Jpeg() + *FileTypes::Png()),
+    (QStringList{QStringLiteral("image/jpeg (*.jfif *.jpe *.jpeg *.jpg)"), QStringLiteral("image/png (*.png)")}));
   EXPECT_EQ(FileType::dialogNameFilters(FileTypes::ApplicationVndMsExcel()->Name),
             QStringList{QStringLiteral("application/vnd.ms-excel (*.xlsx *.xls)")});
   // Entries without extensions offer nothing except "All Files", which offers every file.

@@ -1,4 +1,5 @@
 // File and folder helpers against real files in a scratch folder, read back with std::ifstream.
+#include "FileReadBack.h"
 #include "foundation/FileTypes.h"
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/IOException.h"
@@ -7,7 +8,6 @@
 #include "foundation/XmlException.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
-#include "FileReadBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,8 @@ protected:
 
 int permissionBits(const QString& path)
 {
-  struct stat st{};
+  struct stat st
+  {};
   if (::stat(QFile::encodeName(path).constData(), &st) != 0)
     return -1;
   return st.st_mode & 07777;
@@ -70,9 +71,14 @@ int permissionBits(const QString& path)
 
 TEST(FileNames, NameAndExtensionSplitAtTheLastDot)
 {
-  const struct { const char* name; const char* base; const char* extension; } cases[] = {
-    {"Brief.docx", "Brief", "docx"}, {"a.b.c", "a.b", "c"},       {"Brief", "Brief", ""},
-    {".hidden", "", "hidden"},       {"x.", "x", ""},             {"archive.tar.gz", "archive.tar", "gz"},
+  const struct
+  {
+    const char* name;
+    const char* base;
+    const char* extension;
+  } cases[] = {
+    {"Brief.docx", "Brief", "docx"}, {"a.b.c", "a.b", "c"}, {"Brief", "Brief", ""},
+    {".hidden", "", "hidden"},       {"x.", "x", ""},       {"archive.tar.gz", "archive.tar", "gz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,13 +90,18 @@ TEST(FileNames, NameAndExtensionSplitAtTheLastDot)
 TEST(FileNames, FriendlyVersionAndPatterns)
 {
   using namespace StringExtensions;
-  EXPECT_EQ(getFileNameFriendlyVersion(QStringLiteral("Bericht: März 2024/Entwurf")), QStringLiteral("BerichtMärz2024Entwurf"));
+  EXPECT_EQ(getFileNameFriendlyVersion(QStringLiteral("Bericht: März 2024/Entwurf")),
+            QStringLiteral("BerichtMärz2024Entwurf"));
   EXPECT_EQ(getFileNameFriendlyVersion(QStringLiteral("<>?\":|\\/* \u201D")), QString());
   EXPECT_EQ(getFileNameFriendlyVersion(QString(300, u'a')), QString(255, u'a'));
 
-  const struct { const char* pattern; bool matches; } cases[] = {
-    {"*.docx", true}, {"*.xls*", false}, {"bericht*", true}, {"Bericht.docx", true},
-    {"*richt*", true}, {"richt*", false}, {"", true},        {"*", true},
+  const struct
+  {
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+    {"*.docx", true},  {"*.xls*", false}, {"bericht*", true}, {"Bericht.docx", true},
+    {"*richt*", true}, {"richt*", false}, {"", true},         {"*", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -100,7 +111,12 @@ TEST(FileNames, FriendlyVersionAndPatterns)
 
 TEST_F(FolderItems, NewNameIsTheFirstFreeCandidate)
 {
-  const struct { QStringList present; const char* name; const char* expected; } cases[] = {
+  const struct
+  {
+    QStringList present;
+    const char* name;
+    const char* expected;
+  } cases[] = {
     {{"Brief.docx", "Brief1.docx"}, "Brief.docx", "Brief2.docx"},
     {{"Brief1.docx"}, "Brief.docx", "Brief.docx"},
     {{}, "Brief", "Brief."},
@@ -160,8 +176,9 @@ TEST_F(FolderItems, FolderThatCannotTakeFilesIsRefused)
 {
   const QFileInfo missing(path("fehlt"));
   EXPECT_FALSE(getNewFolderitemInFolder(missing, QStringLiteral("Brief.docx")));
-  EXPECT_EQ(messages(), QStringList{QStringLiteral(
-                          "In dem Ordner fehlt kann kein Dokument gespeichert werden, weil die nötigen Rechte fehlen.")});
+  EXPECT_EQ(messages(),
+            QStringList{QStringLiteral(
+              "In dem Ordner fehlt kann kein Dokument gespeichert werden, weil die nötigen Rechte fehlen.")});
 }
 
 TEST_F(FolderItems, TemporaryWorkGoesToFreshPrivateFolders)
@@ -217,7 +234,8 @@ TEST_F(FolderItems, WaitingOnALockedFileIsBounded)
   EXPECT_LE(looks, 4);
 
   looks = 0;
-  EXPECT_TRUE(waitWhileLocked(QFileInfo(path("x")), std::chrono::seconds(5), [&](const QFileInfo&) { return ++looks < 3; }));
+  EXPECT_TRUE(
+    waitWhileLocked(QFileInfo(path("x")), std::chrono::seconds(5), [&](const QFileInfo&) { return ++looks < 3; }));
   EXPECT_EQ(looks, 3);
 }
 
@@ -257,8 +275,9 @@ TEST_F(FolderItems, ReadingBytes)
   EXPECT_TRUE(messages().isEmpty());
 
   EXPECT_EQ(getBinaryString(QFileInfo(path("weg.bin"))), QByteArray());
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("Konnte das Dokument weg.bin nicht lesen, ist es evtl. noch von einem "
-                                                   "anderen Programm geöffnet, umbenannt oder gelöscht?")});
+  EXPECT_EQ(messages(),
+            QStringList{QStringLiteral("Konnte das Dokument weg.bin nicht lesen, ist es evtl. noch von einem "
+                                       "anderen Programm geöffnet, umbenannt oder gelöscht?")});
   EXPECT_THROW(getBinaryString(QFileInfo()), NilObjectException);
 }
 
@@ -279,8 +298,9 @@ TEST_F(FolderItems, TextFileCreation)
     EXPECT_EQ(e.message(), QStringLiteral("f.Directory=False asserted to be true, but turned out to be false."));
   }
   EXPECT_FALSE(CreateTextFile_(QFileInfo(path("fehlt/neu.txt"))));
-  EXPECT_EQ(messages(), QStringList{QStringLiteral(
-                          "Die Datei neu.txt kann nicht erstellt werden, evtl. ist bereits eine gleichnamige Datei in Gebrauch.")});
+  EXPECT_EQ(messages(),
+            QStringList{QStringLiteral(
+              "Die Datei neu.txt kann nicht erstellt werden, evtl. ist bereits eine gleichnamige Datei in Gebrauch.")});
 }
 
 TEST_F(FolderItems, HiddenItems)
@@ -289,10 +309,18 @@ TEST_F(FolderItems, HiddenItems)
   write(QStringLiteral("Notes"));
   write(QStringLiteral("Note"));
   write(QStringLiteral(".hidden"), "andere\nnotes\n");
-  const struct { const char* name; bool checkNames; bool hidden; } cases[] = {
-    {".DS_Store", true, true}, {"Notes", true, true}, {"Note", true, false},
+  const struct
+  {
+    const char* name;
+    bool checkNames;
+    bool hidden;
+  } cases[] = {
+    {".DS_Store", true, true},
+    {"Notes", true, true},
+    {"Note", true, false},
     // Without the name check only the file system's own mark counts: on Linux the leading dot.
-    {".DS_Store", false, true}, {"Notes", false, false},
+    {".DS_Store", false, true},
+    {"Notes", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.checkNames ? " with names" : " without names"));
@@ -324,7 +352,8 @@ TEST_F(FolderItems, ListingFilesAndFolders)
 
 TEST_F(FolderItems, XmlDocument)
 {
-  write(QStringLiteral("doc.xml"), "<?xml version=\"1.0\"?>\n<updates>\n  <entry>\n    <v>41</v>\n    <sql>Grüße</sql>\n  </entry>\n</updates>\n");
+  write(QStringLiteral("doc.xml"),
+        "<?xml version=\"1.0\"?>\n<updates>\n  <entry>\n    <v>41</v>\n    <sql>Grüße</sql>\n  </entry>\n</updates>\n");
   const QDomDocument doc = AsXMLDocument(QFileInfo(path("doc.xml")));
   const QDomElement root = doc.documentElement();
   ASSERT_EQ(root.childNodes().size(), 1);  // whitespace between the elements is dropped

@@ -210,7 +210,8 @@ TEST(MailHeaderForm, SplitByLengthB)
   EXPECT_EQ(pieces[2].size(), 4);
   EXPECT_EQ(SplitByLengthB(QString(96, 'x'), 48).size(), 2);
   EXPECT_TRUE(SplitByLengthB("", 48).isEmpty());
-  EXPECT_EQ(SplitByLengthB(QString::fromUtf8("äb"), 1).join(), QByteArray("\xC3\xA4" "b"));
+  EXPECT_EQ(SplitByLengthB(QString::fromUtf8("äb"), 1).join(), QByteArray("\xC3\xA4"
+                                                                          "b"));
   EXPECT_THROW(SplitByLengthB("abc", 0), RuntimeException);
 }
 
@@ -259,7 +260,12 @@ TEST(ByteOrderMarks, DeclaresOrDecodes)
 {
   const QString vcard = QString::fromUtf8("BEGIN:VCARD\r\nFN:Jürgen Müß\r\nEND:VCARD\r\n");
   const QChar bom(0xFEFF);
-  struct Case { QByteArray bytes; QString expected; const char* what; };
+  struct Case
+  {
+    QByteArray bytes;
+    QString expected;
+    const char* what;
+  };
   auto encode = [&](QStringConverter::Encoding e) {
     QStringEncoder encoder(e, QStringConverter::Flag::WriteBom);
     return QByteArray(encoder.encode(vcard));
@@ -272,10 +278,10 @@ TEST(ByteOrderMarks, DeclaresOrDecodes)
     {encode(QStringConverter::Utf32LE), bom + vcard, "UTF-32LE mark"},
     {QByteArray("BEGIN:VCARD\r\nN;CHARSET=Windows-1252:M\xFC\xDF\x80\x9F\r\nEND:VCARD"),
      QString::fromUtf8("BEGIN:VCARD\r\nN;CHARSET=Windows-1252:Müß€Ÿ\r\nEND:VCARD"), "code page 1252"},
-    {QByteArray("PRODID:Microsoft Exchange\r\nFN:J\xFCrgen"), QString::fromUtf8("PRODID:Microsoft Exchange\r\nFN:Jürgen"),
-     "Exchange with invalid UTF-8"},
-    {QByteArray("PRODID:Microsoft Exchange\r\nFN:J\xC3\xBCrgen"), QString::fromUtf8("PRODID:Microsoft Exchange\r\nFN:Jürgen"),
-     "Exchange with valid UTF-8"},
+    {QByteArray("PRODID:Microsoft Exchange\r\nFN:J\xFCrgen"),
+     QString::fromUtf8("PRODID:Microsoft Exchange\r\nFN:Jürgen"), "Exchange with invalid UTF-8"},
+    {QByteArray("PRODID:Microsoft Exchange\r\nFN:J\xC3\xBCrgen"),
+     QString::fromUtf8("PRODID:Microsoft Exchange\r\nFN:Jürgen"), "Exchange with valid UTF-8"},
     {QByteArray("FN:J\xC3\xBCrgen"), QString::fromUtf8("FN:Jürgen"), "UTF-8 without mark"},
     {QByteArray("FN:J\xFCrgen"), QString::fromUtf8("FN:J\xEF\xBF\xBDrgen"), "invalid UTF-8 without mark"},
     {QByteArray(), QString(), "empty"},

@@ -1,8 +1,8 @@
 // The picture upload against the OpenSSH server that scripts/test starts on 127.0.0.1.
+#include "FileReadBack.h"
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/IOException.h"
 #include "foundation/SftpUploadSettings.h"
-#include "FileReadBack.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +30,8 @@ protected:
     ASSERT_TRUE(local.isValid());
 
     // Each test uploads below a base folder of its own that the server's test user can write to.
-    base = QDir(qEnvironmentVariable("RELAVO_TEST_SFTP_DIR"))
-             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    base =
+      QDir(qEnvironmentVariable("RELAVO_TEST_SFTP_DIR")).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     ASSERT_TRUE(QDir().mkpath(base + u'/' + customer + QStringLiteral("/elfinder-2.0-rc1/files")));
     for (QString dir = base + u'/' + customer + QStringLiteral("/elfinder-2.0-rc1/files"); dir.startsWith(base);
          dir = QFileInfo(dir).absolutePath())
@@ -93,18 +93,26 @@ TEST(SftpAddresses, BothAddressesEncodeTheNamesAndCarryNoCredentials)
   s.publicBaseAddress = kPublicBase;
   const QString customer = QStringLiteral("Müller & Co");
   const QString file = QStringLiteral("a b#1?.png");
-  EXPECT_EQ(uploadAddress(s, customer, file),
-            QByteArray("sftp://sftp.example.org:2222/var/www/bilder/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
+  EXPECT_EQ(
+    uploadAddress(s, customer, file),
+    QByteArray(
+      "sftp://sftp.example.org:2222/var/www/bilder/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
   EXPECT_EQ(publicAddress(s, customer, file),
             QStringLiteral("http://bilder.example.org/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
 }
 
 TEST(SftpAddresses, RemoteNamesMustStayInTheirFolder)
 {
-  const struct { QString name; bool safe; } cases[] = {
-    {QStringLiteral("Bild.png"), true},    {QStringLiteral("..Bild.png"), true}, {QStringLiteral("..%2Fx"), true},
-    {QString(), false},                    {QStringLiteral("."), false},         {QStringLiteral(".."), false},
-    {QStringLiteral("../x.png"), false},   {QStringLiteral("a/b"), false},       {QStringLiteral("a\nb"), false},
+  const struct
+  {
+    QString name;
+    bool safe;
+  } cases[] = {
+    {QStringLiteral("Bild.png"), true},  {QStringLiteral("..Bild.png"), true},
+    {QStringLiteral("..%2Fx"), true},    {QString(), false},
+    {QStringLiteral("."), false},        {QStringLiteral(".."), false},
+    {QStringLiteral("../x.png"), false}, {QStringLiteral("a/b"), false},
+    {QStringLiteral("a\nb"), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
@@ -152,8 +160,8 @@ TEST_F(SftpUpload, HostKeyMustBeKnownAndMatch)
   QFile userKey(qEnvironmentVariable("RELAVO_TEST_SFTP_KEY") + QStringLiteral(".pub"));
   ASSERT_TRUE(userKey.open(QIODevice::ReadOnly)) << "RELAVO_TEST_SFTP_KEY is not set or has no .pub";
   const QStringList keyParts = QString::fromUtf8(userKey.readAll()).split(u' ');
-  settings.knownHostsFile = writeKnownHosts(QStringLiteral("[127.0.0.1]:%1 %2 %3\n")
-                                              .arg(settings.port).arg(keyParts.value(0), keyParts.value(1)));
+  settings.knownHostsFile = writeKnownHosts(
+    QStringLiteral("[127.0.0.1]:%1 %2 %3\n").arg(settings.port).arg(keyParts.value(0), keyParts.value(1)));
   EXPECT_EQ(uploadAndGetURL(file, settings, customer), QStringLiteral("Error:60"));
 
   settings.knownHostsFile = writeKnownHosts(QString());

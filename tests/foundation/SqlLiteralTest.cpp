@@ -74,7 +74,11 @@ using namespace StringExtensions;
 
 TEST(SqlLiterals, WrittenForms)
 {
-  struct Case { QString written; QString expected; };
+  struct Case
+  {
+    QString written;
+    QString expected;
+  };
   const QDate march5(2024, 3, 5);
   const Case cases[] = {
     {getAsSQLFriendlyString("O'Neil"), "E'O''Neil'"},
@@ -154,7 +158,12 @@ TEST(SqlLiterals, DoublesIgnoreTheUserLocale)
 
 TEST(SqlLiterals, ReadsIntegerArraysBack)
 {
-  struct Case { QList<qint64> start; QString text; QList<qint64> expected; };
+  struct Case
+  {
+    QList<qint64> start;
+    QString text;
+    QList<qint64> expected;
+  };
   const Case cases[] = {
     {{}, "{3,5,8}", {3, 5, 8}},
     {{}, "Array[NULL::integer]", {0}},
@@ -250,7 +259,12 @@ TEST(SqlLiteralsOnServer, InvalidUnicodeBecomesReplacementCharacter)
 
 TEST(SqlLiteralsOnServer, LikePatternsMatchOnlyThemselves)
 {
-  struct Case { QString prefix; QString matching; QString notMatching; };
+  struct Case
+  {
+    QString prefix;
+    QString matching;
+    QString notMatching;
+  };
   const Case cases[] = {
     {"50%_x", "50%_xyz", "50abcxyz"},
     {"a_b", "a_b-c", "axb-c"},

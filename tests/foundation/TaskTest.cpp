@@ -10,16 +10,12 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 // Records every delivered event as a line, and the thread it arrived on.
 class RecordingTask : public Task
 {
 public:
-  explicit RecordingTask(std::function<void(RecordingTask&)> work)
-    : mWork(std::move(work))
-  {
-  }
+  explicit RecordingTask(std::function<void(RecordingTask&)> work) : mWork(std::move(work)) {}
   ~RecordingTask() override { KillAndWait(); }
 
   using Task::CheckKill;
@@ -76,7 +72,7 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return done();
 }
-}
+}  // namespace
 
 TEST(Task, RunThatReturnsAtOnceGivesBeginAndFinished)
 {

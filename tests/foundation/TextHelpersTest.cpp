@@ -33,7 +33,12 @@ private:
 
 TEST(TextHelpers, Tests)
 {
-  struct Case { bool actual; bool expected; const char* what; };
+  struct Case
+  {
+    bool actual;
+    bool expected;
+    const char* what;
+  };
   const Case cases[] = {
     {Contains("Müller GmbH", "gmbh"), true, "Contains ignores case"},
     {Contains("Müller", "MÜLLER"), true, "Contains ignores case of umlauts"},
@@ -109,7 +114,11 @@ TEST_F(GermanLocale, SystemDateReading)
 
 TEST(TextHelpers, Transformations)
 {
-  struct Case { QString actual; QString expected; };
+  struct Case
+  {
+    QString actual;
+    QString expected;
+  };
   const QString long300(300, QLatin1Char('x'));
   const Case cases[] = {
     {StripLineBreaks("a\r\nb\rc\nd"), "abcd"},
@@ -120,7 +129,8 @@ TEST(TextHelpers, Transformations)
     {StripAllNonDigits("+1 (2) 3-4"), "1234"},
     {StripAllNonDigits("1.234,5", "."), "1.2345"},
     {StripAllNonDigits(""), ""},
-    {ToAscii(QString::fromUtf8("Ärger über Öl, Straße, Crème brûlée, Łódź")), "Arger uber Ol, Strasse, Creme brulee, Lodz"},
+    {ToAscii(QString::fromUtf8("Ärger über Öl, Straße, Crème brûlée, Łódź")),
+     "Arger uber Ol, Strasse, Creme brulee, Lodz"},
     {ToAscii(QString::fromUtf8("日本 😀")), "?? ?"},
     {PadInCharacter("x", "\""), "\"x\""},
     {Str("x"), "x"},
@@ -135,7 +145,8 @@ TEST(TextHelpers, Transformations)
     {getFirstRow("eins\r\nzwei"), "eins"},
     {getFirstRow("eins\nzwei"), "eins"},
     {getFirstRow("eins"), "eins"},
-    {getFileNameFriendlyVersion(QString::fromUtf8("Bericht: März 2024/Entwurf")), QString::fromUtf8("BerichtMärz2024Entwurf")},
+    {getFileNameFriendlyVersion(QString::fromUtf8("Bericht: März 2024/Entwurf")),
+     QString::fromUtf8("BerichtMärz2024Entwurf")},
     {getFileNameFriendlyVersion(long300), long300.left(255)},
     {getFileNameFriendlyVersion(QString::fromUtf8("<>?\":|\\/* ”")), ""},
     {getFileNameFriendlyVersion(QString::fromUtf16(u"a\0b\tc\nd", 7)), "abcd"},
@@ -161,7 +172,11 @@ TEST(TextHelpers, Transformations)
 
 TEST_F(GermanLocale, NumberForms)
 {
-  struct Case { QString actual; QString expected; };
+  struct Case
+  {
+    QString actual;
+    QString expected;
+  };
   const Case cases[] = {
     {IntegerExtensions::stringValueWithThousandsDelimiters(1234567), "1.234.567"},
     {IntegerExtensions::stringValueWithThousandsDelimiters(0), "0"},
@@ -188,7 +203,8 @@ TEST_F(GermanLocale, NumberForms)
     {CurrencyExtensions::getAsMoneyString(Currency{12345}), QString::fromUtf8("1,23 €")},
     {CurrencyExtensions::getAsMoneyString(Currency{12350}), QString::fromUtf8("1,24 €")},
     {CurrencyExtensions::getAsMoneyString(Currency{-12350}), QString::fromUtf8("-1,24 €")},
-    {CurrencyExtensions::getAsMoneyString(Currency{std::numeric_limits<qint64>::min()}, true), "-922.337.203.685.477,58"},
+    {CurrencyExtensions::getAsMoneyString(Currency{std::numeric_limits<qint64>::min()}, true),
+     "-922.337.203.685.477,58"},
     {Grammatik::getNominativForGender(1), "der"},
     {Grammatik::getNominativForGender(2), "die"},
     {Grammatik::getNominativForGender(3), "das"},

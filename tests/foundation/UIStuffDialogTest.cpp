@@ -15,8 +15,7 @@
 
 using namespace ModalDialogDriver;
 
-namespace
-{
+namespace {
 class UIStuffDialogs : public ::testing::Test
 {
 protected:
@@ -28,7 +27,7 @@ QString labelText(QWidget* dialog, const char* name)
   auto* label = dialog->findChild<QLabel*>(name);
   return label ? label->text() : QStringLiteral("<none>");
 }
-}
+}  // namespace
 
 TEST_F(UIStuffDialogs, MessageShowsOneButtonWithTheCaption)
 {
@@ -66,8 +65,8 @@ TEST_F(UIStuffDialogs, ConfirmActionAndAlternate)
       EXPECT_EQ(box->icon(), QMessageBox::Question);
       button(box, c.click)->click();
     });
-    EXPECT_EQ(UIStuff::gConfirm("Den Kontakt löschen?", "Das lässt sich nicht rückgängig machen.", false,
-                                "löschen", "nicht löschen"),
+    EXPECT_EQ(UIStuff::gConfirm("Den Kontakt löschen?", "Das lässt sich nicht rückgängig machen.", false, "löschen",
+                                "nicht löschen"),
               c.answer);
     // Without the cancel button there are just two answers.
     EXPECT_EQ(buttons, (QStringList{"&nicht löschen", "löschen"}));

@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class UIStuffScripted : public ::testing::Test
 {
 protected:
@@ -18,7 +17,7 @@ protected:
   ScopedUserInterfaceService installed{ui};
 };
 using Answer = UserInterfaceService::ConfirmAnswer;
-}
+}  // namespace
 
 TEST_F(UIStuffScripted, ConfirmAnswersByButtonAndCancelRaises)
 {
@@ -113,8 +112,9 @@ TEST(UIStuff, VCardFilter)
   {
     QString name;
     bool filteredOut;
-  } cases[] = {{"a.vcf", false},     {"A.VCF", false},   {"b.vCard", false}, {"a.vcf.txt", true},
-               {"vcf", true},        {"x.vcards", true}, {"kontakte.txt", false}};
+  } cases[] = {{"a.vcf", false}, {"A.VCF", false},   {"b.vCard", false},     {"a.vcf.txt", true},
+               {"vcf", true},    {"x.vcards", true}, {"kontakte.txt", false}};
   for (const auto& c : cases)
-    EXPECT_EQ(UIStuff::vCardOpenDialogFiltersOut(QFileInfo(dir.filePath(c.name))), c.filteredOut) << c.name.toStdString();
+    EXPECT_EQ(UIStuff::vCardOpenDialogFiltersOut(QFileInfo(dir.filePath(c.name))), c.filteredOut)
+      << c.name.toStdString();
 }

@@ -13,8 +13,7 @@
 
 using namespace ModalDialogDriver;
 
-namespace
-{
+namespace {
 class GuiService : public ::testing::Test
 {
 protected:
@@ -29,7 +28,7 @@ protected:
   QTemporaryDir dir;
   ScopedUserInterfaceService installed{std::make_shared<GuiUserInterfaceService>()};
 };
-}
+}  // namespace
 
 TEST_F(GuiService, VCardOpenDialogOffersVCardFilesAndReturnsTheChoice)
 {

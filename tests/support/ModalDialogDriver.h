@@ -13,8 +13,7 @@
 
 #include <functional>
 
-namespace ModalDialogDriver
-{
+namespace ModalDialogDriver {
 // Calls handler with the next modal dialog once it is shown. A dialog still open a while after
 // the handler ran is rejected and the test fails, so a wrong answer never hangs the program.
 inline void answerNext(std::function<void(QWidget*)> handler, int timeoutMs = 5000)
@@ -79,4 +78,4 @@ inline void clickNext(const QString& caption)
     b->click();
   });
 }
-}
+}  // namespace ModalDialogDriver

@@ -8,8 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include <stdexcept>
 #include <unistd.h>
+#include <stdexcept>
 
 namespace {
 
@@ -55,7 +55,7 @@ TestDatabase::TestDatabase()
   mRolePrefix = "rt" + pid + "_";
   execOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
   execOn("postgres", "CREATE DATABASE " + quoteIdent(mName) +
-                         " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
+                       " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
   loadSchema();
 }
 
@@ -70,10 +70,7 @@ TestDatabase::~TestDatabase()
   }
 }
 
-void TestDatabase::exec(const QString& sql) const
-{
-  execOn(mName, sql);
-}
+void TestDatabase::exec(const QString& sql) const { execOn(mName, sql); }
 
 QString TestDatabase::createLoginRole(const QString& name, const QString& password, const QStringList& groups)
 {
@@ -90,10 +87,7 @@ QString TestDatabase::createLoginRole(const QString& name, const QString& passwo
   return role;
 }
 
-PgConnPtr TestDatabase::connect() const
-{
-  return connectTo(mName);
-}
+PgConnPtr TestDatabase::connect() const { return connectTo(mName); }
 
 void TestDatabase::pointDBModule(const QString& user, const QString& password) const
 {
@@ -110,8 +104,9 @@ PgConnPtr TestDatabase::connectTo(const QString& database) const
                    db = database.toUtf8();
   // Set-up statements such as DROP DATABASE IF EXISTS would otherwise print notices into the test output.
   const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "options", nullptr};
-  const char* values[] = {host.constData(), port.constData(), user.constData(), db.constData(), "UTF8",
-                          "-c client_min_messages=warning", nullptr};
+  const char* values[] = {host.constData(), port.constData(), user.constData(),
+                          db.constData(),   "UTF8",           "-c client_min_messages=warning",
+                          nullptr};
   PgConnPtr conn(PQconnectdbParams(keys, values, 0));
   if (PQstatus(conn.get()) != CONNECTION_OK)
     throw std::runtime_error(std::string("test database: cannot connect: ") + PQerrorMessage(conn.get()));
@@ -124,16 +119,16 @@ void TestDatabase::execOn(const QString& database, const QString& sql) const
   const PgResultPtr res(PQexec(conn.get(), sql.toUtf8().constData()));
   const ExecStatusType status = PQresultStatus(res.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-    throw std::runtime_error("test database: " + std::string(PQresultErrorMessage(res.get())) + " in: " +
-                             sql.left(200).toStdString());
+    throw std::runtime_error("test database: " + std::string(PQresultErrorMessage(res.get())) +
+                             " in: " + sql.left(200).toStdString());
 }
 
 void TestDatabase::loadSchema() const
 {
   QProcess psql;
   psql.setWorkingDirectory(RELAVO_SOURCE_DIR "/sql");
-  psql.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", mHost, "-p", QString::number(mPort), "-U",
-                      mSetupUser, "-d", mName, "-f", "schema.sql"});
+  psql.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", mHost, "-p", QString::number(mPort), "-U", mSetupUser,
+                      "-d", mName, "-f", "schema.sql"});
   if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
     throw std::runtime_error("test database: loading sql/schema.sql failed: " +
                              psql.readAllStandardError().toStdString());

@@ -12,8 +12,7 @@
 #include <QPushButton>
 #include <QThread>
 
-namespace
-{
+namespace {
 class DialogProgress : public UserInterfaceService::Progress
 {
 public:
@@ -56,7 +55,7 @@ public:
 private:
   QPointer<QProgressDialog> mDialog;
 };
-}
+}  // namespace
 
 void GuiUserInterfaceService::showMessage(const Message& message)
 {
@@ -117,18 +116,18 @@ QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
   // Our own dialog, so that the name filters match without regard to letter case everywhere.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   switch (request.mode) {
-    case FileMode::Open:
-      dialog.setFileMode(QFileDialog::ExistingFile);
-      dialog.setAcceptMode(QFileDialog::AcceptOpen);
-      break;
-    case FileMode::Save:
-      dialog.setFileMode(QFileDialog::AnyFile);
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      break;
-    case FileMode::Folder:
-      dialog.setFileMode(QFileDialog::Directory);
-      dialog.setOption(QFileDialog::ShowDirsOnly);
-      break;
+  case FileMode::Open:
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    break;
+  case FileMode::Save:
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    break;
+  case FileMode::Folder:
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    break;
   }
   if (!request.nameFilters.isEmpty())
     dialog.setNameFilters(request.nameFilters);

@@ -4,10 +4,7 @@
 
 namespace ModalDialog {
 
-QWidget* windowOf(QWidget* widget)
-{
-  return widget ? widget->window() : nullptr;
-}
+QWidget* windowOf(QWidget* widget) { return widget ? widget->window() : nullptr; }
 
 void attach(QDialog& dialog, QWidget* parent)
 {

@@ -7,10 +7,7 @@
 
 namespace StringExtensions {
 
-QImage getAsPictureFromBinaryString(const QByteArray& bytes)
-{
-  return QImage::fromData(bytes);
-}
+QImage getAsPictureFromBinaryString(const QByteArray& bytes) { return QImage::fromData(bytes); }
 
 qint64 getWidthInPixel(const QString& text, const QString& fontName, double sizeInPoints, bool bold)
 {

@@ -7,8 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-winMessageWindow::winMessageWindow(QWidget* parent)
-  : QDialog(parent)
+winMessageWindow::winMessageWindow(QWidget* parent) : QDialog(parent)
 {
   ST_Message = new QLabel(this);
   ST_Message->setObjectName("ST_Message");

@@ -9,8 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-winRequest::winRequest(QWidget* parent)
-  : QDialog(parent)
+winRequest::winRequest(QWidget* parent) : QDialog(parent)
 {
   Canvas1 = new QLabel(this);
   Canvas1->setObjectName("Canvas1");
@@ -60,8 +59,7 @@ winRequest::winRequest(QWidget* parent)
           [this](const QString& text) { mRequestResult.mEnteredString = text; });
   connect(PB_MA_Save, &QPushButton::clicked, this, [this] { closeVia(cRequestResult::Ok); });
   connect(PbCancel, &QPushButton::clicked, this, [this] { closeVia(cRequestResult::Cancel); });
-  connect(PB_AdditionalOption, &QPushButton::clicked, this,
-          [this] { closeVia(cRequestResult::AdditionalButton); });
+  connect(PB_AdditionalOption, &QPushButton::clicked, this, [this] { closeVia(cRequestResult::AdditionalButton); });
 }
 
 void winRequest::setPasswordMode(bool password)

@@ -19,8 +19,8 @@ public:
 
   // Lays the window out, shows it modally (to the parent window when there is one) and returns
   // how it was closed with the text the field held then.
-  cRequestResult Init(const QString& message, const QString& label, const QString& defaultText,
-                      QWidget* parentWindow, const QString& additionalCaption);
+  cRequestResult Init(const QString& message, const QString& label, const QString& defaultText, QWidget* parentWindow,
+                      const QString& additionalCaption);
 
   void setPasswordMode(bool password);
   const cRequestResult& RequestResult() const { return mRequestResult; }

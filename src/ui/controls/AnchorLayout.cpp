@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 // One axis: where the control starts and how long it is.
 std::pair<int, int> follow(int start, int length, bool lowLocked, bool highLocked, int change)
 {
@@ -17,7 +16,7 @@ std::pair<int, int> follow(int start, int length, bool lowLocked, bool highLocke
     return {start, length};
   return {start + change / 2, length};
 }
-}
+}  // namespace
 
 Locks Locks::fromLetters(const QString& letters)
 {
@@ -53,10 +52,10 @@ void AnchorLayout::addWidget(QWidget* control, int left, int top, int width, int
 
 QRect AnchorLayout::place(const QRect& designRect, Locks locks, QSize designSize, QSize actualSize)
 {
-  const auto [x, width] = follow(designRect.x(), designRect.width(), locks.left, locks.right,
-                                 actualSize.width() - designSize.width());
-  const auto [y, height] = follow(designRect.y(), designRect.height(), locks.top, locks.bottom,
-                                  actualSize.height() - designSize.height());
+  const auto [x, width] =
+    follow(designRect.x(), designRect.width(), locks.left, locks.right, actualSize.width() - designSize.width());
+  const auto [y, height] =
+    follow(designRect.y(), designRect.height(), locks.top, locks.bottom, actualSize.height() - designSize.height());
   return QRect(x, y, width, height);
 }
 
@@ -68,10 +67,7 @@ void AnchorLayout::addItem(QLayoutItem* item)
   invalidate();
 }
 
-int AnchorLayout::count() const
-{
-  return static_cast<int>(mEntries.size());
-}
+int AnchorLayout::count() const { return static_cast<int>(mEntries.size()); }
 
 QLayoutItem* AnchorLayout::itemAt(int index) const
 {
@@ -90,15 +86,9 @@ QLayoutItem* AnchorLayout::takeAt(int index)
   return item;
 }
 
-QSize AnchorLayout::sizeHint() const
-{
-  return mDesignSize;
-}
+QSize AnchorLayout::sizeHint() const { return mDesignSize; }
 
-QSize AnchorLayout::minimumSize() const
-{
-  return QSize(0, 0);
-}
+QSize AnchorLayout::minimumSize() const { return QSize(0, 0); }
 
 void AnchorLayout::setGeometry(const QRect& rect)
 {

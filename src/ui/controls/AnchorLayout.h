@@ -55,7 +55,7 @@ private:
   struct Entry
   {
     QLayoutItem* item;
-    QRect design; // relative to the container
+    QRect design;  // relative to the container
     Locks locks;
   };
 
