@@ -9,8 +9,8 @@
 #include "UploadCURL.h"
 #include "XmlException.h"
 #include "foundation/NilObjectException.h"
-#include "platform/DesktopLauncher.h"
-#include "platform/UserInterfaceService.h"
+#include "foundation/DesktopLauncher.h"
+#include "foundation/UserInterfaceService.h"
 
 #include <QDir>
 #include <QFile>
