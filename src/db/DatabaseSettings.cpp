@@ -17,10 +17,7 @@ void setAdminPassword(const QString& password) { InstallationSettings::setValue(
 QString DemoAdminUserName() { return InstallationSettings::value(Key::DemoAdminUserName); }
 void setDemoAdminUserName(const QString& name) { InstallationSettings::setValue(Key::DemoAdminUserName, name); }
 QString DemoAdminPassword() { return InstallationSettings::value(Key::DemoAdminPassword); }
-void setDemoAdminPassword(const QString& password)
-{
-  InstallationSettings::setValue(Key::DemoAdminPassword, password);
-}
+void setDemoAdminPassword(const QString& password) { InstallationSettings::setValue(Key::DemoAdminPassword, password); }
 
 bool isDemoServerHost(const QString& host)
 {

@@ -8,8 +8,8 @@
 #include "UIStuff.h"
 #include "UploadCURL.h"
 #include "XmlException.h"
-#include "foundation/NilObjectException.h"
 #include "foundation/DesktopLauncher.h"
+#include "foundation/NilObjectException.h"
 #include "foundation/UserInterfaceService.h"
 
 #include <QDir>

@@ -39,11 +39,12 @@ QStringList readFile(const QString& path, Values& values)
   if (!file.exists())
     return {};
   if (!file.open(QIODevice::ReadOnly))
-    return {QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden (%2).")
-              .arg(quoted(path), file.errorString())};
+    return {
+      QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden (%2).").arg(quoted(path), file.errorString())};
 
   // Checked on the open file, so the permissions are those of the file that is read.
-  struct stat status {};
+  struct stat status
+  {};
   if (fstat(file.handle(), &status) != 0)
     return {QStringLiteral("Die Einstellungsdatei %1 kann nicht geprüft werden.").arg(quoted(path))};
   if (status.st_mode & S_IWOTH)

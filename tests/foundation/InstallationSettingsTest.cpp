@@ -75,8 +75,8 @@ TEST_F(InstallationSettingsTest, DefaultsExistOnlyWhereNoSecretIsConcerned)
   EXPECT_EQ(InstallationSettings::value(Key::DemoLoginName), "demo demo");
   EXPECT_EQ(InstallationSettings::value(Key::AdminUserName), "postgres");
   EXPECT_EQ(InstallationSettings::value(Key::DemoAdminUserName), "rv_superuser");
-  for (const char* secret : {Key::DemoPassword, Key::AdminPassword, Key::DemoAdminPassword, Key::AdminCode,
-                             Key::SmtpPasswordSecret}) {
+  for (const char* secret :
+       {Key::DemoPassword, Key::AdminPassword, Key::DemoAdminPassword, Key::AdminCode, Key::SmtpPasswordSecret}) {
     SCOPED_TRACE(secret);
     EXPECT_TRUE(InstallationSettings::isSecret(secret));
     EXPECT_EQ(InstallationSettings::value(secret), "");
@@ -155,10 +155,9 @@ TEST_F(InstallationSettingsTest, TheStandardFilesFollowTheXdgFolders)
   qputenv("XDG_CONFIG_HOME", mDir.filePath("home").toUtf8());
   qputenv("XDG_CONFIG_DIRS", (mDir.filePath("first") + ':' + mDir.filePath("second")).toUtf8());
 
-  EXPECT_EQ(InstallationSettings::standardFiles(),
-            QStringList({mDir.filePath("second/Relavo/installation.conf"),
-                         mDir.filePath("first/Relavo/installation.conf"),
-                         mDir.filePath("home/Relavo/installation.conf")}));
+  EXPECT_EQ(InstallationSettings::standardFiles(), QStringList({mDir.filePath("second/Relavo/installation.conf"),
+                                                                mDir.filePath("first/Relavo/installation.conf"),
+                                                                mDir.filePath("home/Relavo/installation.conf")}));
   write("second/Relavo/installation.conf", "DemoServerHost = second\nAdminUserName = second\n", kGroupToo);
   write("first/Relavo/installation.conf", "DemoServerHost = first\n", kGroupToo);
   EXPECT_TRUE(InstallationSettings::load().isEmpty());

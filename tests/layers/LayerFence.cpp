@@ -17,10 +17,10 @@ namespace {
 const std::vector<std::pair<QString, int>>& ranks()
 {
   static const std::vector<std::pair<QString, int>> table{
-    {QStringLiteral("foundation/"), 10}, {QStringLiteral("platform/"), 20},  {QStringLiteral("db/"), 30},
-    {QStringLiteral("model/"), 40},      {QStringLiteral("settings/"), 50},  {QStringLiteral("ui/controls/"), 60},
-    {QStringLiteral("ui/kit/"), 60},     {QStringLiteral("ui/"), 61},        {QStringLiteral("mail/"), 70},
-    {QStringLiteral("tools/"), 70},      {QStringLiteral("update/"), 70},    {QStringLiteral("app/"), 80},
+    {QStringLiteral("foundation/"), 10}, {QStringLiteral("platform/"), 20}, {QStringLiteral("db/"), 30},
+    {QStringLiteral("model/"), 40},      {QStringLiteral("settings/"), 50}, {QStringLiteral("ui/controls/"), 60},
+    {QStringLiteral("ui/kit/"), 60},     {QStringLiteral("ui/"), 61},       {QStringLiteral("mail/"), 70},
+    {QStringLiteral("tools/"), 70},      {QStringLiteral("update/"), 70},   {QStringLiteral("app/"), 80},
     {QStringLiteral("main.cpp"), 90},
   };
   return table;
@@ -132,8 +132,10 @@ std::vector<Violation> check(const Tree& tree)
 
 QString describe(const Violation& violation)
 {
-  return QStringLiteral("%1:%2: %3 (%4)").arg(violation.file).arg(violation.line).arg(violation.include,
-                                                                                      violation.reason);
+  return QStringLiteral("%1:%2: %3 (%4)")
+    .arg(violation.file)
+    .arg(violation.line)
+    .arg(violation.include, violation.reason);
 }
 
 }  // namespace LayerFence

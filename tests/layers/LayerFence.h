@@ -13,10 +13,10 @@ namespace LayerFence {
 
 struct Tree
 {
-  QString sourceRoot;        // the src folder
-  QSet<QString> coreFiles;   // absolute paths of the files that make relavo_core
-  QString qtIncludeRoot;     // the folder that holds QtCore/, QtGui/, ...
-  QStringList coreQtFolders; // the Qt modules core may use ("QtCore", ...)
+  QString sourceRoot;         // the src folder
+  QSet<QString> coreFiles;    // absolute paths of the files that make relavo_core
+  QString qtIncludeRoot;      // the folder that holds QtCore/, QtGui/, ...
+  QStringList coreQtFolders;  // the Qt modules core may use ("QtCore", ...)
 };
 
 struct Violation

@@ -55,20 +55,24 @@ TEST(LayerFenceTest, PlantedIncludesAreFound)
     std::vector<int> badLines;  // the lines found; 0 stands for the file as a whole
   };
   const Planted cases[] = {
-    {"foundation includes db", "foundation/Low.cpp", "#include \"foundation/Low.h\"\n#include \"db/High.h\"\n", true,
+    {"foundation includes db",
+     "foundation/Low.cpp",
+     "#include \"foundation/Low.h\"\n#include \"db/High.h\"\n",
+     true,
      {2}},
-    {"allowed downward include", "db/High.h", "#pragma once\n#include \"foundation/Low.h\"\n#include <QString>\n",
-     true, {}},
+    {"allowed downward include",
+     "db/High.h",
+     "#pragma once\n#include \"foundation/Low.h\"\n#include <QString>\n",
+     true,
+     {}},
     {"foundation header", "foundation/Low.h", "#pragma once\n#include <memory>\n", true, {}},
     {"core includes a bare Widgets header", "db/Widget.cpp", "#include <QHash>\n#include <QWidget>\n", true, {2}},
     {"core includes a Gui header by module path", "db/Image.cpp", "#  include <QtGui/QImage>\n", true, {1}},
     {"core includes a gui file of its own folder", "platform/Service.cpp", "#include \"gui/Window.h\"\n", true, {1}},
     {"gui file may use widgets", "platform/gui/Window.h", "#pragma once\n#include <QWidget>\n", false, {}},
-    {"platform includes model", "platform/Other.cpp", "#include <QString>\n#include \"model/cPerson.h\"\n", true,
-     {2}},
+    {"platform includes model", "platform/Other.cpp", "#include <QString>\n#include \"model/cPerson.h\"\n", true, {2}},
     {"model header", "model/cPerson.h", "#pragma once\n", true, {}},
-    {"app may include everything", "app/App.cpp", "#include \"model/cPerson.h\"\n#include <QApplication>\n", false,
-     {}},
+    {"app may include everything", "app/App.cpp", "#include \"model/cPerson.h\"\n#include <QApplication>\n", false, {}},
     {"a folder without a place", "gadgets/Thing.cpp", "#include <QString>\n", true, {0}},
   };
 
@@ -83,8 +87,7 @@ TEST(LayerFenceTest, PlantedIncludesAreFound)
       core.insert(path);
   }
 
-  const auto violations =
-    LayerFence::check({root, core, QStringLiteral(RELAVO_QT_INCLUDE_ROOT), coreQtFolders()});
+  const auto violations = LayerFence::check({root, core, QStringLiteral(RELAVO_QT_INCLUDE_ROOT), coreQtFolders()});
   for (const Planted& planted : cases) {
     SCOPED_TRACE(planted.name);
     std::vector<int> lines;
@@ -97,8 +100,9 @@ TEST(LayerFenceTest, PlantedIncludesAreFound)
 
 TEST(LayerFenceTest, FoldersRankFromTheBottomUp)
 {
-  const char* order[] = {"foundation/A.h", "platform/A.h",  "db/A.h", "model/contacts/A.h", "settings/A.h",
-                         "ui/controls/A.h", "ui/windows/A.h", "mail/A.h", "app/A.h",           "main.cpp"};
+  const char* order[] = {"foundation/A.h", "platform/A.h",    "db/A.h",         "model/contacts/A.h",
+                         "settings/A.h",   "ui/controls/A.h", "ui/windows/A.h", "mail/A.h",
+                         "app/A.h",        "main.cpp"};
   for (std::size_t i = 1; i < std::size(order); ++i) {
     SCOPED_TRACE(order[i]);
     EXPECT_LT(LayerFence::rankOf(order[i - 1]), LayerFence::rankOf(order[i]));
