@@ -58,9 +58,8 @@ DDLChecker::Outcome DDLChecker::CheckForNewDDL()
     if (document.NoUpdatesNecessary())
       return Outcome::UpToDate;
     document.PerformUpdates();
-    return logged(Outcome::Updated, QStringLiteral("structure version %1 brought to %2.")
-                                      .arg(current)
-                                      .arg(document.LastVersion()));
+    return logged(Outcome::Updated,
+                  QStringLiteral("structure version %1 brought to %2.").arg(current).arg(document.LastVersion()));
   } catch (const XmlException& e) {
     return logged(Outcome::Unreadable, e.message());
   } catch (const NilObjectException& e) {

@@ -10,12 +10,12 @@ class DDLChecker
 {
 public:
   enum class Outcome {
-    NoAnswer,     // no site set, no answer, an error status or an empty body
-    NotTrusted,   // no key set, no marker, or a signature that does not verify
-    Unreadable,   // not the document's form
-    UpToDate,     // nothing newer than the database
-    Updated,      // the newer versions ran
-    Failed,       // the update ran and failed; schema and version are unchanged
+    NoAnswer,    // no site set, no answer, an error status or an empty body
+    NotTrusted,  // no key set, no marker, or a signature that does not verify
+    Unreadable,  // not the document's form
+    UpToDate,    // nothing newer than the database
+    Updated,     // the newer versions ran
+    Failed,      // the update ran and failed; schema and version are unchanged
   };
 
   DDLChecker() = default;

@@ -9,11 +9,7 @@
 
 cJSONDatabase::cJSONDatabase(const QString& host, const QString& userName, const QString& databaseName,
                              std::int64_t port, const QString& password, const QString& serviceURL)
-  : mHost(host),
-    mUserName(userName),
-    mPassword(password),
-    mDatabasename(databaseName),
-    mPort(port),
+  : mHost(host), mUserName(userName), mPassword(password), mDatabasename(databaseName), mPort(port),
     mServiceURL(serviceURL)
 {}
 

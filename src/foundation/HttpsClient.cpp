@@ -107,8 +107,7 @@ QByteArray HttpsResponse::header(const QByteArray& name) const
 bool HttpsClient::isAllowedAddress(const QString& url)
 {
   const QString scheme = QUrl(url.trimmed()).scheme().toLower();
-  return scheme == QLatin1String("https") ||
-         (scheme == QLatin1String("http") && WebServiceSettings::AllowPlainHttp());
+  return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && WebServiceSettings::AllowPlainHttp());
 }
 
 HttpsResponse HttpsClient::perform(const Request& request)

@@ -16,13 +16,7 @@ namespace {
 class JSONService : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    WebServiceSettings::reset();
-    WebServiceSettings::setCertificateAuthorityFile(server.caFile());
-    server.clearRoutes();
-    server.clearRequests();
-  }
+  void SetUp() override { server.startTest(); }
   void TearDown() override { WebServiceSettings::reset(); }
 
   void answer(const QString& body, int status = 200)

@@ -24,8 +24,10 @@ QByteArray documentFor(const QList<QPair<int, QString>>& entries)
 {
   QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<updates>\n";
   for (const auto& [version, sql] : entries)
-    xml += "  <update>\n    <version>" + QByteArray::number(version) + "</version>\n    <comment>x</comment>\n"
-           "    <sql><![CDATA[" + sql.toUtf8() + "]]></sql>\n  </update>\n";
+    xml += "  <update>\n    <version>" + QByteArray::number(version) +
+           "</version>\n    <comment>x</comment>\n"
+           "    <sql><![CDATA[" +
+           sql.toUtf8() + "]]></sql>\n  </update>\n";
   return xml + "</updates>\n";
 }
 
@@ -42,8 +44,7 @@ protected:
   void SetUp() override
   {
     DatabaseSettings::reset();
-    WebServiceSettings::reset();
-    WebServiceSettings::setCertificateAuthorityFile(server.caFile());
+    server.startTest();
     WebServiceSettings::setSchemaUpdateTimeoutSeconds(2);
     WebServiceSettings::setUpdatePublicKey(key().publicKeyHex());
     static const QString admin = makeUserRole("schema_admin", {"relavo_users", "relavo_admin"});
@@ -51,8 +52,6 @@ protected:
     for (int v = 39; v <= 42; ++v)
       plainQuery(QStringLiteral("drop table if exists upd_probe_%1").arg(v));
     setVersion(40);
-    server.clearRoutes();
-    server.clearRequests();
     mPreviousSink = ExceptionHelpers::SetLogSink([this](const QString& line) { mLog.append(line); });
   }
   void TearDown() override
@@ -83,7 +82,9 @@ protected:
 
 TEST_F(SchemaUpdate, RunsTheNewerVersionsInOneTransaction)
 {
-  publish(key().sign(documentFor({{39, createTable(39)}, {40, createTable(40)}, {41, createTable(41)},
+  publish(key().sign(documentFor({{39, createTable(39)},
+                                  {40, createTable(40)},
+                                  {41, createTable(41)},
                                   {42, createTable(42) + "; insert into upd_probe_42 values (42)"}})));
   EXPECT_EQ(check(), Outcome::Updated);
   EXPECT_EQ(version(), 42);
@@ -137,9 +138,8 @@ TEST_F(SchemaUpdate, EveryFailureMeansNoUpdate)
     {"empty answer", [&] { publish(""); }, Outcome::NoAnswer},
     {"time-out",
      [&] {
-       server.route("/site/RVDDLUpdates.xml", {{"body_b64", QString::fromLatin1(key().sign(good).toBase64())},
-                                               {"stall", 6},
-                                               {"stall_after", 3}});
+       server.route("/site/RVDDLUpdates.xml",
+                    {{"body_b64", QString::fromLatin1(key().sign(good).toBase64())}, {"stall", 6}, {"stall_after", 3}});
      },
      Outcome::NoAnswer},
     {"untrusted certificate",
@@ -188,9 +188,8 @@ TEST(SchemaUpdateDocument, ReadsEntriesByPosition)
   EXPECT_FALSE(document.NoUpdatesNecessary());
   EXPECT_EQ(document.LastVersion(), 42);
   // 41.9 counts as 41, "abc" as 0 (older), the blank SQL of 42 adds no statement.
-  EXPECT_EQ(document.Script().getCommands(),
-            QStringList({"set local role relavo_admin", "create table x41();",
-                         "update system set structure_version=42 where id=1"}));
+  EXPECT_EQ(document.Script().getCommands(), QStringList({"set local role relavo_admin", "create table x41();",
+                                                          "update system set structure_version=42 where id=1"}));
 
   EXPECT_TRUE(cRVUpdateDocument("<a/>", 0).NoUpdatesNecessary());
   EXPECT_TRUE(cRVUpdateDocument(xml, 42).NoUpdatesNecessary());

@@ -15,13 +15,7 @@ namespace {
 class WebClient : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    WebServiceSettings::reset();
-    WebServiceSettings::setCertificateAuthorityFile(server.caFile());
-    server.clearRoutes();
-    server.clearRequests();
-  }
+  void SetUp() override { server.startTest(); }
   void TearDown() override { WebServiceSettings::reset(); }
 
   static HttpsResponse get(const QString& url, const QString& user = {}, const QString& password = {})

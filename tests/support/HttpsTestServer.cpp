@@ -1,5 +1,7 @@
 #include "HttpsTestServer.h"
 
+#include "foundation/WebServiceSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -103,3 +105,11 @@ QJsonArray HttpsTestServer::requests() const
 }
 
 void HttpsTestServer::clearRequests() { QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("requests.log"))); }
+
+void HttpsTestServer::startTest()
+{
+  WebServiceSettings::reset();
+  WebServiceSettings::setCertificateAuthorityFile(caFile());
+  clearRoutes();
+  clearRequests();
+}

@@ -23,6 +23,10 @@ public:
   // A folder for the test's own files (documents to serve, keys).
   QString folder() const { return mDir.path(); }
 
+  // A clean start for one test: the web settings back to their defaults but trusting this
+  // server's authority, no routes, no requests.
+  void startTest();
+
   // What a path answers (see https_test_server.py for the members); replaces an earlier route.
   void route(const QString& path, const QJsonObject& answer);
   // A route that serves the file's bytes.

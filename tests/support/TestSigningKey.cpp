@@ -13,8 +13,8 @@ QByteArray run(const QString& program, const QStringList& arguments)
   QProcess process;
   process.start(program, arguments);
   if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-    throw std::runtime_error(("TestSigningKey: " + program + " failed: " + process.readAllStandardError())
-                               .toStdString());
+    throw std::runtime_error(
+      ("TestSigningKey: " + program + " failed: " + process.readAllStandardError()).toStdString());
   return process.readAllStandardOutput();
 }
 
@@ -25,9 +25,9 @@ const QString kSignTool = QStringLiteral(RELAVO_SOURCE_DIR "/scripts/sign-docume
 TestSigningKey::TestSigningKey()
 {
   mKeyFile = QDir(mDir.path()).filePath(QStringLiteral("key.pem"));
-  run(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("RSA"),
-                                  QStringLiteral("-pkeyopt"), QStringLiteral("rsa_keygen_bits:2048"),
-                                  QStringLiteral("-out"), mKeyFile});
+  run(QStringLiteral("openssl"),
+      {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("RSA"), QStringLiteral("-pkeyopt"),
+       QStringLiteral("rsa_keygen_bits:2048"), QStringLiteral("-out"), mKeyFile});
   mPublicKeyHex = QString::fromLatin1(run(kSignTool, {QStringLiteral("--public-key"), mKeyFile}).trimmed());
 }
 
