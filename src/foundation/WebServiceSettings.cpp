@@ -1,64 +1,75 @@
 #include "foundation/WebServiceSettings.h"
 
-#include <mutex>
-
-namespace {
-
-struct Values
-{
-  QString updateSiteAddress;
-  QString programUpdateAddress;
-  QString updatePublicKey;
-  QString certificateAuthorityFile;
-  bool allowPlainHttp = false;
-  int schemaUpdateTimeout = 5;
-  int jsonServiceTimeout = 30;
-  int programUpdateTimeout = 5;
-};
-
-// Read from worker threads (downloads) as well as the main thread.
-std::mutex gLock;
-Values gValues;
-
-template <class T>
-T get(T Values::*member)
-{
-  std::lock_guard lock(gLock);
-  return gValues.*member;
-}
-
-template <class T>
-void set(T Values::*member, const T& value)
-{
-  std::lock_guard lock(gLock);
-  gValues.*member = value;
-}
-
-}  // namespace
+#include "foundation/InstallationSettings.h"
 
 namespace WebServiceSettings {
 
-QString UpdateSiteAddress() { return get(&Values::updateSiteAddress); }
-void setUpdateSiteAddress(const QString& address) { set(&Values::updateSiteAddress, address); }
-QString ProgramUpdateAddress() { return get(&Values::programUpdateAddress); }
-void setProgramUpdateAddress(const QString& address) { set(&Values::programUpdateAddress, address); }
-QString UpdatePublicKey() { return get(&Values::updatePublicKey); }
-void setUpdatePublicKey(const QString& hexKey) { set(&Values::updatePublicKey, hexKey.trimmed()); }
-QString CertificateAuthorityFile() { return get(&Values::certificateAuthorityFile); }
-void setCertificateAuthorityFile(const QString& path) { set(&Values::certificateAuthorityFile, path); }
-bool AllowPlainHttp() { return get(&Values::allowPlainHttp); }
-void setAllowPlainHttp(bool allow) { set(&Values::allowPlainHttp, allow); }
-int SchemaUpdateTimeoutSeconds() { return get(&Values::schemaUpdateTimeout); }
-void setSchemaUpdateTimeoutSeconds(int seconds) { set(&Values::schemaUpdateTimeout, seconds); }
-int JSONServiceTimeoutSeconds() { return get(&Values::jsonServiceTimeout); }
-void setJSONServiceTimeoutSeconds(int seconds) { set(&Values::jsonServiceTimeout, seconds); }
-int ProgramUpdateTimeoutSeconds() { return get(&Values::programUpdateTimeout); }
-void setProgramUpdateTimeoutSeconds(int seconds) { set(&Values::programUpdateTimeout, seconds); }
+namespace {
 
-void reset()
+using InstallationSettings::value;
+
+constexpr int kSchemaUpdateTimeout = 5;
+constexpr int kJSONServiceTimeout = 30;
+constexpr int kProgramUpdateTimeout = 5;
+
+const QString kSchemaDocument = QStringLiteral("RVDDLUpdates.xml");
+const QString kProgramDocument = QStringLiteral("downloads/RV/UpdateInformation.html");
+
+void setNumber(const char* key, int number) { InstallationSettings::setValue(key, QString::number(number)); }
+
+}  // namespace
+
+QString UpdateSiteAddress()
 {
-  std::lock_guard lock(gLock);
-  gValues = Values();
+  const QString base = value(InstallationSettings::Key::UpdateSiteAddress).trimmed();
+  return base.isEmpty() || base.endsWith(u'/') ? base : base + u'/';
 }
+
+void setUpdateSiteAddress(const QString& address)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::UpdateSiteAddress, address);
+}
+
+QString SchemaUpdateAddress()
+{
+  const QString base = UpdateSiteAddress();
+  return base.isEmpty() ? base : base + kSchemaDocument;
+}
+
+QString ProgramUpdateAddress()
+{
+  const QString base = UpdateSiteAddress();
+  return value(Key::ProgramUpdateAddress, base.isEmpty() ? base : base + kProgramDocument).trimmed();
+}
+
+void setProgramUpdateAddress(const QString& address) { InstallationSettings::setValue(Key::ProgramUpdateAddress, address); }
+
+QString UpdatePublicKey() { return value(InstallationSettings::Key::UpdatePublicKey).trimmed(); }
+
+void setUpdatePublicKey(const QString& hexKey)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::UpdatePublicKey, hexKey);
+}
+
+QString CertificateAuthorityFile() { return value(Key::CertificateAuthorityFile, QString()).trimmed(); }
+void setCertificateAuthorityFile(const QString& path) { InstallationSettings::setValue(Key::CertificateAuthorityFile, path); }
+
+bool AllowPlainHttp() { return value(Key::AllowPlainHttp, QString()).trimmed() == QLatin1String("1"); }
+void setAllowPlainHttp(bool allow)
+{
+  InstallationSettings::setValue(Key::AllowPlainHttp, allow ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+int SchemaUpdateTimeoutSeconds() { return InstallationSettings::intValue(Key::SchemaUpdateTimeout, kSchemaUpdateTimeout); }
+void setSchemaUpdateTimeoutSeconds(int seconds) { setNumber(Key::SchemaUpdateTimeout, seconds); }
+int JSONServiceTimeoutSeconds() { return InstallationSettings::intValue(Key::JSONServiceTimeout, kJSONServiceTimeout); }
+void setJSONServiceTimeoutSeconds(int seconds) { setNumber(Key::JSONServiceTimeout, seconds); }
+int ProgramUpdateTimeoutSeconds()
+{
+  return InstallationSettings::intValue(Key::ProgramUpdateTimeout, kProgramUpdateTimeout);
+}
+void setProgramUpdateTimeoutSeconds(int seconds) { setNumber(Key::ProgramUpdateTimeout, seconds); }
+
+void reset() { InstallationSettings::reset(); }
 
 }  // namespace WebServiceSettings

@@ -2,43 +2,52 @@
 
 #include <QString>
 
-// Installation settings of the web services the program talks to: the update site, the key that
-// signs what it publishes, the certificate authorities and the time limits. Kept in memory until
-// the installation settings file takes them over. There is no built-in key: without one, no
-// downloaded document is ever trusted.
+// The installation's settings of the web services the program talks to: the update site, the key
+// that signs what it publishes, the certificate authorities and the time limits, read from the
+// installation settings. There is no built-in key: without one, nothing downloaded is trusted.
 namespace WebServiceSettings {
 
-// Base address of the update site, ending with "/"; the schema-update document lies below it.
+namespace Key {
+// The address of the signed list of program versions; by default below the update site.
+inline constexpr char ProgramUpdateAddress[] = "ProgramUpdateAddress";
+// A PEM file of certificate authorities to trust instead of the system's (a private authority of
+// the organisation, or a test's). Certificate checks are never switched off.
+inline constexpr char CertificateAuthorityFile[] = "CertificateAuthorityFile";
+// "1" lets requests go over plain http as well; only test installations set it.
+inline constexpr char AllowPlainHttp[] = "AllowPlainHttp";
+// Seconds without any data before a request gives up.
+inline constexpr char SchemaUpdateTimeout[] = "SchemaUpdateTimeout";
+inline constexpr char JSONServiceTimeout[] = "JSONServiceTimeout";
+inline constexpr char ProgramUpdateTimeout[] = "ProgramUpdateTimeout";
+}  // namespace Key
+
+// Base address of the update site, always ending with "/"; empty when none is set.
 QString UpdateSiteAddress();
 void setUpdateSiteAddress(const QString& address);
 
-// Address of the signed document that lists the program's versions.
+// The schema-update document and the list of program versions.
+QString SchemaUpdateAddress();
 QString ProgramUpdateAddress();
 void setProgramUpdateAddress(const QString& address);
 
-// The RSA public key that signs update documents: hexadecimal text of its DER form
-// (SubjectPublicKeyInfo). Empty: nothing downloaded is trusted.
+// The RSA public key of update documents: hexadecimal text of its DER form (SubjectPublicKeyInfo).
 QString UpdatePublicKey();
 void setUpdatePublicKey(const QString& hexKey);
 
-// A PEM file of certificate authorities to trust instead of the system's; empty for the system's.
-// Tests give their own authority here; certificate checks are never switched off.
 QString CertificateAuthorityFile();
 void setCertificateAuthorityFile(const QString& path);
 
-// Plain http besides https; only a test installation switches it on.
 bool AllowPlainHttp();
 void setAllowPlainHttp(bool allow);
 
-// Seconds without any data before a request gives up.
-int SchemaUpdateTimeoutSeconds();  // 5
+int SchemaUpdateTimeoutSeconds();  // default 5
 void setSchemaUpdateTimeoutSeconds(int seconds);
-int JSONServiceTimeoutSeconds();  // 30
+int JSONServiceTimeoutSeconds();  // default 30
 void setJSONServiceTimeoutSeconds(int seconds);
-int ProgramUpdateTimeoutSeconds();  // 5
+int ProgramUpdateTimeoutSeconds();  // default 5
 void setProgramUpdateTimeoutSeconds(int seconds);
 
-// Back to the defaults (tests).
+// Forgets the values set here and in the settings files (tests).
 void reset();
 
 }  // namespace WebServiceSettings
