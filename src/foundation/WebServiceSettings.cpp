@@ -42,7 +42,10 @@ QString ProgramUpdateAddress()
   return value(Key::ProgramUpdateAddress, base.isEmpty() ? base : base + kProgramDocument).trimmed();
 }
 
-void setProgramUpdateAddress(const QString& address) { InstallationSettings::setValue(Key::ProgramUpdateAddress, address); }
+void setProgramUpdateAddress(const QString& address)
+{
+  InstallationSettings::setValue(Key::ProgramUpdateAddress, address);
+}
 
 QString UpdatePublicKey() { return value(InstallationSettings::Key::UpdatePublicKey).trimmed(); }
 
@@ -52,7 +55,10 @@ void setUpdatePublicKey(const QString& hexKey)
 }
 
 QString CertificateAuthorityFile() { return value(Key::CertificateAuthorityFile, QString()).trimmed(); }
-void setCertificateAuthorityFile(const QString& path) { InstallationSettings::setValue(Key::CertificateAuthorityFile, path); }
+void setCertificateAuthorityFile(const QString& path)
+{
+  InstallationSettings::setValue(Key::CertificateAuthorityFile, path);
+}
 
 bool AllowPlainHttp() { return value(Key::AllowPlainHttp, QString()).trimmed() == QLatin1String("1"); }
 void setAllowPlainHttp(bool allow)
@@ -60,7 +66,10 @@ void setAllowPlainHttp(bool allow)
   InstallationSettings::setValue(Key::AllowPlainHttp, allow ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-int SchemaUpdateTimeoutSeconds() { return InstallationSettings::intValue(Key::SchemaUpdateTimeout, kSchemaUpdateTimeout); }
+int SchemaUpdateTimeoutSeconds()
+{
+  return InstallationSettings::intValue(Key::SchemaUpdateTimeout, kSchemaUpdateTimeout);
+}
 void setSchemaUpdateTimeoutSeconds(int seconds) { setNumber(Key::SchemaUpdateTimeout, seconds); }
 int JSONServiceTimeoutSeconds() { return InstallationSettings::intValue(Key::JSONServiceTimeout, kJSONServiceTimeout); }
 void setJSONServiceTimeoutSeconds(int seconds) { setNumber(Key::JSONServiceTimeout, seconds); }
