@@ -8,9 +8,17 @@
 TEST(HouseAddress, GermanOrAbroad)
 {
   const std::pair<const char*, bool> countries[] = {
-    {"", false},           {"   ", false},    {"Deutschland", false}, {" deutschland ", false},
-    {"brd", false},        {"D", false},      {"d-", false},          {"Germany", true},
-    {"DE", true},          {"Österreich", true}, {"Deutschland GmbH", true},
+    {"", false},
+    {"   ", false},
+    {"Deutschland", false},
+    {" deutschland ", false},
+    {"brd", false},
+    {"D", false},
+    {"d-", false},
+    {"Germany", true},
+    {"DE", true},
+    {"Österreich", true},
+    {"Deutschland GmbH", true},
   };
   for (const auto& [country, abroad] : countries) {
     SCOPED_TRACE(country);
@@ -28,15 +36,21 @@ TEST(HouseAddress, TextAndCompleteness)
     bool complete;
   };
   const Case cases[] = {
-    {"street, postcode, city", {"Hauptstr. 1", "", "10115", "Berlin", "Berlin", "Deutschland"},
-     "Hauptstr. 1\n10115 Berlin", true},
-    {"with second street line", {"Hauptstr. 1", "Hinterhaus", "10115", "Berlin", "", ""},
-     "Hauptstr. 1\nHinterhaus\n10115 Berlin", true},
+    {"street, postcode, city",
+     {"Hauptstr. 1", "", "10115", "Berlin", "Berlin", "Deutschland"},
+     "Hauptstr. 1\n10115 Berlin",
+     true},
+    {"with second street line",
+     {"Hauptstr. 1", "Hinterhaus", "10115", "Berlin", "", ""},
+     "Hauptstr. 1\nHinterhaus\n10115 Berlin",
+     true},
     {"no street", {"", "", "10115", "Berlin", "", ""}, "\n10115 Berlin", true},
     {"no postcode in Germany", {"Hauptstr. 1", "", "", "Berlin", "", ""}, "Hauptstr. 1\n Berlin", false},
     {"no postcode abroad", {"Rue 1", "", "", "Paris", "", "Frankreich"}, "Rue 1\n Paris\nFRANKREICH", true},
-    {"country in capitals, as held", {"Gasse 2", "", "1010", "Wien", "", " Österreich"},
-     "Gasse 2\n1010 Wien\n ÖSTERREICH", true},
+    {"country in capitals, as held",
+     {"Gasse 2", "", "1010", "Wien", "", " Österreich"},
+     "Gasse 2\n1010 Wien\n ÖSTERREICH",
+     true},
     {"no city", {"Hauptstr. 1", "", "10115", "", "Berlin", "Frankreich"}, "Hauptstr. 1\n10115 \nFRANKREICH", false},
     {"city of blanks counts", {"", "", "10115", " ", "", ""}, "\n10115  ", true},
   };

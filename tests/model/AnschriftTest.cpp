@@ -1,3 +1,4 @@
+#include "foundation/NilObjectException.h"
 #include "model/addresses/AdressenPrefMode.h"
 #include "model/addresses/cAnschriftOfUnknownType.h"
 #include "model/addresses/cCompanyUnitAnschrift.h"
@@ -6,7 +7,6 @@
 #include "model/addresses/cJobAnschrift.h"
 #include "model/addresses/cPOBoxAddress.h"
 #include "model/addresses/cPersonenPrivatAnschrift.h"
-#include "foundation/NilObjectException.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ struct FakeUnit : IF_CompanyUnitAnschriftSource
 struct FakeJob : IF_JobAnschriftSource
 {
   qint64 mode = kAutomatic;
-  QString manual, company = "Beispiel AG", unit = "Vertrieb", anrede = " Frau ", vorname = "Anna",
-                  nachname = "Muster", fullName = "Muster, Anna";
+  QString manual, company = "Beispiel AG", unit = "Vertrieb", anrede = " Frau ", vorname = "Anna", nachname = "Muster",
+                  fullName = "Muster, Anna";
   std::shared_ptr<const cAdresse> unitAddress = kBerlin;
 
   qint64 AdressenPrefModes_ID() override { return mode; }
@@ -98,14 +98,19 @@ TEST(Anschrift, PersonBlocks)
   };
   const Case cases[] = {
     {"house address mode", [](FakePerson&) {}, {"Herrn Hans Meier\nHauptstr. 1\n10115 Berlin", true}},
-    {"automatic mode", [](FakePerson& p) { p.mode = kAutomatic; }, {"Herrn Hans Meier\nHauptstr. 1\n10115 Berlin", true}},
+    {"automatic mode",
+     [](FakePerson& p) { p.mode = kAutomatic; },
+     {"Herrn Hans Meier\nHauptstr. 1\n10115 Berlin", true}},
     {"no first name", [](FakePerson& p) { p.vorname = ""; }, {"Herrn  Meier\nHauptstr. 1\n10115 Berlin", true}},
     {"no salutation", [](FakePerson& p) { p.anrede = ""; }, {" Hans Meier\nHauptstr. 1\n10115 Berlin", false}},
-    {"house address without city", [](FakePerson& p) { p.house = kNoCity; },
+    {"house address without city",
+     [](FakePerson& p) { p.house = kNoCity; },
      {"Herrn Hans Meier\nHauptstr. 1\n10115 ", true}},
-    {"null house address", [](FakePerson& p) { p.house = std::make_shared<cHouseAddressNULL>(); },
+    {"null house address",
+     [](FakePerson& p) { p.house = std::make_shared<cHouseAddressNULL>(); },
      {"Herrn Hans Meier\nunvollständig", false}},
-    {"manual mode", [](FakePerson& p) { p.mode = kManual, p.manual = "Hans Meier\nPostweg 2"; },
+    {"manual mode",
+     [](FakePerson& p) { p.mode = kManual, p.manual = "Hans Meier\nPostweg 2"; },
      {"Hans Meier\nPostweg 2", true}},
     {"mode 0", [](FakePerson& p) { p.mode = 0; }, {"", false}},
   };
@@ -127,13 +132,21 @@ TEST(Anschrift, CompanyUnitBlocks)
   };
   const Case cases[] = {
     {"department", [](FakeUnit&) {}, {"Beispiel AG\nVertrieb\nHauptstr. 1\n10115 Berlin", true}},
-    {"head office in any case", [](FakeUnit& u) { u.name = "ZENTRALE"; }, {"Beispiel AG\nHauptstr. 1\n10115 Berlin", true}},
-    {"P.O. box chosen", [](FakeUnit& u) { u.address = kBox; }, {"Beispiel AG\nVertrieb\nPostfach 12 34\n\n10117 Berlin", true}},
-    {"empty names keep their lines", [](FakeUnit& u) { u.company = "", u.name = ""; }, {"\n\nHauptstr. 1\n10115 Berlin", true}},
-    {"no address, manual block", [](FakeUnit& u) { u.address = nullptr, u.manual = "Beispiel AG\nPostweg 2"; },
+    {"head office in any case",
+     [](FakeUnit& u) { u.name = "ZENTRALE"; },
+     {"Beispiel AG\nHauptstr. 1\n10115 Berlin", true}},
+    {"P.O. box chosen",
+     [](FakeUnit& u) { u.address = kBox; },
+     {"Beispiel AG\nVertrieb\nPostfach 12 34\n\n10117 Berlin", true}},
+    {"empty names keep their lines",
+     [](FakeUnit& u) { u.company = "", u.name = ""; },
+     {"\n\nHauptstr. 1\n10115 Berlin", true}},
+    {"no address, manual block",
+     [](FakeUnit& u) { u.address = nullptr, u.manual = "Beispiel AG\nPostweg 2"; },
      {"Beispiel AG\nPostweg 2", true}},
     {"no address, no manual block", [](FakeUnit& u) { u.address = nullptr; }, {"", false}},
-    {"manual block ending incomplete", [](FakeUnit& u) { u.mode = kManual, u.manual = "Beispiel AG\nunvollständig"; },
+    {"manual block ending incomplete",
+     [](FakeUnit& u) { u.mode = kManual, u.manual = "Beispiel AG\nunvollständig"; },
      {"Beispiel AG\nunvollständig", false}},
     {"manual block with a line end after it",
      [](FakeUnit& u) { u.mode = kManual, u.manual = "Beispiel AG\nunvollständig\n"; },
@@ -165,16 +178,24 @@ TEST(Anschrift, JobBlocks)
   };
   const Case cases[] = {
     {"automatic", [](FakeJob&) {}, {"Beispiel AG\nVertrieb\nFrau Anna Muster\nHauptstr. 1\n10115 Berlin", true}},
-    {"unit name empty", [](FakeJob& j) { j.unit = ""; }, {"Beispiel AG\nFrau Anna Muster\nHauptstr. 1\n10115 Berlin", true}},
-    {"head office", [](FakeJob& j) { j.unit = "zentrale"; },
+    {"unit name empty",
+     [](FakeJob& j) { j.unit = ""; },
      {"Beispiel AG\nFrau Anna Muster\nHauptstr. 1\n10115 Berlin", true}},
-    {"unit without address", [](FakeJob& j) { j.unitAddress = nullptr; },
+    {"head office",
+     [](FakeJob& j) { j.unit = "zentrale"; },
+     {"Beispiel AG\nFrau Anna Muster\nHauptstr. 1\n10115 Berlin", true}},
+    {"unit without address",
+     [](FakeJob& j) { j.unitAddress = nullptr; },
      {"Beispiel AG\nVertrieb\nFrau Anna Muster\nunvollständig", false}},
     {"house address mode", [](FakeJob& j) { j.mode = kHouseAddress, j.manual = "x\ny"; }, {"", false}},
-    {"manual", [](FakeJob& j) { j.mode = kManual, j.manual = "Anna Muster\nPostweg 2"; }, {"Anna Muster\nPostweg 2", true}},
-    {"manual without salutation", [](FakeJob& j) { j.mode = kManual, j.manual = "Anna Muster\nPostweg 2", j.anrede = ""; },
+    {"manual",
+     [](FakeJob& j) { j.mode = kManual, j.manual = "Anna Muster\nPostweg 2"; },
+     {"Anna Muster\nPostweg 2", true}},
+    {"manual without salutation",
+     [](FakeJob& j) { j.mode = kManual, j.manual = "Anna Muster\nPostweg 2", j.anrede = ""; },
      {"Anna Muster\nPostweg 2", false}},
-    {"manual without company", [](FakeJob& j) { j.mode = kManual, j.manual = "Anna Muster\nPostweg 2", j.company = ""; },
+    {"manual without company",
+     [](FakeJob& j) { j.mode = kManual, j.manual = "Anna Muster\nPostweg 2", j.company = ""; },
      {"Anna Muster\nPostweg 2", false}},
   };
   for (const Case& c : cases) {

@@ -97,8 +97,8 @@ TEST(EMailAddress, FromRows)
   const Case cases[] = {
     {"only E-Mail, empty", "select ''::text as \"E-Mail\"", false, true, ""},
     {"none of the columns", "select 'a@b.de'::text as email", true, false, ""},
-    {"EMailAdresse empty before E-Mail", "select NULL::text as emailadresse, 'a@b.de'::text as \"E-Mail\"", false,
-     true, ""},
+    {"EMailAdresse empty before E-Mail", "select NULL::text as emailadresse, 'a@b.de'::text as \"E-Mail\"", false, true,
+     ""},
     {"E-Mail before the manual one", "select 'x@y.de'::text as \"E-Mail\", 'a@b.de'::text as emailadresse_manuell",
      false, false, "x@y.de"},
     {"only the manual one", "select 'A@B.de'::text as emailadresse_manuell", false, false, "A@B.de"},

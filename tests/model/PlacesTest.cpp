@@ -95,7 +95,8 @@ TEST_F(Places, EmailOwners)
   for (; !rs->isEOF(); rs->moveNext())
     owners << rs->stringValue("model_id") + "=" + rs->stringValue("table") + ":" + rs->stringValue("id");
   owners.sort();
-  EXPECT_EQ(owners, QStringList({"companyunits:501=companyunits:501", "jobs:501=jobs:501", "personen:501=personen:501"}));
+  EXPECT_EQ(owners,
+            QStringList({"companyunits:501=companyunits:501", "jobs:501=jobs:501", "personen:501=personen:501"}));
   EXPECT_EQ(DB::DB_Select("Select * from f_email_find_owner(E'nobody@example.de'::emailadresse)")->rowCount(), 0);
   EXPECT_EQ(DB::DB_Select("Select * from f_email_find_owner(E'kein @ gültig'::emailadresse)")->rowCount(), 0);
 }

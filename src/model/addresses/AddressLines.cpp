@@ -2,9 +2,6 @@
 
 namespace AddressLines {
 
-QStringList SplitLines(const QString& text)
-{
-  return text.split(text.contains(u'\r') ? u'\r' : u'\n');
-}
+QStringList SplitLines(const QString& text) { return text.split(text.contains(u'\r') ? u'\r' : u'\n'); }
 
 }  // namespace AddressLines

@@ -20,10 +20,7 @@ bool isAsciiLetterOrDigit(char16_t c)
 }
 
 // Characters of an unquoted word (RFC 5322 atext).
-bool isAtext(char16_t c)
-{
-  return isAsciiLetterOrDigit(c) || QStringView(u"!#$%&'*+-/=?^_`{|}~").contains(QChar(c));
-}
+bool isAtext(char16_t c) { return isAsciiLetterOrDigit(c) || QStringView(u"!#$%&'*+-/=?^_`{|}~").contains(QChar(c)); }
 
 // Control characters, DEL and everything beyond ASCII.
 bool isOutsidePrintableAscii(char16_t c) { return c < 0x20 || c >= 0x7F; }
@@ -114,8 +111,8 @@ int verifyAddressLiteral(QStringView domain)
   static constexpr QStringView kIPv6Tag = u"IPv6:";
   if (inner.startsWith(kIPv6Tag, Qt::CaseInsensitive)) {
     QHostAddress address;
-    const bool ok = address.setAddress(inner.mid(kIPv6Tag.size()).toString()) &&
-                    address.protocol() == QAbstractSocket::IPv6Protocol;
+    const bool ok =
+      address.setAddress(inner.mid(kIPv6Tag.size()).toString()) && address.protocol() == QAbstractSocket::IPv6Protocol;
     return ok ? kOk : kInvalidDomainCharacter;
   }
   return isDottedQuad(inner) ? kOk : kInvalidDomainCharacter;
@@ -132,18 +129,18 @@ int verifyDomainCharacters(QStringView domain)
       continue;
     }
     switch (QChar::category(c)) {
-      case QChar::Letter_Uppercase:
-      case QChar::Letter_Lowercase:
-      case QChar::Letter_Titlecase:
-      case QChar::Letter_Modifier:
-      case QChar::Letter_Other:
-      case QChar::Mark_NonSpacing:
-      case QChar::Mark_SpacingCombining:
-      case QChar::Mark_Enclosing:
-      case QChar::Number_DecimalDigit:
-        break;
-      default:
-        return kSpecialDomainCharacter;
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+      break;
+    default:
+      return kSpecialDomainCharacter;
     }
   }
   return kOk;
@@ -226,41 +223,41 @@ int VerifyEmail(const QString& address)
 QString CheckResultText(int code)
 {
   switch (code) {
-    case kOk:
-      return QStringLiteral("Ok");
-    case kInvalidLocalCharacter:
-      return QStringLiteral("Ungültige Zeichen  im Teil vor dem @.");
-    case kMissingDotInLocal:
-      return QStringLiteral("Fehlender Punkt  im Teil vor dem @.");
-    case kInvalidQuotedCharacter:
-      return QStringLiteral("Ungültige Zeichen im Teil vor dem @.");
-    case kUnescapedLocalCharacter:
-      return QStringLiteral("Nicht escaptes Zeichen im Teil vor dem @.");
-    case kNoLocalPart:
-      return QStringLiteral("Kein lokaler Teil (vor dem @).");
-    case kDotBeforeAt:
-      return QStringLiteral("Punkt vor dem @ Zeichen.");
-    case kNoDomain:
-      return QStringLiteral("Keine Domain in Email Adresse.");
-    case kDomainStartsWithDot:
-      return QStringLiteral("Domain startet mit Punkt.");
-    case kDomainDoubleDot:
-      return QStringLiteral("Domain darf keine 2 Punkte haben.");
-    case kInvalidDomainCharacter:
-      return QStringLiteral("Ungültiges Zeichen in Domain.");
-    case kSpecialDomainCharacter:
-      return QStringLiteral("Sonderzeichen in Domain.");
-    case kNoDotInDomain:
-      return QStringLiteral("Kein Punkt in Domain.");
-    case kDomainTooLong:
-      return QStringLiteral("Domainnname ist länger als erlaubt.");
-    case 14:
-    case 15:
-    case 16:
-      // The network check, which alone gives these, is never run.
-      return QStringLiteral("DNS konnte keinen Mailserver für die Domain finden.");
-    default:
-      return QString();
+  case kOk:
+    return QStringLiteral("Ok");
+  case kInvalidLocalCharacter:
+    return QStringLiteral("Ungültige Zeichen  im Teil vor dem @.");
+  case kMissingDotInLocal:
+    return QStringLiteral("Fehlender Punkt  im Teil vor dem @.");
+  case kInvalidQuotedCharacter:
+    return QStringLiteral("Ungültige Zeichen im Teil vor dem @.");
+  case kUnescapedLocalCharacter:
+    return QStringLiteral("Nicht escaptes Zeichen im Teil vor dem @.");
+  case kNoLocalPart:
+    return QStringLiteral("Kein lokaler Teil (vor dem @).");
+  case kDotBeforeAt:
+    return QStringLiteral("Punkt vor dem @ Zeichen.");
+  case kNoDomain:
+    return QStringLiteral("Keine Domain in Email Adresse.");
+  case kDomainStartsWithDot:
+    return QStringLiteral("Domain startet mit Punkt.");
+  case kDomainDoubleDot:
+    return QStringLiteral("Domain darf keine 2 Punkte haben.");
+  case kInvalidDomainCharacter:
+    return QStringLiteral("Ungültiges Zeichen in Domain.");
+  case kSpecialDomainCharacter:
+    return QStringLiteral("Sonderzeichen in Domain.");
+  case kNoDotInDomain:
+    return QStringLiteral("Kein Punkt in Domain.");
+  case kDomainTooLong:
+    return QStringLiteral("Domainnname ist länger als erlaubt.");
+  case 14:
+  case 15:
+  case 16:
+    // The network check, which alone gives these, is never run.
+    return QStringLiteral("DNS konnte keinen Mailserver für die Domain finden.");
+  default:
+    return QString();
   }
 }
 

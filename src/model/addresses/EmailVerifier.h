@@ -16,14 +16,14 @@ enum Code : int {
   kInvalidQuotedCharacter = 3,   // control or non-ASCII character inside quotes
   kUnescapedLocalCharacter = 4,  // a special character outside quotes, an open quote, a lone backslash
   kNoLocalPart = 5,
-  kDotBeforeAt = 6,              // a dot at the start or the end of the local part, or two in a row
+  kDotBeforeAt = 6,  // a dot at the start or the end of the local part, or two in a row
   kNoDomain = 7,
   kDomainStartsWithDot = 8,
   kDomainDoubleDot = 9,
   kInvalidDomainCharacter = 10,  // not a letter, digit, hyphen or dot; hyphen at a label's edge
   kSpecialDomainCharacter = 11,  // a non-ASCII symbol, punctuation or invisible character
   kNoDotInDomain = 12,
-  kDomainTooLong = 13,           // more than 253 octets, or a label of more than 63, in ASCII form
+  kDomainTooLong = 13,  // more than 253 octets, or a label of more than 63, in ASCII form
 };
 
 // The code of the first fault of the address, kOk for a valid one.

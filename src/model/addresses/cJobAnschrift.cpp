@@ -41,7 +41,6 @@ bool cJobAnschrift::evIsInComplete() const
   if (mAsString.isEmpty())
     return true;
   if (const auto job = mJob.lock())
-    return job->CompanyBezeichnung().isEmpty() || job->getAnredeAdresse().isEmpty() ||
-           job->PersonFullName().isEmpty();
+    return job->CompanyBezeichnung().isEmpty() || job->getAnredeAdresse().isEmpty() || job->PersonFullName().isEmpty();
   return mBuiltCompanyBezeichnung.isEmpty() || mBuiltAnredeAdresse.isEmpty() || mBuiltPersonFullName.isEmpty();
 }

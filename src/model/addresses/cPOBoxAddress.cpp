@@ -7,8 +7,7 @@
 
 using AddressLines::kLineEnd;
 
-cPOBoxAddress::cPOBoxAddress(const QString& postfach, const QString& plz, const QString& city,
-                             const QString& country)
+cPOBoxAddress::cPOBoxAddress(const QString& postfach, const QString& plz, const QString& city, const QString& country)
 {
   Init(postfach, plz, city, country);
 }

@@ -4,8 +4,7 @@
 #include "cPOBoxAddressNULL.h"
 
 std::shared_ptr<cPOBoxAddressVirtual> cPOBoxAddressVirtual::NewInstanceForData(const QString& postfach,
-                                                                               const QString& plz,
-                                                                               const QString& city,
+                                                                               const QString& plz, const QString& city,
                                                                                const QString& country)
 {
   if (postfach.isEmpty() && plz.isEmpty())
