@@ -35,9 +35,14 @@ const QList<FieldDescriptor>& BinaryInformation::Fields() const
     {QStringLiteral("IsExecutableNameRequired"), QMetaType::Bool,
      FieldDescriptor::Stored | FieldDescriptor::Readable | FieldDescriptor::Writable,
      [](const Information& r) { return QVariant(static_cast<const BinaryInformation&>(r).IsExecutableNameRequired); },
-     [](Information& r, const QVariant& v) { static_cast<BinaryInformation&>(r).IsExecutableNameRequired = v.toBool(); }},
-    {QStringLiteral("FileName"), QMetaType::QString, FieldDescriptor::Readable | FieldDescriptor::Public,
-     [](const Information& r) { return QVariant(static_cast<const BinaryInformation&>(r).FileName()); }, {}},
+     [](Information& r, const QVariant& v) {
+       static_cast<BinaryInformation&>(r).IsExecutableNameRequired = v.toBool();
+     }},
+    {QStringLiteral("FileName"),
+     QMetaType::QString,
+     FieldDescriptor::Readable | FieldDescriptor::Public,
+     [](const Information& r) { return QVariant(static_cast<const BinaryInformation&>(r).FileName()); },
+     {}},
   };
   return fields;
 }

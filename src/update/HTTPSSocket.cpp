@@ -112,10 +112,11 @@ void HTTPSSocket::get(const QString& url, const QString& filePath)
   mDownload = std::make_unique<HttpsDownloadTask>(request, filePath);
   HttpsDownloadTask* task = mDownload.get();
   connect(task, &HttpsDownloadTask::progress, this, &HTTPSSocket::ReceiveProgress);
-  connect(task, &HttpsDownloadTask::completed, this, [this, url](long status, const Headers& headers, const QString& file) {
-    mStatus = status;
-    Q_EMIT DownloadComplete(url, status, headers, file);
-  });
+  connect(task, &HttpsDownloadTask::completed, this,
+          [this, url](long status, const Headers& headers, const QString& file) {
+            mStatus = status;
+            Q_EMIT DownloadComplete(url, status, headers, file);
+          });
   connect(task, &HttpsDownloadTask::failed, this, [this](int code, const QString&) {
     mStatus = 0;
     Q_EMIT Error(code);

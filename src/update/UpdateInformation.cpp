@@ -35,7 +35,9 @@ FieldDescriptor boolField(const char* name, bool UpdateInformation::*member)
 
 FieldDescriptor binaryField(const char* name, std::shared_ptr<BinaryInformation> UpdateInformation::*member)
 {
-  return {QString::fromLatin1(name), QMetaType::QObjectStar, kAllFlags,
+  return {QString::fromLatin1(name),
+          QMetaType::QObjectStar,
+          kAllFlags,
           [member](const Information& r) {
             return QVariant::fromValue(static_cast<const Information*>((entry(r).*member).get()));
           },
@@ -79,12 +81,21 @@ const QList<FieldDescriptor>& UpdateInformation::Fields() const
     binaryField("MacBinary", &UpdateInformation::MacBinary),
     binaryField("WindowsBinary", &UpdateInformation::WindowsBinary),
     binaryField("LinuxBinary", &UpdateInformation::LinuxBinary),
-    {QStringLiteral("Image"), QMetaType::QByteArray, FieldDescriptor::Readable | FieldDescriptor::Public,
-     [](const Information& r) { return QVariant(const_cast<UpdateInformation&>(entry(r)).Image()); }, {}},
-    {QStringLiteral("StageCode"), QMetaType::LongLong, FieldDescriptor::Readable | FieldDescriptor::Public,
-     [](const Information& r) { return QVariant(qint64(entry(r).StageCode())); }, {}},
-    {QStringLiteral("VersionAsDouble"), QMetaType::Double, FieldDescriptor::Readable | FieldDescriptor::Public,
-     [](const Information& r) { return QVariant(entry(r).VersionAsDouble()); }, {}},
+    {QStringLiteral("Image"),
+     QMetaType::QByteArray,
+     FieldDescriptor::Readable | FieldDescriptor::Public,
+     [](const Information& r) { return QVariant(const_cast<UpdateInformation&>(entry(r)).Image()); },
+     {}},
+    {QStringLiteral("StageCode"),
+     QMetaType::LongLong,
+     FieldDescriptor::Readable | FieldDescriptor::Public,
+     [](const Information& r) { return QVariant(qint64(entry(r).StageCode())); },
+     {}},
+    {QStringLiteral("VersionAsDouble"),
+     QMetaType::Double,
+     FieldDescriptor::Readable | FieldDescriptor::Public,
+     [](const Information& r) { return QVariant(entry(r).VersionAsDouble()); },
+     {}},
   };
   return fields;
 }

@@ -120,7 +120,8 @@ TEST_F(Checker, FailuresAskToTryAgain)
   };
   const Case cases[] = {
     {"marker in lower case", "updater " + key().sign(good).mid(5), "The update packet signature marker was incorrect."},
-    {"bad signature", key().sign(good).replace("1.3", "1.4"), "The RSA signature of the update packet cannot be verified."},
+    {"bad signature", key().sign(good).replace("1.3", "1.4"),
+     "The RSA signature of the update packet cannot be verified."},
     {"empty answer", "", "No update data was available."},
     {"not a list", key().sign("{\"Version\": 1}"), "Not a list of versions. The update data cannot be read."},
     {"malformed minimum", key().sign(list({entry("1.3", "x1")})),
@@ -186,14 +187,22 @@ TEST_F(Checker, ChoosesWhatThisInstallationMayTake)
   const Case cases[] = {
     {"running version is not offered", {entry("1.2")}, {}, 0, UpdateChecker::NothingToOffer, {}},
     {"skipped alone", {entry("1.3")}, {"1.3"}, 0, UpdateChecker::AllSkipped, {}},
-    {"skipped and a required one", {entry("1.3"), entry("1.4", "1.3")}, {"1.3"}, 0,
-     UpdateChecker::OfferedAndRequired, {"1.4"}},
+    {"skipped and a required one",
+     {entry("1.3"), entry("1.4", "1.3")},
+     {"1.3"},
+     0,
+     UpdateChecker::OfferedAndRequired,
+     {"1.4"}},
     {"skipped but required", {entry("1.3", "1.3")}, {"1.3"}, 0, UpdateChecker::OfferedAndRequired, {"1.3"}},
     {"alpha below the allowed stage", {entry("1.5a1"), entry("1.5b1")}, {}, 2, UpdateChecker::Offered, {"1.5b1"}},
     {"without hash", {entry("1.6", {}, false)}, {}, 0, UpdateChecker::NothingToOffer, {}},
     {"invalid version", {entry("1.7.1.1")}, {}, 0, UpdateChecker::NothingToOffer, {}},
-    {"no Linux download", {QJsonObject{{"AppName", "Relavo"}, {"Version", "1.8"}}}, {}, 0,
-     UpdateChecker::NothingToOffer, {}},
+    {"no Linux download",
+     {QJsonObject{{"AppName", "Relavo"}, {"Version", "1.8"}}},
+     {},
+     0,
+     UpdateChecker::NothingToOffer,
+     {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,7 +320,8 @@ TEST_F(Socket, CredentialsAnswerAChallengeOnlyOverHttps)
 TEST_F(Socket, FollowsRedirectionsWithinLimits)
 {
   for (int i = 1; i <= 6; ++i)
-    server.route(QString("/r%1").arg(i), {{"status", 302}, {"headers", QJsonObject{{"Location", QString("/r%1").arg(i + 1)}}}});
+    server.route(QString("/r%1").arg(i),
+                 {{"status", 302}, {"headers", QJsonObject{{"Location", QString("/r%1").arg(i + 1)}}}});
   HTTPSSocket socket;
   EXPECT_EQ(socket.getRedirectAddress(server.httpsUrl("/r1"), 2, 5), server.httpsUrl("/r6"));
   EXPECT_EQ(server.requests().size(), 5);

@@ -20,10 +20,22 @@ namespace {
 TEST(VersionNumbers, ComparableNumbers)
 {
   const std::pair<const char*, double> cases[] = {
-    {"1", 1000000.4},          {"1.2", 1002000.4},         {"1.2.3", 1002003.4},       {"1.2d4", 1002000.0004},
-    {"1.2a4", 1002000.1004},   {"1.2b4", 1002000.2004},    {"1.2B4", 1002000.2004},    {"1.2.4b4", 1002004.2004},
-    {"1.3.4 (232)", 1003004.4232}, {"6.7.8 (9)", 6007008.4009}, {"1.2.3.4", 1002003.4}, {"", 0},
-    {"Version\n1.2", 1002000.4}, {"1..2", 1000002.4},       {".5", 5000.4},             {"1.2d1000", 1002000.1},
+    {"1", 1000000.4},
+    {"1.2", 1002000.4},
+    {"1.2.3", 1002003.4},
+    {"1.2d4", 1002000.0004},
+    {"1.2a4", 1002000.1004},
+    {"1.2b4", 1002000.2004},
+    {"1.2B4", 1002000.2004},
+    {"1.2.4b4", 1002004.2004},
+    {"1.3.4 (232)", 1003004.4232},
+    {"6.7.8 (9)", 6007008.4009},
+    {"1.2.3.4", 1002003.4},
+    {"", 0},
+    {"Version\n1.2", 1002000.4},
+    {"1..2", 1000002.4},
+    {".5", 5000.4},
+    {"1.2d1000", 1002000.1},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -83,8 +95,8 @@ TEST(UpdateEntries, ReadingAndValidity)
     {"name leads out",
      R"({"AppName": "R", "Version": "1", "LinuxBinary": {"Hash": "a", "URL": "https://x/%2E%2E", "ExecutableName": "r"}})",
      "Linux Binary information is not valid: Missing URL"},
-    {"mac needs no executable", R"({"AppName": "R", "Version": "1", "MacBinary": {"Hash": "a", "URL": "https://x/a.zip"}})",
-     ""},
+    {"mac needs no executable",
+     R"({"AppName": "R", "Version": "1", "MacBinary": {"Hash": "a", "URL": "https://x/a.zip"}})", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
