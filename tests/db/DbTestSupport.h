@@ -15,8 +15,8 @@
 #include <memory>
 
 // Helpers of the database tests: the DB module pointed at the test database (as an
-// administrator login) and waiting on the event loop (for every test of the folder); a second client is the plain connection of
-// PlainQuery.h.
+// administrator login) and waiting on the event loop (for every test of the folder); a second client is the plain
+// connection of PlainQuery.h.
 namespace DbTestSupport {
 
 inline std::shared_ptr<cPGDatabase> ConnectUser()

@@ -22,7 +22,7 @@ struct Outcome
 {
   QString sqlState;  // empty on success
   QString message;
-  QString value;     // first value of the first row
+  QString value;  // first value of the first row
 };
 
 Outcome run(PGconn* conn, const QString& sql)
@@ -122,8 +122,9 @@ TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
   EXPECT_EQ(value(colleague.get(), "select f_rvusers_get_current_smtppassword()"), "conrads-smtp");
   EXPECT_EQ(value(ordinary.get(), "select f_system_get_ftp_password()"), "upload-secret");
   // What is no secret stays readable.
-  EXPECT_EQ(value(ordinary.get(), "select count(*) from (select id, name, personen_id, smtpusername, active, "
-                                  "maycreatecorerecords, rv_customers_id from rvusers) u"),
+  EXPECT_EQ(value(ordinary.get(),
+                  "select count(*) from (select id, name, personen_id, smtpusername, active, "
+                  "maycreatecorerecords, rv_customers_id from rvusers) u"),
             "2");
   EXPECT_EQ(value(ordinary.get(), "select structure_version > 0 from system where id = 1"), "t");
 
@@ -131,7 +132,8 @@ TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
   const PgConnPtr administrator = as(sAdministratorOnly);
   const Outcome refused = run(administrator.get(), "select f_system_get_ftp_password()");
   EXPECT_EQ(refused.sqlState, "42501");
-  EXPECT_TRUE(refused.message.contains(QStringLiteral("Sie dürfen keine Bilder hochladen."))) << refused.message.toStdString();
+  EXPECT_TRUE(refused.message.contains(QStringLiteral("Sie dürfen keine Bilder hochladen.")))
+    << refused.message.toStdString();
 }
 
 TEST_F(ServerGuard, TheLogNamesWhoWroteIt)
@@ -151,9 +153,10 @@ TEST_F(ServerGuard, TheCreatorStampCannotBeCreditedToAnother)
   TestDatabase& db = TestDatabase::instance();
   db.execAsSetupRole(QStringLiteral("grant temporary on database \"%1\" to \"%2\"").arg(db.databaseName(), sOrdinary));
   const PgConnPtr ordinary = as(sOrdinary);
-  value(ordinary.get(), "create temp table rvusers (name text, personen_id integer, jobs_id integer);"
-                        "insert into pg_temp.rvusers values (session_user, 502, null);"
-                        "create temp table jobs (id integer, personen_id integer)");
+  value(ordinary.get(),
+        "create temp table rvusers (name text, personen_id integer, jobs_id integer);"
+        "insert into pg_temp.rvusers values (session_user, 502, null);"
+        "create temp table jobs (id integer, personen_id integer)");
   value(ordinary.get(), "set search_path = pg_temp, public");
   value(ordinary.get(), "insert into personen (id, nachname) values (601, 'Gestempelt')");
   value(ordinary.get(), "update personen set vorname = 'Neu' where id = 601");
@@ -161,8 +164,9 @@ TEST_F(ServerGuard, TheCreatorStampCannotBeCreditedToAnother)
     QStringLiteral("revoke temporary on database \"%1\" from \"%2\"").arg(db.databaseName(), sOrdinary));
 
   const PgConnPtr owner = db.connect();
-  EXPECT_EQ(value(owner.get(), "select create_user || '/' || personen_create_id || '/' || personen_mod_id "
-                               "from personen where id = 601"),
+  EXPECT_EQ(value(owner.get(),
+                  "select create_user || '/' || personen_create_id || '/' || personen_mod_id "
+                  "from personen where id = 601"),
             sOrdinary + "/501/501");
 }
 

@@ -127,10 +127,11 @@ PgConnPtr TestDatabase::connectTo(const QString& database, const QString& user, 
   const QByteArray host = mHost.toUtf8(), port = QByteArray::number(mPort), userName = user.toUtf8(),
                    db = database.toUtf8(), secret = password.toUtf8();
   // Set-up statements such as DROP DATABASE IF EXISTS would otherwise print notices into the test output.
-  const QByteArray options = "-c client_min_messages=warning" + (role.isEmpty() ? QByteArray() : " -c role=" + role.toUtf8());
+  const QByteArray options =
+    "-c client_min_messages=warning" + (role.isEmpty() ? QByteArray() : " -c role=" + role.toUtf8());
   const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "options", "password", nullptr};
-  const char* values[] = {host.constData(), port.constData(), userName.constData(), db.constData(),
-                          "UTF8",           options.constData(), secret.constData(), nullptr};
+  const char* values[] = {host.constData(), port.constData(),    userName.constData(), db.constData(),
+                          "UTF8",           options.constData(), secret.constData(),   nullptr};
   PgConnPtr conn(PQconnectdbParams(keys, values, 0));
   if (PQstatus(conn.get()) != CONNECTION_OK)
     throw std::runtime_error(std::string("test database: cannot connect: ") + PQerrorMessage(conn.get()));
