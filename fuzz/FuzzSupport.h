@@ -9,12 +9,12 @@
 
 // A broken promise found by a fuzz target: says what and aborts, which libFuzzer reports as a
 // crash with the input that caused it.
-#define FUZZ_CHECK(condition, what)                                                     \
-  do {                                                                                  \
-    if (!(condition)) {                                                                 \
+#define FUZZ_CHECK(condition, what)                                                      \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
       std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-      std::abort();                                                                     \
-    }                                                                                   \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (false)
 
 namespace FuzzSupport {
@@ -93,11 +93,21 @@ inline std::optional<QString> readEscapeConstant(const QString& sql, qsizetype& 
     const QChar e = sql[at + 1];
     at += 2;
     switch (e.unicode()) {
-    case 'b': value += u'\b'; break;
-    case 'f': value += u'\f'; break;
-    case 'n': value += u'\n'; break;
-    case 'r': value += u'\r'; break;
-    case 't': value += u'\t'; break;
+    case 'b':
+      value += u'\b';
+      break;
+    case 'f':
+      value += u'\f';
+      break;
+    case 'n':
+      value += u'\n';
+      break;
+    case 'r':
+      value += u'\r';
+      break;
+    case 't':
+      value += u'\t';
+      break;
     case 'x': {
       const qsizetype n = hexDigits(at, 2);
       if (n == 0) {

@@ -13,8 +13,8 @@ namespace {
 // A strict decoder that keeps a leading U+FEFF as a character, as a mail reader must.
 QStringDecoder utf8Decoder()
 {
-  return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                  QStringConverter::Flag::ConvertInitialBom);
+  return QStringDecoder(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
 }
 
 }  // namespace
@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   QByteArray decoded;
   for (const QString& word : header.split(QStringLiteral("\r\n "))) {
     FUZZ_CHECK(word.size() <= 75, "a word has at most 75 characters");
-    FUZZ_CHECK(word.startsWith(QLatin1String("=?UTF-8?B?")) && word.endsWith(QLatin1String("?=")) &&
-                 word.size() > 12,
+    FUZZ_CHECK(word.startsWith(QLatin1String("=?UTF-8?B?")) && word.endsWith(QLatin1String("?=")) && word.size() > 12,
                "a word is a UTF-8 Base64 encoded word");
     const QString base64 = word.mid(10, word.size() - 12);
     for (const QChar c : base64)
