@@ -10,6 +10,8 @@ SET client_min_messages = warning;
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
 \ir 10_clippings_documents.sql
+\ir 20_smtpmailservers.sql
+\ir 21_signatures_unsubscribe.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 50_grants.sql

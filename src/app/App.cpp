@@ -4,6 +4,9 @@
 #include "db/cPGDatabase.h"
 #include "foundation/UIStuff.h"
 #include "platform/gui/GuiUserInterfaceService.h"
+#include "settings/Preferences.h"
+#include "settings/gui/ActionGuard.h"
+#include "settings/gui/winPrefs.h"
 
 #include <QHostAddress>
 #include <QNetworkInformation>
@@ -31,6 +34,16 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     if (App* app = App::instance())
       app->AbortBecauseOtherUserLoggedIn();
   });
+  DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  DB::setPasswordWindowOpener([](const QString& message) {
+    ActionGuard::Run([&] {
+      winPrefs window;
+      window.ShowPasswordError(message);
+      window.exec();
+    });
+  });
+  // A clean end closes the user connection and records it in the preferences, which are saved.
+  connect(this, &QCoreApplication::aboutToQuit, this, [] { ActionGuard::Run(&Preferences::RecordQuit); });
 }
 
 App::~App()
@@ -38,6 +51,8 @@ App::~App()
   // No dialog may be shown once the application object is gone.
   UserInterfaceService::install(nullptr);
   cPGDatabase::setOtherLoginHandler({});
+  DB::setUserConnectedHook({});
+  DB::setPasswordWindowOpener({});
 }
 
 void App::AbortBecauseOtherUserLoggedIn()

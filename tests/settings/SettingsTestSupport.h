@@ -1,0 +1,98 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "db/DB.h"
+#include "db/cPGDatabase.h"
+#include "foundation/StringExtensions.h"
+#include "platform/ScriptedUserInterfaceService.h"
+#include "settings/Preferences.h"
+#include "settings/cSMTPServer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+// Failures show texts as texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+// The preferences of a test live in a configuration folder of their own, and the user's answers
+// come from a scripted service.
+class PrefsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(mConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
+    Preferences::reset();
+    cSMTPServer::ForgetCachedServers();
+  }
+  void TearDown() override
+  {
+    Preferences::reset();
+    DB::reset();
+  }
+  QString PrefsFilePath() const { return Preferences::PreferencesFile(Preferences::kApplicationName).filePath(); }
+
+  QTemporaryDir mConfig;
+  std::shared_ptr<ScriptedUserInterfaceService> mUI = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService mInstalledUI{mUI};
+};
+
+inline const QString kUserPassword = QStringLiteral("geheim-123");
+
+// A login role of the test program that is a user of the installation: a person and its users
+// row, written as the setup role.
+struct TestUser
+{
+  QString role;
+  qint64 personId = 0;
+};
+
+// The first value of a query run as the setup role; empty without rows.
+inline QString setupValue(const QString& sql)
+{
+  static const PgConnPtr conn = TestDatabase::instance().connect();
+  PgResultPtr result(PQexec(conn.get(), sql.toUtf8().constData()));
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    throw std::runtime_error("setup query: " + std::string(PQresultErrorMessage(result.get())) + " in " +
+                             sql.toStdString());
+  return PQntuples(result.get()) > 0 ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
+}
+
+// The first value of a result; empty without rows.
+inline QString scalarOf(const PgResultPtr& result)
+{
+  return result && PQntuples(result.get()) > 0 ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
+}
+
+inline TestUser makeUser(const QString& name, bool admin = false)
+{
+  QStringList groups{QStringLiteral("relavo_users")};
+  if (admin)
+    groups << QStringLiteral("relavo_admin");
+  TestUser user;
+  user.role = TestDatabase::instance().createLoginRole(name, kUserPassword, groups);
+  user.personId = setupValue(QStringLiteral("insert into personen (vorname, nachname) values (%1, 'Test') returning id")
+                               .arg(StringExtensions::getAsSQLFriendlyString(name)))
+                    .toLongLong();
+  setupValue(QStringLiteral("insert into rvusers (name, personen_id) values (%1, %2)")
+               .arg(StringExtensions::getAsSQLFriendlyString(user.role))
+               .arg(user.personId));
+  return user;
+}
+
+// Makes the login the program's user connection.
+inline std::shared_ptr<cPGDatabase> logIn(const QString& role, const QString& password = kUserPassword)
+{
+  DB::reset();
+  TestDatabase::instance().pointDBModule(role, password);
+  return DB::getUserConnection(true, true);
+}
