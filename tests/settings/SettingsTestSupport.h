@@ -96,3 +96,17 @@ inline std::shared_ptr<cPGDatabase> logIn(const QString& role, const QString& pa
   TestDatabase::instance().pointDBModule(role, password);
   return DB::getUserConnection(true, true);
 }
+
+// Whether the login gets in with the password, on a connection of its own.
+inline bool canLogIn(const QString& role, const QString& password)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QByteArray port = QByteArray::number(db.port());
+  const QByteArray host = db.host().toUtf8(), name = db.databaseName().toUtf8(), user = role.toUtf8(),
+                   pw = password.toUtf8();
+  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+  const char* values[] = {host.constData(), port.constData(), name.constData(),
+                          user.constData(), pw.constData(),   nullptr};
+  const PgConnPtr conn(PQconnectdbParams(keys, values, 0));
+  return PQstatus(conn.get()) == CONNECTION_OK;
+}

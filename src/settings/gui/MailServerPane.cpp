@@ -148,6 +148,8 @@ void MailServerPane::AppendRow(const std::shared_ptr<cSMTPServer>& server)
 
 void MailServerPane::LB_Mailservers_evChange()
 {
+  if (mFilling)
+    return;
   const QModelIndexList rows = LB_Mailservers->selectionModel()->selectedRows();
   const std::shared_ptr<cSMTPServer> selected = rows.isEmpty() ? nullptr : mServers.at(size_t(rows.first().row()));
   if (selected == mCurSMTPServer)
@@ -269,11 +271,13 @@ void MailServerPane::LB_Mailservers_RemoveButtonPressed()
     if (!UOW()->DeletedModels().IsModelInMe(server))
       return;
   }
-  // The fields must not hand their text to a removed server.
+  // The fields must not hand their text to a removed server; the selection that the removal
+  // moves around is the program's, not the user's.
   mCurSMTPServer.reset();
-  mServers.erase(mServers.begin() + row);
+  mFilling = true;
   LB_Mailservers->removeRow(row);
+  mServers.erase(mServers.begin() + row);
   LB_Mailservers->clearSelection();
-  mCurSMTPServer.reset();
+  mFilling = false;
   ShowServer(nullptr);
 }
