@@ -73,7 +73,7 @@ TEST_F(PreferencesDatabaseTest, ClientDisconnectedLastTime)
   const int pid = connection->BackendID();
   Preferences::RecordQuit();
   EXPECT_NE(prefsFile().find("ClientDisconnectedLastTime\tyes\n"), std::string::npos);
-  EXPECT_EQ(setupValue(QString("select count(*) from pg_stat_activity where pid=%1").arg(pid)), "0");
+  EXPECT_EQ(plainValue(QString("select count(*) from pg_stat_activity where pid=%1").arg(pid)), "0");
 
   Preferences::Prefs().Set(Preferences::kClientDisconnectedLastTime, "no");
   const std::shared_ptr<cPGDatabase> failing = logIn(user.role);
@@ -96,8 +96,8 @@ TEST_F(PreferencesDatabaseTest, PasswordChangeSendsOnlyAVerifier)
   const TestUser anna = makeUser("Anna Passwort");
   const TestUser bert = makeUser("Bert Passwort");
   const QString newPassword = QStringLiteral("Neu'\"\\ Pässwort");
-  setupValue(QString("alter role \"%1\" set log_statement = 'all'").arg(anna.role));
-  const QString logSize = setupValue("select coalesce((select size from pg_stat_file('server.log', true)), -1)");
+  plainValue(QString("alter role \"%1\" set log_statement = 'all'").arg(anna.role));
+  const QString logSize = plainValue("select coalesce((select size from pg_stat_file('server.log', true)), -1)");
 
   logIn(anna.role);
   {
@@ -110,15 +110,15 @@ TEST_F(PreferencesDatabaseTest, PasswordChangeSendsOnlyAVerifier)
   EXPECT_TRUE(canLogIn(anna.role, newPassword));
   EXPECT_FALSE(canLogIn(anna.role, kUserPassword));
   EXPECT_TRUE(canLogIn(bert.role, kUserPassword));
-  EXPECT_EQ(setupValue(QString("select rolpassword like 'SCRAM-SHA-256$%' from pg_authid where rolname = '%1'")
+  EXPECT_EQ(plainValue(QString("select rolpassword like 'SCRAM-SHA-256$%' from pg_authid where rolname = '%1'")
                          .arg(QString(anna.role).replace('\'', "''"))),
             "t");
 
   if (logSize.toLongLong() < 0) {
     GTEST_SKIP() << "the test server writes no server.log to read back";
   }
-  setupValue("select pg_sleep(0.2)");
-  const QString logged = setupValue(QString("select pg_read_file('server.log', %1, 10000000)").arg(logSize));
+  plainValue("select pg_sleep(0.2)");
+  const QString logged = plainValue(QString("select pg_read_file('server.log', %1, 10000000)").arg(logSize));
   EXPECT_TRUE(logged.contains("ALTER ROLE CURRENT_USER PASSWORD E'SCRAM-SHA-256$")) << logged.toStdString();
   EXPECT_FALSE(logged.contains(newPassword));
   EXPECT_FALSE(logged.contains(QStringLiteral("Pässwort")));
@@ -130,7 +130,7 @@ TEST_F(PreferencesDatabaseTest, SMTPPasswordsAreNotReadable)
 {
   const TestUser user = makeUser("smtp leser");
   const QString outsider = TestDatabase::instance().createLoginRole("smtp fremd", kUserPassword, {"relavo_users"});
-  const QString id = setupValue(
+  const QString id = plainValue(
     "insert into smtpmailservers (address, username, password) values ('mail.example.org', 'konto', "
     "'streng geheim') returning id");
 
@@ -146,13 +146,13 @@ TEST_F(PreferencesDatabaseTest, SMTPPasswordsAreNotReadable)
   EXPECT_TRUE(view->getAsBoolean("haspassword"));
 
   const QString fetch = "select f_smtpmailservers_password(" + id + ")";
-  EXPECT_EQ(scalarOf(connection->sqlSelect(fetch)), "streng geheim");
+  EXPECT_EQ(scalar(connection->sqlSelect(fetch)), "streng geheim");
   connection->sqlExecute("update smtpmailservers set password = 'neu' where id = " + id);
-  EXPECT_EQ(setupValue("select password from smtpmailservers where id = " + id), "neu");
+  EXPECT_EQ(plainValue("select password from smtpmailservers where id = " + id), "neu");
 
-  setupValue(QString("update rvusers set active = false where name = '%1'").arg(user.role));
-  EXPECT_EQ(scalarOf(connection->sqlSelect(fetch)), "") << "a deactivated user may not send";
-  EXPECT_EQ(scalarOf(logIn(outsider)->sqlSelect(fetch)), "") << "a role that is no user may not send";
+  plainValue(QString("update rvusers set active = false where name = '%1'").arg(user.role));
+  EXPECT_EQ(scalar(connection->sqlSelect(fetch)), "") << "a deactivated user may not send";
+  EXPECT_EQ(scalar(logIn(outsider)->sqlSelect(fetch)), "") << "a role that is no user may not send";
 }
 
 // A server goes through the unit of work as a record: inserted with its typed address, changed
@@ -160,7 +160,7 @@ TEST_F(PreferencesDatabaseTest, SMTPPasswordsAreNotReadable)
 TEST_F(PreferencesDatabaseTest, SMTPServerRecord)
 {
   const TestUser user = makeUser("smtp schreiber");
-  setupValue("delete from smtpmailservers");
+  plainValue("delete from smtpmailservers");
   logIn(user.role);
   const std::shared_ptr<cSMTPServer> server = cSMTPServer::NewServer();
   EXPECT_TRUE(server->IsNew());
@@ -176,7 +176,7 @@ TEST_F(PreferencesDatabaseTest, SMTPServerRecord)
   uow->NewModels().AddModel(server);
   ASSERT_TRUE(uow->commit());
   EXPECT_FALSE(server->IsNew());
-  EXPECT_EQ(setupValue("select concat_ws('|', address, username, password, port, usessl) from smtpmailservers "
+  EXPECT_EQ(plainValue("select concat_ws('|', address, username, password, port, usessl) from smtpmailservers "
                        "where id = " +
                        id),
             "smtp.beispiel.de|Kennwort'1|2525|f");
@@ -192,12 +192,12 @@ TEST_F(PreferencesDatabaseTest, SMTPServerRecord)
   loaded[0]->setUseSSL(true);
   uow->DirtyModels().AddModel(loaded[0]);
   ASSERT_TRUE(uow->commit());
-  EXPECT_EQ(setupValue("select concat_ws('|', username, password, usessl) from smtpmailservers where id = " + id),
+  EXPECT_EQ(plainValue("select concat_ws('|', username, password, usessl) from smtpmailservers where id = " + id),
             "konto|Kennwort'1|t");
 
   uow->registerAsDeleted(loaded[0]);
   ASSERT_TRUE(uow->commit());
-  EXPECT_EQ(setupValue("select count(*) from smtpmailservers where id = " + id), "0");
+  EXPECT_EQ(plainValue("select count(*) from smtpmailservers where id = " + id), "0");
   EXPECT_TRUE(cSMTPServer::SMTPServers(false).empty());
 }
 
@@ -206,21 +206,21 @@ TEST_F(PreferencesDatabaseTest, UnsubscribePageOnlyForAdministrators)
 {
   const TestUser user = makeUser("unsub nutzer");
   const TestUser admin = makeUser("unsub admin", true);
-  setupValue("update rv_customers set unsubscribeurl = 'https://example.org/Abmelden' where id = 1");
+  plainValue("update rv_customers set unsubscribeurl = 'https://example.org/Abmelden' where id = 1");
 
   const std::shared_ptr<cPGDatabase> connection = logIn(user.role);
   EXPECT_EQ(UnsubscribePage::getUnsubscribeURL(), "https://example.org/Abmelden");
   EXPECT_FALSE(UnsubscribePage::MayChange());
   EXPECT_EQ(sqlState([] { UnsubscribePage::setUnsubscribeURL("https://evil.example/"); }), "42501");
   EXPECT_EQ(sqlState([&] { connection->sqlExecute("update rv_customers set unsubscribeurl = 'x'"); }), "42501");
-  EXPECT_EQ(setupValue("select unsubscribeurl from rv_customers where id = 1"), "https://example.org/Abmelden");
+  EXPECT_EQ(plainValue("select unsubscribeurl from rv_customers where id = 1"), "https://example.org/Abmelden");
 
   logIn(admin.role);
   EXPECT_TRUE(UnsubscribePage::MayChange());
   UnsubscribePage::setUnsubscribeURL("https://example.org/abmelden?k='1'");
   EXPECT_EQ(UnsubscribePage::getUnsubscribeURL(), "https://example.org/abmelden?k='1'");
   UnsubscribePage::setUnsubscribeURL("");
-  EXPECT_EQ(setupValue("select unsubscribeurl is null from rv_customers where id = 1"), "t");
+  EXPECT_EQ(plainValue("select unsubscribeurl is null from rv_customers where id = 1"), "t");
 }
 
 // A user's signature round-trips as typed; other users neither see nor change it.
@@ -238,7 +238,7 @@ TEST_F(PreferencesDatabaseTest, SignaturesBelongToTheirPerson)
   EXPECT_EQ(EmailSignature::getEmailSignature("default"), "") << "one signature per person";
 
   const std::shared_ptr<cPGDatabase> bertConnection = logIn(bert.role);
-  EXPECT_EQ(scalarOf(bertConnection->sqlSelect("select count(*) from signatures")), "0");
+  EXPECT_EQ(scalar(bertConnection->sqlSelect("select count(*) from signatures")), "0");
   bertConnection->sqlExecute("delete from signatures");
   EXPECT_EQ(sqlState([&] {
               bertConnection->sqlExecute(QString("insert into signatures (personen_id, name, html) values (%1, "
@@ -246,12 +246,12 @@ TEST_F(PreferencesDatabaseTest, SignaturesBelongToTheirPerson)
                                            .arg(anna.personId));
             }),
             "42501");
-  EXPECT_EQ(setupValue(QString("select html from signatures where personen_id = %1").arg(anna.personId)),
+  EXPECT_EQ(plainValue(QString("select html from signatures where personen_id = %1").arg(anna.personId)),
             "<p>kurz</p>");
 
   logIn(anna.role);
   ASSERT_TRUE(EmailSignature::SetEmailSignature("", "default"));
-  EXPECT_EQ(setupValue(QString("select html is null from signatures where personen_id = %1").arg(anna.personId)), "t");
+  EXPECT_EQ(plainValue(QString("select html is null from signatures where personen_id = %1").arg(anna.personId)), "t");
   EXPECT_EQ(EmailSignature::getEmailSignature("default"), "");
   EXPECT_TRUE(mUI->messages().empty());
 }

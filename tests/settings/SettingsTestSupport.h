@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlainQuery.h"
 #include "TestDatabase.h"
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
@@ -14,7 +15,6 @@
 
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 
 // Failures show texts as texts.
 QT_BEGIN_NAMESPACE
@@ -55,24 +55,6 @@ struct TestUser
   qint64 personId = 0;
 };
 
-// The first value of a query run as the setup role; empty without rows.
-inline QString setupValue(const QString& sql)
-{
-  static const PgConnPtr conn = TestDatabase::instance().connect();
-  PgResultPtr result(PQexec(conn.get(), sql.toUtf8().constData()));
-  const ExecStatusType status = PQresultStatus(result.get());
-  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-    throw std::runtime_error("setup query: " + std::string(PQresultErrorMessage(result.get())) + " in " +
-                             sql.toStdString());
-  return PQntuples(result.get()) > 0 ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
-}
-
-// The first value of a result; empty without rows.
-inline QString scalarOf(const PgResultPtr& result)
-{
-  return result && PQntuples(result.get()) > 0 ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
-}
-
 inline TestUser makeUser(const QString& name, bool admin = false)
 {
   QStringList groups{QStringLiteral("relavo_users")};
@@ -80,10 +62,10 @@ inline TestUser makeUser(const QString& name, bool admin = false)
     groups << QStringLiteral("relavo_admin");
   TestUser user;
   user.role = TestDatabase::instance().createLoginRole(name, kUserPassword, groups);
-  user.personId = setupValue(QStringLiteral("insert into personen (vorname, nachname) values (%1, 'Test') returning id")
+  user.personId = plainValue(QStringLiteral("insert into personen (vorname, nachname) values (%1, 'Test') returning id")
                                .arg(StringExtensions::getAsSQLFriendlyString(name)))
                     .toLongLong();
-  setupValue(QStringLiteral("insert into rvusers (name, personen_id) values (%1, %2)")
+  plainValue(QStringLiteral("insert into rvusers (name, personen_id) values (%1, %2)")
                .arg(StringExtensions::getAsSQLFriendlyString(user.role))
                .arg(user.personId));
   return user;

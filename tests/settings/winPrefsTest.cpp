@@ -55,9 +55,9 @@ protected:
   void SetUp() override
   {
     PrefsTest::SetUp();
-    setupValue("delete from smtpmailservers");
-    setupValue("delete from signatures");
-    setupValue("update rv_customers set unsubscribeurl = 'https://example.org/abmelden' where id = 1");
+    plainValue("delete from smtpmailservers");
+    plainValue("delete from signatures");
+    plainValue("update rv_customers set unsubscribeurl = 'https://example.org/abmelden' where id = 1");
   }
   void TearDown() override
   {
@@ -66,7 +66,7 @@ protected:
     PrefsTest::TearDown();
   }
   bool prefsFileExists() const { return QFileInfo::exists(PrefsFilePath()); }
-  QString stored(const QString& sql) { return setupValue(sql); }
+  QString stored(const QString& sql) { return plainValue(sql); }
   static QToolButton* button(winPrefs& w, QAction* item)
   {
     return qobject_cast<QToolButton*>(w.TB_Prefs1->widgetForAction(item));
@@ -75,8 +75,9 @@ protected:
 
 QString ServerRows()
 {
-  return setupValue("select string_agg(concat_ws('|', coalesce(address, '-'), coalesce(username, '-'), "
-                    "coalesce(password, '-'), port, usessl), ' ; ' order by id) from smtpmailservers");
+  return plainValue(
+    "select string_agg(concat_ws('|', coalesce(address, '-'), coalesce(username, '-'), "
+    "coalesce(password, '-'), port, usessl), ' ; ' order by id) from smtpmailservers");
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ TEST_F(winPrefsTest, PagesAndHeights)
     int page;
     int height;
   };
-  const Step steps[] = {{w.TI_Signature, 3, 380}, {w.TI_Signature, 3, 380}, {w.TI_User, 2, 252},
+  const Step steps[] = {{w.TI_Signature, 3, 380},  {w.TI_Signature, 3, 380}, {w.TI_User, 2, 252},
                         {w.TI_MailServer, 1, 252}, {w.TI_Signature, 3, 380}, {w.TI_Unsubscribe, 4, 252},
                         {w.TI_General, 0, 252}};
   const int top = w.geometry().top();
@@ -186,7 +187,7 @@ TEST_F(winPrefsTest, GeneralSettingsLoadedAndSaved)
 TEST_F(winPrefsTest, CancelChangesNothing)
 {
   const TestUser admin = makeUser("abbrechen", true);
-  setupValue("insert into smtpmailservers (address, username) values ('a.example', 'anna')");
+  plainValue("insert into smtpmailservers (address, username) values ('a.example', 'anna')");
   const QString before = ServerRows();
   logIn(admin.role);
   winPrefs w;
@@ -218,8 +219,9 @@ TEST_F(winPrefsTest, CancelChangesNothing)
 TEST_F(winPrefsTest, MailServers)
 {
   const TestUser user = makeUser("mailserver");
-  setupValue("insert into smtpmailservers (address, username, password, port, usessl) values "
-             "('a.example', 'anna', 'pa', 465, true), ('b.example', 'bert', null, 25, false)");
+  plainValue(
+    "insert into smtpmailservers (address, username, password, port, usessl) values "
+    "('a.example', 'anna', 'pa', 465, true), ('b.example', 'bert', null, 25, false)");
   logIn(user.role);
   winPrefs w;
   w.show();
@@ -287,7 +289,7 @@ TEST_F(winPrefsTest, MailServers)
 TEST_F(winPrefsTest, MailServerAccountFields)
 {
   const TestUser user = makeUser("konto");
-  setupValue("insert into smtpmailservers (address, password, port) values ('a.example', 'alt', 25)");
+  plainValue("insert into smtpmailservers (address, password, port) values ('a.example', 'alt', 25)");
   logIn(user.role);
   winPrefs w;
   w.show();
@@ -397,7 +399,7 @@ TEST_F(winPrefsTest, SignatureAndUnsubscribePage)
 {
   const TestUser user = makeUser("signatur");
   const TestUser admin = makeUser("signatur admin", true);
-  setupValue(QString("insert into signatures (personen_id, name, html) values (%1, 'default', '<p>Alt</p>')")
+  plainValue(QString("insert into signatures (personen_id, name, html) values (%1, 'default', '<p>Alt</p>')")
                .arg(user.personId));
 
   logIn(user.role);
@@ -452,8 +454,8 @@ TEST_F(winPrefsTest, SignatureEditorRequests)
   ASSERT_EQ(editors.size(), 1u);
   FakeEditor& editor = *editors[0];
   EXPECT_FALSE(editor.mFullPage) << "the reduced page";
-  for (const char* title : {"init 2nd part", "custimage1", "custimage1", "link2", "link2", "link1", "error: x line:3 url:y",
-                            "custimage3"})
+  for (const char* title :
+       {"init 2nd part", "custimage1", "custimage1", "link2", "link2", "link1", "error: x line:3 url:y", "custimage3"})
     editor.pageSetsTitle(QString::fromLatin1(title));
   EXPECT_FALSE(editor.mInitFinished);
   editor.pageSetsTitle("init finished");
