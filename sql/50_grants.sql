@@ -55,6 +55,9 @@ BEGIN
 END
 $$;
 
+-- Countries, regions and cities are reference data: users read them, administrators keep them.
+REVOKE INSERT, UPDATE, DELETE ON countries, regionen, cities FROM relavo_users;
+
 -- Preferences: SMTP servers, signatures. A server's password is read only through
 -- f_smtpmailservers_password; users may write it (insert, update) but not select it.
 REVOKE SELECT ON smtpmailservers FROM relavo_users;
