@@ -2,6 +2,7 @@
 
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/cUnitOfWork.h"
+#include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
 #include "settings/EmailSignature.h"
 #include "settings/Preferences.h"
@@ -36,7 +37,6 @@ namespace {
 QPointer<winPrefs> gShared;
 QPointer<QAction> gPreferencesMenuItem;
 winPrefs::EditorFactory gEditorFactory;
-QString gSupportAddress;
 
 const QString kRevealTip = QStringLiteral("aktuelles Passwort anzeigen");
 const QString kHideTip = QStringLiteral("aktuelles Passwort verbergen");
@@ -138,8 +138,6 @@ void winPrefs::PreferencesCommand()
 void winPrefs::setPreferencesMenuItem(QAction* item) { gPreferencesMenuItem = item; }
 
 void winPrefs::setSignatureEditorFactory(EditorFactory factory) { gEditorFactory = std::move(factory); }
-
-void winPrefs::setSupportAddress(const QString& address) { gSupportAddress = address; }
 
 // Building --------------------------------------------------------------------------------------
 
@@ -444,7 +442,8 @@ bool winPrefs::SavePassword()
   } catch (const DatabaseConnectionNotAvailableException&) {
     throw;
   } catch (const DatabaseException& e) {
-    const QString whom = gSupportAddress.isEmpty() ? QStringLiteral("Ihren Administrator.") : gSupportAddress;
+    const QString support = InstallationSettings::value(InstallationSettings::Key::SupportEmailAddress);
+    const QString whom = support.isEmpty() ? QStringLiteral("Ihren Administrator.") : support;
     UIStuff::gMessageWithinParentWindow(
       QStringLiteral("Das Passwort konnte nicht geändert werden. Bitte wenden Sie sich an ") + whom, this, 0);
     UIStuff::gMessage(e.message());

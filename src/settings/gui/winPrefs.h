@@ -56,8 +56,6 @@ public:
   // The editor of the signature page; by default the HTML source in a text field.
   using EditorFactory = std::function<IF_HTMLEditor*(QWidget* parent)>;
   static void setSignatureEditorFactory(EditorFactory factory);
-  // Named in the message when a password change is refused.
-  static void setSupportAddress(const QString& address);
 
   // IF_PasswordPage: switches to the password page and shows the message in red.
   void ShowPasswordError(const QString& message) override;
