@@ -39,7 +39,11 @@ TEST(ArrayExtensions, NavigationOverAMixedList)
     {"previous without current", [&] { return PreviousModelID(&ids, std::nullopt, jobs); }, "none"},
     {"next from another table's id", [&] { return NextModelID(&ids, id("companyunits:7"), jobs); }, "jobs:9"},
     {"empty filter lets nothing pass", [&] { return FirstModelID(&ids, {}); }, "none"},
-    {"filter of two tables", [&] { return LastModelID(&ids, {"companyunits", "personen"}); }, "companyunits:7"},
+    {"filter of two tables",
+     [&] {
+       return LastModelID(&ids, {"companyunits", "personen"});
+     },
+     "companyunits:7"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(text(c.search()), c.expected) << c.name;

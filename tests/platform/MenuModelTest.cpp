@@ -135,9 +135,15 @@ TEST(MenuModel, ShortcutsAsTheMenusWriteThem)
     const char* written;
     const char* bound;
   } cases[] = {
-    {"Cmd+F", "Ctrl+F"},          {"Cmd+Shift+N", "Ctrl+Shift+N"}, {"Cmd-BACKSPACE", "Ctrl+Backspace"},
-    {"Cmd+Del", "Ctrl+Del"},      {"Cmd+z", "Ctrl+Z"},             {"M", "Ctrl+M"},
-    {"Cmd+,", "Ctrl+,"},          {"Cmd+1", "Ctrl+1"},             {"", ""},
+    {"Cmd+F", "Ctrl+F"},
+    {"Cmd+Shift+N", "Ctrl+Shift+N"},
+    {"Cmd-BACKSPACE", "Ctrl+Backspace"},
+    {"Cmd+Del", "Ctrl+Del"},
+    {"Cmd+z", "Ctrl+Z"},
+    {"M", "Ctrl+M"},
+    {"Cmd+,", "Ctrl+,"},
+    {"Cmd+1", "Ctrl+1"},
+    {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);

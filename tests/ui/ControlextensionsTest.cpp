@@ -58,7 +58,8 @@ TEST(RecentItems, MalformedEntriesAreSkipped)
   } cases[] = {
     {"empty text", "", {}},
     {"entry without §§", "Foo$$B" + s + "companies:2", {"B=companies:2"}},
-    {"id without colon", "A" + s + "personen:1$$X" + s + "personen7$$B" + s + "companies:2",
+    {"id without colon",
+     "A" + s + "personen:1$$X" + s + "personen7$$B" + s + "companies:2",
      {"A=personen:1", "B=companies:2"}},
     {"pieces after the second ignored", "A" + s + "jobs:5" + s + "Rest", {"A=jobs:5"}},
     // A menu text holding "$$" is cut there; the piece before it has no "§§" and is lost.
@@ -85,8 +86,8 @@ TEST(RecentItems, ChoosingAnEntryHandsItsTagToTheOpener)
   MenuItem menu;
   Controlextensions::RestoreRecentItemsFromText(menu, "A\u00A7\u00A7personen:1");
   QStringList opened;
-  const auto before = OpenRecentMenuItem::SetOpener(
-    [&](const QVariant& tag) { opened << tag.value<cModelID>().stringValue(); });
+  const auto before =
+    OpenRecentMenuItem::SetOpener([&](const QVariant& tag) { opened << tag.value<cModelID>().stringValue(); });
   EXPECT_TRUE(menu.Item(0)->Choose());
   EXPECT_EQ(opened, QStringList{"personen:1"});
   OpenRecentMenuItem::SetOpener(before);

@@ -16,6 +16,9 @@ QImage fromBase64(const QString& text)
 
 QImage getAsPictureFromBinaryString(const cRecordSet& rs, int column) { return fromBase64(rs.stringValue(column)); }
 
-QImage getAsPictureFromBinaryString(const cRecordSet& rs, const QString& name) { return fromBase64(rs.stringValue(name)); }
+QImage getAsPictureFromBinaryString(const cRecordSet& rs, const QString& name)
+{
+  return fromBase64(rs.stringValue(name));
+}
 
 }  // namespace RecordSetPictures

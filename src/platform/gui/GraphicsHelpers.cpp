@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace GraphicsHelpers {
@@ -59,12 +60,9 @@ QPixmap getIconForTableName(const QString& tableName, int)
     const char* table;
     QPixmap (*picture)();
   } kIcons[] = {
-    {"personen", NamedPictures::pic_Person16},
-    {"jobs", NamedPictures::pic_Job16},
-    {"companyunits", NamedPictures::pic_CompanyUnit16},
-    {"clippings_companies", NamedPictures::pic_CompanyUnit16},
-    {"companies", NamedPictures::pic_Company16},
-    {"projects", NamedPictures::pic_project_16},
+    {"personen", NamedPictures::pic_Person16},          {"jobs", NamedPictures::pic_Job16},
+    {"companyunits", NamedPictures::pic_CompanyUnit16}, {"clippings_companies", NamedPictures::pic_CompanyUnit16},
+    {"companies", NamedPictures::pic_Company16},        {"projects", NamedPictures::pic_project_16},
     {"workunits", NamedPictures::pic_clock_16},
   };
   for (const auto& icon : kIcons) {
@@ -78,8 +76,9 @@ void drawStringCentered(QPainter& context, const QString& text, int x, int leftI
 {
   const QFontMetricsF metrics(context.font());
   const int band = contextWidth(context) - leftInset - rightInset;
+  // A text wider than the band starts at its left inset; it is cut at the band's end.
   if (x == -1)
-    x = leftInset + cut(band - metrics.horizontalAdvance(text)) / 2;
+    x = leftInset + std::max(0, cut(band - metrics.horizontalAdvance(text))) / 2;
   const int y = cut(cut(contextHeight(context) - metrics.height()) / 2 + metrics.ascent());
   const QString shown = metrics.elidedText(text, Qt::ElideRight, band);
   if (shadow) {
@@ -97,7 +96,8 @@ int drawBadge(QPainter& context, const QString& text, const QColor& fillColour, 
   const QFont font = context.font();
   const QFontMetricsF metrics(font);
   const bool singleCharacter = text.size() == 1;
-  const int width = cut(metrics.horizontalAdvance(text) + kBadgePadding) + (singleCharacter ? kBadgeSingleCharacterExtra : 0);
+  const int width =
+    cut(metrics.horizontalAdvance(text) + kBadgePadding) + (singleCharacter ? kBadgeSingleCharacterExtra : 0);
   const int height = cut(metrics.height() + kBadgeHeightPadding);
   const int left = contextWidth(context) - rightInset - width;
   const int top = (contextHeight(context) - height) / 2;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QStandardPaths>
 
 namespace NamedPictures {
 
@@ -19,7 +20,7 @@ constexpr Picture kPictures[] = {
   {"pic_Person16", "user-identity", 16},
   {"pic_Job16", "x-office-contact", 16},
   {"pic_CompanyUnit16", "group", 16},
-  {"pic_Company16", "go-home", 16},
+  {"pic_Company16", "view-bank", 16},
   {"pic_project_16", "project-development", 16},
   {"pic_clock_16", "chronometer", 16},
 };
@@ -33,10 +34,18 @@ QHash<QString, QPixmap>& loaded()
 
 void EnsureIconThemeFallback()
 {
+  // Without a desktop platform theme (offscreen, a bare X session) Qt looks in no icon folder.
+  QStringList searchPaths = QIcon::themeSearchPaths();
+  for (const QString& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                         QStandardPaths::LocateDirectory)) {
+    if (!searchPaths.contains(folder))
+      searchPaths.append(folder);
+  }
+  if (searchPaths != QIcon::themeSearchPaths())
+    QIcon::setThemeSearchPaths(searchPaths);
   const QString fallback = QIcon::fallbackThemeName();
   if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
-  // Without a desktop (offscreen, a bare X session) there is no theme at all.
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
     QIcon::setThemeName(QStringLiteral("breeze"));
 }

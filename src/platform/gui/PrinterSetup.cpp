@@ -46,8 +46,7 @@ QString PrinterSetup::SetupString() const
   setup.insert(QLatin1String("orientation"), mLayout.orientation() == QPageLayout::Landscape
                                                ? QLatin1String("landscape")
                                                : QLatin1String("portrait"));
-  setup.insert(QLatin1String("margins"),
-               QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()});
+  setup.insert(QLatin1String("margins"), QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()});
   return QString::fromUtf8(QJsonDocument(setup).toJson(QJsonDocument::Compact));
 }
 

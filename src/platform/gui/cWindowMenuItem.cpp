@@ -44,10 +44,7 @@ cNotifyingMenuItem* cWindowMenuItem::fixedEntry(const QString& name) const
   return notifying;
 }
 
-cNotifyingMenuItem* cWindowMenuItem::WindowZoomWindow() const
-{
-  return fixedEntry(QStringLiteral("WindowZoomWindow"));
-}
+cNotifyingMenuItem* cWindowMenuItem::WindowZoomWindow() const { return fixedEntry(QStringLiteral("WindowZoomWindow")); }
 
 cNotifyingMenuItem* cWindowMenuItem::WindowMinimizeWindow() const
 {
@@ -107,8 +104,8 @@ void cWindowMenuItem::RemoveWindowFromMenu(QWidget* window)
 
 void cWindowMenuItem::removeListing(const QWidget* key)
 {
-  const auto found = std::find_if(WindowHandlerMap.begin(), WindowHandlerMap.end(),
-                                  [key](const Listing& l) { return l.key == key; });
+  const auto found =
+    std::find_if(WindowHandlerMap.begin(), WindowHandlerMap.end(), [key](const Listing& l) { return l.key == key; });
   if (found == WindowHandlerMap.end())
     return;
   const Listing listing = *found;
