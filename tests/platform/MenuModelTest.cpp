@@ -5,6 +5,7 @@
 #include "platform/gui/AbstractMenuHandler.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBarView.h"
+#include "platform/gui/MenuRouter.h"
 #include "platform/gui/cNotifyingMenuItem.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 // The texts of a view's menu, submenus as "title>".
@@ -77,6 +80,17 @@ protected:
   }
 };
 using Mode = TestHandler::Mode;
+
+class RecordingRouter : public MenuRouter
+{
+public:
+  bool Route(MenuItem& item) override
+  {
+    routed << item.Name();
+    return true;
+  }
+  QStringList routed;
+};
 }  // namespace
 
 TEST(MenuModel, OneBarShownByTwoWindowsFollowsEveryChange)
@@ -169,11 +183,9 @@ TEST(MenuModel, OpeningAMenuRunsTheEnablingPassOfItsItems)
 TEST(MenuModel, AChoiceGoesToTheItemThenToTheRouter)
 {
   CountingItem item("Drucken", "BearbeitenDrucken");
-  QStringList routed;
-  const MenuItem::Router before = MenuItem::SetRouter([&](MenuItem& chosen) {
-    routed << chosen.Name();
-    return true;
-  });
+  auto router = std::make_shared<RecordingRouter>();
+  std::optional<MenuRouter::Scoped> installedRouter(router);
+  const QStringList& routed = router->routed;
 
   item.action()->trigger();
   EXPECT_EQ(item.passes, 1);  // a shortcut chooses without opening the menu
@@ -192,9 +204,9 @@ TEST(MenuModel, AChoiceGoesToTheItemThenToTheRouter)
   ASSERT_EQ(ui->messages().size(), 1u);
   EXPECT_TRUE(ui->messages().front().message.contains("kaputt"));
 
-  MenuItem::SetRouter(before);
+  installedRouter.reset();
   MenuItem plain("Nichts");
-  EXPECT_FALSE(plain.Choose());
+  EXPECT_FALSE(plain.Choose());  // no router: nothing handles it
 }
 
 TEST(NotifyingMenuItem, WithoutHandlersNothingIsClaimedOrHandled)

@@ -58,9 +58,8 @@ private:
     const auto found = mAnswers.constFind(path);
     const QByteArray status = found == mAnswers.constEnd() ? "404 Not Found" : "200 OK";
     const Answer a = found == mAnswers.constEnd() ? Answer{"text/plain", "nicht da"} : found.value();
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + a.contentType +
-                  "\r\nContent-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                  a.body);
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + a.contentType + "\r\nContent-Length: " +
+                  QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
     socket->disconnectFromHost();
   }
 
@@ -169,8 +168,8 @@ TEST_F(Pictures, FromALocalWebServer)
     EXPECT_TRUE(PictureExtension::getFromURL(f.url, 1).isNull());
     EXPECT_LT(clock.elapsed(), 10000);
     ASSERT_EQ(ui->messages().size(), before + 1);
-    EXPECT_EQ(ui->messages().back().message, "Es gab ein Problem mit dem Bild unter der Adresse " + f.url +
-                                               ".\nError:" + QString::number(f.code));
+    EXPECT_EQ(ui->messages().back().message,
+              "Es gab ein Problem mit dem Bild unter der Adresse " + f.url + ".\nError:" + QString::number(f.code));
   }
 }
 

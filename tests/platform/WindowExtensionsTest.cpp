@@ -1,6 +1,7 @@
 // Window helpers in real widgets: toolbar height, keeping a window reachable on injected screens,
 // the order of the open windows.
 #include "foundation/NilObjectException.h"
+#include "platform/gui/ScreenAreas.h"
 #include "platform/gui/WindowExtensions.h"
 
 #include <QMainWindow>
@@ -10,16 +11,10 @@
 
 namespace {
 // Installs a list of screens for one test.
-class InjectedScreens
+class InjectedScreens : public ScreenAreas::Scoped
 {
 public:
-  explicit InjectedScreens(QList<QRect> screens)
-    : mBefore(WindowExtensions::SetScreenSource([screens] { return screens; }))
-  {}
-  ~InjectedScreens() { WindowExtensions::SetScreenSource(mBefore); }
-
-private:
-  WindowExtensions::ScreenSource mBefore;
+  explicit InjectedScreens(QList<QRect> screens) : Scoped(std::make_shared<FixedScreenAreas>(std::move(screens))) {}
 };
 
 // A window with toolbars of the given heights; a negative height is a hidden toolbar.

@@ -3,6 +3,7 @@
 #include "db/cModelID.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/OpenRecentMenuItem.h"
+#include "platform/gui/RecentRecordOpener.h"
 #include "ui/controls/Controlextensions.h"
 
 #include <QAction>
@@ -13,6 +14,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+class RecordingOpener : public RecentRecordOpener
+{
+public:
+  void Open(const QVariant& tag) override { opened << tag.value<cModelID>().stringValue(); }
+  QStringList opened;
+};
+
 MenuItem* addRecent(MenuItem& menu, const QString& text, const QString& id)
 {
   return Controlextensions::append(menu, text, QVariant::fromValue(cModelID(id)));
@@ -85,12 +93,12 @@ TEST(RecentItems, ChoosingAnEntryHandsItsTagToTheOpener)
 {
   MenuItem menu;
   Controlextensions::RestoreRecentItemsFromText(menu, "A\u00A7\u00A7personen:1");
-  QStringList opened;
-  const auto before =
-    OpenRecentMenuItem::SetOpener([&](const QVariant& tag) { opened << tag.value<cModelID>().stringValue(); });
-  EXPECT_TRUE(menu.Item(0)->Choose());
-  EXPECT_EQ(opened, QStringList{"personen:1"});
-  OpenRecentMenuItem::SetOpener(before);
+  auto opener = std::make_shared<RecordingOpener>();
+  {
+    RecentRecordOpener::Scoped installed(opener);
+    EXPECT_TRUE(menu.Item(0)->Choose());
+  }
+  EXPECT_EQ(opener->opened, QStringList{"personen:1"});
   EXPECT_TRUE(menu.Item(0)->Choose());  // handled even when nothing opens
 }
 

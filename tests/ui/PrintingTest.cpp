@@ -60,8 +60,8 @@ void answerPageSetup(const char* orientation, bool confirm)
 TEST(PrinterSetup, SetupTextRoundTripOnOneLine)
 {
   PrinterSetup setup;
-  setup.SetPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(12, 15, 12, 20),
-                                  QPageLayout::Millimeter));
+  setup.SetPageLayout(
+    QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(12, 15, 12, 20), QPageLayout::Millimeter));
   setup.SetPrinterName("Büro\tDrucker\r\n2");
   const QString text = setup.SetupString();
   EXPECT_FALSE(text.contains('\t') || text.contains('\r') || text.contains('\n')) << text.toStdString();

@@ -1,19 +1,13 @@
 #include "MenuItem.h"
 
+#include "MenuRouter.h"
+
 #include "foundation/ExceptionHelpers.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QKeySequence>
 #include <QRegularExpression>
-
-namespace {
-MenuItem::Router& installedRouter()
-{
-  static MenuItem::Router router;
-  return router;
-}
-}  // namespace
 
 MenuItem::MenuItem(const QString& text, const QString& name) : mName(name), mAction(new QAction(this))
 {
@@ -126,15 +120,8 @@ bool MenuItem::Choose()
 {
   if (Action())
     return true;
-  const Router& router = installedRouter();
-  return router && router(*this);
-}
-
-MenuItem::Router MenuItem::SetRouter(Router router)
-{
-  Router before = std::move(installedRouter());
-  installedRouter() = std::move(router);
-  return before;
+  const std::shared_ptr<MenuRouter> router = MenuRouter::current();
+  return router && router->Route(*this);
 }
 
 void MenuItem::chosen()

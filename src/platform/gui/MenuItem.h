@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,13 +72,9 @@ public:
   virtual void EnableMenu() {}
   // The item's own action; true when it handled the choice.
   virtual bool Action() { return false; }
-  // What choosing the item does: its own action, and when that does not handle it, the router
-  // that the application installs (handlers found by item name). True when handled.
+  // What choosing the item does: its own action, and when that does not handle it, the installed
+  // MenuRouter (handlers found by item name). True when handled.
   bool Choose();
-
-  // The routing of choices that items do not handle themselves. Returns the router before.
-  using Router = std::function<bool(MenuItem&)>;
-  static Router SetRouter(Router router);
 
   // The key sequence of a menu shortcut: Cmd stands for Ctrl, "-" and "+" both join the keys,
   // and a key without any modifier is bound with Ctrl, as the menus of the program expect.

@@ -1,23 +1,10 @@
 #include "OpenRecentMenuItem.h"
 
-namespace {
-OpenRecentMenuItem::Opener& installedOpener()
-{
-  static OpenRecentMenuItem::Opener opener;
-  return opener;
-}
-}  // namespace
-
-OpenRecentMenuItem::Opener OpenRecentMenuItem::SetOpener(Opener opener)
-{
-  Opener before = std::move(installedOpener());
-  installedOpener() = std::move(opener);
-  return before;
-}
+#include "RecentRecordOpener.h"
 
 bool OpenRecentMenuItem::Action()
 {
-  if (const Opener& opener = installedOpener())
-    opener(Tag());
+  if (const std::shared_ptr<RecentRecordOpener> opener = RecentRecordOpener::current())
+    opener->Open(Tag());
   return true;
 }

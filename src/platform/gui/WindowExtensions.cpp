@@ -3,38 +3,19 @@
 #include "MenuBar.h"
 #include "MenuBarExtensions.h"
 #include "MenuBars.h"
+#include "ScreenAreas.h"
 #include "WindowList.h"
 #include "cNotifyingMenuItem.h"
 #include "cWindowMenuItem.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/NilObjectException.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QToolBar>
 #include <QWidget>
 
 namespace WindowExtensions {
 
 namespace {
-ScreenSource& installedScreens()
-{
-  static ScreenSource source;
-  return source;
-}
-
-QList<QRect> qtScreens()
-{
-  QList<QRect> areas;
-  if (QScreen* primary = QGuiApplication::primaryScreen())
-    areas.append(primary->availableGeometry());
-  for (QScreen* screen : QGuiApplication::screens()) {
-    if (screen != QGuiApplication::primaryScreen())
-      areas.append(screen->availableGeometry());
-  }
-  return areas;
-}
-
 void requireWindow(const QWidget* window, const char* operation)
 {
   if (!window)
@@ -52,19 +33,6 @@ QRect screenOf(const QWidget* window, const QList<QRect>& screens)
   return screens.isEmpty() ? QRect() : screens.first();
 }
 }  // namespace
-
-ScreenSource SetScreenSource(ScreenSource source)
-{
-  ScreenSource before = std::move(installedScreens());
-  installedScreens() = std::move(source);
-  return before;
-}
-
-QList<QRect> Screens()
-{
-  const ScreenSource& source = installedScreens();
-  return source ? source() : qtScreens();
-}
 
 void registerToWindowMenu(QWidget* window, cWindowMenuItem* windowMenu)
 {
@@ -118,7 +86,7 @@ int getToolbarHeight(const QWidget* window)
 void PushWindowIntoScreenAreaIfNecessary(QWidget* window)
 {
   requireWindow(window, "PushWindowIntoScreenAreaIfNecessary");
-  const QList<QRect> screens = Screens();
+  const QList<QRect> screens = ScreenAreas::current()->Areas();
   const int minimumTop = screenOf(window, screens).top() + getToolbarHeight(window) + kClearanceBelowToolbar;
   QRect geometry = window->geometry();
   if (geometry.top() < minimumTop) {

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QList>
-#include <QRect>
 #include <QString>
-
-#include <functional>
 
 class cWindowMenuItem;
 class QWidget;
@@ -19,12 +15,6 @@ constexpr int kClearanceBelowToolbar = 40;
 // The height counted for a visible toolbar that reports none.
 constexpr int kToolbarHeightWhenUnknown = 71;
 
-// The usable areas of the attached screens, the primary one first. Tests install their own.
-using ScreenSource = std::function<QList<QRect>()>;
-// Installs a source (an empty one restores Qt's screens) and returns the one before.
-ScreenSource SetScreenSource(ScreenSource source);
-QList<QRect> Screens();
-
 // Lists the window in the given Window menu, or in the main menu bar's "WindowMenu" when none is
 // given; raises NilObjectException when the main menu bar has no Window menu yet.
 void registerToWindowMenu(QWidget* window, cWindowMenuItem* windowMenu = nullptr);
@@ -38,7 +28,8 @@ void SetModified(QWidget* window, bool modified);
 // The height of the first toolbar of the window that is not hidden; 0 without one.
 int getToolbarHeight(const QWidget* window);
 // Moves the window's top below its toolbar's clearance on the screen it lies on, and with only
-// one screen attached shrinks a window taller than that screen to its minimum height.
+// one screen attached shrinks a window taller than that screen to its minimum height. The screens
+// are those of the installed ScreenAreas.
 void PushWindowIntoScreenAreaIfNecessary(QWidget* window);
 bool HasToolbar(const QWidget* window);
 bool IsFrontmost(const QWidget* window);
