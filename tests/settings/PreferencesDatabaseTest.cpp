@@ -96,8 +96,8 @@ TEST_F(PreferencesDatabaseTest, PasswordChangeSendsOnlyAVerifier)
   const TestUser anna = makeUser("Anna Passwort");
   const TestUser bert = makeUser("Bert Passwort");
   const QString newPassword = QStringLiteral("Neu'\"\\ Pässwort");
-  plainValue(QString("alter role \"%1\" set log_statement = 'all'").arg(anna.role));
-  const QString logSize = plainValue("select coalesce((select size from pg_stat_file('server.log', true)), -1)");
+  superuserValue(QString("alter role \"%1\" set log_statement = 'all'").arg(anna.role));
+  const QString logSize = superuserValue("select coalesce((select size from pg_stat_file('server.log', true)), -1)");
 
   logIn(anna.role);
   {
@@ -110,15 +110,15 @@ TEST_F(PreferencesDatabaseTest, PasswordChangeSendsOnlyAVerifier)
   EXPECT_TRUE(canLogIn(anna.role, newPassword));
   EXPECT_FALSE(canLogIn(anna.role, kUserPassword));
   EXPECT_TRUE(canLogIn(bert.role, kUserPassword));
-  EXPECT_EQ(plainValue(QString("select rolpassword like 'SCRAM-SHA-256$%' from pg_authid where rolname = '%1'")
-                         .arg(QString(anna.role).replace('\'', "''"))),
+  EXPECT_EQ(superuserValue(QString("select rolpassword like 'SCRAM-SHA-256$%' from pg_authid where rolname = '%1'")
+                             .arg(QString(anna.role).replace('\'', "''"))),
             "t");
 
   if (logSize.toLongLong() < 0) {
     GTEST_SKIP() << "the test server writes no server.log to read back";
   }
-  plainValue("select pg_sleep(0.2)");
-  const QString logged = plainValue(QString("select pg_read_file('server.log', %1, 10000000)").arg(logSize));
+  superuserValue("select pg_sleep(0.2)");
+  const QString logged = superuserValue(QString("select pg_read_file('server.log', %1, 10000000)").arg(logSize));
   EXPECT_TRUE(logged.contains("ALTER ROLE CURRENT_USER PASSWORD E'SCRAM-SHA-256$")) << logged.toStdString();
   EXPECT_FALSE(logged.contains(newPassword));
   EXPECT_FALSE(logged.contains(QStringLiteral("Pässwort")));

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 // Failures show texts as texts.
 QT_BEGIN_NAMESPACE
@@ -82,13 +83,18 @@ inline std::shared_ptr<cPGDatabase> logIn(const QString& role, const QString& pa
 // Whether the login gets in with the password, on a connection of its own.
 inline bool canLogIn(const QString& role, const QString& password)
 {
-  TestDatabase& db = TestDatabase::instance();
-  const QByteArray port = QByteArray::number(db.port());
-  const QByteArray host = db.host().toUtf8(), name = db.databaseName().toUtf8(), user = role.toUtf8(),
-                   pw = password.toUtf8();
-  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-  const char* values[] = {host.constData(), port.constData(), name.constData(),
-                          user.constData(), pw.constData(),   nullptr};
-  const PgConnPtr conn(PQconnectdbParams(keys, values, 0));
-  return PQstatus(conn.get()) == CONNECTION_OK;
+  try {
+    TestDatabase::instance().connectAs(role, password);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+// The first value of a query run as the cluster's setup role, a superuser, for what only it may
+// see or set: role passwords, per-role server settings, the server log.
+inline QString superuserValue(const QString& sql)
+{
+  static const PgConnPtr conn = TestDatabase::instance().connectAs(TestDatabase::instance().setupUser(), QString());
+  return scalar(queryOn(conn.get(), sql));
 }
