@@ -1,5 +1,7 @@
 #include "ui/controls/BufferedCanvas.h"
 
+#include "foundation/SystemInfo.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -31,13 +33,19 @@ protected:
   }
 };
 
-struct VersionScope
+class FixedSystem : public SystemInfo
 {
-  explicit VersionScope(std::optional<int> version)
-  {
-    BufferedCanvas::setSystemVersionQuery([version] { return version; });
-  }
-  ~VersionScope() { BufferedCanvas::setSystemVersionQuery({}); }
+public:
+  explicit FixedSystem(std::optional<int> version) : mVersion(version) {}
+  std::optional<int> versionValue() const override { return mVersion; }
+
+private:
+  std::optional<int> mVersion;
+};
+
+struct VersionScope : SystemInfo::Scoped
+{
+  explicit VersionScope(std::optional<int> version) : SystemInfo::Scoped(std::make_shared<FixedSystem>(version)) {}
 };
 }  // namespace
 

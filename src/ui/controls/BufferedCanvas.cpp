@@ -1,30 +1,14 @@
 #include "ui/controls/BufferedCanvas.h"
 
+#include "foundation/SystemInfo.h"
+
 #include <QPainter>
-
-namespace {
-BufferedCanvas::VersionQuery& versionQuery()
-{
-  static BufferedCanvas::VersionQuery query;
-  return query;
-}
-
-std::optional<int> systemVersion()
-{
-  if (versionQuery())
-    return versionQuery()();
-  return BufferedCanvas::kPlatformVersion;
-}
-}  // namespace
-
-void BufferedCanvas::setSystemVersionQuery(VersionQuery query) { versionQuery() = std::move(query); }
 
 BufferedCanvas::BufferedCanvas(QWidget* parent) : OpenedOnFirstShow<QWidget>(parent) {}
 
 void BufferedCanvas::Event_Open()
 {
-  const std::optional<int> version = systemVersion();
-  // A system that does not answer keeps the buffer.
+  const std::optional<int> version = SystemInfo::current()->versionValue();
   mBuffered = !(version && *version >= kFirstUnbufferedVersion);
   CanvasOpen();
 }

@@ -5,13 +5,11 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
-
 class QPainter;
 
 // A self-drawn control that may paint through an off-screen picture. It decides when it opens
-// whether the system needs that: only systems whose version value is below 0x1000 do. Qt already
+// whether the system needs that: only systems whose version value is below 0x1000 do, and one
+// that does not answer is taken to need it. Qt already
 // double-buffers every widget, so on this platform the canvas paints directly; the buffered path
 // stays for the version rule and for a system that reports an old version.
 //
@@ -22,15 +20,8 @@ class BufferedCanvas : public OpenedOnFirstShow<QWidget>
   Q_OBJECT
 
 public:
-  // Version values hold one digit in each group of four bits (10.6.8 reads as 0x1068).
+  // Systems from this version value on need no buffer (see SystemInfo).
   static constexpr int kFirstUnbufferedVersion = 0x1000;
-  // What this platform answers: a system that composes its windows itself.
-  static constexpr int kPlatformVersion = 0x1000;
-
-  // The system's version value, or none when the system does not answer. Tests install their
-  // own; an empty query restores the platform's.
-  using VersionQuery = std::function<std::optional<int>()>;
-  static void setSystemVersionQuery(VersionQuery query);
 
   explicit BufferedCanvas(QWidget* parent = nullptr);
 
