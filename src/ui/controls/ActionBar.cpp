@@ -1,5 +1,6 @@
 #include "ui/controls/ActionBar.h"
 
+#include "platform/gui/GraphicsHelpers.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ApplicationCursor.h"
 
@@ -42,19 +43,6 @@ void fill(QPainter& g, int x, int y, int width, int height, QRgb colour)
 void vline(QPainter& g, int x, int y1, int y2, QRgb colour) { fill(g, x, y1, 1, y2 - y1 + 1, colour); }
 void hline(QPainter& g, int x1, int x2, int y, QRgb colour) { fill(g, x1, y, x2 - x1 + 1, 1, colour); }
 
-// One line of text centred in the band between the insets (x -1) or from x, centred vertically in
-// the whole height, shortened with an ellipsis to the band's width. The centring uses the width
-// of the shortened text, so a long text starts at the left inset instead of left of it.
-void drawStringCentered(QPainter& g, QSize area, const QString& text, int x, int leftInset, int rightInset)
-{
-  const QFontMetrics metrics = g.fontMetrics();
-  const int band = std::max(0, area.width() - leftInset - rightInset);
-  const QString shown = metrics.elidedText(text, Qt::ElideRight, band);
-  if (x == -1)
-    x = leftInset + (band - metrics.horizontalAdvance(shown)) / 2;
-  const int baseline = (area.height() - metrics.height()) / 2 + metrics.ascent();
-  g.drawText(x, baseline, shown);
-}
 }  // namespace
 
 ActionBar::ActionBar(QWidget* parent) : BufferedCanvas(parent)
@@ -463,7 +451,7 @@ void ActionBar::drawDisplayText(QPainter& g) const
   g.setPen(palette().color(QPalette::Active, QPalette::WindowText));
   // Custom buttons do not count: the text may run under them.
   const int leftMargin = kSlotWidth * (int(mHasAddButton) + int(mHasRemovebutton) + int(mHasActionMenu));
-  drawStringCentered(g, size(), mDisplayText, -1, leftMargin, 0);
+  GraphicsHelpers::drawStringCentered(g, mDisplayText, -1, leftMargin, 0, false);
 }
 
 void ActionBar::drawOutline(QPainter& g) const
