@@ -10,6 +10,8 @@ SET client_min_messages = warning;
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
 \ir 10_clippings_documents.sql
+\ir 11_modelcreatemoddata.sql
+\ir 12_detail_views.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 50_grants.sql
