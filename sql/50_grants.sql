@@ -54,3 +54,6 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- Countries, regions and cities are reference data: users read them, administrators keep them.
+REVOKE INSERT, UPDATE, DELETE ON countries, regionen, cities FROM relavo_users;

@@ -12,6 +12,9 @@ SET client_min_messages = warning;
 \ir 10_clippings_documents.sql
 \ir 11_modelcreatemoddata.sql
 \ir 12_detail_views.sql
+\ir 30_places.sql
+\ir 31_email_owner.sql
+\ir 32_places_data.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 50_grants.sql

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "db/cID.h"
+#include "foundation/InstalledService.h"
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 class IF_Model;
 
 // The logged-in user as the database and record layers ask it about rights. The login installs
-// it; before that (and in tests that install none) nobody may create, change or delete a record.
-// A user that does not answer a right refuses it.
-class IF_CurrentUser
+// it; before that (and in tests that install none) current() is nullptr and nobody may create,
+// change or delete a record. A user that does not answer a right refuses it.
+class IF_CurrentUser : public InstalledService<IF_CurrentUser>
 {
 public:
   virtual ~IF_CurrentUser() = default;
@@ -26,8 +26,4 @@ public:
   virtual QString Bezeichnung(bool /*singleLine*/) const { return QString(); }
   // The id of the user's person record; none when the login is no person.
   virtual std::optional<cID> PersonID() { return std::nullopt; }
-
-  static std::shared_ptr<IF_CurrentUser> current();
-  // Installs the user and returns the one installed before.
-  static std::shared_ptr<IF_CurrentUser> install(std::shared_ptr<IF_CurrentUser> user);
 };
