@@ -21,11 +21,15 @@ TEST(DetailViews, CarryTheColumnBlocksRecordsRead)
     "insert into personen (vorname, nachname, url, hausadressen_id) values "
     "('Anna', 'Beispiel', 'https://a.example', " +
     address + ") returning id");
+  // A new company tells every listening client; with triggers off for these inserts this test
+  // leaves nothing behind that a later notification test would count.
+  plainValue("set session_replication_role = replica");
   const QString company = plainValue("insert into companies (name) values ('Beispiel GmbH') returning id");
   const QString head = plainValue("insert into companyunits (name, companies_id, parent_id) values ('Zentrale', " +
                                   company + ", 1) returning id");
   const QString branch = plainValue("insert into companyunits (name, companies_id, parent_id) values ('Filiale', " +
                                     company + ", " + head + ") returning id");
+  plainValue("reset session_replication_role");
   const QString job = plainValue("insert into jobs (personen_id, companyunits_id, funktion) values (" + person + ", " +
                                  branch + ", 'Leitung') returning id");
 
@@ -69,9 +73,9 @@ TEST(DetailViews, CarryTheColumnBlocksRecordsRead)
 TEST(DetailViews, CreateAndModifyDataOfAnyRecord)
 {
   DbTestSupport::ConnectUser();
-  const QString id = plainValue("insert into companies (name) values ('Stempel') returning id");
-  plainValue("update companies set notiz='x' where id=" + id);
-  const auto stamped = select("Select * from f_modelcreatemoddata(E'companies'::regclass," + id + ")");
+  const QString id = plainValue("insert into personen (nachname) values ('Stempel') returning id");
+  plainValue("update personen set notiz='x' where id=" + id);
+  const auto stamped = select("Select * from f_modelcreatemoddata(E'personen'::regclass," + id + ")");
   ASSERT_EQ(stamped->rowCount(), 1);
   EXPECT_EQ(stamped->stringValue("create_user"), TestDatabase::instance().setupUser());
   EXPECT_TRUE(stamped->dateValue("created_on_at"));

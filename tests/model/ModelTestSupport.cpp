@@ -57,9 +57,14 @@ void prepareDatabase()
   l.personId =
     plainValue("insert into personen (vorname, nachname) values ('Anna', 'Beispiel') returning id").toLongLong();
   exec("insert into rvusers (name, personen_id) values ('" + l.role + "', " + QString::number(l.personId) + ")");
+}
+
+void connectAsLogin()
+{
+  if (DB::UserName() == login().role)
+    return;
   DB::reset();
-  TestDatabase::instance().pointDBModule(l.role, l.password);
-  DB::getUserConnection(true, true);
+  TestDatabase::instance().pointDBModule(login().role, login().password);
 }
 
 bool FakeUser::answer(bool granted, bool tell, const char* what)

@@ -63,8 +63,11 @@ struct Login
 };
 const Login& login();
 
-// Creates the tables, views and login once per program and connects the DB module as the login.
+// Creates the tables, views and login once per program.
 void prepareDatabase();
+// Points the DB module at the login unless it is there already (other suites of the program
+// point it elsewhere or reset it).
+void connectAsLogin();
 
 class FakeUser : public IF_CurrentUser
 {
@@ -158,7 +161,11 @@ class ModelTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite() { prepareDatabase(); }
-  void SetUp() override { mPreviousUser = IF_CurrentUser::install(mUser); }
+  void SetUp() override
+  {
+    connectAsLogin();
+    mPreviousUser = IF_CurrentUser::install(mUser);
+  }
   void TearDown() override { IF_CurrentUser::install(mPreviousUser); }
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
