@@ -263,7 +263,7 @@ TEST_F(Connection, ThreadsLosingTheConnectionTogether)
 TEST_F(Connection, FullServerGivesOneReconnect)
 {
   const QString limited = makeUserRole(QStringLiteral("limited"));
-  TestDatabase::instance().exec(QStringLiteral("alter role \"%1\" connection limit 1").arg(limited));
+  TestDatabase::instance().execAsSetupRole(QStringLiteral("alter role \"%1\" connection limit 1").arg(limited));
   auto holder = newConnection(limited);
   holder->connect();
   auto second = newConnection(limited);
