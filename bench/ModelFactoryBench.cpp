@@ -54,7 +54,7 @@ void prepare()
                          "from generate_series(1, %2) g")
             .arg(kTable)
             .arg(kRecords));
-  db.pointDBModule(db.setupUser());
+  db.pointDBModuleAtAdministrator();
   const auto first = DB::DB_Select("select min(id) from " + kTable);
   gFirstId = first->getAsInteger(1);
 }

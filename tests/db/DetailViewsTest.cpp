@@ -23,13 +23,19 @@ TEST(DetailViews, CarryTheColumnBlocksRecordsRead)
     address + ") returning id");
   // A new company tells every listening client; with triggers off for these inserts this test
   // leaves nothing behind that a later notification test would count.
-  plainValue("set session_replication_role = replica");
-  const QString company = plainValue("insert into companies (name) values ('Beispiel GmbH') returning id");
-  const QString head = plainValue("insert into companyunits (name, companies_id, parent_id) values ('Zentrale', " +
-                                  company + ", 1) returning id");
-  const QString branch = plainValue("insert into companyunits (name, companies_id, parent_id) values ('Filiale', " +
-                                    company + ", " + head + ") returning id");
-  plainValue("reset session_replication_role");
+  const QString company = "88001", head = "88002", branch = "88003";
+  TestDatabase::instance().execAsSetupRole(
+    "set session_replication_role = replica;"
+    "insert into companies (id, name) values (" +
+    company +
+    ", 'Beispiel GmbH');"
+    "insert into companyunits (id, name, companies_id, parent_id) values (" +
+    head + ", 'Zentrale', " + company +
+    ", 1),"
+    " (" +
+    branch + ", 'Filiale', " + company + ", " + head +
+    ");"
+    "reset session_replication_role");
   const QString job = plainValue("insert into jobs (personen_id, companyunits_id, funktion) values (" + person + ", " +
                                  branch + ", 'Leitung') returning id");
 
@@ -77,9 +83,10 @@ TEST(DetailViews, CreateAndModifyDataOfAnyRecord)
   plainValue("update personen set notiz='x' where id=" + id);
   const auto stamped = select("Select * from f_modelcreatemoddata(E'personen'::regclass," + id + ")");
   ASSERT_EQ(stamped->rowCount(), 1);
-  EXPECT_EQ(stamped->stringValue("create_user"), TestDatabase::instance().setupUser());
+  const QString writer = plainValue("select session_user");
+  EXPECT_EQ(stamped->stringValue("create_user"), writer);
   EXPECT_TRUE(stamped->dateValue("created_on_at"));
-  EXPECT_EQ(stamped->stringValue("mod_user"), TestDatabase::instance().setupUser());
+  EXPECT_EQ(stamped->stringValue("mod_user"), writer);
   EXPECT_TRUE(stamped->dateValue("modified_on_at"));
 
   const auto missing = select("Select * from f_modelcreatemoddata(E'Companies'::regclass,0)");

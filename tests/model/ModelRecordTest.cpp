@@ -204,14 +204,16 @@ TEST_F(ModelRecord, CreateAndModifyDataComeFromTheServer)
   const QString created =
     plainValue("select to_char(created_on_at, 'DD.MM.YYYY HH24:MI') from modeltest where id=" + QString::number(id));
 
+  const QString writer = plainValue("select session_user");
+
   const auto record = cModel::Load<cTestRecord>(cID(id, false));
   EXPECT_EQ(record->CreateUser(false), "");
   EXPECT_FALSE(record->ModDate());
   EXPECT_TRUE(record->IsCreateModDataPopulated());
-  EXPECT_EQ(record->CreateUser(false), TestDatabase::instance().setupUser());
-  EXPECT_EQ(record->ModUser(), TestDatabase::instance().setupUser());
+  EXPECT_EQ(record->CreateUser(false), writer);
+  EXPECT_EQ(record->ModUser(), writer);
   EXPECT_TRUE(record->ModDate());
-  EXPECT_EQ(record->getCreateStamp(), TestDatabase::instance().setupUser() + " " + created);
+  EXPECT_EQ(record->getCreateStamp(), writer + " " + created);
 
   // No recorded data: the empty stamp.
   plainValue("alter table modeltest disable trigger trg_coretable_stamp");
@@ -225,7 +227,7 @@ TEST_F(ModelRecord, CreateAndModifyDataComeFromTheServer)
 // The creator: from the row or the table; compared with the current user's person.
 TEST_F(ModelRecord, KnowsWhetherTheCurrentUserCreatedIt)
 {
-  const qint64 own = insertRow("modeltest", "eigener");  // by the setup role: no creator person
+  const qint64 own = insertRow("modeltest", "eigener");  // by the test's administrator: no creator person
   DB::DB_SQLExecute("insert into modeltest (name) values ('von Anna')");
   const qint64 annas = plainValue("select max(id) from modeltest").toLongLong();
   EXPECT_EQ(plainValue("select personen_create_id from modeltest where id=" + QString::number(annas)).toLongLong(),
