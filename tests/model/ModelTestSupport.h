@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../db/DbTestSupport.h"
-#include "../db/PlainQuery.h"
+#include "PlainQuery.h"
 
 #include "db/IF_CurrentUser.h"
 #include "foundation/RuntimeException.h"
