@@ -7,6 +7,9 @@
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 #include "platform/gui/WindowList.h"
+#include "settings/Preferences.h"
+#include "settings/gui/ActionGuard.h"
+#include "settings/gui/winPrefs.h"
 
 #include <QHostAddress>
 #include <QNetworkInformation>
@@ -40,6 +43,16 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     if (App* app = App::instance())
       app->AbortBecauseOtherUserLoggedIn();
   });
+  DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  DB::setPasswordWindowOpener([](const QString& message) {
+    ActionGuard::Run([&] {
+      winPrefs window;
+      window.ShowPasswordError(message);
+      window.exec();
+    });
+  });
+  // A clean end closes the user connection and records it in the preferences, which are saved.
+  connect(this, &QCoreApplication::aboutToQuit, this, [] { ActionGuard::Run(&Preferences::RecordQuit); });
 }
 
 App::~App()
@@ -48,6 +61,8 @@ App::~App()
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   cPGDatabase::setOtherLoginHandler({});
+  DB::setUserConnectedHook({});
+  DB::setPasswordWindowOpener({});
 }
 
 void App::AbortBecauseOtherUserLoggedIn()
