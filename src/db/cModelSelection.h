@@ -65,6 +65,7 @@ public:
   qint64 getIndexForModel(IF_Model& model) const;
   // Whether a record with the same record id text is stored; never draws an id.
   bool IsModelInMe(IF_Model& model) const;
+  bool IsModelInMe(const ModelPtr& model) const { return model && IsModelInMe(*model); }
   // The first record whose display name equals the text (letter case ignored), or none.
   ModelPtr getModelForModelBezeichnung(const QString& bezeichnung) const;
   // The display names in order, joined with the separator.
