@@ -54,3 +54,6 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- The clients and sessions of the one-login rule are written only through their functions.
+REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;

@@ -9,6 +9,7 @@ SET client_min_messages = warning;
 \ir 04_contacts.sql
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
+\ir 07_connections.sql
 \ir 10_clippings_documents.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
