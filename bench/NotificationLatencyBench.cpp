@@ -82,7 +82,7 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 void BM_CommitToObserver(benchmark::State& state)
 {
   TestDatabase& db = TestDatabase::instance();
-  db.pointDBModule(db.setupUser());
+  db.pointDBModuleAtAdministrator();
   DB::getUserConnection(true, true);
   auto receivers = std::make_shared<Receivers>();
   cClientNotificationHandler::SetReceivers(receivers);

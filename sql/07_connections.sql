@@ -10,25 +10,9 @@
 -- session itself can register, and users cannot write the two tables.
 --
 -- Logins that are members of relavo_shared_login (the demonstration login, shared by many
--- people) are exempt: nothing marks or ends their clients. Membership is a property of the role
--- that only administrators can grant, survives a rename and cannot drift from a stored name.
-
-DO $$
-BEGIN
-  BEGIN
-    CREATE ROLE relavo_shared_login NOLOGIN;
-  EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL;
-  END;
-  -- The functions below run as relavo_admin and must see when every session of a login started,
-  -- which pg_stat_activity shows only to the session's own role or to this one.
-  BEGIN
-    GRANT pg_read_all_stats TO relavo_admin;
-  EXCEPTION WHEN duplicate_object OR unique_violation THEN
-    NULL;
-  END;
-END
-$$;
+-- people; the role is made by 00_settings.sql) are exempt: nothing marks or ends their clients.
+-- Membership is a property of the role that only the role's administrators can grant, survives a
+-- rename and cannot drift from a stored name.
 
 CREATE TABLE rv_clients (
   client_id uuid NOT NULL,

@@ -2,7 +2,9 @@
 
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
+#include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
+#include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 
 #include <QHostAddress>
@@ -18,6 +20,10 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   setApplicationVersion(RELAVO_VERSION);
   // From here on core code asks the user through real dialogs.
   UserInterfaceService::install(std::make_shared<GuiUserInterfaceService>());
+  DesktopLauncher::install(std::make_shared<XdgDesktopLauncher>());
+  // The installation's settings before anything that connects; a refused file is said at once.
+  for (const QString& problem : InstallationSettings::load())
+    UIStuff::gMessage(problem);
   DB::setNetworkCheck([] {
     // A server on this machine needs no network; without a network backend the state is unknown
     // and counts as up.
@@ -39,6 +45,7 @@ App::~App()
 {
   // No dialog may be shown once the application object is gone.
   UserInterfaceService::install(nullptr);
+  DesktopLauncher::install(nullptr);
   cPGDatabase::setOtherLoginHandler({});
 }
 

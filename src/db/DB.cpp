@@ -211,7 +211,9 @@ bool DisconnectOldUserConnection(cPGDatabase& connection)
 
 QString getFTPPassword()
 {
-  const PgResultPtr result = getUserConnection(true, true)->sqlSelect(QStringLiteral("Select fp from System"));
+  // Users cannot select the column; the server hands the password only to logins that upload.
+  const PgResultPtr result =
+    getUserConnection(true, true)->sqlSelect(QStringLiteral("select f_system_get_ftp_password()"));
   if (!result || PQntuples(result.get()) < 1)
     return {};
   return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));

@@ -113,7 +113,8 @@ cError isPasswordOkay(const QString& password, IF_PasswordPage* prefsWindow = nu
 // the application).
 void setPasswordWindowOpener(std::function<void(const QString& message)> opener);
 
-// The password of the picture-upload account, kept only in the database.
+// The password of the picture-upload account, kept only in the database and handed out by the
+// server only to logins that may upload (others get a DatabaseException).
 QString getFTPPassword();
 
 // How long a login waits between telling an older session to end and ending it.

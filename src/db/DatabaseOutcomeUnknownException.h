@@ -13,7 +13,7 @@ public:
   DatabaseOutcomeUnknownException(const QString& reason, qint64 transactionId)
     : DatabaseException(QStringLiteral("Die Verbindung zur Datenbank ist beim Speichern abgebrochen; ob die Änderungen "
                                        "gespeichert wurden, lässt sich im Moment nicht feststellen.\n") +
-                          reason),
+                        reason),
       mTransactionId(transactionId)
   {}
 

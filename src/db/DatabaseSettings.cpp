@@ -1,50 +1,23 @@
 #include "db/DatabaseSettings.h"
 
-#include <mutex>
+#include "foundation/InstallationSettings.h"
 
-namespace {
-
-struct Values
-{
-  QString demoServerHost;
-  QString demoLoginName;
-  QString adminUserName = QStringLiteral("postgres");
-  QString adminPassword;
-  QString demoAdminUserName = QStringLiteral("rv_superuser");
-  QString demoAdminPassword;
-};
-
-std::mutex gMutex;
-Values gValues;
-
-QString get(QString Values::*member)
-{
-  std::lock_guard lock(gMutex);
-  return gValues.*member;
-}
-
-void set(QString Values::*member, const QString& value)
-{
-  std::lock_guard lock(gMutex);
-  gValues.*member = value;
-}
-
-}  // namespace
+namespace Key = InstallationSettings::Key;
 
 namespace DatabaseSettings {
 
-QString DemoServerHost() { return get(&Values::demoServerHost); }
-void setDemoServerHost(const QString& host) { set(&Values::demoServerHost, host); }
-QString DemoLoginName() { return get(&Values::demoLoginName); }
-void setDemoLoginName(const QString& name) { set(&Values::demoLoginName, name); }
-QString AdminUserName() { return get(&Values::adminUserName); }
-void setAdminUserName(const QString& name) { set(&Values::adminUserName, name); }
-QString AdminPassword() { return get(&Values::adminPassword); }
-void setAdminPassword(const QString& password) { set(&Values::adminPassword, password); }
-QString DemoAdminUserName() { return get(&Values::demoAdminUserName); }
-void setDemoAdminUserName(const QString& name) { set(&Values::demoAdminUserName, name); }
-QString DemoAdminPassword() { return get(&Values::demoAdminPassword); }
-void setDemoAdminPassword(const QString& password) { set(&Values::demoAdminPassword, password); }
+QString DemoServerHost() { return InstallationSettings::value(Key::DemoServerHost); }
+void setDemoServerHost(const QString& host) { InstallationSettings::setValue(Key::DemoServerHost, host); }
+QString DemoLoginName() { return InstallationSettings::value(Key::DemoLoginName); }
+void setDemoLoginName(const QString& name) { InstallationSettings::setValue(Key::DemoLoginName, name); }
+QString AdminUserName() { return InstallationSettings::value(Key::AdminUserName); }
+void setAdminUserName(const QString& name) { InstallationSettings::setValue(Key::AdminUserName, name); }
+QString AdminPassword() { return InstallationSettings::value(Key::AdminPassword); }
+void setAdminPassword(const QString& password) { InstallationSettings::setValue(Key::AdminPassword, password); }
+QString DemoAdminUserName() { return InstallationSettings::value(Key::DemoAdminUserName); }
+void setDemoAdminUserName(const QString& name) { InstallationSettings::setValue(Key::DemoAdminUserName, name); }
+QString DemoAdminPassword() { return InstallationSettings::value(Key::DemoAdminPassword); }
+void setDemoAdminPassword(const QString& password) { InstallationSettings::setValue(Key::DemoAdminPassword, password); }
 
 bool isDemoServerHost(const QString& host)
 {
@@ -58,10 +31,6 @@ bool isDemoLogin(const QString& userName)
   return !demo.isEmpty() && userName.compare(demo, Qt::CaseInsensitive) == 0;
 }
 
-void reset()
-{
-  std::lock_guard lock(gMutex);
-  gValues = Values();
-}
+void reset() { InstallationSettings::reset(); }
 
 }  // namespace DatabaseSettings

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Installation settings of the database access. Kept in memory until the preferences store takes
-// them over; the defaults are the installation's usual values. No password has a built-in value.
+// The settings of the installation that the database access needs, read from the installation's
+// settings file (foundation/InstallationSettings); the setters change them in memory. No password
+// has a built-in value.
 namespace DatabaseSettings {
 
 // Host name of the demonstration server; connections to it require SSL and use the demo
@@ -11,7 +12,8 @@ namespace DatabaseSettings {
 QString DemoServerHost();
 void setDemoServerHost(const QString& host);
 
-// The shared login of the demonstration server, exempt from the one-login rule.
+// The shared login of the demonstration server, exempt from the one-login rule ("demo demo"
+// unless the installation names another).
 QString DemoLoginName();
 void setDemoLoginName(const QString& name);
 
@@ -31,7 +33,7 @@ void setDemoAdminPassword(const QString& password);
 bool isDemoServerHost(const QString& host);
 bool isDemoLogin(const QString& userName);
 
-// Back to the defaults (tests).
+// Back to the defaults: forgets every installation setting, read or set (tests).
 void reset();
 
 }  // namespace DatabaseSettings

@@ -8,9 +8,9 @@
 #include "UIStuff.h"
 #include "UploadCURL.h"
 #include "XmlException.h"
+#include "foundation/DesktopLauncher.h"
 #include "foundation/NilObjectException.h"
-#include "platform/DesktopLauncher.h"
-#include "platform/UserInterfaceService.h"
+#include "foundation/UserInterfaceService.h"
 
 #include <QDir>
 #include <QFile>

@@ -24,4 +24,7 @@ struct SftpUploadSettings
   int stalledTimeoutSeconds = 60;
   // Receives libcurl's diagnostic lines; empty for none.
   std::function<void(const QByteArray&)> trace;
+
+  // The picture upload account as the installation settings name it, without the password.
+  static SftpUploadSettings fromInstallationSettings();
 };

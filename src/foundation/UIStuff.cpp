@@ -2,7 +2,7 @@
 
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/RuntimeException.h"
-#include "platform/UserInterfaceService.h"
+#include "foundation/UserInterfaceService.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

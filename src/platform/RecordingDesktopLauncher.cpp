@@ -1,4 +1,4 @@
-#include "RecordingDesktopLauncher.h"
+#include "platform/RecordingDesktopLauncher.h"
 
 bool RecordingDesktopLauncher::revealFile(const QString& path)
 {

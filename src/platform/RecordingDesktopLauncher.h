@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopLauncher.h"
+#include "foundation/DesktopLauncher.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserInterfaceService.h"
+#include "foundation/UserInterfaceService.h"
 
 #include <deque>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "XdgDesktopLauncher.h"
+#include "platform/XdgDesktopLauncher.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopLauncher.h"
+#include "foundation/DesktopLauncher.h"
 
 // The freedesktop way: xdg-open of the file (or of its folder), started detached with an
 // argument list, so no shell ever reads the path.

@@ -252,7 +252,7 @@ TEST_F(Connection, LostAnswerToAWriteIsResolvedByTheServer)
   EXPECT_TRUE(db->sqlExecute(insert.arg(2)));
 
   // The login is refused while the answer is missing: nobody can tell.
-  TestDatabase::instance().exec(QStringLiteral("alter role \"%1\" password 'anders-123'").arg(role));
+  TestDatabase::instance().execAsSetupRole(QStringLiteral("alter role \"%1\" password 'anders-123'").arg(role));
   qint64 transactionId = 0;
   try {
     db->sqlExecute(insert.arg(3) + "commit;" + dies);
@@ -263,7 +263,7 @@ TEST_F(Connection, LostAnswerToAWriteIsResolvedByTheServer)
   }
   EXPECT_GT(transactionId, 0);
   EXPECT_EQ(plainValue("select count(*) from conn_counter where n=3"), "1");
-  TestDatabase::instance().exec(QStringLiteral("alter role \"%1\" password '%2'").arg(role, kTestPassword));
+  TestDatabase::instance().execAsSetupRole(QStringLiteral("alter role \"%1\" password '%2'").arg(role, kTestPassword));
   auto later = newConnection(role);
   later->connect();
   EXPECT_EQ(later->transactionOutcome(transactionId), cPGDatabase::TransactionOutcome::Committed);
@@ -362,7 +362,7 @@ TEST_F(Connection, ThreadsLosingTheConnectionTogether)
 TEST_F(Connection, FullServerGivesOneReconnect)
 {
   const QString limited = makeUserRole(QStringLiteral("limited"));
-  TestDatabase::instance().exec(QStringLiteral("alter role \"%1\" connection limit 1").arg(limited));
+  TestDatabase::instance().execAsSetupRole(QStringLiteral("alter role \"%1\" connection limit 1").arg(limited));
   auto holder = newConnection(limited);
   holder->connect();
   auto second = newConnection(limited);

@@ -404,7 +404,7 @@ TEST_F(UnitOfWork, LostCommitIsFinishedByAskingTheServer)
   mUnit->RegisterAsNew(fresh);
   mUnit->AddUpdateSQL("commit");
   mUnit->AddUpdateSQL(dies);
-  TestDatabase::instance().exec("alter role \"" + role + "\" password 'anders-123'");
+  TestDatabase::instance().execAsSetupRole("alter role \"" + role + "\" password 'anders-123'");
   EXPECT_THROW(mUnit->commit(false), DatabaseOutcomeUnknownException);
   EXPECT_FALSE(mUnit->IsEmpty());
   EXPECT_TRUE(fresh->IsNew());
@@ -412,7 +412,7 @@ TEST_F(UnitOfWork, LostCommitIsFinishedByAskingTheServer)
   // Still nobody to ask.
   EXPECT_THROW(mUnit->commit(false), DatabaseException);
 
-  TestDatabase::instance().exec("alter role \"" + role + "\" password 'geheim-123'");
+  TestDatabase::instance().execAsSetupRole("alter role \"" + role + "\" password 'geheim-123'");
   DB::reset();
   TestDatabase::instance().pointDBModule(role, "geheim-123");
   ASSERT_TRUE(mUnit->commit(false));

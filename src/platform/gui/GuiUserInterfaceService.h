@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserInterfaceService.h"
+#include "foundation/UserInterfaceService.h"
 
 // The user-interface service in real Qt dialogs. A question with a parent window is modal to that
 // window; without one it is application-modal.

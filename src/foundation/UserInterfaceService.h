@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/InstalledService.h"
 #include "foundation/cRequestResult.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ class QWidget;
 // the state of the modifier keys. The GUI installs the widget implementation at start-up; tests
 // install a scripted one. Core code never touches a widget, it only passes a parent window
 // through. Every call except keyboardModifiers runs on the main thread.
-class UserInterfaceService
+class UserInterfaceService : public InstalledService<UserInterfaceService>
 {
 public:
   struct Message
@@ -100,22 +101,9 @@ public:
   // The modifier keys held down at the moment of the call.
   virtual Qt::KeyboardModifiers keyboardModifiers() const = 0;
 
-  // The installed service. Before anything is installed (and after installing nullptr) a headless
-  // one answers: messages go to the system log, questions are cancelled, nothing is chosen.
-  static std::shared_ptr<UserInterfaceService> current();
-  // Installs a service and returns the one installed before.
-  static std::shared_ptr<UserInterfaceService> install(std::shared_ptr<UserInterfaceService> service);
+  // Answers while nothing is installed (current()): messages go to the system log, questions
+  // are cancelled, nothing is chosen.
+  static std::shared_ptr<UserInterfaceService> fallback();
 };
 
-// Installs a service for the life of the object and then restores the one before it.
-class ScopedUserInterfaceService
-{
-public:
-  explicit ScopedUserInterfaceService(std::shared_ptr<UserInterfaceService> service);
-  ~ScopedUserInterfaceService();
-  ScopedUserInterfaceService(const ScopedUserInterfaceService&) = delete;
-  ScopedUserInterfaceService& operator=(const ScopedUserInterfaceService&) = delete;
-
-private:
-  std::shared_ptr<UserInterfaceService> mPrevious;
-};
+using ScopedUserInterfaceService = UserInterfaceService::Scoped;

@@ -1,8 +1,6 @@
-#include "platform/UserInterfaceService.h"
+#include "foundation/UserInterfaceService.h"
 
 #include "foundation/ExceptionHelpers.h"
-
-#include <mutex>
 
 namespace {
 // Without a user to ask: no action may go ahead on a guessed answer, so questions cancel.
@@ -33,33 +31,9 @@ public:
   Qt::KeyboardModifiers keyboardModifiers() const override { return Qt::NoModifier; }
 };
 
-std::mutex gMutex;
-
-std::shared_ptr<UserInterfaceService>& installed()
-{
-  static std::shared_ptr<UserInterfaceService> service = std::make_shared<HeadlessUserInterfaceService>();
-  return service;
-}
 }  // namespace
 
-std::shared_ptr<UserInterfaceService> UserInterfaceService::current()
+std::shared_ptr<UserInterfaceService> UserInterfaceService::fallback()
 {
-  std::lock_guard lock(gMutex);
-  return installed();
+  return std::make_shared<HeadlessUserInterfaceService>();
 }
-
-std::shared_ptr<UserInterfaceService> UserInterfaceService::install(std::shared_ptr<UserInterfaceService> service)
-{
-  if (!service)
-    service = std::make_shared<HeadlessUserInterfaceService>();
-  std::lock_guard lock(gMutex);
-  std::shared_ptr<UserInterfaceService> previous = std::move(installed());
-  installed() = std::move(service);
-  return previous;
-}
-
-ScopedUserInterfaceService::ScopedUserInterfaceService(std::shared_ptr<UserInterfaceService> service)
-  : mPrevious(UserInterfaceService::install(std::move(service)))
-{}
-
-ScopedUserInterfaceService::~ScopedUserInterfaceService() { UserInterfaceService::install(std::move(mPrevious)); }

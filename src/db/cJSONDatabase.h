@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/cJSONRecordSet.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// SELECT statements through a database proxy on the web: each statement goes with the account as
+// an HTTPS form post, and the rows come back as a JSON array of objects. No login state, no
+// transaction; one request per statement, on the main thread.
+class cJSONDatabase
+{
+public:
+  cJSONDatabase() = default;
+  // Note the order: the database name is the third argument, the password the fifth.
+  cJSONDatabase(const QString& host, const QString& userName, const QString& databaseName, std::int64_t port,
+                const QString& password, const QString& serviceURL);
+  virtual ~cJSONDatabase() = default;
+
+  // Rows, an empty set for the answer "false", or none for no answer, a message without rows or
+  // unreadable JSON. A message of the service is shown ("Datenbankservice meldet:" + message).
+  std::shared_ptr<cJSONRecordSet> SQLSelect(const QString& sql);
+  // Not offered by the service: sends nothing.
+  bool SQLExecute(const QString&) { return false; }
+
+  // The form the request posts (the user name and the statement encoded twice, the proxy
+  // decodes them twice).
+  QByteArray RequestBody(const QString& sql) const;
+
+protected:
+  QString mHost;
+  QString mUserName;
+  QString mPassword;
+  QString mDatabasename;
+  std::int64_t mPort = 0;
+  QString mServiceURL;
+};

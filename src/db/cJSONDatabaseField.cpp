@@ -1,0 +1,67 @@
+#include "db/cJSONDatabaseField.h"
+
+#include "foundation/RuntimeException.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// The number at the start of the text ("12.9abc" → 12.9), read with a point; none without one.
+std::optional<double> leadingNumber(const QString& text)
+{
+  static const QRegularExpression number(QStringLiteral("^\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)"));
+  const QRegularExpressionMatch m = number.match(text);
+  if (!m.hasMatch())
+    return std::nullopt;
+  return m.captured(1).toDouble();
+}
+
+}  // namespace
+
+bool cJSONDatabaseField::BooleanValue() const
+{
+  return mValue.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 ||
+         mValue.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QDateTime> cJSONDatabaseField::DateValue() const
+{
+  const QLocale locale;
+  for (const QLocale::FormatType format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+    QDateTime dateTime = locale.toDateTime(mValue, format);
+    if (!dateTime.isValid())
+      dateTime = QDateTime(locale.toDate(mValue, format), QTime(0, 0));
+    if (!dateTime.isValid())
+      continue;
+    // Qt reads a two-digit year as 19xx; a user who types 05.03.24 means 2024.
+    if (!locale.dateFormat(format).contains(QLatin1String("yyyy")) && dateTime.date().year() < 1950)
+      dateTime = dateTime.addYears(100);
+    return dateTime;
+  }
+  if (mValue.isEmpty() || !mValue.contains(u'-'))
+    return std::nullopt;
+  const QString text = mValue.trimmed();
+  const QDateTime result = mValue.contains(u':')
+                             ? QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                             : QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+  if (!result.isValid())
+    throw RuntimeException(QStringLiteral("\"") + mValue + QStringLiteral("\" is no SQL date."));
+  return result;
+}
+
+double cJSONDatabaseField::DoubleValue() const { return QLocale().toDouble(mValue.trimmed()); }
+
+std::int64_t cJSONDatabaseField::IntegerValue() const
+{
+  const std::optional<double> n = leadingNumber(mValue);
+  return n ? static_cast<std::int64_t>(std::trunc(*n)) : 0;
+}
+
+std::int64_t cJSONDatabaseField::CurrencyValue() const
+{
+  const std::optional<double> n = leadingNumber(mValue);
+  return n ? static_cast<std::int64_t>(std::llround(*n * 10000.0)) : 0;
+}

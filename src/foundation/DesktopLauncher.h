@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/InstalledService.h"
+
+#include <QString>
+
+#include <memory>
+
+// Hands files to the desktop: shows a file's folder in the file manager, opens a document with
+// the program the desktop has for its type. The application installs the desktop's own way at
+// start-up; tests install a recording one.
+class DesktopLauncher : public InstalledService<DesktopLauncher>
+{
+public:
+  virtual ~DesktopLauncher() = default;
+
+  // Shows the folder that holds the file. True when the request was handed on.
+  virtual bool revealFile(const QString& path) = 0;
+  // Opens the document. True when the program was started; whether it took the file is unknown.
+  virtual bool openDocument(const QString& path) = 0;
+
+  // Answers while nothing is installed: there is no desktop to hand the file to, so every
+  // request is logged and refused.
+  static std::shared_ptr<DesktopLauncher> fallback();
+};
+
+using ScopedDesktopLauncher = DesktopLauncher::Scoped;

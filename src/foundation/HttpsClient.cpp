@@ -1,0 +1,207 @@
+#include "foundation/HttpsClient.h"
+
+#include "foundation/WebServiceSettings.h"
+
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+void initialiseCurlOnce()
+{
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter
+{
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter
+{
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+struct Transfer
+{
+  const HttpsClient::Request& request;
+  HttpsResponse& response;
+  bool sinkFailed = false;
+  // "No data for so long" is watched here, to the second: libcurl's own low-speed check averages.
+  QElapsedTimer sinceData;
+  qint64 lastReceived = -1;
+  bool stalled = false;
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self)
+{
+  auto* t = static_cast<Transfer*>(self);
+  const std::size_t n = size * count;
+  if (!t->request.sink) {
+    t->response.body.append(data, static_cast<qsizetype>(n));
+    return n;
+  }
+  if (t->request.sink->write(data, static_cast<qint64>(n)) != static_cast<qint64>(n)) {
+    t->sinkFailed = true;
+    return 0;
+  }
+  return n;
+}
+
+// Headers of every response arrive here; a new status line starts a new set, so that after an
+// authentication round only the last response's headers remain.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self)
+{
+  auto* t = static_cast<Transfer*>(self);
+  const std::size_t n = size * count;
+  const QByteArray line = QByteArray(data, static_cast<qsizetype>(n)).trimmed();
+  if (line.startsWith("HTTP/")) {
+    t->response.headers.clear();
+    return n;
+  }
+  const qsizetype colon = line.indexOf(':');
+  if (colon > 0)
+    t->response.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+  return n;
+}
+
+int onProgress(void* self, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+  auto* t = static_cast<Transfer*>(self);
+  if (received != t->lastReceived) {
+    t->lastReceived = received;
+    t->sinceData.restart();
+  } else if (t->sinceData.elapsed() >= qint64(t->request.stalledSeconds) * 1000) {
+    t->stalled = true;
+    return 1;
+  }
+  if (!t->request.progress)
+    return 0;
+  return t->request.progress(static_cast<qint64>(received), static_cast<qint64>(total)) ? 0 : 1;
+}
+
+HttpsResponse refused(const QString& why)
+{
+  HttpsResponse r;
+  r.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+  r.errorText = why;
+  return r;
+}
+
+}  // namespace
+
+QByteArray HttpsResponse::header(const QByteArray& name) const
+{
+  for (const auto& [key, value] : headers)
+    if (key.compare(name, Qt::CaseInsensitive) == 0)
+      return value;
+  return {};
+}
+
+bool HttpsClient::isAllowedAddress(const QString& url)
+{
+  const QString scheme = QUrl(url.trimmed()).scheme().toLower();
+  return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && WebServiceSettings::AllowPlainHttp());
+}
+
+HttpsResponse HttpsClient::perform(const Request& request)
+{
+  if (!isAllowedAddress(request.url))
+    return refused(QStringLiteral("Address not allowed: ") + request.url);
+  initialiseCurlOnce();
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) {
+    HttpsResponse r;
+    r.curlCode = CURLE_FAILED_INIT;
+    return r;
+  }
+  CURL* c = curl.get();
+  HttpsResponse response;
+  Transfer transfer{request, response};
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  const QByteArray url = request.url.trimmed().toUtf8();
+  const bool plainAllowed = WebServiceSettings::AllowPlainHttp();
+
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, plainAllowed ? "http,https" : "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  const QByteArray caFile = WebServiceSettings::CertificateAuthorityFile().toLocal8Bit();
+  if (!caFile.isEmpty())
+    curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.stalledSeconds));
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stalledSeconds));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+
+  // Credentials are offered only when the server asks, and never in the clear.
+  const QByteArray user = request.userName.toUtf8();
+  const QByteArray password = request.password.toUtf8();
+  const bool secure = QUrl(request.url.trimmed()).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+  if (secure && !request.userName.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+  }
+
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  switch (request.method) {
+  case Method::Get:
+    break;
+  case Method::Head:
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    break;
+  case Method::Post:
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.postBody.constData());
+    headers.reset(curl_slist_append(nullptr, ("Content-Type: " + request.contentType).constData()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    break;
+  }
+
+  transfer.sinceData.start();
+  response.curlCode = curl_easy_perform(c);
+  if (transfer.stalled)
+    response.curlCode = CURLE_OPERATION_TIMEDOUT;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  if (transfer.stalled)
+    response.errorText = QStringLiteral("No data for %1 seconds.").arg(request.stalledSeconds);
+  else if (transfer.sinkFailed)
+    response.errorText = QStringLiteral("The received data could not be written.");
+  else if (response.curlCode != CURLE_OK)
+    response.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer)
+                                        : QString::fromUtf8(curl_easy_strerror(CURLcode(response.curlCode)));
+  return response;
+}
+
+QByteArray HttpsClient::formEncode(const QList<QPair<QString, QString>>& fields)
+{
+  const auto encode = [](const QString& text) {
+    QByteArray out = QUrl::toPercentEncoding(text, " ");
+    out.replace(' ', '+');
+    return out;
+  };
+  QByteArray body;
+  for (const auto& [name, value] : fields) {
+    if (!body.isEmpty())
+      body += '&';
+    body += encode(name) + '=' + encode(value);
+  }
+  return body;
+}

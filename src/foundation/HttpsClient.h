@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+// The answer of one request: libcurl's result code (0 when the exchange completed), the HTTP
+// status and headers of the last response, and its body unless it went to a sink.
+struct HttpsResponse
+{
+  int curlCode = 0;
+  long status = 0;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QString errorText;
+
+  bool completed() const { return curlCode == 0; }
+  // The value of a response header, names compared without regard to case; empty when absent.
+  QByteArray header(const QByteArray& name) const;
+};
+
+// One HTTP(S) client for the program's web services (update site, JSON service, downloads), on
+// libcurl. Peers and host names are always verified, against the system's authorities or the one
+// the installation names. Only https is spoken unless the installation allows plain http;
+// credentials never travel over plain http; redirects are never followed by themselves (callers
+// that follow them decide which), so no answer can lead to another scheme or a local file.
+// perform blocks the calling thread; downloads run it in a worker (HttpsDownloadTask).
+class HttpsClient
+{
+public:
+  enum class Method { Get, Head, Post };
+
+  struct Request
+  {
+    Method method = Method::Get;
+    QString url;
+    QByteArray postBody;
+    QByteArray contentType = "application/x-www-form-urlencoded";
+    // Offered when the server asks (status 401), and only over https.
+    QString userName;
+    QString password;
+    // Give up when no data arrived for this long (and when the connection takes this long).
+    int stalledSeconds = 30;
+    // Where the body goes instead of HttpsResponse::body.
+    QIODevice* sink = nullptr;
+    // Called as data arrives (bytes so far, total or 0 when unknown); false aborts the transfer.
+    std::function<bool(qint64 received, qint64 total)> progress;
+  };
+
+  static HttpsResponse perform(const Request& request);
+
+  // Whether the installation lets a request go to this address: https, or http when allowed.
+  static bool isAllowedAddress(const QString& url);
+
+  // application/x-www-form-urlencoded: each name and value encoded, pairs joined by "&".
+  static QByteArray formEncode(const QList<QPair<QString, QString>>& fields);
+};

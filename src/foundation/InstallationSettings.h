@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Settings of the installation: the values an organisation sets once for all its users (servers,
+// administrator accounts, keys, addresses). They are read at start-up from "Relavo/installation.conf"
+// in every XDG config folder: the system-wide ones ($XDG_CONFIG_DIRS, by default /etc/xdg) first,
+// the user's own ($XDG_CONFIG_HOME, by default ~/.config) last, so a later file overrides an earlier
+// one key by key.
+//
+// The file is plain UTF-8 text, one "Key = value" a line; blank lines and lines starting with "#"
+// are ignored; blanks around key and value are dropped; everything else after the first "=" is the
+// value, taken literally (no quoting, no escapes), so a password may hold any character but a line
+// break or leading and trailing blanks. An empty value sets the key to empty.
+//
+// A key whose name ends in "Password", "Code" or "Secret" holds a secret. A file that gives a secret
+// a value and that other users of the machine can read is refused as a whole, as is any file that
+// other users can change; the program holds no built-in value for a secret.
+namespace InstallationSettings {
+
+namespace Key {
+// The demonstration server: its host name (also the SSL rule and the login dialog's first server),
+// its shared login (exempt from the one-login rule) and that login's password.
+inline constexpr char DemoServerHost[] = "DemoServerHost";
+inline constexpr char DemoLoginName[] = "DemoLoginName";
+inline constexpr char DemoPassword[] = "DemoPassword";
+// Administrator accounts of the database, for a customer's server and for the demonstration server.
+inline constexpr char AdminUserName[] = "AdminUserName";
+inline constexpr char AdminPassword[] = "AdminPassword";
+inline constexpr char DemoAdminUserName[] = "DemoAdminUserName";
+inline constexpr char DemoAdminPassword[] = "DemoAdminPassword";
+// The one code all administrators share.
+inline constexpr char AdminCode[] = "AdminCode";
+// The key that keeps the users' stored SMTP passwords encrypted.
+inline constexpr char SmtpPasswordSecret[] = "SmtpPasswordSecret";
+// Where error reports and password problems go.
+inline constexpr char SupportEmailAddress[] = "SupportEmailAddress";
+// Base address of the vendor's update site (https://host) and the public RSA key, as hex text of
+// its DER form, that update documents are signed with.
+inline constexpr char UpdateSiteAddress[] = "UpdateSiteAddress";
+inline constexpr char UpdatePublicKey[] = "UpdatePublicKey";
+// The SFTP account pictures of e-mails are uploaded to, and the web address where they appear. The
+// account's password is not here: it is kept in the database.
+inline constexpr char PictureUploadHost[] = "PictureUploadHost";
+inline constexpr char PictureUploadPort[] = "PictureUploadPort";
+inline constexpr char PictureUploadUser[] = "PictureUploadUser";
+inline constexpr char PictureUploadFolder[] = "PictureUploadFolder";
+inline constexpr char PictureUploadKnownHosts[] = "PictureUploadKnownHosts";
+inline constexpr char PicturePublicAddress[] = "PicturePublicAddress";
+}  // namespace Key
+
+// The value of the key; when no file sets it, the built-in default of a known key ("" for others).
+QString value(const QString& key);
+// The value of the key, or defaultValue when no file sets it.
+QString value(const QString& key, const QString& defaultValue);
+// The value as a whole number; defaultValue when it is not set or not a number.
+int intValue(const QString& key, int defaultValue);
+// Whether a file (or setValue) gave the key a value, be it empty.
+bool contains(const QString& key);
+
+// Whether the key names a secret (see above).
+bool isSecret(const QString& key);
+
+// The files read at start-up, in the order they are read.
+QStringList standardFiles();
+// Forgets every value and reads the standard files. Answers the problems found, one German
+// message each (a refused file, an unreadable file, a line that is no "Key = value"); the rest of
+// the files is used.
+QStringList load();
+// The same for the given files, in this order; missing files are skipped.
+QStringList loadFiles(const QStringList& paths);
+
+// Sets a value in memory only (tests, and settings made in the program).
+void setValue(const QString& key, const QString& value);
+// Forgets every value, read or set.
+void reset();
+
+}  // namespace InstallationSettings

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The base of every postal address: the country, the rule that decides whether it counts as
+// German, and the events through which each kind of address gives its completeness, its text,
+// its place and its comparison.
+class cAdresse
+{
+public:
+  virtual ~cAdresse() = default;
+
+  // True unless the kind says the address is incomplete.
+  bool IsComplete() const { return !evIsIncomplete(); }
+  // The address as text (lines joined by the platform line end), empty when the kind gives none.
+  QString stringValue() const { return evStringvalue(); }
+  QString Operator_Convert() const { return stringValue(); }
+  // False for an address without country and for the German forms "D", "BRD", "D-" and
+  // "Deutschland" (blanks around them and letter case do not matter); true for anything else.
+  bool IsNonGermanAddress() const;
+  // 0 when the two addresses are equal, -1 when not; never an order.
+  int Operator_Compare(const cAdresse* other) const { return evOperatorCompare(other); }
+  QString getOrt() const { return evGetOrt(); }
+
+protected:
+  cAdresse() = default;
+
+  virtual bool evIsIncomplete() const { return false; }
+  virtual QString evStringvalue() const { return QString(); }
+  virtual int evOperatorCompare(const cAdresse* other) const = 0;
+  virtual QString evGetOrt() const { return QString(); }
+
+  QString mCountry;
+};

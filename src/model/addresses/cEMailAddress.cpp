@@ -1,0 +1,77 @@
+#include "cEMailAddress.h"
+
+#include "EmailVerifier.h"
+#include "cEMailAddressNULL.h"
+#include "db/cRecordSet.h"
+
+#include <QStringList>
+
+cEMailAddress::cEMailAddress(const QString& address, const QString& label) : mEMailAddress(address), mLabel(label) {}
+
+cEMailAddress::cEMailAddress(const QString& headerText)
+{
+  const qsizetype open = headerText.indexOf(u'<');
+  if (open < 0) {
+    mEMailAddress = headerText;
+    return;
+  }
+  // The closing bracket is searched from the start of the text: one before the "<" or right
+  // after it leaves the address empty.
+  const qsizetype close = headerText.indexOf(u'>');
+  if (close > open + 1)
+    mEMailAddress = headerText.mid(open + 1, close - open - 1);
+}
+
+std::shared_ptr<cEMailAddress> cEMailAddress::NewInstanceForEMailAddressString(const QString& text)
+{
+  if (text.isEmpty())
+    return std::make_shared<cEMailAddressNULL>();
+  return std::make_shared<cEMailAddress>(text, QString());
+}
+
+std::shared_ptr<cEMailAddress> cEMailAddress::NewInstanceForRecordSet(const cRecordSet& row)
+{
+  static const QStringList kColumns{QStringLiteral("EMailAdresse"), QStringLiteral("E-Mail"),
+                                    QStringLiteral("emailadresse_manuell")};
+  for (const QString& column : kColumns)
+    if (row.hasField(column))
+      return NewInstanceForEMailAddressString(row.stringValue(column));
+  return nullptr;
+}
+
+QString cEMailAddress::getDomainName(const QString& text)
+{
+  const qsizetype at = text.indexOf(u'@');
+  return at < 0 ? text : text.mid(at + 1);
+}
+
+void cEMailAddress::check() const
+{
+  std::call_once(mChecked, [this] {
+    mEmailAddressCheckResult = EmailVerifier::CheckResultText(EmailVerifier::VerifyEmail(mEMailAddress));
+  });
+}
+
+bool cEMailAddress::looksValid() const
+{
+  check();
+  return mEmailAddressCheckResult == EmailVerifier::CheckResultText(EmailVerifier::kOk);
+}
+
+QString cEMailAddress::CheckResult() const
+{
+  check();
+  return mEmailAddressCheckResult;
+}
+
+QString cEMailAddress::stringValue(bool withLabel) const
+{
+  return withLabel ? mEMailAddress + QStringLiteral(" (") + mLabel + u')' : mEMailAddress;
+}
+
+int cEMailAddress::Operator_Compare(const cEMailAddress* other) const
+{
+  if (!other)
+    return 1;
+  return mEMailAddress.compare(other->mEMailAddress, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+class cRecordSet;
+
+// An e-mail address with a label shown after it (a display name or a kind such as "Firma").
+// Address and label never change after construction; the verdict of the syntax check is made
+// on first request and kept, so a value that the send thread and the main thread share is
+// checked once. Values are handed around by shared pointer; a missing address is the null
+// e-mail address (cEMailAddressNULL), never no object, where a partner hands one out.
+class cEMailAddress
+{
+public:
+  // Keeps both texts unchanged.
+  cEMailAddress(const QString& address, const QString& label);
+  // The header form: the text between the first "<" and the first ">" after it, or the whole
+  // text when it has no "<"; what stands before the "<" is dropped, the label is empty.
+  explicit cEMailAddress(const QString& headerText);
+  virtual ~cEMailAddress() = default;
+  cEMailAddress(const cEMailAddress&) = delete;
+  cEMailAddress& operator=(const cEMailAddress&) = delete;
+
+  // The null e-mail address for an empty text, otherwise the whole text as the address.
+  static std::shared_ptr<cEMailAddress> NewInstanceForEMailAddressString(const QString& text);
+  // The address of the current row from the first of the columns "EMailAdresse", "E-Mail" and
+  // "emailadresse_manuell" that the result has (even when that one is empty); no object when it
+  // has none of them.
+  static std::shared_ptr<cEMailAddress> NewInstanceForRecordSet(const cRecordSet& row);
+  // The part of the text after its first "@", or the whole text without one.
+  static QString getDomainName(const QString& text);
+
+  // True when the address passes the syntax check.
+  bool looksValid() const;
+  // "Ok" or the German text of the fault the check found.
+  QString CheckResult() const;
+
+  // The address; with the label: address, " (", label, ")" (also for an empty label).
+  QString stringValue(bool withLabel = false) const;
+  QString getHandle() const { return stringValue(true); }
+  const QString& Label() const { return mLabel; }
+  // 0 when the addresses are equal without regard to letter case, else 1 (also for no other).
+  int Operator_Compare(const cEMailAddress* other) const;
+
+  // Whether this value stands for a missing address.
+  virtual bool IsNullEMailAddress() const { return false; }
+
+private:
+  void check() const;
+
+  QString mEMailAddress;
+  QString mLabel;
+  mutable std::once_flag mChecked;
+  mutable QString mEmailAddressCheckResult;
+};

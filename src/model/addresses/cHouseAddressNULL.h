@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cHouseAddressVirtual.h"
+
+// The null house address: it stands for a missing address and for the row 1 of HausAdressen,
+// which owners without an address of their own point to. All parts are empty; it is never
+// complete, never written and never deleted.
+class cHouseAddressNULL : public cHouseAddressVirtual
+{
+public:
+  cHouseAddressNULL() = default;
+
+  static constexpr qint64 kId = 1;
+  bool IsNullHouseAddress() const override { return true; }
+
+protected:
+  bool evIsIncomplete() const override { return true; }
+  QString evStringvalue() const override { return QStringLiteral("unvollständig"); }
+  QString evGetOrt() const override { return QStringLiteral("unbekannt"); }
+  // Null house addresses are equal to each other and to nothing else, whichever side asks.
+  int evOperatorCompare(const cAdresse* other) const override;
+};

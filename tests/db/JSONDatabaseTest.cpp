@@ -1,0 +1,146 @@
+// The client of the SQL-over-HTTPS service against the local HTTPS test server.
+#include "HttpsTestServer.h"
+#include "db/cJSONDatabase.h"
+#include "foundation/RuntimeException.h"
+#include "foundation/WebServiceSettings.h"
+#include "platform/ScriptedUserInterfaceService.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class JSONService : public ::testing::Test
+{
+protected:
+  void SetUp() override { server.startTest(); }
+  void TearDown() override { WebServiceSettings::reset(); }
+
+  void answer(const QString& body, int status = 200)
+  {
+    server.route("/proxy.php", {{"kind", "sqlproxy"}, {"status", status}, {"body", body}});
+  }
+  cJSONDatabase service()
+  {
+    return cJSONDatabase("db.example.org", "track user@x", "tracking", 5432, "p&w=1%", server.httpsUrl("/proxy.php"));
+  }
+
+  HttpsTestServer& server = HttpsTestServer::instance();
+  std::shared_ptr<ScriptedUserInterfaceService> ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService installed{ui};
+};
+
+// The proxy decodes the user name and the statement twice; both arrive as they were written.
+TEST_F(JSONService, TheRequestArrivesUnchanged)
+{
+  answer("false");
+  const QString sql = "select 'a%20b' || '+' || '&x=1' as \"ä\" from t where p like '%+%'";
+  ASSERT_NE(service().SQLSelect(sql), nullptr);
+  const QJsonArray requests = server.requests();
+  ASSERT_EQ(requests.size(), 1);
+  const QJsonObject request = requests[0].toObject();
+  EXPECT_EQ(request["method"].toString(), "POST");
+  EXPECT_EQ(request["content_type"].toString(), "application/x-www-form-urlencoded");
+  const QJsonObject fields = request["fields"].toObject();
+  EXPECT_EQ(fields["sql"].toString(), sql);
+  EXPECT_EQ(fields["username"].toString(), "track user@x");
+  EXPECT_EQ(fields["password"].toString(), "p&w=1%");
+  EXPECT_EQ(fields["port"].toString(), "5432");
+  EXPECT_EQ(fields["databasename"].toString(), "tracking");
+}
+
+TEST_F(JSONService, ReadsTheAnswerForms)
+{
+  answer("FALSE");
+  const auto none = service().SQLSelect("select 1");
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->rowCount, 0);
+  EXPECT_TRUE(none->eof());
+
+  answer(R"([{"a": 1, "b": true}, {"a": 2, "B": null, "c": "x"}])");
+  const auto rows = service().SQLSelect("select a from t");
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->rowCount, 2);
+  EXPECT_EQ(rows->Field("A")->Stringvalue(), "1");
+  EXPECT_EQ(rows->Field("b")->Stringvalue(), "True");
+  EXPECT_FALSE(rows->Field("c"));
+  rows->moveNext();
+  EXPECT_EQ(rows->Field("a")->IntegerValue(), 2);
+  EXPECT_EQ(rows->Field("b")->Stringvalue(), "");
+  EXPECT_EQ(rows->Field("c")->Stringvalue(), "x");
+  rows->moveNext();
+  EXPECT_TRUE(rows->eof());
+  EXPECT_TRUE(ui->messages().empty());
+
+  // A warning before the rows is shown, and the rows still come; the status does not matter.
+  answer(R"(Warning: slow query[{"a": 5}])", 500);
+  const auto warned = service().SQLSelect("select a from t");
+  ASSERT_NE(warned, nullptr);
+  EXPECT_EQ(warned->Field("a")->Stringvalue(), "5");
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages()[0].message, "Datenbankservice meldet:Warning: slow query");
+
+  struct Case
+  {
+    const char* name;
+    QString body;
+    bool message;
+  };
+  const Case nothing[] = {
+    {"only spaces", "   ", false},
+    {"an error report", "ERROR: relation t does not exist", true},
+    {"broken JSON", "[{\"a\": ", false},
+  };
+  for (const Case& c : nothing) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = ui->messages().size();
+    answer(c.body);
+    EXPECT_EQ(service().SQLSelect("select 1"), nullptr);
+    EXPECT_EQ(ui->messages().size(), before + (c.message ? 1 : 0));
+  }
+}
+
+TEST_F(JSONService, NoAnswerWithinTheTimeOutIsNothing)
+{
+  WebServiceSettings::setJSONServiceTimeoutSeconds(1);
+  server.route("/proxy.php", {{"body", R"([{"a": 1}])"}, {"stall", 5}, {"stall_after", 2}});
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(service().SQLSelect("select 1"), nullptr);
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_TRUE(ui->messages().empty());
+}
+
+TEST_F(JSONService, ExecuteIsNotOffered)
+{
+  EXPECT_FALSE(service().SQLExecute("delete from t"));
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(JSONField, TypedReaders)
+{
+  const auto field = [](const QString& v) { return cJSONDatabaseField("f", v); };
+  for (const char* yes : {"t", "T", "true", "True"})
+    EXPECT_TRUE(field(yes).BooleanValue()) << yes;
+  for (const char* no : {"f", "false", "1", ""})
+    EXPECT_FALSE(field(no).BooleanValue()) << no;
+  EXPECT_EQ(field("12.9").IntegerValue(), 12);
+  EXPECT_EQ(field("-3.7").IntegerValue(), -3);
+  EXPECT_EQ(field("abc").IntegerValue(), 0);
+  EXPECT_EQ(field("12.34").CurrencyValue(), 123400);
+
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_DOUBLE_EQ(field("1,5").DoubleValue(), 1.5);
+  EXPECT_FALSE(field("").DateValue());
+  EXPECT_FALSE(field("abc").DateValue());
+  EXPECT_EQ(field("2024-03-05 14:30:10").DateValue(), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 10)));
+  EXPECT_EQ(field("2024-03-05").DateValue(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+  EXPECT_EQ(field("05.03.24").DateValue()->date(), QDate(2024, 3, 5));
+  EXPECT_THROW(field("2024-13-45").DateValue(), RuntimeException);
+  QLocale::setDefault(QLocale::c());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The web client and the signed documents, against the local HTTPS test server.
+#include "HttpsTestServer.h"
+#include "TestSigningKey.h"
+#include "foundation/HttpsClient.h"
+#include "foundation/SignedDocument.h"
+#include "foundation/WebServiceSettings.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WebClient : public ::testing::Test
+{
+protected:
+  void SetUp() override { server.startTest(); }
+  void TearDown() override { WebServiceSettings::reset(); }
+
+  static HttpsResponse get(const QString& url, const QString& user = {}, const QString& password = {})
+  {
+    HttpsClient::Request request;
+    request.url = url;
+    request.userName = user;
+    request.password = password;
+    request.stalledSeconds = 2;
+    return HttpsClient::perform(request);
+  }
+
+  HttpsTestServer& server = HttpsTestServer::instance();
+};
+
+TEST_F(WebClient, VerifiesThePeerAgainstTheConfiguredAuthority)
+{
+  server.route("/doc", {{"body", "hello"}});
+  const HttpsResponse ok = get(server.httpsUrl("/doc"));
+  EXPECT_TRUE(ok.completed()) << ok.errorText.toStdString();
+  EXPECT_EQ(ok.status, 200);
+  EXPECT_EQ(ok.body, "hello");
+
+  // A certificate from an authority we do not trust is no answer at all.
+  WebServiceSettings::setCertificateAuthorityFile(server.otherCaFile());
+  const HttpsResponse refused = get(server.httpsUrl("/doc"));
+  EXPECT_FALSE(refused.completed());
+  EXPECT_TRUE(refused.body.isEmpty());
+}
+
+TEST_F(WebClient, PlainHttpOnlyWhereTheInstallationAllowsIt)
+{
+  server.route("/doc", {{"body", "plain"}});
+  EXPECT_FALSE(get(server.httpUrl("/doc")).completed());
+  EXPECT_TRUE(server.requests().isEmpty());
+  EXPECT_FALSE(get("file:///etc/passwd").completed());
+
+  WebServiceSettings::setAllowPlainHttp(true);
+  EXPECT_EQ(get(server.httpUrl("/doc")).body, "plain");
+}
+
+TEST_F(WebClient, CredentialsAnswerAChallengeButNeverTravelInTheClear)
+{
+  server.route("/private", {{"auth", "anna:geheim"}, {"body", "secret page"}});
+  const HttpsResponse secure = get(server.httpsUrl("/private"), "anna", "geheim");
+  EXPECT_EQ(secure.status, 200);
+  EXPECT_EQ(secure.body, "secret page");
+  // Asked first without, then answered on the 401.
+  const QJsonArray asked = server.requests();
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked[0].toObject()["authorization"].toString(), "");
+  EXPECT_TRUE(asked[1].toObject()["authorization"].toString().startsWith("Basic "));
+
+  server.clearRequests();
+  WebServiceSettings::setAllowPlainHttp(true);
+  const HttpsResponse plain = get(server.httpUrl("/private"), "anna", "geheim");
+  EXPECT_EQ(plain.status, 401);
+  for (const QJsonValue& r : server.requests())
+    EXPECT_EQ(r.toObject()["authorization"].toString(), "");
+}
+
+TEST_F(WebClient, AStalledAnswerGivesUpAfterTheTimeOut)
+{
+  server.route("/slow", {{"body", "0123456789"}, {"stall", 8}, {"stall_after", 2}});
+  QElapsedTimer clock;
+  clock.start();
+  const HttpsResponse r = get(server.httpsUrl("/slow"));
+  EXPECT_FALSE(r.completed());
+  EXPECT_LT(clock.elapsed(), 4000);
+}
+
+TEST_F(WebClient, RedirectsAreReportedNotFollowed)
+{
+  server.route("/moved", {{"status", 302}, {"headers", QJsonObject{{"Location", "file:///etc/passwd"}}}});
+  const HttpsResponse r = get(server.httpsUrl("/moved"));
+  EXPECT_EQ(r.status, 302);
+  EXPECT_EQ(r.header("location"), "file:///etc/passwd");
+}
+
+TEST(FormEncoding, EncodesEveryNameAndValue)
+{
+  EXPECT_EQ(HttpsClient::formEncode({{"a b", "x+y&z=%"}, {"leer", ""}}), "a+b=x%2By%26z%3D%25&leer=");
+  EXPECT_EQ(HttpsClient::formEncode({{"t", "äö~._-"}}), "t=%C3%A4%C3%B6~._-");
+}
+
+class Signature : public ::testing::Test
+{
+protected:
+  static TestSigningKey& key()
+  {
+    static TestSigningKey k;
+    return k;
+  }
+};
+
+TEST_F(Signature, CoversExactlyTheBytesAfterTheFirstLineBreak)
+{
+  const QByteArray data = "[{\"Version\": \"1.3\"}]\n";
+  const QByteArray document = key().sign(data);
+  ASSERT_TRUE(document.startsWith("RVUP "));
+  ASSERT_EQ(document.indexOf("\r\n"), document.indexOf('\r'));
+
+  QByteArray got;
+  EXPECT_EQ(SignedDocument::Verify(document, key().publicKeyHex(), &got), SignedDocument::Check::Valid);
+  EXPECT_EQ(got, data);  // the final line feed belongs to the signed data
+
+  // The same signature line before a bare LF is still one line break.
+  const SignedDocument::Packet parts = SignedDocument::SeparatePacket(document);
+  EXPECT_EQ(SignedDocument::Verify(parts.signatureLine + "\n" + data, key().publicKeyHex(), nullptr),
+            SignedDocument::Check::Valid);
+}
+
+TEST_F(Signature, RefusesWhatIsNotSignedByTheKey)
+{
+  const QByteArray document = key().sign("[]\n");
+  const QString publicKey = key().publicKeyHex();
+  const SignedDocument::Packet parts = SignedDocument::SeparatePacket(document);
+  struct Case
+  {
+    const char* name;
+    QByteArray document;
+    QString key;
+    SignedDocument::Check expected;
+  };
+  const Case cases[] = {
+    {"tampered data", document.left(document.size() - 1) + " \n", publicKey, SignedDocument::Check::BadSignature},
+    {"line feed dropped", document.left(document.size() - 1), publicKey, SignedDocument::Check::BadSignature},
+    {"lower-case marker", "rvup " + document.mid(5), publicKey, SignedDocument::Check::BadMarker},
+    {"short first line", "RVU\r\n[]\n", publicKey, SignedDocument::Check::BadMarker},
+    {"no line break", parts.signatureLine, publicKey, SignedDocument::Check::BadSignature},
+    {"no key set", document, QString(), SignedDocument::Check::BadSignature},
+    {"garbage key", document, "zz" + publicKey, SignedDocument::Check::BadSignature},
+    {"signature not hex", "RVUP xyz\r\n[]\n", publicKey, SignedDocument::Check::BadSignature},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SignedDocument::Verify(c.document, c.key, nullptr), c.expected);
+  }
+}
+
+}  // namespace

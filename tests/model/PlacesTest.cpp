@@ -1,0 +1,102 @@
+#include "TestDatabase.h"
+
+#include "db/DB.h"
+#include "db/cRecordSet.h"
+#include "foundation/RuntimeException.h"
+#include "model/addresses/cPLZ.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// The program's connection as an ordinary user.
+class Places : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase& db = TestDatabase::instance();
+    sUser = db.createLoginRole("places", "places-pw", {"relavo_users"});
+  }
+  void SetUp() override { TestDatabase::instance().pointDBModule(sUser, "places-pw"); }
+  void TearDown() override { DB::reset(); }
+
+  static inline QString sUser;
+};
+}  // namespace
+
+TEST_F(Places, PostcodeLookup)
+{
+  struct Case
+  {
+    const char* name;
+    const char* plz;
+    const char* country;
+    QStringList result;
+  };
+  const Case cases[] = {
+    {"Berlin", "10115", "Deutschland", {"Berlin", "Berlin"}},
+    {"country in other case", "80331", "DEUTSCHLAND", {"München", "Bayern"}},
+    {"short form of Germany", "50667", "D", {"Köln", "Nordrhein-Westfalen"}},
+    {"blanks around the postcode", " 01067 ", "BRD", {"Dresden", "Sachsen"}},
+    {"abroad", "1010", "Österreich", {"Wien", "Wien"}},
+    {"same postcode, other country", "1010", "Schweiz", {}},
+    {"unknown postcode", "99999", "Deutschland", {}},
+    {"pattern as country", "10115", "%", {}},
+    {"empty postcode", "", "Deutschland", {}},
+    {"quote in the postcode", "10115' or '1'='1", "Deutschland", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cPLZ(QString::fromUtf8(c.plz), QString::fromUtf8(c.country)).getOrtAndRegion(), c.result);
+  }
+}
+
+// Without a country nothing is asked: a lookup on a closed connection still answers.
+TEST_F(Places, EmptyCountryAsksNothing)
+{
+  DB::reset();
+  DB::setHost("127.0.0.1");
+  DB::setPort(1);
+  EXPECT_EQ(cPLZ("10115", "").getOrtAndRegion(), QStringList());
+  EXPECT_THROW(cPLZ("10115", "Deutschland").getOrtAndRegion(), RuntimeException);
+}
+
+TEST_F(Places, SeveralPlacesGiveTheFirst)
+{
+  TestDatabase::instance().exec(
+    "INSERT INTO cities (name, plz, countries_id, regionen_id) "
+    "SELECT n, '99998', c.id, NULL FROM countries c, unnest(ARRAY['Erstort', 'Zweitort']) n "
+    "WHERE c.name = 'Deutschland' ORDER BY n");
+  EXPECT_EQ(cPLZ("99998", "Deutschland").getOrtAndRegion(), QStringList({"Erstort", ""}));
+}
+
+// Places are reference data: users read them and cannot change them.
+TEST_F(Places, UsersOnlyRead)
+{
+  EXPECT_GE(DB::DB_Select("Select id as Country_id, name as Country from Countries order by 2")->rowCount(), 30);
+  EXPECT_THROW(DB::DB_SQLExecute("insert into countries (name) values ('Atlantis')"), RuntimeException);
+  EXPECT_THROW(DB::DB_SQLExecute("update regionen set is_on_map=false"), RuntimeException);
+  EXPECT_THROW(DB::DB_SQLExecute("delete from cities"), RuntimeException);
+}
+
+TEST_F(Places, EmailOwners)
+{
+  TestDatabase::instance().exec(R"SQL(
+    INSERT INTO personen (id, vorname, nachname, emailadresse) VALUES
+      (501, 'Anna', 'Muster', 'Anna@Example.de'), (502, 'Bernd', 'Beispiel', 'bernd@example.de');
+    INSERT INTO companies (id, name) VALUES (501, 'Beispiel AG');
+    INSERT INTO companyunits (id, name, companies_id, parent_id, emailadresse) VALUES
+      (501, 'Zentrale', 501, 1, 'anna@example.DE');
+    INSERT INTO jobs (id, personen_id, companyunits_id, emailadresse, emailadresse_manuell) VALUES
+      (501, 502, 501, 'info@example.de', 'ANNA@example.de');
+  )SQL");
+  const auto rs = DB::DB_Select("Select * from f_email_find_owner(E'anna@example.de'::emailadresse)");
+  QStringList owners;
+  for (; !rs->isEOF(); rs->moveNext())
+    owners << rs->stringValue("model_id") + "=" + rs->stringValue("table") + ":" + rs->stringValue("id");
+  owners.sort();
+  EXPECT_EQ(owners,
+            QStringList({"companyunits:501=companyunits:501", "jobs:501=jobs:501", "personen:501=personen:501"}));
+  EXPECT_EQ(DB::DB_Select("Select * from f_email_find_owner(E'nobody@example.de'::emailadresse)")->rowCount(), 0);
+  EXPECT_EQ(DB::DB_Select("Select * from f_email_find_owner(E'kein @ gültig'::emailadresse)")->rowCount(), 0);
+}
