@@ -6,6 +6,9 @@
 #include "foundation/UIStuff.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
+#include "settings/Preferences.h"
+#include "settings/gui/ActionGuard.h"
+#include "settings/gui/winPrefs.h"
 
 #include <QHostAddress>
 #include <QNetworkInformation>
@@ -39,6 +42,16 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     if (App* app = App::instance())
       app->AbortBecauseOtherUserLoggedIn();
   });
+  DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  DB::setPasswordWindowOpener([](const QString& message) {
+    ActionGuard::Run([&] {
+      winPrefs window;
+      window.ShowPasswordError(message);
+      window.exec();
+    });
+  });
+  // A clean end closes the user connection and records it in the preferences, which are saved.
+  connect(this, &QCoreApplication::aboutToQuit, this, [] { ActionGuard::Run(&Preferences::RecordQuit); });
 }
 
 App::~App()
@@ -47,6 +60,8 @@ App::~App()
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   cPGDatabase::setOtherLoginHandler({});
+  DB::setUserConnectedHook({});
+  DB::setPasswordWindowOpener({});
 }
 
 void App::AbortBecauseOtherUserLoggedIn()

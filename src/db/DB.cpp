@@ -33,6 +33,7 @@ struct Module
   std::chrono::milliseconds grace{5000};
   std::function<bool()> networkCheck;
   std::function<void(const QString&)> passwordWindowOpener;
+  std::function<void()> userConnectedHook;
 };
 
 std::mutex gMutex;
@@ -91,6 +92,7 @@ void setPassword(const QString& password) { write(&Module::password, password); 
 std::chrono::milliseconds OldSessionGracePeriod() { return read(&Module::grace); }
 void setOldSessionGracePeriod(std::chrono::milliseconds wait) { write(&Module::grace, wait); }
 void setNetworkCheck(std::function<bool()> check) { write(&Module::networkCheck, std::move(check)); }
+void setUserConnectedHook(std::function<void()> hook) { write(&Module::userConnectedHook, std::move(hook)); }
 
 QString ClientId()
 {
@@ -157,9 +159,11 @@ void DB_InitUserConnection()
     return;
   }
   const std::shared_ptr<cPGDatabase> connection = getUserConnection(true, true);
-  // Only now, with this login authenticated, may an older session of it be ended.
+  // Only now, with this login authenticated and registered, may the other clients of it be ended.
   if (!DatabaseSettings::isDemoLogin(UserName()))
     DisconnectOldUserConnection(*connection);
+  if (const std::function<void()> hook = read(&Module::userConnectedHook))
+    hook();
 }
 
 bool DB_SQLExecute(const QString& sql) { return getUserConnection(true, true)->sqlExecute(sql, true, false); }
@@ -281,6 +285,7 @@ void reset()
     Module fresh;
     fresh.networkCheck = std::move(gModule.networkCheck);
     fresh.passwordWindowOpener = std::move(gModule.passwordWindowOpener);
+    fresh.userConnectedHook = std::move(gModule.userConnectedHook);
     gModule = std::move(fresh);
   }
   if (connection)

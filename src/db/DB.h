@@ -68,7 +68,7 @@ private:
 };
 
 // The login: checks the network, opens the user connection and then, unless it is the
-// demonstration login, ends the other clients of the same login.
+// demonstration login, ends the other clients of the same login; last the user-connected hook.
 void DB_InitUserConnection();
 
 // Runs a query on the user connection into a record set: kind 0 flat, 1 hierarchical, 2
@@ -123,6 +123,10 @@ void setOldSessionGracePeriod(std::chrono::milliseconds wait);
 
 // Whether a network connection is up; the application installs a real check. Default: up.
 void setNetworkCheck(std::function<bool()> check);
+
+// Called once DB_InitUserConnection has opened the user connection; the preferences, which lie
+// above this layer, install their record of the login here.
+void setUserConnectedHook(std::function<void()> hook);
 
 // Closes the user connection and forgets it and the parameters (quit, tests); the installed
 // checks and openers stay.

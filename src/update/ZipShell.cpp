@@ -23,9 +23,8 @@ enum ExitCode { Success = 0, CannotOpen = 1, UnsafeEntry = 2, CannotWrite = 3, S
 
 constexpr qint64 kBufferSize = 1 << 16;
 
-bool copyStream(QIODevice& from, QIODevice& to)
+bool copyStream(QIODevice& from, QIODevice& to, QByteArray& buffer)
 {
-  QByteArray buffer(kBufferSize, Qt::Uninitialized);
   for (;;) {
     const qint64 got = from.read(buffer.data(), kBufferSize);
     if (got < 0)
@@ -94,6 +93,8 @@ int ZipShell::DecompressNow(const QString& archive, const QString& target, const
   const QString root = QFileInfo(target).canonicalFilePath();
   // Links are made last, so that no entry is ever written through one.
   std::vector<PendingLink> links;
+  QByteArray buffer(kBufferSize, Qt::Uninitialized);
+  QString lastFolder;
   for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
     if (stop && stop())
       return Stopped;
@@ -121,10 +122,15 @@ int ZipShell::DecompressNow(const QString& archive, const QString& target, const
       links.push_back({path, linkTarget});
       continue;
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-      return CannotWrite;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder != lastFolder) {
+      if (!QDir().mkpath(folder))
+        return CannotWrite;
+      lastFolder = folder;
+    }
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || !copyStream(entry, out))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !copyStream(entry, out, buffer))
       return CannotWrite;
     out.close();
     entry.close();
