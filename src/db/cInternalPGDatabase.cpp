@@ -232,6 +232,15 @@ PgResultPtr cInternalPGDatabase::exec(const QString& sql)
   return finish(PQexec(mConn.get(), sql.toUtf8().constData()));
 }
 
+bool cInternalPGDatabase::execKeepingState(const QString& sql)
+{
+  if (!mConn)
+    return false;
+  const PgResultPtr result(PQexec(mConn.get(), sql.toUtf8().constData()));
+  const ExecStatusType status = PQresultStatus(result.get());
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
 PgResultPtr cInternalPGDatabase::execParams(const QString& sql, const QStringList& params)
 {
   if (!mConn) {

@@ -56,6 +56,9 @@ public:
   // Runs one text (one or more statements, as one simple query); the result of the last one.
   // Null with the error state set on failure.
   PgResultPtr exec(const QString& sql);
+  // Runs a statement of the connection's own housekeeping (the rollback after a failed one):
+  // the error state keeps telling the failure the caller saw. True when it succeeded.
+  bool execKeepingState(const QString& sql);
   // One statement with bound text parameters (a null QString is sent as NULL). As in the literal
   // forms, NUL characters are dropped and unpaired surrogates become U+FFFD: the server can store
   // neither, and libpq would cut the value at a NUL.

@@ -354,6 +354,13 @@ cPGDatabase::Attempt cPGDatabase::attemptLocked(const QString& sql, const QStrin
   return a;
 }
 
+void cPGDatabase::rollbackKeepingStateLocked()
+{
+  // error() and errorMessage() keep telling the failure the caller sees.
+  mConnection->execKeepingState(QStringLiteral("ROLLBACK"));
+  drainNotificationsLocked();
+}
+
 void cPGDatabase::noticeLossLocked()
 {
   // libpq closes the socket of a lost connection itself; its watch must go with it.
@@ -420,7 +427,7 @@ bool cPGDatabase::runTransaction(const QString& sql)
     const Attempt begun = attemptLocked(QStringLiteral("BEGIN;SELECT txid_current()"), nullptr);
     if (!begun.result) {
       if (!begun.failure.lost)
-        attemptLocked(QStringLiteral("ROLLBACK"), nullptr);
+        rollbackKeepingStateLocked();
       lock.unlock();
       // Nothing of the text has been sent: a new connection may take it.
       if (begun.failure.lost && round == 0) {
@@ -435,7 +442,7 @@ bool cPGDatabase::runTransaction(const QString& sql)
     if (done.result)
       return true;
     if (!done.failure.lost) {
-      attemptLocked(QStringLiteral("ROLLBACK"), nullptr);
+      rollbackKeepingStateLocked();
       lock.unlock();
       raise(done.failure);
     }

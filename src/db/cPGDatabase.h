@@ -194,6 +194,15 @@ public:
   static void setOtherLoginHandler(OtherLoginHandler handler);
   static void setNotificationReceiver(NotificationReceiver receiver);
 
+  // Runs f(PGconn*) under the statement lock, for work on the raw connection (libpq's own
+  // helpers that need the connection). f must not call back into this wrapper.
+  template <class F>
+  auto withConnection(F&& f)
+  {
+    std::lock_guard lock(mStatementLock);
+    return f(mConnection->handle());
+  }
+
 private:
   friend class cPostgreSQLPreparedStatement;
   template <class T>
@@ -245,6 +254,7 @@ private:
   void announceReload();
   void drainNotificationsLocked();
   void noticeLossLocked();
+  void rollbackKeepingStateLocked();
   void scheduleDelivery();
   void deliver(const std::vector<Notification>& notes);
   void startNotificationPoll();

@@ -140,6 +140,9 @@ TEST_F(Connection, FailedStatementRaises)
     EXPECT_TRUE(db->error());
   }
   EXPECT_THROW(db->sqlExecute("insert into no_such_table values (1)"), DatabaseException);
+  // The rollback that follows a failed write does not hide the failure.
+  EXPECT_TRUE(db->error());
+  EXPECT_TRUE(db->errorMessage().contains("no_such_table"));
 
   // The connection goes on normally afterwards.
   EXPECT_EQ(scalar(db->sqlSelect("select 41+1")), "42");
