@@ -184,17 +184,14 @@ QString cSQLQuery::effectiveCondition() const
       true, QStringLiteral("parent_id=Any(") + mParentIDList->getAsSQLFriendlyArrayString() + QLatin1Char(')'));
   if (mParentModelIDs) {
     static const QStringList treeTables = {"verteiler", "ressorts", "companytypes"};
-    if (mParentModelIDs->size() == 1 &&
-        treeTables.contains(mParentModelIDs->first().TableName(), Qt::CaseInsensitive)) {
-      const cModelID& parent = mParentModelIDs->first();
-      scratch.AppendCondition(true, parent.getIdAsString() + QStringLiteral("=any(parent_ids) and \"table\"=") +
-                                      StringExtensions::getAsSQLFriendlyString(parent.TableName()));
+    const std::optional<cModelID> parent =
+      mParentModelIDs->Count() == 1 ? mParentModelIDs->getFirstModelID() : std::nullopt;
+    if (parent && treeTables.contains(parent->TableName(), Qt::CaseInsensitive)) {
+      scratch.AppendCondition(true, parent->getIdAsString() + QStringLiteral("=any(parent_ids) and \"table\"=") +
+                                      StringExtensions::getAsSQLFriendlyString(parent->TableName()));
     } else {
-      QStringList texts;
-      for (const cModelID& parent : *mParentModelIDs)
-        texts << parent.stringValue();
-      scratch.AppendCondition(true, QStringLiteral("parent_model_id=Any(") +
-                                      StringExtensions::getAsSQLfriendlyString(texts) + QLatin1Char(')'));
+      scratch.AppendCondition(true,
+                              QStringLiteral("parent_model_id=Any") + mParentModelIDs->getasSQLfriendlyArrayString());
     }
   }
   return scratch.mConditionClause;

@@ -174,7 +174,7 @@ TEST(SQLQuery, ParentRestrictionsAndStableText)
   EXPECT_EQ(byRecord.getSelectSQL(false),
             "Select id From qtree Where parent_model_id=Any(Array[E'companies:3']::text[]) Order By id");
   EXPECT_EQ(ids(byRecord.getSelectSQL(false)), (QList<qint64>{9}));
-  byRecord.SetParentModelIDs(QList<cModelID>{cModelID(QString("ressorts:1")), cModelID(QString("verteiler:4"))});
+  byRecord.SetParentModelIDs(cModelIDSelection(QString("ressorts;1#verteiler;4")));
   EXPECT_EQ(ids(byRecord.getSelectSQL(false)), (QList<qint64>{7, 8}));
 
   // A record id text from outside stays a value.
