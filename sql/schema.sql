@@ -19,6 +19,7 @@ SET timezone = 'Europe/Berlin';
 \ir 04_contacts.sql
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
+\ir 07_connections.sql
 \ir 10_clippings_documents.sql
 \ir 11_modelcreatemoddata.sql
 \ir 12_detail_views.sql

@@ -155,7 +155,7 @@ public:
   QStringList getAsTextArray(const QString& name) const;
   QList<qint64> getAsIntegerArray(int column) const;
   QList<qint64> getAsIntegerArray(const QString& name) const;
-  // 2 an integer, 5 a double, 7 a date or time, 9 a Boolean, 8 any other value.
+  // The type code of the current row's value (PgValue::ColumnType; kTypeNull for NULL).
   int getColumnType(int column) const;
   int getColumnType(const QString& name) const;
   QString getFieldName(int column) const;

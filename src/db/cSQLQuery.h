@@ -43,7 +43,8 @@ public:
   void SetGroupByClause(const QString& groupBy) { mGroupByClause = groupBy; }
   void SetIDList(const std::optional<cIDList>& list, const QString& unused = QString());
   bool HasIDList() const { return mIDList && mIDList->IsNotEmpty(); }
-  void InitWithFullSQL(const QString& text);
+  // Comments are dropped first: a statement rebuilt from the pieces is one line.
+  void InitWithFullSQL(const QString& fullSQL);
   const QStringList& getFields2Select() const { return *mFieldsToSelect; }
   // The select-list item after the given zero-based position (position 0 gives the second
   // item); outside the list std::out_of_range.
