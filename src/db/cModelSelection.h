@@ -31,6 +31,9 @@ public:
   virtual ~cModelSelection() = default;
   cModelSelection(const cModelSelection&) = delete;
   cModelSelection& operator=(const cModelSelection&) = delete;
+  // Moving hands the records over; it raises no event.
+  cModelSelection(cModelSelection&&) = default;
+  cModelSelection& operator=(cModelSelection&&) = default;
 
   // Stores the record under its record id text, replacing a record stored under that text (the
   // first one keeps its place), and raises evRegisterAddedModel. No record: nothing.
