@@ -20,6 +20,9 @@ SET timezone = 'Europe/Berlin';
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
 \ir 10_clippings_documents.sql
+\ir 14_lists_tables.sql
+\ir 15_crm_lists.sql
+\ir 16_module_lists.sql
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql
