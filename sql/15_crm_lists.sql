@@ -270,20 +270,7 @@ SELECT u.name, h.city AS hausadressen_city,
   LEFT JOIN hausadressen h ON h.id = u.hausadressen_id;
 
 -- The jobs with their person, unit and company, as the job lists of a company read them.
-CREATE VIEW vw_jobs_list AS
-SELECT j.id, j.personen_id,
-       coalesce(p.nachname, '') || ', ' || coalesce(p.vorname, '') AS person,
-       p.nachname, p.vorname, p.anrede_brief,
-       j.companyunits_id, u.name AS companyunits_name, u.companies_id, c.name AS companies_name,
-       j.funktion, j.startdate, j.enddate, j.notiz, j.emailadresse, j.emailadresse_manuell,
-       j.telefon, j.telefon_manuell, j.telefon_mobil, j.fax, j.skype, j.jobstatus_id,
-       coalesce(j.hausadressen_id, 1) AS hausadressen_id, j.adressenprefmodes_id, j.anschrift_manuell,
-       j.create_user, j.created_on_at, j.mod_user, j.modified_on_at,
-       j.personen_create_id, j.personen_mod_id, j.visible_only_to_person_id
-  FROM jobs j
-  JOIN personen p ON p.id = j.personen_id
-  JOIN companyunits u ON u.id = j.companyunits_id
-  LEFT JOIN companies c ON c.id = u.companies_id;
+CREATE VIEW vw_jobs_list AS SELECT * FROM vw_jobs_detail;
 
 -- The distribution-list entries of one record: a person's own and those of its jobs, a job's, a
 -- unit's, and for a company those of its units. The second column names the company (or unit)

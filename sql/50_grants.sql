@@ -53,3 +53,18 @@ $$;
 
 -- Countries, regions and cities are reference data: users read them, administrators keep them.
 REVOKE INSERT, UPDATE, DELETE ON countries, regionen, cities FROM relavo_users;
+
+-- Preferences: SMTP servers, signatures. A server's password is read only through
+-- f_smtpmailservers_password; users may write it (insert, update) but not select it.
+REVOKE SELECT ON smtpmailservers FROM relavo_users;
+GRANT SELECT (id, address, username, port, usessl, create_user, created_on_at, mod_user, modified_on_at,
+              personen_create_id, personen_mod_id, visible_only_to_person_id)
+  ON smtpmailservers TO relavo_users;
+-- A signature goes into its owner's mails: a login sees and writes only its own person's rows.
+ALTER TABLE signatures ENABLE ROW LEVEL SECURITY;
+CREATE POLICY signatures_own ON signatures
+  USING (personen_id = f_personen_get_current_user_id())
+  WITH CHECK (personen_id = f_personen_get_current_user_id());
+
+-- The clients and sessions of the one-login rule are written only through their functions.
+REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;

@@ -1,4 +1,5 @@
 // Unpacking with the zip shell and the install script, in a sandbox of real folders.
+#include "WaitSupport.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterFiles.h"
 #include "update/UpdaterVersions.h"
@@ -34,18 +35,6 @@ QByteArray readFile(const QString& path)
 {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <class Condition>
-bool waitUntil(Condition condition, int milliseconds)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition() && clock.elapsed() < milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return condition();
 }
 
 // An archive written by Python's zipfile, an independent writer: (name, content) pairs; a content

@@ -1,5 +1,6 @@
 // The update window offscreen, downloading from the local HTTPS test server.
 #include "HttpsTestServer.h"
+#include "WaitSupport.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "update/UpdaterFiles.h"
@@ -39,18 +40,6 @@ public:
   QList<int> quits;
   QList<QUrl> opened;
 };
-
-template <class Condition>
-bool waitUntil(Condition condition, int milliseconds)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition() && clock.elapsed() < milliseconds) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return condition();
-}
 
 std::shared_ptr<UpdateInformation> entry(const QString& version, const QString& url = {}, const QString& hash = {})
 {
