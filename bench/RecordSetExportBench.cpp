@@ -29,12 +29,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRows = 100000;
 
 // Ten columns of the kinds a contact list has: numbers, names with umlauts, dates, amounts.
-const QString kQuery = QStringLiteral(
-  "select g as nr, 'Name ' || g as name, 'Müllerstraße ' || (g % 100) as strasse, "
-  "lpad((g % 90000 + 10000)::text, 5, '0') as plz, 'Köln' as ort, date '2024-01-01' + (g % 365) as datum, "
-  "(g * 1.5)::float8 as betrag, md5(g::text) as notiz, g % 7 = 0 as aktiv, 'Kunde ' || (g % 500) as kunde "
-  "from generate_series(1, %1) g")
-                          .arg(kRows);
+const QString kQuery =
+  QStringLiteral(
+    "select g as nr, 'Name ' || g as name, 'Müllerstraße ' || (g % 100) as strasse, "
+    "lpad((g % 90000 + 10000)::text, 5, '0') as plz, 'Köln' as ort, date '2024-01-01' + (g % 365) as datum, "
+    "(g * 1.5)::float8 as betrag, md5(g::text) as notiz, g % 7 = 0 as aktiv, 'Kunde ' || (g % 500) as kunde "
+    "from generate_series(1, %1) g")
+    .arg(kRows);
 
 std::vector<double> gPsql, gCsv, gXlsx;
 
@@ -56,9 +57,9 @@ void runPsqlCopy(const QString& file)
   env.insert(QStringLiteral("PGUSER"), db.setupUser());
   env.insert(QStringLiteral("PGDATABASE"), db.databaseName());
   psql.setProcessEnvironment(env);
-  psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                      QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                                      QStringLiteral("\\copy (%1) to '%2' csv header").arg(kQuery, file)});
+  psql.start(QStringLiteral("psql"),
+             {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+              QStringLiteral("-c"), QStringLiteral("\\copy (%1) to '%2' csv header").arg(kQuery, file)});
   if (!psql.waitForFinished(-1) || psql.exitCode() != 0)
     throw std::runtime_error("psql failed: " + psql.readAllStandardError().toStdString());
 }
@@ -106,11 +107,12 @@ int main(int argc, char** argv)
   benchmark::Shutdown();
   const double psql = median(gPsql), csv = median(gCsv), xlsx = median(gXlsx);
   if (psql > 0)
-    std::printf("\n%d rows x 10 columns, medians of %zu rounds:\n"
-                "  psql \\copy csv (baseline)  %8.0f rows/s  %7.1f ms\n"
-                "  export to CSV             %8.0f rows/s  %7.1f ms  ratio %.2f\n"
-                "  export to .xlsx           %8.0f rows/s  %7.1f ms  ratio %.2f\n",
-                kRows, gPsql.size(), kRows / psql, psql * 1000, kRows / csv, csv * 1000, csv / psql, kRows / xlsx,
-                xlsx * 1000, xlsx / psql);
+    std::printf(
+      "\n%d rows x 10 columns, medians of %zu rounds:\n"
+      "  psql \\copy csv (baseline)  %8.0f rows/s  %7.1f ms\n"
+      "  export to CSV             %8.0f rows/s  %7.1f ms  ratio %.2f\n"
+      "  export to .xlsx           %8.0f rows/s  %7.1f ms  ratio %.2f\n",
+      kRows, gPsql.size(), kRows / psql, psql * 1000, kRows / csv, csv * 1000, csv / psql, kRows / xlsx, xlsx * 1000,
+      xlsx / psql);
   return 0;
 }

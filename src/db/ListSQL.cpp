@@ -75,9 +75,8 @@ QString CheckedSubSelect(const QString& text)
   for (qsizetype i = 0; i < sql.size();) {
     const QChar c = sql[i];
     if (c == u'\'' || c == u'"') {
-      const bool escapeString =
-        c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') &&
-        (i == 1 || !(sql[i - 2].isLetterOrNumber() || sql[i - 2] == u'_'));
+      const bool escapeString = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') &&
+                                (i == 1 || !(sql[i - 2].isLetterOrNumber() || sql[i - 2] == u'_'));
       i = skipQuoted(sql, i, escapeString);
       continue;
     }

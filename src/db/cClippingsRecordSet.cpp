@@ -2,23 +2,14 @@
 
 #include "IF_QueryEditorQuery.h"
 #include "ListSQL.h"
-#include "cDisplayedFields.h"
 #include "foundation/StringExtensions.h"
 
 namespace {
 
-cDisplayedFields& displayed()
-{
-  static cDisplayedFields fields({QStringLiteral("Medium"), QStringLiteral("Headline"),
-                                  QStringLiteral("Erscheinungsdatum"), QStringLiteral("Tendenz"),
-                                  QStringLiteral("Auflage")});
-  return fields;
-}
-
 QString selectFromView(const QString& rest)
 {
-  return QStringLiteral("Select ") + cClippingsRecordSet::SelectFieldsJoined() + QStringLiteral(" from vw_clippings_flat") +
-         rest;
+  return QStringLiteral("Select ") + cClippingsRecordSet::SelectFieldsJoined() +
+         QStringLiteral(" from vw_clippings_flat") + rest;
 }
 
 }  // namespace
@@ -34,18 +25,18 @@ std::shared_ptr<cClippingsRecordSet> cClippingsRecordSet::NewInstanceEmpty()
     new cClippingsRecordSet(QStringLiteral("Select * from vw_clippings_flat limit 0")));
 }
 
-QStringList& cClippingsRecordSet::DisplayedFields() { return displayed().Fields(); }
-
-void cClippingsRecordSet::SetDisplayedFields(const QStringList& fields) { displayed().Set(fields); }
+QStringList cClippingsRecordSet::DefaultFields()
+{
+  return {QStringLiteral("Medium"), QStringLiteral("Headline"), QStringLiteral("Erscheinungsdatum"),
+          QStringLiteral("Tendenz"), QStringLiteral("Auflage")};
+}
 
 QStringList cClippingsRecordSet::CoreFields() { return {QStringLiteral("model_id"), QStringLiteral("id")}; }
 
 QStringList cClippingsRecordSet::SelectFields()
 {
-  return ListSQL::AppendMissing(displayed().QuotedItems(), CoreFields());
+  return ListSQL::AppendMissing(cQuotedColumnsList::SelectFields(), CoreFields());
 }
-
-QString cClippingsRecordSet::SelectFieldsJoined() { return SelectFields().join(QLatin1Char(',')); }
 
 QString cClippingsRecordSet::getSQLForShowingAll() { return selectFromView(QString()); }
 
@@ -72,7 +63,8 @@ QString cClippingsRecordSet::getSQLForQueryEditorQuery(const IF_QueryEditorQuery
 {
   if (!query || !query->HasClippingsQuery())
     return QString();
-  return QStringLiteral("Select ") + SelectFieldsJoined() + QStringLiteral(" from vw_clippings_flat vwl where id in (") +
+  return QStringLiteral("Select ") + SelectFieldsJoined() +
+         QStringLiteral(" from vw_clippings_flat vwl where id in (") +
          ListSQL::CheckedSubSelect(query->ClippingsQueryString()) + QLatin1Char(')');
 }
 

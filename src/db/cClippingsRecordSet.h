@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cFlatRecordSet.h"
+#include "cQuotedColumnsList.h"
 
 #include <QDate>
 
@@ -11,7 +12,7 @@ class IF_QueryEditorQuery;
 
 // The list of the clippings page: one row per medium that carried a clipping. Every chosen
 // column is written as a quoted identifier.
-class cClippingsRecordSet : public cFlatRecordSet
+class cClippingsRecordSet : public cFlatRecordSet, public cQuotedColumnsList<cClippingsRecordSet>
 {
 public:
   // All clippings with the chosen columns.
@@ -19,11 +20,10 @@ public:
   // The columns of the clippings view and no rows (the column choice).
   static std::shared_ptr<cClippingsRecordSet> NewInstanceEmpty();
 
-  static QStringList& DisplayedFields();
-  static void SetDisplayedFields(const QStringList& fields);
+  static QStringList DefaultFields();
   static QStringList CoreFields();
+  // The chosen columns, then each core field they do not hold yet.
   static QStringList SelectFields();
-  static QString SelectFieldsJoined();
 
   static QString getSQLForShowingAll();
   static QString getSQLForBeginningPartOfThema(const QString& text);

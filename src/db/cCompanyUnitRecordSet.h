@@ -14,6 +14,7 @@ public:
   static std::shared_ptr<cCompanyUnitRecordSet> NewInstanceForCompanyID(const cModelID& companyId, bool detail);
 
 protected:
-  explicit cCompanyUnitRecordSet(const QString& sql) : cHierarchicalRecordSet(sql, cTable(QStringLiteral("companyunits")))
+  explicit cCompanyUnitRecordSet(const QString& sql)
+    : cHierarchicalRecordSet(sql, cTable(QStringLiteral("companyunits")))
   {}
 };

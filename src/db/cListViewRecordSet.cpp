@@ -9,8 +9,8 @@ namespace {
 
 cDisplayedFields& displayed()
 {
-  static cDisplayedFields fields({QStringLiteral("Name"), QStringLiteral("Firma"), QStringLiteral("City"),
-                                  QStringLiteral("\"E-Mail\"")});
+  static cDisplayedFields fields(
+    {QStringLiteral("Name"), QStringLiteral("Firma"), QStringLiteral("City"), QStringLiteral("\"E-Mail\"")});
   return fields;
 }
 

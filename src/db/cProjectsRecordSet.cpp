@@ -1,30 +1,13 @@
 #include "cProjectsRecordSet.h"
 
 #include "ListSQL.h"
-#include "cDisplayedFields.h"
 
-namespace {
-
-cDisplayedFields& displayed()
+QStringList cProjectsRecordSet::DefaultFields()
 {
-  static cDisplayedFields fields({QStringLiteral("Kunde"), QStringLiteral("Projekt"), QStringLiteral("Tätigkeit"),
-                                  QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("personen_create_name"),
-                                  QStringLiteral("Zeit"), QStringLiteral("status")});
-  return fields;
+  return {QStringLiteral("Kunde"), QStringLiteral("Projekt"), QStringLiteral("Tätigkeit"),
+          QStringLiteral("von"),   QStringLiteral("bis"),     QStringLiteral("personen_create_name"),
+          QStringLiteral("Zeit"),  QStringLiteral("status")};
 }
-
-}  // namespace
-
-QStringList& cProjectsRecordSet::DisplayedFields() { return displayed().Fields(); }
-
-void cProjectsRecordSet::SetDisplayedFields(const QStringList& fields) { displayed().Set(fields); }
-
-QStringList cProjectsRecordSet::SelectFields()
-{
-  return displayed().QuotedItems();
-}
-
-QString cProjectsRecordSet::SelectFieldsJoined() { return SelectFields().join(QLatin1Char(',')); }
 
 QString cProjectsRecordSet::getSQL(const QString&, const std::optional<QDate>&, const std::optional<QDate>&)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cQuotedColumnsList.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -8,16 +10,12 @@
 
 // The SQL of the projects page: customers with their projects and work units as a tree, read
 // from the top level down. No instances.
-class cProjectsRecordSet
+class cProjectsRecordSet : public cQuotedColumnsList<cProjectsRecordSet>
 {
 public:
   cProjectsRecordSet() = delete;
 
-  static QStringList& DisplayedFields();
-  static void SetDisplayedFields(const QStringList& fields);
-  // Every chosen column as a quoted identifier.
-  static QStringList SelectFields();
-  static QString SelectFieldsJoined();
+  static QStringList DefaultFields();
 
   // The customers' rows. The text and the dates do not restrict them (every caller passes none).
   static QString getSQL(const QString& text = QString(), const std::optional<QDate>& from = std::nullopt,

@@ -2,16 +2,16 @@
 
 #include "DB.h"
 #include "RecordSetExport.h"
-#include "cRecordSetExportTask.h"
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
 #include "cPGDatabase.h"
+#include "cRecordSetExportTask.h"
 #include "cSQLQuery.h"
 #include "foundation/DesktopNotifier.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IOException.h"
-#include "foundation/UIStuff.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/UIStuff.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -561,9 +561,9 @@ bool cRecordSet::saveToExcel_Mac(const QString& path)
     UIStuff::gMessage(e.message());
     return false;
   }
-  DesktopNotifier::current()->notify(QStringLiteral("Export"), QStringLiteral("Daten wurden erfolgreich \nin die Datei ") +
-                                                                 QFileInfo(path).fileName() +
-                                                                 QStringLiteral(" exportiert."));
+  DesktopNotifier::current()->notify(
+    QStringLiteral("Export"), QStringLiteral("Daten wurden erfolgreich \nin die Datei ") + QFileInfo(path).fileName() +
+                                QStringLiteral(" exportiert."));
   return true;
 }
 

@@ -7,12 +7,9 @@
 
 #include <QCoreApplication>
 
-cRecordSetExportTask::cRecordSetExportTask(std::shared_ptr<cRecordSet> rs, QString path,
-                                           RecordSetExport::Format format, QString separator, bool openWhenDone)
-  : mRecordSet(std::move(rs)),
-    mPath(std::move(path)),
-    mFormat(format),
-    mSeparator(std::move(separator)),
+cRecordSetExportTask::cRecordSetExportTask(std::shared_ptr<cRecordSet> rs, QString path, RecordSetExport::Format format,
+                                           QString separator, bool openWhenDone)
+  : mRecordSet(std::move(rs)), mPath(std::move(path)), mFormat(format), mSeparator(std::move(separator)),
     mOpenWhenDone(openWhenDone)
 {}
 

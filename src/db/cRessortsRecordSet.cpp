@@ -2,7 +2,7 @@
 
 std::shared_ptr<cRessortsRecordSet> cRessortsRecordSet::NewInstanceForPersonId(const cID& personId)
 {
-  return std::shared_ptr<cRessortsRecordSet>(new cRessortsRecordSet(
-    QStringLiteral("Select * from f_ressorts_getfor_personen_id(") + personId.getAsSQLConditionString() +
-    QLatin1Char(')')));
+  return std::shared_ptr<cRessortsRecordSet>(
+    new cRessortsRecordSet(QStringLiteral("Select * from f_ressorts_getfor_personen_id(") +
+                           personId.getAsSQLConditionString() + QLatin1Char(')')));
 }

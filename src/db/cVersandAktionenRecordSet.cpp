@@ -1,18 +1,9 @@
 #include "cVersandAktionenRecordSet.h"
 
-#include "cDisplayedFields.h"
 #include "foundation/DateExtensions.h"
 #include "foundation/StringExtensions.h"
 
 namespace {
-
-cDisplayedFields& displayed()
-{
-  static cDisplayedFields fields({QStringLiteral("Betreff"), QStringLiteral("Sender/Empfänger"),
-                                  QStringLiteral("erstellt am"), QStringLiteral("Anzahl Empfänger"),
-                                  QStringLiteral("für Kunde"), QStringLiteral("Status"), QStringLiteral("track data")});
-  return fields;
-}
 
 QString dateLiteral(const std::optional<QDate>& date)
 {
@@ -21,16 +12,12 @@ QString dateLiteral(const std::optional<QDate>& date)
 
 }  // namespace
 
-QStringList& cVersandAktionenRecordSet::DisplayedFields() { return displayed().Fields(); }
-
-void cVersandAktionenRecordSet::SetDisplayedFields(const QStringList& fields) { displayed().Set(fields); }
-
-QStringList cVersandAktionenRecordSet::SelectFields()
+QStringList cVersandAktionenRecordSet::DefaultFields()
 {
-  return displayed().QuotedItems();
+  return {QStringLiteral("Betreff"),          QStringLiteral("Sender/Empfänger"), QStringLiteral("erstellt am"),
+          QStringLiteral("Anzahl Empfänger"), QStringLiteral("für Kunde"),        QStringLiteral("Status"),
+          QStringLiteral("track data")};
 }
-
-QString cVersandAktionenRecordSet::SelectFieldsJoined() { return SelectFields().join(QLatin1Char(',')); }
 
 QString cVersandAktionenRecordSet::getSQL(const QString& text, const std::optional<QDate>& from,
                                           const std::optional<QDate>& to)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cQuotedColumnsList.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -7,16 +9,12 @@
 #include <optional>
 
 // The SQL of the sent-history page: the mailings as the top level of a tree. No instances.
-class cVersandAktionenRecordSet
+class cVersandAktionenRecordSet : public cQuotedColumnsList<cVersandAktionenRecordSet>
 {
 public:
   cVersandAktionenRecordSet() = delete;
 
-  static QStringList& DisplayedFields();
-  static void SetDisplayedFields(const QStringList& fields);
-  // Every chosen column as a quoted identifier.
-  static QStringList SelectFields();
-  static QString SelectFieldsJoined();
+  static QStringList DefaultFields();
 
   // The mailings whose subject or sender holds the text (all for the empty text), made or sent
   // within the dates; a missing date leaves that side open.

@@ -243,6 +243,6 @@ void XlsxWriter::flush()
 
 void XlsxWriter::fail() const
 {
-  throw IOException(QStringLiteral("Die Excel-Datei konnte nicht geschrieben werden (Fehler %1).")
-                      .arg(mZip->getZipError()));
+  throw IOException(
+    QStringLiteral("Die Excel-Datei konnte nicht geschrieben werden (Fehler %1).").arg(mZip->getZipError()));
 }

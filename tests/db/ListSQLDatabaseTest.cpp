@@ -1,8 +1,8 @@
 #include "DbConnectionSupport.h"
 #include "ListFixture.h"
+#include "QueryEditorQueryStub.h"
 #include "db/DB.h"
 #include "db/DatabaseException.h"
-#include "db/IF_QueryEditorQuery.h"
 #include "db/cClippingsRecordSet.h"
 #include "db/cCompanyUnitRecordSet.h"
 #include "db/cIDList.h"
@@ -57,17 +57,6 @@ QString ListSQLDatabase::sRole;
 
 namespace {
 
-struct Query : IF_QueryEditorQuery
-{
-  QString persons, units, clippings;
-  bool HasPersonenQuery() const override { return !persons.isEmpty(); }
-  bool HasCompaniesQuery() const override { return !units.isEmpty(); }
-  bool HasClippingsQuery() const override { return !clippings.isEmpty(); }
-  QString PersonenQueryString() const override { return persons; }
-  QString CompaniesQueryString() const override { return units; }
-  QString ClippingsQueryString() const override { return clippings; }
-};
-
 // The columns a list shows: all but the hidden ones.
 QStringList shownColumns(cRecordSet& rs)
 {
@@ -97,10 +86,12 @@ TEST_F(ListSQLDatabase, ListsDepartmentsAndCompanyTypes)
     QString sql;
     QStringList expected;
   } cases[] = {
-    {"lists", cListViewRecordSet::getSQLForVerteilerIDs(cIDList(QStringLiteral("verteiler;70010,70011"))),
+    {"lists",
+     cListViewRecordSet::getSQLForVerteilerIDs(cIDList(QStringLiteral("verteiler;70010,70011"))),
      {"companyunits:70301", "companyunits:70302", "jobs:70401", "jobs:70403", "personen:70101"}},
     {"no list", cListViewRecordSet::getSQLForVerteilerIDs(cIDList()), {}},
-    {"departments", cListViewRecordSet::getSQLForRessortIDs(cIDList(QStringLiteral("ressorts;70020"))),
+    {"departments",
+     cListViewRecordSet::getSQLForRessortIDs(cIDList(QStringLiteral("ressorts;70020"))),
      {"companies:70202", "companyunits:70303", "jobs:70401", "personen:70102"}},
     {"company types and their sub-types",
      cListViewRecordSet::getSQLForCompanyTypeIDs(cIDList(QStringLiteral("companytypes;70050"))),
@@ -133,11 +124,13 @@ TEST_F(ListSQLDatabase, QuickSearches)
     // "_" and "%" in a surname are letters: "Mei_" does not find Meier, "50%" not everybody.
     {"surname with _", cListViewRecordSet::getSQLForBeginningPartOfNachname("Mei_"), {"personen:70103"}},
     {"surname with %", cListViewRecordSet::getSQLForBeginningPartOfNachname("50%"), {"personen:70105"}},
-    {"surname with quote", cListViewRecordSet::getSQLForBeginningPartOfNachname("o'n"),
+    {"surname with quote",
+     cListViewRecordSet::getSQLForBeginningPartOfNachname("o'n"),
      {"jobs:70403", "personen:70102"}},
     {"first name", cListViewRecordSet::getSQLForBeginningPartOfVorname("MORI"), {"jobs:70403", "personen:70102"}},
     {"city with umlaut", cListViewRecordSet::getSQLForBeginningPartOfCity("Münch"), {"jobs:70401"}},
-    {"company name anywhere", cListViewRecordSet::getSQLForPartOfFirmenName("spiel", false),
+    {"company name anywhere",
+     cListViewRecordSet::getSQLForPartOfFirmenName("spiel", false),
      {"companies:70201", "companyunits:70302", "companyunits:70303", "companyunits:70306", "jobs:70401", "jobs:70402",
       "jobs:70404"}},
     {"company name from the start", cListViewRecordSet::getSQLForPartOfFirmenName("spiel", true), {}},
@@ -152,11 +145,11 @@ TEST_F(ListSQLDatabase, QuickSearches)
 
 TEST_F(ListSQLDatabase, QueryEditorQueriesAndChosenColumns)
 {
-  Query persons;
+  QueryEditorQueryStub persons;
   persons.persons = "select id from personen where nachname = 'Beispiel'";
-  Query units;
+  QueryEditorQueryStub units;
   units.units = "select id from companyunits where name = 'Redaktion' and companies_id = 70201";
-  Query both = persons;
+  QueryEditorQueryStub both = persons;
   both.units = units.units;
   EXPECT_EQ(modelIds(cListViewRecordSet::getSQLForQueryEditorQuery(persons)),
             (QStringList{"jobs:70401", "jobs:70402", "personen:70101"}));
@@ -165,15 +158,35 @@ TEST_F(ListSQLDatabase, QueryEditorQueriesAndChosenColumns)
   // person and once below its unit.
   EXPECT_EQ(modelIds(cListViewRecordSet::getSQLForQueryEditorQuery(both)),
             (QStringList{"jobs:70401", "jobs:70402", "jobs:70402", "personen:70101"}));
-  EXPECT_TRUE(modelIds(cListViewRecordSet::getSQLForQueryEditorQuery(Query())).isEmpty());
+  EXPECT_TRUE(modelIds(cListViewRecordSet::getSQLForQueryEditorQuery(QueryEditorQueryStub())).isEmpty());
 
   // Every choosable column runs; a crafted column name from the preferences stays a name that
   // does not exist, and the table is untouched.
-  cListViewRecordSet::SetDisplayedFields({"Name", "vorname", "nachname", "firma", "\"Firma (ohne Abt.)\"", "city",
-                                          "strasse", "PLZ", "region", "land", "telefon", "fax", "E-Mail",
-                                          "companies_type", "ressorts", "funktion", "\"Anrede (Adresse)\"",
-                                          "\"Anrede (Brief)\"", "auflage", "sprache", "onlinevisits", "angelegt von",
-                                          "\"Geburtsdatum\"", "notiz", "verlag"});
+  cListViewRecordSet::SetDisplayedFields({"Name",
+                                          "vorname",
+                                          "nachname",
+                                          "firma",
+                                          "\"Firma (ohne Abt.)\"",
+                                          "city",
+                                          "strasse",
+                                          "PLZ",
+                                          "region",
+                                          "land",
+                                          "telefon",
+                                          "fax",
+                                          "E-Mail",
+                                          "companies_type",
+                                          "ressorts",
+                                          "funktion",
+                                          "\"Anrede (Adresse)\"",
+                                          "\"Anrede (Brief)\"",
+                                          "auflage",
+                                          "sprache",
+                                          "onlinevisits",
+                                          "angelegt von",
+                                          "\"Geburtsdatum\"",
+                                          "notiz",
+                                          "verlag"});
   auto rs = DB::DB_Select(cListViewRecordSet::getSQLForBeginningPartOfNachname("beisp"), std::nullopt, 2);
   ASSERT_FALSE(rs->IsEmpty());
   EXPECT_EQ(rs->stringValue("Geburtsdatum"), "1980-05-17");
@@ -192,8 +205,7 @@ TEST_F(ListSQLDatabase, RelationsOfOneRecord)
   for (; !ofPerson->isEOF(); ofPerson->moveNext())
     lists << ofPerson->stringValue("Verteiler") + " / " + ofPerson->stringValue("Firma");
   EXPECT_EQ(lists, (QStringList{"Presse / ", "Presse/Lokal / ", "Presse/Lokal / Beispiel GmbH"}));
-  EXPECT_TRUE(
-    cVerteilerEintraegeRecordSet::NewInstanceForModelID(cModelID(QStringLiteral("personen:0")))->IsEmpty());
+  EXPECT_TRUE(cVerteilerEintraegeRecordSet::NewInstanceForModelID(cModelID(QStringLiteral("personen:0")))->IsEmpty());
   auto ofCompany = cVerteilerEintraegeRecordSet::NewInstanceForModelID(cModelID(QStringLiteral("companies:70201")));
   EXPECT_EQ(ofCompany->rowCount(), 2);
 
@@ -236,15 +248,18 @@ TEST_F(ListSQLDatabase, ClippingsSendingsAndProjects)
     QString sql;
     QStringList expected;
   } cases[] = {
-    {"topic", cClippingsRecordSet::getSQLForBeginningPartOfThema("BAUW"),
+    {"topic",
+     cClippingsRecordSet::getSQLForBeginningPartOfThema("BAUW"),
      {"clippings_companies:70601", "clippings_companies:70602"}},
     {"customer", cClippingsRecordSet::getSQLForBeginningPartOfKunde("bau ag"), {"clippings_companies:70603"}},
     {"day", cClippingsRecordSet::getSQLForErscheinungsdatum(QDate(2024, 3, 15)), {"clippings_companies:70603"}},
     {"mailings by subject", cVersandAktionenRecordSet::getSQL("MESSE 7070"), {"emailsendings:70801"}},
     {"mailings by sender, as text", cVersandAktionenRecordSet::getSQL("info@"), {"emailsendings:70802"}},
-    {"mailings in a period", cVersandAktionenRecordSet::getSQL("", QDate(2024, 1, 1), QDate(2024, 6, 30)),
+    {"mailings in a period",
+     cVersandAktionenRecordSet::getSQL("", QDate(2024, 1, 1), QDate(2024, 6, 30)),
      {"emailsendings:70801"}},
-    {"mailings of six months", cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(QDate(2023, 6, 1)),
+    {"mailings of six months",
+     cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(QDate(2023, 6, 1)),
      {"emailsendings:70802"}},
     {"projects of a customer", cProjectsRecordSet::getSQLForBeginningPartOfCustomer("beispiel"), {"companies:70201"}},
   };
@@ -261,13 +276,14 @@ TEST_F(ListSQLDatabase, ClippingsSendingsAndProjects)
   EXPECT_EQ(mailing->stringValue("Anzahl Empfänger"), "2");
 
   // Below a customer its projects, below a project its work units, with the times summed.
-  auto projects = DB::DB_Select("select \"Zeit\", \"Projekt\", model_id from vw_hllist_projects where "
-                                "companies_id = 70201 order by level, model_id",
-                                std::nullopt, 0);
+  auto projects = DB::DB_Select(
+    "select \"Zeit\", \"Projekt\", model_id from vw_hllist_projects where "
+    "companies_id = 70201 order by level, model_id",
+    std::nullopt, 0);
   QStringList rows;
   for (; !projects->isEOF(); projects->moveNext())
     rows << projects->stringValue(3) + " " + projects->stringValue(2) + " " + projects->stringValue(1);
-  EXPECT_EQ(rows, (QStringList{"companies:70201  2:15", "projects:70901 Relaunch 0:00",
-                               "projects:70902 Relaunch/Phase 1 2:15", "workunits:71001 Relaunch/Phase 1 1:30",
-                               "workunits:71002 Relaunch/Phase 1 0:45"}));
+  EXPECT_EQ(
+    rows, (QStringList{"companies:70201  2:15", "projects:70901 Relaunch 0:00", "projects:70902 Relaunch/Phase 1 2:15",
+                       "workunits:71001 Relaunch/Phase 1 1:30", "workunits:71002 Relaunch/Phase 1 0:45"}));
 }

@@ -1,4 +1,4 @@
-#include "db/IF_QueryEditorQuery.h"
+#include "QueryEditorQueryStub.h"
 #include "db/ListSQL.h"
 #include "db/cClippingsRecordSet.h"
 #include "db/cIDList.h"
@@ -12,17 +12,6 @@
 // The SQL texts of the lists as text; ListSQLDatabaseTest runs them on the server.
 
 namespace {
-
-struct Query : IF_QueryEditorQuery
-{
-  QString persons, units, clippings;
-  bool HasPersonenQuery() const override { return !persons.isEmpty(); }
-  bool HasCompaniesQuery() const override { return !units.isEmpty(); }
-  bool HasClippingsQuery() const override { return !clippings.isEmpty(); }
-  QString PersonenQueryString() const override { return persons; }
-  QString CompaniesQueryString() const override { return units; }
-  QString ClippingsQueryString() const override { return clippings; }
-};
 
 // The shared column choices start empty in every test and are emptied again after it.
 class ListSQL_ : public ::testing::Test
@@ -79,8 +68,8 @@ TEST_F(ListSQL_, ChosenColumnsAreIdentifiers)
     SCOPED_TRACE(c.chosen);
     EXPECT_EQ(ListSQL::ColumnItem(c.chosen), c.item);
     cListViewRecordSet::SetDisplayedFields({c.chosen});
-    EXPECT_TRUE(cListViewRecordSet::getSQLForVerteilerIDs(cIDList()).startsWith(QStringLiteral("select ") + c.item +
-                                                                               ","));
+    EXPECT_TRUE(
+      cListViewRecordSet::getSQLForVerteilerIDs(cIDList()).startsWith(QStringLiteral("select ") + c.item + ","));
   }
 }
 
@@ -124,23 +113,26 @@ TEST_F(ListSQL_, PersonAndCompanyListTexts)
 TEST_F(ListSQL_, QueryEditorQueries)
 {
   const QString head = "Select " + kTree + " from ";
-  Query persons;
+  QueryEditorQueryStub persons;
   persons.persons = "select id from personen";
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(persons),
-            head + "vw_hllist_personen vwl where vwl.personen_id in (select id from personen) and "
-                   "('personen'::regclass=vwl.table or vwl.parent_table='personen')");
-  Query units;
+            head +
+              "vw_hllist_personen vwl where vwl.personen_id in (select id from personen) and "
+              "('personen'::regclass=vwl.table or vwl.parent_table='personen')");
+  QueryEditorQueryStub units;
   units.units = "select id from companyunits";
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(units),
-            head + "vw_hllist_companiestree vwl where vwl.table='companyunits'::regclass and companyunits_id in "
-                   "(select id from companyunits) order by companies_id,level");
-  Query both = persons;
+            head +
+              "vw_hllist_companiestree vwl where vwl.table='companyunits'::regclass and companyunits_id in "
+              "(select id from companyunits) order by companies_id,level");
+  QueryEditorQueryStub both = persons;
   both.units = units.units;
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(both),
-            head + "vw_hllist_tree vwl where vwl.personen_id in (select id from personen) and "
-                   "('personen'::regclass=vwl.table or vwl.parent_table='personen') or "
-                   "vwl.parent_table='companyunits' and companyunits_id in (select id from companyunits)");
-  Query neither;
+            head +
+              "vw_hllist_tree vwl where vwl.personen_id in (select id from personen) and "
+              "('personen'::regclass=vwl.table or vwl.parent_table='personen') or "
+              "vwl.parent_table='companyunits' and companyunits_id in (select id from companyunits)");
+  QueryEditorQueryStub neither;
   neither.clippings = "select id from clippings";
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(neither), head + "vw_hllist_tree vwl where false");
   EXPECT_EQ(cClippingsRecordSet::getSQLForQueryEditorQuery(&neither),
@@ -149,7 +141,7 @@ TEST_F(ListSQL_, QueryEditorQueries)
   EXPECT_EQ(cClippingsRecordSet::getSQLForQueryEditorQuery(&persons), "");
   EXPECT_EQ(cClippingsRecordSet::getSQLForQueryEditorQuery(nullptr), "");
 
-  Query hostile;
+  QueryEditorQueryStub hostile;
   hostile.persons = "select id from personen) or (true";
   EXPECT_THROW(cListViewRecordSet::getSQLForQueryEditorQuery(hostile), RuntimeException);
 }
@@ -224,11 +216,8 @@ TEST(ListSQL, SixMonthsBack)
   {
     QDate today, from;
   } cases[] = {
-    {{2024, 3, 15}, {2023, 9, 15}},
-    {{2023, 8, 31}, {2023, 3, 3}},
-    {{2024, 8, 31}, {2024, 3, 2}},
-    {{2024, 12, 1}, {2024, 6, 1}},
-    {{2024, 6, 30}, {2023, 12, 30}},
+    {{2024, 3, 15}, {2023, 9, 15}}, {{2023, 8, 31}, {2023, 3, 3}},   {{2024, 8, 31}, {2024, 3, 2}},
+    {{2024, 12, 1}, {2024, 6, 1}},  {{2024, 6, 30}, {2023, 12, 30}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());

@@ -34,8 +34,8 @@ select * from (values
 ) t(nr, text, datum, zahl, bruch, formel, negativ, minustext, "at", tab, zeilen, quote, leer, telefon)
 order by nr)SQL";
 
-const QStringList kNames = {"nr",  "text", "datum", "zahl",   "bruch", "formel", "negativ",
-                            "minustext", "at", "tab", "zeilen", "quote", "leer", "telefon"};
+const QStringList kNames = {"nr",        "text", "datum", "zahl",   "bruch", "formel", "negativ",
+                            "minustext", "at",   "tab",   "zeilen", "quote", "leer",   "telefon"};
 
 std::shared_ptr<cRecordSet> rows(const QString& sql = kRowsSQL)
 {
@@ -84,9 +84,20 @@ QStringList expectedRow1(bool text)
   // The text formats guard cells that a spreadsheet would run as a formula; the workbook writes
   // them as text cells unchanged.
   const QString guard = text ? "'" : "";
-  return {"1",          "Größe ÄÖÜ ß", "15.03.24",        "1.234.567", "12,5",
-          guard + "=1+2", "-5",        guard + "-x",      guard + "@SUM(A1)", "a\tb",
-          "Zeile 1\nZeile 2", "mit \"Anführung\", Komma", "", guard + "+49 30 123"};
+  return {"1",
+          "Größe ÄÖÜ ß",
+          "15.03.24",
+          "1.234.567",
+          "12,5",
+          guard + "=1+2",
+          "-5",
+          guard + "-x",
+          guard + "@SUM(A1)",
+          "a\tb",
+          "Zeile 1\nZeile 2",
+          "mit \"Anführung\", Komma",
+          "",
+          guard + "+49 30 123"};
 }
 
 struct FinishedObserver : IF_Observer
@@ -260,7 +271,8 @@ TEST_F(RecordSetExport_, PartForms)
   auto notifier = std::make_shared<RecordingNotifier>();
   DesktopNotifier::Scoped installed(notifier);
   EXPECT_TRUE(rows("select 1 as a, 2 as b where false")->saveToExcel_Mac(path("leer.xlsx")));
-  EXPECT_EQ(readWorkbook(path("leer.xlsx")), (QList<QStringList>{{"<none>", "<none>", "<none>"}, {"<none>", "a", "b"}}));
+  EXPECT_EQ(readWorkbook(path("leer.xlsx")),
+            (QList<QStringList>{{"<none>", "<none>", "<none>"}, {"<none>", "a", "b"}}));
   EXPECT_EQ(notifier->notices, QStringList{"Export|Daten wurden erfolgreich \nin die Datei leer.xlsx exportiert."});
 }
 
