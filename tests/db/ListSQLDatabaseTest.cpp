@@ -37,15 +37,18 @@ protected:
     DB::reset();
   }
 
-  // The record ids of the rows, sorted; rows of other tests (ids below 70000) left out.
+  // The record ids of the fixture's rows, sorted; rows of other tests left out.
+  static bool ofFixture(const QString& modelId)
+  {
+    const qint64 id = modelId.section(QLatin1Char(':'), 1).toLongLong();
+    return id >= 70000 && id < 72000;
+  }
   static QStringList modelIds(cRecordSet& rs, const QString& column = QStringLiteral("model_id"))
   {
     QStringList ids;
-    for (; !rs.isEOF(); rs.moveNext()) {
-      const QString id = rs.stringValue(column);
-      if (id.section(QLatin1Char(':'), 1).toLongLong() >= 70000)
-        ids << id;
-    }
+    for (; !rs.isEOF(); rs.moveNext())
+      if (ofFixture(rs.stringValue(column)))
+        ids << rs.stringValue(column);
     ids.sort();
     return ids;
   }
@@ -188,7 +191,9 @@ TEST_F(ListSQLDatabase, QueryEditorQueriesAndChosenColumns)
                                           "notiz",
                                           "verlag"});
   auto rs = DB::DB_Select(cListViewRecordSet::getSQLForBeginningPartOfNachname("beisp"), std::nullopt, 2);
-  ASSERT_FALSE(rs->IsEmpty());
+  while (!rs->isEOF() && rs->stringValue("model_id") != "personen:70101")
+    rs->moveNext();
+  ASSERT_FALSE(rs->isEOF());
   EXPECT_EQ(rs->stringValue("Geburtsdatum"), "1980-05-17");
   EXPECT_EQ(rs->stringValue("city"), "Berlin");
   cListViewRecordSet::SetDisplayedFields({"id from personen; delete from personen; --"});
