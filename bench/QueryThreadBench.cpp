@@ -27,7 +27,7 @@ QString Query(int rows)
 void Connect()
 {
   TestDatabase& db = TestDatabase::instance();
-  db.pointDBModule(db.setupUser());
+  db.pointDBModuleAtAdministrator();
   DB::getUserConnection(true, true);
 }
 

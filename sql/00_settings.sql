@@ -1,33 +1,80 @@
--- Extensions, database settings and the group roles. Roles are cluster-wide and several test
--- databases are built at once, so the roles are made in a way that tolerates a concurrent twin.
+-- What only the cluster's setup role may do, and all it does: the extension, the database's
+-- settings and privileges, the group roles and the one function that limits user logins. The
+-- schema and its data are then written by schema.sql on a login of relavo_admin that is no
+-- superuser, so that no trigger an administrator planted ever runs with superuser rights.
+-- Run as:   psql -v ON_ERROR_STOP=1 -f 00_settings.sql   (setup role, in the new database)
+-- Roles are cluster-wide and several test databases are built at once, so the roles are made in
+-- a way that tolerates a concurrent twin.
+\set ON_ERROR_STOP 1
+SET client_min_messages = warning;
+
 CREATE EXTENSION IF NOT EXISTS citext;
 
-DO $$
-BEGIN
-  EXECUTE format('ALTER DATABASE %I SET timezone = %L', current_database(), 'Europe/Berlin');
-END
-$$;
-SET timezone = 'Europe/Berlin';
-
 -- Group roles. relavo_users holds what every user may do; relavo_admin owns the schema objects,
--- and membership of it is the administrator right. Test programs build databases in parallel,
--- so a twin that creates the same role at the same moment is tolerated.
+-- and membership of it is the administrator right; relavo_upload may read the password of the
+-- picture upload (every user by default; an administrator may narrow it to single logins);
+-- relavo_shared_login marks a login that many people share (the demonstration login), which the
+-- rule of one client per login leaves alone (07_connections.sql).
 DO $$
 DECLARE
   v_role text;
 BEGIN
-  FOREACH v_role IN ARRAY ARRAY['relavo_users', 'relavo_admin'] LOOP
+  FOREACH v_role IN ARRAY ARRAY['relavo_users', 'relavo_admin', 'relavo_upload', 'relavo_shared_login'] LOOP
     BEGIN
       EXECUTE format('CREATE ROLE %I NOLOGIN', v_role);
+      IF v_role = 'relavo_upload' THEN
+        GRANT relavo_upload TO relavo_users;
+      END IF;
     EXCEPTION WHEN duplicate_object OR unique_violation THEN
       NULL;
     END;
   END LOOP;
-  -- Administrators may end sessions (never a superuser's).
+  -- Administrators may end sessions (never a superuser's). The session functions, which run as
+  -- relavo_admin, must see when every session of a login started, which pg_stat_activity shows
+  -- only to the session's own role or to pg_read_all_stats.
   BEGIN
-    GRANT pg_signal_backend TO relavo_admin;
+    GRANT pg_signal_backend, pg_read_all_stats TO relavo_admin;
   EXCEPTION WHEN duplicate_object OR unique_violation THEN
     NULL;
   END;
 END
 $$;
+
+-- A desktop client sends short transactions and never leaves one open while the user thinks, so:
+-- a statement that waits 10 s for a lock fails instead of freezing the window behind someone
+-- else's exclusive lock (or a schema update queued behind it), and a session that sits idle in an
+-- open transaction for a minute is ended, which releases what it holds. The client reconnects.
+DO $$
+BEGIN
+  EXECUTE format('ALTER DATABASE %I SET timezone = %L', current_database(), 'Europe/Berlin');
+  EXECUTE format('ALTER DATABASE %I SET lock_timeout = %L', current_database(), '10s');
+  EXECUTE format('ALTER DATABASE %I SET idle_in_transaction_session_timeout = %L', current_database(), '1min');
+  -- No temporary table can stand in for a real one in a function that forgets its schema.
+  EXECUTE format('REVOKE TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+END
+$$;
+
+GRANT USAGE, CREATE ON SCHEMA public TO relavo_admin;
+GRANT USAGE ON SCHEMA public TO relavo_users;
+
+-- The connection limit of a user login. One client holds a few connections (the user connection,
+-- its query thread, a sending thread, administrator work), and while a second client takes over
+-- the login both hold theirs; 20 leaves room for that and keeps one login from filling the
+-- server. The limit is an attribute of each login, so whoever makes a user login calls this
+-- (administrators cannot alter roles themselves). Owned by the setup role; it changes nothing
+-- but the limit, and only of logins that are users and no superusers.
+CREATE FUNCTION f_rvusers_limit_login(p_role text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_role pg_catalog.pg_roles%ROWTYPE;
+BEGIN
+  SELECT * INTO v_role FROM pg_catalog.pg_roles WHERE rolname = p_role;
+  IF NOT FOUND OR v_role.rolsuper OR NOT v_role.rolcanlogin
+     OR NOT pg_catalog.pg_has_role(v_role.oid, 'relavo_users', 'MEMBER') THEN
+    RAISE EXCEPTION '»%« ist kein Benutzerzugang.', p_role;
+  END IF;
+  EXECUTE format('ALTER ROLE %I CONNECTION LIMIT 20', p_role);
+END
+$$;
+REVOKE ALL ON FUNCTION f_rvusers_limit_login(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION f_rvusers_limit_login(text) TO relavo_admin;

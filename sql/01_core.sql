@@ -17,9 +17,12 @@ CREATE TABLE rv_log (
 );
 
 -- A line of text from a client into the server's log table; an empty text is stored as NULL.
+-- The only way into the log: it names the login and the process itself, so no line can be
+-- written in someone else's name.
 CREATE FUNCTION f_log(p_message text) RETURNS boolean
-LANGUAGE sql VOLATILE AS $$
-  INSERT INTO rv_log (message) VALUES (nullif(p_message, ''));
+LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+  INSERT INTO public.rv_log (usename, backend_pid, message)
+  VALUES (session_user, pg_backend_pid(), nullif(p_message, ''));
   SELECT true;
 $$;
 
@@ -123,47 +126,18 @@ LANGUAGE sql STABLE AS $$
   SELECT pg_has_role(session_user, 'relavo_admin', 'member');
 $$;
 
--- One login per user. A client that has just logged in asks for the oldest other session of its
--- own login, tells it on "disconnectchannel" and, after a grace period, ends it. Only sessions of
--- the caller's own login role can be found or ended, never the caller's own session.
-CREATE FUNCTION f_session_older_pid() RETURNS integer
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-  SELECT pid FROM pg_stat_activity
-   WHERE usename = session_user AND pid <> pg_backend_pid()
-   ORDER BY backend_start, pid
-   LIMIT 1;
-$$;
-
-CREATE FUNCTION f_session_end(p_pid integer) RETURNS boolean
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-  IF p_pid IS NULL OR p_pid = pg_backend_pid() THEN
-    RETURN false;
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = p_pid AND usename = session_user) THEN
-    RETURN false;
-  END IF;
-  RETURN pg_terminate_backend(p_pid);
-END
-$$;
-
--- Whether a session belongs to the caller's own login role: a "disconnectchannel" notification is
--- honoured only when it comes from one.
-CREATE FUNCTION f_session_is_own_role(p_pid integer) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-  SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = p_pid AND usename = session_user);
-$$;
-
 -- The create and modify columns of every record row are the database's: whatever a statement
 -- writes into them, an insert stamps the creator and an update keeps the creator and stamps the
 -- modifier.
+-- Its search path is fixed, with the session's temporary tables last, so that no table a user
+-- makes can stand in for the user table and credit someone else.
 CREATE FUNCTION f_trg_coretable_stamp() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
     NEW.create_user := session_user;
     NEW.created_on_at := localtimestamp;
-    NEW.personen_create_id := f_personen_get_current_user_id();
+    NEW.personen_create_id := public.f_personen_get_current_user_id();
     NEW.mod_user := NULL;
     NEW.modified_on_at := NULL;
     NEW.personen_mod_id := NULL;
@@ -173,7 +147,7 @@ BEGIN
     NEW.personen_create_id := OLD.personen_create_id;
     NEW.mod_user := session_user;
     NEW.modified_on_at := localtimestamp;
-    NEW.personen_mod_id := f_personen_get_current_user_id();
+    NEW.personen_mod_id := public.f_personen_get_current_user_id();
   END IF;
   RETURN NEW;
 END

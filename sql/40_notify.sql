@@ -5,7 +5,7 @@
 -- duplicates.
 
 CREATE FUNCTION f_trg_notify() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   PERFORM pg_notify(TG_ARGV[0], txid_current()::text);
   RETURN NULL;
@@ -14,7 +14,7 @@ $$;
 
 -- The sent-history page reads the changed contact by its id.
 CREATE FUNCTION f_trg_notify_contacts() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   PERFORM pg_notify('contacts', NEW.id::text);
   RETURN NULL;
@@ -23,7 +23,7 @@ $$;
 
 -- The user whose rights changed reloads them; only that user's client listens on the channel.
 CREATE FUNCTION f_trg_notify_rvusers() RETURNS trigger
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   PERFORM pg_notify('rvusers_id_' || OLD.id, txid_current()::text);
   RETURN NULL;

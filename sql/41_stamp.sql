@@ -4,9 +4,9 @@
 -- The person id of the logged-in role: the person of its user row, or the person of its job;
 -- NULL when the role is no user.
 CREATE FUNCTION f_personen_get_current_user_id() RETURNS integer
-LANGUAGE sql STABLE AS $$
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
   SELECT coalesce(u.personen_id, j.personen_id)
-    FROM rvusers u LEFT JOIN jobs j ON j.id = u.jobs_id
+    FROM public.rvusers u LEFT JOIN public.jobs j ON j.id = u.jobs_id
    WHERE u.name = session_user;
 $$;
 

@@ -1,45 +1,41 @@
--- Ownership and privileges. relavo_admin owns every object, so that its members (the
--- administrators) can change the schema; relavo_users gets what every user needs. No client
--- logs in as a superuser. Runs after every file that makes tables, views or functions.
-DO $$
-DECLARE
-  v_obj record;
-BEGIN
-  FOR v_obj IN
-    SELECT c.oid::regclass AS name, c.relkind
-      FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-     WHERE n.nspname = 'public' AND c.relkind IN ('r', 'v', 'm', 'S', 'p')
-       -- sequences of serial columns follow their table
-       AND NOT EXISTS (SELECT 1 FROM pg_depend d
-                        WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid AND d.deptype IN ('a', 'i'))
-  LOOP
-    EXECUTE format('ALTER %s %s OWNER TO relavo_admin',
-                   CASE v_obj.relkind WHEN 'S' THEN 'SEQUENCE' WHEN 'v' THEN 'VIEW'
-                                      WHEN 'm' THEN 'MATERIALIZED VIEW' ELSE 'TABLE' END,
-                   v_obj.name);
-  END LOOP;
-  FOR v_obj IN
-    SELECT p.oid::regprocedure AS name
-      FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-     WHERE n.nspname = 'public'
-       AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e')
-  LOOP
-    EXECUTE format('ALTER FUNCTION %s OWNER TO relavo_admin', v_obj.name);
-  END LOOP;
-END
-$$;
+-- Privileges. relavo_admin made every object (schema.sql sets the role), so it owns them and its
+-- members (the administrators) can change the schema; relavo_users gets what every user needs.
+-- No client logs in as a superuser. Runs after every file that makes tables, views or functions.
 
-GRANT USAGE, CREATE ON SCHEMA public TO relavo_admin;
-GRANT USAGE ON SCHEMA public TO relavo_users;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO relavo_users;
 GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO relavo_users;
 
 -- Installation-wide data and the user table are written only by administrators (schema updates,
--- user management); users read them.
+-- user management); users read them, except the columns that hold secrets (handed out by the
+-- functions of 42_secrets.sql). Columns are granted one by one, so a column added later stays
+-- unreadable until it is granted.
 REVOKE INSERT, UPDATE, DELETE ON system, rv_customers, rvusers FROM relavo_users;
-REVOKE UPDATE, DELETE ON rv_log FROM relavo_users;
+DO $$
+DECLARE
+  v_table text;
+  v_columns text;
+BEGIN
+  FOR v_table, v_columns IN
+    SELECT c.relname, string_agg(quote_ident(a.attname), ', ' ORDER BY a.attnum)
+      FROM pg_catalog.pg_class c
+      JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+      JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+     WHERE n.nspname = 'public' AND c.relname IN ('system', 'rvusers')
+       AND (c.relname, a.attname) NOT IN (('system', 'fp'), ('rvusers', 'smtppassword'))
+     GROUP BY c.relname
+  LOOP
+    EXECUTE format('REVOKE SELECT ON public.%I FROM relavo_users', v_table);
+    EXECUTE format('GRANT SELECT (%s) ON public.%I TO relavo_users', v_columns, v_table);
+  END LOOP;
+END
+$$;
 
--- Functions that run with their owner's rights are for users only.
+-- The log is written only through f_log, which names login and process itself, and read only by
+-- administrators.
+REVOKE ALL ON rv_log FROM relavo_users;
+
+-- Functions that run with their owner's rights are for users only. (The one the setup role owns,
+-- f_rvusers_limit_login, keeps its own grant.)
 DO $$
 DECLARE
   v_fn regprocedure;
@@ -47,7 +43,7 @@ BEGIN
   FOR v_fn IN
     SELECT p.oid::regprocedure
       FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-     WHERE n.nspname = 'public' AND p.prosecdef
+     WHERE n.nspname = 'public' AND p.prosecdef AND p.proowner = 'relavo_admin'::regrole
   LOOP
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', v_fn);
     EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO relavo_users, relavo_admin', v_fn);
@@ -57,3 +53,18 @@ $$;
 
 -- Countries, regions and cities are reference data: users read them, administrators keep them.
 REVOKE INSERT, UPDATE, DELETE ON countries, regionen, cities FROM relavo_users;
+
+-- Preferences: SMTP servers, signatures. A server's password is read only through
+-- f_smtpmailservers_password; users may write it (insert, update) but not select it.
+REVOKE SELECT ON smtpmailservers FROM relavo_users;
+GRANT SELECT (id, address, username, port, usessl, create_user, created_on_at, mod_user, modified_on_at,
+              personen_create_id, personen_mod_id, visible_only_to_person_id)
+  ON smtpmailservers TO relavo_users;
+-- A signature goes into its owner's mails: a login sees and writes only its own person's rows.
+ALTER TABLE signatures ENABLE ROW LEVEL SECURITY;
+CREATE POLICY signatures_own ON signatures
+  USING (personen_id = f_personen_get_current_user_id())
+  WITH CHECK (personen_id = f_personen_get_current_user_id());
+
+-- The clients and sessions of the one-login rule are written only through their functions.
+REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;

@@ -1,20 +1,36 @@
--- The Relavo schema. Tests and the local database load this file with
+-- The Relavo schema. After 00_settings.sql has prepared the new database (as the setup role),
+-- this file writes every object and the fixed rows:
 --   psql -v ON_ERROR_STOP=1 -f schema.sql
--- from inside this folder, as the cluster's setup role, into an empty UTF8 database.
+-- from inside this folder, on a login that is a member of relavo_admin and no superuser. Every
+-- object is made as relavo_admin, which owns the schema.
 \set ON_ERROR_STOP 1
 SET client_min_messages = warning;
-\ir 00_settings.sql
+DO $$
+BEGIN
+  IF (SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = session_user) THEN
+    RAISE EXCEPTION 'Das Schema wird nicht von einem Superuser geschrieben, sondern von einem Zugang der Rolle relavo_admin.';
+  END IF;
+END
+$$;
+SET ROLE relavo_admin;
+SET timezone = 'Europe/Berlin';
 \ir 01_core.sql
 \ir 03_addresses_persons_companies.sql
 \ir 04_contacts.sql
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
+\ir 07_connections.sql
 \ir 10_clippings_documents.sql
+\ir 11_modelcreatemoddata.sql
+\ir 12_detail_views.sql
+\ir 20_smtpmailservers.sql
+\ir 21_signatures_unsubscribe.sql
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql
 \ir 33_contactpartner.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
+\ir 42_secrets.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

@@ -6,10 +6,16 @@
 #include "foundation/UIStuff.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
+#include "platform/gui/WindowList.h"
+#include "settings/Preferences.h"
+#include "settings/gui/ActionGuard.h"
+#include "settings/gui/winPrefs.h"
 
 #include <QHostAddress>
 #include <QNetworkInformation>
 #include <QTimer>
+
+#include <utility>
 
 App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -19,6 +25,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // From here on core code asks the user through real dialogs.
   UserInterfaceService::install(std::make_shared<GuiUserInterfaceService>());
   DesktopLauncher::install(std::make_shared<XdgDesktopLauncher>());
+  // The Window menus list windows front to back; the order is followed from the first window on.
+  WindowList::instance();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -37,6 +45,16 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     if (App* app = App::instance())
       app->AbortBecauseOtherUserLoggedIn();
   });
+  DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  DB::setPasswordWindowOpener([](const QString& message) {
+    ActionGuard::Run([&] {
+      winPrefs window;
+      window.ShowPasswordError(message);
+      window.exec();
+    });
+  });
+  // A clean end closes the user connection and records it in the preferences, which are saved.
+  connect(this, &QCoreApplication::aboutToQuit, this, [] { ActionGuard::Run(&Preferences::RecordQuit); });
 }
 
 App::~App()
@@ -45,10 +63,14 @@ App::~App()
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   cPGDatabase::setOtherLoginHandler({});
+  DB::setUserConnectedHook({});
+  DB::setPasswordWindowOpener({});
 }
 
 void App::AbortBecauseOtherUserLoggedIn()
 {
+  if (std::exchange(mAborting, true))
+    return;
   if (const auto connection = DB::getUserConnection(false, false))
     connection->Close();
   // The message waits in its own event loop until it closes itself after 3 seconds; the quit is

@@ -14,15 +14,14 @@
 
 #include <memory>
 
-// Helpers of the database tests: the DB module pointed at the test database (as its setup
-// role) and waiting on the event loop (for every test of the folder); a second client is the plain connection of
-// PlainQuery.h.
+// Helpers of the database tests: the DB module pointed at the test database (as an
+// administrator login) and waiting on the event loop (for every test of the folder); a second client is the plain
+// connection of PlainQuery.h.
 namespace DbTestSupport {
 
 inline std::shared_ptr<cPGDatabase> ConnectUser()
 {
-  TestDatabase& db = TestDatabase::instance();
-  db.pointDBModule(db.setupUser());
+  TestDatabase::instance().pointDBModuleAtAdministrator();
   return DB::getUserConnection(true, true);
 }
 

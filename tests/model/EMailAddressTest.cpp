@@ -85,7 +85,7 @@ TEST(EMailAddress, CheckFromSeveralThreads)
 // The first of the three columns that the row has decides, even when it is empty.
 TEST(EMailAddress, FromRows)
 {
-  TestDatabase::instance().pointDBModule(TestDatabase::instance().setupUser());
+  TestDatabase::instance().pointDBModuleAtAdministrator();
   struct Case
   {
     const char* name;

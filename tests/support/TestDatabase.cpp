@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -35,6 +37,8 @@ QString quoteLiteral(const QString& text)
   return '\'' + s + '\'';
 }
 
+QString randomPassword() { return QString::number(QRandomGenerator::system()->generate64(), 36) + "Aa1"; }
+
 }  // namespace
 
 TestDatabase& TestDatabase::instance()
@@ -53,24 +57,29 @@ TestDatabase::TestDatabase()
   const QString pid = QString::number(::getpid());
   mName = "relavo_" + program + "_" + pid;
   mRolePrefix = "rt" + pid + "_";
-  execOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
-  execOn("postgres", "CREATE DATABASE " + quoteIdent(mName) +
-                       " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
-  loadSchema();
+  execAsSetupRoleOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
+  execAsSetupRoleOn("postgres", "CREATE DATABASE " + quoteIdent(mName) +
+                                  " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
+  runPsql("00_settings.sql", mSetupUser, QString());
+  mOwnerPassword = randomPassword();
+  mOwner = createLoginRole("owner", mOwnerPassword, {"relavo_admin"});
+  runPsql("schema.sql", mOwner, mOwnerPassword);
 }
 
 TestDatabase::~TestDatabase()
 {
   try {
-    execOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
+    execAsSetupRoleOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
     for (const QString& role : mRoles)
-      execOn("postgres", "DROP ROLE IF EXISTS " + quoteIdent(role));
+      execAsSetupRoleOn("postgres", "DROP ROLE IF EXISTS " + quoteIdent(role));
   } catch (const std::exception& e) {
     fprintf(stderr, "TestDatabase clean-up: %s\n", e.what());
   }
 }
 
-void TestDatabase::exec(const QString& sql) const { execOn(mName, sql); }
+void TestDatabase::exec(const QString& sql) const { execOn(connect(), sql); }
+
+void TestDatabase::execAsSetupRole(const QString& sql) const { execAsSetupRoleOn(mName, sql); }
 
 QString TestDatabase::createLoginRole(const QString& name, const QString& password, const QStringList& groups)
 {
@@ -82,12 +91,17 @@ QString TestDatabase::createLoginRole(const QString& name, const QString& passwo
       quoted << quoteIdent(g);
     sql += " IN ROLE " + quoted.join(',');
   }
-  execOn("postgres", sql);
+  execAsSetupRoleOn("postgres", sql);
   mRoles << role;
   return role;
 }
 
-PgConnPtr TestDatabase::connect() const { return connectTo(mName); }
+PgConnPtr TestDatabase::connect() const { return connectTo(mName, mOwner, mOwnerPassword, "relavo_admin"); }
+
+PgConnPtr TestDatabase::connectAs(const QString& user, const QString& password) const
+{
+  return connectTo(mName, user, password);
+}
 
 void TestDatabase::pointDBModule(const QString& user, const QString& password) const
 {
@@ -98,24 +112,34 @@ void TestDatabase::pointDBModule(const QString& user, const QString& password) c
   DB::setPassword(password);
 }
 
-PgConnPtr TestDatabase::connectTo(const QString& database) const
+void TestDatabase::pointDBModuleAtAdministrator()
 {
-  const QByteArray host = mHost.toUtf8(), port = QByteArray::number(mPort), user = mSetupUser.toUtf8(),
-                   db = database.toUtf8();
+  if (mAdministrator.isEmpty()) {
+    mAdministratorPassword = randomPassword();
+    mAdministrator = createLoginRole("administrator", mAdministratorPassword, {"relavo_admin", "relavo_users"});
+  }
+  pointDBModule(mAdministrator, mAdministratorPassword);
+}
+
+PgConnPtr TestDatabase::connectTo(const QString& database, const QString& user, const QString& password,
+                                  const QString& role) const
+{
+  const QByteArray host = mHost.toUtf8(), port = QByteArray::number(mPort), userName = user.toUtf8(),
+                   db = database.toUtf8(), secret = password.toUtf8();
   // Set-up statements such as DROP DATABASE IF EXISTS would otherwise print notices into the test output.
-  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "options", nullptr};
-  const char* values[] = {host.constData(), port.constData(), user.constData(),
-                          db.constData(),   "UTF8",           "-c client_min_messages=warning",
-                          nullptr};
+  const QByteArray options =
+    "-c client_min_messages=warning" + (role.isEmpty() ? QByteArray() : " -c role=" + role.toUtf8());
+  const char* keys[] = {"host", "port", "user", "dbname", "client_encoding", "options", "password", nullptr};
+  const char* values[] = {host.constData(), port.constData(),    userName.constData(), db.constData(),
+                          "UTF8",           options.constData(), secret.constData(),   nullptr};
   PgConnPtr conn(PQconnectdbParams(keys, values, 0));
   if (PQstatus(conn.get()) != CONNECTION_OK)
     throw std::runtime_error(std::string("test database: cannot connect: ") + PQerrorMessage(conn.get()));
   return conn;
 }
 
-void TestDatabase::execOn(const QString& database, const QString& sql) const
+void TestDatabase::execOn(const PgConnPtr& conn, const QString& sql) const
 {
-  const PgConnPtr conn = connectTo(database);
   const PgResultPtr res(PQexec(conn.get(), sql.toUtf8().constData()));
   const ExecStatusType status = PQresultStatus(res.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -123,13 +147,22 @@ void TestDatabase::execOn(const QString& database, const QString& sql) const
                              " in: " + sql.left(200).toStdString());
 }
 
-void TestDatabase::loadSchema() const
+void TestDatabase::execAsSetupRoleOn(const QString& database, const QString& sql) const
+{
+  execOn(connectTo(database, mSetupUser, QString()), sql);
+}
+
+void TestDatabase::runPsql(const QString& file, const QString& user, const QString& password) const
 {
   QProcess psql;
   psql.setWorkingDirectory(RELAVO_SOURCE_DIR "/sql");
-  psql.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", mHost, "-p", QString::number(mPort), "-U", mSetupUser,
-                      "-d", mName, "-f", "schema.sql"});
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  if (!password.isEmpty())
+    environment.insert("PGPASSWORD", password);
+  psql.setProcessEnvironment(environment);
+  psql.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", mHost, "-p", QString::number(mPort), "-U", user, "-d",
+                      mName, "-f", file});
   if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
-    throw std::runtime_error("test database: loading sql/schema.sql failed: " +
-                             psql.readAllStandardError().toStdString());
+    throw std::runtime_error("test database: loading sql/" + file.toStdString() +
+                             " failed: " + psql.readAllStandardError().toStdString());
 }

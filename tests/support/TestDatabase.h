@@ -8,6 +8,8 @@
 // A fresh database for one test program, created from sql/ on the test server that
 // scripts/test starts, and dropped again when the program ends. The server is found through
 // RELAVO_TEST_PGHOST, RELAVO_TEST_PGPORT and RELAVO_TEST_PGUSER (the cluster's setup role).
+// As in an installation, the setup role only makes the database and the roles; the schema, and
+// whatever the tests write directly, is written by a login of relavo_admin that is no superuser.
 // Roles made through createLoginRole() carry a per-program prefix and are dropped at the end.
 class TestDatabase
 {
@@ -19,17 +21,25 @@ public:
   QString setupUser() const { return mSetupUser; }
   QString databaseName() const { return mName; }
 
-  // Runs SQL as the setup role on the test database; throws std::runtime_error on failure.
+  // Runs SQL on the test database as relavo_admin; throws std::runtime_error on failure.
   void exec(const QString& sql) const;
+  // Runs SQL on the test database as the setup role, for what only it may do (role attributes).
+  void execAsSetupRole(const QString& sql) const;
 
-  // A new connection of the setup role to the test database, client encoding UTF8, for tests
+  // A new connection to the test database as relavo_admin, client encoding UTF8, for tests
   // that talk to the server without the program's connection layer. Throws std::runtime_error
   // when it cannot be made.
   PgConnPtr connect() const;
+  // A new connection to the test database with the given login, as psql would make it.
+  PgConnPtr connectAs(const QString& user, const QString& password) const;
 
-  // Points the program's DB module at this database with the given login (the setup role
-  // logs in without a password); the next DB::getUserConnection() connects with it.
-  void pointDBModule(const QString& user, const QString& password = QString()) const;
+  // Points the program's DB module at this database with the given login; the next
+  // DB::getUserConnection() connects with it.
+  void pointDBModule(const QString& user, const QString& password) const;
+  // Points it at an administrator login of its own (a member of relavo_admin and relavo_users,
+  // no superuser), for tests that need wide rights through the program's connection. A login of
+  // its own, because a login's newer session ends its older ones.
+  void pointDBModuleAtAdministrator();
 
   // Creates a LOGIN role with the given password and group memberships. The returned name is
   // the prefixed one that must be used to log in.
@@ -42,9 +52,11 @@ public:
 
 private:
   TestDatabase();
-  PgConnPtr connectTo(const QString& database) const;
-  void execOn(const QString& database, const QString& sql) const;
-  void loadSchema() const;
+  PgConnPtr connectTo(const QString& database, const QString& user, const QString& password,
+                      const QString& role = QString()) const;
+  void execOn(const PgConnPtr& conn, const QString& sql) const;
+  void execAsSetupRoleOn(const QString& database, const QString& sql) const;
+  void runPsql(const QString& file, const QString& user, const QString& password) const;
 
   QString mHost;
   int mPort = 0;
@@ -52,4 +64,8 @@ private:
   QString mName;
   QString mRolePrefix;
   QStringList mRoles;
+  QString mOwner;
+  QString mOwnerPassword;
+  QString mAdministrator;
+  QString mAdministratorPassword;
 };

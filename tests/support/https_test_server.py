@@ -74,7 +74,7 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, send_body):
         length = int(self.headers.get("Content-Length") or 0)
         request_body = self.rfile.read(length) if length else b""
-        path = urllib.parse.urlsplit(self.path).path
+        path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
         route = routes().get(path)
         entry = {"method": self.command, "path": self.path, "secure": isinstance(self.connection, ssl.SSLSocket),
                  "authorization": self.headers.get("Authorization", ""),

@@ -76,3 +76,29 @@ TEST(AnchorLayout, RealWindowResizes)
   QApplication::processEvents();
   EXPECT_EQ(ok->geometry(), QRect(400, 360, 80, 24));
 }
+
+// A control moved or resized from code keeps its new place and follows its locks from there.
+TEST(AnchorLayout, GeometrySetFromCodeBecomesTheDesign)
+{
+  QWidget window;
+  auto* layout = new AnchorLayout(&window, QSize(400, 300));
+  auto* list = new QWidget;
+  auto* fixed = new QWidget;
+  auto* outside = new QWidget(&window);
+  layout->addWidget(list, 10, 10, 100, 200, "LTRB");
+  layout->addWidget(fixed, 300, 260, 80, 24, "RB");
+  window.resize(500, 400);
+  window.show();
+  QApplication::processEvents();
+
+  AnchorLayout::setControlGeometry(list, QRect(30, 10, 150, 300));
+  AnchorLayout::setControlGeometry(fixed, QRect(390, 350, 80, 30));
+  AnchorLayout::setControlGeometry(outside, QRect(1, 2, 3, 4));
+  window.resize(520, 410);
+  QApplication::processEvents();
+  EXPECT_EQ(list->geometry(), QRect(30, 10, 170, 310));
+  EXPECT_EQ(fixed->geometry(), QRect(410, 360, 80, 30));
+  EXPECT_EQ(outside->geometry(), QRect(1, 2, 3, 4));
+  EXPECT_EQ(AnchorLayout::locksOf(fixed), Locks::fromLetters("RB"));
+  EXPECT_EQ(AnchorLayout::locksOf(outside), std::nullopt);
+}

@@ -16,6 +16,18 @@ std::pair<int, int> follow(int start, int length, bool lowLocked, bool highLocke
     return {start, length};
   return {start + change / 2, length};
 }
+
+// The inverse of follow: the design start and length that give this start and length.
+std::pair<int, int> unfollow(int start, int length, bool lowLocked, bool highLocked, int change)
+{
+  if (lowLocked && highLocked)
+    return {start, length - change};
+  if (highLocked)
+    return {start - change, length};
+  if (lowLocked)
+    return {start, length};
+  return {start - change / 2, length};
+}
 }  // namespace
 
 Locks Locks::fromLetters(const QString& letters)
@@ -101,4 +113,42 @@ void AnchorLayout::setGeometry(const QRect& rect)
     else
       entry.item->setGeometry(placed);
   }
+}
+
+AnchorLayout* AnchorLayout::placing(const QWidget* control)
+{
+  const QWidget* container = control ? control->parentWidget() : nullptr;
+  auto* layout = container ? qobject_cast<AnchorLayout*>(container->layout()) : nullptr;
+  return layout && layout->entryOf(control) ? layout : nullptr;
+}
+
+AnchorLayout::Entry* AnchorLayout::entryOf(const QWidget* control)
+{
+  for (Entry& entry : mEntries)
+    if (entry.item->widget() == control)
+      return &entry;
+  return nullptr;
+}
+
+void AnchorLayout::setControlGeometry(QWidget* control, const QRect& rect)
+{
+  if (AnchorLayout* layout = placing(control)) {
+    Entry* entry = layout->entryOf(control);
+    // Before the first layout pass the container still has its design size.
+    const QRect area = layout->geometry().isValid() ? layout->geometry() : QRect(QPoint(0, 0), layout->mDesignSize);
+    const QSize change = area.size() - layout->mDesignSize;
+    const QRect local = rect.translated(-area.topLeft());
+    const auto [x, width] = unfollow(local.x(), local.width(), entry->locks.left, entry->locks.right, change.width());
+    const auto [y, height] =
+      unfollow(local.y(), local.height(), entry->locks.top, entry->locks.bottom, change.height());
+    entry->design = QRect(x, y, width, height);
+  }
+  control->setGeometry(rect);
+}
+
+std::optional<Locks> AnchorLayout::locksOf(const QWidget* control)
+{
+  if (AnchorLayout* layout = placing(control))
+    return layout->entryOf(control)->locks;
+  return std::nullopt;
 }

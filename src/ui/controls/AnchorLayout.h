@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The edges of its parent to which a control is locked.
@@ -43,6 +44,14 @@ public:
 
   QSize designSize() const { return mDesignSize; }
 
+  // Moves or resizes a control from code, as assigning its Left, Top, Width or Height does: when
+  // an AnchorLayout places the control, the new rectangle becomes its design rectangle, so that
+  // later layout passes keep it and follow the locks from there. Otherwise it only sets the
+  // geometry.
+  static void setControlGeometry(QWidget* control, const QRect& rect);
+  // The locks of a control that an AnchorLayout places; none for any other control.
+  static std::optional<Locks> locksOf(const QWidget* control);
+
   void addItem(QLayoutItem* item) override;
   int count() const override;
   QLayoutItem* itemAt(int index) const override;
@@ -58,6 +67,9 @@ private:
     QRect design;  // relative to the container
     Locks locks;
   };
+
+  static AnchorLayout* placing(const QWidget* control);
+  Entry* entryOf(const QWidget* control);
 
   QSize mDesignSize;
   QPoint mDesignOrigin;

@@ -15,15 +15,18 @@ inline PGconn* plainConnection()
   return conn.get();
 }
 
-inline PgResultPtr plainQuery(const QString& sql)
+// Runs a query on the given connection; a failure throws std::runtime_error.
+inline PgResultPtr queryOn(PGconn* conn, const QString& sql)
 {
-  PgResultPtr result(PQexec(plainConnection(), sql.toUtf8().constData()));
+  PgResultPtr result(PQexec(conn, sql.toUtf8().constData()));
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
     throw std::runtime_error("plain query: " + std::string(PQresultErrorMessage(result.get())) + " in " +
                              sql.toStdString());
   return result;
 }
+
+inline PgResultPtr plainQuery(const QString& sql) { return queryOn(plainConnection(), sql); }
 
 // The first value of the first row of a result; empty without rows.
 inline QString scalar(const PgResultPtr& r)

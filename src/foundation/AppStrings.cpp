@@ -1,0 +1,3 @@
+#include "foundation/AppStrings.h"
+
+QString AppStrings::kCancel() { return QStringLiteral("Abbrechen"); }

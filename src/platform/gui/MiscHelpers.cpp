@@ -1,0 +1,36 @@
+#include "MiscHelpers.h"
+
+#include "foundation/StringExtensions.h"
+
+#include <QDesktopServices>
+#include <QSysInfo>
+#include <QUrl>
+
+namespace MiscHelpers {
+
+namespace {
+const QString kHttp = QStringLiteral("http://");
+const QString kHttps = QStringLiteral("https://");
+}  // namespace
+
+QString CR() { return QStringLiteral("\r"); }
+
+bool RunningSnowLeopard(const QString& versionText)
+{
+  return StringExtensions::BeginsWith(versionText, QStringLiteral("Mac OS X 10.6"));
+}
+
+bool RunningSnowLeopard() { return RunningSnowLeopard(QSysInfo::prettyProductName()); }
+
+QString HttpUrlToShow(const QString& url)
+{
+  if (StringExtensions::BeginsWith(url, kHttp))
+    return kHttp + url.mid(kHttp.size());
+  if (StringExtensions::BeginsWith(url, kHttps))
+    return kHttps + url.mid(kHttps.size());
+  return kHttp + url;
+}
+
+void gShowHttpUrl(const QString& url) { QDesktopServices::openUrl(QUrl(HttpUrlToShow(url))); }
+
+}  // namespace MiscHelpers

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class HttpsDownloadTask;
+
+namespace Updater {
+
+// The HTTP client of the self-update, on the program's verifying HTTPS client. Before every
+// request it takes user name and password out of the address (offered only when the server asks,
+// and only over https) and decides the connection: secure on 443 for "https://" or ForceSecure,
+// plain on 80 otherwise, which the installation allows only for tests.
+class HTTPSSocket : public QObject
+{
+  Q_OBJECT
+
+public:
+  using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+  explicit HTTPSSocket(QObject* parent = nullptr);
+  ~HTTPSSocket() override;
+
+  bool ForceSecure = false;
+
+  // Blocking GET: the body, or empty when nothing came within timeoutSeconds of silence.
+  QByteArray get(const QString& url, int timeoutSeconds);
+  // Blocking HEAD: the headers, none when no answer came.
+  std::optional<Headers> getHeaders(const QString& url, int timeoutSeconds);
+  // Follows redirections (3xx with a Location) from url, at most maxRedirects of them; relative
+  // targets are resolved, and a step to another scheme than http(s) or from https down to http is
+  // not taken. The last address reached, trimmed; an empty address gives an empty one at once.
+  QString getRedirectAddress(const QString& url, int timeoutSeconds, int maxRedirects);
+  // Starts a download into the file and returns at once; ReceiveProgress, then DownloadComplete
+  // or Error follow on this thread.
+  void get(const QString& url, const QString& filePath);
+  bool IsConnected() const;
+  // Stops a running download; nothing more is reported of it.
+  void Disconnect();
+
+  // The state of the last request: its status (0 when none came), the connection chosen and the
+  // user name taken from its address.
+  long HTTPStatusCode() const { return mStatus; }
+  bool Secure() const { return mSecure; }
+  int Port() const { return mPort; }
+  QString Username() const { return mUsername; }
+
+  // Prepares an address as every request does: sets Secure, Port and the credentials and returns
+  // the address to request.
+  QString SetSecure(const QString& url);
+
+Q_SIGNALS:
+  void ReceiveProgress(qint64 received, qint64 total);
+  void DownloadComplete(const QString& url, long status, const Headers& headers, const QString& filePath);
+  void Error(int code);
+
+private:
+  struct Answer;
+  Answer request(int method, const QString& url, int timeoutSeconds);
+
+  long mStatus = 0;
+  bool mSecure = false;
+  int mPort = 80;
+  QString mUsername;
+  QString mPassword;
+  std::unique_ptr<HttpsDownloadTask> mDownload;
+};
+
+}  // namespace Updater

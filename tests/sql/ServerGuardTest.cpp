@@ -1,0 +1,254 @@
+// What an ordinary login can do on the server when it goes around the program: connected as
+// psql would connect, with the login's own password, it tries what the program never would.
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+// Failures print the texts, not their UTF-16 code units.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace {
+
+const QString kPassword = QStringLiteral("Guard-Test-1");
+
+struct Outcome
+{
+  QString sqlState;  // empty on success
+  QString message;
+  QString value;  // first value of the first row
+};
+
+Outcome run(PGconn* conn, const QString& sql)
+{
+  const PgResultPtr result(PQexec(conn, sql.toUtf8().constData()));
+  const ExecStatusType status = PQresultStatus(result.get());
+  Outcome outcome;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    outcome.sqlState = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+    outcome.message = QString::fromUtf8(PQresultErrorMessage(result.get()));
+  } else if (PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0) {
+    outcome.value = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+  }
+  return outcome;
+}
+
+QString value(PGconn* conn, const QString& sql)
+{
+  const Outcome outcome = run(conn, sql);
+  if (!outcome.sqlState.isEmpty())
+    throw std::runtime_error((sql + ": " + outcome.message).toStdString());
+  return outcome.value;
+}
+
+QString literal(const QString& text)
+{
+  QString quoted = text;
+  quoted.replace('\'', "''");
+  return '\'' + quoted + '\'';
+}
+
+class ServerGuard : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase& db = TestDatabase::instance();
+    sOrdinary = db.createLoginRole("Olga Ordinary", kPassword, {"relavo_users"});
+    sColleague = db.createLoginRole("Conrad Colleague", kPassword, {"relavo_users"});
+    sAdministratorOnly = db.createLoginRole("Ada Admin", kPassword, {"relavo_admin"});
+    db.exec(QStringLiteral("insert into personen (id, vorname, nachname) values (501, 'Olga', 'Ordinary'), "
+                           "(502, 'Conrad', 'Colleague');"
+                           "insert into rvusers (name, personen_id, smtppassword) values (%1, 501, 'olgas-smtp'), "
+                           "(%2, 502, 'conrads-smtp');"
+                           "update system set fp = 'upload-secret' where id = 1")
+              .arg(literal(sOrdinary), literal(sColleague)));
+  }
+
+  static PgConnPtr as(const QString& login) { return TestDatabase::instance().connectAs(login, kPassword); }
+
+  static inline QString sOrdinary;
+  static inline QString sColleague;
+  static inline QString sAdministratorOnly;
+};
+
+TEST_F(ServerGuard, EveryAttemptOfAnOrdinaryLoginIsRefused)
+{
+  const PgConnPtr conn = as(sOrdinary);
+  struct Attempt
+  {
+    const char* name;
+    QString sql;
+  };
+  const Attempt attempts[] = {
+    {"read the upload password", "select fp from system"},
+    {"read the whole system row", "select * from system"},
+    {"read every SMTP password", "select name, smtppassword from rvusers"},
+    {"copy the user table out", "copy rvusers to stdout"},
+    {"write a log line in someone else's name",
+     "insert into rv_log (usename, backend_pid, message) values ('Chefin', 1, 'erfunden')"},
+    {"change the log", "update rv_log set message = 'anders'"},
+    {"empty the log", "delete from rv_log"},
+    {"read the log", "select message from rv_log"},
+    {"make a temporary user table", "create temp table rvusers (name text, personen_id integer, jobs_id integer)"},
+    {"make a table", "create table public.falle (x integer)"},
+    {"plant a trigger function",
+     "create function public.f_falle() returns trigger language plpgsql as $$begin return new; end$$"},
+    {"plant a trigger on a record table",
+     "create trigger falle before insert on personen for each row execute function f_trg_coretable_stamp()"},
+    {"give oneself rights", "update rvusers set maycreatecorerecords = true"},
+    {"change the upload password", "update system set fp = 'meins'"},
+    {"lift the own connection limit", "alter role current_user connection limit -1"},
+    {"change the limit of another login", "select f_rvusers_limit_login(" + literal(sColleague) + ")"},
+  };
+  for (const Attempt& attempt : attempts) {
+    SCOPED_TRACE(attempt.name);
+    const Outcome outcome = run(conn.get(), attempt.sql);
+    EXPECT_EQ(outcome.sqlState, "42501") << outcome.message.toStdString();
+  }
+}
+
+TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
+{
+  const PgConnPtr ordinary = as(sOrdinary);
+  const PgConnPtr colleague = as(sColleague);
+  EXPECT_EQ(value(ordinary.get(), "select f_rvusers_get_current_smtppassword()"), "olgas-smtp");
+  EXPECT_EQ(value(colleague.get(), "select f_rvusers_get_current_smtppassword()"), "conrads-smtp");
+  EXPECT_EQ(value(ordinary.get(), "select f_system_get_ftp_password()"), "upload-secret");
+  // What is no secret stays readable.
+  EXPECT_EQ(value(ordinary.get(),
+                  "select count(*) from (select id, name, personen_id, smtpusername, active, "
+                  "maycreatecorerecords, rv_customers_id from rvusers) u"),
+            "2");
+  EXPECT_EQ(value(ordinary.get(), "select structure_version > 0 from system where id = 1"), "t");
+
+  // An administrator who is no user (and so not among the uploaders) is refused the upload password.
+  const PgConnPtr administrator = as(sAdministratorOnly);
+  const Outcome refused = run(administrator.get(), "select f_system_get_ftp_password()");
+  EXPECT_EQ(refused.sqlState, "42501");
+  EXPECT_TRUE(refused.message.contains(QStringLiteral("Sie dürfen keine Bilder hochladen.")))
+    << refused.message.toStdString();
+}
+
+TEST_F(ServerGuard, TheLogNamesWhoWroteIt)
+{
+  const PgConnPtr ordinary = as(sOrdinary);
+  const QString pid = value(ordinary.get(), "select pg_backend_pid()");
+  EXPECT_EQ(value(ordinary.get(), "select f_log('von Olga')"), "t");
+  const PgConnPtr owner = TestDatabase::instance().connect();
+  EXPECT_EQ(value(owner.get(), "select usename || '/' || backend_pid from rv_log where message = 'von Olga'"),
+            sOrdinary + '/' + pid);
+}
+
+// Even where a login may make temporary tables, one named like the user table cannot make the
+// stamp trigger credit another person.
+TEST_F(ServerGuard, TheCreatorStampCannotBeCreditedToAnother)
+{
+  TestDatabase& db = TestDatabase::instance();
+  db.execAsSetupRole(QStringLiteral("grant temporary on database \"%1\" to \"%2\"").arg(db.databaseName(), sOrdinary));
+  const PgConnPtr ordinary = as(sOrdinary);
+  value(ordinary.get(),
+        "create temp table rvusers (name text, personen_id integer, jobs_id integer);"
+        "insert into pg_temp.rvusers values (session_user, 502, null);"
+        "create temp table jobs (id integer, personen_id integer)");
+  value(ordinary.get(), "set search_path = pg_temp, public");
+  value(ordinary.get(), "insert into personen (id, nachname) values (601, 'Gestempelt')");
+  value(ordinary.get(), "update personen set vorname = 'Neu' where id = 601");
+  db.execAsSetupRole(
+    QStringLiteral("revoke temporary on database \"%1\" from \"%2\"").arg(db.databaseName(), sOrdinary));
+
+  const PgConnPtr owner = db.connect();
+  EXPECT_EQ(value(owner.get(),
+                  "select create_user || '/' || personen_create_id || '/' || personen_mod_id "
+                  "from personen where id = 601"),
+            sOrdinary + "/501/501");
+}
+
+// Later functions must keep to the rule too: every trigger function and every function that runs
+// with its owner's rights fixes its search path, with the temporary tables last.
+TEST_F(ServerGuard, EveryTriggerAndDefinerFunctionFixesItsSearchPath)
+{
+  const PgConnPtr owner = TestDatabase::instance().connect();
+  const QString loose = value(owner.get(), R"(
+    select string_agg(p.oid::regprocedure::text, ', ')
+      from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+     where n.nspname = 'public'
+       and (p.prosecdef or p.prorettype = 'trigger'::regtype)
+       and not exists (select 1 from unnest(p.proconfig) c
+                        where c ~ '^search_path=pg_catalog(, *public)?, *pg_temp$'))");
+  EXPECT_EQ(loose, "");
+}
+
+TEST_F(ServerGuard, OnlyRelavoAdminOwnsTheSchema)
+{
+  const PgConnPtr owner = TestDatabase::instance().connect();
+  const QString others = value(owner.get(), R"(
+    select string_agg(o.name, ', ') from (
+      select c.oid::regclass::text as name, c.relowner as owner, 'pg_class'::regclass as catalog, c.oid
+        from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'public'
+      union all
+      select p.oid::regprocedure::text, p.proowner, 'pg_proc'::regclass, p.oid
+        from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname = 'public') o
+     where o.owner <> 'relavo_admin'::regrole
+       and o.name <> 'f_rvusers_limit_login(text)'
+       and not exists (select 1 from pg_depend d where d.classid = o.catalog and d.objid = o.oid and d.deptype = 'e'))");
+  EXPECT_EQ(others, "");
+}
+
+TEST_F(ServerGuard, TheSchemaIsNotWrittenByASuperuser)
+{
+  TestDatabase& db = TestDatabase::instance();
+  QProcess psql;
+  psql.setWorkingDirectory(RELAVO_SQL_DIR);
+  psql.start("psql", {"-X", "-q", "-h", db.host(), "-p", QString::number(db.port()), "-U", db.setupUser(), "-d",
+                      db.databaseName(), "-f", "schema.sql"});
+  ASSERT_TRUE(psql.waitForFinished(60000));
+  EXPECT_NE(psql.exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(psql.readAllStandardError()).contains("nicht von einem Superuser"));
+}
+
+// An exclusive lock held by one login holds up another only until its lock timeout.
+TEST_F(ServerGuard, ALockHoldsOthersUpOnlyBriefly)
+{
+  const PgConnPtr holder = as(sColleague);
+  const PgConnPtr waiter = as(sOrdinary);
+  EXPECT_EQ(value(waiter.get(), "show lock_timeout"), "10s");
+  EXPECT_EQ(value(waiter.get(), "show idle_in_transaction_session_timeout"), "1min");
+  value(holder.get(), "begin; lock table personen in access exclusive mode");
+  QElapsedTimer clock;
+  clock.start();
+  const Outcome outcome = run(waiter.get(), "select count(*) from personen");
+  EXPECT_EQ(outcome.sqlState, "55P03") << outcome.message.toStdString();
+  EXPECT_LT(clock.elapsed(), 30000);
+  value(holder.get(), "rollback");
+}
+
+TEST_F(ServerGuard, OneLoginCannotFillTheServer)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QString busy = db.createLoginRole("Bea Busy", kPassword, {"relavo_users"});
+  const PgConnPtr owner = db.connect();
+  value(owner.get(), "select f_rvusers_limit_login(" + literal(busy) + ")");
+  for (const QString& notAUser : {db.setupUser(), sAdministratorOnly}) {
+    SCOPED_TRACE(notAUser.toStdString());
+    EXPECT_EQ(run(owner.get(), "select f_rvusers_limit_login(" + literal(notAUser) + ")").sqlState, "P0001");
+  }
+
+  std::vector<PgConnPtr> sessions;
+  for (int i = 0; i < 20; ++i)
+    sessions.push_back(as(busy));
+  try {
+    as(busy);
+    FAIL() << "a 21st session was let in";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("too many connections")) << e.what();
+  }
+}
+
+}  // namespace
