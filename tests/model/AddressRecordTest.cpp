@@ -44,8 +44,9 @@ const char* const kHouseColumns = "street,street2,plz,city,region,country";
 
 TEST_F(AddressRecord, HouseAddressFromRows)
 {
-  const qint64 stored = plainValue("insert into hausadressen (street, plz, city, region, country) values "
-                                   "('Hauptstr. 1', '10115', 'Berlin', 'Berlin', 'D') returning id")
+  const qint64 stored = plainValue(
+                          "insert into hausadressen (street, plz, city, region, country) values "
+                          "('Hauptstr. 1', '10115', 'Berlin', 'Berlin', 'D') returning id")
                           .toLongLong();
   struct Case
   {
@@ -69,12 +70,15 @@ TEST_F(AddressRecord, HouseAddressFromRows)
      "country as hausadressen_country from hausadressen where id=" +
        id,
      "", false, stored, "Hauptstr. 1\n10115 Berlin"},
-    {"the table's own row", "select * from hausadressen where id=" + id, "", false, stored, "Hauptstr. 1\n10115 Berlin"},
-    {"other names", "select 7 as id, 'Gasse 2'::text as strasse, 'Hof'::text as strasse2, '1010'::text as plz, "
-                    "'Wien'::text as city, ''::text as region, 'Österreich'::text as land",
+    {"the table's own row", "select * from hausadressen where id=" + id, "", false, stored,
+     "Hauptstr. 1\n10115 Berlin"},
+    {"other names",
+     "select 7 as id, 'Gasse 2'::text as strasse, 'Hof'::text as strasse2, '1010'::text as plz, "
+     "'Wien'::text as city, ''::text as region, 'Österreich'::text as land",
      "", false, 7, "Gasse 2\nHof\n1010 Wien\nÖSTERREICH"},
-    {"street before strasse", "select 8 as id, 'A'::text as street, 'B'::text as strasse, '1'::text as plz, "
-                              "'C'::text as city, ''::text as region",
+    {"street before strasse",
+     "select 8 as id, 'A'::text as street, 'B'::text as strasse, '1'::text as plz, "
+     "'C'::text as city, ''::text as region",
      "", false, 8, "A\n1 C"},
     {"prefixed owner row",
      "select '1'::text as plz, 4 as p_hausadressen_id, 9 as p_id, 'S'::text as p_street, '2'::text as p_plz, "
@@ -146,8 +150,9 @@ TEST_F(AddressRecord, NullHouseAddressIsNeverWritten)
 
 TEST_F(AddressRecord, POBoxFromRows)
 {
-  const qint64 stored = plainValue("insert into postfachadressen (postfach, plz, city, country) values "
-                                   "('12 34', '10117', 'Berlin', 'Schweiz') returning id")
+  const qint64 stored = plainValue(
+                          "insert into postfachadressen (postfach, plz, city, country) values "
+                          "('12 34', '10117', 'Berlin', 'Schweiz') returning id")
                           .toLongLong();
   const QString block =
     ", postfach as postfachadressen_postfach, plz as postfachadressen_plz, city as postfachadressen_city ";
@@ -164,10 +169,10 @@ TEST_F(AddressRecord, POBoxFromRows)
     {"key 0", "select 0 as postfachadressen_id" + block + from, true, ""},
     {"key 1", "select 1 as postfachadressen_id" + block + from, true, ""},
     {"key NULL", "select NULL::integer as postfachadressen_id" + block + from, true, ""},
-    {"stored box without country", "select id as postfachadressen_id" + block + from, false, "Postfach 12 34\n\n10117 Berlin"},
-    {"stored box with country",
-     "select id as postfachadressen_id, country as postfachadressen_country" + block + from, false,
-     "Postfach 12 34\n\n10117 Berlin\nSchweiz"},
+    {"stored box without country", "select id as postfachadressen_id" + block + from, false,
+     "Postfach 12 34\n\n10117 Berlin"},
+    {"stored box with country", "select id as postfachadressen_id, country as postfachadressen_country" + block + from,
+     false, "Postfach 12 34\n\n10117 Berlin\nSchweiz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,7 +182,8 @@ TEST_F(AddressRecord, POBoxFromRows)
     EXPECT_EQ(box->IsNullPOBoxAddress(), c.null);
     EXPECT_EQ(box->stringValue(), QString::fromUtf8(c.text));
     EXPECT_EQ(box->Id().getAsInteger(), c.null ? 1 : stored);
-    EXPECT_EQ(box->ModelId(false).stringValue(), c.null ? "postfachadressen:1" : "postfachadressen:" + QString::number(stored));
+    EXPECT_EQ(box->ModelId(false).stringValue(),
+              c.null ? "postfachadressen:1" : "postfachadressen:" + QString::number(stored));
     EXPECT_FALSE(box->IsNew());
   }
 }

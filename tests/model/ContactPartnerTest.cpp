@@ -38,9 +38,10 @@ class RowsWithBlock : public cContactPartnerRecordSet
 {
 public:
   explicit RowsWithBlock(qint64 person)
-    : cContactPartnerRecordSet("select *, E'Paula Probe\\nPostweg 2' as \"Anschrift\" from vw_contactpartner "
-                               "where model_id='personen:" +
-                               QString::number(person) + "'")
+    : cContactPartnerRecordSet(
+        "select *, E'Paula Probe\\nPostweg 2' as \"Anschrift\" from vw_contactpartner "
+        "where model_id='personen:" +
+        QString::number(person) + "'")
   {}
 };
 
@@ -94,11 +95,14 @@ TEST_F(ContactPartner, PostalBlocks)
     QStringList lines;
   };
   const Case cases[] = {
-    {"person in Germany", [&] { return load<cTestPerson>("personen", f.personBerlin); },
+    {"person in Germany",
+     [&] { return load<cTestPerson>("personen", f.personBerlin); },
      {"Herrn Hans Meier", "Hauptstr. 1", "10115 Berlin"}},
-    {"person abroad", [&] { return load<cTestPerson>("personen", f.personWien); },
+    {"person abroad",
+     [&] { return load<cTestPerson>("personen", f.personWien); },
      {"Frau Eva Gruber", "Ringstr. 3", "1010 Wien", "ÖSTERREICH"}},
-    {"head office with its P.O. box", [&] { return load<cTestUnit>("companyunits", f.headOffice); },
+    {"head office with its P.O. box",
+     [&] { return load<cTestUnit>("companyunits", f.headOffice); },
      {"Beispiel AG", "Postfach 12 34", "", "80001 München"}},
     {"head office by its house address",
      [&] {
@@ -107,9 +111,11 @@ TEST_F(ContactPartner, PostalBlocks)
        return unit;
      },
      {"Beispiel AG", "Allee 5", "80331 München"}},
-    {"department", [&] { return load<cTestUnit>("companyunits", f.department); },
+    {"department",
+     [&] { return load<cTestUnit>("companyunits", f.department); },
      {"Beispiel AG", "Vertrieb", "Allee 5", "80331 München"}},
-    {"job", [&] { return load<cTestJob>("jobs", f.job); },
+    {"job",
+     [&] { return load<cTestJob>("jobs", f.job); },
      {"Beispiel AG", "Vertrieb", "Herrn Hans Meier", "Allee 5", "80331 München"}},
     {"person by a typed block",
      [&] {
@@ -353,7 +359,8 @@ TEST_F(ContactPartner, LoadsFromContactRows)
   }
   ASSERT_EQ(partners.size(), 4);
 
-  const auto person = std::dynamic_pointer_cast<cTestPerson>(partners.value("personen:" + QString::number(f.personBerlin)));
+  const auto person =
+    std::dynamic_pointer_cast<cTestPerson>(partners.value("personen:" + QString::number(f.personBerlin)));
   ASSERT_TRUE(person);
   EXPECT_EQ(person->contactRowCalls, 1);
   EXPECT_EQ(person->ownRowCalls, 0);
@@ -417,7 +424,8 @@ TEST_F(ContactPartner, FindOwner)
   // No record: the user is told.
   EXPECT_FALSE(cEMailAddress("niemand@example.de", "").FindOwner());
   ASSERT_EQ(mUi->messages().size(), 1u);
-  EXPECT_EQ(mUi->messages().front().message, "Es wurde kein Datensatz mit der Emailadresse niemand@example.de gefunden.");
+  EXPECT_EQ(mUi->messages().front().message,
+            "Es wurde kein Datensatz mit der Emailadresse niemand@example.de gefunden.");
 
   // One record: loaded afresh, past the cache, without asking.
   const auto cached = cModel::NewInstance("personen", f.personBerlin, true);

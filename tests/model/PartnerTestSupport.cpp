@@ -121,13 +121,14 @@ const Fixture& fixture()
     const qint64 berlin = id(
       "insert into hausadressen (street, plz, city, region, country) "
       "values ('Hauptstr. 1', '10115', 'Berlin', 'Berlin', 'Deutschland') returning id");
-    const qint64 wien =
-      id("insert into hausadressen (street, plz, city, country) values ('Ringstr. 3', '1010', 'Wien', 'Österreich') "
-         "returning id");
+    const qint64 wien = id(
+      "insert into hausadressen (street, plz, city, country) values ('Ringstr. 3', '1010', 'Wien', 'Österreich') "
+      "returning id");
     const qint64 muenchen =
       id("insert into hausadressen (street, plz, city) values ('Allee 5', '80331', 'München') returning id");
-    const qint64 box = id("insert into postfachadressen (postfach, plz, city) values ('12 34', '80001', 'München') "
-                          "returning id");
+    const qint64 box = id(
+      "insert into postfachadressen (postfach, plz, city) values ('12 34', '80001', 'München') "
+      "returning id");
     f.personBerlin = id(
       "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse, telefon, "
       "hausadressen_id, adressenprefmodes_id) values ('Hans', 'Meier', 'Herrn', 'Sehr geehrter Herr <Nachname>', "
@@ -137,8 +138,9 @@ const Fixture& fixture()
       "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse, hausadressen_id, "
       "adressenprefmodes_id) values ('Eva', 'Gruber', 'Frau', 'Sehr geehrte Frau <Nachname>', 'eva@example.at', " +
       QString::number(wien) + ", 2) returning id");
-    f.company = id("insert into companies (name, anrede_brief) values ('Beispiel AG', "
-                   "'Sehr geehrte Damen und Herren') returning id");
+    f.company = id(
+      "insert into companies (name, anrede_brief) values ('Beispiel AG', "
+      "'Sehr geehrte Damen und Herren') returning id");
     const QString company = QString::number(f.company);
     f.headOffice = id(
       "insert into companyunits (name, type, companies_id, parent_id, telefon, emailadresse, hausadressen_id, "
@@ -150,10 +152,11 @@ const Fixture& fixture()
       "adressenprefmodes_id) values ('Vertrieb', 'Abteilung', " +
       company + ", " + QString::number(f.headOffice) + ", '089 200', " + QString::number(muenchen) +
       ", 1) returning id");
-    f.job = id("insert into jobs (personen_id, companyunits_id, emailadresse, jobstatus_id, adressenprefmodes_id) "
-               "values (" +
-               QString::number(f.personBerlin) + ", " + QString::number(f.department) +
-               ", 'h.meier@beispiel.de', 6, 1) returning id");
+    f.job = id(
+      "insert into jobs (personen_id, companyunits_id, emailadresse, jobstatus_id, adressenprefmodes_id) "
+      "values (" +
+      QString::number(f.personBerlin) + ", " + QString::number(f.department) +
+      ", 'h.meier@beispiel.de', 6, 1) returning id");
     f.inactiveJob = id("insert into jobs (personen_id, companyunits_id, jobstatus_id) values (" +
                        QString::number(f.personWien) + ", " + QString::number(f.headOffice) + ", 8) returning id");
     return f;

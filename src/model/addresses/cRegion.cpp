@@ -41,11 +41,11 @@ std::shared_ptr<const cUniTableModelSelection> cRegion::getSelection(const QStri
       return *found;
   }
   // The country is compared as text, never as a pattern, and its German short forms count.
-  const auto rows = DB::DB_Select(
-    QStringLiteral("Select r.id,r.Bezeichnung from regionen r, countries c where r.land_id=c.id and "
-                   "f_country_matches(c.name, ") +
-    StringExtensions::getAsSQLFriendlyString(countryText) +
-    QStringLiteral(") and is_on_map=true order by r.bezeichnung"));
+  const auto rows =
+    DB::DB_Select(QStringLiteral("Select r.id,r.Bezeichnung from regionen r, countries c where r.land_id=c.id and "
+                                 "f_country_matches(c.name, ") +
+                  StringExtensions::getAsSQLFriendlyString(countryText) +
+                  QStringLiteral(") and is_on_map=true order by r.bezeichnung"));
   auto selection = std::make_shared<cUniTableModelSelection>(kTable);
   for (; !rows->isEOF(); rows->moveNext())
     selection->AddModel(cModel::FromRow<cRegion>(*rows));

@@ -53,20 +53,24 @@ const cModelProperties& cContactPartner::ContactPartnerProperties()
         setter = [set](cModel& record, const QVariant& value) { set(static_cast<cContactPartner&>(record), value); };
       p.Computed(
         name, type,
-        [get](const cModel& record) { return get(const_cast<cContactPartner&>(static_cast<const cContactPartner&>(record))); },
+        [get](const cModel& record) {
+          return get(const_cast<cContactPartner&>(static_cast<const cContactPartner&>(record)));
+        },
         setter);
     };
     const QMetaType text = QMetaType::fromType<QString>();
     // Properties over a getter and a setter of text.
     const auto textProperty = [&](const QString& name, QString (cContactPartner::*get)(),
                                   void (cContactPartner::*set)(const QString&)) {
-      add(name, text, [get](cContactPartner& c) { return QVariant((c.*get)()); },
-          set ? Set([set](cContactPartner& c, const QVariant& v) { (c.*set)(v.toString()); }) : Set());
+      add(
+        name, text, [get](cContactPartner& c) { return QVariant((c.*get)()); },
+        set ? Set([set](cContactPartner& c, const QVariant& v) { (c.*set)(v.toString()); }) : Set());
     };
     // Properties over a text field.
     const auto fieldProperty = [&](const QString& name, QString cContactPartner::*field) {
-      add(name, text, [field](cContactPartner& c) { return QVariant(c.*field); },
-          [field](cContactPartner& c, const QVariant& v) { c.*field = v.toString(); });
+      add(
+        name, text, [field](cContactPartner& c) { return QVariant(c.*field); },
+        [field](cContactPartner& c, const QVariant& v) { c.*field = v.toString(); });
     };
 
     textProperty(QStringLiteral("Phone"), &cContactPartner::Phone, &cContactPartner::setPhone);
@@ -83,24 +87,30 @@ const cModelProperties& cContactPartner::ContactPartnerProperties()
     textProperty(QStringLiteral("POBox"), &cContactPartner::POBox, &cContactPartner::setPOBox);
     textProperty(QStringLiteral("POBoxPLZ"), &cContactPartner::POBoxPLZ, &cContactPartner::setPOBoxPLZ);
     textProperty(QStringLiteral("POBoxCity"), &cContactPartner::POBoxCity, &cContactPartner::setPOBoxCity);
-    add(QStringLiteral("AdressenPrefModes_ID"), QMetaType::fromType<qint64>(),
-        [](cContactPartner& c) { return QVariant::fromValue(c.AdressenPrefModes_ID()); },
-        [](cContactPartner& c, const QVariant& v) { c.setAdressenPrefModes_ID(v.toLongLong()); });
+    add(
+      QStringLiteral("AdressenPrefModes_ID"), QMetaType::fromType<qint64>(),
+      [](cContactPartner& c) { return QVariant::fromValue(c.AdressenPrefModes_ID()); },
+      [](cContactPartner& c, const QVariant& v) { c.setAdressenPrefModes_ID(v.toLongLong()); });
     textProperty(QStringLiteral("Briefanrede"), &cContactPartner::Briefanrede, nullptr);
     for (int n = 1; n <= kAnschriftzeilen; ++n)
-      add(QStringLiteral("Anschriftzeile%1").arg(n), text,
-          [n](cContactPartner& c) { return QVariant(c.Anschriftzeile(n)); }, Set());
+      add(
+        QStringLiteral("Anschriftzeile%1").arg(n), text,
+        [n](cContactPartner& c) { return QVariant(c.Anschriftzeile(n)); }, Set());
     fieldProperty(QStringLiteral("mNotiz"), &cContactPartner::mNotiz);
     fieldProperty(QStringLiteral("mRawAnredeBrief"), &cContactPartner::mRawAnredeBrief);
     fieldProperty(QStringLiteral("mAnredeAdresse"), &cContactPartner::mAnredeAdresse);
     fieldProperty(QStringLiteral("mJobTitle"), &cContactPartner::mJobTitle);
-    add(QStringLiteral("mAnschriftManuell"), text, [](cContactPartner& c) { return QVariant(c.mAnschriftManuell); },
-        [](cContactPartner& c, const QVariant& v) { c.setAnschriftManuell(v.toString()); });
-    add(QStringLiteral("mBirthdate"), QMetaType::fromType<QDate>(),
-        [](cContactPartner& c) { return c.mBirthdate ? QVariant(*c.mBirthdate) : QVariant(QMetaType::fromType<QDate>()); },
-        [](cContactPartner& c, const QVariant& v) {
-          c.mBirthdate = v.isNull() || !v.toDate().isValid() ? std::nullopt : std::optional<QDate>(v.toDate());
-        });
+    add(
+      QStringLiteral("mAnschriftManuell"), text, [](cContactPartner& c) { return QVariant(c.mAnschriftManuell); },
+      [](cContactPartner& c, const QVariant& v) { c.setAnschriftManuell(v.toString()); });
+    add(
+      QStringLiteral("mBirthdate"), QMetaType::fromType<QDate>(),
+      [](cContactPartner& c) {
+        return c.mBirthdate ? QVariant(*c.mBirthdate) : QVariant(QMetaType::fromType<QDate>());
+      },
+      [](cContactPartner& c, const QVariant& v) {
+        c.mBirthdate = v.isNull() || !v.toDate().isValid() ? std::nullopt : std::optional<QDate>(v.toDate());
+      });
     return p;
   }();
   return properties;

@@ -51,9 +51,9 @@ std::shared_ptr<cHouseAddressVirtual> cContactPartnerRecordSet::getHouseAddress(
 {
   if (!hasField(QStringLiteral("strasse")))
     return nullptr;
-  return std::make_shared<cHouseAddress>(stringValue(QStringLiteral("strasse")), stringValue(QStringLiteral("strasse2")),
-                                         stringValue(QStringLiteral("plz")), stringValue(QStringLiteral("city")),
-                                         stringValue(QStringLiteral("region")), stringValue(QStringLiteral("land")));
+  return std::make_shared<cHouseAddress>(
+    stringValue(QStringLiteral("strasse")), stringValue(QStringLiteral("strasse2")), stringValue(QStringLiteral("plz")),
+    stringValue(QStringLiteral("city")), stringValue(QStringLiteral("region")), stringValue(QStringLiteral("land")));
 }
 
 cModelID cContactPartnerRecordSet::ModelId(bool)
