@@ -31,6 +31,9 @@ public:
   virtual ~cModelSelection() = default;
   cModelSelection(const cModelSelection&) = delete;
   cModelSelection& operator=(const cModelSelection&) = delete;
+  // Moving hands the records over; it raises no event.
+  cModelSelection(cModelSelection&&) = default;
+  cModelSelection& operator=(cModelSelection&&) = default;
 
   // Stores the record under its record id text, replacing a record stored under that text (the
   // first one keeps its place), and raises evRegisterAddedModel. No record: nothing.
@@ -65,6 +68,7 @@ public:
   qint64 getIndexForModel(IF_Model& model) const;
   // Whether a record with the same record id text is stored; never draws an id.
   bool IsModelInMe(IF_Model& model) const;
+  bool IsModelInMe(const ModelPtr& model) const { return model && IsModelInMe(*model); }
   // The first record whose display name equals the text (letter case ignored), or none.
   ModelPtr getModelForModelBezeichnung(const QString& bezeichnung) const;
   // The display names in order, joined with the separator.

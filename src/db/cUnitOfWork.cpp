@@ -17,41 +17,6 @@
 
 #include <stdexcept>
 
-// ModelSet ------------------------------------------------------------------------------------
-
-QString cUnitOfWork::ModelSet::KeyOf(const ModelPtr& model) { return model->ModelId(true).stringValue().toLower(); }
-
-int cUnitOfWork::ModelSet::IndexOf(const QString& key) const { return int(mKeys.indexOf(key)); }
-
-void cUnitOfWork::ModelSet::AddModel(const ModelPtr& model)
-{
-  const QString key = KeyOf(model);
-  const int index = IndexOf(key);
-  if (index >= 0) {
-    mModels[size_t(index)] = model;
-    return;
-  }
-  mModels.push_back(model);
-  mKeys.append(key);
-}
-
-void cUnitOfWork::ModelSet::RemoveModel(const ModelPtr& model)
-{
-  const int index = IndexOf(KeyOf(model));
-  if (index < 0)
-    return;
-  mModels.erase(mModels.begin() + index);
-  mKeys.removeAt(index);
-}
-
-bool cUnitOfWork::ModelSet::IsModelInMe(const ModelPtr& model) const { return IndexOf(KeyOf(model)) >= 0; }
-
-void cUnitOfWork::ModelSet::Reset()
-{
-  mModels.clear();
-  mKeys.clear();
-}
-
 // Registration ----------------------------------------------------------------------------------
 
 void cUnitOfWork::RegisterAsNew(const ModelPtr& model)
@@ -159,8 +124,10 @@ bool cUnitOfWork::IsEmpty() const
 std::vector<cUnitOfWork::ModelPtr> cUnitOfWork::getAllRegisteredModelsAsArray() const
 {
   std::vector<ModelPtr> all;
-  for (const ModelSet* set : {&mNewModels, &mDirtyModels, &mDeletedModels})
-    all.insert(all.end(), set->Values().begin(), set->Values().end());
+  for (const ModelSet* set : {&mNewModels, &mDirtyModels, &mDeletedModels}) {
+    const std::vector<ModelPtr> models = set->Values();
+    all.insert(all.end(), models.begin(), models.end());
+  }
   return all;
 }
 

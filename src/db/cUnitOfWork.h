@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/IF_Observable.h"
+#include "db/cMultiTableModelSelection.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,28 +28,9 @@ class cUnitOfWork : public IF_Observable, public std::enable_shared_from_this<cU
 public:
   using ModelPtr = std::shared_ptr<IF_Model>;
 
-  // A set of records keyed by record id: at most one record per id (ids compared without regard
-  // to letter case); adding a record whose id is present replaces the object and keeps its
-  // place. Records come back in the order they were first added.
-  class ModelSet
-  {
-  public:
-    void AddModel(const ModelPtr& model);
-    void RemoveModel(const ModelPtr& model);
-    bool IsModelInMe(const ModelPtr& model) const;
-    const std::vector<ModelPtr>& Values() const { return mModels; }
-    void Reset();
-    bool IsEmpty() const { return mModels.empty(); }
-    int Count() const { return int(mModels.size()); }
-    ModelPtr getModelForIndex(int index) const { return mModels.at(size_t(index)); }
-
-  private:
-    static QString KeyOf(const ModelPtr& model);
-    int IndexOf(const QString& key) const;
-
-    std::vector<ModelPtr> mModels;
-    QStringList mKeys;
-  };
+  // The new, changed and deleted records: each a selection of records of any tables, keyed by
+  // record id (letter case ignored), in the order they were first added.
+  using ModelSet = cMultiTableModelSelection;
 
   static std::shared_ptr<cUnitOfWork> New() { return std::make_shared<cUnitOfWork>(Token()); }
 

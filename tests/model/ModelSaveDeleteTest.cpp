@@ -101,8 +101,10 @@ TEST_F(ModelSaveDelete, DeletesAfterAskingOrAtOnce)
   EXPECT_EQ(asked.actionCaption, "löschen");
   EXPECT_EQ(asked.alternateCaption, "nicht löschen");
   EXPECT_FALSE(asked.showCancelButton);
+  EXPECT_EQ(unit->DeletedModels().getIdList("MODELTEST")->stringValue(), QString::number(id));
   ASSERT_TRUE(unit->commit(false));
   EXPECT_FALSE(exists(id));
+  EXPECT_TRUE(unit->DeletedModels().UniTableModelSelections().IsEmpty());
 
   const qint64 other = insertRow("modeltest", "");
   const auto nameless = cModel::Load<cTestRecord>(cID(other, false));
