@@ -65,3 +65,6 @@ ALTER TABLE signatures ENABLE ROW LEVEL SECURITY;
 CREATE POLICY signatures_own ON signatures
   USING (personen_id = f_personen_get_current_user_id())
   WITH CHECK (personen_id = f_personen_get_current_user_id());
+
+-- Persons: the first names behind the salutation guess are reference data, kept by administrators.
+REVOKE INSERT, UPDATE, DELETE ON vornamen_anreden FROM relavo_users;
