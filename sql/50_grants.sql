@@ -66,5 +66,8 @@ CREATE POLICY signatures_own ON signatures
   USING (personen_id = f_personen_get_current_user_id())
   WITH CHECK (personen_id = f_personen_get_current_user_id());
 
+-- The clients and sessions of the one-login rule are written only through their functions.
+REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;
+
 -- Persons: the first names behind the salutation guess are reference data, kept by administrators.
 REVOKE INSERT, UPDATE, DELETE ON vornamen_anreden FROM relavo_users;

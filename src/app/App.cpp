@@ -15,6 +15,8 @@
 #include <QNetworkInformation>
 #include <QTimer>
 
+#include <utility>
+
 App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
   setApplicationName("Relavo");
@@ -67,6 +69,8 @@ App::~App()
 
 void App::AbortBecauseOtherUserLoggedIn()
 {
+  if (std::exchange(mAborting, true))
+    return;
   if (const auto connection = DB::getUserConnection(false, false))
     connection->Close();
   // The message waits in its own event loop until it closes itself after 3 seconds; the quit is
