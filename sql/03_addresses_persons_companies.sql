@@ -70,6 +70,10 @@ CREATE INDEX personen_hausadressen_id_idx ON personen (hausadressen_id);
 CREATE FUNCTION f_personen_anonymized_mask() RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT text '••••••••' $$;
 
+-- The value as a view shows it: the mask when the person's data is hidden from the caller.
+CREATE FUNCTION f_personen_masked(p_hidden boolean, p_value text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_hidden THEN f_personen_anonymized_mask() ELSE p_value END $$;
+
 -- True when the person is anonymised and the caller is not the login that anonymised it. Rows
 -- anonymised before the login was kept name their owner by the marker alone.
 CREATE FUNCTION f_personen_anonymized_for_currentuser(p personen) RETURNS boolean

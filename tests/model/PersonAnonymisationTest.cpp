@@ -144,3 +144,21 @@ TEST_F(PersonAnonymisation, TheMaskIsNeverStoredInANewRow)
             "-/Kopie");
   sqlValue(mOther.get(), "delete from personen where id=902");
 }
+
+// The detail view hides the personal data from everybody but the owner; what the person's window
+// leaves visible comes as stored.
+TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
+{
+  const QString columns = QStringLiteral(
+    "select concat_ws('|', vorname, nachname, coalesce(emailadresse, '-'), telefon, coalesce(birthdate::text, '-'), "
+    "notiz, anrede_adresse, facebook_url, plz, hausadressen_street, hausadressen_city, hausadressen_region, "
+    "hausadressen_country, hausadressen_id, anonymizeforeverybodyexcept) from vw_personen_detail where id = 901");
+  const QString m = kMask;
+  EXPECT_EQ(sqlValue(mOther.get(), columns),
+            QStringList({m, m, "-", m, "-", m, "Frau", "fb/paula", m, m, m, "Berlin", "Deutschland", "901", "Olga Owner"})
+              .join('|'));
+  EXPECT_EQ(sqlValue(mAdmin.get(), columns), sqlValue(mOther.get(), columns));
+  EXPECT_EQ(sqlValue(mOwner.get(), columns),
+            "Paula|Privat|paula@example.de|030 1|1980-02-01|vertraulich|Frau|fb/paula|10115|Weg 1|Berlin|Berlin|"
+            "Deutschland|901|Olga Owner");
+}
