@@ -44,9 +44,10 @@ protected:
 
   static QString row()
   {
-    return plainValue("select concat_ws('|', p.vorname, p.nachname, p.telefon, p.emailadresse, p.birthdate, p.notiz, "
-                      "p.facebook_url, p.anrede_adresse, coalesce(p.anonymizeforeverybodyexcept, ''), h.street, h.plz, h.city, "
-                    "h.region) from personen p join hausadressen h on h.id = p.hausadressen_id where p.id = 901");
+    return plainValue(
+      "select concat_ws('|', p.vorname, p.nachname, p.telefon, p.emailadresse, p.birthdate, p.notiz, "
+      "p.facebook_url, p.anrede_adresse, coalesce(p.anonymizeforeverybodyexcept, ''), h.street, h.plz, h.city, "
+      "h.region) from personen p join hausadressen h on h.id = p.hausadressen_id where p.id = 901");
   }
 
   static inline QString sOwner, sOther, sAdmin;
@@ -81,8 +82,9 @@ TEST_F(PersonAnonymisation, AnotherLoginCannotUndoOrChangeIt)
     QString refusal;  // empty: accepted
     QString stored;
   };
-  const QString personal = QStringLiteral("Die personenbezogenen Daten einer anonymisierten Person kann nur ändern, "
-                                          "wer sie anonymisiert hat.");
+  const QString personal = QStringLiteral(
+    "Die personenbezogenen Daten einer anonymisierten Person kann nur ändern, "
+    "wer sie anonymisiert hat.");
   const QString address =
     QStringLiteral("Die Anschrift einer anonymisierten Person kann nur ändern, wer sie anonymisiert hat.");
   const QString marker = QStringLiteral(
@@ -104,8 +106,9 @@ TEST_F(PersonAnonymisation, AnotherLoginCannotUndoOrChangeIt)
        "', emailadresse=NULL, birthdate=NULL, notiz='" + kMask + "', anrede_adresse='Frau Dr.' where id=901",
      "", QString(kStored).replace("|Frau|", "|Frau Dr.|")},
     {"a masked address with a new region",
-     "update hausadressen set street='" + kMask + "', plz='" + kMask + "', city=NULL, region='Brandenburg' "
-     "where id=901",
+     "update hausadressen set street='" + kMask + "', plz='" + kMask +
+       "', city=NULL, region='Brandenburg' "
+       "where id=901",
      "", QString(kStored).replace("|Berlin|Berlin", "|Berlin|Brandenburg")},
   };
   for (const Case& c : cases) {
@@ -128,8 +131,8 @@ TEST_F(PersonAnonymisation, OwnerAndAdministratorsMayChangeAndLiftIt)
   // An administrator lifts it from a masked copy: the data stays, and a second save of that copy
   // does not store the mask either.
   SetUp();
-  const QString masked = "update personen set vorname='" + kMask + "', telefon='" + kMask +
-                         "', anonymizeforeverybodyexcept=%1 where id=901";
+  const QString masked =
+    "update personen set vorname='" + kMask + "', telefon='" + kMask + "', anonymizeforeverybodyexcept=%1 where id=901";
   sqlValue(mAdmin.get(), masked.arg("NULL"));
   EXPECT_EQ(row(), QString(kStored).replace("|Olga Owner|", "||"));
   sqlValue(mOther.get(), masked.arg("NULL"));
@@ -154,9 +157,9 @@ TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
     "notiz, anrede_adresse, facebook_url, plz, hausadressen_street, hausadressen_city, hausadressen_region, "
     "hausadressen_country, hausadressen_id, anonymizeforeverybodyexcept) from vw_personen_detail where id = 901");
   const QString m = kMask;
-  EXPECT_EQ(sqlValue(mOther.get(), columns),
-            QStringList({m, m, "-", m, "-", m, "Frau", "fb/paula", m, m, m, "Berlin", "Deutschland", "901", "Olga Owner"})
-              .join('|'));
+  EXPECT_EQ(sqlValue(mOther.get(), columns), QStringList({m, m, "-", m, "-", m, "Frau", "fb/paula", m, m, m, "Berlin",
+                                                          "Deutschland", "901", "Olga Owner"})
+                                               .join('|'));
   EXPECT_EQ(sqlValue(mAdmin.get(), columns), sqlValue(mOther.get(), columns));
   EXPECT_EQ(sqlValue(mOwner.get(), columns),
             "Paula|Privat|paula@example.de|030 1|1980-02-01|vertraulich|Frau|fb/paula|10115|Weg 1|Berlin|Berlin|"

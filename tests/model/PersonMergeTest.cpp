@@ -22,18 +22,20 @@ protected:
     TestDatabase& db = TestDatabase::instance();
     sUser = db.createLoginRole("merger", kPassword, {"relavo_users"});
     sUserWithPerson = db.createLoginRole("merged user", kPassword, {"relavo_users"});
-    db.exec("insert into companies (id, name) values (801, 'Beispiel AG');"
-            "insert into companyunits (id, name, companies_id, parent_id) values (801, 'Zentrale', 801, 1);"
-            "insert into verteiler (id, bezeichnung, parent_id) values (801, 'Presse', 3), (802, 'Messe', 3);"
-            "insert into ressorts (id, name, parent_id) values (801, 'Politik', 1), (802, 'Sport', 1);"
-            "create table merge_unknown (personen_id integer references personen);"
-            "grant select on merge_unknown to relavo_users;");
+    db.exec(
+      "insert into companies (id, name) values (801, 'Beispiel AG');"
+      "insert into companyunits (id, name, companies_id, parent_id) values (801, 'Zentrale', 801, 1);"
+      "insert into verteiler (id, bezeichnung, parent_id) values (801, 'Presse', 3), (802, 'Messe', 3);"
+      "insert into ressorts (id, name, parent_id) values (801, 'Politik', 1), (802, 'Sport', 1);"
+      "create table merge_unknown (personen_id integer references personen);"
+      "grant select on merge_unknown to relavo_users;");
   }
 
   void SetUp() override
   {
     TestDatabase::instance().exec(
-      "delete from merge_unknown; delete from clippings where id = 801; delete from rvusers where personen_id between 801 and 899;"
+      "delete from merge_unknown; delete from clippings where id = 801; delete from rvusers where personen_id between "
+      "801 and 899;"
       "delete from personen where id between 801 and 899;"
       "insert into personen (id, vorname, nachname, telefon) values "
       "  (801, 'Hans', 'Müller', '030 1'), (802, 'Hans', 'Mueller', '030 2'), (803, 'Otto', 'Dritter', NULL);"

@@ -201,8 +201,9 @@ protected:
   // The calls so far as "fn:arg" (arg "NULL" for a NULL argument).
   static QString calls()
   {
-    return plainValue("select coalesce(string_agg(fn || ':' || coalesce(arg, 'NULL'), ';' order by id), '') "
-                      "from guess_calls");
+    return plainValue(
+      "select coalesce(string_agg(fn || ':' || coalesce(arg, 'NULL'), ';' order by id), '') "
+      "from guess_calls");
   }
 
   static inline QString sUser;

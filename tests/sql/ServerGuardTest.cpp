@@ -88,8 +88,8 @@ TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
   EXPECT_EQ(sqlValue(ordinary.get(), "select f_system_get_ftp_password()"), "upload-secret");
   // What is no secret stays readable.
   EXPECT_EQ(sqlValue(ordinary.get(),
-                  "select count(*) from (select id, name, personen_id, smtpusername, active, "
-                  "maycreatecorerecords, rv_customers_id from rvusers) u"),
+                     "select count(*) from (select id, name, personen_id, smtpusername, active, "
+                     "maycreatecorerecords, rv_customers_id from rvusers) u"),
             "2");
   EXPECT_EQ(sqlValue(ordinary.get(), "select structure_version > 0 from system where id = 1"), "t");
 
@@ -119,9 +119,9 @@ TEST_F(ServerGuard, TheCreatorStampCannotBeCreditedToAnother)
   db.execAsSetupRole(QStringLiteral("grant temporary on database \"%1\" to \"%2\"").arg(db.databaseName(), sOrdinary));
   const PgConnPtr ordinary = as(sOrdinary);
   sqlValue(ordinary.get(),
-        "create temp table rvusers (name text, personen_id integer, jobs_id integer);"
-        "insert into pg_temp.rvusers values (session_user, 502, null);"
-        "create temp table jobs (id integer, personen_id integer)");
+           "create temp table rvusers (name text, personen_id integer, jobs_id integer);"
+           "insert into pg_temp.rvusers values (session_user, 502, null);"
+           "create temp table jobs (id integer, personen_id integer)");
   sqlValue(ordinary.get(), "set search_path = pg_temp, public");
   sqlValue(ordinary.get(), "insert into personen (id, nachname) values (601, 'Gestempelt')");
   sqlValue(ordinary.get(), "update personen set vorname = 'Neu' where id = 601");
@@ -130,8 +130,8 @@ TEST_F(ServerGuard, TheCreatorStampCannotBeCreditedToAnother)
 
   const PgConnPtr owner = db.connect();
   EXPECT_EQ(sqlValue(owner.get(),
-                  "select create_user || '/' || personen_create_id || '/' || personen_mod_id "
-                  "from personen where id = 601"),
+                     "select create_user || '/' || personen_create_id || '/' || personen_mod_id "
+                     "from personen where id = 601"),
             sOrdinary + "/501/501");
 }
 

@@ -11,11 +11,12 @@ namespace PersonNames {
 
 namespace {
 
-const QStringList kTitel = {"Prof.", "Professor", "Dr.", "Ing.", "med.", "habil.",
-                            "dent.", "-med.",     "Dipl.", "MR", "SR",   "PD"};
+const QStringList kTitel = {"Prof.", "Professor", "Dr.",   "Ing.", "med.", "habil.",
+                            "dent.", "-med.",     "Dipl.", "MR",   "SR",   "PD"};
 
-const QStringList kNamensPartikel = {"von", "vom", "zu",  "zum", "zur", "van", "der", "den", "dem", "de", "del",
-                                     "della", "di", "da", "das", "do", "dos", "du", "des", "la", "le", "ten", "ter"};
+const QStringList kNamensPartikel = {"von", "vom", "zu",  "zum",   "zur", "van", "der", "den",
+                                     "dem", "de",  "del", "della", "di",  "da",  "das", "do",
+                                     "dos", "du",  "des", "la",    "le",  "ten", "ter"};
 
 constexpr auto kBriefanredeByAnredeAdresse = std::to_array<std::pair<const char*, const char*>>({
   {"Frau", "Sehr geehrte Frau <Nachname>"},
