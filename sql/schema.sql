@@ -28,6 +28,7 @@ SET timezone = 'Europe/Berlin';
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql
+\ir 33_contactpartner.sql
 \ir 36_persons.sql
 \ir 37_persons_anonymisation.sql
 \ir 40_notify.sql
