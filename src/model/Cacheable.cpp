@@ -78,14 +78,21 @@ State& state()
   static State s = [] {
     State made;
     made.selections.resize(kSelectionCount);
-    made.selections[kJobStatus] = named(QStringLiteral("jobstatus"), QStringLiteral("jobstatus"), QStringLiteral("Jobstatus"));
-    made.selections[kCompanyUnitTypes] = named(QStringLiteral("companyunit_types"), QStringLiteral("companyunit_types"), QStringLiteral("companyunit_types"));
-    made.selections[kContactTypes] = named(QStringLiteral("contacttypes"), QStringLiteral("contacttypes"), QStringLiteral("contacttypes"));
-    made.selections[kEventTypes] = named(QStringLiteral("EventTypes"), QStringLiteral("eventtypes"), QStringLiteral("EventTypes"));
-    made.selections[kClippingarten] = named(QStringLiteral("Clippingarten"), QStringLiteral("Clippingarten"), QStringLiteral("Clippingarten"));
-    made.selections[kClippingTendenzen] = named(QStringLiteral("ClippingTendenzen"), QStringLiteral("ClippingTendenzen"), QStringLiteral("ClippingTendenzen"));
+    made.selections[kJobStatus] =
+      named(QStringLiteral("jobstatus"), QStringLiteral("jobstatus"), QStringLiteral("Jobstatus"));
+    made.selections[kCompanyUnitTypes] = named(QStringLiteral("companyunit_types"), QStringLiteral("companyunit_types"),
+                                               QStringLiteral("companyunit_types"));
+    made.selections[kContactTypes] =
+      named(QStringLiteral("contacttypes"), QStringLiteral("contacttypes"), QStringLiteral("contacttypes"));
+    made.selections[kEventTypes] =
+      named(QStringLiteral("EventTypes"), QStringLiteral("eventtypes"), QStringLiteral("EventTypes"));
+    made.selections[kClippingarten] =
+      named(QStringLiteral("Clippingarten"), QStringLiteral("Clippingarten"), QStringLiteral("Clippingarten"));
+    made.selections[kClippingTendenzen] = named(
+      QStringLiteral("ClippingTendenzen"), QStringLiteral("ClippingTendenzen"), QStringLiteral("ClippingTendenzen"));
     made.selections[kMedienoberkategorien] =
-      named(QStringLiteral("Medienoberkategorien"), QStringLiteral("Medienoberkategorien"), QStringLiteral("Medienoberkategorien"));
+      named(QStringLiteral("Medienoberkategorien"), QStringLiteral("Medienoberkategorien"),
+            QStringLiteral("Medienoberkategorien"));
     made.selections[kCountries] = {QStringLiteral("Select id as Country_id, name as Country from Countries order by 2"),
                                    QStringLiteral("Countries"), QStringLiteral("countries"), country, nullptr};
     LookupTableChanges::Subscribe([](const QString& table) { forget(state(), table); });
@@ -146,8 +153,8 @@ std::shared_ptr<cUniTableModelSelection> Countries() { return get(kCountries); }
 void PopulateAnreden()
 {
   LookupTableChanges::Follow();
-  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(QStringLiteral("Select * from anreden order by id"),
-                                                       cTable(QStringLiteral("anreden")), 0);
+  const std::shared_ptr<cRecordSet> rs =
+    DB::DB_Select(QStringLiteral("Select * from anreden order by id"), cTable(QStringLiteral("anreden")), 0);
   // Both lists start empty, so that a second reading does not repeat the first one's values.
   QStringList adresse, brief;
   for (; !rs->isEOF(); rs->moveNext()) {
@@ -181,8 +188,8 @@ QStringList Sprachen()
   QStringList& sprachen = state().sprachen;
   if (sprachen.isEmpty()) {
     LookupTableChanges::Follow();
-    const std::shared_ptr<cRecordSet> rs = DB::DB_Select(QStringLiteral("Select name from sprachen order by 1"),
-                                                         cTable(QStringLiteral("sprachen")), 0);
+    const std::shared_ptr<cRecordSet> rs =
+      DB::DB_Select(QStringLiteral("Select name from sprachen order by 1"), cTable(QStringLiteral("sprachen")), 0);
     QStringList read;
     for (; !rs->isEOF(); rs->moveNext())
       read << rs->stringValue(1);

@@ -41,6 +41,8 @@ protected:
   }
   void TearDown() override
   {
+    // Other tests of the program read the seeded rows alone.
+    plainQuery("delete from jobstatus where name = 'Aushilfe 4711'; delete from sprachen where name = 'zulu 4711'");
     Cacheable::Reset();
     ModelTest::TearDown();
   }
@@ -98,9 +100,9 @@ TEST_F(LookupCache, ReadsAgainAfterThisClientsChangeOfTheTable)
 TEST_F(LookupCache, Salutations)
 {
   EXPECT_EQ(Cacheable::AdressAnreden().mid(0, 2), (QStringList{"Herrn", "Frau"}));
-  EXPECT_EQ(Cacheable::BriefAnreden().mid(0, 3), (QStringList{"Sehr geehrter Herr <Nachname>",
-                                                             "Sehr geehrte Frau <Nachname>",
-                                                             "Sehr geehrte Damen und Herren"}));
+  EXPECT_EQ(
+    Cacheable::BriefAnreden().mid(0, 3),
+    (QStringList{"Sehr geehrter Herr <Nachname>", "Sehr geehrte Frau <Nachname>", "Sehr geehrte Damen und Herren"}));
   const int count = Cacheable::BriefAnreden().size();
   Cacheable::PopulateAnreden();
   Cacheable::PopulateAnreden();

@@ -202,8 +202,9 @@ TEST_F(RecentItemsMenuTest, NewestFirstOncePerRecordAtMostNineteen)
   EXPECT_EQ(captions().front(), "Companies-Datensatz Erste Zeile zweite Zeile $ a § b");
   const QString text = Preferences::Prefs().Value(RecentItemsMenu::kPreference);
   EXPECT_EQ(text.split("$$").size(), 19);
-  EXPECT_TRUE(text.startsWith("Companies-Datensatz Erste Zeile zweite Zeile $ a § b§§companies:30$$"
-                              "Companies-Datensatz Firma 10§§companies:10$$"));
+  EXPECT_TRUE(
+    text.startsWith("Companies-Datensatz Erste Zeile zweite Zeile $ a § b§§companies:30$$"
+                    "Companies-Datensatz Firma 10§§companies:10$$"));
 }
 
 // The menu comes back from the preferences file after a restart, and an entry opens its record.
