@@ -30,17 +30,18 @@ protected:
   void SetUp() override
   {
     ModelTest::SetUp();
-    exec("delete from personen where id in (700971, 700972); delete from companies where id = 700971;"
-         "delete from verteiler where id = 700971; delete from ressorts where id = 700971;"
-         "insert into personen (id, vorname, nachname) values (700971, 'Hans', 'Müller'), (700972, 'Hans', 'Mueller');"
-         "insert into companies (id, name) values (700971, 'Zieh AG');"
-         "insert into companyunits (id, name, companies_id, parent_id) values (700971, 'Zentrale', 700971, 1);"
-         "insert into jobs (id, personen_id, companyunits_id) values (700971, 700972, 700971), (700972, 700972, 700971);"
-         "insert into contacts (id, to_table, personen_id, name) values (700971, 'personen', 700972, 'Anruf');"
-         "insert into verteiler (id, bezeichnung, parent_id) values (700971, 'Presse', 3);"
-         "insert into personen_verteiler (personen_id, verteiler_id) values (700972, 700971);"
-         "insert into ressorts (id, name, parent_id) values (700971, 'Politik', 1);"
-         "insert into personen_ressorts (personen_id, ressorts_id) values (700972, 700971);");
+    exec(
+      "delete from personen where id in (700971, 700972); delete from companies where id = 700971;"
+      "delete from verteiler where id = 700971; delete from ressorts where id = 700971;"
+      "insert into personen (id, vorname, nachname) values (700971, 'Hans', 'Müller'), (700972, 'Hans', 'Mueller');"
+      "insert into companies (id, name) values (700971, 'Zieh AG');"
+      "insert into companyunits (id, name, companies_id, parent_id) values (700971, 'Zentrale', 700971, 1);"
+      "insert into jobs (id, personen_id, companyunits_id) values (700971, 700972, 700971), (700972, 700972, 700971);"
+      "insert into contacts (id, to_table, personen_id, name) values (700971, 'personen', 700972, 'Anruf');"
+      "insert into verteiler (id, bezeichnung, parent_id) values (700971, 'Presse', 3);"
+      "insert into personen_verteiler (personen_id, verteiler_id) values (700972, 700971);"
+      "insert into ressorts (id, name, parent_id) values (700971, 'Politik', 1);"
+      "insert into personen_ressorts (personen_id, ressorts_id) values (700972, 700971);");
   }
   void TearDown() override
   {
@@ -50,11 +51,12 @@ protected:
 
   static QString owners()
   {
-    return plainValue("select concat_ws(' ', (select string_agg(personen_id::text, ',' order by id) from jobs "
-                      "where id in (700971, 700972)), (select personen_id from contacts where id = 700971), "
-                      "(select string_agg(personen_id::text, ',') from personen_verteiler where verteiler_id = 700971), "
-                      "(select string_agg(personen_id::text, ',') from personen_ressorts where ressorts_id = 700971), "
-                      "(select string_agg(id::text, ',' order by id) from personen where id in (700971, 700972)))");
+    return plainValue(
+      "select concat_ws(' ', (select string_agg(personen_id::text, ',' order by id) from jobs "
+      "where id in (700971, 700972)), (select personen_id from contacts where id = 700971), "
+      "(select string_agg(personen_id::text, ',') from personen_verteiler where verteiler_id = 700971), "
+      "(select string_agg(personen_id::text, ',') from personen_ressorts where ressorts_id = 700971), "
+      "(select string_agg(id::text, ',' order by id) from personen where id in (700971, 700972)))");
   }
 };
 
@@ -69,8 +71,9 @@ TEST_F(PersonAssign, MergesAfterTheQuestionAndReadsItsRelationsAgain)
   ASSERT_EQ(mUi->confirmations().size(), 1u);
   const auto asked = mUi->confirmations().front();
   EXPECT_EQ(asked.message, "Soll die Person Hans Mueller mit der Person Hans Müller zusammengelegt werden?");
-  EXPECT_EQ(asked.explanation, "Die 2 Jobs, 1 Kontakte, 1 Verteilerzugehörigkeiten und 1 Ressorts werden "
-                               "übertragen und die Person Hans Mueller gelöscht.");
+  EXPECT_EQ(asked.explanation,
+            "Die 2 Jobs, 1 Kontakte, 1 Verteilerzugehörigkeiten und 1 Ressorts werden "
+            "übertragen und die Person Hans Mueller gelöscht.");
   EXPECT_EQ(asked.actionCaption, "Zusammenlegen");
   EXPECT_EQ(asked.alternateCaption, "Abbrechen");
   EXPECT_FALSE(asked.showCancelButton);

@@ -52,16 +52,31 @@ class PersonRecord : public ModelTest
 TEST_F(PersonRecord, RoundTripThroughTheServer)
 {
   const auto person = cModel::CreateNew<cPerson>();
-  const std::pair<const char*, QVariant> properties[] = {
-    {"Vorname", "Hans"},          {"Nachname", "Müller"},          {"EMailAddress", "hans@example.de"},
-    {"fax", "030 2"},             {"Phone", "030 1"},              {"PhoneMobile", "0170 1"},
-    {"mJobTitle", "Redakteur"},   {"mAnredeAdresse", "Herrn"},     {"mRawAnredeBrief", "Lieber <Vorname>"},
-    {"Sprache", "deutsch"},       {"notiz", "It's \\ fine"},       {"facebook_url", "fb/hans"},
-    {"xing_url", "xing/hans"},    {"linkedIn_url", "li/hans"},     {"YouTube_url", "yt/hans"},
-    {"Blogger_url", "blog/hans"}, {"twitter_url", "tw/hans"},      {"street", "Weg 1"},
-    {"PLZ", "10115"},             {"City", "Berlin"},              {"AdressenPrefModes_ID", 2},
-    {"mAnschriftManuell", "Hans\nWeg 1"},                          {"URL", "https://hans.example"},
-    {"Skype", "hans.m"},          {"mBirthdate", QDate(1980, 2, 1)}};
+  const std::pair<const char*, QVariant> properties[] = {{"Vorname", "Hans"},
+                                                         {"Nachname", "Müller"},
+                                                         {"EMailAddress", "hans@example.de"},
+                                                         {"fax", "030 2"},
+                                                         {"Phone", "030 1"},
+                                                         {"PhoneMobile", "0170 1"},
+                                                         {"mJobTitle", "Redakteur"},
+                                                         {"mAnredeAdresse", "Herrn"},
+                                                         {"mRawAnredeBrief", "Lieber <Vorname>"},
+                                                         {"Sprache", "deutsch"},
+                                                         {"notiz", "It's \\ fine"},
+                                                         {"facebook_url", "fb/hans"},
+                                                         {"xing_url", "xing/hans"},
+                                                         {"linkedIn_url", "li/hans"},
+                                                         {"YouTube_url", "yt/hans"},
+                                                         {"Blogger_url", "blog/hans"},
+                                                         {"twitter_url", "tw/hans"},
+                                                         {"street", "Weg 1"},
+                                                         {"PLZ", "10115"},
+                                                         {"City", "Berlin"},
+                                                         {"AdressenPrefModes_ID", 2},
+                                                         {"mAnschriftManuell", "Hans\nWeg 1"},
+                                                         {"URL", "https://hans.example"},
+                                                         {"Skype", "hans.m"},
+                                                         {"mBirthdate", QDate(1980, 2, 1)}};
   for (const auto& [name, value] : properties)
     person->ChangeProperty(QString::fromUtf8(name), value);
 
@@ -190,12 +205,12 @@ TEST_F(PersonRecord, LoadingFromRows)
     person->mAnonymizedForEverybodyExcept = "m";
     const auto row = DB::DB_Select("select " + required + c.columns);
     person->Constructor(*row, QString());
-    EXPECT_EQ(QStringList({person->facebook_url(), person->xing_url(), person->url(), person->Skype(),
-                           person->getJobTitle(),
-                           person->getBirthday() ? person->getBirthday()->toString(Qt::ISODate) : "-",
-                           person->mAnonymizedForEverybodyExcept, QString::number(person->Picture().size())})
-                .join('|'),
-              c.expected);
+    EXPECT_EQ(
+      QStringList({person->facebook_url(), person->xing_url(), person->url(), person->Skype(), person->getJobTitle(),
+                   person->getBirthday() ? person->getBirthday()->toString(Qt::ISODate) : "-",
+                   person->mAnonymizedForEverybodyExcept, QString::number(person->Picture().size())})
+        .join('|'),
+      c.expected);
     EXPECT_EQ(person->Bezeichnung(false), "Eva Roth");
     EXPECT_EQ(person->AdressenPrefModes_ID(), 2);
   }
@@ -234,7 +249,8 @@ TEST_F(PersonRecord, PrivateAddressBlock)
 
 TEST_F(PersonRecord, DeleteExplanationCountsWhatGoesWithThePerson)
 {
-  const qint64 id = plainValue("insert into personen (vorname, nachname) values ('Del', 'Ete') returning id").toLongLong();
+  const qint64 id =
+    plainValue("insert into personen (vorname, nachname) values ('Del', 'Ete') returning id").toLongLong();
   exec(QStringLiteral("insert into contacts (to_table, personen_id, name) select 'personen', %1, 'k' "
                       "from generate_series(1, 1234);"
                       "insert into verteiler (id, bezeichnung, parent_id) values (700951, 'A', 3), (700952, 'B', 3);"
@@ -248,16 +264,18 @@ TEST_F(PersonRecord, DeleteExplanationCountsWhatGoesWithThePerson)
   ASSERT_EQ(mUi->confirmations().size(), 1u);
   EXPECT_EQ(mUi->confirmations().front().explanation,
             "Es sind 0 Jobs, 1.234 Kontakte und 2 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
-  exec("delete from personen where id = " + QString::number(id) + "; delete from verteiler where id in (700951, 700952)");
+  exec("delete from personen where id = " + QString::number(id) +
+       "; delete from verteiler where id in (700951, 700952)");
 }
 
 TEST_F(PersonRecord, FindingPersons)
 {
-  exec("insert into companies (id, name) values (700961, 'Find AG');"
-       "insert into companyunits (id, name, companies_id, parent_id) values (700961, 'Zentrale', 700961, 1);"
-       "insert into personen (id, vorname, nachname) values (700961, 'Jürgen', 'Müller'), (700962, 'Jürgen', 'Müller');"
-       "insert into jobs (id, personen_id, companyunits_id, jobstatus_id) values (700961, 700962, 700961, 2), "
-       "(700962, 700962, 700961, 6), (700963, 700962, 700961, 6);");
+  exec(
+    "insert into companies (id, name) values (700961, 'Find AG');"
+    "insert into companyunits (id, name, companies_id, parent_id) values (700961, 'Zentrale', 700961, 1);"
+    "insert into personen (id, vorname, nachname) values (700961, 'Jürgen', 'Müller'), (700962, 'Jürgen', 'Müller');"
+    "insert into jobs (id, personen_id, companyunits_id, jobstatus_id) values (700961, 700962, 700961, 2), "
+    "(700962, 700962, 700961, 6), (700963, 700962, 700961, 6);");
   const auto ofJob = cPerson::NewInstanceForJobId(cID::NewInstance(700961));
   ASSERT_TRUE(ofJob);
   EXPECT_EQ(ofJob->Id().getAsInteger(), 700962);
@@ -281,7 +299,8 @@ TEST_F(PersonRecord, FindingPersons)
     {"jürgen", "MÜLLER", 700961}, {"J_rgen", "Müller", 0}, {"%", "%", 0}, {"", "Müller", 0}, {"O'Hara", "\\", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vorname);
-    const auto person = cPerson::NewInstanceForVornameNachname(QString::fromUtf8(c.vorname), QString::fromUtf8(c.nachname));
+    const auto person =
+      cPerson::NewInstanceForVornameNachname(QString::fromUtf8(c.vorname), QString::fromUtf8(c.nachname));
     ASSERT_TRUE(person);
     if (c.found) {
       EXPECT_EQ(person->Id().getAsInteger(), c.found);

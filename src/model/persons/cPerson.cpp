@@ -164,7 +164,8 @@ QString cPerson::evGetDeleteExplanation()
   const cModelID id = ModelId(true);
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&id);
   const qint64 contacts = Contacts().Count();
-  return QStringLiteral("Es sind %1 Jobs, %2 Kontakte und %3 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.")
+  return QStringLiteral(
+           "Es sind %1 Jobs, %2 Kontakte und %3 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.")
     .arg(thousands(jobs), thousands(contacts), thousands(lists ? lists->Count() : 0));
 }
 
@@ -213,18 +214,18 @@ const cPersonJobList& cPerson::Jobs()
 const cIDList& cPerson::Ressorts()
 {
   if (!mRessorts)
-    mRessorts = idsOf(QStringLiteral("ressorts"),
-                      QStringLiteral("Select ressorts_id from personen_ressorts where personen_id=") +
-                        ModelId(true).getAsSQLFriendlyString() + QStringLiteral(" order by id"));
+    mRessorts =
+      idsOf(QStringLiteral("ressorts"), QStringLiteral("Select ressorts_id from personen_ressorts where personen_id=") +
+                                          ModelId(true).getAsSQLFriendlyString() + QStringLiteral(" order by id"));
   return *mRessorts;
 }
 
 const cIDList& cPerson::Contacts()
 {
   if (!mContactIDs)
-    mContactIDs = idsOf(QStringLiteral("contacts"), QStringLiteral("Select id from contacts where personen_id=") +
-                                                      ModelId(true).getAsSQLFriendlyString() +
-                                                      QStringLiteral(" order by id"));
+    mContactIDs =
+      idsOf(QStringLiteral("contacts"), QStringLiteral("Select id from contacts where personen_id=") +
+                                          ModelId(true).getAsSQLFriendlyString() + QStringLiteral(" order by id"));
   return *mContactIDs;
 }
 
@@ -250,10 +251,10 @@ std::shared_ptr<cPerson> cPerson::NewInstanceForJobId(const cID& jobId)
 
 std::shared_ptr<cPerson> cPerson::NewInstanceForVornameNachname(const QString& vorname, const QString& nachname)
 {
-  const auto rows = DB::DB_Select(QStringLiteral("Select vwpd.* from vw_personen_detail vwpd where vwpd.vorname ilike ") +
-                                    namePattern(vorname) + QStringLiteral(" and vwpd.nachname ilike ") +
-                                    namePattern(nachname),
-                                  cTable(QStringLiteral("personen")), 0);
+  const auto rows =
+    DB::DB_Select(QStringLiteral("Select vwpd.* from vw_personen_detail vwpd where vwpd.vorname ilike ") +
+                    namePattern(vorname) + QStringLiteral(" and vwpd.nachname ilike ") + namePattern(nachname),
+                  cTable(QStringLiteral("personen")), 0);
   if (rows && !rows->IsEmpty())
     return cModel::FromRow<cPerson>(*rows);
   try {
