@@ -66,6 +66,12 @@ CREATE POLICY signatures_own ON signatures
   USING (personen_id = f_personen_get_current_user_id())
   WITH CHECK (personen_id = f_personen_get_current_user_id());
 
+-- The clients and sessions of the one-login rule are written only through their functions.
+REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;
+
+-- Persons: the first names behind the salutation guess are reference data, kept by administrators.
+REVOKE INSERT, UPDATE, DELETE ON vornamen_anreden FROM relavo_users;
+
 -- Users and rights. Users change no users row (rights and logins go through the administrators'
 -- functions of 26_users.sql), and write no record through the parent table coretable, which would
 -- pass by the rights of its child tables. The record tables that the rights checks know get their

@@ -19,7 +19,10 @@ SET timezone = 'Europe/Berlin';
 \ir 04_contacts.sql
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
+\ir 07_connections.sql
 \ir 10_clippings_documents.sql
+\ir 11_modelcreatemoddata.sql
+\ir 12_detail_views.sql
 \ir 20_smtpmailservers.sql
 \ir 21_signatures_unsubscribe.sql
 \ir 26_users.sql
@@ -27,6 +30,9 @@ SET timezone = 'Europe/Berlin';
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql
+\ir 33_contactpartner.sql
+\ir 36_persons.sql
+\ir 37_persons_anonymisation.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 42_secrets.sql

@@ -11,6 +11,7 @@
 #include "foundation/UIStuff.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
+#include "platform/gui/WindowList.h"
 #include "settings/Preferences.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
@@ -18,6 +19,8 @@
 #include <QHostAddress>
 #include <QNetworkInformation>
 #include <QTimer>
+
+#include <utility>
 
 App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -27,6 +30,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // From here on core code asks the user through real dialogs.
   UserInterfaceService::install(std::make_shared<GuiUserInterfaceService>());
   DesktopLauncher::install(std::make_shared<XdgDesktopLauncher>());
+  // The Window menus list windows front to back; the order is followed from the first window on.
+  WindowList::instance();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -73,6 +78,8 @@ App::~App()
 
 void App::AbortBecauseOtherUserLoggedIn()
 {
+  if (std::exchange(mAborting, true))
+    return;
   if (const auto connection = DB::getUserConnection(false, false))
     connection->Close();
   // The message waits in its own event loop until it closes itself after 3 seconds; the quit is

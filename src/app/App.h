@@ -27,6 +27,9 @@ public:
   static std::shared_ptr<cCurUser> CurUser();
 
   // Another client has logged in with this login: closes the user connection, tells the user in a
-  // message that closes itself, and quits.
+  // message that closes itself, and quits. Once only, however many connections find out.
   void AbortBecauseOtherUserLoggedIn();
+
+private:
+  bool mAborting = false;
 };

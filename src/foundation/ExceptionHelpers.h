@@ -26,8 +26,9 @@ QString ExceptionText(const std::exception& e);
 // Shows the exception with UIStuff::gMessage (a log line when called on a worker thread).
 void ShowException(const std::exception& e);
 
-// Reports a failure that reached the top of an action: a cancellation is swallowed silently,
-// anything else is shown with ShowException.
+// Reports a failure that reached the top of an action: a cancellation and a refused right (whose
+// refusal the user has already seen) are swallowed silently, anything else is shown with
+// ShowException.
 void ReportException(const std::exception_ptr& failure);
 
 // One line in the system log at informational severity.
