@@ -3,7 +3,7 @@
 #include "app/AppNotificationReceivers.h"
 #include "db/cClientNotificationHandler.h"
 #include "settings/cCurUser.h"
-#include "settings/gui/winLogIn.h"
+#include "ui/windows/winLogIn.h"
 
 #include "db/DB.h"
 #include "db/cPGDatabase.h"

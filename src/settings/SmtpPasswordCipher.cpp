@@ -44,8 +44,9 @@ QString Encrypt(const QString& password)
     return QString();
   const QByteArray secretKey = key();
   if (secretKey.isEmpty())
-    throw RuntimeException(QStringLiteral("Das SMTP-Passwort kann nicht verschlüsselt gespeichert werden: In den "
-                                          "Einstellungen der Installation fehlt der Schlüssel »SmtpPasswordSecret«."));
+    throw RuntimeException(
+      QStringLiteral("Das SMTP-Passwort kann nicht verschlüsselt gespeichert werden: In den "
+                     "Einstellungen der Installation fehlt der Schlüssel »SmtpPasswordSecret«."));
   const QByteArray clear = password.toUtf8();
   QByteArray nonce(kNonceBytes, '\0');
   QByteArray sealed(clear.size(), '\0');
@@ -79,8 +80,7 @@ std::optional<QString> Decrypt(const QString& stored)
   int finalLength = 0;
   const CipherContext context = newContext();
   // The tag is checked by the final step: a changed value or another key fails there.
-  if (!context ||
-      EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(secretKey), bytes(nonce)) != 1 ||
+  if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(secretKey), bytes(nonce)) != 1 ||
       EVP_DecryptUpdate(context.get(), bytes(clear), &length, bytes(sealed), int(sealed.size())) != 1 ||
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) != 1 ||
       EVP_DecryptFinal_ex(context.get(), bytes(clear) + length, &finalLength) != 1)

@@ -8,6 +8,7 @@
 #include "db/cRecordSet.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "model/cModel.h"
 #include "model/cRecordNotFoundException.h"
 #include "settings/EmailSignature.h"
 #include "settings/SmtpPasswordCipher.h"
@@ -22,9 +23,9 @@ const QString kColumnPrefix = QStringLiteral("rvusers_");
 // The display name of a record, as the server forms it; none when the record does not exist.
 std::optional<QString> recordName(const cModelID& id)
 {
-  const std::shared_ptr<cRecordSet> rs =
-    DB::DB_Select(QStringLiteral("Select * from f_anytable_getname(") + StringExtensions::getAsSQLFriendlyString(id.TableName()) +
-                  QStringLiteral(",") + id.ID().getAsSQLFriendlyString() + QStringLiteral(")"));
+  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(
+    QStringLiteral("Select * from f_anytable_getname(") + StringExtensions::getAsSQLFriendlyString(id.TableName()) +
+    QStringLiteral(",") + id.ID().getAsSQLFriendlyString() + QStringLiteral(")"));
   if (!rs || rs->isEOF() || rs->isNull(1))
     return std::nullopt;
   return rs->text(1);
@@ -91,7 +92,8 @@ std::shared_ptr<cRecordSet> cCurUser::getInitRecordSet(const QString& loginName)
 std::optional<cID> cCurUser::PersonID()
 {
   if (!mPersonID) {
-    const std::shared_ptr<cRecordSet> rs = DB::DB_Select(QStringLiteral("Select * from f_personen_get_current_user_id()"));
+    const std::shared_ptr<cRecordSet> rs =
+      DB::DB_Select(QStringLiteral("Select * from f_personen_get_current_user_id()"));
     if (rs && !rs->isEOF() && !rs->isNull(1))
       mPersonID = cID::NewInstance(rs->getAsInteger(1));
     else
@@ -153,6 +155,9 @@ bool cCurUser::Check(RightsCheck::Action action, IF_Model& record, bool tell)
 
 bool cCurUser::isCreatedByCurrentUser(IF_Model& record)
 {
+  // A record object knows its creator once read.
+  if (auto* model = dynamic_cast<cModel*>(&record))
+    return model->isCreatedByCurrentUser();
   if (record.IsNew())
     return true;
   const cModelID id = record.ModelId(false);

@@ -27,7 +27,10 @@ private:
   std::shared_ptr<cPGDatabase> mConnection;
 };
 
-bool isJob(const cModelID& record) { return record.TableName().compare(QLatin1String("jobs"), Qt::CaseInsensitive) == 0; }
+bool isJob(const cModelID& record)
+{
+  return record.TableName().compare(QLatin1String("jobs"), Qt::CaseInsensitive) == 0;
+}
 
 void requireUserKind(const cModelID& record)
 {
@@ -80,10 +83,9 @@ cRVUser cRVUser::Load(const cModelID& record)
 
 QString cRVUser::Title(const cModelID& record)
 {
-  const std::shared_ptr<cRecordSet> rs =
-    DB::DB_Select(QStringLiteral("Select * from f_anytable_getname(") +
-                  StringExtensions::getAsSQLFriendlyString(record.TableName()) + QStringLiteral(",") +
-                  record.ID().getAsSQLFriendlyString() + QStringLiteral(")"));
+  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(
+    QStringLiteral("Select * from f_anytable_getname(") + StringExtensions::getAsSQLFriendlyString(record.TableName()) +
+    QStringLiteral(",") + record.ID().getAsSQLFriendlyString() + QStringLiteral(")"));
   return QStringLiteral("Rechte für ") + (rs && !rs->isEOF() ? rs->text(1) : QString());
 }
 
@@ -108,14 +110,16 @@ QString cRVUser::Save(const Changes& changes) const
     placeholders << QStringLiteral("$%1::boolean").arg(parameters.size());
   }
   parameters << changes.smtpUserName << storedPassword;
-  placeholders << QStringLiteral("$%1::text").arg(parameters.size() - 1) << QStringLiteral("$%1::text").arg(parameters.size());
-  const QString setRights = QStringLiteral("f_rvusers_set_rights(") + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
+  placeholders << QStringLiteral("$%1::text").arg(parameters.size() - 1)
+               << QStringLiteral("$%1::text").arg(parameters.size());
+  const QString setRights =
+    QStringLiteral("f_rvusers_set_rights(") + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
   if (mIsUser) {
     AdminConnection()->sqlSelect(QStringLiteral("select ") + setRights, parameters);
     return QString();
   }
   // One statement, so one transaction: a user is never made without its rights being stored.
-  return firstText(AdminConnection()->sqlSelect(
-    QStringLiteral("select m.meldung, ") + setRights + QStringLiteral(" from f_rvusers_create($1::integer,$2::integer) m"),
-    parameters));
+  return firstText(AdminConnection()->sqlSelect(QStringLiteral("select m.meldung, ") + setRights +
+                                                  QStringLiteral(" from f_rvusers_create($1::integer,$2::integer) m"),
+                                                parameters));
 }

@@ -70,9 +70,8 @@ public slots:
 
 private:
   void BuildControls();
-  QGroupBox* BuildRightsGroup(const QString& caption, QCheckBox*& create, QCheckBox*& update,
-                              QCheckBox*& updateOwnOnly, QCheckBox*& remove, QCheckBox*& removeOwnOnly,
-                              const QString& updateHelp);
+  QGroupBox* BuildRightsGroup(const QString& caption, QCheckBox*& create, QCheckBox*& update, QCheckBox*& updateOwnOnly,
+                              QCheckBox*& remove, QCheckBox*& removeOwnOnly, const QString& updateHelp);
   void Fill();
   // Ties an own-only box to its main box: cleared and disabled with it, enabled when it is ticked.
   void TieOwnOnlyBox(QCheckBox* main, QCheckBox* ownOnly);

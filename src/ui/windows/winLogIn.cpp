@@ -1,4 +1,4 @@
-#include "settings/gui/winLogIn.h"
+#include "ui/windows/winLogIn.h"
 
 #include "db/DB.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
@@ -18,8 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 
 #include <algorithm>
 #include <limits>
@@ -84,9 +84,8 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   setFixedSize(kWidth, kHeight);
   setModal(true);
 
-  TF_ServerIP =
-    field(this, "TF_ServerIP", kFields[0], QStringLiteral("Server-IP"),
-          QStringLiteral("Hier ist die IP des Datenbankservers einzutragen (und nicht etwa Ihre eigene)."));
+  TF_ServerIP = field(this, "TF_ServerIP", kFields[0], QStringLiteral("Server-IP"),
+                      QStringLiteral("Hier ist die IP des Datenbankservers einzutragen (und nicht etwa Ihre eigene)."));
   TF_DB_Name = field(this, "TF_DB_Name", kFields[1], QStringLiteral("Datenbank"),
                      QStringLiteral("Hier ist der Name der Datenbank einzutragen."));
   TF_ServerPort = field(this, "TF_ServerPort", kFields[2], QStringLiteral("Port"),

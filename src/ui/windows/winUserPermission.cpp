@@ -1,4 +1,4 @@
-#include "settings/gui/winUserPermission.h"
+#include "ui/windows/winUserPermission.h"
 
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/cPGDatabase.h"
@@ -75,19 +75,20 @@ void winUserPermission::BuildControls()
   mailLayout->addWidget(new QLabel(QStringLiteral("Passwort"), mailGroup), 1, 0);
   mailLayout->addWidget(TF_MailserverPassword, 1, 1);
 
-  QGroupBox* coreGroup =
-    BuildRightsGroup(QStringLiteral("Stammdatensätze"), cb_MayCreateCoreRecords, cb_MayUpdateCoreRecords,
-                     cb_MayUpdateCoreRecordsOwnOnly, cb_MayDeleteCoreRecords, cb_MayDeleteCoreRecordsOwnOnly, QString());
+  QGroupBox* coreGroup = BuildRightsGroup(QStringLiteral("Stammdatensätze"), cb_MayCreateCoreRecords,
+                                          cb_MayUpdateCoreRecords, cb_MayUpdateCoreRecordsOwnOnly,
+                                          cb_MayDeleteCoreRecords, cb_MayDeleteCoreRecordsOwnOnly, QString());
   coreGroup->setObjectName(QStringLiteral("GB_RTecordPermission"));
   QGroupBox* listGroup = BuildRightsGroup(
     QStringLiteral("Verteiler und deren Einträge"), cb_MayCreateVerteiler, cb_MayUpdateVerteiler,
     cb_MayUpdateVerteilerOwnOnly, cb_MayDeleteVerteiler, cb_MayDeleteVerteilerOwnOnly,
     QStringLiteral("Mit \"ändern\" ist hier auch das Zuteilen oder Löschen von Verteilereinträgen gemeint"));
   listGroup->setObjectName(QStringLiteral("GB_Verteiler_Permission"));
-  const char* names[] = {"cb_MayCreateCoreRecords",       "cb_MayUpdateCoreRecords", "cb_MayUpdateCoreRecordsOwnOnly",
-                         "cb_MayDeleteCoreRecords",       "cb_MayDeleteCoreRecordsOwnOnly", "cb_MayCreateVerteiler",
-                         "cb_MayUpdateVerteiler",         "cb_MayUpdateVerteilerOwnOnly",   "cb_MayDeleteVerteiler",
-                         "cb_MayDeleteVerteilerOwnOnly"};
+  const char* names[] = {"cb_MayCreateCoreRecords",        "cb_MayUpdateCoreRecords",
+                         "cb_MayUpdateCoreRecordsOwnOnly", "cb_MayDeleteCoreRecords",
+                         "cb_MayDeleteCoreRecordsOwnOnly", "cb_MayCreateVerteiler",
+                         "cb_MayUpdateVerteiler",          "cb_MayUpdateVerteilerOwnOnly",
+                         "cb_MayDeleteVerteiler",          "cb_MayDeleteVerteilerOwnOnly"};
   const std::array<QCheckBox*, 10> boxes = RightBoxes();
   for (size_t i = 0; i < boxes.size(); ++i)
     boxes[i]->setObjectName(QLatin1String(names[i]));
@@ -144,8 +145,8 @@ void winUserPermission::BuildControls()
 }
 
 QGroupBox* winUserPermission::BuildRightsGroup(const QString& caption, QCheckBox*& create, QCheckBox*& update,
-                                               QCheckBox*& updateOwnOnly, QCheckBox*& remove,
-                                               QCheckBox*& removeOwnOnly, const QString& updateHelp)
+                                               QCheckBox*& updateOwnOnly, QCheckBox*& remove, QCheckBox*& removeOwnOnly,
+                                               const QString& updateHelp)
 {
   auto* group = new QGroupBox(caption, this);
   create = checkBox(QStringLiteral("neu anlegen"), "", group);
@@ -187,9 +188,9 @@ void winUserPermission::Fill()
 
 std::array<QCheckBox*, 10> winUserPermission::RightBoxes() const
 {
-  return {cb_MayCreateCoreRecords, cb_MayUpdateCoreRecords, cb_MayUpdateCoreRecordsOwnOnly,
-          cb_MayDeleteCoreRecords, cb_MayDeleteCoreRecordsOwnOnly, cb_MayCreateVerteiler,
-          cb_MayUpdateVerteiler,   cb_MayUpdateVerteilerOwnOnly,   cb_MayDeleteVerteiler,
+  return {cb_MayCreateCoreRecords,     cb_MayUpdateCoreRecords,        cb_MayUpdateCoreRecordsOwnOnly,
+          cb_MayDeleteCoreRecords,     cb_MayDeleteCoreRecordsOwnOnly, cb_MayCreateVerteiler,
+          cb_MayUpdateVerteiler,       cb_MayUpdateVerteilerOwnOnly,   cb_MayDeleteVerteiler,
           cb_MayDeleteVerteilerOwnOnly};
 }
 
