@@ -20,11 +20,9 @@ protected:
       "create table rs_rows (id serial primary key, name text);"
       "grant select, insert, update, delete on rs_rows to relavo_users;"
       "grant usage, select on rs_rows_id_seq to relavo_users;"
-      "insert into rs_rows (name) values ('a'), ('b');"
-      // A user with the rights to write distribution lists, which the server checks.
-      "insert into personen (id, nachname) values (77401, 'Schreiber');"
-      "insert into rvusers (name, personen_id, maycreateverteiler, mayupdateverteiler) values ('" +
-      sRole + "', 77401, true, true)");
+      "insert into rs_rows (name) values ('a'), ('b')");
+    // A user who may write distribution lists, which the server checks.
+    TestDatabase::instance().grantEveryRight(sRole);
   }
   void SetUp() override { setLogin(sRole); }
   void TearDown() override { DB::reset(); }

@@ -397,11 +397,7 @@ TEST_F(UnitOfWork, LostCommitIsFinishedByAskingTheServer)
 {
   const QString role = TestDatabase::instance().createLoginRole("einheit", "geheim-123", {"relavo_users"});
   // A user whom the server lets write clippings.
-  TestDatabase::instance().exec(
-    "insert into personen (id, nachname) values (9501, 'Einheit');"
-    "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords) "
-    "values ('" +
-    role + "', 9501, true, true)");
+  TestDatabase::instance().grantEveryRight(role);
   DB::reset();
   TestDatabase::instance().pointDBModule(role, "geheim-123");
   const QString dies = "select pg_terminate_backend(pg_backend_pid())";

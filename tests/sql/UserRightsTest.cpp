@@ -1,5 +1,6 @@
 // The rights of the users rows and the making of users hold on the server: each login below
 // connects as psql would, with its own password, and tries statements the program would refuse.
+#include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -15,38 +16,6 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 
 namespace {
 
-struct Outcome
-{
-  QString sqlState;  // empty on success
-  QString message;
-  QString value;     // first value of the first row
-  QString affected;  // rows a write touched
-};
-
-Outcome run(PGconn* conn, const QString& sql)
-{
-  const PgResultPtr result(PQexec(conn, sql.toUtf8().constData()));
-  const ExecStatusType status = PQresultStatus(result.get());
-  Outcome outcome;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    outcome.sqlState = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
-    outcome.message = QString::fromUtf8(PQresultErrorMessage(result.get()));
-    return outcome;
-  }
-  if (PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0)
-    outcome.value = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
-  outcome.affected = QString::fromLatin1(PQcmdTuples(result.get()));
-  return outcome;
-}
-
-QString value(PGconn* conn, const QString& sql)
-{
-  const Outcome outcome = run(conn, sql);
-  if (!outcome.sqlState.isEmpty())
-    throw std::runtime_error((sql + ": " + outcome.message).toStdString());
-  return outcome.value;
-}
-
 // Whether the server has ended the session (it may take a moment after the signal).
 bool sessionEnded(PGconn* conn)
 {
@@ -57,13 +26,6 @@ bool sessionEnded(PGconn* conn)
     QThread::msleep(50);
   }
   return false;
-}
-
-QString literal(const QString& text)
-{
-  QString quoted = text;
-  quoted.replace('\'', "''");
-  return '\'' + quoted + '\'';
 }
 
 // The start password in the administrator's message of f_rvusers_create.
@@ -83,10 +45,10 @@ protected:
     TestDatabase& db = TestDatabase::instance();
     db.loadDemo();
     const PgConnPtr admin = db.connect();
-    value(admin.get(),
-          "insert into personen (id, vorname, nachname) values (701, 'Rita', 'Rechte'), "
-          "(702, 'Olaf', 'Ohne'), (703, 'Eva', 'Eigene'), (704, 'Eva', 'Eigene'), "
-          "(705, 'Vera', 'Verteiler'), (706, 'Gerd', 'Gesperrt')");
+    sqlValue(admin.get(),
+             "insert into personen (id, vorname, nachname) values (701, 'Rita', 'Rechte'), "
+             "(702, 'Olaf', 'Ohne'), (703, 'Eva', 'Eigene'), (704, 'Eva', 'Eigene'), "
+             "(705, 'Vera', 'Verteiler'), (706, 'Gerd', 'Gesperrt')");
     // person, login, the ten rights in the order of the columns of rvusers
     const struct
     {
@@ -103,28 +65,28 @@ protected:
     };
     for (const auto& user : users) {
       const QString login = db.rolePrefix() + user.login;
-      const QString message =
-        value(admin.get(),
-              QStringLiteral("select * from f_rvusers_create(%1, null, %2)").arg(user.person).arg(literal(login)));
+      const QString message = sqlValue(
+        admin.get(),
+        QStringLiteral("select * from f_rvusers_create(%1, null, %2)").arg(user.person).arg(sqlLiteral(login)));
       sLogins[user.login] = {login, startPassword(message)};
-      value(admin.get(), QStringLiteral("select f_rvusers_set_rights(%1, null, %2, null, null)")
-                           .arg(user.person)
-                           .arg(QLatin1String(user.rights)));
+      sqlValue(admin.get(), QStringLiteral("select f_rvusers_set_rights(%1, null, %2, null, null)")
+                              .arg(user.person)
+                              .arg(QLatin1String(user.rights)));
     }
     sNobody = {db.createLoginRole("nobody", "Nobody-Pass-1", {"relavo_users"}), "Nobody-Pass-1"};
 
     // Records with known creators: the stamp trigger credits the person of the login.
-    value(as("rita").get(),
-          "insert into personen (id, vorname, nachname) values (801, 'Von', 'Rita'), "
-          "(805, 'Auch von', 'Rita')");
-    value(as("eva").get(),
-          "insert into personen (id, vorname, nachname) values (802, 'Von', 'Eva'), "
-          "(804, 'Auch von', 'Eva')");
-    value(as("eva2").get(), "insert into personen (id, vorname, nachname) values (803, 'Vom', 'Namensvetter')");
-    value(as("rita").get(), "insert into verteiler (id, bezeichnung, parent_id) values (811, 'Presse', 3)");
-    value(admin.get(),
-          "insert into jobs_verteiler (id, jobs_id, verteiler_id) values (821, 5001, 811), "
-          "(822, 5002, 811)");
+    sqlValue(as("rita").get(),
+             "insert into personen (id, vorname, nachname) values (801, 'Von', 'Rita'), "
+             "(805, 'Auch von', 'Rita')");
+    sqlValue(as("eva").get(),
+             "insert into personen (id, vorname, nachname) values (802, 'Von', 'Eva'), "
+             "(804, 'Auch von', 'Eva')");
+    sqlValue(as("eva2").get(), "insert into personen (id, vorname, nachname) values (803, 'Vom', 'Namensvetter')");
+    sqlValue(as("rita").get(), "insert into verteiler (id, bezeichnung, parent_id) values (811, 'Presse', 3)");
+    sqlValue(admin.get(),
+             "insert into jobs_verteiler (id, jobs_id, verteiler_id) values (821, 5001, 811), "
+             "(822, 5002, 811)");
   }
 
   struct Login
@@ -188,7 +150,7 @@ TEST_F(UserRights, WhatEachLoginMayDoWithPsql)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.login) + ": " + c.statement);
-    const Outcome outcome = run(as(c.login).get(), QString::fromUtf8(c.statement));
+    const SqlOutcome outcome = trySql(as(c.login).get(), QString::fromUtf8(c.statement));
     const QString expected = QString::fromLatin1(c.outcome);
     const bool query = QString::fromUtf8(c.statement).startsWith(QLatin1String("select"));
     if (expected.size() == 5)
@@ -202,15 +164,15 @@ TEST_F(UserRights, WhatEachLoginMayDoWithPsql)
 TEST_F(UserRights, ARightTakenAwayHoldsAtOnce)
 {
   const PgConnPtr rita = as("rita");
-  EXPECT_EQ(run(rita.get(), "update personen set notiz = 'vorher' where id = 801").affected, "1");
+  EXPECT_EQ(trySql(rita.get(), "update personen set notiz = 'vorher' where id = 801").affected, "1");
   const PgConnPtr admin = TestDatabase::instance().connect();
-  value(admin.get(),
-        "select f_rvusers_set_rights(701, null, true, false, false, true, false, true, true, false, "
-        "true, false, null, null)");
-  EXPECT_EQ(run(rita.get(), "update personen set notiz = 'nachher' where id = 801").affected, "0");
-  value(admin.get(),
-        "select f_rvusers_set_rights(701, null, true, true, false, true, false, true, true, false, "
-        "true, false, null, null)");
+  sqlValue(admin.get(),
+           "select f_rvusers_set_rights(701, null, true, false, false, true, false, true, true, false, "
+           "true, false, null, null)");
+  EXPECT_EQ(trySql(rita.get(), "update personen set notiz = 'nachher' where id = 801").affected, "0");
+  sqlValue(admin.get(),
+           "select f_rvusers_set_rights(701, null, true, true, false, true, false, true, true, false, "
+           "true, false, null, null)");
 }
 
 TEST_F(UserRights, ASwitchedOffUserCannotLogIn)
@@ -218,8 +180,8 @@ TEST_F(UserRights, ASwitchedOffUserCannotLogIn)
   TestDatabase& db = TestDatabase::instance();
   const PgConnPtr admin = db.connect();
   const PgConnPtr open = as("gerd");
-  const QString id = value(admin.get(), "select id from rvusers where personen_id = 706");
-  value(admin.get(), "select f_rvusers_set_active(" + id + ", false)");
+  const QString id = sqlValue(admin.get(), "select id from rvusers where personen_id = 706");
+  sqlValue(admin.get(), "select f_rvusers_set_active(" + id + ", false)");
   try {
     as("gerd");
     FAIL() << "a switched-off user got in";
@@ -228,8 +190,8 @@ TEST_F(UserRights, ASwitchedOffUserCannotLogIn)
   }
   // Its open session has been ended.
   EXPECT_TRUE(sessionEnded(open.get()));
-  value(admin.get(), "select f_rvusers_set_active(" + id + ", true)");
-  EXPECT_EQ(value(as("gerd").get(), "select 1"), "1");
+  sqlValue(admin.get(), "select f_rvusers_set_active(" + id + ", true)");
+  EXPECT_EQ(sqlValue(as("gerd").get(), "select 1"), "1");
 }
 
 TEST_F(UserRights, MakingAndRemovingAUser)
@@ -238,48 +200,48 @@ TEST_F(UserRights, MakingAndRemovingAUser)
   const PgConnPtr admin = db.connect();
   // Named like the person, which carries the test's prefix so that its login is cleaned up.
   const QString first = db.rolePrefix() + QStringLiteral("Jürgen");
-  value(admin.get(), "insert into personen (id, vorname, nachname) values (721, " + literal(first) +
-                       ", 'Neumann'), (722, 'Jobbe', 'Person'); "
-                       "insert into jobs (id, personen_id, companyunits_id) values (723, 721, 5003)");
+  sqlValue(admin.get(), "insert into personen (id, vorname, nachname) values (721, " + sqlLiteral(first) +
+                          ", 'Neumann'), (722, 'Jobbe', 'Person'); "
+                          "insert into jobs (id, personen_id, companyunits_id) values (723, 721, 5003)");
   const QString role = first + QStringLiteral(" Neumann");
 
-  const QString message = value(admin.get(), "select * from f_rvusers_create(721, null)");
+  const QString message = sqlValue(admin.get(), "select * from f_rvusers_create(721, null)");
   EXPECT_TRUE(message.contains("»" + role + "«")) << message.toStdString();
   const QString password = startPassword(message);
   EXPECT_GE(password.size(), 20);
-  EXPECT_EQ(value(admin.get(),
-                  "select rolcanlogin::text || '/' || rolconnlimit || '/' || "
-                  "pg_has_role(oid, 'relavo_users', 'member') || '/' || rolsuper "
-                  "from pg_roles where rolname = " +
-                    literal(role)),
+  EXPECT_EQ(sqlValue(admin.get(),
+                     "select rolcanlogin::text || '/' || rolconnlimit || '/' || "
+                     "pg_has_role(oid, 'relavo_users', 'member') || '/' || rolsuper "
+                     "from pg_roles where rolname = " +
+                       sqlLiteral(role)),
             "true/20/true/false");
-  EXPECT_EQ(value(admin.get(), "select count(*) from rvusers where personen_id = 721 and name = " + literal(role)),
-            "1");
+  EXPECT_EQ(
+    sqlValue(admin.get(), "select count(*) from rvusers where personen_id = 721 and name = " + sqlLiteral(role)), "1");
   const PgConnPtr newcomer = db.connectAs(role, password);
-  EXPECT_EQ(value(newcomer.get(), "select f_personen_get_current_user_id()"), "721");
+  EXPECT_EQ(sqlValue(newcomer.get(), "select f_personen_get_current_user_id()"), "721");
 
   // Once only, and a job of the same person would need a login of the same name.
-  const Outcome twice = run(admin.get(), "select * from f_rvusers_create(721, null)");
+  const SqlOutcome twice = trySql(admin.get(), "select * from f_rvusers_create(721, null)");
   EXPECT_TRUE(twice.message.contains("ist schon ein Benutzer")) << twice.message.toStdString();
-  const Outcome job = run(admin.get(), "select * from f_rvusers_create(null, 723)");
+  const SqlOutcome job = trySql(admin.get(), "select * from f_rvusers_create(null, 723)");
   EXPECT_TRUE(job.message.contains("Es gibt schon einen Benutzer")) << job.message.toStdString();
-  const Outcome both = run(admin.get(), "select * from f_rvusers_create(721, 723)");
+  const SqlOutcome both = trySql(admin.get(), "select * from f_rvusers_create(721, 723)");
   EXPECT_FALSE(both.sqlState.isEmpty());
 
   const QString jobRole = db.rolePrefix() + QStringLiteral("jobbe");
-  value(admin.get(), "select * from f_rvusers_create(null, 723, " + literal(jobRole) + ")");
-  EXPECT_EQ(value(admin.get(),
-                  "select coalesce(personen_id, 0) || '/' || jobs_id from rvusers where name = " + literal(jobRole)),
+  sqlValue(admin.get(), "select * from f_rvusers_create(null, 723, " + sqlLiteral(jobRole) + ")");
+  EXPECT_EQ(sqlValue(admin.get(), "select coalesce(personen_id, 0) || '/' || jobs_id from rvusers where name = " +
+                                    sqlLiteral(jobRole)),
             "0/723");
 
   // Removing it drops the row and the login, and ends the login's sessions.
-  const QString id = value(admin.get(), "select id from rvusers where personen_id = 721");
-  const QString removed = value(admin.get(), "select * from f_rvusers_drop (" + id + ")");
+  const QString id = sqlValue(admin.get(), "select id from rvusers where personen_id = 721");
+  const QString removed = sqlValue(admin.get(), "select * from f_rvusers_drop (" + id + ")");
   EXPECT_TRUE(removed.contains("»" + role + "«")) << removed.toStdString();
-  EXPECT_EQ(value(admin.get(), "select count(*) from rvusers where personen_id = 721"), "0");
-  EXPECT_EQ(value(admin.get(), "select count(*) from pg_roles where rolname = " + literal(role)), "0");
+  EXPECT_EQ(sqlValue(admin.get(), "select count(*) from rvusers where personen_id = 721"), "0");
+  EXPECT_EQ(sqlValue(admin.get(), "select count(*) from pg_roles where rolname = " + sqlLiteral(role)), "0");
   EXPECT_TRUE(sessionEnded(newcomer.get()));
-  EXPECT_TRUE(run(admin.get(), "select * from f_rvusers_drop (" + id + ")").message.contains("gibt es nicht mehr"));
+  EXPECT_TRUE(trySql(admin.get(), "select * from f_rvusers_drop (" + id + ")").message.contains("gibt es nicht mehr"));
 }
 
 // The functions that make and drop logins touch user logins only, for administrators only.
@@ -290,20 +252,21 @@ TEST_F(UserRights, LoginFunctionsRefuseEverythingButUserLogins)
   for (const QString& role : {QStringLiteral("relavo_users"), QStringLiteral("relavo_admin"), db.setupUser(),
                               QStringLiteral("relavo_usermaker")}) {
     SCOPED_TRACE(role.toStdString());
-    EXPECT_EQ(run(admin.get(), "select f_rvusers_role_drop(" + literal(role) + ")").sqlState, "42501");
-    EXPECT_EQ(run(admin.get(), "select f_rvusers_role_set_login(" + literal(role) + ", true)").sqlState, "42501");
+    EXPECT_EQ(trySql(admin.get(), "select f_rvusers_role_drop(" + sqlLiteral(role) + ")").sqlState, "42501");
+    EXPECT_EQ(trySql(admin.get(), "select f_rvusers_role_set_login(" + sqlLiteral(role) + ", true)").sqlState, "42501");
   }
-  EXPECT_EQ(run(admin.get(), "select f_rvusers_role_create(" + literal(QString(70, 'x')) + ", 'geheim-123')").sqlState,
-            "P0001");
+  EXPECT_EQ(
+    trySql(admin.get(), "select f_rvusers_role_create(" + sqlLiteral(QString(70, 'x')) + ", 'geheim-123')").sqlState,
+    "P0001");
   // An administrator who is a user cannot remove himself.
   const QString chefin = db.createLoginRole("chefin", "Chefin-Pass-1", {"relavo_users", "relavo_admin"});
-  value(admin.get(),
-        "insert into personen (id, vorname, nachname) values (731, 'Che', 'Fin'); "
-        "insert into rvusers (name, personen_id) values (" +
-          literal(chefin) + ", 731)");
+  sqlValue(admin.get(),
+           "insert into personen (id, vorname, nachname) values (731, 'Che', 'Fin'); "
+           "insert into rvusers (name, personen_id) values (" +
+             sqlLiteral(chefin) + ", 731)");
   const PgConnPtr self = db.connectAs(chefin, "Chefin-Pass-1");
-  const Outcome outcome =
-    run(self.get(), "select * from f_rvusers_drop((select id from rvusers where name = session_user))");
+  const SqlOutcome outcome =
+    trySql(self.get(), "select * from f_rvusers_drop((select id from rvusers where name = session_user))");
   EXPECT_EQ(outcome.sqlState, "42501") << outcome.message.toStdString();
 }
 
@@ -326,15 +289,16 @@ TEST_F(UserRights, DisplayNamesOfRecords)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
-    EXPECT_EQ(value(admin.get(), QStringLiteral("select coalesce(name, '') from f_anytable_getname(%1, %2)")
-                                   .arg(literal(QString::fromUtf8(c.table)))
-                                   .arg(c.id)),
+    EXPECT_EQ(sqlValue(admin.get(), QStringLiteral("select coalesce(name, '') from f_anytable_getname(%1, %2)")
+                                      .arg(sqlLiteral(QString::fromUtf8(c.table)))
+                                      .arg(c.id)),
               QString::fromUtf8(c.name));
   }
   for (const char* bad : {"gibt_es_nicht", "personen; drop table personen", "pg_catalog.pg_authid"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(run(admin.get(), "select * from f_anytable_getname(" + literal(QString::fromUtf8(bad)) + ", 1)").sqlState,
-              "42P01");
+    EXPECT_EQ(
+      trySql(admin.get(), "select * from f_anytable_getname(" + sqlLiteral(QString::fromUtf8(bad)) + ", 1)").sqlState,
+      "42P01");
   }
 }
 

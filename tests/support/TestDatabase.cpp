@@ -83,6 +83,14 @@ TestDatabase::~TestDatabase()
   }
 }
 
+void TestDatabase::grantEveryRight(const QString& role) const
+{
+  exec("with p as (insert into personen (vorname, nachname) values ('Test', " + quoteLiteral(role) +
+       ") returning id) insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+       "maydeletecorerecords, maycreateverteiler, mayupdateverteiler, maydeleteverteiler) select " +
+       quoteLiteral(role) + ", id, true, true, true, true, true, true from p");
+}
+
 void TestDatabase::loadDemo()
 {
   if (!mDemoLoaded)

@@ -46,6 +46,9 @@ public:
   // the prefixed one that must be used to log in.
   QString createLoginRole(const QString& name, const QString& password, const QStringList& groups = {});
   QString rolePrefix() const { return mRolePrefix; }
+  // Makes the login a user of the program with every right (a person of its own, named after
+  // the login, and its users row), as the server asks of whoever writes records.
+  void grantEveryRight(const QString& role) const;
 
   // Loads the invented records of sql/demo/ (persons, companies with units, jobs, addresses;
   // ids from 5001) once.
