@@ -23,6 +23,9 @@ SET timezone = 'Europe/Berlin';
 \ir 10_clippings_documents.sql
 \ir 11_modelcreatemoddata.sql
 \ir 12_detail_views.sql
+\ir 14_lists_tables.sql
+\ir 15_crm_lists.sql
+\ir 16_module_lists.sql
 \ir 20_smtpmailservers.sql
 \ir 21_signatures_unsubscribe.sql
 \ir 26_users.sql
