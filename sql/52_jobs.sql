@@ -1,0 +1,38 @@
+-- Jobs: the merge of two jobs of the program's job operations.
+
+-- Merges the job p_merged into p_remaining: its contacts, list memberships, departments and
+-- clipping references go to the remaining job (memberships and departments the remaining job
+-- has already are dropped), then the merged job is deleted. Refused: a job merged with itself,
+-- a job that does not exist, and a merged job that is a user (users are removed first).
+CREATE FUNCTION f_jobs_merge(p_remaining integer, p_merged integer)
+RETURNS boolean
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF p_remaining IS NOT DISTINCT FROM p_merged THEN
+    RAISE EXCEPTION USING ERRCODE = 'check_violation',
+      MESSAGE = 'Ein Job kann nicht mit sich selbst zusammengelegt werden.';
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM public.jobs WHERE id = p_remaining)
+     OR NOT EXISTS (SELECT 1 FROM public.jobs WHERE id = p_merged) THEN
+    RAISE EXCEPTION USING ERRCODE = 'no_data_found', MESSAGE = 'Einen der beiden Jobs gibt es nicht mehr.';
+  END IF;
+  IF EXISTS (SELECT 1 FROM public.rvusers WHERE jobs_id = p_merged) THEN
+    RAISE EXCEPTION USING ERRCODE = 'check_violation',
+      MESSAGE = 'Der Job ist ein Benutzer; er kann erst nach dem Entfernen des Benutzers zusammengelegt werden.';
+  END IF;
+
+  UPDATE public.contacts SET jobs_id = p_remaining WHERE jobs_id = p_merged;
+  UPDATE public.jobs_verteiler v SET jobs_id = p_remaining
+   WHERE v.jobs_id = p_merged
+     AND NOT EXISTS (SELECT 1 FROM public.jobs_verteiler t WHERE t.jobs_id = p_remaining AND t.verteiler_id = v.verteiler_id);
+  UPDATE public.jobs_ressorts r SET jobs_id = p_remaining
+   WHERE r.id IN (SELECT DISTINCT ON (s.ressorts_id) s.id FROM public.jobs_ressorts s
+                   WHERE s.jobs_id = p_merged
+                     AND NOT EXISTS (SELECT 1 FROM public.jobs_ressorts t
+                                      WHERE t.jobs_id = p_remaining AND t.ressorts_id = s.ressorts_id)
+                   ORDER BY s.ressorts_id, s.id);
+  UPDATE public.clippings SET jobs_id = p_remaining WHERE jobs_id = p_merged;
+  DELETE FROM public.jobs WHERE id = p_merged;
+  RETURN true;
+END
+$$;
