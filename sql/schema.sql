@@ -32,6 +32,7 @@ SET timezone = 'Europe/Berlin';
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql
+\ir 33_contactpartner.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 42_secrets.sql
