@@ -241,6 +241,8 @@ TEST_F(CompanyTree, MergingJobsMovesTheirHistory)
     EXPECT_EQ(attempt(sql).sqlState, "23514");
   }
   EXPECT_EQ(value("select count(*) from jobs where id=7713"), "1");
+  // Other tests of the program count the users.
+  TestDatabase::instance().exec("delete from rvusers where jobs_id=7713");
 }
 
 }  // namespace
