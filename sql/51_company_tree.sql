@@ -151,8 +151,9 @@ CREATE CONSTRAINT TRIGGER trg_companyunits_headoffice AFTER DELETE OR UPDATE OF 
 -- and child units go to the target (memberships and departments the target has already are
 -- dropped), the moved subtrees take the target's company, and with p_delete the merged units are
 -- deleted. The target's own id and row 1 in the list are ignored; false when nothing is left to
--- merge. Refused: a head office (its company would lose it) and a target that lies below one of
--- the merged units (its new children would include its own ancestor).
+-- merge. Refused: a head office (its company would lose it), a target that lies below one of
+-- the merged units (its new children would include its own ancestor), and merged units that rows
+-- of another table still name (a table this function does not know yet): they would go with them.
 CREATE FUNCTION f_companyunits_merge_companyunits(p_target integer, p_ids integer[], p_delete boolean)
 RETURNS boolean
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
@@ -160,6 +161,8 @@ DECLARE
   v_target public.companyunits%ROWTYPE;
   v_ids integer[];
   v_name text;
+  v_reference record;
+  v_referenced boolean;
 BEGIN
   SELECT * INTO v_target FROM public.companyunits WHERE id = p_target AND id <> 1;
   IF NOT FOUND THEN
@@ -212,6 +215,23 @@ BEGIN
   UPDATE public.companyunits u SET companies_id = v_target.companies_id
     FROM below WHERE u.id = below.id AND u.companies_id IS DISTINCT FROM v_target.companies_id;
   IF p_delete THEN
+    -- What is left of the memberships and departments are those the target has already.
+    FOR v_reference IN
+      SELECT c.conrelid::regclass AS tab, a.attname AS col
+        FROM pg_catalog.pg_constraint c
+        JOIN pg_catalog.pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
+       WHERE c.contype = 'f' AND c.confrelid = 'public.companyunits'::regclass
+         AND c.conrelid NOT IN ('public.companyunits'::regclass, 'public.companyunits_verteiler'::regclass,
+                                'public.companyunits_ressorts'::regclass)
+    LOOP
+      EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s WHERE %I = ANY ($1))', v_reference.tab, v_reference.col)
+        INTO v_referenced USING v_ids;
+      IF v_referenced THEN
+        RAISE EXCEPTION USING ERRCODE = 'foreign_key_violation',
+          MESSAGE = format('Die Einheiten werden noch von "%s" verwendet; sie werden nicht zusammengelegt.',
+                           v_reference.tab);
+      END IF;
+    END LOOP;
     DELETE FROM public.companyunits WHERE id = ANY (v_ids);
   END IF;
   RETURN true;

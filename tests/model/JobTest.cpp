@@ -311,6 +311,16 @@ TEST_F(CompanyTest, MergingJobs)
   EXPECT_EQ(question.alternateCaption, "Personen zusammenlegen...");
   EXPECT_EQ(rowOf(other, "count(*)"), "0");
   EXPECT_EQ(plainValue("select jobs_id from contacts where name='Rückruf Otto'"), number(f.job));
+
+  // The alternate button merges the persons instead and leaves both jobs.
+  const qint64 olga = insertPerson("Olga", "Zwei");
+  const qint64 third = insertJob(olga, f.sales);
+  mUi->answerConfirm(ConfirmAnswer::Alternate);
+  mUi->answerConfirm(ConfirmAnswer::Action);
+  EXPECT_TRUE(anna->AssignToMe(idsOf("jobs", {third})));
+  EXPECT_EQ(mUi->confirmations().back().message, "Soll die Person Olga Zwei mit der Person Anna Muster zusammengelegt werden?");
+  EXPECT_EQ(rowOf(third, "personen_id"), number(f.anna));
+  EXPECT_EQ(plainValue("select count(*) from personen where id=" + number(olga)), "0");
 }
 
 TEST_F(CompanyTest, AMovedJobStaysMovedAfterALaterSave)

@@ -1,40 +1,18 @@
 // The company and job rules of the server, tried by an ordinary login as psql would send them:
 // type paths, the medium test, unit trees that stay trees of one company with their head office,
 // and the merges of units and of jobs.
+#include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <stdexcept>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
 const QString kPassword = QStringLiteral("Tree-Test-1");
-
-struct Outcome
-{
-  QString sqlState;  // empty on success
-  QString message;
-  QString value;  // first value of the first row; "<NULL>" for NULL
-};
-
-Outcome run(PGconn* conn, const QString& sql)
-{
-  const PgResultPtr result(PQexec(conn, sql.toUtf8().constData()));
-  const ExecStatusType status = PQresultStatus(result.get());
-  Outcome outcome;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    outcome.sqlState = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
-    outcome.message = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY));
-  } else if (PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0) {
-    outcome.value =
-      PQgetisnull(result.get(), 0, 0) ? QStringLiteral("<NULL>") : QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
-  }
-  return outcome;
-}
 
 class CompanyTree : public ::testing::Test
 {
@@ -44,14 +22,8 @@ protected:
   void SetUp() override { mConn = TestDatabase::instance().connectAs(sLogin, kPassword); }
 
   // Runs as the ordinary login; the statement must succeed.
-  QString value(const QString& sql)
-  {
-    const Outcome outcome = run(mConn.get(), sql);
-    if (!outcome.sqlState.isEmpty())
-      throw std::runtime_error((sql + ": " + outcome.message).toStdString());
-    return outcome.value;
-  }
-  Outcome attempt(const QString& sql) { return run(mConn.get(), sql); }
+  QString value(const QString& sql) { return sqlValue(mConn.get(), sql); }
+  SqlOutcome attempt(const QString& sql) { return trySql(mConn.get(), sql); }
 
   // A company <id> with its head office <id>+1, a department <id>+2 below it and a
   // sub-department <id>+3 below that.
@@ -89,8 +61,10 @@ TEST_F(CompanyTree, TypePathsAndTheMediumTest)
      "Firmentypen > Medien > Print"},
     {"the id as text", "select f_getcompletepathbezeichnung('companytypes','7001','parent_id','/',true)",
      "Medien/Print"},
-    {"no id", "select f_getcompletepathbezeichnung('companytypes',NULL,'parent_id','/',true)", "<NULL>"},
-    {"an unknown id", "select f_getcompletepathbezeichnung('companytypes',999999,'parent_id','/',true)", "<NULL>"},
+    {"no id", "select coalesce(f_getcompletepathbezeichnung('companytypes',NULL,'parent_id','/',true),'<NULL>')",
+     "<NULL>"},
+    {"an unknown id",
+     "select coalesce(f_getcompletepathbezeichnung('companytypes',999999,'parent_id','/',true),'<NULL>')", "<NULL>"},
     {"medium itself", "select * from f_companytypes_is_medium(51)", "t"},
     {"below the medium", "select * from f_companytypes_is_medium(7002)", "t"},
     {"another branch", "select * from f_companytypes_is_medium(7003)", "f"},
@@ -129,7 +103,7 @@ TEST_F(CompanyTree, UnitsStayATreeOfOneCompany)
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = attempt(c.sql);
+    const SqlOutcome outcome = attempt(c.sql);
     EXPECT_EQ(outcome.sqlState, "23514");
     EXPECT_EQ(outcome.message, c.message);
   }
@@ -160,7 +134,7 @@ TEST_F(CompanyTree, ACompanyKeepsItsHeadOffice)
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
-    const Outcome outcome = attempt(c.sql);
+    const SqlOutcome outcome = attempt(c.sql);
     EXPECT_EQ(outcome.sqlState, "23514");
     EXPECT_TRUE(outcome.message.contains("Sitz KG") || outcome.message.contains("Hauptstandort"))
       << outcome.message.toStdString();
@@ -206,7 +180,7 @@ TEST_F(CompanyTree, MergingUnitsMovesWhatHangsOnThem)
                   " from companyunits where id in (7603, 7604, 7605)"),
             "7603<7502@7500,7604<7502@7500,7605<7604@7500");
 
-  const Outcome below = attempt("select f_companyunits_merge_companyunits(7503, ARRAY[7502], true)");
+  const SqlOutcome below = attempt("select f_companyunits_merge_companyunits(7503, ARRAY[7502], true)");
   EXPECT_EQ(below.sqlState, "23514");
   EXPECT_EQ(below.message, "Die Einheit „Innendienst“ liegt unter einer der zusammenzulegenden Einheiten.");
   EXPECT_EQ(value("select f_companyunits_merge_companyunits(7502, ARRAY[7502, 1], true)"), "f");
@@ -243,6 +217,29 @@ TEST_F(CompanyTree, MergingJobsMovesTheirHistory)
   EXPECT_EQ(value("select count(*) from jobs where id=7713"), "1");
   // Other tests of the program count the users.
   TestDatabase::instance().exec("delete from rvusers where jobs_id=7713");
+}
+
+// A table that names jobs or units and that the merges do not know yet stops the merge instead of
+// losing its rows with the merged record.
+TEST_F(CompanyTree, MergesRefuseWhatTheyWouldLose)
+{
+  makeCompany(7800, "Neu AG");
+  TestDatabase& db = TestDatabase::instance();
+  db.exec("insert into personen (id, nachname) values (7801, 'Neu');"
+          "insert into jobs (id, personen_id, companyunits_id) values (7811, 7801, 7801), (7812, 7801, 7802);"
+          "create table jobnotes (jobs_id integer references jobs on delete cascade,"
+          " companyunits_id integer references companyunits on delete cascade);"
+          "grant select on jobnotes to relavo_users;"
+          "insert into jobnotes values (7812, NULL), (NULL, 7803)");
+  const SqlOutcome job = attempt("Select f_jobs_merge(7811,7812)");
+  const SqlOutcome unit = attempt("Select f_companyunits_merge_companyunits(7802,ARRAY[7803],true)");
+  db.exec("drop table jobnotes");
+  EXPECT_EQ(job.sqlState, "23503");
+  EXPECT_EQ(job.message, "Der Job wird noch von \"jobnotes\" verwendet; er wird nicht zusammengelegt.");
+  EXPECT_EQ(unit.sqlState, "23503");
+  EXPECT_EQ(unit.message, "Die Einheiten werden noch von \"jobnotes\" verwendet; sie werden nicht zusammengelegt.");
+  EXPECT_EQ(value("select count(*) from jobs where id in (7811, 7812)"), "2");
+  EXPECT_EQ(value("select count(*) from companyunits where id=7803"), "1");
 }
 
 }  // namespace

@@ -456,11 +456,12 @@ bool cJob::MergePersons(const std::shared_ptr<cContactPartner>& mine, const std:
     return false;
   if (!other->PermissionToDeleteGranted(true) || !mine->PermissionToWriteGranted(true))
     return false;
+  // Declined, nothing changes; the caller shows no error.
   if (!UIStuff::gConfirm(QStringLiteral("Soll die Person ") + other->Bezeichnung(false) +
                            QStringLiteral(" mit der Person ") + mine->Bezeichnung(false) +
                            QStringLiteral(" zusammengelegt werden?"),
                          QString(), false, QStringLiteral("Zusammenlegen"), QStringLiteral("Abbrechen")))
-    return false;
+    return true;
   return DB::DB_SQLExecute(QStringLiteral("Select f_personen_merge(") + mine->Id().getAsSQLFriendlyString() +
                            QLatin1Char(',') + other->Id().getAsSQLFriendlyString() + QLatin1Char(')'));
 }
