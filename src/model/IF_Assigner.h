@@ -16,6 +16,5 @@ public:
   virtual bool AssignToMe(const std::shared_ptr<cModel>& record, bool askUser) = 0;
   virtual bool IsModelAssignable(const cModel& record) = 0;
   // The command that assigns the records and can be undone; none when the record offers none.
-  virtual std::shared_ptr<cUndoableSQLCommand> CreateUndoableAssignCommand(const cModelIDSelection& ids,
-                                                                           bool copy) = 0;
+  virtual std::shared_ptr<cUndoableSQLCommand> CreateUndoableAssignCommand(const cModelIDSelection& ids, bool copy) = 0;
 };

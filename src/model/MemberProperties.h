@@ -18,7 +18,8 @@ template <class Record, class Value>
 void AddMemberProperty(cModelProperties& properties, const QString& name, Value Record::*member)
 {
   properties.Computed(
-    name, QMetaType::fromType<Value>(), [member](const cModel& r) { return QVariant::fromValue(As<Record>(r).*member); },
+    name, QMetaType::fromType<Value>(),
+    [member](const cModel& r) { return QVariant::fromValue(As<Record>(r).*member); },
     [member](cModel& r, const QVariant& v) { As<Record>(r).*member = v.value<Value>(); });
 }
 
@@ -31,8 +32,8 @@ void AddAccessorProperty(cModelProperties& properties, const QString& name, Get 
   if constexpr (!std::is_same_v<Set, std::nullptr_t>)
     setter = [set](cModel& r, const QVariant& v) { set(As<Record>(r), v.value<Value>()); };
   properties.Computed(
-    name, QMetaType::fromType<Value>(), [get](const cModel& r) { return QVariant::fromValue(Value(get(As<Record>(r)))); },
-    setter);
+    name, QMetaType::fromType<Value>(),
+    [get](const cModel& r) { return QVariant::fromValue(Value(get(As<Record>(r)))); }, setter);
 }
 
 }  // namespace MemberProperties

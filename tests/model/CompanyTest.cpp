@@ -70,12 +70,15 @@ TEST_F(CompanyTest, ACompanyIsSavedWithItsHeadOfficeInOneTransaction)
   const QString cid = number(company->Id().getAsInteger());
   // Circulation 0 is written as 0, an empty note as NULL.
   EXPECT_EQ(plainValue("select auflage||','||reichweite||','||coalesce(notiz,'<NULL>')||','||istkunde||','||"
-                       "companytypes_id||','||sprache||','||anrede_brief from companies where id=" + cid),
+                       "companytypes_id||','||sprache||','||anrede_brief from companies where id=" +
+                       cid),
             "0,1200,<NULL>,true,51,deutsch,Sehr geehrte Damen und Herren");
-  EXPECT_EQ(plainValue("select name||','||type||','||parent_id||','||telefon||','||fax||','||url||','||emailadresse||','"
-                       "||hausadressen_id||','||coalesce(postfachadresse_id::text,'<NULL>') from companyunits "
-                       "where companies_id=" + cid),
-            "Zentrale,Hauptstandort,1,030 1,030 2,https://neu.example,info@neu.example,1,<NULL>");
+  EXPECT_EQ(
+    plainValue("select name||','||type||','||parent_id||','||telefon||','||fax||','||url||','||emailadresse||','"
+               "||hausadressen_id||','||coalesce(postfachadresse_id::text,'<NULL>') from companyunits "
+               "where companies_id=" +
+               cid),
+    "Zentrale,Hauptstandort,1,030 1,030 2,https://neu.example,info@neu.example,1,<NULL>");
 
   const auto loaded = cCompany::NewInstance(company->Id());
   ASSERT_TRUE(loaded);
@@ -97,8 +100,9 @@ TEST_F(CompanyTest, ACompanyIsSavedWithItsHeadOfficeInOneTransaction)
   second->RegisterAsNew(refused->RootCompanyUnit());
   EXPECT_FALSE(commits(*second));
   EXPECT_EQ(plainValue("select count(*) from companies where name='Verworfen GmbH'"), "0");
-  EXPECT_EQ(plainValue("select count(*) from companyunits where id=" + number(refused->RootCompanyUnit()->Id().getAsInteger())),
-            "0");
+  EXPECT_EQ(
+    plainValue("select count(*) from companyunits where id=" + number(refused->RootCompanyUnit()->Id().getAsInteger())),
+    "0");
 }
 
 TEST_F(CompanyTest, ContactDataAreTheRootUnits)
@@ -106,8 +110,10 @@ TEST_F(CompanyTest, ContactDataAreTheRootUnits)
   const Company stored = insertCompany("Kontakt GmbH");
   const qint64 person = insertPerson("Karl", "Kontakt");
   insertJob(person, stored.headOffice, "089 100");
-  TestDatabase::instance().exec("update companyunits set emailadresse='info@kontakt.example', url='https://k.example' "
-                                "where id=" + number(stored.headOffice));
+  TestDatabase::instance().exec(
+    "update companyunits set emailadresse='info@kontakt.example', url='https://k.example' "
+    "where id=" +
+    number(stored.headOffice));
   const auto company = cCompany::NewInstance(cID(stored.id, false));
   ASSERT_TRUE(company);
   EXPECT_EQ(company->Phone(), "089 100");
@@ -137,8 +143,10 @@ TEST_F(CompanyTest, TheRootUnitIsTheHeadOffice)
   const qint64 headOffice = insertUnit(located, 1, "Zentrale", "Hauptstandort", "040 2");
   // A company whose only unit stands below nothing, and one with two such units.
   const qint64 single = id("insert into companies (name) values ('Einzel KG') returning id");
-  TestDatabase::instance().exec("insert into companyunits (name, type, companies_id, telefon) values "
-                                "('Lager', 'Abteilung', " + number(single) + ", '040 3')");
+  TestDatabase::instance().exec(
+    "insert into companyunits (name, type, companies_id, telefon) values "
+    "('Lager', 'Abteilung', " +
+    number(single) + ", '040 3')");
   const qint64 none = id("insert into companies (name) values ('Ohne Sitz KG') returning id");
   TestDatabase::instance().exec("insert into companyunits (name, type, companies_id) values ('A', 'Abteilung', " +
                                 number(none) + "), ('B', 'Abteilung', " + number(none) + ")");
@@ -167,10 +175,11 @@ TEST_F(CompanyTest, DeleteExplanationAndMandatoryName)
   const qint64 job = insertJob(person, sales);
   insertJob(person, stored.headOffice);
   TestDatabase::instance().exec(
-    "insert into contacts (name, to_table, jobs_id) values ('Anruf', 'jobs', " + number(job) + ");"
+    "insert into contacts (name, to_table, jobs_id) values ('Anruf', 'jobs', " + number(job) +
+    ");"
     "insert into verteiler (id, bezeichnung, parent_id) values (9101, 'Presse', 3), (9102, 'Kunden', 3);"
-    "insert into companyunits_verteiler (companyunits_id, verteiler_id) values (" + number(sales) + ", 9101), (" +
-    number(sales) + ", 9102)");
+    "insert into companyunits_verteiler (companyunits_id, verteiler_id) values (" +
+    number(sales) + ", 9101), (" + number(sales) + ", 9102)");
   const auto company = cCompany::NewInstance(cID(stored.id, false));
   mUi->answerConfirm(ConfirmAnswer::Alternate);
   EXPECT_FALSE(company->DeletionConfirmedByUser());
@@ -188,8 +197,9 @@ TEST_F(CompanyTest, DeleteExplanationAndMandatoryName)
 
 TEST_F(CompanyTest, TypePathAndMedium)
 {
-  TestDatabase::instance().exec("insert into companytypes (id, name, parent_id) values (9201, 'Print', 51), "
-                                "(9202, 'Behörde', 1)");
+  TestDatabase::instance().exec(
+    "insert into companytypes (id, name, parent_id) values (9201, 'Print', 51), "
+    "(9202, 'Behörde', 1)");
   const qint64 printed = id("insert into companies (name, companytypes_id) values ('Zeitung', 9201) returning id");
   const qint64 untyped = id("insert into companies (name, companytypes_id) values ('Amt', NULL) returning id");
   insertUnit(printed, 1, "Zentrale", "Hauptstandort");
@@ -278,8 +288,9 @@ TEST_F(CompanyTest, DroppedUnitsMoveWithTheirSubtrees)
   const qint64 location = insertUnit(source.id, 1, "Filiale", "Standort");
   const auto company = cCompany::NewInstance(cID(target.id, false));
   const auto unitsOf = [](qint64 companyId) {
-    return plainValue("select string_agg(name || '<' || parent_id, ',' order by id) from companyunits where companies_id=" +
-                      number(companyId));
+    return plainValue(
+      "select string_agg(name || '<' || parent_id, ',' order by id) from companyunits where companies_id=" +
+      number(companyId));
   };
 
   // Nothing is asked for records of two tables or for two companies.
@@ -314,26 +325,51 @@ TEST_F(CompanyTest, AMergeMovesEveryRowBeforeTheCompanyGoes)
   const qint64 job = insertJob(insertPerson("Jan", "Job"), store);
   const QString s = number(source.id), t = number(target.id);
   TestDatabase::instance().exec(
-    "insert into unsubscriber (email, companies_id) values ('weg@example.de', " + s + ");"
-    "insert into clippings (id, headline, companies_id) values (9301, 'Artikel', " + s + ");"
-    "insert into clippings_companies (clippings_id, companies_id) values (9301, " + s + ");"
+    "insert into unsubscriber (email, companies_id) values ('weg@example.de', " + s +
+    ");"
+    "insert into clippings (id, headline, companies_id) values (9301, 'Artikel', " +
+    s +
+    ");"
+    "insert into clippings_companies (clippings_id, companies_id) values (9301, " +
+    s +
+    ");"
     "insert into emailtemplates (id, subject) values (9302, 'Rundbrief');"
-    "insert into emailsendings (emailtemplate_id, customers_id) values (9302, " + s + ");"
-    "insert into projects (name, parent_id, companies_id) values ('Projekt', 1, " + s + ");"
-    "insert into contacts (name, customers_id) values ('Besuch', " + s + ");"
+    "insert into emailsendings (emailtemplate_id, customers_id) values (9302, " +
+    s +
+    ");"
+    "insert into projects (name, parent_id, companies_id) values ('Projekt', 1, " +
+    s +
+    ");"
+    "insert into contacts (name, customers_id) values ('Besuch', " +
+    s +
+    ");"
     "insert into ressorts (id, name, parent_id) values (9303, 'Politik', 1), (9304, 'Kultur', 1);"
-    "insert into companies_ressorts (companies_id, ressorts_id) values (" + s + ", 9303), (" + s + ", 9304), (" + t +
-    ", 9303)");
+    "insert into companies_ressorts (companies_id, ressorts_id) values (" +
+    s + ", 9303), (" + s + ", 9304), (" + t + ", 9303)");
   const auto company = cCompany::NewInstance(cID(target.id, false));
   const auto rowsOf = [](const QString& id) {
-    return plainValue("select (select count(*) from unsubscriber where companies_id=" + id + ") || ',' ||"
-                      " (select count(*) from clippings where companies_id=" + id + ") || ',' ||"
-                      " (select count(*) from clippings_companies where companies_id=" + id + ") || ',' ||"
-                      " (select count(*) from emailsendings where customers_id=" + id + ") || ',' ||"
-                      " (select count(*) from projects where companies_id=" + id + ") || ',' ||"
-                      " (select count(*) from contacts where customers_id=" + id + ") || ',' ||"
-                      " (select count(*) from companies_ressorts where companies_id=" + id + ") || ',' ||"
-                      " (select count(*) from companyunits where companies_id=" + id + ")");
+    return plainValue("select (select count(*) from unsubscriber where companies_id=" + id +
+                      ") || ',' ||"
+                      " (select count(*) from clippings where companies_id=" +
+                      id +
+                      ") || ',' ||"
+                      " (select count(*) from clippings_companies where companies_id=" +
+                      id +
+                      ") || ',' ||"
+                      " (select count(*) from emailsendings where customers_id=" +
+                      id +
+                      ") || ',' ||"
+                      " (select count(*) from projects where companies_id=" +
+                      id +
+                      ") || ',' ||"
+                      " (select count(*) from contacts where customers_id=" +
+                      id +
+                      ") || ',' ||"
+                      " (select count(*) from companies_ressorts where companies_id=" +
+                      id +
+                      ") || ',' ||"
+                      " (select count(*) from companyunits where companies_id=" +
+                      id + ")");
   };
 
   // Without the right to delete the other company nothing is asked.
@@ -346,8 +382,9 @@ TEST_F(CompanyTest, AMergeMovesEveryRowBeforeTheCompanyGoes)
 
   mUi->answerConfirm(ConfirmAnswer::Action);
   EXPECT_TRUE(company->AssignToMe(idsOf("companies", {source.id})));
-  EXPECT_EQ(asked().last(), "Soll die Firma Quelle AG mit der Firma Ziel AG zusammengelegt werden? | Die 3 Standorte "
-                            "bzw. Abteilungen Zentrale, Filiale, Lager werden übertragen und die Firma Quelle AG gelöscht.");
+  EXPECT_EQ(asked().last(),
+            "Soll die Firma Quelle AG mit der Firma Ziel AG zusammengelegt werden? | Die 3 Standorte "
+            "bzw. Abteilungen Zentrale, Filiale, Lager werden übertragen und die Firma Quelle AG gelöscht.");
   EXPECT_EQ(plainValue("select count(*) from companies where id=" + s), "0");
   EXPECT_EQ(rowsOf(s), "0,0,0,0,0,0,0,0");
   // The department both had stays once; the other company's head office is a location now.

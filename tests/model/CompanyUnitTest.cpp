@@ -29,9 +29,11 @@ TEST_F(CompanyTest, ANewDepartmentTakesOverItsParentsData)
 {
   const Company company = insertCompany("Daten GmbH");
   const qint64 house = id("insert into hausadressen (street, plz, city) values ('Weg 1', '12345', 'Ort') returning id");
-  const qint64 box = id("insert into postfachadressen (postfach, plz, city) values ('77', '12340', 'Ort') returning id");
-  TestDatabase::instance().exec("update companyunits set hausadressen_id=" + number(house) + ", postfachadresse_id=" +
-                                number(box) + ", fax='089 101', emailadresse='info@daten.example', "
+  const qint64 box =
+    id("insert into postfachadressen (postfach, plz, city) values ('77', '12340', 'Ort') returning id");
+  TestDatabase::instance().exec("update companyunits set hausadressen_id=" + number(house) +
+                                ", postfachadresse_id=" + number(box) +
+                                ", fax='089 101', emailadresse='info@daten.example', "
                                 "adressenprefmodes_id=2, url='https://daten.example' where id=" +
                                 number(company.headOffice));
   const auto parent = unit(company.headOffice);
@@ -42,12 +44,13 @@ TEST_F(CompanyTest, ANewDepartmentTakesOverItsParentsData)
   EXPECT_EQ(department->getLevelOneBased(), 2);
   EXPECT_EQ(department->URL(), "");
   ASSERT_TRUE(department->Save());
-  EXPECT_EQ(rowOf(department->Id().getAsInteger(),
-                  "name||','||type||','||parent_id||','||companies_id||','||hausadressen_id||','||postfachadresse_id"
-                  "||','||telefon||','||fax||','||emailadresse||','||adressenprefmodes_id||','||coalesce(url,'<NULL>')"),
-            QStringList({"neue Abteilung", "Abteilung", number(company.headOffice), number(company.id), number(house),
-                         number(box), "089 100", "089 101", "info@daten.example", "2", "<NULL>"})
-              .join(','));
+  EXPECT_EQ(
+    rowOf(department->Id().getAsInteger(),
+          "name||','||type||','||parent_id||','||companies_id||','||hausadressen_id||','||postfachadresse_id"
+          "||','||telefon||','||fax||','||emailadresse||','||adressenprefmodes_id||','||coalesce(url,'<NULL>')"),
+    QStringList({"neue Abteilung", "Abteilung", number(company.headOffice), number(company.id), number(house),
+                 number(box), "089 100", "089 101", "info@daten.example", "2", "<NULL>"})
+      .join(','));
 }
 
 TEST_F(CompanyTest, TypeWordsDecideKindAndGender)
@@ -58,8 +61,8 @@ TEST_F(CompanyTest, TypeWordsDecideKindAndGender)
     const char* singular;
     int gender;
   };
-  const Case cases[] = {{"Standort", "Standort", 1},   {"standort", "Standort", 1},   {"HAUPTSTANDORT", "Standort", 1},
-                        {"Abteilung", "Abteilung", 2}, {"", "Abteilung", 2},          {"Filiale", "Abteilung", 2}};
+  const Case cases[] = {{"Standort", "Standort", 1},   {"standort", "Standort", 1}, {"HAUPTSTANDORT", "Standort", 1},
+                        {"Abteilung", "Abteilung", 2}, {"", "Abteilung", 2},        {"Filiale", "Abteilung", 2}};
   const auto company = cModel::CreateNew<cCompany>();
   const auto department = cCompanyUnit::NewSubUnit(company->RootCompanyUnit());
   for (const Case& c : cases) {
@@ -80,8 +83,10 @@ TEST_F(CompanyTest, AUnitIsReadFromAnyRowAndWrittenWithItsAddress)
   const Company company = insertCompany("Zeilen KG");
   const qint64 sales = insertUnit(company.id, company.headOffice, "Vertrieb", "Abteilung", "040 7");
   // A row without level, address columns or e-mail still makes a unit.
-  const auto rows = DB::DB_Select("Select id, name, telefon, fax, url, type, companies_id, parent_id from companyunits "
-                                  "where id=" + number(sales));
+  const auto rows = DB::DB_Select(
+    "Select id, name, telefon, fax, url, type, companies_id, parent_id from companyunits "
+    "where id=" +
+    number(sales));
   const auto bare = cModel::FromRow<cCompanyUnit>(*rows);
   EXPECT_EQ(bare->getLevelOneBased(), 0);
   EXPECT_EQ(bare->StoredPhone(), "040 7");
@@ -109,7 +114,8 @@ TEST_F(CompanyTest, UnitDeleteExplanation)
   insertUnit(company.id, sales, "Innen");
   insertUnit(company.id, sales, "Außen");
   const qint64 job = insertJob(insertPerson("Zoe", "Zahl"), sales);
-  TestDatabase::instance().exec("insert into contacts (name, to_table, jobs_id) values ('Brief', 'jobs', " + number(job) +
+  TestDatabase::instance().exec("insert into contacts (name, to_table, jobs_id) values ('Brief', 'jobs', " +
+                                number(job) +
                                 "); insert into verteiler (id, bezeichnung, parent_id) values (9401, 'Presse', 3);"
                                 "insert into companyunits_verteiler (companyunits_id, verteiler_id) values (" +
                                 number(sales) + ", 9401)");
@@ -119,10 +125,12 @@ TEST_F(CompanyTest, UnitDeleteExplanation)
   EXPECT_FALSE(unit(empty)->DeletionConfirmedByUser());
   ASSERT_EQ(mUi->confirmations().size(), 2u);
   EXPECT_EQ(mUi->confirmations()[0].message, "Soll der companyunits-Datensatz \"Vertrieb\" wirklich gelöscht werden?");
-  EXPECT_EQ(mUi->confirmations()[0].explanation,
-            "Es sind 1 Jobs, 1 Kontakte, 2 Abteilungen und 1 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
-  EXPECT_EQ(mUi->confirmations()[1].explanation,
-            "Es sind 0 Jobs, 0 Kontakte, 0 Abteilungen und 0 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
+  EXPECT_EQ(
+    mUi->confirmations()[0].explanation,
+    "Es sind 1 Jobs, 1 Kontakte, 2 Abteilungen und 1 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
+  EXPECT_EQ(
+    mUi->confirmations()[1].explanation,
+    "Es sind 0 Jobs, 0 Kontakte, 0 Abteilungen und 0 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
 }
 
 TEST_F(CompanyTest, UnitsAsTreeNodes)
@@ -164,8 +172,10 @@ TEST_F(CompanyTest, AUnitTakesAnotherUnderItOnlyWhereTheTreeStaysSound)
   const qint64 inside = insertUnit(company.id, sales, "Innendienst");
   const qint64 buying = insertUnit(company.id, company.headOffice, "Einkauf");
   const qint64 foreign = insertUnit(neighbour.id, neighbour.headOffice, "Fremd");
-  const qint64 house = id("insert into hausadressen (street, plz, city) values ('Gasse 2', '54321', 'Dorf') returning id");
-  TestDatabase::instance().exec("update companyunits set hausadressen_id=" + number(house) + " where id=" + number(buying));
+  const qint64 house =
+    id("insert into hausadressen (street, plz, city) values ('Gasse 2', '54321', 'Dorf') returning id");
+  TestDatabase::instance().exec("update companyunits set hausadressen_id=" + number(house) +
+                                " where id=" + number(buying));
 
   struct Case
   {
@@ -176,8 +186,10 @@ TEST_F(CompanyTest, AUnitTakesAnotherUnderItOnlyWhereTheTreeStaysSound)
   };
   const Case refused[] = {
     {"itself", sales, sales, "Die Einheit „Vertrieb“ kann sich nicht selbst zugeteilt werden."},
-    {"its own ancestor", inside, sales, "Die Einheit „Vertrieb“ kann keiner ihrer eigenen Untereinheiten zugeteilt werden."},
-    {"a head office", sales, company.headOffice, "Der Hauptstandort „Zentrale“ kann keiner anderen Einheit zugeteilt werden."},
+    {"its own ancestor", inside, sales,
+     "Die Einheit „Vertrieb“ kann keiner ihrer eigenen Untereinheiten zugeteilt werden."},
+    {"a head office", sales, company.headOffice,
+     "Der Hauptstandort „Zentrale“ kann keiner anderen Einheit zugeteilt werden."},
     {"a unit of another company", sales, foreign,
      "Die Einheit „Fremd“ gehört zu einer anderen Firma und kann hier nicht zugeteilt werden."},
   };
@@ -191,8 +203,9 @@ TEST_F(CompanyTest, AUnitTakesAnotherUnderItOnlyWhereTheTreeStaysSound)
 
   mUi->answerConfirm(ConfirmAnswer::Alternate);
   EXPECT_FALSE(unit(buying)->AssignToMe(unit(sales), true));
-  EXPECT_EQ(asked(), QStringList{"Soll Abteilung Vertrieb Abteilung Einkauf zugeteilt werden? | Die Änderung wird sofort "
-                                 "gesichert."});
+  EXPECT_EQ(asked(),
+            QStringList{"Soll Abteilung Vertrieb Abteilung Einkauf zugeteilt werden? | Die Änderung wird sofort "
+                        "gesichert."});
   EXPECT_EQ(rowOf(sales, "parent_id"), number(company.headOffice));
 
   // Without asking, saved at once with the new parent's address.
@@ -255,12 +268,15 @@ TEST_F(CompanyTest, ANewPhoneNumberGoesOneLevelDownAndIsSaved)
     QString phone;
   };
   const Case cases[] = {
-    {"the unit", "companyunits", sales, "B"},         {"a job with the old number", "jobs", jobA, "B"},
-    {"a job without number", "jobs", jobEmpty, "B"},   {"a job with another number", "jobs", jobOther, "C"},
+    {"the unit", "companyunits", sales, "B"},
+    {"a job with the old number", "jobs", jobA, "B"},
+    {"a job without number", "jobs", jobEmpty, "B"},
+    {"a job with another number", "jobs", jobOther, "C"},
     {"a child with the old number", "companyunits", childA, "B"},
     {"a child without number", "companyunits", childEmpty, "B"},
     {"a child with another number", "companyunits", childOther, "C"},
-    {"a grandchild", "companyunits", grandchild, "A"}, {"a job of a child", "jobs", jobOfChild, "A"},
+    {"a grandchild", "companyunits", grandchild, "A"},
+    {"a job of a child", "jobs", jobOfChild, "A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

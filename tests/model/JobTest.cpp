@@ -50,9 +50,11 @@ Fixture makeFixture()
 TEST_F(CompanyTest, AJobIsReadFromItsRows)
 {
   const Fixture f = makeFixture();
-  TestDatabase::instance().exec("update jobs set funktion='Leitung', notiz='Notiz', startdate='2024-03-01', "
-                                "emailadresse='anna@muster.example', emailadresse_manuell='', telefon_manuell='0171', "
-                                "adressenprefmodes_id=3, anschrift_manuell='Frau Muster' where id=" + number(f.job));
+  TestDatabase::instance().exec(
+    "update jobs set funktion='Leitung', notiz='Notiz', startdate='2024-03-01', "
+    "emailadresse='anna@muster.example', emailadresse_manuell='', telefon_manuell='0171', "
+    "adressenprefmodes_id=3, anschrift_manuell='Frau Muster' where id=" +
+    number(f.job));
   const auto loaded = job(f.job);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->Bezeichnung(false), "Muster, Anna (Vertrieb-Muster AG)");
@@ -74,7 +76,8 @@ TEST_F(CompanyTest, AJobIsReadFromItsRows)
   const auto listRow = DB::DB_Select(
     "Select id, person, personen_id, companyunits_id, companies_id, funktion, notiz, companyunits_name, companies_name,"
     " telefon, fax, skype, telefon_mobil, jobstatus_id, 7 as jobs_id, 2 as jobs_adressenprefmodes_id,"
-    " 'Per Hand' as jobs_anschrift_manuell from vw_jobs_detail where id=" + number(f.job));
+    " 'Per Hand' as jobs_anschrift_manuell from vw_jobs_detail where id=" +
+    number(f.job));
   const auto fromList = cModel::FromRow<cJob>(*listRow);
   EXPECT_EQ(fromList->Id().getAsInteger(), f.job);
   EXPECT_EQ(fromList->AdressenPrefModes_ID(), 2);
@@ -95,8 +98,8 @@ TEST_F(CompanyTest, AJobIsReadFromItsRows)
 TEST_F(CompanyTest, ANewJobTakesOverItsUnitsData)
 {
   const Fixture f = makeFixture();
-  TestDatabase::instance().exec("update companyunits set fax='089 209', emailadresse='vertrieb@muster.example' where id=" +
-                                number(f.sales));
+  TestDatabase::instance().exec(
+    "update companyunits set fax='089 209', emailadresse='vertrieb@muster.example' where id=" + number(f.sales));
   const auto unit = cCompanyUnit::NewInstance(cID(f.sales, false));
   // Anna has a full-time job already, Ben none.
   const auto second = cJob::NewJob(person(f.anna), unit);
@@ -145,7 +148,8 @@ TEST_F(CompanyTest, JobDesignations)
   const Case cases[] = {
     {"a department", "Muster, Anna", "Vertrieb", "Beispiel AG", false, "Muster, Anna (Vertrieb-Beispiel AG)"},
     {"the head office", "Muster, Anna", "Zentrale", "Beispiel AG", false, "Muster, Anna (Beispiel AG)"},
-    {"the head office in small letters", "Muster, Anna", "zentrale", "Beispiel AG", false, "Muster, Anna (Beispiel AG)"},
+    {"the head office in small letters", "Muster, Anna", "zentrale", "Beispiel AG", false,
+     "Muster, Anna (Beispiel AG)"},
     {"in parentheses with blanks", "Muster, Anna", " (Zentrale) ", "Beispiel AG", false, "Muster, Anna (Beispiel AG)"},
     {"no unit", "Muster, Anna", "", "Beispiel AG", false, "Muster, Anna (Beispiel AG)"},
     {"no company", "Muster, Anna", "Vertrieb", "", false, "Muster, Anna (Vertrieb-)"},
@@ -174,8 +178,10 @@ TEST_F(CompanyTest, AJobAnswersFromItselfItsUnitAndItsPerson)
     QString mobile;
     QString expected;
   };
-  const PhoneCase phones[] = {
-    {"typed", "1", "2", "3", "1"}, {"taken over", "", "2", "3", "2"}, {"mobile", "", "", "3", "3"}, {"none", "", "", "", ""}};
+  const PhoneCase phones[] = {{"typed", "1", "2", "3", "1"},
+                              {"taken over", "", "2", "3", "2"},
+                              {"mobile", "", "", "3", "3"},
+                              {"none", "", "", "", ""}};
   const auto answering = job(f.job);
   for (const PhoneCase& c : phones) {
     SCOPED_TRACE(c.name);
@@ -206,8 +212,9 @@ TEST_F(CompanyTest, AJobAnswersFromItselfItsUnitAndItsPerson)
   EXPECT_EQ(fresh->getAnredeBrief(), "Hallo Anna Muster");
 
   // The house address is the unit's, unless the base's own was asked for first.
-  const QString house = plainValue("insert into hausadressen (street, plz, city) values ('Ring 9', '80000', 'München') "
-                                   "returning id");
+  const QString house = plainValue(
+    "insert into hausadressen (street, plz, city) values ('Ring 9', '80000', 'München') "
+    "returning id");
   TestDatabase::instance().exec("update companyunits set hausadressen_id=" + house + " where id=" + number(f.sales));
   const auto addressed = job(f.job);
   EXPECT_EQ(addressed->getHouseAddress()->City(), "München");
@@ -303,10 +310,12 @@ TEST_F(CompanyTest, MergingJobs)
   mUi->answerConfirm(ConfirmAnswer::Action);
   EXPECT_TRUE(anna->AssignToMe(idsOf("jobs", {other})));
   const auto question = mUi->confirmations().back();
-  EXPECT_EQ(question.message, "Soll der Job Other, Otto (Vertrieb-Muster AG) mit dem Job Muster, Anna (Vertrieb-Muster "
-                              "AG) zusammengelegt werden?");
-  EXPECT_EQ(question.explanation, "Die 1 Kontakte, 0 Verteilerzugehörigkeiten und 0 Ressorts werden übertragen und der "
-                                  "Job Other, Otto (Vertrieb-Muster AG) gelöscht.");
+  EXPECT_EQ(question.message,
+            "Soll der Job Other, Otto (Vertrieb-Muster AG) mit dem Job Muster, Anna (Vertrieb-Muster "
+            "AG) zusammengelegt werden?");
+  EXPECT_EQ(question.explanation,
+            "Die 1 Kontakte, 0 Verteilerzugehörigkeiten und 0 Ressorts werden übertragen und der "
+            "Job Other, Otto (Vertrieb-Muster AG) gelöscht.");
   EXPECT_TRUE(question.showCancelButton);
   EXPECT_EQ(question.alternateCaption, "Personen zusammenlegen...");
   EXPECT_EQ(rowOf(other, "count(*)"), "0");
@@ -318,7 +327,8 @@ TEST_F(CompanyTest, MergingJobs)
   mUi->answerConfirm(ConfirmAnswer::Alternate);
   mUi->answerConfirm(ConfirmAnswer::Action);
   EXPECT_TRUE(anna->AssignToMe(idsOf("jobs", {third})));
-  EXPECT_EQ(mUi->confirmations().back().message, "Soll die Person Olga Zwei mit der Person Anna Muster zusammengelegt werden?");
+  EXPECT_EQ(mUi->confirmations().back().message,
+            "Soll die Person Olga Zwei mit der Person Anna Muster zusammengelegt werden?");
   EXPECT_EQ(rowOf(third, "personen_id"), number(f.anna));
   EXPECT_EQ(plainValue("select count(*) from personen where id=" + number(olga)), "0");
 }
@@ -335,8 +345,9 @@ TEST_F(CompanyTest, AMovedJobStaysMovedAfterALaterSave)
 
   mUi->answerConfirm(ConfirmAnswer::Action);
   EXPECT_TRUE(moving->MoveToPerson(person(ben)));
-  EXPECT_EQ(asked().last(), "Soll der Job Muster, Anna (Vertrieb-Muster AG) auf die Person Ben Berg übertragen werden? | "
-                            "Die 0 Kontakte, 0 Verteilerzugehörigkeiten und 0 Ressorts werden mitübertragen.");
+  EXPECT_EQ(asked().last(),
+            "Soll der Job Muster, Anna (Vertrieb-Muster AG) auf die Person Ben Berg übertragen werden? | "
+            "Die 0 Kontakte, 0 Verteilerzugehörigkeiten und 0 Ressorts werden mitübertragen.");
   EXPECT_EQ(rowOf(f.job, "personen_id"), number(ben));
   EXPECT_EQ(moving->Bezeichnung(false), "Berg, Ben (Vertrieb-Muster AG)");
   EXPECT_EQ(moving->Person()->getVorname(), "Ben");

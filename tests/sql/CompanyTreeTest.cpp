@@ -17,7 +17,10 @@ const QString kPassword = QStringLiteral("Tree-Test-1");
 class CompanyTree : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { sLogin = TestDatabase::instance().createLoginRole("Tina Tree", kPassword, {"relavo_users"}); }
+  static void SetUpTestSuite()
+  {
+    sLogin = TestDatabase::instance().createLoginRole("Tina Tree", kPassword, {"relavo_users"});
+  }
 
   void SetUp() override { mConn = TestDatabase::instance().connectAs(sLogin, kPassword); }
 
@@ -108,8 +111,9 @@ TEST_F(CompanyTree, UnitsStayATreeOfOneCompany)
     EXPECT_EQ(outcome.message, c.message);
   }
   // A whole subtree may change company in one transaction, row by row.
-  value("begin; update companyunits set companies_id=7200 where id=7103;"
-        "update companyunits set companies_id=7200, parent_id=7201 where id=7102; commit");
+  value(
+    "begin; update companyunits set companies_id=7200 where id=7103;"
+    "update companyunits set companies_id=7200, parent_id=7201 where id=7102; commit");
   EXPECT_EQ(value("select string_agg(id::text, ',' order by id) from companyunits where companies_id=7200"),
             "7102,7103,7201,7202,7203");
 }
@@ -142,8 +146,9 @@ TEST_F(CompanyTree, ACompanyKeepsItsHeadOffice)
   EXPECT_EQ(value("select type from companyunits where id=7301"), "Hauptstandort");
   // Another unit may take over as head office within one transaction; a deleted company takes
   // its units along.
-  value("begin; update companyunits set type='Standort' where id=7301;"
-        "update companyunits set type='Hauptstandort', parent_id=1 where id=7302; commit");
+  value(
+    "begin; update companyunits set type='Standort' where id=7301;"
+    "update companyunits set type='Hauptstandort', parent_id=1 where id=7302; commit");
   value("delete from companies where id=7300");
   EXPECT_EQ(value("select count(*) from companyunits where companies_id=7300"), "0");
 }
@@ -210,7 +215,8 @@ TEST_F(CompanyTree, MergingJobsMovesTheirHistory)
   EXPECT_EQ(value("select jobs_id from jobs_ressorts where ressorts_id=7731"), "7711");
   EXPECT_EQ(value("select jobs_id from clippings where headline='Bericht'"), "7711");
 
-  for (const QString& sql : {QStringLiteral("Select f_jobs_merge(7711,7711)"), QStringLiteral("Select f_jobs_merge(7711,7713)")}) {
+  for (const QString& sql :
+       {QStringLiteral("Select f_jobs_merge(7711,7711)"), QStringLiteral("Select f_jobs_merge(7711,7713)")}) {
     SCOPED_TRACE(sql.toStdString());
     EXPECT_EQ(attempt(sql).sqlState, "23514");
   }
@@ -225,12 +231,13 @@ TEST_F(CompanyTree, MergesRefuseWhatTheyWouldLose)
 {
   makeCompany(7800, "Neu AG");
   TestDatabase& db = TestDatabase::instance();
-  db.exec("insert into personen (id, nachname) values (7801, 'Neu');"
-          "insert into jobs (id, personen_id, companyunits_id) values (7811, 7801, 7801), (7812, 7801, 7802);"
-          "create table jobnotes (jobs_id integer references jobs on delete cascade,"
-          " companyunits_id integer references companyunits on delete cascade);"
-          "grant select on jobnotes to relavo_users;"
-          "insert into jobnotes values (7812, NULL), (NULL, 7803)");
+  db.exec(
+    "insert into personen (id, nachname) values (7801, 'Neu');"
+    "insert into jobs (id, personen_id, companyunits_id) values (7811, 7801, 7801), (7812, 7801, 7802);"
+    "create table jobnotes (jobs_id integer references jobs on delete cascade,"
+    " companyunits_id integer references companyunits on delete cascade);"
+    "grant select on jobnotes to relavo_users;"
+    "insert into jobnotes values (7812, NULL), (NULL, 7803)");
   const SqlOutcome job = attempt("Select f_jobs_merge(7811,7812)");
   const SqlOutcome unit = attempt("Select f_companyunits_merge_companyunits(7802,ARRAY[7803],true)");
   db.exec("drop table jobnotes");

@@ -62,19 +62,19 @@ const QString& cCompany::kTableName()
 
 std::shared_ptr<cCompany> cCompany::NewInstanceForCompanyunitId(const cModelID& unitId)
 {
-  const auto rows = DB::DB_Select(kCompanyOfUnitsSelect + QStringLiteral("companyunits.id=") +
-                                    unitId.ID().getAsSQLFriendlyString(),
-                                  cTable(cCompanyUnit::kTableName()), 0);
+  const auto rows =
+    DB::DB_Select(kCompanyOfUnitsSelect + QStringLiteral("companyunits.id=") + unitId.ID().getAsSQLFriendlyString(),
+                  cTable(cCompanyUnit::kTableName()), 0);
   return cModel::FromRow<cCompany>(*rows);
 }
 
 std::shared_ptr<cCompany> cCompany::NewInstanceForName(const QString& name)
 {
   // Compared as a whole: a name from an import with "%" or "_" must not find another company.
-  const auto rows = DB::DB_Select(QStringLiteral("Select * from vw_companies_detail where lower(companies_name)=lower(") +
-                                    StringExtensions::getAsSQLFriendlyString(name) +
-                                    QStringLiteral(") order by companies_id, parent_id, id"),
-                                  cTable(cCompanyUnit::kTableName()), 0);
+  const auto rows = DB::DB_Select(
+    QStringLiteral("Select * from vw_companies_detail where lower(companies_name)=lower(") +
+      StringExtensions::getAsSQLFriendlyString(name) + QStringLiteral(") order by companies_id, parent_id, id"),
+    cTable(cCompanyUnit::kTableName()), 0);
   if (!rows || rows->IsEmpty()) {
     const std::shared_ptr<cCompany> company = cModel::CreateNew<cCompany>();
     company->setBezeichnung(name);
@@ -123,9 +123,11 @@ const cModelProperties& cCompany::evGetProperties() const
       p, QStringLiteral("Phone"), [](cCompany& c) { return c.Phone(); },
       [](cCompany& c, const QString& v) { c.setPhone(v); });
     AddAccessorProperty<cCompany, QString>(
-      p, QStringLiteral("Fax"), [](cCompany& c) { return c.Fax(); }, [](cCompany& c, const QString& v) { c.setFax(v); });
+      p, QStringLiteral("Fax"), [](cCompany& c) { return c.Fax(); },
+      [](cCompany& c, const QString& v) { c.setFax(v); });
     AddAccessorProperty<cCompany, QString>(
-      p, QStringLiteral("URL"), [](cCompany& c) { return c.URL(); }, [](cCompany& c, const QString& v) { c.setURL(v); });
+      p, QStringLiteral("URL"), [](cCompany& c) { return c.URL(); },
+      [](cCompany& c, const QString& v) { c.setURL(v); });
     AddAccessorProperty<cCompany, QString>(
       p, QStringLiteral("City"), [](cCompany& c) { return c.City(); },
       [](cCompany& c, const QString& v) { c.setCity(v); });
@@ -147,9 +149,9 @@ QString cCompany::CompanyTypeFullPath()
 {
   if (!mCompanyTypeFullPath.isEmpty())
     return mCompanyTypeFullPath;
-  const auto rows = DB::DB_Select(QStringLiteral("Select f_getcompletepathbezeichnung('companytypes',") +
-                                  CompanyTypeID().ID().getAsSQLFriendlyString() +
-                                  QStringLiteral(",'parent_id','/',true)"));
+  const auto rows =
+    DB::DB_Select(QStringLiteral("Select f_getcompletepathbezeichnung('companytypes',") +
+                  CompanyTypeID().ID().getAsSQLFriendlyString() + QStringLiteral(",'parent_id','/',true)"));
   if (rows && !rows->IsEmpty())
     mCompanyTypeFullPath = rows->stringValue(1);
   return mCompanyTypeFullPath;
@@ -340,11 +342,11 @@ bool cCompany::MoveUnitsHere(const cModelIDSelection& selection)
 {
   const cIDList& chosen = *selection.IDLists().Find(cCompanyUnit::kTableName());
   // Sub-units go along: a unit left behind would have its parent in another company.
-  const auto rows = DB::DB_Select(
-    QStringLiteral("with recursive below (id, depth) as (select id, 1 from companyunits where id=any (") +
-    chosen.getAsSQLFriendlyArrayString() +
-    QStringLiteral(") and id<>1 union all select c.id, below.depth + 1 from companyunits c join below on "
-                   "c.parent_id=below.id where below.depth < 10000) select distinct id from below"));
+  const auto rows =
+    DB::DB_Select(QStringLiteral("with recursive below (id, depth) as (select id, 1 from companyunits where id=any (") +
+                  chosen.getAsSQLFriendlyArrayString() +
+                  QStringLiteral(") and id<>1 union all select c.id, below.depth + 1 from companyunits c join below on "
+                                 "c.parent_id=below.id where below.depth < 10000) select distinct id from below"));
   cIDList moving(cTable(cCompanyUnit::kTableName()), rows.get(), 1);
   if (moving.IsEmpty())
     return false;
@@ -392,14 +394,13 @@ bool cCompany::MergeCompanyWithMe(const std::shared_ptr<cCompany>& other)
     if (!unit->PermissionToWriteGranted(true))
       return false;
   const QString otherName = other->Bezeichnung(false);
-  if (!UIStuff::gConfirm(QStringLiteral("Soll die Firma ") + otherName + QStringLiteral(" mit der Firma ") +
-                           Bezeichnung(false) + QStringLiteral(" zusammengelegt werden?"),
-                         QStringLiteral("Die ") + QString::number(units->Count()) +
-                           QStringLiteral(" Standorte bzw. Abteilungen ") +
-                           units->getModelBezeichnungen(QStringLiteral(", ")) +
-                           QStringLiteral(" werden übertragen und die Firma ") + otherName +
-                           QStringLiteral(" gelöscht."),
-                         false, QStringLiteral("Zusammenlegen"), QStringLiteral("Abbrechen")))
+  if (!UIStuff::gConfirm(
+        QStringLiteral("Soll die Firma ") + otherName + QStringLiteral(" mit der Firma ") + Bezeichnung(false) +
+          QStringLiteral(" zusammengelegt werden?"),
+        QStringLiteral("Die ") + QString::number(units->Count()) + QStringLiteral(" Standorte bzw. Abteilungen ") +
+          units->getModelBezeichnungen(QStringLiteral(", ")) + QStringLiteral(" werden übertragen und die Firma ") +
+          otherName + QStringLiteral(" gelöscht."),
+        false, QStringLiteral("Zusammenlegen"), QStringLiteral("Abbrechen")))
     return false;
 
   const std::shared_ptr<cCompany> self = std::static_pointer_cast<cCompany>(shared_from_this());

@@ -281,8 +281,10 @@ bool cCompanyUnit::MayTakeUnder(cCompanyUnit& other)
   if (otherId == ModelId(true).getIDAsInteger()) {
     refusal = QStringLiteral("Die Einheit ") + name + QStringLiteral(" kann sich nicht selbst zugeteilt werden.");
   } else if (other.IsHeadOffice()) {
-    refusal = QStringLiteral("Der Hauptstandort ") + name + QStringLiteral(" kann keiner anderen Einheit zugeteilt werden.");
-  } else if (const std::vector<qint64> above = AncestorIds(); std::find(above.begin(), above.end(), otherId) != above.end()) {
+    refusal =
+      QStringLiteral("Der Hauptstandort ") + name + QStringLiteral(" kann keiner anderen Einheit zugeteilt werden.");
+  } else if (const std::vector<qint64> above = AncestorIds();
+             std::find(above.begin(), above.end(), otherId) != above.end()) {
     refusal = QStringLiteral("Die Einheit ") + name +
               QStringLiteral(" kann keiner ihrer eigenen Untereinheiten zugeteilt werden.");
   } else {
@@ -387,7 +389,10 @@ std::shared_ptr<cHouseAddressVirtual> cCompanyUnit::evGetHouseAddressPrivate()
   return std::make_shared<cHouseAddressNULL>();
 }
 
-std::shared_ptr<cEMailAddress> cCompanyUnit::evGetEmailAddressPrivate() { return std::make_shared<cEMailAddressNULL>(); }
+std::shared_ptr<cEMailAddress> cCompanyUnit::evGetEmailAddressPrivate()
+{
+  return std::make_shared<cEMailAddressNULL>();
+}
 
 QString cCompanyUnit::evGetDeleteExplanation()
 {
@@ -441,18 +446,19 @@ std::vector<cField> cCompanyUnit::evGetDBFields() const
   const cID company = self.CompanyIdOf();
   const std::shared_ptr<cPOBoxAddressVirtual> box = self.POBoxAddress();
   const bool storedBox = dynamic_cast<cPOBoxAddress*>(box.get()) != nullptr;
-  return {IdField(),
-          cField::Text(QStringLiteral("telefon"), mPhone),
-          cField::Text(QStringLiteral("name"), cModel::Bezeichnung(false)),
-          cField::Text(QStringLiteral("fax"), mFax),
-          EMailAddressField(QStringLiteral("EMailAdresse"), mEmailaddress),
-          cField::Text(QStringLiteral("url"), mURL),
-          cField(QStringLiteral("companies_id"), company.getAsSQLFriendlyString()),
-          cField(QStringLiteral("parent_id"), mParentId ? mParentId->ID().getAsSQLFriendlyString() : QStringLiteral("NULL")),
-          cField::Text(QStringLiteral("type"), mType),
-          cField(QStringLiteral("HausAdressen_id"), self.HouseAddress()->Id().getAsSQLFriendlyString()),
-          cField::Integer(QStringLiteral("adressenprefmodes_id"), self.AdressenPrefModes_ID()),
-          cField::Text(QStringLiteral("anschrift_manuell"), mAnschriftManuell),
-          cField(QStringLiteral("postfachadresse_id"),
-                 storedBox ? box->Id().getAsSQLFriendlyString() : QStringLiteral("NULL"))};
+  return {
+    IdField(),
+    cField::Text(QStringLiteral("telefon"), mPhone),
+    cField::Text(QStringLiteral("name"), cModel::Bezeichnung(false)),
+    cField::Text(QStringLiteral("fax"), mFax),
+    EMailAddressField(QStringLiteral("EMailAdresse"), mEmailaddress),
+    cField::Text(QStringLiteral("url"), mURL),
+    cField(QStringLiteral("companies_id"), company.getAsSQLFriendlyString()),
+    cField(QStringLiteral("parent_id"), mParentId ? mParentId->ID().getAsSQLFriendlyString() : QStringLiteral("NULL")),
+    cField::Text(QStringLiteral("type"), mType),
+    cField(QStringLiteral("HausAdressen_id"), self.HouseAddress()->Id().getAsSQLFriendlyString()),
+    cField::Integer(QStringLiteral("adressenprefmodes_id"), self.AdressenPrefModes_ID()),
+    cField::Text(QStringLiteral("anschrift_manuell"), mAnschriftManuell),
+    cField(QStringLiteral("postfachadresse_id"),
+           storedBox ? box->Id().getAsSQLFriendlyString() : QStringLiteral("NULL"))};
 }

@@ -136,7 +136,6 @@ public:
   cCompanyUnit() = default;
 
 protected:
-
   std::optional<cTable> evGetTable() const override { return cTable(kTableName()); }
   const cModelProperties& evGetProperties() const override;
   QString evGetDetailViewName() const override { return QStringLiteral("vw_companies_detail"); }

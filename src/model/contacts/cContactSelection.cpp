@@ -18,8 +18,8 @@ std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForContactpartn
   auto selection = std::make_shared<cContactSelection>();
   // The partner's column is named after its table (personen_id, jobs_id, companyunits_id).
   selection->AddRows(QStringLiteral("Select * from vw_contacts_list where ") +
-                     SQLIdentifiers::Quoted(partner.TableName().toLower() + QStringLiteral("_id")) +
-                     QLatin1Char('=') + partner.getAsSQLFriendlyString());
+                     SQLIdentifiers::Quoted(partner.TableName().toLower() + QStringLiteral("_id")) + QLatin1Char('=') +
+                     partner.getAsSQLFriendlyString());
   return selection;
 }
 

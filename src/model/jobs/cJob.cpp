@@ -65,7 +65,8 @@ const QString& cJob::kTableName()
 
 // Making ----------------------------------------------------------------------------------------
 
-std::shared_ptr<cJob> cJob::NewJob(const std::shared_ptr<cContactPartner>& person, const std::shared_ptr<cCompanyUnit>& unit)
+std::shared_ptr<cJob> cJob::NewJob(const std::shared_ptr<cContactPartner>& person,
+                                   const std::shared_ptr<cCompanyUnit>& unit)
 {
   if (!person || !unit)
     throw NilObjectException(QStringLiteral("Ein Job braucht eine Person und eine Firmeneinheit."));
@@ -147,9 +148,9 @@ std::shared_ptr<cContactPartner> cJob::Person()
     return mPerson;
   if (std::shared_ptr<cContactPartner> handed = mPersonRef.lock())
     return handed;
-  const auto rows =
-    DB::DB_Select(QStringLiteral("Select vwpd.* from vw_personen_detail vwpd, jobs j where vwpd.id=j.personen_id and j.id=") +
-                  Id().getAsSQLFriendlyString());
+  const auto rows = DB::DB_Select(
+    QStringLiteral("Select vwpd.* from vw_personen_detail vwpd, jobs j where vwpd.id=j.personen_id and j.id=") +
+    Id().getAsSQLFriendlyString());
   if (!rows || rows->IsEmpty())
     return nullptr;
   mPerson = std::dynamic_pointer_cast<cContactPartner>(cModel::NewInstance(kPersonen, rows.get()));
@@ -171,10 +172,7 @@ void cJob::setPerson(const std::shared_ptr<cContactPartner>& person)
   DropAnschriftPreferred();
 }
 
-cModelID cJob::PersonModelID() const
-{
-  return cModelID(cTable(kPersonen), mPersonID ? *mPersonID : cID(cNullId()));
-}
+cModelID cJob::PersonModelID() const { return cModelID(cTable(kPersonen), mPersonID ? *mPersonID : cID(cNullId())); }
 
 bool cJob::HasFullTimeJobOf(const cID& personId)
 {
@@ -334,7 +332,8 @@ QString cJob::evGetPhonePrivate()
 
 std::shared_ptr<cEMailAddress> cJob::evGetEmailAddressBusiness()
 {
-  for (const std::shared_ptr<cEMailAddress>* address : {&mEmailaddressManuell, &mEmailaddressNonManuell, &mEmailaddress})
+  for (const std::shared_ptr<cEMailAddress>* address :
+       {&mEmailaddressManuell, &mEmailaddressNonManuell, &mEmailaddress})
     if (looksValid(*address))
       return *address;
   return std::make_shared<cEMailAddressNULL>();
@@ -393,7 +392,8 @@ void cJob::evInitWithContactRecordSet(cContactPartnerRecordSet& row)
 QString cJob::evGetDeleteExplanation()
 {
   const auto rows = DB::DB_Select(
-    QStringLiteral("Select count(distinct(jv.*)) from jobs j left join jobs_verteiler jv on jv.jobs_id=j.id where j.id=") +
+    QStringLiteral(
+      "Select count(distinct(jv.*)) from jobs j left join jobs_verteiler jv on jv.jobs_id=j.id where j.id=") +
     ModelId(true).getAsSQLFriendlyString());
   return QStringLiteral("Es sind ") + rows->stringValue(1) +
          QStringLiteral(" Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.");
@@ -546,7 +546,8 @@ bool cJob::evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix)
       setEMailAddress(mEmailaddressManuell);
   }
   if (row.hasField(QStringLiteral("emailadresse")))
-    mEmailaddressNonManuell = cEMailAddress::NewInstanceForEMailAddressString(row.stringValue(QStringLiteral("EMailAdresse")));
+    mEmailaddressNonManuell =
+      cEMailAddress::NewInstanceForEMailAddressString(row.stringValue(QStringLiteral("EMailAdresse")));
   if (row.hasField(QStringLiteral("telefon_manuell")))
     mPhoneManuell = row.stringValue(QStringLiteral("telefon_manuell"));
   if (row.hasField(QStringLiteral("anrede_brief")))

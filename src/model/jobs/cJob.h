@@ -166,7 +166,10 @@ protected:
   QString evGetPhonePrivate() override;
   std::shared_ptr<cEMailAddress> evGetEmailAddressBusiness() override;
   std::shared_ptr<cEMailAddress> evGetEmailAddressPrivate() override;
-  std::shared_ptr<cHouseAddressVirtual> evGetHouseAddressBusiness() override { return cContactPartner::getHouseAddress(); }
+  std::shared_ptr<cHouseAddressVirtual> evGetHouseAddressBusiness() override
+  {
+    return cContactPartner::getHouseAddress();
+  }
   std::shared_ptr<cHouseAddressVirtual> evGetHouseAddressPrivate() override;
 
 private:
