@@ -147,6 +147,33 @@ $$;
 CREATE CONSTRAINT TRIGGER trg_companyunits_headoffice AFTER DELETE OR UPDATE OF parent_id, companies_id, type
   ON companyunits DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f_trg_companyunits_headoffice();
 
+-- The first table, other than the excepted ones, whose rows still name one of the ids through a
+-- key to the given table; NULL when none does. Merges ask it before they delete the merged
+-- records, so that rows of a table they do not know never go with them.
+CREATE FUNCTION f_referencing_table(p_table regclass, p_ids integer[], p_except regclass[])
+RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_reference record;
+  v_referenced boolean;
+BEGIN
+  FOR v_reference IN
+    SELECT c.conrelid::regclass AS tab, a.attname AS col
+      FROM pg_catalog.pg_constraint c
+      JOIN pg_catalog.pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
+     WHERE c.contype = 'f' AND c.confrelid = p_table AND c.conrelid <> ALL (coalesce(p_except, '{}'))
+     ORDER BY c.conrelid::regclass::text, a.attname
+  LOOP
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s WHERE %I = ANY ($1))', v_reference.tab, v_reference.col)
+      INTO v_referenced USING p_ids;
+    IF v_referenced THEN
+      RETURN v_reference.tab::text;
+    END IF;
+  END LOOP;
+  RETURN NULL;
+END
+$$;
+
 -- Merges the given units into the target: their jobs, contacts, list memberships, departments
 -- and child units go to the target (memberships and departments the target has already are
 -- dropped), the moved subtrees take the target's company, and with p_delete the merged units are
@@ -161,8 +188,7 @@ DECLARE
   v_target public.companyunits%ROWTYPE;
   v_ids integer[];
   v_name text;
-  v_reference record;
-  v_referenced boolean;
+  v_table text;
 BEGIN
   SELECT * INTO v_target FROM public.companyunits WHERE id = p_target AND id <> 1;
   IF NOT FOUND THEN
@@ -216,22 +242,13 @@ BEGIN
     FROM below WHERE u.id = below.id AND u.companies_id IS DISTINCT FROM v_target.companies_id;
   IF p_delete THEN
     -- What is left of the memberships and departments are those the target has already.
-    FOR v_reference IN
-      SELECT c.conrelid::regclass AS tab, a.attname AS col
-        FROM pg_catalog.pg_constraint c
-        JOIN pg_catalog.pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
-       WHERE c.contype = 'f' AND c.confrelid = 'public.companyunits'::regclass
-         AND c.conrelid NOT IN ('public.companyunits'::regclass, 'public.companyunits_verteiler'::regclass,
-                                'public.companyunits_ressorts'::regclass)
-    LOOP
-      EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s WHERE %I = ANY ($1))', v_reference.tab, v_reference.col)
-        INTO v_referenced USING v_ids;
-      IF v_referenced THEN
-        RAISE EXCEPTION USING ERRCODE = 'foreign_key_violation',
-          MESSAGE = format('Die Einheiten werden noch von "%s" verwendet; sie werden nicht zusammengelegt.',
-                           v_reference.tab);
-      END IF;
-    END LOOP;
+    v_table := f_referencing_table('public.companyunits', v_ids,
+                                   ARRAY['public.companyunits', 'public.companyunits_verteiler',
+                                         'public.companyunits_ressorts']::regclass[]);
+    IF v_table IS NOT NULL THEN
+      RAISE EXCEPTION USING ERRCODE = 'foreign_key_violation',
+        MESSAGE = format('Die Einheiten werden noch von "%s" verwendet; sie werden nicht zusammengelegt.', v_table);
+    END IF;
     DELETE FROM public.companyunits WHERE id = ANY (v_ids);
   END IF;
   RETURN true;

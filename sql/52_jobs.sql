@@ -10,8 +10,7 @@ CREATE FUNCTION f_jobs_merge(p_remaining integer, p_merged integer)
 RETURNS boolean
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  v_reference record;
-  v_referenced boolean;
+  v_table text;
 BEGIN
   IF p_remaining IS NOT DISTINCT FROM p_merged THEN
     RAISE EXCEPTION USING ERRCODE = 'check_violation',
@@ -39,20 +38,12 @@ BEGIN
   UPDATE public.clippings SET jobs_id = p_remaining WHERE jobs_id = p_merged;
 
   -- What is left of the memberships and departments are those the remaining job has already.
-  FOR v_reference IN
-    SELECT c.conrelid::regclass AS tab, a.attname AS col
-      FROM pg_catalog.pg_constraint c
-      JOIN pg_catalog.pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]
-     WHERE c.contype = 'f' AND c.confrelid = 'public.jobs'::regclass
-       AND c.conrelid NOT IN ('public.jobs_verteiler'::regclass, 'public.jobs_ressorts'::regclass)
-  LOOP
-    EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s WHERE %I = $1)', v_reference.tab, v_reference.col)
-      INTO v_referenced USING p_merged;
-    IF v_referenced THEN
-      RAISE EXCEPTION USING ERRCODE = 'foreign_key_violation',
-        MESSAGE = format('Der Job wird noch von "%s" verwendet; er wird nicht zusammengelegt.', v_reference.tab);
-    END IF;
-  END LOOP;
+  v_table := f_referencing_table('public.jobs', ARRAY[p_merged],
+                                 ARRAY['public.jobs_verteiler', 'public.jobs_ressorts']::regclass[]);
+  IF v_table IS NOT NULL THEN
+    RAISE EXCEPTION USING ERRCODE = 'foreign_key_violation',
+      MESSAGE = format('Der Job wird noch von "%s" verwendet; er wird nicht zusammengelegt.', v_table);
+  END IF;
   DELETE FROM public.jobs WHERE id = p_merged;
   RETURN true;
 END
