@@ -1,6 +1,7 @@
 #include "model/companies/cCompany.h"
 
 #include "db/DB.h"
+#include "db/cCompanyUnitRecordSet.h"
 #include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
 #include "db/cNotification.h"
@@ -277,9 +278,7 @@ std::shared_ptr<cCompanyUnitSelection> cCompany::CompanyUnits(bool useCache)
   mCompanyUnits = std::make_shared<cCompanyUnitSelection>();
   if (IsNew())
     return mCompanyUnits;
-  const auto rows = DB::DB_Select(QStringLiteral("Select * from vw_companyunits_detail where companies_id=") +
-                                    Id().getAsSQLFriendlyString() + QStringLiteral(" order by parent_id, id"),
-                                  cTable(cCompanyUnit::kTableName()), 1);
+  const auto rows = cCompanyUnitRecordSet::NewInstanceForCompanyID(ModelId(true), true);
   const std::shared_ptr<cCompany> self = std::static_pointer_cast<cCompany>(shared_from_this());
   for (; rows && !rows->isEOF(); rows->moveNext()) {
     const std::shared_ptr<cCompanyUnit> unit = cModel::FromRow<cCompanyUnit>(*rows);

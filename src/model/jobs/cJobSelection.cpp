@@ -1,6 +1,7 @@
 #include "model/jobs/cJobSelection.h"
 
 #include "db/DB.h"
+#include "db/cJobsRecordSet.h"
 #include "db/cRecordSet.h"
 #include "model/jobs/cJob.h"
 
@@ -9,24 +10,23 @@ cJobSelection::cJobSelection() : cUniTableModelSelection(cJob::kTableName()) {}
 std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyID(const cID& companyId)
 {
   auto selection = std::make_shared<cJobSelection>();
-  selection->AddRows(QStringLiteral("Select * from vw_jobs_detail where companies_id =") +
-                     companyId.getAsSQLFriendlyString() + QStringLiteral(" order by id"));
+  selection->AddRows(*cJobsRecordSet::NewInstanceForCompanyID(companyId));
   return selection;
 }
 
 std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyUnitID(const cID& unitId)
 {
   auto selection = std::make_shared<cJobSelection>();
-  selection->AddRows(QStringLiteral("Select * from vw_jobs_detail where companyunits_id=") +
-                     unitId.getAsSQLFriendlyString());
+  selection->AddRows(*DB::DB_Select(QStringLiteral("Select * from vw_jobs_detail where companyunits_id=") +
+                                      unitId.getAsSQLFriendlyString(),
+                                    cTable(cJob::kTableName()), 0));
   return selection;
 }
 
-void cJobSelection::AddRows(const QString& sql)
+void cJobSelection::AddRows(cRecordSet& rows)
 {
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql, Table(), 0);
-  for (; rows && !rows->isEOF(); rows->moveNext())
-    AddModel(cModel::FromRow<cJob>(*rows));
+  for (; !rows.isEOF(); rows.moveNext())
+    AddModel(cModel::FromRow<cJob>(rows));
 }
 
 std::shared_ptr<cJob> cJobSelection::getJobForIndex(qint64 index) const

@@ -6,6 +6,7 @@
 #include <vector>
 
 class cJob;
+class cRecordSet;
 
 // Loaded jobs, in the order they were added: the jobs of a company or of a company unit.
 class cJobSelection : public cUniTableModelSelection
@@ -26,5 +27,5 @@ public:
   std::shared_ptr<cModelSelection> getSubs(const QString& /*table*/, bool /*flag*/) const { return nullptr; }
 
 private:
-  void AddRows(const QString& sql);
+  void AddRows(cRecordSet& rows);
 };
