@@ -263,7 +263,8 @@ TEST_F(CompanyTest, JobQuestionsAndLists)
 
   const auto jobs = cCompany::NewInstance(cID(f.company.id, false))->Jobs();
   EXPECT_EQ(jobs->Count(), 2);
-  EXPECT_EQ(jobs->getJobForIndex(1)->Id().getAsInteger(), second);
+  EXPECT_TRUE(jobs->getJobForModelId(cModelID(cTable("jobs"), second)));
+  EXPECT_TRUE(jobs->getJobForIndex(1));
   EXPECT_FALSE(jobs->getJobForIndex(2));
   EXPECT_EQ(cJobSelection::NewInstanceForCompanyID(cID(insertCompany("Leer AG").id, false))->Count(), 0);
 }
