@@ -17,9 +17,9 @@ std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyID(const cID&
 std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyUnitID(const cID& unitId)
 {
   auto selection = std::make_shared<cJobSelection>();
-  selection->AddRows(*DB::DB_Select(QStringLiteral("Select * from vw_jobs_detail where companyunits_id=") +
-                                      unitId.getAsSQLFriendlyString(),
-                                    cTable(cJob::kTableName()), 0));
+  selection->AddRows(*DB::DB_Select(
+    QStringLiteral("Select * from vw_jobs_detail where companyunits_id=") + unitId.getAsSQLFriendlyString(),
+    cTable(cJob::kTableName()), 0));
   return selection;
 }
 
