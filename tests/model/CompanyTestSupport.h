@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ModelTestSupport.h"
-#include "PartnerTestSupport.h"
 
 #include "db/cModelIDSelection.h"
 
 #include <QStringList>
 
 // Companies with their units and jobs written straight into the database, for the tests of
-// companies, company units and jobs. Persons are the small test persons of the contact-partner
-// tests.
+// companies, company units and jobs.
 namespace CompanyTestSupport {
 
 inline qint64 id(const QString& sql) { return plainValue(sql).toLongLong(); }
@@ -34,12 +32,6 @@ cModelIDSelection idsOf(const QString& table, const QList<qint64>& ids);
 class CompanyTest : public ModelTestSupport::ModelTest
 {
 protected:
-  void SetUp() override
-  {
-    ModelTest::SetUp();
-    mPersons = PartnerTestSupport::ScopedRegistration::Of<PartnerTestSupport::cTestPerson>(QStringLiteral("personen"));
-  }
-
   // The confirmations asked so far, one "message | explanation" each.
   QStringList asked() const
   {
@@ -55,8 +47,6 @@ protected:
       lines << message.message;
     return lines;
   }
-
-  std::unique_ptr<PartnerTestSupport::ScopedRegistration> mPersons;
 };
 
 }  // namespace CompanyTestSupport

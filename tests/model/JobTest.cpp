@@ -8,6 +8,7 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/cJobSelection.h"
+#include "model/persons/cPerson.h"
 
 using namespace CompanyTestSupport;
 using ConfirmAnswer = UserInterfaceService::ConfirmAnswer;
@@ -16,10 +17,7 @@ namespace {
 
 std::shared_ptr<cJob> job(qint64 id) { return cJob::NewInstance(cID(id, false)); }
 
-std::shared_ptr<cContactPartner> person(qint64 id)
-{
-  return std::dynamic_pointer_cast<cContactPartner>(cModel::NewInstance("personen", id, false));
-}
+std::shared_ptr<cPerson> person(qint64 id) { return cModel::Load<cPerson>(cID(id, false)); }
 
 QString rowOf(qint64 jobId, const QString& columns)
 {
@@ -359,4 +357,23 @@ TEST_F(CompanyTest, AMovedJobStaysMovedAfterALaterSave)
   unitOfWork->registerAsDirty(moving);
   ASSERT_TRUE(unitOfWork->commit(false));
   EXPECT_EQ(rowOf(f.job, "personen_id||','||funktion"), number(ben) + ",Vertretung");
+}
+
+TEST_F(CompanyTest, AJobDroppedOnAPersonMovesToThatPerson)
+{
+  const Fixture f = makeFixture();
+  const qint64 ben = insertPerson("Ben", "Berg");
+  using Result = cPerson::AssignResult;
+
+  EXPECT_EQ(person(f.anna)->AssignToMe(idsOf("jobs", {f.job})), Result::Refused);
+  mUi->answerConfirm(ConfirmAnswer::Alternate);
+  EXPECT_EQ(person(ben)->AssignToMe(idsOf("jobs", {f.job})), Result::Declined);
+  EXPECT_EQ(rowOf(f.job, "personen_id"), number(f.anna));
+
+  mUi->answerConfirm(ConfirmAnswer::Action);
+  const auto taker = person(ben);
+  EXPECT_EQ(taker->Jobs().Count(), 0);
+  EXPECT_EQ(taker->AssignToMe(idsOf("jobs", {f.job})), Result::Assigned);
+  EXPECT_EQ(rowOf(f.job, "personen_id"), number(ben));
+  EXPECT_EQ(taker->Jobs().Count(), 1);
 }

@@ -18,6 +18,7 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
 #include "model/contacts/cContactSelection.h"
+#include "model/persons/cPerson.h"
 
 #include <QRegularExpression>
 
@@ -28,6 +29,23 @@ const cModelRegistration<cJob> registration(cJob::kTableName(), ModelMadeBy::IDA
 
 const QString kPersonen = QStringLiteral("personen");
 const QString kCompanyLabel = QStringLiteral("Firma");
+
+// Persons move jobs dropped onto them through the job: only the job knows how it is named and
+// what goes with it.
+const bool gJobMoverInstalled = [] {
+  cPerson::setJobMover([](const cModelID& id, cPerson& person) {
+    const std::shared_ptr<cJob> job = cModel::Load<cJob>(id);
+    if (job->PersonId() && *job->PersonId() == person.Id())
+      return cPerson::AssignResult::Refused;
+    try {
+      const auto target = std::static_pointer_cast<cPerson>(person.shared_from_this());
+      return job->MoveToPerson(target) ? cPerson::AssignResult::Assigned : cPerson::AssignResult::Refused;
+    } catch (const cUserCancelledException&) {
+      return cPerson::AssignResult::Declined;
+    }
+  });
+  return true;
+}();
 
 std::mutex gOpenerMutex;
 cJob::HistoryDialogOpener gHistoryDialogOpener;
@@ -65,7 +83,7 @@ const QString& cJob::kTableName()
 
 // Making ----------------------------------------------------------------------------------------
 
-std::shared_ptr<cJob> cJob::NewJob(const std::shared_ptr<cContactPartner>& person,
+std::shared_ptr<cJob> cJob::NewJob(const std::shared_ptr<cPerson>& person,
                                    const std::shared_ptr<cCompanyUnit>& unit)
 {
   if (!person || !unit)
@@ -78,7 +96,7 @@ std::shared_ptr<cJob> cJob::NewJob(const std::shared_ptr<cContactPartner>& perso
   job->mPhone = unit->StoredPhone();
   job->mFax = unit->Fax();
   job->setEMailAddress(std::make_shared<cEMailAddress>(unit->EMailAddress()->stringValue(), kCompanyLabel));
-  job->mJobstatus_id = cID(job->HasFullTimeJobOf(person->Id()) ? kPartTime : kFullTime, false);
+  job->mJobstatus_id = cID(person->HasFullTimeJob() ? kPartTime : kFullTime, false);
   job->setAdressenPrefModes_ID(AdressenPrefMode::kAutomatic);
   return job;
 }
@@ -142,24 +160,19 @@ const cModelProperties& cJob::evGetProperties() const
 
 // Person ----------------------------------------------------------------------------------------
 
-std::shared_ptr<cContactPartner> cJob::Person()
+std::shared_ptr<cPerson> cJob::Person()
 {
   if (mPerson)
     return mPerson;
-  if (std::shared_ptr<cContactPartner> handed = mPersonRef.lock())
+  if (std::shared_ptr<cPerson> handed = mPersonRef.lock())
     return handed;
-  const auto rows = DB::DB_Select(
-    QStringLiteral("Select vwpd.* from vw_personen_detail vwpd, jobs j where vwpd.id=j.personen_id and j.id=") +
-    Id().getAsSQLFriendlyString());
-  if (!rows || rows->IsEmpty())
-    return nullptr;
-  mPerson = std::dynamic_pointer_cast<cContactPartner>(cModel::NewInstance(kPersonen, rows.get()));
+  mPerson = cPerson::NewInstanceForJobId(Id());
   mPersonRef = mPerson;
   mHasPersonLink = mHasPersonLink || mPerson != nullptr;
   return mPerson;
 }
 
-void cJob::setPerson(const std::shared_ptr<cContactPartner>& person)
+void cJob::setPerson(const std::shared_ptr<cPerson>& person)
 {
   if (!person)
     return;
@@ -167,33 +180,27 @@ void cJob::setPerson(const std::shared_ptr<cContactPartner>& person)
   mPerson.reset();
   mPersonRef = person;
   mHasPersonLink = true;
-  mPersonFullName = person->getNachname() + QStringLiteral(", ") + person->getVorname();
+  mPersonFullName = person->Nachname() + QStringLiteral(", ") + person->Vorname();
   mPersonID = person->Id();
   DropAnschriftPreferred();
 }
 
 cModelID cJob::PersonModelID() const { return cModelID(cTable(kPersonen), mPersonID ? *mPersonID : cID(cNullId())); }
 
-bool cJob::HasFullTimeJobOf(const cID& personId)
-{
-  return countOf(QStringLiteral("Select count(*) from jobs where jobstatus_id=") + QString::number(kFullTime) +
-                 QStringLiteral(" and personen_id=") + personId.getAsSQLFriendlyString()) > 0;
-}
-
 QString cJob::PersonVorname()
 {
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   if (!person)
     throw NilObjectException(QStringLiteral("Die Person des Jobs wurde nicht gefunden."));
-  return person->getVorname();
+  return person->Vorname();
 }
 
 QString cJob::PersonNachname()
 {
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   if (!person)
     throw NilObjectException(QStringLiteral("Die Person des Jobs wurde nicht gefunden."));
-  return person->getNachname();
+  return person->Nachname();
 }
 
 // Company unit ----------------------------------------------------------------------------------
@@ -285,7 +292,7 @@ QString cJob::evGetNachname()
 {
   if (!mNachname.isEmpty())
     return mNachname;
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   return person ? person->getNachname() : QString();
 }
 
@@ -293,7 +300,7 @@ QString cJob::evGetVorname()
 {
   if (!mVorname.isEmpty())
     return mVorname;
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   return person ? person->getVorname() : QString();
 }
 
@@ -302,7 +309,7 @@ QString cJob::evGetAnredeAdresse()
   if (mPerson)
     return mPerson->getAnredeAdresse();
   if (mHasPersonLink) {
-    const std::shared_ptr<cContactPartner> person = Person();
+    const std::shared_ptr<cPerson> person = Person();
     return person ? person->getAnredeAdresse() : QString();
   }
   return mAnredeAdresse;
@@ -312,7 +319,7 @@ QString cJob::evGetRawAnredeBrief()
 {
   if (!mRawAnredeBrief.isEmpty())
     return mRawAnredeBrief;
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   return person ? person->getAnredeBrief() : QString();
 }
 
@@ -326,7 +333,7 @@ QString cJob::evGetPhoneBusiness()
 
 QString cJob::evGetPhonePrivate()
 {
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   return person ? person->getPhonePrivate() : QString();
 }
 
@@ -341,13 +348,13 @@ std::shared_ptr<cEMailAddress> cJob::evGetEmailAddressBusiness()
 
 std::shared_ptr<cEMailAddress> cJob::evGetEmailAddressPrivate()
 {
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   return person ? person->getEmailAddressPrivate() : nullptr;
 }
 
 std::shared_ptr<cHouseAddressVirtual> cJob::evGetHouseAddressPrivate()
 {
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   return person ? person->getHouseAddressPrivate() : nullptr;
 }
 
@@ -370,7 +377,7 @@ std::shared_ptr<cPOBoxAddressVirtual> cJob::getPOBoxAddress()
 
 QByteArray cJob::getPicture()
 {
-  const std::shared_ptr<cContactPartner> person = Person();
+  const std::shared_ptr<cPerson> person = Person();
   return person ? person->getPicture() : QByteArray();
 }
 
@@ -414,7 +421,7 @@ bool cJob::AssignToMe(const cModelIDSelection& selection)
   if (selection.IDLists().Find(kPersonen)) {
     if (assigned == PersonModelID())
       return false;
-    return MergePersons(Person(), std::dynamic_pointer_cast<cContactPartner>(cModel::NewInstance(assigned, false)));
+    return MergePersons(Person(), std::dynamic_pointer_cast<cPerson>(cModel::NewInstance(assigned, false)));
   }
   return false;
 }
@@ -447,26 +454,15 @@ bool cJob::MergeJobWithMe(const std::shared_ptr<cJob>& other)
                            other->Id().getAsSQLFriendlyString() + QLatin1Char(')'));
 }
 
-// Until the person record offers its own merge, persons are merged here with its rules: the right
-// to delete the other person and to change this one, the user's confirmation, then the server's
-// f_personen_merge with this job's person first.
-bool cJob::MergePersons(const std::shared_ptr<cContactPartner>& mine, const std::shared_ptr<cContactPartner>& other)
+bool cJob::MergePersons(const std::shared_ptr<cPerson>& mine, const std::shared_ptr<cPerson>& other)
 {
-  if (!mine || !other || mine->ModelId(true) == other->ModelId(true))
+  if (!mine || !other)
     return false;
-  if (!other->PermissionToDeleteGranted(true) || !mine->PermissionToWriteGranted(true))
-    return false;
-  // Declined, nothing changes; the caller shows no error.
-  if (!UIStuff::gConfirm(QStringLiteral("Soll die Person ") + other->Bezeichnung(false) +
-                           QStringLiteral(" mit der Person ") + mine->Bezeichnung(false) +
-                           QStringLiteral(" zusammengelegt werden?"),
-                         QString(), false, QStringLiteral("Zusammenlegen"), QStringLiteral("Abbrechen")))
-    return true;
-  return DB::DB_SQLExecute(QStringLiteral("Select f_personen_merge(") + mine->Id().getAsSQLFriendlyString() +
-                           QLatin1Char(',') + other->Id().getAsSQLFriendlyString() + QLatin1Char(')'));
+  // A declined merge changed nothing and is no failure the caller should report.
+  return mine->MergePersonWithMe(*other) != cPerson::AssignResult::Refused;
 }
 
-bool cJob::MoveToPerson(const std::shared_ptr<cContactPartner>& person)
+bool cJob::MoveToPerson(const std::shared_ptr<cPerson>& person)
 {
   if (!person || !PermissionToWriteGranted(true))
     return false;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class cCompanyUnit;
+class cPerson;
 class cModelIDSelection;
 class cUnitOfWork;
 
@@ -41,7 +42,7 @@ public:
   // A new, unsaved job of the person in the unit: the unit's phone, fax and house address, the
   // unit's e-mail address labelled "Firma" as its effective address, status full-time unless the
   // person has a full-time job already (then part-time), address mode automatic.
-  static std::shared_ptr<cJob> NewJob(const std::shared_ptr<cContactPartner>& person,
+  static std::shared_ptr<cJob> NewJob(const std::shared_ptr<cPerson>& person,
                                       const std::shared_ptr<cCompanyUnit>& unit);
   // The stored job; none when it has no row. The model cache is not asked.
   static std::shared_ptr<cJob> NewInstance(const cID& id);
@@ -51,9 +52,9 @@ public:
 
   // --- person
   // The person handed in, else the one loaded for the job's id (kept); none when there is none.
-  std::shared_ptr<cContactPartner> Person();
+  std::shared_ptr<cPerson> Person();
   // Holds the person weakly and takes its name and id; none changes nothing.
-  void setPerson(const std::shared_ptr<cContactPartner>& person);
+  void setPerson(const std::shared_ptr<cPerson>& person);
   const std::optional<cID>& PersonId() const { return mPersonID; }
   void setPersonId(const cID& id) { mPersonID = id; }
   // "personen:<id>".
@@ -116,7 +117,7 @@ public:
   // After the right check and the user's confirmation the job goes to the person, and keeps its
   // contacts, memberships and departments; this object follows (a later save keeps the move).
   // "Abbrechen" raises cUserCancelledException.
-  bool MoveToPerson(const std::shared_ptr<cContactPartner>& person);
+  bool MoveToPerson(const std::shared_ptr<cPerson>& person);
   qint64 getNumOfRessorts();
   // True when the job's person has another job.
   bool IsOnlyJobOfThisPerson();
@@ -175,8 +176,8 @@ protected:
 private:
   // "Die <n> Kontakte, <n> Verteilerzugehörigkeiten und <n> Ressorts" of this job.
   QString CountsText();
-  bool HasFullTimeJobOf(const cID& personId);
-  bool MergePersons(const std::shared_ptr<cContactPartner>& mine, const std::shared_ptr<cContactPartner>& other);
+  // The other person merged into this job's person (declined counts as done).
+  bool MergePersons(const std::shared_ptr<cPerson>& mine, const std::shared_ptr<cPerson>& other);
 
   std::optional<cID> mPersonID;
   std::optional<cID> mCompanyUnitID;
@@ -187,10 +188,10 @@ private:
   std::weak_ptr<cCompanyUnit> mCompanyUnitRef;
   std::optional<cID> mCompanyId;
   QString mPersonFullName;
-  std::weak_ptr<cContactPartner> mPersonRef;
+  std::weak_ptr<cPerson> mPersonRef;
   QString mCompanyUnitBezeichnung;
   std::optional<cID> mHouseAddress_Id;
-  std::shared_ptr<cContactPartner> mPerson;
+  std::shared_ptr<cPerson> mPerson;
   // Whether a person was ever handed to the job or loaded by it (the weak link may have lapsed).
   bool mHasPersonLink = false;
   std::shared_ptr<cEMailAddress> mEmailaddressManuell;
