@@ -83,8 +83,7 @@ const QString& cJob::kTableName()
 
 // Making ----------------------------------------------------------------------------------------
 
-std::shared_ptr<cJob> cJob::NewJob(const std::shared_ptr<cPerson>& person,
-                                   const std::shared_ptr<cCompanyUnit>& unit)
+std::shared_ptr<cJob> cJob::NewJob(const std::shared_ptr<cPerson>& person, const std::shared_ptr<cCompanyUnit>& unit)
 {
   if (!person || !unit)
     throw NilObjectException(QStringLiteral("Ein Job braucht eine Person und eine Firmeneinheit."));
