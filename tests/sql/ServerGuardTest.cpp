@@ -91,7 +91,7 @@ TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
   EXPECT_EQ(sqlValue(ordinary.get(),
                      "select count(*) from (select id, name, personen_id, smtpusername, active, "
                      "maycreatecorerecords, rv_customers_id from rvusers) u"),
-            "2");
+            sqlValue(TestDatabase::instance().connect().get(), "select count(*) from rvusers"));
   EXPECT_EQ(sqlValue(ordinary.get(), "select structure_version > 0 from system where id = 1"), "t");
 
   // An administrator who is no user (and so not among the uploaders) is refused the upload password.
