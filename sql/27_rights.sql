@@ -70,8 +70,38 @@ BEGIN
 END
 $$;
 
--- Turns row-level security on for a record table and gives it the four policies of its classes.
--- Each right is asked once per statement (the sub-selects), not once per row.
+-- Whether the logged-in user may do p_action with a row of p_table that the person p_created_by
+-- created, as the policies below decide it; administrators may do everything. For the server's
+-- own functions, which ask before they act instead of being filtered silently.
+CREATE FUNCTION f_rights_allow(p_action text, p_table text, p_created_by integer) RETURNS boolean
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_may text;
+BEGIN
+  IF pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
+    RETURN true;
+  END IF;
+  v_may := public.f_rvusers_may(p_action, public.f_rights_class(p_action, p_table));
+  RETURN v_may = 'all' OR (v_may = 'own' AND p_created_by IS NOT DISTINCT FROM public.f_personen_get_current_user_id());
+END
+$$;
+
+-- A cascade of a foreign key deletes as the owner of the tables and so passes by the policies: a
+-- row that the login itself could not delete stops the whole delete. The login's own statements
+-- have been filtered by the policies already.
+CREATE FUNCTION f_trg_rights_delete() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF current_user = session_user OR public.f_rights_allow('delete', TG_TABLE_NAME, OLD.personen_create_id) THEN
+    RETURN OLD;
+  END IF;
+  RAISE EXCEPTION 'Es würden Datensätze aus »%« mitgelöscht, die Sie nicht löschen dürfen. Bitte wenden Sie sich an einen Administrator.',
+    TG_TABLE_NAME USING ERRCODE = 'insufficient_privilege';
+END
+$$;
+
+-- Turns row-level security on for a record table and gives it the four policies of its classes
+-- (and the delete trigger above when deletes are checked). Each right is asked once per statement (the sub-selects), not once per row.
 CREATE FUNCTION f_rights_protect(p_table text) RETURNS void
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -97,6 +127,11 @@ BEGIN
                        '((SELECT public.f_rvusers_may(%1$L, %2$L)) = ''own'' '
                        'AND personen_create_id = (SELECT public.f_personen_get_current_user_id()))',
                        v_action, v_class);
+    END IF;
+    IF v_action = 'delete' AND v_class IS NOT NULL THEN
+      EXECUTE format('DROP TRIGGER IF EXISTS trg_rights_delete ON %s', v_rel);
+      EXECUTE format('CREATE TRIGGER trg_rights_delete BEFORE DELETE ON %s '
+                     'FOR EACH ROW EXECUTE FUNCTION public.f_trg_rights_delete()', v_rel);
     END IF;
     EXECUTE format('DROP POLICY IF EXISTS rights_%s ON %s', v_action, v_rel);
     EXECUTE format('CREATE POLICY rights_%s ON %s FOR %s %s (%s)', v_action, v_rel,

@@ -175,6 +175,29 @@ TEST_F(UserRights, ARightTakenAwayHoldsAtOnce)
            "true, false, null, null)");
 }
 
+// A foreign key's cascade runs as the owner of the tables, past the policies: what it would take
+// along must be the login's to delete as well, or nothing is deleted.
+TEST_F(UserRights, ACascadeDeletesOnlyWhatTheLoginMayDelete)
+{
+  const PgConnPtr eva = as("eva");
+  sqlValue(eva.get(),
+           "insert into personen (id, vorname, nachname) values (831, 'Mit', 'fremdem Job'), "
+           "(832, 'Mit', 'eigenem Job');"
+           "insert into jobs (id, personen_id, companyunits_id) values (832, 832, 5001)");
+  sqlValue(as("rita").get(), "insert into jobs (id, personen_id, companyunits_id) values (831, 831, 5001)");
+
+  const SqlOutcome refused = trySql(eva.get(), "delete from personen where id = 831");
+  EXPECT_EQ(refused.sqlState, "42501") << refused.message.toStdString();
+  EXPECT_EQ(refused.message, "Es würden Datensätze aus »jobs« mitgelöscht, die Sie nicht löschen dürfen. Bitte "
+                             "wenden Sie sich an einen Administrator.");
+  EXPECT_EQ(sqlValue(eva.get(), "select count(*) from personen p join jobs j on j.personen_id = p.id "
+                                "where p.id = 831"),
+            "1");
+
+  EXPECT_EQ(trySql(eva.get(), "delete from personen where id = 832").affected, "1");
+  EXPECT_EQ(sqlValue(eva.get(), "select count(*) from jobs where id = 832"), "0");
+}
+
 TEST_F(UserRights, ASwitchedOffUserCannotLogIn)
 {
   TestDatabase& db = TestDatabase::instance();
