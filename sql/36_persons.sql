@@ -109,7 +109,8 @@ $$;
 -- and links the target has already are dropped), then the source is deleted. Refused, with
 -- nothing changed, for one person twice, a missing person, a source that is a user, and a source
 -- that anything else still points to: a relation this function does not know would otherwise be
--- lost to the delete. Runs with the caller's rights.
+-- lost to the delete. Runs with the caller's rights, who must be allowed to change the kept person
+-- and to delete the other.
 CREATE FUNCTION f_personen_merge(p_target integer, p_source integer) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -123,12 +124,22 @@ BEGIN
   IF p_target = p_source THEN
     RAISE EXCEPTION 'Eine Person kann nicht mit sich selbst zusammengelegt werden.';
   END IF;
-  -- Both rows locked in id order, so that two crossing merges cannot deadlock.
-  SELECT count(*) INTO v_found
-    FROM (SELECT p.id FROM public.personen p WHERE p.id IN (p_target, p_source) ORDER BY p.id FOR UPDATE) locked;
+  -- Both rows locked in id order, so that two crossing merges cannot deadlock. The lock passes by
+  -- the rows the login may not change, so they are counted apart.
+  PERFORM 1 FROM (SELECT p.id FROM public.personen p WHERE p.id IN (p_target, p_source) ORDER BY p.id FOR UPDATE) locked;
+  SELECT count(*) INTO v_found FROM public.personen p WHERE p.id IN (p_target, p_source);
   IF v_found < 2 THEN
     RAISE EXCEPTION 'Die Person % gibt es nicht mehr.',
       CASE WHEN EXISTS (SELECT 1 FROM public.personen WHERE id = p_target) THEN p_source ELSE p_target END;
+  END IF;
+  -- Asked here, because the policies would only skip the rows silently.
+  IF NOT public.f_rights_allow('update', 'personen', (SELECT personen_create_id FROM public.personen WHERE id = p_target)) THEN
+    RAISE EXCEPTION 'Für das Ändern der Person % fehlen Ihnen die nötigen Rechte.', p_target
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF NOT public.f_rights_allow('delete', 'personen', (SELECT personen_create_id FROM public.personen WHERE id = p_source)) THEN
+    RAISE EXCEPTION 'Für das Löschen der Person % fehlen Ihnen die nötigen Rechte.', p_source
+      USING ERRCODE = 'insufficient_privilege';
   END IF;
   IF EXISTS (SELECT 1 FROM public.rvusers u LEFT JOIN public.jobs j ON j.id = u.jobs_id
               WHERE u.personen_id = p_source OR j.personen_id = p_source) THEN

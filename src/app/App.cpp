@@ -1,9 +1,16 @@
 #include "app/App.h"
 
+#include "app/AppNotificationReceivers.h"
+#include "db/cClientNotificationHandler.h"
+#include "settings/cCurUser.h"
+#include "ui/windows/winLogIn.h"
+
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
+#include "model/jobs/cJob.h"
+#include "model/jobs/gui/winJob.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 #include "platform/gui/WindowList.h"
@@ -30,6 +37,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   WindowList::instance();
   // Records whose windows close go first in the recent-items menu; its entries open them again.
   RecentItemsMenu::Install();
+  // Jobs show their dates in their own dialog.
+  winJob::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -49,6 +58,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
       app->AbortBecauseOtherUserLoggedIn();
   });
   DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  // Changes announced by the server reach the logged-in user's rights (and later the windows).
+  cClientNotificationHandler::SetReceivers(std::make_shared<AppNotificationReceivers>());
   DB::setPasswordWindowOpener([](const QString& message) {
     ActionGuard::Run([&] {
       winPrefs window;
@@ -67,8 +78,11 @@ App::~App()
   DesktopLauncher::install(nullptr);
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
+  cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
+  cClientNotificationHandler::SetReceivers(nullptr);
+  IF_CurrentUser::install(nullptr);
   DB::setPasswordWindowOpener({});
 }
 
@@ -86,5 +100,16 @@ void App::AbortBecauseOtherUserLoggedIn()
                    "mit dem anderen Benutzer falls Sie es nicht selbst waren. Relavo wird nun beendet."),
     nullptr, 3);
 }
+
+bool App::LogIn()
+{
+  if (!mWinLogin)
+    mWinLogin = std::make_unique<winLogIn>();
+  if (!mWinLogin->mUserCancelled)
+    mWinLogin->getCurUser();
+  return CurUser() != nullptr;
+}
+
+std::shared_ptr<cCurUser> App::CurUser() { return cCurUser::current(); }
 
 App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }

@@ -14,6 +14,8 @@
 #include "model/cModelRegistration.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
 
+#include <utility>
+
 namespace {
 
 const cModelRegistration<cPerson> registration(QStringLiteral("personen"), ModelMadeBy::IDAndRow);
@@ -204,7 +206,9 @@ const cPersonJobList& cPerson::Jobs()
   // Kept only once read: a failed query is asked again next time.
   if (!mJobs) {
     const auto rows = DB::DB_Select(
-      QStringLiteral("Select * from vw_jobs_detail where personen_id=") + ModelId(true).getAsSQLFriendlyString(),
+      // In the order they were made: "the first full-time job" must be the same on every read.
+      QStringLiteral("Select * from vw_jobs_detail where personen_id=") + ModelId(true).getAsSQLFriendlyString() +
+        QStringLiteral(" order by id"),
       cTable(QStringLiteral("jobs")), 0);
     mJobs = cPersonJobList(*rows);
   }
@@ -269,7 +273,7 @@ std::shared_ptr<cPerson> cPerson::NewInstanceForVornameNachname(const QString& v
 
 // --- taking over dropped records --------------------------------------------------------------
 
-void cPerson::setJobMover(JobMover mover) { jobMover() = std::move(mover); }
+cPerson::JobMover cPerson::setJobMover(JobMover mover) { return std::exchange(jobMover(), std::move(mover)); }
 
 cPerson::AssignResult cPerson::AssignToMe(const cModelIDSelection& selection)
 {
