@@ -30,16 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const SignedDocument::Packet packet = SignedDocument::SeparatePacket(document);
   const qsizetype lineBreak = document.size() - packet.signatureLine.size() - packet.data.size();
   FUZZ_CHECK(document.startsWith(packet.signatureLine) && document.endsWith(packet.data), "the parts are the document");
-  FUZZ_CHECK(!packet.signatureLine.contains('\r') && !packet.signatureLine.contains('\n'), "the first line ends at a break");
+  FUZZ_CHECK(!packet.signatureLine.contains('\r') && !packet.signatureLine.contains('\n'),
+             "the first line ends at a break");
   FUZZ_CHECK(lineBreak == 0 ? packet.data.isEmpty()
                             : document.mid(packet.signatureLine.size(), lineBreak) == "\n" ||
                                 document.mid(packet.signatureLine.size(), lineBreak) == "\r" ||
                                 document.mid(packet.signatureLine.size(), lineBreak) == "\r\n",
              "one line break lies between them");
   QByteArray signedData;
-  FUZZ_CHECK(SignedDocument::Verify(document, kPublicKey, &signedData) != SignedDocument::Check::Valid &&
-               signedData.isEmpty(),
-             "no forged signature passes");
+  FUZZ_CHECK(
+    SignedDocument::Verify(document, kPublicKey, &signedData) != SignedDocument::Check::Valid && signedData.isEmpty(),
+    "no forged signature passes");
 
   // The document inside, as if its signature had held.
   try {
@@ -51,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(commands.size() >= 2 && commands.first() == QLatin1String("set local role relavo_admin"),
                "the update runs as the administrators' group");
-    FUZZ_CHECK(commands.last() == QStringLiteral("update system set structure_version=%1 where id=1")
-                                    .arg(update.LastVersion()),
-               "the update records the last version");
+    FUZZ_CHECK(
+      commands.last() == QStringLiteral("update system set structure_version=%1 where id=1").arg(update.LastVersion()),
+      "the update records the last version");
     for (qsizetype i = 1; i + 1 < commands.size(); ++i)
       FUZZ_CHECK(!commands[i].isEmpty() && commands[i] == commands[i].trimmed(), "an entry's SQL, trimmed");
   } catch (const XmlException&) {
