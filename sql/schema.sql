@@ -29,6 +29,7 @@ SET timezone = 'Europe/Berlin';
 \ir 31_email_owner.sql
 \ir 32_places_data.sql
 \ir 33_contactpartner.sql
+\ir 55_recipients.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 42_secrets.sql
