@@ -1,16 +1,4 @@
--- Recipient sets of mass e-mail and serial letters: the recipients of a stored mailing and the
--- partners that lack a letter salutation.
-
--- The partners of the mailing's delivery records, each once, in the rows of vw_contactpartner.
-CREATE FUNCTION f_kontaktpartner_getfor_emailsendings_id(p_emailsendings_id integer)
-RETURNS SETOF vw_contactpartner
-LANGUAGE sql STABLE AS $$
-  SELECT v.*
-    FROM vw_contactpartner v
-   WHERE v.model_id IN (SELECT c.to_table || ':' || coalesce(c.personen_id, c.jobs_id, c.companyunits_id)
-                          FROM contacts c
-                         WHERE c.emailsendings_id = p_emailsendings_id AND c.to_table IS NOT NULL);
-$$;
+-- Recipient sets of mass e-mail and serial letters: the partners that lack a letter salutation.
 
 -- One row per given partner without a letter salutation (NULL or blanks): a person by its own,
 -- a job by its person's, a company unit by its company's. Persons first, then jobs, then units,

@@ -10,6 +10,7 @@
 #include "settings/Preferences.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
+#include "ui/windows/RecentItemsMenu.h"
 
 #include <QHostAddress>
 #include <QNetworkInformation>
@@ -27,6 +28,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   DesktopLauncher::install(std::make_shared<XdgDesktopLauncher>());
   // The Window menus list windows front to back; the order is followed from the first window on.
   WindowList::instance();
+  // Records whose windows close go first in the recent-items menu; its entries open them again.
+  RecentItemsMenu::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -62,6 +65,8 @@ App::~App()
   // No dialog may be shown once the application object is gone.
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
+  IF_RecentItems::install(nullptr);
+  RecentRecordOpener::install(nullptr);
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
   DB::setPasswordWindowOpener({});

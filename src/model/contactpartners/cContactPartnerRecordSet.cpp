@@ -21,11 +21,11 @@ cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelID& id)
 
 cContactPartnerRecordSet::cContactPartnerRecordSet(const QString& sql) : cRecordSet(sql, std::nullopt) {}
 
-std::unique_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewInstanceForEMailSending(const cID& sendingId)
+std::shared_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewInstanceForEMailSendingsID(const cID& sendingId)
 {
-  // The id is a number written by the program; nothing from outside enters the text.
-  return std::unique_ptr<cContactPartnerRecordSet>(new cContactPartnerRecordSet(
-    QStringLiteral("Select * from f_kontaktpartner_getfor_emailsendings_id(") + sendingId.stringValue() + u')'));
+  return std::shared_ptr<cContactPartnerRecordSet>(
+    new cContactPartnerRecordSet(QStringLiteral("Select * from f_kontaktpartner_getfor_emailsendings_id(") +
+                                 sendingId.getAsSQLConditionString() + QLatin1Char(')')));
 }
 
 QString cContactPartnerRecordSet::optionalText(const QString& column) const

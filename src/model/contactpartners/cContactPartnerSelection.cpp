@@ -63,7 +63,7 @@ std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceF
 
 std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForEMailSending(const cID& sendingId)
 {
-  const std::unique_ptr<cContactPartnerRecordSet> rows = cContactPartnerRecordSet::NewInstanceForEMailSending(sendingId);
+  const std::shared_ptr<cContactPartnerRecordSet> rows = cContactPartnerRecordSet::NewInstanceForEMailSendingsID(sendingId);
   return NewInstanceForContactpartnerRecordSet(*rows);
 }
 
