@@ -10,12 +10,9 @@
 #include "db/DB.h"
 #include "db/PgHandles.h"
 #include "db/cModelIDSelection.h"
-#include "model/addresses/cEMailAddress.h"
-#include "model/addresses/cPersonenPrivatAnschrift.h"
-#include "model/cModelRegistration.h"
-#include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/persons/cPerson.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,42 +25,6 @@
 namespace {
 
 constexpr int kRecipients = 100000;
-
-// As much of a person as rendering asks of it.
-class cBenchPerson : public cContactPartner, public IF_PersonAnschriftSource
-{
-public:
-  qint64 AdressenPrefModes_ID() override { return cContactPartner::AdressenPrefModes_ID(); }
-  QString AnschriftManuell() const override { return cContactPartner::AnschriftManuell(); }
-  QString getAnredeAdresse() override { return cContactPartner::getAnredeAdresse(); }
-  QString Bezeichnung(bool singleLine) const override { return cContactPartner::Bezeichnung(singleLine); }
-  QString Vorname() const override { return mVorname; }
-  QString Nachname() const override { return mNachname; }
-  std::shared_ptr<cHouseAddressVirtual> HouseAddress() override { return cContactPartner::HouseAddress(); }
-
-protected:
-  std::optional<cTable> evGetTable() const override { return cTable(QStringLiteral("personen")); }
-  void evInitWithContactRecordSet(cContactPartnerRecordSet& row) override
-  {
-    mVorname = row.getVorname();
-    mNachname = row.getNachname();
-  }
-  QString evGetNachname() override { return mNachname; }
-  QString evGetVorname() override { return mVorname; }
-  QString evGetAnredeAdresse() override { return mAnredeAdresse; }
-  QString evGetRawAnredeBrief() override { return mRawAnredeBrief; }
-  std::shared_ptr<cEMailAddress> evGetEmailAddressPrivate() override { return EMailAddress(); }
-  std::shared_ptr<cAnschrift> evGetAnschriftPreferred() override
-  {
-    return std::make_shared<cPersonenPrivatAnschrift>(*this);
-  }
-
-private:
-  QString mVorname;
-  QString mNachname;
-};
-
-const cModelRegistration<cBenchPerson> registration(QStringLiteral("personen"), ModelMadeBy::Row);
 
 const QString kBody = QStringLiteral(
   "<html><body><p>&lt;Briefanrede&gt;,</p>\r\n"
@@ -144,6 +105,11 @@ void BM_RenderHTML(benchmark::State& state)
   if (!gSet)
     gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
   const auto members = gSet->getAsArray();
+  // The person records of the program, not a stand-in.
+  if (!std::dynamic_pointer_cast<cPerson>(members.front())) {
+    state.SkipWithError("recipients are not person records");
+    return;
+  }
   for (auto _ : state) {
     size_t length = 0;
     for (const auto& member : members)

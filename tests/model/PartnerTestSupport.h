@@ -13,6 +13,7 @@
 #include "model/cModelRegistration.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
+#include "model/persons/cPerson.h"
 
 // Small persons, company units and jobs on the contact-partner base, as much of each as the
 // tests of the base need; the person, job and unit records of their own issues replace them.
@@ -189,6 +190,24 @@ protected:
   void SetUp() override;
 
   std::vector<std::unique_ptr<ScopedRegistration>> mRegistrations;
+};
+
+// The same with the program's own person record in place of the stand-in, for the tests that
+// load persons from the server and only read them.
+class RealPersonPartnerTest : public PartnerTest
+{
+protected:
+  void SetUp() override
+  {
+    PartnerTest::SetUp();
+    mRegistrations.push_back(ScopedRegistration::Of<cPerson>("personen"));
+  }
+  // Undone before the stand-ins, so that the class registered before the test comes back last.
+  void TearDown() override
+  {
+    mRegistrations.pop_back();
+    PartnerTest::TearDown();
+  }
 };
 
 }  // namespace PartnerTestSupport

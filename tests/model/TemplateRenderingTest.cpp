@@ -72,7 +72,7 @@ QString b64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBa
 
 }  // namespace
 
-using TemplateRendering = PartnerTest;
+using TemplateRendering = RealPersonPartnerTest;
 
 // Every placeholder, in each of its forms, for a person, a job and a company unit; the values
 // carry "&", "'" and umlauts, so every HTML value shows whether it was escaped.
@@ -81,6 +81,7 @@ TEST_F(TemplateRendering, EveryPlaceholderForPersonJobAndUnit)
   const Recipients& r = recipients();
   auto partners = loadRecipients();
   ASSERT_EQ(partners.size(), 3u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<cPerson>(partners.at("personen")));
   const QString personId = "personen:" + QString::number(r.person);
   const QString jobId = "jobs:" + QString::number(r.job);
   const QString unitId = "companyunits:" + QString::number(r.unit);
