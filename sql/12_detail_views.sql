@@ -32,10 +32,14 @@ SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_maske
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   LEFT JOIN hausadressen h ON h.id = p.hausadressen_id;
 
+-- The person's name comes masked as in vw_personen_detail when the person is anonymised for the
+-- caller.
 CREATE VIEW vw_jobs_detail AS
 SELECT j.id, j.personen_id,
-       coalesce(p.nachname, '') || ', ' || coalesce(p.vorname, '') AS person,
-       p.nachname, p.vorname, p.anrede_brief,
+       coalesce(f_personen_masked(a.hidden, p.nachname), '') || ', ' ||
+         coalesce(f_personen_masked(a.hidden, p.vorname), '') AS person,
+       f_personen_masked(a.hidden, p.nachname) AS nachname, f_personen_masked(a.hidden, p.vorname) AS vorname,
+       p.anrede_brief,
        j.companyunits_id, u.name AS companyunits_name, u.companies_id, c.name AS companies_name,
        j.funktion, j.startdate, j.enddate, j.notiz, j.emailadresse, j.emailadresse_manuell,
        j.telefon, j.telefon_manuell, j.telefon_mobil, j.fax, j.skype, j.jobstatus_id,
@@ -44,6 +48,7 @@ SELECT j.id, j.personen_id,
        j.personen_create_id, j.personen_mod_id, j.visible_only_to_person_id
   FROM jobs j
   JOIN personen p ON p.id = j.personen_id
+  CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   JOIN companyunits u ON u.id = j.companyunits_id
   LEFT JOIN companies c ON c.id = u.companies_id;
 
@@ -67,6 +72,8 @@ SELECT u.id, u.name, u.telefon, u.fax, u.emailadresse, u.url, u.type, u.companie
        u.create_user, u.created_on_at, u.mod_user, u.modified_on_at,
        u.personen_create_id, u.personen_mod_id, u.visible_only_to_person_id,
        c.name AS companies_name, c.companytypes_id AS companies_companytypes_id,
+       f_getcompletepathbezeichnung('companytypes', c.companytypes_id, 'parent_id', '/', true)
+         AS companies_companytypes_fullname,
        c.auflage AS companies_auflage, c.reichweite AS companies_reichweite,
        c.anzahlzuschauerhoerer AS companies_anzahlzuschauerhoerer,
        c.erscheinungsweise AS companies_erscheinungsweise, c.onlinevisits AS companies_onlinevisits,

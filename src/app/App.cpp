@@ -4,6 +4,8 @@
 #include "db/cPGDatabase.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
+#include "model/jobs/cJob.h"
+#include "model/jobs/gui/winJob.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 #include "platform/gui/WindowList.h"
@@ -30,6 +32,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   WindowList::instance();
   // Records whose windows close go first in the recent-items menu; its entries open them again.
   RecentItemsMenu::Install();
+  // Jobs show their dates in their own dialog.
+  winJob::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -67,6 +71,7 @@ App::~App()
   DesktopLauncher::install(nullptr);
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
+  cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
   DB::setPasswordWindowOpener({});
