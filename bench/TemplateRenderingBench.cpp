@@ -64,8 +64,9 @@ void prepare()
   db.pointDBModuleAtAdministrator();
   const auto rows = DB::DB_Select(QStringLiteral("select 'personen:' || id from personen order by id"));
   gIds = cModelIDSelection(*rows, 1);
-  gStatement = (QStringLiteral("Select * from vw_contactpartner where model_Id =any ") + gIds.getasSQLfriendlyArrayString())
-                 .toUtf8();
+  gStatement =
+    (QStringLiteral("Select * from vw_contactpartner where model_Id =any ") + gIds.getasSQLfriendlyArrayString())
+      .toUtf8();
   if (gIds.Count() != kRecipients) {
     std::fprintf(stderr, "TemplateRenderingBench: %lld persons instead of %d\n", gIds.Count(), kRecipients);
     std::exit(1);

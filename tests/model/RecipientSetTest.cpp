@@ -16,10 +16,10 @@ qint64 insertId(const QString& sql) { return plainValue(sql + " returning id").t
 // Partners that fail the checks in every way, and a distribution list of some of them.
 struct People
 {
-  qint64 anna = 0;   // anna@example.de, "Liebe Anna", complete address
-  qint64 bernd = 0;  // ANNA@Example.DE (Anna's in other letter case), blank salutation, no address
-  qint64 carla = 0;  // no e-mail, no address
-  qint64 dora = 0;   // invalid e-mail, complete address
+  qint64 anna = 0;       // anna@example.de, "Liebe Anna", complete address
+  qint64 bernd = 0;      // ANNA@Example.DE (Anna's in other letter case), blank salutation, no address
+  qint64 carla = 0;      // no e-mail, no address
+  qint64 dora = 0;       // invalid e-mail, complete address
   qint64 annasJob = 0;   // anna@example.de again, at the Redaktion
   qint64 carlasJob = 0;  // inactive (status 8)
   qint64 redaktion = 0;  // unit with e-mail and address
@@ -31,8 +31,8 @@ const People& people()
 {
   static const People made = [] {
     People p;
-    const QString house = QString::number(
-      insertId("insert into hausadressen (street, plz, city) values ('Weg 1', '20095', 'Hamburg')"));
+    const QString house =
+      QString::number(insertId("insert into hausadressen (street, plz, city) values ('Weg 1', '20095', 'Hamburg')"));
     const auto person = [&](const QString& values) {
       return insertId(
         "insert into personen (vorname, nachname, anrede_adresse, emailadresse, anrede_brief, hausadressen_id, "
@@ -43,14 +43,15 @@ const People& people()
     p.bernd = person("'Bernd', 'Beta', 'Herrn', 'ANNA@Example.DE', '   ', 1, 1");
     p.carla = person("'Carla', 'Gamma', NULL, NULL, 'Liebe Carla', 1, 1");
     p.dora = person("'Dora', 'Delta', 'Frau', 'dora@@example', 'Liebe Dora', " + house + ", 2");
-    const QString verlag = QString::number(
-      insertId("insert into companies (name, anrede_brief) values ('Beispiel Verlag', 'Sehr geehrte Damen und Herren')"));
+    const QString verlag = QString::number(insertId(
+      "insert into companies (name, anrede_brief) values ('Beispiel Verlag', 'Sehr geehrte Damen und Herren')"));
     const QString ohne = QString::number(insertId("insert into companies (name) values ('Ohne Anrede GmbH')"));
     p.redaktion = insertId(
       "insert into companyunits (name, companies_id, parent_id, emailadresse, hausadressen_id, adressenprefmodes_id) "
       "values ('Redaktion', " +
       verlag + ", 1, 'redaktion@verlag.example', " + house + ", 2)");
-    p.zentrale = insertId("insert into companyunits (name, companies_id, parent_id) values ('Zentrale', " + ohne + ", 1)");
+    p.zentrale =
+      insertId("insert into companyunits (name, companies_id, parent_id) values ('Zentrale', " + ohne + ", 1)");
     const auto job = [&](qint64 person, const QString& email, int status) {
       return insertId("insert into jobs (personen_id, companyunits_id, emailadresse, jobstatus_id) values (" +
                       QString::number(person) + ", " + QString::number(p.redaktion) + ", " + email + ", " +

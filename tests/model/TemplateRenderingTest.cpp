@@ -31,7 +31,8 @@ const Recipients& recipients()
     const qint64 berlin = insertId(
       "insert into hausadressen (street, plz, city, region, country) "
       "values ('Hauptstr. 1', '10115', 'Berlin', 'Berlin', 'Deutschland')");
-    const qint64 muenchen = insertId("insert into hausadressen (street, plz, city) values ('Allee 5', '80331', 'München')");
+    const qint64 muenchen =
+      insertId("insert into hausadressen (street, plz, city) values ('Allee 5', '80331', 'München')");
     const qint64 company =
       insertId("insert into companies (name, anrede_brief) values ('Müller & Co', 'Sehr geehrte Damen und Herren')");
     r.unit = insertId(
@@ -47,7 +48,8 @@ const Recipients& recipients()
     r.job = insertId(
       "insert into jobs (personen_id, companyunits_id, emailadresse, telefon, fax, jobstatus_id, adressenprefmodes_id) "
       "values (" +
-      QString::number(r.person) + ", " + QString::number(r.unit) + ", 'j.oneil@mueller.example', '089 102', '089 109', 6, 1)");
+      QString::number(r.person) + ", " + QString::number(r.unit) +
+      ", 'j.oneil@mueller.example', '089 102', '089 109', 6, 1)");
     return r;
   }();
   return made;
@@ -198,8 +200,8 @@ TEST_F(TemplateRendering, FieldValuesCannotCarryMarkup)
 {
   const QString hostile = "<a href=\"https://evil.example\">Klick</a><img src=x onerror='alert(1)'>";
   const qint64 house =
-    insertId("insert into hausadressen (street, plz, city, country) values (" + StringExtensions::getAsSQLFriendlyString(hostile) +
-             ", '<b>1</b>', '<i>Ort</i>', '<script>x</script>')");
+    insertId("insert into hausadressen (street, plz, city, country) values (" +
+             StringExtensions::getAsSQLFriendlyString(hostile) + ", '<b>1</b>', '<i>Ort</i>', '<script>x</script>')");
   const qint64 id = insertId(
     "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse, telefon, fax, "
     "hausadressen_id, adressenprefmodes_id) values (" +
@@ -212,12 +214,35 @@ TEST_F(TemplateRendering, FieldValuesCannotCarryMarkup)
   person->setCompanyBezeichnung(hostile);
 
   QString everyPlaceholder;
-  for (const char* p :
-       {"&lt;Briefanrede&gt;", "<Briefanrede>", "&lt;bezeichnung&gt;", "&lt;Adressanrede&gt;", "<Adressanrede>",
-        "&lt;Name&gt;", "<Name>", "&lt;Nachname&gt;", "<Nachname>", "&lt;Vorname&gt;", "<Vorname>", "&lt;Telefon&gt;",
-        "<Telefon>", "&lt;Fax&gt;", "<Fax>", "&lt;Anschrift&gt;", "<Anschrift>", "<E-Mailadresse>",
-        "&lt;E-Mailadresse&gt;", "<Firma>", "&lt;Firma&gt;", "<Straße>", "&lt;Stra&szlig;e&gt;", "<PLZ>", "&lt;PLZ&gt;",
-        "<Ort>", "&lt;Ort&gt;", "<Land>", "&lt;Land&gt;"})
+  for (const char* p : {"&lt;Briefanrede&gt;",
+                        "<Briefanrede>",
+                        "&lt;bezeichnung&gt;",
+                        "&lt;Adressanrede&gt;",
+                        "<Adressanrede>",
+                        "&lt;Name&gt;",
+                        "<Name>",
+                        "&lt;Nachname&gt;",
+                        "<Nachname>",
+                        "&lt;Vorname&gt;",
+                        "<Vorname>",
+                        "&lt;Telefon&gt;",
+                        "<Telefon>",
+                        "&lt;Fax&gt;",
+                        "<Fax>",
+                        "&lt;Anschrift&gt;",
+                        "<Anschrift>",
+                        "<E-Mailadresse>",
+                        "&lt;E-Mailadresse&gt;",
+                        "<Firma>",
+                        "&lt;Firma&gt;",
+                        "<Straße>",
+                        "&lt;Stra&szlig;e&gt;",
+                        "<PLZ>",
+                        "&lt;PLZ&gt;",
+                        "<Ort>",
+                        "&lt;Ort&gt;",
+                        "<Land>",
+                        "&lt;Land&gt;"})
     everyPlaceholder += QString("|") + p;
   QString rendered = person->RenderTemplateHTML(everyPlaceholder);
   EXPECT_TRUE(rendered.contains("&lt;a href=&quot;https://evil.example&quot;&gt;Klick&lt;/a&gt;"));
@@ -241,7 +266,8 @@ TEST_F(TemplateRendering, EdgeCases)
 
   EXPECT_EQ(person->RenderTemplateHTML("&lt;Vorname&gt;, &lt;vorname&gt; und &LT;VORNAME&GT;"), "Jörg, Jörg und Jörg");
   EXPECT_EQ(person->RenderTemplatePlainText("<Vorname> und <vorname>"), "Jörg und <vorname>");
-  EXPECT_EQ(person->RenderTemplatePlainText("<Telefonnummer> <Telefon> <Faxnummer> <Fax>"), "030 1 <Telefon> 030 2 <Fax>");
+  EXPECT_EQ(person->RenderTemplatePlainText("<Telefonnummer> <Telefon> <Faxnummer> <Fax>"),
+            "030 1 <Telefon> 030 2 <Fax>");
   EXPECT_EQ(unit->RenderTemplateHTML("[&lt;Vorname&gt;]"), "[]");
 
   const QString customer = "&lt;companies_id&gt; &lt;companiesname&gt;";

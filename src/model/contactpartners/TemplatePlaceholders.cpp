@@ -298,7 +298,7 @@ void runSteps(Body& body, RecipientValues& values, const Step* begin, const Step
 
 QStringList SupportedFieldNames()
 {
-  return {QStringLiteral("<Briefanrede>"), QStringLiteral("<Adressanrede>"), QStringLiteral("<Vorname>"),
+  return {QStringLiteral("<Briefanrede>"), QStringLiteral("<Adressanrede>"),  QStringLiteral("<Vorname>"),
           QStringLiteral("<Nachname>"),    QStringLiteral("<E-Mailadresse>"), QStringLiteral("<Telefon>"),
           QStringLiteral("<Fax>"),         QStringLiteral("<Firma>"),         QStringLiteral("<Straße>"),
           QStringLiteral("<PLZ>"),         QStringLiteral("<Ort>"),           QStringLiteral("<Land>")};

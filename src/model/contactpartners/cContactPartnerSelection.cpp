@@ -63,7 +63,8 @@ std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceF
 
 std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForEMailSending(const cID& sendingId)
 {
-  const std::shared_ptr<cContactPartnerRecordSet> rows = cContactPartnerRecordSet::NewInstanceForEMailSendingsID(sendingId);
+  const std::shared_ptr<cContactPartnerRecordSet> rows =
+    cContactPartnerRecordSet::NewInstanceForEMailSendingsID(sendingId);
   return NewInstanceForContactpartnerRecordSet(*rows);
 }
 
@@ -145,7 +146,7 @@ void cContactPartnerSelection::strip(Test test)
 // --- e-mail addresses -------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<cEMailAddress>> cContactPartnerSelection::EmailAddresses(bool skipWithoutAddress,
-                                                                                    bool skipInvalid) const
+                                                                                     bool skipInvalid) const
 {
   std::vector<std::shared_ptr<cEMailAddress>> addresses;
   for (const PartnerPtr& partner : getAsArray()) {

@@ -40,7 +40,8 @@ public:
   // One member per remaining row, made by the record class of the row's "table" (rows of a table
   // without a class are skipped; a later row of the same record id replaces the earlier one's
   // record). Leaves the rows after their end.
-  static std::shared_ptr<cContactPartnerSelection> NewInstanceForContactpartnerRecordSet(cContactPartnerRecordSet& rows);
+  static std::shared_ptr<cContactPartnerSelection> NewInstanceForContactpartnerRecordSet(
+    cContactPartnerRecordSet& rows);
   // The recipients of a stored mailing.
   static std::shared_ptr<cContactPartnerSelection> NewInstanceForEMailSending(const cID& sendingId);
 
