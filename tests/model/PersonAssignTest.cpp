@@ -24,6 +24,16 @@ cModelIDSelection selectionOf(const QStringList& ids)
   return selection;
 }
 
+// Whether the record was saved; a save the server refuses counts as not saved.
+bool saves(cPerson& person)
+{
+  try {
+    return person.Save();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 // Person 700971 keeps, 700972 is dropped onto it: two jobs, a contact, a list and a department.
 class PersonAssign : public ModelTest
 {
@@ -161,12 +171,7 @@ TEST_F(PersonAssign, AnOldCopyCannotUndoTheAnonymisation)
   connectAsLogin();
 
   oldCopy->setPhone("030 2");
-  bool saved = true;
-  try {
-    saved = oldCopy->Save();
-  } catch (const std::exception&) {
-    saved = false;
-  }
+  const bool saved = saves(*oldCopy);
   EXPECT_FALSE(saved);
   EXPECT_EQ(plainValue("select concat_ws('|', telefon, anonymizeforeverybodyexcept) from personen where id = 700971"),
             "030 1|Conrad Colleague");
@@ -190,12 +195,7 @@ TEST_F(PersonAssign, AChangeTheServerRefusesIsNotSaved)
   const QString role = sqlLiteral(login().role);
   exec("update rvusers set mayupdatecorerecords = false where name = " + role);
   person->setPhone("030 9");
-  bool saved = true;
-  try {
-    saved = person->Save();
-  } catch (const std::exception&) {
-    saved = false;
-  }
+  const bool saved = saves(*person);
   exec("update rvusers set mayupdatecorerecords = true where name = " + role);
   EXPECT_FALSE(saved);
   EXPECT_EQ(plainValue("select coalesce(telefon, '') from personen where id = 700971"), "");
