@@ -85,21 +85,30 @@ BEGIN
 END
 $$;
 
--- Deleting is checked row by row in a trigger rather than by a filtering policy: a refused row
--- stops the statement with an error, where a policy would skip it silently and the program would
--- take the delete for done. The trigger also holds for the rows a foreign key's cascade deletes,
--- which run as the owner of the tables and pass by every policy.
+-- Deleting is checked in a trigger rather than by a filtering policy: a refused row stops the
+-- statement with an error, where a policy would skip it silently and the program would take the
+-- delete for done. The trigger also holds for the rows a foreign key's cascade deletes, which run
+-- as the owner of the tables and pass by every policy. Once per statement, over the deleted rows.
 CREATE FUNCTION f_trg_rights_delete() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_may text;
+  v_me integer;
 BEGIN
-  IF public.f_rights_allow('delete', TG_TABLE_NAME, OLD.personen_create_id) THEN
-    RETURN OLD;
+  -- A cascade fires it for every table it looks into, mostly without a row to delete.
+  IF NOT EXISTS (SELECT 1 FROM gone) OR pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
+    RETURN NULL;
   END IF;
-  IF current_user = session_user THEN
-    RAISE EXCEPTION 'Für das Löschen von %-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an '
-                    'einen Administrator.', TG_TABLE_NAME USING ERRCODE = 'insufficient_privilege';
+  v_may := public.f_rvusers_may('delete', public.f_rights_class('delete', TG_TABLE_NAME));
+  IF v_may = 'all' THEN
+    RETURN NULL;
   END IF;
-  RAISE EXCEPTION 'Es würden Datensätze aus »%« mitgelöscht, die Sie nicht löschen dürfen. Bitte wenden Sie sich an '
+  v_me := CASE WHEN v_may = 'own' THEN public.f_personen_get_current_user_id() END;
+  IF NOT EXISTS (SELECT 1 FROM gone WHERE v_me IS NULL OR gone.personen_create_id IS DISTINCT FROM v_me) THEN
+    RETURN NULL;
+  END IF;
+  -- Named by its table, which for a cascade is the table of the rows that would go along.
+  RAISE EXCEPTION 'Für das Löschen von %-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an '
                   'einen Administrator.', TG_TABLE_NAME USING ERRCODE = 'insufficient_privilege';
 END
 $$;
@@ -126,8 +135,8 @@ BEGIN
   EXECUTE format('CREATE POLICY rights_delete ON %s FOR DELETE USING (true)', v_rel);
   EXECUTE format('DROP TRIGGER IF EXISTS trg_rights_delete ON %s', v_rel);
   IF public.f_rights_class('delete', p_table) IS NOT NULL THEN
-    EXECUTE format('CREATE TRIGGER trg_rights_delete BEFORE DELETE ON %s '
-                   'FOR EACH ROW EXECUTE FUNCTION public.f_trg_rights_delete()', v_rel);
+    EXECUTE format('CREATE TRIGGER trg_rights_delete AFTER DELETE ON %s REFERENCING OLD TABLE AS gone '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION public.f_trg_rights_delete()', v_rel);
   END IF;
   FOREACH v_action IN ARRAY ARRAY['create', 'update'] LOOP
     v_class := public.f_rights_class(v_action, p_table);
