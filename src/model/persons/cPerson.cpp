@@ -206,7 +206,9 @@ const cPersonJobList& cPerson::Jobs()
   // Kept only once read: a failed query is asked again next time.
   if (!mJobs) {
     const auto rows = DB::DB_Select(
-      QStringLiteral("Select * from vw_jobs_detail where personen_id=") + ModelId(true).getAsSQLFriendlyString(),
+      // In the order they were made: "the first full-time job" must be the same on every read.
+      QStringLiteral("Select * from vw_jobs_detail where personen_id=") + ModelId(true).getAsSQLFriendlyString() +
+        QStringLiteral(" order by id"),
       cTable(QStringLiteral("jobs")), 0);
     mJobs = cPersonJobList(*rows);
   }
