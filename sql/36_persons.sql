@@ -124,15 +124,14 @@ BEGIN
   IF p_target = p_source THEN
     RAISE EXCEPTION 'Eine Person kann nicht mit sich selbst zusammengelegt werden.';
   END IF;
-  -- Both rows locked in id order, so that two crossing merges cannot deadlock. The lock passes by
-  -- the rows the login may not change, so they are counted apart.
-  PERFORM 1 FROM (SELECT p.id FROM public.personen p WHERE p.id IN (p_target, p_source) ORDER BY p.id FOR UPDATE) locked;
-  SELECT count(*) INTO v_found FROM public.personen p WHERE p.id IN (p_target, p_source);
+  -- Both rows locked in id order, so that two crossing merges cannot deadlock.
+  SELECT count(*) INTO v_found
+    FROM (SELECT p.id FROM public.personen p WHERE p.id IN (p_target, p_source) ORDER BY p.id FOR UPDATE) locked;
   IF v_found < 2 THEN
     RAISE EXCEPTION 'Die Person % gibt es nicht mehr.',
       CASE WHEN EXISTS (SELECT 1 FROM public.personen WHERE id = p_target) THEN p_source ELSE p_target END;
   END IF;
-  -- Asked here, because the policies would only skip the rows silently.
+  -- Asked first, naming the person: the merge changes the kept person's relations, never its row.
   IF NOT public.f_rights_allow('update', 'personen', (SELECT personen_create_id FROM public.personen WHERE id = p_target)) THEN
     RAISE EXCEPTION 'Für das Ändern der Person % fehlen Ihnen die nötigen Rechte.', p_target
       USING ERRCODE = 'insufficient_privilege';
