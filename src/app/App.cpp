@@ -1,5 +1,10 @@
 #include "app/App.h"
 
+#include "app/AppNotificationReceivers.h"
+#include "db/cClientNotificationHandler.h"
+#include "settings/cCurUser.h"
+#include "ui/windows/winLogIn.h"
+
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
 #include "foundation/InstallationSettings.h"
@@ -53,6 +58,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
       app->AbortBecauseOtherUserLoggedIn();
   });
   DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  // Changes announced by the server reach the logged-in user's rights (and later the windows).
+  cClientNotificationHandler::SetReceivers(std::make_shared<AppNotificationReceivers>());
   DB::setPasswordWindowOpener([](const QString& message) {
     ActionGuard::Run([&] {
       winPrefs window;
@@ -74,6 +81,8 @@ App::~App()
   cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
+  cClientNotificationHandler::SetReceivers(nullptr);
+  IF_CurrentUser::install(nullptr);
   DB::setPasswordWindowOpener({});
 }
 
@@ -91,5 +100,16 @@ void App::AbortBecauseOtherUserLoggedIn()
                    "mit dem anderen Benutzer falls Sie es nicht selbst waren. Relavo wird nun beendet."),
     nullptr, 3);
 }
+
+bool App::LogIn()
+{
+  if (!mWinLogin)
+    mWinLogin = std::make_unique<winLogIn>();
+  if (!mWinLogin->mUserCancelled)
+    mWinLogin->getCurUser();
+  return CurUser() != nullptr;
+}
+
+std::shared_ptr<cCurUser> App::CurUser() { return cCurUser::current(); }
 
 App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
