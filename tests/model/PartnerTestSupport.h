@@ -11,11 +11,11 @@
 #include "model/addresses/cPOBoxAddressVirtual.h"
 #include "model/addresses/cPersonenPrivatAnschrift.h"
 #include "model/cModelRegistration.h"
+#include "model/companies/cCompanyUnit.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
-#include "model/persons/cPerson.h"
 #include "model/jobs/cJob.h"
-#include "model/companies/cCompanyUnit.h"
+#include "model/persons/cPerson.h"
 
 // Small persons, company units and jobs on the contact-partner base, as much of each as the
 // tests of the base need; the person, job and unit records of their own issues replace them.
