@@ -6,6 +6,7 @@
 #include "db/DB.h"
 #include "db/cModelIDSelection.h"
 #include "model/addresses/cEMailAddress.h"
+#include "model/jobs/cJobSelection.h"
 #include "model/persons/cPerson.h"
 
 using namespace ModelTestSupport;
@@ -80,7 +81,7 @@ protected:
 TEST_F(PersonAssign, MergesAfterTheQuestionAndReadsItsRelationsAgain)
 {
   const auto me = loadPerson(700971);
-  EXPECT_EQ(me->Jobs().Count(), 0);
+  EXPECT_EQ(me->Jobs()->Count(), 0);
   mUi->answerConfirm(Answer::Action);
   EXPECT_EQ(me->AssignToMe(selectionOf({"personen:700972"})), Result::Assigned);
   ASSERT_EQ(mUi->confirmations().size(), 1u);
@@ -93,7 +94,7 @@ TEST_F(PersonAssign, MergesAfterTheQuestionAndReadsItsRelationsAgain)
   EXPECT_EQ(asked.alternateCaption, "Abbrechen");
   EXPECT_FALSE(asked.showCancelButton);
   EXPECT_EQ(owners(), "700971,700971 700971 700971 700971 700971");
-  EXPECT_EQ(me->Jobs().Count(), 2);
+  EXPECT_EQ(me->Jobs()->Count(), 2);
 }
 
 TEST_F(PersonAssign, DeclinedOrRefusedChangesNothing)

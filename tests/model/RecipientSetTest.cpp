@@ -133,7 +133,7 @@ std::shared_ptr<cContactPartnerSelection> everybody()
 
 }  // namespace
 
-using RecipientSet = RealPersonPartnerTest;
+using RecipientSet = RealRecordsPartnerTest;
 
 // A set from a list selection and a distribution list: one member per partner, in the server's
 // row order, then the list's new members; the counts and lists of unusable members.
