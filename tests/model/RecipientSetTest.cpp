@@ -2,8 +2,8 @@
 
 #include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
-#include "db/cVerteilerEintraegeRecordSet.h"
 #include "db/cRecordSet.h"
+#include "db/cVerteilerEintraegeRecordSet.h"
 #include "foundation/IllegalCastException.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
