@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <memory>
+
 // A record's detail window, found again while it is open and made anew after it closed; the
 // recent-items menu and its preference; the information panel. Real widgets, offscreen.
 
@@ -133,9 +135,11 @@ TEST_F(DetailWindows, OneWindowPerRecordWhileItIsOpen)
   // refused, and nothing is shown.
   mLast->setAttribute(Qt::WA_DeleteOnClose, false);
   mLast->hide();
+  const std::unique_ptr<FakeDetailWindow> hidden(mLast);  // closing no longer deletes it
   mMakeClosing = true;
   EXPECT_EQ(record->getInputWindow(true), nullptr);
   EXPECT_EQ(mMade, 4);
+  const std::unique_ptr<FakeDetailWindow> refused(mLast);  // the record did not take it
 }
 
 class RecentItemsMenuTest : public DetailWindows
