@@ -1,0 +1,113 @@
+// The main window frame and the recent-records menu all main windows share: when a main window
+// may open, which ones count as open and frontmost, and the recent records kept in the menu and
+// the preferences.
+#include "AppTestSupport.h"
+
+#include "db/cModelID.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuItem.h"
+#include "ui/controls/Controlextensions.h"
+#include "ui/windows/RecentRecords.h"
+#include "ui/windows/winMain.h"
+
+#include <QTest>
+
+namespace {
+
+class MainWindow : public AppTest
+{
+protected:
+  void SetUp() override
+  {
+    AppTest::SetUp();
+    clearRecentRecords();
+  }
+  void TearDown() override
+  {
+    clearRecentRecords();
+    AppTest::TearDown();
+  }
+  static void clearRecentRecords()
+  {
+    MenuItem* menu = RecentRecords::Menu();
+    while (menu->Count() > 0)
+      menu->Remove(0);
+  }
+  static QStringList entries()
+  {
+    QStringList texts;
+    const MenuItem* menu = RecentRecords::Menu();
+    for (int i = 0; i < menu->Count(); ++i)
+      texts << menu->Item(i)->Text();
+    return texts;
+  }
+};
+
+TEST_F(MainWindow, OpensOnlyForALoggedInUserAndNeverWhileQuitting)
+{
+  EXPECT_EQ(winMain::OpenNew(), nullptr);
+  ApplicationState::setUserLoggedIn(true);
+  ApplicationState::setAppTriesToQuit(true);
+  EXPECT_EQ(winMain::OpenNew(), nullptr);
+  ApplicationState::setAppTriesToQuit(false);
+  winMain* window = winMain::OpenNew();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(winMain::Instances(), QList<winMain*>{window});
+}
+
+TEST_F(MainWindow, TheFrontmostVisibleMainWindowCountsAndClosedOnesAreGone)
+{
+  ApplicationState::setUserLoggedIn(true);
+  winMain* first = winMain::OpenNew();
+  winMain* second = winMain::OpenNew();
+  EXPECT_EQ(winMain::Instances(), (QList<winMain*>{first, second}));
+  EXPECT_EQ(winMain::Frontmost(), second);
+
+  first->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+  EXPECT_EQ(winMain::Frontmost(), first);
+  EXPECT_EQ(app().getFrontmostwinMain(), first);
+
+  // A hidden main window in front is passed over.
+  first->hide();
+  EXPECT_EQ(winMain::Frontmost(), second);
+
+  second->close();
+  EXPECT_EQ(app().getNewwinMains(), QList<winMain*>{first});
+  EXPECT_EQ(winMain::Frontmost(), nullptr);
+  // The default main window is a new one when none is visible.
+  winMain* third = winMain::Default();
+  EXPECT_NE(third, first);
+  EXPECT_EQ(winMain::Default(), third);
+}
+
+TEST_F(MainWindow, ARecordComesToTheTopOnceAndOnlyTheNewestNineteenStay)
+{
+  for (int id = 1; id <= 25; ++id)
+    RecentRecords::Register(cModelID(cTable("personen"), qint64(id)), QStringLiteral("Personen-Datensatz Nr.\n%1").arg(id));
+  RecentRecords::Register(cModelID(cTable("personen"), qint64(20)), "Personen-Datensatz Nr. 20");
+
+  const QStringList texts = entries();
+  ASSERT_EQ(texts.size(), RecentRecords::kMaximumEntries);
+  EXPECT_EQ(texts[0], "Personen-Datensatz Nr. 20");
+  EXPECT_EQ(texts[1], "Personen-Datensatz Nr. 25");
+  EXPECT_EQ(texts.count("Personen-Datensatz Nr. 20"), 1);
+  EXPECT_EQ(texts.last(), "Personen-Datensatz Nr. 7");
+  // The preference holds what the menu shows.
+  EXPECT_EQ(Preferences::Prefs().Value(RecentRecords::kPreferenceKey),
+            Controlextensions::RecentItemsToText(*RecentRecords::Menu()));
+}
+
+TEST_F(MainWindow, EveryMainWindowSharesTheRecentRecordsRestoredOnce)
+{
+  Preferences::Prefs().Set(RecentRecords::kPreferenceKey, QStringLiteral("Firmen-Datensatz Beispiel GmbH\u00A7\u00A7companies:4"
+                                                                          "$$Personen-Datensatz Anna\u00A7\u00A7personen:9"));
+  ApplicationState::setUserLoggedIn(true);
+  winMain::OpenNew();
+  winMain::OpenNew();
+
+  EXPECT_EQ(entries(), (QStringList{"Firmen-Datensatz Beispiel GmbH", "Personen-Datensatz Anna"}));
+}
+
+}  // namespace
