@@ -13,7 +13,7 @@ enum class Kind { Command, Menu };
 
 // One item of a bar: the menu it belongs to (empty for a top-level menu), its name, text,
 // shortcut and AutoEnable, and whether it is a (sub)menu.
-struct ItemSpec
+struct BarEntry
 {
   const char* menu;
   const char* name;
@@ -23,7 +23,7 @@ struct ItemSpec
   Kind kind = Kind::Command;
 };
 
-constexpr ItemSpec kMainMenuBar[] = {
+constexpr BarEntry kMainMenuBar[] = {
   {"", "UntitledMenu8", "", "", false, Kind::Menu},
   {"", "FileMenu", "&Datensatz", "", false, Kind::Menu},
   {"", "BearbeitenMenu", "&Bearbeiten", "", false, Kind::Menu},
@@ -71,7 +71,7 @@ constexpr ItemSpec kMainMenuBar[] = {
   {"MI_Help", "ItemManual", "Online Manual", "", true},
 };
 
-constexpr ItemSpec kMB_MVC[] = {
+constexpr BarEntry kMB_MVC[] = {
   {"", "FileMenu", "&Ablage", "", true, Kind::Menu},
   {"", "EditMenu", "&Bearbeiten", "", true, Kind::Menu},
   {"FileMenu", "SaveItem", "Sichern", "Cmd+S", true},
@@ -85,7 +85,7 @@ constexpr ItemSpec kMB_MVC[] = {
   {"EditMenu", "EditSelectAll", "&Alles auswählen", "Cmd+A", true},
 };
 
-constexpr ItemSpec kMB_JustClose[] = {
+constexpr BarEntry kMB_JustClose[] = {
   {"", "FileMenu", "&Ablage", "", true, Kind::Menu},
   {"", "EditMenu", "&Bearbeiten", "", true, Kind::Menu},
   {"FileMenu", "CloseItem", "Schließen", "Cmd+W", true},
@@ -99,15 +99,15 @@ constexpr ItemSpec kMB_JustClose[] = {
 };
 
 template <std::size_t N>
-void build(MenuBar& bar, const ItemSpec (&items)[N])
+void build(MenuBar& bar, const BarEntry (&items)[N])
 {
-  for (const ItemSpec& spec : items) {
-    MenuItem* parent = *spec.menu ? FindItem(bar, QString::fromUtf8(spec.menu)) : &bar;
+  for (const BarEntry& entry : items) {
+    MenuItem* parent = *entry.menu ? FindItem(bar, QString::fromUtf8(entry.menu)) : &bar;
     Q_ASSERT(parent);
-    auto item = std::make_unique<MenuItem>(QString::fromUtf8(spec.text), QString::fromUtf8(spec.name));
-    item->SetAutoEnable(spec.autoEnable);
-    item->SetKeyboardShortcut(QString::fromUtf8(spec.shortcut));
-    item->SetIsMenu(spec.kind == Kind::Menu);
+    auto item = std::make_unique<MenuItem>(QString::fromUtf8(entry.text), QString::fromUtf8(entry.name));
+    item->SetAutoEnable(entry.autoEnable);
+    item->SetKeyboardShortcut(QString::fromUtf8(entry.shortcut));
+    item->SetIsMenu(entry.kind == Kind::Menu);
     parent->Append(std::move(item));
   }
 }
@@ -115,7 +115,7 @@ void build(MenuBar& bar, const ItemSpec (&items)[N])
 // The bar, made and filled on first use. Owned by the application object, so that its actions
 // go before the GUI does.
 template <std::size_t N>
-MenuBar& shared(QPointer<MenuBar>& bar, const char* name, const ItemSpec (&items)[N])
+MenuBar& shared(QPointer<MenuBar>& bar, const char* name, const BarEntry (&items)[N])
 {
   if (!bar) {
     bar = new MenuBar(QString::fromLatin1(name));
