@@ -1,6 +1,7 @@
 // The time from a commit on a second connection to the call of this client's observer, beside
 // a plain libpq client that listens on the same channel and waits on its socket. The client
-// polls once a second, so its median is expected near half a second.
+// wakes on its connection's socket too (its one-second poll is only the safety net), so its
+// median should stay near the plain listener's: aim at most 1.5 times.
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -90,8 +91,8 @@ void BM_CommitToObserver(benchmark::State& state)
   PgConnPtr baseline = db.connect();
   Exec(baseline.get(), "LISTEN verteiler");
 
-  // Commits fall at random points of the one-second poll, as other users' changes do; right
-  // after a poll they would all wait the full period.
+  // Commits fall at random points of the one-second poll, as other users' changes do, so that a
+  // client that only polled would show it.
   std::mt19937 random(4711);
   std::uniform_int_distribution<int> phase(0, 999);
   std::vector<double> client, plain;
@@ -114,6 +115,7 @@ void BM_CommitToObserver(benchmark::State& state)
   }
   state.counters["client_median_ms"] = Median(client);
   state.counters["baseline_median_ms"] = Median(plain);
+  state.counters["ratio"] = Median(client) / std::max(Median(plain), 1e-6);
   cClientNotificationHandler::SetReceivers(nullptr);
   DB::reset();
 }

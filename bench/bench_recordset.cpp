@@ -2,6 +2,7 @@
 // same rows read with a plain libpq PQgetvalue loop, in one run. The plain loop converts with the
 // fastest means at hand (std::from_chars, a fixed-position date parse) and checks nothing, so the
 // ratio shows what the record set's checks and lookups cost.
+#include "MedianReporter.h"
 #include "TestDatabase.h"
 #include "db/PgHandles.h"
 #include "db/cRecordSet.h"
@@ -15,7 +16,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -161,42 +161,6 @@ void BM_PlainLibpqLoop(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-// Prints the ratio of the medians after the usual table. The two readers run in alternation,
-// several rounds each, and are compared by CPU time, which a busy machine disturbs least.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        mTimes[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
-  }
-  void Finalize() override
-  {
-    ConsoleReporter::Finalize();
-    const double rs = median("BM_RecordSetTypedGetters"), plain = median("BM_PlainLibpqLoop");
-    if (rs <= 0 || plain <= 0)
-      return;
-    std::printf(
-      "\nmedian CPU time: record set %.2f ms, plain libpq %.2f ms for %d rows x 12 columns; "
-      "ratio %.2f (aim: <= 1.20)\n",
-      rs, plain, kRows, rs / plain);
-  }
-
-private:
-  double median(const std::string& name)
-  {
-    std::vector<double>& times = mTimes[name];
-    if (times.empty())
-      return 0;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> mTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -210,7 +174,17 @@ int main(int argc, char** argv)
       ->MinTime(0.3);
     benchmark::RegisterBenchmark("BM_PlainLibpqLoop", BM_PlainLibpqLoop)->Unit(benchmark::kMillisecond)->MinTime(0.3);
   }
-  RatioReporter reporter;
+  // The two readers run in alternation, several rounds each, and are compared by CPU time,
+  // which a busy machine disturbs least.
+  MedianReporter reporter(MedianReporter::Clock::Cpu, [](MedianReporter& medians) {
+    const double rs = medians.median("BM_RecordSetTypedGetters"), plain = medians.median("BM_PlainLibpqLoop");
+    if (rs <= 0 || plain <= 0)
+      return;
+    std::printf(
+      "\nmedian CPU time: record set %.2f ms, plain libpq %.2f ms for %d rows x 12 columns; "
+      "ratio %.2f (aim: <= 1.20)\n",
+      rs, plain, kRows, rs / plain);
+  });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -12,12 +12,14 @@ CREATE EXTENSION IF NOT EXISTS citext;
 
 -- Group roles. relavo_users holds what every user may do; relavo_admin owns the schema objects,
 -- and membership of it is the administrator right; relavo_upload may read the password of the
--- picture upload (every user by default; an administrator may narrow it to single logins).
+-- picture upload (every user by default; an administrator may narrow it to single logins);
+-- relavo_shared_login marks a login that many people share (the demonstration login), which the
+-- rule of one client per login leaves alone (07_connections.sql).
 DO $$
 DECLARE
   v_role text;
 BEGIN
-  FOREACH v_role IN ARRAY ARRAY['relavo_users', 'relavo_admin', 'relavo_upload'] LOOP
+  FOREACH v_role IN ARRAY ARRAY['relavo_users', 'relavo_admin', 'relavo_upload', 'relavo_shared_login'] LOOP
     BEGIN
       EXECUTE format('CREATE ROLE %I NOLOGIN', v_role);
       IF v_role = 'relavo_upload' THEN
@@ -27,9 +29,11 @@ BEGIN
       NULL;
     END;
   END LOOP;
-  -- Administrators may end sessions (never a superuser's).
+  -- Administrators may end sessions (never a superuser's). The session functions, which run as
+  -- relavo_admin, must see when every session of a login started, which pg_stat_activity shows
+  -- only to the session's own role or to pg_read_all_stats.
   BEGIN
-    GRANT pg_signal_backend TO relavo_admin;
+    GRANT pg_signal_backend, pg_read_all_stats TO relavo_admin;
   EXCEPTION WHEN duplicate_object OR unique_violation THEN
     NULL;
   END;

@@ -126,37 +126,6 @@ LANGUAGE sql STABLE AS $$
   SELECT pg_has_role(session_user, 'relavo_admin', 'member');
 $$;
 
--- One login per user. A client that has just logged in asks for the oldest other session of its
--- own login, tells it on "disconnectchannel" and, after a grace period, ends it. Only sessions of
--- the caller's own login role can be found or ended, never the caller's own session.
-CREATE FUNCTION f_session_older_pid() RETURNS integer
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-  SELECT pid FROM pg_stat_activity
-   WHERE usename = session_user AND pid <> pg_backend_pid()
-   ORDER BY backend_start, pid
-   LIMIT 1;
-$$;
-
-CREATE FUNCTION f_session_end(p_pid integer) RETURNS boolean
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-  IF p_pid IS NULL OR p_pid = pg_backend_pid() THEN
-    RETURN false;
-  END IF;
-  IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = p_pid AND usename = session_user) THEN
-    RETURN false;
-  END IF;
-  RETURN pg_terminate_backend(p_pid);
-END
-$$;
-
--- Whether a session belongs to the caller's own login role: a "disconnectchannel" notification is
--- honoured only when it comes from one.
-CREATE FUNCTION f_session_is_own_role(p_pid integer) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-  SELECT EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = p_pid AND usename = session_user);
-$$;
-
 -- The create and modify columns of every record row are the database's: whatever a statement
 -- writes into them, an insert stamps the creator and an update keeps the creator and stamps the
 -- modifier.

@@ -65,3 +65,6 @@ ALTER TABLE signatures ENABLE ROW LEVEL SECURITY;
 CREATE POLICY signatures_own ON signatures
   USING (personen_id = f_personen_get_current_user_id())
   WITH CHECK (personen_id = f_personen_get_current_user_id());
+
+-- The clients and sessions of the one-login rule are written only through their functions.
+REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;

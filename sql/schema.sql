@@ -19,7 +19,10 @@ SET timezone = 'Europe/Berlin';
 \ir 04_contacts.sql
 \ir 05_verteiler.sql
 \ir 06_ressorts_companytypes.sql
+\ir 07_connections.sql
 \ir 10_clippings_documents.sql
+\ir 11_modelcreatemoddata.sql
+\ir 12_detail_views.sql
 \ir 20_smtpmailservers.sql
 \ir 21_signatures_unsubscribe.sql
 \ir 30_places.sql

@@ -45,6 +45,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 App::LoginStep& loginStep()
@@ -314,6 +316,8 @@ void App::Event_Close()
 
 void App::AbortBecauseOtherUserLoggedIn()
 {
+  if (std::exchange(mAborting, true))
+    return;
   if (const auto connection = DB::getUserConnection(false, false))
     connection->Close();
   UIStuff::gMessageWithinParentWindow(

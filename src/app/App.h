@@ -123,4 +123,5 @@ private:
 
   QString mRVCustomer;
   bool mClosed = false;
+  bool mAborting = false;
 };

@@ -6,6 +6,7 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
 #include "ui/controls/ApplicationCursor.h"
 
 #include <QDebug>
@@ -19,11 +20,10 @@ namespace {
 // Failures with which an action stops itself; whoever raised them has told the user already.
 bool endsActionSilently(const std::exception& e)
 {
-  if (dynamic_cast<const cUserCancelledException*>(&e))
+  if (dynamic_cast<const cUserCancelledException*>(&e) || dynamic_cast<const cUserPermissionViolationException*>(&e))
     return true;
-  const QString kind = ExceptionHelpers::Kind(e);
-  return kind == QLatin1String("cUserPermissionViolationException") ||
-         kind == QLatin1String("InlineAttachmentNotFoundException");
+  // The mail's own exception, known here by its name only.
+  return ExceptionHelpers::Kind(e) == QLatin1String("InlineAttachmentNotFoundException");
 }
 
 void logAgain(const QStringList& stack)

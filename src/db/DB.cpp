@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <functional>
 #include <mutex>
@@ -27,6 +28,8 @@ struct Module
   QString userName;
   QString password;
   std::shared_ptr<cPGDatabase> connection;
+  // The connection is being connected by this thread (connecting may ask for it again).
+  std::thread::id connectingThread;
   std::chrono::milliseconds grace{5000};
   std::function<bool()> networkCheck;
   std::function<void(const QString&)> passwordWindowOpener;
@@ -35,6 +38,9 @@ struct Module
 
 std::mutex gMutex;
 Module gModule;
+// Held while the user connection is made, so that threads asking at the same time get one.
+std::recursive_mutex gConnectMutex;
+thread_local std::shared_ptr<cPGDatabase> tThreadConnection;
 
 template <class T>
 T read(T Module::*member)
@@ -88,19 +94,58 @@ void setOldSessionGracePeriod(std::chrono::milliseconds wait) { write(&Module::g
 void setNetworkCheck(std::function<bool()> check) { write(&Module::networkCheck, std::move(check)); }
 void setUserConnectedHook(std::function<void()> hook) { write(&Module::userConnectedHook, std::move(hook)); }
 
+QString ClientId()
+{
+  static const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  return id;
+}
+
+ThreadConnectionScope::ThreadConnectionScope(std::shared_ptr<cPGDatabase> connection)
+  : mPrevious(std::exchange(tThreadConnection, std::move(connection)))
+{}
+
+ThreadConnectionScope::~ThreadConnectionScope() { tThreadConnection = std::move(mPrevious); }
+
+namespace {
+
+bool needsNewConnection(const std::shared_ptr<cPGDatabase>& current, bool create, bool reconnectIfClosed)
+{
+  return (create && !current) || (reconnectIfClosed && current && !current->IsConnected());
+}
+
+}  // namespace
+
 std::shared_ptr<cPGDatabase> getUserConnection(bool create, bool reconnectIfClosed)
 {
+  if (tThreadConnection)
+    return tThreadConnection;
+  {
+    std::lock_guard lock(gMutex);
+    if (!needsNewConnection(gModule.connection, create, reconnectIfClosed))
+      return gModule.connection;
+  }
+  // A connection that is still connecting has no backend id yet and would look closed: whoever
+  // comes now waits for it and then looks again.
+  std::lock_guard connectLock(gConnectMutex);
   std::shared_ptr<cPGDatabase> connection;
   {
     std::lock_guard lock(gMutex);
-    const std::shared_ptr<cPGDatabase>& current = gModule.connection;
-    const bool needNew = (create && !current) || (reconnectIfClosed && current && !current->IsConnected());
-    if (!needNew)
-      return current;
+    if (!needsNewConnection(gModule.connection, create, reconnectIfClosed) ||
+        gModule.connectingThread == std::this_thread::get_id())
+      return gModule.connection;
     connection = std::make_shared<cPGDatabase>(std::make_unique<cInternalPGDatabase>(
       gModule.host, gModule.port, gModule.databaseName, gModule.userName, gModule.password));
     gModule.connection = connection;
+    gModule.connectingThread = std::this_thread::get_id();
   }
+  struct Done
+  {
+    ~Done()
+    {
+      std::lock_guard lock(gMutex);
+      gModule.connectingThread = {};
+    }
+  } done;
   // Outside the module lock: connecting may reconnect, which asks for the user connection.
   connection->connect();
   return connection;
@@ -114,7 +159,7 @@ void DB_InitUserConnection()
     return;
   }
   const std::shared_ptr<cPGDatabase> connection = getUserConnection(true, true);
-  // Only now, with this login authenticated, may an older session of it be ended.
+  // Only now, with this login authenticated and registered, may the other clients of it be ended.
   if (!DatabaseSettings::isDemoLogin(UserName()))
     DisconnectOldUserConnection(*connection);
   if (const std::function<void()> hook = read(&Module::userConnectedHook))
@@ -142,30 +187,29 @@ std::shared_ptr<cPGDatabase> DB_GetAdminConnection()
                                          "(select rolsuper from pg_roles where rolname = session_user)"));
   if (!firstValueIsTrue(rights)) {
     connection->disconnect();
-    throw DatabaseException(QStringLiteral("Für diese Aufgabe sind Administratorrechte nötig."));
+    throw DatabasePrivilegeException(QStringLiteral("Für diese Aufgabe sind Administratorrechte nötig."));
   }
   return connection;
 }
 
 bool DisconnectOldUserConnection(cPGDatabase& connection)
 {
-  const PgResultPtr older = connection.sqlSelect(QStringLiteral("select f_session_older_pid()"));
-  if (!older || PQntuples(older.get()) < 1 || PQgetisnull(older.get(), 0, 0))
+  const PgResultPtr others = connection.sqlSelect(QStringLiteral("select f_session_supersede_others()::text"));
+  const QString pids =
+    others && PQntuples(others.get()) == 1 ? QString::fromLatin1(PQgetvalue(others.get(), 0, 0)) : QString();
+  if (pids.isEmpty() || pids == QLatin1String("{}"))
     return true;
-  const QString pid = QString::fromLatin1(PQgetvalue(older.get(), 0, 0));
   try {
-    connection.sqlExecute(QStringLiteral("select pg_notify('disconnectchannel', $1)"), QStringList{pid});
+    connection.sqlExecute(QStringLiteral("select pg_notify('disconnectchannel', p::text) from unnest($1::integer[]) p"),
+                          QStringList{pids});
   } catch (const DatabaseException& e) {
-    qWarning("telling the older session to end failed: %s", e.what());
+    qWarning("telling the other clients to end failed: %s", e.what());
     return false;
   }
-  // The older client polls once a second; give it time to close on its own.
+  // The others are woken at once; give them time to close on their own.
   waitFor(OldSessionGracePeriod());
-  try {
-    connection.sqlExecute(QStringLiteral("select f_session_end($1)"), QStringList{pid});
-  } catch (const DatabaseException&) {
-    // The session may be gone already.
-  }
+  // Marked as superseded, they cannot connect again; what is left of them ends now.
+  connection.sqlSelect(QStringLiteral("select f_session_end_others($1::integer[])"), QStringList{pids});
   return true;
 }
 

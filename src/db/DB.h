@@ -41,13 +41,34 @@ void setDatabaseName(const QString& name);
 void setUserName(const QString& name);
 void setPassword(const QString& password);
 
+// The id of this program run, drawn once: every server session of the client is registered with
+// it, which is how the server tells this client's connections from those of another client of
+// the same login.
+QString ClientId();
+
 // The user connection. create: make one when there is none; reconnectIfClosed: replace one that
 // is no longer connected. The new wrapper is stored before it connects, so that a failed connect
-// leaves it there for the next call with reconnectIfClosed to replace.
+// leaves it there for the next call with reconnectIfClosed to replace. Threads that ask while one
+// of them connects wait for that connection instead of making their own. On a thread inside a
+// ThreadConnectionScope the answer is that thread's own connection.
 std::shared_ptr<cPGDatabase> getUserConnection(bool create, bool reconnectIfClosed);
 
+// While one lives, getUserConnection() on its thread answers the given connection: a query thread
+// works on a connection of its own, so the main thread never waits for its statements.
+class ThreadConnectionScope
+{
+public:
+  explicit ThreadConnectionScope(std::shared_ptr<cPGDatabase> connection);
+  ~ThreadConnectionScope();
+  ThreadConnectionScope(const ThreadConnectionScope&) = delete;
+  ThreadConnectionScope& operator=(const ThreadConnectionScope&) = delete;
+
+private:
+  std::shared_ptr<cPGDatabase> mPrevious;
+};
+
 // The login: checks the network, opens the user connection and then, unless it is the
-// demonstration login, ends an older session of the same login; last the user-connected hook.
+// demonstration login, ends the other clients of the same login; last the user-connected hook.
 void DB_InitUserConnection();
 
 // Runs a query on the user connection into a record set: kind 0 flat, 1 hierarchical, 2
@@ -70,13 +91,15 @@ bool DB_SQLExecute(const QString& sql);
 // A new, connected administrator connection; the caller owns it and closes it when done. It runs
 // on the configured administrator account when its password is set, else on the user's own
 // login; either way the role must have the administrator right (membership of relavo_admin) and
-// must not be a superuser.
+// must not be a superuser, or DatabasePrivilegeException is raised.
 std::shared_ptr<cPGDatabase> DB_GetAdminConnection();
 
-// Ends the oldest other session of the login of the given connection, which has just
-// authenticated: tells it on "disconnectchannel", waits, then ends it. Only sessions of that
-// same role can be found or ended. True when none was found or one was ended; false when the
-// notification was not accepted.
+// The one-login step of the given connection, which has just authenticated and registered: the
+// server marks every other client of the login as superseded (so none of them connects again)
+// and names their sessions; each is told on "disconnectchannel", and after the grace period the
+// server ends them. Sessions of this client are never touched, and the server exempts a shared
+// login. True when there was nobody to end or the others were ended; false when they could not be
+// told.
 bool DisconnectOldUserConnection(cPGDatabase& connection);
 
 // Trial run of a statement inside a transaction that is always rolled back: code 0 when it would

@@ -3,6 +3,8 @@
 #include "foundation/RuntimeException.h"
 
 // A statement failed. The message is the server's (or client library's) full error text.
+// Raise() picks the subclass by the class of the server's error code (its first two
+// characters), so that a caller catches the failures it can handle and lets the rest pass.
 class DatabaseException : public RuntimeException
 {
 public:
@@ -14,6 +16,68 @@ public:
   const QString& sqlState() const noexcept { return mSQLState; }
   QString kind() const override { return QStringLiteral("DatabaseException"); }
 
+  // A statement error (not a lost connection) as the exception of its class.
+  [[noreturn]] static void Raise(const QString& message, const QString& sqlState);
+
 private:
   QString mSQLState;
+};
+
+// Class 22: a value the server cannot take (no number, no date, too long, division by zero).
+class DatabaseDataException : public DatabaseException
+{
+public:
+  using DatabaseException::DatabaseException;
+  QString kind() const override { return QStringLiteral("DatabaseDataException"); }
+};
+
+// Class 23: the statement breaks a rule of the stored data (unique, foreign key, not null, check).
+class DatabaseConstraintException : public DatabaseException
+{
+public:
+  using DatabaseException::DatabaseException;
+  QString kind() const override { return QStringLiteral("DatabaseConstraintException"); }
+};
+
+// 42501: the login lacks the right (also raised by the client when the server denies the
+// administrator right).
+class DatabasePrivilegeException : public DatabaseException
+{
+public:
+  using DatabaseException::DatabaseException;
+  QString kind() const override { return QStringLiteral("DatabasePrivilegeException"); }
+};
+
+// The rest of class 42: the statement itself is wrong (syntax, unknown table, column or
+// function), a fault of the program rather than of the data.
+class DatabaseSyntaxException : public DatabaseException
+{
+public:
+  using DatabaseException::DatabaseException;
+  QString kind() const override { return QStringLiteral("DatabaseSyntaxException"); }
+};
+
+// Class 40 (serialization failure, deadlock): the server rolled the transaction back; running
+// it again may succeed.
+class DatabaseTransactionRollbackException : public DatabaseException
+{
+public:
+  using DatabaseException::DatabaseException;
+  QString kind() const override { return QStringLiteral("DatabaseTransactionRollbackException"); }
+};
+
+// Classes 53 and 54: the server ran out of a resource or a limit (memory, disk, too complex).
+class DatabaseResourceException : public DatabaseException
+{
+public:
+  using DatabaseException::DatabaseException;
+  QString kind() const override { return QStringLiteral("DatabaseResourceException"); }
+};
+
+// Class P0: a server function refused with a message of its own, written for the user.
+class DatabaseRaisedException : public DatabaseException
+{
+public:
+  using DatabaseException::DatabaseException;
+  QString kind() const override { return QStringLiteral("DatabaseRaisedException"); }
 };

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QVariant;
+
 // What the unit of work needs of a record. The record base class implements it; the unit of
 // work never looks further into a record. Its statements are written from its field list
 // (DBFieldListProviderExtensions); a record is the sender of its committed notifications.
@@ -22,4 +24,11 @@ public:
   virtual bool PermissionToDeleteGranted(bool tell) = 0;
   // The object that stands for a missing house address; it is never registered.
   virtual bool IsNullHouseAddress() const { return false; }
+  // The current user's right to change the record; with tell true a refusal is explained. A
+  // record that does not answer asks the installed current user (none installed: refused).
+  virtual bool PermissionToWriteGranted(bool tell);
+  // Sets the property of that name (letter case ignored). A value that cannot be converted to
+  // the property's type changes nothing. A name the record has no property of raises
+  // NilObjectException; a record that keeps no properties has none.
+  virtual void ChangeProperty(const QString& name, const QVariant& value);
 };

@@ -6,7 +6,9 @@
 
 // The parts of the program that refresh when another client changes something. The
 // application installs its receivers at start-up (cClientNotificationHandler::SetReceivers);
-// without them a notification from the server changes nothing.
+// without them a notification from the server changes nothing. After a lost connection has been
+// renewed every receiver of a channel the client listened on is called once, since changes may
+// have been missed.
 
 // A main window: its tree of lists, departments and company types, its clippings list and its
 // sent-history list.
@@ -16,7 +18,8 @@ public:
   virtual ~IF_MainWindowNotifications() = default;
   virtual void HandleVerteilerNotification() = 0;
   virtual void HandleClippingNotification() = 0;
-  // The payload is the id of the changed contact, in decimal digits.
+  // The payload is the id of the changed contact, in decimal digits; empty after the connection
+  // was renewed, when any contact may have changed unseen.
   virtual void HandleContactsNotification(const QString& payload) = 0;
 };
 

@@ -11,15 +11,18 @@
 // Conversions of one value of a libpq result in text format, by the column's type oid. They
 // read the bytes in place; only the text and date results allocate.
 namespace PgValue {
-// Type codes of a value, as the record set reports them.
-constexpr int kTypeNull = 0;
-constexpr int kTypeInteger = 2;   // smallint, integer
-constexpr int kTypeInt64 = 3;     // bigint
-constexpr int kTypeSingle = 4;    // real
-constexpr int kTypeDouble = 5;    // double precision
-constexpr int kTypeDate = 7;      // date, time, timestamp
-constexpr int kTypeText = 8;      // text and everything else, numeric included
-constexpr int kTypeBoolean = 11;  // boolean
+// Type codes of a value, as cRecordSet::getColumnType reports them. The numbers are the
+// platform's field type codes, which callers may have stored; compare with these names only.
+enum ColumnType : int {
+  kTypeNull = 0,
+  kTypeInteger = 2,   // smallint, integer
+  kTypeInt64 = 3,     // bigint
+  kTypeSingle = 4,    // real
+  kTypeDouble = 5,    // double precision
+  kTypeDate = 7,      // date, time, timestamp
+  kTypeText = 8,      // text and everything else, numeric included
+  kTypeBoolean = 11,  // boolean
+};
 
 int typeCode(unsigned int oid);
 

@@ -112,8 +112,10 @@ bool IsReservedKeyword(const QString& name)
   return keywords.contains(name.toLower());
 }
 
-QString Quoted(const QString& name)
+QString Quoted(const QString& original)
 {
+  // A lone surrogate has no UTF-8 form: it would reach the server as "?" outside any quotes.
+  const QString name = StringExtensions::ReplaceUnpairedSurrogates(original);
   if (StringExtensions::IsDoubleQuoted(name))
     return name;
   if (StringExtensions::NeedsToBeQuotedAsNameEntityForSQL(name))

@@ -2,6 +2,7 @@
 
 #include "db/IF_NotificationReceivers.h"
 #include "db/cPGDatabase.h"
+#include "foundation/ExceptionHelpers.h"
 
 #include <mutex>
 
@@ -10,12 +11,47 @@ namespace {
 std::mutex gReceiversMutex;
 std::shared_ptr<IF_NotificationReceivers> gReceivers;
 
+// The longest decimal text of a bigint (transaction ids, row ids, process ids).
+constexpr qsizetype kMaxPayloadDigits = 19;
+
 bool BeginsWith(const QString& text, const char* prefix)
 {
   return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
 }
 
 bool Equals(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// Every channel carries a transaction, row or process id in decimal digits, or nothing.
+bool PayloadParses(const QString& payload)
+{
+  if (payload.size() > kMaxPayloadDigits)
+    return false;
+  for (const QChar c : payload)
+    if (c < u'0' || c > u'9')
+      return false;
+  return true;
+}
+
+// A call into a receiver: its failure is reported and does not keep the others from theirs.
+template <class F>
+void Deliver(F&& call)
+{
+  try {
+    call();
+  } catch (...) {
+    ExceptionHelpers::ReportException(std::current_exception());
+  }
+}
+
+// What one batch asks the receivers to do, each at most once.
+struct Refreshes
+{
+  bool trees = false;
+  bool companyTypes = false;
+  bool clippings = false;
+  bool rights = false;
+  QStringList contacts;
+};
 
 }  // namespace
 
@@ -31,12 +67,10 @@ void cClientNotificationHandler::SetReceivers(std::shared_ptr<IF_NotificationRec
     std::lock_guard lock(gReceiversMutex);
     gReceivers = std::move(receivers);
   }
-  cPGDatabase::setNotificationReceiver(
-    [](cPGDatabase& db, const QString& channel, int senderPid, const QString& payload) {
-      shared().Event_ReceivedNotification(channel, senderPid, payload, db.BackendID(), [&db, &payload](int pid) {
-        return db.HandleDisconnectNotification(pid, payload);
-      });
-    });
+  cPGDatabase::setNotificationReceiver([](cPGDatabase& db, const std::vector<Notification>& batch) {
+    shared().Event_ReceivedNotifications(
+      batch, db.BackendID(), [&db](const QString& payload) { return db.HandleDisconnectNotification(payload); });
+  });
 }
 
 std::shared_ptr<IF_NotificationReceivers> cClientNotificationHandler::Receivers()
@@ -45,55 +79,60 @@ std::shared_ptr<IF_NotificationReceivers> cClientNotificationHandler::Receivers(
   return gReceivers;
 }
 
-bool cClientNotificationHandler::IsRepeat(const QString& channel, const QString& payload) const
+bool cClientNotificationHandler::IsRepeat(const Notification& n) const
 {
-  return channel.compare(mLastNotificationTable, Qt::CaseInsensitive) == 0 && !mLastNotificationXid.isEmpty() &&
-         !payload.isEmpty() && payload.compare(mLastNotificationXid, Qt::CaseInsensitive) == 0;
+  // The sender counts: another login that sends the payload the next writer will send must not
+  // hide that writer's change.
+  return n.channel.compare(mLastNotificationTable, Qt::CaseInsensitive) == 0 && !mLastNotificationXid.isEmpty() &&
+         !n.payload.isEmpty() && n.payload == mLastNotificationXid && n.senderPid == mLastNotificationSender;
 }
 
-void cClientNotificationHandler::Event_ReceivedNotification(const QString& channel, int senderPid,
-                                                            const QString& payload, qint64 ownBackendId,
-                                                            const DisconnectRequest& disconnectRequest)
+void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<Notification>& batch,
+                                                             qint64 ownBackendId,
+                                                             const DisconnectRequest& disconnectRequest)
 {
-  if (IsRepeat(channel, payload))
-    return;
-  if (BeginsWith(channel, "disconnectchannel")) {
-    // Anybody may send on this channel. A request that names this connection but comes from a
-    // process that may not end this client is ignored as if it had never come, so that it
-    // cannot hide a genuine request that follows it.
-    const bool namesUs = ownBackendId != 0 && payload == QString::number(ownBackendId);
-    if (namesUs && !(disconnectRequest && disconnectRequest(senderPid)))
-      return;
-    mLastNotificationTable = channel;
-    mLastNotificationXid = payload;
-    return;
+  Refreshes wanted;
+  for (const Notification& n : batch) {
+    if (!PayloadParses(n.payload) || IsRepeat(n))
+      continue;
+    // Stored before any receiver runs: when one of them fails, a repeat is still dropped.
+    mLastNotificationTable = n.channel;
+    mLastNotificationXid = n.payload;
+    mLastNotificationSender = n.senderPid;
+    if (Equals(n.channel, "verteiler") || Equals(n.channel, "ressorts")) {
+      wanted.trees = true;
+    } else if (Equals(n.channel, "companytypes")) {
+      wanted.trees = wanted.companyTypes = true;
+    } else if (BeginsWith(n.channel, "rvusers_")) {
+      wanted.rights = true;
+    } else if (BeginsWith(n.channel, "clippings")) {
+      wanted.clippings = true;
+    } else if (BeginsWith(n.channel, "contacts")) {
+      if (!wanted.contacts.contains(n.payload))
+        wanted.contacts << n.payload;
+    } else if (BeginsWith(n.channel, "disconnectchannel")) {
+      if (ownBackendId != 0 && n.payload == QString::number(ownBackendId) && disconnectRequest)
+        Deliver([&] { disconnectRequest(n.payload); });
+    }
   }
-  // Stored before the receivers run: when one of them fails, a repeat is still dropped.
-  mLastNotificationTable = channel;
-  mLastNotificationXid = payload;
   const std::shared_ptr<IF_NotificationReceivers> receivers = Receivers();
-  if (receivers)
-    DispatchToReceivers(*receivers, channel, payload);
-}
-
-void cClientNotificationHandler::DispatchToReceivers(IF_NotificationReceivers& receivers, const QString& channel,
-                                                     const QString& payload)
-{
-  if (Equals(channel, "verteiler") || Equals(channel, "ressorts") || Equals(channel, "companytypes")) {
-    for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
-      window->HandleVerteilerNotification();
-    if (Equals(channel, "companytypes")) {
-      IF_CompanyTypesWindowNotifications* types = receivers.getWinCompanyTypes(false);
+  if (!receivers)
+    return;
+  const std::vector<IF_MainWindowNotifications*> windows = receivers->getNewwinMains();
+  for (IF_MainWindowNotifications* window : windows) {
+    if (wanted.trees)
+      Deliver([&] { window->HandleVerteilerNotification(); });
+    if (wanted.clippings)
+      Deliver([&] { window->HandleClippingNotification(); });
+    for (const QString& contact : std::as_const(wanted.contacts))
+      Deliver([&] { window->HandleContactsNotification(contact); });
+  }
+  if (wanted.companyTypes)
+    Deliver([&] {
+      IF_CompanyTypesWindowNotifications* types = receivers->getWinCompanyTypes(false);
       if (types && types->IsVisible())
         types->ReloadFromDB();
-    }
-  } else if (BeginsWith(channel, "rvusers_")) {
-    receivers.ReloadPermissionvalues();
-  } else if (BeginsWith(channel, "clippings")) {
-    for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
-      window->HandleClippingNotification();
-  } else if (BeginsWith(channel, "contacts")) {
-    for (IF_MainWindowNotifications* window : receivers.getNewwinMains())
-      window->HandleContactsNotification(payload);
-  }
+    });
+  if (wanted.rights)
+    Deliver([&] { receivers->ReloadPermissionvalues(); });
 }

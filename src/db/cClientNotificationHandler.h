@@ -1,22 +1,29 @@
 #pragma once
 
+#include "db/cInternalPGDatabase.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IF_NotificationReceivers;
 
-// Hands a notification that the server delivered to one of this client's connections to the
-// parts of the program that refresh. An immediate repeat of the same channel and payload is
-// dropped, whichever connection delivered it, so the state is one per process (shared()).
-// Runs on the main thread only: the connections poll there.
+// Hands the notifications that the server delivered to one of this client's connections to the
+// parts of the program that refresh. Any login may notify any channel, so a notification is
+// untrusted input: a payload that is not the decimal number its channel carries (or empty) is
+// dropped, a repeat is recognised by channel, payload and sending process together, and each
+// receiver refreshes at most once per batch, however many notifications the batch holds. The
+// state is one per process (shared()): an immediate repeat is dropped whichever connection
+// delivered it. Runs on the main thread only.
 class cClientNotificationHandler
 {
 public:
-  // Carries out a request on "disconnectchannel" that names this connection's server process:
-  // false when the sender may not end this client (it is no session of the same login).
-  using DisconnectRequest = std::function<bool(int senderPid)>;
+  using Notification = cInternalPGDatabase::Notification;
+  // Carries out a request on "disconnectchannel" that names this connection's server process;
+  // the connection asks the server whether it is genuine. True when the client ends.
+  using DisconnectRequest = std::function<bool(const QString& payload)>;
 
   static cClientNotificationHandler& shared();
 
@@ -25,17 +32,23 @@ public:
   static void SetReceivers(std::shared_ptr<IF_NotificationReceivers> receivers);
   static std::shared_ptr<IF_NotificationReceivers> Receivers();
 
-  // One notification of a connection whose server process id is ownBackendId.
+  // The notifications one fetch of a connection (server process ownBackendId) brought, in the
+  // order they came. A receiver that fails is reported; the others still get their turn.
+  void Event_ReceivedNotifications(const std::vector<Notification>& batch, qint64 ownBackendId,
+                                   const DisconnectRequest& disconnectRequest);
   void Event_ReceivedNotification(const QString& channel, int senderPid, const QString& payload, qint64 ownBackendId,
-                                  const DisconnectRequest& disconnectRequest);
+                                  const DisconnectRequest& disconnectRequest)
+  {
+    Event_ReceivedNotifications({{channel, senderPid, payload}}, ownBackendId, disconnectRequest);
+  }
 
   QString LastNotificationTable() const { return mLastNotificationTable; }
   QString LastNotificationXid() const { return mLastNotificationXid; }
 
 private:
-  bool IsRepeat(const QString& channel, const QString& payload) const;
-  void DispatchToReceivers(IF_NotificationReceivers& receivers, const QString& channel, const QString& payload);
+  bool IsRepeat(const Notification& n) const;
 
   QString mLastNotificationTable;
   QString mLastNotificationXid;
+  int mLastNotificationSender = 0;
 };

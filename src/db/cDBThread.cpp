@@ -2,6 +2,7 @@
 
 #include "db/DB.h"
 #include "db/cDisplayRecordSetTimer.h"
+#include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
 #include "foundation/ExceptionHelpers.h"
 
@@ -30,8 +31,8 @@ cDBThread::~cDBThread()
     wait();
 }
 
-void cDBThread::Start(std::unique_ptr<cDBThread>& slot, const QString& sql, cDisplayRecordSetTimer* timer,
-                      Completion done)
+void cDBThread::Start(std::unique_ptr<cDBThread>& slot, std::shared_ptr<cPGDatabase> connection, const QString& sql,
+                      cDisplayRecordSetTimer* timer, Completion done)
 {
   const bool wantsRows = timer != nullptr;
   if (slot && slot->isRunning()) {
@@ -41,6 +42,7 @@ void cDBThread::Start(std::unique_ptr<cDBThread>& slot, const QString& sql, cDis
   if (!slot)
     slot = std::make_unique<cDBThread>(timer, wantsRows);
   slot->t = timer;
+  slot->mConnection = std::move(connection);
   slot->mWantsRows = wantsRows;
   slot->mSql = sql;
   slot->mDone = std::move(done);
@@ -59,6 +61,10 @@ void cDBThread::run() { Query(mSql); }
 void cDBThread::Query(const QString& sql)
 {
   try {
+    // Record sets made here ask the DB module for the user connection: they get this one.
+    const DB::ThreadConnectionScope scope(mConnection);
+    if (mConnection && !mConnection->IsConnected())
+      mConnection->connect();
     if (mWantsRows) {
       std::shared_ptr<cRecordSet> rs = DB::DB_Select(sql, std::nullopt, 2);
       // The timer belongs to the main thread and may be gone by the time the rows arrive:
@@ -68,7 +74,7 @@ void cDBThread::Query(const QString& sql)
           timer->HandOver(std::move(rs));
       });
     } else {
-      DB::DB_SQLExecute(sql);
+      DB::getUserConnection(true, true)->sqlExecute(sql);
     }
     Finish(nullptr);
   } catch (...) {

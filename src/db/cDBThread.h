@@ -10,10 +10,13 @@
 
 class cDisplayRecordSetTimer;
 
-// The query thread of a connection: runs one statement per run through the user connection,
-// off the main thread. A list query hands its record set to the main thread through a
-// cDisplayRecordSetTimer; a statement without result is executed, never run a second time
-// after a lost connection. A failure is handed to the main thread and reported there.
+class cPGDatabase;
+
+// The query thread of a connection: runs one statement per run off the main thread, on a
+// connection of its own of the same login (connected on first use), so that the main thread
+// never waits for it. A list query hands its record set to the main thread through a
+// cDisplayRecordSetTimer; a statement without result runs as one transaction exactly once. A
+// failure is handed to the main thread and reported there.
 class cDBThread : public QThread
 {
   Q_OBJECT
@@ -30,8 +33,8 @@ public:
   // reuses a finished one, and waits for a running one (queries of one connection never
   // overlap and are never dropped) before making a new one. Returns once the run has started.
   // A timer makes it a list query; without one the statement is executed without result.
-  static void Start(std::unique_ptr<cDBThread>& slot, const QString& sql, cDisplayRecordSetTimer* timer,
-                    Completion done = {});
+  static void Start(std::unique_ptr<cDBThread>& slot, std::shared_ptr<cPGDatabase> connection, const QString& sql,
+                    cDisplayRecordSetTimer* timer, Completion done = {});
 
   // The thread body for one statement.
   void Query(const QString& sql);
@@ -44,6 +47,7 @@ private:
   void Finish(std::exception_ptr failure);
 
   QPointer<cDisplayRecordSetTimer> t;
+  std::shared_ptr<cPGDatabase> mConnection;
   bool mWantsRows = false;
   QString mSql;
   Completion mDone;

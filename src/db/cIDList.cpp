@@ -4,6 +4,7 @@
 #include "cModelID.h"
 #include "cRecordSet.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 
@@ -136,7 +137,14 @@ QString cIDList::getAsSQLFriendlyArrayString() const
   return QStringLiteral("ARRAY[") + stringValue() + QStringLiteral("]::integer[]");
 }
 
-QString cIDList::CreateInitString() const { return TableName() + QLatin1Char(';') + stringValue(); }
+QString cIDList::CreateInitString() const
+{
+  // Read back, the name ends at its first ";": such a name would come back as another table.
+  if (TableName().contains(QLatin1Char(';')))
+    throw RuntimeException(
+      QStringLiteral("Die Liste der Tabelle „%1“ kann nicht als Text geschrieben werden.").arg(TableName()));
+  return TableName() + QLatin1Char(';') + stringValue();
+}
 
 QString cIDList::getAsModelIDString(const QString& quote) const
 {
@@ -146,7 +154,8 @@ QString cIDList::getAsModelIDString(const QString& quote) const
   return items.join(QLatin1Char(','));
 }
 
-cIDList cIDList::Clone() const { return cIDList(CreateInitString()); }
+// A copy, not a round trip through the init string, so that any table name stays intact.
+cIDList cIDList::Clone() const { return *this; }
 
 cIDList cIDList::getEmptyClone() const { return cIDList(Table()); }
 

@@ -64,7 +64,8 @@ public:
   QString Operator_Convert() const { return stringValue(); }
   // ARRAY[12,15,3]::integer[]
   QString getAsSQLFriendlyArrayString() const;
-  // personen;12,15,3 (personen; without ids)
+  // personen;12,15,3 (personen; without ids). A table name holding ";" cannot be read back from
+  // it and raises RuntimeException.
   QString CreateInitString() const;
   // The record id texts, each between the quote when one is given, joined with ",".
   QString getAsModelIDString(const QString& quote) const;

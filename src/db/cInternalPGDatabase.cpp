@@ -1,12 +1,15 @@
 #include "db/cInternalPGDatabase.h"
 
 #include "db/DB.h"
+#include "foundation/StringExtensions.h"
 
 #include <QRegularExpression>
 
+#include <poll.h>
 #include <sys/select.h>
 
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
@@ -44,6 +47,31 @@ bool looksLikeTooManyConnections(const QString& message)
   return false;
 }
 
+// libpq fills every parameter that a connection leaves open from the environment (PGUSER,
+// PGPASSWORD, PGOPTIONS, PGHOSTADDR, PGTZ, PGSERVICE, ...), which could log in as another role or
+// change the session behind the program's back. The program's connections use only what the
+// login gave, so these variables are removed before a connection is made.
+void clearLibpqEnvironment()
+{
+  static std::mutex mutex;
+  static const std::vector<QByteArray> names = [] {
+    // Read by libpq outside its parameter table: the service file, the startup-packet settings
+    // and the old SSL switch.
+    std::vector<QByteArray> list = {"PGSERVICE",   "PGSERVICEFILE", "PGSYSCONFDIR", "PGREQUIRESSL",
+                                    "PGDATESTYLE", "PGTZ",          "PGGEQO"};
+    PQconninfoOption* options = PQconndefaults();
+    for (const PQconninfoOption* o = options; o && o->keyword; ++o)
+      if (o->envvar)
+        list.emplace_back(o->envvar);
+    PQconninfoFree(options);
+    return list;
+  }();
+  std::lock_guard lock(mutex);
+  for (const QByteArray& name : names)
+    if (qEnvironmentVariableIsSet(name.constData()))
+      qunsetenv(name.constData());
+}
+
 }  // namespace
 
 cInternalPGDatabase::cInternalPGDatabase()
@@ -53,8 +81,17 @@ cInternalPGDatabase::cInternalPGDatabase()
 cInternalPGDatabase::cInternalPGDatabase(const QString& host, int port, const QString& databaseName,
                                          const QString& userName, const QString& password)
   : Host(host), Port(port), DatabaseName(databaseName), UserName(userName), Password(password),
-    AppName(QStringLiteral("relavo ") + longVersion())
+    AppName(QStringLiteral("relavo ") + longVersion()), ClientId(DB::ClientId())
 {}
+
+std::unique_ptr<cInternalPGDatabase> cInternalPGDatabase::cloneParameters() const
+{
+  auto copy = std::make_unique<cInternalPGDatabase>(Host, Port, DatabaseName, UserName, Password);
+  copy->SSLMode = SSLMode;
+  copy->AppName = AppName;
+  copy->ClientId = ClientId;
+  return copy;
+}
 
 std::vector<std::pair<QByteArray, QByteArray>> cInternalPGDatabase::connectionParameters() const
 {
@@ -118,6 +155,11 @@ bool cInternalPGDatabase::Connect()
 {
   mConn.reset();
   mTooManyConnections = false;
+  if (Host.isEmpty() || DatabaseName.isEmpty() || UserName.isEmpty()) {
+    setClientError(QStringLiteral("Server, Datenbank und Benutzername müssen angegeben sein."), true);
+    return false;
+  }
+  clearLibpqEnvironment();
   const auto params = connectionParameters();
   std::vector<const char*> keys, values;
   for (const auto& [key, value] : params) {
@@ -165,6 +207,8 @@ void cInternalPGDatabase::clearError()
   mErrorCode = 0;
   mErrorMessage.clear();
   mSQLState.clear();
+  mErrorMessageWithoutContext.clear();
+  mErrorContext.clear();
   mConnectionLost = false;
 }
 
@@ -174,6 +218,8 @@ void cInternalPGDatabase::setClientError(const QString& message, bool lost)
   mErrorCode = lost ? 3 : 1;
   mErrorMessage = message;
   mSQLState.clear();
+  mErrorMessageWithoutContext = message;
+  mErrorContext.clear();
   mConnectionLost = lost;
 }
 
@@ -186,6 +232,15 @@ PgResultPtr cInternalPGDatabase::exec(const QString& sql)
   return finish(PQexec(mConn.get(), sql.toUtf8().constData()));
 }
 
+bool cInternalPGDatabase::execKeepingState(const QString& sql)
+{
+  if (!mConn)
+    return false;
+  const PgResultPtr result(PQexec(mConn.get(), sql.toUtf8().constData()));
+  const ExecStatusType status = PQresultStatus(result.get());
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
 PgResultPtr cInternalPGDatabase::execParams(const QString& sql, const QStringList& params)
 {
   if (!mConn) {
@@ -196,7 +251,7 @@ PgResultPtr cInternalPGDatabase::execParams(const QString& sql, const QStringLis
   bytes.reserve(params.size());
   std::vector<const char*> values;
   for (const QString& p : params) {
-    bytes.push_back(p.toUtf8());
+    bytes.push_back(StringExtensions::getAsSQLParameterText(p).toUtf8());
     values.push_back(p.isNull() ? nullptr : bytes.back().constData());
   }
   return finish(PQexecParams(mConn.get(), sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr,
@@ -244,6 +299,15 @@ PgResultPtr cInternalPGDatabase::finish(PGresult* raw)
   mErrorMessage = QString::fromUtf8(PQresultErrorMessage(result.get()));
   if (mErrorMessage.isEmpty())
     mErrorMessage = QString::fromUtf8(PQerrorMessage(mConn.get()));
+  mErrorContext = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_CONTEXT));
+  mErrorMessageWithoutContext = mErrorMessage;
+  if (!mErrorContext.isEmpty()) {
+    char* plain = PQresultVerboseErrorMessage(result.get(), PQERRORS_DEFAULT, PQSHOW_CONTEXT_NEVER);
+    if (plain) {
+      mErrorMessageWithoutContext = QString::fromUtf8(plain);
+      PQfreemem(plain);
+    }
+  }
   mConnectionLost = connectionBad || endsSession(mSQLState);
   mErrorCode = !mSQLState.isEmpty() ? errorCodeFor(mSQLState) : (mConnectionLost ? 3 : 1);
   return nullptr;
@@ -251,14 +315,35 @@ PgResultPtr cInternalPGDatabase::finish(PGresult* raw)
 
 std::vector<cInternalPGDatabase::Notification> cInternalPGDatabase::fetchNotifications()
 {
+  if (!mConn)
+    return {};
+  // What is waiting is read in one go, also when more came than one read takes (a flood becomes
+  // a few batches, not thousands), but in a bounded number of rounds. A failed read still leaves
+  // what libpq had read before.
+  constexpr int kMaxReadRounds = 64;
+  for (int round = 0; round < kMaxReadRounds && PQconsumeInput(mConn.get()); ++round) {
+    pollfd waiting{PQsocket(mConn.get()), POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN))
+      break;
+  }
+  return takeNotifications();
+}
+
+std::vector<cInternalPGDatabase::Notification> cInternalPGDatabase::takeNotifications()
+{
   std::vector<Notification> notes;
-  if (!mConn || PQconsumeInput(mConn.get()) == 0)
+  if (!mConn)
     return notes;
   while (PGnotify* n = PQnotifies(mConn.get())) {
     notes.push_back({QString::fromUtf8(n->relname), n->be_pid, QString::fromUtf8(n->extra)});
     PQfreemem(n);
   }
   return notes;
+}
+
+PGTransactionStatusType cInternalPGDatabase::transactionStatus() const
+{
+  return mConn ? PQtransactionStatus(mConn.get()) : PQTRANS_UNKNOWN;
 }
 
 QString cInternalPGDatabase::getVersion()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 // One libpq connection with its parameters and the state of its last statement. It is not
@@ -20,7 +21,7 @@ public:
     QString payload;
   };
 
-  // Takes host, port, database, login name and password from the DB module.
+  // Takes host, port, database, login name, password and the client id from the DB module.
   cInternalPGDatabase();
   cInternalPGDatabase(const QString& host, int port, const QString& databaseName, const QString& userName,
                       const QString& password);
@@ -36,12 +37,18 @@ public:
   // 2: SSL preferred, 3: SSL required.
   int SSLMode = 2;
   QString AppName;
+  // The id this program run registers its server sessions with (see DB::ClientId()).
+  QString ClientId;
 
   std::atomic<int> mBackendId{0};
 
+  // A new connection object with the same parameters (not connected).
+  std::unique_ptr<cInternalPGDatabase> cloneParameters() const;
+
   // Opens the server connection with the parameters above; false and the error state set when
   // it is refused. The parameters go to libpq as separate keyword/value pairs, so no value can
-  // add a keyword of its own.
+  // add a keyword of its own, and a host, database or login name that is empty is refused:
+  // libpq would fill it from the environment. No environment variable of libpq takes part.
   bool Connect();
   void Close();
   bool IsOpen() const;
@@ -49,19 +56,32 @@ public:
   // Runs one text (one or more statements, as one simple query); the result of the last one.
   // Null with the error state set on failure.
   PgResultPtr exec(const QString& sql);
-  // One statement with bound text parameters (an empty QString without data is sent as NULL).
+  // Runs a statement of the connection's own housekeeping (the rollback after a failed one):
+  // the error state keeps telling the failure the caller saw. True when it succeeded.
+  bool execKeepingState(const QString& sql);
+  // One statement with bound text parameters (a null QString is sent as NULL). As in the literal
+  // forms, NUL characters are dropped and unpaired surrogates become U+FFFD: the server can store
+  // neither, and libpq would cut the value at a NUL.
   PgResultPtr execParams(const QString& sql, const QStringList& params);
 
   // Prepares a named statement; false with the error state set when the server refuses it.
   bool prepare(const QByteArray& name, const QString& sql);
   PgResultPtr execPrepared(const QByteArray& name, const std::vector<const char*>& values);
 
+  // Reads what has arrived on the socket and takes the notifications among it.
   std::vector<Notification> fetchNotifications();
+  // Takes the notifications that libpq has already read (while waiting for a statement's answer).
+  std::vector<Notification> takeNotifications();
+  // The server's transaction state after the last exchange; PQTRANS_UNKNOWN without a connection.
+  PGTransactionStatusType transactionStatus() const;
 
   bool Error() const { return mError; }
   int ErrorCode() const { return mErrorCode; }
   const QString& ErrorMessage() const { return mErrorMessage; }
   const QString& SQLState() const { return mSQLState; }
+  // The last statement error without its context part, and the context lines (innermost first).
+  const QString& ErrorMessageWithoutContext() const { return mErrorMessageWithoutContext; }
+  const QString& ErrorContext() const { return mErrorContext; }
   // The last failure lost the server connection (not a statement error).
   bool ConnectionLost() const { return mConnectionLost; }
   // The last refused connect was refused because the server or the role has no free connection.
@@ -85,6 +105,8 @@ private:
   int mErrorCode = 0;
   QString mErrorMessage;
   QString mSQLState;
+  QString mErrorMessageWithoutContext;
+  QString mErrorContext;
   bool mConnectionLost = false;
   bool mTooManyConnections = false;
 };

@@ -2,17 +2,23 @@
 
 #include "db/DB.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
+#include "db/DatabaseOutcomeUnknownException.h"
 #include "db/DatabaseSettings.h"
 #include "db/cDBThread.h"
 #include "db/cID.h"
 #include "db/cPostgreSQLPreparedStatement.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +28,21 @@ cPGDatabase::NotificationReceiver gNotificationReceiver;
 
 std::mutex gVersionMutex;
 QString gServerVersion;
+
+// The safety net behind the socket watch: a notification that slipped past it waits at most this.
+constexpr int kPollMilliseconds = 1000;
+// A socket watch that finds the connection busy with another thread's statement pauses this
+// long instead of firing again at once while that thread reads the socket.
+constexpr int kBusyPauseMilliseconds = 20;
+
+const QString kDisconnectChannel = QStringLiteral("disconnectchannel");
+
+QString supersededMessage()
+{
+  return QStringLiteral(
+    "Ein anderes Programm hat sich mit diesem Benutzerzugang angemeldet; diese Verbindung wird "
+    "nicht wieder aufgebaut.");
+}
 
 // "0.1.0" gives the short version "0.1" and the bug-fix number "0".
 QString shortVersion()
@@ -38,94 +59,97 @@ QString bugVersion()
 
 QString quoteIdentifier(const QString& name)
 {
-  QString s = name;
+  QString s = StringExtensions::ReplaceUnpairedSurrogates(name);
+  s.remove(QChar(0));
   s.replace('"', QLatin1String("\"\""));
   return '"' + s + '"';
 }
 
-void defaultReceiver(cPGDatabase& db, const QString& channel, int senderPid, const QString& payload)
+bool onMainThread()
 {
-  if (channel.startsWith(QLatin1String("disconnectchannel")))
-    db.HandleDisconnectNotification(senderPid, payload);
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
 }
+
+QString firstValue(const PgResultPtr& result, int column = 0)
+{
+  if (!result || PQntuples(result.get()) < 1 || PQnfields(result.get()) <= column ||
+      PQgetisnull(result.get(), 0, column))
+    return {};
+  return QString::fromUtf8(PQgetvalue(result.get(), 0, column));
+}
+
+// The message of a failed trial without the context lines that the trial itself adds: the
+// function's line (the outermost, last) and the server's quote of the checked text before it.
+// Found by position and by the text, never by the words, which follow the server's language.
+QString withoutTrialContext(const QString& plain, const QString& context, const QString& sql)
+{
+  if (context.isEmpty())
+    return plain;
+  const qsizetype lastBreak = context.lastIndexOf(QLatin1Char('\n'));
+  QString rest = lastBreak < 0 ? QString() : context.left(lastBreak);
+  const QString quoted = sql + QLatin1Char('"');
+  if (rest.endsWith(quoted)) {
+    const qsizetype start = rest.lastIndexOf(QLatin1Char('\n'), rest.size() - quoted.size() - 1);
+    rest = start < 0 ? QString() : rest.left(start);
+  }
+  return rest.isEmpty() ? plain : plain + QStringLiteral("CONTEXT:  ") + rest + QLatin1Char('\n');
+}
+
+// The watch of one connection's socket and its poll timer, on the main thread. It watches a
+// duplicate of the socket: libpq closes its own when it finds the connection lost, in whatever
+// thread, and a watch on a closed socket would misfire; the duplicate lives as long as the watch.
+class PollHost : public QObject
+{
+public:
+  explicit PollHost(int socket) : mSocket(socket >= 0 ? fcntl(socket, F_DUPFD_CLOEXEC, 0) : -1) {}
+  ~PollHost() override
+  {
+    delete mWatch;
+    if (mSocket >= 0)
+      ::close(mSocket);
+  }
+  PollHost(const PollHost&) = delete;
+  PollHost& operator=(const PollHost&) = delete;
+
+  QSocketNotifier* watch()
+  {
+    if (!mWatch && mSocket >= 0)
+      mWatch = new QSocketNotifier(qintptr(mSocket), QSocketNotifier::Read, this);
+    return mWatch;
+  }
+
+private:
+  int mSocket = -1;
+  QSocketNotifier* mWatch = nullptr;
+};
 
 }  // namespace
 
-cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection) : mConnection(std::move(connection))
+cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool receivesNotifications)
+  : mConnection(std::move(connection)), mReceivesNotifications(receivesNotifications)
 {
   // The host is looked at once, here: the demonstration server is reached only with SSL.
   mConnection->SSLMode = DatabaseSettings::isDemoServerHost(mConnection->Host) ? 3 : 2;
 }
 
-cPGDatabase::~cPGDatabase() { ++mPollGeneration; }
+cPGDatabase::~cPGDatabase() { retireNotificationPoll(); }
 
 // Parameters ----------------------------------------------------------------------------------
 
-QString cPGDatabase::Host() const
-{
-  std::lock_guard lock(mStatementLock);
-  return mConnection->Host;
-}
-
-void cPGDatabase::setHost(const QString& host)
-{
-  std::lock_guard lock(mStatementLock);
-  mConnection->Host = host;
-}
-
-QString cPGDatabase::UserName() const
-{
-  std::lock_guard lock(mStatementLock);
-  return mConnection->UserName;
-}
-
-void cPGDatabase::setUsername(const QString& name)
-{
-  std::lock_guard lock(mStatementLock);
-  mConnection->UserName = name;
-}
-
-void cPGDatabase::setPassword(const QString& password)
-{
-  std::lock_guard lock(mStatementLock);
-  mConnection->Password = password;
-}
-
-QString cPGDatabase::DatabaseName() const
-{
-  std::lock_guard lock(mStatementLock);
-  return mConnection->DatabaseName;
-}
-
-void cPGDatabase::setDatabaseName(const QString& name)
-{
-  std::lock_guard lock(mStatementLock);
-  mConnection->DatabaseName = name;
-}
-
-int cPGDatabase::Port() const
-{
-  std::lock_guard lock(mStatementLock);
-  return mConnection->Port;
-}
-
-void cPGDatabase::setPort(int port)
-{
-  std::lock_guard lock(mStatementLock);
-  mConnection->Port = port;
-}
-
-int cPGDatabase::SSLMode() const
-{
-  std::lock_guard lock(mStatementLock);
-  return mConnection->SSLMode;
-}
-
-void cPGDatabase::setSSLMode(int mode)
-{
-  std::lock_guard lock(mStatementLock);
-  mConnection->SSLMode = mode;
-}
+QString cPGDatabase::Host() const { return parameter(&cInternalPGDatabase::Host); }
+void cPGDatabase::setHost(const QString& host) { setParameter(&cInternalPGDatabase::Host, host); }
+QString cPGDatabase::UserName() const { return parameter(&cInternalPGDatabase::UserName); }
+void cPGDatabase::setUsername(const QString& name) { setParameter(&cInternalPGDatabase::UserName, name); }
+void cPGDatabase::setPassword(const QString& password) { setParameter(&cInternalPGDatabase::Password, password); }
+QString cPGDatabase::DatabaseName() const { return parameter(&cInternalPGDatabase::DatabaseName); }
+void cPGDatabase::setDatabaseName(const QString& name) { setParameter(&cInternalPGDatabase::DatabaseName, name); }
+int cPGDatabase::Port() const { return parameter(&cInternalPGDatabase::Port); }
+void cPGDatabase::setPort(int port) { setParameter(&cInternalPGDatabase::Port, port); }
+int cPGDatabase::SSLMode() const { return parameter(&cInternalPGDatabase::SSLMode); }
+void cPGDatabase::setSSLMode(int mode) { setParameter(&cInternalPGDatabase::SSLMode, mode); }
+QString cPGDatabase::ClientId() const { return parameter(&cInternalPGDatabase::ClientId); }
+void cPGDatabase::setClientId(const QString& id) { setParameter(&cInternalPGDatabase::ClientId, id); }
 
 std::vector<std::pair<QByteArray, QByteArray>> cPGDatabase::connectionParameters() const
 {
@@ -172,23 +196,30 @@ void cPGDatabase::raiseNotAvailable(const QString& message)
   throw DatabaseConnectionNotAvailableException(weak_from_this().lock(), message, Host());
 }
 
-void cPGDatabase::raiseStatementError(const QString& message, const QString& sqlState)
+void cPGDatabase::raise(const Failure& failure)
 {
-  throw DatabaseException(message, sqlState);
+  if (failure.lost)
+    raiseNotAvailable(failure.message);
+  DatabaseException::Raise(failure.message, failure.sqlState);
 }
 
 // Life cycle ----------------------------------------------------------------------------------
 
 void cPGDatabase::connect()
 {
+  if (mSuperseded)
+    raiseNotAvailable(supersededMessage());
+  // The old socket is about to close; its watch must not outlive it.
+  retireNotificationPoll();
   bool ok = false;
   bool tooMany = false;
+  int generation = 0;
   QString message;
   {
     std::lock_guard lock(mStatementLock);
     ok = mConnection->Connect();
     if (ok)
-      ++mConnectionGeneration;
+      generation = ++mConnectionGeneration;
     tooMany = mConnection->TooManyConnections();
     message = mConnection->ErrorMessage();
   }
@@ -203,51 +234,90 @@ void cPGDatabase::connect()
   // Cleared only now: a set-up that loses the connection must not open the way to endless
   // reconnects.
   mTriedToReconnect = false;
-  ListenToCRMEvents(true);
-  ListenToDisconnectChannel();
+  if (!mReceivesNotifications)
+    return;
+  listenOnKeptChannels();
   startNotificationPoll();
+  // Whatever was sent while the connection was down has been missed.
+  if (generation > 1)
+    announceReload();
 }
 
 void cPGDatabase::setUp()
 {
-  const QString text = QStringLiteral("SET application_name TO 'Relavo ") + shortVersion() + '/' + bugVersion() +
-                       QStringLiteral("';set lc_numeric to 'de_DE.UTF-8';select pg_backend_pid()");
+  const QString text =
+    QStringLiteral("SET application_name TO 'Relavo ") + shortVersion() + '/' + bugVersion() +
+    QStringLiteral("';set lc_numeric to 'de_DE.UTF-8';select pg_backend_pid(), f_session_register(") +
+    StringExtensions::getAsSQLFriendlyString(ClientId()) + QStringLiteral("::uuid)");
   Attempt a = attempt(text, nullptr);
-  if (!a.result) {
+  const bool registered = firstValue(a.result, 1) == QLatin1String("t");
+  if (!a.result || !registered) {
     // A connection without its settings is of no use; closing it keeps failed connects from
     // piling up open server sessions.
     {
       std::lock_guard lock(mStatementLock);
       mConnection->Close();
     }
-    if (a.lost)
-      raiseNotAvailable(a.message);
-    raiseStatementError(a.message, a.sqlState);
+    if (!a.result)
+      raise(a.failure);
+    becomeSuperseded();
+    raiseNotAvailable(supersededMessage());
   }
   if (PQntuples(a.result.get()) == 1)
     setBackendID(QByteArray(PQgetvalue(a.result.get(), 0, 0)).toInt());
 }
 
-void cPGDatabase::Reconnect()
+void cPGDatabase::becomeSuperseded()
 {
-  if (mTriedToReconnect.exchange(true))
-    raiseNotAvailable(errorMessage());
-  connect();
-  // The older session of this login is ended only now that this login has authenticated again.
-  if (isUserConnection() && !DatabaseSettings::isDemoLogin(UserName())) {
-    try {
-      DB::DisconnectOldUserConnection(*this);
-    } catch (const DatabaseException& e) {
-      qWarning("ending an older session after a reconnect failed: %s", e.what());
-    }
-  }
+  if (mSuperseded.exchange(true))
+    return;
+  // Found while connecting, deep inside some statement of some thread: the handler, which tells
+  // the user and quits, runs on the main thread once that statement has failed.
+  QCoreApplication* app = QCoreApplication::instance();
+  const std::weak_ptr<cPGDatabase> weak = weak_from_this();
+  if (!app)
+    return;
+  QMetaObject::invokeMethod(
+    app,
+    [weak] {
+      OtherLoginHandler handler;
+      {
+        std::lock_guard lock(gHooksMutex);
+        handler = gOtherLoginHandler;
+      }
+      if (const std::shared_ptr<cPGDatabase> db = weak.lock(); db && handler)
+        handler(*db);
+    },
+    Qt::QueuedConnection);
 }
 
-bool cPGDatabase::isUserConnection() const { return DB::getUserConnection(false, false).get() == this; }
+void cPGDatabase::Reconnect()
+{
+  if (mSuperseded)
+    raiseNotAvailable(supersededMessage());
+  if (mTriedToReconnect.exchange(true))
+    raiseNotAvailable(errorMessage());
+  const int previous = BackendID();
+  connect();
+  if (previous != 0 && previous != BackendID())
+    endOwnPreviousSession(previous);
+}
+
+void cPGDatabase::endOwnPreviousSession(int pid)
+{
+  // Only this client's own earlier session, and the server waits until it has gone, so that a
+  // transaction it left open is over. Another client of the login is never touched here: the
+  // rule of one client per login is the login's business, not the reconnect's.
+  const QStringList params{QString::number(pid)};
+  const Attempt a = attempt(QStringLiteral("select f_session_end_own($1)"), &params);
+  if (!a.result)
+    qWarning("ending the previous session after a reconnect failed: %s", qPrintable(a.failure.message));
+}
 
 bool cPGDatabase::disconnect()
 {
   setBackendID(0);
+  retireNotificationPoll();
   std::lock_guard lock(mStatementLock);
   mConnection->Close();
   return false;
@@ -255,6 +325,7 @@ bool cPGDatabase::disconnect()
 
 void cPGDatabase::Close()
 {
+  retireNotificationPoll();
   std::lock_guard lock(mStatementLock);
   mConnection->Close();
 }
@@ -267,63 +338,161 @@ void cPGDatabase::setBackendID(int id) { mConnection->mBackendId = id; }
 
 // Statements ----------------------------------------------------------------------------------
 
-cPGDatabase::Attempt cPGDatabase::attempt(const QString& sql, const QStringList* params)
+cPGDatabase::Failure cPGDatabase::failureLocked() const
 {
-  std::lock_guard lock(mStatementLock);
+  return {mConnection->ErrorMessage(), mConnection->SQLState(), mConnection->ConnectionLost()};
+}
+
+cPGDatabase::Attempt cPGDatabase::attemptLocked(const QString& sql, const QStringList* params)
+{
   Attempt a;
   a.generation = mConnectionGeneration;
   a.result = params ? mConnection->execParams(sql, *params) : mConnection->exec(sql);
-  if (!a.result) {
-    a.message = mConnection->ErrorMessage();
-    a.sqlState = mConnection->SQLState();
-    a.lost = mConnection->ConnectionLost();
-  }
+  if (!a.result)
+    a.failure = failureLocked();
+  drainNotificationsLocked();
   return a;
+}
+
+void cPGDatabase::rollbackKeepingStateLocked()
+{
+  // error() and errorMessage() keep telling the failure the caller sees.
+  mConnection->execKeepingState(QStringLiteral("ROLLBACK"));
+  drainNotificationsLocked();
+}
+
+void cPGDatabase::noticeLossLocked()
+{
+  // libpq closes the socket of a lost connection itself; its watch must go with it.
+  if (!mConnection->IsOpen())
+    retireNotificationPoll();
+}
+
+cPGDatabase::Attempt cPGDatabase::attempt(const QString& sql, const QStringList* params)
+{
+  std::lock_guard lock(mStatementLock);
+  return attemptLocked(sql, params);
+}
+
+void cPGDatabase::reconnectIfKnownLost()
+{
+  int generation = 0;
+  bool open = false;
+  {
+    std::lock_guard lock(mStatementLock);
+    open = mConnection->IsOpen();
+    generation = mConnectionGeneration;
+  }
+  // Nothing has been sent yet, so nothing can run twice.
+  if (!open)
+    reconnectAfter(generation);
+}
+
+void cPGDatabase::reconnectAfter(int generation)
+{
+  std::lock_guard reconnectLock(mReconnectLock);
+  {
+    std::lock_guard lock(mStatementLock);
+    if (generation != mConnectionGeneration)
+      return;
+  }
+  Reconnect();
 }
 
 PgResultPtr cPGDatabase::runSelect(const QString& sql, const QStringList* params)
 {
+  reconnectIfKnownLost();
   Attempt a = attempt(sql, params);
   if (a.result)
     return std::move(a.result);
-  if (!a.lost)
-    raiseStatementError(a.message, a.sqlState);
+  if (!a.failure.lost)
+    raise(a.failure);
   // Outside the statement lock: the reconnect runs statements of its own.
-  reconnectAfter(a);
+  reconnectAfter(a.generation);
   a = attempt(sql, params);
   if (a.result)
     return std::move(a.result);
-  if (a.lost)
-    raiseNotAvailable(a.message);
-  raiseStatementError(a.message, a.sqlState);
-}
-
-void cPGDatabase::reconnectAfter(const Attempt& lostAttempt)
-{
-  std::lock_guard reconnectLock(mReconnectLock);
-  int generation = 0;
-  {
-    std::lock_guard lock(mStatementLock);
-    generation = mConnectionGeneration;
-  }
-  if (generation != lostAttempt.generation)
-    return;
-  Reconnect();
+  raise(a.failure);
 }
 
 PgResultPtr cPGDatabase::sqlSelect(const QString& sql) { return runSelect(sql, nullptr); }
 
 PgResultPtr cPGDatabase::sqlSelect(const QString& sql, const QStringList& params) { return runSelect(sql, &params); }
 
-bool cPGDatabase::runExecute(const QString& sql, const QStringList* params)
+bool cPGDatabase::runTransaction(const QString& sql)
 {
+  for (int round = 0;; ++round) {
+    reconnectIfKnownLost();
+    std::unique_lock lock(mStatementLock);
+    const Attempt begun = attemptLocked(QStringLiteral("BEGIN;SELECT txid_current()"), nullptr);
+    if (!begun.result) {
+      if (!begun.failure.lost)
+        rollbackKeepingStateLocked();
+      lock.unlock();
+      // Nothing of the text has been sent: a new connection may take it.
+      if (begun.failure.lost && round == 0) {
+        reconnectAfter(begun.generation);
+        continue;
+      }
+      raise(begun.failure);
+    }
+    const qint64 transactionId = firstValue(begun.result).toLongLong();
+    // The line break ends a line comment at the end of the text, which would swallow the COMMIT.
+    const Attempt done = attemptLocked(sql + QStringLiteral("\n;COMMIT"), nullptr);
+    if (done.result)
+      return true;
+    if (!done.failure.lost) {
+      rollbackKeepingStateLocked();
+      lock.unlock();
+      raise(done.failure);
+    }
+    lock.unlock();
+    switch (outcomeAfterLoss(transactionId, done.generation)) {
+    case TransactionOutcome::Committed:
+      return true;
+    case TransactionOutcome::Aborted:
+      // Nothing was written; the caller keeps its work and may send it again.
+      raiseNotAvailable(done.failure.message);
+    case TransactionOutcome::Unknown:
+      break;
+    }
+    throw DatabaseOutcomeUnknownException(done.failure.message, transactionId);
+  }
+}
+
+cPGDatabase::TransactionOutcome cPGDatabase::outcomeAfterLoss(qint64 transactionId, int generation)
+{
+  // The reconnect ends the previous session and waits for it, so a transaction it still held
+  // open is over before the server is asked.
+  try {
+    reconnectAfter(generation);
+    return transactionOutcome(transactionId);
+  } catch (const DatabaseConnectionNotAvailableException&) {
+    return TransactionOutcome::Unknown;
+  }
+}
+
+cPGDatabase::TransactionOutcome cPGDatabase::transactionOutcome(qint64 transactionId)
+{
+  const QString status =
+    firstValue(sqlSelect(QStringLiteral("select txid_status($1)"), QStringList{QString::number(transactionId)}));
+  if (status == QLatin1String("committed"))
+    return TransactionOutcome::Committed;
+  if (status == QLatin1String("aborted"))
+    return TransactionOutcome::Aborted;
+  return TransactionOutcome::Unknown;
+}
+
+bool cPGDatabase::runPlain(const QString& sql, const QStringList* params)
+{
+  reconnectIfKnownLost();
   const Attempt a = attempt(sql, params);
   if (a.result)
     return true;
-  // Never sent again: the statement may have taken effect before the connection broke.
-  if (a.lost)
-    raiseNotAvailable(a.message);
-  raiseStatementError(a.message, a.sqlState);
+  // Sent, and the answer lost: it may have taken effect, so it is never sent again.
+  if (a.failure.lost)
+    throw DatabaseOutcomeUnknownException(a.failure.message, 0);
+  raise(a.failure);
 }
 
 bool cPGDatabase::sqlExecute(const QString& sql, bool /*flag*/, bool inThread)
@@ -335,39 +504,51 @@ bool cPGDatabase::sqlExecute(const QString& sql, bool /*flag*/, bool inThread)
     sqlExecuteInThread(sql);
     return true;
   }
-  return runExecute(sql, nullptr);
+  return runTransaction(sql);
 }
 
-bool cPGDatabase::sqlExecute(const QString& sql, const QStringList& params) { return runExecute(sql, &params); }
+bool cPGDatabase::sqlExecute(const QString& sql, const QStringList& params) { return runPlain(sql, &params); }
 
 bool cPGDatabase::sqlExecute(cSQLScript& script, bool inThread)
 {
   if (script.IsEmpty())
     return true;
-  // One text in one call: the server runs it as one transaction, all or nothing.
+  // One text, one transaction: all or nothing.
   return sqlExecute(script.getCommandString(), true, inThread);
 }
 
 std::optional<cPGDatabase::StatementError> cPGDatabase::trialRun(const QString& sql)
 {
+  if (sql.trimmed().isEmpty())
+    return std::nullopt;
+  reconnectIfKnownLost();
   std::optional<StatementError> failure;
-  bool lost = false;
-  QString lostMessage;
+  std::optional<Failure> broken;
   {
     std::lock_guard lock(mStatementLock);
-    if (!mConnection->exec(QStringLiteral("Start Transaction;") + sql)) {
-      if (mConnection->ConnectionLost()) {
-        lost = true;
-        lostMessage = mConnection->ErrorMessage();
+    const Attempt started = attemptLocked(QStringLiteral("Start Transaction"), nullptr);
+    if (!started.result) {
+      broken = started.failure;
+    } else {
+      const QStringList params{sql};
+      const Attempt trial = attemptLocked(QStringLiteral("select f_sql_check($1)"), &params);
+      if (!trial.result && trial.failure.lost) {
+        broken = trial.failure;
       } else {
-        failure = StatementError{mConnection->ErrorCode(), mConnection->ErrorMessage(), mConnection->SQLState()};
+        if (!trial.result)
+          failure =
+            StatementError{mConnection->ErrorCode(),
+                           withoutTrialContext(mConnection->ErrorMessageWithoutContext(), mConnection->ErrorContext(),
+                                               StringExtensions::getAsSQLParameterText(sql)),
+                           trial.failure.sqlState};
+        else if (mConnection->transactionStatus() != PQTRANS_INTRANS)
+          failure = StatementError{1, QStringLiteral("Ein geprüfter Befehl darf die Transaktion nicht beenden."), {}};
+        attemptLocked(QStringLiteral("rollback"), nullptr);
       }
     }
-    if (!lost)
-      mConnection->exec(QStringLiteral("rollback"));
   }
-  if (lost)
-    raiseNotAvailable(lostMessage);
+  if (broken)
+    raise(*broken);
   return failure;
 }
 
@@ -403,7 +584,7 @@ QByteArray parameterText(const QVariant& value)
   case QMetaType::Float:
     return QByteArray::number(value.toDouble(), 'g', 17);
   default:
-    return value.toString().toUtf8();
+    return StringExtensions::getAsSQLParameterText(value.toString()).toUtf8();
   }
 }
 
@@ -419,6 +600,11 @@ PgResultPtr cPGDatabase::runPrepared(cPostgreSQLPreparedStatement& statement)
     texts.push_back(null ? QByteArray() : parameterText(v));
     values.push_back(null ? nullptr : texts.back().constData());
   }
+  // Prepared statements answer failures through the error state, never by raising.
+  try {
+    reconnectIfKnownLost();
+  } catch (const DatabaseConnectionNotAvailableException&) {
+  }
   std::lock_guard lock(mStatementLock);
   const QByteArray name = statement.mName.toUtf8();
   if (statement.mPreparedOn != mConnectionGeneration) {
@@ -426,16 +612,18 @@ PgResultPtr cPGDatabase::runPrepared(cPostgreSQLPreparedStatement& statement)
       return nullptr;
     statement.mPreparedOn = mConnectionGeneration;
   }
-  return mConnection->execPrepared(name, values);
+  PgResultPtr result = mConnection->execPrepared(name, values);
+  drainNotificationsLocked();
+  return result;
 }
 
 bool cPGDatabase::Commit()
 {
-  sqlExecute(QStringLiteral("commit"));
+  runPlain(QStringLiteral("commit"), nullptr);
   return true;
 }
 
-void cPGDatabase::Rollback() { sqlExecute(QStringLiteral("rollback")); }
+void cPGDatabase::Rollback() { runPlain(QStringLiteral("rollback"), nullptr); }
 
 QString cPGDatabase::getConnectionKey() const
 {
@@ -488,12 +676,46 @@ QString cPGDatabase::getVersion()
   return gServerVersion;
 }
 
-// Notifications -------------------------------------------------------------------------------
+// The query thread ------------------------------------------------------------------------------
+
+std::shared_ptr<cPGDatabase> cPGDatabase::QueryConnection()
+{
+  std::lock_guard lock(mQueryConnectionMutex);
+  if (!mQueryConnection) {
+    std::unique_ptr<cInternalPGDatabase> parameters;
+    {
+      std::lock_guard statementLock(mStatementLock);
+      parameters = mConnection->cloneParameters();
+    }
+    mQueryConnection = std::make_shared<cPGDatabase>(std::move(parameters), false);
+  }
+  return mQueryConnection;
+}
+
+void cPGDatabase::sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done)
+{
+  cDBThread::Start(myThread, QueryConnection(), sql, timer, std::move(done));
+}
+
+void cPGDatabase::sqlExecuteInThread(const QString& sql, Completion done)
+{
+  cDBThread::Start(myThread, QueryConnection(), sql, nullptr, std::move(done));
+}
+
+// Listening -------------------------------------------------------------------------------------
 
 bool cPGDatabase::Listen(const QString& channel)
 {
+  const QString name = channel.toLower();
+  {
+    // Kept before it is sent: a channel asked for while the connection is down is listened on
+    // when it comes back.
+    std::lock_guard lock(mStatementLock);
+    if (!mChannels.contains(name))
+      mChannels << name;
+  }
   try {
-    return sqlExecute(QStringLiteral("LISTEN ") + quoteIdentifier(channel.toLower()));
+    return runPlain(QStringLiteral("LISTEN ") + quoteIdentifier(name), nullptr);
   } catch (const DatabaseException&) {
     return false;
   }
@@ -502,10 +724,21 @@ bool cPGDatabase::Listen(const QString& channel)
 void cPGDatabase::Unlisten(const QString& channel)
 {
   // The server folds an unquoted channel name to lower case; quoting keeps any name harmless.
+  const QString name = channel.toLower();
+  {
+    std::lock_guard lock(mStatementLock);
+    mChannels.removeAll(name);
+  }
   try {
-    sqlExecute(QStringLiteral("UNLISTEN ") + quoteIdentifier(channel.toLower()));
+    runPlain(QStringLiteral("UNLISTEN ") + quoteIdentifier(name), nullptr);
   } catch (const DatabaseException&) {
   }
+}
+
+QStringList cPGDatabase::ListenedChannels() const
+{
+  std::lock_guard lock(mStatementLock);
+  return mChannels;
 }
 
 namespace {
@@ -518,15 +751,21 @@ void setListening(cPGDatabase& db, const QString& channel, bool on)
     db.Unlisten(channel);
 }
 
+const QStringList& crmChannels()
+{
+  static const QStringList channels = {"companytypes", "verteiler", "ressorts"};
+  return channels;
+}
+
 }  // namespace
 
 void cPGDatabase::ListenToCRMEvents(bool on)
 {
-  for (const char* channel : {"companytypes", "verteiler", "ressorts"})
-    setListening(*this, QLatin1String(channel), on);
+  for (const QString& channel : crmChannels())
+    setListening(*this, channel, on);
 }
 
-void cPGDatabase::ListenToDisconnectChannel() { Listen(QStringLiteral("disconnectchannel")); }
+void cPGDatabase::ListenToDisconnectChannel() { Listen(kDisconnectChannel); }
 
 void cPGDatabase::ListenToClippingevents(bool on) { setListening(*this, QStringLiteral("clippings"), on); }
 
@@ -539,16 +778,67 @@ void cPGDatabase::ListenToUserChanges(const cID& userId)
     UIStuff::gMessage(QStringLiteral("Listen to userchanges failed."));
 }
 
-// The query thread ------------------------------------------------------------------------------
-
-void cPGDatabase::sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done)
+void cPGDatabase::listenOnKeptChannels()
 {
-  cDBThread::Start(myThread, sql, timer, std::move(done));
+  QString text;
+  {
+    // Every connect listens on the record-kind channels and the disconnect channel, and again on
+    // every channel the connection had before.
+    std::lock_guard lock(mStatementLock);
+    for (const QString& channel : crmChannels() + QStringList{kDisconnectChannel})
+      if (!mChannels.contains(channel))
+        mChannels << channel;
+    for (const QString& channel : std::as_const(mChannels))
+      text += QStringLiteral("LISTEN ") + quoteIdentifier(channel) + QLatin1Char(';');
+  }
+  // One exchange; no reconnect from inside the connect.
+  const Attempt a = attempt(text, nullptr);
+  if (!a.result)
+    qWarning("listening after connecting failed: %s", qPrintable(a.failure.message));
 }
 
-void cPGDatabase::sqlExecuteInThread(const QString& sql, Completion done)
+void cPGDatabase::announceReload()
 {
-  cDBThread::Start(myThread, sql, nullptr, std::move(done));
+  {
+    std::lock_guard lock(mStatementLock);
+    for (const QString& channel : std::as_const(mChannels))
+      if (channel != kDisconnectChannel)
+        mPendingNotifications.push_back({channel, 0, QString()});
+  }
+  scheduleDelivery();
+}
+
+// Notifications ---------------------------------------------------------------------------------
+
+void cPGDatabase::drainNotificationsLocked()
+{
+  if (!mReceivesNotifications)
+    return;
+  noticeLossLocked();
+  std::vector<Notification> notes = mConnection->takeNotifications();
+  if (notes.empty())
+    return;
+  mPendingNotifications.insert(mPendingNotifications.end(), std::make_move_iterator(notes.begin()),
+                               std::make_move_iterator(notes.end()));
+  scheduleDelivery();
+}
+
+void cPGDatabase::scheduleDelivery()
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  const std::weak_ptr<cPGDatabase> weak = weak_from_this();
+  if (!app || weak.expired() || mDeliveryScheduled.exchange(true))
+    return;
+  // Later, on the main thread: never in the middle of the statement that found them.
+  QMetaObject::invokeMethod(
+    app,
+    [weak] {
+      if (const std::shared_ptr<cPGDatabase> db = weak.lock()) {
+        db->mDeliveryScheduled = false;
+        db->CheckForNotifications(false);
+      }
+    },
+    Qt::QueuedConnection);
 }
 
 void cPGDatabase::startNotificationPoll()
@@ -557,40 +847,97 @@ void cPGDatabase::startNotificationPoll()
   const std::weak_ptr<cPGDatabase> weak = weak_from_this();
   if (!app || weak.expired())
     return;
-  const int generation = ++mPollGeneration;
-  auto create = [app, weak, generation] {
-    auto* timer = new QTimer(app);
-    timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, weak, generation] {
-      const std::shared_ptr<cPGDatabase> db = weak.lock();
-      if (!db || db->mPollGeneration != generation) {
-        timer->deleteLater();
+  const int generation = mPollGeneration;
+  auto create = [weak, generation] {
+    const std::shared_ptr<cPGDatabase> db = weak.lock();
+    if (!db || db->mPollGeneration != generation)
+      return;
+    int socket = -1;
+    {
+      std::lock_guard lock(db->mStatementLock);
+      if (db->mConnection->handle())
+        socket = PQsocket(db->mConnection->handle());
+    }
+    auto* host = new PollHost(socket);
+    auto current = [weak, generation]() -> std::shared_ptr<cPGDatabase> {
+      std::shared_ptr<cPGDatabase> db = weak.lock();
+      return db && db->mPollGeneration == generation ? db : nullptr;
+    };
+    auto* timer = new QTimer(host);
+    timer->setInterval(kPollMilliseconds);
+    QObject::connect(timer, &QTimer::timeout, host, [current] {
+      if (const auto db = current())
+        db->CheckForNotifications(false);
+    });
+    // The server's notifications wake the client as they arrive; the timer is the safety net.
+    if (QSocketNotifier* watch = host->watch()) {
+      QObject::connect(watch, &QSocketNotifier::activated, host, [current, watch] {
+        const auto db = current();
+        if (!db) {
+          watch->setEnabled(false);
+          return;
+        }
+        std::unique_lock lock(db->mStatementLock, std::try_to_lock);
+        if (!lock.owns_lock()) {
+          watch->setEnabled(false);
+          QTimer::singleShot(kBusyPauseMilliseconds, watch, [watch] { watch->setEnabled(true); });
+          return;
+        }
+        lock.unlock();
+        db->CheckForNotifications(false);
+      });
+    }
+    {
+      std::lock_guard lock(db->mPollMutex);
+      if (db->mPollGeneration != generation) {
+        delete host;
         return;
       }
-      db->CheckForNotifications(false);
-    });
+      db->mPollHost = host;
+    }
     timer->start();
   };
-  // The poll always runs on the main thread, also after a reconnect in a worker thread.
-  if (QThread::currentThread() == app->thread())
+  // The watch and the poll always live on the main thread, also after a reconnect in a worker.
+  if (onMainThread())
     create();
   else
     QMetaObject::invokeMethod(app, create, Qt::QueuedConnection);
 }
 
+void cPGDatabase::retireNotificationPoll()
+{
+  QObject* host = nullptr;
+  {
+    std::lock_guard lock(mPollMutex);
+    ++mPollGeneration;
+    host = std::exchange(mPollHost, nullptr);
+  }
+  // Later, never at once: this may run inside the watch's own signal. Until then the watch sees
+  // the generation change and does nothing.
+  if (host)
+    host->deleteLater();
+}
+
 void cPGDatabase::CheckForNotifications(bool waitForLock)
 {
-  std::vector<cInternalPGDatabase::Notification> notes;
+  std::vector<Notification> notes;
   {
     std::unique_lock lock(mStatementLock, std::defer_lock);
     if (waitForLock)
       lock.lock();
     else if (!lock.try_lock())
       return;
-    notes = mConnection->fetchNotifications();
+    notes.swap(mPendingNotifications);
+    std::vector<Notification> fetched = mConnection->fetchNotifications();
+    notes.insert(notes.end(), std::make_move_iterator(fetched.begin()), std::make_move_iterator(fetched.end()));
+    noticeLossLocked();
   }
-  if (notes.empty())
-    return;
+  if (!notes.empty())
+    deliver(notes);
+}
+
+void cPGDatabase::deliver(const std::vector<Notification>& notes)
+{
   NotificationReceiver receiver;
   {
     std::lock_guard lock(gHooksMutex);
@@ -598,26 +945,27 @@ void cPGDatabase::CheckForNotifications(bool waitForLock)
   }
   // Receivers may drop this wrapper from the DB module; keep it alive until all are handled.
   const std::shared_ptr<cPGDatabase> keepAlive = weak_from_this().lock();
-  for (const auto& n : notes) {
-    if (receiver)
-      receiver(*this, n.channel, n.senderPid, n.payload);
-    else
-      defaultReceiver(*this, n.channel, n.senderPid, n.payload);
+  if (receiver) {
+    receiver(*this, notes);
+    return;
   }
+  for (const Notification& n : notes)
+    if (n.channel.startsWith(kDisconnectChannel) && HandleDisconnectNotification(n.payload))
+      return;
 }
 
-bool cPGDatabase::HandleDisconnectNotification(int senderPid, const QString& payload)
+bool cPGDatabase::HandleDisconnectNotification(const QString& payload)
 {
   const int own = BackendID();
   if (own == 0 || payload != QString::number(own))
     return false;
-  // Anybody may send on the channel; only a session of the same login may end this one.
-  // No reconnect here: a connection that is already gone must not come back and end the session
-  // of the client that took over.
-  const QStringList params{QString::number(senderPid)};
-  const Attempt a = attempt(QStringLiteral("select f_session_is_own_role($1)"), &params);
-  if (!a.result || PQntuples(a.result.get()) != 1 || QByteArray(PQgetvalue(a.result.get(), 0, 0)) != "t")
+  // Anybody may send on the channel: it only wakes this client, the server says whether a newer
+  // client of the login has really taken over. No reconnect here: a connection that is already
+  // gone must not come back.
+  const Attempt a = attempt(QStringLiteral("select f_session_superseded()"), nullptr);
+  if (firstValue(a.result) != QLatin1String("t"))
     return false;
+  mSuperseded = true;
   OtherLoginHandler handler;
   {
     std::lock_guard lock(gHooksMutex);

@@ -15,7 +15,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
+class QObject;
 class cDBThread;
 class cDisplayRecordSetTimer;
 class cID;
@@ -23,22 +25,33 @@ class cPostgreSQLPreparedStatement;
 class cRecordSet;
 
 // The program's road to the shared PostgreSQL database: one libpq connection, used by several
-// threads. Every libpq call on the connection runs under the one statement lock. Selects are run
-// once more after a lost connection and a reconnect; executed statements never are.
+// threads. Every libpq call on the connection runs under the one statement lock.
+//
+// Failures arrive as exceptions of their kind (DatabaseException.h): a statement error by the
+// class of its server code, DatabaseConnectionNotAvailableException when nothing could reach the
+// server, DatabaseOutcomeUnknownException when a write was sent and its outcome cannot be learnt.
+// A connection already known to be lost is renewed before anything is sent. Selects are run once
+// more after a lost connection and a reconnect; a write runs inside a transaction whose id is
+// taken first, so that after a lost answer the server can be asked whether it committed, and it
+// is never sent twice.
+//
 // Create it with std::make_shared, so that a DatabaseConnectionNotAvailableException can carry it.
 class cPGDatabase : public IF_Database, public std::enable_shared_from_this<cPGDatabase>
 {
 public:
-  // Called on the main thread when another client of the same login takes over and tells this
-  // connection to end ("disconnectchannel" from a session of the same role, naming this
-  // connection's backend). The application wires it to its abort.
+  using Notification = cInternalPGDatabase::Notification;
+  // Called on the main thread when another client of the same login has taken over and this
+  // client is to end. The application wires it to its abort.
   using OtherLoginHandler = std::function<void(cPGDatabase&)>;
-  // Receives every notification fetched by the poll (main thread, outside the lock). The default
-  // receiver only handles "disconnectchannel" through HandleDisconnectNotification().
-  using NotificationReceiver =
-    std::function<void(cPGDatabase&, const QString& channel, int senderPid, const QString& payload)>;
+  // Receives the notifications fetched from a connection, one batch at a time, on the main
+  // thread and outside the lock. The default receiver only handles "disconnectchannel" through
+  // HandleDisconnectNotification().
+  using NotificationReceiver = std::function<void(cPGDatabase&, const std::vector<Notification>&)>;
+  enum class TransactionOutcome { Committed, Aborted, Unknown };
 
-  explicit cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection);
+  // receivesNotifications: listens on the client's channels and polls them (the user and the
+  // administrator connections); a query thread's connection does neither.
+  explicit cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool receivesNotifications = true);
   ~cPGDatabase() override;
   cPGDatabase(const cPGDatabase&) = delete;
   cPGDatabase& operator=(const cPGDatabase&) = delete;
@@ -55,6 +68,8 @@ public:
   void setPort(int port);
   int SSLMode() const;
   void setSSLMode(int mode);
+  QString ClientId() const;
+  void setClientId(const QString& id);
   // The libpq key/value pairs of the next connect.
   std::vector<std::pair<QByteArray, QByteArray>> connectionParameters() const;
 
@@ -67,12 +82,15 @@ public:
   QString UserFriendlyErrorMessage() const override;
   static QString UserFriendlyErrorMessage(const QString& message);
 
-  // Opens and sets up the connection (application name, numeric locale, backend id, listening,
-  // notification poll). Raises DatabaseConnectionNotAvailableException when refused and
-  // DatabaseException when the set-up fails (the connection is then closed again).
+  // Opens and sets up the connection (application name, numeric locale, backend id, the
+  // session registered as one of this client's, listening, notification poll). Raises
+  // DatabaseConnectionNotAvailableException when refused or when a newer client of the login
+  // has superseded this one, and DatabaseException when the set-up fails (the connection is
+  // then closed again).
   void connect();
   // One new connect after a lost connection or a full server, at most once until a connect has
-  // succeeded; afterwards an older session of the same login is ended.
+  // succeeded; afterwards this client's own previous server session is ended (never another
+  // client's). Refused for good once this client has been told to end.
   void Reconnect() override;
   // Forgets the backend id and closes the connection; answers false.
   bool disconnect();
@@ -81,18 +99,30 @@ public:
   bool IsConnected() const;
   int BackendID() const;
   void setBackendID(int id);
+  // A newer client of the same login has taken over: this connection does not connect again.
+  bool Superseded() const { return mSuperseded; }
 
   // Runs a query; one reconnect and one more run after a lost connection.
   PgResultPtr sqlSelect(const QString& sql);
   // A query with bound text parameters ($1, $2, ...; a null QString is NULL), same retry.
   PgResultPtr sqlSelect(const QString& sql, const QStringList& params);
-  // Runs one text of one or more statements (one transaction). Never retried. Raises on failure;
-  // an empty text returns true without contacting the server.
+  // Runs one text of one or more statements as one transaction, exactly once (see the class
+  // comment); an empty text returns true without contacting the server. With inThread the text
+  // goes to the query thread and the call returns at once.
   bool sqlExecute(const QString& sql, bool flag = true, bool inThread = false) override;
   bool sqlExecute(cSQLScript& script, bool inThread = false) override;
+  // A statement with bound text parameters, sent once on its own; a lost answer raises
+  // DatabaseOutcomeUnknownException.
+  bool sqlExecute(const QString& sql, const QStringList& params);
+  // How a transaction whose answer was lost ended, asked of the server (its id from
+  // DatabaseOutcomeUnknownException). Unknown while it is still open or when the server no
+  // longer knows it; a connection that cannot be made raises.
+  TransactionOutcome transactionOutcome(qint64 transactionId);
+
   // Runs a text inside a transaction that is always rolled back, under the lock as a whole, so no
-  // statement of another thread can slip into the trial. The server's error when the text would
-  // fail, nothing when it would succeed; a lost connection raises.
+  // statement of another thread can slip into the trial. The text runs inside a server function,
+  // where transaction control is refused, so it cannot end the trial. The server's error when the
+  // text would fail, nothing when it would succeed; a lost connection raises.
   struct StatementError
   {
     int code = 0;
@@ -100,8 +130,6 @@ public:
     QString sqlState;
   };
   std::optional<StatementError> trialRun(const QString& sql);
-  // A statement with bound text parameters; never retried, raises on failure.
-  bool sqlExecute(const QString& sql, const QStringList& params);
 
   // The prepared statement for this text, made on first use and kept for the wrapper's life.
   std::shared_ptr<cPostgreSQLPreparedStatement> Prepare(const QString& sql);
@@ -127,19 +155,22 @@ public:
   // The server version number, asked once per process.
   QString getVersion();
 
-  // The query thread (main thread only). A list query runs off the main thread and its record
-  // set reaches the timer on the main thread; a new query waits for a running one. Returns once
-  // the query has started; done, when given, receives the outcome on the main thread, otherwise
-  // a failure is reported there.
+  // The query thread (main thread only). A list query runs off the main thread, on a connection
+  // of its own of the same login, and its record set reaches the timer on the main thread; a new
+  // query waits for a running one. Returns once the query has started; done, when given, receives
+  // the outcome on the main thread, otherwise a failure is reported there.
   using Completion = std::function<void(std::exception_ptr failure)>;
   void sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done = {});
-  // A statement without result in the query thread, executed (never run twice after a lost
-  // connection).
+  // A write without result in the query thread, run as one transaction exactly once.
   void sqlExecuteInThread(const QString& sql, Completion done = {});
   // The connection's query thread, none before its first query.
   const cDBThread* QueryThread() const { return myThread.get(); }
+  // The query thread's connection: same login and client, made on first use, connected by the
+  // thread itself.
+  std::shared_ptr<cPGDatabase> QueryConnection();
 
-  // Listening and the notification poll.
+  // Listening and notifications. The channels listened on are kept and listened on again after a
+  // reconnect, and their receivers are then told once that anything may have changed.
   bool Listen(const QString& channel);
   void Unlisten(const QString& channel);
   void ListenToCRMEvents(bool on);
@@ -150,19 +181,21 @@ public:
   // The rights channel of the logged-in user ("rvusers_id_" and the user's row id), always on
   // the user connection, whichever connection is asked.
   void ListenToUserChanges(const cID& userId);
-  // Fetches the pending notifications and hands each to the receiver. With waitForLock false
-  // (the poll timer) a connection busy with another thread's statement is left for the next poll,
-  // so the main thread never waits for a long query of the query thread.
+  QStringList ListenedChannels() const;
+  // Fetches the pending notifications and hands them to the receiver. With waitForLock false
+  // (the socket watch and the poll timer) a connection busy with another thread's statement is
+  // left alone: that thread reads the socket itself and hands over what it found.
   void CheckForNotifications(bool waitForLock = true);
-  // Acts on a "disconnectchannel" notification: when it names this connection's backend and
-  // comes from a session of the same login role, calls the other-login handler. True when it did.
-  bool HandleDisconnectNotification(int senderPid, const QString& payload);
+  // Acts on a "disconnectchannel" notification: when it names this connection's backend and the
+  // server confirms that a newer client of the login has superseded this one, marks the
+  // connection and calls the other-login handler. True when it did.
+  bool HandleDisconnectNotification(const QString& payload);
 
   static void setOtherLoginHandler(OtherLoginHandler handler);
   static void setNotificationReceiver(NotificationReceiver receiver);
 
-  // Runs f(PGconn*) under the statement lock, for work on the raw connection (prepared
-  // statements, the query thread). f must not call back into this wrapper.
+  // Runs f(PGconn*) under the statement lock, for work on the raw connection (libpq's own
+  // helpers that need the connection). f must not call back into this wrapper.
   template <class F>
   auto withConnection(F&& f)
   {
@@ -172,31 +205,66 @@ public:
 
 private:
   friend class cPostgreSQLPreparedStatement;
+  template <class T>
+  T parameter(T cInternalPGDatabase::*field) const
+  {
+    std::lock_guard lock(mStatementLock);
+    return (*mConnection).*field;
+  }
+  template <class T>
+  void setParameter(T cInternalPGDatabase::*field, const T& value)
+  {
+    std::lock_guard lock(mStatementLock);
+    (*mConnection).*field = value;
+  }
   // Prepares when needed and runs the statement under the lock; never retried.
   PgResultPtr runPrepared(cPostgreSQLPreparedStatement& statement);
 
-  struct Attempt
+  struct Failure
   {
-    PgResultPtr result;
     QString message;
     QString sqlState;
     bool lost = false;
+  };
+  struct Attempt
+  {
+    PgResultPtr result;
+    Failure failure;
     int generation = 0;
   };
-  // Reconnects after a lost connection unless another thread has done so since the attempt.
-  void reconnectAfter(const Attempt& lostAttempt);
+  // One exchange; the caller holds the statement lock.
+  Attempt attemptLocked(const QString& sql, const QStringList* params);
   Attempt attempt(const QString& sql, const QStringList* params);
+  Failure failureLocked() const;
+  // Renews a connection that is already known to be lost, before anything is sent.
+  void reconnectIfKnownLost();
+  // Reconnects after a lost connection unless another thread has done so since generation.
+  void reconnectAfter(int generation);
   PgResultPtr runSelect(const QString& sql, const QStringList* params);
-  bool runExecute(const QString& sql, const QStringList* params);
+  bool runTransaction(const QString& sql);
+  // A statement outside the transaction protocol (listening, commit, rollback, bound writes).
+  bool runPlain(const QString& sql, const QStringList* params);
+  TransactionOutcome outcomeAfterLoss(qint64 transactionId, int generation);
   [[noreturn]] void raiseNotAvailable(const QString& message);
-  [[noreturn]] void raiseStatementError(const QString& message, const QString& sqlState);
+  [[noreturn]] void raise(const Failure& failure);
   void setUp();
+  void becomeSuperseded();
+  void endOwnPreviousSession(int pid);
+  void listenOnKeptChannels();
+  void announceReload();
+  void drainNotificationsLocked();
+  void noticeLossLocked();
+  void rollbackKeepingStateLocked();
+  void scheduleDelivery();
+  void deliver(const std::vector<Notification>& notes);
   void startNotificationPoll();
-  bool isUserConnection() const;
+  void retireNotificationPoll();
 
   std::unique_ptr<cInternalPGDatabase> mConnection;
+  const bool mReceivesNotifications;
   mutable std::mutex mStatementLock;
   std::atomic<bool> mTriedToReconnect{false};
+  std::atomic<bool> mSuperseded{false};
   // Counts successful connects, so that prepared statements know when to prepare again.
   int mConnectionGeneration = 0;
   // Threads that lose the connection together reconnect once, one after the other.
@@ -204,8 +272,19 @@ private:
   std::mutex mPreparedLock;
   QHash<QString, std::shared_ptr<cPostgreSQLPreparedStatement>> mPreparedStatements;
 
-  // Each connect starts a new poll timer; older ones see the generation change and go.
-  std::atomic<int> mPollGeneration{0};
+  // Under the statement lock: the channels to listen on, and notifications that libpq read while
+  // a statement waited for its answer.
+  QStringList mChannels;
+  std::vector<Notification> mPendingNotifications;
+  std::atomic<bool> mDeliveryScheduled{false};
 
+  // Each connect starts a new socket watch and poll timer (both children of one object on the
+  // main thread); older ones see the generation change and do nothing.
+  std::mutex mPollMutex;
+  std::atomic<int> mPollGeneration{0};
+  QObject* mPollHost = nullptr;
+
+  std::mutex mQueryConnectionMutex;
+  std::shared_ptr<cPGDatabase> mQueryConnection;
   std::unique_ptr<cDBThread> myThread;
 };

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class IF_Model;
 class cSQLQuery;
 
 // Every SELECT result is read through a record set: a cursor over the rows of one libpq result
@@ -102,6 +103,9 @@ public:
   int currentRow() const { return mRow; }
 
   bool IsHierarchical() const { return evIsHierarchical(); }
+  // Offers the current row to a record that is being filled from it: true when the set has
+  // filled the record itself, so that the record reads nothing of its own.
+  bool PopulateModel(IF_Model& model) { return evPopulateModel(model); }
   bool Edit() const { return true; }
 
   // --- raw access to the current row
@@ -151,7 +155,7 @@ public:
   QStringList getAsTextArray(const QString& name) const;
   QList<qint64> getAsIntegerArray(int column) const;
   QList<qint64> getAsIntegerArray(const QString& name) const;
-  // 2 an integer, 5 a double, 7 a date or time, 9 a Boolean, 8 any other value.
+  // The type code of the current row's value (PgValue::ColumnType; kTypeNull for NULL).
   int getColumnType(int column) const;
   int getColumnType(const QString& name) const;
   QString getFieldName(int column) const;
@@ -197,6 +201,7 @@ protected:
   // Hooks for the subclasses; the neutral answers apply when a subclass does not answer.
   virtual bool evIsHierarchical() const { return false; }
   virtual QStringList evGetHiddenColumns() const { return {}; }
+  virtual bool evPopulateModel(IF_Model&) { return false; }
 
   const char* rawValue(int column, int& length) const;
   // The value of a column of the current row, none for NULL. The hot path of the getters: one

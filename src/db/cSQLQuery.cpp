@@ -3,6 +3,7 @@
 #include "SQLIdentifiers.h"
 #include "foundation/StringExtensions.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -10,52 +11,105 @@ namespace {
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
-// For every character: true when it stands outside string literals, quoted names and
-// parentheses. Keywords and commas count only there, so that a value, a function call or a
-// subquery cannot be taken for a piece of the statement.
+enum class Span { Code, Quoted, Comment };
+
+// Walks the text in spans: string literals and quoted names (with the server's rules for
+// doubled quotes and E'' escapes), comments ("--" to the end of the line, "/* */" nested), and
+// the code between them. visit(begin, end, kind) is called for each span in order.
+template <class Visit>
+void scanSpans(const QString& text, Visit visit)
+{
+  const qsizetype n = text.size();
+  qsizetype codeStart = 0;
+  auto flushCode = [&](qsizetype upTo) {
+    if (upTo > codeStart)
+      visit(codeStart, upTo, Span::Code);
+  };
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = text[i];
+    const qsizetype start = i;
+    if (c == u'\'' || c == u'"') {
+      const bool escapes =
+        c == u'\'' && i > 0 && (text[i - 1] == u'E' || text[i - 1] == u'e') && (i < 2 || !isWordChar(text[i - 2]));
+      for (++i; i < n; ++i) {
+        if (escapes && text[i] == u'\\') {
+          ++i;
+        } else if (text[i] == c) {
+          if (i + 1 < n && text[i + 1] == c)
+            ++i;
+          else
+            break;
+        }
+      }
+      i = std::min(i + 1, n);
+      flushCode(start);
+      visit(start, i, Span::Quoted);
+      codeStart = i;
+    } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
+      while (i < n && text[i] != u'\n')
+        ++i;
+      flushCode(start);
+      visit(start, i, Span::Comment);
+      codeStart = i;
+    } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+      int depth = 0;
+      while (i < n) {
+        if (text[i] == u'/' && i + 1 < n && text[i + 1] == u'*') {
+          ++depth;
+          i += 2;
+        } else if (text[i] == u'*' && i + 1 < n && text[i + 1] == u'/') {
+          i += 2;
+          if (--depth == 0)
+            break;
+        } else {
+          ++i;
+        }
+      }
+      flushCode(start);
+      visit(start, i, Span::Comment);
+      codeStart = i;
+    } else {
+      ++i;
+    }
+  }
+  flushCode(n);
+}
+
+// For every character: true when it stands outside string literals, quoted names, comments and
+// parentheses. Keywords and commas count only there, so that a value, a comment, a function call
+// or a subquery cannot be taken for a piece of the statement.
 std::vector<bool> topLevelMask(const QString& text)
 {
   std::vector<bool> mask(static_cast<size_t>(text.size()), false);
   int depth = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == u'\'') {
-      const bool escapes = i > 0 && (text[i - 1] == u'E' || text[i - 1] == u'e') && (i < 2 || !isWordChar(text[i - 2]));
-      for (++i; i < text.size(); ++i) {
-        if (escapes && text[i] == u'\\') {
-          ++i;
-        } else if (text[i] == u'\'') {
-          if (i + 1 < text.size() && text[i + 1] == u'\'')
-            ++i;
-          else
-            break;
-        }
-      }
-      continue;
+  scanSpans(text, [&](qsizetype begin, qsizetype end, Span kind) {
+    if (kind != Span::Code)
+      return;
+    for (qsizetype i = begin; i < end; ++i) {
+      if (text[i] == u'(')
+        ++depth;
+      else if (text[i] == u')')
+        depth = std::max(0, depth - 1);
+      else
+        mask[static_cast<size_t>(i)] = depth == 0;
     }
-    if (c == u'"') {
-      for (++i; i < text.size(); ++i) {
-        if (text[i] == u'"') {
-          if (i + 1 < text.size() && text[i + 1] == u'"')
-            ++i;
-          else
-            break;
-        }
-      }
-      continue;
-    }
-    if (c == u'(') {
-      ++depth;
-      continue;
-    }
-    if (c == u')') {
-      if (depth > 0)
-        --depth;
-      continue;
-    }
-    mask[static_cast<size_t>(i)] = depth == 0;
-  }
+  });
   return mask;
+}
+
+// The text with every comment replaced by a blank. A statement rebuilt from pieces is one line,
+// where a line comment would swallow everything after it.
+QString withoutComments(const QString& text)
+{
+  QString out;
+  out.reserve(text.size());
+  scanSpans(text, [&](qsizetype begin, qsizetype end, Span kind) {
+    if (kind == Span::Comment)
+      out += QLatin1Char(' ');
+    else
+      out += QStringView(text).mid(begin, end - begin);
+  });
+  return out;
 }
 
 // The pieces between top-level commas; pieces are not trimmed, so joining them with ","
@@ -130,17 +184,14 @@ QString cSQLQuery::effectiveCondition() const
       true, QStringLiteral("parent_id=Any(") + mParentIDList->getAsSQLFriendlyArrayString() + QLatin1Char(')'));
   if (mParentModelIDs) {
     static const QStringList treeTables = {"verteiler", "ressorts", "companytypes"};
-    if (mParentModelIDs->size() == 1 &&
-        treeTables.contains(mParentModelIDs->first().TableName(), Qt::CaseInsensitive)) {
-      const cModelID& parent = mParentModelIDs->first();
-      scratch.AppendCondition(true, parent.getIdAsString() + QStringLiteral("=any(parent_ids) and \"table\"=") +
-                                      StringExtensions::getAsSQLFriendlyString(parent.TableName()));
+    const std::optional<cModelID> parent =
+      mParentModelIDs->Count() == 1 ? mParentModelIDs->getFirstModelID() : std::nullopt;
+    if (parent && treeTables.contains(parent->TableName(), Qt::CaseInsensitive)) {
+      scratch.AppendCondition(true, parent->getIdAsString() + QStringLiteral("=any(parent_ids) and \"table\"=") +
+                                      StringExtensions::getAsSQLFriendlyString(parent->TableName()));
     } else {
-      QStringList texts;
-      for (const cModelID& parent : *mParentModelIDs)
-        texts << parent.stringValue();
-      scratch.AppendCondition(true, QStringLiteral("parent_model_id=Any(") +
-                                      StringExtensions::getAsSQLfriendlyString(texts) + QLatin1Char(')'));
+      scratch.AppendCondition(true,
+                              QStringLiteral("parent_model_id=Any") + mParentModelIDs->getasSQLfriendlyArrayString());
     }
   }
   return scratch.mConditionClause;
@@ -196,9 +247,10 @@ void cSQLQuery::SetIDList(const std::optional<cIDList>& list, const QString&)
     AppendCondition(true, qualifier + QStringLiteral(".id IN (") + list->stringValue() + QLatin1Char(')'));
 }
 
-void cSQLQuery::InitWithFullSQL(const QString& text)
+void cSQLQuery::InitWithFullSQL(const QString& fullSQL)
 {
   Reset();
+  const QString text = withoutComments(fullSQL);
   const std::vector<bool> mask = topLevelMask(text);
   qsizetype remainderEnd = text.size();
   auto cut = [&](const QStringList& words) -> std::optional<QString> {
@@ -219,8 +271,13 @@ void cSQLQuery::InitWithFullSQL(const QString& text)
     mConditionClause = *where;
   if (const auto from = cut({"from"}))
     SetTablesToSelectFrom(*from);
+  // Only the blanks before "Select" are skipped: blanks and line breaks between the list and
+  // "From" belong to the end of the list.
   const QString head = text.left(remainderEnd);
-  const QString selectList = head.mid(head.size() - head.trimmed().size()).mid(6).trimmed();
+  qsizetype leading = 0;
+  while (leading < head.size() && head[leading].isSpace())
+    ++leading;
+  const QString selectList = head.mid(leading + 6).trimmed();
   mFieldsToSelect = std::make_shared<QStringList>(selectList.isEmpty() ? QStringList() : splitTopLevel(selectList));
 }
 

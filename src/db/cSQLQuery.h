@@ -3,6 +3,7 @@
 #include "cCondition.h"
 #include "cIDList.h"
 #include "cModelID.h"
+#include "cModelIDSelection.h"
 
 #include <QList>
 #include <QString>
@@ -42,7 +43,8 @@ public:
   void SetGroupByClause(const QString& groupBy) { mGroupByClause = groupBy; }
   void SetIDList(const std::optional<cIDList>& list, const QString& unused = QString());
   bool HasIDList() const { return mIDList && mIDList->IsNotEmpty(); }
-  void InitWithFullSQL(const QString& text);
+  // Comments are dropped first: a statement rebuilt from the pieces is one line.
+  void InitWithFullSQL(const QString& fullSQL);
   const QStringList& getFields2Select() const { return *mFieldsToSelect; }
   // The select-list item after the given zero-based position (position 0 gives the second
   // item); outside the list std::out_of_range.
@@ -63,8 +65,12 @@ public:
   // Rows whose parent_id is one of the ids; merge widens a held list.
   void SetParentIDList(const std::optional<cIDList>& list, bool merge);
   // Rows below one of the records.
-  void SetParentModelIDs(const std::optional<QList<cModelID>>& parents) { mParentModelIDs = parents; }
-  void SetParentModelID(const cModelID& parent) { mParentModelIDs = QList<cModelID>{parent}; }
+  void SetParentModelIDs(const std::optional<cModelIDSelection>& parents) { mParentModelIDs = parents; }
+  void SetParentModelID(const cModelID& parent)
+  {
+    mParentModelIDs = cModelIDSelection();
+    mParentModelIDs->AddModelId(parent);
+  }
   std::shared_ptr<cSQLQuery> Clone() const;
 
 private:
@@ -79,5 +85,5 @@ private:
   QString mMaxResultClause;
   std::optional<cIDList> mIDList;
   std::optional<cIDList> mParentIDList;
-  std::optional<QList<cModelID>> mParentModelIDs;
+  std::optional<cModelIDSelection> mParentModelIDs;
 };

@@ -35,5 +35,5 @@ void cUndoableSQLCommand::DoCommandInThread(Completion done) const
   unit->registerSQLCommand(mDoCommand);
   // The statement has not run when this returns: its outcome goes to done (or, without one, to
   // the failure report on the main thread) instead of being taken for success here.
-  DB::getUserConnection(true, true)->sqlExecuteInThread(unit->SQLScript().getCommandString(), std::move(done));
+  unit->commit(true, std::move(done));
 }

@@ -1,51 +1,21 @@
 #include "db/cUnitOfWork.h"
 
+#include "db/DB.h"
 #include "db/DBFieldListProviderExtensions.h"
+#include "db/DatabaseOutcomeUnknownException.h"
 #include "db/IF_CurrentUser.h"
 #include "db/IF_Model.h"
 #include "db/cModelID.h"
 #include "db/cNotification.h"
+#include "db/cPGDatabase.h"
 #include "db/cSQLCommand.h"
 #include "db/cSQLScript.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
-
-// ModelSet ------------------------------------------------------------------------------------
-
-QString cUnitOfWork::ModelSet::KeyOf(const ModelPtr& model) { return model->ModelId(true).stringValue().toLower(); }
-
-int cUnitOfWork::ModelSet::IndexOf(const QString& key) const { return int(mKeys.indexOf(key)); }
-
-void cUnitOfWork::ModelSet::AddModel(const ModelPtr& model)
-{
-  const QString key = KeyOf(model);
-  const int index = IndexOf(key);
-  if (index >= 0) {
-    mModels[size_t(index)] = model;
-    return;
-  }
-  mModels.push_back(model);
-  mKeys.append(key);
-}
-
-void cUnitOfWork::ModelSet::RemoveModel(const ModelPtr& model)
-{
-  const int index = IndexOf(KeyOf(model));
-  if (index < 0)
-    return;
-  mModels.erase(mModels.begin() + index);
-  mKeys.removeAt(index);
-}
-
-bool cUnitOfWork::ModelSet::IsModelInMe(const ModelPtr& model) const { return IndexOf(KeyOf(model)) >= 0; }
-
-void cUnitOfWork::ModelSet::Reset()
-{
-  mModels.clear();
-  mKeys.clear();
-}
 
 // Registration ----------------------------------------------------------------------------------
 
@@ -147,57 +117,181 @@ void cUnitOfWork::AddDeleteSQLForModelSpecifier(const cModelID& id)
 
 bool cUnitOfWork::IsEmpty() const
 {
-  return mNewModels.IsEmpty() && mDirtyModels.IsEmpty() && mDeletedModels.IsEmpty() && mOtherSQLCommands.isEmpty();
+  return mNewModels.IsEmpty() && mDirtyModels.IsEmpty() && mDeletedModels.IsEmpty() && mOtherSQLCommands.isEmpty() &&
+         !mInDoubt;
 }
 
 std::vector<cUnitOfWork::ModelPtr> cUnitOfWork::getAllRegisteredModelsAsArray() const
 {
   std::vector<ModelPtr> all;
-  for (const ModelSet* set : {&mNewModels, &mDirtyModels, &mDeletedModels})
-    all.insert(all.end(), set->Values().begin(), set->Values().end());
+  for (const ModelSet* set : {&mNewModels, &mDirtyModels, &mDeletedModels}) {
+    const std::vector<ModelPtr> models = set->Values();
+    all.insert(all.end(), models.begin(), models.end());
+  }
   return all;
 }
 
-cSQLScript cUnitOfWork::SQLScript() const
+cSQLScript cUnitOfWork::ScriptFor(const std::vector<ModelPtr>& inserted, const std::vector<ModelPtr>& updated,
+                                  const std::vector<ModelPtr>& deleted, const QStringList& statements)
 {
   cSQLScript script;
-  for (const ModelPtr& model : mNewModels.Values())
+  for (const ModelPtr& model : inserted)
     script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::InsertCommand(*model)));
-  for (const ModelPtr& model : mDirtyModels.Values())
+  for (const ModelPtr& model : updated)
     script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::UpdateCommand(*model)));
-  for (const ModelPtr& model : mDeletedModels.Values())
+  for (const ModelPtr& model : deleted)
     script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::DeleteCommand(*model)));
-  for (const QString& sql : mOtherSQLCommands)
+  for (const QString& sql : statements)
     script.Append(sql);
   return script;
 }
 
+cSQLScript cUnitOfWork::SQLScript() const
+{
+  return ScriptFor(mNewModels.Values(), mDirtyModels.Values(), mDeletedModels.Values(), mOtherSQLCommands);
+}
+
 // Commit ----------------------------------------------------------------------------------------
 
-bool cUnitOfWork::commit(bool inThread)
+bool cUnitOfWork::commit(bool inThread, Completion done)
 {
+  WaitForRunningCommit();
+  ResolveInDoubt();
+  if (inThread)
+    return CommitInThread(std::move(done));
   cSQLScript script = SQLScript();
-  if (!script.Execute(nullptr, true, inThread))
-    return false;
-  mOtherSQLCommands.clear();
+  try {
+    if (!script.Execute(nullptr, true, false))
+      return false;
+  } catch (const DatabaseOutcomeUnknownException& e) {
+    // Neither kept for a plain second run, which could write it twice, nor dropped.
+    mInDoubt = InDoubt{e.transactionId(), TakeContent()};
+    throw;
+  }
   // Everything is taken out before any observer runs: the script has been written, so an
   // observer that fails must not leave records behind that a later commit would write again.
-  const std::vector<ModelPtr> inserted = mNewModels.Values();
-  const std::vector<ModelPtr> updated = mDirtyModels.Values();
-  const std::vector<ModelPtr> deleted = mDeletedModels.Values();
+  FinishCommitted(TakeContent());
+  return true;
+}
+
+bool cUnitOfWork::CommitInThread(Completion done)
+{
+  const QString text = SQLScript().getCommandString();
+  if (text.isEmpty()) {
+    FinishCommitted(TakeContent());
+    if (done)
+      done(nullptr);
+    return true;
+  }
+  auto content = std::make_shared<Content>(TakeContent());
+  mCommitRunning = true;
+  // The unit stays alive until its commit has ended: the outcome belongs to it.
+  DB::getUserConnection(true, true)
+    ->sqlExecuteInThread(text, [self = shared_from_this(), content, done](std::exception_ptr failure) {
+      self->ThreadCommitEnded(std::move(*content), failure);
+      if (done)
+        done(failure);
+      else if (failure)
+        ExceptionHelpers::ReportException(failure);
+    });
+  return true;
+}
+
+void cUnitOfWork::ThreadCommitEnded(Content content, const std::exception_ptr& failure)
+{
+  mCommitRunning = false;
+  if (!failure) {
+    FinishCommitted(content);
+    return;
+  }
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DatabaseOutcomeUnknownException& e) {
+    mInDoubt = InDoubt{e.transactionId(), std::move(content)};
+  } catch (...) {
+    PutBack(std::move(content));
+  }
+}
+
+void cUnitOfWork::WaitForRunningCommit() const
+{
+  // Its outcome arrives as an event of the main thread; a second commit built before it would
+  // write the same content twice.
+  while (mCommitRunning)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void cUnitOfWork::ResolveInDoubt()
+{
+  if (!mInDoubt)
+    return;
+  const qint64 transactionId = mInDoubt->transactionId;
+  switch (DB::getUserConnection(true, true)->transactionOutcome(transactionId)) {
+  case cPGDatabase::TransactionOutcome::Committed: {
+    Content content = std::move(mInDoubt->content);
+    mInDoubt.reset();
+    FinishCommitted(content);
+    return;
+  }
+  case cPGDatabase::TransactionOutcome::Aborted: {
+    Content content = std::move(mInDoubt->content);
+    mInDoubt.reset();
+    PutBack(std::move(content));
+    return;
+  }
+  case cPGDatabase::TransactionOutcome::Unknown:
+    break;
+  }
+  throw DatabaseOutcomeUnknownException(QString(), transactionId);
+}
+
+cUnitOfWork::Content cUnitOfWork::TakeContent()
+{
+  Content content{mNewModels.Values(), mDirtyModels.Values(), mDeletedModels.Values(), mOtherSQLCommands};
   mNewModels.Reset();
   mDirtyModels.Reset();
   mDeletedModels.Reset();
+  mOtherSQLCommands.clear();
+  return content;
+}
+
+void cUnitOfWork::PutBack(Content content)
+{
+  auto merge = [this](ModelSet& set, const std::vector<ModelPtr>& earlier) {
+    ModelSet merged;
+    for (const ModelPtr& model : earlier)
+      if (!mNewModels.IsModelInMe(model) && !mDirtyModels.IsModelInMe(model) && !mDeletedModels.IsModelInMe(model))
+        merged.AddModel(model);
+    for (const ModelPtr& model : set.Values())
+      merged.AddModel(model);
+    return merged;
+  };
+  ModelSet inserted = merge(mNewModels, content.inserted);
+  ModelSet updated = merge(mDirtyModels, content.updated);
+  ModelSet deleted = merge(mDeletedModels, content.deleted);
+  mNewModels = std::move(inserted);
+  mDirtyModels = std::move(updated);
+  mDeletedModels = std::move(deleted);
+  mOtherSQLCommands = content.statements + mOtherSQLCommands;
+}
+
+void cUnitOfWork::FinishCommitted(const Content& content)
+{
   // All written records count as stored before any observer runs.
-  for (const ModelPtr& model : inserted)
+  for (const ModelPtr& model : content.inserted) {
     model->SetClean();
-  for (const ModelPtr& model : inserted)
+    // Registered again while its insert ran, it is stored now: what it still holds is an update.
+    if (mNewModels.IsModelInMe(model)) {
+      mNewModels.RemoveModel(model);
+      mDirtyModels.AddModel(model);
+    }
+  }
+  for (const ModelPtr& model : content.inserted)
     DispatchCommitted(Change::Insert, model);
-  for (const ModelPtr& model : updated)
+  for (const ModelPtr& model : content.updated)
     DispatchCommitted(Change::Update, model);
-  for (const ModelPtr& model : deleted)
+  for (const ModelPtr& model : content.deleted)
     DispatchCommitted(Change::Delete, model);
-  return true;
 }
 
 // Notifications ---------------------------------------------------------------------------------

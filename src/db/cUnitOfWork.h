@@ -1,11 +1,15 @@
 #pragma once
 
 #include "db/IF_Observable.h"
+#include "db/cMultiTableModelSelection.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IF_Model;
@@ -24,28 +28,9 @@ class cUnitOfWork : public IF_Observable, public std::enable_shared_from_this<cU
 public:
   using ModelPtr = std::shared_ptr<IF_Model>;
 
-  // A set of records keyed by record id: at most one record per id (ids compared without regard
-  // to letter case); adding a record whose id is present replaces the object and keeps its
-  // place. Records come back in the order they were first added.
-  class ModelSet
-  {
-  public:
-    void AddModel(const ModelPtr& model);
-    void RemoveModel(const ModelPtr& model);
-    bool IsModelInMe(const ModelPtr& model) const;
-    const std::vector<ModelPtr>& Values() const { return mModels; }
-    void Reset();
-    bool IsEmpty() const { return mModels.empty(); }
-    int Count() const { return int(mModels.size()); }
-    ModelPtr getModelForIndex(int index) const { return mModels.at(size_t(index)); }
-
-  private:
-    static QString KeyOf(const ModelPtr& model);
-    int IndexOf(const QString& key) const;
-
-    std::vector<ModelPtr> mModels;
-    QStringList mKeys;
-  };
+  // The new, changed and deleted records: each a selection of records of any tables, keyed by
+  // record id (letter case ignored), in the order they were first added.
+  using ModelSet = cMultiTableModelSelection;
 
   static std::shared_ptr<cUnitOfWork> New() { return std::make_shared<cUnitOfWork>(Token()); }
 
@@ -76,20 +61,54 @@ public:
   void registerSQLCommand(const std::shared_ptr<const cSQLCommand>& command);
   void AddDeleteSQLForModelSpecifier(const class cModelID& id);
 
+  // Also false while a commit whose outcome could not be learnt holds content (see commit()).
   bool IsEmpty() const;
   std::vector<ModelPtr> getAllRegisteredModelsAsArray() const;
   // Everything collected, in the order inserts, updates, deletes, extra statements.
   cSQLScript SQLScript() const;
 
-  // Writes everything as one script on the user connection. On success the unit is emptied and
-  // the committed notifications are sent; when the script fails (false or an exception) the
-  // unit stays as it was, so that a second commit sends the same script.
-  bool commit(bool inThread = false);
+  // Writes everything as one script, one transaction, on the user connection.
+  // Directly (inThread false): on success the unit is emptied and the committed notifications
+  // are sent; when the script fails (false or an exception) the unit stays as it was, so that a
+  // second commit sends the same script.
+  // In the query thread (inThread true): the content leaves the unit for the run and the call
+  // returns true at once; what is registered meanwhile stays in the unit. Afterwards, on the main
+  // thread, success sends the committed notifications, and failure puts the content back (a
+  // record registered again meanwhile keeps its newer registration) and goes to done, or without
+  // one to the failure report. A further commit first waits for a running one.
+  // When the answer to a commit was lost and the server could not tell whether it committed,
+  // DatabaseOutcomeUnknownException leaves commit and the content is kept apart: the next commit
+  // first asks the server again and finishes it as committed, or puts it back and writes it
+  // again, or raises the same exception while the server still cannot tell.
+  using Completion = std::function<void(std::exception_ptr failure)>;
+  bool commit(bool inThread = false, Completion done = {});
 
   const QStringList& OtherSQLCommands() const { return mOtherSQLCommands; }
 
 private:
   enum class Change { Insert, Update, Delete };
+  // What one commit writes.
+  struct Content
+  {
+    std::vector<ModelPtr> inserted;
+    std::vector<ModelPtr> updated;
+    std::vector<ModelPtr> deleted;
+    QStringList statements;
+  };
+  struct InDoubt
+  {
+    qint64 transactionId = 0;
+    Content content;
+  };
+  static cSQLScript ScriptFor(const std::vector<ModelPtr>& inserted, const std::vector<ModelPtr>& updated,
+                              const std::vector<ModelPtr>& deleted, const QStringList& statements);
+  Content TakeContent();
+  void PutBack(Content content);
+  void FinishCommitted(const Content& content);
+  void ResolveInDoubt();
+  void WaitForRunningCommit() const;
+  bool CommitInThread(Completion done);
+  void ThreadCommitEnded(Content content, const std::exception_ptr& failure);
   void DispatchUncommitted(Change change);
   static void DispatchCommitted(Change change, const ModelPtr& model);
   void AddOtherSQL(const QString& sql, Change change);
@@ -98,4 +117,6 @@ private:
   ModelSet mDirtyModels;
   ModelSet mDeletedModels;
   QStringList mOtherSQLCommands;
+  std::optional<InDoubt> mInDoubt;
+  bool mCommitRunning = false;
 };

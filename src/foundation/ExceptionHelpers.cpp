@@ -1,6 +1,7 @@
 #include "foundation/ExceptionHelpers.h"
 
 #include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -105,6 +106,7 @@ void ReportException(const std::exception_ptr& failure)
   try {
     std::rethrow_exception(failure);
   } catch (const cUserCancelledException&) {
+  } catch (const cUserPermissionViolationException&) {
   } catch (const std::exception& e) {
     ShowException(e);
   } catch (...) {

@@ -33,9 +33,10 @@ QString ExceptionText(const std::exception& e);
 // Shows the exception with UIStuff::gMessage (a log line when called on a worker thread).
 void ShowException(const std::exception& e);
 
-// Reports a failure that reached the top of an action: a cancellation is swallowed silently,
-// anything else is shown with ShowException.
-// With an unhandled-exception handler installed, every failure goes to that handler instead.
+// Reports a failure that reached the top of an action: a cancellation and a refused right (whose
+// refusal the user has already seen) are swallowed silently, anything else is shown with
+// ShowException. With an unhandled-exception handler installed, every failure goes to that
+// handler instead.
 void ReportException(const std::exception_ptr& failure);
 
 // The program's last resort for failures that nothing else handled; the application installs it

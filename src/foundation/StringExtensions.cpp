@@ -192,13 +192,24 @@ QString getAsSQLFriendlyString(const QString& text, const QString& escape, bool 
 
 QString getAsSQLfriendlyString(const QStringList& texts) { return textArray(texts, u"text"); }
 
+QString getAsSQLParameterText(const QString& text)
+{
+  if (text.isNull())
+    return text;
+  QString out = withPairedSurrogates(text);
+  out.remove(QChar(0));
+  return out;
+}
+
+QString ReplaceUnpairedSurrogates(const QString& text) { return withPairedSurrogates(text); }
+
 QString getAsSQLfriendlyCiTextArrayString(const QStringList& texts) { return textArray(texts, u"citext"); }
 
 QString Quote(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 QString DoubleQuote(const QString& name)
 {
-  QString inner = name;
+  QString inner = withPairedSurrogates(name);
   inner.remove(QLatin1Char('"'));
   inner.remove(QChar(0));
   return QLatin1Char('"') + inner + QLatin1Char('"');

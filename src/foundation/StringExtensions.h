@@ -29,11 +29,21 @@ QString getAsSQLfriendlyString(const QStringList& texts);
 // The same for case-insensitive texts: Array[...]::citext[].
 QString getAsSQLfriendlyCiTextArrayString(const QStringList& texts);
 
+// The text as a bound statement parameter carries it: NUL characters dropped and unpaired UTF-16
+// surrogates as U+FFFD, as in the literal forms (the server can store neither); nothing else
+// changes. A null text stays null (NULL).
+QString getAsSQLParameterText(const QString& text);
+
+// The text with every unpaired UTF-16 surrogate replaced by U+FFFD, so that it has a proper
+// UTF-8 form (Qt would write "?" for it).
+QString ReplaceUnpairedSurrogates(const QString& text);
+
 // The text between single quotes, nothing escaped: only for text that is already escaped or
 // built by the program itself.
 QString Quote(const QString& text);
 
-// A column name between double quotes; double quotes and NULs inside the name are dropped.
+// A column name between double quotes; double quotes and NULs inside the name are dropped and
+// unpaired surrogates become U+FFFD.
 QString DoubleQuote(const QString& name);
 
 // True when the text is a complete quoted identifier that may go into SQL unchanged: one or more

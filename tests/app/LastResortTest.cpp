@@ -8,6 +8,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/cUserPermissionViolationException.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
@@ -26,11 +27,11 @@ void failDeepInside() { throw NilObjectException(QStringLiteral("kein Datensatz"
 
 namespace {
 
-// Stands for the exceptions with which an action stops itself after telling the user why.
-class cUserPermissionViolationException : public RuntimeException
+// A missing inline picture of a mail stops the sending after telling the user.
+class InlineAttachmentNotFoundException : public RuntimeException
 {
 public:
-  QString kind() const override { return QStringLiteral("cUserPermissionViolationException"); }
+  QString kind() const override { return QStringLiteral("InlineAttachmentNotFoundException"); }
 };
 
 class LastResortTest : public AppTest
@@ -75,6 +76,7 @@ TEST_F(LastResortTest, CancellationsAndRefusedRightsStaySilent)
 {
   EXPECT_TRUE(handle(cUserCancelledException()));
   EXPECT_TRUE(handle(cUserPermissionViolationException()));
+  EXPECT_TRUE(handle(InlineAttachmentNotFoundException()));
   EXPECT_EQ(ui->transcript(), QStringList());
   EXPECT_TRUE(reports().isEmpty());
 }

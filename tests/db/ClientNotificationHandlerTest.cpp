@@ -1,5 +1,7 @@
 #include "db/IF_NotificationReceivers.h"
 #include "db/cClientNotificationHandler.h"
+#include "foundation/RuntimeException.h"
+#include "platform/ScriptedUserInterfaceService.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +77,9 @@ protected:
 
   void notify(const QString& channel, const QString& payload, int senderPid = 77)
   {
-    mHandler.Event_ReceivedNotification(channel, senderPid, payload, kOwnPid, [this](int pid) {
-      // The connection checks the sender and ends this client.
-      if (pid != mSameLoginPid)
+    mHandler.Event_ReceivedNotification(channel, senderPid, payload, kOwnPid, [this](const QString&) {
+      // The connection asks the server and ends this client.
+      if (!mSuperseded)
         return false;
       calls() << "abort";
       return true;
@@ -86,7 +88,7 @@ protected:
   QStringList& calls() { return mReceivers->log.calls; }
 
   static constexpr qint64 kOwnPid = 4242;
-  int mSameLoginPid = 77;
+  bool mSuperseded = true;
   std::shared_ptr<FakeReceivers> mReceivers = std::make_shared<FakeReceivers>();
   cClientNotificationHandler mHandler;
 };
@@ -120,23 +122,62 @@ TEST_F(ClientNotifications, RoutesEachChannelToItsReceivers)
   }
 }
 
-// Only the immediate repeat of the same channel and non-empty payload is dropped.
-TEST_F(ClientNotifications, DropsOnlyImmediateRepeats)
+// Only the immediate repeat of the same channel, non-empty payload and sending process is
+// dropped: another login sending the payload a writer will send next cannot hide its change.
+TEST_F(ClientNotifications, DropsOnlyImmediateRepeatsOfTheSameSender)
 {
-  notify("verteiler", "A");
-  notify("verteiler", "A");
-  EXPECT_EQ(calls().size(), 2);  // one reload per window
+  struct Step
+  {
+    QString channel, payload;
+    int sender;
+    bool handled;
+  };
+  const Step steps[] = {
+    {"verteiler", "500", 77, true}, {"verteiler", "500", 77, false}, {"verteiler", "500", 88, true},
+    {"verteiler", "", 88, true},    {"verteiler", "", 88, true},     {"verteiler", "501", 77, true},
+    {"ressorts", "501", 77, true},  {"verteiler", "501", 77, true},
+  };
+  int index = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(index++));
+    calls().clear();
+    notify(step.channel, step.payload, step.sender);
+    EXPECT_EQ(calls().size(), step.handled ? 2 : 0);  // one reload per window
+  }
+}
 
-  calls().clear();
-  notify("verteiler", "");
-  notify("verteiler", "");
-  EXPECT_EQ(calls().size(), 4);
+// Any login can notify any channel, so what a notification carries is checked: a payload that
+// is not the decimal number the channels carry is dropped before anybody sees it.
+TEST_F(ClientNotifications, DropsPayloadsThatDoNotParse)
+{
+  const QString payloads[] = {"17; drop table contacts", "abc", "-5", "1.5", " 17", QString(20, '9'),
+                              QString::fromUtf8("１７")};
+  for (const QString& payload : payloads) {
+    SCOPED_TRACE(payload.toStdString());
+    calls().clear();
+    notify("contacts", payload);
+    notify("verteiler", payload);
+    EXPECT_TRUE(calls().isEmpty());
+  }
+  notify("contacts", QString(19, '9'));
+  EXPECT_EQ(calls(), (QStringList{"w1.contacts 9999999999999999999", "w2.contacts 9999999999999999999"}));
+}
 
-  calls().clear();
-  notify("verteiler", "B");
-  notify("ressorts", "B");
-  notify("verteiler", "B");
-  EXPECT_EQ(calls().size(), 6);
+// However many notifications one fetch brings, each receiver refreshes once per batch; the
+// sent-history list once per contact.
+TEST_F(ClientNotifications, RefreshesOncePerBatch)
+{
+  std::vector<cClientNotificationHandler::Notification> batch;
+  for (int i = 0; i < 100000; ++i)
+    batch.push_back({i % 3 == 0 ? "verteiler" : i % 3 == 1 ? "ressorts" : "clippings", 1000 + i, QString::number(i)});
+  for (const char* contact : {"5", "6", "5"})
+    batch.push_back({"contacts", 42, contact});
+  batch.push_back({"rvusers_id_3", 42, "9"});
+  batch.push_back({"rvusers_id_3", 43, "10"});
+  batch.push_back({"companytypes", 42, "11"});
+  mHandler.Event_ReceivedNotifications(batch, kOwnPid, {});
+  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w1.clippings", "w1.contacts 5", "w1.contacts 6", "w2.tree",
+                                  "w2.clippings", "w2.contacts 5", "w2.contacts 6", "types.reload", "user.reload"}));
 }
 
 TEST_F(ClientNotifications, CompanyTypesWindowOnlyWhenItExistsAndIsVisible)
@@ -151,11 +192,16 @@ TEST_F(ClientNotifications, CompanyTypesWindowOnlyWhenItExistsAndIsVisible)
   EXPECT_EQ(calls(), (QStringList{"w1.tree", "w2.tree"}));
 }
 
-// Anyone may notify on the disconnect channel; only a process of the same login ends us.
-TEST_F(ClientNotifications, DisconnectRequestNeedsASenderOfTheSameLogin)
+// A request on the disconnect channel reaches the connection only when it names this client's
+// process; whether it ends the client is the server's answer (the connection asks).
+TEST_F(ClientNotifications, DisconnectRequestOnlyForTheOwnProcess)
 {
+  notify("disconnectchannel", "4243");
+  EXPECT_TRUE(calls().isEmpty());
+  mSuperseded = false;
   notify("disconnectchannel", "4242", 99);
   EXPECT_TRUE(calls().isEmpty());
+  mSuperseded = true;
   notify("disconnectchannel", "4242", 77);
   EXPECT_EQ(calls(), QStringList{"abort"});
 }
@@ -173,17 +219,24 @@ TEST_F(ClientNotifications, NothingHappensWithoutWindowsOrReceivers)
   EXPECT_EQ(mHandler.LastNotificationXid(), "3");
 }
 
-// A receiver that fails passes its exception on; the notification counts as handled, so its
-// repeat is dropped.
-TEST_F(ClientNotifications, FailingReceiverStillRecordsTheNotification)
+// A receiver that fails is reported; the other receivers of the batch still get theirs, and the
+// notification counts as handled, so its repeat is dropped.
+TEST_F(ClientNotifications, FailingReceiverLosesNothingElse)
 {
   class Throwing : public FakeReceivers
   {
   public:
-    void ReloadPermissionvalues() override { throw std::runtime_error("reload failed"); }
+    void ReloadPermissionvalues() override { throw RuntimeException("Rechte nicht lesbar"); }
   };
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService scopedUi(ui);
   auto throwing = std::make_shared<Throwing>();
   cClientNotificationHandler::SetReceivers(throwing);
-  EXPECT_THROW(notify("rvusers_id_5", "10"), std::runtime_error);
-  EXPECT_NO_THROW(notify("rvusers_id_5", "10"));
+  mHandler.Event_ReceivedNotifications({{"rvusers_id_5", 77, "10"}, {"clippings", 77, "11"}}, kOwnPid, {});
+  EXPECT_EQ(throwing->log.calls, (QStringList{"w1.clippings", "w2.clippings"}));
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_TRUE(ui->messages()[0].message.contains("Rechte nicht lesbar"));
+
+  mHandler.Event_ReceivedNotifications({{"clippings", 77, "11"}}, kOwnPid, {});
+  EXPECT_EQ(throwing->log.calls.size(), 2);
 }

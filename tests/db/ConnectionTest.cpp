@@ -1,7 +1,9 @@
 #include "DbConnectionSupport.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseException.h"
+#include "db/DatabaseOutcomeUnknownException.h"
 #include "db/DatabaseSettings.h"
+#include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
 
 #include <gtest/gtest.h>
@@ -125,8 +127,8 @@ TEST_F(Connection, FailedStatementRaises)
     FAIL() << "no exception";
   } catch (const DatabaseConnectionNotAvailableException&) {
     FAIL() << "a statement error counted as a lost connection";
-  } catch (const DatabaseException& e) {
-    EXPECT_EQ(e.kind(), "DatabaseException");
+  } catch (const DatabaseRaisedException& e) {
+    EXPECT_EQ(e.kind(), "DatabaseRaisedException");
     EXPECT_EQ(e.sqlState(), "P0001");
     EXPECT_TRUE(e.message().contains("innen kaputt"));
     EXPECT_TRUE(e.message().contains("CONTEXT:"));
@@ -138,6 +140,9 @@ TEST_F(Connection, FailedStatementRaises)
     EXPECT_TRUE(db->error());
   }
   EXPECT_THROW(db->sqlExecute("insert into no_such_table values (1)"), DatabaseException);
+  // The rollback that follows a failed write does not hide the failure.
+  EXPECT_TRUE(db->error());
+  EXPECT_TRUE(db->errorMessage().contains("no_such_table"));
 
   // The connection goes on normally afterwards.
   EXPECT_EQ(scalar(db->sqlSelect("select 41+1")), "42");
@@ -148,9 +153,58 @@ TEST_F(Connection, FailedStatementRaises)
   EXPECT_EQ(cPGDatabase::UserFriendlyErrorMessage("ERROR: x"), "ERROR: x");
 }
 
+// The server's errors arrive as the exception of their class, mapped where the answer arrives,
+// so that a caller catches what it can handle and lets the rest pass.
+TEST_F(Connection, ErrorsAreTypedByTheirClass)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  TestDatabase::instance().exec("delete from conn_script; insert into conn_script values (1)");
+  auto raising = [](const char* code) {
+    return QStringLiteral("do $$ begin raise exception 'x' using errcode = '%1'; end $$").arg(code);
+  };
+  struct Case
+  {
+    QString sql;
+    QString kind;
+  };
+  const Case cases[] = {
+    {"insert into conn_script values (1)", "DatabaseConstraintException"},
+    {"insert into conn_script values (NULL)", "DatabaseConstraintException"},
+    {"select 'elf'::integer", "DatabaseDataException"},
+    {"select 1/0", "DatabaseDataException"},
+    {"update system set fp = 'x'", "DatabasePrivilegeException"},
+    {"select * from keine_tabelle", "DatabaseSyntaxException"},
+    {"selec 1", "DatabaseSyntaxException"},
+    {raising("40001"), "DatabaseTransactionRollbackException"},
+    {raising("40P01"), "DatabaseTransactionRollbackException"},
+    {raising("40003"), "DatabaseOutcomeUnknownException"},
+    {raising("53200"), "DatabaseResourceException"},
+    {raising("54001"), "DatabaseResourceException"},
+    {"select conn_outer()", "DatabaseRaisedException"},
+    {raising("XX000"), "DatabaseException"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    for (const bool write : {false, true}) {
+      try {
+        write ? db->sqlExecute(c.sql) : bool(db->sqlSelect(c.sql));
+        ADD_FAILURE() << "no exception";
+      } catch (const DatabaseConnectionNotAvailableException&) {
+        ADD_FAILURE() << "a statement error counted as a lost connection";
+      } catch (const DatabaseException& e) {
+        EXPECT_EQ(e.kind(), c.kind) << (write ? "execute" : "select");
+      }
+    }
+  }
+  EXPECT_EQ(scalar(db->sqlSelect("select 'weiter'")), "weiter");
+}
+
 // A select that finds its connection lost reconnects once and runs again; the caller sees the
-// rows. An executed statement in the same situation raises and never runs a second time.
-TEST_F(Connection, SelectRetriedExecuteNeverRepeated)
+// rows. A write after a kill runs once: its transaction id is asked for first, so a connection
+// found lost at that point is renewed before the text is sent. A connection already known to be
+// lost is renewed before anything is sent.
+TEST_F(Connection, LostConnectionsAreRenewedWithoutRepeatingWrites)
 {
   auto db = newConnection(sRole);
   db->connect();
@@ -166,9 +220,57 @@ TEST_F(Connection, SelectRetriedExecuteNeverRepeated)
   EXPECT_NE(db->BackendID(), second);
 
   TestDatabase::instance().exec("delete from conn_counter");
-  killBackend(db->BackendID());
-  EXPECT_THROW(db->sqlExecute("insert into conn_counter values (1)"), DatabaseConnectionNotAvailableException);
-  EXPECT_EQ(plainValue("select count(*) from conn_counter"), "0");
+  killBackendUnnoticed(db->BackendID());
+  EXPECT_TRUE(db->sqlExecute("insert into conn_counter values (1)"));
+  EXPECT_EQ(plainValue("select count(*) from conn_counter"), "1");
+
+  // A bound statement goes out on its own: lost after sending, its outcome is unknown ...
+  killBackendUnnoticed(db->BackendID());
+  EXPECT_THROW(db->sqlExecute("insert into conn_counter values ($1::integer)", QStringList{"2"}),
+               DatabaseOutcomeUnknownException);
+  // ... and the writes after it find the connection known to be lost and renew it first.
+  EXPECT_TRUE(db->sqlExecute("insert into conn_counter values ($1::integer)", QStringList{"3"}));
+  EXPECT_TRUE(db->sqlExecute("insert into conn_counter values (4)"));
+  EXPECT_EQ(plainValue("select string_agg(n::text, ',' order by n) from conn_counter"), "1,3,4");
+}
+
+// The answer to a write is lost (its own session ends, after or before the commit): after
+// reconnecting, the server is asked how the transaction ended. Committed counts as done, rolled
+// back raises "not available" with nothing written, and when the server cannot be reached the
+// outcome is unknown and carries the transaction id for a later look.
+TEST_F(Connection, LostAnswerToAWriteIsResolvedByTheServer)
+{
+  const QString role = makeUserRole(QStringLiteral("zweifel"));
+  auto db = newConnection(role);
+  db->connect();
+  const QString insert = QStringLiteral("insert into conn_counter values (%1);");
+  const QString dies = QStringLiteral("select pg_terminate_backend(pg_backend_pid())");
+  TestDatabase::instance().exec("delete from conn_counter");
+
+  EXPECT_TRUE(db->sqlExecute(insert.arg(1) + "commit;" + dies));
+  EXPECT_EQ(plainValue("select count(*) from conn_counter where n=1"), "1");
+
+  EXPECT_THROW(db->sqlExecute(insert.arg(2) + dies), DatabaseConnectionNotAvailableException);
+  EXPECT_EQ(plainValue("select count(*) from conn_counter where n=2"), "0");
+  EXPECT_TRUE(db->sqlExecute(insert.arg(2)));
+
+  // The login is refused while the answer is missing: nobody can tell.
+  TestDatabase::instance().execAsSetupRole(QStringLiteral("alter role \"%1\" password 'anders-123'").arg(role));
+  qint64 transactionId = 0;
+  try {
+    db->sqlExecute(insert.arg(3) + "commit;" + dies);
+    FAIL() << "no exception";
+  } catch (const DatabaseOutcomeUnknownException& e) {
+    EXPECT_EQ(e.kind(), "DatabaseOutcomeUnknownException");
+    transactionId = e.transactionId();
+  }
+  EXPECT_GT(transactionId, 0);
+  EXPECT_EQ(plainValue("select count(*) from conn_counter where n=3"), "1");
+  TestDatabase::instance().execAsSetupRole(QStringLiteral("alter role \"%1\" password '%2'").arg(role, kTestPassword));
+  auto later = newConnection(role);
+  later->connect();
+  EXPECT_EQ(later->transactionOutcome(transactionId), cPGDatabase::TransactionOutcome::Committed);
+  EXPECT_EQ(plainValue("select string_agg(n::text, ',' order by n) from conn_counter"), "1,2,3");
 }
 
 // A script goes as one text: a failing third statement leaves nothing of the first two, and the
@@ -300,20 +402,130 @@ TEST_F(Connection, SmallServices)
   EXPECT_STREQ(PQgetvalue(columns.get(), 0, 0), "id");
   EXPECT_STREQ(PQgetvalue(columns.get(), 2, 0), "unsubscribeurl");
 
-  // A trial run reports the server's error and leaves nothing behind.
-  const cError bad = DB::DB_SQLCheck("insert into conn_script values (NULL)");
-  EXPECT_TRUE(bad.IsAnError());
-  EXPECT_EQ(bad.mErrorCode, 23502);
-  EXPECT_TRUE(bad.mErrorMessage.contains("null"));
-  TestDatabase::instance().exec("delete from conn_script");
-  EXPECT_TRUE(DB::DB_SQLCheck("insert into conn_script values (5)").IsNoError());
-  EXPECT_EQ(plainValue("select count(*) from conn_script"), "0");
-  EXPECT_TRUE(DB::DB_SQLExecute("insert into conn_script values (6)"));
-  EXPECT_EQ(plainValue("select count(*) from conn_script"), "1");
-
   EXPECT_EQ(db->getConnectionKey(), "0");
   QString otherKey;
   std::thread([&] { otherKey = db->getConnectionKey(); }).join();
   EXPECT_NE(otherKey, "0");
   DB::reset();
+}
+
+// libpq would fill an empty login name, host or database from the environment (here PGUSER
+// names the superuser, who may log in without a password): an empty value is refused, and no
+// variable of libpq's environment reaches a connection.
+TEST_F(Connection, EmptyValuesAndTheEnvironmentNeverChooseTheLogin)
+{
+  TestDatabase& test = TestDatabase::instance();
+  struct Case
+  {
+    const char* name;
+    QString host, database, user;
+  };
+  const Case cases[] = {
+    {"no login name", test.host(), test.databaseName(), QString()},
+    {"no host", QString(), test.databaseName(), sRole},
+    {"no database", test.host(), QString(), sRole},
+  };
+  auto setEnvironment = [&] {
+    qputenv("PGUSER", test.setupUser().toUtf8());
+    qputenv("PGHOST", test.host().toUtf8());
+    qputenv("PGPORT", QByteArray::number(test.port()));
+    qputenv("PGDATABASE", test.databaseName().toUtf8());
+    qputenv("PGOPTIONS", "-c search_path=pg_catalog -c work_mem=77kB");
+    qputenv("PGTZ", "America/New_York");
+    qputenv("PGAPPNAME", "fremd");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setEnvironment();
+    auto db = std::make_shared<cPGDatabase>(
+      std::make_unique<cInternalPGDatabase>(c.host, test.port(), c.database, c.user, kTestPassword));
+    try {
+      db->connect();
+      ADD_FAILURE() << "connected as " << scalar(db->sqlSelect("select session_user")).toStdString();
+    } catch (const DatabaseConnectionNotAvailableException& e) {
+      EXPECT_EQ(e.errorMessage(), "Server, Datenbank und Benutzername müssen angegeben sein.");
+    }
+  }
+  setEnvironment();
+  auto db = newConnection(sRole);
+  db->connect();
+  EXPECT_EQ(scalar(db->sqlSelect("select session_user")), sRole);
+  EXPECT_EQ(scalar(db->sqlSelect("show work_mem")), "4MB");
+  EXPECT_EQ(scalar(db->sqlSelect("show timezone")), "Europe/Berlin");
+  EXPECT_EQ(scalar(db->sqlSelect("show search_path")), "\"$user\", public");
+  EXPECT_TRUE(qEnvironmentVariableIsEmpty("PGUSER"));
+}
+
+// A trial run leaves nothing behind, also when the checked text tries to end the trial
+// transaction: the server refuses transaction control inside the trial. An error keeps its own
+// context but not the trial's.
+TEST_F(Connection, TrialRunCannotBecomeReal)
+{
+  setLogin(sRole);
+  TestDatabase::instance().exec("delete from conn_script");
+  struct Case
+  {
+    QString sql;
+    int code;
+    QString says;
+  };
+  const Case cases[] = {
+    {"insert into conn_script values (5)", 0, {}},
+    {"insert into conn_script values (6); insert into conn_script values (7)", 0, {}},
+    {"insert into conn_script values (NULL)", 23502, "null"},
+    {"insert into conn_script values (8); commit", 0, {}},
+    {"insert into conn_script values (9); COMMIT; insert into conn_script values (10)", 0, {}},
+    {"rollback; insert into conn_script values (11)", 0, {}},
+    {"end; insert into conn_script values (12)", 0, {}},
+    {"select conn_outer()", 0, "innen kaputt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql.toStdString());
+    const cError result = DB::DB_SQLCheck(c.sql);
+    const bool transactionControl =
+      c.sql.contains("commit", Qt::CaseInsensitive) || c.sql.startsWith("rollback") || c.sql.startsWith("end");
+    EXPECT_EQ(result.IsAnError(), c.code != 0 || transactionControl || !c.says.isEmpty());
+    if (c.code != 0) {
+      EXPECT_EQ(result.mErrorCode, c.code);
+    }
+    if (!c.says.isEmpty()) {
+      EXPECT_TRUE(result.mErrorMessage.contains(c.says)) << result.mErrorMessage.toStdString();
+    }
+    EXPECT_FALSE(result.mErrorMessage.contains("f_sql_check")) << result.mErrorMessage.toStdString();
+    EXPECT_FALSE(result.mErrorMessage.contains(c.sql)) << result.mErrorMessage.toStdString();
+    EXPECT_EQ(plainValue("select count(*) from conn_script"), "0");
+  }
+  // The error of a nested function keeps the lines that tell where it came from.
+  EXPECT_TRUE(DB::DB_SQLCheck("select conn_outer()").mErrorMessage.contains("conn_inner"));
+  EXPECT_TRUE(DB::DB_SQLCheck("").IsNoError());
+  EXPECT_TRUE(DB::DB_SQLExecute("insert into conn_script values (13)"));
+  EXPECT_EQ(plainValue("select count(*) from conn_script"), "1");
+  DB::reset();
+}
+
+// Bound values reach the server as the literal forms write them: a NUL is dropped instead of
+// cutting the value, a lone surrogate becomes U+FFFD; a null text is NULL.
+TEST_F(Connection, BoundValuesAreWrittenAsTheLiteralsAre)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  struct Case
+  {
+    const char* name;
+    QString value;
+    QString stored;
+  };
+  const Case cases[] = {
+    {"NUL inside", QString::fromUtf16(u"vor\u0000nach", 8), "vornach"},
+    {"lone surrogate", QString::fromUtf16(u"a\xD800z", 3), QString::fromUtf16(u"a\uFFFDz")},
+    {"umlauts and quotes", "Grüße 'x' \"y\" \\", "Grüße 'x' \"y\" \\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scalar(db->sqlSelect("select $1::text", {c.value})), c.stored);
+    const auto prepared = db->PrepareBindAndSelect("select $1::text", {c.value});
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->text(1), c.stored);
+  }
+  EXPECT_EQ(scalar(db->sqlSelect("select coalesce($1::text, 'leer')", {QString()})), "leer");
 }

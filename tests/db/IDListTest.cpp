@@ -3,6 +3,7 @@
 #include "db/cModelID.h"
 #include "db/cRecordSet.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/RuntimeException.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,15 @@ TEST(IDList, InitStringsAndTextForms)
 
   const cIDList one(cModelID(QString("jobs:7")));
   EXPECT_EQ(one.CreateInitString(), "jobs;7");
+
+  // A record id text from the clipboard whose table name holds ";": the list and everything made
+  // from it keep the name; as an init string it is refused rather than read back as another table.
+  const cIDList odd(cModelID(QString("personen;jobs:7")));
+  EXPECT_EQ(odd.Clone().TableName(), "personen;jobs");
+  EXPECT_EQ(odd.Union(cIDList(cModelID(QString("personen;jobs:8")))).TableName(), "personen;jobs");
+  EXPECT_EQ(odd.Difference(odd).TableName(), "personen;jobs");
+  EXPECT_EQ(values(odd.Clone()), QList<qint64>{7});
+  EXPECT_THROW(odd.CreateInitString(), RuntimeException);
 }
 
 TEST(IDList, ChangesAndSetOperations)

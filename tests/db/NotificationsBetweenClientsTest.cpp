@@ -109,21 +109,74 @@ TEST_F(NotificationsBetweenClients, ChangeOfAnotherClientReachesTheMainWindowOnT
   mDb->ListenToClippingevents(false);
 }
 
-// The same channel and payload in a row reload once; the same payload on another channel in
-// between makes the third count again.
-TEST_F(NotificationsBetweenClients, ImmediateRepeatsAreDropped)
+// Any login may notify any channel. A forged notification carrying the payload that the next
+// writer will send does not hide that writer's change; a flood of forged notifications costs a
+// few reloads, not one each; a crafted payload never reaches a receiver.
+TEST_F(NotificationsBetweenClients, ForgedNotificationsChangeNothing)
 {
+  const QString stranger = TestDatabase::instance().createLoginRole("faelscher", "geheim-123", {"relavo_users"});
+  auto forger = std::make_shared<cPGDatabase>(
+    std::make_unique<cInternalPGDatabase>(TestDatabase::instance().host(), TestDatabase::instance().port(),
+                                          TestDatabase::instance().databaseName(), stranger, "geheim-123"));
+  forger->connect();
   Settle();
-  TestDatabase::instance().exec("notify verteiler, 'gleich'");
-  TestDatabase::instance().exec("notify verteiler, 'gleich'");
-  Settle();
-  EXPECT_EQ(mReceivers->window.trees, 1);
 
-  TestDatabase::instance().exec("notify verteiler, 'A'");
-  TestDatabase::instance().exec("notify companytypes, 'A'");
-  TestDatabase::instance().exec("notify verteiler, 'A'");
+  // The writer's transaction id is known before it writes; the forger sends it first.
+  plainQuery("begin");
+  const QString nextPayload = plainValue("select txid_current()");
+  forger->sqlExecute("select pg_notify('verteiler', $1)", QStringList{nextPayload});
   Settle();
-  EXPECT_EQ(mReceivers->window.trees, 4);
+  const int before = mReceivers->window.trees;
+  EXPECT_EQ(before, 1);
+  plainQuery("insert into verteiler (bezeichnung, parent_id) values ('echt', 3)");
+  plainQuery("commit");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return mReceivers->window.trees == before + 1; }));
+
+  mReceivers->window.trees = 0;
+  forger->sqlExecute("select pg_notify('verteiler', g::text) from generate_series(1, 100000) g");
+  Settle();
+  EXPECT_GE(mReceivers->window.trees, 1);
+  EXPECT_LE(mReceivers->window.trees, 50);
+
+  mDb->ListenToContactEvents(true);
+  for (const char* crafted : {"17; drop table contacts", "<b>17</b>", "abc", "17"})
+    forger->sqlExecute("select pg_notify('contacts', $1)", QStringList{crafted});
+  Settle();
+  EXPECT_EQ(mReceivers->window.contacts, QStringList{"17"});
+  mDb->ListenToContactEvents(false);
+}
+
+// A reconnect listens again on every channel the client had, and each receiver reloads once,
+// since changes may have been missed while the connection was down.
+TEST_F(NotificationsBetweenClients, ReconnectKeepsEveryChannelAndReloadsOnce)
+{
+  mDb->ListenToClippingevents(true);
+  mDb->ListenToContactEvents(true);
+  mDb->ListenToUserChanges(cID(5, false));
+  const QString before = Channels();
+  Settle();
+  mReceivers->window = Window();
+  mReceivers->rights = 0;
+
+  const int pid = mDb->BackendID();
+  plainQuery(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+  ProcessEventsUntil(
+    [pid] { return plainValue(QStringLiteral("select count(*) from pg_stat_activity where pid=%1").arg(pid)) == "0"; });
+  EXPECT_EQ(Channels(), before);
+  EXPECT_NE(mDb->BackendID(), pid);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mReceivers->rights >= 1 && mReceivers->window.clippings >= 1; }));
+  ProcessEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(mReceivers->window.trees, 1);
+  EXPECT_EQ(mReceivers->window.clippings, 1);
+  EXPECT_EQ(mReceivers->window.contacts, QStringList{""});
+  EXPECT_EQ(mReceivers->rights, 1);
+
+  // And what others change afterwards arrives as before.
+  TestDatabase::instance().exec("insert into clippings (headline) values ('nach dem Wiederaufbau')");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return mReceivers->window.clippings == 2; }));
+  mDb->ListenToClippingevents(false);
+  mDb->ListenToContactEvents(false);
+  mDb->Unlisten("rvusers_id_5");
 }
 
 // The rights channel of the logged-in user, listened on the user connection.

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 using namespace DbTestSupport;
@@ -126,37 +128,100 @@ TEST_F(QueryThread, NewQueryWaitsForTheRunningOne)
   ASSERT_TRUE(ProcessEventsUntil([&] { return gotThird.count == 1; }));
 }
 
-// A statement without result that commits and then loses its connection is not run a second
-// time, and its failure is reported on the main thread.
-TEST_F(QueryThread, WriteIsNeverRepeatedAndItsFailureIsReported)
+// A write handed to the thread runs once: when its answer is lost after the commit, the server
+// says it committed and it counts as done; lost before the commit, nothing is written and the
+// main thread hears so; a failing statement reaches the main thread with the server's error.
+TEST_F(QueryThread, WriteRunsOnceAndItsOutcomeReachesTheMainThread)
 {
-  TestDatabase::instance().exec("delete from rv_log where message='einmal'");
-  mDb->sqlExecuteInThread(
-    "begin; insert into rv_log (message) values ('einmal'); commit; "
-    "select pg_terminate_backend(pg_backend_pid())");
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !mUi->messages().empty(); }));
-  EXPECT_TRUE(mUi->messages()[0].message.contains("DatabaseConnectionNotAvailableException"));
-  EXPECT_EQ(plainValue("select count(*) from rv_log where message='einmal'"), "1");
-  // As the application's handler does with a lost connection.
-  mDb->disconnect();
-
-  // With a completion the outcome goes there instead, on the main thread.
-  std::exception_ptr failure;
-  QThread* reportedOn = nullptr;
-  bool done = false;
-  DB::getUserConnection(true, true)
-    ->sqlExecuteInThread("insert into keine_tabelle values (1)", [&](std::exception_ptr e) {
+  TestDatabase::instance().exec("delete from rv_log where message in ('einmal', 'nie')");
+  struct Case
+  {
+    const char* name;
+    QString sql;
+    QString failure;  // the kind, empty for success
+  };
+  const Case cases[] = {
+    {"answer lost after the commit",
+     "insert into rv_log (message) values ('einmal'); commit; select pg_terminate_backend(pg_backend_pid())",
+     {}},
+    {"connection lost before the commit",
+     "insert into rv_log (message) values ('nie'); select pg_terminate_backend(pg_backend_pid())",
+     "DatabaseConnectionNotAvailableException"},
+    {"statement error", "insert into keine_tabelle values (1)", "DatabaseSyntaxException"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::exception_ptr failure;
+    QThread* reportedOn = nullptr;
+    bool done = false;
+    mDb->sqlExecuteInThread(c.sql, [&](std::exception_ptr e) {
       failure = e;
       reportedOn = QThread::currentThread();
       done = true;
     });
-  ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
-  EXPECT_EQ(reportedOn, QThread::currentThread());
-  try {
-    std::rethrow_exception(failure);
-  } catch (const DatabaseConnectionNotAvailableException&) {
-    FAIL() << "the statement should have reached a live connection";
-  } catch (const DatabaseException& e) {
-    EXPECT_TRUE(e.message().contains("keine_tabelle"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
+    EXPECT_EQ(reportedOn, QThread::currentThread());
+    QString kind;
+    try {
+      if (failure)
+        std::rethrow_exception(failure);
+    } catch (const DatabaseException& e) {
+      kind = e.kind();
+    }
+    EXPECT_EQ(kind, c.failure);
   }
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message='einmal'"), "1");
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message='nie'"), "0");
+
+  // Without a completion a failure is shown on the main thread.
+  mDb->sqlExecuteInThread("insert into keine_tabelle values (2)");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !mUi->messages().empty(); }));
+  EXPECT_TRUE(mUi->messages()[0].message.contains("keine_tabelle"));
+}
+
+// The thread works on a connection of its own: another server session of the same login,
+// registered as one of this client's, so the one-login rule treats both as one client.
+TEST_F(QueryThread, RunsOnAConnectionOfItsOwn)
+{
+  cDisplayRecordSetTimer timer;
+  Delivery got;
+  Receive(timer, got);
+  mDb->sqlSelectInThread("select pg_backend_pid() as pid, session_user as login", &timer);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return got.count == 1; }));
+  const QString threadPid = got.rs->text(1);
+  EXPECT_NE(threadPid, QString::number(mDb->BackendID()));
+  EXPECT_EQ(got.rs->text(2), scalar(mDb->sqlSelect("select session_user")));
+  EXPECT_EQ(plainValue("select count(distinct client_id) from rv_sessions where pid in (" + threadPid + "," +
+                       QString::number(mDb->BackendID()) + ")"),
+            "1");
+}
+
+// The main thread does not wait for the thread's statements: while a three-second query runs in
+// the thread, a record is saved on the main thread in well under a second.
+TEST_F(QueryThread, MainThreadSavesWhileALongQueryRuns)
+{
+  cDisplayRecordSetTimer timer;
+  Delivery got;
+  Receive(timer, got);
+  // The thread's connection is made first, so that the figure is the save alone.
+  mDb->sqlSelectInThread("select 1", &timer);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return got.count == 1; }));
+
+  mDb->sqlSelectInThread("select pg_sleep(3), 'fertig'", &timer);
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    return plainValue(
+             "select count(*) from pg_stat_activity where query like 'select pg_sleep(3)%' and state='active'") == "1";
+  }));
+  QElapsedTimer clock;
+  clock.start();
+  const QString id = scalar(mDb->sqlSelect("select nextval('clippings_id_seq')"));
+  EXPECT_TRUE(DB::DB_SQLExecute("insert into clippings (id, headline) values (" + id + ", 'nebenher')"));
+  const qint64 saved = clock.elapsed();
+  RecordProperty("save_ms", static_cast<int>(saved));
+  std::printf("save while the query thread runs a 3-second query: %lld ms\n", static_cast<long long>(saved));
+  EXPECT_LT(saved, 1000);
+  EXPECT_EQ(got.count, 1);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return got.count == 2; }, 10000));
+  EXPECT_EQ(got.rs->text(2), "fertig");
+  EXPECT_GE(clock.elapsed(), 2000);
 }

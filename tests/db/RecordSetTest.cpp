@@ -150,6 +150,8 @@ TEST_F(RecordSetGerman, TypedGettersOverColumnTypes)
   EXPECT_EQ(rs->getColumnType("d"), 5);
   EXPECT_EQ(rs->getColumnType("dt"), 7);
   EXPECT_EQ(rs->getColumnType("ts"), 7);
+  EXPECT_EQ(rs->getColumnType("bo"), PgValue::kTypeBoolean);
+  EXPECT_EQ(rs->getColumnType("t"), PgValue::kTypeText);
   EXPECT_FALSE(rs->isNull("t"));
 
   rs->moveNext();

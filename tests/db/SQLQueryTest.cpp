@@ -118,6 +118,34 @@ TEST(SQLQuery, TakesFullTextsApart)
   EXPECT_EQ(kept.getSelectSQL(false), "Select id From qtree Where level=2 Order By name");
 }
 
+// Texts that a fuzzer found to come back as another statement: comments taken for text (a line
+// comment before WHERE swallowed the condition of the rebuilt one-line statement, a keyword in a
+// block comment split the statement), and a select list that lost characters when the text had
+// several blanks or line breaks before FROM. The rebuilt statement finds the same rows.
+TEST(SQLQuery, RebuildsTextsWithCommentsAndIndentation)
+{
+  createTree();
+  const char* texts[] = {
+    "Select id from qtree -- alle Zweige\nwhere level=2 order by id",
+    "Select id from qtree /* where level=3 */ where level=2 order by id",
+    "Select id from qtree /* außen /* innen */ where level=3 */ where level=2 order by id",
+    "Select id -- die Nummer, from qtree\nfrom qtree where level=2 order by id",
+    "Select id\n  from qtree where level=3 order by id",
+    "Select id  from qtree where level=3 order by id",
+    "  Select id,\n         name\n\n     from qtree where level=1",
+    "Select id from qtree where name <> '--' and name <> '/*' and level=3 order by id",
+    "Select id from qtree where name = E'\\' -- ' and level=1 order by id",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const QString rebuilt = cSQLQuery(QString(text)).getSelectSQL(false);
+    EXPECT_EQ(ids(rebuilt), ids(text)) << rebuilt.toStdString();
+  }
+  EXPECT_EQ(cSQLQuery(QString("Select id\n  from t")).getSelectSQL(false), "Select id From t");
+  EXPECT_EQ(cSQLQuery(QString("Select a, -- erste\n b /* zweite */ from t")).getFields2Select(),
+            (QStringList{"a", "  \n b"}));
+}
+
 // Parent restrictions go into the text every time and never into the stored query: the text
 // is the same however often it is asked for.
 TEST(SQLQuery, ParentRestrictionsAndStableText)
@@ -146,7 +174,7 @@ TEST(SQLQuery, ParentRestrictionsAndStableText)
   EXPECT_EQ(byRecord.getSelectSQL(false),
             "Select id From qtree Where parent_model_id=Any(Array[E'companies:3']::text[]) Order By id");
   EXPECT_EQ(ids(byRecord.getSelectSQL(false)), (QList<qint64>{9}));
-  byRecord.SetParentModelIDs(QList<cModelID>{cModelID(QString("ressorts:1")), cModelID(QString("verteiler:4"))});
+  byRecord.SetParentModelIDs(cModelIDSelection(QString("ressorts;1#verteiler;4")));
   EXPECT_EQ(ids(byRecord.getSelectSQL(false)), (QList<qint64>{7, 8}));
 
   // A record id text from outside stays a value.

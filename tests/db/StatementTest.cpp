@@ -4,6 +4,8 @@
 #include "db/cRecordSet.h"
 #include "foundation/RuntimeException.h"
 
+#include "db/SQLIdentifiers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,4 +135,33 @@ TEST(Statements, NamesAndValuesFromDataStayInTheirPlace)
 
   TestDatabase::instance().exec(DBFieldListProviderExtensions::DeleteCommand(row).getSQL());
   EXPECT_EQ(scalarOf("select count(*) from stmt_t"), "0");
+}
+
+// A lone UTF-16 surrogate in a name has no UTF-8 form (it went out as "?", outside any quotes):
+// as in text literals it becomes U+FFFD before the name is quoted.
+TEST(Statements, LoneSurrogateInANameIsReplacedAsInTexts)
+{
+  const QString replaced = QString::fromUtf16(u"stmt_s\uFFFDx");
+  TestDatabase::instance().exec("create table \"" + replaced + "\" (id integer); insert into \"" + replaced +
+                                "\" values (1), (2)");
+  struct Case
+  {
+    const char* name;
+    QString table;
+    QString written;
+  };
+  const Case cases[] = {
+    {"plain name", QString::fromUtf16(u"stmt_s\xD800x", 8), replaced},
+    {"low half alone", QString::fromUtf16(u"stmt_s\xDC00x", 8), replaced},
+    {"quoted because of a blank", QString::fromUtf16(u"a\xD800 b", 4), QString::fromUtf16(u"\"a\uFFFD b\"")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SQLIdentifiers::Quoted(c.table), c.written);
+    EXPECT_EQ(SQLIdentifiers::Quoted(c.table).toUtf8(), c.written.toUtf8());
+  }
+  const cSQLCommand deleted = cModelID(cTable(cases[0].table), 1).getDeleteCommand();
+  EXPECT_EQ(deleted.getSQL(), "Delete from " + replaced + " where id=1");
+  TestDatabase::instance().exec(deleted.getSQL());
+  EXPECT_EQ(scalarOf("select string_agg(id::text, ',') from \"" + replaced + "\""), "2");
 }

@@ -1,6 +1,8 @@
 #include "DbTestSupport.h"
 
+#include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseException.h"
+#include "db/DatabaseOutcomeUnknownException.h"
 #include "db/IF_CurrentUser.h"
 #include "db/IF_Model.h"
 #include "db/cField.h"
@@ -12,6 +14,9 @@
 #include "platform/ScriptedUserInterfaceService.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QThread>
 
 using namespace DbTestSupport;
 
@@ -317,4 +322,113 @@ TEST_F(UnitOfWork, FailingObserverAfterTheCommitLeavesNothingToWriteAgain)
   EXPECT_FALSE(second->IsNew());
   EXPECT_NO_THROW(EXPECT_TRUE(mUnit->commit(false)));
   EXPECT_EQ(Count("id in (" + QString::number(first->id()) + "," + QString::number(second->id()) + ")"), 2);
+}
+
+// Committed in the query thread: nothing counts as committed before the script has run. The
+// call returns at once; the committed notifications come afterwards, on the main thread; a
+// record registered meanwhile stays in the unit for the next commit.
+TEST_F(UnitOfWork, CommitInTheThreadTellsOnlyAfterSuccess)
+{
+  auto fresh = FakeClipping::New("im Hintergrund");
+  mUnit->RegisterAsNew(fresh);
+  bool done = false;
+  std::exception_ptr failure;
+  QThread* toldOn = nullptr;
+  ASSERT_TRUE(mUnit->commit(true, [&](std::exception_ptr e) {
+    failure = e;
+    toldOn = QThread::currentThread();
+    done = true;
+  }));
+  EXPECT_TRUE(fresh->IsNew());
+  EXPECT_EQ(mObserver->log, QStringList{"uncommitted insert by unit"});
+  auto meanwhile = FakeClipping::New("dazwischen");
+  mUnit->RegisterAsNew(meanwhile);
+
+  ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
+  EXPECT_FALSE(failure);
+  EXPECT_EQ(toldOn, QThread::currentThread());
+  EXPECT_FALSE(fresh->IsNew());
+  EXPECT_EQ(mObserver->log.last(), "committed insert of im Hintergrund");
+  EXPECT_EQ(Count("id=" + QString::number(fresh->id())), 1);
+  EXPECT_EQ(mUnit->NewModels().Count(), 1);
+  EXPECT_EQ(mUnit->NewModels().getModelForIndex(0), meanwhile);
+  EXPECT_EQ(Count("id=" + QString::number(meanwhile->id())), 0);
+}
+
+// A threaded commit that fails keeps the unit intact: its records and statements come back (in
+// front of what was registered meanwhile), still new, nothing committed is told, and the failure
+// reaches the main thread.
+TEST_F(UnitOfWork, FailedCommitInTheThreadKeepsTheUnit)
+{
+  TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values (9002, 'im Weg', 3)");
+  auto fresh = FakeClipping::New("bleibt");
+  mUnit->RegisterAsNew(fresh);
+  mUnit->AddInsertSQL("insert into verteiler (id, bezeichnung, parent_id) values (9002, 'neu', 3)");
+  const QString script = mUnit->SQLScript().getCommandString();
+  bool done = false;
+  std::exception_ptr failure;
+  mUnit->commit(true, [&](std::exception_ptr e) {
+    failure = e;
+    done = true;
+  });
+  mUnit->AddUpdateSQL("update verteiler set notiz='danach' where id=9002");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
+  ASSERT_TRUE(failure);
+  EXPECT_THROW(std::rethrow_exception(failure), DatabaseConstraintException);
+  EXPECT_TRUE(fresh->IsNew());
+  EXPECT_EQ(mUnit->SQLScript().getCommandString(), script + ";update verteiler set notiz='danach' where id=9002");
+  EXPECT_TRUE(mObserver->log.filter(QRegularExpression("^committed")).isEmpty());
+  EXPECT_EQ(Count("id=" + QString::number(fresh->id())), 0);
+
+  // Without a completion the failure is shown.
+  mUnit->commit(true);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !mUi->messages().empty(); }));
+  TestDatabase::instance().exec("delete from verteiler where id=9002");
+  ASSERT_TRUE(mUnit->commit(false));
+  EXPECT_EQ(Count("id=" + QString::number(fresh->id())), 1);
+}
+
+// The answer to a commit is lost after the server committed, and the server cannot be asked:
+// the commit raises "outcome unknown" and keeps its content apart instead of sending it again.
+// The next commit asks the server, finds it committed and finishes it: the records are stored
+// once and told as committed. Lost before the commit, the server says so and the unit keeps
+// everything for a second try.
+TEST_F(UnitOfWork, LostCommitIsFinishedByAskingTheServer)
+{
+  const QString role = TestDatabase::instance().createLoginRole("einheit", "geheim-123", {"relavo_users"});
+  DB::reset();
+  TestDatabase::instance().pointDBModule(role, "geheim-123");
+  const QString dies = "select pg_terminate_backend(pg_backend_pid())";
+
+  auto fresh = FakeClipping::New("einmal");
+  mUnit->RegisterAsNew(fresh);
+  mUnit->AddUpdateSQL("commit");
+  mUnit->AddUpdateSQL(dies);
+  TestDatabase::instance().execAsSetupRole("alter role \"" + role + "\" password 'anders-123'");
+  EXPECT_THROW(mUnit->commit(false), DatabaseOutcomeUnknownException);
+  EXPECT_FALSE(mUnit->IsEmpty());
+  EXPECT_TRUE(fresh->IsNew());
+  EXPECT_EQ(Count("id=" + QString::number(fresh->id())), 1);
+  // Still nobody to ask.
+  EXPECT_THROW(mUnit->commit(false), DatabaseException);
+
+  TestDatabase::instance().execAsSetupRole("alter role \"" + role + "\" password 'geheim-123'");
+  DB::reset();
+  TestDatabase::instance().pointDBModule(role, "geheim-123");
+  ASSERT_TRUE(mUnit->commit(false));
+  EXPECT_TRUE(mUnit->IsEmpty());
+  EXPECT_FALSE(fresh->IsNew());
+  EXPECT_EQ(mObserver->log.last(), "committed insert of einmal");
+  EXPECT_EQ(Count("id=" + QString::number(fresh->id())), 1);
+
+  auto second = FakeClipping::New("zweimal versucht");
+  mUnit->RegisterAsNew(second);
+  mUnit->AddUpdateSQL(dies);
+  const QString script = mUnit->SQLScript().getCommandString();
+  EXPECT_THROW(mUnit->commit(false), DatabaseConnectionNotAvailableException);
+  EXPECT_EQ(mUnit->SQLScript().getCommandString(), script);
+  EXPECT_TRUE(second->IsNew());
+  EXPECT_EQ(Count("id=" + QString::number(second->id())), 0);
+  DB::reset();
+  ConnectUser();
 }

@@ -1,4 +1,5 @@
 // Drawing helpers on a QImage, checked pixel by pixel.
+#include "platform/gui/Grafik.h"
 #include "platform/gui/GraphicsHelpers.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/StringExtensionsGui.h"
@@ -216,4 +217,6 @@ TEST(GraphicsHelpers, IconsOfTables)
   }
   EXPECT_NE(NamedPictures::pic_Person16().cacheKey(), NamedPictures::pic_Company16().cacheKey());
   EXPECT_TRUE(NamedPictures::Named("pic_unbekannt").isNull());
+  EXPECT_EQ(Grafik::getColumnViewIcon().cacheKey(), NamedPictures::pic_displayoptions().cacheKey());
+  EXPECT_FALSE(Grafik::getColumnViewIcon().isNull());
 }

@@ -2,9 +2,13 @@
 // with the kept setup into a PDF that poppler's tools read back.
 #include "ModalDialogDriver.h"
 #include "platform/gui/PrinterSetup.h"
+#include "settings/Preferences.h"
 #include "ui/windows/PrintHelpers.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -96,14 +100,31 @@ TEST(PrintHelpers, StorableTextHasNoLineEndingOrTab)
 
 TEST(PrintHelpers, PageSetupDialogKeepsOnlyWhatIsConfirmed)
 {
+  // The preferences of this test live in a folder of their own.
+  QTemporaryDir config;
+  const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  Preferences::reset();
+  NamedStrings& prefs = Preferences::Prefs();
+
+  // Nothing kept: the printing system's defaults.
+  EXPECT_EQ(PrintHelpers::CurrentPrinterSetup().SetupString(), PrinterSetup().SetupString());
+
   answerPageSetup("landscape", true);
   PrintHelpers::DoPageSetupDialog();
-  const QString kept = PrintHelpers::CurrentPrinterSetup().SetupString();
+  const QString kept = prefs.Value(PrintHelpers::kPrinterSetupKey);
+  EXPECT_FALSE(kept.isEmpty());
+  EXPECT_FALSE(kept.contains('\t') || kept.contains('\r') || kept.contains('\n'));
   EXPECT_EQ(PrintHelpers::CurrentPrinterSetup().PageLayout().orientation(), QPageLayout::Landscape);
 
+  // A cancelled dialog writes nothing, not even the same setup in another form.
+  QJsonObject spaced = QJsonDocument::fromJson(kept.toUtf8()).object();
+  spaced.insert("printer", "   ");
+  const QString unusual = QString::fromUtf8(QJsonDocument(spaced).toJson(QJsonDocument::Compact));
+  prefs.Set(PrintHelpers::kPrinterSetupKey, unusual);
   answerPageSetup("portrait", false);
   PrintHelpers::DoPageSetupDialog();
-  EXPECT_EQ(PrintHelpers::CurrentPrinterSetup().SetupString(), kept);
+  EXPECT_EQ(prefs.Value(PrintHelpers::kPrinterSetupKey), unusual);
 
   // Printing with the kept setup gives a landscape page that a PDF reader opens.
   QTemporaryDir dir;
@@ -112,6 +133,12 @@ TEST(PrintHelpers, PageSetupDialogKeepsOnlyWhatIsConfirmed)
   const QSizeF size = pageSize(pdf);
   EXPECT_GT(size.width(), size.height());
   EXPECT_TRUE(poppler("pdftotext", {pdf, "-"}).contains("Relavo Probedruck Ärger"));
+
+  Preferences::reset();
+  if (configBefore.isEmpty())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", configBefore);
 }
 
 TEST(PrinterSetup, PrintingFollowsTheSetup)

@@ -1,26 +1,16 @@
 #include "PrintHelpers.h"
 
+#include "settings/Preferences.h"
+
 #include <QPageSetupDialog>
 #include <QPrinter>
 
 namespace PrintHelpers {
 
-namespace {
-// The page setup's place in the preferences. Until the preferences store is part of the program,
-// the setup is kept for the run only.
-QString& keptSetupOfThisRun()
-{
-  static QString text;
-  return text;
-}
-QString readKeptSetup() { return keptSetupOfThisRun(); }
-void keepSetup(const QString& text) { keptSetupOfThisRun() = text; }
-}  // namespace
-
 PrinterSetup CurrentPrinterSetup()
 {
   PrinterSetup setup;
-  const QString kept = readKeptSetup();
+  const QString kept = Preferences::Prefs().Value(kPrinterSetupKey);
   if (!kept.isEmpty())
     setup.SetSetupString(kept);
   return setup;
@@ -35,7 +25,7 @@ void DoPageSetupDialog(QWidget* parent)
     return;
   PrinterSetup chosen;
   chosen.TakeFrom(printer);
-  keepSetup(StorableSetupText(chosen.SetupString()));
+  Preferences::Prefs().Set(kPrinterSetupKey, StorableSetupText(chosen.SetupString()));
 }
 
 QString StorableSetupText(const QString& setupText)

@@ -4,12 +4,10 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
-// The page setup dialog and the page setup kept between runs, so that printing and the dialog
-// start from the setup chosen last.
+// The page setup dialog and the page setup kept in the preferences, so that printing and the
+// dialog start from the setup chosen last.
 namespace PrintHelpers {
 
 // The preference that holds the page setup.

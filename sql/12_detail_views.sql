@@ -1,0 +1,71 @@
+-- The detail views records are loaded from ("Select * from <view> where <id column>=<id>", and
+-- for a one-table selection "... where id=any (<ids>)"). A row read with an empty column prefix
+-- that has a column <table>_id makes the record read its own columns under the prefix
+-- <table>_: so vw_personen_detail has no personen_id and vw_jobs_detail no jobs_id, while
+-- vw_companies_detail deliberately has companies_id. House addresses come as the block of a
+-- bare plz, hausadressen_id (1 = none, never NULL) and hausadressen_*; P.O. boxes as
+-- postfachadressen_id and postfachadressen_*.
+
+CREATE VIEW vw_personen_detail AS
+SELECT p.id, p.vorname, p.nachname, p.emailadresse, p.fax, p.telefon, p.funktion, p.telefon_mobil,
+       p.anrede_adresse, p.anrede_brief, p.sprache, p.notiz,
+       p.facebook_url, p.xing_url, p.linkedin_url, p.youtube_url, p.blogger_url, p.twitter_url,
+       coalesce(p.hausadressen_id, 1) AS hausadressen_id, p.adressenprefmodes_id, p.anschrift_manuell,
+       p.url, p.skype, p.url AS url_privat, p.skype AS skype_privat,
+       p.anonymizeforeverybodyexcept, p.birthdate, p.ruvidivo_id, p.picture,
+       h.plz, h.street AS hausadressen_street, h.street2 AS hausadressen_street2, h.plz AS hausadressen_plz,
+       h.city AS hausadressen_city, h.region AS hausadressen_region, h.country AS hausadressen_country,
+       p.create_user, p.created_on_at, p.mod_user, p.modified_on_at,
+       p.personen_create_id, p.personen_mod_id, p.visible_only_to_person_id
+  FROM personen p
+  LEFT JOIN hausadressen h ON h.id = p.hausadressen_id;
+
+CREATE VIEW vw_jobs_detail AS
+SELECT j.id, j.personen_id,
+       coalesce(p.nachname, '') || ', ' || coalesce(p.vorname, '') AS person,
+       p.nachname, p.vorname, p.anrede_brief,
+       j.companyunits_id, u.name AS companyunits_name, u.companies_id, c.name AS companies_name,
+       j.funktion, j.startdate, j.enddate, j.notiz, j.emailadresse, j.emailadresse_manuell,
+       j.telefon, j.telefon_manuell, j.telefon_mobil, j.fax, j.skype, j.jobstatus_id,
+       coalesce(j.hausadressen_id, 1) AS hausadressen_id, j.adressenprefmodes_id, j.anschrift_manuell,
+       j.create_user, j.created_on_at, j.mod_user, j.modified_on_at,
+       j.personen_create_id, j.personen_mod_id, j.visible_only_to_person_id
+  FROM jobs j
+  JOIN personen p ON p.id = j.personen_id
+  JOIN companyunits u ON u.id = j.companyunits_id
+  LEFT JOIN companies c ON c.id = u.companies_id;
+
+-- One row per company unit (the placeholder row 1 left out): the unit's own columns bare, the
+-- company's with the prefix companies_.
+CREATE VIEW vw_companies_detail AS
+WITH RECURSIVE depth (id, level) AS (
+  SELECT u.id, 1 FROM companyunits u WHERE u.parent_id = 1 AND u.id <> 1
+  UNION ALL
+  SELECT u.id, d.level + 1 FROM companyunits u JOIN depth d ON u.parent_id = d.id WHERE u.id <> 1
+)
+SELECT u.id, u.name, u.telefon, u.fax, u.emailadresse, u.url, u.type, u.companies_id, u.parent_id,
+       coalesce(d.level, 1) AS level,
+       EXISTS (SELECT 1 FROM companyunits s WHERE s.parent_id = u.id AND s.id <> 1) AS hassubs,
+       u.adressenprefmodes_id, u.anschrift_manuell, u.sprache,
+       h.plz, coalesce(u.hausadressen_id, 1) AS hausadressen_id,
+       h.street AS hausadressen_street, h.street2 AS hausadressen_street2, h.plz AS hausadressen_plz,
+       h.city AS hausadressen_city, h.region AS hausadressen_region, h.country AS hausadressen_country,
+       u.postfachadresse_id AS postfachadressen_id, b.postfach AS postfachadressen_postfach,
+       b.plz AS postfachadressen_plz, b.city AS postfachadressen_city, b.country AS postfachadressen_country,
+       u.create_user, u.created_on_at, u.mod_user, u.modified_on_at,
+       u.personen_create_id, u.personen_mod_id, u.visible_only_to_person_id,
+       c.name AS companies_name, c.companytypes_id AS companies_companytypes_id,
+       c.auflage AS companies_auflage, c.reichweite AS companies_reichweite,
+       c.anzahlzuschauerhoerer AS companies_anzahlzuschauerhoerer,
+       c.erscheinungsweise AS companies_erscheinungsweise, c.onlinevisits AS companies_onlinevisits,
+       c.verlag AS companies_verlag, c.sprache AS companies_sprache, c.anrede_brief AS companies_anrede_brief,
+       c.notiz AS companies_notiz, c.istkunde AS companies_istkunde, c.istlieferant AS companies_istlieferant,
+       c.picture AS companies_picture
+  FROM companyunits u
+  LEFT JOIN depth d ON d.id = u.id
+  LEFT JOIN companies c ON c.id = u.companies_id
+  LEFT JOIN hausadressen h ON h.id = u.hausadressen_id
+  LEFT JOIN postfachadressen b ON b.id = u.postfachadresse_id
+ WHERE u.id <> 1;
+
+CREATE VIEW vw_companyunits_detail AS SELECT * FROM vw_companies_detail;

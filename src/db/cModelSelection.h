@@ -1,0 +1,101 @@
+#pragma once
+
+#include "db/IF_ModelProvider.h"
+#include "foundation/CiOrderedMap.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class IF_Model;
+class QVariant;
+class cIDList;
+class cModelID;
+class cModelIDSelection;
+
+// The base of every set of loaded records: records kept under the text of their record id
+// (letter case ignored), each text at most once, in the order they were first added. Subclasses
+// learn of every record added or removed through evRegisterAddedModel/evUnregisterRemovedModel
+// and answer id lists through evGetIDList; they keep the id lists themselves.
+//
+// Holds its records alive. Records are asked for their record id with a real id (which draws
+// one for a record that has none yet), so a record is found under the same key before and
+// after it is saved. Used by one thread at a time.
+class cModelSelection : public IF_ModelProvider, public std::enable_shared_from_this<cModelSelection>
+{
+public:
+  using ModelPtr = std::shared_ptr<IF_Model>;
+
+  cModelSelection() = default;
+  virtual ~cModelSelection() = default;
+  cModelSelection(const cModelSelection&) = delete;
+  cModelSelection& operator=(const cModelSelection&) = delete;
+  // Moving hands the records over; it raises no event.
+  cModelSelection(cModelSelection&&) = default;
+  cModelSelection& operator=(cModelSelection&&) = default;
+
+  // Stores the record under its record id text, replacing a record stored under that text (the
+  // first one keeps its place), and raises evRegisterAddedModel. No record: nothing.
+  void AddModel(const ModelPtr& model);
+  // Removes the entry of the record's record id text and raises evUnregisterRemovedModel with
+  // the given object; nothing when the text is not there.
+  void RemoveModel(const ModelPtr& model);
+  void RemoveModel(const cModelID& id);
+  void RemoveModelIDs(const cModelIDSelection* ids);
+  // Every record whose table has that name (letter case ignored).
+  void RemoveAllModelsOfTable(const QString& tableName);
+  // Forgets all records; raises no event, so the subclasses' id lists stay as they were.
+  virtual void Reset();
+
+  qint64 Count() const { return mModels.Count(); }
+  virtual bool IsEmpty() const { return Count() == 0; }
+  bool IsNotEmpty() const { return !IsEmpty(); }
+  bool HasIndex(qint64 index) const { return index >= 0 && index < Count(); }
+
+  // The records in order (a new array).
+  virtual std::vector<ModelPtr> Values() const;
+  // Positions: OneBased asserts position >= 1 and gives none above Count; the zero-based form
+  // gives none for any position outside.
+  ModelPtr getModelForOneBasedIndex(qint64 position) const;
+  virtual ModelPtr getModelForIndex(qint64 index) const;
+  virtual ModelPtr getModelForModelId(const cModelID& id) const;
+  // The record under the key; NilObjectException when the key is not there.
+  ModelPtr Value(const QString& key) const;
+  // OutOfBoundsException outside the selection.
+  QString getKeyForZeroBasedIndex(qint64 index) const;
+  // Zero-based position of the record's record id text, -1 when it is not there.
+  qint64 getIndexForModel(IF_Model& model) const;
+  // Whether a record with the same record id text is stored; never draws an id.
+  bool IsModelInMe(IF_Model& model) const;
+  bool IsModelInMe(const ModelPtr& model) const { return model && IsModelInMe(*model); }
+  // The first record whose display name equals the text (letter case ignored), or none.
+  ModelPtr getModelForModelBezeichnung(const QString& bezeichnung) const;
+  // The display names in order, joined with the separator.
+  QString getModelBezeichnungen(const QString& separator) const;
+
+  // Sets the property on every record the user may change; records refused are skipped (the
+  // user is told). A name a writable record has no property of raises NilObjectException and
+  // stops the walk there.
+  void SetValueToProperty(const QVariant& value, const QString& propertyName);
+
+  // The id list of the table as the subclass answers it; none when it keeps none.
+  cIDList* getIdList(const QString& tableName) { return evGetIDList(tableName); }
+
+  // The selection itself. Owned by a shared pointer it shares that ownership; otherwise the
+  // pointer does not own it and is valid only while the selection lives.
+  std::shared_ptr<cModelSelection> getAsModelSelection() override;
+
+  void registerAddedModel(IF_Model& model) { evRegisterAddedModel(model); }
+  void UnregisterRemovedModel(IF_Model& model) { evUnregisterRemovedModel(model); }
+
+protected:
+  virtual void evRegisterAddedModel(IF_Model&) {}
+  virtual cIDList* evGetIDList(const QString& /*tableName*/) { return nullptr; }
+  virtual void evUnregisterRemovedModel(IF_Model&) {}
+
+private:
+  static QString KeyOf(IF_Model& model);
+
+  CiOrderedMap<ModelPtr> mModels;
+};

@@ -1,0 +1,770 @@
+#include "model/cModel.h"
+
+#include "db/DB.h"
+#include "db/DBFieldListProviderExtensions.h"
+#include "db/IF_CurrentUser.h"
+#include "db/SQLIdentifiers.h"
+#include "db/cModelRegistry.h"
+#include "db/cRecordSet.h"
+#include "db/cUniTableModelSelection.h"
+#include "db/cUnitOfWork.h"
+#include "foundation/ExceptionHelpers.h"
+#include "foundation/NilObjectException.h"
+#include "foundation/StringExtensions.h"
+#include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
+#include "model/cModelCache.h"
+#include "model/cModelProperties.h"
+#include "model/cRecordNotFoundException.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+std::atomic<qint64> gLiveRecords{0};
+std::atomic<qint64> gLastIdentity{0};
+
+std::mutex gOpenerMutex;
+cModel::WindowOpener gWindowOpener;
+
+std::shared_ptr<IF_CurrentUser> currentUser() { return IF_CurrentUser::current(); }
+
+// Each word begins with a capital; the other letters stay as they are ("HausAdressen").
+QString titleCase(const QString& text)
+{
+  QString result = text;
+  bool wordStart = true;
+  for (QChar& c : result) {
+    if (wordStart && c.isLetter())
+      c = c.toUpper();
+    wordStart = !c.isLetterOrNumber();
+  }
+  return result;
+}
+
+// The locale's short forms, the year always with four digits ("05.03.2024 14:07").
+QString shortDateTime(const QDateTime& when)
+{
+  const QLocale locale;
+  QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+  if (!dateFormat.contains(QStringLiteral("yyyy")))
+    dateFormat.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+  return locale.toString(when.date(), dateFormat) + QLatin1Char(' ') +
+         locale.toString(when.time(), QLocale::ShortFormat);
+}
+
+QVariant columnValue(const cRecordSet& row, int column, QMetaType type)
+{
+  if (row.isNull(column))
+    return QVariant(type);
+  switch (type.id()) {
+  case QMetaType::QString:
+    return row.text(column);
+  case QMetaType::LongLong:
+    return QVariant::fromValue<qint64>(row.getAsInteger(column));
+  case QMetaType::Double:
+    return row.getAsDouble(column);
+  case QMetaType::Bool:
+    return row.getAsBoolean(column);
+  case QMetaType::QDate: {
+    const std::optional<QDate> date = row.getAsDate(column);
+    return date ? QVariant(*date) : QVariant(type);
+  }
+  case QMetaType::QDateTime: {
+    const std::optional<QDateTime> when = row.dateValue(column);
+    return when ? QVariant(*when) : QVariant(type);
+  }
+  default: {
+    QVariant value(row.text(column));
+    return cModelProperty::Convert(value, type) ? value : QVariant(type);
+  }
+  }
+}
+
+// A user and the time of the stamp, when the row has the user column.
+void readStamp(cRecordSet& row, const QString& userColumn, const QString& dateColumn, QString& user,
+               std::optional<QDateTime>& date)
+{
+  if (!row.hasField(userColumn))
+    return;
+  user = row.stringValue(userColumn);
+  date = row.hasField(dateColumn) ? row.dateValue(dateColumn) : std::nullopt;
+}
+
+const QString kNullLiteral = QStringLiteral("NULL");
+}  // namespace
+
+cModel::cModel() { ++gLiveRecords; }
+
+cModel::~cModel()
+{
+  if (!mCacheKey.isEmpty())
+    cModelCache::Forget(mCacheKey, this);
+  --gLiveRecords;
+}
+
+qint64 cModel::LiveRecordCount() { return gLiveRecords; }
+
+// Construction ----------------------------------------------------------------------------------
+
+void cModel::Constructor()
+{
+  const std::shared_ptr<IF_CurrentUser> user = currentUser();
+  if (!user || !user->MayCreateModel(*this, true))
+    throw cUserPermissionViolationException();
+  mIsNew = true;
+  if (!mModelID)
+    mModelID = cModelID::NewForTable(RequireTable());
+  mCreateUser = user->Bezeichnung(false);
+  mCreateDate = QDateTime::currentDateTime();
+  evInitDefaultValues();
+}
+
+void cModel::Constructor(qint64 id) { Constructor(cID(id, false)); }
+
+void cModel::Constructor(const cID& id) { Constructor(cModelID(RequireTable(), id)); }
+
+void cModel::Constructor(const cModelID& id)
+{
+  ExceptionHelpers::Assert(id.looksValid(), QStringLiteral("ID.IsValid"));
+  mModelID = id;
+  mTable = id.Table();
+  const QString sql = QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(getDetailViewName()) +
+                      QStringLiteral(" where ") + SQLIdentifiers::Quoted(getIDFieldNameInDetailView()) +
+                      QLatin1Char('=') + id.getAsSQLFriendlyString();
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql, id.Table(), 0);
+  if (!rows || rows->IsEmpty(false))
+    throw cRecordNotFoundException(QStringLiteral("Den Datensatz „%1“ gibt es nicht.").arg(id.stringValue()));
+  Constructor(*rows, QString());
+  mIsNew = false;
+}
+
+void cModel::Constructor(cRecordSet& row, const QString& prefix)
+{
+  ExceptionHelpers::Assert(!row.IsEmpty(false), QStringLiteral("Rs.IsEmpty=false"));
+  if (row.PopulateModel(*this))
+    return;
+  QString columnPrefix = prefix;
+  if (columnPrefix.isEmpty()) {
+    // A view that carries <table>_id names the record's own columns with that prefix.
+    const QString table = TableName();
+    if (row.hasField(table + QStringLiteral("_id")))
+      columnPrefix = table + QLatin1Char('_');
+  }
+  evInitWithRecordSet(row, columnPrefix);
+  if (!mModelID || !mModelID->looksValid()) {
+    if (const std::optional<cID> id = row.getAsId(columnPrefix + QStringLiteral("id")))
+      mModelID = cModelID(RequireTable(), *id);
+  }
+  static const QString creatorColumn = QStringLiteral("personen_create_id");
+  if (!mPersonenCreateID && row.hasField(creatorColumn))
+    mPersonenCreateID = row.getAsId(creatorColumn);
+}
+
+void cModel::ReloadFromDatabase()
+{
+  // Create and modify data are read again on demand: the reload usually follows a change.
+  mCreateModDataRead = false;
+  Constructor(ModelId(true));
+}
+
+void cModel::InitDefaultValues()
+{
+  InitCreateFields();
+  evInitDefaultValues();
+}
+
+std::shared_ptr<cModel> cModel::Clone()
+{
+  const std::shared_ptr<cModel> clone = evGetEmptyClone();
+  ExceptionHelpers::Assert(clone != nullptr, QStringLiteral("ModelToCloneTo<>nil"));
+  clone->CopyAllPropertiesFromModel(*this);
+  clone->mIsNew = true;
+  clone->mModelID.reset();
+  return clone;
+}
+
+void cModel::CopyAllPropertiesFromModel(const cModel& other)
+{
+  mIsNew = other.mIsNew;
+  mModelID = other.mModelID;
+  if (&Properties() == &other.Properties())
+    mValues = other.mValues;
+}
+
+// Factories and cache ---------------------------------------------------------------------------
+
+std::shared_ptr<cModel> cModel::NewInstance(const QString& table, const std::optional<cID>& id, bool useCache)
+{
+  if (!id || table.isEmpty())
+    return nullptr;
+  if (useCache)
+    if (std::shared_ptr<cModel> cached = NewInstanceFromCache(cModelID(cTable(table), *id)))
+      return cached;
+  const cModelRegistry::Entry* entry = cModelRegistry::Find(table);
+  if (!entry || !entry->loadByID) {
+    UIStuff::gMessage(QStringLiteral("bad table:") + table, QString(), QStringLiteral("Ok"));
+    return nullptr;
+  }
+  std::shared_ptr<cModel> record;
+  try {
+    // The registered spelling: a table name from outside only selects a known class.
+    record = std::dynamic_pointer_cast<cModel>(entry->loadByID(cModelID(cTable(entry->table), *id)));
+  } catch (const cRecordNotFoundException&) {
+    return nullptr;
+  }
+  if (record)
+    record->RegisterToCache();
+  return record;
+}
+
+std::shared_ptr<cModel> cModel::NewInstance(const QString& table, qint64 id, bool useCache)
+{
+  return NewInstance(table, std::optional<cID>(cID(id, false)), useCache);
+}
+
+std::shared_ptr<cModel> cModel::NewInstance(const std::optional<cModelID>& id, bool useCache)
+{
+  if (!id)
+    return nullptr;
+  return NewInstance(id->TableName(), std::optional<cID>(id->ID()), useCache);
+}
+
+std::shared_ptr<cModel> cModel::NewInstance(const QString& table, cRecordSet* row)
+{
+  if (!row)
+    return nullptr;
+  if (row->IsEmpty(false))
+    throw cRecordNotFoundException(QStringLiteral("Die Abfrage hat keine Zeile."));
+  return std::dynamic_pointer_cast<cModel>(cModelRegistry::NewInstanceFromRow(table, *row));
+}
+
+std::shared_ptr<cModel> cModel::NewInstance(cRecordSet* row)
+{
+  if (!row)
+    return nullptr;
+  if (row->IsEmpty(false))
+    throw cRecordNotFoundException(QStringLiteral("Die Abfrage hat keine Zeile."));
+  return NewInstance(row->stringValue(cRecordSet::getTableColumnName()), row);
+}
+
+std::shared_ptr<cModel> cModel::NewInstanceFromCache(const std::optional<cModelID>& id)
+{
+  return id ? cModelCache::Find(*id) : nullptr;
+}
+
+void cModel::RegisterToCache()
+{
+  const QString key = ModelId(true).stringValue();
+  if (!mCacheKey.isEmpty() && mCacheKey.compare(key, Qt::CaseInsensitive) != 0)
+    cModelCache::Forget(mCacheKey, this);
+  mCacheKey = key;
+  cModelCache::Register(key, shared_from_this());
+}
+
+// Properties ------------------------------------------------------------------------------------
+
+const cModelProperties& cModel::evGetProperties() const
+{
+  static const cModelProperties none;
+  return none;
+}
+
+QVariant& cModel::storedValue(int slot)
+{
+  if (mValues.empty()) {
+    const cModelProperties& properties = Properties();
+    mValues.reserve(size_t(properties.StoredCount()));
+    for (const cModelProperty& property : properties.All())
+      if (property.IsStored())
+        mValues.emplace_back(property.Type());
+  }
+  return mValues.at(size_t(slot));
+}
+
+const QVariant& cModel::storedValue(int slot) const { return const_cast<cModel*>(this)->storedValue(slot); }
+
+QVariant cModel::Value(const QString& name) const
+{
+  const cModelProperty* property = Properties().Find(name);
+  if (!property)
+    throw NilObjectException(QStringLiteral("Der Datensatz hat keine Eigenschaft „%1“.").arg(name));
+  return property->Value(*this);
+}
+
+void cModel::ChangeProperty(const QString& name, const QVariant& value)
+{
+  const cModelProperty* property = Properties().Find(name);
+  if (!property)
+    throw NilObjectException(QStringLiteral("Der Datensatz hat keine Eigenschaft „%1“.").arg(name));
+  ChangeProperty(*property, value);
+}
+
+bool cModel::ChangeProperty(const cModelProperty& property, const QVariant& value)
+{
+  return property.SetValue(*this, value);
+}
+
+bool cModel::evInitWithRecordSet(cRecordSet& row, const QString& prefix)
+{
+  ReadPropertiesFromRow(row, prefix);
+  return true;
+}
+
+void cModel::ReadPropertiesFromRow(cRecordSet& row, const QString& prefix)
+{
+  for (const cModelProperty& property : Properties().All()) {
+    if (!property.IsStored())
+      continue;
+    const int column =
+      row.getOneBasedColumnNumberForColumnName(prefix.isEmpty() ? property.Name() : prefix + property.Name());
+    if (column > 0)
+      storedValue(property.Slot()) = columnValue(row, column, property.Type());
+  }
+}
+
+std::vector<cField> cModel::getDBFields() const { return evGetDBFields(); }
+
+std::vector<cField> cModel::evGetDBFields() const
+{
+  QStringList names;
+  for (const cModelProperty& property : Properties().All())
+    if (property.IsWritten())
+      names << property.Name();
+  if (names.isEmpty())
+    return {};
+  std::vector<cField> fields{IdField()};
+  for (cField& field : FieldsOfProperties(names))
+    fields.push_back(std::move(field));
+  return fields;
+}
+
+cField cModel::IdField() const
+{
+  // Drawing a missing id does not change what the record holds.
+  return cField::Integer(QStringLiteral("id"), const_cast<cModel*>(this)->ModelId(true).getIDAsInteger());
+}
+
+std::vector<cField> cModel::FieldsOfProperties(const QStringList& names) const
+{
+  std::vector<cField> fields;
+  fields.reserve(size_t(names.size()));
+  for (const QString& name : names) {
+    const cModelProperty* property = Properties().Find(name);
+    if (!property)
+      throw NilObjectException(QStringLiteral("Der Datensatz hat keine Eigenschaft „%1“.").arg(name));
+    fields.push_back(FieldOf(*property));
+  }
+  return fields;
+}
+
+cField cModel::FieldOf(const cModelProperty& property) const
+{
+  const QVariant value = property.Value(*this);
+  const QString& name = property.Name();
+  switch (property.Type().id()) {
+  case QMetaType::QString:
+    return cField::Text(name, value.toString());
+  case QMetaType::QDate:
+    return cField::Date(name, value.toDate());
+  case QMetaType::QDateTime:
+    return cField::DateTime(name, value.toDateTime());
+  default:
+    break;
+  }
+  if (value.isNull())
+    return cField(name, kNullLiteral);
+  switch (property.Type().id()) {
+  case QMetaType::LongLong:
+  case QMetaType::Int:
+    return cField::Integer(name, value.toLongLong());
+  case QMetaType::Double:
+    return cField::Double(name, value.toDouble());
+  case QMetaType::Bool:
+    return cField::Boolean(name, value.toBool());
+  default:
+    return cField::Text(name, value.toString());
+  }
+}
+
+// Identity --------------------------------------------------------------------------------------
+
+cModelID cModel::ModelId(bool prefetch)
+{
+  if (mModelID) {
+    if (prefetch && !mModelID->HasValidID())
+      mModelID->prefetch();
+    return *mModelID;
+  }
+  const cTable table = RequireTable();
+  mModelID = cModelID(table, cID(getHashValue(), !prefetch));
+  if (prefetch)
+    mModelID->prefetch();
+  return *mModelID;
+}
+
+void cModel::setId(const cID& id) { mModelID = cModelID(RequireTable(), id); }
+
+qint64 cModel::getHashValue() const
+{
+  if (mHashValue == 0)
+    mHashValue = -++gLastIdentity;
+  return mHashValue;
+}
+
+int cModel::Operator_Compare(cModel* other)
+{
+  if (!other)
+    return 1;
+  const cModelID theirs = other->ModelId(true);
+  return ModelId(true) == theirs ? 0 : 1;
+}
+
+QString cModel::getHandle()
+{
+  const cModelID id = ModelId(true);
+  return id.HasValidID() ? id.stringValue() : QString::number(getHashValue());
+}
+
+// Table and names -------------------------------------------------------------------------------
+
+std::optional<cTable> cModel::Table() const
+{
+  if (!mTable)
+    mTable = evGetTable();
+  if (!mTable)
+    UIStuff::gBugAlert(QStringLiteral("cModel.Table"), QStringLiteral("evTable nicht versorgt"));
+  return mTable;
+}
+
+cTable cModel::RequireTable() const
+{
+  const std::optional<cTable> table = Table();
+  if (!table)
+    throw NilObjectException(QStringLiteral("evTable nicht versorgt"));
+  return *table;
+}
+
+QString cModel::TableName() const { return RequireTable().Name(); }
+
+QString cModel::getDetailViewName() const
+{
+  const QString view = evGetDetailViewName();
+  return view.isEmpty() ? TableName() : view;
+}
+
+QString cModel::getIDFieldNameInDetailView() const
+{
+  const QString column = evGetIDFieldNameInDetailView();
+  return column.isEmpty() ? QStringLiteral("id") : column;
+}
+
+QString cModel::Bezeichnung(bool singleLine) const
+{
+  const QString answered = evBezeichnung(singleLine);
+  if (!answered.isEmpty())
+    return answered;
+  if (!singleLine)
+    return mBezeichnung;
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  return QString(mBezeichnung).replace(lineEnd, QStringLiteral(" "));
+}
+
+QString cModel::BezeichnungWithTable() const
+{
+  return titleCase(TableName()) + QStringLiteral("-Datensatz ") + Bezeichnung(false);
+}
+
+QString cModel::getUserFriendlyTableName() const
+{
+  const QString name = evGetUserFriendlyTableName();
+  return name.isEmpty() ? TableName() : name;
+}
+
+// Create and modify data ------------------------------------------------------------------------
+
+void cModel::InitCreateData(cRecordSet& row, const QString& prefix)
+{
+  readStamp(row, prefix + QStringLiteral("create_user"), prefix + QStringLiteral("created_on_at"), mCreateUser,
+            mCreateDate);
+}
+
+void cModel::InitModData(cRecordSet& row, const QString& prefix)
+{
+  readStamp(row, prefix + QStringLiteral("mod_user"), prefix + QStringLiteral("modified_on_at"), mModUser, mModDate);
+}
+
+void cModel::InitCreateModData()
+{
+  if (IsNew()) {
+    InitCreateFields();
+    return;
+  }
+  const QString sql = QStringLiteral("Select * from f_modelcreatemoddata(") +
+                      StringExtensions::getAsSQLFriendlyString(TableName()) + QStringLiteral("::regclass,") +
+                      ModelId(true).getAsSQLFriendlyString() + QLatin1Char(')');
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql);
+  // Asked once per record: a record without recorded data does not ask again on every look.
+  mCreateModDataRead = true;
+  if (!rows || !rows->IsOnValidPostion())
+    return;
+  InitCreateData(*rows, QString());
+  InitModData(*rows, QString());
+}
+
+void cModel::InitCreateFields()
+{
+  if (mCreateUser.isEmpty())
+    if (const std::shared_ptr<IF_CurrentUser> user = currentUser())
+      mCreateUser = user->Bezeichnung(false);
+  if (!mCreateDate)
+    mCreateDate = QDateTime::currentDateTime();
+}
+
+bool cModel::IsCreateModDataPopulated() { return CreateDate().has_value() && !mCreateUser.isEmpty(); }
+
+QString cModel::CreateUser(bool load)
+{
+  if (mCreateUser.isEmpty() && load && !mCreateModDataRead)
+    InitCreateModData();
+  return mCreateUser;
+}
+
+std::optional<QDateTime> cModel::CreateDate()
+{
+  if (!mCreateDate && !mCreateModDataRead)
+    InitCreateModData();
+  return mCreateDate;
+}
+
+QString cModel::getCreateStamp()
+{
+  if (const std::optional<QDateTime> created = CreateDate())
+    return mCreateUser + QLatin1Char(' ') + shortDateTime(*created);
+  return mCreateUser + QStringLiteral(" 00.00.0000") + QLatin1Char(' ') + QStringLiteral("??:??");
+}
+
+std::optional<cID> cModel::PersonenCreateID()
+{
+  if (mPersonenCreateID)
+    return mPersonenCreateID;
+  const cModelID id = ModelId(true);
+  if (!id.looksValid())
+    return std::nullopt;
+  const QString sql = QStringLiteral("Select personen_create_id from ") + SQLIdentifiers::Quoted(id.TableName()) +
+                      QStringLiteral(" where id=") + id.ID().getAsSQLFriendlyString();
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql);
+  if (rows && rows->IsOnValidPostion())
+    mPersonenCreateID = rows->getAsId(1);
+  return mPersonenCreateID;
+}
+
+bool cModel::isCreatedByCurrentUser()
+{
+  if (IsNew())
+    return true;
+  const std::optional<cID> creator = PersonenCreateID();
+  const std::shared_ptr<IF_CurrentUser> user = currentUser();
+  const std::optional<cID> person = user ? user->PersonID() : std::nullopt;
+  const bool hasCreator = creator && !creator->IsNullId() && creator->getAsInteger() != 0;
+  const bool hasPerson = person && !person->IsNullId() && person->getAsInteger() != 0;
+  if (!hasCreator)
+    return !hasPerson;
+  return hasPerson && *person == *creator;
+}
+
+// Saving, deleting, rights ----------------------------------------------------------------------
+
+bool cModel::IsSaveable(bool tellUser)
+{
+  if (!AreMandatoryFieldsSupplied(tellUser))
+    return false;
+  return !DuplicatesExist(tellUser);
+}
+
+bool cModel::PermissionToDeleteGranted(bool tellUser)
+{
+  if (evDeletePermissionDenied())
+    return false;
+  const std::shared_ptr<IF_CurrentUser> user = currentUser();
+  return user && user->MayDeleteModel(*this, tellUser);
+}
+
+bool cModel::DeletionConfirmedByUser()
+{
+  QString question = evGetConfirmDeletionString();
+  if (question.isEmpty()) {
+    const QString kind = getUserFriendlyTableName();
+    const QString name = Bezeichnung(false);
+    question = name.isEmpty()
+                 ? QStringLiteral("Soll der ") + kind + QStringLiteral("-Datensatz wirklich gelöscht werden?")
+                 : QStringLiteral("Soll der ") + kind + QStringLiteral("-Datensatz \"") + name +
+                     QStringLiteral("\" wirklich gelöscht werden?");
+  }
+  return UIStuff::gConfirm(question, evGetDeleteExplanation(), false, QStringLiteral("löschen"),
+                           QStringLiteral("nicht löschen"));
+}
+
+bool cModel::Delete(bool askUser, const std::shared_ptr<cUnitOfWork>& unitOfWork)
+{
+  if (evDeletePermissionDenied()) {
+    UIStuff::gMessage(QStringLiteral("Zum Löschen dieses Datensatzes fehlen Ihnen die nötigen Rechte"), QString(),
+                      QStringLiteral("Ok"));
+    return false;
+  }
+  if (askUser && !DeletionConfirmedByUser())
+    return false;
+  const std::shared_ptr<cModel> self = shared_from_this();
+  const bool wasNew = IsNew();
+  // The unit of work asks the delete right itself and, when it is refused, registers nothing
+  // (the user has been told); that is a refusal here, not a deletion.
+  if (unitOfWork) {
+    unitOfWork->registerAsDeleted(self);
+    return wasNew || unitOfWork->DeletedModels().IsModelInMe(self);
+  }
+  const std::shared_ptr<cUnitOfWork> own = cUnitOfWork::New();
+  own->registerAsDeleted(self);
+  if (!wasNew && own->IsEmpty())
+    return false;
+  if (!own->commit(false)) {
+    UIStuff::gMessage(QStringLiteral("Das Löschen schlug fehl."), QString(), QStringLiteral("Ok"));
+    return false;
+  }
+  return true;
+}
+
+bool cModel::Save()
+{
+  const std::shared_ptr<cUnitOfWork> unit = cUnitOfWork::New();
+  unit->register_(shared_from_this());
+  // Nothing registered: the right to change the record was refused (the user has been told).
+  if (unit->IsEmpty())
+    return false;
+  return unit->commit(false);
+}
+
+std::optional<cSQLCommand> cModel::getDeleteCommand()
+{
+  if (std::optional<cSQLCommand> own = evGetDeleteCommand())
+    return own;
+  return ModelId(true).getDeleteCommand();
+}
+
+bool cModel::IsInsertable(bool tellUser)
+{
+  const cSQLCommand insert = DBFieldListProviderExtensions::InsertCommand(*this);
+  const cError outcome = DB::DB_SQLCheck(insert.getSQL());
+  if (outcome.IsNoError())
+    return true;
+  if (tellUser)
+    UIStuff::gMessage(outcome.mErrorMessage, QString(), QStringLiteral("Ok"));
+  return false;
+}
+
+// Duplicates ------------------------------------------------------------------------------------
+
+cIDList cModel::getDuplicateIDs()
+{
+  cIDList ids(RequireTable());
+  const QString sql = evGetSQLToCheckForDuplicates();
+  if (sql.isEmpty())
+    return ids;
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql, RequireTable(), 2);
+  ids.InitWithRS(rows.get(), 1);
+  return ids;
+}
+
+bool cModel::DuplicatesExist(bool tellUser)
+{
+  const cIDList ids = getDuplicateIDs();
+  if (ids.IsEmpty())
+    return false;
+  if (!tellUser)
+    return true;
+  const std::optional<QStringList> fields = evGetFieldsToCheckForDuplicatesWith();
+  QString message = QStringLiteral("Der ") + TableName() + QStringLiteral("-Datensatz ") + Bezeichnung(false);
+  if (fields) {
+    message += QStringLiteral(" ist evtl. bereits erfasst, ");
+    message += ids.Count() == 1 ? QStringLiteral("da es bereits einen anderen Datensatz mit ")
+                                : QStringLiteral("da es bereits ") + QString::number(ids.Count()) +
+                                    QStringLiteral(" andere Datensätze mit ");
+    message += fields->size() > 1 ? QStringLiteral(" denselben Werten für die Felder ")
+                                  : QStringLiteral(" demselben Wert für das Feld ");
+    message += fields->join(QLatin1Char(',')) + QStringLiteral(" gibt.");
+  } else {
+    message += QStringLiteral("  ist evtl. bereits erfasst. ");
+  }
+  if (ids.Count() > 1)
+    return !UIStuff::gConfirm(message, QString(), false, QStringLiteral("Ignorieren"),
+                              QStringLiteral("nicht speichern"));
+  if (!UIStuff::gConfirm(
+        message,
+        QStringLiteral(
+          "Der andere Datensatz kann angezeigt werden. Bitte überzeuge Dich davon, dass es nicht derselbe ist."),
+        false, QStringLiteral("anzeigen"), QStringLiteral("Ignorieren")))
+    return false;
+  const cID other = ids.FirstID();
+  if (!other.IsValid())
+    return false;
+  const std::shared_ptr<cModel> record = NewInstance(TableName(), std::optional<cID>(other), false);
+  // Gone meanwhile: nothing to look at, so the save goes on.
+  if (!record)
+    return false;
+  record->Show();
+  return true;
+}
+
+QString cModel::SQLToFindOtherRecordsWithSameValues(const QStringList& names) const
+{
+  QStringList conditions;
+  for (const QString& name : names) {
+    const cModelProperty* property = Properties().Find(name);
+    if (!property)
+      throw NilObjectException(QStringLiteral("Der Datensatz hat keine Eigenschaft „%1“.").arg(name));
+    const QString column = SQLIdentifiers::Quoted(property->Name());
+    const QVariant value = property->Value(*this);
+    if (property->Type().id() == QMetaType::QString) {
+      // Compared with "=", so "%" and "_" in a name are plain characters.
+      const QString text = value.toString();
+      conditions << (text.isEmpty() ? QStringLiteral("coalesce(") + column + QStringLiteral(",'')=''")
+                                    : QStringLiteral("lower(") + column + QStringLiteral(")=lower(") +
+                                        StringExtensions::getAsSQLFriendlyString(text) + QLatin1Char(')'));
+    } else if (value.isNull()) {
+      conditions << column + QStringLiteral(" is null");
+    } else {
+      conditions << column + QLatin1Char('=') + FieldOf(*property).SQLFriendlyValue();
+    }
+  }
+  return QStringLiteral("Select id from ") + SQLIdentifiers::Quoted(TableName()) + QStringLiteral(" where ") +
+         conditions.join(QStringLiteral(" and ")) + QStringLiteral(" and id<>") +
+         const_cast<cModel*>(this)->ModelId(true).getAsSQLFriendlyString();
+}
+
+// Windows and providers -------------------------------------------------------------------------
+
+void cModel::Show()
+{
+  WindowOpener opener;
+  {
+    std::lock_guard lock(gOpenerMutex);
+    opener = gWindowOpener;
+  }
+  if (opener)
+    opener(shared_from_this());
+}
+
+void cModel::setWindowOpener(WindowOpener opener)
+{
+  std::lock_guard lock(gOpenerMutex);
+  gWindowOpener = std::move(opener);
+}
+
+std::shared_ptr<cModelSelection> cModel::getAsModelSelection()
+{
+  auto selection = std::make_shared<cUniTableModelSelection>(TableName());
+  selection->AddModel(shared_from_this());
+  return selection;
+}

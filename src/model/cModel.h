@@ -1,0 +1,277 @@
+#pragma once
+
+#include "db/IF_Model.h"
+#include "db/IF_ModelProvider.h"
+#include "db/IF_Observer.h"
+#include "db/cField.h"
+#include "db/cID.h"
+#include "db/cIDList.h"
+#include "db/cModelID.h"
+#include "db/cSQLCommand.h"
+#include "db/cTable.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class cModelProperty;
+class cModelProperties;
+class cNotification;
+class cRecordSet;
+class cUnitOfWork;
+
+// The base of every database record: one row of one table, named by its record id, loaded by id
+// or from a row of any query, edited, and saved or deleted through a unit of work.
+//
+// A record keeps its fields in a value store described by its class's property table
+// (evGetProperties): model-bound controls, selections and exports find a property by name,
+// letter case ignored, and a value of the wrong type changes nothing. A subclass declares its
+// table and properties and answers only the hooks (ev...) where it differs from the neutral
+// answer; by default it reads its declared columns from a row and writes them with its id.
+//
+// Records always live in a shared pointer (the model cache and the unit of work hold them so);
+// make them with the factories below. A record is used by one thread at a time.
+class cModel : public IF_Model, public IF_Observer, public IF_ModelProvider, public std::enable_shared_from_this<cModel>
+{
+public:
+  ~cModel() override;
+  cModel(const cModel&) = delete;
+  cModel& operator=(const cModel&) = delete;
+
+  // --- making records of a known class
+  // A new record: asks the create right (cUserPermissionViolationException when refused; the
+  // user has been told), draws its id, stamps creator and time, raises evInitDefaultValues.
+  template <class T>
+  static std::shared_ptr<T> CreateNew()
+  {
+    std::shared_ptr<T> record = std::make_shared<T>();
+    record->Constructor();
+    return record;
+  }
+  // The stored record; cRecordNotFoundException when it has no row.
+  template <class T>
+  static std::shared_ptr<T> Load(const cModelID& id)
+  {
+    std::shared_ptr<T> record = std::make_shared<T>();
+    record->Constructor(id);
+    return record;
+  }
+  template <class T>
+  static std::shared_ptr<T> Load(const cID& id)
+  {
+    std::shared_ptr<T> record = std::make_shared<T>();
+    record->Constructor(id);
+    return record;
+  }
+  // A record filled from the row set's current row, without a query.
+  template <class T>
+  static std::shared_ptr<T> FromRow(cRecordSet& row, const QString& prefix = QString())
+  {
+    std::shared_ptr<T> record = std::make_shared<T>();
+    record->Constructor(row, prefix);
+    return record;
+  }
+
+  // --- the construction steps the makers above run on a fresh object
+  void Constructor();
+  void Constructor(qint64 id);
+  void Constructor(const cID& id);
+  // Asserts a valid id ("ID.IsValid"), reads the detail view by it.
+  void Constructor(const cModelID& id);
+  // Asserts a row ("Rs.IsEmpty=false"). With an empty prefix and a column <table>_id the
+  // columns are read under the prefix <table>_. Keeps a valid record id the record has.
+  void Constructor(cRecordSet& row, const QString& prefix);
+
+  // --- factories by table name (table names ignore letter case)
+  // The record of that table and id, loaded by id. None without an id or table, for an id
+  // without a row (silently) and for a table no class is made of by id ("bad table:" shown).
+  // With useCache a live record of that id is answered instead of a new load; every new load
+  // becomes the cached one.
+  static std::shared_ptr<cModel> NewInstance(const QString& table, const std::optional<cID>& id, bool useCache);
+  static std::shared_ptr<cModel> NewInstance(const QString& table, qint64 id, bool useCache);
+  static std::shared_ptr<cModel> NewInstance(const std::optional<cModelID>& id, bool useCache);
+  // The record of that table made from the current row (not cached); none for a table no class
+  // is made of from rows. cRecordNotFoundException for an empty result.
+  static std::shared_ptr<cModel> NewInstance(const QString& table, cRecordSet* row);
+  // The same with the table named by the row's column "table".
+  static std::shared_ptr<cModel> NewInstance(cRecordSet* row);
+  // The live record registered under the record id, or none.
+  static std::shared_ptr<cModel> NewInstanceFromCache(const std::optional<cModelID>& id);
+  void RegisterToCache();
+  bool IsCacheable() const { return evIsCacheable(); }
+  std::weak_ptr<cModel> getWeakRef() { return weak_from_this(); }
+  // Records alive in the process (leak checks).
+  static qint64 LiveRecordCount();
+
+  // --- state
+  bool IsNew() const override { return mIsNew; }
+  bool IsNotNew() const { return !mIsNew; }
+  void SetClean() override { mIsNew = false; }
+  // Loads the record again by its record id into this object.
+  void ReloadFromDatabase();
+  void InitDefaultValues();
+  // A new record of the same class (evGetEmptyClone) with this record's values, without id.
+  std::shared_ptr<cModel> Clone();
+  std::shared_ptr<cModel> getEmptyClone() { return evGetEmptyClone(); }
+  // Takes over the other record's new-state, record id and, for the same class, its values.
+  virtual void CopyAllPropertiesFromModel(const cModel& other);
+  void HandleNotification(const cNotification& notification) override { evHandleNotification(notification); }
+  QString SerializeToText() { return evSerializeToText(); }
+
+  // --- properties by name
+  const cModelProperties& Properties() const { return evGetProperties(); }
+  // NilObjectException when the class has no property of that name.
+  QVariant Value(const QString& name) const;
+  void ChangeProperty(const QString& name, const QVariant& value) override;
+  // False, and nothing changed, when the value does not convert to the property's type.
+  bool ChangeProperty(const cModelProperty& property, const QVariant& value);
+  bool IsFieldChangeable(const QString& fieldName) { return !evIsFieldNotChangeable(fieldName); }
+  std::vector<cField> getDBFields() const override;
+
+  // --- identity
+  // The record id, made on first use: with prefetch a record without a valid id draws one
+  // from the database (the text keeps what it was made with); without, a record that has none
+  // gets a provisional one from its identity number.
+  cModelID ModelId(bool prefetch) override;
+  cID Id() { return ModelId(true).ID(); }
+  void setId(const cID& id);
+  // A number that tells this object from every other record alive in the process; negative, so
+  // that a provisional record id never equals a stored record's.
+  qint64 getHashValue() const;
+  // 0 when both have equal record ids, else 1 (never ordered).
+  int Operator_Compare(cModel* other);
+  QString getHandle();
+
+  // --- table and names
+  // None (with a developer alert) when the class answers no table.
+  std::optional<cTable> Table() const;
+  // NilObjectException when the class answers no table.
+  QString TableName() const override;
+  QString getDetailViewName() const;
+  QString getIDFieldNameInDetailView() const;
+  QString Bezeichnung(bool singleLine) const override;
+  void setBezeichnung(const QString& bezeichnung) { mBezeichnung = bezeichnung; }
+  QString Operator_Convert() const { return Bezeichnung(false); }
+  // "Companies-Datensatz Beispiel GmbH".
+  QString BezeichnungWithTable() const;
+  QString getUserFriendlyTableName() const;
+  QString getSingularForm() const { return evGetSingularForm(); }
+  int getGender() const { return evGetGender(); }
+
+  // --- create and modify data
+  void InitCreateData(cRecordSet& row, const QString& prefix);
+  void InitModData(cRecordSet& row, const QString& prefix);
+  // A new record: the current user, now. A stored one: read once from the server.
+  void InitCreateModData();
+  void InitCreateFields();
+  bool IsCreateModDataPopulated();
+  QString CreateUser(bool load);
+  std::optional<QDateTime> CreateDate();
+  std::optional<QDateTime> ModDate() const { return mModDate; }
+  QString ModUser() const { return mModUser; }
+  // "<user> <short date> <short time>", or "<user> 00.00.0000 ??:??" without a date.
+  QString getCreateStamp();
+  std::optional<cID> PersonenCreateID();
+  bool isCreatedByCurrentUser();
+
+  // --- saving, deleting, rights
+  bool IsSaveable(bool tellUser);
+  bool AreMandatoryFieldsSupplied(bool tellUser) { return !evMandatoryFieldsAreMissing(tellUser); }
+  // PermissionToWriteGranted (IF_Model): the current user's right to change the record.
+  bool PermissionToDeleteGranted(bool tellUser) override;
+  bool DeletionConfirmedByUser();
+  // With a unit of work the record is only registered there; without, it is deleted at once.
+  // False when refused (by the record, the user's right or the user) or when the commit failed.
+  bool Delete(bool askUser, const std::shared_ptr<cUnitOfWork>& unitOfWork = nullptr);
+  // Writes the record at once through its own unit of work. False when nothing was written (the
+  // right to change it refused, or the commit failed); the record keeps its values either way.
+  bool Save();
+  std::optional<cSQLCommand> getInsertCommand() override { return evGetInsertCommand(); }
+  std::optional<cSQLCommand> getDeleteCommand() override;
+  // Whether the record's INSERT would succeed (tried and rolled back).
+  bool IsInsertable(bool tellUser);
+
+  // --- duplicates
+  cIDList getDuplicateIDs();
+  bool DuplicatesExist(bool tellUser);
+
+  // --- windows
+  // Shows the record in its detail window through the opener the application installs.
+  void Show();
+  using WindowOpener = std::function<void(const std::shared_ptr<cModel>&)>;
+  static void setWindowOpener(WindowOpener opener);
+
+  std::shared_ptr<cModelSelection> getAsModelSelection() override;
+
+protected:
+  cModel();
+
+  // --- hooks with their neutral answers
+  virtual std::optional<cTable> evGetTable() const { return std::nullopt; }
+  virtual const cModelProperties& evGetProperties() const;
+  // Default: reads every declared column present in the row (prefix + name).
+  virtual bool evInitWithRecordSet(cRecordSet& row, const QString& prefix);
+  // Default: the id and every written property, in declaration order; none when the class
+  // declares no written property.
+  virtual std::vector<cField> evGetDBFields() const;
+  virtual void evInitDefaultValues() {}
+  virtual QString evBezeichnung(bool /*singleLine*/) const { return QString(); }
+  virtual QString evGetDetailViewName() const { return QString(); }
+  virtual QString evGetIDFieldNameInDetailView() const { return QString(); }
+  virtual QString evGetUserFriendlyTableName() const { return QString(); }
+  virtual QString evGetSingularForm() const { return QString(); }
+  virtual int evGetGender() const { return 0; }
+  virtual bool evMandatoryFieldsAreMissing(bool /*tellUser*/) { return false; }
+  virtual bool evDeletePermissionDenied() { return false; }
+  virtual QString evGetConfirmDeletionString() { return QString(); }
+  virtual QString evGetDeleteExplanation() { return QString(); }
+  virtual std::optional<cSQLCommand> evGetDeleteCommand() { return std::nullopt; }
+  virtual std::optional<cSQLCommand> evGetInsertCommand() { return std::nullopt; }
+  // A complete SELECT whose first column holds the ids of possible duplicates.
+  virtual QString evGetSQLToCheckForDuplicates() { return QString(); }
+  // The compared fields as the user reads them; none gives the short message.
+  virtual std::optional<QStringList> evGetFieldsToCheckForDuplicatesWith() { return std::nullopt; }
+  virtual std::shared_ptr<cModel> evGetEmptyClone() { return nullptr; }
+  virtual bool evIsFieldNotChangeable(const QString& /*fieldName*/) { return false; }
+  virtual QString evSerializeToText() { return QString(); }
+  virtual bool evIsCacheable() const { return false; }
+  virtual void evHandleNotification(const cNotification&) {}
+
+  // --- helpers for subclasses
+  void ReadPropertiesFromRow(cRecordSet& row, const QString& prefix);
+  // "id" with the record's id (drawn first when it has none).
+  cField IdField() const;
+  // The named properties as fields, their values written as SQL literals by their types.
+  std::vector<cField> FieldsOfProperties(const QStringList& names) const;
+  // A SELECT of the ids of other records of the table whose named properties hold the same
+  // values (texts compared literally, ignoring letter case); for evGetSQLToCheckForDuplicates.
+  QString SQLToFindOtherRecordsWithSameValues(const QStringList& names) const;
+
+private:
+  friend class cModelProperty;
+  QVariant& storedValue(int slot);
+  const QVariant& storedValue(int slot) const;
+  cField FieldOf(const cModelProperty& property) const;
+  cTable RequireTable() const;
+
+  bool mIsNew = false;
+  std::optional<cModelID> mModelID;
+  mutable std::optional<cTable> mTable;
+  mutable qint64 mHashValue = 0;
+  QString mCreateUser;
+  QString mModUser;
+  std::optional<QDateTime> mCreateDate;
+  std::optional<QDateTime> mModDate;
+  QString mBezeichnung;
+  std::optional<cID> mPersonenCreateID;
+  mutable std::vector<QVariant> mValues;
+  // The key under which the cache holds this record, so that it can forget it when it goes.
+  QString mCacheKey;
+  bool mCreateModDataRead = false;
+};
