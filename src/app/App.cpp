@@ -30,6 +30,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
 #include "ui/windows/PrintHelpers.h"
+#include "ui/windows/RecentRecords.h"
 #include "ui/windows/winMain.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdaterVersions.h"
@@ -101,6 +102,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   ExceptionHelpers::SetUnhandledExceptionHandler(
     [this](const std::exception_ptr& failure) { Event_UnhandledException(failure); });
   MenuHandlers::Install();
+  RecentRecordOpener::install(std::make_shared<RecentRecords::Opener>());
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
@@ -130,6 +132,7 @@ App::~App()
   // No dialog may be shown once the application object is gone.
   ExceptionHelpers::SetUnhandledExceptionHandler({});
   MenuHandlers::Uninstall();
+  RecentRecordOpener::install(nullptr);
   Updater::UpdateChecker::setWindowHost(nullptr);
   winPrefs::setPreferencesMenuItem(nullptr);
   UserInterfaceService::install(nullptr);
@@ -327,7 +330,7 @@ void App::AbortBecauseOtherUserLoggedIn()
     nullptr, kForcedEndMessageSeconds);
   // The windows keep painting, but nobody can start anything on the closed connection.
   QEventLoop wait;
-  QTimer::singleShot(kForcedEndWaitMilliseconds, &wait, &QEventLoop::quit);
+  QTimer::singleShot(kForcedEndWaitMilliseconds, Qt::PreciseTimer, &wait, &QEventLoop::quit);
   wait.exec(QEventLoop::ExcludeUserInputEvents);
   // Not the quit of the quit command: no window may hold up the end with a question it cannot
   // act on without the connection.

@@ -4,6 +4,11 @@
 #include "AppTestSupport.h"
 
 #include "db/cModelID.h"
+#include "db/cModelRegistry.h"
+#include "model/cGenericModel.h"
+#include "model/cRecordNotFoundException.h"
+#include "platform/gui/OpenRecentMenuItem.h"
+#include "ui/controls/ApplicationCursor.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuItem.h"
 #include "ui/controls/Controlextensions.h"
@@ -108,6 +113,53 @@ TEST_F(MainWindow, EveryMainWindowSharesTheRecentRecordsRestoredOnce)
   winMain::OpenNew();
 
   EXPECT_EQ(entries(), (QStringList{"Firmen-Datensatz Beispiel GmbH", "Personen-Datensatz Anna"}));
+}
+
+TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
+{
+  // A record class whose records the test makes without the database.
+  cModelRegistry::Entry entry;
+  entry.table = "recenttest";
+  entry.loadByID = [](const cModelID& id) -> std::shared_ptr<IF_Model> {
+    if (id.getIDAsInteger() == 404)
+      throw cRecordNotFoundException("kein Datensatz");
+    auto record = std::make_shared<cGenericModel>(cTable("recenttest"));
+    record->setId(id.ID());
+    record->setBezeichnung(id.getIDAsInteger() == 2 ? "verschwindet" : "Beispiel");
+    return record;
+  };
+  cModelRegistry::Register(entry);
+  QStringList shown;
+  cModel::setWindowOpener([&shown](const std::shared_ptr<cModel>& record) {
+    EXPECT_EQ(ApplicationCursor::current(), Qt::WaitCursor);
+    if (record->Bezeichnung(false) == "verschwindet")
+      throw cRecordNotFoundException("weg");
+    shown << record->Bezeichnung(false);
+  });
+  const auto choose = [](qint64 id) {
+    RecentRecords::Register(cModelID(cTable("recenttest"), id), QStringLiteral("Eintrag %1").arg(id));
+    EXPECT_TRUE(RecentRecords::Menu()->Item(0)->Choose());
+    EXPECT_FALSE(ApplicationCursor::current().has_value());
+  };
+
+  choose(1);
+  EXPECT_EQ(shown, QStringList{"Beispiel"});
+  EXPECT_TRUE(ui->messages().empty());
+
+  // Deleted meanwhile: nothing opens, nothing is said.
+  choose(404);
+  EXPECT_EQ(shown.size(), 1);
+  EXPECT_TRUE(ui->messages().empty());
+
+  // Gone while its window is prepared: the user is told.
+  choose(2);
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages()[0].message, "Der Datensatz wurde in der Zwischenzeit gelöscht.");
+
+  // An entry without a record id does nothing and is handled.
+  OpenRecentMenuItem empty("leer");
+  EXPECT_TRUE(empty.Choose());
+  cModel::setWindowOpener({});
 }
 
 }  // namespace

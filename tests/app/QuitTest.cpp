@@ -99,8 +99,10 @@ TEST_F(Quit, AnotherLoginWithTheSameAccountEndsTheProgramAfterTheMessage)
   const int pid = DB::getUserConnection(false, false)->BackendID();
   ASSERT_NE(pid, 0);
 
-  // The other client tells this session to end, as its login does.
+  // The other client takes over the login and tells this session to end, as its login does.
   const PgConnPtr other = TestDatabase::instance().connectAs(role, password);
+  queryOn(other.get(), QStringLiteral("select f_session_register(gen_random_uuid())"));
+  queryOn(other.get(), QStringLiteral("select f_session_supersede_others()"));
   queryOn(other.get(), QStringLiteral("NOTIFY disconnectchannel, '%1'").arg(pid));
   const auto guard = endAfter(20000);
   QElapsedTimer clock;

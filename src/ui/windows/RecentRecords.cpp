@@ -1,11 +1,15 @@
 #include "ui/windows/RecentRecords.h"
 
 #include "db/cModelID.h"
+#include "foundation/UIStuff.h"
+#include "model/cModel.h"
+#include "model/cRecordNotFoundException.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/OpenRecentMenuItem.h"
 #include "settings/Preferences.h"
+#include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/Controlextensions.h"
 
 #include <QRegularExpression>
@@ -17,6 +21,16 @@ void store(const MenuItem& menu)
 {
   Preferences::Prefs().Set(kPreferenceKey, Controlextensions::RecentItemsToText(menu));
 }
+
+// Shows the wait pointer for its life.
+class WaitPointer
+{
+public:
+  WaitPointer() { ApplicationCursor::set(Qt::WaitCursor); }
+  ~WaitPointer() { ApplicationCursor::set(std::nullopt); }
+  WaitPointer(const WaitPointer&) = delete;
+  WaitPointer& operator=(const WaitPointer&) = delete;
+};
 
 bool names(const MenuItem& entry, const cModelID& id)
 {
@@ -56,6 +70,25 @@ void Register(const cModelID& id, const QString& designation)
   while (menu->Count() > kMaximumEntries)
     menu->Remove(menu->Count() - 1);
   store(*menu);
+}
+
+void RegisterToRecentItemsMenuItem(cModel& record)
+{
+  Register(record.ModelId(false), record.BezeichnungWithTable());
+}
+
+void Opener::Open(const QVariant& tag)
+{
+  if (tag.metaType() != QMetaType::fromType<cModelID>())
+    return;
+  try {
+    const WaitPointer wait;
+    if (const std::shared_ptr<cModel> record = cModel::NewInstance(tag.value<cModelID>(), false))
+      record->Show();
+  } catch (const cRecordNotFoundException&) {
+    UIStuff::gMessage(QStringLiteral("Der Datensatz wurde in der Zwischenzeit gelöscht."), QString(),
+                      QStringLiteral("Ok"));
+  }
 }
 
 }  // namespace RecentRecords
