@@ -55,11 +55,32 @@ CREATE TABLE personen (
   anschrift_manuell text,
   url text,
   skype text,
+  -- The display name of the user who hid the person's personal data from everybody else; the
+  -- server keeps the login that did it in anonymized_by (37_persons_anonymisation.sql).
   anonymizeforeverybodyexcept text,
+  anonymized_by text,
   birthdate date,
   ruvidivo_id integer,
   picture text
 ) INHERITS (coretable);
+
+CREATE INDEX personen_hausadressen_id_idx ON personen (hausadressen_id);
+
+-- What the views show in place of the personal data of an anonymised person.
+CREATE FUNCTION f_personen_anonymized_mask() RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT text '••••••••' $$;
+
+-- The value as a view shows it: the mask when the person's data is hidden from the caller.
+CREATE FUNCTION f_personen_masked(p_hidden boolean, p_value text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_hidden THEN f_personen_anonymized_mask() ELSE p_value END $$;
+
+-- True when the person is anonymised and the caller is not the login that anonymised it. Rows
+-- anonymised before the login was kept name their owner by the marker alone.
+CREATE FUNCTION f_personen_anonymized_for_currentuser(p personen) RETURNS boolean
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(p.anonymizeforeverybodyexcept, '') <> ''
+     AND coalesce(p.anonymized_by, p.anonymizeforeverybodyexcept) IS DISTINCT FROM session_user::text
+$$;
 
 CREATE TABLE companies (
   id serial PRIMARY KEY,

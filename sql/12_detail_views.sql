@@ -6,18 +6,30 @@
 -- bare plz, hausadressen_id (1 = none, never NULL) and hausadressen_*; P.O. boxes as
 -- postfachadressen_id and postfachadressen_*.
 
+-- The personal data of a person anonymised for the caller comes masked; the birth date and the
+-- e-mail address, which no mask text fits, come as NULL. The salutations, language, social-media
+-- addresses, region and country and the photo come as stored.
 CREATE VIEW vw_personen_detail AS
-SELECT p.id, p.vorname, p.nachname, p.emailadresse, p.fax, p.telefon, p.funktion, p.telefon_mobil,
-       p.anrede_adresse, p.anrede_brief, p.sprache, p.notiz,
+SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_masked(a.hidden, p.nachname) AS nachname,
+       CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS emailadresse, f_personen_masked(a.hidden, p.fax) AS fax,
+       f_personen_masked(a.hidden, p.telefon) AS telefon, f_personen_masked(a.hidden, p.funktion) AS funktion,
+       f_personen_masked(a.hidden, p.telefon_mobil) AS telefon_mobil,
+       p.anrede_adresse, p.anrede_brief, p.sprache, f_personen_masked(a.hidden, p.notiz) AS notiz,
        p.facebook_url, p.xing_url, p.linkedin_url, p.youtube_url, p.blogger_url, p.twitter_url,
-       coalesce(p.hausadressen_id, 1) AS hausadressen_id, p.adressenprefmodes_id, p.anschrift_manuell,
-       p.url, p.skype, p.url AS url_privat, p.skype AS skype_privat,
-       p.anonymizeforeverybodyexcept, p.birthdate, p.ruvidivo_id, p.picture,
-       h.plz, h.street AS hausadressen_street, h.street2 AS hausadressen_street2, h.plz AS hausadressen_plz,
-       h.city AS hausadressen_city, h.region AS hausadressen_region, h.country AS hausadressen_country,
+       coalesce(p.hausadressen_id, 1) AS hausadressen_id, p.adressenprefmodes_id,
+       f_personen_masked(a.hidden, p.anschrift_manuell) AS anschrift_manuell,
+       f_personen_masked(a.hidden, p.url) AS url, f_personen_masked(a.hidden, p.skype) AS skype,
+       f_personen_masked(a.hidden, p.url) AS url_privat, f_personen_masked(a.hidden, p.skype) AS skype_privat,
+       p.anonymizeforeverybodyexcept, CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS birthdate,
+       p.ruvidivo_id, p.picture,
+       f_personen_masked(a.hidden, h.plz) AS plz, f_personen_masked(a.hidden, h.street) AS hausadressen_street,
+       f_personen_masked(a.hidden, h.street2) AS hausadressen_street2,
+       f_personen_masked(a.hidden, h.plz) AS hausadressen_plz, f_personen_masked(a.hidden, h.city) AS hausadressen_city,
+       h.region AS hausadressen_region, h.country AS hausadressen_country,
        p.create_user, p.created_on_at, p.mod_user, p.modified_on_at,
        p.personen_create_id, p.personen_mod_id, p.visible_only_to_person_id
   FROM personen p
+  CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   LEFT JOIN hausadressen h ON h.id = p.hausadressen_id;
 
 CREATE VIEW vw_jobs_detail AS

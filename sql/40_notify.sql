@@ -63,3 +63,23 @@ CREATE TRIGGER trg_notify AFTER INSERT OR UPDATE ON contacts
 
 CREATE TRIGGER trg_notify AFTER UPDATE OR DELETE ON rvusers
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify_rvusers();
+
+-- Lookup tables: a client keeps them for the run and reads them again after this notification.
+-- One channel for all of them, since they change seldom and a client reads a table again only
+-- when it next needs it. (The SMTP servers belong to the preferences; their table may come later
+-- in the schema than the others.)
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOREACH v_table IN ARRAY ARRAY['jobstatus', 'companyunit_types', 'contacttypes', 'eventtypes', 'clippingarten',
+                                 'clippingtendenzen', 'medienoberkategorien', 'countries', 'anreden', 'sprachen',
+                                 'smtpmailservers']
+  LOOP
+    IF to_regclass(v_table) IS NOT NULL THEN
+      EXECUTE format('CREATE TRIGGER trg_notify_lookups AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %I '
+                     'FOR EACH STATEMENT EXECUTE FUNCTION f_trg_notify(%L)', v_table, 'lookups');
+    END IF;
+  END LOOP;
+END
+$$;

@@ -68,3 +68,6 @@ CREATE POLICY signatures_own ON signatures
 
 -- The clients and sessions of the one-login rule are written only through their functions.
 REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;
+
+-- Persons: the first names behind the salutation guess are reference data, kept by administrators.
+REVOKE INSERT, UPDATE, DELETE ON vornamen_anreden FROM relavo_users;

@@ -23,11 +23,17 @@ SET timezone = 'Europe/Berlin';
 \ir 10_clippings_documents.sql
 \ir 11_modelcreatemoddata.sql
 \ir 12_detail_views.sql
+\ir 14_lists_tables.sql
+\ir 15_crm_lists.sql
+\ir 16_module_lists.sql
 \ir 20_smtpmailservers.sql
 \ir 21_signatures_unsubscribe.sql
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql
+\ir 33_contactpartner.sql
+\ir 36_persons.sql
+\ir 37_persons_anonymisation.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 42_secrets.sql

@@ -209,9 +209,9 @@ bool App::Event_Open()
   }
   ApplicationState::setUserLoggedIn(true);
   welcomeOnDemoServer(*user);
-  DesktopNotifier::current()->Notify(QStringLiteral("Hi ") + user->firstName + QStringLiteral("!") + lineEnding() +
-                                       QStringLiteral("Lade noch ein paar Daten..."),
-                                     QStringLiteral("Logged in"));
+  DesktopNotifier::current()->notify(QStringLiteral("Logged in"), QStringLiteral("Hi ") + user->firstName +
+                                                                   QStringLiteral("!") + lineEnding() +
+                                                                   QStringLiteral("Lade noch ein paar Daten..."));
   QString checkOnLaunch;
   Preferences::Prefs().get(Preferences::kCheckForUpdatesOnLaunch, checkOnLaunch);
   if (checkOnLaunch != QLatin1String("0"))

@@ -12,6 +12,9 @@ public:
   bool DisplayAsFolderEvenIfHasNoSubs() const { return true; }
 
 protected:
+  // Runs the SQL on the user connection (the list SQL of the subclasses).
+  cHierarchicalRecordSet(const QString& sql, std::optional<cTable> table) : cRecordSet(sql, std::move(table)) {}
+
   bool evIsHierarchical() const override { return true; }
   // The tree columns are hidden whether or not the result has them; subclasses add their own.
   QStringList evGetHiddenColumns() const override;

@@ -27,6 +27,9 @@ public:
   QString getAsSQLArrayFriendlyString() const { return stringValue(); }
   // The SQL literal: NULL for 0, otherwise the number.
   QString getAsSQLFriendlyString() const;
+  // The id in a condition that may only match stored rows: an id that is not valid (none, or a
+  // provisional number of a record not yet saved) gives NULL, which matches nothing.
+  QString getAsSQLConditionString() const { return IsValid() ? QString::number(mID) : QStringLiteral("NULL"); }
   QString Operator_Convert() const { return getAsSQLFriendlyString(); }
 
   // By value only: a provisional id and a database id of the same number are equal.

@@ -1,13 +1,19 @@
 #include "cRecordSet.h"
 
 #include "DB.h"
+#include "RecordSetExport.h"
 #include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
 #include "cPGDatabase.h"
+#include "cRecordSetExportTask.h"
 #include "cSQLQuery.h"
+#include "foundation/DesktopNotifier.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/IOException.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/UIStuff.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <stdexcept>
@@ -528,4 +534,45 @@ cArray cRecordSet::getHiddenColumns() const
     if (!hidden.contains(name, Qt::CaseInsensitive))
       hidden << name;
   return cArray(hidden);
+}
+
+// --- writing the rows out ------------------------------------------------------------------------
+
+bool cRecordSet::saveToFile(const QString& path, const QString& separator)
+{
+  if (path.isEmpty())
+    return false;
+  try {
+    RecordSetExport::Write(*this, path, RecordSetExport::Format::DelimitedText, separator);
+    return true;
+  } catch (const IOException& e) {
+    UIStuff::gMessage(e.message());
+    return false;
+  }
+}
+
+bool cRecordSet::saveToExcel_Mac(const QString& path)
+{
+  if (path.isEmpty())
+    return false;
+  try {
+    RecordSetExport::Write(*this, path, RecordSetExport::Format::Xlsx);
+  } catch (const IOException& e) {
+    UIStuff::gMessage(e.message());
+    return false;
+  }
+  DesktopNotifier::current()->notify(
+    QStringLiteral("Export"), QStringLiteral("Daten wurden erfolgreich \nin die Datei ") + QFileInfo(path).fileName() +
+                                QStringLiteral(" exportiert."));
+  return true;
+}
+
+QList<QStringList> cRecordSet::saveTo2DArrayInSystemEncoding(bool headings)
+{
+  return RecordSetExport::ToTable(*this, headings);
+}
+
+void cRecordSet::Export(const QString& path)
+{
+  cRecordSetExportTask::StartDetached(shared_from_this(), path, RecordSetExport::Format::DelimitedText, true);
 }

@@ -192,6 +192,19 @@ public:
   // Column names that lists must not show.
   cArray getHiddenColumns() const;
 
+  // --- writing the rows out, from the current row to the end (see RecordSetExport)
+  // The delimited text file, a tab between values for an empty separator. False for no file, and
+  // false after a message when the file cannot be written.
+  bool saveToFile(const QString& path, const QString& separator);
+  // The workbook with one sheet "export"; a desktop notice when it is written. False for no
+  // file, and false after a message when it cannot be written.
+  bool saveToExcel_Mac(const QString& path);
+  bool saveToExcel_WIN(const QString&) { return false; }
+  QList<QStringList> saveTo2DArrayInSystemEncoding(bool headings);
+  // Writes the tab-separated file on a worker thread, then opens it in the desktop's spreadsheet
+  // program; returns at once. The set is handed over to the worker.
+  void Export(const QString& path);
+
 protected:
   // Runs the SQL on the user connection (subclasses with list SQL of their own); keeps the
   // query. DatabaseConnectionNotAvailableException when the connection gives no result.

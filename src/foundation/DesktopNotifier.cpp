@@ -3,14 +3,16 @@
 #include "foundation/ExceptionHelpers.h"
 
 namespace {
-class LogNotifier : public DesktopNotifier
+
+class LoggingNotifier : public DesktopNotifier
 {
 public:
-  void Notify(const QString& text, const QString& heading) override
+  void notify(const QString& heading, const QString& message) override
   {
-    ExceptionHelpers::Log(heading + QStringLiteral(": ") + text);
+    ExceptionHelpers::Log(heading + QStringLiteral(": ") + message);
   }
 };
+
 }  // namespace
 
-std::shared_ptr<DesktopNotifier> DesktopNotifier::fallback() { return std::make_shared<LogNotifier>(); }
+std::shared_ptr<DesktopNotifier> DesktopNotifier::fallback() { return std::make_shared<LoggingNotifier>(); }

@@ -6,16 +6,16 @@
 
 #include <memory>
 
-// Posts a notice to the desktop's notification area (the greeting after the login). The
-// application installs the desktop's own way; without one, or when the desktop has no
-// notification service, the notice goes to the system log.
+// Short notices on the desktop ("Daten wurden erfolgreich exportiert"), which go away by
+// themselves. The application installs the desktop's notifications; tests install a recording
+// one. Main thread only.
 class DesktopNotifier : public InstalledService<DesktopNotifier>
 {
 public:
   virtual ~DesktopNotifier() = default;
-  // The text of the notice and a second, shorter line that heads it.
-  virtual void Notify(const QString& text, const QString& heading) = 0;
+  virtual void notify(const QString& heading, const QString& message) = 0;
 
+  // Answers while nothing is installed: the notice goes to the system log.
   static std::shared_ptr<DesktopNotifier> fallback();
 };
 

@@ -597,6 +597,15 @@ QString getCSVFriendlyString(const QString& text, const QString& quoteText, cons
   return doubleQuote + out + doubleQuote;
 }
 
+void appendUtf8(QByteArray& bytes, QStringView text)
+{
+  QStringEncoder encoder(QStringConverter::Utf8);
+  const qsizetype used = bytes.size();
+  bytes.resize(used + encoder.requiredSpace(text.size()));
+  char* end = encoder.appendToBuffer(bytes.data() + used, text);
+  bytes.truncate(end - bytes.constData());
+}
+
 namespace {
 
 QString decodeCp1252(const QByteArray& bytes)

@@ -123,6 +123,9 @@ QList<QByteArray> SplitByLengthB(const QString& text, qsizetype n);
 QString getCSVFriendlyString(const QString& text, const QString& quoteText = QStringLiteral("\""),
                              const QString& escapeText = QStringLiteral("\""));
 
+// Appends the text as UTF-8 to the bytes without a temporary copy (exports of many cells).
+void appendUtf8(QByteArray& bytes, QStringView text);
+
 // The text of a file's bytes: a UTF-8, UTF-16 or UTF-32 byte-order mark decides the encoding
 // (the mark stays as U+FEFF at the start); without one, "CHARSET=Windows-1252" means code page
 // 1252, an Exchange vCard with invalid UTF-8 means Latin-1, anything else is read as UTF-8.

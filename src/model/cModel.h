@@ -211,6 +211,8 @@ public:
 
 protected:
   cModel();
+  // For kinds whose new records skip the new-record step (addresses: no right asked, no id drawn).
+  void setIsNew(bool isNew) { mIsNew = isNew; }
 
   // --- hooks with their neutral answers
   virtual std::optional<cTable> evGetTable() const { return std::nullopt; }

@@ -10,18 +10,18 @@ namespace {
 constexpr int kServerDefaultTimeout = -1;
 }  // namespace
 
-void FreedesktopNotifier::Notify(const QString& text, const QString& heading)
+void FreedesktopNotifier::notify(const QString& heading, const QString& message)
 {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    fallback()->Notify(text, heading);
+    fallback()->notify(heading, message);
     return;
   }
-  QDBusMessage message = QDBusMessage::createMethodCall(
+  QDBusMessage call = QDBusMessage::createMethodCall(
     QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
     QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  message << QStringLiteral("Relavo") << 0u << QStringLiteral("relavo") << heading << text << QStringList()
+  call << QStringLiteral("Relavo") << 0u << QStringLiteral("relavo") << heading << message << QStringList()
           << QVariantMap() << kServerDefaultTimeout;
-  if (!bus.send(message))
-    fallback()->Notify(text, heading);
+  if (!bus.send(call))
+    fallback()->notify(heading, message);
 }

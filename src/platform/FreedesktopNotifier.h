@@ -8,5 +8,5 @@
 class FreedesktopNotifier : public DesktopNotifier
 {
 public:
-  void Notify(const QString& text, const QString& heading) override;
+  void notify(const QString& heading, const QString& message) override;
 };

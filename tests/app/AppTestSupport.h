@@ -29,7 +29,7 @@ QT_END_NAMESPACE
 class RecordingNotifier : public DesktopNotifier
 {
 public:
-  void Notify(const QString& text, const QString& heading) override { notices << heading + '|' + text; }
+  void notify(const QString& heading, const QString& message) override { notices << heading + '|' + message; }
   QStringList notices;
 };
 

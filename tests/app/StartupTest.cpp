@@ -31,7 +31,7 @@ class TimelineNotifier : public DesktopNotifier
 {
 public:
   explicit TimelineNotifier(QStringList& timeline) : mTimeline(timeline) {}
-  void Notify(const QString& text, const QString& heading) override
+  void notify(const QString& heading, const QString& text) override
   {
     mTimeline << QStringLiteral("greeting after %1 update requests").arg(HttpsTestServer::instance().requests().size());
     texts << text;

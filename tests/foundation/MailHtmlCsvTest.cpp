@@ -1,3 +1,4 @@
+#include "FileReadBack.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 
@@ -16,14 +17,7 @@ using namespace StringExtensions;
 namespace {
 
 // Runs a python3 script on a file and returns what it prints as JSON.
-QJsonDocument runPython(const QString& script, const QString& file)
-{
-  QProcess python;
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, file});
-  if (!python.waitForFinished(30000) || python.exitCode() != 0)
-    throw std::runtime_error("python3 failed: " + python.readAllStandardError().toStdString());
-  return QJsonDocument::fromJson(python.readAllStandardOutput());
-}
+QJsonDocument runPython(const QString& script, const QString& file) { return runPythonJson(script, {file}); }
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -5,6 +5,17 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+// A box of these parts, as a row fills one (a new box would ask the right to create it).
+std::shared_ptr<cPOBoxAddress> box(const QString& postfach, const QString& plz, const QString& city,
+                                   const QString& country)
+{
+  auto made = std::make_shared<cPOBoxAddress>();
+  made->Init(postfach, plz, city, country);
+  return made;
+}
+}  // namespace
+
 TEST(HouseAddress, GermanOrAbroad)
 {
   const std::pair<const char*, bool> countries[] = {
@@ -77,14 +88,14 @@ TEST(HouseAddress, NullAddress)
 // Equality only, and the same answer whichever side asks.
 TEST(Address, Comparison)
 {
-  const cHouseAddress stored("Hauptstr. 1", "", "10115", "Berlin", "Berlin", "D");
+  const cHouseAddress storedHouse("Hauptstr. 1", "", "10115", "Berlin", "Berlin", "D");
   const cHouseAddress otherCase("HAUPTSTR. 1", "", "10115", "berlin", "BERLIN", "d");
   const cHouseAddress otherRegion("Hauptstr. 1", "", "10115", "Berlin", "Brandenburg", "D");
   const cHouseAddressNULL nullHouse;
   const cHouseAddressNULL otherNullHouse;
-  const cPOBoxAddress box("12 34", "10115", "Berlin", "");
-  const cPOBoxAddress sameBoxAbroad("12 34", "10115", "BERLIN", "Schweiz");
-  const cPOBoxAddress otherBox("12 35", "10115", "Berlin", "");
+  const auto stored = box("12 34", "10115", "Berlin", "");
+  const auto sameBoxAbroad = box("12 34", "10115", "BERLIN", "Schweiz");
+  const auto otherBox = box("12 35", "10115", "Berlin", "");
   const cPOBoxAddressNULL nullBox;
   struct Case
   {
@@ -94,18 +105,12 @@ TEST(Address, Comparison)
     int result;
   };
   const Case cases[] = {
-    {"letter case aside", stored, &otherCase, 0},
-    {"region differs", stored, &otherRegion, -1},
-    {"stored against null", stored, &nullHouse, -1},
-    {"null against stored", nullHouse, &stored, -1},
-    {"null against null", nullHouse, &otherNullHouse, 0},
-    {"null against nothing", nullHouse, nullptr, -1},
-    {"house against box", stored, &box, -1},
-    {"box, country aside", box, &sameBoxAbroad, 0},
-    {"box line differs", box, &otherBox, -1},
-    {"box against null box", box, &nullBox, -1},
-    {"null box against box", nullBox, &box, -1},
-    {"null box against null house", nullBox, &nullHouse, -1},
+    {"letter case aside", storedHouse, &otherCase, 0},    {"region differs", storedHouse, &otherRegion, -1},
+    {"stored against null", storedHouse, &nullHouse, -1}, {"null against stored", nullHouse, &storedHouse, -1},
+    {"null against null", nullHouse, &otherNullHouse, 0}, {"null against nothing", nullHouse, nullptr, -1},
+    {"house against box", storedHouse, stored.get(), -1}, {"box, country aside", *stored, sameBoxAbroad.get(), 0},
+    {"box line differs", *stored, otherBox.get(), -1},    {"box against null box", *stored, &nullBox, -1},
+    {"null box against box", nullBox, stored.get(), -1},  {"null box against null house", nullBox, &nullHouse, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,43 +123,32 @@ TEST(POBoxAddress, TextAndCompleteness)
   struct Case
   {
     const char* name;
-    cPOBoxAddress box;
+    std::shared_ptr<cPOBoxAddress> box;
     const char* text;
     bool complete;
   };
   const Case cases[] = {
-    {"number only", {"12 34 56", "10115", "Berlin", ""}, "Postfach 12 34 56\n\n10115 Berlin", true},
-    {"word already there", {"postfach 4711", "10115", "Berlin", ""}, "postfach 4711\n\n10115 Berlin", true},
-    {"Brieffach", {"Brieffach 3", "10115", "Berlin", ""}, "Brieffach 3\n\n10115 Berlin", true},
-    {"P.O. Box", {"p.o. box 17", "10115", "Berlin", ""}, "p.o. box 17\n\n10115 Berlin", true},
-    {"no box line", {"", "10115", "Berlin", ""}, "Postfach \n\n10115 Berlin", true},
-    {"placeholder postcode", {"", "?????", "Berlin", ""}, "Postfach \n\n????? Berlin", false},
-    {"placeholder postcode with box line", {"17", "?????", "Berlin", ""}, "Postfach 17\n\n????? Berlin", true},
-    {"no postcode", {"17", "", "Berlin", ""}, "Postfach 17\n\nBerlin", true},
-    {"no postcode, no box line", {"", "", "Berlin", ""}, "Postfach \n\nBerlin", false},
-    {"no city, no box line", {"", "10115", "", ""}, "Postfach \n\n10115 ", false},
-    {"German country", {"17", "10115", "Berlin", " Deutschland "}, "Postfach 17\n\n10115 Berlin", true},
-    {"country as stored", {"17", "8001", "Zürich", " schweiz"}, "Postfach 17\n\n8001 Zürich\n schweiz", true},
+    {"number only", box("12 34 56", "10115", "Berlin", ""), "Postfach 12 34 56\n\n10115 Berlin", true},
+    {"word already there", box("postfach 4711", "10115", "Berlin", ""), "postfach 4711\n\n10115 Berlin", true},
+    {"Brieffach", box("Brieffach 3", "10115", "Berlin", ""), "Brieffach 3\n\n10115 Berlin", true},
+    {"P.O. Box", box("p.o. box 17", "10115", "Berlin", ""), "p.o. box 17\n\n10115 Berlin", true},
+    {"no box line", box("", "10115", "Berlin", ""), "Postfach \n\n10115 Berlin", true},
+    {"placeholder postcode", box("", "?????", "Berlin", ""), "Postfach \n\n????? Berlin", false},
+    {"placeholder postcode with box line", box("17", "?????", "Berlin", ""), "Postfach 17\n\n????? Berlin", true},
+    {"no postcode", box("17", "", "Berlin", ""), "Postfach 17\n\nBerlin", true},
+    {"no postcode, no box line", box("", "", "Berlin", ""), "Postfach \n\nBerlin", false},
+    {"no city, no box line", box("", "10115", "", ""), "Postfach \n\n10115 ", false},
+    {"German country", box("17", "10115", "Berlin", " Deutschland "), "Postfach 17\n\n10115 Berlin", true},
+    {"country as stored", box("17", "8001", "Zürich", " schweiz"), "Postfach 17\n\n8001 Zürich\n schweiz", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.box.stringValue(), QString::fromUtf8(c.text));
-    EXPECT_EQ(c.box.IsComplete(), c.complete);
-    EXPECT_EQ(c.box.getOrt(), c.box.POBoxCity());
+    EXPECT_EQ(c.box->stringValue(), QString::fromUtf8(c.text));
+    EXPECT_EQ(c.box->IsComplete(), c.complete);
+    EXPECT_EQ(c.box->getOrt(), c.box->POBoxCity());
   }
   const cPOBoxAddressNULL null;
   EXPECT_EQ(null.stringValue(), "");
   EXPECT_EQ(null.getOrt(), "");
   EXPECT_FALSE(null.IsComplete());
-}
-
-TEST(POBoxAddress, FromData)
-{
-  EXPECT_TRUE(cPOBoxAddressVirtual::NewInstanceForData("", "", "Berlin", "Schweiz")->IsNullPOBoxAddress());
-  const auto withPLZ = cPOBoxAddressVirtual::NewInstanceForData("", "10115", "Berlin", "");
-  EXPECT_FALSE(withPLZ->IsNullPOBoxAddress());
-  EXPECT_EQ(withPLZ->POBoxPLZ(), "10115");
-  const auto withBox = cPOBoxAddressVirtual::NewInstanceForData(" 17 ", "", "", " CH ");
-  EXPECT_EQ(withBox->POBox(), " 17 ");
-  EXPECT_EQ(withBox->Country(), " CH ");
 }

@@ -18,7 +18,11 @@ namespace {
 
 const auto kBerlin = std::make_shared<cHouseAddress>("Hauptstr. 1", "", "10115", "Berlin", "", "");
 const auto kNoCity = std::make_shared<cHouseAddress>("Hauptstr. 1", "", "10115", "", "", "");
-const auto kBox = std::make_shared<cPOBoxAddress>("12 34", "10117", "Berlin", "");
+const auto kBox = [] {
+  auto box = std::make_shared<cPOBoxAddress>();
+  box->Init("12 34", "10117", "Berlin", "");
+  return box;
+}();
 
 struct FakePerson : IF_PersonAnschriftSource
 {

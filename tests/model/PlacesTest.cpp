@@ -2,8 +2,11 @@
 
 #include "db/DB.h"
 #include "db/cRecordSet.h"
+#include "db/cUniTableModelSelection.h"
 #include "foundation/RuntimeException.h"
+#include "model/addresses/cOrt.h"
 #include "model/addresses/cPLZ.h"
+#include "model/addresses/cRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -99,4 +102,72 @@ TEST_F(Places, EmailOwners)
             QStringList({"companyunits:501=companyunits:501", "jobs:501=jobs:501", "personen:501=personen:501"}));
   EXPECT_EQ(DB::DB_Select("Select * from f_email_find_owner(E'nobody@example.de'::emailadresse)")->rowCount(), 0);
   EXPECT_EQ(DB::DB_Select("Select * from f_email_find_owner(E'kein @ gültig'::emailadresse)")->rowCount(), 0);
+}
+
+// The region lists are read once per country, whatever its letter case, and shared read-only.
+TEST_F(Places, RegionsOfACountry)
+{
+  TestDatabase& db = TestDatabase::instance();
+  db.exec(
+    "INSERT INTO regionen (bezeichnung, land_id, is_on_map) "
+    "SELECT 'Nicht auf der Karte', id, false FROM countries WHERE name = 'Schweiz'");
+  const auto names = [](const std::shared_ptr<const cUniTableModelSelection>& selection) {
+    QStringList result;
+    for (const auto& region : selection->Values())
+      result << region->Bezeichnung(false);
+    return result;
+  };
+
+  const auto germany = cRegion::getSelection("Deutschland");
+  const QStringList regions = names(germany);
+  ASSERT_EQ(regions.size(), 16);
+  EXPECT_EQ(regions.first(), "Baden-Württemberg");
+  EXPECT_EQ(regions.last(), "Thüringen");
+  EXPECT_EQ(cRegion::getSelection("DEUTSCHLAND"), germany);
+  EXPECT_EQ(names(cRegion::getSelection("D")), regions);
+
+  EXPECT_EQ(cRegion::getSelection("Schweiz")->Count(), 26);
+  const auto austria = cRegion::getSelection("Österreich");
+  db.exec("INSERT INTO regionen (bezeichnung, land_id) SELECT 'Neu', id FROM countries WHERE name = 'Österreich'");
+  EXPECT_EQ(cRegion::getSelection("österreich")->Count(), 9);
+
+  const auto pattern = cRegion::getSelection("%");
+  EXPECT_TRUE(pattern->IsEmpty());
+  EXPECT_EQ(cRegion::getSelection("%"), pattern);
+
+  // Without a country nothing is asked and nothing kept.
+  DB::reset();
+  DB::setHost("127.0.0.1");
+  DB::setPort(1);
+  const auto none = cRegion::getSelection("");
+  EXPECT_TRUE(none->IsEmpty());
+  EXPECT_NE(cRegion::getSelection(""), none);
+  EXPECT_EQ(cRegion::getSelection("deutschland"), germany);
+}
+
+TEST_F(Places, CitiesAndCountries)
+{
+  const auto withRegion = DB::DB_Select(
+    "select ci.name as city_name, ci.id as ort_id, ci.is_on_map as ort_is_on_map, r.id as region_id, "
+    "r.bezeichnung as regions_name, r.is_on_map as region_is_on_map "
+    "from cities ci join regionen r on r.id = ci.regionen_id where ci.plz = '80331'");
+  const auto munich = std::dynamic_pointer_cast<cOrt>(cModel::NewInstance("Staedte", withRegion.get()));
+  ASSERT_TRUE(munich);
+  EXPECT_EQ(munich->Bezeichnung(false), "München");
+  EXPECT_TRUE(munich->IsOnMap());
+  ASSERT_TRUE(munich->Region());
+  EXPECT_EQ(munich->Region()->Bezeichnung(false), "Bayern");
+  EXPECT_TRUE(munich->Region()->IsOnMap());
+
+  const auto alone = DB::DB_Select("select 'Irgendwo'::text as city_name, 5 as ort_id, false as ort_is_on_map");
+  const auto city = std::dynamic_pointer_cast<cOrt>(cModel::NewInstance("Staedte", alone.get()));
+  ASSERT_TRUE(city);
+  EXPECT_FALSE(city->Region());
+  EXPECT_EQ(city->ModelId(false).stringValue(), "cities:5");
+
+  const auto countries = DB::DB_Select("Select id as Country_id, name as Country from Countries order by 2");
+  const auto country = cModel::NewInstance("Countries", countries.get());
+  ASSERT_TRUE(country);
+  EXPECT_EQ(country->Bezeichnung(false), countries->stringValue("Country"));
+  EXPECT_EQ(country->Id().getAsInteger(), countries->getAsInteger("Country_id"));
 }

@@ -1,5 +1,6 @@
 // What an ordinary login can do on the server when it goes around the program: connected as
 // psql would connect, with the login's own password, it tries what the program never would.
+#include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -18,42 +19,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("Guard-Test-1");
 
-struct Outcome
-{
-  QString sqlState;  // empty on success
-  QString message;
-  QString value;  // first value of the first row
-};
-
-Outcome run(PGconn* conn, const QString& sql)
-{
-  const PgResultPtr result(PQexec(conn, sql.toUtf8().constData()));
-  const ExecStatusType status = PQresultStatus(result.get());
-  Outcome outcome;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    outcome.sqlState = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
-    outcome.message = QString::fromUtf8(PQresultErrorMessage(result.get()));
-  } else if (PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0) {
-    outcome.value = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
-  }
-  return outcome;
-}
-
-QString value(PGconn* conn, const QString& sql)
-{
-  const Outcome outcome = run(conn, sql);
-  if (!outcome.sqlState.isEmpty())
-    throw std::runtime_error((sql + ": " + outcome.message).toStdString());
-  return outcome.value;
-}
-
-QString literal(const QString& text)
-{
-  QString quoted = text;
-  quoted.replace('\'', "''");
-  return '\'' + quoted + '\'';
-}
-
 class ServerGuard : public ::testing::Test
 {
 protected:
@@ -68,7 +33,7 @@ protected:
                            "insert into rvusers (name, personen_id, smtppassword) values (%1, 501, 'olgas-smtp'), "
                            "(%2, 502, 'conrads-smtp');"
                            "update system set fp = 'upload-secret' where id = 1")
-              .arg(literal(sOrdinary), literal(sColleague)));
+              .arg(sqlLiteral(sOrdinary), sqlLiteral(sColleague)));
   }
 
   static PgConnPtr as(const QString& login) { return TestDatabase::instance().connectAs(login, kPassword); }
@@ -105,11 +70,11 @@ TEST_F(ServerGuard, EveryAttemptOfAnOrdinaryLoginIsRefused)
     {"give oneself rights", "update rvusers set maycreatecorerecords = true"},
     {"change the upload password", "update system set fp = 'meins'"},
     {"lift the own connection limit", "alter role current_user connection limit -1"},
-    {"change the limit of another login", "select f_rvusers_limit_login(" + literal(sColleague) + ")"},
+    {"change the limit of another login", "select f_rvusers_limit_login(" + sqlLiteral(sColleague) + ")"},
   };
   for (const Attempt& attempt : attempts) {
     SCOPED_TRACE(attempt.name);
-    const Outcome outcome = run(conn.get(), attempt.sql);
+    const SqlOutcome outcome = trySql(conn.get(), attempt.sql);
     EXPECT_EQ(outcome.sqlState, "42501") << outcome.message.toStdString();
   }
 }
@@ -118,19 +83,19 @@ TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
 {
   const PgConnPtr ordinary = as(sOrdinary);
   const PgConnPtr colleague = as(sColleague);
-  EXPECT_EQ(value(ordinary.get(), "select f_rvusers_get_current_smtppassword()"), "olgas-smtp");
-  EXPECT_EQ(value(colleague.get(), "select f_rvusers_get_current_smtppassword()"), "conrads-smtp");
-  EXPECT_EQ(value(ordinary.get(), "select f_system_get_ftp_password()"), "upload-secret");
+  EXPECT_EQ(sqlValue(ordinary.get(), "select f_rvusers_get_current_smtppassword()"), "olgas-smtp");
+  EXPECT_EQ(sqlValue(colleague.get(), "select f_rvusers_get_current_smtppassword()"), "conrads-smtp");
+  EXPECT_EQ(sqlValue(ordinary.get(), "select f_system_get_ftp_password()"), "upload-secret");
   // What is no secret stays readable.
-  EXPECT_EQ(value(ordinary.get(),
-                  "select count(*) from (select id, name, personen_id, smtpusername, active, "
-                  "maycreatecorerecords, rv_customers_id from rvusers) u"),
+  EXPECT_EQ(sqlValue(ordinary.get(),
+                     "select count(*) from (select id, name, personen_id, smtpusername, active, "
+                     "maycreatecorerecords, rv_customers_id from rvusers) u"),
             "2");
-  EXPECT_EQ(value(ordinary.get(), "select structure_version > 0 from system where id = 1"), "t");
+  EXPECT_EQ(sqlValue(ordinary.get(), "select structure_version > 0 from system where id = 1"), "t");
 
   // An administrator who is no user (and so not among the uploaders) is refused the upload password.
   const PgConnPtr administrator = as(sAdministratorOnly);
-  const Outcome refused = run(administrator.get(), "select f_system_get_ftp_password()");
+  const SqlOutcome refused = trySql(administrator.get(), "select f_system_get_ftp_password()");
   EXPECT_EQ(refused.sqlState, "42501");
   EXPECT_TRUE(refused.message.contains(QStringLiteral("Sie dürfen keine Bilder hochladen.")))
     << refused.message.toStdString();
@@ -139,10 +104,10 @@ TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
 TEST_F(ServerGuard, TheLogNamesWhoWroteIt)
 {
   const PgConnPtr ordinary = as(sOrdinary);
-  const QString pid = value(ordinary.get(), "select pg_backend_pid()");
-  EXPECT_EQ(value(ordinary.get(), "select f_log('von Olga')"), "t");
+  const QString pid = sqlValue(ordinary.get(), "select pg_backend_pid()");
+  EXPECT_EQ(sqlValue(ordinary.get(), "select f_log('von Olga')"), "t");
   const PgConnPtr owner = TestDatabase::instance().connect();
-  EXPECT_EQ(value(owner.get(), "select usename || '/' || backend_pid from rv_log where message = 'von Olga'"),
+  EXPECT_EQ(sqlValue(owner.get(), "select usename || '/' || backend_pid from rv_log where message = 'von Olga'"),
             sOrdinary + '/' + pid);
 }
 
@@ -153,20 +118,20 @@ TEST_F(ServerGuard, TheCreatorStampCannotBeCreditedToAnother)
   TestDatabase& db = TestDatabase::instance();
   db.execAsSetupRole(QStringLiteral("grant temporary on database \"%1\" to \"%2\"").arg(db.databaseName(), sOrdinary));
   const PgConnPtr ordinary = as(sOrdinary);
-  value(ordinary.get(),
-        "create temp table rvusers (name text, personen_id integer, jobs_id integer);"
-        "insert into pg_temp.rvusers values (session_user, 502, null);"
-        "create temp table jobs (id integer, personen_id integer)");
-  value(ordinary.get(), "set search_path = pg_temp, public");
-  value(ordinary.get(), "insert into personen (id, nachname) values (601, 'Gestempelt')");
-  value(ordinary.get(), "update personen set vorname = 'Neu' where id = 601");
+  sqlValue(ordinary.get(),
+           "create temp table rvusers (name text, personen_id integer, jobs_id integer);"
+           "insert into pg_temp.rvusers values (session_user, 502, null);"
+           "create temp table jobs (id integer, personen_id integer)");
+  sqlValue(ordinary.get(), "set search_path = pg_temp, public");
+  sqlValue(ordinary.get(), "insert into personen (id, nachname) values (601, 'Gestempelt')");
+  sqlValue(ordinary.get(), "update personen set vorname = 'Neu' where id = 601");
   db.execAsSetupRole(
     QStringLiteral("revoke temporary on database \"%1\" from \"%2\"").arg(db.databaseName(), sOrdinary));
 
   const PgConnPtr owner = db.connect();
-  EXPECT_EQ(value(owner.get(),
-                  "select create_user || '/' || personen_create_id || '/' || personen_mod_id "
-                  "from personen where id = 601"),
+  EXPECT_EQ(sqlValue(owner.get(),
+                     "select create_user || '/' || personen_create_id || '/' || personen_mod_id "
+                     "from personen where id = 601"),
             sOrdinary + "/501/501");
 }
 
@@ -175,7 +140,7 @@ TEST_F(ServerGuard, TheCreatorStampCannotBeCreditedToAnother)
 TEST_F(ServerGuard, EveryTriggerAndDefinerFunctionFixesItsSearchPath)
 {
   const PgConnPtr owner = TestDatabase::instance().connect();
-  const QString loose = value(owner.get(), R"(
+  const QString loose = sqlValue(owner.get(), R"(
     select string_agg(p.oid::regprocedure::text, ', ')
       from pg_proc p join pg_namespace n on n.oid = p.pronamespace
      where n.nspname = 'public'
@@ -188,7 +153,7 @@ TEST_F(ServerGuard, EveryTriggerAndDefinerFunctionFixesItsSearchPath)
 TEST_F(ServerGuard, OnlyRelavoAdminOwnsTheSchema)
 {
   const PgConnPtr owner = TestDatabase::instance().connect();
-  const QString others = value(owner.get(), R"(
+  const QString others = sqlValue(owner.get(), R"(
     select string_agg(o.name, ', ') from (
       select c.oid::regclass::text as name, c.relowner as owner, 'pg_class'::regclass as catalog, c.oid
         from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'public'
@@ -218,15 +183,15 @@ TEST_F(ServerGuard, ALockHoldsOthersUpOnlyBriefly)
 {
   const PgConnPtr holder = as(sColleague);
   const PgConnPtr waiter = as(sOrdinary);
-  EXPECT_EQ(value(waiter.get(), "show lock_timeout"), "10s");
-  EXPECT_EQ(value(waiter.get(), "show idle_in_transaction_session_timeout"), "1min");
-  value(holder.get(), "begin; lock table personen in access exclusive mode");
+  EXPECT_EQ(sqlValue(waiter.get(), "show lock_timeout"), "10s");
+  EXPECT_EQ(sqlValue(waiter.get(), "show idle_in_transaction_session_timeout"), "1min");
+  sqlValue(holder.get(), "begin; lock table personen in access exclusive mode");
   QElapsedTimer clock;
   clock.start();
-  const Outcome outcome = run(waiter.get(), "select count(*) from personen");
+  const SqlOutcome outcome = trySql(waiter.get(), "select count(*) from personen");
   EXPECT_EQ(outcome.sqlState, "55P03") << outcome.message.toStdString();
   EXPECT_LT(clock.elapsed(), 30000);
-  value(holder.get(), "rollback");
+  sqlValue(holder.get(), "rollback");
 }
 
 TEST_F(ServerGuard, OneLoginCannotFillTheServer)
@@ -234,10 +199,10 @@ TEST_F(ServerGuard, OneLoginCannotFillTheServer)
   TestDatabase& db = TestDatabase::instance();
   const QString busy = db.createLoginRole("Bea Busy", kPassword, {"relavo_users"});
   const PgConnPtr owner = db.connect();
-  value(owner.get(), "select f_rvusers_limit_login(" + literal(busy) + ")");
+  sqlValue(owner.get(), "select f_rvusers_limit_login(" + sqlLiteral(busy) + ")");
   for (const QString& notAUser : {db.setupUser(), sAdministratorOnly}) {
     SCOPED_TRACE(notAUser.toStdString());
-    EXPECT_EQ(run(owner.get(), "select f_rvusers_limit_login(" + literal(notAUser) + ")").sqlState, "P0001");
+    EXPECT_EQ(trySql(owner.get(), "select f_rvusers_limit_login(" + sqlLiteral(notAUser) + ")").sqlState, "P0001");
   }
 
   std::vector<PgConnPtr> sessions;

@@ -1,14 +1,20 @@
 #pragma once
 
+#include "model/cModel.h"
+
 #include <QString>
 
-// The base of every postal address: the country, the rule that decides whether it counts as
-// German, and the events through which each kind of address gives its completeness, its text,
-// its place and its comparison.
-class cAdresse
+// The base of every postal address, a small record: the country, the rule that decides whether
+// it counts as German, and the events through which each kind of address gives its
+// completeness, its text, its place and its comparison.
+//
+// Making an address asks no right and draws no id: Constructor() does nothing here (the kinds
+// say whether the address is new); an id is drawn when the address is first written.
+class cAdresse : public cModel
 {
 public:
-  virtual ~cAdresse() = default;
+  using cModel::Constructor;
+  void Constructor() {}
 
   // True unless the kind says the address is incomplete.
   bool IsComplete() const { return !evIsIncomplete(); }
@@ -29,6 +35,9 @@ protected:
   virtual QString evStringvalue() const { return QString(); }
   virtual int evOperatorCompare(const cAdresse* other) const = 0;
   virtual QString evGetOrt() const { return QString(); }
+
+  // Parts are compared without regard to letter case.
+  static bool SameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
   QString mCountry;
 };

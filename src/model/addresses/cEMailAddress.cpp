@@ -1,8 +1,15 @@
 #include "cEMailAddress.h"
 
 #include "EmailVerifier.h"
+#include "IF_ReceiverSelect.h"
 #include "cEMailAddressNULL.h"
+#include "db/DB.h"
 #include "db/cRecordSet.h"
+#include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
+#include "foundation/UIStuff.h"
+#include "model/cModel.h"
+#include "model/contactpartners/IF_ContactPartner.h"
 
 #include <QStringList>
 
@@ -74,4 +81,34 @@ int cEMailAddress::Operator_Compare(const cEMailAddress* other) const
   if (!other)
     return 1;
   return mEMailAddress.compare(other->mEMailAddress, Qt::CaseInsensitive) == 0 ? 0 : 1;
+}
+
+std::shared_ptr<IF_ContactPartner> cEMailAddress::FindOwner() const
+{
+  const auto rows =
+    DB::DB_Select(QStringLiteral("Select * from f_email_find_owner(") +
+                    StringExtensions::getAsSQLFriendlyString(mEMailAddress) + QStringLiteral("::emailadresse)"),
+                  std::nullopt, 2);
+  std::optional<cModelID> owner;
+  const qint64 count = rows->rowCount();
+  if (count == 0) {
+    UIStuff::gMessage(
+      QStringLiteral("Es wurde kein Datensatz mit der Emailadresse ") + mEMailAddress + QStringLiteral(" gefunden."),
+      QString(), QStringLiteral("Ok"));
+    return nullptr;
+  }
+  if (count == 1) {
+    owner = cModelID(rows->stringValue(QStringLiteral("table")), cID(rows->getAsInteger(QStringLiteral("id")), false));
+  } else if (const auto chooser = IF_ReceiverSelect::current()) {
+    owner = chooser->Init(mEMailAddress, *rows);
+  }
+  if (!owner)
+    return nullptr;
+  const std::shared_ptr<cModel> record = cModel::NewInstance(owner, false);
+  if (!record)
+    return nullptr;
+  const auto partner = std::dynamic_pointer_cast<IF_ContactPartner>(record);
+  if (!partner)
+    throw RuntimeException(QStringLiteral("Der Datensatz %1 ist kein Kontaktpartner.").arg(owner->stringValue()));
+  return partner;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+class IF_ContactPartner;
 class cRecordSet;
 
 // An e-mail address with a label shown after it (a display name or a kind such as "Firma").
@@ -37,6 +38,12 @@ public:
   bool looksValid() const;
   // "Ok" or the German text of the fault the check found.
   QString CheckResult() const;
+
+  // The record that carries this address (a person, job or company unit), loaded afresh past
+  // the model cache: the one record the server finds, or the one the user picks among several
+  // (IF_ReceiverSelect). None, after telling the user, when no record has the address; none when
+  // the user picks none. Database failures pass to the caller.
+  std::shared_ptr<IF_ContactPartner> FindOwner() const;
 
   // The address; with the label: address, " (", label, ")" (also for an empty label).
   QString stringValue(bool withLabel = false) const;

@@ -1,5 +1,11 @@
 #include "cHouseAddressNULL.h"
 
+cHouseAddressNULL::cHouseAddressNULL()
+  : cHouseAddressVirtual(QString(), QString(), QString(), QString(), QString(), QString())
+{
+  setId(cID(kId, false));
+}
+
 int cHouseAddressNULL::evOperatorCompare(const cAdresse* other) const
 {
   return dynamic_cast<const cHouseAddressNULL*>(other) ? 0 : -1;

@@ -1,15 +1,75 @@
 #include "cHouseAddressVirtual.h"
 
+#include "AddressProperties.h"
+#include "cHouseAddress.h"
+#include "cHouseAddressNULL.h"
+#include "db/cRecordSet.h"
+#include "model/cModelRegistration.h"
+
+namespace {
+const cModelRegistration<cHouseAddress> registration(cHouseAddressVirtual::kTableName(), ModelMadeBy::IDAndRow);
+}  // namespace
+
+const QString& cHouseAddressVirtual::kTableName()
+{
+  static const QString name = QStringLiteral("HausAdressen");
+  return name;
+}
+
 cHouseAddressVirtual::cHouseAddressVirtual(const QString& street, const QString& street2, const QString& plz,
                                            const QString& city, const QString& region, const QString& country)
   : mStreet(street), mPLZ(plz), mStreet2(street2), mCity(city), mRegion(region)
 {
   mCountry = country;
+  setIsNew(true);
+}
+
+const cModelProperties& cHouseAddressVirtual::evGetProperties() const
+{
+  static const cModelProperties properties = [] {
+    cModelProperties p;
+    AddTextPart<cHouseAddressVirtual>(p, QStringLiteral("PLZ"), &cHouseAddressVirtual::PLZ,
+                                      &cHouseAddressVirtual::setPLZ);
+    AddTextPart<cHouseAddressVirtual>(p, QStringLiteral("region"), &cHouseAddressVirtual::region,
+                                      &cHouseAddressVirtual::setRegion);
+    AddTextPart<cHouseAddressVirtual>(p, QStringLiteral("street"), &cHouseAddressVirtual::street,
+                                      &cHouseAddressVirtual::setStreet);
+    AddTextPart<cHouseAddressVirtual>(p, QStringLiteral("street2"), &cHouseAddressVirtual::street2,
+                                      &cHouseAddressVirtual::setStreet2);
+    AddTextPart<cHouseAddressVirtual>(p, QStringLiteral("country"), &cHouseAddressVirtual::country,
+                                      &cHouseAddressVirtual::setCountry);
+    AddTextPart<cHouseAddressVirtual>(p, QStringLiteral("city"), &cHouseAddressVirtual::City,
+                                      &cHouseAddressVirtual::setCity);
+    return p;
+  }();
+  return properties;
+}
+
+std::vector<cField> cHouseAddressVirtual::evGetDBFields() const
+{
+  return {IdField(),
+          cField::Text(QStringLiteral("street"), mStreet),
+          cField::Text(QStringLiteral("street2"), mStreet2),
+          cField::Text(QStringLiteral("plz"), mPLZ),
+          cField::Text(QStringLiteral("city"), mCity),
+          cField::Text(QStringLiteral("region"), mRegion),
+          cField::Text(QStringLiteral("country"), mCountry)};
 }
 
 bool cHouseAddressVirtual::HasSamePartsAs(const cHouseAddressVirtual& other) const
 {
-  const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-  return same(mStreet, other.mStreet) && same(mStreet2, other.mStreet2) && same(mPLZ, other.mPLZ) &&
-         same(mCity, other.mCity) && same(mRegion, other.mRegion) && same(mCountry, other.mCountry);
+  return SameText(mStreet, other.mStreet) && SameText(mStreet2, other.mStreet2) && SameText(mPLZ, other.mPLZ) &&
+         SameText(mCity, other.mCity) && SameText(mRegion, other.mRegion) && SameText(mCountry, other.mCountry);
+}
+
+std::shared_ptr<cHouseAddressVirtual> cHouseAddressVirtual::NewInstanceForRecordSet(cRecordSet& row,
+                                                                                    const QString& prefix)
+{
+  // The bare postcode column tells whether the row carries an address block at all.
+  if (!row.hasField(QStringLiteral("plz")))
+    return std::make_shared<cHouseAddressNULL>();
+  const QString key = prefix + kTableName() + QStringLiteral("_id");
+  if (row.hasField(key) && row.getAsInteger(key) == cHouseAddressNULL::kId)
+    return std::make_shared<cHouseAddressNULL>();
+  return cModel::FromRow<cHouseAddress>(row, prefix);
 }

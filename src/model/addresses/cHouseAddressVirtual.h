@@ -2,10 +2,14 @@
 
 #include "cAdresse.h"
 
+#include <memory>
+
+class cRecordSet;
+
 // A house address (a row of the table HausAdressen): street, second street line, postcode,
 // city, region and country. The parts are read and written unchanged: nothing is trimmed or
-// checked when a part is set. Every house address is a stored or new cHouseAddress or the null
-// house address cHouseAddressNULL.
+// checked, and setting a part does not mark the record as changed. Every house address is a
+// stored or new cHouseAddress or the null house address cHouseAddressNULL.
 class cHouseAddressVirtual : public cAdresse
 {
 public:
@@ -22,14 +26,24 @@ public:
   const QString& country() const { return mCountry; }
   void setCountry(const QString& value) { mCountry = value; }
 
-  static QString TableName() { return QStringLiteral("HausAdressen"); }
-  // Whether this is the null house address, which stands for a missing one.
-  virtual bool IsNullHouseAddress() const { return false; }
+  static const QString& kTableName();
+
+  // The house address of a row: the null house address when the row has no column "plz" or its
+  // column <prefix>HausAdressen_id holds 1; otherwise the stored address read from the row
+  // (under the prefix HausAdressen_ when the row carries HausAdressen_id). Never no object.
+  static std::shared_ptr<cHouseAddressVirtual> NewInstanceForRecordSet(cRecordSet& row, const QString& prefix);
 
 protected:
   cHouseAddressVirtual() = default;
+  // Stores the six parts and marks the address as new.
   cHouseAddressVirtual(const QString& street, const QString& street2, const QString& plz, const QString& city,
                        const QString& region, const QString& country);
+
+  std::optional<cTable> evGetTable() const override { return cTable(kTableName()); }
+  const cModelProperties& evGetProperties() const override;
+  // id, street, street2, plz, city, region, country; an empty part is written as NULL.
+  std::vector<cField> evGetDBFields() const override;
+
   // Whether the parts of the two are equal without regard to letter case.
   bool HasSamePartsAs(const cHouseAddressVirtual& other) const;
 

@@ -6,8 +6,16 @@
 class cPOBoxAddress : public cPOBoxAddressVirtual
 {
 public:
+  // An empty object that a row fills (cModel::FromRow). cModel::CreateNew makes a new box: it
+  // asks the right to create one and draws its id.
   cPOBoxAddress() = default;
-  cPOBoxAddress(const QString& postfach, const QString& plz, const QString& city, const QString& country);
+  // A new box of the four texts (cModel::CreateNew, then Init).
+  static std::shared_ptr<cPOBoxAddress> NewInstance(const QString& postfach, const QString& plz, const QString& city,
+                                                    const QString& country);
+
+  // A box made by the record base's new-record step, unlike a house address.
+  using cPOBoxAddressVirtual::Constructor;
+  void Constructor() { cModel::Constructor(); }
 
   // Stores the four texts unchanged.
   void Init(const QString& postfach, const QString& plz, const QString& city, const QString& country);
@@ -16,6 +24,11 @@ public:
   static constexpr QStringView kUnknownPLZ = u"?????";
 
 protected:
+  // The id from <prefix>id, the country when the row has it, box line, postcode and city (which
+  // must be there).
+  bool evInitWithRecordSet(cRecordSet& row, const QString& prefix) override;
+  // id, plz, postfach, city: the country is never written.
+  std::vector<cField> evGetDBFields() const override;
   // Complete with a box line alone; without one, postcode and city are needed and the postcode
   // must not be the placeholder.
   bool evIsIncomplete() const override;

@@ -1,0 +1,105 @@
+-- Lookup tables of the edit windows, mail templates and sendings, projects and work units: the
+-- tables the list views and the lookup caches read.
+
+CREATE TABLE companyunit_types (
+  id serial PRIMARY KEY,
+  name text NOT NULL
+);
+
+CREATE TABLE eventtypes (
+  id serial PRIMARY KEY,
+  name text NOT NULL
+);
+
+CREATE TABLE sprachen (
+  id serial PRIMARY KEY,
+  name text NOT NULL
+);
+
+-- Salutations for the address block and for the letter, offered in the order of their ids.
+CREATE TABLE anreden (
+  id serial PRIMARY KEY,
+  anrede_adresse text,
+  anrede_brief text
+);
+
+CREATE TABLE emailtemplates (
+  id serial PRIMARY KEY,
+  senderadresse text,
+  subject text,
+  body text,
+  bodyashtml text,
+  link_data text,
+  bodyasrtf text,
+  bodyasxml text
+) INHERITS (coretable);
+
+-- A mailing. Its id is drawn before the row is written, since its delivery records (contacts)
+-- name it in the same transaction. The customer reference is re-pointed by the company merge
+-- after the merged company is deleted, so it is checked only at commit.
+CREATE TABLE emailsendings (
+  id serial PRIMARY KEY,
+  emailtemplate_id integer NOT NULL REFERENCES emailtemplates DEFERRABLE INITIALLY DEFERRED,
+  tracked boolean NOT NULL DEFAULT false,
+  customers_id integer REFERENCES companies DEFERRABLE INITIALLY DEFERRED,
+  sentonat date
+) INHERITS (coretable);
+
+ALTER TABLE contacts
+  ADD FOREIGN KEY (emailsendings_id) REFERENCES emailsendings
+    ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED;
+
+-- Row 1 is the root of the project tree; top-level projects have parent 1.
+CREATE TABLE projects (
+  id serial PRIMARY KEY,
+  name text,
+  parent_id integer REFERENCES projects ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  companies_id integer REFERENCES companies DEFERRABLE INITIALLY DEFERRED,
+  status text NOT NULL DEFAULT 'läuft' CHECK (status IN ('läuft', 'abgeschlossen', 'ruht'))
+) INHERITS (coretable);
+
+CREATE TABLE workunits (
+  id serial PRIMARY KEY,
+  start_ts timestamp,
+  end_ts timestamp,
+  num_minutes integer NOT NULL DEFAULT 0,
+  projects_id integer NOT NULL REFERENCES projects ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  description text,
+  rvusers_id integer DEFAULT f_rvusers_get_current_id()
+    REFERENCES rvusers ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED,
+  personen_create_name text
+) INHERITS (coretable);
+
+CREATE INDEX emailsendings_customers_id_idx ON emailsendings (customers_id);
+CREATE INDEX projects_companies_id_idx ON projects (companies_id);
+CREATE INDEX workunits_projects_id_idx ON workunits (projects_id);
+
+-- A work unit keeps its creator's name, since it has no view that could look it up. Runs after
+-- the stamp trigger (triggers fire in name order), which has set the creator's person.
+CREATE FUNCTION f_trg_workunits_creator() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    NEW.personen_create_name := coalesce(
+      (SELECT nullif(trim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')), '')
+         FROM public.personen p WHERE p.id = NEW.personen_create_id),
+      NEW.create_user);
+  ELSE
+    NEW.personen_create_name := OLD.personen_create_name;
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_workunits_creator BEFORE INSERT OR UPDATE ON workunits
+  FOR EACH ROW EXECUTE FUNCTION f_trg_workunits_creator();
+
+INSERT INTO companyunit_types (name) VALUES ('Hauptstandort'), ('Standort'), ('Abteilung');
+INSERT INTO sprachen (name) VALUES ('deutsch'), ('englisch'), ('französisch'), ('italienisch'), ('spanisch');
+INSERT INTO anreden (anrede_adresse, anrede_brief) VALUES
+  ('Herrn', 'Sehr geehrter Herr <Nachname>'),
+  ('Frau', 'Sehr geehrte Frau <Nachname>'),
+  (NULL, 'Sehr geehrte Damen und Herren');
+INSERT INTO eventtypes (name) VALUES ('Pressekonferenz'), ('Messe'), ('Veranstaltung');
+INSERT INTO projects (id, name, parent_id) VALUES (1, 'Projekte', NULL);
+SELECT setval(pg_get_serial_sequence('projects', 'id'), 1000);

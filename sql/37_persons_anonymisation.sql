@@ -1,0 +1,90 @@
+-- The anonymisation of a person: its owner (the login that set it) and the administrators may
+-- lift it; every other login reads the personal data masked (vw_personen_detail) and cannot
+-- change it. A record written back from a masked or from an outdated copy therefore neither
+-- stores the mask nor undoes the anonymisation.
+
+-- The columns of a row that must change back, as a patch over the new row. The mask text never
+-- overwrites a stored value (nor is it stored in a new row); in a row protected from the caller a
+-- NULL keeps the stored value too, and any other change is refused. Columns in p_frozen are shown to everybody but may not be changed in a
+-- protected row either.
+CREATE FUNCTION f_anonymisation_guard(p_old jsonb, p_new jsonb, p_protected boolean, p_masked text[],
+                                      p_frozen text[], p_what text) RETURNS jsonb
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_patch jsonb := '{}';
+  v_column text;
+  v_mask text := public.f_personen_anonymized_mask();
+BEGIN
+  FOREACH v_column IN ARRAY p_masked LOOP
+    IF p_new ->> v_column = v_mask OR (p_protected AND p_new -> v_column = 'null'::jsonb) THEN
+      v_patch := v_patch || jsonb_build_object(v_column, coalesce(p_old -> v_column, 'null'::jsonb));
+    ELSIF p_protected AND p_new -> v_column IS DISTINCT FROM p_old -> v_column THEN
+      RAISE EXCEPTION '% einer anonymisierten Person kann nur ändern, wer sie anonymisiert hat.', p_what
+        USING ERRCODE = 'insufficient_privilege';
+    END IF;
+  END LOOP;
+  IF p_protected THEN
+    FOREACH v_column IN ARRAY p_frozen LOOP
+      IF p_new -> v_column IS DISTINCT FROM p_old -> v_column THEN
+        RAISE EXCEPTION '% einer anonymisierten Person kann nur ändern, wer sie anonymisiert hat.', p_what
+          USING ERRCODE = 'insufficient_privilege';
+      END IF;
+    END LOOP;
+  END IF;
+  RETURN v_patch;
+END
+$$;
+
+CREATE FUNCTION f_trg_personen_anonymisation() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  c_masked CONSTANT text[] := ARRAY['vorname', 'nachname', 'emailadresse', 'telefon', 'telefon_mobil', 'fax',
+                                    'skype', 'funktion', 'notiz', 'url', 'anschrift_manuell', 'birthdate'];
+  c_frozen CONSTANT text[] := ARRAY['facebook_url', 'xing_url', 'linkedin_url', 'youtube_url', 'blogger_url',
+                                    'twitter_url', 'hausadressen_id'];
+  v_protected boolean := TG_OP = 'UPDATE' AND public.f_personen_anonymized_for_currentuser(OLD);
+BEGIN
+  NEW.anonymizeforeverybodyexcept := nullif(NEW.anonymizeforeverybodyexcept, '');
+  IF TG_OP = 'INSERT' THEN
+    NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
+      '{}', to_jsonb(NEW), false, c_masked, c_frozen, 'Die Daten'));
+    NEW.anonymized_by := CASE WHEN NEW.anonymizeforeverybodyexcept IS NOT NULL THEN session_user END;
+    RETURN NEW;
+  END IF;
+
+  IF NEW.anonymizeforeverybodyexcept IS DISTINCT FROM OLD.anonymizeforeverybodyexcept THEN
+    IF v_protected AND NOT public.f_is_admin() THEN
+      RAISE EXCEPTION 'Die Person wurde von % anonymisiert. Nur wer sie anonymisiert hat oder ein Administrator kann das ändern.',
+        OLD.anonymizeforeverybodyexcept USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    NEW.anonymized_by := CASE WHEN NEW.anonymizeforeverybodyexcept IS NOT NULL THEN session_user END;
+  ELSE
+    NEW.anonymized_by := OLD.anonymized_by;
+  END IF;
+  NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
+    to_jsonb(OLD), to_jsonb(NEW), v_protected, c_masked, c_frozen, 'Die personenbezogenen Daten'));
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_personen_anonymisation BEFORE INSERT OR UPDATE ON personen
+  FOR EACH ROW EXECUTE FUNCTION f_trg_personen_anonymisation();
+
+-- The private address of a person anonymised for the caller: street, postcode and city are
+-- hidden, region and country are not.
+CREATE FUNCTION f_trg_hausadressen_anonymisation() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_protected boolean := TG_OP = 'UPDATE' AND EXISTS (
+    SELECT 1 FROM public.personen p
+     WHERE p.hausadressen_id = OLD.id AND public.f_personen_anonymized_for_currentuser(p));
+BEGIN
+  NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
+    CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) ELSE '{}' END, to_jsonb(NEW), v_protected,
+    ARRAY['street', 'street2', 'plz', 'city'], ARRAY[]::text[], 'Die Anschrift'));
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_hausadressen_anonymisation BEFORE INSERT OR UPDATE ON hausadressen
+  FOR EACH ROW EXECUTE FUNCTION f_trg_hausadressen_anonymisation();

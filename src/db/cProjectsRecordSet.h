@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cQuotedColumnsList.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The SQL of the projects page: customers with their projects and work units as a tree, read
+// from the top level down. No instances.
+class cProjectsRecordSet : public cQuotedColumnsList<cProjectsRecordSet>
+{
+public:
+  cProjectsRecordSet() = delete;
+
+  static QStringList DefaultFields();
+
+  // The customers' rows. The text and the dates do not restrict them (every caller passes none).
+  static QString getSQL(const QString& text = QString(), const std::optional<QDate>& from = std::nullopt,
+                        const std::optional<QDate>& to = std::nullopt);
+  static QString getSQLForBeginningPartOfCustomer(const QString& text);
+};

@@ -1,0 +1,45 @@
+#include "cVersandAktionenRecordSet.h"
+
+#include "foundation/DateExtensions.h"
+#include "foundation/StringExtensions.h"
+
+namespace {
+
+QString dateLiteral(const std::optional<QDate>& date)
+{
+  return date ? DateExtensions::getSQLFriendlyDate(*date) : QStringLiteral("NULL");
+}
+
+}  // namespace
+
+QStringList cVersandAktionenRecordSet::DefaultFields()
+{
+  return {QStringLiteral("Betreff"),          QStringLiteral("Sender/Empfänger"), QStringLiteral("erstellt am"),
+          QStringLiteral("Anzahl Empfänger"), QStringLiteral("für Kunde"),        QStringLiteral("Status"),
+          QStringLiteral("track data")};
+}
+
+QString cVersandAktionenRecordSet::getSQL(const QString& text, const std::optional<QDate>& from,
+                                          const std::optional<QDate>& to)
+{
+  return QStringLiteral("Select ") + SelectFieldsJoined() +
+         QStringLiteral(",hassubs,opensubs,level,parent_model_id,model_id,id from f_emailsendings(") +
+         StringExtensions::getAsSQLFriendlyString(text).toLower() + QLatin1Char(',') + dateLiteral(from) +
+         QLatin1Char(',') + dateLiteral(to) + QLatin1Char(')');
+}
+
+QDate cVersandAktionenRecordSet::SixMonthsBefore(const QDate& day)
+{
+  int year = day.year();
+  int month = day.month() - 6;
+  if (month < 1) {
+    month += 12;
+    --year;
+  }
+  return QDate(year, month, 1).addDays(day.day() - 1);
+}
+
+QString cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(const QDate& today)
+{
+  return getSQL(QString(), SixMonthsBefore(today), today);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "cQuotedColumnsList.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The SQL of the sent-history page: the mailings as the top level of a tree. No instances.
+class cVersandAktionenRecordSet : public cQuotedColumnsList<cVersandAktionenRecordSet>
+{
+public:
+  cVersandAktionenRecordSet() = delete;
+
+  static QStringList DefaultFields();
+
+  // The mailings whose subject or sender holds the text (all for the empty text), made or sent
+  // within the dates; a missing date leaves that side open.
+  static QString getSQL(const QString& text = QString(), const std::optional<QDate>& from = std::nullopt,
+                        const std::optional<QDate>& to = std::nullopt);
+  // The mailings of the six months up to today.
+  static QString getSQLForLast6MonthsOnly(const QDate& today = QDate::currentDate());
+  // Six months before the day, a day the month lacks running on into the next month (31 August
+  // gives 3 March, or 2 March in a leap year).
+  static QDate SixMonthsBefore(const QDate& day);
+};

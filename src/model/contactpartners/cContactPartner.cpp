@@ -1,0 +1,438 @@
+#include "cContactPartner.h"
+
+#include "cContactPartnerRecordSet.h"
+#include "db/DB.h"
+#include "db/cRecordSet.h"
+#include "foundation/RuntimeException.h"
+#include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
+#include "model/addresses/AddressLines.h"
+#include "model/addresses/AdressenPrefMode.h"
+#include "model/addresses/cAnschrift.h"
+#include "model/addresses/cEMailAddress.h"
+#include "model/addresses/cEMailAddressNULL.h"
+#include "model/addresses/cHouseAddress.h"
+#include "model/addresses/cHouseAddressNULL.h"
+#include "model/addresses/cPOBoxAddress.h"
+#include "model/addresses/cPOBoxAddressNULL.h"
+#include "model/cModelProperties.h"
+
+#include <functional>
+
+namespace {
+
+const QString kNachnamePlaceholder = QStringLiteral("<Nachname>");
+const QString kVornamePlaceholder = QStringLiteral("<Vorname>");
+constexpr int kAnschriftzeilen = 6;
+
+QString replaceFirst(const QString& text, const QString& placeholder, const QString& value)
+{
+  QString result = text;
+  const qsizetype at = result.indexOf(placeholder, 0, Qt::CaseInsensitive);
+  return at < 0 ? result : result.replace(at, placeholder.size(), value);
+}
+
+QString invalidEMailText(const cEMailAddress& address)
+{
+  return QStringLiteral("Die E-Mail-Adresse „%1“ ist ungültig: %2").arg(address.stringValue(), address.CheckResult());
+}
+
+}  // namespace
+
+// --- properties -------------------------------------------------------------------------------
+
+const cModelProperties& cContactPartner::ContactPartnerProperties()
+{
+  static const cModelProperties properties = [] {
+    cModelProperties p;
+    using Get = std::function<QVariant(cContactPartner&)>;
+    using Set = std::function<void(cContactPartner&, const QVariant&)>;
+    const auto add = [&p](const QString& name, QMetaType type, Get get, Set set) {
+      cModelProperty::Setter setter;
+      if (set)
+        setter = [set](cModel& record, const QVariant& value) { set(static_cast<cContactPartner&>(record), value); };
+      p.Computed(
+        name, type,
+        [get](const cModel& record) {
+          return get(const_cast<cContactPartner&>(static_cast<const cContactPartner&>(record)));
+        },
+        setter);
+    };
+    const QMetaType text = QMetaType::fromType<QString>();
+    // Properties over a getter and a setter of text.
+    const auto textProperty = [&](const QString& name, QString (cContactPartner::*get)(),
+                                  void (cContactPartner::*set)(const QString&)) {
+      add(
+        name, text, [get](cContactPartner& c) { return QVariant((c.*get)()); },
+        set ? Set([set](cContactPartner& c, const QVariant& v) { (c.*set)(v.toString()); }) : Set());
+    };
+    // Properties over a text field.
+    const auto fieldProperty = [&](const QString& name, QString cContactPartner::*field) {
+      add(
+        name, text, [field](cContactPartner& c) { return QVariant(c.*field); },
+        [field](cContactPartner& c, const QVariant& v) { c.*field = v.toString(); });
+    };
+
+    textProperty(QStringLiteral("Phone"), &cContactPartner::Phone, &cContactPartner::setPhone);
+    fieldProperty(QStringLiteral("Fax"), &cContactPartner::mFax);
+    fieldProperty(QStringLiteral("PhoneMobile"), &cContactPartner::mPhoneMobil);
+    fieldProperty(QStringLiteral("Skype"), &cContactPartner::mSkype);
+    fieldProperty(QStringLiteral("CompanyBezeichnung"), &cContactPartner::mCompanyBezeichnung);
+    textProperty(QStringLiteral("street"), &cContactPartner::street, &cContactPartner::setStreet);
+    textProperty(QStringLiteral("street2"), &cContactPartner::street2, &cContactPartner::setStreet2);
+    textProperty(QStringLiteral("PLZ"), &cContactPartner::PLZ, &cContactPartner::setPLZ);
+    textProperty(QStringLiteral("City"), &cContactPartner::City, &cContactPartner::setCity);
+    textProperty(QStringLiteral("Region"), &cContactPartner::Region, &cContactPartner::setRegion);
+    textProperty(QStringLiteral("Country"), &cContactPartner::Country, &cContactPartner::setCountry);
+    textProperty(QStringLiteral("POBox"), &cContactPartner::POBox, &cContactPartner::setPOBox);
+    textProperty(QStringLiteral("POBoxPLZ"), &cContactPartner::POBoxPLZ, &cContactPartner::setPOBoxPLZ);
+    textProperty(QStringLiteral("POBoxCity"), &cContactPartner::POBoxCity, &cContactPartner::setPOBoxCity);
+    add(
+      QStringLiteral("AdressenPrefModes_ID"), QMetaType::fromType<qint64>(),
+      [](cContactPartner& c) { return QVariant::fromValue(c.AdressenPrefModes_ID()); },
+      [](cContactPartner& c, const QVariant& v) { c.setAdressenPrefModes_ID(v.toLongLong()); });
+    textProperty(QStringLiteral("Briefanrede"), &cContactPartner::Briefanrede, nullptr);
+    for (int n = 1; n <= kAnschriftzeilen; ++n)
+      add(
+        QStringLiteral("Anschriftzeile%1").arg(n), text,
+        [n](cContactPartner& c) { return QVariant(c.Anschriftzeile(n)); }, Set());
+    fieldProperty(QStringLiteral("mNotiz"), &cContactPartner::mNotiz);
+    fieldProperty(QStringLiteral("mRawAnredeBrief"), &cContactPartner::mRawAnredeBrief);
+    fieldProperty(QStringLiteral("mAnredeAdresse"), &cContactPartner::mAnredeAdresse);
+    fieldProperty(QStringLiteral("mJobTitle"), &cContactPartner::mJobTitle);
+    add(
+      QStringLiteral("mAnschriftManuell"), text, [](cContactPartner& c) { return QVariant(c.mAnschriftManuell); },
+      [](cContactPartner& c, const QVariant& v) { c.setAnschriftManuell(v.toString()); });
+    add(
+      QStringLiteral("mBirthdate"), QMetaType::fromType<QDate>(),
+      [](cContactPartner& c) {
+        return c.mBirthdate ? QVariant(*c.mBirthdate) : QVariant(QMetaType::fromType<QDate>());
+      },
+      [](cContactPartner& c, const QVariant& v) {
+        c.mBirthdate = v.isNull() || !v.toDate().isValid() ? std::nullopt : std::optional<QDate>(v.toDate());
+      });
+    return p;
+  }();
+  return properties;
+}
+
+// --- e-mail -----------------------------------------------------------------------------------
+
+std::shared_ptr<cEMailAddress> cContactPartner::EMailAddress()
+{
+  if (mEmailaddress && mEmailaddress->looksValid())
+    return mEmailaddress;
+  return std::make_shared<cEMailAddressNULL>();
+}
+
+std::shared_ptr<cEMailAddress> cContactPartner::getEmailAddress()
+{
+  if (std::shared_ptr<cEMailAddress> business = evGetEmailAddressBusiness())
+    return business;
+  return evGetEmailAddressPrivate();
+}
+
+void cContactPartner::setEMailAddress(const QString& text)
+{
+  mEmailaddress = cEMailAddress::NewInstanceForEMailAddressString(text);
+}
+
+bool cContactPartner::IsEMailAddressSaveable(const std::shared_ptr<cEMailAddress>& address, bool tellUser)
+{
+  if (!address || address->IsNullEMailAddress() || address->looksValid())
+    return true;
+  if (tellUser)
+    UIStuff::gMessage(invalidEMailText(*address) +
+                      QStringLiteral(" Bitte korrigieren Sie die Adresse oder lassen Sie das Feld leer."));
+  return false;
+}
+
+cField cContactPartner::EMailAddressField(const QString& column, const std::shared_ptr<cEMailAddress>& address)
+{
+  if (!IsEMailAddressSaveable(address, false))
+    throw RuntimeException(invalidEMailText(*address) + QStringLiteral(" Der Datensatz wurde nicht gesichert."));
+  return cField::Text(column, address ? address->stringValue() : QString());
+}
+
+bool cContactPartner::evMandatoryFieldsAreMissing(bool tellUser)
+{
+  return !IsEMailAddressSaveable(mEmailaddress, tellUser);
+}
+
+// --- names and salutations --------------------------------------------------------------------
+
+QString cContactPartner::getAnredeBrief()
+{
+  const QString withLastName = replaceFirst(evGetRawAnredeBrief(), kNachnamePlaceholder, getNachname());
+  return replaceFirst(withLastName, kVornamePlaceholder, getVorname());
+}
+
+QString cContactPartner::Phone()
+{
+  if (const QString business = evGetPhoneBusiness(); !business.isEmpty())
+    return business;
+  if (const QString priv = evGetPhonePrivate(); !priv.isEmpty())
+    return priv;
+  return mPhone;
+}
+
+void cContactPartner::setPhone(const QString& number)
+{
+  const QString previous = mPhone;
+  mPhone = number;
+  evAfterPhonenumberChange(previous);
+}
+
+void cContactPartner::setAnschriftManuell(const QString& text)
+{
+  mAnschriftManuell = text;
+  DropAnschriftPreferred();
+}
+
+// --- postal address block ---------------------------------------------------------------------
+
+std::shared_ptr<cAnschrift> cContactPartner::getAnschriftPreferred()
+{
+  std::lock_guard lock(mAnschriftMutex);
+  if (!mAnschriftPreferred)
+    mAnschriftPreferred = evGetAnschriftPreferred();
+  return mAnschriftPreferred;
+}
+
+void cContactPartner::DropAnschriftPreferred()
+{
+  std::lock_guard lock(mAnschriftMutex);
+  mAnschriftPreferred.reset();
+}
+
+QStringList cContactPartner::Anschriftzeilen()
+{
+  const std::shared_ptr<cAnschrift> block = getAnschriftPreferred();
+  if (!block || !block->IsComplete())
+    return {};
+  return AddressLines::SplitLines(block->stringValue());
+}
+
+QString cContactPartner::Anschriftzeile(int n)
+{
+  const QStringList lines = Anschriftzeilen();
+  return n >= 1 && n <= lines.size() ? lines.at(n - 1) : QString();
+}
+
+// --- addresses --------------------------------------------------------------------------------
+
+std::shared_ptr<cHouseAddressVirtual> cContactPartner::HouseAddress()
+{
+  if (!mHouseAddress)
+    mHouseAddress = std::make_shared<cHouseAddressNULL>();
+  return mHouseAddress;
+}
+
+void cContactPartner::setHouseAddress(std::shared_ptr<cHouseAddressVirtual> address)
+{
+  DropAnschriftPreferred();
+  mHouseAddress = std::move(address);
+}
+
+std::shared_ptr<cPOBoxAddressVirtual> cContactPartner::POBoxAddress()
+{
+  if (!mPOBoxAddress)
+    mPOBoxAddress = std::make_shared<cPOBoxAddressNULL>();
+  return mPOBoxAddress;
+}
+
+void cContactPartner::setPOBoxAddress(std::shared_ptr<cPOBoxAddressVirtual> address)
+{
+  DropAnschriftPreferred();
+  mPOBoxAddress = std::move(address);
+}
+
+std::shared_ptr<cAdresse> cContactPartner::Adresse()
+{
+  const qint64 mode = AdressenPrefModes_ID();
+  const auto storedComplete = [](const std::shared_ptr<cAdresse>& address, bool stored) {
+    return stored && address->IsComplete() ? address : nullptr;
+  };
+  const std::shared_ptr<cHouseAddressVirtual> house = HouseAddress();
+  const bool houseStored = dynamic_cast<cHouseAddress*>(house.get()) != nullptr;
+  if (mode == AdressenPrefMode::kAutomatic) {
+    const std::shared_ptr<cPOBoxAddressVirtual> box = POBoxAddress();
+    if (auto chosen = storedComplete(box, dynamic_cast<cPOBoxAddress*>(box.get()) != nullptr))
+      return chosen;
+    return storedComplete(house, houseStored);
+  }
+  if (mode == AdressenPrefMode::kHouseAddress || mode == AdressenPrefMode::kManual)
+    return storedComplete(house, houseStored);
+  return nullptr;
+}
+
+qint64 cContactPartner::AdressenPrefModes_ID()
+{
+  if (mAdressenPrefmodes_id != AdressenPrefMode::kUnknown)
+    return mAdressenPrefmodes_id;
+  // The table is the record's own and the id a number: nothing from outside enters the text.
+  const auto rows = DB::DB_Select(QStringLiteral("select AdressenPrefmodes_id from ") + TableName() +
+                                  QStringLiteral(" where id=") + Id().stringValue());
+  // A partner without its row (deleted meanwhile) has no mode to read.
+  if (rows && !rows->IsEmpty())
+    mAdressenPrefmodes_id = rows->getAsInteger(1);
+  return mAdressenPrefmodes_id;
+}
+
+void cContactPartner::setAdressenPrefModes_ID(qint64 mode)
+{
+  DropAnschriftPreferred();
+  mAdressenPrefmodes_id = mode;
+}
+
+bool cContactPartner::allEmpty(std::initializer_list<PartGetter> parts)
+{
+  for (const PartGetter part : parts)
+    if (!(this->*part)().isEmpty())
+      return false;
+  return true;
+}
+
+void cContactPartner::setHousePart(HouseSetter set, const QString& value, std::initializer_list<PartGetter> others)
+{
+  const std::shared_ptr<cHouseAddressVirtual> held = HouseAddress();
+  if (!value.isEmpty()) {
+    if (held->IsNullHouseAddress())
+      setHouseAddress(cModel::CreateNew<cHouseAddress>());
+  } else if (others.size() > 0 && dynamic_cast<cHouseAddress*>(held.get()) && allEmpty(others)) {
+    setHouseAddress(std::make_shared<cHouseAddressNULL>());
+  }
+  (HouseAddress().get()->*set)(value);
+  DropAnschriftPreferred();
+}
+
+void cContactPartner::setBoxPart(BoxSetter set, const QString& value, std::initializer_list<PartGetter> others)
+{
+  const std::shared_ptr<cPOBoxAddressVirtual> held = POBoxAddress();
+  if (!value.isEmpty()) {
+    if (held->IsNullPOBoxAddress()) {
+      try {
+        setPOBoxAddress(cModel::CreateNew<cPOBoxAddress>());
+      } catch (const cUserPermissionViolationException&) {
+        // The user has been told; the null box stays and the part is not written.
+        return;
+      }
+    }
+  } else if (dynamic_cast<cPOBoxAddress*>(held.get()) && allEmpty(others)) {
+    setPOBoxAddress(std::make_shared<cPOBoxAddressNULL>());
+  }
+  (POBoxAddress().get()->*set)(value);
+  DropAnschriftPreferred();
+}
+
+void cContactPartner::setStreet(const QString& value)
+{
+  setHousePart(&cHouseAddressVirtual::setStreet, value,
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::PLZ, &cContactPartner::street2,
+                &cContactPartner::Country});
+}
+
+void cContactPartner::setStreet2(const QString& value)
+{
+  setHousePart(&cHouseAddressVirtual::setStreet2, value,
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::PLZ,
+                &cContactPartner::Country});
+}
+
+void cContactPartner::setPLZ(const QString& value)
+{
+  setHousePart(&cHouseAddressVirtual::setPLZ, value,
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2,
+                &cContactPartner::Country});
+}
+
+void cContactPartner::setCity(const QString& value)
+{
+  setHousePart(&cHouseAddressVirtual::setCity, value,
+               {&cContactPartner::Region, &cContactPartner::PLZ, &cContactPartner::street, &cContactPartner::street2,
+                &cContactPartner::Country});
+}
+
+void cContactPartner::setRegion(const QString& value)
+{
+  setHousePart(&cHouseAddressVirtual::setRegion, value,
+               {&cContactPartner::PLZ, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2,
+                &cContactPartner::Country});
+}
+
+void cContactPartner::setCountry(const QString& value)
+{
+  // Emptying the country never gives up a stored address.
+  setHousePart(&cHouseAddressVirtual::setCountry, value, {});
+}
+
+QString cContactPartner::street() { return HouseAddress()->street(); }
+QString cContactPartner::street2() { return HouseAddress()->street2(); }
+QString cContactPartner::PLZ() { return HouseAddress()->PLZ(); }
+QString cContactPartner::City() { return HouseAddress()->City(); }
+QString cContactPartner::Region() { return HouseAddress()->region(); }
+QString cContactPartner::Country() { return HouseAddress()->country(); }
+QString cContactPartner::POBox() { return POBoxAddress()->POBox(); }
+QString cContactPartner::POBoxPLZ() { return POBoxAddress()->POBoxPLZ(); }
+QString cContactPartner::POBoxCity() { return POBoxAddress()->POBoxCity(); }
+
+void cContactPartner::setPOBox(const QString& value)
+{
+  setBoxPart(&cPOBoxAddressVirtual::setPOBox, value, {&cContactPartner::POBoxCity, &cContactPartner::POBoxPLZ});
+}
+
+void cContactPartner::setPOBoxPLZ(const QString& value)
+{
+  setBoxPart(&cPOBoxAddressVirtual::setPOBoxPLZ, value, {&cContactPartner::POBox, &cContactPartner::POBoxCity});
+}
+
+void cContactPartner::setPOBoxCity(const QString& value)
+{
+  setBoxPart(&cPOBoxAddressVirtual::setPOBoxCity, value, {&cContactPartner::POBoxPLZ, &cContactPartner::POBox});
+}
+
+// --- loading ----------------------------------------------------------------------------------
+
+void cContactPartner::evInitDefaultValues()
+{
+  setHouseAddress(std::make_shared<cHouseAddressNULL>());
+  setPOBoxAddress(std::make_shared<cPOBoxAddressNULL>());
+  mAdressenPrefmodes_id = AdressenPrefMode::kAutomatic;
+}
+
+bool cContactPartner::evInitWithRecordSet(cRecordSet& row, const QString& prefix)
+{
+  if (auto* contactRow = dynamic_cast<cContactPartnerRecordSet*>(&row))
+    initWithContactRow(*contactRow);
+  else
+    evInitPartnerWithRecordSet(row, prefix);
+  return true;
+}
+
+void cContactPartner::initWithContactRow(cContactPartnerRecordSet& row)
+{
+  const std::optional<cID> id = row.getAsId(QStringLiteral("id"));
+  if (id)
+    setId(*id);
+  setBezeichnung(row.stringValue(QStringLiteral("name")));
+  mCompanyBezeichnung = row.stringValue(QStringLiteral("firma"));
+  mPhone = row.getPhone();
+  mFax = row.getFaxNummer();
+  mAnredeAdresse = row.getAnredeAdresse();
+  mRawAnredeBrief = row.getAnredeBrief();
+  setPhoneMobile(row.getPhoneMobile());
+  if (row.hasField(QStringLiteral("notiz")))
+    mNotiz = row.stringValue(QStringLiteral("notiz"));
+  if (row.hasField(QStringLiteral("Geburtsdatum")))
+    mBirthdate = row.getAsDate(QStringLiteral("Geburtsdatum"));
+  mEmailaddress = cEMailAddress::NewInstanceForRecordSet(row);
+  setHouseAddress(cHouseAddressVirtual::NewInstanceForRecordSet(row, QString()));
+  setPOBoxAddress(cPOBoxAddressVirtual::NewInstanceForRecordSet(row, QString()));
+  if (row.hasField(QStringLiteral("Funktion")))
+    mJobTitle = row.stringValue(QStringLiteral("Funktion"));
+  mIsActive = row.cRecordSet::IsActive();
+  evInitWithContactRecordSet(row);
+  // Stored after the addresses, whose setters drop the kept block.
+  std::lock_guard lock(mAnschriftMutex);
+  mAnschriftPreferred = row.getAnschriftPreferred();
+}

@@ -1,0 +1,65 @@
+#include "cContactPartnerRecordSet.h"
+
+#include "db/cModelIDSelection.h"
+#include "foundation/NilObjectException.h"
+#include "foundation/StringExtensions.h"
+#include "model/addresses/cAnschriftOfUnknownType.h"
+#include "model/addresses/cEMailAddress.h"
+#include "model/addresses/cHouseAddress.h"
+
+namespace {
+const QString kSelect = QStringLiteral("Select * from vw_contactpartner where model_Id =");
+}
+
+cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelIDSelection& ids)
+  : cRecordSet(kSelect + QStringLiteral("any ") + ids.getasSQLfriendlyArrayString(QString()), std::nullopt)
+{}
+
+cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelID& id)
+  : cRecordSet(kSelect + u' ' + StringExtensions::getAsSQLFriendlyString(id.stringValue()), std::nullopt)
+{}
+
+cContactPartnerRecordSet::cContactPartnerRecordSet(const QString& sql) : cRecordSet(sql, std::nullopt) {}
+
+QString cContactPartnerRecordSet::optionalText(const QString& column) const
+{
+  return hasField(column) ? stringValue(column) : QString();
+}
+
+QString cContactPartnerRecordSet::getFaxNummer() { return optionalText(QStringLiteral("fax")); }
+QString cContactPartnerRecordSet::getAnredeAdresse() { return optionalText(QStringLiteral("Anrede (Adresse)")); }
+QString cContactPartnerRecordSet::getPhone() { return optionalText(QStringLiteral("telefon")); }
+QString cContactPartnerRecordSet::getPhoneMobile() { return optionalText(QStringLiteral("telefon_mobil")); }
+QString cContactPartnerRecordSet::getAnredeBrief() { return stringValue(QStringLiteral("Anrede (Brief)")); }
+QString cContactPartnerRecordSet::Bezeichnung(bool) const { return stringValue(QStringLiteral("name")); }
+QString cContactPartnerRecordSet::getCompanyName() { return stringValue(QStringLiteral("firma")); }
+QString cContactPartnerRecordSet::getVorname() { return stringValue(QStringLiteral("vorname")); }
+QString cContactPartnerRecordSet::getNachname() { return stringValue(QStringLiteral("nachname")); }
+
+std::shared_ptr<cEMailAddress> cContactPartnerRecordSet::EMailAddress()
+{
+  return std::make_shared<cEMailAddress>(stringValue(QStringLiteral("E-Mail")), QString());
+}
+
+std::shared_ptr<cAnschrift> cContactPartnerRecordSet::getAnschriftPreferred()
+{
+  static const QString column = QStringLiteral("Anschrift");
+  return hasField(column) ? std::make_shared<cAnschriftOfUnknownType>(stringValue(column)) : nullptr;
+}
+
+std::shared_ptr<cHouseAddressVirtual> cContactPartnerRecordSet::getHouseAddress()
+{
+  if (!hasField(QStringLiteral("strasse")))
+    return nullptr;
+  return std::make_shared<cHouseAddress>(
+    stringValue(QStringLiteral("strasse")), stringValue(QStringLiteral("strasse2")), stringValue(QStringLiteral("plz")),
+    stringValue(QStringLiteral("city")), stringValue(QStringLiteral("region")), stringValue(QStringLiteral("land")));
+}
+
+cModelID cContactPartnerRecordSet::ModelId(bool)
+{
+  const std::optional<cModelID> id = getAsModelId(QStringLiteral("model_id"));
+  if (!id)
+    throw NilObjectException(QStringLiteral("Die Zeile nennt keinen Datensatz."));
+  return *id;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "IF_ContactPartner.h"
+#include "db/cRecordSet.h"
+
+class cModelIDSelection;
+
+// The contact data of many contact partners (persons, jobs, company units) read in one query from
+// the view vw_contactpartner. Its current row acts as a contact partner, and a record made from
+// the row (cModel::NewInstance with the row's "table") fills its common data from it. The rows
+// come in the server's order.
+class cContactPartnerRecordSet : public cRecordSet, public IF_ContactPartner
+{
+public:
+  // The partners whose record ids are in the selection.
+  explicit cContactPartnerRecordSet(const cModelIDSelection& ids);
+  // The partner of the record id; no row for an empty or unknown one.
+  explicit cContactPartnerRecordSet(const cModelID& id);
+
+  // --- the current row as a contact partner; columns tested first give the empty text or no
+  // object when the result lacks them, the others must be there
+  QString getFaxNummer() override;
+  QString getAnredeAdresse() override;
+  QString getPhone() override;
+  // The address of "E-Mail" with an empty label, also for an empty text.
+  std::shared_ptr<cEMailAddress> EMailAddress() override;
+  // A free-text block of "Anschrift" when the result has the column.
+  std::shared_ptr<cAnschrift> getAnschriftPreferred() override;
+  QString getAnredeBrief() override;
+  // A new house address of strasse, strasse2, plz, city, region and land when the result has
+  // "strasse".
+  std::shared_ptr<cHouseAddressVirtual> getHouseAddress() override;
+  bool IsContactGesperrt() override { return false; }
+  std::shared_ptr<cPOBoxAddressVirtual> getPOBoxAddress() override { return nullptr; }
+  QString Bezeichnung(bool singleLine) const override;
+  cModelID ModelId(bool fetchIfInvalid) override;
+  QString getCompanyName() override;
+  QString getVorname() override;
+  QString getNachname() override;
+  QByteArray getPicture() override { return QByteArray(); }
+  std::shared_ptr<cContactSelection> getContactSelection() override { return nullptr; }
+  QString getPhoneMobile() override;
+  bool IsActive() override { return cRecordSet::IsActive(); }
+  QString Name() override { return Bezeichnung(false); }
+  void SetBriefanrede(const QString&) override {}
+
+protected:
+  // The rows of a query that gives the columns of the view (the recipients of a mailing).
+  explicit cContactPartnerRecordSet(const QString& sql);
+
+private:
+  QString optionalText(const QString& column) const;
+};

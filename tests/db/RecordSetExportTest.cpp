@@ -1,0 +1,313 @@
+#include "DbTestSupport.h"
+#include "FileReadBack.h"
+#include "PlainQuery.h"
+#include "db/RecordSetExport.h"
+#include "db/cNotification.h"
+#include "db/cRecordSet.h"
+#include "db/cRecordSetExportTask.h"
+#include "foundation/DesktopNotifier.h"
+#include "foundation/UserInterfaceService.h"
+#include "platform/RecordingDesktopLauncher.h"
+#include "platform/ScriptedUserInterfaceService.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+
+// Record sets written as tab-separated text, CSV and .xlsx, read back by Python's csv module and
+// openpyxl.
+
+namespace {
+
+// Two rows that test what a spreadsheet or a reader could take apart: umlauts, a date and
+// numbers in their German display form, would-be formulas, a tab, a line break, quotes and
+// commas, NULL.
+const char* kRowsSQL = R"SQL(
+select * from (values
+  (1, 'Größe ÄÖÜ ß', '2024-03-15'::date, 1234567, 12.5::float8, '=1+2', '-5', '-x', '@SUM(A1)', E'a\tb',
+   E'Zeile 1\nZeile 2', 'mit "Anführung", Komma', NULL::text, '+49 30 123'),
+  (2, 'zwei', NULL, -7, 0, '', '', '', '', '', '', '', NULL, '')
+) t(nr, text, datum, zahl, bruch, formel, negativ, minustext, "at", tab, zeilen, quote, leer, telefon)
+order by nr)SQL";
+
+const QStringList kNames = {"nr",        "text", "datum", "zahl",   "bruch", "formel", "negativ",
+                            "minustext", "at",   "tab",   "zeilen", "quote", "leer",   "telefon"};
+
+std::shared_ptr<cRecordSet> rows(const QString& sql = kRowsSQL)
+{
+  return cRecordSet::NewInstanceForRecordSet(plainQuery(sql), std::nullopt, 0);
+}
+
+QList<QStringList> toLists(const QJsonArray& table)
+{
+  QList<QStringList> result;
+  for (const QJsonValue& row : table) {
+    QStringList cells;
+    for (const QJsonValue& cell : row.toArray())
+      cells << (cell.isNull() ? QStringLiteral("<none>") : cell.toString());
+    result << cells;
+  }
+  return result;
+}
+
+QList<QStringList> readDelimited(const QString& path, const QString& delimiter)
+{
+  const QString script = QStringLiteral(
+    "import csv, json, sys\n"
+    "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+    "    quoting = csv.QUOTE_NONE if sys.argv[2] == '\\t' else csv.QUOTE_MINIMAL\n"
+    "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], quoting=quoting))))\n");
+  return toLists(runPythonJson(script, {path, delimiter}).array());
+}
+
+// Every cell of the sheet "export" and whether each written cell is a text cell.
+QList<QStringList> readWorkbook(const QString& path, bool* allText = nullptr)
+{
+  const QString script = QStringLiteral(
+    "import json, sys, openpyxl\n"
+    "ws = openpyxl.load_workbook(sys.argv[1])['export']\n"
+    "rows = [[c.value for c in r] for r in ws.iter_rows()]\n"
+    "types = sorted({c.data_type for r in ws.iter_rows() for c in r if c.value is not None})\n"
+    "print(json.dumps({'rows': rows, 'types': types}))\n");
+  const QJsonObject result = runPythonJson(script, {path}).object();
+  if (allText)
+    *allText = result.value("types").toArray() == QJsonArray{"s"};
+  return toLists(result.value("rows").toArray());
+}
+
+QStringList expectedRow1(bool text)
+{
+  // The text formats guard cells that a spreadsheet would run as a formula; the workbook writes
+  // them as text cells unchanged.
+  const QString guard = text ? "'" : "";
+  return {"1",
+          "Größe ÄÖÜ ß",
+          "15.03.24",
+          "1.234.567",
+          "12,5",
+          guard + "=1+2",
+          "-5",
+          guard + "-x",
+          guard + "@SUM(A1)",
+          "a\tb",
+          "Zeile 1\nZeile 2",
+          "mit \"Anführung\", Komma",
+          "",
+          guard + "+49 30 123"};
+}
+
+struct FinishedObserver : IF_Observer
+{
+  QStringList paths;
+  void HandleNotification(const cNotification& notification) override
+  {
+    if (auto file = notification.getSenderAs<cRecordSetExportTask::ExportedFile>())
+      paths << file->Path();
+  }
+};
+
+// Runs an export task to its end and answers the progress it reported.
+QList<QPair<qint64, qint64>> runTask(cRecordSetExportTask& task, bool* succeeded = nullptr)
+{
+  QList<QPair<qint64, qint64>> progress;
+  bool ended = false, ok = false;
+  QObject::connect(&task, &cRecordSetExportTask::progressed,
+                   [&](qint64 written, qint64 total) { progress << qMakePair(written, total); });
+  QObject::connect(&task, &cRecordSetExportTask::exported, [&] { ok = true; });
+  QObject::connect(&task, &cRecordSetExportTask::ended, [&] { ended = true; });
+  task.Start();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return ended; }, 60000));
+  if (succeeded)
+    *succeeded = ok;
+  return progress;
+}
+
+}  // namespace
+
+class RecordSetExport_ : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(mDir.isValid());
+    mLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  }
+  void TearDown() override { QLocale::setDefault(mLocale); }
+  QString path(const QString& name) const { return mDir.filePath(name); }
+
+  QTemporaryDir mDir;
+  QLocale mLocale;
+};
+
+TEST_F(RecordSetExport_, ThreeFormatsReadBackCellForCell)
+{
+  using RecordSetExport::Format;
+  const QStringList row2Text = {"2", "zwei", "", "-7", "0", "", "", "", "", "", "", "", "", ""};
+
+  cRecordSetExportTask tsv(rows(), path("liste.txt"), Format::DelimitedText);
+  runTask(tsv);
+  QStringList tsvRow1 = expectedRow1(true);
+  tsvRow1[9] = "a b";  // tabs and line breaks would shift the columns of the text export
+  tsvRow1[10] = "Zeile 1 Zeile 2";
+  EXPECT_EQ(readDelimited(path("liste.txt"), "\t"), (QList<QStringList>{kNames + QStringList{""}, tsvRow1, row2Text}));
+
+  cRecordSetExportTask csv(rows(), path("liste.csv"), Format::CSV);
+  runTask(csv);
+  EXPECT_EQ(readDelimited(path("liste.csv"), ","), (QList<QStringList>{kNames, expectedRow1(true), row2Text}));
+
+  cRecordSetExportTask xlsx(rows(), path("liste.xlsx"), Format::Xlsx);
+  runTask(xlsx);
+  bool allText = false;
+  const QList<QStringList> sheet = readWorkbook(path("liste.xlsx"), &allText);
+  EXPECT_TRUE(allText);
+  // The first row and column stay empty; empty texts are no cells.
+  const auto withEmptyFirstColumn = [](QStringList cells) {
+    for (QString& cell : cells)
+      if (cell.isEmpty())
+        cell = "<none>";
+    return QStringList{"<none>"} + cells;
+  };
+  ASSERT_EQ(sheet.size(), 4);
+  EXPECT_EQ(sheet[0], QStringList(kNames.size() + 1, "<none>"));
+  EXPECT_EQ(sheet[1], withEmptyFirstColumn(kNames));
+  EXPECT_EQ(sheet[2], withEmptyFirstColumn(expectedRow1(false)));
+  EXPECT_EQ(sheet[3], withEmptyFirstColumn(row2Text));
+}
+
+TEST_F(RecordSetExport_, TaskReportsProgressAndFinishes)
+{
+  auto observer = std::make_shared<FinishedObserver>();
+  cNotification::AddObserver(observer);
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher installed(launcher);
+
+  cRecordSetExportTask task(rows("select g, 'Zeile ' || g from generate_series(1, 2500) g"), path("viele.csv"),
+                            RecordSetExport::Format::CSV, QString(), true);
+  bool succeeded = false;
+  const auto progress = runTask(task, &succeeded);
+  EXPECT_TRUE(succeeded);
+  EXPECT_EQ(progress, (QList<QPair<qint64, qint64>>{{1000, 2500}, {2000, 2500}, {2500, 2500}}));
+  EXPECT_EQ(observer->paths, QStringList{path("viele.csv")});
+  ASSERT_EQ(launcher->calls.size(), 1);
+  EXPECT_EQ(launcher->calls[0].second, path("viele.csv"));
+  EXPECT_EQ(readDelimited(path("viele.csv"), ",").size(), 2501);
+  cNotification::RemoveObserver(observer.get());
+}
+
+// A file that cannot be written gives the message and false; the old file stays as it was when
+// an export fails or is cancelled, and nothing is left behind.
+TEST_F(RecordSetExport_, FailuresLeaveTheOldFile)
+{
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService installedUi(ui);
+  const QString message = RecordSetExport::CannotWriteMessage();
+
+  ASSERT_TRUE(QDir(mDir.path()).mkdir("ordner"));
+  EXPECT_FALSE(rows()->saveToFile(path("ordner"), ""));
+  EXPECT_FALSE(rows()->saveToExcel_Mac(path("ordner")));
+  ASSERT_EQ(ui->messages().size(), 2u);
+  EXPECT_EQ(ui->messages()[0].message, message);
+  EXPECT_EQ(ui->messages()[0].buttonCaption, "Ok");
+
+  cRecordSetExportTask task(rows(), path("ordner"), RecordSetExport::Format::CSV);
+  QString failure;
+  QObject::connect(&task, &cRecordSetExportTask::failed, [&](const QString& m) { failure = m; });
+  bool succeeded = true;
+  runTask(task, &succeeded);
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(failure, message);
+  EXPECT_EQ(ui->messages().size(), 3u);  // shown on the main thread
+
+  for (const auto format :
+       {RecordSetExport::Format::DelimitedText, RecordSetExport::Format::CSV, RecordSetExport::Format::Xlsx}) {
+    SCOPED_TRACE(int(format));
+    QFile old(path("alt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vorher");
+    old.close();
+    auto many = rows("select g from generate_series(1, 5000) g");
+    EXPECT_THROW(RecordSetExport::Write(*many, path("alt"), format, QString(),
+                                        [](qint64, qint64) { throw std::runtime_error("abgebrochen"); }),
+                 std::runtime_error);
+    EXPECT_EQ(readBack(path("alt")), "vorher");
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"alt"});
+  }
+}
+
+TEST_F(RecordSetExport_, PartForms)
+{
+  EXPECT_TRUE(rows("select 1 as a, 2 as b")->saveToFile(path("ab.txt"), ""));
+  EXPECT_EQ(readBack(path("ab.txt")), "a\tb\t\n1\t2\n");
+  EXPECT_TRUE(rows("select 1 as a, 2 as b where false")->saveToFile(path("leer.txt"), ";"));
+  EXPECT_EQ(readBack(path("leer.txt")), "a;b;\n");
+  EXPECT_FALSE(rows()->saveToFile("", ""));
+  EXPECT_FALSE(rows()->saveToExcel_Mac(""));
+  EXPECT_FALSE(rows()->saveToExcel_WIN(path("x.xlsx")));
+
+  // Writing starts at the current row; the table is still sized for all rows.
+  auto five = rows("select g as n from generate_series(1, 5) g");
+  five->moveNext();
+  five->moveNext();
+  EXPECT_TRUE(five->saveToFile(path("ab3.txt"), ""));
+  EXPECT_EQ(readBack(path("ab3.txt")), "n\t\n3\n4\n5\n");
+
+  auto three = rows("select g as n, 'x' || g as t from generate_series(1, 3) g");
+  const QList<QStringList> table = three->saveTo2DArrayInSystemEncoding(false);
+  EXPECT_EQ(table, (QList<QStringList>{{"1", "x1", ""}, {"2", "x2", ""}, {"3", "x3", ""}, {"", "", ""}}));
+  auto withHeadings = rows("select g as n from generate_series(1, 2) g");
+  EXPECT_EQ(withHeadings->saveTo2DArrayInSystemEncoding(true), (QList<QStringList>{{"n", ""}, {"1", ""}, {"2", ""}}));
+
+  // The workbook of an empty set holds the names in its second row; the desktop hears of it.
+  struct RecordingNotifier : DesktopNotifier
+  {
+    QStringList notices;
+    void notify(const QString& heading, const QString& message) override { notices << heading + "|" + message; }
+  };
+  auto notifier = std::make_shared<RecordingNotifier>();
+  DesktopNotifier::Scoped installed(notifier);
+  EXPECT_TRUE(rows("select 1 as a, 2 as b where false")->saveToExcel_Mac(path("leer.xlsx")));
+  EXPECT_EQ(readWorkbook(path("leer.xlsx")),
+            (QList<QStringList>{{"<none>", "<none>", "<none>"}, {"<none>", "a", "b"}}));
+  EXPECT_EQ(notifier->notices, QStringList{"Export|Daten wurden erfolgreich \nin die Datei leer.xlsx exportiert."});
+}
+
+// Export writes the tab-separated file in the background and opens it.
+TEST_F(RecordSetExport_, ExportInTheBackground)
+{
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher installed(launcher);
+  rows("select 'ä' as x")->Export(path("hinter.txt"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !launcher->calls.isEmpty(); }, 30000));
+  EXPECT_EQ(launcher->calls[0].second, path("hinter.txt"));
+  EXPECT_EQ(readBack(path("hinter.txt")), "x\t\n\xC3\xA4\n");
+}
+
+TEST(RecordSetExportGuard, FormulaCells)
+{
+  const struct
+  {
+    const char* cell;
+    const char* written;
+  } cases[] = {
+    {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+    {"+1", "+1"},
+    {"-12,5", "-12,5"},
+    {"-1.234.567", "-1.234.567"},
+    {"-2+3", "'-2+3"},
+    {"+49 30 123", "'+49 30 123"},
+    {"@SUM(A1)", "'@SUM(A1)"},
+    {"\tx", "'\tx"},
+    {"a=b", "a=b"},
+    {"-", "'-"},
+    {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(RecordSetExport::FormulaSafe(c.cell), c.written);
+  }
+}

@@ -1,0 +1,167 @@
+// The anonymisation of a person on the server: who may set and lift it, and what another login
+// may write over the hidden data, tried as psql would send it.
+#include "PlainQuery.h"
+#include "SqlAttempt.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+const QString kPassword = QStringLiteral("Anon-Test-1");
+const QString kMask = QStringLiteral("••••••••");
+
+// Person 901 with a private address (901), anonymised by the owner in each test.
+class PersonAnonymisation : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase& db = TestDatabase::instance();
+    sOwner = db.createLoginRole("Olga Owner", kPassword, {"relavo_users"});
+    sOther = db.createLoginRole("Conrad Other", kPassword, {"relavo_users"});
+    sAdmin = db.createLoginRole("Ada Admin", kPassword, {"relavo_users", "relavo_admin"});
+  }
+
+  void SetUp() override
+  {
+    TestDatabase::instance().exec(
+      "delete from personen where id = 901; delete from hausadressen where id = 901;"
+      "insert into hausadressen (id, street, plz, city, region, country) "
+      "  values (901, 'Weg 1', '10115', 'Berlin', 'Berlin', 'Deutschland');"
+      "insert into personen (id, vorname, nachname, telefon, emailadresse, birthdate, notiz, facebook_url, "
+      "  anrede_adresse, hausadressen_id) values (901, 'Paula', 'Privat', '030 1', 'paula@example.de', "
+      "  '1980-02-01', 'vertraulich', 'fb/paula', 'Frau', 901);");
+    mOwner = TestDatabase::instance().connectAs(sOwner, kPassword);
+    mOther = TestDatabase::instance().connectAs(sOther, kPassword);
+    mAdmin = TestDatabase::instance().connectAs(sAdmin, kPassword);
+    sqlValue(mOwner.get(), "update personen set anonymizeforeverybodyexcept = 'Olga Owner' where id = 901");
+  }
+
+  static QString row()
+  {
+    return plainValue(
+      "select concat_ws('|', p.vorname, p.nachname, p.telefon, p.emailadresse, p.birthdate, p.notiz, "
+      "p.facebook_url, p.anrede_adresse, coalesce(p.anonymizeforeverybodyexcept, ''), h.street, h.plz, h.city, "
+      "h.region) from personen p join hausadressen h on h.id = p.hausadressen_id where p.id = 901");
+  }
+
+  static inline QString sOwner, sOther, sAdmin;
+  PgConnPtr mOwner, mOther, mAdmin;
+};
+
+const QString kStored = QStringLiteral(
+  "Paula|Privat|030 1|paula@example.de|1980-02-01|vertraulich|fb/paula|Frau|Olga Owner|Weg 1|10115|Berlin|Berlin");
+
+}  // namespace
+
+TEST_F(PersonAnonymisation, TheLoginThatSetItOwnsIt)
+{
+  EXPECT_EQ(plainValue("select anonymized_by from personen where id = 901"), sOwner);
+  // The server keeps the owner, whatever a statement writes into the column.
+  sqlValue(mOwner.get(), "update personen set anonymized_by = 'jemand' where id = 901");
+  EXPECT_EQ(plainValue("select anonymized_by from personen where id = 901"), sOwner);
+  EXPECT_EQ(sqlValue(mOwner.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 901"),
+            "f");
+  EXPECT_EQ(sqlValue(mOther.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 901"),
+            "t");
+}
+
+// What another login may write over an anonymised person: an outdated copy of the record that
+// still holds the old marker is refused, a copy that holds the mask or nothing keeps the data.
+TEST_F(PersonAnonymisation, AnotherLoginCannotUndoOrChangeIt)
+{
+  struct Case
+  {
+    const char* name;
+    QString sql;
+    QString refusal;  // empty: accepted
+    QString stored;
+  };
+  const QString personal = QStringLiteral(
+    "Die personenbezogenen Daten einer anonymisierten Person kann nur ändern, "
+    "wer sie anonymisiert hat.");
+  const QString address =
+    QStringLiteral("Die Anschrift einer anonymisierten Person kann nur ändern, wer sie anonymisiert hat.");
+  const QString marker = QStringLiteral(
+    "Die Person wurde von Olga Owner anonymisiert. Nur wer sie anonymisiert hat oder ein Administrator kann das "
+    "ändern.");
+  const Case cases[] = {
+    {"an outdated copy from before the anonymisation",
+     "update personen set vorname='Paula', nachname='Privat', telefon='030 1', anrede_adresse='Frau', "
+     "anonymizeforeverybodyexcept=NULL where id=901",
+     marker, kStored},
+    {"taking it over", "update personen set anonymizeforeverybodyexcept='Conrad Other' where id=901", marker, kStored},
+    {"a changed phone", "update personen set telefon='0170 9' where id=901", personal, kStored},
+    {"a changed birth date", "update personen set birthdate='1990-01-01' where id=901", personal, kStored},
+    {"a changed social-media address", "update personen set facebook_url='fb/x' where id=901", personal, kStored},
+    {"another private address", "update personen set hausadressen_id=1 where id=901", personal, kStored},
+    {"a changed street", "update hausadressen set street='Gasse 2' where id=901", address, kStored},
+    {"a masked copy with a new salutation",
+     "update personen set vorname='" + kMask + "', nachname='" + kMask + "', telefon='" + kMask +
+       "', emailadresse=NULL, birthdate=NULL, notiz='" + kMask + "', anrede_adresse='Frau Dr.' where id=901",
+     "", QString(kStored).replace("|Frau|", "|Frau Dr.|")},
+    {"a masked address with a new region",
+     "update hausadressen set street='" + kMask + "', plz='" + kMask +
+       "', city=NULL, region='Brandenburg' "
+       "where id=901",
+     "", QString(kStored).replace("|Berlin|Berlin", "|Berlin|Brandenburg")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SqlOutcome outcome = trySql(mOther.get(), c.sql);
+    EXPECT_EQ(outcome.message, c.refusal);
+    EXPECT_EQ(outcome.sqlState, c.refusal.isEmpty() ? QString() : QStringLiteral("42501"));
+    EXPECT_EQ(row(), c.stored);
+    SetUp();
+  }
+}
+
+TEST_F(PersonAnonymisation, OwnerAndAdministratorsMayChangeAndLiftIt)
+{
+  sqlValue(mOwner.get(), "update personen set telefon='030 2' where id=901");
+  EXPECT_EQ(row(), QString(kStored).replace("030 1", "030 2"));
+  sqlValue(mOwner.get(), "update personen set anonymizeforeverybodyexcept=NULL where id=901");
+  EXPECT_EQ(row(), QString(kStored).replace("030 1", "030 2").replace("|Olga Owner|", "||"));
+
+  // An administrator lifts it from a masked copy: the data stays, and a second save of that copy
+  // does not store the mask either.
+  SetUp();
+  const QString masked =
+    "update personen set vorname='" + kMask + "', telefon='" + kMask + "', anonymizeforeverybodyexcept=%1 where id=901";
+  sqlValue(mAdmin.get(), masked.arg("NULL"));
+  EXPECT_EQ(row(), QString(kStored).replace("|Olga Owner|", "||"));
+  sqlValue(mOther.get(), masked.arg("NULL"));
+  EXPECT_EQ(row(), QString(kStored).replace("|Olga Owner|", "||"));
+  EXPECT_EQ(sqlValue(mAdmin.get(), "select coalesce(anonymized_by, '-') from personen where id=901"), "-");
+}
+
+TEST_F(PersonAnonymisation, TheMaskIsNeverStoredInANewRow)
+{
+  sqlValue(mOther.get(), "insert into personen (id, vorname, nachname) values (902, '" + kMask + "', 'Kopie')");
+  EXPECT_EQ(sqlValue(mOther.get(), "select coalesce(vorname, '-') || '/' || nachname from personen where id=902"),
+            "-/Kopie");
+  sqlValue(mOther.get(), "delete from personen where id=902");
+}
+
+// The detail view hides the personal data from everybody but the owner; what the person's window
+// leaves visible comes as stored.
+TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
+{
+  const QString columns = QStringLiteral(
+    "select concat_ws('|', vorname, nachname, coalesce(emailadresse, '-'), telefon, coalesce(birthdate::text, '-'), "
+    "notiz, anrede_adresse, facebook_url, plz, hausadressen_street, hausadressen_city, hausadressen_region, "
+    "hausadressen_country, hausadressen_id, anonymizeforeverybodyexcept) from vw_personen_detail where id = 901");
+  const QString m = kMask;
+  EXPECT_EQ(sqlValue(mOther.get(), columns), QStringList({m, m, "-", m, "-", m, "Frau", "fb/paula", m, m, m, "Berlin",
+                                                          "Deutschland", "901", "Olga Owner"})
+                                               .join('|'));
+  EXPECT_EQ(sqlValue(mAdmin.get(), columns), sqlValue(mOther.get(), columns));
+  EXPECT_EQ(sqlValue(mOwner.get(), columns),
+            "Paula|Privat|paula@example.de|030 1|1980-02-01|vertraulich|Frau|fb/paula|10115|Weg 1|Berlin|Berlin|"
+            "Deutschland|901|Olga Owner");
+}

@@ -1,0 +1,120 @@
+// Merging two persons on the server, as an ordinary login sends it.
+#include "SqlAttempt.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+const QString kPassword = QStringLiteral("Merge-Test-1");
+
+// Persons 801 (kept) and 802 (merged), each with jobs, contacts, list memberships, department
+// links and a clipping; both are in list 801 and department 801.
+class PersonMerge : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase& db = TestDatabase::instance();
+    sUser = db.createLoginRole("merger", kPassword, {"relavo_users"});
+    sUserWithPerson = db.createLoginRole("merged user", kPassword, {"relavo_users"});
+    db.exec(
+      "insert into companies (id, name) values (801, 'Beispiel AG');"
+      "insert into companyunits (id, name, companies_id, parent_id) values (801, 'Zentrale', 801, 1);"
+      "insert into verteiler (id, bezeichnung, parent_id) values (801, 'Presse', 3), (802, 'Messe', 3);"
+      "insert into ressorts (id, name, parent_id) values (801, 'Politik', 1), (802, 'Sport', 1);"
+      "create table merge_unknown (personen_id integer references personen);"
+      "grant select on merge_unknown to relavo_users;");
+  }
+
+  void SetUp() override
+  {
+    TestDatabase::instance().exec(
+      "delete from merge_unknown; delete from clippings where id = 801; delete from rvusers where personen_id between "
+      "801 and 899;"
+      "delete from personen where id between 801 and 899;"
+      "insert into personen (id, vorname, nachname, telefon) values "
+      "  (801, 'Hans', 'Müller', '030 1'), (802, 'Hans', 'Mueller', '030 2'), (803, 'Otto', 'Dritter', NULL);"
+      "insert into jobs (id, personen_id, companyunits_id) values (801, 801, 801), (802, 802, 801), "
+      "  (803, 802, 801), (804, 803, 801);"
+      "insert into contacts (id, to_table, personen_id, name) values (801, 'personen', 801, 'a'), "
+      "  (802, 'personen', 802, 'b'), (803, 'personen', 802, 'c');"
+      "insert into personen_verteiler (personen_id, verteiler_id) values (801, 801), (802, 801), (802, 802);"
+      "insert into personen_ressorts (personen_id, ressorts_id) values (801, 801), (802, 801), (802, 802);"
+      "insert into clippings (id, headline, personen_id) values (801, 'Bericht', 802);");
+    mConn = TestDatabase::instance().connectAs(sUser, kPassword);
+  }
+
+  // Every relation of the three persons, as "table:row→person" in a fixed order.
+  QString relations()
+  {
+    return sqlValue(mConn.get(), R"(
+      select string_agg(r, ' ' order by r) from (
+        select 'p:' || id from personen where id between 801 and 899
+        union all select 'j' || id || ':' || personen_id from jobs where personen_id between 801 and 899
+        union all select 'c' || id || ':' || personen_id from contacts where personen_id between 801 and 899
+        union all select 'v' || verteiler_id || ':' || personen_id from personen_verteiler
+                   where personen_id between 801 and 899
+        union all select 'r' || ressorts_id || ':' || personen_id from personen_ressorts
+                   where personen_id between 801 and 899
+        union all select 'k' || id || ':' || personen_id from clippings where personen_id between 801 and 899
+      ) x(r))");
+  }
+
+  static inline QString sUser;
+  static inline QString sUserWithPerson;
+  PgConnPtr mConn;
+};
+
+}  // namespace
+
+TEST_F(PersonMerge, MovesEveryRelationToTheKeptPersonAndDeletesTheOther)
+{
+  EXPECT_EQ(sqlValue(mConn.get(), "Select f_personen_merge(801,802)"), "t");
+  // Jobs, contacts and the clipping moved; the shared list and department are held once.
+  EXPECT_EQ(relations(),
+            "c801:801 c802:801 c803:801 j801:801 j802:801 j803:801 j804:803 k801:801 p:801 p:803 "
+            "r801:801 r802:801 v801:801 v802:801");
+  // The kept person's own data stays.
+  EXPECT_EQ(sqlValue(mConn.get(), "select nachname || '/' || telefon from personen where id = 801"), "Müller/030 1");
+}
+
+TEST_F(PersonMerge, RefusesAndChangesNothing)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into rvusers (name, personen_id) values (%1, 803)").arg(sqlLiteral(sUserWithPerson)));
+  struct Case
+  {
+    const char* name;
+    const char* sql;
+    const char* message;
+    const char* prepare = "";
+  };
+  const Case cases[] = {
+    {"the same person twice", "Select f_personen_merge(802,802)",
+     "Eine Person kann nicht mit sich selbst zusammengelegt werden."},
+    {"a person that is gone", "Select f_personen_merge(801,899)", "Die Person 899 gibt es nicht mehr."},
+    {"a kept person that is gone", "Select f_personen_merge(899,802)", "Die Person 899 gibt es nicht mehr."},
+    {"no person", "Select f_personen_merge(801,NULL)", "Zum Zusammenlegen werden zwei Personen gebraucht."},
+    {"a user", "Select f_personen_merge(801,803)",
+     "Die Person 803 ist ein Benutzer und kann deshalb nicht in eine andere übergehen."},
+    // The jobs have been moved when the unknown relation is found: all of it is undone.
+    {"a relation the merge does not know", "Select f_personen_merge(801,802)",
+     "Die Person 802 wird noch von \"merge_unknown\" verwendet; sie wird nicht zusammengelegt.",
+     "insert into merge_unknown values (802)"},
+  };
+  const QString before = relations();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.prepare)
+      TestDatabase::instance().exec(c.prepare);
+    const SqlOutcome outcome = trySql(mConn.get(), c.sql);
+    EXPECT_EQ(outcome.sqlState, "P0001");
+    EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
+    EXPECT_EQ(relations(), before);
+  }
+}
