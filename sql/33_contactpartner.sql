@@ -43,3 +43,14 @@ SELECT pa.model_id, pa.id, pa."table", pa.name, pa.firma, pa.vorname, pa.nachnam
   FROM partner pa
   LEFT JOIN hausadressen ha ON ha.id = pa.hausadressen_id
   LEFT JOIN postfachadressen pf ON pf.id = pa.postfachadressen_id;
+
+-- The recipients of a stored mailing: the partners its delivery records name, in the order the
+-- records were made.
+CREATE FUNCTION f_kontaktpartner_getfor_emailsendings_id(p_id integer) RETURNS SETOF vw_contactpartner
+LANGUAGE sql STABLE AS $$
+  SELECT v.*
+    FROM contacts c
+    JOIN vw_contactpartner v ON v.model_id = c.to_table || ':' || coalesce(c.personen_id, c.jobs_id, c.companyunits_id)
+   WHERE c.emailsendings_id = p_id
+   ORDER BY c.id
+$$;

@@ -52,8 +52,9 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
     '');
 $$;
 
--- The letter salutation for an address salutation, with "<Nachname>" where the last name goes.
--- The first word gives the greeting ("Herrn Dr." gives "Sehr geehrter Herr Dr. <Nachname>"); of
+-- The letter salutation for an address salutation, with "<Nachname>" where the last name goes:
+-- the pair of the salutation lists (anreden) when they hold it; otherwise the first word gives
+-- the greeting ("Herrn Dr." gives "Sehr geehrter Herr Dr. <Nachname>"); of
 -- the words after it only "Prof." and "Dr." belong into a greeting. An address salutation that
 -- names nobody in particular gives "Sehr geehrte Damen und Herren". Always one row.
 CREATE FUNCTION f_personen_guess_anrede_brief_by_anrede_adresse(p_anrede_adresse text)
@@ -78,8 +79,15 @@ BEGIN
     WHEN 'ms.' THEN 'Dear Ms'
     WHEN 'miss' THEN 'Dear Miss'
   END;
+  SELECT a.anrede_brief INTO anrede_brief
+    FROM public.anreden a
+   WHERE lower(btrim(a.anrede_adresse)) = lower(array_to_string(v_words, ' ')) AND coalesce(a.anrede_brief, '') <> ''
+   ORDER BY a.id
+   LIMIT 1;
   IF btrim(coalesce(p_anrede_adresse, '')) = '' THEN
     anrede_brief := '';
+  ELSIF anrede_brief IS NOT NULL THEN
+    NULL;
   ELSIF v_greeting IS NULL THEN
     anrede_brief := 'Sehr geehrte Damen und Herren';
   ELSE

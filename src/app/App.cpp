@@ -30,7 +30,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
 #include "ui/windows/PrintHelpers.h"
-#include "ui/windows/RecentRecords.h"
+#include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winMain.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdaterVersions.h"
@@ -102,7 +102,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   ExceptionHelpers::SetUnhandledExceptionHandler(
     [this](const std::exception_ptr& failure) { Event_UnhandledException(failure); });
   MenuHandlers::Install();
-  RecentRecordOpener::install(std::make_shared<RecentRecords::Opener>());
+  // Records whose windows close go first in the recent-items menu; its entries open them again.
+  RecentItemsMenu::Install();
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
@@ -132,12 +133,13 @@ App::~App()
   // No dialog may be shown once the application object is gone.
   ExceptionHelpers::SetUnhandledExceptionHandler({});
   MenuHandlers::Uninstall();
-  RecentRecordOpener::install(nullptr);
   Updater::UpdateChecker::setWindowHost(nullptr);
   winPrefs::setPreferencesMenuItem(nullptr);
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);
+  IF_RecentItems::install(nullptr);
+  RecentRecordOpener::install(nullptr);
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
   DB::setPasswordWindowOpener({});

@@ -4,6 +4,7 @@
 #include "db/cPGDatabase.h"
 #include "foundation/ExceptionHelpers.h"
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -51,7 +52,14 @@ struct Refreshes
   bool clippings = false;
   bool rights = false;
   QStringList contacts;
+  QStringList channels;  // of registered channel handlers, lower case
 };
+
+std::map<QString, cClientNotificationHandler::ChannelHandler>& channelHandlers()
+{
+  static std::map<QString, cClientNotificationHandler::ChannelHandler> handlers;
+  return handlers;
+}
 
 }  // namespace
 
@@ -71,6 +79,11 @@ void cClientNotificationHandler::SetReceivers(std::shared_ptr<IF_NotificationRec
     shared().Event_ReceivedNotifications(
       batch, db.BackendID(), [&db](const QString& payload) { return db.HandleDisconnectNotification(payload); });
   });
+}
+
+void cClientNotificationHandler::SetChannelHandler(const QString& channel, ChannelHandler handler)
+{
+  channelHandlers()[channel.toLower()] = std::move(handler);
 }
 
 std::shared_ptr<IF_NotificationReceivers> cClientNotificationHandler::Receivers()
@@ -110,10 +123,19 @@ void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<N
     } else if (BeginsWith(n.channel, "contacts")) {
       if (!wanted.contacts.contains(n.payload))
         wanted.contacts << n.payload;
+    } else if (channelHandlers().count(n.channel.toLower())) {
+      if (!wanted.channels.contains(n.channel.toLower()))
+        wanted.channels << n.channel.toLower();
     } else if (BeginsWith(n.channel, "disconnectchannel")) {
       if (ownBackendId != 0 && n.payload == QString::number(ownBackendId) && disconnectRequest)
         Deliver([&] { disconnectRequest(n.payload); });
     }
+  }
+  for (const QString& channel : std::as_const(wanted.channels)) {
+    // Looked up again: a handler may replace another.
+    const auto handler = channelHandlers().find(channel);
+    if (handler != channelHandlers().end() && handler->second)
+      Deliver(handler->second);
   }
   const std::shared_ptr<IF_NotificationReceivers> receivers = Receivers();
   if (!receivers)

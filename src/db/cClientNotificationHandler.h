@@ -31,6 +31,11 @@ public:
   // hand its notifications to shared().
   static void SetReceivers(std::shared_ptr<IF_NotificationReceivers> receivers);
   static std::shared_ptr<IF_NotificationReceivers> Receivers();
+  // A part of the program that follows a channel of its own (the lookup caches) registers its
+  // handler here; it is called at most once per batch that holds the channel, with or without
+  // receivers. A second registration of the channel replaces the first; none removes it.
+  using ChannelHandler = std::function<void()>;
+  static void SetChannelHandler(const QString& channel, ChannelHandler handler);
 
   // The notifications one fetch of a connection (server process ownBackendId) brought, in the
   // order they came. A receiver that fails is reported; the others still get their turn.

@@ -13,6 +13,8 @@
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/cUserPermissionViolationException.h"
+#include "model/IF_DetailWindow.h"
+#include "model/IF_RecentItems.h"
 #include "model/cModelCache.h"
 #include "model/cModelProperties.h"
 #include "model/cRecordNotFoundException.h"
@@ -27,8 +29,8 @@ namespace {
 std::atomic<qint64> gLiveRecords{0};
 std::atomic<qint64> gLastIdentity{0};
 
-std::mutex gOpenerMutex;
-cModel::WindowOpener gWindowOpener;
+std::mutex gWindowFactoryMutex;
+cModel::WindowFactory gWindowFactory;
 
 std::shared_ptr<IF_CurrentUser> currentUser() { return IF_CurrentUser::current(); }
 
@@ -745,21 +747,58 @@ QString cModel::SQLToFindOtherRecordsWithSameValues(const QStringList& names) co
 
 // Windows and providers -------------------------------------------------------------------------
 
-void cModel::Show()
+IF_DetailWindow* cModel::getInputWindow(bool create)
 {
-  WindowOpener opener;
-  {
-    std::lock_guard lock(gOpenerMutex);
-    opener = gWindowOpener;
-  }
-  if (opener)
-    opener(shared_from_this());
+  auto* held = dynamic_cast<IF_DetailWindow*>(mInputWindowRef.data());
+  if (!create || (held && held->IsOpen()))
+    return held;
+  IF_DetailWindow* made = evGetMyWindow();
+  if (!made || made->IsClosing())
+    return nullptr;
+  mInputWindowRef = made->WindowObject();
+  return made;
 }
 
-void cModel::setWindowOpener(WindowOpener opener)
+void cModel::Show(IF_DetailWindow* window, bool modal, const QList<cModelID>& navigation)
 {
-  std::lock_guard lock(gOpenerMutex);
-  gWindowOpener = std::move(opener);
+  if (!window)
+    window = getInputWindow(true);
+  if (!window)
+    return;
+  window->InitModelData(shared_from_this());
+  window->InitModelIDsOfModelsToNavigateIn(navigation);
+  window->ShowWindow(modal);
+}
+
+IF_DetailWindow* cModel::evGetMyWindow()
+{
+  WindowFactory factory;
+  {
+    std::lock_guard lock(gWindowFactoryMutex);
+    factory = gWindowFactory;
+  }
+  return factory ? factory(*this) : nullptr;
+}
+
+void cModel::setWindowFactory(WindowFactory factory)
+{
+  std::lock_guard lock(gWindowFactoryMutex);
+  gWindowFactory = std::move(factory);
+}
+
+void cModel::RegisterToRecentItemsMenuItem()
+{
+  try {
+    const std::shared_ptr<IF_RecentItems> recent = IF_RecentItems::current();
+    if (!recent)
+      return;
+    QString caption = BezeichnungWithTable();
+    caption.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    recent->Register(caption, ModelId(true));
+  } catch (...) {
+    ExceptionHelpers::ReportException(std::current_exception());
+  }
 }
 
 std::shared_ptr<cModelSelection> cModel::getAsModelSelection()

@@ -11,6 +11,8 @@
 #include "db/cTable.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class IF_DetailWindow;
 class cModelProperty;
 class cModelProperties;
 class cNotification;
@@ -201,11 +204,26 @@ public:
   cIDList getDuplicateIDs();
   bool DuplicatesExist(bool tellUser);
 
-  // --- windows
-  // Shows the record in its detail window through the opener the application installs.
-  void Show();
-  using WindowOpener = std::function<void(const std::shared_ptr<cModel>&)>;
-  static void setWindowOpener(WindowOpener opener);
+  // --- detail window and recent items
+  // The record's detail window while it is open. The record holds it only weakly, so a window
+  // that went is not kept alive. With create, a window that is no longer open is replaced by a
+  // new one of the record's kind (evGetMyWindow); none when the kind has no window or the new
+  // one is already closing. Each record object has a window of its own.
+  IF_DetailWindow* getInputWindow(bool create);
+  // Binds the window (the record's own when none is given) to the record, hands it the record
+  // ids its previous and next buttons walk through and shows it. Nothing for a kind without a
+  // window.
+  void Show(IF_DetailWindow* window, bool modal, const QList<cModelID>& navigation);
+  void Show() { Show(nullptr, false, {}); }
+  // Makes the detail window of a record, or none for a kind without one; the application
+  // installs it (the window classes live above the records).
+  using WindowFactory = std::function<IF_DetailWindow*(cModel& record)>;
+  static void setWindowFactory(WindowFactory factory);
+  // Work units and the like are not offered again in the recent-items menu.
+  bool IsNotAccessibleInRecentItemsMenu() const { return evIsNotAccessibleInRecentItemsMenu(); }
+  // Puts the record first in the recent-items menu (IF_RecentItems) under its name with its
+  // table on one line. A failure is shown to the user and goes no further.
+  void RegisterToRecentItemsMenuItem();
 
   std::shared_ptr<cModelSelection> getAsModelSelection() override;
 
@@ -244,6 +262,9 @@ protected:
   virtual QString evSerializeToText() { return QString(); }
   virtual bool evIsCacheable() const { return false; }
   virtual void evHandleNotification(const cNotification&) {}
+  // A new detail window for the record: by default the installed factory's.
+  virtual IF_DetailWindow* evGetMyWindow();
+  virtual bool evIsNotAccessibleInRecentItemsMenu() const { return false; }
 
   // --- helpers for subclasses
   void ReadPropertiesFromRow(cRecordSet& row, const QString& prefix);
@@ -276,4 +297,5 @@ private:
   // The key under which the cache holds this record, so that it can forget it when it goes.
   QString mCacheKey;
   bool mCreateModDataRead = false;
+  QPointer<QObject> mInputWindowRef;
 };

@@ -1,6 +1,7 @@
 #include "settings/cSMTPServer.h"
 
 #include "db/DB.h"
+#include "db/LookupTableChanges.h"
 #include "db/cField.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
@@ -12,6 +13,15 @@ namespace {
 const QString kListSQL = QStringLiteral("Select * from vw_smtpMailservers");
 
 std::optional<std::vector<std::shared_ptr<cSMTPServer>>> gCachedServers;
+
+// The kept servers are read again after the server table changed, here or in another client.
+const bool gFollowsChanges = [] {
+  LookupTableChanges::Subscribe([](const QString& table) {
+    if (table.isEmpty() || table.compare(cSMTPServer::kTableName, Qt::CaseInsensitive) == 0)
+      cSMTPServer::ForgetCachedServers();
+  });
+  return true;
+}();
 
 }  // namespace
 
@@ -46,8 +56,10 @@ std::vector<std::shared_ptr<cSMTPServer>> cSMTPServer::LoadAll()
 
 std::vector<std::shared_ptr<cSMTPServer>> cSMTPServer::SMTPServers(bool useCache)
 {
-  if (!useCache || !gCachedServers)
+  if (!useCache || !gCachedServers) {
+    LookupTableChanges::Follow();
     gCachedServers = LoadAll();
+  }
   return *gCachedServers;
 }
 

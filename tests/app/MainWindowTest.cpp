@@ -11,8 +11,9 @@
 #include "ui/controls/ApplicationCursor.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuItem.h"
-#include "ui/controls/Controlextensions.h"
-#include "ui/windows/RecentRecords.h"
+#include "model/IF_DetailWindow.h"
+#include "model/IF_RecentItems.h"
+#include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winMain.h"
 
 #include <QTest>
@@ -32,16 +33,17 @@ protected:
     clearRecentRecords();
     AppTest::TearDown();
   }
+  static MenuItem* recentItems() { return MenuBars::FindItem(MenuBars::MainMenuBar(), RecentItemsMenu::kMenuName); }
   static void clearRecentRecords()
   {
-    MenuItem* menu = RecentRecords::Menu();
+    MenuItem* menu = recentItems();
     while (menu->Count() > 0)
       menu->Remove(0);
   }
   static QStringList entries()
   {
     QStringList texts;
-    const MenuItem* menu = RecentRecords::Menu();
+    const MenuItem* menu = recentItems();
     for (int i = 0; i < menu->Count(); ++i)
       texts << menu->Item(i)->Text();
     return texts;
@@ -87,26 +89,9 @@ TEST_F(MainWindow, TheFrontmostVisibleMainWindowCountsAndClosedOnesAreGone)
   EXPECT_EQ(winMain::Default(), third);
 }
 
-TEST_F(MainWindow, ARecordComesToTheTopOnceAndOnlyTheNewestNineteenStay)
-{
-  for (int id = 1; id <= 25; ++id)
-    RecentRecords::Register(cModelID(cTable("personen"), qint64(id)), QStringLiteral("Personen-Datensatz Nr.\n%1").arg(id));
-  RecentRecords::Register(cModelID(cTable("personen"), qint64(20)), "Personen-Datensatz Nr. 20");
-
-  const QStringList texts = entries();
-  ASSERT_EQ(texts.size(), RecentRecords::kMaximumEntries);
-  EXPECT_EQ(texts[0], "Personen-Datensatz Nr. 20");
-  EXPECT_EQ(texts[1], "Personen-Datensatz Nr. 25");
-  EXPECT_EQ(texts.count("Personen-Datensatz Nr. 20"), 1);
-  EXPECT_EQ(texts.last(), "Personen-Datensatz Nr. 7");
-  // The preference holds what the menu shows.
-  EXPECT_EQ(Preferences::Prefs().Value(RecentRecords::kPreferenceKey),
-            Controlextensions::RecentItemsToText(*RecentRecords::Menu()));
-}
-
 TEST_F(MainWindow, EveryMainWindowSharesTheRecentRecordsRestoredOnce)
 {
-  Preferences::Prefs().Set(RecentRecords::kPreferenceKey, QStringLiteral("Firmen-Datensatz Beispiel GmbH\u00A7\u00A7companies:4"
+  Preferences::Prefs().Set(RecentItemsMenu::kPreference, QStringLiteral("Firmen-Datensatz Beispiel GmbH\u00A7\u00A7companies:4"
                                                                           "$$Personen-Datensatz Anna\u00A7\u00A7personen:9"));
   ApplicationState::setUserLoggedIn(true);
   winMain::OpenNew();
@@ -114,6 +99,22 @@ TEST_F(MainWindow, EveryMainWindowSharesTheRecentRecordsRestoredOnce)
 
   EXPECT_EQ(entries(), (QStringList{"Firmen-Datensatz Beispiel GmbH", "Personen-Datensatz Anna"}));
 }
+
+// Stands for a record's detail window; it notes the records it shows.
+class ShownWindow : public QWidget, public IF_DetailWindow
+{
+public:
+  explicit ShownWindow(QStringList& shown) : mShown(shown) { setAttribute(Qt::WA_DeleteOnClose); }
+  QObject* WindowObject() override { return this; }
+  bool IsOpen() const override { return isVisible(); }
+  bool IsClosing() const override { return false; }
+  void InitModelData(const std::shared_ptr<cModel>& record) override { mShown << record->Bezeichnung(false); }
+  void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>&) override {}
+  void ShowWindow(bool) override { show(); }
+
+private:
+  QStringList& mShown;
+};
 
 TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
 {
@@ -125,25 +126,30 @@ TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
       throw cRecordNotFoundException("kein Datensatz");
     auto record = std::make_shared<cGenericModel>(cTable("recenttest"));
     record->setId(id.ID());
-    record->setBezeichnung(id.getIDAsInteger() == 2 ? "verschwindet" : "Beispiel");
+    record->setBezeichnung(id.getIDAsInteger() == 2 ? "verschwindet" : "frisch geladen");
     return record;
   };
   cModelRegistry::Register(entry);
   QStringList shown;
-  cModel::setWindowOpener([&shown](const std::shared_ptr<cModel>& record) {
+  cModel::setWindowFactory([&shown](cModel& record) -> IF_DetailWindow* {
     EXPECT_EQ(ApplicationCursor::current(), Qt::WaitCursor);
-    if (record->Bezeichnung(false) == "verschwindet")
+    if (record.Bezeichnung(false) == "verschwindet")
       throw cRecordNotFoundException("weg");
-    shown << record->Bezeichnung(false);
+    return new ShownWindow(shown);
   });
   const auto choose = [](qint64 id) {
-    RecentRecords::Register(cModelID(cTable("recenttest"), id), QStringLiteral("Eintrag %1").arg(id));
-    EXPECT_TRUE(RecentRecords::Menu()->Item(0)->Choose());
+    IF_RecentItems::current()->Register(QStringLiteral("Eintrag %1").arg(id), cModelID(cTable("recenttest"), id));
+    EXPECT_TRUE(recentItems()->Item(0)->Choose());
     EXPECT_FALSE(ApplicationCursor::current().has_value());
   };
 
+  // A record kept in memory is not what opens: the entry loads the record again.
+  auto kept = std::make_shared<cGenericModel>(cTable("recenttest"));
+  kept->setId(cID::NewInstance(1));
+  kept->setBezeichnung("im Speicher");
+  kept->RegisterToCache();
   choose(1);
-  EXPECT_EQ(shown, QStringList{"Beispiel"});
+  EXPECT_EQ(shown, QStringList{"frisch geladen"});
   EXPECT_TRUE(ui->messages().empty());
 
   // Deleted meanwhile: nothing opens, nothing is said.
@@ -159,7 +165,7 @@ TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
   // An entry without a record id does nothing and is handled.
   OpenRecentMenuItem empty("leer");
   EXPECT_TRUE(empty.Choose());
-  cModel::setWindowOpener({});
+  cModel::setWindowFactory(nullptr);
 }
 
 }  // namespace

@@ -240,3 +240,23 @@ TEST_F(ClientNotifications, FailingReceiverLosesNothingElse)
   mHandler.Event_ReceivedNotifications({{"clippings", 77, "11"}}, kOwnPid, {});
   EXPECT_EQ(throwing->log.calls.size(), 2);
 }
+
+// A channel with a handler of its own (the lookup caches) is handed on once per batch, also
+// without receivers; a payload that does not parse never reaches it.
+TEST_F(ClientNotifications, ChannelHandlersOncePerBatch)
+{
+  int lookups = 0;
+  cClientNotificationHandler::SetChannelHandler("lookups", [&] { ++lookups; });
+  mHandler.Event_ReceivedNotifications({{"lookups", 42, "7"}, {"LOOKUPS", 43, "8"}, {"verteiler", 42, "9"}}, kOwnPid,
+                                       {});
+  EXPECT_EQ(lookups, 1);
+  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w2.tree"}));
+  notify("lookups", "; drop");
+  EXPECT_EQ(lookups, 1);
+  cClientNotificationHandler::SetReceivers(nullptr);
+  notify("lookups", "10");
+  EXPECT_EQ(lookups, 2);
+  cClientNotificationHandler::SetChannelHandler("lookups", nullptr);
+  notify("lookups", "11");
+  EXPECT_EQ(lookups, 2);
+}

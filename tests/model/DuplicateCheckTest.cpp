@@ -1,8 +1,25 @@
 #include "ModelTestSupport.h"
+#include "model/IF_DetailWindow.h"
 
 using namespace ModelTestSupport;
 
 namespace {
+
+// A detail window that only notes the records shown in it.
+class NotingWindow : public QObject, public IF_DetailWindow
+{
+public:
+  explicit NotingWindow(std::vector<std::shared_ptr<cModel>>& shown) : mShown(shown) {}
+  QObject* WindowObject() override { return this; }
+  bool IsOpen() const override { return true; }
+  bool IsClosing() const override { return false; }
+  void InitModelData(const std::shared_ptr<cModel>& record) override { mShown.push_back(record); }
+  void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>&) override {}
+  void ShowWindow(bool) override {}
+
+private:
+  std::vector<std::shared_ptr<cModel>>& mShown;
+};
 
 class DuplicateCheck : public ModelTest
 {
@@ -10,11 +27,14 @@ protected:
   void SetUp() override
   {
     ModelTest::SetUp();
-    cModel::setWindowOpener([this](const std::shared_ptr<cModel>& record) { mShown.push_back(record); });
+    cModel::setWindowFactory([this](cModel&) {
+      mWindows.push_back(std::make_unique<NotingWindow>(mShown));
+      return mWindows.back().get();
+    });
   }
   void TearDown() override
   {
-    cModel::setWindowOpener(nullptr);
+    cModel::setWindowFactory(nullptr);
     ModelTest::TearDown();
   }
 
@@ -28,6 +48,7 @@ protected:
   }
 
   std::vector<std::shared_ptr<cModel>> mShown;
+  std::vector<std::unique_ptr<NotingWindow>> mWindows;
 };
 
 }  // namespace

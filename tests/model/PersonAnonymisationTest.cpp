@@ -15,7 +15,7 @@ namespace {
 const QString kPassword = QStringLiteral("Anon-Test-1");
 const QString kMask = QStringLiteral("••••••••");
 
-// Person 901 with a private address (901), anonymised by the owner in each test.
+// Person 700901 with a private address (700901), anonymised by the owner in each test.
 class PersonAnonymisation : public ::testing::Test
 {
 protected:
@@ -30,16 +30,16 @@ protected:
   void SetUp() override
   {
     TestDatabase::instance().exec(
-      "delete from personen where id = 901; delete from hausadressen where id = 901;"
+      "delete from personen where id = 700901; delete from hausadressen where id = 700901;"
       "insert into hausadressen (id, street, plz, city, region, country) "
-      "  values (901, 'Weg 1', '10115', 'Berlin', 'Berlin', 'Deutschland');"
+      "  values (700901, 'Weg 1', '10115', 'Berlin', 'Berlin', 'Deutschland');"
       "insert into personen (id, vorname, nachname, telefon, emailadresse, birthdate, notiz, facebook_url, "
-      "  anrede_adresse, hausadressen_id) values (901, 'Paula', 'Privat', '030 1', 'paula@example.de', "
-      "  '1980-02-01', 'vertraulich', 'fb/paula', 'Frau', 901);");
+      "  anrede_adresse, hausadressen_id) values (700901, 'Paula', 'Privat', '030 1', 'paula@example.de', "
+      "  '1980-02-01', 'vertraulich', 'fb/paula', 'Frau', 700901);");
     mOwner = TestDatabase::instance().connectAs(sOwner, kPassword);
     mOther = TestDatabase::instance().connectAs(sOther, kPassword);
     mAdmin = TestDatabase::instance().connectAs(sAdmin, kPassword);
-    sqlValue(mOwner.get(), "update personen set anonymizeforeverybodyexcept = 'Olga Owner' where id = 901");
+    sqlValue(mOwner.get(), "update personen set anonymizeforeverybodyexcept = 'Olga Owner' where id = 700901");
   }
 
   static QString row()
@@ -47,7 +47,7 @@ protected:
     return plainValue(
       "select concat_ws('|', p.vorname, p.nachname, p.telefon, p.emailadresse, p.birthdate, p.notiz, "
       "p.facebook_url, p.anrede_adresse, coalesce(p.anonymizeforeverybodyexcept, ''), h.street, h.plz, h.city, "
-      "h.region) from personen p join hausadressen h on h.id = p.hausadressen_id where p.id = 901");
+      "h.region) from personen p join hausadressen h on h.id = p.hausadressen_id where p.id = 700901");
   }
 
   static inline QString sOwner, sOther, sAdmin;
@@ -61,13 +61,13 @@ const QString kStored = QStringLiteral(
 
 TEST_F(PersonAnonymisation, TheLoginThatSetItOwnsIt)
 {
-  EXPECT_EQ(plainValue("select anonymized_by from personen where id = 901"), sOwner);
+  EXPECT_EQ(plainValue("select anonymized_by from personen where id = 700901"), sOwner);
   // The server keeps the owner, whatever a statement writes into the column.
-  sqlValue(mOwner.get(), "update personen set anonymized_by = 'jemand' where id = 901");
-  EXPECT_EQ(plainValue("select anonymized_by from personen where id = 901"), sOwner);
-  EXPECT_EQ(sqlValue(mOwner.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 901"),
+  sqlValue(mOwner.get(), "update personen set anonymized_by = 'jemand' where id = 700901");
+  EXPECT_EQ(plainValue("select anonymized_by from personen where id = 700901"), sOwner);
+  EXPECT_EQ(sqlValue(mOwner.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 700901"),
             "f");
-  EXPECT_EQ(sqlValue(mOther.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 901"),
+  EXPECT_EQ(sqlValue(mOther.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 700901"),
             "t");
 }
 
@@ -93,22 +93,23 @@ TEST_F(PersonAnonymisation, AnotherLoginCannotUndoOrChangeIt)
   const Case cases[] = {
     {"an outdated copy from before the anonymisation",
      "update personen set vorname='Paula', nachname='Privat', telefon='030 1', anrede_adresse='Frau', "
-     "anonymizeforeverybodyexcept=NULL where id=901",
+     "anonymizeforeverybodyexcept=NULL where id=700901",
      marker, kStored},
-    {"taking it over", "update personen set anonymizeforeverybodyexcept='Conrad Other' where id=901", marker, kStored},
-    {"a changed phone", "update personen set telefon='0170 9' where id=901", personal, kStored},
-    {"a changed birth date", "update personen set birthdate='1990-01-01' where id=901", personal, kStored},
-    {"a changed social-media address", "update personen set facebook_url='fb/x' where id=901", personal, kStored},
-    {"another private address", "update personen set hausadressen_id=1 where id=901", personal, kStored},
-    {"a changed street", "update hausadressen set street='Gasse 2' where id=901", address, kStored},
+    {"taking it over", "update personen set anonymizeforeverybodyexcept='Conrad Other' where id=700901", marker,
+     kStored},
+    {"a changed phone", "update personen set telefon='0170 9' where id=700901", personal, kStored},
+    {"a changed birth date", "update personen set birthdate='1990-01-01' where id=700901", personal, kStored},
+    {"a changed social-media address", "update personen set facebook_url='fb/x' where id=700901", personal, kStored},
+    {"another private address", "update personen set hausadressen_id=1 where id=700901", personal, kStored},
+    {"a changed street", "update hausadressen set street='Gasse 2' where id=700901", address, kStored},
     {"a masked copy with a new salutation",
      "update personen set vorname='" + kMask + "', nachname='" + kMask + "', telefon='" + kMask +
-       "', emailadresse=NULL, birthdate=NULL, notiz='" + kMask + "', anrede_adresse='Frau Dr.' where id=901",
+       "', emailadresse=NULL, birthdate=NULL, notiz='" + kMask + "', anrede_adresse='Frau Dr.' where id=700901",
      "", QString(kStored).replace("|Frau|", "|Frau Dr.|")},
     {"a masked address with a new region",
      "update hausadressen set street='" + kMask + "', plz='" + kMask +
        "', city=NULL, region='Brandenburg' "
-       "where id=901",
+       "where id=700901",
      "", QString(kStored).replace("|Berlin|Berlin", "|Berlin|Brandenburg")},
   };
   for (const Case& c : cases) {
@@ -123,29 +124,29 @@ TEST_F(PersonAnonymisation, AnotherLoginCannotUndoOrChangeIt)
 
 TEST_F(PersonAnonymisation, OwnerAndAdministratorsMayChangeAndLiftIt)
 {
-  sqlValue(mOwner.get(), "update personen set telefon='030 2' where id=901");
+  sqlValue(mOwner.get(), "update personen set telefon='030 2' where id=700901");
   EXPECT_EQ(row(), QString(kStored).replace("030 1", "030 2"));
-  sqlValue(mOwner.get(), "update personen set anonymizeforeverybodyexcept=NULL where id=901");
+  sqlValue(mOwner.get(), "update personen set anonymizeforeverybodyexcept=NULL where id=700901");
   EXPECT_EQ(row(), QString(kStored).replace("030 1", "030 2").replace("|Olga Owner|", "||"));
 
   // An administrator lifts it from a masked copy: the data stays, and a second save of that copy
   // does not store the mask either.
   SetUp();
-  const QString masked =
-    "update personen set vorname='" + kMask + "', telefon='" + kMask + "', anonymizeforeverybodyexcept=%1 where id=901";
+  const QString masked = "update personen set vorname='" + kMask + "', telefon='" + kMask +
+                         "', anonymizeforeverybodyexcept=%1 where id=700901";
   sqlValue(mAdmin.get(), masked.arg("NULL"));
   EXPECT_EQ(row(), QString(kStored).replace("|Olga Owner|", "||"));
   sqlValue(mOther.get(), masked.arg("NULL"));
   EXPECT_EQ(row(), QString(kStored).replace("|Olga Owner|", "||"));
-  EXPECT_EQ(sqlValue(mAdmin.get(), "select coalesce(anonymized_by, '-') from personen where id=901"), "-");
+  EXPECT_EQ(sqlValue(mAdmin.get(), "select coalesce(anonymized_by, '-') from personen where id=700901"), "-");
 }
 
 TEST_F(PersonAnonymisation, TheMaskIsNeverStoredInANewRow)
 {
-  sqlValue(mOther.get(), "insert into personen (id, vorname, nachname) values (902, '" + kMask + "', 'Kopie')");
-  EXPECT_EQ(sqlValue(mOther.get(), "select coalesce(vorname, '-') || '/' || nachname from personen where id=902"),
+  sqlValue(mOther.get(), "insert into personen (id, vorname, nachname) values (700902, '" + kMask + "', 'Kopie')");
+  EXPECT_EQ(sqlValue(mOther.get(), "select coalesce(vorname, '-') || '/' || nachname from personen where id=700902"),
             "-/Kopie");
-  sqlValue(mOther.get(), "delete from personen where id=902");
+  sqlValue(mOther.get(), "delete from personen where id=700902");
 }
 
 // The detail view hides the personal data from everybody but the owner; what the person's window
@@ -155,13 +156,13 @@ TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
   const QString columns = QStringLiteral(
     "select concat_ws('|', vorname, nachname, coalesce(emailadresse, '-'), telefon, coalesce(birthdate::text, '-'), "
     "notiz, anrede_adresse, facebook_url, plz, hausadressen_street, hausadressen_city, hausadressen_region, "
-    "hausadressen_country, hausadressen_id, anonymizeforeverybodyexcept) from vw_personen_detail where id = 901");
+    "hausadressen_country, hausadressen_id, anonymizeforeverybodyexcept) from vw_personen_detail where id = 700901");
   const QString m = kMask;
   EXPECT_EQ(sqlValue(mOther.get(), columns), QStringList({m, m, "-", m, "-", m, "Frau", "fb/paula", m, m, m, "Berlin",
-                                                          "Deutschland", "901", "Olga Owner"})
+                                                          "Deutschland", "700901", "Olga Owner"})
                                                .join('|'));
   EXPECT_EQ(sqlValue(mAdmin.get(), columns), sqlValue(mOther.get(), columns));
   EXPECT_EQ(sqlValue(mOwner.get(), columns),
             "Paula|Privat|paula@example.de|030 1|1980-02-01|vertraulich|Frau|fb/paula|10115|Weg 1|Berlin|Berlin|"
-            "Deutschland|901|Olga Owner");
+            "Deutschland|700901|Olga Owner");
 }

@@ -12,8 +12,8 @@ namespace {
 
 const QString kPassword = QStringLiteral("Merge-Test-1");
 
-// Persons 801 (kept) and 802 (merged), each with jobs, contacts, list memberships, department
-// links and a clipping; both are in list 801 and department 801.
+// Persons 700801 (kept) and 700802 (merged), each with jobs, contacts, list memberships, department
+// links and a clipping; both are in list 700801 and department 700801.
 class PersonMerge : public ::testing::Test
 {
 protected:
@@ -23,10 +23,10 @@ protected:
     sUser = db.createLoginRole("merger", kPassword, {"relavo_users"});
     sUserWithPerson = db.createLoginRole("merged user", kPassword, {"relavo_users"});
     db.exec(
-      "insert into companies (id, name) values (801, 'Beispiel AG');"
-      "insert into companyunits (id, name, companies_id, parent_id) values (801, 'Zentrale', 801, 1);"
-      "insert into verteiler (id, bezeichnung, parent_id) values (801, 'Presse', 3), (802, 'Messe', 3);"
-      "insert into ressorts (id, name, parent_id) values (801, 'Politik', 1), (802, 'Sport', 1);"
+      "insert into companies (id, name) values (700801, 'Beispiel AG');"
+      "insert into companyunits (id, name, companies_id, parent_id) values (700801, 'Zentrale', 700801, 1);"
+      "insert into verteiler (id, bezeichnung, parent_id) values (700801, 'Presse', 3), (700802, 'Messe', 3);"
+      "insert into ressorts (id, name, parent_id) values (700801, 'Politik', 1), (700802, 'Sport', 1);"
       "create table merge_unknown (personen_id integer references personen);"
       "grant select on merge_unknown to relavo_users;");
   }
@@ -34,18 +34,21 @@ protected:
   void SetUp() override
   {
     TestDatabase::instance().exec(
-      "delete from merge_unknown; delete from clippings where id = 801; delete from rvusers where personen_id between "
-      "801 and 899;"
-      "delete from personen where id between 801 and 899;"
+      "delete from merge_unknown; delete from clippings where id = 700801; delete from rvusers where personen_id "
+      "between "
+      "700801 and 700899;"
+      "delete from personen where id between 700801 and 700899;"
       "insert into personen (id, vorname, nachname, telefon) values "
-      "  (801, 'Hans', 'Müller', '030 1'), (802, 'Hans', 'Mueller', '030 2'), (803, 'Otto', 'Dritter', NULL);"
-      "insert into jobs (id, personen_id, companyunits_id) values (801, 801, 801), (802, 802, 801), "
-      "  (803, 802, 801), (804, 803, 801);"
-      "insert into contacts (id, to_table, personen_id, name) values (801, 'personen', 801, 'a'), "
-      "  (802, 'personen', 802, 'b'), (803, 'personen', 802, 'c');"
-      "insert into personen_verteiler (personen_id, verteiler_id) values (801, 801), (802, 801), (802, 802);"
-      "insert into personen_ressorts (personen_id, ressorts_id) values (801, 801), (802, 801), (802, 802);"
-      "insert into clippings (id, headline, personen_id) values (801, 'Bericht', 802);");
+      "  (700801, 'Hans', 'Müller', '030 1'), (700802, 'Hans', 'Mueller', '030 2'), (700803, 'Otto', 'Dritter', NULL);"
+      "insert into jobs (id, personen_id, companyunits_id) values (700801, 700801, 700801), (700802, 700802, 700801), "
+      "  (700803, 700802, 700801), (700804, 700803, 700801);"
+      "insert into contacts (id, to_table, personen_id, name) values (700801, 'personen', 700801, 'a'), "
+      "  (700802, 'personen', 700802, 'b'), (700803, 'personen', 700802, 'c');"
+      "insert into personen_verteiler (personen_id, verteiler_id) values (700801, 700801), (700802, 700801), (700802, "
+      "700802);"
+      "insert into personen_ressorts (personen_id, ressorts_id) values (700801, 700801), (700802, 700801), (700802, "
+      "700802);"
+      "insert into clippings (id, headline, personen_id) values (700801, 'Bericht', 700802);");
     mConn = TestDatabase::instance().connectAs(sUser, kPassword);
   }
 
@@ -54,14 +57,14 @@ protected:
   {
     return sqlValue(mConn.get(), R"(
       select string_agg(r, ' ' order by r) from (
-        select 'p:' || id from personen where id between 801 and 899
-        union all select 'j' || id || ':' || personen_id from jobs where personen_id between 801 and 899
-        union all select 'c' || id || ':' || personen_id from contacts where personen_id between 801 and 899
+        select 'p:' || id from personen where id between 700801 and 700899
+        union all select 'j' || id || ':' || personen_id from jobs where personen_id between 700801 and 700899
+        union all select 'c' || id || ':' || personen_id from contacts where personen_id between 700801 and 700899
         union all select 'v' || verteiler_id || ':' || personen_id from personen_verteiler
-                   where personen_id between 801 and 899
+                   where personen_id between 700801 and 700899
         union all select 'r' || ressorts_id || ':' || personen_id from personen_ressorts
-                   where personen_id between 801 and 899
-        union all select 'k' || id || ':' || personen_id from clippings where personen_id between 801 and 899
+                   where personen_id between 700801 and 700899
+        union all select 'k' || id || ':' || personen_id from clippings where personen_id between 700801 and 700899
       ) x(r))");
   }
 
@@ -74,19 +77,20 @@ protected:
 
 TEST_F(PersonMerge, MovesEveryRelationToTheKeptPersonAndDeletesTheOther)
 {
-  EXPECT_EQ(sqlValue(mConn.get(), "Select f_personen_merge(801,802)"), "t");
+  EXPECT_EQ(sqlValue(mConn.get(), "Select f_personen_merge(700801,700802)"), "t");
   // Jobs, contacts and the clipping moved; the shared list and department are held once.
   EXPECT_EQ(relations(),
-            "c801:801 c802:801 c803:801 j801:801 j802:801 j803:801 j804:803 k801:801 p:801 p:803 "
-            "r801:801 r802:801 v801:801 v802:801");
+            "c700801:700801 c700802:700801 c700803:700801 j700801:700801 j700802:700801 j700803:700801 j700804:700803 "
+            "k700801:700801 p:700801 p:700803 "
+            "r700801:700801 r700802:700801 v700801:700801 v700802:700801");
   // The kept person's own data stays.
-  EXPECT_EQ(sqlValue(mConn.get(), "select nachname || '/' || telefon from personen where id = 801"), "Müller/030 1");
+  EXPECT_EQ(sqlValue(mConn.get(), "select nachname || '/' || telefon from personen where id = 700801"), "Müller/030 1");
 }
 
 TEST_F(PersonMerge, RefusesAndChangesNothing)
 {
   TestDatabase::instance().exec(
-    QStringLiteral("insert into rvusers (name, personen_id) values (%1, 803)").arg(sqlLiteral(sUserWithPerson)));
+    QStringLiteral("insert into rvusers (name, personen_id) values (%1, 700803)").arg(sqlLiteral(sUserWithPerson)));
   struct Case
   {
     const char* name;
@@ -95,17 +99,17 @@ TEST_F(PersonMerge, RefusesAndChangesNothing)
     const char* prepare = "";
   };
   const Case cases[] = {
-    {"the same person twice", "Select f_personen_merge(802,802)",
+    {"the same person twice", "Select f_personen_merge(700802,700802)",
      "Eine Person kann nicht mit sich selbst zusammengelegt werden."},
-    {"a person that is gone", "Select f_personen_merge(801,899)", "Die Person 899 gibt es nicht mehr."},
-    {"a kept person that is gone", "Select f_personen_merge(899,802)", "Die Person 899 gibt es nicht mehr."},
-    {"no person", "Select f_personen_merge(801,NULL)", "Zum Zusammenlegen werden zwei Personen gebraucht."},
-    {"a user", "Select f_personen_merge(801,803)",
-     "Die Person 803 ist ein Benutzer und kann deshalb nicht in eine andere übergehen."},
+    {"a person that is gone", "Select f_personen_merge(700801,700899)", "Die Person 700899 gibt es nicht mehr."},
+    {"a kept person that is gone", "Select f_personen_merge(700899,700802)", "Die Person 700899 gibt es nicht mehr."},
+    {"no person", "Select f_personen_merge(700801,NULL)", "Zum Zusammenlegen werden zwei Personen gebraucht."},
+    {"a user", "Select f_personen_merge(700801,700803)",
+     "Die Person 700803 ist ein Benutzer und kann deshalb nicht in eine andere übergehen."},
     // The jobs have been moved when the unknown relation is found: all of it is undone.
-    {"a relation the merge does not know", "Select f_personen_merge(801,802)",
-     "Die Person 802 wird noch von \"merge_unknown\" verwendet; sie wird nicht zusammengelegt.",
-     "insert into merge_unknown values (802)"},
+    {"a relation the merge does not know", "Select f_personen_merge(700801,700802)",
+     "Die Person 700802 wird noch von \"merge_unknown\" verwendet; sie wird nicht zusammengelegt.",
+     "insert into merge_unknown values (700802)"},
   };
   const QString before = relations();
   for (const Case& c : cases) {

@@ -271,6 +271,12 @@ TEST_F(SalutationGuess, LetterSalutationAsksTheServerOnlyBeyondTheTable)
     SCOPED_TRACE(anrede);
     EXPECT_EQ(GuessBriefanredeWithAdressAnrede(QString::fromUtf8(anrede)), QString::fromUtf8(brief));
   }
+  // A pair the salutation lists hold wins over the rules.
+  TestDatabase::instance().exec(
+    "insert into anreden (anrede_adresse, anrede_brief) values ('Eure Exzellenz', 'Exzellenz <Nachname>')");
+  EXPECT_EQ(GuessBriefanredeWithAdressAnrede("eure  exzellenz"), "Exzellenz <Nachname>");
+  TestDatabase::instance().exec("delete from anreden where anrede_adresse = 'Eure Exzellenz'");
+
   TestDatabase::instance().exec("truncate guess_calls");
   GuessBriefanredeWithAdressAnrede("herrn dr.");
   GuessBriefanredeWithAdressAnrede("");

@@ -1,8 +1,10 @@
+#include "../db/DbTestSupport.h"
 #include "FileReadBack.h"
 #include "SettingsTestSupport.h"
 
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseException.h"
+#include "db/cClientNotificationHandler.h"
 #include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
@@ -254,4 +256,26 @@ TEST_F(PreferencesDatabaseTest, SignaturesBelongToTheirPerson)
   EXPECT_EQ(plainValue(QString("select html is null from signatures where personen_id = %1").arg(anna.personId)), "t");
   EXPECT_EQ(EmailSignature::getEmailSignature("default"), "");
   EXPECT_TRUE(mUI->messages().empty());
+}
+
+// The kept servers are read again once the table changed: by another client (its notification)
+// or saved in this one.
+TEST_F(PreferencesDatabaseTest, KeptServersFollowChanges)
+{
+  const TestUser user = makeUser("smtp beobachter");
+  plainValue("delete from smtpmailservers");
+  logIn(user.role);
+  cClientNotificationHandler::SetReceivers(nullptr);
+  EXPECT_TRUE(cSMTPServer::SMTPServers(true).empty());
+
+  plainValue("insert into smtpmailservers (address) values ('mail.anderer-client.de')");
+  EXPECT_TRUE(cSMTPServer::SMTPServers(true).empty()) << "kept until the notification comes";
+  ASSERT_TRUE(ProcessEventsUntil([] { return cSMTPServer::SMTPServers(true).size() == 1; }));
+
+  const std::shared_ptr<cSMTPServer> server = cSMTPServer::NewServer();
+  server->setAddress("smtp.hier.de");
+  std::shared_ptr<cUnitOfWork> uow = cUnitOfWork::New();
+  uow->NewModels().AddModel(server);
+  ASSERT_TRUE(uow->commit());
+  EXPECT_EQ(cSMTPServer::SMTPServers(true).size(), 2u);
 }

@@ -21,6 +21,13 @@ cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelID& id)
 
 cContactPartnerRecordSet::cContactPartnerRecordSet(const QString& sql) : cRecordSet(sql, std::nullopt) {}
 
+std::shared_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewInstanceForEMailSendingsID(const cID& sendingId)
+{
+  return std::shared_ptr<cContactPartnerRecordSet>(
+    new cContactPartnerRecordSet(QStringLiteral("Select * from f_kontaktpartner_getfor_emailsendings_id(") +
+                                 sendingId.getAsSQLConditionString() + QLatin1Char(')')));
+}
+
 QString cContactPartnerRecordSet::optionalText(const QString& column) const
 {
   return hasField(column) ? stringValue(column) : QString();

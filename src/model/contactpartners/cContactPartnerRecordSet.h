@@ -16,6 +16,8 @@ public:
   explicit cContactPartnerRecordSet(const cModelIDSelection& ids);
   // The partner of the record id; no row for an empty or unknown one.
   explicit cContactPartnerRecordSet(const cModelID& id);
+  // The recipients of a mailing, by its id; an unsaved mailing (no valid id) has none.
+  static std::shared_ptr<cContactPartnerRecordSet> NewInstanceForEMailSendingsID(const cID& sendingId);
 
   // --- the current row as a contact partner; columns tested first give the empty text or no
   // object when the result lacks them, the others must be there

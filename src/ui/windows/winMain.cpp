@@ -6,7 +6,7 @@
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/WindowExtensions.h"
 #include "platform/gui/WindowList.h"
-#include "ui/windows/RecentRecords.h"
+#include "ui/windows/RecentItemsMenu.h"
 
 #include <QCloseEvent>
 #include <QPointer>
@@ -74,7 +74,7 @@ bool winMain::Open()
   MenuBar::SetMenuBar(this, &bar);
   if (MenuBarExtensions::HasWindowMenuitem(bar))
     WindowExtensions::registerToWindowMenu(this);
-  RecentRecords::Restore();
+  RecentItemsMenu::Restore(bar);
   return true;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/cModelID.h"
+
+#include <QList>
+
+#include <memory>
+
+class QObject;
+class cModel;
+
+// What a record needs of the window that edits it (the detail window base implements it): a
+// record finds its open window, binds a new one to itself and shows it.
+class IF_DetailWindow
+{
+public:
+  virtual ~IF_DetailWindow() = default;
+  // The window as an object, so that a record can hold it without keeping it alive.
+  virtual QObject* WindowObject() = 0;
+  // Still open on screen; a window that was closed but is still held somewhere is not.
+  virtual bool IsOpen() const = 0;
+  // True once the window has begun to close.
+  virtual bool IsClosing() const = 0;
+  // Binds the window to the record.
+  virtual void InitModelData(const std::shared_ptr<cModel>& record) = 0;
+  // The record ids the previous and next buttons walk through; an empty list disables them.
+  virtual void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>& navigation) = 0;
+  // Shows the window; modal returns when it has closed.
+  virtual void ShowWindow(bool modal) = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+
+// A small floating panel in dark colours that shows labels in a grid and goes away when it is
+// closed (nothing else holds it).
+class winHUDPanel : public QWidget
+{
+  Q_OBJECT
+
+public:
+  static constexpr int kColumnWidth = 100;
+  static constexpr int kRowHeight = 40;
+  static constexpr int kLabelWidth = 100;
+  static constexpr int kLabelHeight = 20;
+
+  // A panel with that frame (screen coordinates of its content, top-left origin) and title.
+  winHUDPanel(const QRect& frame, const QString& title);
+
+  // A label in the grid: column 0 for captions, 1 for values; row 0 at the top.
+  QLabel* addLabel(int column, int row, const QString& text);
+  const QList<QLabel*>& Labels() const { return mLabels; }
+
+private:
+  QList<QLabel*> mLabels;
+};

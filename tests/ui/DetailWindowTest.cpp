@@ -1,0 +1,249 @@
+#include "PlainQuery.h"
+
+#include "db/cRecordSet.h"
+#include "model/IF_DetailWindow.h"
+#include "model/cModel.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/OpenRecentMenuItem.h"
+#include "settings/Preferences.h"
+#include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/RecordInfoPanel.h"
+#include "ui/windows/winHUDPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QWidget>
+
+// A record's detail window, found again while it is open and made anew after it closed; the
+// recent-items menu and its preference; the information panel. Real widgets, offscreen.
+
+namespace {
+
+class cShownRecord : public cModel
+{
+public:
+  static std::shared_ptr<cShownRecord> Make(qint64 id, const QString& name)
+  {
+    auto record = std::make_shared<cShownRecord>();
+    record->setId(cID::NewInstance(id));
+    record->mName = name;
+    return record;
+  }
+  QString mName;
+
+protected:
+  std::optional<cTable> evGetTable() const override { return cTable(QStringLiteral("companies")); }
+  QString evBezeichnung(bool) const override { return mName; }
+};
+
+class FakeDetailWindow : public QWidget, public IF_DetailWindow
+{
+public:
+  FakeDetailWindow() { setAttribute(Qt::WA_DeleteOnClose); }
+  QObject* WindowObject() override { return this; }
+  bool IsOpen() const override { return isVisible(); }
+  bool IsClosing() const override { return mClosing; }
+  void InitModelData(const std::shared_ptr<cModel>& record) override { mBound.push_back(record); }
+  void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>& navigation) override { mNavigation = navigation; }
+  void ShowWindow(bool) override { show(); }
+
+  std::vector<std::shared_ptr<cModel>> mBound;
+  QList<cModelID> mNavigation;
+  bool mClosing = false;
+
+protected:
+  void closeEvent(QCloseEvent* event) override
+  {
+    mClosing = true;
+    QWidget::closeEvent(event);
+  }
+};
+
+// Deferred deletes run only from the event loop.
+void deleteClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class DetailWindows : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    cModel::setWindowFactory([this](cModel&) -> IF_DetailWindow* {
+      ++mMade;
+      auto* window = new FakeDetailWindow;
+      window->mClosing = mMakeClosing;
+      mLast = window;
+      return window;
+    });
+  }
+  void TearDown() override
+  {
+    cModel::setWindowFactory(nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets())
+      window->close();
+    deleteClosedWindows();
+  }
+
+  int mMade = 0;
+  bool mMakeClosing = false;
+  FakeDetailWindow* mLast = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DetailWindows, OneWindowPerRecordWhileItIsOpen)
+{
+  const auto record = cShownRecord::Make(5, "Beispiel GmbH");
+  EXPECT_EQ(record->getInputWindow(false), nullptr);
+  EXPECT_EQ(mMade, 0);
+
+  const QList<cModelID> navigation = {cModelID("companies:5"), cModelID("companies:6")};
+  record->Show(nullptr, false, navigation);
+  ASSERT_EQ(mMade, 1);
+  FakeDetailWindow* first = mLast;
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->mNavigation, navigation);
+  EXPECT_EQ(record->getInputWindow(false), first);
+
+  record->Show();
+  EXPECT_EQ(mMade, 1);
+  EXPECT_EQ(first->mBound.size(), 2u);
+  EXPECT_EQ(first->mBound.back(), record);
+  EXPECT_TRUE(first->mNavigation.isEmpty());
+
+  // Another object of the same record has its own window.
+  cShownRecord::Make(5, "Beispiel GmbH")->Show();
+  EXPECT_EQ(mMade, 2);
+
+  // Closed: the record does not keep the window, and the next Show makes a new one.
+  first->close();
+  deleteClosedWindows();
+  EXPECT_EQ(record->getInputWindow(false), nullptr);
+  record->Show();
+  EXPECT_EQ(mMade, 3);
+  EXPECT_NE(record->getInputWindow(false), nullptr);
+
+  // A window that is hidden but still there counts as not open; one that is already closing is
+  // refused, and nothing is shown.
+  mLast->setAttribute(Qt::WA_DeleteOnClose, false);
+  mLast->hide();
+  mMakeClosing = true;
+  EXPECT_EQ(record->getInputWindow(true), nullptr);
+  EXPECT_EQ(mMade, 4);
+}
+
+class RecentItemsMenuTest : public DetailWindows
+{
+protected:
+  void SetUp() override
+  {
+    DetailWindows::SetUp();
+    ASSERT_TRUE(mConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
+    Preferences::reset();
+    MenuBar& bar = MenuBars::MainMenuBar();
+    auto file = std::make_unique<MenuItem>(QStringLiteral("Ablage"), QStringLiteral("Ablage"));
+    auto recent = std::make_unique<MenuItem>(QStringLiteral("Zuletzt geöffnet"), RecentItemsMenu::kMenuName);
+    recent->SetIsMenu(true);
+    mMenu = file->Append(std::move(recent));
+    mFile = bar.Append(std::move(file));
+    mInstalled = RecentItemsMenu::Install();
+  }
+  void TearDown() override
+  {
+    IF_RecentItems::install(nullptr);
+    RecentRecordOpener::install(nullptr);
+    MenuBars::MainMenuBar().Remove(mFile);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Preferences::reset();
+    DetailWindows::TearDown();
+  }
+
+  QStringList captions() const
+  {
+    QStringList texts;
+    for (int i = 0; i < mMenu->Count(); ++i)
+      texts << mMenu->Item(i)->Text();
+    return texts;
+  }
+
+  QTemporaryDir mConfig;
+  MenuItem* mMenu = nullptr;
+  MenuItem* mFile = nullptr;
+  std::shared_ptr<RecentItemsMenu> mInstalled;
+};
+
+TEST_F(RecentItemsMenuTest, NewestFirstOncePerRecordAtMostNineteen)
+{
+  std::vector<std::shared_ptr<cShownRecord>> records;
+  for (int i = 1; i <= 20; ++i) {
+    records.push_back(cShownRecord::Make(i, QStringLiteral("Firma %1").arg(i)));
+    records.back()->RegisterToRecentItemsMenuItem();
+  }
+  ASSERT_EQ(mMenu->Count(), 19);
+  EXPECT_EQ(captions().front(), "Companies-Datensatz Firma 20");
+  EXPECT_EQ(captions().back(), "Companies-Datensatz Firma 2");
+
+  // A record registered again moves to the top instead of standing there twice.
+  records[9]->RegisterToRecentItemsMenuItem();
+  EXPECT_EQ(mMenu->Count(), 19);
+  EXPECT_EQ(captions().front(), "Companies-Datensatz Firma 10");
+  EXPECT_EQ(captions().count("Companies-Datensatz Firma 10"), 1);
+
+  // Names of several lines stand on one line; the separators of the preference text cannot
+  // break an entry.
+  cShownRecord::Make(30, "Erste Zeile\nzweite Zeile $$ a §§ b")->RegisterToRecentItemsMenuItem();
+  EXPECT_EQ(captions().front(), "Companies-Datensatz Erste Zeile zweite Zeile $ a § b");
+  const QString text = Preferences::Prefs().Value(RecentItemsMenu::kPreference);
+  EXPECT_EQ(text.split("$$").size(), 19);
+  EXPECT_TRUE(
+    text.startsWith("Companies-Datensatz Erste Zeile zweite Zeile $ a § b§§companies:30$$"
+                    "Companies-Datensatz Firma 10§§companies:10$$"));
+}
+
+// The menu comes back from the preferences file after a restart.
+TEST_F(RecentItemsMenuTest, SurviveARestart)
+{
+  for (int i = 1; i <= 3; ++i)
+    cShownRecord::Make(i, QStringLiteral("Firma %1").arg(i))->RegisterToRecentItemsMenuItem();
+  const QStringList before = captions();
+  ASSERT_TRUE(Preferences::Prefs().Save());
+
+  Preferences::reset();
+  while (mMenu->Count() > 0)
+    mMenu->Remove(0);
+  RecentItemsMenu::Restore(MenuBars::MainMenuBar());
+  EXPECT_EQ(captions(), before);
+  EXPECT_EQ(mMenu->Item(0)->Tag().value<cModelID>(), cModelID("companies:3"));
+  // What choosing an entry opens is tested with the application (tests/app).
+}
+
+TEST_F(DetailWindows, InfoPanel)
+{
+  const QLocale locale;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const auto record = cShownRecord::Make(5, "Beispiel GmbH");
+  auto stamps = cRecordSet::NewInstanceForRecordSet(
+    plainQuery("select 'Anna Beispiel'::text as create_user, timestamp '2024-03-15 10:00' as created_on_at, "
+               "'Emil Meier'::text as mod_user, timestamp '2024-04-01 09:30' as modified_on_at"),
+    std::nullopt, 0);
+  record->InitCreateData(*stamps, QString());
+  record->InitModData(*stamps, QString());
+
+  winHUDPanel* panel = RecordInfoPanel::ShowInfoInHUDWindow(*record);
+  EXPECT_EQ(panel->windowTitle(), "Info");
+  EXPECT_EQ(panel->size(), QSize(250, 300));
+  QStringList texts;
+  for (const QLabel* label : panel->Labels())
+    texts << label->text();
+  EXPECT_EQ(texts, (QStringList{"Name", "Beispiel GmbH", "angelegt von", "Anna Beispiel", "angelegt am", "15.03.24",
+                                "geändert von", "Emil Meier", "geändert am", "01.04.24"}));
+  EXPECT_EQ(panel->Labels()[5]->geometry(), QRect(114, 114, 100, 20));
+  QLocale::setDefault(locale);
+}
