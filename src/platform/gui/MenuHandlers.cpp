@@ -108,6 +108,15 @@ void collectItems(MenuItem& menu, bool allLevels, QList<MenuItem*>& items)
   }
 }
 
+// The chain, guarded: a handler or enabler may close its window and so delete owners further on.
+QList<QPointer<QObject>> guardedChain()
+{
+  QList<QPointer<QObject>> chain;
+  for (QObject* owner : Chain())
+    chain << owner;
+  return chain;
+}
+
 void enablingPass(const QList<MenuItem*>& items)
 {
   QWidget* textControl = focusedTextControl();
@@ -119,11 +128,7 @@ void enablingPass(const QList<MenuItem*>& items)
       enabled = enabled || standardEditApplies(textControl, *edit);
     item->SetEnabled(enabled);
   }
-  // An enabler may close its window and so change the chain; guarded pointers say which are left.
-  QList<QPointer<QObject>> chain;
-  for (QObject* owner : Chain())
-    chain << owner;
-  for (const QPointer<QObject>& owner : chain) {
+  for (const QPointer<QObject>& owner : guardedChain()) {
     if (!owner)
       continue;
     if (HandlerSet* set = handlersOf(owner, false)) {
@@ -223,10 +228,7 @@ bool Route(const MenuItem& item)
   const QString name = key(item.Name());
   if (name.isEmpty())
     return false;
-  QList<QPointer<QObject>> chain;
-  for (QObject* owner : Chain())
-    chain << owner;
-  for (const QPointer<QObject>& owner : chain) {
+  for (const QPointer<QObject>& owner : guardedChain()) {
     if (!owner)
       continue;
     if (HandlerSet* set = handlersOf(owner, false)) {
