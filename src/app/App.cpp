@@ -212,8 +212,8 @@ bool App::Event_Open()
   ApplicationState::setUserLoggedIn(true);
   welcomeOnDemoServer(*user);
   DesktopNotifier::current()->notify(QStringLiteral("Logged in"), QStringLiteral("Hi ") + user->firstName +
-                                                                   QStringLiteral("!") + lineEnding() +
-                                                                   QStringLiteral("Lade noch ein paar Daten..."));
+                                                                    QStringLiteral("!") + lineEnding() +
+                                                                    QStringLiteral("Lade noch ein paar Daten..."));
   QString checkOnLaunch;
   Preferences::Prefs().get(Preferences::kCheckForUpdatesOnLaunch, checkOnLaunch);
   if (checkOnLaunch != QLatin1String("0"))

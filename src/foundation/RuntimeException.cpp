@@ -21,8 +21,8 @@ QString symbolName(void* address)
     return QStringLiteral("0x") + QString::number(reinterpret_cast<quintptr>(address), 16);
   if (info.dli_sname) {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status),
-                                                          &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+      abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status), &std::free);
     return QString::fromUtf8(status == 0 && demangled ? demangled.get() : info.dli_sname);
   }
   const quintptr offset = reinterpret_cast<quintptr>(inside) - reinterpret_cast<quintptr>(info.dli_fbase);
@@ -48,8 +48,7 @@ QStringList RuntimeException::stack() const
   for (void* address : *mStack) {
     const QString name = symbolName(address);
     // The constructors of the exception and its base classes say nothing about the failure.
-    if (names.isEmpty() && name.contains(QLatin1String("Exception::")) &&
-        name.contains(QLatin1String("Exception(")))
+    if (names.isEmpty() && name.contains(QLatin1String("Exception::")) && name.contains(QLatin1String("Exception(")))
       continue;
     names << name;
   }

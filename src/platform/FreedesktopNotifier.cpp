@@ -21,7 +21,7 @@ void FreedesktopNotifier::notify(const QString& heading, const QString& message)
     QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
     QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
   call << QStringLiteral("Relavo") << 0u << QStringLiteral("relavo") << heading << message << QStringList()
-          << QVariantMap() << kServerDefaultTimeout;
+       << QVariantMap() << kServerDefaultTimeout;
   if (!bus.send(call))
     fallback()->notify(heading, message);
 }

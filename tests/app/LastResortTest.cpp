@@ -48,7 +48,10 @@ protected:
     AppTest::TearDown();
   }
 
-  static bool handle(const auto& exception) { return app().Event_UnhandledException(std::make_exception_ptr(exception)); }
+  static bool handle(const auto& exception)
+  {
+    return app().Event_UnhandledException(std::make_exception_ptr(exception));
+  }
 
   // The reports written to the system log.
   QStringList reports() const
@@ -83,7 +86,8 @@ TEST_F(LastResortTest, CancellationsAndRefusedRightsStaySilent)
 
 TEST_F(LastResortTest, ALostConnectionAndAFailedStatementShowTheirText)
 {
-  EXPECT_TRUE(handle(DatabaseConnectionNotAvailableException(nullptr, "server closed the connection", "db.example.org")));
+  EXPECT_TRUE(
+    handle(DatabaseConnectionNotAvailableException(nullptr, "server closed the connection", "db.example.org")));
   EXPECT_TRUE(handle(DatabaseException("FEHLER:  Relation »x« existiert nicht", "42P01")));
 
   const auto messages = ui->messages();
@@ -141,8 +145,8 @@ TEST_F(LastResortTest, TheReportCannotAddFieldsToTheMail)
   EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), "a&cc=fremd@example.org&body=x?#%\r\nzweite Zeile");
 
   const QString longReport(LastResort::kMaximumReportLength * 2, 'x');
-  const QString body = QUrlQuery(QUrl(LastResort::SupportMailAddress(longReport, "Betreff")))
-                         .queryItemValue("body", QUrl::FullyDecoded);
+  const QString body =
+    QUrlQuery(QUrl(LastResort::SupportMailAddress(longReport, "Betreff"))).queryItemValue("body", QUrl::FullyDecoded);
   EXPECT_LE(body.size(), LastResort::kMaximumReportLength + 2);
 }
 
@@ -169,7 +173,9 @@ TEST_F(LastResortTest, StackEntriesAreShortened)
     QStringList trimmed;
   } cases[] = {
     {"one object parameter", {"App.TryToQuit%b%o<App>"}, {"App.TryToQuit (App)"}},
-    {"two object parameters", {"App.RegisterNSWindow%%o<App>o<NSWindowMBS>"}, {"App.RegisterNSWindow (App,NSWindowMBS)"}},
+    {"two object parameters",
+     {"App.RegisterNSWindow%%o<App>o<NSWindowMBS>"},
+     {"App.RegisterNSWindow (App,NSWindowMBS)"}},
     {"plain parameters stay glued", {"UIStuff.gConfirm%b%ssbsso<Window>"}, {"UIStuff.gConfirmssbss (Window)"}},
     {"an entry without %", {"winMain::Open()"}, {"winMain::Open()"}},
     {"a last entry beginning with %", {"A.B%%", "%i8%"}, {"A.B"}},

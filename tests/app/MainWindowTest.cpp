@@ -5,14 +5,14 @@
 
 #include "db/cModelID.h"
 #include "db/cModelRegistry.h"
-#include "model/cGenericModel.h"
-#include "model/cRecordNotFoundException.h"
-#include "platform/gui/OpenRecentMenuItem.h"
-#include "ui/controls/ApplicationCursor.h"
-#include "platform/gui/MenuBars.h"
-#include "platform/gui/MenuItem.h"
 #include "model/IF_DetailWindow.h"
 #include "model/IF_RecentItems.h"
+#include "model/cGenericModel.h"
+#include "model/cRecordNotFoundException.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/OpenRecentMenuItem.h"
+#include "ui/controls/ApplicationCursor.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winMain.h"
 
@@ -91,8 +91,9 @@ TEST_F(MainWindow, TheFrontmostVisibleMainWindowCountsAndClosedOnesAreGone)
 
 TEST_F(MainWindow, EveryMainWindowSharesTheRecentRecordsRestoredOnce)
 {
-  Preferences::Prefs().Set(RecentItemsMenu::kPreference, QStringLiteral("Firmen-Datensatz Beispiel GmbH\u00A7\u00A7companies:4"
-                                                                          "$$Personen-Datensatz Anna\u00A7\u00A7personen:9"));
+  Preferences::Prefs().Set(RecentItemsMenu::kPreference,
+                           QStringLiteral("Firmen-Datensatz Beispiel GmbH\u00A7\u00A7companies:4"
+                                          "$$Personen-Datensatz Anna\u00A7\u00A7personen:9"));
   ApplicationState::setUserLoggedIn(true);
   winMain::OpenNew();
   winMain::OpenNew();

@@ -112,9 +112,10 @@ TEST_F(Quit, AnotherLoginWithTheSameAccountEndsTheProgramAfterTheMessage)
 
   const auto messages = ui->windowMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].message.startsWith("Es hat sich ein anderer Benutzer mit Ihrem Benutzerzugang eingeloggt, "
-                                             "bitte klären Sie das ggf. mit dem anderen Benutzer falls Sie es nicht "
-                                             "selbst waren. Relavo wird nun beendet."));
+  EXPECT_TRUE(
+    messages[0].message.startsWith("Es hat sich ein anderer Benutzer mit Ihrem Benutzerzugang eingeloggt, "
+                                   "bitte klären Sie das ggf. mit dem anderen Benutzer falls Sie es nicht "
+                                   "selbst waren. Relavo wird nun beendet."));
   EXPECT_EQ(messages[0].seconds, 3);
   EXPECT_EQ(messages[0].parent, nullptr);
   // After the message the program waits a little longer before it ends.

@@ -34,7 +34,8 @@ protected:
   }
   static void setCustomerName(const QString& name)
   {
-    plainValue(QStringLiteral("update rv_customers set name = '%1' where id = 1").arg(QString(name).replace('\'', "''")));
+    plainValue(
+      QStringLiteral("update rv_customers set name = '%1' where id = 1").arg(QString(name).replace('\'', "''")));
   }
 
   QString original;

@@ -18,10 +18,10 @@
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QFile>
 #include <QJsonObject>
 #include <QKeySequence>
+#include <QThread>
 #include <QTimer>
 
 namespace {

@@ -58,8 +58,8 @@ protected:
 TEST_F(AppTexts, PlaceholdersAreFilledWhateverTheirCase)
 {
   const QDateTime built = AppInfo::BuildDate().toLocalTime();
-  const QString createdOnAt = QLocale().toString(built.date(), QLocale::LongFormat) + ' ' +
-                              QLocale().toString(built.time(), QLocale::LongFormat);
+  const QString createdOnAt =
+    QLocale().toString(built.date(), QLocale::LongFormat) + ' ' + QLocale().toString(built.time(), QLocale::LongFormat);
   const struct
   {
     const char* name;
