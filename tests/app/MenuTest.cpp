@@ -8,12 +8,14 @@
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
+#include "settings/gui/winPrefs.h"
 #include "ui/windows/winMain.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -233,6 +235,25 @@ TEST_F(Menus, TheApplicationsOwnCommands)
   ASSERT_TRUE(QTest::qWaitForWindowActive(front));
   EXPECT_TRUE(choose("WindowMinimizeWindow"));
   EXPECT_TRUE(front->isMinimized());
+}
+
+// "Einstellungen ..." opens the one preferences window, and the item shows a check mark while it
+// is in front.
+TEST_F(Menus, ThePreferencesItemOpensThePreferences)
+{
+  connectUser();
+  app().AddMenuHandlers();
+  MenuItem* preferences = MenuBars::itemPreferences();
+  ASSERT_NE(preferences, nullptr);
+
+  EXPECT_TRUE(preferences->Choose());
+
+  QPointer<winPrefs> window = winPrefs::Shared(false);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_TRUE(preferences->action()->isChecked());
+  window->OKCancelControl1_CancelAction();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
 }
 
 }  // namespace

@@ -147,19 +147,18 @@ protected:
     ASSERT_TRUE(mConfig.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
     Preferences::reset();
-    MenuBar& bar = MenuBars::MainMenuBar();
-    auto file = std::make_unique<MenuItem>(QStringLiteral("Ablage"), QStringLiteral("Ablage"));
-    auto recent = std::make_unique<MenuItem>(QStringLiteral("Zuletzt geöffnet"), RecentItemsMenu::kMenuName);
-    recent->SetIsMenu(true);
-    mMenu = file->Append(std::move(recent));
-    mFile = bar.Append(std::move(file));
+    // The main menu bar's own submenu, emptied before and after each test.
+    mMenu = MenuBars::FindItem(MenuBars::MainMenuBar(), RecentItemsMenu::kMenuName);
+    ASSERT_NE(mMenu, nullptr);
+    clearMenu();
     mInstalled = RecentItemsMenu::Install();
   }
   void TearDown() override
   {
     IF_RecentItems::install(nullptr);
     RecentRecordOpener::install(nullptr);
-    MenuBars::MainMenuBar().Remove(mFile);
+    if (mMenu)
+      clearMenu();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Preferences::reset();
     DetailWindows::TearDown();
@@ -173,9 +172,14 @@ protected:
     return texts;
   }
 
+  void clearMenu()
+  {
+    while (mMenu->Count() > 0)
+      mMenu->Remove(0);
+  }
+
   QTemporaryDir mConfig;
   MenuItem* mMenu = nullptr;
-  MenuItem* mFile = nullptr;
   std::shared_ptr<RecentItemsMenu> mInstalled;
 };
 
@@ -216,8 +220,7 @@ TEST_F(RecentItemsMenuTest, SurviveARestart)
   ASSERT_TRUE(Preferences::Prefs().Save());
 
   Preferences::reset();
-  while (mMenu->Count() > 0)
-    mMenu->Remove(0);
+  clearMenu();
   RecentItemsMenu::Restore(MenuBars::MainMenuBar());
   EXPECT_EQ(captions(), before);
   EXPECT_EQ(mMenu->Item(0)->Tag().value<cModelID>(), cModelID("companies:3"));

@@ -37,6 +37,16 @@ namespace {
 
 QPointer<winPrefs> gShared;
 QPointer<QAction> gPreferencesMenuItem;
+
+// The menu's item is checkable only while it carries the mark, so that no empty box shows beside it.
+void markPreferencesMenuItem(bool on)
+{
+  if (!gPreferencesMenuItem)
+    return;
+  gPreferencesMenuItem->setCheckable(on);
+  gPreferencesMenuItem->setChecked(on);
+}
+
 winPrefs::EditorFactory gEditorFactory;
 
 const QString kRevealTip = QStringLiteral("aktuelles Passwort anzeigen");
@@ -479,14 +489,13 @@ void winPrefs::done(int result)
 
 void winPrefs::Event_Close()
 {
-  if (gPreferencesMenuItem)
-    gPreferencesMenuItem->setChecked(false);
+  markPreferencesMenuItem(false);
   WindowPosition::SetWindowPos(Preferences::Prefs(), *this);
 }
 
 void winPrefs::changeEvent(QEvent* event)
 {
-  if (event->type() == QEvent::ActivationChange && gPreferencesMenuItem)
-    gPreferencesMenuItem->setChecked(isActiveWindow());
+  if (event->type() == QEvent::ActivationChange)
+    markPreferencesMenuItem(isActiveWindow());
   QDialog::changeEvent(event);
 }
