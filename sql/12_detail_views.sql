@@ -67,6 +67,8 @@ SELECT u.id, u.name, u.telefon, u.fax, u.emailadresse, u.url, u.type, u.companie
        u.create_user, u.created_on_at, u.mod_user, u.modified_on_at,
        u.personen_create_id, u.personen_mod_id, u.visible_only_to_person_id,
        c.name AS companies_name, c.companytypes_id AS companies_companytypes_id,
+       f_getcompletepathbezeichnung('companytypes', c.companytypes_id, 'parent_id', '/', true)
+         AS companies_companytypes_fullname,
        c.auflage AS companies_auflage, c.reichweite AS companies_reichweite,
        c.anzahlzuschauerhoerer AS companies_anzahlzuschauerhoerer,
        c.erscheinungsweise AS companies_erscheinungsweise, c.onlinevisits AS companies_onlinevisits,

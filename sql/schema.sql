@@ -22,10 +22,14 @@ SET timezone = 'Europe/Berlin';
 \ir 07_connections.sql
 \ir 10_clippings_documents.sql
 \ir 11_modelcreatemoddata.sql
+\ir 51_company_tree.sql
 \ir 12_detail_views.sql
 \ir 14_lists_tables.sql
 \ir 15_crm_lists.sql
 \ir 16_module_lists.sql
+\ir 52_jobs.sql
+\ir 53_unsubscriber.sql
+\ir 54_contact_lists.sql
 \ir 20_smtpmailservers.sql
 \ir 21_signatures_unsubscribe.sql
 \ir 30_places.sql

@@ -14,6 +14,8 @@
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
+#include "model/jobs/cJob.h"
+#include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
@@ -109,6 +111,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
                          AppInfo::NonReleaseVersion());
   Updater::UpdaterWindow::installAsWindowHost();
+  // Jobs show their dates in their own dialog.
+  winJob::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -140,6 +144,7 @@ App::~App()
   DesktopNotifier::install(nullptr);
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
+  cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
   DB::setPasswordWindowOpener({});

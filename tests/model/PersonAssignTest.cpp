@@ -30,6 +30,8 @@ protected:
   void SetUp() override
   {
     ModelTest::SetUp();
+    // The job records install the real mover; these tests decide for themselves.
+    mInstalledMover = cPerson::setJobMover({});
     exec(
       "delete from personen where id in (700971, 700972); delete from companies where id = 700971;"
       "delete from verteiler where id = 700971; delete from ressorts where id = 700971;"
@@ -45,9 +47,11 @@ protected:
   }
   void TearDown() override
   {
-    cPerson::setJobMover({});
+    cPerson::setJobMover(std::move(mInstalledMover));
     ModelTest::TearDown();
   }
+
+  cPerson::JobMover mInstalledMover;
 
   static QString owners()
   {

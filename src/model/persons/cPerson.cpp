@@ -14,6 +14,8 @@
 #include "model/cModelRegistration.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
 
+#include <utility>
+
 namespace {
 
 const cModelRegistration<cPerson> registration(QStringLiteral("personen"), ModelMadeBy::IDAndRow);
@@ -269,7 +271,7 @@ std::shared_ptr<cPerson> cPerson::NewInstanceForVornameNachname(const QString& v
 
 // --- taking over dropped records --------------------------------------------------------------
 
-void cPerson::setJobMover(JobMover mover) { jobMover() = std::move(mover); }
+cPerson::JobMover cPerson::setJobMover(JobMover mover) { return std::exchange(jobMover(), std::move(mover)); }
 
 cPerson::AssignResult cPerson::AssignToMe(const cModelIDSelection& selection)
 {

@@ -108,7 +108,8 @@ public:
   // Moves a job to a person after asking; the job records install it, since only they know how
   // a job is named and what goes with it.
   using JobMover = std::function<AssignResult(const cModelID& job, cPerson& person)>;
-  static void setJobMover(JobMover mover);
+  // Returns the mover installed before.
+  static JobMover setJobMover(JobMover mover);
 
 protected:
   std::optional<cTable> evGetTable() const override { return cTable(QStringLiteral("personen")); }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "db/cUniTableModelSelection.h"
+
+#include <memory>
+#include <vector>
+
+class cJob;
+class cRecordSet;
+
+// Loaded jobs, in the order they were added: the jobs of a company or of a company unit.
+class cJobSelection : public cUniTableModelSelection
+{
+public:
+  cJobSelection();
+
+  // Every job of the company, from one query, without loading persons or units.
+  static std::shared_ptr<cJobSelection> NewInstanceForCompanyID(const cID& companyId);
+  // Every job of the company unit.
+  static std::shared_ptr<cJobSelection> NewInstanceForCompanyUnitID(const cID& unitId);
+
+  // The job at the zero-based position; none outside the selection.
+  std::shared_ptr<cJob> getJobForIndex(qint64 index) const;
+  std::shared_ptr<cJob> getJobForModelId(const cModelID& id) const;
+  std::vector<std::shared_ptr<cJob>> Jobs() const;
+  // Jobs have no sub-selections.
+  std::shared_ptr<cModelSelection> getSubs(const QString& /*table*/, bool /*flag*/) const { return nullptr; }
+
+private:
+  void AddRows(cRecordSet& rows);
+};

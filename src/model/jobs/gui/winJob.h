@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+
+class cJob;
+class cUnitOfWork;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+// "Statusdetails": a job's start date, end date and note. There is no OK or cancel button:
+// however the window is closed, its edits go into the job and, as one UPDATE, into the caller's
+// unit of work, which the caller commits. The dialog itself never touches the database.
+class winJob : public QDialog
+{
+  Q_OBJECT
+
+public:
+  explicit winJob(QWidget* parent = nullptr);
+
+  // Installs the dialog as the way jobs show their dates.
+  static void Install();
+
+  // Fills the fields, shows the window modally and, once it is closed, takes the edits over.
+  // A missing unit of work raises RuntimeException before anything is shown.
+  void init(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitOfWork>& unitOfWork, bool editable);
+
+  // Whether the field stands for another day than the date (none and an unreadable text alike).
+  bool JobStartDateChanged(const std::optional<QDate>& date) const;
+  bool JobEndDateChanged(const std::optional<QDate>& date) const;
+  bool DataHasBeenChanged(const std::optional<QDate>& start, const std::optional<QDate>& end,
+                          const QString& note) const;
+
+  // The form the fields show: always a four-digit year, so a shown date reads back as that day.
+  static QString DateText(const QDate& date);
+  // The day a text stands for: day, month and year separated by points; none when it reads as none.
+  static std::optional<QDate> ReadDate(const QString& text);
+
+  QLabel* ST_Notiz1 = nullptr;
+  QLabel* ST_Notiz11 = nullptr;
+  QLineEdit* TF_JobStart = nullptr;
+  QLineEdit* TF_JobEnde = nullptr;
+  QLabel* ST_Notiz = nullptr;
+  QPlainTextEdit* TF_Notiz = nullptr;
+
+private:
+  QLineEdit* dateField(const QString& name);
+  // The "column=value" assignments of what changed, written into the job as they are built.
+  QStringList takeOverEdits(cJob& job) const;
+
+  std::shared_ptr<cUnitOfWork> mUow;
+};
