@@ -27,9 +27,10 @@ protected:
     DbTestSupport::ConnectUser();
     const QString company = plainValue("insert into companies (name) values ('Datum AG') returning id");
     const QString unit = plainValue(
-      "insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
-      company + ", 1) returning id");
-    const QString person = plainValue("insert into personen (vorname, nachname) values ('Anna', 'Muster') returning id");
+      "insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " + company +
+      ", 1) returning id");
+    const QString person =
+      plainValue("insert into personen (vorname, nachname) values ('Anna', 'Muster') returning id");
     gJobId = plainValue("insert into jobs (personen_id, companyunits_id, startdate, enddate, notiz) values (" + person +
                         ", " + unit + ", '2024-03-01', '2024-12-31', 'alt') returning id")
                .toLongLong();
@@ -39,8 +40,8 @@ protected:
 
   void SetUp() override
   {
-    TestDatabase::instance().exec("update jobs set startdate='2024-03-01', enddate='2024-12-31', notiz='alt' where id=" +
-                                  number(gJobId));
+    TestDatabase::instance().exec(
+      "update jobs set startdate='2024-03-01', enddate='2024-12-31', notiz='alt' where id=" + number(gJobId));
     mJob = cJob::NewInstance(cID(gJobId, false));
     ASSERT_NE(mJob, nullptr);
     mUnitOfWork = cUnitOfWork::New();
@@ -58,7 +59,10 @@ protected:
     mJob->ShowHistory(mUnitOfWork, editable);
   }
 
-  QString statement(const QString& assignments) const { return "Update jobs set " + assignments + " where id=" + number(gJobId); }
+  QString statement(const QString& assignments) const
+  {
+    return "Update jobs set " + assignments + " where id=" + number(gJobId);
+  }
 
   static inline qint64 gJobId = 0;
   std::shared_ptr<cJob> mJob;
@@ -104,14 +108,21 @@ TEST_F(winJobTest, ClosingRegistersOneStatementOfWhatChanged)
   const auto type = [](QLineEdit* field, const char* text) { field->setText(QString::fromUtf8(text)); };
   const Case cases[] = {
     {"no edit", [](winJob&) {}, {}},
-    {"the stored days in another form", [&](winJob& w) { type(w.TF_JobStart, "1.3.2024"); type(w.TF_JobEnde, " 31.12.2024"); }, {}},
+    {"the stored days in another form",
+     [&](winJob& w) {
+       type(w.TF_JobStart, "1.3.2024");
+       type(w.TF_JobEnde, " 31.12.2024");
+     },
+     {}},
     {"end date cleared", [&](winJob& w) { type(w.TF_JobEnde, ""); }, "enddate=NULL"},
     {"start date unreadable", [&](winJob& w) { type(w.TF_JobStart, "31.02.2024"); }, "startdate=NULL"},
-    {"all three", [&](winJob& w) {
+    {"all three",
+     [&](winJob& w) {
        type(w.TF_JobStart, "02.03.2024");
        type(w.TF_JobEnde, "30.12.2024");
        w.TF_Notiz->setPlainText("neu");
-     }, "startdate='2024-03-02'::date,enddate='2024-12-30'::date,notiz=E'neu'"},
+     },
+     "startdate='2024-03-02'::date,enddate='2024-12-30'::date,notiz=E'neu'"},
     {"note emptied", [](winJob& w) { w.TF_Notiz->clear(); }, "notiz=NULL"},
     {"note with a quote and a line break", [](winJob& w) { w.TF_Notiz->setPlainText("Chef's\nBüro"); },
      "notiz=E'Chef''s\\nBüro'"},

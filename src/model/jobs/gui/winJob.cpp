@@ -99,7 +99,10 @@ std::optional<QDate> winJob::ReadDate(const QString& text)
   return date;
 }
 
-bool winJob::JobStartDateChanged(const std::optional<QDate>& date) const { return dayDiffers(TF_JobStart->text(), date); }
+bool winJob::JobStartDateChanged(const std::optional<QDate>& date) const
+{
+  return dayDiffers(TF_JobStart->text(), date);
+}
 
 bool winJob::JobEndDateChanged(const std::optional<QDate>& date) const { return dayDiffers(TF_JobEnde->text(), date); }
 
@@ -118,8 +121,8 @@ void winJob::init(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitO
   TF_JobStart->setText(job->Startdate() ? DateText(*job->Startdate()) : QString());
   TF_JobEnde->setText(job->Enddate() ? DateText(*job->Enddate()) : QString());
   TF_Notiz->setPlainText(job->Notiz());
-  for (QWidget* field : {static_cast<QWidget*>(TF_JobStart), static_cast<QWidget*>(TF_JobEnde),
-                         static_cast<QWidget*>(TF_Notiz)})
+  for (QWidget* field :
+       {static_cast<QWidget*>(TF_JobStart), static_cast<QWidget*>(TF_JobEnde), static_cast<QWidget*>(TF_Notiz)})
     field->setEnabled(editable);
 
   exec();
