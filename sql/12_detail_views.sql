@@ -32,10 +32,14 @@ SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_maske
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   LEFT JOIN hausadressen h ON h.id = p.hausadressen_id;
 
+-- The person's name comes masked as in vw_personen_detail when the person is anonymised for the
+-- caller.
 CREATE VIEW vw_jobs_detail AS
 SELECT j.id, j.personen_id,
-       coalesce(p.nachname, '') || ', ' || coalesce(p.vorname, '') AS person,
-       p.nachname, p.vorname, p.anrede_brief,
+       coalesce(f_personen_masked(a.hidden, p.nachname), '') || ', ' ||
+         coalesce(f_personen_masked(a.hidden, p.vorname), '') AS person,
+       f_personen_masked(a.hidden, p.nachname) AS nachname, f_personen_masked(a.hidden, p.vorname) AS vorname,
+       p.anrede_brief,
        j.companyunits_id, u.name AS companyunits_name, u.companies_id, c.name AS companies_name,
        j.funktion, j.startdate, j.enddate, j.notiz, j.emailadresse, j.emailadresse_manuell,
        j.telefon, j.telefon_manuell, j.telefon_mobil, j.fax, j.skype, j.jobstatus_id,
@@ -44,6 +48,7 @@ SELECT j.id, j.personen_id,
        j.personen_create_id, j.personen_mod_id, j.visible_only_to_person_id
   FROM jobs j
   JOIN personen p ON p.id = j.personen_id
+  CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   JOIN companyunits u ON u.id = j.companyunits_id
   LEFT JOIN companies c ON c.id = u.companies_id;
 

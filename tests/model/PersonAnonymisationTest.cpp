@@ -30,6 +30,7 @@ protected:
   void SetUp() override
   {
     TestDatabase::instance().exec(
+      "delete from companies where id = 700901;"
       "delete from personen where id = 700901; delete from hausadressen where id = 700901;"
       "insert into hausadressen (id, street, plz, city, region, country) "
       "  values (700901, 'Weg 1', '10115', 'Berlin', 'Berlin', 'Deutschland');"
@@ -165,4 +166,15 @@ TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
   EXPECT_EQ(sqlValue(mOwner.get(), columns),
             "Paula|Privat|paula@example.de|030 1|1980-02-01|vertraulich|Frau|fb/paula|10115|Weg 1|Berlin|Berlin|"
             "Deutschland|700901|Olga Owner");
+
+  // A job of the person names it as the person's own view does.
+  TestDatabase::instance().exec(
+    "insert into companies (id, name) values (700901, 'Offen AG');"
+    "insert into companyunits (id, name, companies_id, parent_id) values (700901, 'Zentrale', 700901, 1);"
+    "insert into jobs (id, personen_id, companyunits_id, funktion) values (700901, 700901, 700901, 'Leitung')");
+  const QString job =
+    QStringLiteral("select concat_ws('|', person, vorname, nachname, funktion) from vw_jobs_detail where id = 700901");
+  EXPECT_EQ(sqlValue(mOther.get(), job), QStringList({m + ", " + m, m, m, "Leitung"}).join('|'));
+  EXPECT_EQ(sqlValue(mAdmin.get(), job), sqlValue(mOther.get(), job));
+  EXPECT_EQ(sqlValue(mOwner.get(), job), "Privat, Paula|Paula|Privat|Leitung");
 }
