@@ -78,3 +78,6 @@ END
 $$;
 REVOKE ALL ON FUNCTION f_rvusers_limit_login(text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION f_rvusers_limit_login(text) TO relavo_admin;
+
+-- User logins are made and dropped by relavo_usermaker alone (25_user_logins.sql).
+\ir 25_user_logins.sql

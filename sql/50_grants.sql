@@ -71,3 +71,24 @@ REVOKE ALL ON rv_clients, rv_sessions FROM relavo_users;
 
 -- Persons: the first names behind the salutation guess are reference data, kept by administrators.
 REVOKE INSERT, UPDATE, DELETE ON vornamen_anreden FROM relavo_users;
+
+-- Users and rights. Users change no users row (rights and logins go through the administrators'
+-- functions of 26_users.sql), and write no record through the parent table coretable, which would
+-- pass by the rights of its child tables. The record tables that the rights checks know get their
+-- row-level security (27_rights.sql).
+REVOKE INSERT, UPDATE, DELETE ON coretable FROM relavo_users;
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOR v_table IN
+    SELECT c.relname
+      FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+     WHERE n.nspname = 'public' AND c.relkind = 'r'
+       AND coalesce(f_rights_class('create', c.relname), f_rights_class('update', c.relname),
+                    f_rights_class('delete', c.relname)) IS NOT NULL
+  LOOP
+    PERFORM f_rights_protect(v_table);
+  END LOOP;
+END
+$$;

@@ -32,6 +32,8 @@ SET timezone = 'Europe/Berlin';
 \ir 54_contact_lists.sql
 \ir 20_smtpmailservers.sql
 \ir 21_signatures_unsubscribe.sql
+\ir 26_users.sql
+\ir 27_rights.sql
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql

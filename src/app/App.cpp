@@ -1,7 +1,11 @@
 #include "app/App.h"
 
 #include "app/AboutPanel.h"
+#include "app/AppNotificationReceivers.h"
 #include "app/LastResort.h"
+#include "db/cClientNotificationHandler.h"
+#include "settings/cCurUser.h"
+#include "ui/windows/winLogIn.h"
 #include "db/DB.h"
 #include "db/DDLChecker.h"
 #include "db/cPGDatabase.h"
@@ -122,6 +126,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
       app->AbortBecauseOtherUserLoggedIn();
   });
   DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  // Changes announced by the server reach the logged-in user's rights (and later the windows).
+  cClientNotificationHandler::SetReceivers(std::make_shared<AppNotificationReceivers>());
   DB::setPasswordWindowOpener([](const QString& message) {
     ActionGuard::Run([&] {
       winPrefs window;
@@ -147,6 +153,8 @@ App::~App()
   cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
+  cClientNotificationHandler::SetReceivers(nullptr);
+  IF_CurrentUser::install(nullptr);
   DB::setPasswordWindowOpener({});
   DB::setNetworkCheck({});
 }
@@ -189,10 +197,25 @@ void App::addWindowMenu()
   added->Append(std::make_unique<cNotifyingMenuItem>(QStringLiteral("-"), QStringLiteral("WindowSeparator0")));
 }
 
+bool App::LogIn()
+{
+  if (!mWinLogin)
+    mWinLogin = std::make_unique<winLogIn>();
+  if (!mWinLogin->mUserCancelled)
+    mWinLogin->getCurUser();
+  return CurUser() != nullptr;
+}
+
+std::shared_ptr<cCurUser> App::CurUser() { return cCurUser::current(); }
+
 std::optional<App::LoggedInUser> App::logIn()
 {
-  const LoginStep step = loginStep();
-  return step ? step() : std::nullopt;
+  if (const LoginStep& step = loginStep())
+    return step();
+  if (!LogIn())
+    return std::nullopt;
+  const std::shared_ptr<cCurUser> user = CurUser();
+  return LoggedInUser{user->Bezeichnung(false), user->getVorname()};
 }
 
 bool App::Event_Open()

@@ -6,8 +6,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class cCurUser;
+class winLogIn;
 class winMain;
 
 // The application object, reachable from everywhere through App::instance(). It starts the
@@ -25,8 +28,8 @@ public:
     QString displayName;
     QString firstName;
   };
-  // The login: shows the login dialog until a user is logged in (the user connection open) or
-  // the user cancels; none when cancelled.
+  // A login in place of the login dialog, for tests: logs a user in (the user connection open)
+  // or answers none for a cancelled login.
   using LoginStep = std::function<std::optional<LoggedInUser>()>;
 
   // Makes the application object: its version data, its menu bar, the services the lower layers
@@ -48,6 +51,12 @@ public:
   // Open, the first main window and the event loop until the program ends; the exit code.
   int Run();
 
+  // The login dialog's loop: shows the dialog until the user is logged in or cancels. True when
+  // a user is logged in; after a cancel it is not shown again.
+  bool LogIn();
+  // The logged-in user; none before the login.
+  static std::shared_ptr<cCurUser> CurUser();
+  // An empty step puts the login dialog back.
   static void setLoginStep(LoginStep step);
 
   // The schema update and then the program update check. Never raises; a failure means "no
@@ -121,6 +130,8 @@ private:
   std::optional<LoggedInUser> logIn();
   void welcomeOnDemoServer(const LoggedInUser& user);
 
+  // Kept, hidden, for the whole run once the login is over.
+  std::unique_ptr<winLogIn> mWinLogin;
   QString mRVCustomer;
   bool mClosed = false;
   bool mAborting = false;

@@ -25,6 +25,9 @@ namespace Key {
 inline constexpr char DemoServerHost[] = "DemoServerHost";
 inline constexpr char DemoLoginName[] = "DemoLoginName";
 inline constexpr char DemoPassword[] = "DemoPassword";
+// The demonstration server's port when it is not PostgreSQL's usual 5432 (a local demonstration
+// database on a private port).
+inline constexpr char DemoServerPort[] = "DemoServerPort";
 // Administrator accounts of the database, for a customer's server and for the demonstration server.
 inline constexpr char AdminUserName[] = "AdminUserName";
 inline constexpr char AdminPassword[] = "AdminPassword";

@@ -14,6 +14,9 @@
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/cWindowMenuItem.h"
+#include "settings/cCurUser.h"
+#include "ui/controls/OKCancelControl.h"
+#include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
 
 #include <QAction>
@@ -21,6 +24,8 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -174,6 +179,41 @@ TEST_F(Startup, OnlyCheckForUpdatesOnLaunchZeroSwitchesTheChecksOff)
     EXPECT_EQ(server.requests().size(), c.requests);
     DB::reset();
   }
+}
+
+// Without another login the program logs in through its login dialog; the user it registers is
+// the one greeted.
+TEST_F(Startup, TheLoginDialogLogsTheUserInAndTheGreetingNamesTheirFirstName)
+{
+  const QString password = QStringLiteral("gruss-geheim-1");
+  const QString role = TestDatabase::instance().createLoginRole("gruss", password, {"relavo_users"});
+  TestDatabase::instance().grantEveryRight(role);
+  Preferences::Prefs().Set(Preferences::kCheckForUpdatesOnLaunch, QStringLiteral("0"));
+  int shown = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<winLogIn*>(window);
+      if (!dialog || !dialog->isVisible())
+        continue;
+      ++shown;
+      dialog->TF_ServerIP->setText(TestDatabase::instance().host());
+      dialog->TF_ServerPort->setText(QString::number(TestDatabase::instance().port()));
+      dialog->TF_DB_Name->setText(TestDatabase::instance().databaseName());
+      dialog->TF_LoginName->setText(role);
+      dialog->TF_password->setText(password);
+      dialog->OKCancelControl1->RightButton()->click();
+    }
+  });
+  answer.start(10);
+
+  ASSERT_TRUE(app().Event_Open());
+
+  EXPECT_EQ(shown, 1);
+  ASSERT_TRUE(App::CurUser());
+  EXPECT_EQ(App::CurUser()->LoginName(), role);
+  EXPECT_EQ(notifier->notices, QStringList{"Logged in|Hi Test!\nLade noch ein paar Daten..."});
+  IF_CurrentUser::install(nullptr);
 }
 
 TEST_F(Startup, ACancelledLoginEndsTheProgramWithoutGreetingChecksOrMainWindow)

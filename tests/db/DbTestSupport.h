@@ -1,16 +1,14 @@
 #pragma once
 
 #include "PlainQuery.h"
+#include "ProcessEventsUntil.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
 #include "db/PgHandles.h"
 #include "db/cPGDatabase.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QString>
-#include <QThread>
 
 #include <memory>
 
@@ -26,17 +24,3 @@ inline std::shared_ptr<cPGDatabase> ConnectUser()
 }
 
 }  // namespace DbTestSupport
-
-// Runs the event loop until the condition holds or the time is up; answers the condition. A
-// short sleep between rounds keeps conditions that ask the server from flooding it.
-template <class Condition>
-bool ProcessEventsUntil(Condition condition, int milliseconds = 5000)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition() && clock.elapsed() < milliseconds) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  return condition();
-}

@@ -21,6 +21,8 @@ protected:
       "grant select, insert, update, delete on rs_rows to relavo_users;"
       "grant usage, select on rs_rows_id_seq to relavo_users;"
       "insert into rs_rows (name) values ('a'), ('b')");
+    // A user who may write distribution lists, which the server checks.
+    TestDatabase::instance().grantEveryRight(sRole);
   }
   void SetUp() override { setLogin(sRole); }
   void TearDown() override { DB::reset(); }

@@ -396,6 +396,8 @@ TEST_F(UnitOfWork, FailedCommitInTheThreadKeepsTheUnit)
 TEST_F(UnitOfWork, LostCommitIsFinishedByAskingTheServer)
 {
   const QString role = TestDatabase::instance().createLoginRole("einheit", "geheim-123", {"relavo_users"});
+  // A user whom the server lets write clippings.
+  TestDatabase::instance().grantEveryRight(role);
   DB::reset();
   TestDatabase::instance().pointDBModule(role, "geheim-123");
   const QString dies = "select pg_terminate_backend(pg_backend_pid())";

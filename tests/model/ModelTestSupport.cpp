@@ -56,7 +56,11 @@ void prepareDatabase()
   l.role = TestDatabase::instance().createLoginRole(QStringLiteral("anna"), l.password, {"relavo_users"});
   l.personId =
     plainValue("insert into personen (vorname, nachname) values ('Anna', 'Beispiel') returning id").toLongLong();
-  exec("insert into rvusers (name, personen_id) values ('" + l.role + "', " + QString::number(l.personId) + ")");
+  // Every right: the server checks them too.
+  exec(
+    "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, maydeletecorerecords, "
+    "maycreateverteiler, mayupdateverteiler, maydeleteverteiler) values ('" +
+    l.role + "', " + QString::number(l.personId) + ", true, true, true, true, true, true)");
 }
 
 void connectAsLogin()

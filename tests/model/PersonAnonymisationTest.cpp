@@ -25,6 +25,9 @@ protected:
     sOwner = db.createLoginRole("Olga Owner", kPassword, {"relavo_users"});
     sOther = db.createLoginRole("Conrad Other", kPassword, {"relavo_users"});
     sAdmin = db.createLoginRole("Ada Admin", kPassword, {"relavo_users", "relavo_admin"});
+    // Both may change persons; what they may do with an anonymised one is the rule under test.
+    db.grantEveryRight(sOwner);
+    db.grantEveryRight(sOther);
   }
 
   void SetUp() override

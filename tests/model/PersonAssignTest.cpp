@@ -146,6 +146,7 @@ TEST_F(PersonAssign, AnonymisationIsTheCurrentUsersUnlessNamedOtherwise)
 TEST_F(PersonAssign, AnOldCopyCannotUndoTheAnonymisation)
 {
   const QString colleague = TestDatabase::instance().createLoginRole("Conrad Colleague", "conrad-pw", {"relavo_users"});
+  TestDatabase::instance().grantEveryRight(colleague);
   const auto oldCopy = loadPerson(700971);
   oldCopy->setPhone("030 1");
   ASSERT_TRUE(oldCopy->Save());

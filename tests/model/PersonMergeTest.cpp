@@ -22,6 +22,7 @@ protected:
     TestDatabase& db = TestDatabase::instance();
     sUser = db.createLoginRole("merger", kPassword, {"relavo_users"});
     sUserWithPerson = db.createLoginRole("merged user", kPassword, {"relavo_users"});
+    db.grantEveryRight(sUser);
     db.exec(
       "insert into companies (id, name) values (700801, 'Beispiel AG');"
       "insert into companyunits (id, name, companies_id, parent_id) values (700801, 'Zentrale', 700801, 1);"

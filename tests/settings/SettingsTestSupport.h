@@ -48,8 +48,8 @@ protected:
 
 inline const QString kUserPassword = QStringLiteral("geheim-123");
 
-// A login role of the test program that is a user of the installation: a person and its users
-// row, written as the setup role.
+// A login role of the test program that is a user of the installation with every right: a person
+// and its users row, written as the setup role.
 struct TestUser
 {
   QString role;
@@ -66,7 +66,10 @@ inline TestUser makeUser(const QString& name, bool admin = false)
   user.personId = plainValue(QStringLiteral("insert into personen (vorname, nachname) values (%1, 'Test') returning id")
                                .arg(StringExtensions::getAsSQLFriendlyString(name)))
                     .toLongLong();
-  plainValue(QStringLiteral("insert into rvusers (name, personen_id) values (%1, %2)")
+  // Every right: the server checks them.
+  plainValue(QStringLiteral("insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+                            "maydeletecorerecords, maycreateverteiler, mayupdateverteiler, maydeleteverteiler) "
+                            "values (%1, %2, true, true, true, true, true, true)")
                .arg(StringExtensions::getAsSQLFriendlyString(user.role))
                .arg(user.personId));
   return user;

@@ -20,6 +20,7 @@ protected:
   static void SetUpTestSuite()
   {
     sLogin = TestDatabase::instance().createLoginRole("Tina Tree", kPassword, {"relavo_users"});
+    TestDatabase::instance().grantEveryRight(sLogin);
   }
 
   void SetUp() override { mConn = TestDatabase::instance().connectAs(sLogin, kPassword); }

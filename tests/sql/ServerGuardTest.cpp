@@ -30,8 +30,9 @@ protected:
     sAdministratorOnly = db.createLoginRole("Ada Admin", kPassword, {"relavo_admin"});
     db.exec(QStringLiteral("insert into personen (id, vorname, nachname) values (501, 'Olga', 'Ordinary'), "
                            "(502, 'Conrad', 'Colleague');"
-                           "insert into rvusers (name, personen_id, smtppassword) values (%1, 501, 'olgas-smtp'), "
-                           "(%2, 502, 'conrads-smtp');"
+                           "insert into rvusers (name, personen_id, smtppassword, maycreatecorerecords, "
+                           "mayupdatecorerecords) values (%1, 501, 'olgas-smtp', true, true), "
+                           "(%2, 502, 'conrads-smtp', false, false);"
                            "update system set fp = 'upload-secret' where id = 1")
               .arg(sqlLiteral(sOrdinary), sqlLiteral(sColleague)));
   }
@@ -90,7 +91,7 @@ TEST_F(ServerGuard, SecretsReachOnlyTheLoginsTheyAreFor)
   EXPECT_EQ(sqlValue(ordinary.get(),
                      "select count(*) from (select id, name, personen_id, smtpusername, active, "
                      "maycreatecorerecords, rv_customers_id from rvusers) u"),
-            "2");
+            sqlValue(TestDatabase::instance().connect().get(), "select count(*) from rvusers"));
   EXPECT_EQ(sqlValue(ordinary.get(), "select structure_version > 0 from system where id = 1"), "t");
 
   // An administrator who is no user (and so not among the uploaders) is refused the upload password.
@@ -161,7 +162,9 @@ TEST_F(ServerGuard, OnlyRelavoAdminOwnsTheSchema)
       select p.oid::regprocedure::text, p.proowner, 'pg_proc'::regclass, p.oid
         from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname = 'public') o
      where o.owner <> 'relavo_admin'::regrole
-       and o.name <> 'f_rvusers_limit_login(text)'
+       and o.name not in ('f_rvusers_limit_login(text)', 'f_rvusers_role_check(text,boolean)',
+                          'f_rvusers_role_create(text,text)', 'f_rvusers_role_set_login(text,boolean)',
+                          'f_rvusers_role_drop(text)')
        and not exists (select 1 from pg_depend d where d.classid = o.catalog and d.objid = o.oid and d.deptype = 'e'))");
   EXPECT_EQ(others, "");
 }

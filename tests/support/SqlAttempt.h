@@ -13,6 +13,7 @@ struct SqlOutcome
   QString sqlState;  // empty on success
   QString message;   // the server's primary message
   QString value;     // first value of the first row
+  QString affected;  // rows the statement touched or returned
 };
 
 inline SqlOutcome trySql(PGconn* conn, const QString& sql)
@@ -23,9 +24,11 @@ inline SqlOutcome trySql(PGconn* conn, const QString& sql)
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     outcome.sqlState = QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
     outcome.message = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY));
-  } else if (PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0) {
-    outcome.value = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+    return outcome;
   }
+  if (PQntuples(result.get()) > 0 && PQnfields(result.get()) > 0)
+    outcome.value = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+  outcome.affected = QString::fromLatin1(PQcmdTuples(result.get()));
   return outcome;
 }
 

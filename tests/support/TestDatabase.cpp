@@ -72,9 +72,30 @@ TestDatabase::~TestDatabase()
     execAsSetupRoleOn("postgres", "DROP DATABASE IF EXISTS " + quoteIdent(mName) + " WITH (FORCE)");
     for (const QString& role : mRoles)
       execAsSetupRoleOn("postgres", "DROP ROLE IF EXISTS " + quoteIdent(role));
+    // Logins the server's user functions made for the tests carry the prefix too.
+    execAsSetupRoleOn("postgres",
+                      "DO $$DECLARE r text; BEGIN FOR r IN SELECT rolname FROM pg_roles WHERE "
+                      "left(rolname, " +
+                        QString::number(mRolePrefix.size()) + ") = " + quoteLiteral(mRolePrefix) +
+                        " LOOP EXECUTE format('DROP ROLE %I', r); END LOOP; END$$");
   } catch (const std::exception& e) {
     fprintf(stderr, "TestDatabase clean-up: %s\n", e.what());
   }
+}
+
+void TestDatabase::grantEveryRight(const QString& role) const
+{
+  exec("with p as (insert into personen (vorname, nachname) values ('Test', " + quoteLiteral(role) +
+       ") returning id) insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+       "maydeletecorerecords, maycreateverteiler, mayupdateverteiler, maydeleteverteiler) select " +
+       quoteLiteral(role) + ", id, true, true, true, true, true, true from p");
+}
+
+void TestDatabase::loadDemo()
+{
+  if (!mDemoLoaded)
+    runPsql("demo/demo.sql", mOwner, mOwnerPassword);
+  mDemoLoaded = true;
 }
 
 void TestDatabase::exec(const QString& sql) const { execOn(connect(), sql); }

@@ -10,7 +10,8 @@
 // RELAVO_TEST_PGHOST, RELAVO_TEST_PGPORT and RELAVO_TEST_PGUSER (the cluster's setup role).
 // As in an installation, the setup role only makes the database and the roles; the schema, and
 // whatever the tests write directly, is written by a login of relavo_admin that is no superuser.
-// Roles made through createLoginRole() carry a per-program prefix and are dropped at the end.
+// Roles made through createLoginRole(), and every other role whose name begins with the per-program
+// prefix (logins the server makes for a test), are dropped at the end.
 class TestDatabase
 {
 public:
@@ -45,6 +46,13 @@ public:
   // the prefixed one that must be used to log in.
   QString createLoginRole(const QString& name, const QString& password, const QStringList& groups = {});
   QString rolePrefix() const { return mRolePrefix; }
+  // Makes the login a user of the program with every right (a person of its own, named after
+  // the login, and its users row), as the server asks of whoever writes records.
+  void grantEveryRight(const QString& role) const;
+
+  // Loads the invented records of sql/demo/ (persons, companies with units, jobs, addresses;
+  // ids from 5001) once.
+  void loadDemo();
 
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
@@ -68,4 +76,5 @@ private:
   QString mOwnerPassword;
   QString mAdministrator;
   QString mAdministratorPassword;
+  bool mDemoLoaded = false;
 };

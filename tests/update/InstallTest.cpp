@@ -1,5 +1,5 @@
 // Unpacking with the zip shell and the install script, in a sandbox of real folders.
-#include "WaitSupport.h"
+#include "ProcessEventsUntil.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterFiles.h"
 #include "update/UpdaterVersions.h"
@@ -76,7 +76,7 @@ TEST(ZipShellTest, PacksAndUnpacksInTheBackground)
   QSignalSpy failed(&shell, &ZipShell::Error);
   shell.Decompress(archive, dir.filePath("out"));
   EXPECT_EQ(shell.CurrentOperation(), ZipShell::Decompressing);
-  ASSERT_TRUE(waitUntil([&] { return done.count() + failed.count() > 0; }, 10000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return done.count() + failed.count() > 0; }, 10000));
   ASSERT_EQ(done.count(), 1);
   EXPECT_EQ(done[0][0].toString(), archive);
   EXPECT_EQ(done[0][1].toString(), dir.filePath("out"));
@@ -107,7 +107,7 @@ TEST(ZipShellTest, RefusesArchivesThatReachOutside)
     QSignalSpy done(&shell, &ZipShell::DecompressCompleted);
     QSignalSpy failed(&shell, &ZipShell::Error);
     shell.Decompress(archive, target);
-    ASSERT_TRUE(waitUntil([&] { return done.count() + failed.count() > 0; }, 10000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return done.count() + failed.count() > 0; }, 10000));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(done.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x")));
@@ -177,8 +177,9 @@ TEST_F(InstallSandbox, ReplacesTheInstalledFolderAfterTheProgramEnded)
 {
   StartUpdate(initiater);
   ASSERT_TRUE(RunPendingUpdate());
-  ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(dir.filePath("marker")); }, 15000));
-  EXPECT_TRUE(waitUntil([&] { return readFile(dir.filePath("marker")) == "new --update-success 1.2\n"; }, 2000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QFileInfo::exists(dir.filePath("marker")); }, 15000));
+  EXPECT_TRUE(
+    ProcessEventsUntil([&] { return readFile(dir.filePath("marker")) == "new --update-success 1.2\n"; }, 2000));
   EXPECT_EQ(readFile(dir.filePath("inst/data.txt")), "new data");
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("download/decompressed/Relavo")));
   // Only the new installation is left beside the sandbox's other folders.
@@ -190,7 +191,7 @@ TEST_F(InstallSandbox, AFailedMoveRestoresTheOldVersion)
   const QString pid = dir.filePath("pid");
   QDir(initiater->ReplacementAppFolder).removeRecursively();
   EXPECT_EQ(runScript(pid), 0);
-  ASSERT_TRUE(waitUntil([&] { return readFile(dir.filePath("marker")) == "old --update-fail\n"; }, 5000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return readFile(dir.filePath("marker")) == "old --update-fail\n"; }, 5000));
   EXPECT_EQ(readFile(dir.filePath("inst/data.txt")), "old data");
 }
 

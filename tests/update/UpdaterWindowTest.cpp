@@ -1,6 +1,6 @@
 // The update window offscreen, downloading from the local HTTPS test server.
 #include "HttpsTestServer.h"
-#include "WaitSupport.h"
+#include "ProcessEventsUntil.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "update/UpdaterFiles.h"
@@ -67,7 +67,7 @@ protected:
   {
     if (UpdaterWindow::IsOpen())
       UpdaterWindow::instance()->close();
-    waitUntil([] { return !UpdaterWindow::IsOpen(); }, 2000);
+    ProcessEventsUntil([] { return !UpdaterWindow::IsOpen(); }, 2000);
     UpdaterWindow::setShell(previousShell);
     CancelUpdate();
   }
@@ -163,7 +163,7 @@ TEST_F(UpdateWindow, DownloadsChecksUnpacksAndHandsOver)
   w->btnOK->click();
   EXPECT_EQ(w->CurrentStage(), UpdaterWindow::InstallingUpdate);
   EXPECT_EQ(w->btnCancel->text(), "Stop");
-  ASSERT_TRUE(waitUntil([&] { return w->CurrentStage() != UpdaterWindow::InstallingUpdate; }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return w->CurrentStage() != UpdaterWindow::InstallingUpdate; }, 15000));
   ASSERT_EQ(w->CurrentStage(), UpdaterWindow::UpdateReady) << w->lblInstallMessage->text().toStdString();
   EXPECT_EQ(w->btnOK->text(), "Quit && Install");
   EXPECT_EQ(w->btnCancel->text(), "&Cancel");
@@ -188,11 +188,11 @@ TEST_F(UpdateWindow, CancelRemovesTheDownloadAndTheUnpackedFolder)
   const QString hash = publishArchive();
   UpdaterWindow* w = open({entry("1.3", server.httpsUrl("/dl/Relavo%20App.zip"), hash)});
   w->btnOK->click();
-  ASSERT_TRUE(waitUntil([&] { return w->CurrentStage() == UpdaterWindow::UpdateReady; }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return w->CurrentStage() == UpdaterWindow::UpdateReady; }, 15000));
   const QString folder = QFileInfo(w->DownloadFilePath()).absolutePath();
   ASSERT_TRUE(QFileInfo::exists(folder + "/decompressed/Relavo/relavo"));
   w->btnCancel->click();
-  ASSERT_TRUE(waitUntil([] { return !UpdaterWindow::IsOpen(); }, 2000));
+  ASSERT_TRUE(ProcessEventsUntil([] { return !UpdaterWindow::IsOpen(); }, 2000));
   EXPECT_FALSE(QFileInfo::exists(folder));
   EXPECT_EQ(PendingUpdate(), nullptr);
 }
@@ -205,7 +205,7 @@ TEST_F(UpdateWindow, DownloadFailuresShowTheirText)
   w->hsSocket_ReceiveProgress(750000, 1500000);
   EXPECT_EQ(w->pbProgress->maximum(), 1000);
   EXPECT_EQ(w->pbProgress->value(), 500);
-  ASSERT_TRUE(waitUntil([&] { return w->CurrentStage() == UpdaterWindow::UpdateError; }, 15000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return w->CurrentStage() == UpdaterWindow::UpdateError; }, 15000));
   EXPECT_EQ(w->lblInstallMessage->text(), "The downloaded file appears to be corrupted.");
   EXPECT_EQ(w->btnCancel->text(), "Try Later");
   EXPECT_FALSE(w->btnOK->isEnabled());
@@ -222,7 +222,7 @@ TEST_F(UpdateWindow, FiveSecondsWithoutProgressTimeOut)
   QElapsedTimer clock;
   clock.start();
   w->btnOK->click();
-  ASSERT_TRUE(waitUntil([&] { return w->CurrentStage() == UpdaterWindow::UpdateError; }, 10000))
+  ASSERT_TRUE(ProcessEventsUntil([&] { return w->CurrentStage() == UpdaterWindow::UpdateError; }, 10000))
     << w->lblInstallMessage->text().toStdString() << " stage " << w->CurrentStage() << " " << w->tmrTimeout.isActive();
   EXPECT_GE(clock.elapsed(), 4500);
   EXPECT_EQ(w->lblInstallMessage->text(), "The operation has timed out.");

@@ -1,0 +1,107 @@
+-- The rights of the users rows hold on the server as well as in the client: row-level security on
+-- every record table that the client's rights checks know, with the same tables, classes and
+-- rules, so that what the client refuses cannot be done with psql either. Administrators own the
+-- tables and are not bound by these policies. Applied to the tables in 50_grants.sql, after every
+-- table exists; a table added later is protected with f_rights_protect.
+
+-- How each check sorts a table: 'core' (core records), 'list' (distribution lists and their
+-- entries) or NULL (not checked). The three checks know different tables.
+CREATE FUNCTION f_rights_class(p_action text, p_table text) RETURNS text
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT CASE
+    WHEN t = 'verteiler' THEN 'list'
+    WHEN p_action = 'create' AND t IN ('jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler') THEN 'list'
+    WHEN p_action = 'create' AND t IN ('companyunits', 'companies', 'personen', 'jobs', 'events', 'events_personen',
+                                        'events_jobs', 'contacts', 'hausadressen', 'postfachadressen', 'ressorts',
+                                        'emailtemplates', 'emailsendings', 'companytypes', 'documents',
+                                        'emailattachments', 'clippings', 'smtpmailservers', 'clippings_companies',
+                                        'projects', 'workunits') THEN 'core'
+    WHEN p_action = 'update' AND t IN ('companyunits', 'companies', 'personen', 'jobs', 'events', 'contacts',
+                                        'hausadressen', 'postfachadressen', 'ressorts', 'emailtemplates',
+                                        'emailsendings', 'companytypes', 'clippings', 'smtpmailservers',
+                                        'clippings_companies', 'projects', 'workunits') THEN 'core'
+    WHEN p_action = 'delete' AND t IN ('companyunits', 'companies', 'personen', 'jobs', 'contacts', 'hausadressen',
+                                        'postfachadressen', 'ressorts', 'companytypes', 'emailattachments',
+                                        'clippings', 'smtpmailservers', 'clippings_companies', 'projects',
+                                        'workunits', 'jobs_verteiler', 'personen_verteiler',
+                                        'companyunits_verteiler') THEN 'core'
+  END
+  FROM (SELECT lower(p_table) AS t) x;
+$$;
+
+-- What the logged-in user may do with records of a class: 'all', 'own' (only the records it
+-- created) or 'none'. A login without an active users row may do nothing. Changing: the
+-- own-records flag alone allows the own records and narrows a general right to them. Deleting:
+-- the general right is needed, and the own-records flag narrows it.
+CREATE FUNCTION f_rvusers_may(p_action text, p_class text) RETURNS text
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_right boolean;
+  v_own boolean;
+BEGIN
+  SELECT CASE p_action || '/' || p_class
+           WHEN 'create/core' THEN u.maycreatecorerecords
+           WHEN 'create/list' THEN u.maycreateverteiler
+           WHEN 'update/core' THEN u.mayupdatecorerecords
+           WHEN 'update/list' THEN u.mayupdateverteiler
+           WHEN 'delete/core' THEN u.maydeletecorerecords
+           WHEN 'delete/list' THEN u.maydeleteverteiler
+         END,
+         CASE p_action || '/' || p_class
+           WHEN 'update/core' THEN u.mayupdatecorerecordsownonly
+           WHEN 'update/list' THEN u.mayupdateverteilerownonly
+           WHEN 'delete/core' THEN u.maydeletecorerecordsownonly
+           WHEN 'delete/list' THEN u.maydeleteverteilerownonly
+         END
+    INTO v_right, v_own
+    FROM public.rvusers u
+   WHERE u.name = session_user AND u.active;
+  IF NOT FOUND OR p_class IS NULL THEN
+    RETURN CASE WHEN FOUND THEN 'all' ELSE 'none' END;
+  END IF;
+  v_right := coalesce(v_right, false);
+  v_own := coalesce(v_own, false);
+  IF p_action = 'update' THEN
+    RETURN CASE WHEN v_own THEN 'own' WHEN v_right THEN 'all' ELSE 'none' END;
+  ELSIF p_action = 'delete' THEN
+    RETURN CASE WHEN NOT v_right THEN 'none' WHEN v_own THEN 'own' ELSE 'all' END;
+  END IF;
+  RETURN CASE WHEN v_right THEN 'all' ELSE 'none' END;
+END
+$$;
+
+-- Turns row-level security on for a record table and gives it the four policies of its classes.
+-- Each right is asked once per statement (the sub-selects), not once per row.
+CREATE FUNCTION f_rights_protect(p_table text) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_rel regclass := to_regclass('public.' || quote_ident(lower(p_table)));
+  v_action text;
+  v_class text;
+  v_rule text;
+BEGIN
+  IF v_rel IS NULL THEN
+    RAISE EXCEPTION 'Die Tabelle "%" gibt es nicht.', p_table;
+  END IF;
+  EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_rel);
+  EXECUTE format('DROP POLICY IF EXISTS rights_select ON %s', v_rel);
+  EXECUTE format('CREATE POLICY rights_select ON %s FOR SELECT USING (true)', v_rel);
+  FOREACH v_action IN ARRAY ARRAY['create', 'update', 'delete'] LOOP
+    v_class := public.f_rights_class(v_action, p_table);
+    IF v_class IS NULL THEN
+      v_rule := 'true';
+    ELSIF v_action = 'create' THEN
+      v_rule := format('(SELECT public.f_rvusers_may(%L, %L)) = ''all''', v_action, v_class);
+    ELSE
+      v_rule := format('(SELECT public.f_rvusers_may(%1$L, %2$L)) = ''all'' OR '
+                       '((SELECT public.f_rvusers_may(%1$L, %2$L)) = ''own'' '
+                       'AND personen_create_id = (SELECT public.f_personen_get_current_user_id()))',
+                       v_action, v_class);
+    END IF;
+    EXECUTE format('DROP POLICY IF EXISTS rights_%s ON %s', v_action, v_rel);
+    EXECUTE format('CREATE POLICY rights_%s ON %s FOR %s %s (%s)', v_action, v_rel,
+                   CASE v_action WHEN 'create' THEN 'INSERT' ELSE upper(v_action) END,
+                   CASE v_action WHEN 'create' THEN 'WITH CHECK' ELSE 'USING' END, v_rule);
+  END LOOP;
+END
+$$;

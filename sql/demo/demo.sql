@@ -1,0 +1,113 @@
+-- A small set of invented records for the local demonstration database and as a fixture of
+-- tests: persons, companies with their unit trees, jobs, house and P.O.-box addresses. Every
+-- name, address, number and e-mail address is made up (addresses under example.org/.com/.net).
+-- Loaded after schema.sql, by a login of relavo_admin:
+--   psql -v ON_ERROR_STOP=1 -f demo/demo.sql          (from inside sql/)
+-- Ids lie from 5001 on; the sequences are set past them at the end.
+\set ON_ERROR_STOP 1
+SET client_min_messages = warning;
+SET ROLE relavo_admin;
+
+INSERT INTO hausadressen (id, street, street2, plz, city, region, country) VALUES
+  (5001, 'Königsallee 12', NULL, '40212', 'Düsseldorf', 'Nordrhein-Westfalen', 'Deutschland'),
+  (5002, 'Hohe Straße 88', '3. Etage', '50667', 'Köln', 'Nordrhein-Westfalen', 'Deutschland'),
+  (5003, 'Schäferstraße 5', NULL, '80331', 'München', 'Bayern', 'Deutschland'),
+  (5004, 'Färbergasse 17', NULL, '90403', 'Nürnberg', 'Bayern', 'Deutschland'),
+  (5005, 'Große Bleichen 3', NULL, '20354', 'Hamburg', 'Hamburg', 'Deutschland'),
+  (5006, 'Lößnitzgrundstraße 41', NULL, '01445', 'Radebeul', 'Sachsen', 'Deutschland'),
+  (5007, 'Mühlweg 2', NULL, '79098', 'Freiburg im Breisgau', 'Baden-Württemberg', 'Deutschland'),
+  (5008, 'Am Güterbahnhof 9', 'Haus B', '10557', 'Berlin', 'Berlin', 'Deutschland'),
+  (5009, 'Wöhlertstraße 21', NULL, '10115', 'Berlin', 'Berlin', 'Deutschland'),
+  (5010, 'Tübinger Straße 64', NULL, '70178', 'Stuttgart', 'Baden-Württemberg', 'Deutschland');
+
+INSERT INTO postfachadressen (id, postfach, plz, city, country) VALUES
+  (5001, '10 04 52', '50444', 'Köln', 'Deutschland'),
+  (5002, '33 01 19', '80061', 'München', 'Deutschland');
+
+INSERT INTO companies (id, name, companytypes_id, auflage, reichweite, erscheinungsweise, verlag, sprache,
+                       anrede_brief, istkunde, notiz) VALUES
+  (5001, 'Rheinischer Bote', 51, 84000, 210000, 'täglich', 'Bote Medienhaus GmbH', 'deutsch',
+   'Sehr geehrte Damen und Herren', false, 'Regionale Tageszeitung für das Rheinland.'),
+  (5002, 'Süddeutsche Fachpresse Verlag', 51, 12500, 40000, 'monatlich', 'Fachpresse Süd', 'deutsch',
+   'Sehr geehrte Damen und Herren', false, NULL),
+  (5003, 'Grünwald & Söhne Maschinenbau AG', NULL, 0, 0, NULL, NULL, 'deutsch',
+   'Sehr geehrte Damen und Herren', true, 'Kunde seit 2019.'),
+  (5004, 'Hansestadt Radio', 51, 0, 350000, 'täglich', NULL, 'deutsch',
+   'Sehr geehrte Damen und Herren', false, NULL);
+
+-- Head offices lie directly under their company (parent 1); departments and locations under them.
+INSERT INTO companyunits (id, name, type, companies_id, parent_id, telefon, fax, emailadresse, url,
+                          hausadressen_id, postfachadresse_id) VALUES
+  (5001, 'Zentrale', 'Hauptstandort', 5001, 1, '+49 211 555 0100', '+49 211 555 0199',
+   'redaktion@bote.example.org', 'https://bote.example.org', 5001, NULL),
+  (5002, 'Lokalredaktion Köln', 'Standort', 5001, 5001, '+49 221 555 0200', NULL,
+   'koeln@bote.example.org', NULL, 5002, 5001),
+  (5003, 'Ressort Wirtschaft', 'Abteilung', 5001, 5001, '+49 211 555 0130', NULL,
+   'wirtschaft@bote.example.org', NULL, 5001, NULL),
+  (5004, 'Zentrale', 'Hauptstandort', 5002, 1, '+49 89 555 0300', NULL,
+   'info@fachpresse.example.com', 'https://fachpresse.example.com', 5003, 5002),
+  (5005, 'Redaktion Technik & Märkte', 'Abteilung', 5002, 5004, '+49 89 555 0310', NULL,
+   'technik@fachpresse.example.com', NULL, 5003, NULL),
+  (5006, 'Zentrale', 'Hauptstandort', 5003, 1, '+49 911 555 0400', '+49 911 555 0499',
+   'kontakt@gruenwald.example.net', 'https://gruenwald.example.net', 5004, NULL),
+  (5007, 'Unternehmenskommunikation', 'Abteilung', 5003, 5006, '+49 911 555 0420', NULL,
+   'presse@gruenwald.example.net', NULL, 5004, NULL),
+  (5008, 'Zentrale', 'Hauptstandort', 5004, 1, '+49 40 555 0500', NULL,
+   'studio@hansestadt-radio.example.org', 'https://hansestadt-radio.example.org', 5005, NULL),
+  (5009, 'Nachrichtenredaktion', 'Abteilung', 5004, 5008, '+49 40 555 0510', NULL,
+   'nachrichten@hansestadt-radio.example.org', NULL, 5005, NULL);
+
+INSERT INTO personen (id, vorname, nachname, anrede_adresse, anrede_brief, emailadresse, telefon, telefon_mobil,
+                      funktion, sprache, hausadressen_id, birthdate, notiz) VALUES
+  (5001, 'Demo', 'Demo', 'Herrn', 'Sehr geehrter Herr Demo', 'demo@relavo.example.org', NULL, NULL,
+   'Pressesprecher', 'deutsch', 1, NULL, 'Der Benutzer des Demonstrationszugangs.'),
+  (5002, 'Jürgen', 'Bäcker', 'Herrn', 'Sehr geehrter Herr Bäcker', 'juergen.baecker@example.org', '+49 211 555 1001',
+   '+49 170 555 1001', NULL, 'deutsch', 5006, '1968-04-12', NULL),
+  (5003, 'Änne', 'Schröder', 'Frau', 'Sehr geehrte Frau Schröder', NULL, NULL, '+49 171 555 1002', NULL, 'deutsch',
+   1, '1985-11-30', 'Schreibt über Mittelstand und Export.'),
+  (5004, 'Özlem', 'Yıldız', 'Frau', 'Sehr geehrte Frau Yıldız', 'oezlem.yildiz@example.com', NULL, NULL, NULL,
+   'deutsch', 5009, NULL, NULL),
+  (5005, 'Björn', 'Müller-Lüdenscheidt', 'Herrn', 'Sehr geehrter Herr Müller-Lüdenscheidt', NULL,
+   '+49 89 555 1004', NULL, NULL, 'deutsch', 1, '1972-02-29', NULL),
+  (5006, 'Grete', 'Weiß', 'Frau', 'Sehr geehrte Frau Weiß', 'grete.weiss@example.net', NULL, NULL, NULL, 'deutsch',
+   5007, NULL, NULL),
+  (5007, 'Lukas', 'Fröhlich', 'Herrn', 'Sehr geehrter Herr Fröhlich', NULL, NULL, NULL, NULL, 'deutsch', 1,
+   NULL, NULL),
+  (5008, 'Sören', 'Kühn', 'Herrn', 'Sehr geehrter Herr Kühn', NULL, NULL, '+49 160 555 1007', NULL, 'deutsch',
+   5010, '1990-07-01', NULL),
+  (5009, 'Zoë', 'Dąbrowska', 'Frau', 'Sehr geehrte Frau Dąbrowska', 'zoe.dabrowska@example.org', NULL, NULL, NULL,
+   'deutsch', 5008, NULL, 'Freie Journalistin.'),
+  (5010, 'Heinz-Günter', 'O''Brien', 'Herrn', 'Sehr geehrter Herr O''Brien', NULL, '+49 40 555 1009', NULL, NULL,
+   'deutsch', 1, NULL, NULL);
+
+INSERT INTO jobs (id, personen_id, companyunits_id, funktion, emailadresse, telefon, telefon_mobil, jobstatus_id,
+                  hausadressen_id, startdate) VALUES
+  (5001, 5002, 5001, 'Chefredakteur', 'j.baecker@bote.example.org', '+49 211 555 0101', NULL, 6, NULL, '2010-01-01'),
+  (5002, 5003, 5003, 'Redakteurin Wirtschaft', 'a.schroeder@bote.example.org', '+49 211 555 0131', NULL, 6, NULL,
+   '2016-03-01'),
+  (5003, 5003, 5005, 'Freie Autorin', 'schroeder@fachpresse.example.com', NULL, NULL, 2, NULL, '2021-09-15'),
+  (5004, 5004, 5002, 'Lokalreporterin', 'o.yildiz@bote.example.org', '+49 221 555 0201', NULL, 6, NULL,
+   '2019-06-01'),
+  (5005, 5005, 5005, 'Ressortleiter Technik & Märkte', 'b.mueller@fachpresse.example.com', '+49 89 555 0311',
+   '+49 175 555 1004', 6, NULL, '2005-10-01'),
+  (5006, 5006, 5007, 'Leiterin Unternehmenskommunikation', 'g.weiss@gruenwald.example.net', '+49 911 555 0421',
+   NULL, 6, NULL, '2012-04-01'),
+  (5007, 5007, 5007, 'Referent Presse', 'l.froehlich@gruenwald.example.net', '+49 911 555 0422', NULL, 6, NULL,
+   '2022-01-15'),
+  (5008, 5008, 5009, 'Nachrichtensprecher', 's.kuehn@hansestadt-radio.example.org', '+49 40 555 0511', NULL, 6,
+   NULL, '2018-08-01'),
+  (5009, 5010, 5008, 'Programmdirektor', 'h.obrien@hansestadt-radio.example.org', '+49 40 555 0501', NULL, 8, NULL,
+   '1999-01-01'),
+  (5010, 5001, 5006, 'Pressesprecher', 'demo@gruenwald.example.net', NULL, NULL, 6, NULL, '2020-01-01');
+
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs']
+  LOOP
+    EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
+                   v_table, v_table);
+  END LOOP;
+END
+$$;

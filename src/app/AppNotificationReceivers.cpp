@@ -1,0 +1,20 @@
+#include "app/AppNotificationReceivers.h"
+
+#include "foundation/RuntimeException.h"
+#include "settings/cCurUser.h"
+
+#include <QtGlobal>
+
+void AppNotificationReceivers::ReloadPermissionvalues()
+{
+  const std::shared_ptr<cCurUser> user = cCurUser::current();
+  if (!user)
+    return;
+  try {
+    user->ReloadPermissionvalues();
+  } catch (const RuntimeException& e) {
+    // The row is gone: the user was removed, and the server ends its sessions. The rights in hand
+    // stay until then; the server refuses what they would allow.
+    qWarning("reloading the rights failed: %s", e.what());
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "db/IF_NotificationReceivers.h"
+
+// What the application refreshes when the server announces a change of another client. Until the
+// main windows exist, that is the logged-in user's rights.
+class AppNotificationReceivers : public IF_NotificationReceivers
+{
+public:
+  std::vector<IF_MainWindowNotifications*> getNewwinMains() override { return {}; }
+  IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool) override { return nullptr; }
+  void ReloadPermissionvalues() override;
+};

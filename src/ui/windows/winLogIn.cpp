@@ -1,0 +1,261 @@
+#include "ui/windows/winLogIn.h"
+
+#include "db/DB.h"
+#include "db/DatabaseConnectionNotAvailableException.h"
+#include "db/DatabaseSettings.h"
+#include "db/cID.h"
+#include "db/cPGDatabase.h"
+#include "foundation/InstallationSettings.h"
+#include "foundation/UIStuff.h"
+#include "model/cRecordNotFoundException.h"
+#include "settings/Preferences.h"
+#include "settings/cCurUser.h"
+#include "settings/cLoginRefusedException.h"
+#include "ui/controls/OKCancelControl.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kFieldTop = 62;
+constexpr int kLabelTop = 42;
+constexpr int kFieldHeight = 24;
+
+struct FieldPlace
+{
+  int left;
+  int width;
+};
+// Left to right: server, database, port, login name, password.
+constexpr FieldPlace kFields[] = {{20, 190}, {222, 120}, {354, 60}, {426, 160}, {598, 156}};
+
+QLabel* whiteLabel(const QString& text, QWidget* parent)
+{
+  auto* label = new QLabel(text, parent);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(palette);
+  return label;
+}
+
+QLineEdit* field(QWidget* parent, const char* name, const FieldPlace& place, const QString& caption,
+                 const QString& helpTag)
+{
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setGeometry(place.left, kFieldTop, place.width, kFieldHeight);
+  edit->setToolTip(helpTag);
+  QLabel* label = whiteLabel(caption, parent);
+  label->setGeometry(place.left, kLabelTop, place.width, 18);
+  label->setBuddy(edit);
+  return edit;
+}
+
+NamedStrings& prefs() { return Preferences::Prefs(); }
+
+// The field's text from the preferences, or the default when none is stored; the field's change
+// rule then stores what it shows.
+QString stored(const QString& key, const QString& defaultValue)
+{
+  const QString value = prefs().Value(key);
+  return value.isEmpty() ? defaultValue : value;
+}
+
+void storeOnChange(QLineEdit* edit, const QString& key)
+{
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [key](const QString& text) { prefs().Set(key, text); });
+}
+
+}  // namespace
+
+winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+  setWindowTitle(QStringLiteral("Login"));
+  setFixedSize(kWidth, kHeight);
+  setModal(true);
+
+  TF_ServerIP = field(this, "TF_ServerIP", kFields[0], QStringLiteral("Server-IP"),
+                      QStringLiteral("Hier ist die IP des Datenbankservers einzutragen (und nicht etwa Ihre eigene)."));
+  TF_DB_Name = field(this, "TF_DB_Name", kFields[1], QStringLiteral("Datenbank"),
+                     QStringLiteral("Hier ist der Name der Datenbank einzutragen."));
+  TF_ServerPort = field(this, "TF_ServerPort", kFields[2], QStringLiteral("Port"),
+                        QStringLiteral("Hier ist der Port des Datenbankservers einzutragen."));
+  TF_LoginName = field(this, "TF_LoginName", kFields[3], QStringLiteral("Login-Name"), QString());
+  TF_password = field(this, "TF_password", kFields[4], QStringLiteral("Passwort"), QString());
+  TF_password->setEchoMode(QLineEdit::Password);
+
+  ST_VersionString = whiteLabel(ShownVersion(), this);
+  ST_VersionString->setObjectName(QStringLiteral("ST_VersionString"));
+  ST_VersionString->setGeometry(20, 150, 300, 20);
+
+  OKCancelControl1 = new OKCancelControl(this);
+  OKCancelControl1->setObjectName(QStringLiteral("OKCancelControl1"));
+  OKCancelControl1->move(kWidth - OKCancelControl1->width() - 16, 112);
+  connect(OKCancelControl1, &OKCancelControl::OKAction, this, &winLogIn::OKCancelControl1_OKAction);
+  connect(OKCancelControl1, &OKCancelControl::CancelAction, this, &winLogIn::reject);
+
+  setTabOrder(TF_ServerIP, TF_DB_Name);
+  setTabOrder(TF_DB_Name, TF_ServerPort);
+  setTabOrder(TF_ServerPort, TF_LoginName);
+  setTabOrder(TF_LoginName, TF_password);
+  setTabOrder(TF_password, OKCancelControl1->RightButton());
+
+  // The server first, so that the demonstration check of the login name compares with the server
+  // that will be used: the demonstration password goes to the demonstration server only.
+  storeOnChange(TF_ServerIP, kServerKey);
+  storeOnChange(TF_ServerPort, kPortKey);
+  storeOnChange(TF_DB_Name, kDatabaseKey);
+  TF_ServerIP->setText(stored(kServerKey, DatabaseSettings::DemoServerHost()));
+  const QString demoPort = InstallationSettings::value(InstallationSettings::Key::DemoServerPort);
+  const bool demoServer = DatabaseSettings::isDemoServerHost(TF_ServerIP->text()) && !demoPort.isEmpty();
+  TF_ServerPort->setText(stored(kPortKey, demoServer ? demoPort : QStringLiteral("5432")));
+  TF_DB_Name->setText(stored(kDatabaseKey, QStringLiteral("relavo")));
+
+  connect(TF_LoginName, &QLineEdit::textChanged, this, &winLogIn::TF_LoginName_TextChange);
+  connect(TF_password, &QLineEdit::textChanged, this, &winLogIn::TF_password_TextChange);
+  TF_LoginName->setText(stored(kLoginNameKey, DatabaseSettings::DemoLoginName()));
+  DemonstrationCheck();
+
+  // Return in the password field logs in even while OK is disabled.
+  connect(TF_password, &QLineEdit::returnPressed, this, &winLogIn::OKCancelControl1_OKAction);
+  (TF_LoginName->text().isEmpty() ? TF_LoginName : TF_password)->setFocus();
+}
+
+void winLogIn::getCurUser()
+{
+  for (;;) {
+    if (!mUserCancelled)
+      exec();
+    if (mUserCancelled)
+      break;
+    // Every attempt connects anew with what the fields hold now.
+    if (const std::shared_ptr<cPGDatabase> earlier = DB::getUserConnection(false, false))
+      earlier->disconnect();
+    DB::setHost(TF_ServerIP->text());
+    DB::setDatabaseName(TF_DB_Name->text());
+    DB::setPort(PortNumber(TF_ServerPort->text()));
+    DB::setUserName(TF_LoginName->text());
+    DB::setPassword(TF_password->text());
+    try {
+      DB::DB_InitUserConnection();
+    } catch (const DatabaseConnectionNotAvailableException& e) {
+      UIStuff::gMessage(ConnectionFailureMessage(e.errorMessage()));
+      if (e.database())
+        e.database()->disconnect();
+      continue;
+    }
+    const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(false, false);
+    if (connection && connection->IsConnected() && RegisterUser())
+      break;
+  }
+  close();
+}
+
+bool winLogIn::RegisterUser()
+{
+  DB::getUserConnection(true, true);
+  const QString login = TF_LoginName->text();
+  try {
+    IF_CurrentUser::install(std::make_shared<cCurUser>(login));
+    return true;
+  } catch (const cRecordNotFoundException&) {
+    UIStuff::gMessage(QStringLiteral("Es gibt keinen registrierten Benutzer \"") + login + QLatin1Char('"'), QString(),
+                      QStringLiteral("Ok"));
+  } catch (const cLoginRefusedException& e) {
+    UIStuff::gMessage(e.message(), QString(), QStringLiteral("Ok"));
+  }
+  // A login that is no user of the program keeps no connection open.
+  if (const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(false, false))
+    connection->disconnect();
+  return false;
+}
+
+int winLogIn::PortNumber(const QString& text)
+{
+  return int(std::clamp<qint64>(cID::LeadingNumber(text), 0, std::numeric_limits<int>::max()));
+}
+
+QString winLogIn::ConnectionFailureMessage(const QString& errorMessage)
+{
+  if (errorMessage.contains(QLatin1String("Passwort"), Qt::CaseInsensitive) ||
+      errorMessage.contains(QLatin1String("password"), Qt::CaseInsensitive))
+    return QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
+  // A switched-off login (NOLOGIN) is refused with this text, in English or German.
+  if (errorMessage.contains(QLatin1String("not permitted to log in"), Qt::CaseInsensitive) ||
+      errorMessage.contains(QLatin1String("darf sich nicht anmelden"), Qt::CaseInsensitive))
+    return QStringLiteral("Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
+  return QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n") + errorMessage.trimmed();
+}
+
+void winLogIn::reject()
+{
+  mUserCancelled = true;
+  QDialog::reject();
+}
+
+void winLogIn::closeEvent(QCloseEvent* event)
+{
+  mUserCancelled = true;
+  QDialog::closeEvent(event);
+}
+
+void winLogIn::paintEvent(QPaintEvent*)
+{
+  // The backdrop the white labels stand on.
+  QPainter painter(this);
+  QLinearGradient gradient(0, 0, width(), height());
+  gradient.setColorAt(0, QColor(0x12, 0x2b, 0x4a));
+  gradient.setColorAt(1, QColor(0x1d, 0x6f, 0x86));
+  painter.fillRect(rect(), gradient);
+  QFont font = painter.font();
+  font.setPointSize(28);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(QColor(255, 255, 255, 60));
+  painter.drawText(QRect(20, 100, 400, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Relavo"));
+}
+
+void winLogIn::TF_LoginName_TextChange()
+{
+  DemonstrationCheck();
+  prefs().Set(kLoginNameKey, TF_LoginName->text());
+  UpdateOKButton();
+}
+
+void winLogIn::TF_password_TextChange() { UpdateOKButton(); }
+
+void winLogIn::OKCancelControl1_OKAction()
+{
+  // The four connection fields are in the store already; the password never goes there.
+  prefs().Save();
+  accept();
+}
+
+void winLogIn::DemonstrationCheck()
+{
+  const QString password = InstallationSettings::value(InstallationSettings::Key::DemoPassword);
+  if (!password.isEmpty() && DatabaseSettings::isDemoLogin(TF_LoginName->text()) &&
+      DatabaseSettings::isDemoServerHost(TF_ServerIP->text()))
+    TF_password->setText(password);
+}
+
+void winLogIn::UpdateOKButton()
+{
+  OKCancelControl1->setActionButtonEnabled(!TF_LoginName->text().isEmpty() && !TF_password->text().isEmpty());
+}
+
+QString winLogIn::ShownVersion() const
+{
+  const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+  return parts.mid(0, 3).join(QLatin1Char('.'));
+}

@@ -1,0 +1,237 @@
+#include "FileReadBack.h"
+#include "ProcessEventsUntil.h"
+#include "SettingsTestSupport.h"
+#include "UserTestSupport.h"
+
+#include "foundation/InstallationSettings.h"
+#include "settings/cCurUser.h"
+#include "ui/controls/OKCancelControl.h"
+#include "ui/windows/winLogIn.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+namespace Key = InstallationSettings::Key;
+
+class winLogInTest : public PrefsTest
+{
+protected:
+  void SetUp() override
+  {
+    PrefsTest::SetUp();
+    InstallationSettings::setValue(Key::DemoServerHost, QStringLiteral("demo.example.org"));
+    InstallationSettings::setValue(Key::DemoPassword, QStringLiteral("demo-geheim"));
+  }
+  void TearDown() override
+  {
+    IF_CurrentUser::install(nullptr);
+    InstallationSettings::reset();
+    PrefsTest::TearDown();
+  }
+  std::string prefsFile() const { return readBack(PrefsFilePath()); }
+};
+
+// Answers the login loop: each time the dialog shows, the next step fills it in and leaves it.
+class LoginScript
+{
+public:
+  using Step = std::function<void(winLogIn&)>;
+  LoginScript(winLogIn& dialog, std::deque<Step> steps) : mDialog(dialog), mSteps(std::move(steps))
+  {
+    QObject::connect(&mPoll, &QTimer::timeout, [this] {
+      if (!mDialog.isVisible() || mSteps.empty())
+        return;
+      const Step step = std::move(mSteps.front());
+      mSteps.pop_front();
+      step(mDialog);
+    });
+    mPoll.start(10);
+  }
+  bool done() const { return mSteps.empty(); }
+
+private:
+  winLogIn& mDialog;
+  std::deque<Step> mSteps;
+  QTimer mPoll;
+};
+
+LoginScript::Step attempt(const QString& server, int port, const QString& login, const QString& password)
+{
+  return [=](winLogIn& dialog) {
+    dialog.TF_ServerIP->setText(server);
+    dialog.TF_ServerPort->setText(QString::number(port));
+    dialog.TF_DB_Name->setText(TestDatabase::instance().databaseName());
+    dialog.TF_LoginName->setText(login);
+    dialog.TF_password->setText(password);
+    dialog.OKCancelControl1->RightButton()->click();
+  };
+}
+
+TEST_F(winLogInTest, TheFirstStartOffersTheDemonstrationLogin)
+{
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3.45"));
+  winLogIn dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  EXPECT_EQ(dialog.windowTitle(), "Login");
+  EXPECT_EQ(dialog.size(), QSize(winLogIn::kWidth, winLogIn::kHeight));
+  EXPECT_EQ(dialog.TF_ServerIP->text(), "demo.example.org");
+  EXPECT_EQ(dialog.TF_DB_Name->text(), "relavo");
+  EXPECT_EQ(dialog.TF_ServerPort->text(), "5432");
+  EXPECT_EQ(dialog.TF_LoginName->text(), "demo demo");
+  EXPECT_EQ(dialog.TF_password->text(), "demo-geheim");
+  EXPECT_EQ(dialog.TF_password->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(dialog.focusWidget(), dialog.TF_password);
+  EXPECT_TRUE(dialog.OKCancelControl1->ActionButtonEnabled());
+  // Major, minor and bug number, without the non-release number.
+  EXPECT_EQ(dialog.ST_VersionString->text(), "1.2.3");
+  // The fields are in the store at once; the password never.
+  EXPECT_EQ(Preferences::Prefs().Value(winLogIn::kServerKey), "demo.example.org");
+  EXPECT_EQ(Preferences::Prefs().Value(winLogIn::kLoginNameKey), "demo demo");
+  EXPECT_FALSE(Preferences::Prefs().Keys().join(' ').contains("pass", Qt::CaseInsensitive));
+
+  // A local demonstration server names its port.
+  InstallationSettings::setValue(Key::DemoServerPort, QStringLiteral("54321"));
+  Preferences::reset();
+  EXPECT_EQ(winLogIn().TF_ServerPort->text(), "54321");
+}
+
+// The demonstration password goes with the demonstration login on the demonstration server only.
+TEST_F(winLogInTest, TheDemonstrationPasswordRules)
+{
+  const struct
+  {
+    const char* name;
+    const char* storedLogin;
+    const char* storedServer;
+    const char* password;
+  } opening[] = {
+    {"the login in other letter case", "Demo DEMO", "DEMO.example.org", "demo-geheim"},
+    {"another server", "demo demo", "db.example.org", ""},
+    {"another login", "anna", "demo.example.org", ""},
+  };
+  for (const auto& c : opening) {
+    SCOPED_TRACE(c.name);
+    Preferences::Prefs().Set(winLogIn::kLoginNameKey, QString::fromUtf8(c.storedLogin));
+    Preferences::Prefs().Set(winLogIn::kServerKey, QString::fromUtf8(c.storedServer));
+    EXPECT_EQ(winLogIn().TF_password->text(), c.password);
+  }
+
+  Preferences::Prefs().Set(winLogIn::kLoginNameKey, QStringLiteral("anna"));
+  Preferences::Prefs().Set(winLogIn::kServerKey, QStringLiteral("db.example.org"));
+  winLogIn dialog;
+  EXPECT_EQ(dialog.TF_password->text(), "");
+  dialog.TF_LoginName->setText("demo demo");
+  EXPECT_EQ(dialog.TF_password->text(), "");
+  // Typing the server does not fill it; typing the login then does.
+  dialog.TF_ServerIP->setText("demo.example.org");
+  EXPECT_EQ(dialog.TF_password->text(), "");
+  dialog.TF_LoginName->setText("demo dem");
+  dialog.TF_LoginName->setText("demo demo");
+  EXPECT_EQ(dialog.TF_password->text(), "demo-geheim");
+  // Leaving the login keeps the password.
+  dialog.TF_LoginName->setText("anna");
+  EXPECT_EQ(dialog.TF_password->text(), "demo-geheim");
+
+  // OK wants a login name and a password; cleared fields fall back to their defaults next time.
+  dialog.show();
+  dialog.TF_LoginName->clear();
+  EXPECT_FALSE(dialog.OKCancelControl1->ActionButtonEnabled());
+  dialog.TF_ServerPort->clear();
+  EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kLoginNameKey));
+  EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kPortKey));
+  // Return in the password field leaves the dialog all the same.
+  QTest::keyClick(dialog.TF_password, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(dialog.mUserCancelled);
+  EXPECT_EQ(winLogIn().TF_LoginName->text(), "demo demo");
+}
+
+TEST_F(winLogInTest, PortTexts)
+{
+  const struct
+  {
+    const char* text;
+    int port;
+  } cases[] = {{"5432", 5432}, {"54.9", 54}, {"5433abc", 5433}, {"abc", 0}, {"", 0}, {" 6543", 6543}, {"-5", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(winLogIn::PortNumber(QString::fromUtf8(c.text)), c.port);
+  }
+}
+
+// Every way a login can fail gives its message and the dialog again; the right password logs in.
+TEST_F(winLogInTest, TheLoginLoopAgainstTheServer)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const ProgramUser user = makeProgramUser("einlass", cPermissionValues::All());
+  const ProgramUser locked = makeProgramUser("ausgesperrt", cPermissionValues::All());
+  plainValue(QStringLiteral("select f_rvusers_set_active(%1, false)").arg(locked.rvUserId));
+  const QString stranger = db.createLoginRole("fremd", "Fremd-Pass-1", {"relavo_users"});
+  const QString host = db.host();
+  const int port = db.port();
+
+  winLogIn dialog;
+  LoginScript script(dialog, {
+                               attempt(host, port, user.role, "falsch"),
+                               attempt(host, port, db.rolePrefix() + "niemand", "egal"),
+                               attempt(host, 1, user.role, user.password),
+                               attempt(host, port, locked.role, locked.password),
+                               attempt(host, port, stranger, "Fremd-Pass-1"),
+                               attempt(host, port, user.role, user.password),
+                             });
+  dialog.getCurUser();
+  EXPECT_TRUE(script.done());
+
+  QStringList messages;
+  for (const auto& message : mUI->messages())
+    messages << message.message;
+  ASSERT_EQ(messages.size(), 5) << messages.join('\n').toStdString();
+  const QString authentication =
+    QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
+  EXPECT_EQ(messages[0], authentication);
+  EXPECT_EQ(messages[1], authentication);
+  EXPECT_TRUE(messages[2].startsWith("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n"))
+    << messages[2].toStdString();
+  EXPECT_EQ(messages[3], "Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
+  EXPECT_EQ(messages[4], "Es gibt keinen registrierten Benutzer \"" + stranger + "\"");
+
+  const std::shared_ptr<cCurUser> current = cCurUser::current();
+  ASSERT_TRUE(current);
+  EXPECT_EQ(current->LoginName(), user.role);
+  EXPECT_EQ(DB::getUserConnection(false, false)->UserName(), user.role);
+  EXPECT_FALSE(dialog.isVisible());
+  // The fields are kept for the next start, the password is not.
+  const std::string file = prefsFile();
+  EXPECT_NE(file.find("username\t" + user.role.toStdString() + "\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("server_port\t" + std::to_string(port) + "\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find(user.password.toStdString()), std::string::npos) << file;
+}
+
+TEST_F(winLogInTest, CancelEndsTheLoopWithoutAUser)
+{
+  winLogIn dialog;
+  LoginScript script(dialog, {[](winLogIn& shown) { shown.OKCancelControl1->LeftButton()->click(); }});
+  dialog.getCurUser();
+  EXPECT_TRUE(script.done());
+  EXPECT_TRUE(dialog.mUserCancelled);
+  EXPECT_FALSE(cCurUser::current());
+  EXPECT_FALSE(DB::getUserConnection(false, false));
+  EXPECT_FALSE(QFile::exists(PrefsFilePath()));
+  // Escape cancels as well.
+  winLogIn again;
+  again.show();
+  QTest::keyClick(again.TF_LoginName, Qt::Key_Escape);
+  EXPECT_TRUE(again.mUserCancelled);
+}
+
+}  // namespace
