@@ -45,15 +45,19 @@ run_log_in_and_quit() {
     login=$(wait_for 300 "^Login\$") || { echo "no login dialog"; kill $program; exit 0; }
     sleep 1
     press "$login" Return
-    # The demonstration notice (a message without a title) comes before the main window.
+    # The demonstration notice, a message box, comes before the main window; both bear the
+    # program name.
     notice=no
     main=no
     for _ in $(seq 1 60); do
       for id in $(xdotool search --onlyvisible --pid $program 2>/dev/null); do
-        case "$(xdotool getwindowname "$id" 2>/dev/null)" in
-          Relavo) main=$id ;;
-          "") notice=yes; press "$id" Return ;;
-        esac
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Relavo ] || continue
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+          notice=yes
+          press "$id" Return
+        else
+          main=$id
+        fi
       done
       [ "$main" != no ] && break
       sleep 1
