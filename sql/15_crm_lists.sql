@@ -63,27 +63,37 @@ WITH RECURSIVE path (id, path) AS (
 )
 SELECT * FROM path;
 
--- The choosable columns of each kind of row, by record id.
+-- The choosable columns of each kind of row, by record id. A person anonymised for the caller
+-- shows, and is searched and sorted by, the mask, as in vw_personen_detail; its jobs mask its name
+-- and birth date.
 CREATE VIEW vw_crmcontent_personen AS
 SELECT p.id,
-       concat_ws(', ', nullif(p.nachname, ''), nullif(p.vorname, '')) AS name, p.vorname, p.nachname,
+       concat_ws(', ', nullif(f_personen_masked(a.hidden, p.nachname), ''), nullif(f_personen_masked(a.hidden, p.vorname), ''))
+         AS name,
+       f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_masked(a.hidden, p.nachname) AS nachname,
        NULL::text AS firma, NULL::text AS "Firma (ohne Abt.)",
-       h.city, h.street AS strasse, h.plz, h.region, h.country AS land,
-       p.telefon, p.fax, p.emailadresse AS "E-Mail", NULL::text AS companies_type,
+       f_personen_masked(a.hidden, h.city) AS city, f_personen_masked(a.hidden, h.street) AS strasse,
+       f_personen_masked(a.hidden, h.plz) AS plz, h.region, h.country AS land,
+       f_personen_masked(a.hidden, p.telefon) AS telefon, f_personen_masked(a.hidden, p.fax) AS fax,
+       CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS "E-Mail", NULL::text AS companies_type,
        (SELECT string_agg(r.name, ', ' ORDER BY r.name)
           FROM personen_ressorts l JOIN ressorts r ON r.id = l.ressorts_id WHERE l.personen_id = p.id) AS ressorts,
-       p.funktion, p.anrede_adresse AS "Anrede (Adresse)", p.anrede_brief AS "Anrede (Brief)",
-       NULL::integer AS auflage, p.sprache, NULL::integer AS onlinevisits,
+       f_personen_masked(a.hidden, p.funktion) AS funktion, p.anrede_adresse AS "Anrede (Adresse)",
+       p.anrede_brief AS "Anrede (Brief)", NULL::integer AS auflage, p.sprache, NULL::integer AS onlinevisits,
        coalesce(nullif(trim(concat_ws(' ', cp.vorname, cp.nachname)), ''), p.create_user) AS "angelegt von",
-       p.birthdate AS "Geburtsdatum", p.notiz, NULL::text AS verlag
+       CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS "Geburtsdatum",
+       f_personen_masked(a.hidden, p.notiz) AS notiz, NULL::text AS verlag
   FROM personen p
+  CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   LEFT JOIN hausadressen h ON h.id = p.hausadressen_id
   LEFT JOIN personen cp ON cp.id = p.personen_create_id;
 
 -- A job shows its own address when it has one, else its unit's.
 CREATE VIEW vw_crmcontent_jobs AS
 SELECT j.id,
-       concat_ws(', ', nullif(p.nachname, ''), nullif(p.vorname, '')) AS name, p.vorname, p.nachname,
+       concat_ws(', ', nullif(f_personen_masked(a.hidden, p.nachname), ''), nullif(f_personen_masked(a.hidden, p.vorname), ''))
+         AS name,
+       f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_masked(a.hidden, p.nachname) AS nachname,
        concat_ws(' - ', c.name, CASE WHEN ho.companyunits_id IS NULL THEN u.name END) AS firma,
        c.name AS "Firma (ohne Abt.)",
        h.city, h.street AS strasse, h.plz, h.region, h.country AS land,
@@ -94,9 +104,10 @@ SELECT j.id,
        j.funktion, p.anrede_adresse AS "Anrede (Adresse)", p.anrede_brief AS "Anrede (Brief)",
        c.auflage, coalesce(p.sprache, c.sprache) AS sprache, c.onlinevisits,
        coalesce(nullif(trim(concat_ws(' ', cp.vorname, cp.nachname)), ''), j.create_user) AS "angelegt von",
-       p.birthdate AS "Geburtsdatum", j.notiz, c.verlag
+       CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS "Geburtsdatum", j.notiz, c.verlag
   FROM jobs j
   JOIN personen p ON p.id = j.personen_id
+  CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   JOIN companyunits u ON u.id = j.companyunits_id
   LEFT JOIN companies c ON c.id = u.companies_id
   LEFT JOIN vw_companies_headoffice ho ON ho.companyunits_id = u.id

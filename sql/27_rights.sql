@@ -70,8 +70,53 @@ BEGIN
 END
 $$;
 
--- Turns row-level security on for a record table and gives it the four policies of its classes.
--- Each right is asked once per statement (the sub-selects), not once per row.
+-- Whether the logged-in user may do p_action with a row of p_table that the person p_created_by
+-- created; administrators may do everything.
+CREATE FUNCTION f_rights_allow(p_action text, p_table text, p_created_by integer) RETURNS boolean
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_may text;
+BEGIN
+  IF pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
+    RETURN true;
+  END IF;
+  v_may := public.f_rvusers_may(p_action, public.f_rights_class(p_action, p_table));
+  RETURN v_may = 'all' OR (v_may = 'own' AND p_created_by IS NOT DISTINCT FROM public.f_personen_get_current_user_id());
+END
+$$;
+
+-- Deleting is checked in a trigger rather than by a filtering policy: a refused row stops the
+-- statement with an error, where a policy would skip it silently and the program would take the
+-- delete for done. The trigger also holds for the rows a foreign key's cascade deletes, which run
+-- as the owner of the tables and pass by every policy. Once per statement, over the deleted rows.
+CREATE FUNCTION f_trg_rights_delete() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_may text;
+  v_me integer;
+BEGIN
+  -- A cascade fires it for every table it looks into, mostly without a row to delete.
+  IF NOT EXISTS (SELECT 1 FROM gone) OR pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
+    RETURN NULL;
+  END IF;
+  v_may := public.f_rvusers_may('delete', public.f_rights_class('delete', TG_TABLE_NAME));
+  IF v_may = 'all' THEN
+    RETURN NULL;
+  END IF;
+  v_me := CASE WHEN v_may = 'own' THEN public.f_personen_get_current_user_id() END;
+  IF NOT EXISTS (SELECT 1 FROM gone WHERE v_me IS NULL OR gone.personen_create_id IS DISTINCT FROM v_me) THEN
+    RETURN NULL;
+  END IF;
+  -- Named by its table, which for a cascade is the table of the rows that would go along.
+  RAISE EXCEPTION 'Für das Löschen von %-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an '
+                  'einen Administrator.', TG_TABLE_NAME USING ERRCODE = 'insufficient_privilege';
+END
+$$;
+
+-- Turns row-level security on for a record table: its policies for creating and changing, and
+-- the delete trigger above. A refused insert or change fails with an error, as the policies check
+-- the new row (a change keeps the row's creator, 01_core.sql). Each right is asked once per
+-- statement (the sub-selects), not once per row.
 CREATE FUNCTION f_rights_protect(p_table text) RETURNS void
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -86,7 +131,14 @@ BEGIN
   EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_rel);
   EXECUTE format('DROP POLICY IF EXISTS rights_select ON %s', v_rel);
   EXECUTE format('CREATE POLICY rights_select ON %s FOR SELECT USING (true)', v_rel);
-  FOREACH v_action IN ARRAY ARRAY['create', 'update', 'delete'] LOOP
+  EXECUTE format('DROP POLICY IF EXISTS rights_delete ON %s', v_rel);
+  EXECUTE format('CREATE POLICY rights_delete ON %s FOR DELETE USING (true)', v_rel);
+  EXECUTE format('DROP TRIGGER IF EXISTS trg_rights_delete ON %s', v_rel);
+  IF public.f_rights_class('delete', p_table) IS NOT NULL THEN
+    EXECUTE format('CREATE TRIGGER trg_rights_delete AFTER DELETE ON %s REFERENCING OLD TABLE AS gone '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION public.f_trg_rights_delete()', v_rel);
+  END IF;
+  FOREACH v_action IN ARRAY ARRAY['create', 'update'] LOOP
     v_class := public.f_rights_class(v_action, p_table);
     IF v_class IS NULL THEN
       v_rule := 'true';
@@ -99,9 +151,9 @@ BEGIN
                        v_action, v_class);
     END IF;
     EXECUTE format('DROP POLICY IF EXISTS rights_%s ON %s', v_action, v_rel);
-    EXECUTE format('CREATE POLICY rights_%s ON %s FOR %s %s (%s)', v_action, v_rel,
-                   CASE v_action WHEN 'create' THEN 'INSERT' ELSE upper(v_action) END,
-                   CASE v_action WHEN 'create' THEN 'WITH CHECK' ELSE 'USING' END, v_rule);
+    EXECUTE format('CREATE POLICY rights_%s ON %s FOR %s %s WITH CHECK (%s)', v_action, v_rel,
+                   CASE v_action WHEN 'create' THEN 'INSERT' ELSE 'UPDATE' END,
+                   CASE v_action WHEN 'create' THEN '' ELSE 'USING (true)' END, v_rule);
   END LOOP;
 END
 $$;

@@ -109,7 +109,8 @@ $$;
 -- and links the target has already are dropped), then the source is deleted. Refused, with
 -- nothing changed, for one person twice, a missing person, a source that is a user, and a source
 -- that anything else still points to: a relation this function does not know would otherwise be
--- lost to the delete. Runs with the caller's rights.
+-- lost to the delete. Runs with the caller's rights, who must be allowed to change the kept person
+-- and to delete the other.
 CREATE FUNCTION f_personen_merge(p_target integer, p_source integer) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -129,6 +130,15 @@ BEGIN
   IF v_found < 2 THEN
     RAISE EXCEPTION 'Die Person % gibt es nicht mehr.',
       CASE WHEN EXISTS (SELECT 1 FROM public.personen WHERE id = p_target) THEN p_source ELSE p_target END;
+  END IF;
+  -- Asked first, naming the person: the merge changes the kept person's relations, never its row.
+  IF NOT public.f_rights_allow('update', 'personen', (SELECT personen_create_id FROM public.personen WHERE id = p_target)) THEN
+    RAISE EXCEPTION 'Für das Ändern der Person % fehlen Ihnen die nötigen Rechte.', p_target
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  IF NOT public.f_rights_allow('delete', 'personen', (SELECT personen_create_id FROM public.personen WHERE id = p_source)) THEN
+    RAISE EXCEPTION 'Für das Löschen der Person % fehlen Ihnen die nötigen Rechte.', p_source
+      USING ERRCODE = 'insufficient_privilege';
   END IF;
   IF EXISTS (SELECT 1 FROM public.rvusers u LEFT JOIN public.jobs j ON j.id = u.jobs_id
               WHERE u.personen_id = p_source OR j.personen_id = p_source) THEN

@@ -372,8 +372,8 @@ TEST_F(CompanyTest, AJobDroppedOnAPersonMovesToThatPerson)
 
   mUi->answerConfirm(ConfirmAnswer::Action);
   const auto taker = person(ben);
-  EXPECT_EQ(taker->Jobs().Count(), 0);
+  EXPECT_EQ(taker->Jobs()->Count(), 0);
   EXPECT_EQ(taker->AssignToMe(idsOf("jobs", {f.job})), Result::Assigned);
   EXPECT_EQ(rowOf(f.job, "personen_id"), number(ben));
-  EXPECT_EQ(taker->Jobs().Count(), 1);
+  EXPECT_EQ(taker->Jobs()->Count(), 1);
 }

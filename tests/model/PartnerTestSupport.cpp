@@ -42,7 +42,8 @@ std::vector<cField> cTestPerson::evGetDBFields() const
 
 QString cTestUnit::CompanyName()
 {
-  if (mCompanyId == 0)
+  // A unit read from a contact-partner row knows its company's name only.
+  if (mCompanyId == 0 && mCompanyName.isEmpty())
     throw NilObjectException("Die Abteilung gehört zu keiner Firma.");
   return mCompanyName;
 }
@@ -107,6 +108,8 @@ std::shared_ptr<cTestPerson> cTestJob::Person()
 
 std::shared_ptr<const cAdresse> cTestJob::CompanyUnitAdresse()
 {
+  if (mFromContactRow)
+    return Adresse();
   const auto unit = std::dynamic_pointer_cast<cTestUnit>(cModel::NewInstance("companyunits", mCompanyUnitId, true));
   if (!unit)
     throw NilObjectException("Der Job hat keine Abteilung.");

@@ -13,6 +13,7 @@
 #include "model/cModelRegistration.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
+#include "model/persons/cPerson.h"
 
 // Small persons, company units and jobs on the contact-partner base, as much of each as the
 // tests of the base need; the person, job and unit records of their own issues replace them.
@@ -130,9 +131,12 @@ public:
   QString CompanyBezeichnung() const override { return cContactPartner::CompanyBezeichnung(); }
   QString CompanyUnitBezeichnung() const override { return mCompanyUnitBezeichnung; }
   QString getAnredeAdresse() override { return cContactPartner::getAnredeAdresse(); }
-  QString PersonFullName() const override { return mPersonFullName; }
-  QString PersonVorname() override { return Person()->mVorname; }
-  QString PersonNachname() override { return Person()->mNachname; }
+  QString PersonFullName() const override
+  {
+    return mFromContactRow ? mRowNachname + QStringLiteral(", ") + mRowVorname : mPersonFullName;
+  }
+  QString PersonVorname() override { return mFromContactRow ? mRowVorname : Person()->mVorname; }
+  QString PersonNachname() override { return mFromContactRow ? mRowNachname : Person()->mNachname; }
   std::shared_ptr<const cAdresse> CompanyUnitAdresse() override;
 
   std::shared_ptr<cTestPerson> Person();
@@ -142,9 +146,18 @@ protected:
   QString evGetDetailViewName() const override { return QStringLiteral("vw_jobs_detail"); }
   QString evBezeichnung(bool) const override { return mPersonFullName; }
   bool evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix) override;
-  QString evGetAnredeAdresse() override { return Person()->getAnredeAdresse(); }
-  QString evGetVorname() override { return Person()->mVorname; }
-  QString evGetNachname() override { return Person()->mNachname; }
+  // A contact-partner row carries the person's names and salutations and the unit's address.
+  void evInitWithContactRecordSet(cContactPartnerRecordSet& row) override
+  {
+    mFromContactRow = true;
+    mRowVorname = row.getVorname();
+    mRowNachname = row.getNachname();
+  }
+  QString evGetAnredeAdresse() override { return mFromContactRow ? mAnredeAdresse : Person()->getAnredeAdresse(); }
+  QString evGetRawAnredeBrief() override { return mRawAnredeBrief; }
+  std::shared_ptr<cEMailAddress> evGetEmailAddressBusiness() override { return EMailAddress(); }
+  QString evGetVorname() override { return PersonVorname(); }
+  QString evGetNachname() override { return PersonNachname(); }
   std::shared_ptr<cAnschrift> evGetAnschriftPreferred() override
   {
     return std::make_shared<cJobAnschrift>(std::dynamic_pointer_cast<IF_JobAnschriftSource>(shared_from_this()));
@@ -152,6 +165,9 @@ protected:
 
 private:
   std::shared_ptr<cTestPerson> mPerson;
+  bool mFromContactRow = false;
+  QString mRowVorname;
+  QString mRowNachname;
 };
 
 // The partners of the tests: made once per program as the setup role.
@@ -174,6 +190,24 @@ protected:
   void SetUp() override;
 
   std::vector<std::unique_ptr<ScopedRegistration>> mRegistrations;
+};
+
+// The same with the program's own person record in place of the stand-in, for the tests that
+// load persons from the server and only read them.
+class RealPersonPartnerTest : public PartnerTest
+{
+protected:
+  void SetUp() override
+  {
+    PartnerTest::SetUp();
+    mRegistrations.push_back(ScopedRegistration::Of<cPerson>("personen"));
+  }
+  // Undone before the stand-ins, so that the class registered before the test comes back last.
+  void TearDown() override
+  {
+    mRegistrations.pop_back();
+    PartnerTest::TearDown();
+  }
 };
 
 }  // namespace PartnerTestSupport

@@ -181,3 +181,52 @@ TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
   EXPECT_EQ(sqlValue(mAdmin.get(), job), sqlValue(mOther.get(), job));
   EXPECT_EQ(sqlValue(mOwner.get(), job), "Privat, Paula|Paula|Privat|Leitung");
 }
+
+// The rows recipient sets and the person list read hide the same data: a mailing of another login
+// finds no address, and a search by name finds only the mask.
+TEST_F(PersonAnonymisation, RecipientAndListRowsMaskThePersonalData)
+{
+  TestDatabase::instance().exec(
+    "insert into companies (id, name) values (700901, 'Offen AG');"
+    "insert into companyunits (id, name, companies_id, parent_id) values (700901, 'Zentrale', 700901, 1);"
+    "insert into jobs (id, personen_id, companyunits_id, funktion, emailadresse) "
+    "  values (700901, 700901, 700901, 'Leitung', 'leitung@offen.example')");
+  const QString m = kMask;
+  struct Case
+  {
+    const char* what;
+    QString sql, other, owner;
+  };
+  const Case cases[] = {
+    {"person in vw_contactpartner",
+     "select concat_ws('|', name, vorname, nachname, telefon, notiz, coalesce(\"E-Mail\", '-'), "
+     "coalesce(\"Geburtsdatum\"::text, '-'), strasse, plz, hausadressen_city, region, land, \"Anrede (Adresse)\") "
+     "from vw_contactpartner where model_id = 'personen:700901'",
+     QStringList({m + " " + m, m, m, m, m, "-", "-", m, m, m, "Berlin", "Deutschland", "Frau"}).join('|'),
+     "Paula Privat|Paula|Privat|030 1|vertraulich|paula@example.de|1980-02-01|Weg 1|10115|Berlin|Berlin|"
+     "Deutschland|Frau"},
+    {"job in vw_contactpartner",
+     "select concat_ws('|', name, vorname, nachname, funktion, \"E-Mail\") from vw_contactpartner "
+     "where model_id = 'jobs:700901'",
+     QStringList({m + " " + m, m, m, "Leitung", "leitung@offen.example"}).join('|'),
+     "Paula Privat|Paula|Privat|Leitung|leitung@offen.example"},
+    {"person in the person list",
+     "select concat_ws('|', name, vorname, nachname, telefon, coalesce(\"E-Mail\", '-'), "
+     "coalesce(\"Geburtsdatum\"::text, '-'), notiz, city, strasse, plz, region) from vw_hllist_personen "
+     "where model_id = 'personen:700901'",
+     QStringList({m + ", " + m, m, m, m, "-", "-", m, m, m, m, "Berlin"}).join('|'),
+     "Privat, Paula|Paula|Privat|030 1|paula@example.de|1980-02-01|vertraulich|Berlin|Weg 1|10115|Berlin"},
+    {"job in the person list",
+     "select concat_ws('|', name, vorname, nachname, coalesce(\"Geburtsdatum\"::text, '-'), funktion) "
+     "from vw_hllist_personen where model_id = 'jobs:700901'",
+     QStringList({m + ", " + m, m, m, "-", "Leitung"}).join('|'), "Privat, Paula|Paula|Privat|1980-02-01|Leitung"},
+    // The owner finds the person and its job, which stands in both trees.
+    {"search by name", "select count(*) from vw_hllist_tree where f_lowerutf8(nachname) like 'privat%'", "0", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(sqlValue(mOther.get(), c.sql), c.other);
+    EXPECT_EQ(sqlValue(mAdmin.get(), c.sql), c.other);
+    EXPECT_EQ(sqlValue(mOwner.get(), c.sql), c.owner);
+  }
+}

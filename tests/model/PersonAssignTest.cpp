@@ -1,10 +1,12 @@
 // Dropping records onto a person, merging two persons, and the anonymisation as the program's
 // person record meets it on the server.
 #include "ModelTestSupport.h"
+#include "SqlAttempt.h"
 
 #include "db/DB.h"
 #include "db/cModelIDSelection.h"
 #include "model/addresses/cEMailAddress.h"
+#include "model/jobs/cJobSelection.h"
 #include "model/persons/cPerson.h"
 
 using namespace ModelTestSupport;
@@ -21,6 +23,16 @@ cModelIDSelection selectionOf(const QStringList& ids)
   for (const QString& id : ids)
     selection.AddModelId(cModelID(id));
   return selection;
+}
+
+// Whether the record was saved; a save the server refuses counts as not saved.
+bool saves(cPerson& person)
+{
+  try {
+    return person.Save();
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // Person 700971 keeps, 700972 is dropped onto it: two jobs, a contact, a list and a department.
@@ -69,7 +81,7 @@ protected:
 TEST_F(PersonAssign, MergesAfterTheQuestionAndReadsItsRelationsAgain)
 {
   const auto me = loadPerson(700971);
-  EXPECT_EQ(me->Jobs().Count(), 0);
+  EXPECT_EQ(me->Jobs()->Count(), 0);
   mUi->answerConfirm(Answer::Action);
   EXPECT_EQ(me->AssignToMe(selectionOf({"personen:700972"})), Result::Assigned);
   ASSERT_EQ(mUi->confirmations().size(), 1u);
@@ -82,7 +94,7 @@ TEST_F(PersonAssign, MergesAfterTheQuestionAndReadsItsRelationsAgain)
   EXPECT_EQ(asked.alternateCaption, "Abbrechen");
   EXPECT_FALSE(asked.showCancelButton);
   EXPECT_EQ(owners(), "700971,700971 700971 700971 700971 700971");
-  EXPECT_EQ(me->Jobs().Count(), 2);
+  EXPECT_EQ(me->Jobs()->Count(), 2);
 }
 
 TEST_F(PersonAssign, DeclinedOrRefusedChangesNothing)
@@ -160,12 +172,7 @@ TEST_F(PersonAssign, AnOldCopyCannotUndoTheAnonymisation)
   connectAsLogin();
 
   oldCopy->setPhone("030 2");
-  bool saved = true;
-  try {
-    saved = oldCopy->Save();
-  } catch (const std::exception&) {
-    saved = false;
-  }
+  const bool saved = saves(*oldCopy);
   EXPECT_FALSE(saved);
   EXPECT_EQ(plainValue("select concat_ws('|', telefon, anonymizeforeverybodyexcept) from personen where id = 700971"),
             "030 1|Conrad Colleague");
@@ -179,4 +186,18 @@ TEST_F(PersonAssign, AnOldCopyCannotUndoTheAnonymisation)
   ASSERT_TRUE(masked->Save());
   EXPECT_EQ(plainValue("select concat_ws('|', vorname, telefon, anrede_adresse) from personen where id = 700971"),
             "Hans|030 1|Herrn Dr.");
+}
+
+// The server takes the right away before this client has heard of it: the change is refused
+// there and the save says so instead of reporting a change that was not written.
+TEST_F(PersonAssign, AChangeTheServerRefusesIsNotSaved)
+{
+  const auto person = loadPerson(700971);
+  const QString role = sqlLiteral(login().role);
+  exec("update rvusers set mayupdatecorerecords = false where name = " + role);
+  person->setPhone("030 9");
+  const bool saved = saves(*person);
+  exec("update rvusers set mayupdatecorerecords = true where name = " + role);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(plainValue("select coalesce(telefon, '') from personen where id = 700971"), "");
 }

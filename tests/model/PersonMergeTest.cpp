@@ -23,6 +23,13 @@ protected:
     sUser = db.createLoginRole("merger", kPassword, {"relavo_users"});
     sUserWithPerson = db.createLoginRole("merged user", kPassword, {"relavo_users"});
     db.grantEveryRight(sUser);
+    // Without the right to change others' persons, and without the right to delete.
+    sOwnOnly = db.createLoginRole("own changes", kPassword, {"relavo_users"});
+    sNoDelete = db.createLoginRole("no deletes", kPassword, {"relavo_users"});
+    db.grantEveryRight(sOwnOnly);
+    db.grantEveryRight(sNoDelete);
+    db.exec("update rvusers set mayupdatecorerecordsownonly = true where name = " + sqlLiteral(sOwnOnly) +
+            "; update rvusers set maydeletecorerecords = false where name = " + sqlLiteral(sNoDelete));
     db.exec(
       "insert into companies (id, name) values (700801, 'Beispiel AG');"
       "insert into companyunits (id, name, companies_id, parent_id) values (700801, 'Zentrale', 700801, 1);"
@@ -71,6 +78,8 @@ protected:
 
   static inline QString sUser;
   static inline QString sUserWithPerson;
+  static inline QString sOwnOnly;
+  static inline QString sNoDelete;
   PgConnPtr mConn;
 };
 
@@ -119,6 +128,27 @@ TEST_F(PersonMerge, RefusesAndChangesNothing)
       TestDatabase::instance().exec(c.prepare);
     const SqlOutcome outcome = trySql(mConn.get(), c.sql);
     EXPECT_EQ(outcome.sqlState, "P0001");
+    EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
+    EXPECT_EQ(relations(), before);
+  }
+}
+
+TEST_F(PersonMerge, NeedsTheRightToChangeTheKeptAndToDeleteTheOther)
+{
+  const struct
+  {
+    const QString& login;
+    const char* message;
+  } cases[] = {
+    {sOwnOnly, "Für das Ändern der Person 700801 fehlen Ihnen die nötigen Rechte."},
+    {sNoDelete, "Für das Löschen der Person 700802 fehlen Ihnen die nötigen Rechte."},
+  };
+  const QString before = relations();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.login.toStdString());
+    const PgConnPtr conn = TestDatabase::instance().connectAs(c.login, kPassword);
+    const SqlOutcome outcome = trySql(conn.get(), "Select f_personen_merge(700801,700802)");
+    EXPECT_EQ(outcome.sqlState, "42501");
     EXPECT_EQ(outcome.message, QString::fromUtf8(c.message));
     EXPECT_EQ(relations(), before);
   }

@@ -10,6 +10,7 @@
 #include "model/addresses/cAnschrift.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddress.h"
+#include "model/jobs/cJobSelection.h"
 #include "model/persons/cPerson.h"
 
 #include <QLocale>
@@ -283,10 +284,10 @@ TEST_F(PersonRecord, FindingPersons)
   EXPECT_FALSE(cPerson::NewInstanceForJobId(cID::NewInstance(999999)));
 
   // Jobs are read once per object; the first full-time job counts.
-  EXPECT_EQ(ofJob->Jobs().IDs().stringValue(), "700961,700962,700963");
+  EXPECT_EQ(ofJob->Jobs()->IDList().stringValue(), "700961,700962,700963");
   EXPECT_EQ(ofJob->getFullTimeJobID()->getAsInteger(), 700962);
   exec("insert into jobs (id, personen_id, companyunits_id) values (700964, 700962, 700961)");
-  EXPECT_EQ(ofJob->Jobs().Count(), 3);
+  EXPECT_EQ(ofJob->Jobs()->Count(), 3);
   EXPECT_FALSE(loadPerson(700961)->HasFullTimeJob());
 
   struct Case

@@ -115,25 +115,29 @@ TEST_F(UserRights, WhatEachLoginMayDoWithPsql)
     {"rita", "insert into personen (vorname, nachname) values ('Neu', 'von Rita')", "1"},
     {"rita", "update personen set notiz = 'r' where id in (802, 803)", "2"},
     {"olaf", "insert into personen (vorname, nachname) values ('Neu', 'von Olaf')", "42501"},
-    {"olaf", "update personen set notiz = 'o' where id = 801", "0"},
-    {"olaf", "delete from personen where id = 801", "0"},
+    {"olaf", "update personen set notiz = 'o' where id = 801", "42501"},
+    {"olaf", "delete from personen where id = 801", "42501"},
     {"olaf", "insert into verteiler (bezeichnung, parent_id) values ('Olafs', 3)", "42501"},
     // Own records only: compared by the creator's person, not by name (803's creator is
-    // another person of the same name).
-    {"eva", "update personen set notiz = 'e' where id in (801, 802, 803)", "1"},
-    {"eva", "delete from personen where id in (804, 805)", "1"},
-    {"eva2", "update personen set notiz = 'n' where id in (802, 803)", "1"},
+    // another person of the same name). A refused row stops the whole statement.
+    {"eva", "update personen set notiz = 'e' where id = 802", "1"},
+    {"eva", "update personen set notiz = 'e' where id = 801", "42501"},
+    {"eva", "update personen set notiz = 'e' where id = 803", "42501"},
+    {"eva", "delete from personen where id in (804, 805)", "42501"},
+    {"eva", "delete from personen where id = 804", "1"},
+    {"eva2", "update personen set notiz = 'n' where id = 803", "1"},
+    {"eva2", "update personen set notiz = 'n' where id = 802", "42501"},
     {"eva", "select count(*) from personen where id = 805", "1"},
     // Distribution lists are their own area; deleting a membership needs the core delete right.
     {"vera", "insert into verteiler (bezeichnung, parent_id) values ('Veras', 3)", "1"},
     {"vera", "insert into personen (vorname, nachname) values ('Neu', 'von Vera')", "42501"},
     {"vera", "update verteiler set notiz = 'v' where id = 811", "1"},
-    {"vera", "delete from verteiler where id = 811", "0"},
-    {"vera", "delete from jobs_verteiler where id = 821", "0"},
+    {"vera", "delete from verteiler where id = 811", "42501"},
+    {"vera", "delete from jobs_verteiler where id = 821", "42501"},
     {"rita", "delete from jobs_verteiler where id = 821", "1"},
     // A login without a users row may write nothing the rights know.
     {"nobody", "insert into personen (vorname, nachname) values ('Neu', 'von niemand')", "42501"},
-    {"nobody", "update personen set notiz = 'x'", "0"},
+    {"nobody", "update personen set notiz = 'x'", "42501"},
     // Nobody grants himself rights or makes users.
     {"olaf", "update rvusers set maycreatecorerecords = true", "42501"},
     {"olaf",
@@ -169,10 +173,37 @@ TEST_F(UserRights, ARightTakenAwayHoldsAtOnce)
   sqlValue(admin.get(),
            "select f_rvusers_set_rights(701, null, true, false, false, true, false, true, true, false, "
            "true, false, null, null)");
-  EXPECT_EQ(trySql(rita.get(), "update personen set notiz = 'nachher' where id = 801").affected, "0");
+  EXPECT_EQ(trySql(rita.get(), "update personen set notiz = 'nachher' where id = 801").sqlState, "42501");
   sqlValue(admin.get(),
            "select f_rvusers_set_rights(701, null, true, true, false, true, false, true, true, false, "
            "true, false, null, null)");
+}
+
+// A foreign key's cascade runs as the owner of the tables, past the policies: what it would take
+// along must be the login's to delete as well, or nothing is deleted.
+TEST_F(UserRights, ACascadeDeletesOnlyWhatTheLoginMayDelete)
+{
+  const PgConnPtr eva = as("eva");
+  sqlValue(eva.get(),
+           "insert into personen (id, vorname, nachname) values (831, 'Mit', 'fremdem Job'), "
+           "(832, 'Mit', 'eigenem Job');"
+           "insert into jobs (id, personen_id, companyunits_id) values (832, 832, 5001)");
+  sqlValue(as("rita").get(), "insert into jobs (id, personen_id, companyunits_id) values (831, 831, 5001)");
+
+  const SqlOutcome refused = trySql(eva.get(), "delete from personen where id = 831");
+  EXPECT_EQ(refused.sqlState, "42501") << refused.message.toStdString();
+  EXPECT_EQ(refused.message,
+            "Für das Löschen von jobs-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an "
+            "einen Administrator.");
+  EXPECT_EQ(sqlValue(eva.get(),
+                     "select count(*) from personen p join jobs j on j.personen_id = p.id "
+                     "where p.id = 831"),
+            "1");
+
+  EXPECT_EQ(trySql(eva.get(), "delete from jobs where id = 831").sqlState, "42501");
+
+  EXPECT_EQ(trySql(eva.get(), "delete from personen where id = 832").affected, "1");
+  EXPECT_EQ(sqlValue(eva.get(), "select count(*) from jobs where id = 832"), "0");
 }
 
 TEST_F(UserRights, ASwitchedOffUserCannotLogIn)

@@ -1,5 +1,6 @@
 #include "cContactPartner.h"
 
+#include "TemplatePlaceholders.h"
 #include "cContactPartnerRecordSet.h"
 #include "db/DB.h"
 #include "db/cRecordSet.h"
@@ -187,6 +188,18 @@ void cContactPartner::setAnschriftManuell(const QString& text)
 {
   mAnschriftManuell = text;
   DropAnschriftPreferred();
+}
+
+// --- templates -------------------------------------------------------------------------------
+
+QString cContactPartner::RenderTemplateHTML(const QString& templateText)
+{
+  return TemplatePlaceholders::RenderHTML(*this, templateText);
+}
+
+QString cContactPartner::RenderTemplatePlainText(const QString& templateText)
+{
+  return TemplatePlaceholders::RenderPlainText(*this, templateText);
 }
 
 // --- postal address block ---------------------------------------------------------------------
@@ -428,6 +441,10 @@ void cContactPartner::initWithContactRow(cContactPartnerRecordSet& row)
   mEmailaddress = cEMailAddress::NewInstanceForRecordSet(row);
   setHouseAddress(cHouseAddressVirtual::NewInstanceForRecordSet(row, QString()));
   setPOBoxAddress(cPOBoxAddressVirtual::NewInstanceForRecordSet(row, QString()));
+  // A row that carries the mode spares the partner a query per member when a set builds its
+  // blocks; a NULL leaves it to be read on first need.
+  if (row.hasField(QStringLiteral("adressenprefmodes_id")))
+    mAdressenPrefmodes_id = row.getAsInteger(QStringLiteral("adressenprefmodes_id"));
   if (row.hasField(QStringLiteral("Funktion")))
     mJobTitle = row.stringValue(QStringLiteral("Funktion"));
   mIsActive = row.cRecordSet::IsActive();

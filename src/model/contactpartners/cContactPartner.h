@@ -149,6 +149,12 @@ public:
   // Line n (1 ... 6) of the preferred block, the empty text past its end.
   QString Anschriftzeile(int n);
 
+  // --- templates of mass e-mail (TemplatePlaceholders)
+  // The HTML body of a mail to this partner: every placeholder replaced, every value escaped.
+  QString RenderTemplateHTML(const QString& templateText);
+  // The plain-text alternative: the first occurrence of each placeholder replaced.
+  QString RenderTemplatePlainText(const QString& templateText);
+
   // --- saving the e-mail address
   // The e-mail column of an INSERT or UPDATE: the address, NULL for none. An address that fails
   // the check is never written as NULL: building the field raises RuntimeException with the

@@ -16,10 +16,21 @@ std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyID(const cID&
 
 std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyUnitID(const cID& unitId)
 {
+  return OfDetailRows(QStringLiteral("companyunits_id=") + unitId.getAsSQLFriendlyString());
+}
+
+std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForPersonID(const cID& personId)
+{
+  // Oldest first, so that "the first full-time job" is the same job on every read.
+  return OfDetailRows(QStringLiteral("personen_id=") + personId.getAsSQLFriendlyString() +
+                      QStringLiteral(" order by id"));
+}
+
+std::shared_ptr<cJobSelection> cJobSelection::OfDetailRows(const QString& condition)
+{
   auto selection = std::make_shared<cJobSelection>();
-  selection->AddRows(*DB::DB_Select(
-    QStringLiteral("Select * from vw_jobs_detail where companyunits_id=") + unitId.getAsSQLFriendlyString(),
-    cTable(cJob::kTableName()), 0));
+  selection->AddRows(
+    *DB::DB_Select(QStringLiteral("Select * from vw_jobs_detail where ") + condition, cTable(cJob::kTableName()), 0));
   return selection;
 }
 
@@ -46,4 +57,12 @@ std::vector<std::shared_ptr<cJob>> cJobSelection::Jobs() const
     if (auto job = std::dynamic_pointer_cast<cJob>(model))
       jobs.push_back(std::move(job));
   return jobs;
+}
+
+std::optional<cID> cJobSelection::getFullTimeJobID() const
+{
+  for (const std::shared_ptr<cJob>& job : Jobs())
+    if (job->IsFullTimeJob())
+      return job->Id();
+  return std::nullopt;
 }

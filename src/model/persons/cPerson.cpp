@@ -13,6 +13,7 @@
 #include "model/cModelProperties.h"
 #include "model/cModelRegistration.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
+#include "model/jobs/cJobSelection.h"
 
 #include <utility>
 
@@ -162,7 +163,7 @@ std::vector<cField> cPerson::evGetDBFields() const
 
 QString cPerson::evGetDeleteExplanation()
 {
-  const qint64 jobs = Jobs().Count();
+  const qint64 jobs = Jobs()->Count();
   const cModelID id = ModelId(true);
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&id);
   const qint64 contacts = Contacts().Count();
@@ -201,17 +202,15 @@ cIDList cPerson::idsOf(const QString& table, const QString& sql)
   return cIDList(cTable(table), rows.get(), 1);
 }
 
-const cPersonJobList& cPerson::Jobs()
+std::shared_ptr<cJobSelection> cPerson::Jobs()
 {
   // Kept only once read: a failed query is asked again next time.
-  if (!mJobs) {
-    const auto rows = DB::DB_Select(
-      QStringLiteral("Select * from vw_jobs_detail where personen_id=") + ModelId(true).getAsSQLFriendlyString(),
-      cTable(QStringLiteral("jobs")), 0);
-    mJobs = cPersonJobList(*rows);
-  }
-  return *mJobs;
+  if (!mJobs)
+    mJobs = cJobSelection::NewInstanceForPersonID(Id());
+  return mJobs;
 }
+
+std::optional<cID> cPerson::getFullTimeJobID() { return Jobs()->getFullTimeJobID(); }
 
 const cIDList& cPerson::Ressorts()
 {
@@ -307,7 +306,7 @@ cPerson::AssignResult cPerson::MergePersonWithMe(cPerson& other)
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&otherId);
   const int listEntries = lists ? lists->Count() : 0;
   const int departments = other.Ressorts().Count();
-  const int jobs = other.Jobs().Count();
+  const qint64 jobs = other.Jobs()->Count();
   const int contacts = other.Contacts().Count();
   const QString otherName = other.Bezeichnung(false);
   const bool merge = UIStuff::gConfirm(

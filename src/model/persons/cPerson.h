@@ -1,13 +1,15 @@
 #pragma once
 
-#include "cPersonJobList.h"
 #include "model/addresses/cPersonenPrivatAnschrift.h"
 #include "model/contactpartners/cContactPartner.h"
 
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class cJobSelection;
 
 class cModelIDSelection;
 
@@ -82,8 +84,8 @@ public:
   std::shared_ptr<cHouseAddressVirtual> HouseAddress() override { return cContactPartner::HouseAddress(); }
 
   // --- jobs, departments, contacts: read once per record object, then kept
-  const cPersonJobList& Jobs();
-  std::optional<cID> getFullTimeJobID() { return Jobs().getFullTimeJobID(); }
+  std::shared_ptr<cJobSelection> Jobs();
+  std::optional<cID> getFullTimeJobID();
   bool HasFullTimeJob() { return getFullTimeJobID().has_value(); }
   // The ids of the person's departments and of its contacts.
   const cIDList& Ressorts();
@@ -153,7 +155,7 @@ private:
   QString mXingURL;
   QString mFacebookURL;
   QString mURL;
-  std::optional<cPersonJobList> mJobs;
+  std::shared_ptr<cJobSelection> mJobs;
   std::optional<cIDList> mRessorts;
   std::optional<cIDList> mContactIDs;
 };

@@ -1,0 +1,297 @@
+#include "cContactPartnerSelection.h"
+
+#include "cContactPartner.h"
+#include "cContactPartnerRecordSet.h"
+#include "db/DB.h"
+#include "db/cModelIDSelection.h"
+#include "db/cRecordSet.h"
+#include "foundation/IllegalCastException.h"
+#include "model/addresses/cAnschrift.h"
+#include "model/addresses/cEMailAddress.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+const QString kPersonen = QStringLiteral("personen");
+const QString kJobs = QStringLiteral("jobs");
+const QString kCompanyUnits = QStringLiteral("companyunits");
+
+bool lacksAddress(const std::shared_ptr<cEMailAddress>& address) { return !address || address->IsNullEMailAddress(); }
+
+bool hasUsableAddress(IF_ContactPartner& partner)
+{
+  const std::shared_ptr<cEMailAddress> address = partner.EMailAddress();
+  return !lacksAddress(address) && address->looksValid();
+}
+
+bool hasCompleteAnschrift(IF_ContactPartner& partner)
+{
+  const std::shared_ptr<cAnschrift> block = partner.getAnschriftPreferred();
+  return block && block->IsComplete();
+}
+
+IllegalCastException notAPartner(IF_Model& model)
+{
+  return IllegalCastException(
+    QStringLiteral("Der Datensatz „%1“ ist kein Kontaktpartner.").arg(model.ModelId(false).stringValue()));
+}
+
+// A guarded conversion: none stays none, anything but a contact partner raises.
+template <class Partner>
+std::shared_ptr<Partner> asPartner(const cModelSelection::ModelPtr& model)
+{
+  if (!model)
+    return nullptr;
+  auto partner = std::dynamic_pointer_cast<Partner>(model);
+  if (!partner)
+    throw notAPartner(*model);
+  return partner;
+}
+
+}  // namespace
+
+// --- factories --------------------------------------------------------------------------------
+
+std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForModelIDSelection(
+  const cModelIDSelection& ids)
+{
+  cContactPartnerRecordSet rows(ids);
+  return NewInstanceForContactpartnerRecordSet(rows);
+}
+
+std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForEMailSending(const cID& sendingId)
+{
+  const std::shared_ptr<cContactPartnerRecordSet> rows =
+    cContactPartnerRecordSet::NewInstanceForEMailSendingsID(sendingId);
+  return NewInstanceForContactpartnerRecordSet(*rows);
+}
+
+std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForContactpartnerRecordSet(
+  cContactPartnerRecordSet& rows)
+{
+  auto selection = std::make_shared<cContactPartnerSelection>();
+  for (; rows.IsOnValidPostion(); rows.moveNext()) {
+    const cModelSelection::ModelPtr record = cModel::NewInstance(&rows);
+    asPartner<IF_ContactPartner>(record);
+    selection->AddModel(record);
+  }
+  return selection;
+}
+
+// --- members ----------------------------------------------------------------------------------
+
+std::vector<cContactPartnerSelection::PartnerPtr> cContactPartnerSelection::getAsArray() const
+{
+  std::vector<PartnerPtr> partners;
+  partners.reserve(size_t(Count()));
+  for (const ModelPtr& model : Values())
+    partners.push_back(asPartner<cContactPartner>(model));
+  return partners;
+}
+
+std::vector<std::shared_ptr<IF_ContactPartner>> cContactPartnerSelection::getAsIF_ContactPartnerArray() const
+{
+  std::vector<std::shared_ptr<IF_ContactPartner>> partners;
+  partners.reserve(size_t(Count()));
+  for (const ModelPtr& model : Values())
+    partners.push_back(asPartner<IF_ContactPartner>(model));
+  return partners;
+}
+
+cContactPartnerSelection::PartnerPtr cContactPartnerSelection::getContactPartnerForIndex(qint64 index) const
+{
+  return asPartner<cContactPartner>(getModelForIndex(index));
+}
+
+void cContactPartnerSelection::Union(const cContactPartnerSelection& other)
+{
+  for (const ModelPtr& model : other.Values())
+    if (std::dynamic_pointer_cast<IF_ContactPartner>(model))
+      AddModel(model);
+}
+
+// --- walking the members ----------------------------------------------------------------------
+
+template <class Test>
+qint64 cContactPartnerSelection::count(Test test) const
+{
+  qint64 n = 0;
+  for (const PartnerPtr& partner : getAsArray())
+    if (test(*partner))
+      ++n;
+  return n;
+}
+
+template <class Test>
+cModelIDSelection cContactPartnerSelection::idsOf(Test test) const
+{
+  cModelIDSelection ids;
+  for (const PartnerPtr& partner : getAsArray())
+    if (test(*partner))
+      ids.AddModelId(partner->ModelId(true));
+  return ids;
+}
+
+template <class Test>
+void cContactPartnerSelection::strip(Test test)
+{
+  // The members are taken before the first removal, so each is tested once.
+  for (const PartnerPtr& partner : getAsArray())
+    if (test(*partner))
+      RemoveModel(partner);
+}
+
+// --- e-mail addresses -------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<cEMailAddress>> cContactPartnerSelection::EmailAddresses(bool skipWithoutAddress,
+                                                                                     bool skipInvalid) const
+{
+  std::vector<std::shared_ptr<cEMailAddress>> addresses;
+  for (const PartnerPtr& partner : getAsArray()) {
+    const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
+    if (lacksAddress(address) && skipWithoutAddress)
+      continue;
+    if (skipInvalid && !(address && address->looksValid()))
+      continue;
+    addresses.push_back(partner->EMailAddress());
+  }
+  return addresses;
+}
+
+QStringList cContactPartnerSelection::EmailAddressesAsStringArray(bool skipWithoutAddress) const
+{
+  QStringList texts;
+  for (const std::shared_ptr<cEMailAddress>& address : EmailAddresses(skipWithoutAddress, true))
+    texts << (address ? address->stringValue(false) : QString());
+  return texts;
+}
+
+CiOrderedMap<cContactPartnerSelection::PartnerPtr> cContactPartnerSelection::getEmailAddressMap(
+  bool skipWithoutAddress) const
+{
+  CiOrderedMap<PartnerPtr> map;
+  for (const PartnerPtr& partner : getAsArray()) {
+    const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
+    if (lacksAddress(address) && skipWithoutAddress)
+      continue;
+    map.Set(address ? address->stringValue(false) : QString(), partner);
+  }
+  return map;
+}
+
+qint64 cContactPartnerSelection::NumOfEMailAddressLess() const
+{
+  return Count() - qint64(EmailAddresses(true, true).size());
+}
+
+cModelIDSelection cContactPartnerSelection::getEmailAddressLessModelIds() const
+{
+  return idsOf([](IF_ContactPartner& partner) { return !hasUsableAddress(partner); });
+}
+
+void cContactPartnerSelection::StripKPsWithBadEmails()
+{
+  strip([](IF_ContactPartner& partner) { return !hasUsableAddress(partner); });
+}
+
+qint64 cContactPartnerSelection::NumOfEMailDuplicates() const
+{
+  // Counted directly rather than as Count minus the address-less minus the distinct addresses:
+  // that difference would go wrong for members whose shared address fails the check.
+  QSet<QString> seen;
+  qint64 duplicates = 0;
+  for (const PartnerPtr& partner : getAsArray()) {
+    const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
+    if (lacksAddress(address))
+      continue;
+    const QString key = address->stringValue(false).toCaseFolded();
+    if (seen.contains(key))
+      ++duplicates;
+    else
+      seen.insert(key);
+  }
+  return duplicates;
+}
+
+cModelIDSelection cContactPartnerSelection::getEmailAddressDuplicatesModelIDs() const
+{
+  QHash<QString, cModelID> seen;
+  cModelIDSelection duplicates;
+  for (const PartnerPtr& partner : getAsArray()) {
+    const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
+    if (lacksAddress(address))
+      continue;
+    const QString key = address->stringValue(false).toCaseFolded();
+    const cModelID id = partner->ModelId(true);
+    if (const auto first = seen.constFind(key); first != seen.cend()) {
+      duplicates.AddModelId(id);
+      duplicates.AddModelId(*first);
+    } else {
+      seen.insert(key, id);
+    }
+  }
+  return duplicates;
+}
+
+// --- postal addresses -------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<cAnschrift>> cContactPartnerSelection::Anschriften() const
+{
+  std::vector<std::shared_ptr<cAnschrift>> blocks;
+  for (const PartnerPtr& partner : getAsArray())
+    if (std::shared_ptr<cAnschrift> block = partner->getAnschriftPreferred(); block && block->IsComplete())
+      blocks.push_back(std::move(block));
+  return blocks;
+}
+
+qint64 cContactPartnerSelection::NumOfAnschriftLess() const
+{
+  return count([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });
+}
+
+cModelIDSelection cContactPartnerSelection::getAnschriftLessModelIds() const
+{
+  return idsOf([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });
+}
+
+void cContactPartnerSelection::StripAnschriftLess()
+{
+  strip([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });
+}
+
+// --- letter salutation ------------------------------------------------------------------------
+
+cModelIDSelection cContactPartnerSelection::getBriefanredeLessModelIds()
+{
+  // Ids are numbers the program holds; nothing from outside enters the text.
+  const QString sql = QStringLiteral("select * from f_contactpartner_with_missing_briefanrede(") +
+                      getIdList(kPersonen)->getAsSQLFriendlyArrayString() + u',' +
+                      getIdList(kJobs)->getAsSQLFriendlyArrayString() + u',' +
+                      getIdList(kCompanyUnits)->getAsSQLFriendlyArrayString() + u')';
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql);
+  return cModelIDSelection(*rows, 1);
+}
+
+void cContactPartnerSelection::StripKPsWithMissingBriefanrede()
+{
+  strip([](IF_ContactPartner& partner) { return partner.getAnredeBrief().trimmed().isEmpty(); });
+}
+
+// --- activity ---------------------------------------------------------------------------------
+
+qint64 cContactPartnerSelection::NumOfInactive() const
+{
+  return count([](IF_ContactPartner& partner) { return !partner.IsActive(); });
+}
+
+cModelIDSelection cContactPartnerSelection::getInActiveModelIds() const
+{
+  return idsOf([](IF_ContactPartner& partner) { return !partner.IsActive(); });
+}
+
+void cContactPartnerSelection::StripInactive()
+{
+  strip([](IF_ContactPartner& partner) { return !partner.IsActive(); });
+}

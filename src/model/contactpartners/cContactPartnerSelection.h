@@ -1,0 +1,102 @@
+#pragma once
+
+#include "db/cMultiTableModelSelection.h"
+#include "foundation/CiOrderedMap.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class IF_ContactPartner;
+class cAnschrift;
+class cContactPartner;
+class cContactPartnerRecordSet;
+class cEMailAddress;
+class cID;
+class cModelIDSelection;
+
+// The recipient set of a mass e-mail, a serial letter, an export or a hand-over to the mail
+// program: persons, jobs and company units, one member per record id, in the order they were
+// first added (the server's row order when loaded from a query, which sorts nothing). Before the
+// action runs the set tells which members are unusable for it (no usable e-mail address, no
+// complete postal address, no letter salutation, inactive, an address another member has too),
+// as counts and as record ids to mark in a list, and strips them on request.
+//
+// Every count, list and strip takes the members once at its start and tests each member once,
+// reading its data afresh through the contact-partner interface. A member that is no contact
+// partner makes them raise IllegalCastException before anything is removed. The set shows no
+// messages; used by one thread at a time (the send and mail-merge threads only read a set that
+// the main thread has handed over).
+class cContactPartnerSelection : public cMultiTableModelSelection
+{
+public:
+  using PartnerPtr = std::shared_ptr<cContactPartner>;
+
+  cContactPartnerSelection() = default;
+
+  // The partners with those record ids as far as the database still has them, in one query.
+  static std::shared_ptr<cContactPartnerSelection> NewInstanceForModelIDSelection(const cModelIDSelection& ids);
+  // One member per remaining row, made by the record class of the row's "table" (rows of a table
+  // without a class are skipped; a later row of the same record id replaces the earlier one's
+  // record). Leaves the rows after their end.
+  static std::shared_ptr<cContactPartnerSelection> NewInstanceForContactpartnerRecordSet(
+    cContactPartnerRecordSet& rows);
+  // The recipients of a stored mailing.
+  static std::shared_ptr<cContactPartnerSelection> NewInstanceForEMailSending(const cID& sendingId);
+
+  // --- members
+  std::vector<PartnerPtr> getAsArray() const;
+  std::vector<std::shared_ptr<IF_ContactPartner>> getAsIF_ContactPartnerArray() const;
+  // The member at the zero-based position; none outside 0 .. Count - 1.
+  PartnerPtr getContactPartnerForIndex(qint64 index) const;
+  // Adds the other set's contact partners; a member of the same record id is replaced by the
+  // other set's object.
+  void Union(const cContactPartnerSelection& other);
+
+  // --- e-mail addresses
+  // One address per member, leaving out members without an address (skipWithoutAddress) and
+  // members whose address fails the check (skipInvalid).
+  std::vector<std::shared_ptr<cEMailAddress>> EmailAddresses(bool skipWithoutAddress, bool skipInvalid) const;
+  // The address texts of EmailAddresses(skipWithoutAddress, true).
+  QStringList EmailAddressesAsStringArray(bool skipWithoutAddress) const;
+  // Address text to member, letter case ignored; each text maps to the last member that has it.
+  // Without skipWithoutAddress the members without an address share the empty text.
+  CiOrderedMap<PartnerPtr> getEmailAddressMap(bool skipWithoutAddress) const;
+  // Members with a missing or bad address.
+  qint64 NumOfEMailAddressLess() const;
+  cModelIDSelection getEmailAddressLessModelIds() const;
+  void StripKPsWithBadEmails();
+  // Members whose address text (letter case ignored) an earlier member already has; members
+  // without an address never count.
+  qint64 NumOfEMailDuplicates() const;
+  // Every member whose address text another member has too.
+  cModelIDSelection getEmailAddressDuplicatesModelIDs() const;
+
+  // --- postal addresses
+  // The complete preferred postal address blocks.
+  std::vector<std::shared_ptr<cAnschrift>> Anschriften() const;
+  qint64 NumOfAnschriftLess() const;
+  cModelIDSelection getAnschriftLessModelIds() const;
+  void StripAnschriftLess();
+
+  // --- letter salutation
+  // The members the database reports as lacking a letter salutation, in one call for the set.
+  cModelIDSelection getBriefanredeLessModelIds();
+  // Removes members whose letter salutation is blank. This local rule and the server's answer
+  // above need not agree; the pre-send check goes by the server's.
+  void StripKPsWithMissingBriefanrede();
+
+  // --- activity
+  qint64 NumOfInactive() const;
+  cModelIDSelection getInActiveModelIds() const;
+  void StripInactive();
+
+private:
+  template <class Test>
+  cModelIDSelection idsOf(Test test) const;
+  template <class Test>
+  void strip(Test test);
+  template <class Test>
+  qint64 count(Test test) const;
+};

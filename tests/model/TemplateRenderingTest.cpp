@@ -1,0 +1,300 @@
+#include "PartnerTestSupport.h"
+
+#include "db/cModelIDSelection.h"
+#include "foundation/StringExtensions.h"
+#include "model/addresses/AdressenPrefMode.h"
+#include "model/contactpartners/TemplatePlaceholders.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+
+#include <QRegularExpression>
+
+#include <map>
+
+using namespace PartnerTestSupport;
+
+namespace {
+
+qint64 insertId(const QString& sql) { return plainValue(sql + " returning id").toLongLong(); }
+
+// Recipients whose data carry every kind of character that HTML treats specially.
+struct Recipients
+{
+  qint64 person = 0;  // Herrn Jörg O'Neil & Söhne, Hauptstr. 1, 10115 Berlin, Deutschland
+  qint64 job = 0;     // the person at the unit, automatic mode
+  qint64 unit = 0;    // Zentrale of Müller & Co, Allee 5, 80331 München
+};
+
+const Recipients& recipients()
+{
+  static const Recipients made = [] {
+    Recipients r;
+    const qint64 berlin = insertId(
+      "insert into hausadressen (street, plz, city, region, country) "
+      "values ('Hauptstr. 1', '10115', 'Berlin', 'Berlin', 'Deutschland')");
+    const qint64 muenchen =
+      insertId("insert into hausadressen (street, plz, city) values ('Allee 5', '80331', 'München')");
+    const qint64 company =
+      insertId("insert into companies (name, anrede_brief) values ('Müller & Co', 'Sehr geehrte Damen und Herren')");
+    r.unit = insertId(
+      "insert into companyunits (name, type, companies_id, parent_id, telefon, fax, emailadresse, hausadressen_id, "
+      "adressenprefmodes_id) values ('Zentrale', 'Hauptstandort', " +
+      QString::number(company) + ", 1, '089 100', '089 101', 'info@mueller.example', " + QString::number(muenchen) +
+      ", 2)");
+    r.person = insertId(
+      "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse, telefon, fax, "
+      "hausadressen_id, adressenprefmodes_id) values ('Jörg', 'O''Neil & Söhne', 'Herrn', "
+      "'Sehr geehrter Herr <Nachname>', 'joerg@example.de', '030 1', '030 2', " +
+      QString::number(berlin) + ", 2)");
+    r.job = insertId(
+      "insert into jobs (personen_id, companyunits_id, emailadresse, telefon, fax, jobstatus_id, adressenprefmodes_id) "
+      "values (" +
+      QString::number(r.person) + ", " + QString::number(r.unit) +
+      ", 'j.oneil@mueller.example', '089 102', '089 109', 6, 1)");
+    return r;
+  }();
+  return made;
+}
+
+// The recipients as the send worker gets them: members of a set loaded from the contact-partner
+// view, keyed by table.
+std::map<QString, std::shared_ptr<cContactPartner>> loadRecipients()
+{
+  const Recipients& r = recipients();
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("personen", cID(r.person, false)));
+  ids.AddModelId(cModelID("jobs", cID(r.job, false)));
+  ids.AddModelId(cModelID("companyunits", cID(r.unit, false)));
+  std::map<QString, std::shared_ptr<cContactPartner>> byTable;
+  for (const auto& partner : cContactPartnerSelection::NewInstanceForModelIDSelection(ids)->getAsArray())
+    byTable[partner->TableName()] = partner;
+  return byTable;
+}
+
+QString b64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
+
+}  // namespace
+
+using TemplateRendering = RealPersonPartnerTest;
+
+// Every placeholder, in each of its forms, for a person, a job and a company unit; the values
+// carry "&", "'" and umlauts, so every HTML value shows whether it was escaped.
+TEST_F(TemplateRendering, EveryPlaceholderForPersonJobAndUnit)
+{
+  const Recipients& r = recipients();
+  auto partners = loadRecipients();
+  ASSERT_EQ(partners.size(), 3u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<cPerson>(partners.at("personen")));
+  const QString personId = "personen:" + QString::number(r.person);
+  const QString jobId = "jobs:" + QString::number(r.job);
+  const QString unitId = "companyunits:" + QString::number(r.unit);
+  const QString br = "<br>\r\n";
+
+  struct Row
+  {
+    const char* placeholder;
+    QString person, job, unit;
+  };
+  const Row html[] = {
+    {"&lt;Briefanrede&gt;", "Sehr geehrter Herr O&#39;Neil &amp; Söhne", "Sehr geehrter Herr O&#39;Neil &amp; Söhne",
+     "Sehr geehrte Damen und Herren"},
+    {"<Briefanrede>", "Sehr geehrter Herr O&#39;Neil &amp; Söhne", "Sehr geehrter Herr O&#39;Neil &amp; Söhne",
+     "Sehr geehrte Damen und Herren"},
+    {"&lt;bezeichnungb64&gt;", b64("Jörg O'Neil & Söhne"), b64("Jörg O'Neil & Söhne"), b64("Zentrale")},
+    {"&lt;bezeichnung&gt;", "Jörg O&#39;Neil &amp; Söhne", "Jörg O&#39;Neil &amp; Söhne", "Zentrale"},
+    {"&lt;modelidb64&gt;", b64(personId), b64(jobId), b64(unitId)},
+    {"&lt;Adressanrede&gt;", "Herrn", "Herrn", ""},
+    {"<Adressanrede>", "Herrn", "Herrn", ""},
+    {"&lt;Name&gt;", "Jörg O&#39;Neil &amp; Söhne", "Jörg O&#39;Neil &amp; Söhne", "Zentrale"},
+    {"<Name>", "Jörg O&#39;Neil &amp; Söhne", "Jörg O&#39;Neil &amp; Söhne", "Zentrale"},
+    {"&lt;Nachname&gt;", "O&#39;Neil &amp; Söhne", "O&#39;Neil &amp; Söhne", ""},
+    {"<Nachname>", "O&#39;Neil &amp; Söhne", "O&#39;Neil &amp; Söhne", ""},
+    {"&lt;Vorname&gt;", "Jörg", "Jörg", ""},
+    {"<Vorname>", "Jörg", "Jörg", ""},
+    {"&lt;Telefon&gt;", "030 1", "089 102", "089 100"},
+    {"<Telefon>", "030 1", "089 102", "089 100"},
+    {"&lt;Fax&gt;", "030 2", "089 109", "089 101"},
+    {"<Fax>", "030 2", "089 109", "089 101"},
+    {"&lt;Anschrift&gt;", "Herrn Jörg O&#39;Neil &amp; Söhne" + br + "Hauptstr. 1" + br + "10115 Berlin",
+     "Müller &amp; Co" + br + "Herrn Jörg O&#39;Neil &amp; Söhne" + br + "Allee 5" + br + "80331 München",
+     "Müller &amp; Co" + br + "Allee 5" + br + "80331 München"},
+    {"<Anschrift>", "Herrn Jörg O&#39;Neil &amp; Söhne" + br + "Hauptstr. 1" + br + "10115 Berlin",
+     "Müller &amp; Co" + br + "Herrn Jörg O&#39;Neil &amp; Söhne" + br + "Allee 5" + br + "80331 München",
+     "Müller &amp; Co" + br + "Allee 5" + br + "80331 München"},
+    {"<E-Mailadresse>", "joerg@example.de", "j.oneil@mueller.example", "info@mueller.example"},
+    {"&lt;E-Mailadresse&gt;", "joerg@example.de", "j.oneil@mueller.example", "info@mueller.example"},
+    {"&lt;E-MailadresseB64&gt;", b64("joerg@example.de"), b64("j.oneil@mueller.example"), b64("info@mueller.example")},
+    {"<Firma>", "", "Müller &amp; Co", "Müller &amp; Co"},
+    {"&lt;Firma&gt;", "", "Müller &amp; Co", "Müller &amp; Co"},
+    {"<Straße>", "Hauptstr. 1", "Allee 5", "Allee 5"},
+    {"&lt;Stra&szlig;e&gt;", "Hauptstr. 1", "Allee 5", "Allee 5"},
+    {"&lt;Straße&gt;", "Hauptstr. 1", "Allee 5", "Allee 5"},
+    {"<PLZ>", "10115", "80331", "80331"},
+    {"&lt;PLZ&gt;", "10115", "80331", "80331"},
+    {"<Ort>", "Berlin", "München", "München"},
+    {"&lt;Ort&gt;", "Berlin", "München", "München"},
+    {"<Land>", "Deutschland", "", ""},
+    {"&lt;Land&gt;", "Deutschland", "", ""},
+  };
+  const Row plain[] = {
+    {"<Briefanrede>", "Sehr geehrter Herr O'Neil & Söhne", "Sehr geehrter Herr O'Neil & Söhne",
+     "Sehr geehrte Damen und Herren"},
+    {"<Adressanrede>", "Herrn", "Herrn", ""},
+    {"<Name>", "Jörg O'Neil & Söhne", "Jörg O'Neil & Söhne", "Zentrale"},
+    {"<Nachname>", "O'Neil & Söhne", "O'Neil & Söhne", ""},
+    {"<Vorname>", "Jörg", "Jörg", ""},
+    {"<Telefonnummer>", "030 1", "089 102", "089 100"},
+    {"<Faxnummer>", "030 2", "089 109", "089 101"},
+    {"<Anschrift>", "Herrn Jörg O'Neil & Söhne\nHauptstr. 1\n10115 Berlin",
+     "Müller & Co\nHerrn Jörg O'Neil & Söhne\nAllee 5\n80331 München", "Müller & Co\nAllee 5\n80331 München"},
+    // Not rendered in the plain text.
+    {"<Telefon>", "<Telefon>", "<Telefon>", "<Telefon>"},
+    {"<E-Mailadresse>", "<E-Mailadresse>", "<E-Mailadresse>", "<E-Mailadresse>"},
+    {"<Firma>", "<Firma>", "<Firma>", "<Firma>"},
+    {"<PLZ>", "<PLZ>", "<PLZ>", "<PLZ>"},
+  };
+  for (const char* table : {"personen", "jobs", "companyunits"}) {
+    const auto& partner = partners.at(table);
+    const auto pick = [&](const Row& row) {
+      return QString(table) == "personen" ? row.person : QString(table) == "jobs" ? row.job : row.unit;
+    };
+    for (const Row& row : html) {
+      SCOPED_TRACE(std::string(table) + " HTML " + row.placeholder);
+      EXPECT_EQ(partner->RenderTemplateHTML(QString("[%1]").arg(row.placeholder)), "[" + pick(row) + "]");
+    }
+    for (const Row& row : plain) {
+      SCOPED_TRACE(std::string(table) + " plain " + row.placeholder);
+      EXPECT_EQ(partner->RenderTemplatePlainText(QString("[%1]").arg(row.placeholder)), "[" + pick(row) + "]");
+    }
+  }
+}
+
+// What the editor offers, inserted as the editor inserts it, is all replaced for a recipient with
+// a house address; the tracking placeholders of links decode to the recipient's own values.
+TEST_F(TemplateRendering, OfferedPlaceholdersAndLinks)
+{
+  const auto partners = loadRecipients();
+  const auto& person = partners.at("personen");
+  QString body;
+  for (const QString& name : TemplatePlaceholders::SupportedFieldNames())
+    body += "<p>" + StringExtensions::HTMLify(name) + "</p>";
+  const QString rendered = person->RenderTemplateHTML(body);
+  for (const QString& name : TemplatePlaceholders::SupportedFieldNames()) {
+    EXPECT_FALSE(rendered.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_FALSE(rendered.contains(StringExtensions::HTMLify(name), Qt::CaseInsensitive)) << name.toStdString();
+  }
+
+  const QString link = person->RenderTemplateHTML(
+    "<a href=\"https://t.example/c/&lt;bezeichnungb64&gt;/&lt;modelidb64&gt;\">x</a>"
+    "<a href=\"https://u.example/?e=&lt;E-MailadresseB64&gt;\">ab</a>");
+  const QRegularExpression hrefs("href=\"https://t\\.example/c/([^/\"]*)/([^\"]*)\".*e=([^\"]*)\"");
+  const QRegularExpressionMatch m = hrefs.match(link);
+  ASSERT_TRUE(m.hasMatch()) << link.toStdString();
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1())), "Jörg O'Neil & Söhne");
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(m.captured(2).toLatin1())), person->ModelId(false).stringValue());
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(m.captured(3).toLatin1())), "joerg@example.de");
+}
+
+// Markup, links and quotes in contact data stay text in the HTML body, whatever form the
+// placeholder has; only the template's own markup and the line breaks are markup.
+TEST_F(TemplateRendering, FieldValuesCannotCarryMarkup)
+{
+  const QString hostile = "<a href=\"https://evil.example\">Klick</a><img src=x onerror='alert(1)'>";
+  const qint64 house =
+    insertId("insert into hausadressen (street, plz, city, country) values (" +
+             StringExtensions::getAsSQLFriendlyString(hostile) + ", '<b>1</b>', '<i>Ort</i>', '<script>x</script>')");
+  const qint64 id = insertId(
+    "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse, telefon, fax, "
+    "hausadressen_id, adressenprefmodes_id) values (" +
+    QStringList(6, StringExtensions::getAsSQLFriendlyString(hostile)).join(", ") + ", '\"><b>', " +
+    QString::number(house) + ", 2)");
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("personen", cID(id, false)));
+  const auto person = cContactPartnerSelection::NewInstanceForModelIDSelection(ids)->getContactPartnerForIndex(0);
+  ASSERT_TRUE(person);
+  person->setCompanyBezeichnung(hostile);
+
+  QString everyPlaceholder;
+  for (const char* p : {"&lt;Briefanrede&gt;",
+                        "<Briefanrede>",
+                        "&lt;bezeichnung&gt;",
+                        "&lt;Adressanrede&gt;",
+                        "<Adressanrede>",
+                        "&lt;Name&gt;",
+                        "<Name>",
+                        "&lt;Nachname&gt;",
+                        "<Nachname>",
+                        "&lt;Vorname&gt;",
+                        "<Vorname>",
+                        "&lt;Telefon&gt;",
+                        "<Telefon>",
+                        "&lt;Fax&gt;",
+                        "<Fax>",
+                        "&lt;Anschrift&gt;",
+                        "<Anschrift>",
+                        "<E-Mailadresse>",
+                        "&lt;E-Mailadresse&gt;",
+                        "<Firma>",
+                        "&lt;Firma&gt;",
+                        "<Straße>",
+                        "&lt;Stra&szlig;e&gt;",
+                        "<PLZ>",
+                        "&lt;PLZ&gt;",
+                        "<Ort>",
+                        "&lt;Ort&gt;",
+                        "<Land>",
+                        "&lt;Land&gt;"})
+    everyPlaceholder += QString("|") + p;
+  QString rendered = person->RenderTemplateHTML(everyPlaceholder);
+  EXPECT_TRUE(rendered.contains("&lt;a href=&quot;https://evil.example&quot;&gt;Klick&lt;/a&gt;"));
+  EXPECT_TRUE(rendered.contains("&lt;script&gt;x&lt;/script&gt;"));  // the country
+  rendered.remove("<br>\r\n");
+  for (const QChar c : {QChar('<'), QChar('>'), QChar('"'), QChar('\'')})
+    EXPECT_FALSE(rendered.contains(c)) << "'" << QString(c).toStdString() << "' in " << rendered.toStdString();
+}
+
+// The edge cases of rendering: repeats, letter case, first occurrence only in plain text, missing
+// values, the null house address, the placeholders that the send worker fills itself.
+TEST_F(TemplateRendering, EdgeCases)
+{
+  const auto partners = loadRecipients();
+  const auto& person = partners.at("personen");
+  const auto& unit = partners.at("companyunits");
+
+  const QString none = "<p>Guten Tag</p>\r\n<a href=\"x\">&amp;</a>";
+  EXPECT_EQ(person->RenderTemplateHTML(none), none);
+  EXPECT_EQ(person->RenderTemplatePlainText(none), none);
+
+  EXPECT_EQ(person->RenderTemplateHTML("&lt;Vorname&gt;, &lt;vorname&gt; und &LT;VORNAME&GT;"), "Jörg, Jörg und Jörg");
+  EXPECT_EQ(person->RenderTemplatePlainText("<Vorname> und <vorname>"), "Jörg und <vorname>");
+  EXPECT_EQ(person->RenderTemplatePlainText("<Telefonnummer> <Telefon> <Faxnummer> <Fax>"),
+            "030 1 <Telefon> 030 2 <Fax>");
+  EXPECT_EQ(unit->RenderTemplateHTML("[&lt;Vorname&gt;]"), "[]");
+
+  const QString customer = "&lt;companies_id&gt; &lt;companiesname&gt;";
+  EXPECT_EQ(person->RenderTemplateHTML(customer), customer);
+  EXPECT_EQ(person->RenderTemplatePlainText(customer), customer);
+
+  // A partner without house address keeps the address placeholders, but its block is filled.
+  const auto typed = cModel::CreateNew<cTestPerson>();
+  typed->mVorname = "Paula";
+  typed->setAnschriftManuell("Paula Probe\nPostweg 2\n12345 Irgendwo");
+  typed->setAdressenPrefModes_ID(AdressenPrefMode::kManual);
+  EXPECT_EQ(typed->RenderTemplateHTML("&lt;Stra&szlig;e&gt; <PLZ> &lt;Ort&gt; &lt;Land&gt;|&lt;Anschrift&gt;"),
+            "&lt;Stra&szlig;e&gt; <PLZ> &lt;Ort&gt; &lt;Land&gt;|Paula Probe<br>\r\nPostweg 2<br>\r\n12345 Irgendwo");
+  EXPECT_EQ(typed->RenderTemplatePlainText("<Anschrift>"), "Paula Probe\nPostweg 2\n12345 Irgendwo");
+  // No e-mail address: nothing, in every form.
+  EXPECT_EQ(typed->RenderTemplateHTML("[&lt;E-MailadresseB64&gt;|&lt;E-Mailadresse&gt;]"), "[|]");
+}
+
+// Base64 of record ids and of long values: the padded standard form on one line.
+TEST(TemplateLinks, Base64OnOneLine)
+{
+  EXPECT_EQ(TemplatePlaceholders::LinkBase64("personen:12"), "cGVyc29uZW46MTI=");
+  EXPECT_EQ(TemplatePlaceholders::LinkBase64("jobs:7"), "am9iczo3");
+  EXPECT_EQ(TemplatePlaceholders::LinkBase64(""), "");
+  const QString longName = QString("Ä").repeated(100) + "@sehr-lange-domain.example";
+  const QString encoded = TemplatePlaceholders::LinkBase64(longName);
+  EXPECT_GT(encoded.size(), 76);
+  EXPECT_FALSE(encoded.contains('\n') || encoded.contains('\r'));
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(encoded.toLatin1())), longName);
+}
