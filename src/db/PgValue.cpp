@@ -9,7 +9,7 @@ namespace {
 
 // Type oids of the built-in types (pg_type.dat).
 constexpr unsigned int kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
-                       kNumeric = 1700, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184;
+                       kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

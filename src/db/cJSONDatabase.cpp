@@ -34,17 +34,23 @@ std::shared_ptr<cJSONRecordSet> cJSONDatabase::SQLSelect(const QString& sql)
   const HttpsResponse response = HttpsClient::perform(request);
   const QString answer = response.completed() ? QString::fromUtf8(response.body) : QString();
 
+  const Answer read = ReadAnswer(answer);
+  if (!read.message.trimmed().isEmpty())
+    UIStuff::gMessage(QStringLiteral("Datenbankservice meldet:") + read.message);
+  return read.rows;
+}
+
+cJSONDatabase::Answer cJSONDatabase::ReadAnswer(const QString& answer)
+{
   if (answer.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-    return std::make_shared<cJSONRecordSet>(std::nullopt);
+    return {QString(), std::make_shared<cJSONRecordSet>(std::nullopt)};
   const qsizetype jsonStart = answer.indexOf(QLatin1String("[{"));
-  const QString message = jsonStart < 0 ? answer : answer.left(jsonStart);
-  if (!message.trimmed().isEmpty())
-    UIStuff::gMessage(QStringLiteral("Datenbankservice meldet:") + message);
+  Answer read{jsonStart < 0 ? answer : answer.left(jsonStart), nullptr};
   if (jsonStart < 0)
-    return nullptr;
+    return read;
   QJsonParseError error;
   const QJsonDocument json = QJsonDocument::fromJson(answer.mid(jsonStart).toUtf8(), &error);
-  if (error.error != QJsonParseError::NoError || !json.isArray())
-    return nullptr;
-  return std::make_shared<cJSONRecordSet>(json.array());
+  if (error.error == QJsonParseError::NoError && json.isArray())
+    read.rows = std::make_shared<cJSONRecordSet>(json.array());
+  return read;
 }

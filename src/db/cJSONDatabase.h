@@ -29,6 +29,15 @@ public:
   // decodes them twice).
   QByteArray RequestBody(const QString& sql) const;
 
+  // An answer of the service taken apart: the text before the rows (a message of the service)
+  // and the rows as SQLSelect answers them.
+  struct Answer
+  {
+    QString message;
+    std::shared_ptr<cJSONRecordSet> rows;
+  };
+  static Answer ReadAnswer(const QString& answer);
+
 protected:
   QString mHost;
   QString mUserName;

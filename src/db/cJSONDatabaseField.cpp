@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -17,6 +18,20 @@ std::optional<double> leadingNumber(const QString& text)
   if (!m.hasMatch())
     return std::nullopt;
   return m.captured(1).toDouble();
+}
+
+// A whole number as a 64-bit integer; one beyond that range stands at its end instead of
+// overflowing the conversion.
+std::int64_t saturatedInteger(double whole)
+{
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (std::isnan(whole))
+    return 0;
+  if (whole >= kTwoTo63)
+    return std::numeric_limits<std::int64_t>::max();
+  if (whole < -kTwoTo63)
+    return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(whole);
 }
 
 }  // namespace
@@ -57,11 +72,11 @@ double cJSONDatabaseField::DoubleValue() const { return QLocale().toDouble(mValu
 std::int64_t cJSONDatabaseField::IntegerValue() const
 {
   const std::optional<double> n = leadingNumber(mValue);
-  return n ? static_cast<std::int64_t>(std::trunc(*n)) : 0;
+  return n ? saturatedInteger(std::trunc(*n)) : 0;
 }
 
 std::int64_t cJSONDatabaseField::CurrencyValue() const
 {
   const std::optional<double> n = leadingNumber(mValue);
-  return n ? static_cast<std::int64_t>(std::llround(*n * 10000.0)) : 0;
+  return n ? saturatedInteger(std::round(*n * 10000.0)) : 0;
 }

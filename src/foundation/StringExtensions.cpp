@@ -557,7 +557,9 @@ QString getAsMailHeaderFriendlyStringUTF8(const QString& text)
 {
   // 45 bytes give 60 Base64 characters: with "=?UTF-8?B?" and "?=" a word has 72 characters.
   constexpr qsizetype kPieceBytes = 45;
-  const QByteArray bytes = withPairedSurrogates(StripLineBreaks(text).remove(QChar(0))).toUtf8();
+  // Halves of a character are paired where they stand, before anything between them is dropped:
+  // a half, a line break and another half are not one character.
+  const QByteArray bytes = StripLineBreaks(withPairedSurrogates(text)).remove(QChar(0)).toUtf8();
   QString out;
   qsizetype start = 0;
   while (start < bytes.size()) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class JSONService : public ::testing::Test
@@ -131,6 +133,9 @@ TEST(JSONField, TypedReaders)
   EXPECT_EQ(field("-3.7").IntegerValue(), -3);
   EXPECT_EQ(field("abc").IntegerValue(), 0);
   EXPECT_EQ(field("12.34").CurrencyValue(), 123400);
+  // Beyond the 64-bit range a number stands at its end rather than overflowing the conversion.
+  EXPECT_EQ(field("1e30").IntegerValue(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(field("-1e30").CurrencyValue(), std::numeric_limits<std::int64_t>::min());
 
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_DOUBLE_EQ(field("1,5").DoubleValue(), 1.5);

@@ -146,6 +146,10 @@ TEST(MailHeaderForm, WordsAndFolding)
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString(45, 'a')).count("=?UTF-8?B?"), 1);
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString(46, 'a')).count("=?UTF-8?B?"), 2);
   EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString(46, 'a')).count("\r\n "), 1);
+  // Two halves of a character with a NUL or a line break between them are two broken halves, not
+  // one character: two U+FFFD, EF BF BD EF BF BD, in Base64 "77+977+9".
+  EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString::fromUtf16(u"\xD83D\0\xDE42", 3)), "=?UTF-8?B?77+977+9?=");
+  EXPECT_EQ(getAsMailHeaderFriendlyStringUTF8(QString::fromUtf16(u"\xD83D\n\xDE42", 3)), "=?UTF-8?B?77+977+9?=");
 }
 
 // Every word decodes to whole UTF-8 characters on its own, stays within 75 characters, and a

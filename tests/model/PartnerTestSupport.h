@@ -11,8 +11,10 @@
 #include "model/addresses/cPOBoxAddressVirtual.h"
 #include "model/addresses/cPersonenPrivatAnschrift.h"
 #include "model/cModelRegistration.h"
+#include "model/companies/cCompanyUnit.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
+#include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
 
 // Small persons, company units and jobs on the contact-partner base, as much of each as the
@@ -192,20 +194,22 @@ protected:
   std::vector<std::unique_ptr<ScopedRegistration>> mRegistrations;
 };
 
-// The same with the program's own person record in place of the stand-in, for the tests that
-// load persons from the server and only read them.
-class RealPersonPartnerTest : public PartnerTest
+// The same with the program's own person, job and company-unit records in place of the
+// stand-ins, for the tests that load partners from the server and only read them.
+class RealRecordsPartnerTest : public PartnerTest
 {
 protected:
   void SetUp() override
   {
     PartnerTest::SetUp();
     mRegistrations.push_back(ScopedRegistration::Of<cPerson>("personen"));
+    mRegistrations.push_back(ScopedRegistration::Of<cJob>("jobs"));
+    mRegistrations.push_back(ScopedRegistration::Of<cCompanyUnit>("companyunits"));
   }
-  // Undone before the stand-ins, so that the class registered before the test comes back last.
+  // Undone before the stand-ins, so that the classes registered before the test come back last.
   void TearDown() override
   {
-    mRegistrations.pop_back();
+    mRegistrations.resize(mRegistrations.size() - 3);
     PartnerTest::TearDown();
   }
 };

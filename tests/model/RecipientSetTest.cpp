@@ -1,8 +1,9 @@
 #include "PartnerTestSupport.h"
 
-#include "db/DB.h"
+#include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
+#include "db/cVerteilerEintraegeRecordSet.h"
 #include "foundation/IllegalCastException.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
@@ -120,20 +121,18 @@ std::shared_ptr<cContactPartnerSelection> everybody()
   selected.AddModelId(id("companyunits", p.redaktion));
   auto set = cContactPartnerSelection::NewInstanceForModelIDSelection(selected);
 
-  // The rows of the distribution list as its list shows them.
-  const QString list = QString::number(p.liste);
-  const auto listRows = DB::DB_Select(
-    "select 'personen:' || personen_id from personen_verteiler where verteiler_id = " + list +
-    " union all select 'jobs:' || jobs_id from jobs_verteiler where verteiler_id = " + list +
-    " union all select 'companyunits:' || companyunits_id from companyunits_verteiler where verteiler_id = " + list);
-  const cModelIDSelection listSelection(*listRows, 1);
+  // Every row of the distribution list as its list shows them, selected.
+  const auto listRows =
+    cVerteilerEintraegeRecordSet::NewInstanceForVerteilerIds(cIDList(cModelID("verteiler", cID(p.liste, false))));
+  const cModelIDSelection listSelection(*listRows);
+  EXPECT_EQ(listSelection.Count(), 3);
   set->Union(*cContactPartnerSelection::NewInstanceForModelIDSelection(listSelection));
   return set;
 }
 
 }  // namespace
 
-using RecipientSet = RealPersonPartnerTest;
+using RecipientSet = RealRecordsPartnerTest;
 
 // A set from a list selection and a distribution list: one member per partner, in the server's
 // row order, then the list's new members; the counts and lists of unusable members.

@@ -74,7 +74,7 @@ QString b64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBa
 
 }  // namespace
 
-using TemplateRendering = RealPersonPartnerTest;
+using TemplateRendering = RealRecordsPartnerTest;
 
 // Every placeholder, in each of its forms, for a person, a job and a company unit; the values
 // carry "&", "'" and umlauts, so every HTML value shows whether it was escaped.
@@ -84,10 +84,15 @@ TEST_F(TemplateRendering, EveryPlaceholderForPersonJobAndUnit)
   auto partners = loadRecipients();
   ASSERT_EQ(partners.size(), 3u);
   EXPECT_TRUE(std::dynamic_pointer_cast<cPerson>(partners.at("personen")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<cJob>(partners.at("jobs")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<cCompanyUnit>(partners.at("companyunits")));
   const QString personId = "personen:" + QString::number(r.person);
   const QString jobId = "jobs:" + QString::number(r.job);
   const QString unitId = "companyunits:" + QString::number(r.unit);
   const QString br = "<br>\r\n";
+  // A job is named by its person and company.
+  const QString jobName = "O'Neil & Söhne, Jörg (Müller & Co)";
+  const QString jobNameHtml = "O&#39;Neil &amp; Söhne, Jörg (Müller &amp; Co)";
 
   struct Row
   {
@@ -99,13 +104,13 @@ TEST_F(TemplateRendering, EveryPlaceholderForPersonJobAndUnit)
      "Sehr geehrte Damen und Herren"},
     {"<Briefanrede>", "Sehr geehrter Herr O&#39;Neil &amp; Söhne", "Sehr geehrter Herr O&#39;Neil &amp; Söhne",
      "Sehr geehrte Damen und Herren"},
-    {"&lt;bezeichnungb64&gt;", b64("Jörg O'Neil & Söhne"), b64("Jörg O'Neil & Söhne"), b64("Zentrale")},
-    {"&lt;bezeichnung&gt;", "Jörg O&#39;Neil &amp; Söhne", "Jörg O&#39;Neil &amp; Söhne", "Zentrale"},
+    {"&lt;bezeichnungb64&gt;", b64("Jörg O'Neil & Söhne"), b64(jobName), b64("Zentrale")},
+    {"&lt;bezeichnung&gt;", "Jörg O&#39;Neil &amp; Söhne", jobNameHtml, "Zentrale"},
     {"&lt;modelidb64&gt;", b64(personId), b64(jobId), b64(unitId)},
     {"&lt;Adressanrede&gt;", "Herrn", "Herrn", ""},
     {"<Adressanrede>", "Herrn", "Herrn", ""},
-    {"&lt;Name&gt;", "Jörg O&#39;Neil &amp; Söhne", "Jörg O&#39;Neil &amp; Söhne", "Zentrale"},
-    {"<Name>", "Jörg O&#39;Neil &amp; Söhne", "Jörg O&#39;Neil &amp; Söhne", "Zentrale"},
+    {"&lt;Name&gt;", "Jörg O&#39;Neil &amp; Söhne", jobNameHtml, "Zentrale"},
+    {"<Name>", "Jörg O&#39;Neil &amp; Söhne", jobNameHtml, "Zentrale"},
     {"&lt;Nachname&gt;", "O&#39;Neil &amp; Söhne", "O&#39;Neil &amp; Söhne", ""},
     {"<Nachname>", "O&#39;Neil &amp; Söhne", "O&#39;Neil &amp; Söhne", ""},
     {"&lt;Vorname&gt;", "Jörg", "Jörg", ""},
@@ -139,7 +144,7 @@ TEST_F(TemplateRendering, EveryPlaceholderForPersonJobAndUnit)
     {"<Briefanrede>", "Sehr geehrter Herr O'Neil & Söhne", "Sehr geehrter Herr O'Neil & Söhne",
      "Sehr geehrte Damen und Herren"},
     {"<Adressanrede>", "Herrn", "Herrn", ""},
-    {"<Name>", "Jörg O'Neil & Söhne", "Jörg O'Neil & Söhne", "Zentrale"},
+    {"<Name>", "Jörg O'Neil & Söhne", jobName, "Zentrale"},
     {"<Nachname>", "O'Neil & Söhne", "O'Neil & Söhne", ""},
     {"<Vorname>", "Jörg", "Jörg", ""},
     {"<Telefonnummer>", "030 1", "089 102", "089 100"},

@@ -139,7 +139,8 @@ TEST_F(Checker, FailuresAskToTryAgain)
     EXPECT_EQ(checkerUnderTest->Result(), UpdateChecker::ErrorOrDeclined);
     EXPECT_EQ(fetches(), 2);
     ASSERT_EQ(ui->confirmations().size(), before + 2);
-    const auto& asked = ui->confirmations().back();
+    // A copy: confirmations() answers a fresh list, which is gone after this line.
+    const auto asked = ui->confirmations().back();
     EXPECT_EQ(asked.message, "An error has occurred. Would you like to try again now or later?");
     EXPECT_EQ(asked.explanation, c.explanation);
     EXPECT_EQ(asked.actionCaption, "Try Again");
