@@ -1,21 +1,16 @@
 #include "app/App.h"
 #include "foundation/FileTypes.h"
-#include "settings/cCurUser.h"
-
-#include <QMainWindow>
+#include "update/UpdateInitiater.h"
 
 int main(int argc, char** argv)
 {
   // The file-type table exists before the application object, whose start-up may already use it.
   FileTypes::Initialize();
   App app(argc, argv);
-  // Nothing opens before the login; a cancelled login ends the program.
-  if (!app.LogIn())
-    return 0;
-  // Stands in for the main window until it exists.
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Relavo – ") + App::CurUser()->Name());
-  window.resize(1000, 700);
-  window.show();
-  return app.exec();
+  app.AddMenuHandlers();
+  const int code = app.Run();
+  // The last window has closed and the end can no longer be stopped: a downloaded update may
+  // replace the program now.
+  Updater::RunPendingUpdate();
+  return code;
 }

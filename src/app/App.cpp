@@ -1,58 +1,126 @@
 #include "app/App.h"
 
+#include "app/AboutPanel.h"
 #include "app/AppNotificationReceivers.h"
-#include "db/cClientNotificationHandler.h"
-#include "settings/cCurUser.h"
-#include "ui/windows/winLogIn.h"
-
+#include "app/LastResort.h"
 #include "db/DB.h"
+#include "db/DDLChecker.h"
+#include "db/cClientNotificationHandler.h"
 #include "db/cPGDatabase.h"
+#include "db/cRecordSet.h"
+#include "foundation/AppInfo.h"
+#include "foundation/ApplicationState.h"
+#include "foundation/DesktopNotifier.h"
+#include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
+#include "foundation/WebServiceSettings.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
+#include "platform/FreedesktopNotifier.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/GuiUserInterfaceService.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MiscHelpers.h"
+#include "platform/gui/WindowExtensions.h"
 #include "platform/gui/WindowList.h"
+#include "platform/gui/cNotifyingMenuItem.h"
+#include "platform/gui/cWindowMenuItem.h"
 #include "settings/Preferences.h"
+#include "settings/UnsubscribePage.h"
+#include "settings/cCurUser.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
+#include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/winLogIn.h"
+#include "ui/windows/winMain.h"
+#include "update/UpdateChecker.h"
+#include "update/UpdaterVersions.h"
+#include "update/gui/UpdaterWindow.h"
 
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
 #include <QHostAddress>
+#include <QIcon>
 #include <QNetworkInformation>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <utility>
 
+namespace {
+
+App::LoginStep& loginStep()
+{
+  static App::LoginStep step;
+  return step;
+}
+
+// The forced end: how long the message stays, and how long the program then waits before it ends.
+constexpr int kForcedEndMessageSeconds = 3;
+constexpr int kForcedEndWaitMilliseconds = 3500;
+// The network test of networkAvailable asks ten times a second.
+constexpr int kNetworkTestsPerSecond = 10;
+
+bool networkIsUp()
+{
+  // Without a network backend the state is unknown and counts as up.
+  if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+    return true;
+  return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+// A server on this machine needs no network.
+bool databaseReachable()
+{
+  const QString host = DB::Host();
+  if (host.isEmpty() || host.startsWith('/') || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+      QHostAddress(host).isLoopback())
+    return true;
+  return networkIsUp();
+}
+
+QString lineEnding() { return QStringLiteral("\n"); }
+
+}  // namespace
+
 App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
-  setApplicationName("Relavo");
-  setOrganizationName("Relavo");
-  setApplicationVersion(RELAVO_VERSION);
+  setApplicationName(AppInfo::ProductName());
+  setOrganizationName(AppInfo::ProductName());
+  setApplicationVersion(AppInfo::LongVersion());
+  setWindowIcon(QIcon(QStringLiteral(":/pictures/relavo.svg")));
+  // Closing the login dialog or a message during start-up must not end the program; the Open
+  // event switches the automatic quit on at its end.
+  setQuitOnLastWindowClosed(false);
   // From here on core code asks the user through real dialogs.
   UserInterfaceService::install(std::make_shared<GuiUserInterfaceService>());
   DesktopLauncher::install(std::make_shared<XdgDesktopLauncher>());
+  DesktopNotifier::install(std::make_shared<FreedesktopNotifier>());
   // The Window menus list windows front to back; the order is followed from the first window on.
   WindowList::instance();
+  ExceptionHelpers::SetUnhandledExceptionHandler(
+    [this](const std::exception_ptr& failure) { Event_UnhandledException(failure); });
+  MenuHandlers::Install();
   // Records whose windows close go first in the recent-items menu; its entries open them again.
   RecentItemsMenu::Install();
+  MenuBars::MainMenuBar();
+  winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
+  Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
+                         AppInfo::NonReleaseVersion());
+  Updater::UpdaterWindow::installAsWindowHost();
   // Jobs show their dates in their own dialog.
   winJob::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
-  DB::setNetworkCheck([] {
-    // A server on this machine needs no network; without a network backend the state is unknown
-    // and counts as up.
-    const QString host = DB::Host();
-    if (host.isEmpty() || host.startsWith('/') || host.compare("localhost", Qt::CaseInsensitive) == 0 ||
-        QHostAddress(host).isLoopback())
-      return true;
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
-      return true;
-    return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
-  });
+  DB::setNetworkCheck(&databaseReachable);
   cPGDatabase::setOtherLoginHandler([](cPGDatabase&) {
     if (App* app = App::instance())
       app->AbortBecauseOtherUserLoggedIn();
@@ -67,15 +135,19 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
       window.exec();
     });
   });
-  // A clean end closes the user connection and records it in the preferences, which are saved.
-  connect(this, &QCoreApplication::aboutToQuit, this, [] { ActionGuard::Run(&Preferences::RecordQuit); });
+  connect(this, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
 }
 
 App::~App()
 {
   // No dialog may be shown once the application object is gone.
+  ExceptionHelpers::SetUnhandledExceptionHandler({});
+  MenuHandlers::Uninstall();
+  Updater::UpdateChecker::setWindowHost(nullptr);
+  winPrefs::setPreferencesMenuItem(nullptr);
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
+  DesktopNotifier::install(nullptr);
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
   cJob::setHistoryDialogOpener({});
@@ -84,21 +156,45 @@ App::~App()
   cClientNotificationHandler::SetReceivers(nullptr);
   IF_CurrentUser::install(nullptr);
   DB::setPasswordWindowOpener({});
+  DB::setNetworkCheck({});
 }
 
-void App::AbortBecauseOtherUserLoggedIn()
+App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
+
+// Start-up -----------------------------------------------------------------------------------
+
+void App::AddMenuHandlers()
 {
-  if (std::exchange(mAborting, true))
+  const std::pair<const char*, bool (App::*)()> handlers[] = {
+    {"itemAbout", &App::_itemAbout_Action},
+    {"FileQuit", &App::_FileQuit_Action},
+    {"itemPreferences", &App::_itemPreferences_Action},
+    {"itemPageSetup", &App::_itemPageSetup_Action},
+    {"EditCopy", &App::_EditCopy_Action},
+    {"itemCheckForUpdates", &App::_itemCheckForUpdates_Action},
+    {"DatensatzEMailImport", &App::_DatensatzEMailImport_Action},
+    {"WindowNewwinMain", &App::_WindowNewwinMain_Action},
+    {"ItemManual", &App::_ItemManual_Action},
+    {"DatensatzAboutRelavo", &App::_DatensatzAboutRelavo_Action},
+    {"WindowZoomWindow", &App::_WindowZoomWindow_Action},
+    {"WindowMinimizeWindow", &App::_WindowMinimizeWindow_Action},
+  };
+  for (const auto& [name, handler] : handlers)
+    MenuHandlers::Add(this, QString::fromLatin1(name), [this, handler] { return (this->*handler)(); });
+}
+
+void App::setLoginStep(LoginStep step) { loginStep() = std::move(step); }
+
+void App::addWindowMenu()
+{
+  MenuBar& bar = MenuBars::MainMenuBar();
+  if (bar.Child(QStringLiteral("WindowMenu")))
     return;
-  if (const auto connection = DB::getUserConnection(false, false))
-    connection->Close();
-  // The message waits in its own event loop until it closes itself after 3 seconds; the quit is
-  // armed before it, so the program ends 3.5 seconds after the message appeared, not after it closed.
-  QTimer::singleShot(3500, this, &QCoreApplication::quit);
-  UIStuff::gMessageWithinParentWindow(
-    QStringLiteral("Es hat sich ein anderer Benutzer mit Ihrem Benutzerzugang eingeloggt, bitte klären Sie das ggf. "
-                   "mit dem anderen Benutzer falls Sie es nicht selbst waren. Relavo wird nun beendet."),
-    nullptr, 3);
+  auto windowMenu = std::make_unique<cWindowMenuItem>();
+  windowMenu->SetName(QStringLiteral("WindowMenu"));
+  windowMenu->SetText(QStringLiteral("Fenster"));
+  MenuItem* added = bar.Append(std::move(windowMenu));
+  added->Append(std::make_unique<cNotifyingMenuItem>(QStringLiteral("-"), QStringLiteral("WindowSeparator0")));
 }
 
 bool App::LogIn()
@@ -112,4 +208,347 @@ bool App::LogIn()
 
 std::shared_ptr<cCurUser> App::CurUser() { return cCurUser::current(); }
 
-App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
+std::optional<App::LoggedInUser> App::logIn()
+{
+  if (const LoginStep& step = loginStep())
+    return step();
+  if (!LogIn())
+    return std::nullopt;
+  const std::shared_ptr<cCurUser> user = CurUser();
+  return LoggedInUser{user->Bezeichnung(false), user->getVorname()};
+}
+
+bool App::Event_Open()
+{
+  if (MenuItem* deleteItem = MenuBars::EditDelete())
+    deleteItem->SetKeyboardShortcut(QStringLiteral("Cmd-BACKSPACE"));
+  if (MenuItem* quit = MenuBars::FileQuit()) {
+    quit->SetText(QStringLiteral("E&xit Relavo"));
+    quit->SetKeyboardShortcut(QStringLiteral("Q"));
+  }
+  if (MenuItem* preferences = MenuBars::itemPreferences())
+    preferences->SetText(QStringLiteral("&Einstellungen"));
+  addWindowMenu();
+  if (MenuItem* about = MenuBars::itemAbout())
+    about->SetText(QStringLiteral("&Über Relavo..."));
+
+  const std::optional<LoggedInUser> user = logIn();
+  if (!user) {
+    TryToQuit();
+    return false;
+  }
+  ApplicationState::setUserLoggedIn(true);
+  welcomeOnDemoServer(*user);
+  DesktopNotifier::current()->notify(QStringLiteral("Logged in"), QStringLiteral("Hi ") + user->firstName +
+                                                                    QStringLiteral("!") + lineEnding() +
+                                                                    QStringLiteral("Lade noch ein paar Daten..."));
+  QString checkOnLaunch;
+  Preferences::Prefs().get(Preferences::kCheckForUpdatesOnLaunch, checkOnLaunch);
+  if (checkOnLaunch != QLatin1String("0"))
+    checkForUpdates(false);
+  DB::isPasswordOkay(DB::Password(), nullptr);
+  setQuitOnLastWindowClosed(true);
+  return true;
+}
+
+void App::welcomeOnDemoServer(const LoggedInUser& user)
+{
+  const QString demoHost = InstallationSettings::value(InstallationSettings::Key::DemoServerHost);
+  const QString host = DB::getUserConnection(true, true)->Host();
+  const QString demoUser = InstallationSettings::value(InstallationSettings::Key::DemoUserDisplayName);
+  if (demoHost.isEmpty() || host.compare(demoHost, Qt::CaseInsensitive) != 0 ||
+      user.displayName.compare(demoUser, Qt::CaseInsensitive) != 0)
+    return;
+  const QString le = lineEnding();
+  UIStuff::gMessage(
+    QStringLiteral("Willkommen auf dem Relavo Demo-Server.") + le + le +
+      QStringLiteral("Bitte beachten Sie, dass alle Daten, die Sie hier erfassen, allen anderen Relavo Testern "
+                     "zugänglich sind.") +
+      le + QStringLiteral("Bitte erfassen Sie daher keine realen Daten.") + le + le +
+      QStringLiteral("Sie können sich bei Fragen zur Bedienung gerne an ") + AppInfo::SupportEmailAddress() +
+      QStringLiteral(" wenden oder einfach anrufen (Nummer auf der Webseite).") + le + le +
+      QStringLiteral("Viel Spass beim Testen!") + le + le + QStringLiteral("Ihr Relavo Entwicklerteam."),
+    QString(), QStringLiteral("Ok"));
+}
+
+void App::MakeDefaultView() { winMain::Default(); }
+
+int App::Run()
+{
+  mClosed = false;
+  bool loggedIn = false;
+  try {
+    loggedIn = Event_Open();
+  } catch (...) {
+    // A failure after the login leaves the program running; without a user there is nothing to run.
+    Event_UnhandledException(std::current_exception());
+    loggedIn = ApplicationState::UserLoggedIn();
+  }
+  setQuitOnLastWindowClosed(true);
+  int code = 0;
+  if (loggedIn) {
+    try {
+      MakeDefaultView();
+    } catch (...) {
+      Event_UnhandledException(std::current_exception());
+    }
+    if (!WindowList::instance().Windows().isEmpty())
+      code = exec();
+  }
+  Event_Close();
+  return code;
+}
+
+void App::checkForUpdates(bool)
+{
+  try {
+    DDLChecker(QStringLiteral("relavo"), WebServiceSettings::UpdateSiteAddress()).CheckForNewDDL();
+    Updater::UpdateChecker::CheckForUpdates();
+  } catch (const std::exception& e) {
+    ExceptionHelpers::Log(QStringLiteral("Update check: ") + ExceptionHelpers::Message(e));
+  }
+}
+
+bool App::clientDisconnectedLastTime() const
+{
+  const QString value = Preferences::Prefs().Value(Preferences::kClientDisconnectedLastTime);
+  return value.isEmpty() || value == QLatin1String("yes");
+}
+
+// Quitting -------------------------------------------------------------------------------------
+
+bool App::TryToQuit()
+{
+  ApplicationState::setAppTriesToQuit(true);
+  QWidget* front = WindowList::instance().Frontmost();
+  while (front) {
+    front->close();
+    QWidget* next = WindowList::instance().Frontmost();
+    if (next == front) {
+      // The user kept the window open (a record not yet saved): the program stays as it is.
+      ApplicationState::setAppTriesToQuit(false);
+      return true;
+    }
+    front = next;
+  }
+  quit();
+  return false;
+}
+
+void App::Event_Close()
+{
+  if (mClosed)
+    return;
+  mClosed = true;
+  try {
+    Preferences::RecordQuit();
+  } catch (...) {
+    Event_UnhandledException(std::current_exception());
+  }
+}
+
+void App::AbortBecauseOtherUserLoggedIn()
+{
+  if (std::exchange(mAborting, true))
+    return;
+  if (const auto connection = DB::getUserConnection(false, false))
+    connection->Close();
+  UIStuff::gMessageWithinParentWindow(
+    QStringLiteral("Es hat sich ein anderer Benutzer mit Ihrem Benutzerzugang eingeloggt, bitte klären Sie das ggf. "
+                   "mit dem anderen Benutzer falls Sie es nicht selbst waren. Relavo wird nun beendet. Nicht "
+                   "gesicherte Änderungen gehen dabei verloren."),
+    nullptr, kForcedEndMessageSeconds);
+  // The windows keep painting, but nobody can start anything on the closed connection.
+  QEventLoop wait;
+  QTimer::singleShot(kForcedEndWaitMilliseconds, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  // Not the quit of the quit command: no window may hold up the end with a question it cannot
+  // act on without the connection.
+  exit(0);
+}
+
+// Last resort ------------------------------------------------------------------------------------
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    Event_UnhandledException(std::current_exception());
+    return false;
+  }
+}
+
+bool App::Event_UnhandledException(const std::exception_ptr& failure) { return LastResort::Handle(failure); }
+
+// Services ------------------------------------------------------------------------------------------
+
+QList<winMain*> App::getNewwinMains() const { return winMain::Instances(); }
+
+winMain* App::getNewwinMain() { return winMain::OpenNew(); }
+
+winMain* App::getFrontmostwinMain() const { return winMain::Frontmost(); }
+
+QString App::ApplicationDataFolder() const
+{
+  const QDir data(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  data.mkpath(QStringLiteral("relavo"));
+  return data.filePath(QStringLiteral("relavo"));
+}
+
+QString App::relavoSupportFolder() const { return ApplicationDataFolder(); }
+
+void App::AddRecentlyOpenedItem(const QFileInfo& file)
+{
+  Preferences::Prefs().Set(QStringLiteral("RecentlyOpened"), file);
+}
+
+std::optional<QFileInfo> App::MostRecentlyOpenedItem() const
+{
+  QFileInfo file;
+  Preferences::Prefs().get(QStringLiteral("RecentlyOpened"), file);
+  if (file.filePath().isEmpty())
+    return std::nullopt;
+  return file;
+}
+
+QString App::RVCustomer()
+{
+  if (!mRVCustomer.isEmpty())
+    return mRVCustomer;
+  const std::shared_ptr<cRecordSet> rs =
+    DB::DB_Select(QStringLiteral("Select * from f_personen_get_current_rv_customers_name()"));
+  mRVCustomer = rs && !rs->isEOF() ? rs->stringValue(1) : QString();
+  return mRVCustomer;
+}
+
+QString App::RVCustomerB64() { return QString::fromLatin1(RVCustomer().toUtf8().toBase64()); }
+
+QString App::getUnsubscribeURL() const { return UnsubscribePage::getUnsubscribeURL(); }
+
+void App::setUnsubscribeURL(const QString& url) { UnsubscribePage::setUnsubscribeURL(url); }
+
+QString App::getSendScriptLocation() const
+{
+  const std::shared_ptr<cRecordSet> rs =
+    DB::DB_Select(QStringLiteral("select path_to_send_script from system where id=1"));
+  return rs && !rs->isEOF() ? rs->stringValue(1) : QString();
+}
+
+QString App::getEmailClient() const { return Preferences::getEmailClient(); }
+
+void App::setEmailClient(const QString& name) { Preferences::setEmailClient(name); }
+
+bool App::networkAvailable(int seconds) const
+{
+  for (int attempt = 0; attempt < seconds * kNetworkTestsPerSecond; ++attempt) {
+    if (networkIsUp())
+      return true;
+    QThread::msleep(1000 / kNetworkTestsPerSecond);
+  }
+  return false;
+}
+
+bool App::checkMacOSVersion(int major, int minor) const
+{
+  const std::shared_ptr<SystemInfo> system = SystemInfo::current();
+  const std::optional<int> systemMajor = system->majorVersion();
+  if (systemMajor && *systemMajor > major)
+    return true;
+  if (major != systemMajor.value_or(0))
+    return false;
+  const std::optional<int> systemMinor = system->minorVersion();
+  return systemMinor && *systemMinor >= minor;
+}
+
+void App::BringToFront_Mac() { WindowExtensions::BringToFront(WindowList::instance().Frontmost()); }
+
+void App::closeFrontmostProgressWindow()
+{
+  for (QWidget* window : WindowList::instance().Windows()) {
+    if (window->inherits("winProgress")) {
+      window->close();
+      return;
+    }
+  }
+}
+
+// Menu handlers ---------------------------------------------------------------------------------
+
+bool App::_itemAbout_Action()
+{
+  AboutPanel::ShowPanel();
+  return true;
+}
+
+bool App::_FileQuit_Action()
+{
+  TryToQuit();
+  return true;
+}
+
+bool App::_itemPreferences_Action()
+{
+  winPrefs::PreferencesCommand();
+  return true;
+}
+
+bool App::_itemPageSetup_Action()
+{
+  PrintHelpers::DoPageSetupDialog(activeWindow());
+  return true;
+}
+
+bool App::_EditCopy_Action() { return false; }
+
+bool App::_itemCheckForUpdates_Action()
+{
+  checkForUpdates(true);
+  return true;
+}
+
+bool App::_DatensatzEMailImport_Action()
+{
+  UIStuff::gMessage(QStringLiteral("Unter Mac ist dieses feature noch in der Vorbereitung."), QString(),
+                    QStringLiteral("Ok"));
+  return true;
+}
+
+bool App::_WindowNewwinMain_Action()
+{
+  getNewwinMain();
+  return true;
+}
+
+bool App::_ItemManual_Action()
+{
+  const QString address = AppInfo::ManualAddress();
+  if (address.isEmpty())
+    UIStuff::gMessage(QStringLiteral("Für diese Installation ist kein Online-Handbuch eingetragen."));
+  else
+    MiscHelpers::gShowHttpUrl(address);
+  return true;
+}
+
+bool App::_DatensatzAboutRelavo_Action() { return true; }
+
+bool App::_WindowZoomWindow_Action()
+{
+  QWidget* front = MenuHandlers::FrontWindow();
+  if (!front)
+    return false;
+  if (front->isMaximized())
+    front->showNormal();
+  else
+    front->showMaximized();
+  return true;
+}
+
+bool App::_WindowMinimizeWindow_Action()
+{
+  QWidget* front = MenuHandlers::FrontWindow();
+  if (!front)
+    return false;
+  front->showMinimized();
+  return true;
+}

@@ -9,6 +9,7 @@ class NoDesktopLauncher : public DesktopLauncher
 public:
   bool revealFile(const QString& path) override { return refuse(path); }
   bool openDocument(const QString& path) override { return refuse(path); }
+  bool openUrl(const QString& url) override { return refuse(url); }
 
 private:
   static bool refuse(const QString& path)

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-// Hands files to the desktop: shows a file's folder in the file manager, opens a document with
+// Hands files and addresses to the desktop: shows a file's folder in the file manager, opens a document with
 // the program the desktop has for its type. The application installs the desktop's own way at
 // start-up; tests install a recording one.
 class DesktopLauncher : public InstalledService<DesktopLauncher>
@@ -18,6 +18,9 @@ public:
   virtual bool revealFile(const QString& path) = 0;
   // Opens the document. True when the program was started; whether it took the file is unknown.
   virtual bool openDocument(const QString& path) = 0;
+  // Opens an address with the desktop's program for its scheme (a mailto address in the mail
+  // program). True when the program was started.
+  virtual bool openUrl(const QString& url) = 0;
 
   // Answers while nothing is installed: there is no desktop to hand the file to, so every
   // request is logged and refused.

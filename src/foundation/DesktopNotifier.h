@@ -18,3 +18,5 @@ public:
   // Answers while nothing is installed: the notice goes to the system log.
   static std::shared_ptr<DesktopNotifier> fallback();
 };
+
+using ScopedDesktopNotifier = DesktopNotifier::Scoped;

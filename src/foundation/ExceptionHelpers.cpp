@@ -3,6 +3,9 @@
 #include "foundation/UIStuff.h"
 #include "foundation/cUserPermissionViolationException.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cxxabi.h>
 #include <syslog.h>
 
@@ -14,6 +17,28 @@
 namespace {
 std::mutex gSinkMutex;
 ExceptionHelpers::LogSink gSink;
+std::mutex gHandlerMutex;
+ExceptionHelpers::UnhandledExceptionHandler gUnhandledHandler;
+
+ExceptionHelpers::UnhandledExceptionHandler unhandledHandler()
+{
+  std::lock_guard lock(gHandlerMutex);
+  return gUnhandledHandler;
+}
+
+void writeLog(int priority, const QString& text)
+{
+  ExceptionHelpers::LogSink sink;
+  {
+    std::lock_guard lock(gSinkMutex);
+    sink = gSink;
+  }
+  if (sink) {
+    sink(text);
+    return;
+  }
+  syslog(priority, "%s", text.toUtf8().constData());
+}
 
 QString demangled(const char* name)
 {
@@ -22,12 +47,6 @@ QString demangled(const char* name)
   return QString::fromUtf8(status == 0 && text ? text.get() : name);
 }
 
-QString messageOf(const std::exception& e)
-{
-  if (const auto* own = dynamic_cast<const RuntimeException*>(&e))
-    return own->message();
-  return QString::fromUtf8(e.what());
-}
 }  // namespace
 
 namespace ExceptionHelpers {
@@ -36,6 +55,20 @@ QString Kind(const std::exception& e)
   if (const auto* own = dynamic_cast<const RuntimeException*>(&e))
     return own->kind();
   return demangled(typeid(e).name());
+}
+
+QString Message(const std::exception& e)
+{
+  if (const auto* own = dynamic_cast<const RuntimeException*>(&e))
+    return own->message();
+  return QString::fromUtf8(e.what());
+}
+
+QStringList Stack(const std::exception& e)
+{
+  if (const auto* own = dynamic_cast<const RuntimeException*>(&e))
+    return own->stack();
+  return {};
 }
 
 void RaiseException(const QString& message) { throw RuntimeException(message); }
@@ -49,7 +82,7 @@ void Assert(bool condition, const QString& description)
 
 QString ExceptionText(const std::exception& e)
 {
-  QString message = messageOf(e);
+  QString message = Message(e);
   if (message.isEmpty())
     message = QStringLiteral("No further details available");
   return QStringLiteral("Exception: ") + Kind(e) + QStringLiteral(".\n\n") + message + QStringLiteral(".");
@@ -61,6 +94,15 @@ void ReportException(const std::exception_ptr& failure)
 {
   if (!failure)
     return;
+  if (UnhandledExceptionHandler handler = unhandledHandler()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+      handler(failure);
+    else
+      QMetaObject::invokeMethod(
+        app, [handler, failure] { handler(failure); }, Qt::QueuedConnection);
+    return;
+  }
   try {
     std::rethrow_exception(failure);
   } catch (const cUserCancelledException&) {
@@ -72,19 +114,17 @@ void ReportException(const std::exception_ptr& failure)
   }
 }
 
-void Log(const QString& text)
+void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler)
 {
-  LogSink sink;
-  {
-    std::lock_guard lock(gSinkMutex);
-    sink = gSink;
-  }
-  if (sink) {
-    sink(text);
-    return;
-  }
-  syslog(LOG_INFO, "%s", text.toUtf8().constData());
+  std::lock_guard lock(gHandlerMutex);
+  gUnhandledHandler = std::move(handler);
 }
+
+bool HasUnhandledExceptionHandler() { return static_cast<bool>(unhandledHandler()); }
+
+void Log(const QString& text) { writeLog(LOG_INFO, text); }
+
+void LogError(const QString& text) { writeLog(LOG_ERR, text); }
 
 LogSink SetLogSink(LogSink sink)
 {

@@ -18,6 +18,9 @@ const QHash<QString, QString>& builtInDefaults()
 {
   static const QHash<QString, QString> defaults{
     {InstallationSettings::Key::DemoLoginName, QStringLiteral("demo demo")},
+    {InstallationSettings::Key::DemoUserDisplayName, QStringLiteral("demo demo")},
+    {InstallationSettings::Key::MakerName, QStringLiteral("Relavo")},
+    {InstallationSettings::Key::CopyrightHolder, QStringLiteral("Relavo Entwicklerteam")},
     {InstallationSettings::Key::AdminUserName, QStringLiteral("postgres")},
     {InstallationSettings::Key::DemoAdminUserName, QStringLiteral("rv_superuser")},
     {InstallationSettings::Key::PictureUploadPort, QStringLiteral("22")},

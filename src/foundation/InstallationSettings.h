@@ -37,8 +37,16 @@ inline constexpr char DemoAdminPassword[] = "DemoAdminPassword";
 inline constexpr char AdminCode[] = "AdminCode";
 // The key that keeps the users' stored SMTP passwords encrypted.
 inline constexpr char SmtpPasswordSecret[] = "SmtpPasswordSecret";
+// The demonstration user's display name; a login with that name on the demonstration server is
+// welcomed with a note that its data is shared.
+inline constexpr char DemoUserDisplayName[] = "DemoUserDisplayName";
 // Where error reports and password problems go.
 inline constexpr char SupportEmailAddress[] = "SupportEmailAddress";
+// Who makes the program, who holds its copyright, its web site and the address of its manual.
+inline constexpr char MakerName[] = "MakerName";
+inline constexpr char CopyrightHolder[] = "CopyrightHolder";
+inline constexpr char ProductWebAddress[] = "ProductWebAddress";
+inline constexpr char ManualAddress[] = "ManualAddress";
 // Base address of the vendor's update site (https://host) and the public RSA key, as hex text of
 // its DER form, that update documents are signed with.
 inline constexpr char UpdateSiteAddress[] = "UpdateSiteAddress";

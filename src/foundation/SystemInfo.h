@@ -17,6 +17,13 @@ public:
 
   // The system's version value; none when the system does not answer.
   virtual std::optional<int> versionValue() const = 0;
+  // The system's major and minor version; none when the system does not answer. This platform
+  // answers as a current system, newer than every version the program asks about.
+  virtual std::optional<int> majorVersion() const { return kPlatformMajorVersion; }
+  virtual std::optional<int> minorVersion() const { return kPlatformMinorVersion; }
+
+  static constexpr int kPlatformMajorVersion = 10;
+  static constexpr int kPlatformMinorVersion = 15;
 
   static std::shared_ptr<SystemInfo> fallback();
 };

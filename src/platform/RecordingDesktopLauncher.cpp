@@ -11,3 +11,9 @@ bool RecordingDesktopLauncher::openDocument(const QString& path)
   calls.append({Action::Open, path});
   return answer;
 }
+
+bool RecordingDesktopLauncher::openUrl(const QString& url)
+{
+  calls.append({Action::OpenUrl, url});
+  return answer;
+}

@@ -9,10 +9,11 @@
 class RecordingDesktopLauncher : public DesktopLauncher
 {
 public:
-  enum class Action { Reveal, Open };
+  enum class Action { Reveal, Open, OpenUrl };
 
   bool revealFile(const QString& path) override;
   bool openDocument(const QString& path) override;
+  bool openUrl(const QString& url) override;
 
   QList<QPair<Action, QString>> calls;
   bool answer = true;

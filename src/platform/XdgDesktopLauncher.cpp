@@ -12,3 +12,5 @@ bool xdgOpen(const QString& target) { return QProcess::startDetached(QStringLite
 bool XdgDesktopLauncher::revealFile(const QString& path) { return xdgOpen(QFileInfo(path).absolutePath()); }
 
 bool XdgDesktopLauncher::openDocument(const QString& path) { return xdgOpen(QFileInfo(path).absoluteFilePath()); }
+
+bool XdgDesktopLauncher::openUrl(const QString& url) { return xdgOpen(url); }

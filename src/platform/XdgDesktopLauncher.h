@@ -9,4 +9,5 @@ class XdgDesktopLauncher : public DesktopLauncher
 public:
   bool revealFile(const QString& path) override;
   bool openDocument(const QString& path) override;
+  bool openUrl(const QString& url) override;
 };

@@ -102,6 +102,16 @@ std::optional<cID> cCurUser::PersonID()
   return *mPersonID;
 }
 
+QString cCurUser::getVorname()
+{
+  const std::optional<cID> person = PersonID();
+  if (!person)
+    return QString();
+  const std::shared_ptr<cRecordSet> rs =
+    DB::DB_Select(QStringLiteral("Select vorname from personen where id=") + person->getAsSQLFriendlyString());
+  return rs && !rs->isEOF() && !rs->isNull(1) ? rs->text(1) : QString();
+}
+
 QString cCurUser::Bezeichnung(bool singleLine) const
 {
   if (!singleLine)

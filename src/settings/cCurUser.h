@@ -48,6 +48,8 @@ public:
   // The display name of the user's job or person.
   QString Bezeichnung(bool singleLine) const override;
   QString Name() const { return Bezeichnung(false); }
+  // The first name of the user's person, asked from the server; empty when it has none.
+  QString getVorname();
   bool IsActive() const { return true; }
 
   // --- the own SMTP account (also read by the sending thread)

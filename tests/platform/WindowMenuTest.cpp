@@ -1,5 +1,6 @@
 // The Window menu in real windows under the offscreen platform: its fixed entries, listing and
 // unlisting windows, the enabling pass, and making every bar's Window menu list the open windows.
+#include "foundation/ApplicationState.h"
 #include "foundation/NilObjectException.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBarExtensions.h"
@@ -9,6 +10,7 @@
 #include "platform/gui/WindowList.h"
 #include "platform/gui/cNotifyingMenuItem.h"
 #include "platform/gui/cWindowMenuItem.h"
+#include "ui/windows/winMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,12 +22,6 @@
 
 #include <memory>
 
-// The main window's class is recognised by its name.
-class winMain : public QMainWindow
-{
-  Q_OBJECT
-};
-
 namespace {
 class WindowMenu : public ::testing::Test
 {
@@ -33,9 +29,10 @@ protected:
   void TearDown() override
   {
     windows.clear();
+    // The shared bar keeps its own menus for the other tests; only the Window menu goes.
     MenuBar& main = MenuBars::MainMenuBar();
-    while (main.Count() > 0)
-      main.Remove(0);
+    while (MenuItem* windowMenu = main.Child("WindowMenu"))
+      main.Remove(windowMenu);
   }
 
   // A shown window with the title, optionally carrying a bar.
@@ -117,7 +114,13 @@ TEST_F(WindowMenu, AWindowIsListedOnceAndTheLoginWindowNever)
 TEST_F(WindowMenu, EntriesShowTitlesAndCheckTheFrontmostWindow)
 {
   cWindowMenuItem menu;
-  winMain* main = open<winMain>("Relavo - Personen");
+  // The program's main window, recognised by its class.
+  ApplicationState::setUserLoggedIn(true);
+  const std::unique_ptr<winMain> mainWindow(winMain::OpenNew());
+  ApplicationState::setUserLoggedIn(false);
+  winMain* main = mainWindow.get();
+  main->setAttribute(Qt::WA_DeleteOnClose, false);
+  main->setWindowTitle("Relavo - Personen");
   QMainWindow* company = open("Beispiel GmbH");
   QMainWindow* unlisted = open("Statistik");
   menu.AddWindowToMenu(main);
@@ -223,5 +226,3 @@ TEST_F(WindowMenu, RegisteringUsesTheMainMenuBarsWindowMenu)
   EXPECT_FALSE(windowMenu->IsListed(prefs));
   EXPECT_THROW(WindowExtensions::registerToWindowMenu(nullptr), NilObjectException);
 }
-
-#include "WindowMenuTest.moc"

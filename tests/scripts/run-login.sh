@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/run from a fresh start to a logged-in program, twice: the first run makes the local
-# demonstration server, the second reuses it. Under a virtual X server, Return in the login dialog
-# logs in with what the dialog offers, which must be the demonstration login with its password.
+# scripts/run from a fresh start to a logged-in program and back to a clean end, twice: the first
+# run makes the local demonstration server, the second reuses it. Under a virtual X server, Return
+# in the login dialog logs in with what the dialog offers, which must be the demonstration login
+# with its password; Return closes the demonstration notice, and Ctrl+Q in the main window quits.
 #   run-login.sh SCRIPTS_DIR
 set -uo pipefail
 scripts=${1:?usage: run-login.sh SCRIPTS_DIR}
@@ -22,45 +23,79 @@ check() {  # check NAME COMMAND...
   if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
 
-# One run: waits for the login dialog, presses Return, waits for the main window; answers its title.
-run_and_log_in() {
+# One run: logs in, closes the demonstration notice, waits for the main window and quits from it.
+# Answers "notice=yes|no main=yes|no exit=CODE".
+run_log_in_and_quit() {
   xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    # wait_for SECONDS PATTERN: the first visible window whose name matches.
+    wait_for() {
+      local id
+      for _ in $(seq 1 "$1"); do
+        id=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 1
+      done
+      return 1
+    }
+    # press WINDOW KEY: the key, typed into the window once it has the focus.
+    press() { xdotool windowfocus --sync "$1" 2>/dev/null; sleep 0.5; xdotool key --clearmodifiers "$2"; }
+
     "$1/run" >"$2" 2>&1 &
     program=$!
-    for _ in $(seq 1 300); do
-      login=$(xdotool search --onlyvisible --name "^Login\$" 2>/dev/null | head -1)
-      [ -n "$login" ] && break
-      sleep 1
-    done
-    [ -n "$login" ] || { echo "no login dialog"; kill $program; exit 1; }
+    login=$(wait_for 300 "^Login\$") || { echo "no login dialog"; kill $program; exit 0; }
     sleep 1
-    xdotool key --window "$login" Return
+    press "$login" Return
+    # The demonstration notice, a message box, comes before the main window; both bear the
+    # program name.
+    notice=no
+    main=no
     for _ in $(seq 1 60); do
-      main=$(xdotool search --onlyvisible --name "^Relavo " 2>/dev/null | head -1)
-      [ -n "$main" ] && break
+      for id in $(xdotool search --onlyvisible --pid $program 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Relavo ] || continue
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+          notice=yes
+          press "$id" Return
+        else
+          main=$id
+        fi
+      done
+      [ "$main" != no ] && break
       sleep 1
     done
-    [ -n "$main" ] && xdotool getwindowname "$main"
+    if [ "$main" != no ]; then
+      sleep 1
+      press "$main" ctrl+q
+      main=yes
+    fi
+    for _ in $(seq 1 30); do kill -0 $program 2>/dev/null || break; sleep 1; done
     kill $program 2>/dev/null
-    wait $program 2>/dev/null
-    true
+    wait $program
+    echo "notice=$notice main=$main exit=$?"
   ' run-login "$scripts" "$work/run.log"
 }
 
-title=$(run_and_log_in)
-check "the first run logs in as the demonstration user (\"$title\")" test "$title" = "Relavo – Demo Demo"
-check "the first run made the local database" grep -q "creating the local database" "$work/run.log"
+port() { sed -n 's/^PGPORT=//p' "$RELAVO_RUN_DATA_DIR/env"; }
 settings=$XDG_CONFIG_HOME/Relavo/installation.conf
+prefs="$XDG_CONFIG_HOME/Relavo/Relavo Preferences"
+setting() { sed -n "s/^$1 = //p" "$settings"; }
+# As the cluster's setup role, through its socket.
+as_setup() { (set -a; . "$RELAVO_RUN_DATA_DIR/env"; psql -X -tA -d relavo -c "$1" 2>&1); }
+as_login() {  # as_login USER PASSWORD SQL: the value, over TCP with TLS, as the program connects
+  PGPASSWORD=$2 PGSSLMODE=require psql -X -w -tA -h 127.0.0.1 -p "$(port)" -U "$1" -d relavo -c "$3" 2>&1
+}
+sessions_of_demo_login() { as_setup "select count(*) from pg_stat_activity where usename = 'demo demo'"; }
+quit_cleanly() {  # the run ended by itself, the user connection closed and the clean end recorded
+  test "$1" = "notice=yes main=yes exit=0" && test "$(sessions_of_demo_login)" = 0 &&
+    grep -q "^ClientDisconnectedLastTime	yes$" "$prefs"
+}
+
+outcome=$(run_log_in_and_quit)
+check "the first run logs in as the demonstration user, is welcomed and quits cleanly ($outcome)" quit_cleanly "$outcome"
+check "the first run made the local database" grep -q "creating the local database" "$work/run.log"
 check "the installation settings are the user's alone" test "$(stat -c %a "$settings")" = 600
 check "the settings name the demonstration server and logins" \
   grep -q "^DemoLoginName = demo demo$" "$settings"
 check "both passwords were made" test "$(grep -cE '^Demo(Admin)?Password = [0-9a-f]{32}$' "$settings")" = 2
-
-port=$(sed -n 's/^PGPORT=//p' "$RELAVO_RUN_DATA_DIR/env")
-setting() { sed -n "s/^$1 = //p" "$settings"; }
-as_login() {  # as_login USER PASSWORD SQL: the value, over TCP with TLS, as the program connects
-  PGPASSWORD=$2 PGSSLMODE=require psql -X -w -tA -h 127.0.0.1 -p "$port" -U "$1" -d relavo -c "$3" 2>&1
-}
 check "the demonstration login is shared and may create records" test \
   "$(as_login "demo demo" "$(setting DemoPassword)" \
      "select pg_has_role('relavo_shared_login', 'member') and maycreatecorerecords from rvusers where name = session_user")" = t
@@ -68,8 +103,8 @@ check "the demonstration administrator administers and is no superuser" test \
   "$(as_login "$(setting DemoAdminUserName)" "$(setting DemoAdminPassword)" \
      "select pg_has_role('relavo_admin', 'member') and not rolsuper from pg_roles where rolname = session_user")" = t
 
-title=$(run_and_log_in)
-check "the second run logs in again (\"$title\")" test "$title" = "Relavo – Demo Demo"
+outcome=$(run_log_in_and_quit)
+check "the second run logs in again and quits cleanly ($outcome)" quit_cleanly "$outcome"
 check "the second run reused the database" grep -q "using the local database" "$work/run.log"
 
 [ "$failures" -eq 0 ] || { echo "--- last run:"; cat "$work/run.log"; }

@@ -1,8 +1,12 @@
 // The main of every test program: a Qt application object (widgets under the offscreen
-// platform for the GUI programs) and GoogleTest.
+// platform for the GUI programs, the program's own application object for the application's
+// tests) and GoogleTest.
 #include <gtest/gtest.h>
 
-#ifdef RELAVO_TEST_GUI
+#if defined(RELAVO_TEST_APP)
+#include "app/App.h"
+using TestApplication = App;
+#elif defined(RELAVO_TEST_GUI)
 #include <QApplication>
 using TestApplication = QApplication;
 #else

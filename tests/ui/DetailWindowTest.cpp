@@ -151,19 +151,18 @@ protected:
     ASSERT_TRUE(mConfig.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
     Preferences::reset();
-    MenuBar& bar = MenuBars::MainMenuBar();
-    auto file = std::make_unique<MenuItem>(QStringLiteral("Ablage"), QStringLiteral("Ablage"));
-    auto recent = std::make_unique<MenuItem>(QStringLiteral("Zuletzt geöffnet"), RecentItemsMenu::kMenuName);
-    recent->SetIsMenu(true);
-    mMenu = file->Append(std::move(recent));
-    mFile = bar.Append(std::move(file));
+    // The main menu bar's own submenu, emptied before and after each test.
+    mMenu = MenuBars::FindItem(MenuBars::MainMenuBar(), RecentItemsMenu::kMenuName);
+    ASSERT_NE(mMenu, nullptr);
+    clearMenu();
     mInstalled = RecentItemsMenu::Install();
   }
   void TearDown() override
   {
     IF_RecentItems::install(nullptr);
     RecentRecordOpener::install(nullptr);
-    MenuBars::MainMenuBar().Remove(mFile);
+    if (mMenu)
+      clearMenu();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Preferences::reset();
     DetailWindows::TearDown();
@@ -177,9 +176,14 @@ protected:
     return texts;
   }
 
+  void clearMenu()
+  {
+    while (mMenu->Count() > 0)
+      mMenu->Remove(0);
+  }
+
   QTemporaryDir mConfig;
   MenuItem* mMenu = nullptr;
-  MenuItem* mFile = nullptr;
   std::shared_ptr<RecentItemsMenu> mInstalled;
 };
 
@@ -211,7 +215,7 @@ TEST_F(RecentItemsMenuTest, NewestFirstOncePerRecordAtMostNineteen)
                     "Companies-Datensatz Firma 10§§companies:10$$"));
 }
 
-// The menu comes back from the preferences file after a restart, and an entry opens its record.
+// The menu comes back from the preferences file after a restart.
 TEST_F(RecentItemsMenuTest, SurviveARestart)
 {
   for (int i = 1; i <= 3; ++i)
@@ -220,17 +224,11 @@ TEST_F(RecentItemsMenuTest, SurviveARestart)
   ASSERT_TRUE(Preferences::Prefs().Save());
 
   Preferences::reset();
-  while (mMenu->Count() > 0)
-    mMenu->Remove(0);
+  clearMenu();
   RecentItemsMenu::Restore(MenuBars::MainMenuBar());
   EXPECT_EQ(captions(), before);
   EXPECT_EQ(mMenu->Item(0)->Tag().value<cModelID>(), cModelID("companies:3"));
-
-  const auto live = cShownRecord::Make(2, "Firma 2");
-  live->RegisterToCache();
-  mMenu->Item(1)->Choose();
-  ASSERT_EQ(mMade, 1);
-  EXPECT_EQ(mLast->mBound.front(), live);
+  // What choosing an entry opens is tested with the application (tests/app).
 }
 
 TEST_F(DetailWindows, InfoPanel)

@@ -1,6 +1,7 @@
 #include "MenuBarView.h"
 
 #include "MenuBar.h"
+#include "MenuHandlers.h"
 
 #include <QAction>
 #include <QMenu>
@@ -55,10 +56,7 @@ void MenuBarView::mirror(QMenu* menu, MenuItem* item)
   follow();
   connect(model, &QAction::changed, menu, follow);
   connect(item, &MenuItem::childrenChanged, menu, [menu, item] { fill(menu, item); });
-  connect(menu, &QMenu::aboutToShow, item, [item] {
-    for (int i = 0; i < item->Count(); ++i)
-      item->Item(i)->EnableMenu();
-  });
+  connect(menu, &QMenu::aboutToShow, item, [item] { MenuHandlers::EnableMenuItems(*item); });
   fill(menu, item);
 }
 

@@ -41,6 +41,10 @@ public:
   void SetEnabled(bool enabled);
   bool Visible() const;
   void SetVisible(bool visible);
+  // On: every enabling pass enables the command; off: it stays disabled unless a handler of the
+  // pass enables it (MenuHandlers::EnableMenuItems). On for a new item.
+  bool AutoEnable() const { return mAutoEnable; }
+  void SetAutoEnable(bool autoEnable) { mAutoEnable = autoEnable; }
   QIcon Icon() const;
   void SetIcon(const QIcon& icon);
 
@@ -91,6 +95,7 @@ private:
   QString mShortcut;
   QVariant mTag;
   bool mIsMenu = false;
+  bool mAutoEnable = true;
   MenuItem* mParent = nullptr;
   QAction* mAction = nullptr;
   std::vector<MenuItem*> mItems;  // owned; deleted with this item

@@ -16,9 +16,16 @@ std::unique_ptr<cNotifyingMenuItem> entry(const QString& text, const QString& na
   return std::make_unique<cNotifyingMenuItem>(text, name);
 }
 
-// The main window's class; the Window menu needs to know it only by name.
+// The main window's and the login window's class; the Window menu knows them only by name.
 constexpr const char* kMainWindowClass = "winMain";
+constexpr const char* kLoginWindowClass = "winLogIn";
 }  // namespace
+
+bool cWindowMenuItem::IsLoginWindow(const QWidget* window)
+{
+  // The login window is titled "Login"; the older title "Anmelden" is kept out as well.
+  return window->inherits(kLoginWindowClass) || window->windowTitle() == QLatin1String("Anmelden");
+}
 
 cWindowMenuItem::cWindowMenuItem()
 {
@@ -79,7 +86,7 @@ QList<QWidget*> cWindowMenuItem::ListedWindows() const
 
 void cWindowMenuItem::AddWindowToMenu(QWidget* window)
 {
-  if (!window || window->windowTitle() == QLatin1String("Anmelden") || IsListed(window))
+  if (!window || IsLoginWindow(window) || IsListed(window))
     return;
   Listing listing;
   listing.key = window;

@@ -28,7 +28,7 @@ public:
   cNotifyingMenuItem* WindowMinimizeWindow() const;
   cNotifyingMenuItem* WindowBringAllToFront() const;
 
-  // Lists the window, unless it is the login window (title "Anmelden") or listed already. The
+  // Lists the window, unless it is the login window (IsLoginWindow) or listed already. The
   // entry shows "Hauptfenster" for a main window and the title for any other, until the next
   // enabling pass shows the current title of each.
   void AddWindowToMenu(QWidget* window);
@@ -39,6 +39,8 @@ public:
   QList<QWidget*> ListedWindows() const;
 
   static QString EntryName(QWidget* window);
+  // The login window (class winLogIn, or titled "Anmelden") is never listed.
+  static bool IsLoginWindow(const QWidget* window);
 
 private:
   struct Listing

@@ -17,6 +17,11 @@ void Run(const std::function<void()>& action)
 
 void Report(const std::exception_ptr& failure)
 {
+  // The application's last resort, when there is one, answers as this would and reports the rest.
+  if (ExceptionHelpers::HasUnhandledExceptionHandler()) {
+    ExceptionHelpers::ReportException(failure);
+    return;
+  }
   try {
     std::rethrow_exception(failure);
   } catch (const DatabaseConnectionNotAvailableException& e) {

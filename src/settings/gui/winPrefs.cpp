@@ -4,6 +4,7 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
+#include "platform/gui/NamedPictures.h"
 #include "settings/EmailSignature.h"
 #include "settings/Preferences.h"
 #include "settings/RolePassword.h"
@@ -36,6 +37,16 @@ namespace {
 
 QPointer<winPrefs> gShared;
 QPointer<QAction> gPreferencesMenuItem;
+
+// The menu's item is checkable only while it carries the mark, so that no empty box shows beside it.
+void markPreferencesMenuItem(bool on)
+{
+  if (!gPreferencesMenuItem)
+    return;
+  gPreferencesMenuItem->setCheckable(on);
+  gPreferencesMenuItem->setChecked(on);
+}
+
 winPrefs::EditorFactory gEditorFactory;
 
 const QString kRevealTip = QStringLiteral("aktuelles Passwort anzeigen");
@@ -152,18 +163,17 @@ void winPrefs::BuildToolbar()
     QAction** member;
     const char* name;
     const char* caption;
-    const char* icon;
+    QPixmap (*picture)();
   };
   const Item items[] = {
-    {&TI_General, "TI_General", "Allgemein", "preferences-system"},
-    {&TI_MailServer, "TI_MailServer", "Mailserver", "mail-send"},
-    {&TI_User, "TI_User", "Passwort", "dialog-password"},
-    {&TI_Signature, "TI_Signature", "Signatur", "document-edit"},
-    {&TI_Unsubscribe, "TI_Unsubscribe", "Unsub-URL", "mail-mark-junk"},
+    {&TI_General, "TI_General", "Allgemein", &NamedPictures::pic_Preferences},
+    {&TI_MailServer, "TI_MailServer", "Mailserver", &NamedPictures::pic_SendMail},
+    {&TI_User, "TI_User", "Passwort", &NamedPictures::pic_keys32},
+    {&TI_Signature, "TI_Signature", "Signatur", &NamedPictures::pic_Signature},
+    {&TI_Unsubscribe, "TI_Unsubscribe", "Unsub-URL", &NamedPictures::pic_unsubscribe32},
   };
   for (const Item& item : items) {
-    QAction* action =
-      TB_Prefs1->addAction(QIcon::fromTheme(QString::fromLatin1(item.icon)), QString::fromUtf8(item.caption));
+    QAction* action = TB_Prefs1->addAction(QIcon(item.picture()), QString::fromUtf8(item.caption));
     action->setObjectName(QString::fromLatin1(item.name));
     *item.member = action;
   }
@@ -479,14 +489,13 @@ void winPrefs::done(int result)
 
 void winPrefs::Event_Close()
 {
-  if (gPreferencesMenuItem)
-    gPreferencesMenuItem->setChecked(false);
+  markPreferencesMenuItem(false);
   WindowPosition::SetWindowPos(Preferences::Prefs(), *this);
 }
 
 void winPrefs::changeEvent(QEvent* event)
 {
-  if (event->type() == QEvent::ActivationChange && gPreferencesMenuItem)
-    gPreferencesMenuItem->setChecked(isActiveWindow());
+  if (event->type() == QEvent::ActivationChange)
+    markPreferencesMenuItem(isActiveWindow());
   QDialog::changeEvent(event);
 }

@@ -1,12 +1,15 @@
 #include "RecentItemsMenu.h"
 
 #include "db/cModelID.h"
+#include "foundation/UIStuff.h"
 #include "model/cModel.h"
+#include "model/cRecordNotFoundException.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBarExtensions.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/OpenRecentMenuItem.h"
 #include "settings/Preferences.h"
+#include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/Controlextensions.h"
 
 #include <QRegularExpression>
@@ -51,12 +54,31 @@ void RecentItemsMenu::Register(const QString& caption, const cModelID& id)
   Preferences::Prefs().Set(kPreference, Controlextensions::RecentItemsToText(*menu));
 }
 
+namespace {
+// Shows the wait pointer for its life, also when the opening fails.
+class WaitPointer
+{
+public:
+  WaitPointer() { ApplicationCursor::set(Qt::WaitCursor); }
+  ~WaitPointer() { ApplicationCursor::set(std::nullopt); }
+  WaitPointer(const WaitPointer&) = delete;
+  WaitPointer& operator=(const WaitPointer&) = delete;
+};
+}  // namespace
+
 void RecentItemsMenu::Open(const QVariant& tag)
 {
   if (tag.metaType() != QMetaType::fromType<cModelID>())
     return;
-  if (const std::shared_ptr<cModel> record = cModel::NewInstance(tag.value<cModelID>(), true))
-    record->Show();
+  try {
+    const WaitPointer wait;
+    // Loaded afresh: a record kept in memory may show what another client has changed since.
+    if (const std::shared_ptr<cModel> record = cModel::NewInstance(tag.value<cModelID>(), false))
+      record->Show();
+  } catch (const cRecordNotFoundException&) {
+    UIStuff::gMessage(QStringLiteral("Der Datensatz wurde in der Zwischenzeit gelöscht."), QString(),
+                      QStringLiteral("Ok"));
+  }
 }
 
 void RecentItemsMenu::Restore(MenuBar& bar)

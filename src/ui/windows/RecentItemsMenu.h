@@ -25,7 +25,9 @@ public:
 
   // The submenu of the main menu bar; nothing while the bar has none.
   void Register(const QString& caption, const cModelID& id) override;
-  // Loads the record of the entry and shows it; nothing for an entry whose record is gone.
+  // Loads the record of the entry afresh and shows it, with the wait pointer meanwhile; nothing
+  // for an entry whose record is gone. A record that disappears while its window is prepared is
+  // told to the user; other failures go on to the caller.
   void Open(const QVariant& tag) override;
 
   // Fills the bar's submenu from the preference, replacing what it held (a main window being set

@@ -1,0 +1,164 @@
+// The application-wide services against the test database and the system: the about panel with
+// the schema version, the customer name and its key, the send script, the network and system
+// version tests, the program's folder and the recently opened file, progress windows.
+#include "AppTestSupport.h"
+#include "PlainQuery.h"
+
+#include "app/AboutPanel.h"
+#include "db/cPGDatabase.h"
+#include "foundation/AppInfo.h"
+#include "foundation/SystemInfo.h"
+#include "platform/gui/MenuBars.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+
+namespace {
+
+class Services : public AppTest
+{
+protected:
+  void SetUp() override
+  {
+    AppTest::SetUp();
+    connectUser();
+    original = plainValue("select name from rv_customers where id = 1");
+  }
+  void TearDown() override
+  {
+    setCustomerName(original);
+    plainValue("update system set structure_version = 1 where id = 1");
+    AppTest::TearDown();
+  }
+  static void setCustomerName(const QString& name)
+  {
+    plainValue(
+      QStringLiteral("update rv_customers set name = '%1' where id = 1").arg(QString(name).replace('\'', "''")));
+  }
+
+  QString original;
+};
+
+TEST_F(Services, TheAboutPanelShowsTheVersionAndTheSchemaVersion)
+{
+  plainValue("update system set structure_version = 57 where id = 1");
+  app().AddMenuHandlers();
+
+  ASSERT_TRUE(MenuBars::itemAbout()->Choose());
+
+  AboutPanel* panel = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* about = qobject_cast<AboutPanel*>(window); about && about->isVisible())
+      panel = about;
+  }
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Credits(), "Datenstrukturversion:57");
+  EXPECT_EQ(panel->findChild<QLabel*>("name")->text(), "Relavo");
+  EXPECT_EQ(panel->findChild<QLabel*>("version")->text(), "Version " + AppInfo::LongVersion());
+  EXPECT_FALSE(panel->findChild<QLabel*>("icon")->pixmap().isNull());
+}
+
+TEST_F(Services, TheAboutPanelLeavesALostConnectionToTheLastResort)
+{
+  DB::reset();
+  DB::setHost("127.0.0.1");
+  DB::setPort(1);
+  DB::setDatabaseName("relavo");
+  DB::setUserName("niemand");
+  app().AddMenuHandlers();
+
+  MenuBars::itemAbout()->action()->trigger();
+
+  const auto messages = ui->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].message.startsWith("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n"));
+}
+
+TEST_F(Services, TheCustomerNameIsReadUntilItIsThereAndItsKeyIsOneLine)
+{
+  setCustomerName(QString());
+  EXPECT_EQ(app().RVCustomer(), "");
+  // An empty name is asked for again; a name that is there is kept.
+  const QString longName(70, QChar(0x00E4));
+  setCustomerName(longName);
+  EXPECT_EQ(app().RVCustomer(), longName);
+  setCustomerName("Später GmbH");
+  EXPECT_EQ(app().RVCustomer(), longName);
+
+  const QString key = app().RVCustomerB64();
+  EXPECT_FALSE(key.contains('\n'));
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(key.toLatin1())), longName);
+}
+
+TEST_F(Services, TheSendScriptComesFromTheSystemRow)
+{
+  plainValue("update system set path_to_send_script = '/opt/relavo/send.sh' where id = 1");
+  EXPECT_EQ(app().getSendScriptLocation(), "/opt/relavo/send.sh");
+  plainValue("update system set path_to_send_script = NULL where id = 1");
+  EXPECT_EQ(app().getSendScriptLocation(), "");
+}
+
+TEST_F(Services, NetworkAndSystemVersion)
+{
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(app().networkAvailable(0));
+  EXPECT_LT(clock.elapsed(), 50);
+
+  class SnowLeopard : public SystemInfo
+  {
+  public:
+    std::optional<int> versionValue() const override { return 0x1068; }
+    std::optional<int> majorVersion() const override { return 10; }
+    std::optional<int> minorVersion() const override { return 6; }
+  };
+  SystemInfo::Scoped system(std::make_shared<SnowLeopard>());
+  EXPECT_TRUE(app().checkMacOSVersion(10, 6));
+  EXPECT_FALSE(app().checkMacOSVersion(10, 7));
+  EXPECT_TRUE(app().checkMacOSVersion(9, 9));
+  EXPECT_FALSE(app().checkMacOSVersion(11, 0));
+}
+
+TEST_F(Services, TheProgramsFolderAndTheRecentlyOpenedFile)
+{
+  const QString folder = app().ApplicationDataFolder();
+  EXPECT_TRUE(QDir(folder).exists());
+  EXPECT_EQ(QDir(folder).dirName(), "relavo");
+  EXPECT_EQ(app().relavoSupportFolder(), folder);
+
+  EXPECT_FALSE(app().MostRecentlyOpenedItem().has_value());
+  app().AddRecentlyOpenedItem(QFileInfo(folder + "/erste.csv"));
+  app().AddRecentlyOpenedItem(QFileInfo(folder + "/zweite.csv"));
+  ASSERT_TRUE(app().MostRecentlyOpenedItem().has_value());
+  EXPECT_EQ(app().MostRecentlyOpenedItem()->fileName(), "zweite.csv");
+  app().AddRecentlyOpenedItem(QFileInfo());
+  EXPECT_FALSE(app().MostRecentlyOpenedItem().has_value());
+}
+
+// The progress windows are known by their class names.
+class winProgress : public QWidget
+{
+  Q_OBJECT
+};
+class winSheetProgress : public QWidget
+{
+  Q_OBJECT
+};
+
+TEST_F(Services, OnlyAPlainProgressWindowIsClosed)
+{
+  winSheetProgress sheet;
+  winProgress progress;
+  sheet.show();
+  progress.show();
+  sheet.raise();
+  app().closeFrontmostProgressWindow();
+  EXPECT_FALSE(progress.isVisible());
+  EXPECT_TRUE(sheet.isVisible());
+}
+
+}  // namespace
+
+#include "ServicesTest.moc"
