@@ -19,8 +19,9 @@ TEST(NamedPictures, EveryNameGivesAPictureOfItsSize)
     // The size the name promises, where it names one ("pic_Job16", "pic_linkedin_24").
     static const QRegularExpression sizeInName(QStringLiteral("(?:^|_|[a-zA-Z])(12|16|18|24|32|48|64)$"));
     const QRegularExpressionMatch size = sizeInName.match(name);
-    if (size.hasMatch())
+    if (size.hasMatch()) {
       EXPECT_EQ(picture.width(), size.captured(1).toInt());
+    }
   }
 }
 
