@@ -222,6 +222,13 @@ TEST_F(PersonAnonymisation, RecipientAndListRowsMaskThePersonalData)
      QStringList({m + ", " + m, m, m, "-", "Leitung"}).join('|'), "Privat, Paula|Paula|Privat|1980-02-01|Leitung"},
     // The owner finds the person and its job, which stands in both trees.
     {"search by name", "select count(*) from vw_hllist_tree where f_lowerutf8(nachname) like 'privat%'", "0", "3"},
+    // A mail from the hidden address finds no owner; a mail from the job's address names the job masked.
+    {"mail owner by the person's address", "select count(*) from f_email_find_owner('paula@example.de'::emailadresse)",
+     "0", "1"},
+    {"mail owner by the job's address",
+     "select concat_ws('|', \"Nachname\", \"Vorname\", \"Firma\") "
+     "from f_email_find_owner('leitung@offen.example'::emailadresse)",
+     QStringList({m, m, "Offen AG"}).join('|'), "Privat|Paula|Offen AG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
