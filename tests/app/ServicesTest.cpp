@@ -11,8 +11,10 @@
 #include "platform/gui/MenuBars.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLabel>
 
 namespace {
@@ -40,6 +42,24 @@ protected:
 
   QString original;
 };
+
+// Qt's own texts are German under the program's application object: shortcuts read "Strg+Q".
+TEST(QtTexts, ShortcutsAndQtsOwnTextsReadGerman)
+{
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText), "Strg+Q");
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N).toString(QKeySequence::NativeText), "Strg+Umschalt+N");
+  // The text fields' context menu.
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), "&Rückgängig");
+}
+
+TEST(AppVersion, TheFullVersionHasTheNonReleaseNumber)
+{
+  EXPECT_EQ(App::fullVersion(), QStringLiteral("%1.%2.%3.%4")
+                                  .arg(AppInfo::MajorVersion())
+                                  .arg(AppInfo::MinorVersion())
+                                  .arg(AppInfo::BugVersion())
+                                  .arg(AppInfo::NonReleaseVersion()));
+}
 
 TEST_F(Services, TheAboutPanelShowsTheVersionAndTheSchemaVersion)
 {
