@@ -152,13 +152,14 @@ TEST_F(winLogInTest, TheDemonstrationPasswordRules)
   dialog.TF_ServerPort->clear();
   EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kLoginNameKey));
   EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kPortKey));
-  // Return in the password field logs in all the same (here: a port where nobody listens), and
-  // the dialog stays for the next try.
+  // Return in the password field tries all the same (here without a login name), and the dialog
+  // stays for the next try.
   dialog.TF_ServerIP->setText("127.0.0.1");
-  dialog.TF_ServerPort->setText("1");
   QTest::keyClick(dialog.TF_password, Qt::Key_Return);
   ASSERT_EQ(mUI->messages().size(), 1u);
-  EXPECT_TRUE(mUI->messages()[0].message.startsWith("Der Server nimmt an dieser Adresse und diesem Port keine"));
+  EXPECT_EQ(mUI->messages()[0].message,
+            "Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n\nServer, "
+            "Datenbank und Benutzername müssen angegeben sein.");
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.mUserCancelled);
   EXPECT_EQ(winLogIn().TF_LoginName->text(), "demo demo");

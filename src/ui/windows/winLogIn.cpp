@@ -109,7 +109,7 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   PB_Busy->setObjectName(QStringLiteral("PB_Busy"));
   PB_Busy->setRange(0, 0);
   PB_Busy->setTextVisible(false);
-  PB_Busy->setGeometry(kFields[3].left, 118, 160, 12);
+  PB_Busy->setGeometry(kFields[3].left, 116, 110, 12);
   PB_Busy->hide();
 
   OKCancelControl1 = new OKCancelControl(this);
