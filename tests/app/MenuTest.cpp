@@ -166,6 +166,10 @@ TEST_F(Menus, CommandsWithoutAutoEnableNeedSomebodyToEnableThem)
   window.findChild<QLineEdit*>("field")->clearFocus();
   window.setFocus();
 
+  // An item that nothing handles stays off; one with a handler is on.
+  MenuHandlers::EnableMenuItems(menu);
+  EXPECT_FALSE(print.Enabled());
+  MenuHandlers::Add(&window, "BearbeitenDrucken", [] { return true; });
   MenuHandlers::EnableMenuItems(menu);
   EXPECT_FALSE(copy.Enabled());
   EXPECT_TRUE(print.Enabled());

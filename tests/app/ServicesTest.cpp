@@ -9,6 +9,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/SystemInfo.h"
 #include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -88,6 +89,8 @@ TEST_F(Services, TheAboutPanelLeavesALostConnectionToTheLastResort)
   DB::setDatabaseName("relavo");
   DB::setUserName("niemand");
   app().AddMenuHandlers();
+  // As opening the menu does: the pass enables what has a handler.
+  MenuHandlers::EnableAllMenuItems(MenuBars::MainMenuBar());
 
   MenuBars::itemAbout()->action()->trigger();
 

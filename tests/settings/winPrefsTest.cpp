@@ -402,7 +402,7 @@ TEST_F(winPrefsTest, ASharedLoginKeepsItsPassword)
   EXPECT_TRUE(canLogIn(user.role, kUserPassword));
 
   // Any other login has the page open.
-  logIn(makeUser("eigen").role);
+  logIn(makeUser("nicht_geteilt").role);
   winPrefs own;
   EXPECT_TRUE(own.ST_sharedLogin->isHidden());
   EXPECT_TRUE(own.TF_newPWD->isEnabled());
