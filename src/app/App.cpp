@@ -16,6 +16,7 @@
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
+#include "foundation/cAppVersion.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
@@ -47,10 +48,12 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QNetworkInformation>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <utility>
 
@@ -88,6 +91,18 @@ bool databaseReachable()
 
 QString lineEnding() { return QStringLiteral("\n"); }
 
+// Qt's own texts in German (shortcuts read "Strg+Q", the text fields' context menu, the standard
+// dialogs), from Debian's qt6-translations-l10n. Without the package they stay English.
+void installQtTranslations(QCoreApplication* app)
+{
+  auto* translator = new QTranslator(app);
+  if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
 }  // namespace
 
 App::App(int& argc, char** argv) : QApplication(argc, argv)
@@ -96,6 +111,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   setOrganizationName(AppInfo::ProductName());
   setApplicationVersion(AppInfo::LongVersion());
   setWindowIcon(QIcon(QStringLiteral(":/pictures/relavo.svg")));
+  installQtTranslations(this);
   // Closing the login dialog or a message during start-up must not end the program; the Open
   // event switches the automatic quit on at its end.
   setQuitOnLastWindowClosed(false);
@@ -265,13 +281,17 @@ void App::welcomeOnDemoServer(const LoggedInUser& user)
       QStringLiteral("Bitte beachten Sie, dass alle Daten, die Sie hier erfassen, allen anderen Relavo Testern "
                      "zugänglich sind.") +
       le + QStringLiteral("Bitte erfassen Sie daher keine realen Daten.") + le + le +
-      QStringLiteral("Sie können sich bei Fragen zur Bedienung gerne an ") + AppInfo::SupportEmailAddress() +
-      QStringLiteral(" wenden oder einfach anrufen (Nummer auf der Webseite).") + le + le +
-      QStringLiteral("Viel Spass beim Testen!") + le + le + QStringLiteral("Ihr Relavo Entwicklerteam."),
+      (AppInfo::SupportEmailAddress().isEmpty()
+         ? QStringLiteral("Sie können bei Fragen zur Bedienung gerne einfach anrufen (Nummer auf der Webseite).")
+         : QStringLiteral("Sie können sich bei Fragen zur Bedienung gerne an ") + AppInfo::SupportEmailAddress() +
+             QStringLiteral(" wenden oder einfach anrufen (Nummer auf der Webseite).")) +
+      le + le + QStringLiteral("Viel Spass beim Testen!") + le + le + QStringLiteral("Ihr Relavo Entwicklerteam."),
     QString(), QStringLiteral("Ok"));
 }
 
 void App::MakeDefaultView() { winMain::Default(); }
+
+QString App::fullVersion() { return cAppVersion().ToString(true); }
 
 int App::Run()
 {
@@ -299,8 +319,16 @@ int App::Run()
   return code;
 }
 
-void App::checkForUpdates(bool)
+void App::checkForUpdates(bool fromMenu)
 {
+  // Without an update site there is nothing to ask; a user who asked is told so.
+  if (WebServiceSettings::UpdateSiteAddress().isEmpty()) {
+    if (fromMenu)
+      UIStuff::gMessage(
+        QStringLiteral("Für diese Installation ist keine Update-Seite eingetragen. Nach Updates kann "
+                       "nicht gesucht werden."));
+    return;
+  }
   try {
     DDLChecker(QStringLiteral("relavo"), WebServiceSettings::UpdateSiteAddress()).CheckForNewDDL();
     Updater::UpdateChecker::CheckForUpdates();

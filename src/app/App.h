@@ -38,6 +38,8 @@ public:
   ~App() override;
 
   static App* instance();
+  // The program's version with its non-release number ("6.7.8.9").
+  static QString fullVersion();
 
   // --- start-up, in this order
   // Binds the application's own menu handlers by item name.

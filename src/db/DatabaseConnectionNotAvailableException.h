@@ -13,18 +13,21 @@ class DatabaseConnectionNotAvailableException : public DatabaseException
 {
 public:
   DatabaseConnectionNotAvailableException(std::shared_ptr<cPGDatabase> db, const QString& errorMessage,
-                                          const QString& host)
-    : DatabaseException(QString()), mDB(std::move(db)), mErrorMessage(errorMessage), mHost(host)
+                                          const QString& host, const QString& sqlState = QString())
+    : DatabaseException(QString()), mDB(std::move(db)), mErrorMessage(errorMessage), mHost(host), mSQLState(sqlState)
   {}
 
   // The connection concerned; empty when it was not owned by a shared pointer.
   const std::shared_ptr<cPGDatabase>& database() const noexcept { return mDB; }
   const QString& errorMessage() const noexcept { return mErrorMessage; }
   const QString& host() const noexcept { return mHost; }
+  // The server's error code when it refused the connection; empty when it never answered.
+  const QString& sqlState() const noexcept { return mSQLState; }
   QString kind() const override { return QStringLiteral("DatabaseConnectionNotAvailableException"); }
 
 private:
   std::shared_ptr<cPGDatabase> mDB;
   QString mErrorMessage;
   QString mHost;
+  QString mSQLState;
 };

@@ -40,12 +40,17 @@ public:
 };
 
 // 42501: the login lacks the right (also raised by the client when the server denies the
-// administrator right).
+// administrator right). Raise() gives it a German message naming the table in place of the
+// server's own text ("permission denied for table ...", a row-level security refusal); a refusal
+// that the schema words itself (our delete checks) keeps its text.
 class DatabasePrivilegeException : public DatabaseException
 {
 public:
   using DatabaseException::DatabaseException;
   QString kind() const override { return QStringLiteral("DatabasePrivilegeException"); }
+
+  // The message shown for the server's text of a refusal.
+  static QString UserMessage(const QString& serverText);
 };
 
 // The rest of class 42: the statement itself is wrong (syntax, unknown table, column or

@@ -19,6 +19,12 @@ void setDemoAdminUserName(const QString& name) { InstallationSettings::setValue(
 QString DemoAdminPassword() { return InstallationSettings::value(Key::DemoAdminPassword); }
 void setDemoAdminPassword(const QString& password) { InstallationSettings::setValue(Key::DemoAdminPassword, password); }
 
+int ConnectTimeoutSeconds()
+{
+  const int seconds = InstallationSettings::intValue(Key::ConnectTimeout, 10);
+  return seconds > 0 ? seconds : 10;
+}
+
 bool isDemoServerHost(const QString& host)
 {
   const QString demo = DemoServerHost();

@@ -29,6 +29,10 @@ void setDemoAdminUserName(const QString& name);
 QString DemoAdminPassword();
 void setDemoAdminPassword(const QString& password);
 
+// How long a connection attempt waits for the server before it gives up (installation key
+// "ConnectTimeout", in seconds; 10 when not set or not a positive number).
+int ConnectTimeoutSeconds();
+
 // Letter case ignored, as every comparison with these settings.
 bool isDemoServerHost(const QString& host);
 bool isDemoLogin(const QString& userName);

@@ -169,8 +169,9 @@ void writeXlsx(cRecordSet& rs, const QString& path, const Progress& progress)
     reporter.row();
   }
   workbook.close();
+  // The workbook is complete but cannot take the file's place.
   if (!file.commit())
-    throw IOException(CannotWriteMessage());
+    throw IOException(QStringLiteral("Failed to create file.\n\n") + file.errorString());
   reporter.done();
 }
 

@@ -1,14 +1,17 @@
 #include "db/cInternalPGDatabase.h"
 
+#include "db/ConnectWait.h"
 #include "db/DB.h"
+#include "db/DatabaseSettings.h"
 #include "foundation/StringExtensions.h"
 
 #include <QRegularExpression>
 
 #include <poll.h>
-#include <sys/select.h>
+#include <algorithm>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -104,32 +107,45 @@ std::vector<std::pair<QByteArray, QByteArray>> cInternalPGDatabase::connectionPa
     {"sslmode", SSLMode >= 3 ? "require" : "prefer"},
     {"application_name", AppName.toUtf8()},
     {"client_encoding", "UTF8"},
-    {"connect_timeout", "15"},
+    {"connect_timeout", QByteArray::number(DatabaseSettings::ConnectTimeoutSeconds())},
   };
 }
 
 namespace {
 
-// Drives a started connection to its end, waiting on the socket as libpq asks.
-bool pollUntilDone(PGconn* conn)
+enum class PollOutcome { Connected, Failed, TimedOut, Cancelled };
+
+// Drives a started connection to its end, waiting on the socket as libpq asks. libpq applies
+// connect_timeout only in its own blocking connect, so this loop keeps the deadline itself: a
+// server that accepts and never answers ends the attempt when the time-out has passed. With a
+// ConnectWait on this thread it waits in short slices and asks it between them.
+PollOutcome pollUntilDone(PGconn* conn, std::chrono::steady_clock::time_point deadline)
 {
+  using namespace std::chrono;
+  const milliseconds slice = ConnectWait::active() ? milliseconds(30) : milliseconds(1000);
   for (PostgresPollingStatusType state = PGRES_POLLING_WRITING;;) {
     if (state == PGRES_POLLING_OK)
-      return true;
+      return PollOutcome::Connected;
     if (state == PGRES_POLLING_FAILED)
-      return false;
+      return PollOutcome::Failed;
     const int socket = PQsocket(conn);
     if (socket < 0)
-      return false;
-    fd_set fds;
-    FD_ZERO(&fds);
-    FD_SET(socket, &fds);
-    // connect_timeout bounds the whole attempt; this only keeps the loop from spinning.
-    timeval wait{1, 0};
-    const int ready = state == PGRES_POLLING_READING ? select(socket + 1, &fds, nullptr, nullptr, &wait)
-                                                     : select(socket + 1, nullptr, &fds, nullptr, &wait);
-    if (ready < 0 && errno != EINTR)
-      return false;
+      return PollOutcome::Failed;
+    pollfd watch{socket, short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+    int ready = 0;
+    for (;;) {
+      const steady_clock::time_point now = steady_clock::now();
+      if (now >= deadline)
+        return PollOutcome::TimedOut;
+      const auto wait = std::min(slice, duration_cast<milliseconds>(deadline - now) + milliseconds(1));
+      ready = poll(&watch, 1, int(wait.count()));
+      if (ready < 0 && errno != EINTR)
+        return PollOutcome::Failed;
+      if (!ConnectWait::keepWaiting())
+        return PollOutcome::Cancelled;
+      if (ready > 0)
+        break;
+    }
     state = PQconnectPoll(conn);
   }
 }
@@ -177,8 +193,23 @@ bool cInternalPGDatabase::Connect()
   // Verbose while connecting, so that a refusal carries the server's error code: its text is
   // in the server's language and cannot be relied on.
   PQsetErrorVerbosity(mConn.get(), PQERRORS_VERBOSE);
-  const bool ok =
-    PQstatus(mConn.get()) != CONNECTION_BAD && pollUntilDone(mConn.get()) && PQstatus(mConn.get()) == CONNECTION_OK;
+  const int timeout = DatabaseSettings::ConnectTimeoutSeconds();
+  const PollOutcome outcome =
+    PQstatus(mConn.get()) == CONNECTION_BAD
+      ? PollOutcome::Failed
+      : pollUntilDone(mConn.get(), std::chrono::steady_clock::now() + std::chrono::seconds(timeout));
+  if (outcome == PollOutcome::TimedOut || outcome == PollOutcome::Cancelled) {
+    mConn.reset();
+    setClientError(outcome == PollOutcome::Cancelled
+                     ? QStringLiteral("Der Verbindungsaufbau wurde abgebrochen.")
+                     : QStringLiteral("Der Server %1 hat am Port %2 nicht innerhalb von %3 Sekunden geantwortet.")
+                         .arg(Host)
+                         .arg(Port)
+                         .arg(timeout),
+                   true);
+    return false;
+  }
+  const bool ok = outcome == PollOutcome::Connected && PQstatus(mConn.get()) == CONNECTION_OK;
   if (ok) {
     PQsetErrorVerbosity(mConn.get(), PQERRORS_DEFAULT);
     clearError();

@@ -191,9 +191,9 @@ QString cPGDatabase::UserFriendlyErrorMessage(const QString& message)
   return at < 0 ? message : message.left(at);
 }
 
-void cPGDatabase::raiseNotAvailable(const QString& message)
+void cPGDatabase::raiseNotAvailable(const QString& message, const QString& sqlState)
 {
-  throw DatabaseConnectionNotAvailableException(weak_from_this().lock(), message, Host());
+  throw DatabaseConnectionNotAvailableException(weak_from_this().lock(), message, Host(), sqlState);
 }
 
 void cPGDatabase::raise(const Failure& failure)
@@ -215,6 +215,7 @@ void cPGDatabase::connect()
   bool tooMany = false;
   int generation = 0;
   QString message;
+  QString sqlState;
   {
     std::lock_guard lock(mStatementLock);
     ok = mConnection->Connect();
@@ -222,13 +223,14 @@ void cPGDatabase::connect()
       generation = ++mConnectionGeneration;
     tooMany = mConnection->TooManyConnections();
     message = mConnection->ErrorMessage();
+    sqlState = mConnection->SQLState();
   }
   if (!ok) {
     if (tooMany && !mTriedToReconnect) {
       Reconnect();
       return;
     }
-    raiseNotAvailable(message);
+    raiseNotAvailable(message, sqlState);
   }
   setUp();
   // Cleared only now: a set-up that loses the connection must not open the way to endless

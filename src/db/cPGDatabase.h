@@ -245,7 +245,7 @@ private:
   // A statement outside the transaction protocol (listening, commit, rollback, bound writes).
   bool runPlain(const QString& sql, const QStringList* params);
   TransactionOutcome outcomeAfterLoss(qint64 transactionId, int generation);
-  [[noreturn]] void raiseNotAvailable(const QString& message);
+  [[noreturn]] void raiseNotAvailable(const QString& message, const QString& sqlState = QString());
   [[noreturn]] void raise(const Failure& failure);
   void setUp();
   void becomeSuperseded();

@@ -28,6 +28,8 @@ inline constexpr char DemoPassword[] = "DemoPassword";
 // The demonstration server's port when it is not PostgreSQL's usual 5432 (a local demonstration
 // database on a private port).
 inline constexpr char DemoServerPort[] = "DemoServerPort";
+// Seconds a database connection attempt waits for the server before it gives up (default 10).
+inline constexpr char ConnectTimeout[] = "ConnectTimeout";
 // Administrator accounts of the database, for a customer's server and for the demonstration server.
 inline constexpr char AdminUserName[] = "AdminUserName";
 inline constexpr char AdminPassword[] = "AdminPassword";

@@ -2,6 +2,8 @@
 
 #include "db/DB.h"
 #include "db/DBFieldListProviderExtensions.h"
+#include "db/DatabaseConnectionNotAvailableException.h"
+#include "db/DatabaseOutcomeUnknownException.h"
 #include "db/IF_CurrentUser.h"
 #include "db/SQLIdentifiers.h"
 #include "db/cModelRegistry.h"
@@ -631,7 +633,19 @@ bool cModel::Delete(bool askUser, const std::shared_ptr<cUnitOfWork>& unitOfWork
   own->registerAsDeleted(self);
   if (!wasNew && own->IsEmpty())
     return false;
-  if (!own->commit(false)) {
+  // A delete the server refuses is told as the server put it, then as a failed deletion, and
+  // answers false; a lost connection or an unknown outcome goes on to the caller.
+  bool deleted = false;
+  try {
+    deleted = own->commit(false);
+  } catch (const DatabaseConnectionNotAvailableException&) {
+    throw;
+  } catch (const DatabaseOutcomeUnknownException&) {
+    throw;
+  } catch (const DatabaseException& e) {
+    UIStuff::gMessage(e.message(), QString(), QStringLiteral("Ok"));
+  }
+  if (!deleted) {
     UIStuff::gMessage(QStringLiteral("Das Löschen schlug fehl."), QString(), QStringLiteral("Ok"));
     return false;
   }

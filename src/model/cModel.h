@@ -210,6 +210,8 @@ public:
   // new one of the record's kind (evGetMyWindow); none when the kind has no window or the new
   // one is already closing. Each record object has a window of its own.
   IF_DetailWindow* getInputWindow(bool create);
+  // Whether the record's detail window is open; never opens one.
+  bool IsDisplayedInInputWindow() { return getInputWindow(false) != nullptr; }
   // Binds the window (the record's own when none is given) to the record, hands it the record
   // ids its previous and next buttons walk through and shows it. Nothing for a kind without a
   // window.

@@ -2,6 +2,7 @@
 
 #include "db/PgValue.h"
 #include "db/cIDList.h"
+#include "db/cModelIDSelection.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
 
@@ -298,7 +299,22 @@ void NamedStrings::get(const QString& key, cIDList& value) const
 
 void NamedStrings::Set(const QString& key, const cIDList& value) { SetInitString(key, value.CreateInitString()); }
 
-void NamedStrings::SetInitString(const QString& key, const QString& initString) { store(key, initString); }
+void NamedStrings::get(const QString& key, cModelIDSelection& value) const
+{
+  const QString text = Value(key);
+  if (!text.isEmpty())
+    value.InitWithInitString(text);
+}
+
+void NamedStrings::Set(const QString& key, const cModelIDSelection& value)
+{
+  SetInitString(key, value.CreateInitString());
+}
+
+void NamedStrings::SetInitString(const QString& key, const QString& initString)
+{
+  mItems.insert(key.toLower(), Entry{key, initString});
+}
 
 // Window frames -----------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class cIDList;
+class cModelIDSelection;
 
 // The per-user settings: text values by text key, kept in one text file (one "key TAB value"
 // line per entry, UTF-8). Keys are compared without regard to letter case. Values are never
@@ -104,11 +105,15 @@ public:
   void get(const QString& key, QFileInfo& value) const;
   void Set(const QString& key, const QFileInfo& value);
 
-  // Id lists as their init strings ("personen;1,2,3"), written as they are. Getting adds to the
-  // caller's list.
+  // Id lists and record-id selections as their init strings ("personen;1,2,3",
+  // "personen;12,15#companies;3"), written as they are. Getting adds to the caller's list or
+  // selection; an empty stored text leaves it as it is.
   void get(const QString& key, cIDList& value) const;
   void Set(const QString& key, const cIDList& value);
-  // The raw form behind the init-string setters: stored unchanged (an empty text removes).
+  void get(const QString& key, cModelIDSelection& value) const;
+  void Set(const QString& key, const cModelIDSelection& value);
+  // The raw form behind the init-string setters: stored unchanged, an empty text too (unlike
+  // every other setter, it does not remove the key).
   void SetInitString(const QString& key, const QString& initString);
 
   // Window frames under "<class name>_LeftTopWidthHeight": left, top, width, height.

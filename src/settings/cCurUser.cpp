@@ -8,8 +8,10 @@
 #include "db/cRecordSet.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "model/addresses/cEMailAddressNULL.h"
 #include "model/cModel.h"
 #include "model/cRecordNotFoundException.h"
+#include "model/contactpartners/cContactPartner.h"
 #include "settings/EmailSignature.h"
 #include "settings/SmtpPasswordCipher.h"
 #include "settings/cLoginRefusedException.h"
@@ -102,14 +104,116 @@ std::optional<cID> cCurUser::PersonID()
   return *mPersonID;
 }
 
+std::shared_ptr<cContactPartner> cCurUser::getAsContactPartner()
+{
+  if (!mInternalModelLoaded) {
+    mInternalModelLoaded = true;
+    if (mModelId.looksValid()) {
+      try {
+        mInternalModel = std::dynamic_pointer_cast<cContactPartner>(cModel::NewInstance(mModelId, false));
+      } catch (const cRecordNotFoundException&) {
+        mInternalModel.reset();
+      }
+    }
+  }
+  return mInternalModel;
+}
+
+namespace {
+// What the user's record answers, or the empty value without one.
+template <typename Result, typename Ask>
+Result askRecord(const std::shared_ptr<cContactPartner>& record, Ask ask)
+{
+  return record ? ask(*record) : Result();
+}
+}  // namespace
+
+QString cCurUser::getFaxNummer()
+{
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.getFaxNummer(); });
+}
+
+QString cCurUser::getAnredeAdresse()
+{
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.getAnredeAdresse(); });
+}
+
+QString cCurUser::getPhone()
+{
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.getPhone(); });
+}
+
+std::shared_ptr<cEMailAddress> cCurUser::EMailAddress()
+{
+  if (const std::shared_ptr<cContactPartner> record = getAsContactPartner())
+    return record->EMailAddress();
+  return std::make_shared<cEMailAddressNULL>();
+}
+
+std::shared_ptr<cAnschrift> cCurUser::getAnschriftPreferred()
+{
+  return askRecord<std::shared_ptr<cAnschrift>>(getAsContactPartner(),
+                                                [](cContactPartner& r) { return r.getAnschriftPreferred(); });
+}
+
+QString cCurUser::getAnredeBrief()
+{
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.getAnredeBrief(); });
+}
+
+std::shared_ptr<cHouseAddressVirtual> cCurUser::getHouseAddress()
+{
+  return askRecord<std::shared_ptr<cHouseAddressVirtual>>(getAsContactPartner(),
+                                                          [](cContactPartner& r) { return r.getHouseAddress(); });
+}
+
+bool cCurUser::IsContactGesperrt()
+{
+  return askRecord<bool>(getAsContactPartner(), [](cContactPartner& r) { return r.IsContactGesperrt(); });
+}
+
+std::shared_ptr<cPOBoxAddressVirtual> cCurUser::getPOBoxAddress()
+{
+  return askRecord<std::shared_ptr<cPOBoxAddressVirtual>>(getAsContactPartner(),
+                                                          [](cContactPartner& r) { return r.getPOBoxAddress(); });
+}
+
+cModelID cCurUser::ModelId(bool)
+{
+  if (const std::shared_ptr<cContactPartner> record = getAsContactPartner())
+    return record->ModelId(true);
+  return mModelId;
+}
+
+QString cCurUser::getCompanyName()
+{
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.getCompanyName(); });
+}
+
 QString cCurUser::getVorname()
 {
-  const std::optional<cID> person = PersonID();
-  if (!person)
-    return QString();
-  const std::shared_ptr<cRecordSet> rs =
-    DB::DB_Select(QStringLiteral("Select vorname from personen where id=") + person->getAsSQLFriendlyString());
-  return rs && !rs->isEOF() && !rs->isNull(1) ? rs->text(1) : QString();
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.getVorname(); });
+}
+
+QString cCurUser::getNachname()
+{
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.getNachname(); });
+}
+
+QByteArray cCurUser::getPicture()
+{
+  return askRecord<QByteArray>(getAsContactPartner(), [](cContactPartner& r) { return r.getPicture(); });
+}
+
+std::shared_ptr<cContactSelection> cCurUser::getContactSelection()
+{
+  return askRecord<std::shared_ptr<cContactSelection>>(getAsContactPartner(),
+                                                       [](cContactPartner& r) { return r.getContactSelection(); });
+}
+
+QString cCurUser::getPhoneMobile()
+{
+  return askRecord<QString>(getAsContactPartner(), [](cContactPartner& r) { return r.PhoneMobile(); });
 }
 
 QString cCurUser::Bezeichnung(bool singleLine) const

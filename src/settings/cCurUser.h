@@ -3,6 +3,7 @@
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
 #include "db/cModelID.h"
+#include "model/contactpartners/IF_ContactPartner.h"
 #include "settings/RightsCheck.h"
 #include "settings/cPermissionValues.h"
 
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+class cContactPartner;
 class cRecordSet;
 class QWidget;
 
@@ -20,7 +22,11 @@ class QWidget;
 // it and installs it as the program's current user (IF_CurrentUser), which the records, the unit
 // of work and the windows ask before they create, change or delete. Its rights are those of its
 // row, read at login and again whenever the row changes (the rights channel).
-class cCurUser : public IF_CurrentUser
+//
+// As a contact partner (the sender of mails, the author of contact entries) it answers for its
+// job or person record, which it loads when first asked; without that record it answers empty
+// values and the null e-mail address.
+class cCurUser : public IF_CurrentUser, public IF_ContactPartner
 {
 public:
   // Loads the user of the login role loginName, the role of the user connection's session (role
@@ -48,9 +54,33 @@ public:
   // The display name of the user's job or person.
   QString Bezeichnung(bool singleLine) const override;
   QString Name() const { return Bezeichnung(false); }
-  // The first name of the user's person, asked from the server; empty when it has none.
-  QString getVorname();
   bool IsActive() const { return true; }
+
+  // --- the user as a contact partner: its job or person record, loaded on first use; none when
+  // the record cannot be loaded.
+  std::shared_ptr<cContactPartner> getAsContactPartner();
+  QString getFaxNummer() override;
+  QString getAnredeAdresse() override;
+  QString getPhone() override;
+  std::shared_ptr<cEMailAddress> EMailAddress() override;
+  std::shared_ptr<cAnschrift> getAnschriftPreferred() override;
+  QString getAnredeBrief() override;
+  std::shared_ptr<cHouseAddressVirtual> getHouseAddress() override;
+  bool IsContactGesperrt() override;
+  std::shared_ptr<cPOBoxAddressVirtual> getPOBoxAddress() override;
+  // The user's record, whatever flag is given.
+  cModelID ModelId(bool fetchIfInvalid) override;
+  QString getCompanyName() override;
+  QString getVorname() override;
+  QString getNachname() override;
+  QByteArray getPicture() override;
+  std::shared_ptr<cContactSelection> getContactSelection() override;
+  // The record's mobile number.
+  QString getPhoneMobile() override;
+  bool IsActive() override { return true; }
+  QString Name() override { return Bezeichnung(false); }
+  // The user's letter salutation is not changed through the current user.
+  void SetBriefanrede(const QString&) override {}
 
   // --- the own SMTP account (also read by the sending thread)
   QString SMTPUsername() const;
@@ -84,6 +114,8 @@ private:
 
   QString mLoginName;
   cModelID mModelId;
+  std::shared_ptr<cContactPartner> mInternalModel;
+  bool mInternalModelLoaded = false;
   cID mRVUserID;
   QString mBezeichnung;
   std::optional<std::optional<cID>> mPersonID;

@@ -46,9 +46,12 @@ QStringList recordParameters(const cModelID& record)
   return isJob(record) ? QStringList{QString(), id} : QStringList{id, QString()};
 }
 
-QString firstText(const PgResultPtr& result)
+// The text of the first column of the first row; none without a row.
+std::optional<QString> firstText(const PgResultPtr& result)
 {
-  if (!result || PQntuples(result.get()) < 1 || PQgetisnull(result.get(), 0, 0))
+  if (!result || PQntuples(result.get()) < 1)
+    return std::nullopt;
+  if (PQgetisnull(result.get(), 0, 0))
     return QString();
   return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
 }
@@ -89,7 +92,7 @@ QString cRVUser::Title(const cModelID& record)
   return QStringLiteral("Rechte für ") + (rs && !rs->isEOF() ? rs->text(1) : QString());
 }
 
-QString cRVUser::Save(const Changes& changes) const
+std::optional<QString> cRVUser::Save(const Changes& changes) const
 {
   requireUserKind(mRecord);
   if (!changes.isUser) {

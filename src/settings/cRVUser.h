@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // A person or a job as the user rights dialog edits it: whether it is a user of the program, its
 // rights and its own SMTP account. Everything is read and written on an administrator connection
 // of its own, opened for the one use and closed after it, also when the server refuses; the
@@ -42,9 +44,10 @@ public:
   // Makes the record a user or removes it as one, as isUser says, and then (while it is a user)
   // stores its rights and SMTP account; making and the first rights are one transaction.
   // Answers the server's text on making or removing, for the administrator (it holds the new
-  // login's start password); empty when the record only got its rights. Raises DatabaseException
-  // and RuntimeException (an SMTP password without the installation's key); nothing is changed then.
-  QString Save(const Changes& changes) const;
+  // login's start password); empty when the record only got its rights; none when the server's
+  // function for making or removing answered no row. Raises DatabaseException and
+  // RuntimeException (an SMTP password without the installation's key); nothing is changed then.
+  std::optional<QString> Save(const Changes& changes) const;
 
 private:
   cModelID mRecord;

@@ -63,6 +63,18 @@ HTTPSSocket::Answer HTTPSSocket::request(int method, const QString& url, int tim
   request.password = mPassword;
   request.stalledSeconds = timeoutSeconds;
   Answer answer{HttpsClient::perform(request)};
+  if (answer.response.completed() && answer.response.status == 401 && AuthenticationRequired) {
+    static const QRegularExpression realmOf(QStringLiteral("realm=\"([^\"]*)\""),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString realm = realmOf.match(QString::fromUtf8(answer.response.header("WWW-Authenticate"))).captured(1);
+    QString userName = mUsername;
+    QString password = mPassword;
+    if (AuthenticationRequired(realm, answer.response.headers, userName, password)) {
+      request.userName = userName;
+      request.password = password;
+      answer = Answer{HttpsClient::perform(request)};
+    }
+  }
   mStatus = answer.response.completed() ? answer.response.status : 0;
   return answer;
 }

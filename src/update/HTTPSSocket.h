@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,6 +29,14 @@ public:
   ~HTTPSSocket() override;
 
   bool ForceSecure = false;
+
+  // The server asks for credentials (status 401) on a blocking request: the handler gets the
+  // realm, the answer's headers and the user name and password to fill in, and answers whether
+  // the request is to be sent again with them (once). Without a handler, the credentials of the
+  // address are what is offered. A download (get into a file) reports a 401 as its status.
+  using AuthenticationHandler =
+    std::function<bool(const QString& realm, const Headers& headers, QString& userName, QString& password)>;
+  AuthenticationHandler AuthenticationRequired;
 
   // Blocking GET: the body, or empty when nothing came within timeoutSeconds of silence.
   QByteArray get(const QString& url, int timeoutSeconds);

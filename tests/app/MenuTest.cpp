@@ -166,6 +166,10 @@ TEST_F(Menus, CommandsWithoutAutoEnableNeedSomebodyToEnableThem)
   window.findChild<QLineEdit*>("field")->clearFocus();
   window.setFocus();
 
+  // An item that nothing handles stays off; one with a handler is on.
+  MenuHandlers::EnableMenuItems(menu);
+  EXPECT_FALSE(print.Enabled());
+  MenuHandlers::Add(&window, "BearbeitenDrucken", [] { return true; });
   MenuHandlers::EnableMenuItems(menu);
   EXPECT_FALSE(copy.Enabled());
   EXPECT_TRUE(print.Enabled());
@@ -218,10 +222,14 @@ TEST_F(Menus, TheApplicationsOwnCommands)
   EXPECT_TRUE(choose("DatensatzAboutRelavo"));
   EXPECT_TRUE(choose("DatensatzEMailImport"));
   EXPECT_TRUE(choose("ItemManual"));
+  EXPECT_TRUE(choose("itemCheckForUpdates"));
   const auto messages = ui->messages();
-  ASSERT_EQ(messages.size(), 2u);
+  ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].message, "Unter Mac ist dieses feature noch in der Vorbereitung.");
   EXPECT_EQ(messages[1].message, "Für diese Installation ist kein Online-Handbuch eingetragen.");
+  EXPECT_EQ(messages[2].message,
+            "Für diese Installation ist keine Update-Seite eingetragen. Nach Updates kann nicht "
+            "gesucht werden.");
 
   // Without a logged-in user no main window opens; with one, a new one does.
   EXPECT_TRUE(choose("WindowNewwinMain"));

@@ -9,10 +9,13 @@
 #include "foundation/AppInfo.h"
 #include "foundation/SystemInfo.h"
 #include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QLabel>
 
 namespace {
@@ -41,6 +44,24 @@ protected:
   QString original;
 };
 
+// Qt's own texts are German under the program's application object: shortcuts read "Strg+Q".
+TEST(QtTexts, ShortcutsAndQtsOwnTextsReadGerman)
+{
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Q).toString(QKeySequence::NativeText), "Strg+Q");
+  EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N).toString(QKeySequence::NativeText), "Strg+Umschalt+N");
+  // The text fields' context menu.
+  EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), "&Rückgängig");
+}
+
+TEST(AppVersion, TheFullVersionHasTheNonReleaseNumber)
+{
+  EXPECT_EQ(App::fullVersion(), QStringLiteral("%1.%2.%3.%4")
+                                  .arg(AppInfo::MajorVersion())
+                                  .arg(AppInfo::MinorVersion())
+                                  .arg(AppInfo::BugVersion())
+                                  .arg(AppInfo::NonReleaseVersion()));
+}
+
 TEST_F(Services, TheAboutPanelShowsTheVersionAndTheSchemaVersion)
 {
   plainValue("update system set structure_version = 57 where id = 1");
@@ -68,6 +89,8 @@ TEST_F(Services, TheAboutPanelLeavesALostConnectionToTheLastResort)
   DB::setDatabaseName("relavo");
   DB::setUserName("niemand");
   app().AddMenuHandlers();
+  // As opening the menu does: the pass enables what has a handler.
+  MenuHandlers::EnableAllMenuItems(MenuBars::MainMenuBar());
 
   MenuBars::itemAbout()->action()->trigger();
 

@@ -286,7 +286,22 @@ TEST_F(Startup, TheDemonstrationNoticeNeedsTheDemoHostAndTheDemoUser)
     InstallationSettings::setValue(InstallationSettings::Key::DemoServerHost, QString());
     DB::reset();
   }
+  // Without a support address the notice leaves that clause out.
   InstallationSettings::setValue(InstallationSettings::Key::SupportEmailAddress, QString());
+  auto scripted = std::make_shared<ScriptedUserInterfaceService>();
+  UserInterfaceService::Scoped installed(scripted);
+  App::setLoginStep([&]() -> std::optional<App::LoggedInUser> {
+    connectUser();
+    InstallationSettings::setValue(InstallationSettings::Key::DemoServerHost, host);
+    return App::LoggedInUser{"demo demo", "Demo"};
+  });
+  ASSERT_TRUE(app().Event_Open());
+  ASSERT_EQ(scripted->messages().size(), 1u);
+  EXPECT_FALSE(scripted->messages()[0].message.contains("  ")) << scripted->messages()[0].message.toStdString();
+  EXPECT_TRUE(scripted->messages()[0].message.contains(
+    "Sie können bei Fragen zur Bedienung gerne einfach anrufen (Nummer auf der Webseite)."));
+  InstallationSettings::setValue(InstallationSettings::Key::DemoServerHost, QString());
+  DB::reset();
 }
 
 TEST_F(Startup, ARunOpensTheMainWindowAndClosingItEndsCleanly)

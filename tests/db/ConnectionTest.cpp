@@ -200,6 +200,46 @@ TEST_F(Connection, ErrorsAreTypedByTheirClass)
   EXPECT_EQ(scalar(db->sqlSelect("select 'weiter'")), "weiter");
 }
 
+// A refused right reads as a German message naming the table, in place of the server's text; a
+// refusal that the schema words itself keeps its words.
+TEST_F(Connection, RefusedRightsReadGerman)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  try {
+    db->sqlExecute(QStringLiteral("update system set fp = 'x'"));
+    ADD_FAILURE() << "no exception";
+  } catch (const DatabasePrivilegeException& e) {
+    EXPECT_EQ(e.message(),
+              "Dafür fehlen Ihnen die Rechte an der Tabelle \u201Esystem\u201C. Bitte wenden Sie sich an "
+              "einen Administrator.");
+    EXPECT_EQ(e.sqlState(), "42501");
+  }
+  const struct
+  {
+    const char* server;
+    const char* table;
+  } wordings[] = {
+    {"ERROR:  permission denied for table personen", "personen"},
+    {"ERROR:  permission denied for view vw_personen_detail", "vw_personen_detail"},
+    {"ERROR:  new row violates row-level security policy for table \"companies\"", "companies"},
+    {"ERROR:  new row violates row-level security policy (USING expression) for table \"jobs\"", "jobs"},
+    {"FEHLER:  keine Berechtigung für Tabelle personen", "personen"},
+    {"FEHLER:  neue Zeile verletzt Policy für Sicherheit auf Zeilenebene für Tabelle »jobs«", "jobs"},
+  };
+  for (const auto& w : wordings) {
+    SCOPED_TRACE(w.server);
+    EXPECT_EQ(DatabasePrivilegeException::UserMessage(QString::fromUtf8(w.server)),
+              QStringLiteral("Dafür fehlen Ihnen die Rechte an der Tabelle \u201E%1\u201C. Bitte wenden Sie sich an "
+                             "einen Administrator.")
+                .arg(QString::fromUtf8(w.table)));
+  }
+  EXPECT_EQ(DatabasePrivilegeException::UserMessage("ERROR:  must be owner of function f"),
+            "Dafür fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an einen Administrator.");
+  const QString own = QStringLiteral("Für das Löschen von personen-Datensätzen fehlen Ihnen die nötigen Rechte.");
+  EXPECT_EQ(DatabasePrivilegeException::UserMessage(own), own);
+}
+
 // A select that finds its connection lost reconnects once and runs again; the caller sees the
 // rows. A write after a kill runs once: its transaction id is asked for first, so a connection
 // found lost at that point is renewed before the text is sent. A connection already known to be

@@ -6,6 +6,7 @@
 #include "db/cRecordSet.h"
 #include "db/cRecordSetExportTask.h"
 #include "foundation/DesktopNotifier.h"
+#include "foundation/IOException.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
@@ -237,6 +238,22 @@ TEST_F(RecordSetExport_, FailuresLeaveTheOldFile)
     EXPECT_EQ(readBack(path("alt")), "vorher");
     EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"alt"});
   }
+}
+
+// A workbook that is written but cannot be saved in the file's place says so, with the reason.
+TEST_F(RecordSetExport_, AWorkbookThatCannotBeSavedSaysSo)
+{
+  const QString target = path("mappe.xlsx");
+  try {
+    // While the rows are written, a folder takes the file's name.
+    RecordSetExport::Write(*rows("select g from generate_series(1, 5000) g"), target, RecordSetExport::Format::Xlsx,
+                           QString(), [&](qint64, qint64) { QDir().mkpath(target); });
+    ADD_FAILURE() << "no exception";
+  } catch (const IOException& e) {
+    EXPECT_TRUE(e.message().startsWith("Failed to create file.\n\n")) << e.message().toStdString();
+    EXPECT_GT(e.message().size(), QString("Failed to create file.\n\n").size());
+  }
+  EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(RecordSetExport_, PartForms)

@@ -208,6 +208,7 @@ TEST_F(CompanyTest, TypePathAndMedium)
   const auto paper = cCompany::NewInstance(cID(printed, false));
   EXPECT_EQ(paper->CompanyTypeFullPath(), "Medien/Print");
   EXPECT_TRUE(paper->IsMedium());
+  EXPECT_FALSE(paper->Clippings()) << "a company as such has no clippings";
   // A new type is asked of the server for the medium test at once, its path only when reloaded.
   paper->setCompanyTypeID(cModelID(cTable("companytypes"), 9202));
   EXPECT_FALSE(paper->IsMedium());

@@ -117,6 +117,33 @@ TEST_F(ModelSaveDelete, DeletesAfterAskingOrAtOnce)
   EXPECT_EQ(mUi->confirmations().size(), 3u);
 }
 
+// A deletion the server refuses is told in the server's words, then as a failed deletion, and
+// Delete answers false with the row still there.
+TEST_F(ModelSaveDelete, ADeletionTheServerRefusesIsTold)
+{
+  exec(R"(
+    CREATE FUNCTION modeltest_keep() RETURNS trigger LANGUAGE plpgsql AS $$
+    BEGIN
+      IF OLD.name = 'unlöschbar' THEN
+        RAISE EXCEPTION 'Dieser Satz bleibt.';
+      END IF;
+      RETURN OLD;
+    END $$;
+    CREATE TRIGGER modeltest_keep BEFORE DELETE ON modeltest FOR EACH ROW EXECUTE FUNCTION modeltest_keep();
+  )");
+  const qint64 id = insertRow("modeltest", "unlöschbar");
+  const auto record = cModel::Load<cTestRecord>(cID(id, false));
+  const size_t told = mUi->messages().size();
+  EXPECT_FALSE(record->Delete(false));
+  ASSERT_EQ(mUi->messages().size(), told + 2);
+  EXPECT_TRUE(mUi->messages()[told].message.contains("Dieser Satz bleibt."))
+    << mUi->messages()[told].message.toStdString();
+  EXPECT_EQ(mUi->messages()[told + 1].message, "Das Löschen schlug fehl.");
+  EXPECT_EQ(mUi->messages()[told + 1].buttonCaption, "Ok");
+  EXPECT_TRUE(exists(id));
+  exec("DROP TRIGGER modeltest_keep ON modeltest; DROP FUNCTION modeltest_keep()");
+}
+
 // A commit the server refuses writes nothing and loses nothing: the record stays new with its
 // id and values, and saving again after the fault is mended inserts it under that id.
 TEST_F(ModelSaveDelete, FailedCommitKeepsTheEdits)

@@ -126,6 +126,15 @@ TEST_F(PersonRecord, RoundTripThroughTheServer)
     EXPECT_EQ(loaded->Value(QString::fromUtf8(name)), value);
   }
   EXPECT_TRUE(loaded->Picture().isEmpty());
+  // The social-media control reaches the same values through its interface, and its setters
+  // store the text as it is.
+  IF_SocialmediaParticipant& social = *loaded;
+  EXPECT_EQ(social.twitter_url() + social.facebook_url() + social.YouTube_url() + social.Blogger_url() +
+              social.xing_url() + social.linkedIn_url(),
+            "tw/hansfb/hansyt/hansblog/hansxing/hansli/hans");
+  social.setXing_url(" xing/neu ");
+  EXPECT_EQ(loaded->xing_url(), " xing/neu ");
+  social.setXing_url("xing/hans");
   EXPECT_EQ(loaded->Bezeichnung(false), "Hans Müller");
   EXPECT_EQ(loaded->getAnredeBrief(), "Lieber Hans");
 

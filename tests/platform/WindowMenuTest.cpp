@@ -6,6 +6,8 @@
 #include "platform/gui/MenuBarExtensions.h"
 #include "platform/gui/MenuBarView.h"
 #include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/Menuitemextensions.h"
 #include "platform/gui/WindowExtensions.h"
 #include "platform/gui/WindowList.h"
 #include "platform/gui/cNotifyingMenuItem.h"
@@ -225,4 +227,29 @@ TEST_F(WindowMenu, RegisteringUsesTheMainMenuBarsWindowMenu)
   WindowExtensions::UnregisterFromAlllWindowsMenus(prefs);
   EXPECT_FALSE(windowMenu->IsListed(prefs));
   EXPECT_THROW(WindowExtensions::registerToWindowMenu(nullptr), NilObjectException);
+}
+
+TEST(Menuitemextensions, AppendAndFindSubItemsByText)
+{
+  MenuItem menu(QStringLiteral("Ablage"), QStringLiteral("FileMenu"));
+  Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Öffnen"));
+  Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Drucken"), QVariant(7), true, QStringLiteral("P"), false,
+                                        QStringLiteral("FilePrint"));
+  ASSERT_EQ(menu.Count(), 2);
+  const MenuItem* plain = menu.Item(0);
+  EXPECT_TRUE(plain->Name().isEmpty());
+  EXPECT_FALSE(plain->Checked());
+  EXPECT_TRUE(plain->Enabled());
+  EXPECT_TRUE(plain->KeyboardShortcut().isEmpty());
+  const MenuItem* print = menu.Item(1);
+  EXPECT_EQ(print->Name(), "FilePrint");
+  EXPECT_EQ(print->Tag().toInt(), 7);
+  EXPECT_TRUE(print->Checked());
+  EXPECT_FALSE(print->Enabled());
+  EXPECT_EQ(print->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  EXPECT_TRUE(Menuitemextensions::HasSubMenuItem(menu, QStringLiteral("Drucken")));
+  // Exactly that text: neither another letter case nor a deeper item counts.
+  EXPECT_FALSE(Menuitemextensions::HasSubMenuItem(menu, QStringLiteral("drucken")));
+  Menuitemextensions::AppendSubMenuitem(*menu.Item(0), QStringLiteral("Zuletzt"));
+  EXPECT_FALSE(Menuitemextensions::HasSubMenuItem(menu, QStringLiteral("Zuletzt")));
 }

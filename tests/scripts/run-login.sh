@@ -9,7 +9,12 @@ scripts=${1:?usage: run-login.sh SCRIPTS_DIR}
 work=$(mktemp -d "${TMPDIR:-/tmp}/relavo-run-login.XXXXXX")
 # As root the server runs as the postgres user, who must reach its folder.
 chmod 755 "$work"
-export RELAVO_RUN_DATA_DIR=$work/pg XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+mkdir -p "$work/home"
+# The run's own home and XDG folders; the compiler cache stays the user's, so that the program is
+# not built anew.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/relavo-ccache}"
+export RELAVO_RUN_DATA_DIR=$work/pg HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+  XDG_CACHE_HOME=$work/cache
 unset QT_QPA_PLATFORM
 failures=0
 
@@ -103,9 +108,17 @@ check "the demonstration administrator administers and is no superuser" test \
   "$(as_login "$(setting DemoAdminUserName)" "$(setting DemoAdminPassword)" \
      "select pg_has_role('relavo_admin', 'member') and not rolsuper from pg_roles where rolname = session_user")" = t
 
+# Between the runs the user chose another password for the demonstration login, and the login
+# dialog's stored port went stale (as after the local server had to move to another port).
+as_setup "ALTER ROLE \"demo demo\" PASSWORD 'gewaehlt-123'" >/dev/null
+sed -i 's/^DemoPassword = .*/DemoPassword = gewaehlt-123/' "$settings"
+sed -i 's/^server_port\t.*/server_port\t1/' "$prefs"
 outcome=$(run_log_in_and_quit)
 check "the second run logs in again and quits cleanly ($outcome)" quit_cleanly "$outcome"
 check "the second run reused the database" grep -q "using the local database" "$work/run.log"
+check "the second run kept the password the user chose" \
+  test "$(as_login "demo demo" gewaehlt-123 "select 'kept'")" = kept
+check "the login dialog took the installation's port" grep -q "^server_port	$(port)$" "$prefs"
 
 [ "$failures" -eq 0 ] || { echo "--- last run:"; cat "$work/run.log"; }
 [ "$failures" -eq 0 ]

@@ -6,8 +6,11 @@
 #include "db/cClientNotificationHandler.h"
 #include "db/cRecordSet.h"
 #include "foundation/InstallationSettings.h"
+#include "model/addresses/cAnschrift.h"
+#include "model/addresses/cEMailAddress.h"
 #include "model/cGenericModel.h"
 #include "model/cRecordNotFoundException.h"
+#include "model/contactpartners/cContactPartner.h"
 #include "settings/SmtpPasswordCipher.h"
 #include "settings/cCurUser.h"
 #include "settings/cLoginRefusedException.h"
@@ -75,6 +78,30 @@ TEST_F(CurUserTest, AJobUserIsItsJob)
   EXPECT_EQ(user->PersonID()->getAsInteger(), job.personId);
   EXPECT_EQ(user->Name(), "jobber Test (Unternehmenskommunikation, Grünwald & Söhne Maschinenbau AG)");
   EXPECT_TRUE(user->IsActive());
+
+  // As a contact partner the user answers for its job, as the job itself does.
+  const std::shared_ptr<cContactPartner> record = user->getAsContactPartner();
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->ModelId(true).stringValue(), "jobs:" + QString::number(job.jobId));
+  EXPECT_EQ(user->getAsContactPartner(), record) << "loaded once";
+  IF_ContactPartner& partner = *user;
+  EXPECT_EQ(partner.ModelId(false).stringValue(), "jobs:" + QString::number(job.jobId));
+  EXPECT_EQ(partner.getCompanyName(), record->getCompanyName());
+  EXPECT_FALSE(partner.getCompanyName().isEmpty());
+  EXPECT_EQ(partner.getVorname(), "jobber");
+  EXPECT_EQ(partner.getNachname(), "Test");
+  EXPECT_EQ(partner.getPhone(), record->getPhone());
+  EXPECT_EQ(partner.getFaxNummer(), record->getFaxNummer());
+  EXPECT_EQ(partner.getPhoneMobile(), record->PhoneMobile());
+  EXPECT_EQ(partner.getAnredeBrief(), record->getAnredeBrief());
+  EXPECT_EQ(partner.EMailAddress()->stringValue(), record->EMailAddress()->stringValue());
+  EXPECT_EQ(partner.getAnschriftPreferred(), record->getAnschriftPreferred());
+  EXPECT_EQ(partner.Name(), user->Bezeichnung(false));
+  EXPECT_TRUE(partner.IsActive());
+  // The salutation is not changed through the current user.
+  const QString salutation = record->getAnredeBrief();
+  partner.SetBriefanrede("Hallo <Vorname>");
+  EXPECT_EQ(record->getAnredeBrief(), salutation);
 }
 
 TEST_F(CurUserTest, ASwitchedOffRowIsRefused)

@@ -2,6 +2,7 @@
 #include "SettingsTestSupport.h"
 
 #include "db/cIDList.h"
+#include "db/cModelIDSelection.h"
 #include "foundation/RuntimeException.h"
 #include "settings/NamedStrings.h"
 #include "settings/gui/WindowPosition.h"
@@ -234,6 +235,20 @@ TEST_F(NamedStringsTest, FilesAndIdLists)
   cIDList loaded;
   prefs.get("Auswahl", loaded);
   EXPECT_EQ(loaded.CreateInitString(), "personen;12,15,3");
+
+  // A selection of several tables; an empty one keeps its key with an empty text, and reading
+  // that leaves the caller's selection as it was.
+  const cModelIDSelection selection(QStringLiteral("personen;12,15#companies;3"));
+  prefs.Set("Markiert", selection);
+  EXPECT_EQ(prefs.Value("Markiert"), "personen;12,15#companies;3");
+  cModelIDSelection marked;
+  prefs.get("Markiert", marked);
+  EXPECT_EQ(marked.CreateInitString(), "personen;12,15#companies;3");
+  prefs.Set("Markiert", cModelIDSelection());
+  EXPECT_TRUE(prefs.Has("Markiert"));
+  EXPECT_EQ(prefs.Value("Markiert"), "");
+  prefs.get("Markiert", marked);
+  EXPECT_EQ(marked.CreateInitString(), "personen;12,15#companies;3");
 }
 
 // A save that cannot be completed leaves the previous file exactly as it was, with no partial

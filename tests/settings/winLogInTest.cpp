@@ -9,9 +9,12 @@
 #include "ui/windows/winLogIn.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -48,7 +51,7 @@ public:
   LoginScript(winLogIn& dialog, std::deque<Step> steps) : mDialog(dialog), mSteps(std::move(steps))
   {
     QObject::connect(&mPoll, &QTimer::timeout, [this] {
-      if (!mDialog.isVisible() || mSteps.empty())
+      if (!mDialog.isVisible() || mDialog.isConnecting() || mSteps.empty())
         return;
       const Step step = std::move(mSteps.front());
       mSteps.pop_front();
@@ -149,9 +152,15 @@ TEST_F(winLogInTest, TheDemonstrationPasswordRules)
   dialog.TF_ServerPort->clear();
   EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kLoginNameKey));
   EXPECT_FALSE(Preferences::Prefs().Has(winLogIn::kPortKey));
-  // Return in the password field leaves the dialog all the same.
+  // Return in the password field tries all the same (here without a login name), and the dialog
+  // stays for the next try.
+  dialog.TF_ServerIP->setText("127.0.0.1");
   QTest::keyClick(dialog.TF_password, Qt::Key_Return);
-  EXPECT_FALSE(dialog.isVisible());
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message,
+            "Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n\nServer, "
+            "Datenbank und Benutzername müssen angegeben sein.");
+  EXPECT_TRUE(dialog.isVisible());
   EXPECT_FALSE(dialog.mUserCancelled);
   EXPECT_EQ(winLogIn().TF_LoginName->text(), "demo demo");
 }
@@ -200,8 +209,11 @@ TEST_F(winLogInTest, TheLoginLoopAgainstTheServer)
     QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
   EXPECT_EQ(messages[0], authentication);
   EXPECT_EQ(messages[1], authentication);
-  EXPECT_TRUE(messages[2].startsWith("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n"))
+  EXPECT_TRUE(
+    messages[2].startsWith("Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an. "
+                           "Stimmen Server und Port, und läuft der Datenbankserver?\n\nconnection to server"))
     << messages[2].toStdString();
+  EXPECT_FALSE(messages[2].contains('\t'));
   EXPECT_EQ(messages[3], "Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
   EXPECT_EQ(messages[4], "Es gibt keinen registrierten Benutzer \"" + stranger + "\"");
 
@@ -215,6 +227,134 @@ TEST_F(winLogInTest, TheLoginLoopAgainstTheServer)
   EXPECT_NE(file.find("username\t" + user.role.toStdString() + "\n"), std::string::npos) << file;
   EXPECT_NE(file.find("server_port\t" + std::to_string(port) + "\n"), std::string::npos) << file;
   EXPECT_EQ(file.find(user.password.toStdString()), std::string::npos) << file;
+}
+
+// The demonstration login finds the demonstration server at the port of the installation, not at
+// the one an earlier start stored.
+TEST_F(winLogInTest, TheInstallationsPortWinsForTheDemonstrationLogin)
+{
+  InstallationSettings::setValue(Key::DemoServerPort, QStringLiteral("54321"));
+  Preferences::Prefs().Set(winLogIn::kServerKey, QStringLiteral("demo.example.org"));
+  Preferences::Prefs().Set(winLogIn::kPortKey, QStringLiteral("5433"));
+  Preferences::Prefs().Set(winLogIn::kLoginNameKey, QStringLiteral("demo demo"));
+  EXPECT_EQ(winLogIn().TF_ServerPort->text(), "54321");
+  EXPECT_EQ(Preferences::Prefs().Value(winLogIn::kPortKey), "54321");
+  // Another login on the same server keeps the port it chose.
+  Preferences::Prefs().Set(winLogIn::kPortKey, QStringLiteral("5433"));
+  Preferences::Prefs().Set(winLogIn::kLoginNameKey, QStringLiteral("anna"));
+  EXPECT_EQ(winLogIn().TF_ServerPort->text(), "5433");
+}
+
+TEST_F(winLogInTest, ConnectionFailuresReadGerman)
+{
+  const struct
+  {
+    const char* name;
+    const char* libpq;
+    const char* sqlState;
+    const char* sentence;
+  } cases[] = {
+    {"nobody listens",
+     "connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server running on that host "
+     "and accepting TCP/IP connections?",
+     "", "Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an."},
+    {"unknown host", "could not translate host name \"nirgends\" to address: Name or service not known", "",
+     "Den Server gibt es nicht: sein Name ist unbekannt."},
+    {"no such database", "FATAL:  database \"x\" does not exist", "3D000",
+     "Die Datenbank gibt es auf diesem Server nicht."},
+    {"refused by the host rules", "FATAL:  no pg_hba.conf entry for host", "28000",
+     "Der Server lässt diese Anmeldung von diesem Rechner aus nicht zu."},
+    {"silent server", "Der Server 10.0.0.1 hat am Port 5432 nicht innerhalb von 10 Sekunden geantwortet.", "",
+     "Der Server antwortet nicht."},
+    {"something else", "SSL SYSCALL error: EOF detected", "",
+     "Die Verbindung zur Datenbank konnte nicht hergestellt werden."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString message =
+      winLogIn::ConnectionFailureMessage(QString::fromUtf8(c.libpq), QString::fromUtf8(c.sqlState));
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.sentence))) << message.toStdString();
+    // libpq's text follows as the detail, without its tab indent.
+    EXPECT_TRUE(message.contains("\n\n" + QString::fromUtf8(c.libpq).section('\n', 0, 0))) << message.toStdString();
+    EXPECT_FALSE(message.contains('\t'));
+  }
+}
+
+// A server that accepts the connection and never answers: the dialog stays open and painting
+// with its busy line, the time-out ends the attempt with a German message, and the dialog comes
+// back; Cancel ends an attempt at once without a message.
+TEST_F(winLogInTest, ASilentServerNeverHangsTheLogin)
+{
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const int port = silent.serverPort();
+  InstallationSettings::setValue(Key::ConnectTimeout, QStringLiteral("2"));
+
+  winLogIn dialog;
+  int paintsWhileConnecting = 0;
+  bool busyLineShown = false;
+  bool fieldsLocked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!dialog.isConnecting())
+      return;
+    busyLineShown = busyLineShown || (dialog.ST_Busy->isVisible() && dialog.PB_Busy->isVisible());
+    fieldsLocked =
+      fieldsLocked || (!dialog.TF_ServerIP->isEnabled() && !dialog.OKCancelControl1->ActionButtonEnabled());
+    dialog.update();
+  });
+  watch.start(50);
+  struct PaintCounter : QObject
+  {
+    winLogIn* dialog;
+    int* count;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+      if (event->type() == QEvent::Paint && dialog->isConnecting())
+        ++*count;
+      return false;
+    }
+  } counter;
+  counter.dialog = &dialog;
+  counter.count = &paintsWhileConnecting;
+  dialog.installEventFilter(&counter);
+
+  QElapsedTimer clock;
+  qint64 timedOutAfter = -1;
+  qint64 cancelledAfter = -1;
+  bool backAfterTimeOut = false;
+  LoginScript script(dialog, {
+                               [&](winLogIn& shown) {
+                                 clock.start();
+                                 attempt("127.0.0.1", port, "wer", "auch-immer")(shown);
+                                 timedOutAfter = clock.elapsed();
+                                 backAfterTimeOut = shown.isVisible() && shown.TF_ServerIP->isEnabled() &&
+                                                    shown.OKCancelControl1->ActionButtonEnabled();
+                               },
+                               [&](winLogIn& shown) {
+                                 InstallationSettings::setValue(Key::ConnectTimeout, QStringLiteral("30"));
+                                 QTimer::singleShot(300, shown.OKCancelControl1->LeftButton(), &QPushButton::click);
+                                 clock.start();
+                                 attempt("127.0.0.1", port, "wer", "auch-immer")(shown);
+                                 cancelledAfter = clock.elapsed();
+                               },
+                               [](winLogIn& shown) { shown.OKCancelControl1->LeftButton()->click(); },
+                             });
+  dialog.getCurUser();
+  EXPECT_TRUE(script.done());
+  EXPECT_GE(timedOutAfter, 1900);
+  EXPECT_LT(timedOutAfter, 4000);
+  EXPECT_TRUE(backAfterTimeOut);
+  EXPECT_TRUE(busyLineShown);
+  EXPECT_TRUE(fieldsLocked);
+  EXPECT_GT(paintsWhileConnecting, 3);
+  EXPECT_LT(cancelledAfter, 2000);
+  // One message, for the time-out; the cancelled attempt tells nothing.
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_TRUE(mUI->messages()[0].message.startsWith("Der Server antwortet nicht."));
+  EXPECT_TRUE(mUI->messages()[0].message.contains("nicht innerhalb von 2 Sekunden"));
+  EXPECT_FALSE(cCurUser::current());
+  EXPECT_TRUE(dialog.mUserCancelled);
 }
 
 TEST_F(winLogInTest, CancelEndsTheLoopWithoutAUser)

@@ -1,7 +1,10 @@
 #include "FileReadBack.h"
 #include "SettingsTestSupport.h"
 
+#include "db/DatabaseException.h"
+#include "db/SQLIdentifiers.h"
 #include "db/cUnitOfWork.h"
+#include "settings/RolePassword.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "settings/gui/MailServerPane.h"
 #include "settings/gui/winPrefs.h"
@@ -83,7 +86,7 @@ QString ServerRows()
 }  // namespace
 
 // The window, its toolbar and its pages; "Signatur" makes it 380 high, any other item 252 again,
-// and the top edge stays where it is. "Allgemein" stays pushed throughout.
+// and the top edge stays where it is. The button of the page shown is the one pushed.
 TEST_F(winPrefsTest, PagesAndHeights)
 {
   logIn(makeUser("seiten").role);
@@ -120,7 +123,11 @@ TEST_F(winPrefsTest, PagesAndHeights)
     EXPECT_EQ(w.ContentHeight(), step.height);
     EXPECT_EQ(w.height(), w.TB_Prefs1->sizeHint().height() + step.height);
     EXPECT_EQ(w.geometry().top(), top);
-    EXPECT_TRUE(w.TI_General->isChecked());
+    EXPECT_TRUE(step.item->isChecked());
+    int pushed = 0;
+    for (QAction* item : w.TB_Prefs1->actions())
+      pushed += item->isChecked() ? 1 : 0;
+    EXPECT_EQ(pushed, 1);
   }
 
   // The password rule opens a separate window on the password page with its message.
@@ -128,7 +135,8 @@ TEST_F(winPrefsTest, PagesAndHeights)
   DB::isPasswordOkay("kurz", &separate);
   EXPECT_EQ(separate.PagePanel1->currentIndex(), 2);
   EXPECT_EQ(separate.ContentHeight(), 252);
-  EXPECT_TRUE(separate.TI_General->isChecked());
+  EXPECT_TRUE(separate.TI_User->isChecked());
+  EXPECT_FALSE(separate.TI_General->isChecked());
   EXPECT_FALSE(separate.ST_passwordErrorIndicator->isHidden());
   EXPECT_EQ(separate.ST_passwordErrorIndicator->text(),
             "Das vorhandene Passwort ist zu kurz, es muss mindestens 6 Zeichen lang sein.");
@@ -373,6 +381,31 @@ TEST_F(winPrefsTest, PasswordChange)
   EXPECT_EQ(mUI->windowMessages().back().message, "Das Passwort wurde geändert.");
   EXPECT_TRUE(canLogIn(user.role, "sechs6"));
   EXPECT_FALSE(canLogIn(user.role, kUserPassword));
+}
+
+// A login that many share (the demonstration login) keeps its password: the page says why and
+// takes none, and the change is refused below the window too.
+TEST_F(winPrefsTest, ASharedLoginKeepsItsPassword)
+{
+  const TestUser user = makeUser("geteilt");
+  TestDatabase::instance().execAsSetupRole(
+    QStringLiteral("GRANT relavo_shared_login TO %1").arg(SQLIdentifiers::Quoted(user.role)));
+  logIn(user.role);
+  winPrefs w;
+  w.show();
+  QTest::mouseClick(button(w, w.TI_User), Qt::LeftButton);
+  EXPECT_FALSE(w.ST_sharedLogin->isHidden());
+  EXPECT_EQ(w.ST_sharedLogin->text(), RolePassword::kSharedLoginReason);
+  EXPECT_FALSE(w.TF_newPWD->isEnabled());
+  EXPECT_FALSE(w.TF_newPWDConfirmed->isEnabled());
+  EXPECT_THROW(RolePassword::ChangeOwnPassword("anderes-1"), DatabasePrivilegeException);
+  EXPECT_TRUE(canLogIn(user.role, kUserPassword));
+
+  // Any other login has the page open.
+  logIn(makeUser("nicht_geteilt").role);
+  winPrefs own;
+  EXPECT_TRUE(own.ST_sharedLogin->isHidden());
+  EXPECT_TRUE(own.TF_newPWD->isEnabled());
 }
 
 // Each reveal button shows and hides its own field.

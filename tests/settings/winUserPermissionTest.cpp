@@ -200,21 +200,29 @@ TEST_F(winUserPermissionTest, StoredValuesOpenAsStored)
   EXPECT_EQ(SmtpPasswordCipher::Decrypt(stored).value_or(""), "neu");
 }
 
-// Removing a user asks first; confirmed, its row and login go.
-TEST_F(winUserPermissionTest, RemovingAUserAsksFirst)
+// Removing a user asks nothing: OK with the box cleared removes its row and login. When the
+// server's function answers no row, the dialog stays open without a message, and OK tries again.
+TEST_F(winUserPermissionTest, RemovingAUserAsksNothing)
 {
   const ProgramUser user = makeProgramUser("weg", cPermissionValues::All());
   winUserPermission dialog(cModelID(QStringLiteral("personen"), cID(user.personId, false)));
   dialog.show();
   dialog.cb_IsRVUser->setChecked(false);
-  mUI->answerConfirm(ConfirmAnswer::Alternate);
+
+  const TestDatabase& db = TestDatabase::instance();
+  const QString original = plainValue("select pg_get_functiondef('f_rvusers_drop(integer)'::regprocedure)");
+  db.execAsSetupRole(
+    "CREATE OR REPLACE FUNCTION f_rvusers_drop(p_id integer) RETURNS TABLE (meldung text) "
+    "LANGUAGE sql AS $$ SELECT NULL::text WHERE false $$");
   dialog.OKCancelControl1->RightButton()->click();
+  db.execAsSetupRole(original);
   EXPECT_TRUE(dialog.isVisible());
+  EXPECT_TRUE(mUI->windowMessages().empty());
   EXPECT_TRUE(roleExists(user.role));
 
-  mUI->answerConfirm(ConfirmAnswer::Action);
   dialog.OKCancelControl1->RightButton()->click();
   EXPECT_FALSE(dialog.isVisible());
+  EXPECT_TRUE(mUI->confirmations().empty());
   EXPECT_FALSE(roleExists(user.role));
   EXPECT_EQ(plainValue(QStringLiteral("select count(*) from rvusers where id = %1").arg(user.rvUserId)), "0");
   ASSERT_EQ(mUI->windowMessages().size(), 1u);

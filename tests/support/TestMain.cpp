@@ -14,15 +14,71 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Every test program gets a home, config, data and cache folder of its own, made before the
+// application object (or anything else) reads one, and removed at the end: no test reads the
+// user's settings or preferences, and none leaves a file among them. Tests that need a folder
+// of their own still redirect further.
+class OwnHome
+{
+public:
+  OwnHome()
+  {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/relavo-test-home.XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::perror("relavo tests: no home folder of their own");
+      std::exit(2);
+    }
+    mRoot = pattern;
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "home/.config"},
+                                                           {"XDG_DATA_HOME", "home/.local/share"},
+                                                           {"XDG_CACHE_HOME", "home/.cache"},
+                                                           // The machine's own installation settings stay out too.
+                                                           {"XDG_CONFIG_DIRS", "etc-xdg"}};
+    for (const auto& [variable, folder] : folders) {
+      const std::filesystem::path path = mRoot / folder;
+      std::filesystem::create_directories(path);
+      setenv(variable, path.c_str(), 1);
+    }
+  }
+  ~OwnHome()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(mRoot, ignored);
+  }
+  OwnHome(const OwnHome&) = delete;
+  OwnHome& operator=(const OwnHome&) = delete;
+
+private:
+  std::filesystem::path mRoot;
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+  const OwnHome home;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  TestApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  const int status = RUN_ALL_TESTS();
-  // What was handed to deleteLater() after the last event loop ran (a closed connection's
-  // notification watch) goes now, so that the leak check at exit reports only real leaks.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  int status = 0;
+  {
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    status = RUN_ALL_TESTS();
+    // What was handed to deleteLater() after the last event loop ran (a closed connection's
+    // notification watch) goes now, so that the leak check at exit reports only real leaks.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   return status;
 }

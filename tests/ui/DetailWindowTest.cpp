@@ -103,6 +103,7 @@ TEST_F(DetailWindows, OneWindowPerRecordWhileItIsOpen)
 {
   const auto record = cShownRecord::Make(5, "Beispiel GmbH");
   EXPECT_EQ(record->getInputWindow(false), nullptr);
+  EXPECT_FALSE(record->IsDisplayedInInputWindow());
   EXPECT_EQ(mMade, 0);
 
   const QList<cModelID> navigation = {cModelID("companies:5"), cModelID("companies:6")};
@@ -112,6 +113,7 @@ TEST_F(DetailWindows, OneWindowPerRecordWhileItIsOpen)
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->mNavigation, navigation);
   EXPECT_EQ(record->getInputWindow(false), first);
+  EXPECT_TRUE(record->IsDisplayedInInputWindow());
 
   record->Show();
   EXPECT_EQ(mMade, 1);
@@ -127,6 +129,8 @@ TEST_F(DetailWindows, OneWindowPerRecordWhileItIsOpen)
   first->close();
   deleteClosedWindows();
   EXPECT_EQ(record->getInputWindow(false), nullptr);
+  EXPECT_FALSE(record->IsDisplayedInInputWindow());
+  EXPECT_EQ(mMade, 2) << "asking opened none";
   record->Show();
   EXPECT_EQ(mMade, 3);
   EXPECT_NE(record->getInputWindow(false), nullptr);

@@ -174,6 +174,37 @@ TEST_F(Checker, AStallReturnsNothingWithoutHanging)
   EXPECT_LT(clock.elapsed(), 3000);
 }
 
+// A server that asks for credentials: the socket's handler is asked with the realm and may fill
+// them in, after which the request goes once more; without a handler the address's own
+// credentials are offered.
+TEST_F(Checker, TheSocketAnswersADemandForCredentials)
+{
+  server.route("/geheim", {{"auth", "anna:pass wort"}, {"body", "drin"}});
+  HTTPSSocket socket;
+  EXPECT_NE(socket.get(server.httpsUrl("/geheim"), 2), "drin");
+  EXPECT_EQ(socket.HTTPStatusCode(), 401);
+
+  QStringList realms;
+  socket.AuthenticationRequired = [&](const QString& realm, const HTTPSSocket::Headers&, QString& user,
+                                      QString& password) {
+    realms << realm;
+    user = "anna";
+    password = "pass wort";
+    return true;
+  };
+  EXPECT_EQ(socket.get(server.httpsUrl("/geheim"), 2), "drin");
+  EXPECT_EQ(socket.HTTPStatusCode(), 200);
+  EXPECT_EQ(realms, QStringList({"test"}));
+
+  socket.AuthenticationRequired = [](const QString&, const HTTPSSocket::Headers&, QString&, QString&) { return false; };
+  socket.get(server.httpsUrl("/geheim"), 2);
+  EXPECT_EQ(socket.HTTPStatusCode(), 401);
+
+  HTTPSSocket plain;
+  const QString withCredentials = server.httpsUrl("/geheim").replace("https://", "https://anna:pass%20wort@");
+  EXPECT_EQ(plain.get(withCredentials, 2), "drin");
+}
+
 TEST_F(Checker, ChoosesWhatThisInstallationMayTake)
 {
   struct Case

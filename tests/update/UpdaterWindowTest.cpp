@@ -1,6 +1,7 @@
 // The update window offscreen, downloading from the local HTTPS test server.
 #include "HttpsTestServer.h"
 #include "ProcessEventsUntil.h"
+#include "TestSigningKey.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "update/UpdaterFiles.h"
@@ -13,6 +14,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -226,6 +230,109 @@ TEST_F(UpdateWindow, FiveSecondsWithoutProgressTimeOut)
     << w->lblInstallMessage->text().toStdString() << " stage " << w->CurrentStage() << " " << w->tmrTimeout.isActive();
   EXPECT_GE(clock.elapsed(), 4500);
   EXPECT_EQ(w->lblInstallMessage->text(), "The operation has timed out.");
+}
+
+using Answer = UserInterfaceService::ConfirmAnswer;
+
+// A paid update asks first, with "Proceed" and Cancel only; only "Proceed" starts it.
+TEST_F(UpdateWindow, APaidUpdateStartsOnlyWhenTheUserProceeds)
+{
+  auto paid = entry("1.3", server.httpsUrl("/dl/missing.zip"));
+  paid->RequiresPayment = true;
+  UpdaterWindow* w = open({paid});
+  for (const Answer declined : {Answer::Cancel, Answer::Alternate}) {
+    ui->answerConfirm(declined);
+    w->btnOK->click();
+    EXPECT_EQ(w->CurrentStage(), UpdaterWindow::ChoosingUpdate);
+    EXPECT_TRUE(w->btnOK->isEnabled());
+    EXPECT_TRUE(w->DownloadFilePath().isEmpty());
+  }
+  ASSERT_EQ(ui->confirmations().size(), 2u);
+  const auto asked = ui->confirmations()[0];
+  EXPECT_EQ(asked.message, "This update is not free and will require payment. Proceed anyway?");
+  EXPECT_EQ(asked.actionCaption, "Proceed");
+  EXPECT_TRUE(asked.alternateCaption.isEmpty());
+  EXPECT_TRUE(asked.showCancelButton);
+  EXPECT_EQ(asked.parent, w);
+
+  ui->answerConfirm(Answer::Action);
+  w->btnOK->click();
+  EXPECT_EQ(w->CurrentStage(), UpdaterWindow::InstallingUpdate);
+  EXPECT_FALSE(w->DownloadFilePath().isEmpty());
+}
+
+class OfferedUpdateWindow : public UpdateWindow
+{
+protected:
+  void SetUp() override
+  {
+    UpdateWindow::SetUp();
+    QDir(prefs.path()).mkpath("app");
+    setExecutableFile(prefs.filePath("app/relavo"));
+    previousHost = UpdateChecker::setWindowHost(nullptr);
+    UpdaterWindow::installAsWindowHost();
+  }
+  void TearDown() override
+  {
+    UpdateWindow::TearDown();
+    UpdateChecker::setWindowHost(previousHost);
+    setExecutableFile(QString());
+  }
+  std::shared_ptr<IF_UpdateWindowHost> previousHost;
+  static TestSigningKey& key()
+  {
+    static TestSigningKey k;
+    return k;
+  }
+  // The entries as the update site lists them; a required one names 1.3 as the least version.
+  static QByteArray listOf(const QString& url, bool required)
+  {
+    QJsonObject e{{"AppName", "Relavo"},
+                  {"Version", "1.3"},
+                  {"LinuxBinary", QJsonObject{{"URL", url}, {"Hash", "00"}, {"ExecutableName", "relavo"}}}};
+    if (required)
+      e.insert("MinimumRequiredVersion", "1.3");
+    return QJsonDocument(QJsonArray{e}).toJson();
+  }
+};
+
+// A required update put off with "Try Later" after a failed download ends the program, as the
+// vendor asks; in a dry run nothing is fetched, and "Stop" only closes the window.
+TEST_F(OfferedUpdateWindow, ARequiredUpdateQuitsOnTryLaterAndADryRunFetchesNothing)
+{
+  server.route(
+    "/updates",
+    {{"body_b64", QString::fromLatin1(key().sign(listOf(server.httpsUrl("/dl/missing.zip"), true)).toBase64())}});
+  checker->ServerPublicRSAKey = key().publicKeyHex();
+  checker->UpdateURL = server.httpsUrl("/updates");
+  checker->Execute();
+  ASSERT_EQ(checker->Result(), UpdateChecker::OfferedAndRequired);
+  ASSERT_TRUE(UpdaterWindow::IsOpen());
+  UpdaterWindow* w = UpdaterWindow::instance();
+  w->btnOK->click();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return w->CurrentStage() == UpdaterWindow::UpdateError; }, 15000));
+  EXPECT_EQ(w->btnCancel->text(), "Try Later");
+  w->btnCancel->click();
+  EXPECT_EQ(shell->quits, QList<int>({0}));
+  w->close();
+  ASSERT_TRUE(ProcessEventsUntil([] { return !UpdaterWindow::IsOpen(); }, 2000));
+
+  const qsizetype fetched = server.requests().size();
+  auto dry = UpdateChecker::Create(prefs.path(), "Updater_Preferences");
+  dry->TestUpdate(QString::fromUtf8(listOf(server.httpsUrl("/dl/missing.zip"), true)));
+  EXPECT_TRUE(dry->DryRun());
+  ASSERT_TRUE(UpdaterWindow::IsOpen());
+  w = UpdaterWindow::instance();
+  w->btnOK->click();
+  EXPECT_EQ(w->CurrentStage(), UpdaterWindow::InstallingUpdate);
+  EXPECT_EQ(w->lblInstallMessage->text(), "(Dry run, not really installing)");
+  EXPECT_EQ(w->btnCancel->text(), "Stop");
+  EXPECT_TRUE(w->DownloadFilePath().isEmpty());
+  EXPECT_FALSE(w->tmrTimeout.isActive());
+  w->btnCancel->click();
+  ASSERT_TRUE(ProcessEventsUntil([] { return !UpdaterWindow::IsOpen(); }, 2000));
+  EXPECT_EQ(shell->quits, QList<int>({0}));
+  EXPECT_EQ(server.requests().size(), fetched);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ class cEMailAddress;
 class cHouseAddressVirtual;
 class cJobSelection;
 class cModelIDSelection;
+class cRecordSet;
 
 // One company (table companies, detail view vw_companies_detail, whose rows carry the
 // company's columns under the prefix companies_, one row per unit): name, type, customer and
@@ -81,6 +82,8 @@ public:
   QString CompanyTypeFullPath();
   // Whether the type is "Medien" or lies below it; asked of the server each time.
   bool IsMedium();
+  // A company as such has no clippings (they hang on its media units): always none.
+  std::shared_ptr<cRecordSet> Clippings() const { return nullptr; }
 
   // --- contact data of the root unit (empty, and not written, for a company without one)
   // The root unit's stored number; setting it does not hand it down to the unit's jobs.

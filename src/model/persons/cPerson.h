@@ -2,6 +2,7 @@
 
 #include "model/addresses/cPersonenPrivatAnschrift.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "model/persons/IF_SocialmediaParticipant.h"
 
 #include <QByteArray>
 
@@ -24,7 +25,7 @@ class cModelIDSelection;
 // url, twitter_url, facebook_url, YouTube_url, Blogger_url, xing_url, linkedIn_url,
 // mAnonymizedForEverybodyExcept. The address parts are the contact partner's, whose setters
 // drop the kept postal block on every change and never lose the country.
-class cPerson : public cContactPartner, public IF_PersonAnschriftSource
+class cPerson : public cContactPartner, public IF_PersonAnschriftSource, public IF_SocialmediaParticipant
 {
 public:
   cPerson() = default;
@@ -47,18 +48,18 @@ public:
   QByteArray Picture() const { return mPicture; }
 
   // --- social-media addresses
-  QString twitter_url() const { return mTwitterURL; }
-  void setTwitter_url(const QString& value) { mTwitterURL = value; }
-  QString facebook_url() const { return mFacebookURL; }
-  void setFacebook_url(const QString& value) { mFacebookURL = value; }
-  QString YouTube_url() const { return mYouTubeURL; }
-  void setYouTube_url(const QString& value) { mYouTubeURL = value; }
-  QString Blogger_url() const { return mBloggerURL; }
-  void setBlogger_url(const QString& value) { mBloggerURL = value; }
-  QString xing_url() const { return mXingURL; }
-  void setXing_url(const QString& value) { mXingURL = value; }
-  QString linkedIn_url() const { return mLinkedinURL; }
-  void setLinkedIn_url(const QString& value) { mLinkedinURL = value; }
+  QString twitter_url() const override { return mTwitterURL; }
+  void setTwitter_url(const QString& value) override { mTwitterURL = value; }
+  QString facebook_url() const override { return mFacebookURL; }
+  void setFacebook_url(const QString& value) override { mFacebookURL = value; }
+  QString YouTube_url() const override { return mYouTubeURL; }
+  void setYouTube_url(const QString& value) override { mYouTubeURL = value; }
+  QString Blogger_url() const override { return mBloggerURL; }
+  void setBlogger_url(const QString& value) override { mBloggerURL = value; }
+  QString xing_url() const override { return mXingURL; }
+  void setXing_url(const QString& value) override { mXingURL = value; }
+  QString linkedIn_url() const override { return mLinkedinURL; }
+  void setLinkedIn_url(const QString& value) override { mLinkedinURL = value; }
 
   // --- anonymisation: the display name of the user who hid the personal data, empty for none
   QString mAnonymizedForEverybodyExcept;

@@ -78,13 +78,18 @@ UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confi
   box.setText(question.message);
   box.setInformativeText(question.explanation);
   QPushButton* action = box.addButton(question.actionCaption, QMessageBox::AcceptRole);
-  QPushButton* alternate = box.addButton(QStringLiteral("&") + question.alternateCaption, QMessageBox::DestructiveRole);
+  // An empty caption asks for no such button.
+  QPushButton* alternate =
+    question.alternateCaption.isEmpty()
+      ? nullptr
+      : box.addButton(QStringLiteral("&") + question.alternateCaption, QMessageBox::DestructiveRole);
   QPushButton* cancel = nullptr;
   if (question.showCancelButton)
     cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
   box.setDefaultButton(action);
   // Escape means cancel when there is a cancel button, otherwise "no".
-  box.setEscapeButton(cancel ? cancel : alternate);
+  if (cancel || alternate)
+    box.setEscapeButton(cancel ? cancel : alternate);
   ModalDialog::attach(box, question.parent);
   box.exec();
 

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <typeinfo>
+
 namespace MenuHandlers {
 
 namespace {
@@ -117,13 +119,27 @@ QList<QPointer<QObject>> guardedChain()
   return chain;
 }
 
+// Whether choosing the item would reach anything: an item of its own kind acts itself, a plain
+// one needs a handler somewhere in the chain.
+bool isHandled(const MenuItem& item, const QList<QPointer<QObject>>& chain)
+{
+  if (typeid(item) != typeid(MenuItem))
+    return true;
+  for (const QPointer<QObject>& owner : chain)
+    if (owner && Has(owner, item.Name()))
+      return true;
+  return false;
+}
+
 void enablingPass(const QList<MenuItem*>& items)
 {
   QWidget* textControl = focusedTextControl();
+  const QList<QPointer<QObject>> chain = guardedChain();
   for (MenuItem* item : items) {
     if (item->IsMenu() || item->IsSeparator())
       continue;
-    bool enabled = item->AutoEnable();
+    // An item that nothing handles yet stays off, whatever its automatic enabling says.
+    bool enabled = item->AutoEnable() && isHandled(*item, chain);
     if (const StandardEdit* edit = standardEditFor(item->Name()))
       enabled = enabled || standardEditApplies(textControl, *edit);
     item->SetEnabled(enabled);

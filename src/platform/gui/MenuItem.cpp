@@ -21,8 +21,10 @@ QString MenuItem::Text() const { return mAction->isSeparator() ? QStringLiteral(
 
 void MenuItem::SetText(const QString& text)
 {
-  mAction->setSeparator(text == QLatin1String("-"));
-  mAction->setText(text);
+  // A separator draws its text where a style shows one; it has none.
+  const bool separator = text == QLatin1String("-");
+  mAction->setSeparator(separator);
+  mAction->setText(separator ? QString() : text);
 }
 
 bool MenuItem::IsSeparator() const { return mAction->isSeparator(); }

@@ -16,6 +16,7 @@
 #include "settings/gui/cHTMLSourceEditor.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +86,12 @@ winPrefs::winPrefs(QWidget* parent) : QDialog(parent)
   PagePanel1->addWidget(BuildSignaturePage());
   PagePanel1->addWidget(BuildUnsubscribePage());
   PagePanel1->setCurrentIndex(kGeneral);
+  // Whoever shows a page (a button, the password check at login) pushes its button.
+  connect(PagePanel1, &QStackedWidget::currentChanged, this, [this](int page) {
+    const QList<QAction*> buttons = {TI_General, TI_MailServer, TI_User, TI_Signature, TI_Unsubscribe};
+    if (page >= 0 && page < buttons.size())
+      buttons[page]->setChecked(true);
+  });
 
   auto* separator = new QFrame(this);
   separator->setObjectName(QStringLiteral("Separator1"));
@@ -177,13 +184,14 @@ void winPrefs::BuildToolbar()
     action->setObjectName(QString::fromLatin1(item.name));
     *item.member = action;
   }
-  // "Allgemein" is shown pushed and stays so, whichever page is shown.
-  TI_General->setCheckable(true);
+  // The button of the page that is shown is the one pushed.
+  auto* pages = new QActionGroup(TB_Prefs1);
+  pages->setExclusive(true);
+  for (QAction* action : {TI_General, TI_MailServer, TI_User, TI_Signature, TI_Unsubscribe}) {
+    action->setCheckable(true);
+    pages->addAction(action);
+  }
   TI_General->setChecked(true);
-  connect(TI_General, &QAction::toggled, TI_General, [this](bool on) {
-    if (!on)
-      TI_General->setChecked(true);
-  });
   connect(TB_Prefs1, &QToolBar::actionTriggered, this, &winPrefs::TB_Prefs1_Action);
 }
 
@@ -244,7 +252,11 @@ QWidget* winPrefs::BuildPasswordPage()
   layout->addWidget(TF_newPWDConfirmed, 3, 0);
   layout->addWidget(BB_RevealNewPWDConfirmed, 3, 1);
   layout->addWidget(ST_passwordErrorIndicator, 4, 0, 1, 2);
-  layout->setRowStretch(5, 1);
+  ST_sharedLogin = WrappedLabel(RolePassword::kSharedLoginReason, page);
+  ST_sharedLogin->setObjectName(QStringLiteral("ST_sharedLogin"));
+  ST_sharedLogin->hide();
+  layout->addWidget(ST_sharedLogin, 5, 0, 1, 2);
+  layout->setRowStretch(6, 1);
   return page;
 }
 
@@ -355,6 +367,13 @@ void winPrefs::Init()
   cb_checkForUpdates->setChecked(checkForUpdates.isEmpty() || checkForUpdates == QStringLiteral("1"));
 
   LB_Mailservers->InitLBMailServers();
+
+  // A login that many share keeps the password the installation gave it.
+  const bool shared = RolePassword::IsSharedLogin();
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{TF_newPWD, TF_newPWDConfirmed, BB_RevealNewPWD, BB_RevealNewPWDConfirmed})
+    control->setEnabled(!shared);
+  ST_sharedLogin->setVisible(shared);
 
   mUnsubscribeURL = UnsubscribePage::getUnsubscribeURL();
   TF_UnsubscribePage->setPlainText(mUnsubscribeURL);

@@ -92,6 +92,8 @@ public:
   QToolButton* BB_RevealNewPWD = nullptr;
   QToolButton* BB_RevealNewPWDConfirmed = nullptr;
   QLabel* ST_passwordErrorIndicator = nullptr;
+  // Why the password of a shared login cannot be changed; hidden for every other login.
+  QLabel* ST_sharedLogin = nullptr;
   // Signature.
   IF_HTMLEditor* TA_Signatur = nullptr;
   // Unsubscribe page.

@@ -1,5 +1,6 @@
 #include "ui/windows/winLogIn.h"
 
+#include "db/ConnectWait.h"
 #include "db/DB.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseSettings.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -98,6 +100,18 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   ST_VersionString->setObjectName(QStringLiteral("ST_VersionString"));
   ST_VersionString->setGeometry(20, 150, 300, 20);
 
+  // The busy line, shown while an attempt waits for the server.
+  ST_Busy = whiteLabel(QString(), this);
+  ST_Busy->setObjectName(QStringLiteral("ST_Busy"));
+  ST_Busy->setGeometry(kFields[3].left, 150, kWidth - kFields[3].left - 20, 20);
+  ST_Busy->hide();
+  PB_Busy = new QProgressBar(this);
+  PB_Busy->setObjectName(QStringLiteral("PB_Busy"));
+  PB_Busy->setRange(0, 0);
+  PB_Busy->setTextVisible(false);
+  PB_Busy->setGeometry(kFields[3].left, 116, 110, 12);
+  PB_Busy->hide();
+
   OKCancelControl1 = new OKCancelControl(this);
   OKCancelControl1->setObjectName(QStringLiteral("OKCancelControl1"));
   OKCancelControl1->move(kWidth - OKCancelControl1->width() - 16, 112);
@@ -133,32 +147,67 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
 void winLogIn::getCurUser()
 {
-  for (;;) {
-    if (!mUserCancelled)
-      exec();
-    if (mUserCancelled)
-      break;
-    // Every attempt connects anew with what the fields hold now.
-    if (const std::shared_ptr<cPGDatabase> earlier = DB::getUserConnection(false, false))
-      earlier->disconnect();
-    DB::setHost(TF_ServerIP->text());
-    DB::setDatabaseName(TF_DB_Name->text());
-    DB::setPort(PortNumber(TF_ServerPort->text()));
-    DB::setUserName(TF_LoginName->text());
-    DB::setPassword(TF_password->text());
-    try {
-      DB::DB_InitUserConnection();
-    } catch (const DatabaseConnectionNotAvailableException& e) {
-      UIStuff::gMessage(ConnectionFailureMessage(e.errorMessage()));
-      if (e.database())
-        e.database()->disconnect();
-      continue;
-    }
-    const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(false, false);
-    if (connection && connection->IsConnected() && RegisterUser())
-      break;
-  }
+  // OK logs in while the dialog stays open (Attempt) and closes it only when the user is in.
+  if (!mUserCancelled)
+    exec();
   close();
+}
+
+bool winLogIn::Attempt()
+{
+  if (mConnecting)
+    return false;
+  // Every attempt connects anew with what the fields hold now.
+  if (const std::shared_ptr<cPGDatabase> earlier = DB::getUserConnection(false, false))
+    earlier->disconnect();
+  DB::setHost(TF_ServerIP->text());
+  DB::setDatabaseName(TF_DB_Name->text());
+  DB::setPort(PortNumber(TF_ServerPort->text()));
+  DB::setUserName(TF_LoginName->text());
+  DB::setPassword(TF_password->text());
+  SetBusy(true);
+  bool connected = false;
+  try {
+    const ConnectWait wait([this] {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      return !mAttemptCancelled;
+    });
+    DB::DB_InitUserConnection();
+    const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(false, false);
+    connected = connection && connection->IsConnected();
+  } catch (const DatabaseConnectionNotAvailableException& e) {
+    const bool cancelled = mAttemptCancelled;
+    SetBusy(false);
+    if (!cancelled)
+      UIStuff::gMessage(ConnectionFailureMessage(e.errorMessage(), e.sqlState()));
+    if (e.database())
+      e.database()->disconnect();
+    return false;
+  }
+  SetBusy(false);
+  return connected && RegisterUser();
+}
+
+void winLogIn::SetBusy(bool busy)
+{
+  mConnecting = busy;
+  mAttemptCancelled = false;
+  for (QLineEdit* edit : {TF_ServerIP, TF_DB_Name, TF_ServerPort, TF_LoginName, TF_password})
+    edit->setEnabled(!busy);
+  if (busy) {
+    OKCancelControl1->setActionButtonEnabled(false);
+    ST_Busy->setText(QStringLiteral("Verbindung zu %1 wird aufgebaut …").arg(TF_ServerIP->text()));
+    OKCancelControl1->LeftButton()->setFocus();
+  } else {
+    UpdateOKButton();
+    TF_password->setFocus();
+  }
+  ST_Busy->setVisible(busy);
+  PB_Busy->setVisible(busy);
+  if (busy)
+    setCursor(Qt::BusyCursor);
+  else
+    unsetCursor();
 }
 
 bool winLogIn::RegisterUser()
@@ -185,26 +234,64 @@ int winLogIn::PortNumber(const QString& text)
   return int(std::clamp<qint64>(cID::LeadingNumber(text), 0, std::numeric_limits<int>::max()));
 }
 
-QString winLogIn::ConnectionFailureMessage(const QString& errorMessage)
+QString winLogIn::ConnectionFailureMessage(const QString& errorMessage, const QString& sqlState)
 {
-  if (errorMessage.contains(QLatin1String("Passwort"), Qt::CaseInsensitive) ||
-      errorMessage.contains(QLatin1String("password"), Qt::CaseInsensitive))
+  const auto says = [&errorMessage](std::initializer_list<const char*> texts) {
+    for (const char* text : texts)
+      if (errorMessage.contains(QLatin1String(text), Qt::CaseInsensitive))
+        return true;
+    return false;
+  };
+  if (sqlState == QLatin1String("28P01") || says({"Passwort", "password"}))
     return QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
   // A switched-off login (NOLOGIN) is refused with this text, in English or German.
-  if (errorMessage.contains(QLatin1String("not permitted to log in"), Qt::CaseInsensitive) ||
-      errorMessage.contains(QLatin1String("darf sich nicht anmelden"), Qt::CaseInsensitive))
+  if (says({"not permitted to log in", "darf sich nicht anmelden"}))
     return QStringLiteral("Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
-  return QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n") + errorMessage.trimmed();
+  QString sentence;
+  if (sqlState == QLatin1String("3D000"))
+    sentence = QStringLiteral("Die Datenbank gibt es auf diesem Server nicht. Stimmt ihr Name?");
+  else if (sqlState == QLatin1String("28000"))
+    sentence = QStringLiteral("Der Server lässt diese Anmeldung von diesem Rechner aus nicht zu.");
+  else if (sqlState == QLatin1String("53300") || says({"too many", "zu viele"}))
+    sentence = QStringLiteral(
+      "Der Server nimmt im Moment keine weiteren Verbindungen an. Bitte versuchen Sie es "
+      "später noch einmal.");
+  else if (says({"Connection refused", "Verbindung verweigert"}))
+    sentence = QStringLiteral(
+      "Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an. Stimmen Server "
+      "und Port, und läuft der Datenbankserver?");
+  else if (says({"could not translate host name", "Name or service not known", "konnte Hostnamen"}))
+    sentence = QStringLiteral("Den Server gibt es nicht: sein Name ist unbekannt. Stimmt die Server-Adresse?");
+  else if (says({"nicht innerhalb von", "timeout expired", "timed out"}))
+    sentence = QStringLiteral("Der Server antwortet nicht. Stimmen Server und Port, und ist das Netz erreichbar?");
+  else
+    sentence = QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.");
+  // libpq's own text, line by line without its tab indent, as the detail.
+  QStringList detail;
+  for (const QString& line : errorMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!line.trimmed().isEmpty())
+      detail << line.trimmed();
+  return detail.isEmpty() ? sentence : sentence + QStringLiteral("\n\n") + detail.join(QLatin1Char('\n'));
 }
 
 void winLogIn::reject()
 {
+  // While connecting, Cancel ends the attempt and gives the dialog back.
+  if (mConnecting) {
+    mAttemptCancelled = true;
+    return;
+  }
   mUserCancelled = true;
   QDialog::reject();
 }
 
 void winLogIn::closeEvent(QCloseEvent* event)
 {
+  if (mConnecting) {
+    mAttemptCancelled = true;
+    event->ignore();
+    return;
+  }
   mUserCancelled = true;
   QDialog::closeEvent(event);
 }
@@ -236,16 +323,25 @@ void winLogIn::TF_password_TextChange() { UpdateOKButton(); }
 
 void winLogIn::OKCancelControl1_OKAction()
 {
+  if (mConnecting)
+    return;
   // The four connection fields are in the store already; the password never goes there.
   prefs().Save();
-  accept();
+  if (Attempt())
+    accept();
 }
 
 void winLogIn::DemonstrationCheck()
 {
+  if (!DatabaseSettings::isDemoLogin(TF_LoginName->text()) || !DatabaseSettings::isDemoServerHost(TF_ServerIP->text()))
+    return;
+  // The demonstration server's port is the installation's: a local server that had to move to
+  // another port is found there, not at the port an earlier start stored.
+  const QString port = InstallationSettings::value(InstallationSettings::Key::DemoServerPort);
+  if (!port.isEmpty() && PortNumber(port) > 0)
+    TF_ServerPort->setText(QString::number(PortNumber(port)));
   const QString password = InstallationSettings::value(InstallationSettings::Key::DemoPassword);
-  if (!password.isEmpty() && DatabaseSettings::isDemoLogin(TF_LoginName->text()) &&
-      DatabaseSettings::isDemoServerHost(TF_ServerIP->text()))
+  if (!password.isEmpty())
     TF_password->setText(password);
 }
 

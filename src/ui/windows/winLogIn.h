@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
+class DatabaseConnectionNotAvailableException;
 class OKCancelControl;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 
 // The login dialog and the login loop that every run of the program begins with. The dialog asks
 // for the server, its port, the database, the login name and the password; the four connection
@@ -14,6 +16,13 @@ class QLineEdit;
 //
 // The start-up makes one dialog and calls getCurUser(); when no current user is installed
 // afterwards (cCurUser::current()), the user cancelled and the program ends.
+//
+// OK connects while the dialog stays open: the fields and OK are switched off, a busy line shows
+// what happens, and the dialog keeps painting, since the connection waits for the server in
+// short slices and lets the event loop run between them (ConnectWait). Cancel (or Escape) then
+// ends the attempt and gives the fields back; the connect time-out ends it with a message. The
+// attempt stays on the GUI thread: the connection, the user and the messages that follow all
+// belong there, and a worker would have to hand each of them over.
 class winLogIn : public QDialog
 {
   Q_OBJECT
@@ -35,6 +44,11 @@ public:
   // (then the user connection is open and the current user installed) or cancels; closes the
   // dialog at its end. Errors other than a refused connection or an unknown user pass on.
   void getCurUser();
+  // One login with what the fields hold, the dialog staying open; true when the user is logged
+  // in. A refusal or a time-out is told; a cancelled attempt is not.
+  bool Attempt();
+  // Whether an attempt is waiting for the server.
+  bool isConnecting() const { return mConnecting; }
   // Makes and installs the current user for the login name; false, after telling the user, when
   // the login is no user of the program or may not use it.
   bool RegisterUser();
@@ -44,8 +58,9 @@ public:
 
   // The decimal number a port text begins with, a fraction cut off; 0 when it begins with none.
   static int PortNumber(const QString& text);
-  // What a refused connection is shown as.
-  static QString ConnectionFailureMessage(const QString& errorMessage);
+  // What a refused connection is shown as: a German sentence, then what libpq or the server
+  // said, as the detail.
+  static QString ConnectionFailureMessage(const QString& errorMessage, const QString& sqlState = QString());
 
   QLineEdit* TF_ServerIP = nullptr;
   QLineEdit* TF_DB_Name = nullptr;
@@ -53,6 +68,8 @@ public:
   QLineEdit* TF_LoginName = nullptr;
   QLineEdit* TF_password = nullptr;
   QLabel* ST_VersionString = nullptr;
+  QLabel* ST_Busy = nullptr;
+  QProgressBar* PB_Busy = nullptr;
   OKCancelControl* OKCancelControl1 = nullptr;
 
 public slots:
@@ -68,5 +85,9 @@ private:
   void OKCancelControl1_OKAction();
   void DemonstrationCheck();
   void UpdateOKButton();
+  void SetBusy(bool busy);
   QString ShownVersion() const;
+
+  bool mConnecting = false;
+  bool mAttemptCancelled = false;
 };

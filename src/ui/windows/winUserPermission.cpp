@@ -232,15 +232,10 @@ cPermissionValues winUserPermission::CheckedRights() const
 void winUserPermission::OKCancelControl1_OKAction()
 {
   mUnitOfWork = cUnitOfWork::New();
-  const bool removing = mLoaded.IsUser() && !cb_IsRVUser->isChecked();
-  if (removing &&
-      !UIStuff::gConfirm(QStringLiteral("Soll dieser Datensatz kein Benutzer mehr sein?"),
-                         QStringLiteral("Sein Datenbankzugang wird entfernt; er kann sich dann nicht mehr anmelden."),
-                         false, QStringLiteral("Entfernen"), QStringLiteral("Abbrechen"), this))
-    return;
+  // Removing a user asks nothing first: clearing the box and pressing OK is the decision.
   const cRVUser::Changes changes{cb_IsRVUser->isChecked(), CheckedRights(), TF_MailserverUserName->text(),
                                  TF_MailserverPassword->text()};
-  QString message;
+  std::optional<QString> message;
   try {
     message = mLoaded.Save(changes);
   } catch (const DatabaseConnectionNotAvailableException& e) {
@@ -254,8 +249,11 @@ void winUserPermission::OKCancelControl1_OKAction()
     UIStuff::gMessageWithinParentWindow(e.message(), this, 0);
     return;
   }
-  if (!message.isEmpty())
-    UIStuff::gMessageWithinParentWindow(message, this, 0);
+  // The server made or removed nothing it could tell of: the dialog stays, and OK tries again.
+  if (!message)
+    return;
+  if (!message->isEmpty())
+    UIStuff::gMessageWithinParentWindow(*message, this, 0);
   accept();
 }
 

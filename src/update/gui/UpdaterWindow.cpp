@@ -311,10 +311,12 @@ void UpdaterWindow::StartInstalling()
   const auto entry = selectedEntry();
   if (!entry)
     return;
+  // Only "Proceed" starts a paid update; the question has no other button than Cancel.
   if (entry->RequiresPayment) {
     try {
-      UIStuff::gConfirm(UpdaterLocale::kPaymentRequiredMessage(), QString(), true, UpdaterLocale::kProceedButton(),
-                        QString(), this);
+      if (!UIStuff::gConfirm(UpdaterLocale::kPaymentRequiredMessage(), QString(), true, UpdaterLocale::kProceedButton(),
+                             QString(), this))
+        return;
     } catch (const cUserCancelledException&) {
       return;
     }
