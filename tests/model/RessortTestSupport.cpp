@@ -6,9 +6,7 @@ void ensureRow(const QString& table, qint64 id, const QString& insert)
 {
   ModelTestSupport::exec(insert + QStringLiteral(" on conflict (id) do nothing"));
   const QString sequence = QStringLiteral("pg_get_serial_sequence('") + table + QStringLiteral("', 'id')");
-  ModelTestSupport::exec(QStringLiteral("select setval(%1, greatest((select max(id) from %2), %3, nextval(%1)))")
-                           .arg(sequence, table)
-                           .arg(id));
+  ModelTestSupport::exec(QStringLiteral("select setval(%1, greatest(%2, nextval(%1)))").arg(sequence).arg(id));
 }
 
 qint64 insertRessort(const QString& name, qint64 parent)

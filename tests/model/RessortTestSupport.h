@@ -13,9 +13,11 @@
 namespace RessortTestSupport {
 
 using namespace CompanyTestSupport;
+using ModelTestSupport::exec;
 
 // A row of the table with that id, made when missing (the insert names the columns and values);
-// the table's id sequence is then moved past it, so that records other tests make get other ids.
+// the table's id sequence is then moved past it when it was below, so that records other tests
+// make get other ids.
 void ensureRow(const QString& table, qint64 id, const QString& insert);
 qint64 insertRessort(const QString& name, qint64 parent = 1);
 qint64 insertCompanyType(const QString& name, qint64 parent = 1);

@@ -105,9 +105,6 @@ TEST_F(RessortRules, WhatEachLoginMayDoWithPsql)
     {"rhaupt", "update companytypes set parent_id = 9203 where id = 9201", "23514"},
     {"rhaupt", "update ressorts set parent_id = 9102 where id = 1", "23514"},
     {"rhaupt", "update ressorts set parent_id = 1 where id = 9103", "1"},
-    // The tree views are read, never written.
-    {"rhaupt", "update vw_ressorts set bezeichnung = 'x'", "42501"},
-    {"rhaupt", "delete from vw_companytypes_tree", "42501"},
     // Whoever may delete a person deletes its links with it.
     {"rloescher", "delete from personen where id = 773", "1"},
   };
@@ -123,7 +120,7 @@ TEST_F(RessortRules, WhatEachLoginMayDoWithPsql)
 }
 
 // The views give each node its depth below the root, its ancestors and its path, each row after
-// its parent.
+// its parent; they are read-only.
 TEST_F(RessortRules, TheTreeViews)
 {
   const PgConnPtr hanna = as("rhaupt");
@@ -137,4 +134,9 @@ TEST_F(RessortRules, TheTreeViews)
                      "where id in (9201, 9202, 9203)"),
             "Medien X=Medien X Medien X/Print=Medien X/Print Medien X/Print/Zeitung=Medien X/Print/Zeitung");
   EXPECT_EQ(sqlValue(hanna.get(), "select count(*) from vw_companytypes_tree where id in (1, 51)"), "1");
+  // Read, never written.
+  EXPECT_EQ(sqlValue(hanna.get(),
+                     "select bool_or(has_table_privilege(v, p)) from unnest(array['vw_ressorts', "
+                     "'vw_companytypes_tree']) v, unnest(array['INSERT', 'UPDATE', 'DELETE']) p"),
+            "f");
 }
