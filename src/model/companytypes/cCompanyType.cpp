@@ -1,7 +1,6 @@
 #include "model/companytypes/cCompanyType.h"
 
 #include "db/DB.h"
-#include "db/IF_CurrentUser.h"
 #include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
@@ -25,12 +24,6 @@ namespace {
 const cModelRegistration<cCompanyType> registration(cCompanyType::kTableName(), ModelMadeBy::IDAndRow);
 
 const QString kCompanies = QStringLiteral("companies");
-
-bool mayUpdate(cModel& record)
-{
-  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  return user && user->MayUpdateModel(record, true);
-}
 
 // The type each company had before the command, in the order the companies were first reached;
 // a company reached several times (directly, through units, through jobs) stands once.
@@ -97,12 +90,6 @@ const cModelProperties& cCompanyType::evGetProperties() const
   return properties;
 }
 
-std::vector<cField> cCompanyType::evGetDBFields() const
-{
-  return {IdField(), cField::Text(QStringLiteral("name"), cModel::Bezeichnung(false)),
-          cField::Integer(QStringLiteral("parent_id"), mParentId.getAsInteger(), true)};
-}
-
 bool cCompanyType::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
 {
   cModel::setBezeichnung(row.stringValue(QStringLiteral("name")));
@@ -144,24 +131,7 @@ std::shared_ptr<cModel> cCompanyType::CreateSub(const QString& /*table*/)
   return sub;
 }
 
-bool cCompanyType::HasSubs(const QString& /*table*/)
-{
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
-    QStringLiteral("Select count(*) from companytypes where parent_id=") + ModelId(true).ID().getAsSQLConditionString(),
-    QString(), 0);
-  return rows && !rows->isEOF() && rows->getAsInteger(1) > 0;
-}
-
 void cCompanyType::setParent(IF_HListable& parent) { mParentId = dynamic_cast<cCompanyType&>(parent).Id(); }
-
-bool cCompanyType::setParentNULL()
-{
-  if (!mayUpdate(*this))
-    return false;
-  DB::DB_SQLExecute(QStringLiteral("update companytypes set parent_id=1 where id=") + Id().getAsSQLConditionString());
-  mParentId = cID(kRootId, false);
-  return true;
-}
 
 bool cCompanyType::IsModelAssignable(const cModel& record)
 {
@@ -174,7 +144,7 @@ bool cCompanyType::IsModelAssignable(const cModel& record)
 std::shared_ptr<cUndoableSQLCommand> cCompanyType::CreateUndoableAssignCommand(const cModelIDSelection& ids,
                                                                                bool /*copy*/)
 {
-  if (!mayUpdate(*this))
+  if (!UserMayUpdate(*this))
     return nullptr;
   const QString type = Id().getAsSQLConditionString();
   const QString setType = QStringLiteral("Update companies set companytypes_id= ") + type;

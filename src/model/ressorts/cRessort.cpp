@@ -1,7 +1,6 @@
 #include "model/ressorts/cRessort.h"
 
 #include "db/DB.h"
-#include "db/IF_CurrentUser.h"
 #include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
 #include "db/cNotification.h"
@@ -43,12 +42,6 @@ const LinkKind* linkKindOf(const QString& table)
       return &kind;
   return nullptr;
 }
-
-bool mayUpdate(cModel& record)
-{
-  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  return user && user->MayUpdateModel(record, true);
-}
 }  // namespace
 
 const QString& cRessort::kTableName()
@@ -89,14 +82,6 @@ const cModelProperties& cRessort::evGetProperties() const
   return properties;
 }
 
-std::vector<cField> cRessort::evGetDBFields() const
-{
-  return {IdField(), cField::Text(QStringLiteral("name"), cModel::Bezeichnung(false)),
-          cField::Integer(QStringLiteral("parent_id"), mParentId.getAsInteger(), true)};
-}
-
-void cRessort::evInitDefaultValues() { mParentId = cID(kRootId, false); }
-
 bool cRessort::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
 {
   setBezeichnung(row.stringValue(QStringLiteral("name")));
@@ -130,25 +115,7 @@ std::shared_ptr<cModel> cRessort::CreateSub(const QString& /*table*/)
   return sub;
 }
 
-bool cRessort::HasSubs(const QString& /*table*/)
-{
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
-    QStringLiteral("Select count(*) from ressorts where parent_id=") + Id().getAsSQLConditionString(), QString(), 0);
-  return rows && !rows->isEOF() && rows->getAsInteger(1) > 0;
-}
-
-bool cRessort::HasParent() { return getParentModelID().ID().getAsInteger() != kRootId; }
-
 void cRessort::setParent(IF_HListable& parent) { mParentId = dynamic_cast<cModel&>(parent).Id(); }
-
-bool cRessort::setParentNULL()
-{
-  if (!mayUpdate(*this))
-    return false;
-  DB::DB_SQLExecute(QStringLiteral("update ressorts set parent_id=1 where id=") + Id().getAsSQLConditionString());
-  mParentId = cID(kRootId, false);
-  return true;
-}
 
 bool cRessort::IsModelAssignable(const cModel& record)
 {
@@ -180,7 +147,7 @@ QString cRessort::getDeleteSQL(const cModelIDSelection& selection)
 
 bool cRessort::Delete(const cModelIDSelection& selection)
 {
-  if (!mayUpdate(*this))
+  if (!UserMayUpdate(*this))
     return false;
   DB::DB_SQLExecute(getDeleteSQL(selection));
   // The department stays; what changed are its members.
@@ -190,7 +157,7 @@ bool cRessort::Delete(const cModelIDSelection& selection)
 
 std::shared_ptr<cUndoableSQLCommand> cRessort::CreateUndoableAssignCommand(const cModelIDSelection& ids, bool /*copy*/)
 {
-  if (!mayUpdate(*this))
+  if (!UserMayUpdate(*this))
     return nullptr;
   const QString department = Id().getAsSQLConditionString();
   QStringList doStatements;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "model/IF_Assigner.h"
-#include "model/IF_HListable.h"
-#include "model/cModel.h"
+#include "model/cClassificationNode.h"
 
 #include <QString>
 
@@ -19,12 +17,10 @@ class cRecordSet;
 // Rows from a tree query may carry the department's depth ("level"), rows of a record's
 // departments the link table it was reached through ("via_tablename") and the link's creator
 // and time. Property for edit controls: Bezeichnung (the name).
-class cRessort : public cModel, public IF_HListable, public IF_Assigner
+class cRessort : public cClassificationNode
 {
 public:
   static const QString& kTableName();
-  // The root of the tree; a top-level department has it as parent.
-  static constexpr qint64 kRootId = 1;
 
   // A department of the current row (nothing is read from the database).
   static std::shared_ptr<cRessort> NewInstance(cRecordSet& row);
@@ -35,8 +31,6 @@ public:
   // Records live in shared pointers: make departments with the factories or cModel's makers.
   cRessort() = default;
 
-  const cID& ParentId() const { return mParentId; }
-  void setParentId(const cID& id) { mParentId = id; }
   // The link table the department was reached through ("personen_ressorts", ...), empty when
   // the row named none.
   const QString& ViaTableName() const { return mViaTableName; }
@@ -49,13 +43,8 @@ public:
   // the right to change the department (the user is told); a failed statement raises.
   using cModel::Delete;
   bool Delete(const cModelIDSelection& selection);
-  // Makes the department a top-level one at once. False without the right to change it (the
-  // user is told); a failed statement raises.
-  bool setParentNULL();
 
   // --- IF_Assigner
-  // Departments are assigned only through the command.
-  bool AssignToMe(const std::shared_ptr<cModel>& /*record*/, bool /*askUser*/) override { return false; }
   // Departments, jobs, persons and company units.
   bool IsModelAssignable(const cModel& record) override;
   // Links the persons, jobs, company units and companies of the selection to this department and
@@ -66,25 +55,14 @@ public:
   // told) and for nothing to do.
   std::shared_ptr<cUndoableSQLCommand> CreateUndoableAssignCommand(const cModelIDSelection& ids, bool copy) override;
 
-  // --- IF_HListable
-  QString Bezeichnung(bool singleLine) const override { return cModel::Bezeichnung(singleLine); }
-  QString TableName() const override { return cModel::TableName(); }
+  // --- IF_HListable (the rest as cClassificationNode answers it)
   cModelID getParentModelID() override { return cModelID(cTable(kTableName()), mParentId); }
-  QByteArray getIcon() override { return QByteArray(); }
   // A new, unsaved sub-department named after this one; none when the user may not create
   // departments (the user has been told).
   std::shared_ptr<cModel> CreateSub(const QString& table) override;
   QString getParentTable() override { return kTableName(); }
-  std::shared_ptr<cModelSelection> getSubs(const QString& /*table*/, bool /*flag*/) override { return nullptr; }
-  // Whether a department has this one as its parent (asked each time).
-  bool HasSubs(const QString& table) override;
-  // The parent is known by its id only (getParentModelID).
-  std::shared_ptr<IF_HListable> getParent() override { return nullptr; }
   QString getIDFieldToMeInChildren() override { return QStringLiteral("parent_id"); }
   qint64 getLevelOneBased() override { return mLevelOneBased; }
-  bool DisplayAsFolderEvenIfHasNoSubs() override { return false; }
-  // True unless the parent is the root (also for a missing parent).
-  bool HasParent() override;
   // Takes the parent's id in memory; std::bad_cast for a node that is no record.
   void setParent(IF_HListable& parent) override;
 
@@ -92,8 +70,6 @@ protected:
   std::optional<cTable> evGetTable() const override { return cTable(kTableName()); }
   const cModelProperties& evGetProperties() const override;
   QString evGetDetailViewName() const override { return kTableName(); }
-  std::vector<cField> evGetDBFields() const override;
-  void evInitDefaultValues() override;
   bool evInitWithRecordSet(cRecordSet& row, const QString& prefix) override;
   QString evGetDeleteExplanation() override;
   int evGetGender() const override { return 3; }
@@ -101,7 +77,6 @@ protected:
   std::shared_ptr<cModel> evGetEmptyClone() override { return std::make_shared<cRessort>(); }
 
 private:
-  cID mParentId;
   qint64 mLevelOneBased = -1;
   QString mViaTableName;
 };
