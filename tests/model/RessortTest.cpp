@@ -6,6 +6,7 @@
 #include "foundation/RuntimeException.h"
 #include "model/companies/cCompany.h"
 #include "model/companies/cCompanyUnit.h"
+#include "model/companytypes/cCompanyType.h"
 #include "model/persons/cPerson.h"
 #include "model/ressorts/cRessort.h"
 #include "model/ressorts/cRessortSelection.h"
@@ -193,6 +194,7 @@ TEST_F(RessortTest, MovingADepartmentAndWhatIsRefused)
                                 "werden."));
   // Nor does the server take it by any other way.
   const auto topRecord = load(a);
+  EXPECT_THROW(topRecord->setParent(*cModel::CreateNew<cCompanyType>()), std::bad_cast);
   topRecord->setParent(*load(b));
   bool saved = true;
   try {

@@ -115,7 +115,7 @@ std::shared_ptr<cModel> cRessort::CreateSub(const QString& /*table*/)
   return sub;
 }
 
-void cRessort::setParent(IF_HListable& parent) { mParentId = dynamic_cast<cModel&>(parent).Id(); }
+void cRessort::setParent(IF_HListable& parent) { mParentId = dynamic_cast<cRessort&>(parent).Id(); }
 
 bool cRessort::IsModelAssignable(const cModel& record)
 {

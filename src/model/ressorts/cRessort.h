@@ -63,7 +63,7 @@ public:
   QString getParentTable() override { return kTableName(); }
   QString getIDFieldToMeInChildren() override { return QStringLiteral("parent_id"); }
   qint64 getLevelOneBased() override { return mLevelOneBased; }
-  // Takes the parent's id in memory; std::bad_cast for a node that is no record.
+  // Takes the parent's id in memory; std::bad_cast for a node that is no department.
   void setParent(IF_HListable& parent) override;
 
 protected:
