@@ -92,3 +92,6 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- The department and company-type trees are read through their views, never written.
+REVOKE INSERT, UPDATE, DELETE ON vw_ressorts, vw_companytypes_tree FROM relavo_users;

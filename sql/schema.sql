@@ -34,6 +34,7 @@ SET timezone = 'Europe/Berlin';
 \ir 21_signatures_unsubscribe.sql
 \ir 26_users.sql
 \ir 27_rights.sql
+\ir 28_ressorts_links.sql
 \ir 30_places.sql
 \ir 31_email_owner.sql
 \ir 32_places_data.sql

@@ -391,6 +391,18 @@ bool Matches(const QString& text, const QString& pattern)
 
 // ---- transformations ----
 
+QString TitleCase(const QString& text)
+{
+  QString result = text;
+  bool wordStart = true;
+  for (QChar& c : result) {
+    if (wordStart && c.isLetter())
+      c = c.toUpper();
+    wordStart = !c.isLetterOrNumber();
+  }
+  return result;
+}
+
 QString StripLineBreaks(const QString& text)
 {
   QString out = text;

@@ -81,6 +81,8 @@ bool Matches(const QString& text, const QString& pattern);
 // ---- transformations ----
 
 QString StripLineBreaks(const QString& text);
+// Each word begins with a capital; the other letters stay as they are ("HausAdressen").
+QString TitleCase(const QString& text);
 QString TrimNCharsFromEnd(const QString& text, qsizetype n);
 QString TrimNCharsFromStart(const QString& text, qsizetype n);
 QString StripAllNonDigits(const QString& text, const QString& charactersToKeep = QString());

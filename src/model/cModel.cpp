@@ -36,19 +36,6 @@ cModel::WindowFactory gWindowFactory;
 
 std::shared_ptr<IF_CurrentUser> currentUser() { return IF_CurrentUser::current(); }
 
-// Each word begins with a capital; the other letters stay as they are ("HausAdressen").
-QString titleCase(const QString& text)
-{
-  QString result = text;
-  bool wordStart = true;
-  for (QChar& c : result) {
-    if (wordStart && c.isLetter())
-      c = c.toUpper();
-    wordStart = !c.isLetterOrNumber();
-  }
-  return result;
-}
-
 // The locale's short forms, the year always with four digits ("05.03.2024 14:07").
 QString shortDateTime(const QDateTime& when)
 {
@@ -479,7 +466,7 @@ QString cModel::Bezeichnung(bool singleLine) const
 
 QString cModel::BezeichnungWithTable() const
 {
-  return titleCase(TableName()) + QStringLiteral("-Datensatz ") + Bezeichnung(false);
+  return StringExtensions::TitleCase(TableName()) + QStringLiteral("-Datensatz ") + Bezeichnung(false);
 }
 
 QString cModel::getUserFriendlyTableName() const

@@ -98,7 +98,7 @@ TEST_F(ModelFactory, MakesRecordsFromRows)
   EXPECT_EQ(part->ModelId(false).stringValue(), "modelpart:4");
   EXPECT_FALSE(cModel::NewInstanceFromCache(part->ModelId(false)));
 
-  EXPECT_FALSE(cModel::NewInstance("ressorts", rows.get()));
+  EXPECT_FALSE(cModel::NewInstance("keine_tabelle", rows.get()));
   EXPECT_TRUE(mUi->messages().empty());
   EXPECT_FALSE(cModel::NewInstance("modelpart", nullptr));
   const auto empty = DB::DB_Select("select 1 as id where false");

@@ -20,6 +20,7 @@
 #include "model/companies/cCompanyUnitSelection.h"
 #include "model/contacts/cContactSelection.h"
 #include "model/jobs/cJobSelection.h"
+#include "model/ressorts/cRessortSelection.h"
 
 #include <algorithm>
 
@@ -300,6 +301,13 @@ std::shared_ptr<cContactSelection> cCompany::Contacts()
   if (!mContacts)
     mContacts = cContactSelection::NewInstanceForCompany(Id());
   return mContacts;
+}
+
+std::shared_ptr<cRessortSelection> cCompany::Ressorts()
+{
+  if (!mRessorts)
+    mRessorts = cRessortSelection::NewInstanceForCompanyID(Id());
+  return mRessorts;
 }
 
 // Tree answers ----------------------------------------------------------------------------------

@@ -16,6 +16,7 @@ class cHouseAddressVirtual;
 class cJobSelection;
 class cModelIDSelection;
 class cRecordSet;
+class cRessortSelection;
 
 // One company (table companies, detail view vw_companies_detail, whose rows carry the
 // company's columns under the prefix companies_, one row per unit): name, type, customer and
@@ -111,6 +112,8 @@ public:
   // Loaded once per object.
   std::shared_ptr<cJobSelection> Jobs();
   std::shared_ptr<cContactSelection> Contacts();
+  // The departments of the company and of its units; loaded once per object.
+  std::shared_ptr<cRessortSelection> Ressorts();
 
   // --- names as a contact partner would answer them
   QString getNachname() const { return QString(); }
@@ -170,6 +173,7 @@ private:
   std::shared_ptr<cCompanyUnit> mRootCompanyUnit;
   std::shared_ptr<cJobSelection> mJobs;
   std::shared_ptr<cContactSelection> mContacts;
+  std::shared_ptr<cRessortSelection> mRessorts;
   std::optional<cModelID> mCompanyTypeID;
   QString mCompanyTypeFullPath;
   qint64 mAuflage = 0;

@@ -17,6 +17,7 @@
 #include "model/addresses/cPOBoxAddress.h"
 #include "model/addresses/cPOBoxAddressNULL.h"
 #include "model/cModelProperties.h"
+#include "model/ressorts/cRessortSelection.h"
 
 #include <functional>
 
@@ -452,4 +453,13 @@ void cContactPartner::initWithContactRow(cContactPartnerRecordSet& row)
   // Stored after the addresses, whose setters drop the kept block.
   std::lock_guard lock(mAnschriftMutex);
   mAnschriftPreferred = row.getAnschriftPreferred();
+}
+
+// Departments -----------------------------------------------------------------------------------
+
+std::shared_ptr<cRessortSelection> cContactPartner::Ressorts(bool useKept)
+{
+  if (!useKept || !mRessorts)
+    mRessorts = cRessortSelection::NewInstanceForCompanyUnitID(Id());
+  return mRessorts;
 }

@@ -12,6 +12,7 @@
 class cAdresse;
 class cContactPartnerRecordSet;
 class cModelProperties;
+class cRessortSelection;
 
 // The base of every record one writes, mails or phones to: persons, jobs and company units. It
 // keeps the contact data they share (phones, fax, e-mail, house and P.O.-box address, address
@@ -67,6 +68,12 @@ public:
   bool IsActive() override { return mIsActive; }
   QString Name() override { return QString(); }
   void SetBriefanrede(const QString& text) override { mRawAnredeBrief = text; }
+
+  // --- departments
+  // The departments of the company unit with the record's id and of its company: with useKept
+  // the ones read before, when there are any; otherwise read anew and kept. A failed read keeps
+  // the ones read before.
+  virtual std::shared_ptr<cRessortSelection> Ressorts(bool useKept);
 
   // --- contact data
   std::optional<QDate> getBirthday() const { return mBirthdate; }
@@ -203,6 +210,7 @@ protected:
   qint64 mAdressenPrefmodes_id = 0;
   QString mAnschriftManuell;
   std::shared_ptr<cContactSelection> mContacts;
+  std::shared_ptr<cRessortSelection> mRessorts;
   QString mCompanyBezeichnung;
   QString mPhoneMobil;
   QString mAnredeAdresse;

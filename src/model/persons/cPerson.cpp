@@ -14,6 +14,7 @@
 #include "model/cModelRegistration.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
 #include "model/jobs/cJobSelection.h"
+#include "model/ressorts/cRessortSelection.h"
 
 #include <utility>
 
@@ -212,13 +213,11 @@ std::shared_ptr<cJobSelection> cPerson::Jobs()
 
 std::optional<cID> cPerson::getFullTimeJobID() { return Jobs()->getFullTimeJobID(); }
 
-const cIDList& cPerson::Ressorts()
+std::shared_ptr<cRessortSelection> cPerson::Ressorts(bool useKept)
 {
-  if (!mRessorts)
-    mRessorts =
-      idsOf(QStringLiteral("ressorts"), QStringLiteral("Select ressorts_id from personen_ressorts where personen_id=") +
-                                          ModelId(true).getAsSQLFriendlyString() + QStringLiteral(" order by id"));
-  return *mRessorts;
+  if (!useKept || !mRessorts)
+    mRessorts = cRessortSelection::NewInstanceForPerson(Id());
+  return mRessorts;
 }
 
 const cIDList& cPerson::Contacts()
@@ -305,7 +304,7 @@ cPerson::AssignResult cPerson::MergePersonWithMe(cPerson& other)
   const cModelID otherId = other.ModelId(true);
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&otherId);
   const int listEntries = lists ? lists->Count() : 0;
-  const int departments = other.Ressorts().Count();
+  const qint64 departments = other.Ressorts()->Count();
   const qint64 jobs = other.Jobs()->Count();
   const int contacts = other.Contacts().Count();
   const QString otherName = other.Bezeichnung(false);

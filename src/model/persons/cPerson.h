@@ -88,8 +88,10 @@ public:
   std::shared_ptr<cJobSelection> Jobs();
   std::optional<cID> getFullTimeJobID();
   bool HasFullTimeJob() { return getFullTimeJobID().has_value(); }
-  // The ids of the person's departments and of its contacts.
-  const cIDList& Ressorts();
+  // The person's departments: its own, its jobs' and those of its jobs' units (read once and
+  // kept; useKept false reads them anew).
+  std::shared_ptr<cRessortSelection> Ressorts(bool useKept = true) override;
+  // The ids of the person's contacts.
   const cIDList& Contacts();
 
   // --- finding persons
@@ -157,6 +159,5 @@ private:
   QString mFacebookURL;
   QString mURL;
   std::shared_ptr<cJobSelection> mJobs;
-  std::optional<cIDList> mRessorts;
   std::optional<cIDList> mContactIDs;
 };
