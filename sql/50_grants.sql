@@ -92,3 +92,7 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- The contact and mailing views only read: records are written to their tables.
+REVOKE INSERT, UPDATE, DELETE ON vw_contacts_detail, vw_contacts_list, vw_contacts_list_company,
+  vw_emailsendings_detail FROM relavo_users;

@@ -87,9 +87,10 @@ public:
   std::shared_ptr<cJobSelection> Jobs();
   std::optional<cID> getFullTimeJobID();
   bool HasFullTimeJob() { return getFullTimeJobID().has_value(); }
-  // The ids of the person's departments and of its contacts.
+  // The ids of the person's departments.
   const cIDList& Ressorts();
-  const cIDList& Contacts();
+  // The person's contact history, its jobs' contacts included.
+  std::shared_ptr<cContactSelection> Contacts();
 
   // --- finding persons
   // The person of the job; none for a job without a row (and for no job).
@@ -127,6 +128,7 @@ protected:
 
   bool evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix) override;
   void evInitWithContactRecordSet(cContactPartnerRecordSet& row) override;
+  std::shared_ptr<cContactSelection> evGetContactSelection() override { return Contacts(); }
   QString evGetNachname() override { return mNachname; }
   QString evGetVorname() override { return mVorname; }
   std::shared_ptr<cAnschrift> evGetAnschriftPreferred() override;
@@ -157,5 +159,5 @@ private:
   QString mURL;
   std::shared_ptr<cJobSelection> mJobs;
   std::optional<cIDList> mRessorts;
-  std::optional<cIDList> mContactIDs;
+  std::shared_ptr<cContactSelection> mContacts;
 };
