@@ -19,9 +19,9 @@ protected:
   static void SetUpTestSuite()
   {
     TestDatabase& db = TestDatabase::instance();
-    sOwner = db.createLoginRole("Olga Owner", kPassword, {"relavo_users"});
-    sOther = db.createLoginRole("Conrad Other", kPassword, {"relavo_users"});
-    sAdmin = db.createLoginRole("Ada Admin", kPassword, {"relavo_users", "relavo_admin"});
+    sOwner = db.createLoginRole("Petra Privat", kPassword, {"relavo_users"});
+    sOther = db.createLoginRole("Otto Anders", kPassword, {"relavo_users"});
+    sAdmin = db.createLoginRole("Anton Verwalter", kPassword, {"relavo_users", "relavo_admin"});
     db.grantEveryRight(sOwner);
     db.grantEveryRight(sOther);
     db.exec("insert into personen (id, vorname, nachname) values (700361, 'Paul', 'Partner')");
@@ -68,5 +68,6 @@ TEST_F(ContactPrivacy, OnlyItsPersonSeesAPrivateContact)
   // The views only read.
   for (const QString view :
        {"vw_contacts_detail", "vw_contacts_list", "vw_contacts_list_company", "vw_emailsendings_detail"})
-    EXPECT_EQ(trySql(mOwner.get(), "delete from " + view).sqlState, "42501") << view.toStdString();
+    EXPECT_EQ(sqlValue(mOwner.get(), "select has_table_privilege('" + view + "', 'INSERT, UPDATE, DELETE')"), "f")
+      << view.toStdString();
 }
