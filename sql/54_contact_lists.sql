@@ -9,36 +9,62 @@ LANGUAGE sql IMMUTABLE AS $$
                          WHEN 'companyunits' THEN c.companyunits_id END;
 $$;
 
--- The partner as a contact list names it: a person by name, a job by the person's name and the
--- company, a unit by company and unit. A person anonymised for the caller is masked as in
--- vw_contactpartner.
-CREATE FUNCTION f_contactpartner_getname(p_table text, p_id integer) RETURNS text
-LANGUAGE sql STABLE AS $$
-  SELECT CASE p_table
-    WHEN 'personen' THEN
-      (SELECT btrim(coalesce(f_personen_masked(f_personen_anonymized_for_currentuser(p), p.vorname), '') || ' ' ||
-                    coalesce(f_personen_masked(f_personen_anonymized_for_currentuser(p), p.nachname), ''))
-         FROM personen p WHERE p.id = p_id)
-    WHEN 'jobs' THEN
-      (SELECT btrim(coalesce(f_personen_masked(f_personen_anonymized_for_currentuser(p), p.vorname), '') || ' ' ||
-                    coalesce(f_personen_masked(f_personen_anonymized_for_currentuser(p), p.nachname), ''))
-              || coalesce(' (' || nullif(concat_ws(' - ', nullif(c.name, ''), nullif(u.name, c.name)), '') || ')', '')
-         FROM jobs j
-         JOIN personen p ON p.id = j.personen_id
-         LEFT JOIN companyunits u ON u.id = j.companyunits_id
-         LEFT JOIN companies c ON c.id = u.companies_id
-        WHERE j.id = p_id)
-    WHEN 'companyunits' THEN
-      (SELECT concat_ws(' - ', nullif(c.name, ''), nullif(u.name, c.name))
-         FROM companyunits u LEFT JOIN companies c ON c.id = u.companies_id WHERE u.id = p_id)
-  END;
-$$;
+-- One contact as its record reads it, with its partner's name and address and its creator's name
+-- joined in, not asked row by row. The partner is named as a contact list names it: a person by
+-- name, a job by the person's name and the company, a unit by company and unit; a person
+-- anonymised for the caller is masked as in vw_contactpartner. The address is the one mails to
+-- the partner go to (as f_contactpartner_getemailaddress gives it). Private contacts of others
+-- are left out by the row rule of contacts (below), which the views honour as they run with the
+-- caller's rights.
+CREATE VIEW vw_contacts_detail WITH (security_invoker = true) AS
+SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.anrede_brief, c.contacttype_id,
+       c.emailsendings_id, c.inbound, c.to_table,
+       c.to_table || ':' || f_contacts_get_toid(c) AS contactpartner_modelid,
+       partner.name AS externcontactpartnername,
+       c.customers_id, k.name AS customersname, c.visible_only_to_person_id,
+       c.create_user, btrim(coalesce(creator.vorname, '') || ' ' || coalesce(creator.nachname, ''))
+         AS personen_create_name,
+       partner.name AS f_contacts_get_contactpartner_name,
+       partner.email AS f_contactpartner_getemailaddress,
+       c.personen_create_id, c.personen_id, c.jobs_id, c.companyunits_id,
+       c.created_on_at, c.mod_user, c.modified_on_at, c.personen_mod_id
+  FROM contacts c
+  LEFT JOIN companies k ON k.id = c.customers_id
+  LEFT JOIN personen creator ON creator.id = c.personen_create_id
+  LEFT JOIN personen p ON p.id = c.personen_id AND c.to_table = 'personen'
+  LEFT JOIN jobs j ON j.id = c.jobs_id AND c.to_table = 'jobs'
+  LEFT JOIN personen jp ON jp.id = j.personen_id
+  LEFT JOIN companyunits ju ON ju.id = j.companyunits_id
+  LEFT JOIN companies jc ON jc.id = ju.companies_id
+  LEFT JOIN companyunits u ON u.id = c.companyunits_id AND c.to_table = 'companyunits'
+  LEFT JOIN companies uc ON uc.id = u.companies_id
+  CROSS JOIN LATERAL (
+    SELECT f_personen_anonymized_for_currentuser(p) AS person_hidden,
+           f_personen_anonymized_for_currentuser(jp) AS job_person_hidden) h
+  CROSS JOIN LATERAL (
+    SELECT CASE c.to_table
+             WHEN 'personen' THEN
+               btrim(coalesce(f_personen_masked(h.person_hidden, p.vorname), '') || ' ' ||
+                     coalesce(f_personen_masked(h.person_hidden, p.nachname), ''))
+             WHEN 'jobs' THEN
+               btrim(coalesce(f_personen_masked(h.job_person_hidden, jp.vorname), '') || ' ' ||
+                     coalesce(f_personen_masked(h.job_person_hidden, jp.nachname), ''))
+               || coalesce(' (' || nullif(concat_ws(' - ', nullif(jc.name, ''), nullif(ju.name, jc.name)), '') || ')', '')
+             WHEN 'companyunits' THEN concat_ws(' - ', nullif(uc.name, ''), nullif(u.name, uc.name))
+           END AS name,
+           nullif(CASE c.to_table
+             WHEN 'personen' THEN CASE WHEN h.person_hidden THEN NULL ELSE p.emailadresse::text END
+             WHEN 'jobs' THEN coalesce(nullif(j.emailadresse_manuell::text, ''), j.emailadresse::text)
+             WHEN 'companyunits' THEN u.emailadresse::text
+           END, '') AS email) partner;
 
+-- The partner's display name of a stored contact, as vw_contacts_detail names it.
 CREATE FUNCTION f_contacts_get_contactpartner_name(c contacts) RETURNS text
-LANGUAGE sql STABLE AS $$ SELECT f_contactpartner_getname(c.to_table, f_contacts_get_toid(c)); $$;
+LANGUAGE sql STABLE AS $$ SELECT d.externcontactpartnername FROM vw_contacts_detail d WHERE d.id = c.id; $$;
 
 -- The address mails to the partner go to: a person's own (none while anonymised for the caller),
--- a job's typed or its own, a unit's. NULL when there is none.
+-- a job's typed or its own, a unit's; NULL when there is none. By table and id, with the rule of
+-- vw_contacts_detail.
 CREATE FUNCTION f_contactpartner_getemailaddress(p_table text, p_id integer) RETURNS text
 LANGUAGE sql STABLE AS $$
   SELECT nullif(CASE p_table
@@ -51,23 +77,6 @@ LANGUAGE sql STABLE AS $$
       (SELECT u.emailadresse::text FROM companyunits u WHERE u.id = p_id)
   END, '');
 $$;
-
--- One contact as its record reads it. Private contacts of others are left out by the row rule of
--- contacts (50_grants.sql), which the views honour as they run with the caller's rights.
-CREATE VIEW vw_contacts_detail WITH (security_invoker = true) AS
-SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.anrede_brief, c.contacttype_id,
-       c.emailsendings_id, c.inbound, c.to_table,
-       c.to_table || ':' || f_contacts_get_toid(c) AS contactpartner_modelid,
-       partner.name AS externcontactpartnername,
-       c.customers_id, k.name AS customersname, c.visible_only_to_person_id,
-       c.create_user, f_personen_fullname(c.personen_create_id) AS personen_create_name,
-       partner.name AS f_contacts_get_contactpartner_name,
-       f_contactpartner_getemailaddress(c.to_table, f_contacts_get_toid(c)) AS f_contactpartner_getemailaddress,
-       c.personen_create_id, c.personen_id, c.jobs_id, c.companyunits_id,
-       c.created_on_at, c.mod_user, c.modified_on_at, c.personen_mod_id
-  FROM contacts c
-  LEFT JOIN companies k ON k.id = c.customers_id
-  CROSS JOIN LATERAL (SELECT f_contacts_get_contactpartner_name(c) AS name) partner;
 
 -- The history of a person or a job: the columns of vw_contacts_detail, with personen_id the
 -- person of the partner (for a contact with a job, the job's person), so that a person's history
