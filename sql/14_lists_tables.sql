@@ -36,13 +36,14 @@ CREATE TABLE emailtemplates (
 
 -- A mailing. Its id is drawn before the row is written, since its delivery records (contacts)
 -- name it in the same transaction. The customer reference is re-pointed by the company merge
--- after the merged company is deleted, so it is checked only at commit.
+-- after the merged company is deleted, so it is checked only at commit. sentonat is when it was
+-- last sent, with its time of day.
 CREATE TABLE emailsendings (
   id serial PRIMARY KEY,
   emailtemplate_id integer NOT NULL REFERENCES emailtemplates DEFERRABLE INITIALLY DEFERRED,
   tracked boolean NOT NULL DEFAULT false,
   customers_id integer REFERENCES companies DEFERRABLE INITIALLY DEFERRED,
-  sentonat date
+  sentonat timestamp
 ) INHERITS (coretable);
 
 ALTER TABLE contacts

@@ -46,8 +46,8 @@ BEGIN
      AND (p_filter IS NULL
           OR strpos(lower(coalesce(t.subject, '')), lower(p_filter)) > 0
           OR strpos(lower(coalesce(t.senderadresse, '')), lower(p_filter)) > 0)
-     AND (p_from IS NULL OR coalesce(s.sentonat, s.created_on_at::date) >= p_from)
-     AND (p_to IS NULL OR coalesce(s.sentonat, s.created_on_at::date) <= p_to)
+     AND (p_from IS NULL OR coalesce(s.sentonat, s.created_on_at)::date >= p_from)
+     AND (p_to IS NULL OR coalesce(s.sentonat, s.created_on_at)::date <= p_to)
    ORDER BY s.created_on_at DESC NULLS LAST, s.id DESC;
 END
 $$;

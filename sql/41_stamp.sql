@@ -10,6 +10,15 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
    WHERE u.name = session_user;
 $$;
 
+-- Whether the logged-in role may see a record that can be private (contacts, distribution lists):
+-- it is not private, or it is private to the role's person. Takes any row of a table that
+-- inherits coretable.
+CREATE OR REPLACE FUNCTION f_record_visible_to_currentuser(p_record coretable) RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT p_record.visible_only_to_person_id IS NULL
+      OR p_record.visible_only_to_person_id = public.f_personen_get_current_user_id();
+$$;
+
 DO $$
 DECLARE
   v_child regclass;

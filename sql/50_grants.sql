@@ -95,3 +95,6 @@ $$;
 
 -- The department and company-type trees are read through their views, never written.
 REVOKE INSERT, UPDATE, DELETE ON vw_ressorts, vw_companytypes_tree FROM relavo_users;
+-- The contact and mailing views only read: records are written to their tables.
+REVOKE INSERT, UPDATE, DELETE ON vw_contacts_detail, vw_contacts_list, vw_contacts_list_company,
+  vw_emailsendings_detail FROM relavo_users;

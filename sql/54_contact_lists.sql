@@ -1,31 +1,138 @@
--- The contact history of a partner as jobs, company units and companies count and list it.
--- Newest first, contacts not yet sent last.
+-- The contact history as the records read it: the partner of a contact, its name and address,
+-- the detail row of one contact, the lists of a person, job, unit and company, and the detail
+-- row of a mailing. Runs after the person functions and the current user's id exist.
 
--- personen_id is the person of the partner (for a contact with a job, the job's person), so that
--- a person's history holds the contacts of its jobs too.
-CREATE VIEW vw_contacts_list AS
+-- The id of the partner in the table that to_table names.
+CREATE FUNCTION f_contacts_get_toid(c contacts) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE c.to_table WHEN 'personen' THEN c.personen_id WHEN 'jobs' THEN c.jobs_id
+                         WHEN 'companyunits' THEN c.companyunits_id END;
+$$;
+
+-- One contact as its record reads it, with its partner's name and address and its creator's name
+-- joined in, not asked row by row. The partner is named as a contact list names it: a person by
+-- name, a job by the person's name and the company, a unit by company and unit; a person
+-- anonymised for the caller is masked as in vw_contactpartner. The address is the one mails to
+-- the partner go to (as f_contactpartner_getemailaddress gives it). Private contacts of others
+-- are left out by the row rule of contacts (below), which the views honour as they run with the
+-- caller's rights.
+CREATE VIEW vw_contacts_detail WITH (security_invoker = true) AS
 SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.anrede_brief, c.contacttype_id,
        c.emailsendings_id, c.inbound, c.to_table,
-       c.to_table || ':' || coalesce(c.personen_id, c.jobs_id, c.companyunits_id) AS contactpartner_modelid,
-       c.customers_id, coalesce(c.personen_id, j.personen_id) AS personen_id, c.jobs_id, c.companyunits_id,
-       c.create_user, c.created_on_at, c.mod_user, c.modified_on_at,
-       c.personen_create_id, c.personen_mod_id, c.visible_only_to_person_id
+       c.to_table || ':' || f_contacts_get_toid(c) AS contactpartner_modelid,
+       partner.name AS externcontactpartnername,
+       c.customers_id, k.name AS customersname, c.visible_only_to_person_id,
+       c.create_user, btrim(coalesce(creator.vorname, '') || ' ' || coalesce(creator.nachname, ''))
+         AS personen_create_name,
+       partner.name AS f_contacts_get_contactpartner_name,
+       partner.email AS f_contactpartner_getemailaddress,
+       c.personen_create_id, c.personen_id, c.jobs_id, c.companyunits_id,
+       c.created_on_at, c.mod_user, c.modified_on_at, c.personen_mod_id
   FROM contacts c
-  LEFT JOIN jobs j ON j.id = c.jobs_id
- ORDER BY c.datetimesentonat DESC NULLS LAST, c.id DESC;
+  LEFT JOIN companies k ON k.id = c.customers_id
+  LEFT JOIN personen creator ON creator.id = c.personen_create_id
+  LEFT JOIN personen p ON p.id = c.personen_id AND c.to_table = 'personen'
+  LEFT JOIN jobs j ON j.id = c.jobs_id AND c.to_table = 'jobs'
+  LEFT JOIN personen jp ON jp.id = j.personen_id
+  LEFT JOIN companyunits ju ON ju.id = j.companyunits_id
+  LEFT JOIN companies jc ON jc.id = ju.companies_id
+  LEFT JOIN companyunits u ON u.id = c.companyunits_id AND c.to_table = 'companyunits'
+  LEFT JOIN companies uc ON uc.id = u.companies_id
+  CROSS JOIN LATERAL (
+    SELECT f_personen_anonymized_for_currentuser(p) AS person_hidden,
+           f_personen_anonymized_for_currentuser(jp) AS job_person_hidden) h
+  CROSS JOIN LATERAL (
+    SELECT CASE c.to_table
+             WHEN 'personen' THEN
+               btrim(coalesce(f_personen_masked(h.person_hidden, p.vorname), '') || ' ' ||
+                     coalesce(f_personen_masked(h.person_hidden, p.nachname), ''))
+             WHEN 'jobs' THEN
+               btrim(coalesce(f_personen_masked(h.job_person_hidden, jp.vorname), '') || ' ' ||
+                     coalesce(f_personen_masked(h.job_person_hidden, jp.nachname), ''))
+               || coalesce(' (' || nullif(concat_ws(' - ', nullif(jc.name, ''), nullif(ju.name, jc.name)), '') || ')', '')
+             WHEN 'companyunits' THEN concat_ws(' - ', nullif(uc.name, ''), nullif(u.name, uc.name))
+           END AS name,
+           nullif(CASE c.to_table
+             WHEN 'personen' THEN CASE WHEN h.person_hidden THEN NULL ELSE p.emailadresse::text END
+             WHEN 'jobs' THEN coalesce(nullif(j.emailadresse_manuell::text, ''), j.emailadresse::text)
+             WHEN 'companyunits' THEN u.emailadresse::text
+           END, '') AS email) partner;
 
--- companyunits_id is the unit of the partner: the unit itself, or the unit of the job.
-CREATE VIEW vw_contacts_list_company AS
-SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.anrede_brief, c.contacttype_id,
-       c.emailsendings_id, c.inbound, c.to_table,
-       c.to_table || ':' || coalesce(c.personen_id, c.jobs_id, c.companyunits_id) AS contactpartner_modelid,
-       c.customers_id, coalesce(c.personen_id, j.personen_id) AS personen_id, c.jobs_id,
-       coalesce(c.companyunits_id, j.companyunits_id) AS companyunits_id,
-       c.create_user, c.created_on_at, c.mod_user, c.modified_on_at,
-       c.personen_create_id, c.personen_mod_id, c.visible_only_to_person_id
-  FROM contacts c
-  LEFT JOIN jobs j ON j.id = c.jobs_id
- ORDER BY c.datetimesentonat DESC NULLS LAST, c.id DESC;
+-- The partner's display name of a stored contact, as vw_contacts_detail names it.
+CREATE FUNCTION f_contacts_get_contactpartner_name(c contacts) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT d.externcontactpartnername FROM vw_contacts_detail d WHERE d.id = c.id; $$;
+
+-- The address mails to the partner go to: a person's own (none while anonymised for the caller),
+-- a job's typed or its own, a unit's; NULL when there is none. By table and id, with the rule of
+-- vw_contacts_detail.
+CREATE FUNCTION f_contactpartner_getemailaddress(p_table text, p_id integer) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT nullif(CASE p_table
+    WHEN 'personen' THEN
+      (SELECT CASE WHEN f_personen_anonymized_for_currentuser(p) THEN NULL ELSE p.emailadresse::text END
+         FROM personen p WHERE p.id = p_id)
+    WHEN 'jobs' THEN
+      (SELECT coalesce(nullif(j.emailadresse_manuell::text, ''), j.emailadresse::text) FROM jobs j WHERE j.id = p_id)
+    WHEN 'companyunits' THEN
+      (SELECT u.emailadresse::text FROM companyunits u WHERE u.id = p_id)
+  END, '');
+$$;
+
+-- The history of a person or a job: the columns of vw_contacts_detail, with personen_id the
+-- person of the partner (for a contact with a job, the job's person), so that a person's history
+-- holds the contacts of its jobs too. One branch per partner kind, so that a filter on personen_id
+-- or jobs_id reaches the indexes. Newest first, contacts not yet sent last.
+CREATE VIEW vw_contacts_list WITH (security_invoker = true) AS
+SELECT * FROM (
+  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
+         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
+         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
+         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
+         d.personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
+         d.personen_mod_id
+    FROM vw_contacts_detail d
+   WHERE d.to_table IS DISTINCT FROM 'jobs'
+  UNION ALL
+  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
+         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
+         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
+         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
+         j.personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
+         d.personen_mod_id
+    FROM vw_contacts_detail d
+    JOIN jobs j ON j.id = d.jobs_id
+   WHERE d.to_table = 'jobs'
+) l
+ ORDER BY l.datetimesentonat DESC NULLS LAST, l.id DESC;
+
+-- The history of a company unit: companyunits_id is the unit of the partner, the unit itself or
+-- the unit of a job.
+CREATE VIEW vw_contacts_list_company WITH (security_invoker = true) AS
+SELECT * FROM (
+  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
+         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
+         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
+         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
+         d.personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
+         d.personen_mod_id
+    FROM vw_contacts_detail d
+   WHERE d.to_table IS DISTINCT FROM 'jobs'
+  UNION ALL
+  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
+         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
+         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
+         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
+         j.personen_id, d.jobs_id, j.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
+         d.personen_mod_id
+    FROM vw_contacts_detail d
+    JOIN jobs j ON j.id = d.jobs_id
+   WHERE d.to_table = 'jobs'
+) l
+ ORDER BY l.datetimesentonat DESC NULLS LAST, l.id DESC;
+
+CREATE INDEX IF NOT EXISTS jobs_personen_id_idx ON jobs (personen_id);
+CREATE INDEX IF NOT EXISTS jobs_companyunits_id_idx ON jobs (companyunits_id);
+CREATE INDEX IF NOT EXISTS companyunits_companies_id_idx ON companyunits (companies_id);
 
 -- The contacts of every unit of the company and of the jobs in them.
 CREATE FUNCTION f_company_get_contacts(p_company integer)
@@ -36,3 +143,17 @@ LANGUAGE sql STABLE AS $$
    WHERE u.companies_id = p_company
    ORDER BY v.datetimesentonat DESC NULLS LAST, v.id DESC;
 $$;
+
+-- One mailing as its record reads it, with its template's subject, which names it.
+CREATE VIEW vw_emailsendings_detail WITH (security_invoker = true) AS
+SELECT s.id, s.emailtemplate_id, s.customers_id, s.tracked, s.sentonat, t.subject AS emailtemplate_subject,
+       s.create_user, s.created_on_at, s.mod_user, s.modified_on_at, s.personen_create_id, s.personen_mod_id,
+       s.visible_only_to_person_id
+  FROM emailsendings s
+  LEFT JOIN emailtemplates t ON t.id = s.emailtemplate_id;
+
+-- A private contact is seen (and so changed or deleted) only by its person; administrators own
+-- the table and see every contact. Restrictive: it narrows what the rights policies allow.
+CREATE POLICY contacts_private ON contacts AS RESTRICTIVE FOR SELECT
+  USING (visible_only_to_person_id IS NULL
+         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));

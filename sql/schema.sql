@@ -29,7 +29,6 @@ SET timezone = 'Europe/Berlin';
 \ir 16_module_lists.sql
 \ir 52_jobs.sql
 \ir 53_unsubscriber.sql
-\ir 54_contact_lists.sql
 \ir 20_smtpmailservers.sql
 \ir 21_signatures_unsubscribe.sql
 \ir 26_users.sql
@@ -44,6 +43,7 @@ SET timezone = 'Europe/Berlin';
 \ir 55_recipients.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql
+\ir 54_contact_lists.sql
 \ir 42_secrets.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

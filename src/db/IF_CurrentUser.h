@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/cID.h"
+#include "db/cModelID.h"
 #include "foundation/InstalledService.h"
 
 #include <QString>
@@ -26,4 +27,7 @@ public:
   virtual QString Bezeichnung(bool /*singleLine*/) const { return QString(); }
   // The id of the user's person record; none when the login is no person.
   virtual std::optional<cID> PersonID() { return std::nullopt; }
+  // The record id of the user's own person or job, the side it takes in a contact; none when
+  // the login is neither.
+  virtual std::optional<cModelID> UserModelID() { return std::nullopt; }
 };

@@ -51,6 +51,10 @@ public:
   const cID& RVUserID() const { return mRVUserID; }
   // The user's person (a job user's person is the job's), asked from the server once.
   std::optional<cID> PersonID() override;
+  std::optional<cModelID> UserModelID() override
+  {
+    return mModelId.looksValid() ? std::optional<cModelID>(mModelId) : std::nullopt;
+  }
   // The display name of the user's job or person.
   QString Bezeichnung(bool singleLine) const override;
   QString Name() const { return Bezeichnung(false); }

@@ -81,6 +81,7 @@ public:
   bool MayDeleteModel(IF_Model&, bool tell) override { return answer(mayDelete, tell, "Löschen"); }
   QString Bezeichnung(bool) const override { return name; }
   std::optional<cID> PersonID() override { return personId; }
+  std::optional<cModelID> UserModelID() override { return userModelId; }
 
   bool mayUpdate = true;
   bool mayCreate = true;
@@ -88,6 +89,7 @@ public:
   QStringList refusedUpdates;  // record id texts the user may not change
   QString name = QStringLiteral("Anna Beispiel");
   std::optional<cID> personId;
+  std::optional<cModelID> userModelId;
 
 private:
   bool answer(bool granted, bool tell, const char* what);

@@ -299,7 +299,7 @@ std::shared_ptr<cJobSelection> cCompany::Jobs()
 std::shared_ptr<cContactSelection> cCompany::Contacts()
 {
   if (!mContacts)
-    mContacts = cContactSelection::NewInstanceForCompany(Id());
+    mContacts = cContactSelection::NewInstanceForContactpartner(*this);
   return mContacts;
 }
 

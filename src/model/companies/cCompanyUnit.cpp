@@ -219,7 +219,7 @@ std::shared_ptr<cCompanyUnitSelection> cCompanyUnit::ChildCompanyUnits()
 
 std::shared_ptr<cContactSelection> cCompanyUnit::evGetContactSelection()
 {
-  return cContactSelection::NewInstanceForCompanyUnit(Id());
+  return cContactSelection::NewInstanceForContactpartner(*this);
 }
 
 // Tree ------------------------------------------------------------------------------------------

@@ -1,41 +1,71 @@
 #include "model/contacts/cContactSelection.h"
 
 #include "db/DB.h"
-#include "db/SQLIdentifiers.h"
 #include "db/cModelID.h"
-#include "db/cModelRegistry.h"
+#include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
-#include "model/cGenericModel.h"
+#include "model/cModel.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/IF_EMailSending.h"
+#include "model/contacts/cContact.h"
 
 namespace {
 const QString kContacts = QStringLiteral("contacts");
+
+// The history query of a record by its table; empty for a table that has no history.
+QString historySQL(const QString& table, const cID& id)
+{
+  const QString number = id.getAsSQLFriendlyString();
+  if (table.compare(QLatin1String("personen"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Select * from vw_contacts_list where personen_id=") + number;
+  if (table.compare(QLatin1String("jobs"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Select * from vw_contacts_list where jobs_id=") + number;
+  if (table.compare(QLatin1String("companyunits"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Select * from vw_contacts_list_company where companyunits_id=") + number;
+  if (table.compare(QLatin1String("companies"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("Select * from f_company_get_contacts(") + number + QLatin1Char(')');
+  return QString();
+}
 }  // namespace
 
 cContactSelection::cContactSelection() : cUniTableModelSelection(kContacts) {}
 
-std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForContactpartner(const cModelID& partner)
+// Loading ---------------------------------------------------------------------------------------
+
+std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForContactpartner(cModel& record)
 {
   auto selection = std::make_shared<cContactSelection>();
-  // The partner's column is named after its table (personen_id, jobs_id, companyunits_id).
-  selection->AddRows(QStringLiteral("Select * from vw_contacts_list where ") +
-                     SQLIdentifiers::Quoted(partner.TableName().toLower() + QStringLiteral("_id")) + QLatin1Char('=') +
-                     partner.getAsSQLFriendlyString());
+  // A record that was never saved has no contacts; asking would only draw an id for it.
+  if (record.IsNew())
+    return selection;
+  const cModelID id = record.ModelId(true);
+  const QString sql = historySQL(id.TableName(), id.ID());
+  if (!sql.isEmpty())
+    selection->AddRows(sql);
   return selection;
 }
 
-std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForCompanyUnit(const cID& unitId)
+QString cContactSelection::SQLForEmailSending(qint64 sendingId, bool onlySent, bool onlyUnsent)
 {
-  auto selection = std::make_shared<cContactSelection>();
-  selection->AddRows(QStringLiteral("Select * from vw_contacts_list_company where companyunits_id=") +
-                     unitId.getAsSQLFriendlyString());
-  return selection;
+  QString sql = QStringLiteral(
+                  "select c.*,f_contactpartner_getemailaddress(c.to_table,f_contacts_get_toid(c)),"
+                  "f_contacts_get_contactpartner_name(c) ,c.to_table::text||':'||f_contacts_get_toid(c)::text as "
+                  "contactpartner_modelId from contacts c where c.emailsendings_id=") +
+                QString::number(sendingId);
+  if (onlySent)
+    sql += QStringLiteral(" and datetimesentonat is not null");
+  else if (onlyUnsent)
+    sql += QStringLiteral(" and datetimesentonat is null");
+  return sql;
 }
 
-std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForCompany(const cID& companyId)
+std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForEmailSendingFromDatabase(IF_EMailSending& sending,
+                                                                                             bool onlySent,
+                                                                                             bool onlyUnsent)
 {
   auto selection = std::make_shared<cContactSelection>();
-  selection->AddRows(QStringLiteral("Select * from f_company_get_contacts(") + companyId.getAsSQLFriendlyString() +
-                     QLatin1Char(')'));
+  selection->AddRows(SQLForEmailSending(sending.EMailSendingModelID().getIDAsInteger(), onlySent, onlyUnsent));
   return selection;
 }
 
@@ -44,10 +74,83 @@ void cContactSelection::AddRows(const QString& sql)
   const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql, Table(), 0);
   if (!rows)
     return;
-  for (; !rows->isEOF(); rows->moveNext()) {
-    std::shared_ptr<IF_Model> contact = cModelRegistry::NewInstanceFromRow(kContacts, *rows);
-    if (!contact)
-      contact = cGenericModel::FromRow(*rows, Table());
-    AddModel(contact);
+  for (; !rows->isEOF(); rows->moveNext())
+    AddModel(cContact::NewInstance(*rows));
+}
+
+// New contacts ----------------------------------------------------------------------------------
+
+std::shared_ptr<cContactSelection> cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelection(
+  const cContactPartnerSelection& recipients, qint64 contactType)
+{
+  auto selection = std::make_shared<cContactSelection>();
+  for (const cContactPartnerSelection::PartnerPtr& recipient : recipients.getAsArray())
+    selection->AddModel(cContact::New(nullptr, recipient, contactType));
+  return selection;
+}
+
+std::shared_ptr<cContactSelection>
+cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelectionAndEmailSending(
+  const cContactPartnerSelection* recipients, IF_EMailSending& sending)
+{
+  auto selection = std::make_shared<cContactSelection>();
+  if (!recipients)
+    return selection;
+  const std::vector<cContactPartnerSelection::PartnerPtr> partners = recipients->getAsArray();
+  const cModelIDSelection ids = cModelIDSelection::prefetch(kContacts, int(partners.size()));
+  for (size_t i = 0; i < partners.size(); ++i)
+    selection->AddModel(cContact::NewForEMailSending(partners[i], sending, ids.getModelIDForIndex(int(i))));
+  return selection;
+}
+
+// Members ---------------------------------------------------------------------------------------
+
+cContactSelection::ContactPtr cContactSelection::getContactForIndex(qint64 index) const
+{
+  return std::dynamic_pointer_cast<cContact>(getModelForIndex(index));
+}
+
+cContactSelection::ContactPtr cContactSelection::getContactForModelId(const cModelID& id) const
+{
+  return std::dynamic_pointer_cast<cContact>(getModelForModelId(id));
+}
+
+std::vector<cContactSelection::ContactPtr> cContactSelection::getAsArray() const
+{
+  std::vector<ContactPtr> contacts;
+  contacts.reserve(size_t(Count()));
+  for (const ModelPtr& model : Values())
+    if (ContactPtr contact = std::dynamic_pointer_cast<cContact>(model))
+      contacts.push_back(std::move(contact));
+  return contacts;
+}
+
+std::shared_ptr<cContactPartnerSelection> cContactSelection::ContactPartnerSelection() const
+{
+  auto partners = std::make_shared<cContactPartnerSelection>();
+  for (const ContactPtr& contact : getAsArray())
+    if (std::shared_ptr<cContactPartner> partner = contact->ContactPartner())
+      partners->AddModel(partner);
+  return partners;
+}
+
+void cContactSelection::RemoveAlreadySent()
+{
+  // Downwards, so that the positions still to visit stay where they are.
+  for (qint64 index = Count() - 1; index >= 0; --index) {
+    const ModelPtr model = getModelForIndex(index);
+    const auto contact = std::dynamic_pointer_cast<cContact>(model);
+    if (contact && contact->HasBeenSentAlready())
+      RemoveModel(model);
   }
+}
+
+cContactSelection::ContactPtr cContactSelection::getContactForContactPartnerModelID(const cModelID& partner) const
+{
+  for (const ContactPtr& contact : getAsArray()) {
+    const std::optional<cModelID> id = contact->ContactPartnerModelID();
+    if (id && id->stringValue().compare(partner.stringValue(), Qt::CaseInsensitive) == 0)
+      return contact;
+  }
+  return nullptr;
 }

@@ -497,7 +497,7 @@ bool cJob::HasHistoryData() const { return !mNotiz.isEmpty() || mStartdate || mE
 std::shared_ptr<cContactSelection> cJob::Contacts()
 {
   if (!mContacts)
-    mContacts = cContactSelection::NewInstanceForContactpartner(ModelId(true));
+    mContacts = cContactSelection::NewInstanceForContactpartner(*this);
   return mContacts;
 }
 

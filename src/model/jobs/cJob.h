@@ -156,6 +156,7 @@ protected:
   QString evGetDeleteExplanation() override;
   bool evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix) override;
   void evInitWithContactRecordSet(cContactPartnerRecordSet& row) override;
+  std::shared_ptr<cContactSelection> evGetContactSelection() override { return Contacts(); }
   std::vector<cField> evGetDBFields() const override;
 
   std::shared_ptr<cAnschrift> evGetAnschriftPreferred() override;

@@ -13,6 +13,7 @@
 #include "model/cModelProperties.h"
 #include "model/cModelRegistration.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
+#include "model/contacts/cContactSelection.h"
 #include "model/jobs/cJobSelection.h"
 #include "model/ressorts/cRessortSelection.h"
 
@@ -167,7 +168,7 @@ QString cPerson::evGetDeleteExplanation()
   const qint64 jobs = Jobs()->Count();
   const cModelID id = ModelId(true);
   const std::optional<cIDList> lists = cIDList::NewInstanceOfVerteilerIDsForModelID(&id);
-  const qint64 contacts = Contacts().Count();
+  const qint64 contacts = Contacts()->Count();
   return QStringLiteral(
            "Es sind %1 Jobs, %2 Kontakte und %3 Verteilerzugehörigkeiten zugeteilt, die mitgelöscht werden.")
     .arg(thousands(jobs), thousands(contacts), thousands(lists ? lists->Count() : 0));
@@ -220,20 +221,18 @@ std::shared_ptr<cRessortSelection> cPerson::Ressorts(bool useKept)
   return mRessorts;
 }
 
-const cIDList& cPerson::Contacts()
+std::shared_ptr<cContactSelection> cPerson::Contacts()
 {
-  if (!mContactIDs)
-    mContactIDs =
-      idsOf(QStringLiteral("contacts"), QStringLiteral("Select id from contacts where personen_id=") +
-                                          ModelId(true).getAsSQLFriendlyString() + QStringLiteral(" order by id"));
-  return *mContactIDs;
+  if (!mContacts)
+    mContacts = cContactSelection::NewInstanceForContactpartner(*this);
+  return mContacts;
 }
 
 void cPerson::forgetRelations()
 {
   mJobs.reset();
   mRessorts.reset();
-  mContactIDs.reset();
+  mContacts.reset();
 }
 
 // --- finding persons --------------------------------------------------------------------------
@@ -306,7 +305,7 @@ cPerson::AssignResult cPerson::MergePersonWithMe(cPerson& other)
   const int listEntries = lists ? lists->Count() : 0;
   const qint64 departments = other.Ressorts()->Count();
   const qint64 jobs = other.Jobs()->Count();
-  const int contacts = other.Contacts().Count();
+  const qint64 contacts = other.Contacts()->Count();
   const QString otherName = other.Bezeichnung(false);
   const bool merge = UIStuff::gConfirm(
     QStringLiteral("Soll die Person %1 mit der Person %2 zusammengelegt werden?").arg(otherName, Bezeichnung(false)),

@@ -91,8 +91,8 @@ public:
   // The person's departments: its own, its jobs' and those of its jobs' units (read once and
   // kept; useKept false reads them anew).
   std::shared_ptr<cRessortSelection> Ressorts(bool useKept = true) override;
-  // The ids of the person's contacts.
-  const cIDList& Contacts();
+  // The person's contact history, its jobs' contacts included.
+  std::shared_ptr<cContactSelection> Contacts();
 
   // --- finding persons
   // The person of the job; none for a job without a row (and for no job).
@@ -130,6 +130,7 @@ protected:
 
   bool evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix) override;
   void evInitWithContactRecordSet(cContactPartnerRecordSet& row) override;
+  std::shared_ptr<cContactSelection> evGetContactSelection() override { return Contacts(); }
   QString evGetNachname() override { return mNachname; }
   QString evGetVorname() override { return mVorname; }
   std::shared_ptr<cAnschrift> evGetAnschriftPreferred() override;
@@ -159,5 +160,5 @@ private:
   QString mFacebookURL;
   QString mURL;
   std::shared_ptr<cJobSelection> mJobs;
-  std::optional<cIDList> mContactIDs;
+  std::shared_ptr<cContactSelection> mContacts;
 };
