@@ -1,7 +1,5 @@
 #include "platform/gui/winMessageWindow.h"
 
-#include "platform/gui/ModalDialog.h"
-
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -30,13 +28,10 @@ winMessageWindow::winMessageWindow(QWidget* parent) : QDialog(parent)
   connect(Timer1, &QTimer::timeout, this, &QDialog::accept);
 }
 
-void winMessageWindow::Init(const QString& message, QWidget* parentWindow, int seconds)
+void winMessageWindow::Init(const QString& message, int seconds)
 {
   ST_Message->setText(message);
   setWindowTitle(QString());
   if (seconds > 0)
     Timer1->start(seconds * 1000);
-  ModalDialog::attach(*this, parentWindow);
-  exec();
-  Timer1->stop();
 }

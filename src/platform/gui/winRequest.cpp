@@ -1,7 +1,5 @@
 #include "platform/gui/winRequest.h"
 
-#include "platform/gui/ModalDialog.h"
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,8 +65,8 @@ void winRequest::setPasswordMode(bool password)
   EF_RequestedText->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-cRequestResult winRequest::Init(const QString& message, const QString& label, const QString& defaultText,
-                                QWidget* parentWindow, const QString& additionalCaption)
+void winRequest::Init(const QString& message, const QString& label, const QString& defaultText,
+                      const QString& additionalCaption)
 {
   // An empty message leaves no placeholder text behind.
   ST_Message->setText(message);
@@ -79,10 +77,6 @@ cRequestResult winRequest::Init(const QString& message, const QString& label, co
   EF_RequestedText->setText(defaultText);
   EF_RequestedText->selectAll();
   EF_RequestedText->setFocus();
-
-  ModalDialog::attach(*this, parentWindow);
-  exec();
-  return mRequestResult;
 }
 
 void winRequest::closeVia(int closedVia)
