@@ -38,9 +38,7 @@ TEST(ModalLoops, ScopesCountAndOtherThreadsCountNothing)
     const ModalLoops::Scope outer;
     const ModalLoops::Scope inner;
     EXPECT_EQ(ModalLoops::openCount(), 2);
-    std::thread([] {
-      const ModalLoops::Scope elsewhere;
-    }).join();
+    std::thread([] { const ModalLoops::Scope elsewhere; }).join();
     EXPECT_EQ(ModalLoops::openCount(), 2);
   }
   EXPECT_EQ(ModalLoops::openCount(), 0);

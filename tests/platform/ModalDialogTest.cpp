@@ -86,7 +86,9 @@ TEST_F(ModalDialogTest, EveryKindOfDialogIsCancelledWhenItsWindowCloses)
      "cancel"},
     // Without a cancel button the answer is the one Escape gives.
     {"question without cancel",
-     [&](QWidget* parent) { return spelled(ui.confirm({"Löschen?", {}, false, "löschen", "behalten", parent})); },
+     [&](QWidget* parent) {
+       return spelled(ui.confirm({"Löschen?", {}, false, "löschen", "behalten", parent}));
+     },
      "alternate"},
     {"request",
      [&](QWidget* parent) {
@@ -178,7 +180,7 @@ TEST_F(ModalDialogTest, MessageAndRequestWindowsShowTheirTextsWhole)
       UncutText::expectUncut(dialog, QStringLiteral("winRequest"));
       button(dialog, "Abbrechen")->click();
     });
-    ui.request({"Bitte geben Sie den Namen des neuen Verteilers ein.", "Verteilername", "Presse Herbst", mField,
-                "Übernehmen"});
+    ui.request(
+      {"Bitte geben Sie den Namen des neuen Verteilers ein.", "Verteilername", "Presse Herbst", mField, "Übernehmen"});
   }
 }

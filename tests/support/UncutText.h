@@ -61,8 +61,8 @@ namespace detail {
 
 inline QString nameOf(const QWidget* control, const QString& text)
 {
-  const QString name = control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
-                                                        : control->objectName();
+  const QString name =
+    control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className()) : control->objectName();
   return name + QStringLiteral(" \"") + text + QLatin1Char('"');
 }
 
@@ -118,8 +118,8 @@ inline void checkLabel(QStringList& faults, const QLabel* label)
   if (text.isEmpty() || !label->pixmap().isNull())
     return;
   const QFontMetrics metrics(label->font());
-  const bool rich = label->textFormat() == Qt::RichText ||
-                    (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+  const bool rich =
+    label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
   QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
   int indent = label->indent();
   if (indent < 0)
@@ -140,7 +140,8 @@ inline void checkLabel(QStringList& faults, const QLabel* label)
   const QSize needed = metrics.size(0, shown);
   tooNarrow(faults, label, text, needed.width(), room.width());
   if (needed.height() > room.height())
-    faults << nameOf(label, text) + QStringLiteral(": text needs %1 px height, has %2").arg(needed.height()).arg(room.height());
+    faults << nameOf(label, text) +
+                QStringLiteral(": text needs %1 px height, has %2").arg(needed.height()).arg(room.height());
 }
 
 inline void checkButton(QStringList& faults, QAbstractButton* button)
@@ -162,7 +163,8 @@ inline void checkButton(QStringList& faults, QAbstractButton* button)
     const QRect room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
     tooNarrow(faults, push, text, advance, room.width() - iconRoom);
   } else if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
-    const auto element = qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+    const auto element =
+      qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
     const QRect room = button->style()->subElementRect(element, &option, button);
     tooNarrow(faults, button, text, advance, room.width() - iconRoom);
   } else {

@@ -1,5 +1,7 @@
 #include "platform/gui/winMessageWindow.h"
 
+#include "platform/gui/DesignUnit.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -11,7 +13,7 @@ winMessageWindow::winMessageWindow(QWidget* parent) : QDialog(parent)
   ST_Message->setObjectName("ST_Message");
   ST_Message->setWordWrap(true);
   ST_Message->setTextFormat(Qt::PlainText);
-  ST_Message->setMinimumWidth(300);
+  ST_Message->setMinimumWidth(DesignUnit::pixels(300, font()));
   PB_Ok = new QPushButton(QStringLiteral("Ok"), this);
   PB_Ok->setObjectName("PB_Ok");
   PB_Ok->setDefault(true);

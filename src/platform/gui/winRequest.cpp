@@ -1,5 +1,7 @@
 #include "platform/gui/winRequest.h"
 
+#include "platform/gui/DesignUnit.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +29,7 @@ winRequest::winRequest(QWidget* parent) : QDialog(parent)
 
   EF_RequestedText = new QLineEdit(this);
   EF_RequestedText->setObjectName("EF_RequestedText");
-  EF_RequestedText->setMinimumWidth(260);
+  EF_RequestedText->setMinimumWidth(DesignUnit::pixels(260, font()));
   ST_Label->setBuddy(EF_RequestedText);
 
   PB_AdditionalOption = new QPushButton(this);

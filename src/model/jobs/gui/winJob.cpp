@@ -55,7 +55,7 @@ winJob::winJob(QWidget* parent) : QDialog(parent)
   TF_Notiz->setObjectName(QStringLiteral("TF_Notiz"));
 
   // The designed window, 351 x 283 units: dates left and right, the note below, margins of 20;
-  // rows as high as the font needs.
+  // rows as high as the font needs, each label close above its field.
   const QFont& font = this->font();
   const auto units = [&font](int length) { return DesignUnit::pixels(length, font); };
   for (QLineEdit* field : {TF_JobStart, TF_JobEnde})
@@ -63,15 +63,16 @@ winJob::winJob(QWidget* parent) : QDialog(parent)
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(units(20), units(14), units(20), units(20));
   grid->setHorizontalSpacing(units(12));
-  grid->setVerticalSpacing(units(12));
+  grid->setVerticalSpacing(units(4));
   grid->addWidget(ST_Notiz1, 0, 0);
   grid->addWidget(ST_Notiz11, 0, 2);
   grid->addWidget(TF_JobStart, 1, 0);
   grid->addWidget(TF_JobEnde, 1, 2);
-  grid->addWidget(ST_Notiz, 2, 0, 1, 3);
-  grid->addWidget(TF_Notiz, 3, 0, 1, 3);
+  grid->setRowMinimumHeight(2, units(8));
+  grid->addWidget(ST_Notiz, 3, 0, 1, 3);
+  grid->addWidget(TF_Notiz, 4, 0, 1, 3);
   grid->setColumnStretch(1, 1);
-  grid->setRowStretch(3, 1);
+  grid->setRowStretch(4, 1);
   setFixedSize(DesignUnit::pixels(QSize(351, 283), font).expandedTo(grid->totalMinimumSize()));
   TF_Notiz->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   TF_Notiz->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
