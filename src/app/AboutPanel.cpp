@@ -4,6 +4,7 @@
 #include "db/cPGDatabase.h"
 #include "foundation/AppInfo.h"
 #include "foundation/AppStrings.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/WindowExtensions.h"
 
@@ -26,6 +27,8 @@ AboutPanel::AboutPanel(int structureVersion)
 {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Über ") + AppInfo::ProductName());
+  // Room around the longest line, at any font size.
+  setMinimumWidth(DesignUnit::pixels(260, font()));
   auto* layout = new QVBoxLayout(this);
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("icon"));

@@ -13,6 +13,7 @@
 #include "foundation/DesktopNotifier.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/ModalLoops.h"
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
@@ -26,6 +27,7 @@
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MiscHelpers.h"
+#include "platform/gui/ModalDialog.h"
 #include "platform/gui/WindowExtensions.h"
 #include "platform/gui/WindowList.h"
 #include "platform/gui/cNotifyingMenuItem.h"
@@ -146,9 +148,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   cClientNotificationHandler::SetReceivers(std::make_shared<AppNotificationReceivers>());
   DB::setPasswordWindowOpener([](const QString& message) {
     ActionGuard::Run([&] {
-      winPrefs window;
-      window.ShowPasswordError(message);
-      window.exec();
+      auto* window = new winPrefs;
+      window->ShowPasswordError(message);
+      ModalDialog::run(window, nullptr);
     });
   });
   connect(this, &QCoreApplication::aboutToQuit, this, &App::Event_Close);
@@ -389,6 +391,7 @@ void App::AbortBecauseOtherUserLoggedIn()
   // The windows keep painting, but nobody can start anything on the closed connection.
   QEventLoop wait;
   QTimer::singleShot(kForcedEndWaitMilliseconds, Qt::PreciseTimer, &wait, &QEventLoop::quit);
+  const ModalLoops::Scope counted;
   wait.exec(QEventLoop::ExcludeUserInputEvents);
   // Not the quit of the quit command: no window may hold up the end with a question it cannot
   // act on without the connection.

@@ -6,6 +6,7 @@
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLQuery.h"
+#include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ void waitFor(std::chrono::milliseconds wait)
   if (app && QThread::currentThread() == app->thread()) {
     QEventLoop loop;
     QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+    const ModalLoops::Scope counted;
     loop.exec();
   } else {
     std::this_thread::sleep_for(wait);

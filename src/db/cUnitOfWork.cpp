@@ -11,6 +11,7 @@
 #include "db/cSQLCommand.h"
 #include "db/cSQLScript.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
@@ -217,6 +218,9 @@ void cUnitOfWork::WaitForRunningCommit() const
 {
   // Its outcome arrives as an event of the main thread; a second commit built before it would
   // write the same content twice.
+  if (!mCommitRunning)
+    return;
+  const ModalLoops::Scope counted;
   while (mCommitRunning)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

@@ -3,6 +3,7 @@
 // version tests, the program's folder and the recently opened file, progress windows.
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
+#include "UncutText.h"
 
 #include "app/AboutPanel.h"
 #include "db/cPGDatabase.h"
@@ -79,6 +80,17 @@ TEST_F(Services, TheAboutPanelShowsTheVersionAndTheSchemaVersion)
   EXPECT_EQ(panel->findChild<QLabel*>("name")->text(), "Relavo");
   EXPECT_EQ(panel->findChild<QLabel*>("version")->text(), "Version " + AppInfo::LongVersion());
   EXPECT_FALSE(panel->findChild<QLabel*>("icon")->pixmap().isNull());
+}
+
+TEST_F(Services, TheAboutPanelShowsItsTextsWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    AboutPanel* panel = AboutPanel::ShowPanel();
+    UncutText::expectUncut(panel, QStringLiteral("AboutPanel"));
+    panel->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(Services, TheAboutPanelLeavesALostConnectionToTheLastResort)

@@ -1,5 +1,6 @@
 // The widget implementation of the user-interface service: file choosers and progress.
 #include "ModalDialogDriver.h"
+#include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 
@@ -73,6 +74,8 @@ TEST_F(GuiService, SaveDialogSuggestsTheName)
 TEST_F(GuiService, ProgressShowsAndReportsTheUsersCancel)
 {
   auto progress = UserInterfaceService::current()->beginProgress({"Export", "Schreibe Zeilen", 10, true});
+  // Each step delivers events while the export waits: the progress counts as an open loop.
+  EXPECT_EQ(ModalLoops::openCount(), 1);
   progress->setValue(4);
   progress->setText("Zeile 4");
   QProgressDialog* dialog = nullptr;
@@ -88,6 +91,7 @@ TEST_F(GuiService, ProgressShowsAndReportsTheUsersCancel)
   cancel->click();
   EXPECT_TRUE(progress->wasCancelled());
   progress.reset();
+  EXPECT_EQ(ModalLoops::openCount(), 0);
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(qobject_cast<QProgressDialog*>(w));
 }

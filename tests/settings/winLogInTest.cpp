@@ -1,6 +1,7 @@
 #include "FileReadBack.h"
 #include "ProcessEventsUntil.h"
 #include "SettingsTestSupport.h"
+#include "UncutText.h"
 #include "UserTestSupport.h"
 
 #include "foundation/InstallationSettings.h"
@@ -86,7 +87,6 @@ TEST_F(winLogInTest, TheFirstStartOffersTheDemonstrationLogin)
   dialog.show();
   QApplication::setActiveWindow(&dialog);
   EXPECT_EQ(dialog.windowTitle(), "Login");
-  EXPECT_EQ(dialog.size(), QSize(winLogIn::kWidth, winLogIn::kHeight));
   EXPECT_EQ(dialog.TF_ServerIP->text(), "demo.example.org");
   EXPECT_EQ(dialog.TF_DB_Name->text(), "relavo");
   EXPECT_EQ(dialog.TF_ServerPort->text(), "5432");
@@ -109,6 +109,17 @@ TEST_F(winLogInTest, TheFirstStartOffersTheDemonstrationLogin)
 }
 
 // The demonstration password goes with the demonstration login on the demonstration server only.
+TEST_F(winLogInTest, TextsAreWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    winLogIn dialog;
+    dialog.TF_ServerIP->setText(QStringLiteral("datenbank.redaktion.example.org"));
+    dialog.show();
+    UncutText::expectUncut(&dialog, QStringLiteral("winLogIn"));
+  }
+}
+
 TEST_F(winLogInTest, TheDemonstrationPasswordRules)
 {
   const struct

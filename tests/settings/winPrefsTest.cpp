@@ -1,5 +1,6 @@
 #include "FileReadBack.h"
 #include "SettingsTestSupport.h"
+#include "UncutText.h"
 
 #include "db/DatabaseException.h"
 #include "db/SQLIdentifiers.h"
@@ -84,6 +85,26 @@ QString ServerRows()
 }
 
 }  // namespace
+
+TEST_F(winPrefsTest, PagesShowTheirTextsWholeAtBothFontSizes)
+{
+  logIn(makeUser("schrift").role);
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    winPrefs w;
+    w.show();
+    for (QAction* item : {w.TI_General, w.TI_MailServer, w.TI_User, w.TI_Signature, w.TI_Unsubscribe}) {
+      QTest::mouseClick(button(w, item), Qt::LeftButton);
+      UncutText::expectUncut(&w, QStringLiteral("winPrefs-") + item->objectName());
+    }
+    winPrefs refused;
+    refused.ShowPasswordError(
+      QStringLiteral("Das Passwort muss mindestens acht Zeichen lang sein und eine Ziffer "
+                     "enthalten."));
+    refused.show();
+    UncutText::expectUncut(&refused, QStringLiteral("winPrefs-passwordError"));
+  }
+}
 
 // The window, its toolbar and its pages; "Signatur" makes it 380 high, any other item 252 again,
 // and the top edge stays where it is. The button of the page shown is the one pushed.

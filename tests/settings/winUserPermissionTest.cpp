@@ -1,4 +1,6 @@
+#include "ModalDialogDriver.h"
 #include "SettingsTestSupport.h"
+#include "UncutText.h"
 #include "UserTestSupport.h"
 
 #include "db/DatabaseException.h"
@@ -11,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -277,6 +280,42 @@ TEST_F(winUserPermissionTest, TheOpenerRefuses)
   EXPECT_EQ(mUI->windowMessages()[0].message, "Hierfür werden Adminrechte benötigt.");
   // Going around the opener does not help: no administrator connection, no users row.
   EXPECT_THROW(winUserPermission(cModelID(QStringLiteral("jobs"), cID(5002, false))), DatabasePrivilegeException);
+}
+
+// The window the rights were asked from closes while the dialog runs (a quit from another
+// window): the dialog goes with it, as cancelled, and nothing is written.
+TEST_F(winUserPermissionTest, AWindowClosedMeanwhileTakesTheDialog)
+{
+  const ProgramUser chief = makeProgramUser("chef", cPermissionValues());
+  TestDatabase::instance().execAsSetupRole("grant relavo_admin to \"" + chief.role + "\"");
+  connectAs(chief);
+  IF_CurrentUser::install(std::make_shared<cCurUser>(chief.role));
+  QPointer<QWidget> window = new QWidget;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  auto* field = new QLineEdit(window);
+  window->show();
+  ModalDialogDriver::answerNext([&window](QWidget* dialog) {
+    auto* rights = qobject_cast<winUserPermission*>(dialog);
+    ASSERT_NE(rights, nullptr);
+    EXPECT_EQ(rights->parentWidget(), window.data());
+    rights->cb_IsRVUser->setChecked(true);
+    window->close();
+  });
+  EXPECT_FALSE(
+    winUserPermission::HandleUserPermissionHandleRequest(cModelID(QStringLiteral("jobs"), cID(5002, false)), field));
+  EXPECT_FALSE(window);
+  EXPECT_EQ(plainValue("select count(*) from rvusers where jobs_id = 5002"), "0");
+}
+
+TEST_F(winUserPermissionTest, TextsAreWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    winUserPermission dialog(cModelID(QStringLiteral("jobs"), cID(5002, false)));
+    dialog.cb_IsRVUser->setChecked(true);
+    dialog.show();
+    UncutText::expectUncut(&dialog, QStringLiteral("winUserPermission"));
+  }
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #if defined(RELAVO_TEST_APP)
 #include "app/App.h"
+
+#include <QFont>
 using TestApplication = App;
 #elif defined(RELAVO_TEST_GUI)
 #include <QApplication>
+#include <QFont>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -74,6 +77,11 @@ int main(int argc, char** argv)
   int status = 0;
   {
     TestApplication app(argc, argv);
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+    // One font on every machine, so that sizes and pictures compare (Debian's default "Sans Serif
+    // 9" where nothing else is configured).
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     status = RUN_ALL_TESTS();
     // What was handed to deleteLater() after the last event loop ran (a closed connection's

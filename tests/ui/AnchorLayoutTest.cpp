@@ -1,3 +1,5 @@
+#include "UncutText.h"
+#include "platform/gui/DesignUnit.h"
 #include "ui/controls/AnchorLayout.h"
 
 #include <QApplication>
@@ -101,4 +103,54 @@ TEST(AnchorLayout, GeometrySetFromCodeBecomesTheDesign)
   EXPECT_EQ(outside->geometry(), QRect(1, 2, 3, 4));
   EXPECT_EQ(AnchorLayout::locksOf(fixed), Locks::fromLetters("RB"));
   EXPECT_EQ(AnchorLayout::locksOf(outside), std::nullopt);
+}
+
+// One design unit is 1 pixel of the tests' font and grows with the font; a smaller font does not
+// shrink the tables.
+TEST(AnchorLayout, TheDesignUnitFollowsTheFontSize)
+{
+  const QFont font = QApplication::font();
+  EXPECT_EQ(DesignUnit::of(font), 1.0);
+  const struct
+  {
+    qreal points;
+    qreal unit;
+  } cases[] = {{9 * 1.25, 1.25}, {9 * 1.5, 1.5}, {7, 1.0}};
+  for (const auto& c : cases) {
+    QFont sized = font;
+    sized.setPointSizeF(c.points);
+    EXPECT_EQ(DesignUnit::of(sized), c.unit) << c.points;
+  }
+}
+
+// Controls placed at 20 pixels, lower than Qt's own at any font, get their least height: grown
+// away from the edge they are locked to. At 125 % the whole table is a quarter larger.
+TEST(AnchorLayout, ControlsGrowWithTheFontAndNeverBelowTheirLeastHeight)
+{
+  for (const int percent : {100, 125}) {
+    SCOPED_TRACE(percent);
+    const UncutText::ScopedFontSize size(percent);
+    const auto px = [percent](int design) { return design * percent / 100; };
+    QWidget window;
+    auto* layout = new AnchorLayout(&window, QSize(400, 300));
+    auto* top = new QPushButton("Abbrechen");
+    auto* bottom = new QPushButton("Übernehmen");
+    auto* middle = new QLineEdit;
+    layout->addWidget(top, 20, 20, 100, 20, "LT");
+    layout->addWidget(bottom, 280, 260, 100, 20, "RB");
+    layout->addWidget(middle, 150, 140, 100, 20, "");
+    EXPECT_EQ(layout->sizeHint(), QSize(px(400), px(300)));
+    window.resize(layout->sizeHint());
+    window.show();
+    QApplication::processEvents();
+
+    const int least = top->minimumSizeHint().height();
+    EXPECT_GT(least, px(20));
+    EXPECT_EQ(top->geometry(), QRect(px(20), px(20), px(100), least));
+    EXPECT_EQ(bottom->geometry().bottom() + 1, px(280));
+    EXPECT_EQ(bottom->height(), bottom->minimumSizeHint().height());
+    EXPECT_EQ(middle->height(), middle->minimumSizeHint().height());
+    EXPECT_NEAR(middle->geometry().center().y(), px(150), 1);
+    UncutText::expectUncut(&window, QStringLiteral("AnchorLayout"));
+  }
 }

@@ -1,4 +1,5 @@
 #include "PlainQuery.h"
+#include "UncutText.h"
 
 #include "db/cRecordSet.h"
 #include "model/IF_DetailWindow.h"
@@ -249,12 +250,23 @@ TEST_F(DetailWindows, InfoPanel)
 
   winHUDPanel* panel = RecordInfoPanel::ShowInfoInHUDWindow(*record);
   EXPECT_EQ(panel->windowTitle(), "Info");
-  EXPECT_EQ(panel->size(), QSize(250, 300));
   QStringList texts;
   for (const QLabel* label : panel->Labels())
     texts << label->text();
   EXPECT_EQ(texts, (QStringList{"Name", "Beispiel GmbH", "angelegt von", "Anna Beispiel", "angelegt am", "15.03.24",
                                 "geändert von", "Emil Meier", "geändert am", "01.04.24"}));
-  EXPECT_EQ(panel->Labels()[5]->geometry(), QRect(114, 114, 100, 20));
+  // Captions left, values right of them, one row under the other.
+  EXPECT_LT(panel->Labels()[0]->geometry().right(), panel->Labels()[1]->geometry().left());
+  EXPECT_LT(panel->Labels()[1]->geometry().bottom(), panel->Labels()[3]->geometry().top());
+  delete panel;
+
+  // A long name widens the panel rather than being cut, at either font size.
+  record->mName = "Verlagsgesellschaft Süddeutsche Fachpresse mbH & Co. KG";
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    panel = RecordInfoPanel::ShowInfoInHUDWindow(*record);
+    UncutText::expectUncut(panel, QStringLiteral("RecordInfoPanel"));
+    delete panel;
+  }
   QLocale::setDefault(locale);
 }

@@ -1,3 +1,4 @@
+#include "UncutText.h"
 #include "ui/controls/OKCancelControl.h"
 
 #include "ui/controls/XPlatPushbutton.h"
@@ -125,16 +126,30 @@ TEST(OKCancelControl, AHostSetsItUpInOpen)
 TEST(OKCancelControl, ButtonsKeepTheirPlacesAndTabOrder)
 {
   Dialog d;
+  const QRect left = d.row->LeftButton()->geometry();
+  const QRect right = d.row->RightButton()->geometry();
+  EXPECT_LT(left.right(), right.left());
   d.row->resize(210, 54);
   QApplication::processEvents();
-  EXPECT_EQ(d.row->LeftButton()->geometry(), QRect(9, 14, 91, 20));
-  EXPECT_EQ(d.row->RightButton()->geometry(), QRect(112, 14, 91, 20));
+  EXPECT_EQ(d.row->LeftButton()->geometry(), left);
+  EXPECT_EQ(d.row->RightButton()->geometry(), right);
   EXPECT_EQ(d.row->RightButton()->nextInFocusChain(), d.row->LeftButton());
   EXPECT_EQ(d.row->focusPolicy(), Qt::NoFocus);
   EXPECT_FALSE(d.row->autoFillBackground());
   d.row->SetBackGroundColor(Qt::red);
   EXPECT_EQ(d.row->BackColor(), QColor(Qt::red));
   EXPECT_FALSE(d.row->autoFillBackground());
+}
+
+// The row takes the size its font needs; long captions of the action button fit as well.
+TEST(OKCancelControl, CaptionsAreWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    Dialog d([](OKCancelControl& row) { row.setActionButtonText("Übernehmen"); });
+    d.row->resize(d.row->sizeHint());
+    UncutText::expectUncut(d.row, QStringLiteral("OKCancelControl"));
+  }
 }
 
 TEST(XPlatPushbutton, RaisesOpenOnceWhenItsWindowOpens)

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -124,6 +125,20 @@ TEST(PrintHelpers, PageSetupDialogKeepsOnlyWhatIsConfirmed)
   prefs.Set(PrintHelpers::kPrinterSetupKey, unusual);
   answerPageSetup("portrait", false);
   PrintHelpers::DoPageSetupDialog();
+  EXPECT_EQ(prefs.Value(PrintHelpers::kPrinterSetupKey), unusual);
+  // The dialog is the program's, not the window's: the window it was asked from may close and
+  // go while it runs.
+  QPointer<QWidget> window = new QWidget;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  ModalDialogDriver::answerNext([&window](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    qobject_cast<QDialog*>(dialog)->reject();
+  });
+  PrintHelpers::DoPageSetupDialog(window);
   EXPECT_EQ(prefs.Value(PrintHelpers::kPrinterSetupKey), unusual);
 
   // Printing with the kept setup gives a landscape page that a PDF reader opens.

@@ -1,3 +1,4 @@
+#include "foundation/ModalLoops.h"
 #include "ui/controls/TTsCocoaAnimation.h"
 
 #include "ui/controls/AnchorLayout.h"
@@ -37,8 +38,12 @@ TEST(TTsCocoaAnimation, ABlockingFadeOutReturnsWithTheWindowHidden)
   auto animation = TTsCocoaAnimation::create();
   QSignalSpy finished(animation.get(), &TTsCocoaAnimation::AnimationFinished);
   QList<double> opacities;
+  int openLoops = 0;
   QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] { opacities << window.windowOpacity(); });
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    opacities << window.windowOpacity();
+    openLoops = ModalLoops::openCount();
+  });
   sampler.start(20);
 
   QElapsedTimer clock;
@@ -46,6 +51,9 @@ TEST(TTsCocoaAnimation, ABlockingFadeOutReturnsWithTheWindowHidden)
   animation->FadeOut(&window);
   animation->StartAnimation(0.3, Curve::EaseInOut, true);
   EXPECT_GE(clock.elapsed(), 280);
+  // Its loop counts among the open ones, so that no list is refilled under the waiting code.
+  EXPECT_EQ(openLoops, 1);
+  EXPECT_EQ(ModalLoops::openCount(), 0);
   ASSERT_EQ(finished.count(), 1);
   EXPECT_FALSE(finished[0][0].toBool());
   EXPECT_FALSE(window.isVisible());

@@ -2,6 +2,7 @@
 // work, and that the registered statement writes the job's row on the server.
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "UncutText.h"
 
 #include "db/cUnitOfWork.h"
 #include "foundation/RuntimeException.h"
@@ -12,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -75,7 +77,6 @@ TEST_F(winJobTest, ShowsTheJobsDatesAndNote)
 {
   showAndClose([](winJob& window) {
     EXPECT_EQ(window.windowTitle(), "Statusdetails");
-    EXPECT_EQ(window.size(), QSize(351, 283));
     EXPECT_EQ(window.TF_JobStart->text(), "01.03.2024");
     EXPECT_EQ(window.TF_JobEnde->text(), "31.12.2024");
     EXPECT_EQ(window.TF_Notiz->toPlainText(), "alt");
@@ -164,6 +165,35 @@ TEST_F(winJobTest, WithoutAUnitOfWorkNothingIsShown)
     EXPECT_EQ(e.message(), "UOW isa cUnitOfWork asserted to be true, but turned out to be false.");
   }
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(winJobTest, TextsAreWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    showAndClose([](winJob& window) { UncutText::expectUncut(&window, QStringLiteral("winJob")); });
+  }
+}
+
+// The window the job was asked from closes while the dialog runs (a quit from another window):
+// the dialog goes with it, and its edits count as cancelled.
+TEST_F(winJobTest, AWindowClosedMeanwhileTakesTheDialogAndItsEdits)
+{
+  QPointer<QWidget> parent = new QWidget;
+  parent->setAttribute(Qt::WA_DeleteOnClose);
+  auto* field = new QLineEdit(parent);
+  parent->show();
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* window = qobject_cast<winJob*>(dialog);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), parent.data());
+    window->TF_Notiz->setPlainText("neu");
+    parent->close();
+  });
+  winJob::Show(mJob, mUnitOfWork, true, field);
+  EXPECT_FALSE(parent);
+  EXPECT_TRUE(mUnitOfWork->IsEmpty());
+  EXPECT_EQ(mJob->Notiz(), "alt");
 }
 
 TEST_F(winJobTest, TheCommittedEditsAreTheJobsRow)

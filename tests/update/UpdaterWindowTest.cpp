@@ -2,6 +2,7 @@
 #include "HttpsTestServer.h"
 #include "ProcessEventsUntil.h"
 #include "TestSigningKey.h"
+#include "UncutText.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "update/UpdaterFiles.h"
@@ -109,7 +110,6 @@ protected:
 TEST_F(UpdateWindow, LayoutAndTheChoiceOfVersions)
 {
   UpdaterWindow* w = open({entry("1.2"), entry("1.10"), entry("1.3")});
-  EXPECT_EQ(w->size(), QSize(800, 600));
   EXPECT_EQ(w->minimumSize(), w->maximumSize());
   EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -122,7 +122,17 @@ TEST_F(UpdateWindow, LayoutAndTheChoiceOfVersions)
   EXPECT_EQ(w->lblSecondary->text(), "You have version 1.2 and there are multiple updates available. Install one?");
   EXPECT_EQ(w->btnOK->text(), "Install Update");
   EXPECT_EQ(w->btnCancel->text(), "Remind Me Later");
-  EXPECT_EQ(w->hvNotes->geometry(), QRect(149, 84, 631, 445));
+}
+
+TEST_F(UpdateWindow, TextsAreWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    UpdaterWindow* w = open({entry("1.2"), entry("1.10"), entry("1.3")});
+    UncutText::expectUncut(w, QStringLiteral("UpdaterWindow"));
+    w->close();
+    ASSERT_TRUE(ProcessEventsUntil([] { return !UpdaterWindow::IsOpen(); }, 2000));
+  }
 }
 
 TEST_F(UpdateWindow, ARequiredVersionCannotBeSkipped)

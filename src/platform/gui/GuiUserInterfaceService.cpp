@@ -1,5 +1,6 @@
 #include "platform/gui/GuiUserInterfaceService.h"
 
+#include "foundation/ModalLoops.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/winMessageWindow.h"
 #include "platform/gui/winRequest.h"
@@ -13,6 +14,8 @@
 #include <QThread>
 
 namespace {
+// A modal progress delivers events in every setValue while its caller works: it counts as an open
+// loop for as long as it exists.
 class DialogProgress : public UserInterfaceService::Progress
 {
 public:
@@ -53,97 +56,104 @@ public:
   bool wasCancelled() const override { return !mDialog || mDialog->wasCanceled(); }
 
 private:
+  const ModalLoops::Scope mCounted;
   QPointer<QProgressDialog> mDialog;
 };
 }  // namespace
 
 void GuiUserInterfaceService::showMessage(const Message& message)
 {
-  QMessageBox box;
-  box.setWindowTitle(message.title);
-  box.setText(message.message);
-  box.setTextFormat(Qt::PlainText);
-  QPushButton* button = box.addButton(message.buttonCaption, QMessageBox::AcceptRole);
-  box.setDefaultButton(button);
-  box.setEscapeButton(button);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  auto* box = new QMessageBox;
+  box->setWindowTitle(message.title);
+  box->setText(message.message);
+  box->setTextFormat(Qt::PlainText);
+  QPushButton* button = box->addButton(message.buttonCaption, QMessageBox::AcceptRole);
+  box->setDefaultButton(button);
+  box->setEscapeButton(button);
+  ModalDialog::run(box, nullptr);
 }
 
 UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confirmation& question)
 {
-  QMessageBox box(ModalDialog::windowOf(question.parent));
-  box.setIcon(QMessageBox::Question);
-  box.setTextFormat(Qt::PlainText);
-  box.setText(question.message);
-  box.setInformativeText(question.explanation);
-  QPushButton* action = box.addButton(question.actionCaption, QMessageBox::AcceptRole);
+  auto* box = new QMessageBox(ModalDialog::windowOf(question.parent));
+  box->setIcon(QMessageBox::Question);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(question.message);
+  box->setInformativeText(question.explanation);
+  QPushButton* action = box->addButton(question.actionCaption, QMessageBox::AcceptRole);
   // An empty caption asks for no such button.
   QPushButton* alternate =
     question.alternateCaption.isEmpty()
       ? nullptr
-      : box.addButton(QStringLiteral("&") + question.alternateCaption, QMessageBox::DestructiveRole);
+      : box->addButton(QStringLiteral("&") + question.alternateCaption, QMessageBox::DestructiveRole);
   QPushButton* cancel = nullptr;
   if (question.showCancelButton)
-    cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-  box.setDefaultButton(action);
-  // Escape means cancel when there is a cancel button, otherwise "no".
+    cancel = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+  box->setDefaultButton(action);
+  // Escape means cancel when there is a cancel button, otherwise "no"; a box that vanished with
+  // its window answers as Escape does.
   if (cancel || alternate)
-    box.setEscapeButton(cancel ? cancel : alternate);
-  ModalDialog::attach(box, question.parent);
-  box.exec();
-
-  const QAbstractButton* clicked = box.clickedButton();
-  if (clicked == action)
-    return ConfirmAnswer::Action;
-  if (cancel && clicked == cancel)
-    return ConfirmAnswer::Cancel;
-  return ConfirmAnswer::Alternate;
+    box->setEscapeButton(cancel ? cancel : alternate);
+  ConfirmAnswer answer = cancel ? ConfirmAnswer::Cancel : ConfirmAnswer::Alternate;
+  ModalDialog::run(box, question.parent, [&](QMessageBox& shown) {
+    const QAbstractButton* clicked = shown.clickedButton();
+    if (clicked == action)
+      answer = ConfirmAnswer::Action;
+    else if (alternate && clicked == alternate)
+      answer = ConfirmAnswer::Alternate;
+  });
+  return answer;
 }
 
 cRequestResult GuiUserInterfaceService::request(const TextRequest& request)
 {
-  winRequest window(ModalDialog::windowOf(request.parent));
-  window.setPasswordMode(request.password);
-  return window.Init(request.message, request.label, request.defaultText, ModalDialog::windowOf(request.parent),
-                     request.additionalCaption);
+  auto* window = new winRequest(ModalDialog::windowOf(request.parent));
+  window->setPasswordMode(request.password);
+  window->Init(request.message, request.label, request.defaultText, request.additionalCaption);
+  // A window that vanished with its parent counts as cancelled with the text it was given.
+  cRequestResult result;
+  result.mEnteredString = request.defaultText;
+  ModalDialog::run(window, request.parent, [&result](winRequest& shown) { result = shown.RequestResult(); });
+  return result;
 }
 
 void GuiUserInterfaceService::showWindowMessage(const WindowMessage& message)
 {
-  winMessageWindow window(ModalDialog::windowOf(message.parent));
-  window.Init(message.message, ModalDialog::windowOf(message.parent), message.seconds);
+  auto* window = new winMessageWindow(ModalDialog::windowOf(message.parent));
+  window->Init(message.message, message.seconds);
+  ModalDialog::run(window, message.parent);
 }
 
 QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
 {
-  QFileDialog dialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
+  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
   // Our own dialog, so that the name filters match without regard to letter case everywhere.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
   switch (request.mode) {
   case FileMode::Open:
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
     break;
   case FileMode::Save:
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
     break;
   case FileMode::Folder:
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
     break;
   }
   if (!request.nameFilters.isEmpty())
-    dialog.setNameFilters(request.nameFilters);
+    dialog->setNameFilters(request.nameFilters);
   if (!request.acceptCaption.isEmpty())
-    dialog.setLabelText(QFileDialog::Accept, request.acceptCaption);
+    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
   if (!request.suggestedName.isEmpty())
-    dialog.selectFile(request.suggestedName);
-  ModalDialog::attach(dialog, request.parent);
-  if (dialog.exec() != QDialog::Accepted)
+    dialog->selectFile(request.suggestedName);
+  QString chosen;
+  if (ModalDialog::run(dialog, request.parent,
+                       [&chosen](QFileDialog& shown) { chosen = shown.selectedFiles().value(0); }) != QDialog::Accepted)
     return {};
-  return dialog.selectedFiles().value(0);
+  return chosen;
 }
 
 std::unique_ptr<UserInterfaceService::Progress> GuiUserInterfaceService::beginProgress(const ProgressRequest& request)

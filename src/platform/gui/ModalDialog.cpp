@@ -1,6 +1,10 @@
 #include "platform/gui/ModalDialog.h"
 
+#include "foundation/ModalLoops.h"
+
 #include <QDialog>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace ModalDialog {
 
@@ -16,6 +20,27 @@ void attach(QDialog& dialog, QWidget* parent)
   if (dialog.parentWidget() != window)
     dialog.setParent(window, dialog.windowFlags());
   dialog.setWindowModality(Qt::WindowModal);
+}
+
+int run(QDialog* dialog, QWidget* parent) { return runThen(dialog, parent, {}); }
+
+int runThen(QDialog* dialog, QWidget* parent, const std::function<void()>& takeAnswer)
+{
+  Q_ASSERT(!dialog->testAttribute(Qt::WA_DeleteOnClose));
+  const QPointer<QDialog> alive(dialog);
+  // Whatever happens after the loop (an answer that throws), the dialog goes with the call.
+  const auto deleteIfAlive = qScopeGuard([&alive] { delete alive.data(); });
+  attach(*dialog, parent);
+  int result = QDialog::Rejected;
+  {
+    const ModalLoops::Scope counted;
+    result = dialog->exec();
+  }
+  if (!alive)
+    return QDialog::Rejected;
+  if (takeAnswer)
+    takeAnswer();
+  return result;
 }
 
 }  // namespace ModalDialog

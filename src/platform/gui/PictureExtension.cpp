@@ -2,6 +2,7 @@
 
 #include "NamedPictures.h"
 #include "StringExtensionsGui.h"
+#include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 
 #include <QBuffer>
@@ -97,8 +98,10 @@ QImage getFromURL(const QString& url, int stalledSeconds)
   QEventLoop loop;
   QObject::connect(&watcher, &QFutureWatcher<Download>::finished, &loop, &QEventLoop::quit);
   watcher.setFuture(QtConcurrent::run(download, url.toUtf8(), stalledSeconds));
-  if (!watcher.isFinished())
+  if (!watcher.isFinished()) {
+    const ModalLoops::Scope counted;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
   const Download result = watcher.result();
 
   const QImage picture = getFromBinaryString(result.bytes);

@@ -1,6 +1,6 @@
 #include "platform/gui/winMessageWindow.h"
 
-#include "platform/gui/ModalDialog.h"
+#include "platform/gui/DesignUnit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +13,7 @@ winMessageWindow::winMessageWindow(QWidget* parent) : QDialog(parent)
   ST_Message->setObjectName("ST_Message");
   ST_Message->setWordWrap(true);
   ST_Message->setTextFormat(Qt::PlainText);
-  ST_Message->setMinimumWidth(300);
+  ST_Message->setMinimumWidth(DesignUnit::pixels(300, font()));
   PB_Ok = new QPushButton(QStringLiteral("Ok"), this);
   PB_Ok->setObjectName("PB_Ok");
   PB_Ok->setDefault(true);
@@ -30,13 +30,10 @@ winMessageWindow::winMessageWindow(QWidget* parent) : QDialog(parent)
   connect(Timer1, &QTimer::timeout, this, &QDialog::accept);
 }
 
-void winMessageWindow::Init(const QString& message, QWidget* parentWindow, int seconds)
+void winMessageWindow::Init(const QString& message, int seconds)
 {
   ST_Message->setText(message);
   setWindowTitle(QString());
   if (seconds > 0)
     Timer1->start(seconds * 1000);
-  ModalDialog::attach(*this, parentWindow);
-  exec();
-  Timer1->stop();
 }

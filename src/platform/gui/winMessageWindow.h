@@ -14,9 +14,9 @@ class winMessageWindow : public QDialog
 public:
   explicit winMessageWindow(QWidget* parent = nullptr);
 
-  // Shows the message modally to the parent window (application-modal without one); when seconds
-  // is above 0 the window closes itself after that time. Returns when the window has closed.
-  void Init(const QString& message, QWidget* parentWindow, int seconds);
+  // Fills the window; ModalDialog::run shows it. When seconds is above 0 the window closes itself
+  // after that time once it is shown.
+  void Init(const QString& message, int seconds);
 
   QLabel* ST_Message = nullptr;
   QPushButton* PB_Ok = nullptr;

@@ -1,6 +1,6 @@
 #include "platform/gui/winRequest.h"
 
-#include "platform/gui/ModalDialog.h"
+#include "platform/gui/DesignUnit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,7 +29,7 @@ winRequest::winRequest(QWidget* parent) : QDialog(parent)
 
   EF_RequestedText = new QLineEdit(this);
   EF_RequestedText->setObjectName("EF_RequestedText");
-  EF_RequestedText->setMinimumWidth(260);
+  EF_RequestedText->setMinimumWidth(DesignUnit::pixels(260, font()));
   ST_Label->setBuddy(EF_RequestedText);
 
   PB_AdditionalOption = new QPushButton(this);
@@ -67,8 +67,8 @@ void winRequest::setPasswordMode(bool password)
   EF_RequestedText->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-cRequestResult winRequest::Init(const QString& message, const QString& label, const QString& defaultText,
-                                QWidget* parentWindow, const QString& additionalCaption)
+void winRequest::Init(const QString& message, const QString& label, const QString& defaultText,
+                      const QString& additionalCaption)
 {
   // An empty message leaves no placeholder text behind.
   ST_Message->setText(message);
@@ -79,10 +79,6 @@ cRequestResult winRequest::Init(const QString& message, const QString& label, co
   EF_RequestedText->setText(defaultText);
   EF_RequestedText->selectAll();
   EF_RequestedText->setFocus();
-
-  ModalDialog::attach(*this, parentWindow);
-  exec();
-  return mRequestResult;
 }
 
 void winRequest::closeVia(int closedVia)

@@ -17,10 +17,9 @@ class winRequest : public QDialog
 public:
   explicit winRequest(QWidget* parent = nullptr);
 
-  // Lays the window out, shows it modally (to the parent window when there is one) and returns
-  // how it was closed with the text the field held then.
-  cRequestResult Init(const QString& message, const QString& label, const QString& defaultText, QWidget* parentWindow,
-                      const QString& additionalCaption);
+  // Fills the window; ModalDialog::run shows it. RequestResult() then says how it was closed and
+  // holds the text the field held then.
+  void Init(const QString& message, const QString& label, const QString& defaultText, const QString& additionalCaption);
 
   void setPasswordMode(bool password);
   const cRequestResult& RequestResult() const { return mRequestResult; }

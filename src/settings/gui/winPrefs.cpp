@@ -4,6 +4,7 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/NamedPictures.h"
 #include "settings/EmailSignature.h"
 #include "settings/Preferences.h"
@@ -292,12 +293,14 @@ QWidget* winPrefs::BuildUnsubscribePage()
 
 void winPrefs::SetContentHeight(int height)
 {
-  mContent->setFixedHeight(height);
+  mContentHeight = height;
+  const int pixels = DesignUnit::pixels(height, font());
+  mContent->setFixedHeight(pixels);
   // The window grows or shrinks at the bottom; its top edge stays.
-  setFixedSize(kWidth, TB_Prefs1->sizeHint().height() + height);
+  setFixedSize(DesignUnit::pixels(kWidth, font()), TB_Prefs1->sizeHint().height() + pixels);
 }
 
-int winPrefs::ContentHeight() const { return mContent->minimumHeight(); }
+int winPrefs::ContentHeight() const { return mContentHeight; }
 
 void winPrefs::TB_Prefs1_Action(QAction* item)
 {

@@ -29,7 +29,8 @@ class cUnitOfWork;
 //
 // One shared instance is shown as an ordinary window (Shared, ShowShared); callers that need it
 // on a given page construct a separate one and show it modally. The toolbar stands above the
-// content area, which is 252 high, 380 on the signature page.
+// content area, which is 252 high, 380 on the signature page (design units, DesignUnit: the
+// window grows with its font).
 class winPrefs : public QDialog, public IF_PasswordPage
 {
   Q_OBJECT
@@ -62,6 +63,7 @@ public:
 
   // Shows a page as the toolbar does (height included).
   void TB_Prefs1_Action(QAction* item);
+  // The content area's height in design units.
   int ContentHeight() const;
   const std::shared_ptr<cUnitOfWork>& UOW();
 
@@ -124,6 +126,7 @@ private:
   void RunOK();
 
   QWidget* mContent = nullptr;
+  int mContentHeight = kHeight;
   QString mUnsubscribeURL;
   QString mInitEmailSignature;
   // The number of the editor's last request carried out; reset when the page loads.

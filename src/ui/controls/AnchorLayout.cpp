@@ -1,8 +1,11 @@
 #include "ui/controls/AnchorLayout.h"
 
+#include "platform/gui/DesignUnit.h"
+
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // One axis: where the control starts and how long it is.
@@ -28,6 +31,20 @@ std::pair<int, int> unfollow(int start, int length, bool lowLocked, bool highLoc
     return {start, length};
   return {start - change / 2, length};
 }
+
+// A control shorter than its least height grows away from its locked edge.
+QRect atLeast(QRect placed, int leastHeight, Locks locks)
+{
+  if (leastHeight <= placed.height())
+    return placed;
+  const int growth = leastHeight - placed.height();
+  if (locks.bottom && !locks.top)
+    placed.setTop(placed.top() - growth);
+  else if (!locks.top && !locks.bottom)
+    placed.setTop(placed.top() - growth / 2);
+  placed.setHeight(leastHeight);
+  return placed;
+}
 }  // namespace
 
 Locks Locks::fromLetters(const QString& letters)
@@ -49,11 +66,33 @@ AnchorLayout::~AnchorLayout()
     delete entry.item;
 }
 
+qreal AnchorLayout::designUnit() const
+{
+  const QWidget* container = parentWidget();
+  return container ? DesignUnit::of(container->font()) : 1;
+}
+
+int AnchorLayout::pixels(qreal designLength) const { return int(std::lround(designLength * designUnit())); }
+
+QSize AnchorLayout::pixels(QSize designSize) const { return {pixels(designSize.width()), pixels(designSize.height())}; }
+
+QRect AnchorLayout::pixels(const QRectF& designRect) const
+{
+  const qreal unit = designUnit();
+  return QRectF(designRect.topLeft() * unit, designRect.size() * unit).toRect();
+}
+
+void AnchorLayout::setDesignSize(QSize designSize)
+{
+  mDesignSize = designSize;
+  invalidate();
+}
+
 void AnchorLayout::addWidget(QWidget* control, const QRect& designRect, Locks locks)
 {
   addChildWidget(control);
-  mEntries.push_back({new QWidgetItem(control), designRect.translated(-mDesignOrigin), locks});
-  control->setGeometry(mEntries.back().design);
+  mEntries.push_back({new QWidgetItem(control), QRectF(designRect.translated(-mDesignOrigin)), locks});
+  control->setGeometry(pixels(mEntries.back().design));
   invalidate();
 }
 
@@ -75,7 +114,8 @@ void AnchorLayout::addItem(QLayoutItem* item)
 {
   // An item added without a design rectangle stays where it is now, locked to the top left.
   const QRect current = item->widget() ? item->widget()->geometry() : item->geometry();
-  mEntries.push_back({item, current, Locks()});
+  const qreal unit = designUnit();
+  mEntries.push_back({item, QRectF(QPointF(current.topLeft()) / unit, QSizeF(current.size()) / unit), Locks()});
   invalidate();
 }
 
@@ -98,18 +138,19 @@ QLayoutItem* AnchorLayout::takeAt(int index)
   return item;
 }
 
-QSize AnchorLayout::sizeHint() const { return mDesignSize; }
+QSize AnchorLayout::sizeHint() const { return pixels(mDesignSize); }
 
 QSize AnchorLayout::minimumSize() const { return QSize(0, 0); }
 
 void AnchorLayout::setGeometry(const QRect& rect)
 {
   QLayout::setGeometry(rect);
+  const QSize designSize = pixels(mDesignSize);
   for (const Entry& entry : mEntries) {
-    const QRect placed = place(entry.design, entry.locks, mDesignSize, rect.size()).translated(rect.topLeft());
+    const QRect placed = place(pixels(entry.design), entry.locks, designSize, rect.size()).translated(rect.topLeft());
     // Hidden controls are placed too, so that they stand right when they are shown.
     if (QWidget* control = entry.item->widget())
-      control->setGeometry(placed);
+      control->setGeometry(atLeast(placed, control->minimumSizeHint().height(), entry.locks));
     else
       entry.item->setGeometry(placed);
   }
@@ -135,13 +176,15 @@ void AnchorLayout::setControlGeometry(QWidget* control, const QRect& rect)
   if (AnchorLayout* layout = placing(control)) {
     Entry* entry = layout->entryOf(control);
     // Before the first layout pass the container still has its design size.
-    const QRect area = layout->geometry().isValid() ? layout->geometry() : QRect(QPoint(0, 0), layout->mDesignSize);
-    const QSize change = area.size() - layout->mDesignSize;
+    const QSize designSize = layout->pixels(layout->mDesignSize);
+    const QRect area = layout->geometry().isValid() ? layout->geometry() : QRect(QPoint(0, 0), designSize);
+    const QSize change = area.size() - designSize;
     const QRect local = rect.translated(-area.topLeft());
     const auto [x, width] = unfollow(local.x(), local.width(), entry->locks.left, entry->locks.right, change.width());
     const auto [y, height] =
       unfollow(local.y(), local.height(), entry->locks.top, entry->locks.bottom, change.height());
-    entry->design = QRect(x, y, width, height);
+    const qreal unit = layout->designUnit();
+    entry->design = QRectF(x / unit, y / unit, width / unit, height / unit);
   }
   control->setGeometry(rect);
 }

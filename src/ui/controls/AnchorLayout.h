@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -25,8 +26,12 @@ struct Locks
 // it keeps both distances and stretches; locked on neither it keeps its place relative to the
 // middle (it moves by half the change). Sizes never go below 0.
 //
-// Rectangles are given as in the layout tables, in window coordinates; designOrigin is where the
-// container itself lies in the window at design time (0, 0 for the window's content area).
+// Rectangles are given as in the layout tables, in window coordinates and design units;
+// designOrigin is where the container itself lies in the window at design time (0, 0 for the
+// window's content area). One design unit is designUnit() pixels of the container's font
+// (DesignUnit), so a window drawn for one font keeps its proportions under a larger one. A control is never placed
+// lower than its minimumSizeHint() height, so that no text is cut: it grows away from its locked
+// edge (down when locked to the top, up when locked to the bottom only, both ways when to neither).
 class AnchorLayout : public QLayout
 {
   Q_OBJECT
@@ -39,10 +44,18 @@ public:
   void addWidget(QWidget* control, int left, int top, int width, int height, const QString& lockLetters);
 
   // Where a control of the design rectangle (relative to its container) stands when the
-  // container has the actual size instead of the design size.
+  // container has the actual size instead of the design size; all in pixels.
   static QRect place(const QRect& designRect, Locks locks, QSize designSize, QSize actualSize);
 
+  // Pixels per design unit of the container's font (DesignUnit::of: 1.0 for the tests' font).
+  qreal designUnit() const;
+  // A design length or size in pixels of the container's font.
+  int pixels(qreal designLength) const;
+  QSize pixels(QSize designSize) const;
+
+  // In design units; the size hint is this size in pixels.
   QSize designSize() const { return mDesignSize; }
+  void setDesignSize(QSize designSize);
 
   // Moves or resizes a control from code, as assigning its Left, Top, Width or Height does: when
   // an AnchorLayout places the control, the new rectangle becomes its design rectangle, so that
@@ -64,9 +77,11 @@ private:
   struct Entry
   {
     QLayoutItem* item;
-    QRect design;  // relative to the container
+    QRectF design;  // relative to the container, in design units
     Locks locks;
   };
+
+  QRect pixels(const QRectF& designRect) const;
 
   static AnchorLayout* placing(const QWidget* control);
   Entry* entryOf(const QWidget* control);

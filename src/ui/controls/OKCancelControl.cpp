@@ -1,6 +1,7 @@
 #include "ui/controls/OKCancelControl.h"
 
 #include "foundation/AppStrings.h"
+#include "ui/controls/AnchorLayout.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -22,12 +23,13 @@ OKCancelControl::OKCancelControl(QWidget* parent)
 {
   mLeftButton = new QPushButton(AppStrings::kCancel(), this);
   mRightButton = new QPushButton(mActionButtonText, this);
-  resize(kDesignSize);
   setFocusPolicy(Qt::NoFocus);
   mLeftButton->setObjectName("LeftButton");
   mRightButton->setObjectName("RightButton");
-  mLeftButton->setGeometry(kLeftButtonRect);
-  mRightButton->setGeometry(kRightButtonRect);
+  auto* layout = new AnchorLayout(this, kDesignSize);
+  layout->addWidget(mLeftButton, kLeftButtonRect, Locks());
+  layout->addWidget(mRightButton, kRightButtonRect, Locks());
+  resize(layout->sizeHint());
   // Return reaches the window instead of pushing whichever button has the focus.
   mLeftButton->setAutoDefault(false);
   mRightButton->setAutoDefault(false);
@@ -35,6 +37,8 @@ OKCancelControl::OKCancelControl(QWidget* parent)
   connect(mRightButton, &QPushButton::clicked, this, &OKCancelControl::OKAction);
   connect(mLeftButton, &QPushButton::clicked, this, &OKCancelControl::CancelAction);
 }
+
+QSize OKCancelControl::designSize() { return kDesignSize; }
 
 void OKCancelControl::Event_Open()
 {

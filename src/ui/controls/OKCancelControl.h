@@ -12,13 +12,17 @@ class QPushButton;
 // Return pushes the action button and Escape the cancel button wherever the focus is in the
 // window, unless the focused control uses the key itself (a multi-line text); a disabled action
 // button is not pushed. The container is transparent, takes no focus and keeps both buttons at
-// their places from its top-left corner whatever its size.
+// their places from its top-left corner whatever its size; its size hint is its design size in
+// pixels of its font (AnchorLayout).
 class OKCancelControl : public OpenedOnFirstShow<QWidget>
 {
   Q_OBJECT
 
 public:
   explicit OKCancelControl(QWidget* parent = nullptr);
+
+  // The row's size in the units of the layout tables.
+  static QSize designSize();
 
   // The action button's caption; an assignment after opening shows at once.
   QString ActionButtonText() const { return mActionButtonText; }

@@ -1,5 +1,6 @@
 #include "ui/controls/TTsCocoaAnimation.h"
 
+#include "foundation/ModalLoops.h"
 #include "ui/controls/AnchorLayout.h"
 
 #include <QCoreApplication>
@@ -140,6 +141,7 @@ void TTsCocoaAnimation::StartAnimation(double seconds, Curve curve, bool blockin
   const auto keepAlive = shared_from_this();
   QEventLoop loop;
   connect(this, &TTsCocoaAnimation::AnimationFinished, &loop, &QEventLoop::quit);
+  const ModalLoops::Scope counted;
   loop.exec();
 }
 

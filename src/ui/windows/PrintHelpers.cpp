@@ -1,5 +1,6 @@
 #include "PrintHelpers.h"
 
+#include "platform/gui/ModalDialog.h"
 #include "settings/Preferences.h"
 
 #include <QPageSetupDialog>
@@ -16,12 +17,13 @@ PrinterSetup CurrentPrinterSetup()
   return setup;
 }
 
-void DoPageSetupDialog(QWidget* parent)
+void DoPageSetupDialog(QWidget*)
 {
   QPrinter printer;
   CurrentPrinterSetup().ApplyTo(printer);
-  QPageSetupDialog dialog(&printer, parent);
-  if (dialog.exec() != QDialog::Accepted)
+  // Modal to the application, as a window of its own: the setup is the program's, not the
+  // window's, and Qt's page setup dialog does not survive its window deleting it while it runs.
+  if (ModalDialog::run(new QPageSetupDialog(&printer), nullptr) != QDialog::Accepted)
     return;
   PrinterSetup chosen;
   chosen.TakeFrom(printer);

@@ -15,8 +15,9 @@ inline const QString kPrinterSetupKey = QStringLiteral("PrinterSetup");
 
 // The kept setup; the printing system's defaults when none is kept or it cannot be read.
 PrinterSetup CurrentPrinterSetup();
-// Shows the page setup dialog for the kept setup and keeps what the user confirms; a cancelled
-// dialog keeps nothing.
+// Shows the page setup dialog for the kept setup, modal to the whole program, and keeps what the
+// user confirms; a cancelled dialog keeps nothing. The window it was asked from may close
+// meanwhile.
 void DoPageSetupDialog(QWidget* parent = nullptr);
 // The setup text as it is kept: line endings removed and tabs replaced by four spaces, so that
 // it stays one value on one line of the preferences file.

@@ -1,7 +1,13 @@
 #include "winHUDPanel.h"
 
+#include "platform/gui/DesignUnit.h"
+#include "ui/controls/AnchorLayout.h"
+
 #include <QLabel>
 #include <QPalette>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,7 +21,8 @@ winHUDPanel::winHUDPanel(const QRect& frame, const QString& title) : QWidget(nul
 {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(title);
-  setGeometry(frame);
+  mLayout = new AnchorLayout(this, frame.size());
+  setGeometry(QRect(frame.topLeft(), mLayout->sizeHint()));
   QPalette dark = palette();
   dark.setColor(QPalette::Window, QColor(30, 30, 30, 230));
   dark.setColor(QPalette::WindowText, Qt::white);
@@ -26,7 +33,15 @@ winHUDPanel::winHUDPanel(const QRect& frame, const QString& title) : QWidget(nul
 QLabel* winHUDPanel::addLabel(int column, int row, const QString& text)
 {
   auto* label = new QLabel(text, this);
-  label->setGeometry(column * kColumnWidth + kLeftMargin, kTopMargin + row * kRowHeight, kLabelWidth, kLabelHeight);
+  // A text longer than the column widens its label, and the panel with it, rather than being cut.
+  const int width = std::max(kLabelWidth, int(std::ceil(label->sizeHint().width() / DesignUnit::of(label->font()))));
+  const QRect place(column * kColumnWidth + kLeftMargin, kTopMargin + row * kRowHeight, width, kLabelHeight);
+  mLayout->addWidget(label, place, Locks());
+  const QSize designSize = mLayout->designSize();
+  if (place.right() + 1 + kLeftMargin > designSize.width()) {
+    mLayout->setDesignSize({place.right() + 1 + kLeftMargin, designSize.height()});
+    resize(mLayout->sizeHint());
+  }
   mLabels << label;
   return label;
 }

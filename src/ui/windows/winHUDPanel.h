@@ -3,10 +3,12 @@
 #include <QList>
 #include <QWidget>
 
+class AnchorLayout;
 class QLabel;
 
 // A small floating panel in dark colours that shows labels in a grid and goes away when it is
-// closed (nothing else holds it).
+// closed (nothing else holds it). Positions and sizes are in design units (AnchorLayout); a label
+// whose text is longer than its column widens the panel.
 class winHUDPanel : public QWidget
 {
   Q_OBJECT
@@ -17,7 +19,8 @@ public:
   static constexpr int kLabelWidth = 100;
   static constexpr int kLabelHeight = 20;
 
-  // A panel with that frame (screen coordinates of its content, top-left origin) and title.
+  // A panel with that frame (screen coordinates of its content, top-left origin; the size in
+  // design units) and title.
   winHUDPanel(const QRect& frame, const QString& title);
 
   // A label in the grid: column 0 for captions, 1 for values; row 0 at the top.
@@ -25,5 +28,6 @@ public:
   const QList<QLabel*>& Labels() const { return mLabels; }
 
 private:
+  AnchorLayout* mLayout = nullptr;
   QList<QLabel*> mLabels;
 };

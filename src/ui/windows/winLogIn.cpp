@@ -9,9 +9,11 @@
 #include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
 #include "model/cRecordNotFoundException.h"
+#include "platform/gui/DesignUnit.h"
 #include "settings/Preferences.h"
 #include "settings/cCurUser.h"
 #include "settings/cLoginRefusedException.h"
+#include "ui/controls/AnchorLayout.h"
 #include "ui/controls/OKCancelControl.h"
 
 #include <QCloseEvent>
@@ -50,15 +52,16 @@ QLabel* whiteLabel(const QString& text, QWidget* parent)
   return label;
 }
 
-QLineEdit* field(QWidget* parent, const char* name, const FieldPlace& place, const QString& caption,
+QLineEdit* field(AnchorLayout* layout, const char* name, const FieldPlace& place, const QString& caption,
                  const QString& helpTag)
 {
+  QWidget* parent = layout->parentWidget();
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QLatin1String(name));
-  edit->setGeometry(place.left, kFieldTop, place.width, kFieldHeight);
+  layout->addWidget(edit, QRect(place.left, kFieldTop, place.width, kFieldHeight), Locks());
   edit->setToolTip(helpTag);
   QLabel* label = whiteLabel(caption, parent);
-  label->setGeometry(place.left, kLabelTop, place.width, 18);
+  layout->addWidget(label, QRect(place.left, kLabelTop, place.width, 18), Locks());
   label->setBuddy(edit);
   return edit;
 }
@@ -83,22 +86,22 @@ void storeOnChange(QLineEdit* edit, const QString& key)
 winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
   setWindowTitle(QStringLiteral("Login"));
-  setFixedSize(kWidth, kHeight);
   setModal(true);
+  auto* layout = new AnchorLayout(this, QSize(kWidth, kHeight));
 
-  TF_ServerIP = field(this, "TF_ServerIP", kFields[0], QStringLiteral("Server-IP"),
+  TF_ServerIP = field(layout, "TF_ServerIP", kFields[0], QStringLiteral("Server-IP"),
                       QStringLiteral("Hier ist die IP des Datenbankservers einzutragen (und nicht etwa Ihre eigene)."));
-  TF_DB_Name = field(this, "TF_DB_Name", kFields[1], QStringLiteral("Datenbank"),
+  TF_DB_Name = field(layout, "TF_DB_Name", kFields[1], QStringLiteral("Datenbank"),
                      QStringLiteral("Hier ist der Name der Datenbank einzutragen."));
-  TF_ServerPort = field(this, "TF_ServerPort", kFields[2], QStringLiteral("Port"),
+  TF_ServerPort = field(layout, "TF_ServerPort", kFields[2], QStringLiteral("Port"),
                         QStringLiteral("Hier ist der Port des Datenbankservers einzutragen."));
-  TF_LoginName = field(this, "TF_LoginName", kFields[3], QStringLiteral("Login-Name"), QString());
-  TF_password = field(this, "TF_password", kFields[4], QStringLiteral("Passwort"), QString());
+  TF_LoginName = field(layout, "TF_LoginName", kFields[3], QStringLiteral("Login-Name"), QString());
+  TF_password = field(layout, "TF_password", kFields[4], QStringLiteral("Passwort"), QString());
   TF_password->setEchoMode(QLineEdit::Password);
 
   ST_VersionString = whiteLabel(ShownVersion(), this);
   ST_VersionString->setObjectName(QStringLiteral("ST_VersionString"));
-  ST_VersionString->setGeometry(20, 150, 300, 20);
+  layout->addWidget(ST_VersionString, QRect(20, 150, 300, 20), Locks());
 
   // The busy line, shown while an attempt waits for the server.
   ST_Busy = whiteLabel(QString(), this);
@@ -114,7 +117,9 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 
   OKCancelControl1 = new OKCancelControl(this);
   OKCancelControl1->setObjectName(QStringLiteral("OKCancelControl1"));
-  OKCancelControl1->move(kWidth - OKCancelControl1->width() - 16, 112);
+  const QSize buttons = OKCancelControl1->designSize();
+  layout->addWidget(OKCancelControl1, QRect(QPoint(kWidth - buttons.width() - 16, 112), buttons), Locks());
+  setFixedSize(layout->sizeHint());
   connect(OKCancelControl1, &OKCancelControl::OKAction, this, &winLogIn::OKCancelControl1_OKAction);
   connect(OKCancelControl1, &OKCancelControl::CancelAction, this, &winLogIn::reject);
 
@@ -304,12 +309,14 @@ void winLogIn::paintEvent(QPaintEvent*)
   gradient.setColorAt(0, QColor(0x12, 0x2b, 0x4a));
   gradient.setColorAt(1, QColor(0x1d, 0x6f, 0x86));
   painter.fillRect(rect(), gradient);
-  QFont font = painter.font();
-  font.setPointSize(28);
-  font.setBold(true);
-  painter.setFont(font);
+  const qreal unit = DesignUnit::of(font());
+  QFont big = painter.font();
+  big.setPointSizeF(28 * unit);
+  big.setBold(true);
+  painter.setFont(big);
   painter.setPen(QColor(255, 255, 255, 60));
-  painter.drawText(QRect(20, 100, 400, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Relavo"));
+  painter.drawText(QRectF(20 * unit, 100 * unit, 400 * unit, 50 * unit), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Relavo"));
 }
 
 void winLogIn::TF_LoginName_TextChange()

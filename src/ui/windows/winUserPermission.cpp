@@ -5,6 +5,8 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
+#include "platform/gui/DesignUnit.h"
+#include "platform/gui/ModalDialog.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/OKCancelControl.h"
 
@@ -47,9 +49,10 @@ winUserPermission::winUserPermission(const cModelID& record, QWidget* parent)
     mUsersJobOrPersonID(record)
 {
   setWindowTitle(QStringLiteral("Rechte"));
-  resize(kWidth, kHeight);
-  setMinimumSize(64, 64);
   BuildControls();
+  // The designed size, never smaller than the controls need with the font: the layout keeps
+  // the window from shrinking below that, so no caption is cut.
+  resize(DesignUnit::pixels(QSize(kWidth, kHeight), font()).expandedTo(minimumSizeHint()));
   Fill();
 }
 
@@ -280,7 +283,7 @@ bool winUserPermission::HandleUserPermissionHandleRequest(const std::optional<cM
   const std::shared_ptr<cCurUser> user = cCurUser::current();
   if (!user || !user->IsAdmin(parent))
     return false;
-  winUserPermission dialog(*record, parent);
+  auto dialog = std::make_unique<winUserPermission>(*record, ModalDialog::windowOf(parent));
   // OK has written everything; the unit of work it leaves has nothing more to commit.
-  return dialog.exec() == QDialog::Accepted;
+  return ModalDialog::run(dialog.release(), parent) == QDialog::Accepted;
 }

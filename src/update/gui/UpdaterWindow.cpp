@@ -4,6 +4,7 @@
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
 #include "platform/gui/WindowList.h"
+#include "ui/controls/AnchorLayout.h"
 #include "update/UpdaterFiles.h"
 #include "update/UpdaterLocale.h"
 #include "update/UpdaterVersions.h"
@@ -91,10 +92,9 @@ QSet<QUrl> newWindowLinks(const QString& html)
   return links;
 }
 
-QLabel* label(QWidget* parent, const QRect& geometry, const QString& text, bool bold, bool small)
+QLabel* label(QWidget* parent, const QString& text, bool bold, bool small)
 {
   auto* l = new QLabel(text, parent);
-  l->setGeometry(geometry);
   QFont font = l->font();
   font.setBold(bold);
   if (small)
@@ -131,36 +131,46 @@ UpdaterWindow::UpdaterWindow()
 {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(UpdaterLocale::kWindowTitle());
-  setFixedSize(kWidth, kHeight);
+  auto* layout = new AnchorLayout(this, QSize(kWidth, kHeight));
+  const auto place = [layout](QWidget* control, const QRect& designRect) {
+    layout->addWidget(control, designRect, Locks());
+    return control;
+  };
+  setFixedSize(layout->sizeHint());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  lblMain = label(this, {149, 14, 631, 20}, QStringLiteral("Untitled"), true, false);
-  lblSecondary = label(this, {149, 39, 631, 25}, QStringLiteral("Untitled"), false, false);
+  lblMain = label(this, QStringLiteral("Untitled"), true, false);
+  place(lblMain, {149, 14, 631, 20});
+  lblSecondary = label(this, QStringLiteral("Untitled"), false, false);
   lblSecondary->setWordWrap(true);
-  Label1 = label(this, {149, 64, 631, 20}, UpdaterLocale::kReleaseNotesLabel(), true, true);
+  place(lblSecondary, {149, 39, 631, 25});
+  Label1 = label(this, UpdaterLocale::kReleaseNotesLabel(), true, true);
+  place(Label1, {149, 64, 631, 20});
   hvNotes = new QTextBrowser(this);
-  hvNotes->setGeometry(149, 84, 631, 445);
+  place(hvNotes, {149, 84, 631, 445});
   // The notes are shown, never navigated: no link replaces them, none opens by itself.
   hvNotes->setOpenLinks(false);
   hvNotes->setOpenExternalLinks(false);
-  lblVersions = label(this, {20, 64, 117, 20}, UpdaterLocale::kVersionsLabel(), true, true);
+  lblVersions = label(this, UpdaterLocale::kVersionsLabel(), true, true);
+  place(lblVersions, {20, 64, 117, 20});
   pumUpdates = new QComboBox(this);
-  pumUpdates->setGeometry(36, 87, 101, 20);
+  place(pumUpdates, {36, 87, 101, 20});
   btnSkipVersion = new QPushButton(UpdaterLocale::kSkipVersionButton(), this);
-  btnSkipVersion->setGeometry(149, 555, 150, 20);
-  lblInstallMessage = label(this, {149, 555, 294, 30}, UpdaterLocale::kDownloadingMessage(), false, false);
+  place(btnSkipVersion, {149, 555, 150, 20});
+  lblInstallMessage = label(this, UpdaterLocale::kDownloadingMessage(), false, false);
+  place(lblInstallMessage, {149, 555, 294, 30});
   lblInstallMessage->setWordWrap(true);
   lblInstallMessage->hide();
   pbProgress = new QProgressBar(this);
-  pbProgress->setGeometry(20, 555, 117, 20);
+  place(pbProgress, {20, 555, 117, 20});
   pbProgress->setRange(0, 0);
   pbProgress->setTextVisible(false);
   pbProgress->hide();
   btnCancel = new QPushButton(UpdaterLocale::kRemindMeLaterButton(), this);
-  btnCancel->setGeometry(468, 555, 150, 20);
+  place(btnCancel, {468, 555, 150, 20});
   btnOK = new QPushButton(UpdaterLocale::kInstallButton(), this);
-  btnOK->setGeometry(630, 555, 150, 20);
+  place(btnOK, {630, 555, 150, 20});
   btnOK->setDefault(true);
   setTabOrder(hvNotes, btnOK);
   setTabOrder(btnOK, btnCancel);

@@ -5,9 +5,11 @@
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/StringExtensions.h"
 #include "model/jobs/cJob.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/ModalDialog.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,27 +36,44 @@ bool dayDiffers(const QString& text, const std::optional<QDate>& date)
 winJob::winJob(QWidget* parent) : QDialog(parent)
 {
   setWindowTitle(QStringLiteral("Statusdetails"));
-  setFixedSize(351, 283);
   setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint) & ~Qt::WindowMaximizeButtonHint &
                  ~Qt::WindowContextHelpButtonHint);
 
-  const auto label = [this](const QString& name, const QString& text, const QRect& place) {
+  const auto label = [this](const QString& name, const QString& text, QLineEdit* buddy = nullptr) {
     auto* l = new QLabel(text, this);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
-    l->setGeometry(place);
+    l->setBuddy(buddy);
     return l;
   };
-  ST_Notiz1 = label(QStringLiteral("ST_Notiz1"), QStringLiteral("Beginn"), QRect(20, 14, 109, 19));
-  ST_Notiz11 = label(QStringLiteral("ST_Notiz11"), QStringLiteral("Ende"), QRect(246, 14, 80, 19));
   TF_JobStart = dateField(QStringLiteral("TF_JobStart"));
-  TF_JobStart->setGeometry(20, 45, 85, 22);
   TF_JobEnde = dateField(QStringLiteral("TF_JobEnde"));
-  TF_JobEnde->setGeometry(246, 45, 85, 22);
-  ST_Notiz = label(QStringLiteral("ST_Notiz"), QStringLiteral("Notiz"), QRect(20, 79, 161, 19));
+  ST_Notiz1 = label(QStringLiteral("ST_Notiz1"), QStringLiteral("Beginn"), TF_JobStart);
+  ST_Notiz11 = label(QStringLiteral("ST_Notiz11"), QStringLiteral("Ende"), TF_JobEnde);
+  ST_Notiz = label(QStringLiteral("ST_Notiz"), QStringLiteral("Notiz"));
   TF_Notiz = new QPlainTextEdit(this);
   TF_Notiz->setObjectName(QStringLiteral("TF_Notiz"));
-  TF_Notiz->setGeometry(20, 110, 311, 153);
+
+  // The designed window, 351 x 283 units: dates left and right, the note below, margins of 20;
+  // rows as high as the font needs, each label close above its field.
+  const QFont& font = this->font();
+  const auto units = [&font](int length) { return DesignUnit::pixels(length, font); };
+  for (QLineEdit* field : {TF_JobStart, TF_JobEnde})
+    field->setFixedWidth(units(85));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(units(20), units(14), units(20), units(20));
+  grid->setHorizontalSpacing(units(12));
+  grid->setVerticalSpacing(units(4));
+  grid->addWidget(ST_Notiz1, 0, 0);
+  grid->addWidget(ST_Notiz11, 0, 2);
+  grid->addWidget(TF_JobStart, 1, 0);
+  grid->addWidget(TF_JobEnde, 1, 2);
+  grid->setRowMinimumHeight(2, units(8));
+  grid->addWidget(ST_Notiz, 3, 0, 1, 3);
+  grid->addWidget(TF_Notiz, 4, 0, 1, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(4, 1);
+  setFixedSize(DesignUnit::pixels(QSize(351, 283), font).expandedTo(grid->totalMinimumSize()));
   TF_Notiz->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   TF_Notiz->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   TF_Notiz->setTabChangesFocus(true);
@@ -81,12 +100,19 @@ QLineEdit* winJob::dateField(const QString& name)
 
 void winJob::Install()
 {
-  cJob::setHistoryDialogOpener(
-    [](const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitOfWork>& unitOfWork, bool editable) {
-      winJob window;
-      ModalDialog::attach(window, QApplication::activeWindow());
-      window.init(job, unitOfWork, editable);
-    });
+  cJob::setHistoryDialogOpener([](const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitOfWork>& unitOfWork,
+                                  bool editable) { Show(job, unitOfWork, editable, QApplication::activeWindow()); });
+}
+
+void winJob::Show(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitOfWork>& unitOfWork, bool editable,
+                  QWidget* parent)
+{
+  auto window = std::make_unique<winJob>(ModalDialog::windowOf(parent));
+  window->init(job, unitOfWork, editable);
+  if (!job)
+    return;
+  // A window that vanished with its parent took its edits with it: nothing is registered.
+  ModalDialog::run(window.release(), parent, [](winJob& closed) { closed.TakeOverEdits(); });
 }
 
 QString winJob::DateText(const QDate& date) { return date.toString(kDateFormat); }
@@ -117,6 +143,7 @@ void winJob::init(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitO
   ExceptionHelpers::Assert(unitOfWork != nullptr, QStringLiteral("UOW isa cUnitOfWork"));
   if (!job)
     return;
+  mJob = job;
   mUow = unitOfWork;
   TF_JobStart->setText(job->Startdate() ? DateText(*job->Startdate()) : QString());
   TF_JobEnde->setText(job->Enddate() ? DateText(*job->Enddate()) : QString());
@@ -124,14 +151,15 @@ void winJob::init(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitO
   for (QWidget* field :
        {static_cast<QWidget*>(TF_JobStart), static_cast<QWidget*>(TF_JobEnde), static_cast<QWidget*>(TF_Notiz)})
     field->setEnabled(editable);
+}
 
-  exec();
-
-  if (!DataHasBeenChanged(job->Startdate(), job->Enddate(), job->Notiz()))
+void winJob::TakeOverEdits()
+{
+  if (!mJob || !DataHasBeenChanged(mJob->Startdate(), mJob->Enddate(), mJob->Notiz()))
     return;
-  const QStringList assignments = takeOverEdits(*job);
+  const QStringList assignments = takeOverEdits(*mJob);
   mUow->AddUpdateSQL(QStringLiteral("Update jobs set ") + assignments.join(QLatin1Char(',')) +
-                     QStringLiteral(" where id=") + job->Id().stringValue());
+                     QStringLiteral(" where id=") + mJob->Id().stringValue());
 }
 
 QStringList winJob::takeOverEdits(cJob& job) const

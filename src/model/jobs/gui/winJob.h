@@ -25,9 +25,15 @@ public:
   // Installs the dialog as the way jobs show their dates.
   static void Install();
 
-  // Fills the fields, shows the window modally and, once it is closed, takes the edits over.
-  // A missing unit of work raises RuntimeException before anything is shown.
+  // Shows the job's window modally to the window of parent and, once it is closed, takes the
+  // edits over. A missing unit of work raises RuntimeException before anything is shown.
+  static void Show(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitOfWork>& unitOfWork, bool editable,
+                   QWidget* parent);
+
+  // Fills the fields; a missing unit of work raises RuntimeException.
   void init(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitOfWork>& unitOfWork, bool editable);
+  // What the fields hold now goes into the job and, as one UPDATE, into the unit of work.
+  void TakeOverEdits();
 
   // Whether the field stands for another day than the date (none and an unreadable text alike).
   bool JobStartDateChanged(const std::optional<QDate>& date) const;
@@ -52,5 +58,6 @@ private:
   // The "column=value" assignments of what changed, written into the job as they are built.
   QStringList takeOverEdits(cJob& job) const;
 
+  std::shared_ptr<cJob> mJob;
   std::shared_ptr<cUnitOfWork> mUow;
 };

@@ -1,0 +1,28 @@
+#include "platform/gui/DesignUnit.h"
+
+#include <QFontMetricsF>
+#include <QSize>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DesignUnit {
+
+namespace {
+constexpr qreal kDesignLineHeight = 14;
+}  // namespace
+
+qreal of(const QFont& font)
+{
+  const qreal unit = std::round(QFontMetricsF(font).height() / kDesignLineHeight * 20) / 20;
+  return std::max<qreal>(1, unit);
+}
+
+int pixels(qreal designLength, const QFont& font) { return int(std::lround(designLength * of(font))); }
+
+QSize pixels(const QSize& designSize, const QFont& font)
+{
+  return {pixels(designSize.width(), font), pixels(designSize.height(), font)};
+}
+
+}  // namespace DesignUnit

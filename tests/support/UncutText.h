@@ -1,0 +1,240 @@
+#pragma once
+
+// Whether a window shows every text of its labels, buttons, check boxes, combo boxes and fields
+// whole: each text against the room the style gives it, each control's height against its size
+// hint, each control inside its window. Checked at 100 % and 125 % of the tests' font, since the
+// layout tables came from another platform's system font.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace UncutText {
+
+// The two font sizes every window is checked at, in per cent of the tests' font.
+inline constexpr int kFontPercents[] = {100, 125};
+
+// The application font at a percentage of the tests' font for the life of the object; windows
+// made meanwhile take it.
+class ScopedFontSize
+{
+public:
+  explicit ScopedFontSize(int percent) : mBefore(QApplication::font())
+  {
+    QFont font = mBefore;
+    font.setPointSizeF(mBefore.pointSizeF() * percent / 100);
+    QApplication::setFont(font);
+    current() = percent;
+  }
+  ~ScopedFontSize()
+  {
+    QApplication::setFont(mBefore);
+    current() = 100;
+  }
+  ScopedFontSize(const ScopedFontSize&) = delete;
+  ScopedFontSize& operator=(const ScopedFontSize&) = delete;
+
+  static int& current()
+  {
+    static int percent = 100;
+    return percent;
+  }
+
+private:
+  QFont mBefore;
+};
+
+namespace detail {
+
+inline QString nameOf(const QWidget* control, const QString& text)
+{
+  const QString name =
+    control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className()) : control->objectName();
+  return name + QStringLiteral(" \"") + text + QLatin1Char('"');
+}
+
+// Qt's own parts of a control (a scroll area's contents, a combo box's line edit) are the
+// control's business.
+inline bool insideScrollArea(const QWidget* control, const QWidget* window)
+{
+  for (const QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p))
+      return true;
+  return false;
+}
+
+inline QString shownText(QString text)
+{
+  // "&&" shows one ampersand, a single one marks the mnemonic.
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+inline void tooNarrow(QStringList& faults, const QWidget* control, const QString& text, int needed, int room)
+{
+  if (needed > room)
+    faults << nameOf(control, text) + QStringLiteral(": text needs %1 px, has %2").arg(needed).arg(room);
+}
+
+inline void tooLow(QStringList& faults, const QWidget* control, const QString& text, int needed)
+{
+  if (needed > control->height())
+    faults << nameOf(control, text) + QStringLiteral(": needs %1 px height, has %2").arg(needed).arg(control->height());
+}
+
+// The rectangle of the control clipped by no parent up to the window.
+inline void outside(QStringList& faults, const QWidget* control, const QString& text, const QWidget* window)
+{
+  QRect place = control->rect();
+  for (const QWidget* w = control; w != window; w = w->parentWidget()) {
+    place.translate(w->pos());
+    const QWidget* parent = w->parentWidget();
+    if (!parent->rect().contains(place)) {
+      faults << nameOf(control, text) + QStringLiteral(": cut by the edge of ") +
+                  (parent->objectName().isEmpty() ? QString::fromLatin1(parent->metaObject()->className())
+                                                  : parent->objectName());
+      return;
+    }
+  }
+}
+
+inline void checkLabel(QStringList& faults, const QLabel* label)
+{
+  const QString text = label->text();
+  if (text.isEmpty() || !label->pixmap().isNull())
+    return;
+  const QFontMetrics metrics(label->font());
+  const bool rich =
+    label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+  QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+  int indent = label->indent();
+  if (indent < 0)
+    indent = label->frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+  if (label->alignment() & (Qt::AlignLeft | Qt::AlignRight))
+    room.setWidth(room.width() - indent);
+  if (label->wordWrap()) {
+    tooLow(faults, label, text, label->heightForWidth(label->width()));
+    tooNarrow(faults, label, text, label->minimumSizeHint().width(), label->width());
+    return;
+  }
+  if (rich) {
+    tooNarrow(faults, label, text, label->minimumSizeHint().width(), label->width());
+    tooLow(faults, label, text, label->minimumSizeHint().height());
+    return;
+  }
+  const QString shown = label->buddy() ? shownText(text) : text;
+  const QSize needed = metrics.size(0, shown);
+  tooNarrow(faults, label, text, needed.width(), room.width());
+  if (needed.height() > room.height())
+    faults << nameOf(label, text) +
+                QStringLiteral(": text needs %1 px height, has %2").arg(needed.height()).arg(room.height());
+}
+
+inline void checkButton(QStringList& faults, QAbstractButton* button)
+{
+  const QString text = button->text();
+  if (text.isEmpty())
+    return;
+  const QString shown = shownText(text);
+  const int advance = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, shown).width();
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = text;
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  const int iconRoom = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+  if (auto* push = qobject_cast<QPushButton*>(button)) {
+    if (push->autoDefault())
+      option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QRect room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+    tooNarrow(faults, push, text, advance, room.width() - iconRoom);
+  } else if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
+    const auto element =
+      qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+    const QRect room = button->style()->subElementRect(element, &option, button);
+    tooNarrow(faults, button, text, advance, room.width() - iconRoom);
+  } else {
+    tooNarrow(faults, button, text, button->sizeHint().width(), button->width());
+  }
+  tooLow(faults, button, text, button->sizeHint().height());
+}
+
+inline void checkComboBox(QStringList& faults, QComboBox* combo)
+{
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  option.frame = combo->hasFrame();
+  const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+  const QFontMetrics metrics(combo->font());
+  // Every item, since choosing one shows it in the field; the style keeps a pixel either side.
+  for (int i = 0; i < combo->count(); ++i) {
+    const QString text = combo->itemText(i);
+    const int iconRoom = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
+    tooNarrow(faults, combo, text, metrics.horizontalAdvance(text), field.width() - 2 - iconRoom);
+  }
+  tooLow(faults, combo, combo->currentText(), combo->sizeHint().height());
+}
+
+}  // namespace detail
+
+// One line per text that is not shown whole; empty when the window shows every text. The window
+// must be shown, so that its layouts have placed the controls.
+inline QStringList cutTexts(QWidget* window)
+{
+  QStringList faults;
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->isVisibleTo(window) || detail::insideScrollArea(control, window))
+      continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      text = label->text();
+      detail::checkLabel(faults, label);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      text = button->text();
+      detail::checkButton(faults, button);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+      text = combo->currentText();
+      detail::checkComboBox(faults, combo);
+    } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+      text = field->text();
+      detail::tooLow(faults, field, text, field->sizeHint().height());
+    } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+      text = box->title();
+      detail::tooNarrow(faults, box, text, box->minimumSizeHint().width(), box->width());
+    } else {
+      continue;
+    }
+    detail::outside(faults, control, text, window);
+  }
+  return faults;
+}
+
+// Fails the test with every cut text of the shown window. With RELAVO_SCREENSHOT_DIR set it also
+// writes what the window shows to <name>-<percent>.png there, to be looked at.
+inline void expectUncut(QWidget* window, const QString& name)
+{
+  QApplication::processEvents();
+  const QStringList faults = cutTexts(window);
+  EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " at " << ScopedFontSize::current() << " %:\n  "
+                                << faults.join(QStringLiteral("\n  ")).toStdString();
+  const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR");
+  if (!folder.isEmpty() && QDir().mkpath(folder))
+    window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(ScopedFontSize::current())));
+}
+
+}  // namespace UncutText

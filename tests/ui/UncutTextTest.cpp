@@ -1,0 +1,56 @@
+// The check that every text of a window is shown whole finds each way a text is cut.
+#include "UncutText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+TEST(UncutText, FindsEachCutText)
+{
+  QWidget window;
+  window.resize(300, 200);
+  auto* label = new QLabel("Geändert am", &window);
+  auto* wrapped = new QLabel("Ein längerer Hinweis, der über mehrere Zeilen umbrochen wird.", &window);
+  wrapped->setWordWrap(true);
+  auto* button = new QPushButton("Abbrechen", &window);
+  auto* box = new QCheckBox("nur selbst angelegte", &window);
+  auto* combo = new QComboBox(&window);
+  combo->addItems({"keine Angabe", "Outlook"});
+  combo->setCurrentIndex(1);
+  auto* field = new QLineEdit("01.03.2024", &window);
+  auto* outside = new QPushButton("OK", &window);
+  const auto fit = [](QWidget* control, QPoint at) { control->setGeometry(QRect(at, control->sizeHint())); };
+  fit(label, {0, 0});
+  wrapped->setGeometry(0, 30, 120, wrapped->heightForWidth(120));
+  fit(button, {150, 0});
+  fit(box, {150, 40});
+  fit(combo, {150, 80});
+  fit(field, {150, 120});
+  fit(outside, {150, 160});
+  window.show();
+  EXPECT_EQ(UncutText::cutTexts(&window), QStringList());
+
+  // Each one a little too small, the last one past the window's edge.
+  label->resize(label->width() - 8, label->height());
+  wrapped->resize(wrapped->width(), wrapped->height() - 5);
+  button->resize(button->width(), 20);
+  box->resize(box->width() - 20, box->height());
+  combo->resize(combo->width() - 30, combo->height());
+  field->resize(field->width(), 18);
+  outside->move(250, 160);
+  const QStringList faults = UncutText::cutTexts(&window);
+  QStringList controls;
+  for (const QString& fault : faults)
+    controls << fault.section(' ', 0, 0);
+  controls.removeDuplicates();
+  controls.sort();
+  EXPECT_EQ(controls, (QStringList{"QCheckBox", "QComboBox", "QLabel", "QLineEdit", "QPushButton"}))
+    << faults.join('\n').toStdString();
+  EXPECT_EQ(faults.filter("QLabel").size(), 2) << faults.join('\n').toStdString();
+  EXPECT_EQ(faults.filter("cut by the edge").size(), 1) << faults.join('\n').toStdString();
+  EXPECT_EQ(faults.filter("\"keine Angabe\"").size(), 1) << "the longest item, not only the current one";
+}
