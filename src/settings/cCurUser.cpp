@@ -107,8 +107,8 @@ QString cCurUser::getVorname()
   const std::optional<cID> person = PersonID();
   if (!person)
     return QString();
-  const std::shared_ptr<cRecordSet> rs =
-    DB::DB_Select(QStringLiteral("Select vorname from personen where id=") + person->getAsSQLFriendlyString());
+  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(
+    QStringLiteral("Select vorname from vw_personen_masked where id=") + person->getAsSQLFriendlyString());
   return rs && !rs->isEOF() && !rs->isNull(1) ? rs->text(1) : QString();
 }
 
