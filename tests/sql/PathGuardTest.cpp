@@ -68,6 +68,12 @@ SqlOutcome attempt(PGconn* conn, const QString& sql)
   return outcome;
 }
 
+// What a catalogue query answers as one text, taken apart at the separator.
+QStringList listed(const QString& sql, QChar separator = u' ')
+{
+  return sqlValue(TestDatabase::instance().connect().get(), sql).split(separator);
+}
+
 QString readme()
 {
   QFile file(QStringLiteral(RELAVO_SQL_DIR "/../README.md"));
@@ -275,13 +281,9 @@ TEST_F(PathGuard, EveryAttemptIsRefusedOrAKnownLimit)
 // each is refused or shows the mask.
 TEST_F(PathGuard, NoReadableRelationShowsAnAnonymisedPerson)
 {
-  const PgConnPtr owner = TestDatabase::instance().connect();
-  const QStringList relations =
-    sqlValue(
-      owner.get(),
-      "select string_agg(c.oid::regclass::text, ' ' order by c.relname) from pg_class c "
-      "join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'public' and c.relkind in ('r', 'v', 'm')")
-      .split(' ');
+  const QStringList relations = listed(
+    "select string_agg(c.oid::regclass::text, ' ' order by c.relname) from pg_class c "
+    "join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'public' and c.relkind in ('r', 'v', 'm')");
   ASSERT_GT(relations.size(), 40);
   for (const Login login : {Login::Ordinary, Login::Shared}) {
     const PgConnPtr conn = as(login);
@@ -321,14 +323,11 @@ TEST_F(PathGuard, NoReadableRelationShowsAnAnonymisedPerson)
 // owner's rights and would pass by the row rules.
 TEST_F(PathGuard, EveryViewIsReadOnlyForLogins)
 {
-  const PgConnPtr owner = TestDatabase::instance().connect();
-  const QStringList views =
-    sqlValue(owner.get(),
-             "select string_agg(c.oid::regclass::text || '.' || quote_ident(a.attname), ' ' order by c.relname) "
-             "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-             "join pg_attribute a on a.attrelid = c.oid and a.attnum = 1 "
-             "where n.nspname = 'public' and c.relkind in ('v', 'm')")
-      .split(' ');
+  const QStringList views = listed(
+    "select string_agg(c.oid::regclass::text || '.' || quote_ident(a.attname), ' ' order by c.relname) "
+    "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+    "join pg_attribute a on a.attrelid = c.oid and a.attnum = 1 "
+    "where n.nspname = 'public' and c.relkind in ('v', 'm')");
   ASSERT_GT(views.size(), 20);
   const PgConnPtr conn = as(Login::Shared);
   for (const QString& viewAndColumn : views) {
@@ -389,12 +388,11 @@ TEST_F(PathGuard, NoLinkRowCanBeChanged)
 TEST_F(PathGuard, EveryMergeChecksTheCallersRights)
 {
   const PgConnPtr owner = TestDatabase::instance().connect();
-  const QStringList merges =
-    sqlValue(owner.get(),
-             "select string_agg(p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', ';') "
-             "from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-             "where n.nspname = 'public' and p.proname ~ '^f_.+_merge'")
-      .split(';');
+  const QStringList merges = listed(
+    "select string_agg(p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ')', ';') "
+    "from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+    "where n.nspname = 'public' and p.proname ~ '^f_.+_merge'",
+    u';');
   ASSERT_GE(merges.size(), 3);
   const PgConnPtr conn = as(Login::Ordinary);
   for (const QString& merge : merges) {
