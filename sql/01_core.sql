@@ -26,6 +26,21 @@ LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_
   SELECT true;
 $$;
 
+-- The check of a record's own change or delete in a unit of work: a statement that touched no row
+-- (another client deleted the record, or a row rule hides it from the caller) must not pass for
+-- saved, so it stops the transaction with a message that names the record.
+CREATE FUNCTION f_unitofwork_require_row(p_rows bigint, p_action text, p_record text) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF coalesce(p_rows, 0) = 0 THEN
+    RAISE EXCEPTION '% wurde nicht %: den Datensatz gibt es nicht mehr, oder er ist Ihnen nicht zugänglich.',
+      coalesce('»' || nullif(p_record, '') || '«', 'Der Datensatz'),
+      CASE p_action WHEN 'delete' THEN 'gelöscht' ELSE 'gespeichert' END
+      USING ERRCODE = 'no_data_found';
+  END IF;
+END
+$$;
+
 -- One row per live column of a table, with its default expression evaluated now. The id row
 -- therefore yields a fresh id at every call.
 CREATE FUNCTION defaults(p_table text) RETURNS TABLE (attname text, default_val text)

@@ -74,13 +74,64 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT text '••••••••' $$;
 CREATE FUNCTION f_personen_masked(p_hidden boolean, p_value text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_hidden THEN f_personen_anonymized_mask() ELSE p_value END $$;
 
--- True when the person is anonymised and the caller is not the login that anonymised it. Rows
--- anonymised before the login was kept name their owner by the marker alone.
-CREATE FUNCTION f_personen_anonymized_for_currentuser(p personen) RETURNS boolean
+-- True when a person with this marker and owner is anonymised and the caller is not the login
+-- that anonymised it. Rows anonymised before the login was kept name their owner by the marker
+-- alone.
+CREATE FUNCTION f_personen_hidden(p_marker text, p_owner text) RETURNS boolean
 LANGUAGE sql STABLE AS $$
-  SELECT coalesce(p.anonymizeforeverybodyexcept, '') <> ''
-     AND coalesce(p.anonymized_by, p.anonymizeforeverybodyexcept) IS DISTINCT FROM session_user::text
+  SELECT coalesce(p_marker, '') <> '' AND coalesce(p_owner, p_marker) IS DISTINCT FROM session_user::text
 $$;
+
+-- The same for a row of personen.
+CREATE FUNCTION f_personen_anonymized_for_currentuser(p personen) RETURNS boolean
+LANGUAGE sql STABLE AS $$ SELECT f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by) $$;
+
+-- The columns of a table that an anonymisation hides: a person's personal data and the street,
+-- postcode and city of its private address. Users may not select them from the tables (50_grants.sql);
+-- they read them through views that mask them, such as the two below.
+CREATE FUNCTION f_anonymised_columns(p_table text) RETURNS text[]
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE lower(p_table)
+    WHEN 'personen' THEN ARRAY['vorname', 'nachname', 'emailadresse', 'fax', 'telefon', 'funktion', 'telefon_mobil',
+                               'notiz', 'anschrift_manuell', 'url', 'skype', 'birthdate']
+    WHEN 'hausadressen' THEN ARRAY['street', 'street2', 'plz', 'city']
+    ELSE ARRAY[]::text[]
+  END
+$$;
+
+-- Every column of personen as the caller may see it: the personal data of a person anonymised for
+-- the caller as the mask, its e-mail address and birth date, which no mask text fits, as NULL.
+-- Whatever reads persons and is no view of its own (functions, the program's own queries, joins
+-- for the name of a creator) reads them here.
+CREATE VIEW vw_personen_masked AS
+SELECT p.create_user, p.created_on_at, p.mod_user, p.modified_on_at, p.personen_create_id, p.personen_mod_id,
+       p.visible_only_to_person_id, p.id, f_personen_masked(a.hidden, p.vorname) AS vorname,
+       f_personen_masked(a.hidden, p.nachname) AS nachname,
+       CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS emailadresse, f_personen_masked(a.hidden, p.fax) AS fax,
+       f_personen_masked(a.hidden, p.telefon) AS telefon, f_personen_masked(a.hidden, p.funktion) AS funktion,
+       f_personen_masked(a.hidden, p.telefon_mobil) AS telefon_mobil, p.anrede_adresse, p.anrede_brief, p.sprache,
+       f_personen_masked(a.hidden, p.notiz) AS notiz, p.facebook_url, p.xing_url, p.linkedin_url, p.youtube_url,
+       p.blogger_url, p.twitter_url, p.hausadressen_id, p.adressenprefmodes_id,
+       f_personen_masked(a.hidden, p.anschrift_manuell) AS anschrift_manuell, f_personen_masked(a.hidden, p.url) AS url,
+       f_personen_masked(a.hidden, p.skype) AS skype, p.anonymizeforeverybodyexcept, p.anonymized_by,
+       CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS birthdate, p.ruvidivo_id, p.picture
+  FROM personen p
+  CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a;
+
+-- Every column of hausadressen as the caller may see it: street, postcode and city masked when the
+-- address is the private one of a person anonymised for the caller, whoever else points to it (a
+-- job or unit pointed at it must not show it). Every view reads addresses here; it is also the
+-- detail view of a house address record.
+CREATE VIEW vw_hausadressen_detail AS
+SELECT h.create_user, h.created_on_at, h.mod_user, h.modified_on_at, h.personen_create_id, h.personen_mod_id,
+       h.visible_only_to_person_id, h.id, f_personen_masked(a.hidden, h.street) AS street,
+       f_personen_masked(a.hidden, h.street2) AS street2, f_personen_masked(a.hidden, h.plz) AS plz,
+       f_personen_masked(a.hidden, h.city) AS city, h.region, h.country
+  FROM hausadressen h
+  CROSS JOIN LATERAL (
+    SELECT EXISTS (SELECT 1 FROM personen p
+                    WHERE p.hausadressen_id = h.id AND h.id <> 1
+                      AND f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by)) AS hidden) a;
 
 CREATE TABLE companies (
   id serial PRIMARY KEY,

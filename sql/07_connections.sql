@@ -28,7 +28,7 @@ CREATE TABLE rv_sessions (
   client_id uuid NOT NULL,
   usename name NOT NULL,
   PRIMARY KEY (pid, backend_start),
-  FOREIGN KEY (client_id, usename) REFERENCES rv_clients ON DELETE CASCADE
+  FOREIGN KEY (client_id, usename) REFERENCES rv_clients ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED
 );
 
 -- The client of a live session; NULL when it registered none. Called inside the functions below.
@@ -158,9 +158,43 @@ $$;
 -- Runs a statement text for a trial inside the caller's transaction. Inside a function the
 -- server refuses transaction control (COMMIT, ROLLBACK, SAVEPOINT) and COPY with the client, so
 -- no text can end the trial transaction and make the trial real. Runs with the caller's rights.
+-- The one thing a rollback does not undo, a lock on an application's key held for the session
+-- (pg_advisory_lock), is released again, and the trial fails: no statement that a trial is for
+-- takes one.
 CREATE FUNCTION f_sql_check(p_sql text) RETURNS void
-LANGUAGE plpgsql VOLATILE AS $$
+LANGUAGE plpgsql VOLATILE SET client_min_messages = error AS $$
+DECLARE
+  v_before text[] := ARRAY(SELECT l.classid || '/' || l.objid || '/' || l.objsubid || '/' || l.mode
+                             FROM pg_catalog.pg_locks l
+                            WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid());
+  v_lock record;
+  v_taken boolean := false;
 BEGIN
   EXECUTE p_sql;
+  FOR v_lock IN
+    SELECT l.classid, l.objid, l.objsubid, l.mode = 'ShareLock' AS shared
+      FROM pg_catalog.pg_locks l
+     WHERE l.locktype = 'advisory' AND l.pid = pg_catalog.pg_backend_pid()
+       AND l.classid || '/' || l.objid || '/' || l.objsubid || '/' || l.mode <> ALL (v_before)
+  LOOP
+    v_taken := true;
+    -- A key locked several times is held until it is released as often; a lock taken for the
+    -- transaction only is not released here (the rollback ends it), so the loop stops. The
+    -- server's warning about the last, refused release is not shown.
+    LOOP
+      EXIT WHEN NOT CASE
+        WHEN v_lock.objsubid = 1 AND v_lock.shared THEN
+          pg_catalog.pg_advisory_unlock_shared((v_lock.classid::bigint << 32) | v_lock.objid::bigint)
+        WHEN v_lock.objsubid = 1 THEN
+          pg_catalog.pg_advisory_unlock((v_lock.classid::bigint << 32) | v_lock.objid::bigint)
+        WHEN v_lock.shared THEN
+          pg_catalog.pg_advisory_unlock_shared(v_lock.classid::integer, v_lock.objid::integer)
+        ELSE pg_catalog.pg_advisory_unlock(v_lock.classid::integer, v_lock.objid::integer)
+      END;
+    END LOOP;
+  END LOOP;
+  IF v_taken THEN
+    RAISE EXCEPTION 'Ein geprüfter Befehl darf keine Sperren setzen.' USING ERRCODE = 'feature_not_supported';
+  END IF;
 END
 $$;

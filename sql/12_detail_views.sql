@@ -30,7 +30,7 @@ SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_maske
        p.personen_create_id, p.personen_mod_id, p.visible_only_to_person_id
   FROM personen p
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
-  LEFT JOIN hausadressen h ON h.id = p.hausadressen_id;
+  LEFT JOIN vw_hausadressen_detail h ON h.id = p.hausadressen_id;
 
 -- The person's name comes masked as in vw_personen_detail when the person is anonymised for the
 -- caller.
@@ -83,7 +83,7 @@ SELECT u.id, u.name, u.telefon, u.fax, u.emailadresse, u.url, u.type, u.companie
   FROM companyunits u
   LEFT JOIN depth d ON d.id = u.id
   LEFT JOIN companies c ON c.id = u.companies_id
-  LEFT JOIN hausadressen h ON h.id = u.hausadressen_id
+  LEFT JOIN vw_hausadressen_detail h ON h.id = u.hausadressen_id
   LEFT JOIN postfachadressen b ON b.id = u.postfachadresse_id
  WHERE u.id <> 1;
 

@@ -75,15 +75,16 @@ CREATE INDEX emailsendings_customers_id_idx ON emailsendings (customers_id);
 CREATE INDEX projects_companies_id_idx ON projects (companies_id);
 CREATE INDEX workunits_projects_id_idx ON workunits (projects_id);
 
--- A work unit keeps its creator's name, since it has no view that could look it up. Runs after
--- the stamp trigger (triggers fire in name order), which has set the creator's person.
+-- A work unit keeps its creator's name, since it has no view that could look it up, as every
+-- login may see it (the mask for a creator anonymised for the caller: it is stored for all). Runs
+-- after the stamp trigger (triggers fire in name order), which has set the creator's person.
 CREATE FUNCTION f_trg_workunits_creator() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
     NEW.personen_create_name := coalesce(
       (SELECT nullif(trim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')), '')
-         FROM public.personen p WHERE p.id = NEW.personen_create_id),
+         FROM public.vw_personen_masked p WHERE p.id = NEW.personen_create_id),
       NEW.create_user);
   ELSE
     NEW.personen_create_name := OLD.personen_create_name;

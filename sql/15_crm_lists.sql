@@ -85,8 +85,8 @@ SELECT p.id,
        f_personen_masked(a.hidden, p.notiz) AS notiz, NULL::text AS verlag
   FROM personen p
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
-  LEFT JOIN hausadressen h ON h.id = p.hausadressen_id
-  LEFT JOIN personen cp ON cp.id = p.personen_create_id;
+  LEFT JOIN vw_hausadressen_detail h ON h.id = p.hausadressen_id
+  LEFT JOIN vw_personen_masked cp ON cp.id = p.personen_create_id;
 
 -- A job shows its own address when it has one, else its unit's.
 CREATE VIEW vw_crmcontent_jobs AS
@@ -112,9 +112,9 @@ SELECT j.id,
   LEFT JOIN companies c ON c.id = u.companies_id
   LEFT JOIN vw_companies_headoffice ho ON ho.companyunits_id = u.id
   LEFT JOIN vw_companytypes_path tp ON tp.id = c.companytypes_id
-  LEFT JOIN hausadressen h ON h.id = CASE WHEN coalesce(j.hausadressen_id, 1) <> 1 THEN j.hausadressen_id
+  LEFT JOIN vw_hausadressen_detail h ON h.id = CASE WHEN coalesce(j.hausadressen_id, 1) <> 1 THEN j.hausadressen_id
                                           ELSE u.hausadressen_id END
-  LEFT JOIN personen cp ON cp.id = j.personen_create_id;
+  LEFT JOIN vw_personen_masked cp ON cp.id = j.personen_create_id;
 
 CREATE VIEW vw_crmcontent_companyunits AS
 SELECT u.id, u.name, NULL::text AS vorname, NULL::text AS nachname,
@@ -133,8 +133,8 @@ SELECT u.id, u.name, NULL::text AS vorname, NULL::text AS nachname,
   LEFT JOIN companies c ON c.id = u.companies_id
   LEFT JOIN vw_companies_headoffice ho ON ho.companyunits_id = u.id
   LEFT JOIN vw_companytypes_path tp ON tp.id = c.companytypes_id
-  LEFT JOIN hausadressen h ON h.id = u.hausadressen_id
-  LEFT JOIN personen cp ON cp.id = u.personen_create_id
+  LEFT JOIN vw_hausadressen_detail h ON h.id = u.hausadressen_id
+  LEFT JOIN vw_personen_masked cp ON cp.id = u.personen_create_id
  WHERE u.id <> 1;
 
 -- A company shows the address and numbers of its head office.
@@ -152,8 +152,8 @@ SELECT c.id, c.name, NULL::text AS vorname, NULL::text AS nachname, c.name AS fi
   LEFT JOIN vw_companies_headoffice ho ON ho.companies_id = c.id
   LEFT JOIN companyunits u ON u.id = ho.companyunits_id
   LEFT JOIN vw_companytypes_path tp ON tp.id = c.companytypes_id
-  LEFT JOIN hausadressen h ON h.id = u.hausadressen_id
-  LEFT JOIN personen cp ON cp.id = c.personen_create_id;
+  LEFT JOIN vw_hausadressen_detail h ON h.id = u.hausadressen_id
+  LEFT JOIN vw_personen_masked cp ON cp.id = c.personen_create_id;
 
 -- Every unit as a row of the company tree, the head offices included (distribution lists hold
 -- head offices as entries; the tree itself shows them as their company).
@@ -278,7 +278,7 @@ SELECT u.name, h.city AS hausadressen_city,
        true AS opensubs, t.level, u.id, u.companies_id
   FROM companyunits u
   JOIN tree t ON t.id = u.id
-  LEFT JOIN hausadressen h ON h.id = u.hausadressen_id;
+  LEFT JOIN vw_hausadressen_detail h ON h.id = u.hausadressen_id;
 
 -- The jobs with their person, unit and company, as the job lists of a company read them.
 CREATE VIEW vw_jobs_list AS SELECT * FROM vw_jobs_detail;
@@ -322,7 +322,7 @@ BEGIN
     FROM entry e
     JOIN verteiler v ON v.id = e.verteiler_id
     LEFT JOIN vw_verteiler_path vp ON vp.id = v.id
-    LEFT JOIN personen cp ON cp.id = e.personen_create_id
+    LEFT JOIN vw_personen_masked cp ON cp.id = e.personen_create_id
    WHERE v.visible_only_to_person_id IS NULL OR v.visible_only_to_person_id = f_personen_get_current_user_id()
    ORDER BY 1, 2;
 END
@@ -355,6 +355,18 @@ LANGUAGE sql STABLE AS $$
          to_char(k.created_on_at, 'DD.MM.YYYY'), to_char(k.created_on_at, 'HH24:MI'), r.id
     FROM link k
     JOIN ressorts r ON r.id = k.ressorts_id
-    LEFT JOIN personen cp ON cp.id = k.personen_create_id
+    LEFT JOIN vw_personen_masked cp ON cp.id = k.personen_create_id
    ORDER BY r.name, k.firma
+$$;
+
+-- The ids a stored query of a search-based list finds (its first column). The text was written by
+-- one user and runs with the rights of whoever opens the list, so it runs in a transaction that
+-- can no longer write: from the call on, the whole transaction is read only. Only a query that
+-- can stand as a sub-select runs; the client adds a time-out to the statement.
+CREATE FUNCTION f_stored_query_ids(p_sql text) RETURNS SETOF integer
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM pg_catalog.set_config('transaction_read_only', 'on', true);
+  RETURN QUERY EXECUTE format('SELECT q.id::integer FROM (%s) AS q(id)', p_sql);
+END
 $$;

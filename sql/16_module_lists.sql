@@ -74,7 +74,7 @@ row_ (level, kunde, projekt, name, taetigkeit, von, bis, creator, minutes, statu
          (SELECT sum(u.num_minutes) FROM unit u WHERE u.companies_id = c.id), NULL::text, true,
          'companies:' || c.id, NULL::text, NULL::integer, c.id, NULL::integer
     FROM companies c
-    LEFT JOIN personen cp ON cp.id = c.personen_create_id
+    LEFT JOIN vw_personen_masked cp ON cp.id = c.personen_create_id
    WHERE EXISTS (SELECT 1 FROM project pr WHERE pr.companies_id = c.id)
   UNION ALL
   SELECT 2, c.name, pr.path, pr.path, NULL::text,
@@ -87,7 +87,7 @@ row_ (level, kunde, projekt, name, taetigkeit, von, bis, creator, minutes, statu
     FROM project pr
     JOIN projects p ON p.id = pr.id
     JOIN companies c ON c.id = pr.companies_id
-    LEFT JOIN personen cp ON cp.id = p.personen_create_id
+    LEFT JOIN vw_personen_masked cp ON cp.id = p.personen_create_id
   UNION ALL
   SELECT 3, c.name, pr.path, u.description, u.description, u.start_ts, u.end_ts, u.creator, u.num_minutes,
          p.status, false, 'workunits:' || u.id, 'projects:' || u.projects_id, u.projects_id, u.companies_id,

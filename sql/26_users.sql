@@ -12,10 +12,12 @@ BEGIN
 END
 $$;
 
--- "Vorname Nachname" of a person, trimmed.
+-- "Vorname Nachname" of a person, trimmed, as the caller may see it (the mask for a person
+-- anonymised for the caller).
 CREATE FUNCTION f_personen_fullname(p_id integer) RETURNS text
 LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
-  SELECT btrim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')) FROM public.personen p WHERE p.id = p_id;
+  SELECT btrim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')) FROM public.vw_personen_masked p
+   WHERE p.id = p_id;
 $$;
 
 -- Makes the person or the job (exactly one of the two ids) a user: a login role named like the
@@ -40,7 +42,10 @@ BEGIN
       RAISE EXCEPTION 'Den Job % gibt es nicht.', p_jobs_id;
     END IF;
   END IF;
-  v_role := public.f_personen_fullname(v_person);
+  -- The login is named after the person itself, also when the person is anonymised for the
+  -- administrator; the message below shows the name as the administrator may see it.
+  SELECT btrim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')) INTO v_role
+    FROM public.personen p WHERE p.id = v_person;
   IF v_role IS NULL THEN
     RAISE EXCEPTION 'Die Person % gibt es nicht.', v_person;
   END IF;

@@ -157,3 +157,24 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- For the merges, which run with their owner's rights so that they may move link rows (users may
+-- not change those): refuses with an error naming the table when the caller may not do p_action
+-- with a row of p_table whose p_column is one of p_ids. What the merge moves besides the link rows
+-- the caller must be allowed to change, as if it changed the rows itself.
+CREATE FUNCTION f_rights_require(p_action text, p_table regclass, p_column text, p_ids integer[]) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_name text := (SELECT c.relname FROM pg_catalog.pg_class c WHERE c.oid = p_table);
+  v_refused boolean;
+BEGIN
+  EXECUTE format('SELECT EXISTS (SELECT 1 FROM %s r WHERE r.%I = ANY ($1) '
+                 'AND NOT public.f_rights_allow(%L, %L, r.personen_create_id))', p_table, p_column, p_action, v_name)
+    INTO v_refused USING p_ids;
+  IF v_refused THEN
+    RAISE EXCEPTION 'Für das % von %-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an '
+                    'einen Administrator.', CASE p_action WHEN 'delete' THEN 'Löschen' ELSE 'Ändern' END, v_name
+      USING ERRCODE = 'insufficient_privilege';
+  END IF;
+END
+$$;

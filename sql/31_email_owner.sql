@@ -7,23 +7,20 @@ CREATE DOMAIN emailadresse AS citext;
 
 -- One row per person, job or company unit whose address is the given one; the five texts fill
 -- the chooser when there are several. A person anonymised for the caller is not found by its own
--- address (the views hide it), and its jobs come with the name masked.
+-- address (the masked persons carry none), and its jobs come with the name masked.
 CREATE FUNCTION f_email_find_owner(p_address emailadresse)
   RETURNS TABLE ("Nachname" text, "Vorname" text, "Firma" text, "1. Emailadresse" text, "2.Emailadresse" text,
                  "table" regclass, id integer, model_id text)
 LANGUAGE sql STABLE AS $$
   SELECT p.nachname, p.vorname, NULL::text, p.emailadresse, NULL::text,
          'personen'::regclass, p.id, 'personen:' || p.id
-    FROM personen p
+    FROM vw_personen_masked p
    WHERE lower(btrim(p.emailadresse)) = lower(btrim(p_address::text))
-     AND NOT f_personen_anonymized_for_currentuser(p)
   UNION ALL
-  SELECT f_personen_masked(a.hidden, p.nachname), f_personen_masked(a.hidden, p.vorname), c.name,
-         j.emailadresse, j.emailadresse_manuell,
+  SELECT p.nachname, p.vorname, c.name, j.emailadresse, j.emailadresse_manuell,
          'jobs'::regclass, j.id, 'jobs:' || j.id
     FROM jobs j
-    JOIN personen p ON p.id = j.personen_id
-   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
+    JOIN vw_personen_masked p ON p.id = j.personen_id
     LEFT JOIN companyunits cu ON cu.id = j.companyunits_id
     LEFT JOIN companies c ON c.id = cu.companies_id
    WHERE lower(btrim(p_address::text)) IN (lower(btrim(j.emailadresse)), lower(btrim(j.emailadresse_manuell)))

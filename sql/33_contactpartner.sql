@@ -55,7 +55,7 @@ SELECT pa.model_id, pa.id, pa."table", pa.name, pa.firma, pa.vorname, pa.nachnam
        pa.postfachadressen_id, pf.postfach AS postfachadressen_postfach, pf.plz AS postfachadressen_plz,
        pf.city AS postfachadressen_city, pf.country AS postfachadressen_country
   FROM partner pa
-  LEFT JOIN hausadressen ha ON ha.id = pa.hausadressen_id
+  LEFT JOIN vw_hausadressen_detail ha ON ha.id = pa.hausadressen_id
   LEFT JOIN postfachadressen pf ON pf.id = pa.postfachadressen_id;
 
 -- The recipients of a stored mailing: the partners its delivery records name, in the order the

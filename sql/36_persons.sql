@@ -109,10 +109,11 @@ $$;
 -- and links the target has already are dropped), then the source is deleted. Refused, with
 -- nothing changed, for one person twice, a missing person, a source that is a user, and a source
 -- that anything else still points to: a relation this function does not know would otherwise be
--- lost to the delete. Runs with the caller's rights, who must be allowed to change the kept person
--- and to delete the other.
+-- lost to the delete. The caller must be allowed to change the kept person, to delete the other
+-- and to change the jobs, contacts and clippings that move. Runs with its owner's rights, since
+-- users may not change link rows; the delete is checked for the caller as any delete is.
 CREATE FUNCTION f_personen_merge(p_target integer, p_source integer) RETURNS boolean
-LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_found integer;
   v_reference record;
@@ -144,6 +145,9 @@ BEGIN
               WHERE u.personen_id = p_source OR j.personen_id = p_source) THEN
     RAISE EXCEPTION 'Die Person % ist ein Benutzer und kann deshalb nicht in eine andere übergehen.', p_source;
   END IF;
+  PERFORM public.f_rights_require('update', 'public.jobs', 'personen_id', ARRAY[p_source]);
+  PERFORM public.f_rights_require('update', 'public.contacts', 'personen_id', ARRAY[p_source]);
+  PERFORM public.f_rights_require('update', 'public.clippings', 'personen_id', ARRAY[p_source]);
 
   UPDATE public.jobs SET personen_id = p_target WHERE personen_id = p_source;
   UPDATE public.contacts SET personen_id = p_target WHERE personen_id = p_source;

@@ -1,6 +1,6 @@
 -- The anonymisation of a person: its owner (the login that set it) and the administrators may
--- lift it; every other login reads the personal data masked (vw_personen_detail) and cannot
--- change it. A record written back from a masked or from an outdated copy therefore neither
+-- lift it; every other login reads the personal data masked (vw_personen_detail,
+-- vw_personen_masked; the tables' columns are not theirs to select) and cannot change it. A record written back from a masked or from an outdated copy therefore neither
 -- stores the mask nor undoes the anonymisation.
 
 -- The columns of a row that must change back, as a patch over the new row. The mask text never
@@ -38,8 +38,7 @@ $$;
 CREATE FUNCTION f_trg_personen_anonymisation() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  c_masked CONSTANT text[] := ARRAY['vorname', 'nachname', 'emailadresse', 'telefon', 'telefon_mobil', 'fax',
-                                    'skype', 'funktion', 'notiz', 'url', 'anschrift_manuell', 'birthdate'];
+  c_masked CONSTANT text[] := public.f_anonymised_columns('personen');
   c_frozen CONSTANT text[] := ARRAY['facebook_url', 'xing_url', 'linkedin_url', 'youtube_url', 'blogger_url',
                                     'twitter_url', 'hausadressen_id'];
   v_protected boolean := TG_OP = 'UPDATE' AND public.f_personen_anonymized_for_currentuser(OLD);
@@ -77,11 +76,11 @@ LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_protected boolean := TG_OP = 'UPDATE' AND EXISTS (
     SELECT 1 FROM public.personen p
-     WHERE p.hausadressen_id = OLD.id AND public.f_personen_anonymized_for_currentuser(p));
+     WHERE p.hausadressen_id = OLD.id AND public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by));
 BEGIN
   NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
     CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) ELSE '{}' END, to_jsonb(NEW), v_protected,
-    ARRAY['street', 'street2', 'plz', 'city'], ARRAY[]::text[], 'Die Anschrift'));
+    public.f_anonymised_columns('hausadressen'), ARRAY[]::text[], 'Die Anschrift'));
   RETURN NEW;
 END
 $$;

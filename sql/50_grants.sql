@@ -5,10 +5,49 @@
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO relavo_users;
 GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO relavo_users;
 
+-- Views are read only: a view runs with its owner's rights, so a write through it would pass by
+-- the row rules and grants of its tables. Link tables (their columns, besides id and the create
+-- and modify data, are all keys to other tables) are written by adding and removing rows only: a
+-- change of a link row would move an entry without the rights that adding and removing it take.
+-- Both rules hold for every view and link table of the schema, whoever adds it.
+DO $$
+DECLARE
+  v_rel regclass;
+BEGIN
+  FOR v_rel IN
+    SELECT c.oid::regclass
+      FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+     WHERE n.nspname = 'public' AND c.relkind IN ('v', 'm')
+  LOOP
+    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %s FROM relavo_users, PUBLIC', v_rel);
+  END LOOP;
+  FOR v_rel IN
+    SELECT c.oid::regclass
+      FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+     WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p')
+       AND (SELECT count(*) FROM pg_catalog.pg_constraint k
+             WHERE k.conrelid = c.oid AND k.contype = 'f' AND cardinality(k.conkey) = 1) >= 2
+       AND NOT EXISTS (
+         SELECT 1 FROM pg_catalog.pg_attribute a
+          WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped AND a.attname <> 'id'
+            AND a.attname NOT IN (SELECT b.attname FROM pg_catalog.pg_attribute b
+                                   WHERE b.attrelid = 'public.coretable'::regclass AND b.attnum > 0)
+            AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_constraint k
+                             WHERE k.conrelid = c.oid AND k.contype = 'f' AND k.conkey = ARRAY[a.attnum]))
+  LOOP
+    EXECUTE format('REVOKE UPDATE ON %s FROM relavo_users, PUBLIC', v_rel);
+  END LOOP;
+END
+$$;
+
 -- Installation-wide data and the user table are written only by administrators (schema updates,
 -- user management); users read them, except the columns that hold secrets (handed out by the
--- functions of 42_secrets.sql). Columns are granted one by one, so a column added later stays
--- unreadable until it is granted.
+-- functions of 42_secrets.sql). The personal data of persons and their private addresses users
+-- select only through the views that mask it for persons anonymised for them (vw_personen_masked,
+-- vw_hausadressen_detail and the record and list views), never from the tables, so that no
+-- select, COPY or function of the caller's reaches it; writing stays with the row rules and the
+-- anonymisation's triggers. Columns are granted one by one, so a column added later to these
+-- tables stays unreadable until it is granted.
 REVOKE INSERT, UPDATE, DELETE ON system, rv_customers, rvusers FROM relavo_users;
 DO $$
 DECLARE
@@ -20,8 +59,9 @@ BEGIN
       FROM pg_catalog.pg_class c
       JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
       JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
-     WHERE n.nspname = 'public' AND c.relname IN ('system', 'rvusers')
+     WHERE n.nspname = 'public' AND c.relname IN ('system', 'rvusers', 'personen', 'hausadressen')
        AND (c.relname, a.attname) NOT IN (('system', 'fp'), ('rvusers', 'smtppassword'))
+       AND a.attname <> ALL (f_anonymised_columns(c.relname))
      GROUP BY c.relname
   LOOP
     EXECUTE format('REVOKE SELECT ON public.%I FROM relavo_users', v_table);

@@ -181,12 +181,16 @@ $$;
 -- merge. Refused: a head office (its company would lose it), a target that lies below one of
 -- the merged units (its new children would include its own ancestor), and merged units that rows
 -- of another table still name (a table this function does not know yet): they would go with them.
+-- The caller must be allowed to change the target, to delete the merged units (to change them
+-- when they stay) and to change the jobs, contacts and units that move. Runs with its owner's
+-- rights, since users may not change link rows; the delete is checked for the caller as any is.
 CREATE FUNCTION f_companyunits_merge_companyunits(p_target integer, p_ids integer[], p_delete boolean)
 RETURNS boolean
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_target public.companyunits%ROWTYPE;
   v_ids integer[];
+  v_moved integer[];
   v_name text;
   v_table text;
 BEGIN
@@ -199,6 +203,12 @@ BEGIN
   IF v_ids IS NULL THEN
     RETURN false;
   END IF;
+  PERFORM public.f_rights_require('update', 'public.companyunits', 'id', ARRAY[p_target]);
+  PERFORM public.f_rights_require(CASE WHEN p_delete THEN 'delete' ELSE 'update' END, 'public.companyunits', 'id',
+                                  v_ids);
+  PERFORM public.f_rights_require('update', 'public.jobs', 'companyunits_id', v_ids);
+  PERFORM public.f_rights_require('update', 'public.contacts', 'companyunits_id', v_ids);
+  PERFORM public.f_rights_require('update', 'public.companyunits', 'parent_id', v_ids);
   SELECT u.name INTO v_name FROM public.companyunits u
    WHERE u.id = ANY (v_ids) AND u.parent_id = 1 AND lower(coalesce(u.type, '')) = 'hauptstandort' LIMIT 1;
   IF FOUND THEN
@@ -238,8 +248,11 @@ BEGIN
     SELECT u.id, below.depth + 1 FROM public.companyunits u JOIN below ON u.parent_id = below.id
      WHERE below.depth < 10000
   )
-  UPDATE public.companyunits u SET companies_id = v_target.companies_id
-    FROM below WHERE u.id = below.id AND u.companies_id IS DISTINCT FROM v_target.companies_id;
+  SELECT array_agg(u.id) INTO v_moved
+    FROM below JOIN public.companyunits u ON u.id = below.id
+   WHERE u.companies_id IS DISTINCT FROM v_target.companies_id;
+  PERFORM public.f_rights_require('update', 'public.companyunits', 'id', v_moved);
+  UPDATE public.companyunits u SET companies_id = v_target.companies_id WHERE u.id = ANY (v_moved);
   IF p_delete THEN
     -- What is left of the memberships and departments are those the target has already.
     v_table := f_referencing_table('public.companyunits', v_ids,

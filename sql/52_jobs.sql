@@ -5,10 +5,12 @@
 -- has already are dropped), then the merged job is deleted. Refused: a job merged with itself,
 -- a job that does not exist, a merged job that is a user (users are removed first), and a merged
 -- job that rows of another table still name (a table this function does not know yet): they
--- would go with the job.
+-- would go with the job. The caller must be allowed to change the remaining job, to delete the
+-- merged one and to change the contacts and clippings that move. Runs with its owner's rights,
+-- since users may not change link rows; the delete is checked for the caller as any delete is.
 CREATE FUNCTION f_jobs_merge(p_remaining integer, p_merged integer)
 RETURNS boolean
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_table text;
 BEGIN
@@ -20,6 +22,10 @@ BEGIN
      OR NOT EXISTS (SELECT 1 FROM public.jobs WHERE id = p_merged) THEN
     RAISE EXCEPTION USING ERRCODE = 'no_data_found', MESSAGE = 'Einen der beiden Jobs gibt es nicht mehr.';
   END IF;
+  PERFORM public.f_rights_require('update', 'public.jobs', 'id', ARRAY[p_remaining]);
+  PERFORM public.f_rights_require('delete', 'public.jobs', 'id', ARRAY[p_merged]);
+  PERFORM public.f_rights_require('update', 'public.contacts', 'jobs_id', ARRAY[p_merged]);
+  PERFORM public.f_rights_require('update', 'public.clippings', 'jobs_id', ARRAY[p_merged]);
   IF EXISTS (SELECT 1 FROM public.rvusers WHERE jobs_id = p_merged) THEN
     RAISE EXCEPTION USING ERRCODE = 'check_violation',
       MESSAGE = 'Der Job ist ein Benutzer; er kann erst nach dem Entfernen des Benutzers zusammengelegt werden.';

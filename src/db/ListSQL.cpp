@@ -45,6 +45,19 @@ namespace {
     QStringLiteral("Die gespeicherte Abfrage ist keine einzelne SELECT-Anweisung und wird nicht ausgeführt."));
 }
 
+// The server's reading of names: a name begins with a letter, "_" or any character beyond ASCII
+// and goes on with those, digits and "$". So "€E" is one name, and a quote after it begins a
+// plain string, not an escape string.
+bool startsName(QChar c)
+{
+  const char16_t u = c.unicode();
+  return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' || u >= 0x80;
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool continuesName(QChar c) { return startsName(c) || isDigit(c) || c == u'$'; }
+
 // Skips a quoted piece that starts at i (the opening quote); returns the index after its end.
 // In an escape string (E'...') a backslash takes the next character along.
 qsizetype skipQuoted(const QString& text, qsizetype i, bool escapeString)
@@ -63,21 +76,54 @@ qsizetype skipQuoted(const QString& text, qsizetype i, bool escapeString)
   refuse();  // not closed
 }
 
+// Skips a number that starts at i, as the server reads it: digits, a fraction, and an exponent
+// only when digits follow the "e" ("1E'x'" is the number 1 and an escape string).
+qsizetype skipNumber(const QString& text, qsizetype i)
+{
+  const auto digits = [&text](qsizetype j) {
+    while (j < text.size() && isDigit(text[j]))
+      ++j;
+    return j;
+  };
+  i = digits(i);
+  if (i < text.size() && text[i] == u'.')
+    i = digits(i + 1);
+  if (i + 1 < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    const qsizetype sign = (text[i + 1] == u'+' || text[i + 1] == u'-') ? 1 : 0;
+    if (i + 1 + sign < text.size() && isDigit(text[i + 1 + sign]))
+      i = digits(i + 1 + sign);
+  }
+  return i;
+}
+
 }  // namespace
 
 QString CheckedSubSelect(const QString& text)
 {
   const QString sql = text.trimmed();
-  if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
-      (sql.size() > 6 && (sql[6].isLetterOrNumber() || sql[6] == u'_')))
+  if (!sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive) || (sql.size() > 6 && continuesName(sql[6])))
     refuse();
   int depth = 0;
   for (qsizetype i = 0; i < sql.size();) {
     const QChar c = sql[i];
     if (c == u'\'' || c == u'"') {
-      const bool escapeString = c == u'\'' && i > 0 && (sql[i - 1] == u'E' || sql[i - 1] == u'e') &&
-                                (i == 1 || !(sql[i - 2].isLetterOrNumber() || sql[i - 2] == u'_'));
-      i = skipQuoted(sql, i, escapeString);
+      i = skipQuoted(sql, i, false);
+      continue;
+    }
+    if (startsName(c)) {
+      const qsizetype start = i;
+      while (i < sql.size() && continuesName(sql[i])) {
+        if (sql[i] == u'$')
+          refuse();
+        ++i;
+      }
+      // E'...' is an escape string only where the E is a name of its own.
+      if (i - start == 1 && (c == u'E' || c == u'e') && i < sql.size() && sql[i] == u'\'')
+        i = skipQuoted(sql, i, true);
+      continue;
+    }
+    if (isDigit(c)) {
+      i = skipNumber(sql, i);
       continue;
     }
     if (c == u';' || c == u'$' || c == u'\\' || c == QChar(0))
@@ -93,6 +139,12 @@ QString CheckedSubSelect(const QString& text)
   if (depth != 0)
     refuse();
   return sql;
+}
+
+QString StoredQuerySubSelect(const QString& text)
+{
+  return QStringLiteral("select * from ") + QLatin1String(kStoredQueryFunction) + QLatin1Char('(') +
+         StringExtensions::getAsSQLFriendlyString(CheckedSubSelect(text)) + QLatin1Char(')');
 }
 
 }  // namespace ListSQL

@@ -28,8 +28,16 @@ QStringList AppendMissing(QStringList items, const QStringList& extra);
 
 // A stored query's SELECT text, checked to be a single SELECT that can stand inside parentheses:
 // it begins with SELECT, its parentheses, quotes and identifiers are closed, and it holds no ";",
-// comment or dollar quote outside them. Raises RuntimeException otherwise, so that such text
-// never reaches a statement.
+// comment or dollar quote outside them. Quotes, names and numbers are read as the server reads
+// them. Raises RuntimeException otherwise, so that such text never reaches a statement.
 QString CheckedSubSelect(const QString& text);
+
+// The server function that runs a stored query: the transaction it runs in can no longer write.
+inline constexpr char kStoredQueryFunction[] = "f_stored_query_ids";
+// How long a statement that runs a stored query may take; the database connection sets it.
+inline constexpr int kStoredQueryTimeoutMs = 60000;
+// The checked stored query as a sub-select of the ids it finds, run by kStoredQueryFunction:
+// "select * from f_stored_query_ids(E'<text>')". Raises as CheckedSubSelect does.
+QString StoredQuerySubSelect(const QString& text);
 
 }  // namespace ListSQL

@@ -95,6 +95,9 @@ bool needsTreatment(QStringView cell, const QString& separator, bool csv)
   return separator.size() > 1 && cell.contains(separator);
 }
 
+// The text export has no quoting: TABs and line breaks become blanks and the separator gives way
+// to a character it does not hold (a blank; for a separator with a blank a no-break space, else
+// "_"), so that no cell splits, whatever the separator is.
 QString delimitedValue(const QString& value, const QString& separator)
 {
   QString cell = FormulaSafe(value);
@@ -102,7 +105,16 @@ QString delimitedValue(const QString& value, const QString& separator)
     return cell;
   for (const QChar c : {QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
     cell.replace(c, QLatin1Char(' '));
-  return cell.replace(separator, QStringLiteral(" "));
+  QChar replacement = u' ';
+  for (const QChar candidate : {QChar(u' '), QChar(0x00A0), QChar(u'_')}) {
+    replacement = candidate;
+    if (!separator.contains(candidate))
+      break;
+  }
+  // Each round shortens a cell with a separator of several characters, so this ends.
+  while (cell.contains(separator))
+    cell.replace(separator, replacement);
+  return cell;
 }
 
 QString csvValue(const QString& value, const QString& separator)

@@ -65,7 +65,7 @@ QString cClippingsRecordSet::getSQLForQueryEditorQuery(const IF_QueryEditorQuery
     return QString();
   return QStringLiteral("Select ") + SelectFieldsJoined() +
          QStringLiteral(" from vw_clippings_flat vwl where id in (") +
-         ListSQL::CheckedSubSelect(query->ClippingsQueryString()) + QLatin1Char(')');
+         ListSQL::StoredQuerySubSelect(query->ClippingsQueryString()) + QLatin1Char(')');
 }
 
 QStringList cClippingsRecordSet::evGetHiddenColumns() const

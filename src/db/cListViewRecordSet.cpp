@@ -120,12 +120,12 @@ QString cListViewRecordSet::getSQLForQueryEditorQuery(const IF_QueryEditorQuery&
                                            : QStringLiteral("vw_hllist_tree");
   QStringList conditions;
   if (persons)
-    conditions << QStringLiteral("vwl.personen_id in (") + ListSQL::CheckedSubSelect(query.PersonenQueryString()) +
+    conditions << QStringLiteral("vwl.personen_id in (") + ListSQL::StoredQuerySubSelect(query.PersonenQueryString()) +
                     QStringLiteral(") and ('personen'::regclass=vwl.table or vwl.parent_table='personen')");
   if (units)
     conditions << (persons ? QStringLiteral("vwl.parent_table='companyunits' and companyunits_id in (")
                            : QStringLiteral("vwl.table='companyunits'::regclass and companyunits_id in (")) +
-                    ListSQL::CheckedSubSelect(query.CompaniesQueryString()) + QLatin1Char(')');
+                    ListSQL::StoredQuerySubSelect(query.CompaniesQueryString()) + QLatin1Char(')');
   // Without a part nothing is asked for, so nothing is found (rather than a broken statement).
   if (conditions.isEmpty())
     conditions << QStringLiteral("false");

@@ -4,6 +4,7 @@
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseOutcomeUnknownException.h"
 #include "db/DatabaseSettings.h"
+#include "db/ListSQL.h"
 #include "db/cDBThread.h"
 #include "db/cID.h"
 #include "db/cPostgreSQLPreparedStatement.h"
@@ -401,8 +402,14 @@ void cPGDatabase::reconnectAfter(int generation)
   Reconnect();
 }
 
-PgResultPtr cPGDatabase::runSelect(const QString& sql, const QStringList* params)
+PgResultPtr cPGDatabase::runSelect(const QString& query, const QStringList* params)
 {
+  // A stored query, written by one user and run by another, may take only so long; in the same
+  // text, the setting holds for this one statement (the server makes the transaction read only).
+  const QString sql =
+    !params && query.contains(QLatin1String(ListSQL::kStoredQueryFunction) + QLatin1Char('('), Qt::CaseInsensitive)
+      ? QStringLiteral("SET LOCAL statement_timeout = %1;").arg(ListSQL::kStoredQueryTimeoutMs) + query
+      : query;
   reconnectIfKnownLost();
   Attempt a = attempt(sql, params);
   if (a.result)

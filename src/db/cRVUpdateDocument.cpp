@@ -3,6 +3,7 @@
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/XmlException.h"
 
 #include <QRegularExpression>
@@ -23,6 +24,21 @@ QString textOf(const QDomNode& element, const char* what)
     throw NilObjectException(QStringLiteral("Schema update document: ") + QLatin1String(what) +
                              QStringLiteral(" is not text."));
   return child.toText().data();
+}
+
+// An entry's SQL run inside a block, where the server refuses every statement that would end or
+// begin the transaction (BEGIN, COMMIT, ROLLBACK, SAVEPOINT ...): an entry cannot commit half of
+// its work, and the version moves exactly with the DDL. The block's quote is one that the text
+// does not hold.
+QString insideTheTransaction(const QString& sql)
+{
+  if (sql.isEmpty())
+    return sql;
+  const QString literal = StringExtensions::getAsSQLFriendlyString(sql);
+  QString tag = QStringLiteral("$relavo_update$");
+  for (int n = 1; literal.contains(tag); ++n)
+    tag = QStringLiteral("$relavo_update%1$").arg(n);
+  return QStringLiteral("DO ") + tag + QStringLiteral("BEGIN EXECUTE ") + literal + QStringLiteral("; END") + tag;
 }
 
 }  // namespace
@@ -55,7 +71,7 @@ void cRVUpdateDocument::Init(int currentVersion)
     if (currentVersion >= version)
       continue;
     mIsEmpty = false;
-    updates.Append(textOf(entry.lastChild(), "the SQL of an entry").trimmed());
+    updates.Append(insideTheTransaction(textOf(entry.lastChild(), "the SQL of an entry").trimmed()));
   }
   if (mIsEmpty)
     return;

@@ -12,6 +12,7 @@
 #include "db/cSQLScript.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/ModalLoops.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
@@ -132,6 +133,26 @@ std::vector<cUnitOfWork::ModelPtr> cUnitOfWork::getAllRegisteredModelsAsArray() 
   return all;
 }
 
+namespace {
+
+// A record's own UPDATE or DELETE that must touch its row: when it touches none (another client
+// deleted the record, or a row rule hides it from the user), the server stops the script with a
+// message naming the record, and nothing is taken for saved. Commands of the record's own making
+// (several statements) go as they are.
+cSQLCommand rowChecked(const cSQLCommand& command, bool plain, IF_Model& model, const char* action)
+{
+  if (!plain)
+    return command;
+  return cSQLCommand(QStringLiteral("With saved as (") + command.getSQL() +
+                       QStringLiteral(" returning 1) Select f_unitofwork_require_row(count(*),'") +
+                       QLatin1String(action) + QStringLiteral("',") +
+                       StringExtensions::getAsSQLFriendlyString(model.Bezeichnung(true)) +
+                       QStringLiteral(") from saved"),
+                     command.ModelId());
+}
+
+}  // namespace
+
 cSQLScript cUnitOfWork::ScriptFor(const std::vector<ModelPtr>& inserted, const std::vector<ModelPtr>& updated,
                                   const std::vector<ModelPtr>& deleted, const QStringList& statements)
 {
@@ -139,9 +160,14 @@ cSQLScript cUnitOfWork::ScriptFor(const std::vector<ModelPtr>& inserted, const s
   for (const ModelPtr& model : inserted)
     script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::InsertCommand(*model)));
   for (const ModelPtr& model : updated)
-    script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::UpdateCommand(*model)));
-  for (const ModelPtr& model : deleted)
-    script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::DeleteCommand(*model)));
+    script.Append(std::make_shared<const cSQLCommand>(
+      rowChecked(DBFieldListProviderExtensions::UpdateCommand(*model), true, *model, "update")));
+  for (const ModelPtr& model : deleted) {
+    const cSQLCommand command = DBFieldListProviderExtensions::DeleteCommand(*model);
+    const cModelID id = model->ModelId(false);
+    const bool plain = id.HasValidID() && command.getSQL() == id.getDeleteCommand().getSQL();
+    script.Append(std::make_shared<const cSQLCommand>(rowChecked(command, plain, *model, "delete")));
+  }
   for (const QString& sql : statements)
     script.Append(sql);
   return script;

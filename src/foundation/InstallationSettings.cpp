@@ -1,10 +1,13 @@
 #include "foundation/InstallationSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -35,6 +38,28 @@ using Values = QHash<QString, QString>;
 
 QString quoted(const QString& path) { return QStringLiteral("»") + path + QStringLiteral("«"); }
 
+// Whether an account other than the user and root could change what lies at the path: the owner
+// of a folder, or its group or others unless the folder has the sticky bit (then they may only
+// remove what is theirs). Each folder from the path up to the root is asked; the first that fails
+// is answered.
+QString folderOthersCanChange(const QString& folder)
+{
+  QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+  for (;;) {
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+      return path;
+    const bool othersOwn = status.st_uid != ::getuid() && status.st_uid != 0;
+    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) && !(status.st_mode & S_ISVTX);
+    if (othersOwn || othersWrite)
+      return path;
+    if (path == QLatin1String("/"))
+      return QString();
+    path = QFileInfo(path).absolutePath();
+  }
+}
+
 // Reads one file into values. Answers the problems; a refused file adds nothing.
 QStringList readFile(const QString& path, Values& values)
 {
@@ -45,18 +70,35 @@ QStringList readFile(const QString& path, Values& values)
     return {
       QStringLiteral("Die Einstellungsdatei %1 kann nicht gelesen werden (%2).").arg(quoted(path), file.errorString())};
 
-  // Checked on the open file, so the permissions are those of the file that is read.
+  // Checked on the open file, so the owner and permissions are those of the file that is read.
   struct stat status
   {};
   if (fstat(file.handle(), &status) != 0)
     return {QStringLiteral("Die Einstellungsdatei %1 kann nicht geprüft werden.").arg(quoted(path))};
-  if (status.st_mode & S_IWOTH)
-    return {QStringLiteral("Die Einstellungsdatei %1 kann von anderen Benutzern geändert werden und wird nicht "
-                           "verwendet. Bitte entziehen Sie ihnen das Schreibrecht (chmod o-w).")
+  const bool ownFile = status.st_uid == ::getuid();
+  if (!ownFile && status.st_uid != 0)
+    return {QStringLiteral("Die Einstellungsdatei %1 gehört einem anderen Benutzer und wird nicht verwendet. Sie "
+                           "muss Ihnen oder root gehören.")
               .arg(quoted(path))};
+  if (status.st_mode & (S_IWGRP | S_IWOTH))
+    return {QStringLiteral("Die Einstellungsdatei %1 kann von anderen Benutzern geändert werden und wird nicht "
+                           "verwendet. Bitte entziehen Sie ihnen das Schreibrecht (chmod go-w).")
+              .arg(quoted(path))};
+  // The folders of the path as given and of the file it leads to: whoever may change one of them
+  // may put another file in its place.
+  for (const QString& folder :
+       {QFileInfo(path).absolutePath(), QFileInfo(QFileInfo(path).canonicalFilePath()).path()}) {
+    const QString open = folderOthersCanChange(folder);
+    if (!open.isEmpty())
+      return {QStringLiteral("Die Einstellungsdatei %1 liegt in einem Ordner, den andere Benutzer ändern können (%2), "
+                             "und wird nicht verwendet.")
+                .arg(quoted(path), quoted(open))};
+  }
 
   QStringList problems;
   Values read;
+  // Whether any line gives a secret a value, also one that a later line empties again.
+  bool holdsSecret = false;
   const QList<QByteArray> lines = file.readAll().split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QString line = QString::fromUtf8(lines[i]);
@@ -73,16 +115,22 @@ QStringList readFile(const QString& path, Values& values)
                     .arg(quoted(path));
       continue;
     }
-    read.insert(key, line.mid(equals + 1).trimmed());
+    const QString value = line.mid(equals + 1).trimmed();
+    holdsSecret = holdsSecret || (InstallationSettings::isSecret(key) && !value.isEmpty());
+    read.insert(key, value);
   }
 
-  const bool holdsSecret = std::any_of(read.keyValueBegin(), read.keyValueEnd(), [](const auto& entry) {
-    return InstallationSettings::isSecret(entry.first) && !entry.second.isEmpty();
-  });
   if (holdsSecret && (status.st_mode & S_IROTH))
     return {QStringLiteral("Die Einstellungsdatei %1 enthält ein Passwort oder einen Schlüssel und ist für andere "
                            "Benutzer lesbar; sie wird nicht verwendet. Bitte entziehen Sie anderen Benutzern das "
                            "Leserecht (chmod o-r).")
+              .arg(quoted(path))};
+  // A file of root's may share its secrets with a group of the program's users; the user's own
+  // file keeps them to the user.
+  if (holdsSecret && ownFile && (status.st_mode & S_IRGRP))
+    return {QStringLiteral("Die Einstellungsdatei %1 enthält ein Passwort oder einen Schlüssel und ist für die "
+                           "Gruppe lesbar; sie wird nicht verwendet. Bitte entziehen Sie der Gruppe das Leserecht "
+                           "(chmod g-r).")
               .arg(quoted(path))};
 
   values.insert(read);

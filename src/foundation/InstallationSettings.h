@@ -14,9 +14,12 @@
 // value, taken literally (no quoting, no escapes), so a password may hold any character but a line
 // break or leading and trailing blanks. An empty value sets the key to empty.
 //
-// A key whose name ends in "Password", "Code" or "Secret" holds a secret. A file that gives a secret
-// a value and that other users of the machine can read is refused as a whole, as is any file that
-// other users can change; the program holds no built-in value for a secret.
+// A key whose name ends in "Password", "Code" or "Secret" holds a secret. A file is refused as a
+// whole when another account could change it (it belongs to neither the user nor root, its group
+// or others may write it, or a folder on its path belongs to another account or lets group or
+// others write without the sticky bit), and when a line gives a secret a value while others may
+// read the file, or the group may read the user's own file (a file of root's may share it with a
+// group of the program's users). The program holds no built-in value for a secret.
 namespace InstallationSettings {
 
 namespace Key {

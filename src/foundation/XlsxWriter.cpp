@@ -71,8 +71,9 @@ QByteArray styles()
 }
 
 // Text for an XML element: markup characters as entities; characters that XML cannot carry
-// (control characters) and a carriage return in the spreadsheet's escape _xHHHH_, and a text
-// that looks like that escape with its "_" escaped, so that it reads back unchanged.
+// (control characters) and a carriage return in the spreadsheet's escape _xHHHH_, and the "_" of
+// every "_x" escaped (_x005F_), since readers differ in what they take for an escape (some also
+// "_x1_"), so that the text reads back unchanged in each.
 void appendCellText(QByteArray& out, const QString& text)
 {
   bool plain = true;
@@ -100,7 +101,7 @@ void appendCellText(QByteArray& out, const QString& text)
     else if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF)
       escaped += QLatin1String("_x") + QString::number(uint(u), 16).rightJustified(4, QLatin1Char('0')).toUpper() +
                  QLatin1Char('_');
-    else if (u == '_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_')
+    else if (u == '_' && i + 1 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X'))
       escaped += QLatin1String("_x005F_");
     else
       escaped += text[i];

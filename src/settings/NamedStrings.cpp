@@ -25,6 +25,31 @@ constexpr int kTopMarginBelowToolbar = 20;
 
 QStringList splitAtSeparator(const QString& text) { return text.split(NamedStrings::Separator()); }
 
+// A key the file can hold: one that the next read gives back as it was set. Not empty, no TAB
+// (which ends the key in the file), no line break of any kind the reader cuts at, and no
+// byte-order mark at its start (the reader drops one at the start of the file).
+bool isStorableKey(const QString& key)
+{
+  return !key.isEmpty() && !key.startsWith(QChar(0xFEFF)) && !key.contains(NamedStrings::Separator()) &&
+         !key.contains(QChar('\r')) && !key.contains(QChar('\n'));
+}
+
+void requireStorableKey(const QString& key)
+{
+  if (!isStorableKey(key))
+    ExceptionHelpers::RaiseException(
+      QStringLiteral("NamedStrings.Set: Der Schlüssel \"%1\" kann nicht gespeichert werden.").arg(key));
+}
+
+// A value the file can hold: a TAB would split it (refused, the old value stays), a line break
+// would split its line (it becomes a blank).
+QString storableValue(const QString& key, QString value)
+{
+  if (value.contains(NamedStrings::Separator()))
+    ExceptionHelpers::RaiseException(QStringLiteral("NamedStrings.Set: Separator found in \"%1\" string").arg(key));
+  return value.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
+}
+
 }  // namespace
 
 NamedStrings::NamedStrings(const QFileInfo& file) { Read(file); }
@@ -48,7 +73,8 @@ void NamedStrings::Read(const QFileInfo& file)
   for (const QString& line : text.split(lineEnd)) {
     const qsizetype tab = line.indexOf(Separator());
     const QString key = tab < 0 ? line : line.left(tab);
-    if (key.isEmpty())
+    // A key that could not have been saved is no entry of this program.
+    if (!isStorableKey(key))
       continue;
     // Through the array setter, so that an empty value removes an earlier line's entry.
     Set(key, tab < 0 ? QStringList() : splitAtSeparator(line.mid(tab + 1)));
@@ -66,10 +92,12 @@ bool NamedStrings::Save(const QFileInfo& file)
   QByteArray content;
   for (const Entry& entry : mItems)
     content += (entry.key + Separator() + entry.value + QChar('\n')).toUtf8();
-  // Written beside the old file and renamed over it only when complete and flushed.
+  // Written beside the old file and renamed over it only when complete and flushed; readable by
+  // the user alone, since it names the server, the port and the login.
   QSaveFile out(path);
   // Unbuffered, so that a short write is seen here and not lost in the final flush.
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(content) != content.size() ||
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+      !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(content) != content.size() ||
       !out.commit()) {
     out.cancelWriting();
     UIStuff::gMessage(QStringLiteral("Can't create the text file \"%1\"").arg(QDir::toNativeSeparators(path)));
@@ -96,10 +124,11 @@ QStringList NamedStrings::Keys() const
 
 void NamedStrings::store(const QString& key, const QString& value)
 {
+  requireStorableKey(key);
   if (value.isEmpty())
     Clear(key);
   else
-    mItems.insert(key.toLower(), Entry{key, value});
+    mItems.insert(key.toLower(), Entry{key, storableValue(key, value)});
 }
 
 // Texts -----------------------------------------------------------------------------------------
@@ -121,18 +150,14 @@ void NamedStrings::get(const QString& key, QStringList& value) const
 
 void NamedStrings::Set(const QString& key, const QStringList& value)
 {
+  requireStorableKey(key);
   if (value.isEmpty() || (value.size() == 1 && value.first().isEmpty())) {
     Clear(key);
     return;
   }
   QStringList elements;
-  for (QString element : value) {
-    if (element.contains(Separator()))
-      ExceptionHelpers::RaiseException(QStringLiteral("NamedStrings.Set: Separator found in \"%1\" string").arg(key));
-    // A line feed would split the entry's line in the file, so it goes like a carriage return.
-    element.replace(QChar('\r'), QChar(' ')).replace(QChar('\n'), QChar(' '));
-    elements.append(element);
-  }
+  for (const QString& element : value)
+    elements.append(storableValue(key, element));
   // Two or more empty elements still make a value (a TAB).
   mItems.insert(key.toLower(), Entry{key, elements.join(Separator())});
 }
@@ -313,7 +338,8 @@ void NamedStrings::Set(const QString& key, const cModelIDSelection& value)
 
 void NamedStrings::SetInitString(const QString& key, const QString& initString)
 {
-  mItems.insert(key.toLower(), Entry{key, initString});
+  requireStorableKey(key);
+  mItems.insert(key.toLower(), Entry{key, storableValue(key, initString)});
 }
 
 // Window frames -----------------------------------------------------------------------------------

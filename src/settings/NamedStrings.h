@@ -69,6 +69,8 @@ public:
   QStringList Keys() const;
   static QChar Separator() { return QChar('\t'); }
 
+  // Every setter refuses (RuntimeException) a key that the file could not give back: an empty
+  // one, one with a TAB or a line break, one that starts with a byte-order mark.
   // Text values. An empty text removes the key; a text holding a TAB raises RuntimeException
   // ("NamedStrings.Set: Separator found in "key" string") and keeps the old value; every line
   // break becomes a blank.
@@ -113,7 +115,8 @@ public:
   void get(const QString& key, cModelIDSelection& value) const;
   void Set(const QString& key, const cModelIDSelection& value);
   // The raw form behind the init-string setters: stored unchanged, an empty text too (unlike
-  // every other setter, it does not remove the key).
+  // every other setter, it does not remove the key), but like every text a TAB is refused and a
+  // line break becomes a blank.
   void SetInitString(const QString& key, const QString& initString);
 
   // Window frames under "<class name>_LeftTopWidthHeight": left, top, width, height.

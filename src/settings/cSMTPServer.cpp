@@ -5,6 +5,7 @@
 #include "db/cField.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
+#include "settings/SmtpPasswordCipher.h"
 
 #include <optional>
 
@@ -84,7 +85,7 @@ QString cSMTPServer::FetchPassword()
                                            QStringList{mModelID.getIdAsString()});
   if (!result || PQntuples(result.get()) < 1 || PQgetisnull(result.get(), 0, 0))
     return QString();
-  return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
+  return SmtpPasswordCipher::Decrypt(QString::fromUtf8(PQgetvalue(result.get(), 0, 0))).value_or(QString());
 }
 
 std::vector<cField> cSMTPServer::getDBFields() const
@@ -95,9 +96,10 @@ std::vector<cField> cSMTPServer::getDBFields() const
   fields.push_back(cField::Integer(QStringLiteral("port"), mPort));
   fields.push_back(cField::Text(QStringLiteral("username"), mUserName));
   fields.push_back(cField::Boolean(QStringLiteral("useSSL"), mUseSSL));
-  // The stored password is not known here: only a new one is written.
+  // The stored password is not known here: only a new one is written, encrypted with the
+  // installation's key as the users' own SMTP passwords are.
   if (mPasswordChanged)
-    fields.push_back(cField::Text(QStringLiteral("password"), mNewPassword));
+    fields.push_back(cField::Text(QStringLiteral("password"), SmtpPasswordCipher::Encrypt(mNewPassword)));
   fields.push_back(cField::Text(QStringLiteral("address"), mAddress));
   return fields;
 }

@@ -14,8 +14,9 @@ class cRecordSet;
 // password), port and SSL. Its designation is its address.
 //
 // The password stays on the server: a loaded server only knows whether one is stored. It is
-// written when the program sets one, and read (for sending) through FetchPassword, which the
-// server answers only for an active user. Neither this class nor its callers log or show it.
+// written when the program sets one, encrypted with the installation's key (SmtpPasswordCipher,
+// which the database never sees), and read (for sending) through FetchPassword, which the server
+// answers only for an active user. Neither this class nor its callers log or show it.
 class cSMTPServer : public IF_Model
 {
 public:

@@ -250,8 +250,9 @@ void UpdateChecker::SavePrefs() const
   QDir().mkpath(QFileInfo(PrefFile).absolutePath());
   QSaveFile file(PrefFile);
   const QJsonObject prefs{{kIgnoreVersionsPref, QJsonArray::fromStringList(IgnoreVersionsPref)}};
-  if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(prefs).toJson(QJsonDocument::Indented)) < 0 ||
-      !file.commit())
+  // Like every file in the user's settings folder, readable by the user alone.
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      file.write(QJsonDocument(prefs).toJson(QJsonDocument::Indented)) < 0 || !file.commit())
     ExceptionHelpers::Log(QStringLiteral("Update check: the skipped versions could not be written to ") + PrefFile);
 }
 

@@ -7,13 +7,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace Updater {
 
@@ -49,11 +54,194 @@ bool isSafeName(const QString& name)
 
 bool isInside(const QString& path, const QString& root) { return path == root || path.startsWith(root + u'/'); }
 
-struct PendingLink
+// A link's text is read whole only up to this length; a longer one is no link of ours.
+constexpr qint64 kMaxLinkText = 4096;
+// Links may lead through links, but not without end.
+constexpr int kMaxLinkHops = 40;
+
+struct Entry
 {
-  QString path;
-  QString target;
+  QString path;  // relative to the folder, without "." parts or a trailing "/"
+  enum Kind { Folder, File, Link } kind = File;
+  QString linkTarget;
 };
+
+// The folder as it will be once unpacked: the archive's links over what is on disk already.
+class Unpacked
+{
+public:
+  Unpacked(QString root, const std::vector<Entry>& entries) : mRoot(std::move(root))
+  {
+    for (const Entry& entry : entries)
+      if (entry.kind == Entry::Link)
+        mLinks.insert(entry.path, entry.linkTarget);
+  }
+
+  // The link text at a relative path: the archive's, else a link on disk; none for anything else.
+  std::optional<QString> linkAt(const QString& path) const
+  {
+    const auto it = mLinks.constFind(path);
+    if (it != mLinks.constEnd())
+      return *it;
+    const QByteArray onDisk = QFile::encodeName(mRoot + u'/' + path);
+    struct stat status
+    {};
+    if (::lstat(onDisk.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+      return std::nullopt;
+    char text[kMaxLinkText];
+    const ssize_t length = ::readlink(onDisk.constData(), text, sizeof text);
+    return length < 0 ? QStringLiteral("/") : QFile::decodeName(QByteArray(text, length));
+  }
+
+  // Where a path (parts relative to the folder) ends up when every link on the way is followed,
+  // as parts relative to the folder; none when it leaves the folder on the way or leads through
+  // links without end. A path whose end does not exist is resolved all the same.
+  std::optional<QStringList> resolve(QStringList parts) const
+  {
+    QStringList done;
+    int hops = 0;
+    while (!parts.isEmpty()) {
+      const QString part = parts.takeFirst();
+      if (part.isEmpty() || part == u'.')
+        continue;
+      if (part == QLatin1String("..")) {
+        if (done.isEmpty())
+          return std::nullopt;
+        done.removeLast();
+        continue;
+      }
+      const std::optional<QString> link = linkAt((done + QStringList{part}).join(u'/'));
+      if (!link) {
+        done << part;
+        continue;
+      }
+      if (++hops > kMaxLinkHops)
+        return std::nullopt;
+      QString target = *link;
+      if (target.startsWith(u'/')) {
+        // Only a link on disk can be absolute here: it counts when it points into the folder.
+        if (target != mRoot && !target.startsWith(mRoot + u'/'))
+          return std::nullopt;
+        target = target.mid(mRoot.size());
+        done.clear();
+      }
+      parts = target.split(u'/') + parts;
+    }
+    return done;
+  }
+
+  // Whether a path of the archive is written only into folders of its own: no folder on its way
+  // is a link, in the archive or on disk, and it is no link on disk itself.
+  bool writableWithoutLinks(const QString& path) const
+  {
+    QString prefix;
+    for (const QString& part : path.split(u'/')) {
+      prefix += (prefix.isEmpty() ? QString() : QStringLiteral("/")) + part;
+      const bool isEntryItself = prefix.size() == path.size();
+      if (isEntryItself ? (linkAt(prefix) && !mLinks.contains(prefix)) : linkAt(prefix).has_value())
+        return false;
+    }
+    return true;
+  }
+
+private:
+  QString mRoot;
+  QHash<QString, QString> mLinks;
+};
+
+// Everything one unpack made, removed again when it fails: what did not exist before, newest
+// first.
+class MadeSoFar
+{
+public:
+  void made(const QString& path) { mPaths.push_back(path); }
+  // Makes the folder and every missing folder above it, noting each.
+  bool makeFolder(const QString& path)
+  {
+    if (QFileInfo(path).isDir())
+      return true;
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !makeFolder(parent))
+      return false;
+    if (!QDir().mkdir(path))
+      return false;
+    made(path);
+    return true;
+  }
+  void undo()
+  {
+    for (auto it = mPaths.rbegin(); it != mPaths.rend(); ++it) {
+      const QByteArray path = QFile::encodeName(*it);
+      if (::unlink(path.constData()) != 0)
+        ::rmdir(path.constData());
+    }
+    mPaths.clear();
+  }
+
+private:
+  std::vector<QString> mPaths;
+};
+
+// The archive's entries, read without writing anything: names checked, link texts read.
+int readEntries(QuaZip& zip, std::vector<Entry>& entries)
+{
+  QSet<QString> seen;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFileInfo64 info;
+    if (!zip.getCurrentFileInfo(&info))
+      return CannotOpen;
+    if (!isSafeName(info.name))
+      return UnsafeEntry;
+    Entry entry;
+    entry.path = QDir::cleanPath(info.name);
+    if (entry.path == u'.' || entry.path.startsWith(QLatin1String("./")))
+      return UnsafeEntry;
+    // A path the archive names twice would be one thing when checked and another when written.
+    if (seen.contains(entry.path))
+      return UnsafeEntry;
+    seen.insert(entry.path);
+    if (info.name.endsWith(u'/')) {
+      entry.kind = Entry::Folder;
+    } else if (info.isSymbolicLink()) {
+      entry.kind = Entry::Link;
+      QuaZipFile file(&zip);
+      if (!file.open(QIODevice::ReadOnly))
+        return CannotOpen;
+      const QByteArray text = file.read(kMaxLinkText + 1);
+      file.close();
+      if (text.isEmpty() || text.size() > kMaxLinkText || text.contains('\0') || text.startsWith('/'))
+        return UnsafeEntry;
+      entry.linkTarget = QString::fromUtf8(text);
+    }
+    entries.push_back(entry);
+  }
+  return zip.getZipError() == UNZ_OK ? Success : CannotOpen;
+}
+
+// Writes one file of the archive, never through a link: the folder it lands in lies inside the
+// root once resolved, and a link at the file's own place is refused by O_NOFOLLOW.
+bool writeFile(QuaZip& zip, const QString& path, const QString& root, QByteArray& buffer, MadeSoFar& made)
+{
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!made.makeFolder(folder) || !isInside(QFileInfo(folder).canonicalFilePath(), root))
+    return false;
+  const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+  const int fd =
+    ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0)
+    return false;
+  if (!existed)
+    made.made(path);
+  QFile out;
+  if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+    return false;
+  QuaZipFile entry(&zip);
+  if (!entry.open(QIODevice::ReadOnly) || !copyStream(entry, out, buffer))
+    return false;
+  out.close();
+  entry.close();
+  return entry.getZipError() == UNZ_OK;
+}
 
 }  // namespace
 
@@ -88,71 +276,66 @@ int ZipShell::DecompressNow(const QString& archive, const QString& target, const
   QuaZip zip(archive);
   if (!zip.open(QuaZip::mdUnzip))
     return CannotOpen;
-  if (!QDir().mkpath(target))
+  // Everything is checked before anything is written.
+  std::vector<Entry> entries;
+  if (const int read = readEntries(zip, entries); read != Success)
+    return read;
+  MadeSoFar made;
+  if (!made.makeFolder(QFileInfo(target).absoluteFilePath()))
     return CannotWrite;
   const QString root = QFileInfo(target).canonicalFilePath();
-  // Links are made last, so that no entry is ever written through one.
-  std::vector<PendingLink> links;
+  const Unpacked unpacked(root, entries);
+  for (const Entry& entry : entries) {
+    const bool ends =
+      entry.kind != Entry::Link ||
+      unpacked.resolve(QFileInfo(entry.path).path().split(u'/') + entry.linkTarget.split(u'/')).has_value();
+    if (!ends || !unpacked.writableWithoutLinks(entry.path)) {
+      made.undo();
+      return UnsafeEntry;
+    }
+  }
+  const auto fail = [&made](int code) {
+    made.undo();
+    return code;
+  };
+
   QByteArray buffer(kBufferSize, Qt::Uninitialized);
-  QString lastFolder;
-  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+  std::size_t index = 0;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile(), ++index) {
     if (stop && stop())
-      return Stopped;
+      return fail(Stopped);
+    if (index >= entries.size())
+      return fail(CannotOpen);
+    const Entry& entry = entries[index];
+    const QString path = root + u'/' + entry.path;
+    if (entry.kind == Entry::Folder) {
+      if (!made.makeFolder(path) || !isInside(QFileInfo(path).canonicalFilePath(), root))
+        return fail(CannotWrite);
+      continue;
+    }
+    if (entry.kind == Entry::Link)
+      continue;
     QuaZipFileInfo64 info;
     if (!zip.getCurrentFileInfo(&info))
-      return CannotOpen;
-    if (!isSafeName(info.name))
-      return UnsafeEntry;
-    const QString path = QDir::cleanPath(root + u'/' + info.name);
-    if (!isInside(path, root))
-      return UnsafeEntry;
-    if (info.name.endsWith(u'/')) {
-      if (!QDir().mkpath(path))
-        return CannotWrite;
-      continue;
-    }
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly))
-      return CannotOpen;
-    if (info.isSymbolicLink()) {
-      const QString linkTarget = QString::fromUtf8(entry.readAll());
-      const QString resolved = QDir::cleanPath(QFileInfo(path).absolutePath() + u'/' + linkTarget);
-      if (linkTarget.isEmpty() || linkTarget.startsWith(u'/') || !isInside(resolved, root))
-        return UnsafeEntry;
-      links.push_back({path, linkTarget});
-      continue;
-    }
-    const QString folder = QFileInfo(path).absolutePath();
-    if (folder != lastFolder) {
-      if (!QDir().mkpath(folder))
-        return CannotWrite;
-      lastFolder = folder;
-    }
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-        !copyStream(entry, out, buffer))
-      return CannotWrite;
-    out.close();
-    entry.close();
-    if (entry.getZipError() != UNZ_OK)
-      return CannotOpen;
+      return fail(CannotOpen);
+    if (!writeFile(zip, path, root, buffer, made))
+      return fail(CannotWrite);
     const QFile::Permissions permissions = info.getPermissions();
     if (permissions != QFile::Permissions())
-      out.setPermissions(permissions | QFile::ReadOwner | QFile::WriteOwner);
+      QFile::setPermissions(path, permissions | QFile::ReadOwner | QFile::WriteOwner);
   }
   if (zip.getZipError() != UNZ_OK)
-    return CannotOpen;
-  for (const PendingLink& link : links) {
-    if (!QFile::link(link.target, link.path))
-      return CannotWrite;
-  }
-  // Through one another, links may still lead out: each must end inside the folder.
-  for (const PendingLink& link : links) {
-    const QString real = QFileInfo(link.path).canonicalFilePath();
-    if (!real.isEmpty() && !isInside(real, root)) {
-      QFile::remove(link.path);
-      return UnsafeEntry;
-    }
+    return fail(CannotOpen);
+  // Links last, so that no entry is ever written through one.
+  for (const Entry& entry : entries) {
+    if (entry.kind != Entry::Link)
+      continue;
+    const QString path = root + u'/' + entry.path;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!made.makeFolder(folder) || !isInside(QFileInfo(folder).canonicalFilePath(), root) ||
+        !QFile::link(entry.linkTarget, path))
+      return fail(CannotWrite);
+    made.made(path);
   }
   return Success;
 }
@@ -163,6 +346,9 @@ int ZipShell::CompressNow(const QString& item, const QString& archive, const std
   if (!top.exists())
     return CannotOpen;
   QuaZip zip(archive);
+  // Names beyond ASCII are written in UTF-8 and marked so, or other tools read them in an old
+  // code page ("GrÃ¼ÃŸe.txt").
+  zip.setUtf8Enabled(true);
   if (!zip.open(QuaZip::mdCreate))
     return CannotWrite;
   const QDir base = top.absoluteDir();

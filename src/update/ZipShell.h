@@ -12,7 +12,10 @@ class ZipTask;
 
 // Packs and unpacks zip archives, in a worker when asynchronous (Mode other than 0), and reports
 // the end on this thread: CompressCompleted, DecompressCompleted or Error. Unpacking checks every
-// entry before it writes: no absolute path, no "..", no link that points out of the folder.
+// entry before it writes anything: no absolute path, no "..", no name twice, no entry inside a
+// link, and no link that leads out of the folder once every link on its way is followed (in the
+// archive or already on disk), whether its end exists or not. Nothing is written through a link,
+// and a failed unpack removes everything it made. Packing marks names as UTF-8.
 class ZipShell : public QObject
 {
   Q_OBJECT

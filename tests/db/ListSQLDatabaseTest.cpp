@@ -149,7 +149,8 @@ TEST_F(ListSQLDatabase, QuickSearches)
 TEST_F(ListSQLDatabase, QueryEditorQueriesAndChosenColumns)
 {
   QueryEditorQueryStub persons;
-  persons.persons = "select id from personen where nachname = 'Beispiel'";
+  // Users read persons through the masked view: the table's name columns are not theirs.
+  persons.persons = "select id from vw_personen_masked where nachname = 'Beispiel'";
   QueryEditorQueryStub units;
   units.units = "select id from companyunits where name = 'Redaktion' and companies_id = 70201";
   QueryEditorQueryStub both = persons;
@@ -199,6 +200,30 @@ TEST_F(ListSQLDatabase, QueryEditorQueriesAndChosenColumns)
   cListViewRecordSet::SetDisplayedFields({"id from personen; delete from personen; --"});
   EXPECT_THROW(DB::DB_Select(cListViewRecordSet::getSQLForBeginningPartOfNachname("beisp")), DatabaseException);
   EXPECT_EQ(plainValue("select count(*) from personen where id between 70101 and 70105"), "5");
+}
+
+// A stored query runs with the rights of whoever opens the list, in a transaction that cannot
+// write, and with a time-out on its statement.
+TEST_F(ListSQLDatabase, StoredQueriesCannotWriteAndAreTimed)
+{
+  QueryEditorQueryStub writing;
+  writing.persons = "select id from vw_personen_masked where f_log('aus der Liste')";
+  EXPECT_THROW(DB::DB_Select(cListViewRecordSet::getSQLForQueryEditorQuery(writing), std::nullopt, 2),
+               DatabaseException);
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message = 'aus der Liste'"), "0");
+  QueryEditorQueryStub clippings;
+  clippings.clippings = "select id from clippings where f_log('aus der Liste')";
+  EXPECT_THROW(DB::DB_Select(cClippingsRecordSet::getSQLForQueryEditorQuery(&clippings), std::nullopt, 2),
+               DatabaseException);
+
+  QueryEditorQueryStub timed;
+  timed.persons =
+    "select id from vw_personen_masked where nachname = 'Beispiel' and "
+    "current_setting('statement_timeout') = '1min' and current_setting('transaction_read_only') = 'on'";
+  EXPECT_EQ(modelIds(cListViewRecordSet::getSQLForQueryEditorQuery(timed)),
+            (QStringList{"jobs:70401", "jobs:70402", "personen:70101"}));
+  // The time-out was the statement's alone.
+  EXPECT_EQ(DB::DB_Select("show statement_timeout")->stringValue(1), "0");
 }
 
 TEST_F(ListSQLDatabase, RelationsOfOneRecord)

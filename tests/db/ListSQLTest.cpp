@@ -117,27 +117,28 @@ TEST_F(ListSQL_, QueryEditorQueries)
   persons.persons = "select id from personen";
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(persons),
             head +
-              "vw_hllist_personen vwl where vwl.personen_id in (select id from personen) and "
-              "('personen'::regclass=vwl.table or vwl.parent_table='personen')");
+              "vw_hllist_personen vwl where vwl.personen_id in (select * from f_stored_query_ids(E'select id "
+              "from personen')) and ('personen'::regclass=vwl.table or vwl.parent_table='personen')");
   QueryEditorQueryStub units;
   units.units = "select id from companyunits";
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(units),
             head +
               "vw_hllist_companiestree vwl where vwl.table='companyunits'::regclass and companyunits_id in "
-              "(select id from companyunits) order by companies_id,level");
+              "(select * from f_stored_query_ids(E'select id from companyunits')) order by companies_id,level");
   QueryEditorQueryStub both = persons;
   both.units = units.units;
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(both),
             head +
-              "vw_hllist_tree vwl where vwl.personen_id in (select id from personen) and "
-              "('personen'::regclass=vwl.table or vwl.parent_table='personen') or "
-              "vwl.parent_table='companyunits' and companyunits_id in (select id from companyunits)");
+              "vw_hllist_tree vwl where vwl.personen_id in (select * from f_stored_query_ids(E'select id from "
+              "personen')) and ('personen'::regclass=vwl.table or vwl.parent_table='personen') or "
+              "vwl.parent_table='companyunits' and companyunits_id in (select * from f_stored_query_ids(E'select id "
+              "from companyunits'))");
   QueryEditorQueryStub neither;
   neither.clippings = "select id from clippings";
   EXPECT_EQ(cListViewRecordSet::getSQLForQueryEditorQuery(neither), head + "vw_hllist_tree vwl where false");
   EXPECT_EQ(cClippingsRecordSet::getSQLForQueryEditorQuery(&neither),
             R"(Select "Medium","Headline","Erscheinungsdatum","Tendenz","Auflage",model_id,id )"
-            "from vw_clippings_flat vwl where id in (select id from clippings)");
+            "from vw_clippings_flat vwl where id in (select * from f_stored_query_ids(E'select id from clippings'))");
   EXPECT_EQ(cClippingsRecordSet::getSQLForQueryEditorQuery(&persons), "");
   EXPECT_EQ(cClippingsRecordSet::getSQLForQueryEditorQuery(nullptr), "");
 
@@ -157,6 +158,9 @@ TEST(ListSQL, StoredQueryIsOneSelect)
     R"(select "x;y" from t)",
     R"(select E'\'); drop table t; --')",
     "select(1)",
+    // A number before E: the server reads 1 and an escape string.
+    R"(select 1E'\'x')",
+    R"(select 1.5e'\'x', 2e5, 3e+4)",
   };
   for (const char* sql : accepted) {
     SCOPED_TRACE(sql);
@@ -174,6 +178,14 @@ TEST(ListSQL, StoredQueryIsOneSelect)
     "select 'open",
     R"(select '\'); drop table t; --')",
     "",
+    // A name goes on over every character beyond ASCII: "€E" is one name, and the quote after
+    // it begins a plain string, which the backslash does not keep open.
+    R"(select id from personen where nachname = €E'\' ) ; delete from personen ; --')",
+    R"(select id from personen where nachname = xE'\' ) ; delete from personen ; --')",
+    R"(select id from personen where nachname = ÄE'\' ) ; delete from personen ; --')",
+    "select a$b from t",
+    "select\u00A0E'\\'' from t",
+    "selectE'x'",
   };
   for (const char* sql : refused) {
     SCOPED_TRACE(sql);

@@ -293,6 +293,31 @@ TEST_F(RecordSetExport_, PartForms)
   EXPECT_EQ(notifier->notices, QStringList{"Export|Daten wurden erfolgreich \nin die Datei leer.xlsx exportiert."});
 }
 
+// Whatever the separator, no cell of the text export splits: a separator inside a cell gives way
+// to a character the separator does not hold (a blank, or a no-break space for a separator with a
+// blank), and every line has as many cells as there are columns.
+TEST_F(RecordSetExport_, NoSeparatorSplitsACell)
+{
+  const QString sql = QStringLiteral("select 'c d' as a, 'x;y' as b, E'e\\tf' as c, 'g  h' as d");
+  const struct
+  {
+    const char* separator;
+    QStringList cells;
+  } cases[] = {
+    {" ", {"c\u00A0d", "x;y", "e\u00A0f", "g\u00A0\u00A0h"}},
+    {";", {"c d", "x y", "e f", "g  h"}},
+    {"\t", {"c d", "x;y", "e f", "g  h"}},
+    {"  ", {"c d", "x;y", "e f", "g\u00A0h"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.separator);
+    ASSERT_TRUE(rows(sql)->saveToFile(path("sep.txt"), QString::fromUtf8(c.separator)));
+    const QStringList lines = QString::fromStdString(readBack(path("sep.txt"))).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1].split(QString::fromUtf8(c.separator)), c.cells);
+  }
+}
+
 // Export writes the tab-separated file in the background and opens it.
 TEST_F(RecordSetExport_, ExportInTheBackground)
 {

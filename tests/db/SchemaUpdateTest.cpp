@@ -107,6 +107,30 @@ TEST_F(SchemaUpdate, AFailingStatementLeavesSchemaAndVersionUnchanged)
   EXPECT_TRUE(mLog.join('\n').contains("no_such_table")) << mLog.join('\n').toStdString();
 }
 
+// An entry cannot end or begin the transaction it runs in: with its own COMMIT it would keep half
+// of its work while the version stayed, and every later start would fail on what exists already.
+// Such an entry fails as a whole; the version moves only with the DDL of every entry.
+TEST_F(SchemaUpdate, AnEntryCannotCommitHalfOfItsWork)
+{
+  for (const QString& sql : {createTable(41) + "; commit; " + createTable(41), "begin; " + createTable(41) + "; commit",
+                             createTable(41) + "; rollback", "start transaction; " + createTable(41),
+                             "savepoint s; " + createTable(41), createTable(41) + "; end"}) {
+    SCOPED_TRACE(sql.toStdString());
+    publish(key().sign(documentFor({{41, sql}, {42, createTable(42)}})));
+    EXPECT_EQ(check(), Outcome::Failed);
+    EXPECT_EQ(version(), 40);
+    EXPECT_FALSE(tableExists(41));
+    EXPECT_FALSE(tableExists(42));
+  }
+  // The corrected document runs; text that looks like the block's own quote stays text.
+  publish(key().sign(documentFor(
+    {{41, createTable(41) + "; comment on table upd_probe_41 is '$relavo_update$ ''x'' \\'"}, {42, createTable(42)}})));
+  EXPECT_EQ(check(), Outcome::Updated);
+  EXPECT_EQ(version(), 42);
+  EXPECT_TRUE(tableExists(41));
+  EXPECT_EQ(plainValue("select obj_description('upd_probe_41'::regclass)"), "$relavo_update$ 'x' \\");
+}
+
 // At or above the newest version nothing runs: the login here has no administrator right, so
 // an administrator connection would fail.
 TEST_F(SchemaUpdate, NothingRunsAtOrAboveTheNewestVersion)
@@ -188,8 +212,10 @@ TEST(SchemaUpdateDocument, ReadsEntriesByPosition)
   EXPECT_FALSE(document.NoUpdatesNecessary());
   EXPECT_EQ(document.LastVersion(), 42);
   // 41.9 counts as 41, "abc" as 0 (older), the blank SQL of 42 adds no statement.
-  EXPECT_EQ(document.Script().getCommands(), QStringList({"set local role relavo_admin", "create table x41();",
-                                                          "update system set structure_version=42 where id=1"}));
+  EXPECT_EQ(document.Script().getCommands(),
+            QStringList({"set local role relavo_admin",
+                         "DO $relavo_update$BEGIN EXECUTE E'create table x41();'; END$relavo_update$",
+                         "update system set structure_version=42 where id=1"}));
 
   EXPECT_TRUE(cRVUpdateDocument("<a/>", 0).NoUpdatesNecessary());
   EXPECT_TRUE(cRVUpdateDocument(xml, 42).NoUpdatesNecessary());

@@ -148,10 +148,14 @@ TEST_F(UnitOfWork, CommitsOneScriptInOrderInOneTransaction)
   mUnit->RegisterAsNew(fresh);
 
   const QString id = QString::number(fresh->id());
+  // A record's own change and delete must touch its row; the extra statement goes as it is.
   EXPECT_EQ(mUnit->SQLScript().getCommandString().toStdString(),
-            ("Insert into clippings (id,headline) Values (" + id + ",E'neu');" + "Update clippings set id=" +
-             QString::number(changed->id()) + ",headline=E'geändert' where id=" + QString::number(changed->id()) + ";" +
-             "Delete from clippings where id=" + QString::number(gone->id()) + ";" +
+            ("Insert into clippings (id,headline) Values (" + id + ",E'neu');" +
+             "With saved as (Update clippings set id=" + QString::number(changed->id()) +
+             ",headline=E'geändert' where id=" + QString::number(changed->id()) +
+             " returning 1) Select f_unitofwork_require_row(count(*),'update',E'geändert') from saved;" +
+             "With saved as (Delete from clippings where id=" + QString::number(gone->id()) +
+             " returning 1) Select f_unitofwork_require_row(count(*),'delete',E'weg') from saved;" +
              "update clippings set thema=E'extra' where id=" + QString::number(changed->id()))
               .toStdString());
 
@@ -210,6 +214,47 @@ TEST_F(UnitOfWork, FailedCommitKeepsEverythingForASecondCommit)
   EXPECT_EQ(mObserver->log.last(), "committed insert of zweiter Versuch");
 }
 
+// A change or delete whose record another client deleted meanwhile touches no row: that is no
+// save. The server stops the script with a German message naming the record, nothing of the
+// script is written, and the unit keeps everything, directly and in the query thread.
+TEST_F(UnitOfWork, ARecordThatIsGoneIsNotSaved)
+{
+  auto changed = FakeClipping::Stored("inzwischen gelöscht");
+  auto other = FakeClipping::New("daneben neu");
+  changed->headline = "geändert";
+  mUnit->registerAsDirty(changed);
+  mUnit->RegisterAsNew(other);
+  plainValue("delete from clippings where id=" + QString::number(changed->id()));
+  try {
+    mUnit->commit(false);
+    FAIL() << "saved a record that is gone";
+  } catch (const DatabaseException& e) {
+    EXPECT_EQ(e.sqlState(), "P0002");
+    EXPECT_TRUE(e.message().contains(
+      "»geändert« wurde nicht gespeichert: den Datensatz gibt es nicht mehr, oder er ist Ihnen nicht zugänglich."))
+      << e.message().toStdString();
+  }
+  EXPECT_EQ(mUnit->DirtyModels().Count(), 1);
+  EXPECT_TRUE(other->IsNew());
+  EXPECT_EQ(Count("id=" + QString::number(other->id())), 0);
+  EXPECT_TRUE(mObserver->log.filter(QRegularExpression("^committed")).isEmpty());
+
+  auto unit = cUnitOfWork::New();
+  auto gone = FakeClipping::Stored("weg");
+  unit->registerAsDeleted(gone);
+  plainValue("delete from clippings where id=" + QString::number(gone->id()));
+  bool done = false;
+  std::exception_ptr failure;
+  unit->commit(true, [&](std::exception_ptr e) {
+    failure = e;
+    done = true;
+  });
+  ASSERT_TRUE(ProcessEventsUntil([&] { return done; }));
+  ASSERT_TRUE(failure);
+  EXPECT_THROW(std::rethrow_exception(failure), DatabaseRaisedException);
+  EXPECT_EQ(unit->DeletedModels().Count(), 1);
+}
+
 TEST_F(UnitOfWork, RegistrationRules)
 {
   auto stored = FakeClipping::Stored("gespeichert");
@@ -223,7 +268,9 @@ TEST_F(UnitOfWork, RegistrationRules)
   // Changed, then deleted: only the delete remains.
   mUnit->registerAsDirty(stored);
   mUnit->registerAsDeleted(stored);
-  EXPECT_EQ(mUnit->SQLScript().getCommandString(), "Delete from clippings where id=" + QString::number(stored->id()));
+  EXPECT_EQ(mUnit->SQLScript().getCommandString(),
+            "With saved as (Delete from clippings where id=" + QString::number(stored->id()) +
+              " returning 1) Select f_unitofwork_require_row(count(*),'delete',E'gespeichert') from saved");
 
   // Deleted, then changed: the assertion fails and the record stays deleted.
   try {

@@ -10,6 +10,9 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 namespace Key = InstallationSettings::Key;
@@ -47,7 +50,7 @@ TEST_F(InstallationSettingsTest, TheUsersFileOverridesTheSystemFileKeyByKey)
                                "SupportEmailAddress = support@example.org\n"
                                "\n"
                                "AdminPassword =  a=b # not a comment;\\n \"x\"  \n",
-                               kGroupToo);
+                               kOwnerOnly);
   const QString user = write("home/installation.conf",
                              "  DemoServerHost =   own.example.org\r\n"
                              "SupportEmailAddress =\n",
@@ -104,7 +107,11 @@ TEST_F(InstallationSettingsTest, FilesOthersCanReadOrChangeAreRefusedWhenTheyMus
     {"password readable by others", "AdminPassword = geheim\nDemoServerHost = a\n", kEveryone, true},
     {"key readable by others", "SmtpPasswordSecret = 0123456789abcdef\n", kEveryone, true},
     {"code readable by others", "AdminCode = 4711\n", kEveryone, true},
-    {"password readable by the group only", "AdminPassword = geheim\nDemoServerHost = a\n", kGroupToo, false},
+    {"password readable by the group only", "AdminPassword = geheim\nDemoServerHost = a\n", kGroupToo, true},
+    {"password set and emptied again, readable by everyone",
+     "AdminPassword = geheim\nDemoServerHost = a\nAdminPassword =\n", kEveryone, true},
+    {"no secret, readable by the group", "DemoServerHost = a\n", kGroupToo, false},
+    {"writable by the group", "DemoServerHost = a\n", kOwnerOnly | QFile::WriteGroup, true},
     {"no secret, readable by everyone", "DemoServerHost = a\nUpdatePublicKey = 3082\n", kEveryone, false},
     {"empty secret, readable by everyone", "AdminPassword =\nDemoServerHost = a\n", kEveryone, false},
     {"writable by others", "DemoServerHost = a\n", kEveryone | QFile::WriteOther, true},
@@ -125,6 +132,64 @@ TEST_F(InstallationSettingsTest, FilesOthersCanReadOrChangeAreRefusedWhenTheyMus
     EXPECT_FALSE(InstallationSettings::contains(Key::DemoServerHost));
     EXPECT_EQ(InstallationSettings::value(Key::AdminPassword), "");
   }
+}
+
+// Whoever may change the folder of a file may put another file in its place; whoever owns a file
+// may change it. A folder with the sticky bit, such as /tmp, lets others remove only their own.
+TEST_F(InstallationSettingsTest, FilesInFoldersOthersCanChangeAreRefused)
+{
+  const QString path = write("folder/installation.conf", "DemoServerHost = a\n", kOwnerOnly);
+  const QString folder = QFileInfo(path).absolutePath();
+  const struct
+  {
+    const char* name;
+    QFile::Permissions permissions;
+    bool sticky;
+    bool refused;
+  } cases[] = {
+    {"the user's own folder", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, false, false},
+    {"readable by everyone",
+     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther, false, false},
+    {"anyone can write", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther | QFile::ExeOther,
+     false, true},
+    {"the group can write",
+     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteGroup | QFile::ExeGroup, false, true},
+    {"anyone can write, with the sticky bit",
+     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::WriteOther | QFile::ExeOther, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QFile::setPermissions(folder, c.permissions));
+    if (c.sticky) {
+      ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    }
+    const QStringList problems = InstallationSettings::loadFiles({path});
+    EXPECT_EQ(InstallationSettings::contains(Key::DemoServerHost), !c.refused);
+    if (c.refused) {
+      ASSERT_EQ(problems.size(), 1);
+      EXPECT_TRUE(problems[0].contains(QStringLiteral("»") + path + QStringLiteral("«"))) << problems[0].toStdString();
+      EXPECT_TRUE(problems[0].contains(QStringLiteral("»") + folder + QStringLiteral("«")))
+        << problems[0].toStdString();
+    } else {
+      EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+  }
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A file another account owns can be changed by it ("nobody", mode 0644, with a key that decides
+// which updates are trusted). Root's files are the system's own. Needs root to give a file away.
+TEST_F(InstallationSettingsTest, FilesOfAnotherAccountAreRefused)
+{
+  if (::getuid() != 0)
+    GTEST_SKIP() << "giving a file to another account needs root";
+  const QString path = write("installation.conf", "UpdatePublicKey = 3082\n", kEveryone);
+  ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+  const QStringList problems = InstallationSettings::loadFiles({path});
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_TRUE(problems[0].contains(QStringLiteral("gehört einem anderen Benutzer"))) << problems[0].toStdString();
+  EXPECT_TRUE(problems[0].contains(QStringLiteral("»") + path + QStringLiteral("«")));
+  EXPECT_FALSE(InstallationSettings::contains(Key::UpdatePublicKey));
 }
 
 TEST_F(InstallationSettingsTest, BadLinesAreNamedAndTheRestIsRead)

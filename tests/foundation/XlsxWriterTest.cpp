@@ -61,6 +61,44 @@ TEST(XlsxWriter, TextCellsReadBack)
   EXPECT_EQ(cells.value("XFD5").toString(), "ganz rechts");
 }
 
+// Readers differ in what they take for the escape _xHHHH_ (openpyxl four hex digits, others also
+// fewer, "_x1_"), so every "_x" of a text is escaped: each reader reads the text as written, also
+// next to an escaped control character.
+TEST(XlsxWriter, TextsThatLookLikeEscapesReadBackUnchanged)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("x.xlsx");
+  const QStringList texts = {"_x1234\u0001", "_x1_", "_x005F_", "a_X0041_b", "_x", "__x0041__", "x_", "\u0001_x0001_"};
+  {
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    XlsxWriter writer(&file, "export");
+    for (int row = 0; row < texts.size(); ++row)
+      writer.writeString(row, 0, texts[row]);
+    writer.close();
+    ASSERT_TRUE(file.commit());
+  }
+  // The cell texts straight from the sheet's XML, as a reader decodes them that takes exactly four
+  // hex digits for an escape and as one that takes one to four.
+  const QString script = QStringLiteral(
+    "import json, re, sys, zipfile\n"
+    "from xml.etree import ElementTree\n"
+    "ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+    "sheet = ElementTree.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))\n"
+    "raw = [t.text or '' for t in sheet.iter(ns + 't')]\n"
+    "decode = lambda digits, text: re.sub('_x([0-9A-Fa-f]{' + digits + '})_', lambda m: chr(int(m.group(1), 16)), "
+    "text)\n"
+    "print(json.dumps({'strict': [decode('4', t) for t in raw], 'lenient': [decode('1,4', t) for t in raw]}))\n");
+  const QJsonObject read = runPythonJson(script, {path}).object();
+  for (const char* reader : {"strict", "lenient"}) {
+    SCOPED_TRACE(reader);
+    QStringList decoded;
+    for (const QJsonValue& v : read.value(reader).toArray())
+      decoded << v.toString();
+    EXPECT_EQ(decoded, texts);
+  }
+}
+
 TEST(XlsxWriter, ColumnNames)
 {
   const struct

@@ -67,10 +67,11 @@ TEST_F(AddressRecord, HouseAddressFromRows)
     {"owner row with its block",
      "select plz, id as hausadressen_id, street as hausadressen_street, street2 as hausadressen_street2, "
      "plz as hausadressen_plz, city as hausadressen_city, region as hausadressen_region, "
-     "country as hausadressen_country from hausadressen where id=" +
+     "country as hausadressen_country from vw_hausadressen_detail where id=" +
        id,
      "", false, stored, "Hauptstr. 1\n10115 Berlin"},
-    {"the table's own row", "select * from hausadressen where id=" + id, "", false, stored,
+    // Users read the table's rows through the view that masks the private ones of anonymised persons.
+    {"the table's own row", "select * from vw_hausadressen_detail where id=" + id, "", false, stored,
      "Hauptstr. 1\n10115 Berlin"},
     {"other names",
      "select 7 as id, 'Gasse 2'::text as strasse, 'Hof'::text as strasse2, '1010'::text as plz, "

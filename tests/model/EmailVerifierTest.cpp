@@ -26,7 +26,7 @@ TEST(EmailVerifier, CodesOfValidAndInvalidAddresses)
     {"quoted with blank", "\"anna muster\"@example.de", kOk},
     {"quoted with at", "\"a@b\"@example.de", kOk},
     {"quoted with escaped quote", "\"a\\\"b\"@example.de", kOk},
-    {"quoted word and atom", "\"a b\".c@example.de", kOk},
+
     {"empty quoted string", "\"\"@example.de", kOk},
     {"umlaut domain", "info@münchen.de", kOk},
     {"cyrillic domain", "a@пример.рф", kOk},
@@ -75,6 +75,25 @@ TEST(EmailVerifier, CodesOfValidAndInvalidAddresses)
     {"no dot in the domain", "a@localhost", kNoDotInDomain},
     {"label of 64", "a@" + repeated('b', 64) + ".de", kDomainTooLong},
     {"domain of 254", "a@" + longDomain, kDomainTooLong},
+
+    // RFC 5321's limits, since what passes goes into headers and SMTP commands.
+    {"line break in an IPv6 literal", "a@[IPv6:\r\nB8::1]", kInvalidDomainCharacter},
+    {"NUL in an IPv6 literal", QString("a@[IPv6:2001:db8::1") + QChar(0) + "]", kInvalidDomainCharacter},
+    {"zone in an IPv6 literal", "a@[IPv6:fe80::1%eth0]", kInvalidDomainCharacter},
+    {"zone with a line break", "a@[IPv6:fe80::1%\r\nRCPT TO:x]", kInvalidDomainCharacter},
+    {"blank in an IPv6 literal", "a@[IPv6: ::1]", kInvalidDomainCharacter},
+    {"IPv6 literal with IPv4 end", "a@[IPv6:::ffff:192.0.2.1]", kOk},
+    {"TAB inside quotes", "\"a\tb\"@example.de", kInvalidQuotedCharacter},
+    {"escaped TAB inside quotes", "\"a\\\tb\"@example.de", kInvalidQuotedCharacter},
+    {"quoted word and atom", "\"a b\".c@example.de", kUnescapedLocalCharacter},
+    {"atom and quoted word", "c.\"a b\"@example.de", kUnescapedLocalCharacter},
+    {"two quoted words", "\"a\".\"b\"@example.de", kUnescapedLocalCharacter},
+    // 64 + 1 + 190 octets: each part within its limit, the whole one past 254.
+    {"address of 255 octets",
+     repeated('a', 64) + "@" + repeated('b', 63) + "." + repeated('c', 63) + "." + repeated('d', 59) + ".de",
+     kDomainTooLong},
+    {"address of 254 octets",
+     repeated('a', 64) + "@" + repeated('b', 63) + "." + repeated('c', 63) + "." + repeated('d', 58) + ".de", kOk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

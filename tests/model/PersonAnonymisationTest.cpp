@@ -69,10 +69,12 @@ TEST_F(PersonAnonymisation, TheLoginThatSetItOwnsIt)
   // The server keeps the owner, whatever a statement writes into the column.
   sqlValue(mOwner.get(), "update personen set anonymized_by = 'jemand' where id = 700901");
   EXPECT_EQ(plainValue("select anonymized_by from personen where id = 700901"), sOwner);
-  EXPECT_EQ(sqlValue(mOwner.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 700901"),
-            "f");
-  EXPECT_EQ(sqlValue(mOther.get(), "select f_personen_anonymized_for_currentuser(p) from personen p where id = 700901"),
-            "t");
+  // Logins read persons only masked, and the owner alone sees through the mask.
+  const QString hidden = QStringLiteral(
+    "select f_personen_hidden(anonymizeforeverybodyexcept, anonymized_by) || '/' || vorname "
+    "from vw_personen_masked where id = 700901");
+  EXPECT_EQ(sqlValue(mOwner.get(), hidden), "false/Paula");
+  EXPECT_EQ(sqlValue(mOther.get(), hidden), "true/" + kMask);
 }
 
 // What another login may write over an anonymised person: an outdated copy of the record that
@@ -148,8 +150,7 @@ TEST_F(PersonAnonymisation, OwnerAndAdministratorsMayChangeAndLiftIt)
 TEST_F(PersonAnonymisation, TheMaskIsNeverStoredInANewRow)
 {
   sqlValue(mOther.get(), "insert into personen (id, vorname, nachname) values (700902, '" + kMask + "', 'Kopie')");
-  EXPECT_EQ(sqlValue(mOther.get(), "select coalesce(vorname, '-') || '/' || nachname from personen where id=700902"),
-            "-/Kopie");
+  EXPECT_EQ(plainValue("select coalesce(vorname, '-') || '/' || nachname from personen where id=700902"), "-/Kopie");
   sqlValue(mOther.get(), "delete from personen where id=700902");
 }
 

@@ -94,7 +94,8 @@ TEST_F(PersonMerge, MovesEveryRelationToTheKeptPersonAndDeletesTheOther)
             "k700801:700801 p:700801 p:700803 "
             "r700801:700801 r700802:700801 v700801:700801 v700802:700801");
   // The kept person's own data stays.
-  EXPECT_EQ(sqlValue(mConn.get(), "select nachname || '/' || telefon from personen where id = 700801"), "Müller/030 1");
+  EXPECT_EQ(sqlValue(mConn.get(), "select nachname || '/' || telefon from vw_personen_masked where id = 700801"),
+            "Müller/030 1");
 }
 
 TEST_F(PersonMerge, RefusesAndChangesNothing)

@@ -41,13 +41,20 @@ TEST(PersonNames, FirstAndLastNameFromFullName)
     {"Prof. Dr. Hans Peter Müller", "Hans", "Müller"},
     {"dr. hans müller", "hans", "müller"},
     {"Dr.", "", "Dr."},
-    {"Prof. Dr.", "", "Dr."},
+    {"Prof. Dr.", "", "Prof. Dr."},
+    {"Prof.\tDr.\n", "", "Prof. Dr."},
     {"Dr. Müller", "Müller", "Müller"},
     {"Dipl.-Ing. Anna Schmidt", "Anna", "Schmidt"},
     {"Hans Müller Dr.", "Hans", "Müller"},
     // blanks
     {"Hans Müller ", "Hans", "Müller"},
     {"  Hans   Müller", "Hans", "Müller"},
+    // TABs, line breaks and no-break spaces part words as blanks do and never stick to a name
+    {"Hans\tMüller", "Hans", "Müller"},
+    {"Hans Müller\t", "Hans", "Müller"},
+    {"Hans Müller\r\n", "Hans", "Müller"},
+    {"Dr.\tHans\u00A0Müller", "Hans", "Müller"},
+    {"Müller,\tHans\tPeter\n", "Hans Peter", "Müller"},
     // double names
     {"Hans-Peter Müller-Lüdenscheidt", "Hans-Peter", "Müller-Lüdenscheidt"},
     {"Anna-Lena Schmidt", "Anna-Lena", "Schmidt"},
@@ -96,6 +103,7 @@ TEST(PersonNames, Titles)
     {"Müller-Lüdenscheidt", "", "Müller-Lüdenscheidt"},
     {"Dr.Müller", "", "Dr.Müller"},
     {"Eva Roth MA", "", "Eva Roth MA"},
+    {"Hans Müller\tDr.\n", "Dr.", "Hans Müller"},
     {"", "", ""},
   };
   for (const Case& c : cases) {

@@ -19,6 +19,11 @@ namespace {
 
 using Store = NamedStrings;
 
+// The permission bits of owner, group and others; Qt's "user" bits repeat the owner's here.
+const QFile::Permissions kOwnerGroupOther = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                            QFile::ExeOther;
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
   QFile file(path);
@@ -138,6 +143,51 @@ TEST_F(NamedStringsTest, SetterRules)
   flag = false;
   prefs.get("Schalter", flag);
   EXPECT_TRUE(flag);
+}
+
+// A key the file could not give back is refused by every setter: an empty one, one with a TAB or
+// a line break (which would cut it in the file), one that starts with a byte-order mark (which
+// the reader drops at the start of the file). A value's line breaks become blanks, also in the
+// raw init strings, so that after a save and a reload every key and value is as it was set.
+TEST_F(NamedStringsTest, WhatTheFileCannotHoldIsRefusedOrEscaped)
+{
+  Store prefs;
+  for (const QString& key :
+       {QString(), QString("a\tb"), QString("a\nb"), QString("a\rb"), QString(QChar(0xFEFF)) + "Schlüssel"}) {
+    SCOPED_TRACE(key.toStdString());
+    EXPECT_THROW(prefs.Set(key, "Wert"), RuntimeException);
+    EXPECT_THROW(prefs.Set(key, true), RuntimeException);
+    EXPECT_THROW(prefs.Set(key, 2.5), RuntimeException);
+    EXPECT_THROW(prefs.SetInitString(key, "personen;1"), RuntimeException);
+  }
+  EXPECT_TRUE(prefs.Keys().isEmpty());
+
+  prefs.SetInitString("Auswahl", "personen;1,2\r\ncompanies;3\n");
+  EXPECT_THROW(prefs.SetInitString("Auswahl2", "personen;1\t2"), RuntimeException);
+  prefs.Set("nach\u00A0Leerzeichen", "ein\u2028Wert");
+  const QString path = mConfig.filePath("Relavo Preferences");
+  ASSERT_TRUE(prefs.Save(QFileInfo(path)));
+  const Store reread{QFileInfo(path)};
+  EXPECT_EQ(reread.Keys(), prefs.Keys());
+  for (const QString& key : prefs.Keys())
+    EXPECT_EQ(reread.Value(key), prefs.Value(key)) << key.toStdString();
+  EXPECT_EQ(reread.Value("Auswahl"), "personen;1,2  companies;3 ");
+}
+
+// The file names the server, its port and the login: it is the user's alone, also when an older
+// one was readable by others.
+TEST_F(NamedStringsTest, TheFileIsReadableByTheUserAlone)
+{
+  const QString path = mConfig.filePath("Relavo Preferences");
+  writeFile(path, "server_ip\tdb.example.org\n");
+  ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  Store prefs{QFileInfo(path)};
+  prefs.Set("username", "Jürgen");
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(QFile::permissions(path) & kOwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(QFile::permissions(path) & kOwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // Typed reading of stored texts, by the rules of the file format.

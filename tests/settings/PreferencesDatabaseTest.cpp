@@ -10,6 +10,7 @@
 #include "foundation/ExceptionHelpers.h"
 #include "settings/EmailSignature.h"
 #include "settings/RolePassword.h"
+#include "settings/SmtpPasswordCipher.h"
 #include "settings/UnsubscribePage.h"
 
 #include <QMutex>
@@ -178,10 +179,13 @@ TEST_F(PreferencesDatabaseTest, SMTPServerRecord)
   uow->NewModels().AddModel(server);
   ASSERT_TRUE(uow->commit());
   EXPECT_FALSE(server->IsNew());
-  EXPECT_EQ(plainValue("select concat_ws('|', address, username, password, port, usessl) from smtpmailservers "
-                       "where id = " +
-                       id),
-            "smtp.beispiel.de|Kennwort'1|2525|f");
+  // Stored encrypted with the installation's key: no administrator reads it in the table.
+  EXPECT_EQ(plainValue("select concat_ws('|', address, username, port, usessl) from smtpmailservers where id = " + id),
+            "smtp.beispiel.de|2525|f");
+  const QString stored = plainValue("select password from smtpmailservers where id = " + id);
+  EXPECT_TRUE(stored.startsWith(SmtpPasswordCipher::kPrefix)) << stored.toStdString();
+  EXPECT_FALSE(stored.contains("Kennwort"));
+  EXPECT_EQ(SmtpPasswordCipher::Decrypt(stored).value_or(QString()), "Kennwort'1");
 
   const auto loaded = cSMTPServer::LoadAll();
   ASSERT_EQ(loaded.size(), 1u);
@@ -194,8 +198,10 @@ TEST_F(PreferencesDatabaseTest, SMTPServerRecord)
   loaded[0]->setUseSSL(true);
   uow->DirtyModels().AddModel(loaded[0]);
   ASSERT_TRUE(uow->commit());
-  EXPECT_EQ(plainValue("select concat_ws('|', username, password, usessl) from smtpmailservers where id = " + id),
-            "konto|Kennwort'1|t");
+  EXPECT_EQ(
+    plainValue("select concat_ws('|', username, password = " + StringExtensions::getAsSQLFriendlyString(stored) +
+               ", usessl) from smtpmailservers where id = " + id),
+    "konto|t|t");
 
   uow->registerAsDeleted(loaded[0]);
   ASSERT_TRUE(uow->commit());

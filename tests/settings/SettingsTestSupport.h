@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
+#include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "settings/Preferences.h"
@@ -33,9 +34,12 @@ protected:
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
     Preferences::reset();
     cSMTPServer::ForgetCachedServers();
+    // The key that stored SMTP passwords are encrypted with.
+    InstallationSettings::setValue(InstallationSettings::Key::SmtpPasswordSecret, QStringLiteral("prefs-schlüssel"));
   }
   void TearDown() override
   {
+    InstallationSettings::setValue(InstallationSettings::Key::SmtpPasswordSecret, QString());
     Preferences::reset();
     DB::reset();
   }

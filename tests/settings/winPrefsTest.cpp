@@ -6,6 +6,7 @@
 #include "db/SQLIdentifiers.h"
 #include "db/cUnitOfWork.h"
 #include "settings/RolePassword.h"
+#include "settings/SmtpPasswordCipher.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "settings/gui/MailServerPane.h"
 #include "settings/gui/winPrefs.h"
@@ -77,11 +78,19 @@ protected:
   }
 };
 
+// The servers as stored, each password as the program reads it (the stored form is encrypted).
 QString ServerRows()
 {
-  return plainValue(
-    "select string_agg(concat_ws('|', coalesce(address, '-'), coalesce(username, '-'), "
-    "coalesce(password, '-'), port, usessl), ' ; ' order by id) from smtpmailservers");
+  const PgResultPtr rows = plainQuery(
+    "select coalesce(address, '-'), coalesce(username, '-'), password, port, usessl from smtpmailservers order by id");
+  QStringList texts;
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    const auto column = [&](int c) { return QString::fromUtf8(PQgetvalue(rows.get(), row, c)); };
+    const QString password =
+      PQgetisnull(rows.get(), row, 2) ? QStringLiteral("-") : SmtpPasswordCipher::Decrypt(column(2)).value_or("?");
+    texts << QStringList{column(0), column(1), password, column(3), column(4)}.join('|');
+  }
+  return texts.join(QStringLiteral(" ; "));
 }
 
 }  // namespace
@@ -337,6 +346,8 @@ TEST_F(winPrefsTest, MailServerAccountFields)
   QTest::keyClicks(pane.TF_SMTP_PWD, "neu'\\");
   w.OKCancelControl1_OKAction();
   EXPECT_EQ(ServerRows(), "a.example|-|neu'\\|2525|f");
+  // Stored encrypted with the installation's key, as the users' own SMTP passwords are.
+  EXPECT_EQ(plainValue("select password like 'enc1:%' and password not like '%neu%' from smtpmailservers"), "t");
 
   winPrefs again;
   MailServerPane& second = *again.LB_Mailservers;

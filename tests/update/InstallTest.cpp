@@ -97,12 +97,20 @@ TEST(ZipShellTest, RefusesArchivesThatReachOutside)
     {"link out", {{"link", "->../.."}, {"a.txt", "x"}}},
     {"absolute link", {{"link", "->/etc"}}},
     {"link through a link", {{"up", "->."}, {"out", "->up/.."}}},
+    // A link is followed link by link before anything is written, whether its end exists or not,
+    // and nothing is written inside a link.
+    {"entry inside a link that leads up", {{"u", "->."}, {"a", "->u/.."}, {"a/evil", "->x"}}},
+    {"dangling link above the folder", {{"u", "->."}, {"v", "->u/../nothere"}}},
+    {"file inside a link", {{"sub/", ""}, {"in", "->sub"}, {"in/x", "through the link"}}},
+    {"links in a circle", {{"a", "->b"}, {"b", "->a"}, {"c", "x"}}},
+    {"a name twice", {{"x", "one"}, {"x", "->.."}}},
   };
   for (const auto& [name, entries] : cases) {
     SCOPED_TRACE(name);
     const QString archive =
       entries.isEmpty() ? dir.filePath("corrupt.zip") : pythonZip(dir.filePath(QString(name) + ".zip"), entries);
-    const QString target = dir.filePath(QString("out-") + name);
+    // The folder is one level down, so that what lands above it lands in a folder of the test.
+    const QString target = dir.filePath(QString("box-") + name + "/out");
     ZipShell shell;
     QSignalSpy done(&shell, &ZipShell::DecompressCompleted);
     QSignalSpy failed(&shell, &ZipShell::Error);
@@ -112,7 +120,51 @@ TEST(ZipShellTest, RefusesArchivesThatReachOutside)
     EXPECT_EQ(done.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x")));
     EXPECT_FALSE(QFileInfo::exists("/tmp/relavo-zip-test-x"));
+    // Nothing is left behind, neither in the folder nor above it.
+    EXPECT_FALSE(QFileInfo::exists(target) || QFileInfo(target).isSymLink());
+    EXPECT_TRUE(QDir(dir.filePath(QString("box-") + name))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .isEmpty());
   }
+}
+
+// A link already in the folder is never written through, and the unpack that meets it removes
+// what it made.
+TEST(ZipShellTest, NeverWritesThroughALinkOnDisk)
+{
+  QTemporaryDir dir;
+  QDir().mkpath(dir.filePath("target"));
+  QDir().mkpath(dir.filePath("elsewhere"));
+  ASSERT_TRUE(QFile::link("../elsewhere", dir.filePath("target/out")));
+  const QString archive = pythonZip(dir.filePath("a.zip"), {{"first.txt", "x"}, {"out/x", "through the link"}});
+  EXPECT_NE(ZipShell::DecompressNow(archive, dir.filePath("target")), 0);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("elsewhere/x")));
+  EXPECT_EQ(QDir(dir.filePath("target")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"out"});
+}
+
+// Names beyond ASCII are marked as UTF-8, so that other tools read them as written.
+TEST(ZipShellTest, NamesAreMarkedAsUtf8)
+{
+  QTemporaryDir dir;
+  writeFile(dir.filePath("Grüße/Grüße.txt"), "hallo");
+  ZipShell packer;
+  packer.Mode = 0;
+  packer.Compress(dir.filePath("Grüße"));
+  ASSERT_EQ(packer.ErrorCode(), 0);
+  QProcess python;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PYTHONIOENCODING", "utf-8");
+  python.setProcessEnvironment(environment);
+  python.start("python3", {"-c",
+                           "import sys, zipfile\n"
+                           "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                           "    print(i.filename, bool(i.flag_bits & 0x800))\n",
+                           dir.filePath("Grüße.zip")});
+  ASSERT_TRUE(python.waitForFinished());
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), "Grüße/ True\nGrüße/Grüße.txt True\n");
+  EXPECT_EQ(ZipShell::DecompressNow(dir.filePath("Grüße.zip"), dir.filePath("aus")), 0);
+  EXPECT_EQ(readFile(dir.filePath("aus/Grüße/Grüße.txt")), "hallo");
 }
 
 TEST(InstallScript, Quoting)

@@ -24,6 +24,11 @@ using namespace Updater;
 
 namespace {
 
+// The permission bits of owner, group and others; Qt's "user" bits repeat the owner's here.
+const QFile::Permissions kOwnerGroupOther = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                            QFile::ExeOther;
+
 using Answer = UserInterfaceService::ConfirmAnswer;
 
 // Records what the checker offers instead of opening a window.
@@ -282,6 +287,8 @@ TEST_F(Checker, SkippedVersionsSurviveAndADamagedFileIsReplaced)
     c->IgnoreVersion("");
   }
   EXPECT_EQ(checker()->IgnoredVersions(), QStringList({"1.3"}));
+  // Like every file in the user's settings folder, the user's alone.
+  EXPECT_EQ(QFile::permissions(file) & kOwnerGroupOther, QFile::ReadOwner | QFile::WriteOwner);
 
   QFile damaged(file);
   ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));

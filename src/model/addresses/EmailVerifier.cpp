@@ -7,10 +7,12 @@
 namespace EmailVerifier {
 namespace {
 
-// RFC 5321 4.5.3.1: the limits of the local part, the domain and one label, in octets.
+// RFC 5321 4.5.3.1: the limits of the local part, the domain and one label, in octets, and of
+// the whole address, which stands between "<" and ">" in a path of at most 256 octets.
 constexpr qsizetype kMaxLocalOctets = 64;
 constexpr qsizetype kMaxDomainOctets = 253;
 constexpr qsizetype kMaxLabelOctets = 63;
+constexpr qsizetype kMaxAddressOctets = 254;
 // Characters beyond ASCII take several octets each in the encoded form.
 constexpr qsizetype kLongNonAsciiLabel = 20;
 
@@ -25,7 +27,9 @@ bool isAtext(char16_t c) { return isAsciiLetterOrDigit(c) || QStringView(u"!#$%&
 // Control characters, DEL and everything beyond ASCII.
 bool isOutsidePrintableAscii(char16_t c) { return c < 0x20 || c >= 0x7F; }
 
-// A quoted string from its opening quote; moves pos past the closing quote.
+// A quoted string from its opening quote; moves pos past the closing quote. Inside, and after a
+// backslash, only printable ASCII and the blank may stand (RFC 5321 qtextSMTP, quoted-pairSMTP):
+// no TAB, no line break.
 int verifyQuotedString(QStringView local, qsizetype& pos)
 {
   ++pos;
@@ -38,13 +42,12 @@ int verifyQuotedString(QStringView local, qsizetype& pos)
     if (c == u'\\') {
       if (pos + 1 >= local.size())
         return kUnescapedLocalCharacter;
-      const char16_t escaped = local[pos + 1].unicode();
-      if (escaped != u'\t' && isOutsidePrintableAscii(escaped))
+      if (isOutsidePrintableAscii(local[pos + 1].unicode()))
         return kInvalidQuotedCharacter;
       pos += 2;
       continue;
     }
-    if (c != u'\t' && isOutsidePrintableAscii(c))
+    if (isOutsidePrintableAscii(c))
       return kInvalidQuotedCharacter;
     ++pos;
   }
@@ -66,13 +69,20 @@ int verifyAtom(QStringView local, qsizetype& pos)
   return pos == start ? kDotBeforeAt : kOk;
 }
 
+// A dot-string of words, or one quoted string as the whole local part (RFC 5321 Local-part): a
+// quoted word next to another word is a quote where none may stand.
 int verifyLocalPart(QStringView local)
 {
   if (local.isEmpty())
     return kNoLocalPart;
   qsizetype pos = 0;
+  bool quotedBefore = false;
   for (;;) {
-    const int word = local[pos] == u'"' ? verifyQuotedString(local, pos) : verifyAtom(local, pos);
+    const bool quoted = local[pos] == u'"';
+    if (pos > 0 && (quoted || quotedBefore))
+      return kUnescapedLocalCharacter;
+    quotedBefore = quoted;
+    const int word = quoted ? verifyQuotedString(local, pos) : verifyAtom(local, pos);
     if (word != kOk)
       return word;
     if (pos == local.size())
@@ -110,9 +120,15 @@ int verifyAddressLiteral(QStringView domain)
   const QStringView inner = domain.mid(1, domain.size() - 2);
   static constexpr QStringView kIPv6Tag = u"IPv6:";
   if (inner.startsWith(kIPv6Tag, Qt::CaseInsensitive)) {
+    // Hex digits, colons and the dots of an IPv4 end only (RFC 5321 IPv6-addr): no zone, no
+    // blank, no line break, whatever the address parser would accept.
+    const QStringView text = inner.mid(kIPv6Tag.size());
+    for (const QChar c : text)
+      if (!isAsciiLetterOrDigit(c.unicode()) && c != u':' && c != u'.')
+        return kInvalidDomainCharacter;
     QHostAddress address;
-    const bool ok =
-      address.setAddress(inner.mid(kIPv6Tag.size()).toString()) && address.protocol() == QAbstractSocket::IPv6Protocol;
+    const bool ok = address.setAddress(text.toString()) && address.protocol() == QAbstractSocket::IPv6Protocol &&
+                    address.scopeId().isEmpty();
     return ok ? kOk : kInvalidDomainCharacter;
   }
   return isDottedQuad(inner) ? kOk : kInvalidDomainCharacter;
@@ -171,12 +187,16 @@ int labelToAce(QStringView label, QByteArray& ace)
   return ace.size() > kMaxLabelOctets ? kDomainTooLong : kOk;
 }
 
-int verifyDomain(QStringView domain)
+// The domain's length in octets as it goes into SMTP (labels in their ASCII form) is added to
+// aceLength.
+int verifyDomain(QStringView domain, qsizetype& aceLength)
 {
   if (domain.isEmpty())
     return kNoDomain;
-  if (domain.startsWith(u'['))
+  if (domain.startsWith(u'[')) {
+    aceLength = domain.size();
     return verifyAddressLiteral(domain);
+  }
   if (domain.startsWith(u'.'))
     return kDomainStartsWithDot;
   if (domain.contains(u".."))
@@ -187,7 +207,7 @@ int verifyDomain(QStringView domain)
     return kInvalidDomainCharacter;  // a root dot has no place in a mail domain
 
   const auto labels = domain.split(u'.');
-  qsizetype aceLength = labels.size() - 1;
+  aceLength = labels.size() - 1;
   for (const QStringView label : labels) {
     QByteArray ace;
     if (const int fault = labelToAce(label, ace); fault != kOk)
@@ -217,7 +237,11 @@ int VerifyEmail(const QString& address)
     return kNoDomain;
   if (const int local = verifyLocalPart(QStringView(address).left(at)); local != kOk)
     return local;
-  return verifyDomain(QStringView(address).mid(at + 1));
+  qsizetype domainOctets = 0;
+  if (const int domain = verifyDomain(QStringView(address).mid(at + 1), domainOctets); domain != kOk)
+    return domain;
+  // Only ASCII is left in the local part, so its characters are octets.
+  return at + 1 + domainOctets > kMaxAddressOctets ? kDomainTooLong : kOk;
 }
 
 QString CheckResultText(int code)

@@ -40,6 +40,9 @@ protected:
                        const QString& region, const QString& country);
 
   std::optional<cTable> evGetTable() const override { return cTable(kTableName()); }
+  // Loaded as every login may see it: the private address of a person anonymised for the caller
+  // comes masked (the table's street, postcode and city columns are not the users' to select).
+  QString evGetDetailViewName() const override { return QStringLiteral("vw_hausadressen_detail"); }
   const cModelProperties& evGetProperties() const override;
   // id, street, street2, plz, city, region, country; an empty part is written as NULL.
   std::vector<cField> evGetDBFields() const override;

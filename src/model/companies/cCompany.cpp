@@ -48,8 +48,11 @@ const char* const kMergeStatements[] = {
   "Update projects set companies_id=%1 where companies_id=%2",
   "update contacts set customers_id=%1 where customers_id=%2",
   "update clippings_companies set companies_id=%1 where companies_id=%2",
-  // A department both companies have stays once.
-  "update companies_ressorts r set companies_id=%1 where r.companies_id=%2 and not exists "
+  // The departments of the other company that this one lacks; link rows are added and removed,
+  // never changed, and the other company's go with it.
+  "insert into companies_ressorts (ressorts_id,companies_id) select distinct r.ressorts_id,%1 from companies_ressorts "
+  "r "
+  "where r.companies_id=%2 and not exists "
   "(select 1 from companies_ressorts t where t.companies_id=%1 and t.ressorts_id=r.ressorts_id)",
 };
 }  // namespace

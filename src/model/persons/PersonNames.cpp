@@ -55,7 +55,26 @@ const char* lookUp(const std::array<std::pair<const char*, const char*>, N>& tab
   return nullptr;
 }
 
-QStringList words(const QString& text) { return text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+// The words of a text: cut at every run of white space (blanks, TABs, line breaks, no-break
+// spaces), which trimming also removes, so that none of it sticks to a name.
+QStringList words(const QString& text)
+{
+  QStringList result;
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool space = i == text.size() || text.at(i).isSpace();
+    if (space && start >= 0) {
+      result << text.mid(start, i - start);
+      start = -1;
+    } else if (!space && start < 0) {
+      start = i;
+    }
+  }
+  return result;
+}
+
+// A piece as it stands, with its white space made single blanks.
+QString singleBlanks(const QString& text) { return words(text).join(QLatin1Char(' ')); }
 
 // The words of a name that are no titles, and the position where its last name begins: the
 // last word with the particles right in front of it, but never the first word.
@@ -109,13 +128,12 @@ QStringList getVornameNachnameFromFullName(const QString& fullName)
 {
   if (fullName.contains(QLatin1Char(','))) {
     const QStringList pieces = fullName.split(QLatin1Char(','));
-    return {pieces.at(1).trimmed(), pieces.at(0).trimmed()};
+    return {singleBlanks(pieces.at(1)), singleBlanks(pieces.at(0))};
   }
   const NameWords name = nameWords(fullName);
   if (name.names.isEmpty()) {
-    // Titles only: they stand as the last name, so that nothing typed is lost.
-    const QStringList all = words(fullName);
-    return {QString(), all.isEmpty() ? QString() : all.constLast()};
+    // Titles only: they stand as the last name, all of them, so that nothing typed is lost.
+    return {QString(), singleBlanks(fullName)};
   }
   return {name.names.constFirst(), name.names.mid(name.lastNameStart).join(QLatin1Char(' '))};
 }
@@ -131,7 +149,7 @@ QString ExtractVornameFromFullname(const QString& fullName)
 QString ExtractTitelFromString(const QString& text)
 {
   QStringList titles;
-  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+  for (const QString& word : words(text)) {
     if (IsTitel(word))
       titles.append(word);
   }

@@ -9,9 +9,9 @@
 // Common salutations are mapped here; everything else is asked of the server. Texts are compared
 // without regard to letter case.
 //
-// Names are split at blanks after trimming. A name may be written "Nachname, Vorname". Title
-// words are recognised wherever they stand, also when joined by hyphens ("Dipl.-Ing."). Name
-// particles in front of the last word ("von", "van der", "de la") belong to the last name.
+// Names are split at white space (blanks, TABs, line breaks) after trimming. A name may be written "Nachname, Vorname".
+// Title words are recognised wherever they stand, also when joined by hyphens ("Dipl.-Ing."). Name particles in front
+// of the last word ("von", "van der", "de la") belong to the last name.
 namespace PersonNames {
 
 // "Dr." and the other title words, as one word of a name; case is ignored.
