@@ -2,14 +2,21 @@
 // the same recipients' rows from vw_contactpartner with plain libpq, in one run:
 //  - plain libpq: the recipient set's statement, every value of every row touched (the baseline);
 //  - recipient set: the same statement through the record layer, one partner made per row;
-//  - rendering: the body rendered for every member of the loaded set (the send worker's work per
-//    recipient, without the mail itself), on fresh members, so each builds its address block once.
+//  - rendering: the body made ready once, then rendered for every member of the loaded set (the
+//    send worker's work per recipient, without the mail itself), on fresh members, so each builds
+//    its address block once.
+// Wall time and the client's CPU time stand side by side: most of the baseline's wall time is the
+// server's, while rendering is the client's alone. Aims: rendering <= 1.3x the baseline, loading
+// and rendering together <= 2x. Memory: the growth of resident memory while the set is loaded,
+// beside the bytes of the values its rows hold; aim: within 3x.
 #include "MedianReporter.h"
 #include "TestDatabase.h"
+#include "foundation/MemorySettings.h"
 
 #include "db/DB.h"
 #include "db/PgHandles.h"
 #include "db/cModelIDSelection.h"
+#include "model/contactpartners/TemplatePlaceholders.h"
 #include "model/contactpartners/cContactPartnerRecordSet.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/persons/cPerson.h"
@@ -17,12 +24,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int kRecipients = 100000;
 
@@ -41,11 +54,39 @@ const QString kBody = QStringLiteral(
 cModelIDSelection gIds;
 QByteArray gStatement;
 std::shared_ptr<cContactPartnerSelection> gSet;
+qint64 gValueBytes = 0;
+std::map<std::string, std::vector<double>> gCpuMilliseconds;
 
 PGconn* plainConnection()
 {
   static const PgConnPtr conn = TestDatabase::instance().connect();
   return conn.get();
+}
+
+double cpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+long residentKilobytes()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+double median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 void prepare()
@@ -73,27 +114,43 @@ void prepare()
   }
 }
 
+template <class F>
+void timed(benchmark::State& state, const char* name, F work)
+{
+  const double cpu = cpuSeconds();
+  const Clock::time_point start = Clock::now();
+  work();
+  state.SetIterationTime(seconds(start));
+  gCpuMilliseconds[name].push_back((cpuSeconds() - cpu) * 1000);
+}
+
 void BM_PlainLibpqRows(benchmark::State& state)
 {
   for (auto _ : state) {
-    PgResultPtr r(PQexec(plainConnection(), gStatement.constData()));
+    PgResultPtr r;
+    timed(state, "BM_PlainLibpqRows", [&] {
+      r.reset(PQexec(plainConnection(), gStatement.constData()));
+      if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != kRecipients)
+        return;
+      const int rows = PQntuples(r.get()), columns = PQnfields(r.get());
+      qint64 bytes = 0;
+      for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+          bytes += qint64(std::strlen(PQgetvalue(r.get(), row, column)));
+      gValueBytes = bytes;
+    });
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != kRecipients) {
       state.SkipWithError(PQresultErrorMessage(r.get()));
       return;
     }
-    const int rows = PQntuples(r.get()), columns = PQnfields(r.get());
-    size_t bytes = 0;
-    for (int row = 0; row < rows; ++row)
-      for (int column = 0; column < columns; ++column)
-        bytes += std::strlen(PQgetvalue(r.get(), row, column));
-    benchmark::DoNotOptimize(bytes);
   }
 }
 
 void BM_LoadRecipientSet(benchmark::State& state)
 {
   for (auto _ : state) {
-    gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
+    gSet.reset();
+    timed(state, "BM_LoadRecipientSet", [] { gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds); });
     if (gSet->Count() != kRecipients) {
       state.SkipWithError("wrong number of recipients");
       return;
@@ -113,45 +170,62 @@ void BM_RenderHTML(benchmark::State& state)
   }
   for (auto _ : state) {
     size_t length = 0;
-    for (const auto& member : members)
-      length += size_t(member->RenderTemplateHTML(kBody).size());
+    timed(state, "BM_RenderHTML", [&] {
+      const TemplatePlaceholders::Template body(kBody, TemplatePlaceholders::Template::Kind::HTML);
+      for (const auto& member : members)
+        length += size_t(body.Render(*member).size());
+    });
     benchmark::DoNotOptimize(length);
   }
   state.SetItemsProcessed(state.iterations() * qint64(members.size()));
+}
+
+void registerRound(const char* name, void (*f)(benchmark::State&))
+{
+  benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  // The allocator as the program sets it up.
+  MemorySettings::Apply();
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
+  // Memory first, in a process that has held no set yet.
+  PgResultPtr(PQexec(plainConnection(), "select 1"));
+  DB::getUserConnection(true, true);
+  const long before = residentKilobytes();
+  gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
+  const long loaded = residentKilobytes();
+  gSet.reset();
   for (int round = 0; round < 5; ++round) {
-    benchmark::RegisterBenchmark("BM_PlainLibpqRows", BM_PlainLibpqRows)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(1);
-    benchmark::RegisterBenchmark("BM_LoadRecipientSet", BM_LoadRecipientSet)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(1);
-    benchmark::RegisterBenchmark("BM_RenderHTML", BM_RenderHTML)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(1);
+    registerRound("BM_PlainLibpqRows", BM_PlainLibpqRows);
+    registerRound("BM_LoadRecipientSet", BM_LoadRecipientSet);
+    registerRound("BM_RenderHTML", BM_RenderHTML);
   }
-  MedianReporter reporter(MedianReporter::Clock::Real, [](MedianReporter& medians) {
-    const double plain = medians.median("BM_PlainLibpqRows");
-    const double load = medians.median("BM_LoadRecipientSet");
-    const double render = medians.median("BM_RenderHTML");
+  MedianReporter reporter(MedianReporter::Clock::Real, [&](MedianReporter& medians) {
+    const double plain = medians.median("BM_PlainLibpqRows"), load = medians.median("BM_LoadRecipientSet"),
+                 render = medians.median("BM_RenderHTML");
     if (plain <= 0 || render <= 0)
       return;
-    std::printf("\nmedian wall time for %d recipients, ten placeholders\n", kRecipients);
-    std::printf("  %-26s %10.1f ms  (baseline)\n", "plain libpq rows", plain);
-    std::printf("  %-26s %10.1f ms  ratio %6.2f\n", "recipient set loaded", load, load / plain);
-    std::printf("  %-26s %10.1f ms  ratio %6.2f  %.0f recipients/s\n", "rendered HTML", render, render / plain,
-                kRecipients / (render / 1000.0));
+    const auto cpu = [](const char* name) { return median(gCpuMilliseconds[name]); };
+    const double plainCpu = cpu("BM_PlainLibpqRows");
+    std::printf("\nmedians for %d recipients, ten placeholders: wall time, client CPU time\n", kRecipients);
+    std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  (baseline)\n", "plain libpq rows", plain, plainCpu);
+    std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  ratio wall %5.2f\n", "recipient set loaded", load,
+                cpu("BM_LoadRecipientSet"), load / plain);
+    std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  ratio wall %5.2f (aim: <= 1.30), %.0f recipients/s\n",
+                "rendered HTML", render, cpu("BM_RenderHTML"), render / plain, kRecipients / (render / 1000.0));
+    std::printf("  %-26s %9.1f ms wall                  ratio wall %5.2f (aim: <= 2.00)\n", "loaded and rendered",
+                load + render, (load + render) / plain);
+    std::printf(
+      "  resident memory of the loaded set: %.1f MB for %.1f MB of values in its rows, ratio %.2f (aim: "
+      "<= 3.00)\n",
+      (loaded - before) / 1024.0, gValueBytes / 1048576.0,
+      gValueBytes > 0 ? (loaded - before) * 1024.0 / double(gValueBytes) : 0.0);
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

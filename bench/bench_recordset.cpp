@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "db/PgHandles.h"
 #include "db/cRecordSet.h"
+#include "foundation/MemorySettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -165,6 +166,8 @@ void BM_PlainLibpqLoop(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+  // The allocator as the program sets it up.
+  MemorySettings::Apply();
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   connection();  // builds the table before the timing starts
@@ -182,7 +185,7 @@ int main(int argc, char** argv)
       return;
     std::printf(
       "\nmedian CPU time: record set %.2f ms, plain libpq %.2f ms for %d rows x 12 columns; "
-      "ratio %.2f (aim: <= 1.20)\n",
+      "ratio %.2f (aim: <= 1.10)\n",
       rs, plain, kRows, rs / plain);
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -30,6 +30,13 @@ void DelegatingTimer::applyMode(Mode mode)
   mTimer.start();
 }
 
+void DelegatingTimer::FireNow()
+{
+  mTimer.stop();
+  mMode = Single;
+  fire();
+}
+
 void DelegatingTimer::fire()
 {
   if (mMode == Single)

@@ -27,6 +27,10 @@ public:
 Q_SIGNALS:
   void Action(DelegatingTimer* timer);
 
+protected:
+  // Fires now, on the timer's thread, as a Single firing would.
+  void FireNow();
+
 private:
   void applyMode(Mode mode);
   void fire();

@@ -297,9 +297,10 @@ QStringList toTextArray(const char* value, int length)
   return elements;
 }
 
-QString displayText(const char* value, int length, unsigned int oid)
+namespace {
+
+QString displayTextWith(const QLocale& locale, const char* value, int length, unsigned int oid)
 {
-  const QLocale locale;
   switch (typeCode(oid)) {
   case kTypeInteger: {
     const qint64 v = toInteger(value, length, oid);
@@ -334,5 +335,131 @@ QString displayText(const char* value, int length, unsigned int oid)
   default:
     return QString::fromUtf8(value, length);
   }
+}
+
+}  // namespace
+
+QString displayText(const char* value, int length, unsigned int oid)
+{
+  return displayTextWith(QLocale(), value, length, oid);
+}
+
+bool displaysAsText(unsigned int oid)
+{
+  switch (typeCode(oid)) {
+  case kTypeInteger:
+  case kTypeDouble:
+  case kTypeDate:
+    return false;
+  default:
+    return true;
+  }
+}
+
+DisplayTextFormatter::DisplayTextFormatter()
+{
+  // Hand-written forms only with the digits 0-9, and only where they give Qt's texts exactly.
+  if (mLocale.zeroDigit() != QStringLiteral("0"))
+    return;
+  if (readShortDateForm()) {
+    mDatesByHand = true;
+    for (const QDate& probe : {QDate(1, 1, 1), QDate(9, 2, 3), QDate(99, 12, 31), QDate(999, 10, 9), QDate(2024, 3, 5),
+                               QDate(1999, 11, 30), QDate(9999, 12, 31)})
+      mDatesByHand = mDatesByHand && handWrittenDate(probe) == mLocale.toString(probe, QLocale::ShortFormat);
+  }
+  mNegativeSign = mLocale.negativeSign();
+  mGroupSeparator = mLocale.groupSeparator();
+  mGroupingFrom = mLocale.toString(1234).size() == 4 ? 5 : 4;
+  mIntegersByHand = true;
+  for (const qint64 probe :
+       {Q_INT64_C(1), Q_INT64_C(-1), Q_INT64_C(999), Q_INT64_C(-1000), Q_INT64_C(1234), Q_INT64_C(12345),
+        Q_INT64_C(-123456), Q_INT64_C(1234567), Q_INT64_C(2147483647), Q_INT64_C(-2147483648)})
+    mIntegersByHand = mIntegersByHand && handWrittenInteger(probe) == mLocale.toString(probe);
+}
+
+bool DisplayTextFormatter::readShortDateForm()
+{
+  const QString form = mLocale.dateFormat(QLocale::ShortFormat);
+  for (qsizetype i = 0; i < form.size();) {
+    const QChar c = form[i];
+    if (c == u'd' || c == u'M' || c == u'y') {
+      qsizetype run = 1;
+      while (i + run < form.size() && form[i + run] == c)
+        ++run;
+      const bool known = c == u'y' ? (run == 2 || run == 4) : run <= 2;
+      if (!known)
+        return false;
+      mShortDate.push_back({char(c.unicode()), int(run), QString()});
+      i += run;
+      continue;
+    }
+    // Names of days and months, quoted text and any other letter are left to Qt.
+    if (c.isLetter() || c == u'\'')
+      return false;
+    if (mShortDate.empty() || mShortDate.back().field != 0)
+      mShortDate.push_back({0, 0, QString()});
+    mShortDate.back().text += c;
+    ++i;
+  }
+  return !mShortDate.empty();
+}
+
+QString DisplayTextFormatter::handWrittenDate(const QDate& date) const
+{
+  QString out;
+  out.reserve(12);
+  const auto number = [&out](int value, int width) {
+    char digits[8];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (qsizetype pad = width - (end - digits); pad > 0; --pad)
+      out.append(u'0');
+    out.append(QLatin1String(digits, end - digits));
+  };
+  for (const DatePiece& piece : mShortDate) {
+    switch (piece.field) {
+    case 'd':
+      number(date.day(), piece.width);
+      break;
+    case 'M':
+      number(date.month(), piece.width);
+      break;
+    case 'y':
+      number(piece.width == 2 ? date.year() % 100 : date.year(), piece.width);
+      break;
+    default:
+      out.append(piece.text);
+      break;
+    }
+  }
+  return out;
+}
+
+QString DisplayTextFormatter::handWrittenInteger(qint64 value) const
+{
+  char digits[24];
+  const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+  const int count = int(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  QString out;
+  out.reserve(count + count / 3 + 2);
+  if (value < 0)
+    out.append(mNegativeSign);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && count >= mGroupingFrom && (count - i) % 3 == 0)
+      out.append(mGroupSeparator);
+    out.append(QLatin1Char(digits[i]));
+  }
+  return out;
+}
+
+QString DisplayTextFormatter::operator()(const char* value, int length, unsigned int oid) const
+{
+  if (oid == kDate && mDatesByHand && length == 10)
+    if (const std::optional<QDate> date = isoDate(value, length))
+      return handWrittenDate(*date);
+  if (mIntegersByHand && typeCode(oid) == kTypeInteger) {
+    const qint64 v = toInteger(value, length, oid);
+    return v == 0 ? QStringLiteral("0") : handWrittenInteger(v);
+  }
+  return displayTextWith(mLocale, value, length, oid);
 }
 }  // namespace PgValue

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 // Conversions of one value of a libpq result in text format, by the column's type oid. They
 // read the bytes in place; only the text and date results allocate.
@@ -60,4 +61,38 @@ QStringList toTextArray(const char* value, int length);
 // The display form: integers with digit groups, doubles with digit groups and at most one
 // decimal, dates as the short date, times of day as the short time, anything else unchanged.
 QString displayText(const char* value, int length, unsigned int oid);
+// Whether the display form of a value of the type is its text unchanged.
+bool displaysAsText(unsigned int oid);
+
+// The display form of many values (the cells of an export): the same texts as displayText with
+// the default locale of the time it was made, whose forms are read once. Dates and integers are
+// written by hand where the locale's forms allow it; a locale whose forms the hand-written ones
+// would not give exactly keeps Qt's.
+class DisplayTextFormatter
+{
+public:
+  DisplayTextFormatter();
+  QString operator()(const char* value, int length, unsigned int oid) const;
+
+private:
+  // A piece of the short date form: a day, month or year number of a width, or text.
+  struct DatePiece
+  {
+    char field;  // 'd', 'M', 'y' or 0 for text
+    int width;
+    QString text;
+  };
+  QString handWrittenDate(const QDate& date) const;
+  QString handWrittenInteger(qint64 value) const;
+  bool readShortDateForm();
+
+  QLocale mLocale;
+  std::vector<DatePiece> mShortDate;
+  bool mDatesByHand = false;
+  bool mIntegersByHand = false;
+  QString mNegativeSign;
+  QString mGroupSeparator;
+  // Digits from which numbers get groups: 4, or 5 where a locale leaves 1234 ungrouped.
+  int mGroupingFrom = 4;
+};
 }  // namespace PgValue

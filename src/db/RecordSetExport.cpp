@@ -1,6 +1,8 @@
 #include "RecordSetExport.h"
 
+#include "PgValue.h"
 #include "cRecordSet.h"
+#include "cStreamedRecordSet.h"
 #include "foundation/IOException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/XlsxWriter.h"
@@ -47,7 +49,21 @@ private:
   qint64 mWritten = 0;
 };
 
-qint64 rowsToWrite(cRecordSet& rs) { return std::max<qint64>(0, rs.rowCount() - rs.currentRow()); }
+// -1 for a streamed set, whose rows are not known before the end.
+qint64 rowsToWrite(cRecordSet& rs)
+{
+  return rs.IsStreamed() ? -1 : std::max<qint64>(0, rs.rowCount() - rs.currentRow());
+}
+
+// The columns whose display text is the value as the server sent it; their cells can often go to
+// the file as they are.
+std::vector<bool> textColumns(cRecordSet& rs, int columns)
+{
+  std::vector<bool> text(size_t(columns) + 1, false);
+  for (int column = 1; column <= columns; ++column)
+    text[size_t(column)] = PgValue::displaysAsText(rs.columnOid(column));
+  return text;
+}
 
 // The text formats: UTF-8 through a save file, which takes the target's place only on commit.
 class TextFile
@@ -62,6 +78,12 @@ public:
   void append(QStringView text)
   {
     StringExtensions::appendUtf8(mBuffer, text);
+    if (mBuffer.size() >= kFlushBytes)
+      flush();
+  }
+  void appendUtf8(const char* bytes, qsizetype length)
+  {
+    mBuffer.append(bytes, length);
     if (mBuffer.size() >= kFlushBytes)
       flush();
   }
@@ -123,11 +145,31 @@ QString csvValue(const QString& value, const QString& separator)
   return needsTreatment(cell, separator, true) ? StringExtensions::getCSVFriendlyString(cell) : cell;
 }
 
+// Whether a value's UTF-8 bytes are its cell as they are: nothing that could start a formula,
+// and none of the characters its format treats (the separator, a single ASCII character, when it
+// has one: 0 otherwise, which keeps every value off this path).
+bool bytesAreTheCell(const char* value, qsizetype length, char separator, bool csv)
+{
+  if (separator == 0 || length == 0)
+    return separator != 0;
+  const char first = value[0];
+  if (first == '=' || first == '@' || first == '\t' || first == '\r' || first == '+' || first == '-')
+    return false;
+  const char special = csv ? '"' : '\t';
+  for (qsizetype i = 0; i < length; ++i) {
+    const char c = value[i];
+    if (c == '\n' || c == '\r' || c == separator || c == special)
+      return false;
+  }
+  return true;
+}
+
 void writeText(cRecordSet& rs, const QString& path, Format format, QString separator, const Progress& progress)
 {
   const bool csv = format == Format::CSV;
   if (separator.isEmpty())
     separator = csv ? QStringLiteral(",") : QStringLiteral("\t");
+  const char separatorByte = separator.size() == 1 && separator[0].unicode() < 0x80 ? char(separator[0].unicode()) : 0;
   const QString lineEnd = csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
   const auto cell = [&](const QString& value) {
     return csv ? csvValue(value, separator) : delimitedValue(value, separator);
@@ -142,12 +184,24 @@ void writeText(cRecordSet& rs, const QString& path, Format format, QString separ
       file.append(separator);
   }
   file.append(lineEnd);
+  // One locale and one look at every column for the whole export.
+  const PgValue::DisplayTextFormatter display;
+  const std::vector<bool> text = textColumns(rs, columns);
   ProgressReporter reporter(progress, rowsToWrite(rs));
   for (; !rs.isEOF(); rs.moveNext()) {
     for (int column = 1; column <= columns; ++column) {
       if (column > 1)
         file.append(separator);
-      file.append(cell(rs.stringValue(column)));
+      int length = 0;
+      const char* value = rs.rawValue(column, length);
+      if (!value)
+        continue;  // NULL: an empty cell
+      if (!text[size_t(column)])
+        file.append(cell(display(value, length, rs.columnOid(column))));
+      else if (bytesAreTheCell(value, length, separatorByte, csv))
+        file.appendUtf8(value, length);
+      else
+        file.append(cell(QString::fromUtf8(value, length)));
     }
     file.append(lineEnd);
     reporter.row();
@@ -156,28 +210,50 @@ void writeText(cRecordSet& rs, const QString& path, Format format, QString separ
   reporter.done();
 }
 
+IOException tooLargeForAWorkbook(qint64 rows, int columns)
+{
+  return IOException(QStringLiteral("Die Liste hat mit %1 Zeilen und %2 Spalten mehr, als eine Excel-Tabelle fassen "
+                                    "kann (%3 Zeilen, %4 Spalten).")
+                       .arg(rows)
+                       .arg(columns)
+                       .arg(XlsxWriter::kMaxRows - 2)
+                       .arg(XlsxWriter::kMaxColumns - 1));
+}
+
 void writeXlsx(cRecordSet& rs, const QString& path, const Progress& progress)
 {
   const int columns = rs.columnCount();
   const qint64 rows = rowsToWrite(rs);
   // The first row and column stay empty: the names stand in the second row, the data below.
   if (rows + 2 > XlsxWriter::kMaxRows || columns + 1 > XlsxWriter::kMaxColumns)
-    throw IOException(QStringLiteral("Die Liste hat mit %1 Zeilen und %2 Spalten mehr, als eine Excel-Tabelle fassen "
-                                     "kann (%3 Zeilen, %4 Spalten).")
-                        .arg(rows)
-                        .arg(columns)
-                        .arg(XlsxWriter::kMaxRows - 2)
-                        .arg(XlsxWriter::kMaxColumns - 1));
+    throw tooLargeForAWorkbook(rows, columns);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     throw IOException(CannotWriteMessage());
   XlsxWriter workbook(&file, QStringLiteral("export"));
   for (int column = 1; column <= columns; ++column)
     workbook.writeString(1, column, rs.getFieldName(column));
+  const PgValue::DisplayTextFormatter display;
+  const std::vector<bool> text = textColumns(rs, columns);
   ProgressReporter reporter(progress, rows);
   for (qint64 row = 2; !rs.isEOF(); rs.moveNext(), ++row) {
-    for (int column = 1; column <= columns; ++column)
-      workbook.writeString(row, column, rs.stringValue(column));
+    // A streamed set tells its size only at the end: counted to the end for the message.
+    if (row >= XlsxWriter::kMaxRows) {
+      qint64 all = row - 2;
+      for (; !rs.isEOF(); rs.moveNext())
+        ++all;
+      throw tooLargeForAWorkbook(all, columns);
+    }
+    for (int column = 1; column <= columns; ++column) {
+      int length = 0;
+      const char* value = rs.rawValue(column, length);
+      if (!value)
+        continue;
+      if (text[size_t(column)])
+        workbook.writeUtf8(row, column, value, length);
+      else
+        workbook.writeString(row, column, display(value, length, rs.columnOid(column)));
+    }
     reporter.row();
   }
   workbook.close();
@@ -211,6 +287,13 @@ void Write(cRecordSet& rs, const QString& path, Format format, const QString& se
     writeXlsx(rs, path, progress);
   else
     writeText(rs, path, format, separator, progress);
+}
+
+void WriteQuery(const QString& sql, const QString& path, Format format, const QString& separator,
+                const Progress& progress)
+{
+  cStreamedRecordSet rows(sql);
+  Write(rows, path, format, separator, progress);
 }
 
 QList<QStringList> ToTable(cRecordSet& rs, bool headings)

@@ -33,8 +33,9 @@ enum class Format {
   Xlsx,
 };
 
-// Called now and then with the rows written so far and the rows to write. It may raise to stop
-// the export (a cancelled task), which then leaves no file behind.
+// Called now and then with the rows written so far and the rows to write (-1 while that is not
+// known: the rows of a query that are written as they arrive). It may raise to stop the export
+// (a cancelled task), which then leaves no file behind.
 using Progress = std::function<void(qint64 written, qint64 total)>;
 
 // Writes the file. An empty separator means a tab for the delimited text and a comma for CSV;
@@ -42,12 +43,17 @@ using Progress = std::function<void(qint64 written, qint64 total)>;
 // written.
 void Write(cRecordSet& rs, const QString& path, Format format, const QString& separator = QString(),
            const Progress& progress = Progress());
+// Runs the query on a connection of its own and writes its rows as they arrive
+// (cStreamedRecordSet): the memory of an export does not grow with its rows, and the server
+// produces rows while the file is written. Query failures raise as a select does.
+void WriteQuery(const QString& sql, const QString& path, Format format, const QString& separator = QString(),
+                const Progress& progress = Progress());
 
 // The text format's guard against formulas: the cell with an apostrophe in front when it would
 // be taken for a formula; plain numbers such as "-12,5" stay as they are.
 QString FormulaSafe(const QString& cell);
 
-// The rows from the current row on as texts: one row and one column more than the data need
+// The rows from the current row on as texts (not for a streamed set): one row and one column more than the data need
 // (rowCount() + 1 rows, columnCount() + 1 columns, the last column always empty). With headings
 // row 0 holds the column names and the rows follow; without, the rows start at row 0.
 QList<QStringList> ToTable(cRecordSet& rs, bool headings);

@@ -1,95 +1,162 @@
 #include "db/cDBThread.h"
 
 #include "db/DB.h"
-#include "db/cDisplayRecordSetTimer.h"
+#include "db/DatabaseException.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
-#include "foundation/ExceptionHelpers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
-namespace {
+#include <libpq-fe.h>
 
-// Runs f on the main thread, after the caller has gone on. Without an application (at the end
-// of the program) there is nobody left to tell.
-template <class F>
-void OnMainThread(F&& f)
+cDBThread::cDBThread(std::shared_ptr<cPGDatabase> connection) : mConnection(std::move(connection))
 {
-  if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, std::forward<F>(f), Qt::QueuedConnection);
+  mCancellers.setMaxThreadCount(1);
 }
-
-}  // namespace
-
-cDBThread::cDBThread(cDisplayRecordSetTimer* timer, bool wantsRows) : t(timer), mWantsRows(wantsRows) {}
 
 cDBThread::~cDBThread()
 {
-  // The thread may hold the last reference to its connection; it cannot wait for itself.
+  {
+    std::lock_guard lock(mMutex);
+    mStopping = true;
+    std::erase_if(mWaiting, [](const Job& job) { return job.request.wantsRows; });
+    if (mRunning != 0 && mRunningIsRead)
+      CancelRunningLocked();
+  }
+  mWork.notify_all();
+  // The worker may hold the last reference to what owns it; it cannot wait for itself.
   if (QThread::currentThread() != this)
     wait();
+  mCancellers.waitForDone();
 }
 
-void cDBThread::Start(std::unique_ptr<cDBThread>& slot, std::shared_ptr<cPGDatabase> connection, const QString& sql,
-                      cDisplayRecordSetTimer* timer, Completion done)
+cDBThread::Ticket cDBThread::Submit(Request request)
 {
-  const bool wantsRows = timer != nullptr;
-  if (slot && slot->isRunning()) {
-    WaitUntilFinished(*slot);
-    slot.reset();
+  Ticket ticket = 0;
+  const bool watchesReceiver = !request.receiver.isNull();
+  {
+    std::lock_guard lock(mMutex);
+    ticket = ++mLastTicket;
+    mWaiting.push_back(Job{ticket, std::move(request), std::make_shared<std::atomic<bool>>(false), watchesReceiver});
   }
-  if (!slot)
-    slot = std::make_unique<cDBThread>(timer, wantsRows);
-  slot->t = timer;
-  slot->mConnection = std::move(connection);
-  slot->mWantsRows = wantsRows;
-  slot->mSql = sql;
-  slot->mDone = std::move(done);
-  slot->start();
+  mWork.notify_one();
+  return ticket;
 }
 
-void cDBThread::WaitUntilFinished(cDBThread& thread)
+bool cDBThread::Cancel(Ticket ticket)
 {
-  // In 0.5-second steps, letting the running query's thread go on between them.
-  while (!thread.wait(QDeadlineTimer(500)))
-    QThread::yieldCurrentThread();
+  std::lock_guard lock(mMutex);
+  for (auto job = mWaiting.begin(); job != mWaiting.end(); ++job) {
+    if (job->ticket != ticket)
+      continue;
+    if (!job->request.wantsRows)
+      return false;
+    mWaiting.erase(job);
+    if (mWaiting.empty() && mRunning == 0)
+      mIdle.notify_all();
+    return true;
+  }
+  if (ticket != mRunning || !mRunningIsRead)
+    return false;
+  CancelRunningLocked();
+  return true;
 }
 
-void cDBThread::run() { Query(mSql); }
-
-void cDBThread::Query(const QString& sql)
+void cDBThread::CancelRunningLocked()
 {
+  mRunningCancelled->store(true);
+  if (!mRunningCancel)
+    return;
+  mCancellers.start([cancel = mRunningCancel] {
+    char error[256];
+    PQcancel(cancel.get(), error, sizeof error);
+  });
+}
+
+void cDBThread::WaitUntilIdle()
+{
+  std::unique_lock lock(mMutex);
+  mIdle.wait(lock, [this] { return mWaiting.empty() && mRunning == 0; });
+}
+
+bool cDBThread::IsIdle() const
+{
+  std::lock_guard lock(mMutex);
+  return mWaiting.empty() && mRunning == 0;
+}
+
+void cDBThread::run()
+{
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mMutex);
+      mWork.wait(lock, [this] { return mStopping || !mWaiting.empty(); });
+      if (mWaiting.empty())
+        return;
+      job = std::move(mWaiting.front());
+      mWaiting.pop_front();
+      mRunning = job.ticket;
+      mRunningIsRead = job.request.wantsRows;
+      mRunningCancelled = job.cancelled;
+    }
+    Execute(job);
+    {
+      std::lock_guard lock(mMutex);
+      mRunning = 0;
+      mRunningCancelled.reset();
+      mRunningCancel.reset();
+      if (mWaiting.empty())
+        mIdle.notify_all();
+    }
+  }
+}
+
+void cDBThread::Execute(Job& job)
+{
+  std::shared_ptr<cRecordSet> rows;
+  std::exception_ptr failure;
   try {
     // Record sets made here ask the DB module for the user connection: they get this one.
     const DB::ThreadConnectionScope scope(mConnection);
-    if (mConnection && !mConnection->IsConnected())
+    if (!mConnection->IsConnected())
       mConnection->connect();
-    if (mWantsRows) {
-      std::shared_ptr<cRecordSet> rs = DB::DB_Select(sql, std::nullopt, 2);
-      // The timer belongs to the main thread and may be gone by the time the rows arrive:
-      // only the main thread looks at it.
-      OnMainThread([timer = t, rs = std::move(rs)]() mutable {
-        if (timer)
-          timer->HandOver(std::move(rs));
-      });
+    if (job.request.wantsRows) {
+      std::shared_ptr<pg_cancel> cancel(mConnection->withConnection([](PGconn* c) { return PQgetCancel(c); }),
+                                        PQfreeCancel);
+      {
+        std::lock_guard lock(mMutex);
+        mRunningCancel = cancel;
+        // Cancelled while the connection was being made: the statement need not start.
+        if (job.cancelled->load())
+          return;
+      }
+      rows = DB::DB_Select(job.request.sql, std::nullopt, 2);
     } else {
-      DB::getUserConnection(true, true)->sqlExecute(sql);
+      mConnection->sqlExecute(job.request.sql);
     }
-    Finish(nullptr);
   } catch (...) {
-    Finish(std::current_exception());
+    failure = std::current_exception();
   }
+  // A cancelled read says nothing; its rows go here, off the main thread.
+  if (job.cancelled->load())
+    return;
+  Deliver(job, std::move(rows), failure);
 }
 
-void cDBThread::Finish(std::exception_ptr failure)
+void cDBThread::Deliver(Job& job, std::shared_ptr<cRecordSet> rows, std::exception_ptr failure)
 {
-  if (!failure && !mDone)
+  // Without an application (at the end of the program) there is nobody left to tell.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || !job.request.delivered)
     return;
-  OnMainThread([done = mDone, failure] {
-    if (done)
-      done(failure);
-    else
-      ExceptionHelpers::ReportException(failure);
-  });
+  QMetaObject::invokeMethod(
+    app,
+    [delivered = std::move(job.request.delivered), receiver = std::move(job.request.receiver),
+     watchesReceiver = job.watchesReceiver, cancelled = job.cancelled, rows = std::move(rows), failure]() mutable {
+      if (cancelled->load() || (watchesReceiver && receiver.isNull()))
+        return;
+      delivered(std::move(rows), failure);
+    },
+    Qt::QueuedConnection);
 }

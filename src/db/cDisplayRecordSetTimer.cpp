@@ -2,6 +2,8 @@
 
 #include "db/cRecordSet.h"
 
+#include <QThread>
+
 cDisplayRecordSetTimer::cDisplayRecordSetTimer(QObject* parent) : DelegatingTimer(parent) {}
 
 void cDisplayRecordSetTimer::HandOver(std::shared_ptr<cRecordSet> recordSet)
@@ -10,7 +12,10 @@ void cDisplayRecordSetTimer::HandOver(std::shared_ptr<cRecordSet> recordSet)
     std::lock_guard lock(mMutex);
     mRecordSet = std::move(recordSet);
   }
-  setMode(Single);
+  if (Period() == 0 && QThread::currentThread() == thread())
+    FireNow();
+  else
+    setMode(Single);
 }
 
 std::shared_ptr<cRecordSet> cDisplayRecordSetTimer::mRs() const

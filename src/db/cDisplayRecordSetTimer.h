@@ -16,7 +16,8 @@ class cDisplayRecordSetTimer : public DelegatingTimer
 public:
   explicit cDisplayRecordSetTimer(QObject* parent = nullptr);
 
-  // Any thread: keeps the record set and starts the timer for one firing.
+  // Any thread: keeps the record set and starts the timer for one firing. On the timer's own
+  // thread with a period of 0 it fires at once: the rows have come through the event loop already.
   void HandOver(std::shared_ptr<cRecordSet> recordSet);
   // The record set last handed over (main thread, in the handler).
   std::shared_ptr<cRecordSet> mRs() const;

@@ -307,6 +307,33 @@ PgResultPtr cInternalPGDatabase::execPrepared(const QByteArray& name, const std:
   return finish(PQexecPrepared(mConn.get(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0));
 }
 
+bool cInternalPGDatabase::sendStreamed(const QString& sql)
+{
+  if (!mConn) {
+    setClientError(QStringLiteral("no connection to the server"), true);
+    return false;
+  }
+  if (!PQsendQuery(mConn.get(), sql.toUtf8().constData()) || !PQsetSingleRowMode(mConn.get())) {
+    setClientError(QString::fromUtf8(PQerrorMessage(mConn.get())).trimmed(), PQstatus(mConn.get()) != CONNECTION_OK);
+    while (PGresult* rest = PQgetResult(mConn.get()))
+      PQclear(rest);
+    return false;
+  }
+  clearError();
+  return true;
+}
+
+PgResultPtr cInternalPGDatabase::nextStreamed(bool& end)
+{
+  PGresult* raw = PQgetResult(mConn.get());
+  end = raw == nullptr;
+  if (end) {
+    clearError();
+    return nullptr;
+  }
+  return finish(raw);
+}
+
 PgResultPtr cInternalPGDatabase::finish(PGresult* raw)
 {
   PgResultPtr result(raw);

@@ -63,6 +63,12 @@ public:
   // forms, NUL characters are dropped and unpaired surrogates become U+FFFD: the server can store
   // neither, and libpq would cut the value at a NUL.
   PgResultPtr execParams(const QString& sql, const QStringList& params);
+  // Sends a query whose rows are to come one at a time (libpq's single-row mode); false with the
+  // error state set when it could not be sent.
+  bool sendStreamed(const QString& sql);
+  // The next result of that query: a row, then the result of no rows that ends it, then none with
+  // end set. None with the error state set on failure.
+  PgResultPtr nextStreamed(bool& end);
 
   // Prepares a named statement; false with the error state set when the server refuses it.
   bool prepare(const QByteArray& name, const QString& sql);

@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <stdexcept>
 
 cModelID::cModelID(const QString& text)
@@ -23,7 +24,24 @@ cModelID::cModelID(const QString& text)
 
 cModelID::cModelID(const cTable& table, const cID& id) : mTable(table), mID(id)
 {
-  setText(table.Name() + QLatin1Char(':') + id.stringValue());
+  const QString& name = table.Name();
+  if (name.contains(QLatin1Char(':'))) {
+    setText(name + QLatin1Char(':') + id.stringValue());
+    return;
+  }
+  // Made in one piece (records from rows make one each), and not read back: its pieces are
+  // known, the table up to the colon and the number the id writes ("NULL" reads as its 0).
+  mSerialized.reserve(name.size() + 21);
+  mSerialized.append(name).append(QLatin1Char(':'));
+  if (id.IsNullId()) {
+    mSerialized.append(QLatin1String("NULL"));
+  } else {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, id.getAsInteger()).ptr;
+    mSerialized.append(QLatin1String(digits, end - digits));
+  }
+  mKeyTable = name;
+  mKeyID = id.getAsInteger();
 }
 
 void cModelID::setText(const QString& text)

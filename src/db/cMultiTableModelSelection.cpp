@@ -2,11 +2,19 @@
 
 #include "db/IF_Model.h"
 #include "db/cModelIDSelection.h"
+#include "db/cModelRegistry.h"
 
 cMultiTableModelSelection::cMultiTableModelSelection(const cModelIDSelection& ids)
 {
   for (const cTable& table : ids.Tables()) {
     const cIDList* list = ids.IDLists().Find(table.Name());
+    // Records made by id come through the record cache: the live ones are shared, the others
+    // are loaded with one statement.
+    if (const cModelRegistry::Entry* entry = cModelRegistry::Find(table.Name()); entry && entry->newInstances) {
+      for (const ModelPtr& model : entry->newInstances(list->Values()))
+        AddModel(model);
+      continue;
+    }
     const cUniTableModelSelection loaded(*list, QString());
     for (const ModelPtr& model : loaded.Values())
       AddModel(model);

@@ -6,14 +6,17 @@
 #include "db/DatabaseSettings.h"
 #include "db/ListSQL.h"
 #include "db/cDBThread.h"
+#include "db/cDisplayRecordSetTimer.h"
 #include "db/cID.h"
 #include "db/cPostgreSQLPreparedStatement.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
+#include "foundation/ExceptionHelpers.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -690,25 +693,126 @@ QString cPGDatabase::getVersion()
 std::shared_ptr<cPGDatabase> cPGDatabase::QueryConnection()
 {
   std::lock_guard lock(mQueryConnectionMutex);
-  if (!mQueryConnection) {
-    std::unique_ptr<cInternalPGDatabase> parameters;
-    {
-      std::lock_guard statementLock(mStatementLock);
-      parameters = mConnection->cloneParameters();
-    }
-    mQueryConnection = std::make_shared<cPGDatabase>(std::move(parameters), false);
-  }
+  if (!mQueryConnection)
+    mQueryConnection = SessionOfItsOwn();
   return mQueryConnection;
+}
+
+const cDBThread* cPGDatabase::QueryThread() const
+{
+  std::lock_guard lock(mQueryConnectionMutex);
+  return myThread.get();
+}
+
+cDBThread& cPGDatabase::QueryWorker()
+{
+  std::shared_ptr<cPGDatabase> connection = QueryConnection();
+  std::lock_guard lock(mQueryConnectionMutex);
+  if (!myThread) {
+    myThread = std::make_unique<cDBThread>(std::move(connection));
+    myThread->start();
+  }
+  return *myThread;
 }
 
 void cPGDatabase::sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done)
 {
-  cDBThread::Start(myThread, QueryConnection(), sql, timer, std::move(done));
+  cDBThread& worker = QueryWorker();
+  // Queries of one connection never overlap and none is dropped: the caller waits until the
+  // earlier ones have run.
+  worker.WaitUntilIdle();
+  cDBThread::Request request;
+  request.sql = sql;
+  // Without a timer nobody takes rows: the statement runs as one that has none.
+  request.wantsRows = timer != nullptr;
+  request.delivered = [timer = QPointer<cDisplayRecordSetTimer>(timer), done = std::move(done)](
+                        std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+    // The timer may be gone by now: then the rows are dropped.
+    if (!failure && timer)
+      timer->HandOver(std::move(rows));
+    if (done)
+      done(failure);
+    else if (failure)
+      ExceptionHelpers::ReportException(failure);
+  };
+  worker.Submit(std::move(request));
 }
 
 void cPGDatabase::sqlExecuteInThread(const QString& sql, Completion done)
 {
-  cDBThread::Start(myThread, QueryConnection(), sql, nullptr, std::move(done));
+  sqlSelectInThread(sql, nullptr, std::move(done));
+}
+
+// Streamed rows ------------------------------------------------------------------------------
+
+cPGDatabase::RowStream::RowStream(cPGDatabase& database, std::unique_lock<std::mutex> lock)
+  : mDatabase(database), mLock(std::move(lock))
+{}
+
+cPGDatabase::RowStream::~RowStream()
+{
+  if (mEnded)
+    return;
+  PGconn* conn = mDatabase.mConnection->handle();
+  if (PGcancel* cancel = conn ? PQgetCancel(conn) : nullptr) {
+    char error[256];
+    PQcancel(cancel, error, sizeof error);
+    PQfreeCancel(cancel);
+  }
+  discardRest();
+}
+
+void cPGDatabase::RowStream::discardRest()
+{
+  mEnded = true;
+  if (PGconn* conn = mDatabase.mConnection->handle())
+    while (PGresult* rest = PQgetResult(conn))
+      PQclear(rest);
+}
+
+PgResultPtr cPGDatabase::RowStream::Next()
+{
+  if (mEnded)
+    return nullptr;
+  bool end = false;
+  PgResultPtr result = mDatabase.mConnection->nextStreamed(end);
+  if (end) {
+    mEnded = true;
+    return nullptr;
+  }
+  if (!result) {
+    const Failure failure = mDatabase.failureLocked();
+    discardRest();
+    mDatabase.noticeLossLocked();
+    mDatabase.raise(failure);
+  }
+  // The final result: nothing follows it but the end.
+  if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE)
+    discardRest();
+  return result;
+}
+
+std::unique_ptr<cPGDatabase::RowStream> cPGDatabase::sqlSelectStreamed(const QString& sql)
+{
+  reconnectIfKnownLost();
+  std::unique_lock lock(mStatementLock);
+  if (!mConnection->sendStreamed(sql)) {
+    const Failure failure = failureLocked();
+    noticeLossLocked();
+    lock.unlock();
+    raise(failure);
+  }
+  return std::unique_ptr<RowStream>(new RowStream(*this, std::move(lock)));
+}
+
+std::shared_ptr<cPGDatabase> cPGDatabase::SessionOfItsOwn()
+{
+  std::unique_ptr<cInternalPGDatabase> parameters;
+  {
+    std::lock_guard statementLock(mStatementLock);
+    parameters = mConnection->cloneParameters();
+  }
+  return std::make_shared<cPGDatabase>(std::move(parameters), false);
 }
 
 // Listening -------------------------------------------------------------------------------------

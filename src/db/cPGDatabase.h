@@ -106,6 +106,35 @@ public:
   PgResultPtr sqlSelect(const QString& sql);
   // A query with bound text parameters ($1, $2, ...; a null QString is NULL), same retry.
   PgResultPtr sqlSelect(const QString& sql, const QStringList& params);
+  // A query whose rows are handed over one at a time as they arrive (libpq's single-row mode):
+  // neither side waits for the whole result, and memory does not grow with the rows. The
+  // connection belongs to the stream until the stream has ended or gone, so it suits a
+  // connection of one reader (SessionOfItsOwn). Not run again after a lost connection: rows
+  // already handed over would come twice.
+  class RowStream
+  {
+  public:
+    // A stream that has not ended stops its query on the server and reads away the rest.
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+    // The next row as a result of one row; after the last one the result of no rows that holds
+    // the columns alone; then none. A failure raises as a select does.
+    PgResultPtr Next();
+
+  private:
+    friend class cPGDatabase;
+    RowStream(cPGDatabase& database, std::unique_lock<std::mutex> lock);
+    void discardRest();
+
+    cPGDatabase& mDatabase;
+    std::unique_lock<std::mutex> mLock;
+    bool mEnded = false;
+  };
+  std::unique_ptr<RowStream> sqlSelectStreamed(const QString& sql);
+  // A new connection of the same login and client that listens to nothing, not yet connected:
+  // for work that holds a connection for long (a query thread, a streamed export).
+  std::shared_ptr<cPGDatabase> SessionOfItsOwn();
   // Runs one text of one or more statements as one transaction, exactly once (see the class
   // comment); an empty text returns true without contacting the server. With inThread the text
   // goes to the query thread and the call returns at once.
@@ -157,14 +186,17 @@ public:
 
   // The query thread (main thread only). A list query runs off the main thread, on a connection
   // of its own of the same login, and its record set reaches the timer on the main thread; a new
-  // query waits for a running one. Returns once the query has started; done, when given, receives
-  // the outcome on the main thread, otherwise a failure is reported there.
+  // query waits until the queries before it have run. Returns once the query is handed over;
+  // done, when given, receives the outcome on the main thread, otherwise a failure is reported
+  // there.
   using Completion = std::function<void(std::exception_ptr failure)>;
   void sqlSelectInThread(const QString& sql, cDisplayRecordSetTimer* timer, Completion done = {});
   // A write without result in the query thread, run as one transaction exactly once.
   void sqlExecuteInThread(const QString& sql, Completion done = {});
   // The connection's query thread, none before its first query.
-  const cDBThread* QueryThread() const { return myThread.get(); }
+  const cDBThread* QueryThread() const;
+  // The query thread, made and started on first use: requests that need not wait (cDBThread).
+  cDBThread& QueryWorker();
   // The query thread's connection: same login and client, made on first use, connected by the
   // thread itself.
   std::shared_ptr<cPGDatabase> QueryConnection();
@@ -284,7 +316,7 @@ private:
   std::atomic<int> mPollGeneration{0};
   QObject* mPollHost = nullptr;
 
-  std::mutex mQueryConnectionMutex;
+  mutable std::mutex mQueryConnectionMutex;
   std::shared_ptr<cPGDatabase> mQueryConnection;
   std::unique_ptr<cDBThread> myThread;
 };

@@ -16,7 +16,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <atomic>
 #include <stdexcept>
+
+namespace {
+std::atomic<quint64> gLastColumnsId{0};
+}
 
 cRecordSet::cRecordSet(PgResultPtr result, std::optional<cTable> table)
   : mRecordSet(std::move(result)), mTable(std::move(table))
@@ -27,12 +32,45 @@ cRecordSet::cRecordSet(PgResultPtr result, std::optional<cTable> table)
 cRecordSet::cRecordSet(const QString& sql, std::optional<cTable> table) : mTable(std::move(table))
 {
   // The query is kept before the statement runs.
-  mSQLQuery = std::make_shared<cSQLQuery>(sql);
+  mSQLText = sql;
   mRecordSet = runOnUserConnection(sql);
   initColumnNames();
 }
 
+struct cRecordSet::Stream
+{
+  std::shared_ptr<cPGDatabase> connection;
+  std::unique_ptr<cPGDatabase::RowStream> rows;
+  bool closeWhenDone = false;
+
+  ~Stream()
+  {
+    // The rest of the query is stopped before a connection of the set's own closes.
+    rows.reset();
+    if (closeWhenDone)
+      connection->Close();
+  }
+};
+
+cRecordSet::cRecordSet(const QString& sql, std::optional<cTable> table, std::shared_ptr<cPGDatabase> connection,
+                       bool closeWhenDone)
+  : mTable(std::move(table)), mStreamed(true), mStream(std::make_unique<Stream>())
+{
+  mStream->connection = std::move(connection);
+  mStream->closeWhenDone = closeWhenDone;
+  mStream->rows = mStream->connection->sqlSelectStreamed(sql);
+  mRowCount = 0;
+  fetchMore();
+}
+
 cRecordSet::~cRecordSet() = default;
+
+const std::shared_ptr<cSQLQuery>& cRecordSet::getSQLQuery() const
+{
+  if (!mSQLQuery && !mSQLText.isEmpty())
+    mSQLQuery = std::make_shared<cSQLQuery>(mSQLText);
+  return mSQLQuery;
+}
 
 PgResultPtr cRecordSet::runOnUserConnection(const QString& sql)
 {
@@ -45,7 +83,7 @@ std::shared_ptr<cRecordSet> cRecordSet::NewInstanceForSQL(const QString& sql, st
 {
   std::shared_ptr<cRecordSet> set = NewInstanceForRecordSet(runOnUserConnection(sql), std::move(table), kind);
   if (set)
-    set->SetSQLQuery(std::make_shared<cSQLQuery>(sql));
+    set->mSQLText = sql;
   return set;
 }
 
@@ -81,6 +119,8 @@ void cRecordSet::initColumnNames()
   mColumnNames.clear();
   mColumnTypes.clear();
   mNameLookup.clear();
+  mLiteralNames.fill(LiteralName{});
+  mColumnsId = ++gLastColumnsId;
   mRow = 0;
   mRows = 0;
   if (!mRecordSet)
@@ -129,10 +169,20 @@ bool cRecordSet::hasFieldBeginningWith(const QString& prefix) const
 
 int cRecordSet::getColumnNumberForColumnName(const QString& name) const
 {
-  // Callers ask with a handful of fixed spellings, so the answer is kept per spelling.
+  // Callers ask with a handful of fixed spellings, so the answer is kept per spelling; a literal
+  // (static characters, no shared block) is known by where its characters are.
+  LiteralName* literal = nullptr;
+  if (!name.data_ptr().isMutable() && !name.isEmpty()) {
+    literal = &mLiteralNames[(quintptr(name.constData()) / alignof(QChar)) % kLiteralNames];
+    if (literal->characters == name.constData() && literal->size == name.size())
+      return literal->position;
+  }
   const auto cached = mNameLookup.constFind(name);
-  if (cached != mNameLookup.cend())
+  if (cached != mNameLookup.cend()) {
+    if (literal)
+      *literal = {name.constData(), name.size(), *cached};
     return *cached;
+  }
   int position = -1;
   for (int i = 0; i < mColumnNames.size(); ++i) {
     if (mColumnNames[i].compare(name, Qt::CaseInsensitive) == 0) {
@@ -141,6 +191,8 @@ int cRecordSet::getColumnNumberForColumnName(const QString& name) const
     }
   }
   mNameLookup.insert(name, position);
+  if (literal)
+    *literal = {name.constData(), name.size(), position};
   return position;
 }
 
@@ -165,6 +217,24 @@ void cRecordSet::requireResult() const
 }
 
 void cRecordSet::close() { mRecordSet.reset(); }
+
+void cRecordSet::fetchMore()
+{
+  // After the last row the stream ends with the result that holds the columns alone, then with
+  // none: the set keeps what it has and stays at its end.
+  PgResultPtr next = mStream->rows->Next();
+  if (!next)
+    return;
+  if (!mRecordSet) {
+    mRecordSet = std::move(next);
+    initColumnNames();
+  } else {
+    mRecordSet = std::move(next);
+    mRow = 0;
+    mRows = PQntuples(mRecordSet.get());
+  }
+  mRowCount += mRows;
+}
 
 qint64 cRecordSet::rowCount()
 {
@@ -233,6 +303,13 @@ QString cRecordSet::stringValue(int column) const
   if (!value)
     return QString();
   return PgValue::displayText(value, length, mColumnTypes[column - 1]);
+}
+
+QString cRecordSet::stringValue(int column, const PgValue::DisplayTextFormatter& form) const
+{
+  int length = 0;
+  const char* value = rawValue(column, length);
+  return value ? form(value, length, mColumnTypes[column - 1]) : QString();
 }
 
 QString cRecordSet::stringValue(const QString& name) const { return text(requireColumn(name)); }
@@ -333,11 +410,11 @@ QString cRecordSet::rowToTabDelimitedString(const QString& separator)
 bool cRecordSet::Reload()
 {
   // A reload that fails at once must not start another from inside the column operations.
-  if (!mSQLQuery || mReloading)
+  if ((!mSQLQuery && mSQLText.isEmpty()) || mReloading)
     return false;
   mReloading = true;
   try {
-    PgResultPtr result = runOnUserConnection(mSQLQuery->getSelectSQL(false));
+    PgResultPtr result = runOnUserConnection(mSQLQuery ? mSQLQuery->getSelectSQL(false) : mSQLText);
     mReloading = false;
     mRecordSet = std::move(result);
   } catch (...) {

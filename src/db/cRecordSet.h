@@ -14,12 +14,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class IF_Model;
+class cPGDatabase;
 class cSQLQuery;
 
 // Every SELECT result is read through a record set: a cursor over the rows of one libpq result
@@ -52,8 +54,14 @@ public:
   static std::shared_ptr<cRecordSet> NewInstanceForSQL(const QString& sql, std::optional<cTable> table, int kind);
 
   // --- query and table
-  const std::shared_ptr<cSQLQuery>& getSQLQuery() const { return mSQLQuery; }
-  void SetSQLQuery(std::shared_ptr<cSQLQuery> query) { mSQLQuery = std::move(query); }
+  // The kept query, taken apart by the query builder on first request (most sets are never asked
+  // for it); none when no query is kept.
+  const std::shared_ptr<cSQLQuery>& getSQLQuery() const;
+  void SetSQLQuery(std::shared_ptr<cSQLQuery> query)
+  {
+    mSQLQuery = std::move(query);
+    mSQLText.clear();
+  }
   void SetTable(std::optional<cTable> table) { mTable = std::move(table); }
   // Runs the kept query again into this object: a new result, the cursor on its first row, the
   // column caches read afresh; the table stays. False when no query is kept.
@@ -91,8 +99,8 @@ public:
   bool IsOnValidPostion() const { return !isEOF() && !isBOF(); }
   void moveNext()
   {
-    if (!isEOF())
-      ++mRow;
+    if (!isEOF() && ++mRow >= mRows && mStreamed)
+      fetchMore();
   }
   void close();
   qint64 rowCount();
@@ -101,6 +109,13 @@ public:
   bool IsNotEmpty() { return rowCount() > 0; }
   // Zero-based index of the current row.
   int currentRow() const { return mRow; }
+  // A set whose rows arrive while it is read (cStreamedRecordSet, the recipients of a mailing):
+  // the cursor goes forward only, rowCount() tells the rows read so far and currentRow() nothing
+  // useful.
+  bool IsStreamed() const { return mStreamed; }
+  // A number of this set's columns that no other set and no reload of this one shares, for
+  // readers that work out once per set which column holds what (the record factory).
+  quint64 ColumnsId() const { return mColumnsId; }
 
   bool IsHierarchical() const { return evIsHierarchical(); }
   // Offers the current row to a record that is being filled from it: true when the set has
@@ -113,6 +128,10 @@ public:
   bool isNull(const QString& name) const;
   // Column number for a name that must exist; raises NilObjectException otherwise.
   int requireColumn(const QString& name) const;
+  // The field's bytes as the server sent them (UTF-8 text), none for NULL.
+  const char* rawValue(int column, int& length) const;
+  // The type oid of a column (PQftype).
+  unsigned int columnOid(int column) const { return mColumnTypes.at(size_t(columnIndex(column))); }
   // The field's text unchanged (the empty text for NULL).
   QString text(int column) const
   {
@@ -121,7 +140,9 @@ public:
   }
 
   // --- typed values of the current row: see the .cpp for the NULL and failure rules
-  QString stringValue(int column) const;           // display text
+  QString stringValue(int column) const;  // display text
+  // The display text through a formatter that serves many values (an export).
+  QString stringValue(int column, const PgValue::DisplayTextFormatter& form) const;
   QString stringValue(const QString& name) const;  // text unchanged
   qint64 getAsInteger(int column) const
   {
@@ -215,8 +236,14 @@ protected:
   virtual bool evIsHierarchical() const { return false; }
   virtual QStringList evGetHiddenColumns() const { return {}; }
   virtual bool evPopulateModel(IF_Model&) { return false; }
+  // Runs the SQL with its rows streamed on the connection (cPGDatabase::sqlSelectStreamed): the
+  // set holds one row at a time and takes the next when the cursor moves on, so that it is read
+  // while the server still produces rows. The connection is busy until the set has reached its
+  // end or has gone; with closeWhenDone it is closed then (a connection of the set's own). Failures
+  // raise as a select does, here or from moveNext().
+  cRecordSet(const QString& sql, std::optional<cTable> table, std::shared_ptr<cPGDatabase> connection,
+             bool closeWhenDone);
 
-  const char* rawValue(int column, int& length) const;
   // The value of a column of the current row, none for NULL. The hot path of the getters: one
   // range test for the column and one for the row, then libpq; a NULL comes back from
   // PQgetvalue as the empty text, so only an empty value needs the NULL test.
@@ -241,13 +268,33 @@ protected:
   int mRows = 0;
   qint64 mRowCount = -1;
   std::optional<cTable> mTable;
-  std::shared_ptr<cSQLQuery> mSQLQuery;
+  // The query as the builder has it, or its text until somebody asks for it.
+  mutable std::shared_ptr<cSQLQuery> mSQLQuery;
+  QString mSQLText;
   int mIDColumnNumber = -1;
   int mModelIDColumnNumberOneBased = -1;
+  bool mStreamed = false;
 
 private:
   void initColumnNames();
+  // The cursor has passed the row the set holds: the next row takes its place (the columns stay
+  // those of the first result), or the set is at its end.
+  void fetchMore();
 
   bool mReloading = false;
+  // The query whose rows a streamed set reads.
+  struct Stream;
+  std::unique_ptr<Stream> mStream;
   mutable QHash<QString, int> mNameLookup;
+  // Names that are literals of their callers (QStringLiteral), found by where their characters
+  // are (which never change) instead of by a hash of them; a few slots, taken by the latest.
+  struct LiteralName
+  {
+    const QChar* characters = nullptr;
+    qsizetype size = 0;
+    int position = -1;
+  };
+  static constexpr size_t kLiteralNames = 64;
+  mutable std::array<LiteralName, kLiteralNames> mLiteralNames{};
+  quint64 mColumnsId = 0;
 };

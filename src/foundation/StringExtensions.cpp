@@ -528,11 +528,30 @@ qsizetype numberOfOccurances(const QString& text, const QString& part)
 
 QString HTMLify(const QString& original)
 {
+  // Most texts have nothing to escape and come back as they are; the rest is copied in runs.
+  const auto special = [](char16_t u) {
+    return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || u == u'\0' || u == u'\r' || u == u'\n' ||
+           QChar::isSurrogate(u);
+  };
+  qsizetype plain = 0;
+  while (plain < original.size() && !special(original[plain].unicode()))
+    ++plain;
+  if (plain == original.size())
+    return original;
   const QString text = withPairedSurrogates(original);
   QString out;
-  out.reserve(text.size() + text.size() / 4);
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  out.reserve(text.size() + text.size() / 4 + 8);
+  out.append(QStringView(text).left(plain));
+  for (qsizetype i = plain; i < text.size(); ++i) {
     const QChar c = text[i];
+    if (!special(c.unicode())) {
+      qsizetype run = i + 1;
+      while (run < text.size() && !special(text[run].unicode()))
+        ++run;
+      out.append(QStringView(text).mid(i, run - i));
+      i = run - 1;
+      continue;
+    }
     switch (c.unicode()) {
     case u'&':
       out.append(QStringView(u"&amp;"));

@@ -170,6 +170,36 @@ void XlsxWriter::writeString(qint64 row, int column, const QString& text)
 {
   if (text.isEmpty())
     return;
+  const QString value = text.size() > kMaxCellCharacters ? cut(text) : text;
+  beginCell(row, column, value.front().isSpace() || value.back().isSpace() || value.contains(QLatin1Char('\n')));
+  appendCellText(mBuffer, value);
+  endCell();
+}
+
+void XlsxWriter::writeUtf8(qint64 row, int column, const char* text, qsizetype length)
+{
+  if (length == 0)
+    return;
+  // Most values need nothing but copying: printable ASCII with letters of other scripts inside,
+  // no markup character, no "_" (which could look like an escape), no blank at either end and
+  // short enough. The rest goes the long way.
+  bool plain = length <= kMaxCellCharacters && uchar(text[0]) < 0x80 && text[0] != ' ' &&
+               uchar(text[length - 1]) < 0x80 && text[length - 1] != ' ';
+  for (qsizetype i = 0; plain && i < length; ++i) {
+    const uchar c = uchar(text[i]);
+    plain = c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '_' && c != 0xEF;
+  }
+  if (!plain) {
+    writeString(row, column, QString::fromUtf8(text, length));
+    return;
+  }
+  beginCell(row, column, false);
+  mBuffer.append(text, length);
+  endCell();
+}
+
+void XlsxWriter::beginCell(qint64 row, int column, bool preserveSpace)
+{
   if (row < mRow || row >= kMaxRows || column < 0 || column >= kMaxColumns)
     throw IOException(QStringLiteral("Die Zelle %1%2 liegt außerhalb der Tabelle.")
                         .arg(QString::fromLatin1(ColumnName(column)))
@@ -183,15 +213,17 @@ void XlsxWriter::writeString(qint64 row, int column, const QString& text)
     mBuffer += "\">";
     mRow = row;
   }
-  const QString value = text.size() > kMaxCellCharacters ? cut(text) : text;
   mBuffer += "<c r=\"";
   mBuffer += columnName(column);
   mBuffer += mRowNumber;
   mBuffer += "\" t=\"inlineStr\"><is><t";
-  if (value.front().isSpace() || value.back().isSpace() || value.contains(QLatin1Char('\n')))
+  if (preserveSpace)
     mBuffer += " xml:space=\"preserve\"";
   mBuffer += '>';
-  appendCellText(mBuffer, value);
+}
+
+void XlsxWriter::endCell()
+{
   mBuffer += "</t></is></c>";
   if (mBuffer.size() >= kFlushBytes)
     flush();

@@ -34,6 +34,8 @@ public:
   // a row in ascending columns. An empty text writes no cell; a longer text than a cell holds is
   // cut to kMaxCellCharacters.
   void writeString(qint64 row, int column, const QString& text);
+  // The same for UTF-8 text (a database value as it came).
+  void writeUtf8(qint64 row, int column, const char* text, qsizetype length);
   // Completes the workbook.
   void close();
 
@@ -42,6 +44,9 @@ public:
 
 private:
   const QByteArray& columnName(int column);
+  // Starts the cell: the row when it is a new one, then the cell's opening up to its text.
+  void beginCell(qint64 row, int column, bool preserveSpace);
+  void endCell();
   void addEntry(const QString& name, const QByteArray& content);
   void flush();
   [[noreturn]] void fail() const;

@@ -7,6 +7,7 @@
 #include "db/IF_CurrentUser.h"
 #include "db/SQLIdentifiers.h"
 #include "db/cModelRegistry.h"
+#include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
 #include "db/cUniTableModelSelection.h"
 #include "db/cUnitOfWork.h"
@@ -24,8 +25,13 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <QHash>
+
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <mutex>
+#include <typeinfo>
 
 namespace {
 std::atomic<qint64> gLiveRecords{0};
@@ -49,7 +55,8 @@ QString shortDateTime(const QDateTime& when)
 
 QVariant columnValue(const cRecordSet& row, int column, QMetaType type)
 {
-  if (row.isNull(column))
+  int length = 0;
+  if (!row.rawValue(column, length))
     return QVariant(type);
   switch (type.id()) {
   case QMetaType::QString:
@@ -86,6 +93,57 @@ void readStamp(cRecordSet& row, const QString& userColumn, const QString& dateCo
 }
 
 const QString kNullLiteral = QStringLiteral("NULL");
+
+// What the columns of one record set tell a record class, worked out at its first row and kept
+// for the others (the rows of a list are read into records one after the other): the prefix the
+// columns carry, the column of every stored property (by slot; 0 when missing), of the id and of
+// the creator.
+struct RowColumns
+{
+  quint64 columnsId = 0;
+  const std::type_info* recordClass = nullptr;
+  QString table;
+  QString askedPrefix;
+  // Whether the rule "a view that carries <table>_id names the record's columns with <table>_"
+  // applies to an empty prefix (construction from a row) or not (reading properties).
+  bool tablePrefixRule = false;
+  QString prefix;
+  std::vector<int> properties;
+  int id = 0;
+  int creator = 0;
+};
+
+std::shared_ptr<const RowColumns> rowColumns(const cModel& record, const cRecordSet& row, const QString& table,
+                                             const QString& askedPrefix, bool tablePrefixRule)
+{
+  // A few sets at a time: a row may make records of other classes (or with other prefixes) too.
+  thread_local std::array<std::shared_ptr<const RowColumns>, 8> kept;
+  thread_local size_t next = 0;
+  const std::type_info* recordClass = &typeid(record);
+  for (const std::shared_ptr<const RowColumns>& c : kept)
+    if (c && c->columnsId == row.ColumnsId() && c->recordClass == recordClass &&
+        c->tablePrefixRule == tablePrefixRule && c->askedPrefix == askedPrefix && c->table == table)
+      return c;
+  auto made = std::make_shared<RowColumns>();
+  made->columnsId = row.ColumnsId();
+  made->recordClass = recordClass;
+  made->table = table;
+  made->askedPrefix = askedPrefix;
+  made->tablePrefixRule = tablePrefixRule;
+  made->prefix = askedPrefix;
+  if (tablePrefixRule && askedPrefix.isEmpty() && row.hasField(table + QStringLiteral("_id")))
+    made->prefix = table + QLatin1Char('_');
+  const cModelProperties& properties = record.Properties();
+  made->properties.assign(size_t(properties.StoredCount()), 0);
+  for (const cModelProperty& property : properties.All())
+    if (property.IsStored())
+      made->properties[size_t(property.Slot())] =
+        row.getOneBasedColumnNumberForColumnName(made->prefix + property.Name());
+  made->id = row.getOneBasedColumnNumberForColumnName(made->prefix + QStringLiteral("id"));
+  made->creator = row.getOneBasedColumnNumberForColumnName(QStringLiteral("personen_create_id"));
+  kept[next++ % kept.size()] = made;
+  return made;
+}
 }  // namespace
 
 cModel::cModel() { ++gLiveRecords; }
@@ -138,21 +196,16 @@ void cModel::Constructor(cRecordSet& row, const QString& prefix)
   ExceptionHelpers::Assert(!row.IsEmpty(false), QStringLiteral("Rs.IsEmpty=false"));
   if (row.PopulateModel(*this))
     return;
-  QString columnPrefix = prefix;
-  if (columnPrefix.isEmpty()) {
-    // A view that carries <table>_id names the record's own columns with that prefix.
-    const QString table = TableName();
-    if (row.hasField(table + QStringLiteral("_id")))
-      columnPrefix = table + QLatin1Char('_');
-  }
-  evInitWithRecordSet(row, columnPrefix);
+  // A view that carries <table>_id names the record's own columns with that prefix.
+  const cTable table = RequireTable();
+  const std::shared_ptr<const RowColumns> columns = rowColumns(*this, row, table.Name(), prefix, true);
+  evInitWithRecordSet(row, columns->prefix);
   if (!mModelID || !mModelID->looksValid()) {
-    if (const std::optional<cID> id = row.getAsId(columnPrefix + QStringLiteral("id")))
-      mModelID = cModelID(RequireTable(), *id);
+    if (const std::optional<cID> id = columns->id > 0 ? row.getAsId(columns->id) : std::nullopt)
+      mModelID = cModelID(table, *id);
   }
-  static const QString creatorColumn = QStringLiteral("personen_create_id");
-  if (!mPersonenCreateID && row.hasField(creatorColumn))
-    mPersonenCreateID = row.getAsId(creatorColumn);
+  if (!mPersonenCreateID && columns->creator > 0)
+    mPersonenCreateID = row.getAsId(columns->creator);
 }
 
 void cModel::ReloadFromDatabase()
@@ -242,6 +295,93 @@ std::shared_ptr<cModel> cModel::NewInstance(cRecordSet* row)
   return NewInstance(row->stringValue(cRecordSet::getTableColumnName()), row);
 }
 
+std::vector<std::shared_ptr<cModel>> cModel::NewInstances(const QString& table, const std::vector<cID>& ids)
+{
+  const cModelRegistry::Entry* entry = cModelRegistry::Find(table);
+  if (!entry || !entry->loadByIDs) {
+    UIStuff::gMessage(QStringLiteral("bad table:") + table, QString(), QStringLiteral("Ok"));
+    return {};
+  }
+  // Each valid id once, in the order given: its cache key, and its place in the answer.
+  const QString keyPrefix = cModelCache::KeyOf(entry->table + QLatin1Char(':'));
+  std::vector<QString> keys;
+  keys.reserve(ids.size());
+  std::vector<cID> wanted;
+  wanted.reserve(ids.size());
+  QHash<qint64, size_t> places;
+  places.reserve(qsizetype(ids.size()));
+  for (const cID& id : ids) {
+    if (!id.IsValid() || places.contains(id.getAsInteger()))
+      continue;
+    places.insert(id.getAsInteger(), wanted.size());
+    wanted.push_back(id);
+    QString& key = keys.emplace_back();
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, id.getAsInteger()).ptr;
+    key.reserve(keyPrefix.size() + (end - digits));
+    key.append(keyPrefix).append(QLatin1String(digits, end - digits));
+  }
+  // First the live records; the others are loaded with one statement and take their places.
+  std::vector<std::shared_ptr<cModel>> records = cModelCache::FindAll(keys);
+  std::vector<cID> missing;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (!records[i])
+      missing.push_back(wanted[i]);
+  if (!missing.empty()) {
+    std::vector<std::pair<QString, std::shared_ptr<cModel>>> loaded;
+    loaded.reserve(missing.size());
+    for (const std::shared_ptr<IF_Model>& model : entry->loadByIDs(missing)) {
+      auto record = std::dynamic_pointer_cast<cModel>(model);
+      const auto place = record ? places.constFind(record->mModelID->getIDAsInteger()) : places.cend();
+      // A view with several rows of one id gives its first, as a load by id does.
+      if (place == places.cend() || records[*place])
+        continue;
+      records[*place] = record;
+      record->mCacheKey = record->mModelID->stringValue();
+      loaded.emplace_back(keys[*place], std::move(record));
+    }
+    cModelCache::RegisterAll(loaded);
+  }
+  std::erase(records, nullptr);
+  return records;
+}
+
+std::vector<std::shared_ptr<cModel>> cModel::LoadManyMadeBy(const cTable& table, const std::vector<cID>& ids,
+                                                            const std::function<std::shared_ptr<cModel>()>& make)
+{
+  if (ids.empty())
+    return {};
+  // The view and its id column are the class's answers, asked of a record that is never filled.
+  const std::shared_ptr<cModel> prototype = make();
+  const QString idColumn = prototype->getIDFieldNameInDetailView();
+  const QString sql = QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(prototype->getDetailViewName()) +
+                      QStringLiteral(" where ") + SQLIdentifiers::Quoted(idColumn) + QStringLiteral("=any($1)");
+  QString array = QStringLiteral("{");
+  for (const cID& id : ids) {
+    if (array.size() > 1)
+      array += QLatin1Char(',');
+    array += QString::number(id.getAsInteger());
+  }
+  array += QLatin1Char('}');
+  const std::shared_ptr<cRecordSet> rows = cRecordSet::NewInstanceForRecordSet(
+    DB::getUserConnection(true, true)->sqlSelect(sql, QStringList{array}), table, 0);
+  std::vector<std::shared_ptr<cModel>> records;
+  if (!rows)
+    return records;
+  records.reserve(size_t(rows->rowCount()));
+  const int idAt = rows->requireColumn(idColumn);
+  for (; !rows->isEOF(); rows->moveNext()) {
+    // As a load by id: the record id first, then the row.
+    const std::shared_ptr<cModel> record = make();
+    record->mModelID = cModelID(table, cID(rows->getAsInteger(idAt), false));
+    record->mTable = table;
+    record->Constructor(*rows, QString());
+    record->mIsNew = false;
+    records.push_back(record);
+  }
+  return records;
+}
+
 std::shared_ptr<cModel> cModel::NewInstanceFromCache(const std::optional<cModelID>& id)
 {
   return id ? cModelCache::Find(*id) : nullptr;
@@ -307,13 +447,20 @@ bool cModel::evInitWithRecordSet(cRecordSet& row, const QString& prefix)
 
 void cModel::ReadPropertiesFromRow(cRecordSet& row, const QString& prefix)
 {
-  for (const cModelProperty& property : Properties().All()) {
+  const std::shared_ptr<const RowColumns> columns = rowColumns(*this, row, RequireTable().Name(), prefix, false);
+  const cModelProperties& properties = Properties();
+  // A record made from the row gets its value store filled in one go, slot after slot.
+  const bool fresh = mValues.empty();
+  if (fresh)
+    mValues.reserve(size_t(properties.StoredCount()));
+  for (const cModelProperty& property : properties.All()) {
     if (!property.IsStored())
       continue;
-    const int column =
-      row.getOneBasedColumnNumberForColumnName(prefix.isEmpty() ? property.Name() : prefix + property.Name());
-    if (column > 0)
-      storedValue(property.Slot()) = columnValue(row, column, property.Type());
+    const int column = columns->properties[size_t(property.Slot())];
+    if (fresh)
+      mValues.push_back(column > 0 ? columnValue(row, column, property.Type()) : QVariant(property.Type()));
+    else if (column > 0)
+      mValues[size_t(property.Slot())] = columnValue(row, column, property.Type());
   }
 }
 

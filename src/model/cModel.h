@@ -104,6 +104,18 @@ public:
   static std::shared_ptr<cModel> NewInstance(const QString& table, cRecordSet* row);
   // The same with the table named by the row's column "table".
   static std::shared_ptr<cModel> NewInstance(cRecordSet* row);
+  // The records of the table with these ids, in the order of the ids and each once: the live
+  // ones from the cache, the others loaded with one statement (their detail view "where id =
+  // any($1)") and registered in the cache. Ids that are not valid or have no row give no record;
+  // a table no class is made of by id gives none ("bad table:" shown, as NewInstance does).
+  static std::vector<std::shared_ptr<cModel>> NewInstances(const QString& table, const std::vector<cID>& ids);
+  // Loads the records of a class by their ids with one statement, in the order of the rows; the
+  // cache is neither asked nor filled. The registration's batch loader.
+  template <class T>
+  static std::vector<std::shared_ptr<cModel>> LoadMany(const cTable& table, const std::vector<cID>& ids)
+  {
+    return LoadManyMadeBy(table, ids, [] { return std::static_pointer_cast<cModel>(std::make_shared<T>()); });
+  }
   // The live record registered under the record id, or none.
   static std::shared_ptr<cModel> NewInstanceFromCache(const std::optional<cModelID>& id);
   void RegisterToCache();
@@ -280,6 +292,8 @@ protected:
 
 private:
   friend class cModelProperty;
+  static std::vector<std::shared_ptr<cModel>> LoadManyMadeBy(const cTable& table, const std::vector<cID>& ids,
+                                                             const std::function<std::shared_ptr<cModel>()>& make);
   QVariant& storedValue(int slot);
   const QVariant& storedValue(int slot) const;
   cField FieldOf(const cModelProperty& property) const;

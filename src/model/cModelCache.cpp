@@ -32,7 +32,7 @@ std::shared_ptr<cModel> Find(const cModelID& id)
 {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
-  const auto found = c.entries.find(id.stringValue().toCaseFolded());
+  const auto found = c.entries.find(KeyOf(id.stringValue()));
   if (found == c.entries.end())
     return nullptr;
   std::shared_ptr<cModel> record = found->record.lock();
@@ -41,18 +41,51 @@ std::shared_ptr<cModel> Find(const cModelID& id)
   return record;
 }
 
+QString KeyOf(const QString& text)
+{
+  // Record id texts are mostly lower-case ASCII already: nothing to fold.
+  for (const QChar c : text)
+    if ((c.unicode() >= u'A' && c.unicode() <= u'Z') || c.unicode() >= 0x80)
+      return text.toCaseFolded();
+  return text;
+}
+
+std::vector<std::shared_ptr<cModel>> FindAll(const std::vector<QString>& keys)
+{
+  std::vector<std::shared_ptr<cModel>> records;
+  records.reserve(keys.size());
+  Cache& c = cache();
+  std::lock_guard lock(c.mutex);
+  for (const QString& key : keys) {
+    const auto found = c.entries.find(key);
+    records.push_back(found == c.entries.end() ? nullptr : found->record.lock());
+    if (found != c.entries.end() && !records.back())
+      c.entries.erase(found);
+  }
+  return records;
+}
+
+void RegisterAll(const std::vector<std::pair<QString, std::shared_ptr<cModel>>>& records)
+{
+  Cache& c = cache();
+  std::lock_guard lock(c.mutex);
+  c.entries.reserve(c.entries.size() + qsizetype(records.size()));
+  for (const auto& [key, record] : records)
+    c.entries.insert(key, Entry{record, record.get()});
+}
+
 void Register(const QString& key, const std::shared_ptr<cModel>& record)
 {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
-  c.entries.insert(key.toCaseFolded(), Entry{record, record.get()});
+  c.entries.insert(KeyOf(key), Entry{record, record.get()});
 }
 
 void Forget(const QString& key, const cModel* record)
 {
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
-  const auto found = c.entries.find(key.toCaseFolded());
+  const auto found = c.entries.find(KeyOf(key));
   if (found != c.entries.end() && found->address == record)
     c.entries.erase(found);
 }

@@ -19,10 +19,21 @@ public:
   {
     cModelRegistry::Entry entry;
     entry.table = table;
-    if (int(madeBy) & int(ModelMadeBy::ID))
+    if (int(madeBy) & int(ModelMadeBy::ID)) {
       entry.loadByID = [](const cModelID& id) -> std::shared_ptr<IF_Model> { return cModel::Load<T>(id); };
+      entry.loadByIDs = [table](const std::vector<cID>& ids) {
+        return asModels(cModel::LoadMany<T>(cTable(table), ids));
+      };
+      entry.newInstances = [table](const std::vector<cID>& ids) { return asModels(cModel::NewInstances(table, ids)); };
+    }
     if (int(madeBy) & int(ModelMadeBy::Row))
       entry.fromRow = [](cRecordSet& row) -> std::shared_ptr<IF_Model> { return cModel::FromRow<T>(row); };
     cModelRegistry::Register(std::move(entry));
+  }
+
+private:
+  static std::vector<std::shared_ptr<IF_Model>> asModels(const std::vector<std::shared_ptr<cModel>>& records)
+  {
+    return std::vector<std::shared_ptr<IF_Model>>(records.begin(), records.end());
   }
 };

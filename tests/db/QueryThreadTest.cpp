@@ -91,7 +91,7 @@ TEST_F(QueryThread, ListQueryRunsOffTheMainThreadAndArrivesThroughTheTimer)
 }
 
 // A second query waits for the running one: when the call returns the first has finished,
-// both results arrive, in order, and a finished thread is reused.
+// both results arrive, in order, and the one worker of the connection runs them all.
 TEST_F(QueryThread, NewQueryWaitsForTheRunningOne)
 {
   LockHolder lock;
@@ -109,9 +109,9 @@ TEST_F(QueryThread, NewQueryWaitsForTheRunningOne)
     lock.release();
   });
   mDb->sqlSelectInThread("select clock_timestamp()::text", &second);
-  // The call came back only after the first query had been let go, in a new thread object.
+  // The call came back only after the first query had been let go; the worker stays.
   EXPECT_TRUE(released);
-  EXPECT_TRUE(firstThread.isNull());
+  EXPECT_EQ(mDb->QueryThread(), firstThread.data());
   releaser.join();
 
   ASSERT_TRUE(ProcessEventsUntil([&] { return gotFirst.count == 1 && gotSecond.count == 1; }));
@@ -224,4 +224,99 @@ TEST_F(QueryThread, MainThreadSavesWhileALongQueryRuns)
   ASSERT_TRUE(ProcessEventsUntil([&] { return got.count == 2; }, 10000));
   EXPECT_EQ(got.rs->text(2), "fertig");
   EXPECT_GE(clock.elapsed(), 2000);
+}
+
+// The worker stays: every query of the connection runs on the one thread, one after the other in
+// the order handed in, and a submission returns at once, also while a query runs.
+TEST_F(QueryThread, OneWorkerRunsTheRequestsInTheirOrder)
+{
+  LockHolder lock;
+  cDBThread& worker = mDb->QueryWorker();
+  QStringList delivered;
+  QList<QThread*> threads;
+  const auto request = [&](const QString& sql, const QString& name) {
+    cDBThread::Request r;
+    r.sql = sql;
+    r.delivered = [&, name](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+      delivered << name + (failure ? "!" : "") + (rows ? ":" + rows->text(1) : QString());
+      threads << QThread::currentThread();
+    };
+    return worker.Submit(std::move(r));
+  };
+  QElapsedTimer clock;
+  clock.start();
+  const cDBThread::Ticket first = request("select 'eins' from (select pg_advisory_xact_lock(4711)) l", "a");
+  const cDBThread::Ticket second = request("select 'zwei'", "b");
+  const cDBThread::Ticket third = request("select 1/0", "c");
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_LT(clock.elapsed(), 200);
+  EXPECT_FALSE(worker.IsIdle());
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_TRUE(delivered.isEmpty());
+  lock.release();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.size() == 3; }));
+  EXPECT_EQ(delivered, (QStringList{"a:eins", "b:zwei", "c!"}));
+  EXPECT_EQ(threads, (QList<QThread*>(3, QThread::currentThread())));
+  worker.WaitUntilIdle();
+  EXPECT_TRUE(worker.IsIdle());
+  EXPECT_EQ(mDb->QueryThread(), &worker);
+}
+
+// A read nobody wants any more is cancelled: a waiting one never runs, a running one is stopped on
+// the server; neither is delivered, and the queries after them run. A write cannot be cancelled.
+TEST_F(QueryThread, CancelledReadsAreNotDelivered)
+{
+  cDBThread& worker = mDb->QueryWorker();
+  QStringList delivered;
+  const auto request = [&](const QString& sql, bool read) {
+    cDBThread::Request r;
+    r.sql = sql;
+    r.wantsRows = read;
+    r.delivered = [&, sql](std::shared_ptr<cRecordSet>, std::exception_ptr failure) {
+      delivered << sql + (failure ? "!" : "");
+    };
+    return worker.Submit(std::move(r));
+  };
+  TestDatabase::instance().exec("delete from rv_log where message = 'abgebrochen?'");
+  const cDBThread::Ticket slow = request("select pg_sleep(30)", true);
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    return plainValue(
+             "select count(*) from pg_stat_activity where query = 'select pg_sleep(30)' and "
+             "state = 'active'") == "1";
+  }));
+  const cDBThread::Ticket waiting = request("select 'nie'", true);
+  const cDBThread::Ticket write = request("insert into rv_log (message) values ('abgebrochen?')", false);
+  request("select 'danach'", true);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(worker.Cancel(waiting));
+  EXPECT_FALSE(worker.Cancel(write));
+  EXPECT_TRUE(worker.Cancel(slow));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return delivered.size() == 2; }));
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(delivered, (QStringList{"insert into rv_log (message) values ('abgebrochen?')", "select 'danach'"}));
+  EXPECT_EQ(plainValue("select count(*) from rv_log where message = 'abgebrochen?'"), "1");
+  EXPECT_FALSE(worker.Cancel(slow));
+  ProcessEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(delivered.size(), 2);
+}
+
+// A delivery for a receiver that has gone is dropped.
+TEST_F(QueryThread, NoDeliveryToAGoneReceiver)
+{
+  cDBThread& worker = mDb->QueryWorker();
+  int delivered = 0;
+  auto receiver = std::make_unique<QObject>();
+  LockHolder lock;
+  cDBThread::Request r;
+  r.sql = "select pg_advisory_xact_lock(4711)";
+  r.receiver = receiver.get();
+  r.delivered = [&](std::shared_ptr<cRecordSet>, std::exception_ptr) { ++delivered; };
+  worker.Submit(std::move(r));
+  receiver.reset();
+  lock.release();
+  worker.WaitUntilIdle();
+  ProcessEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(delivered, 0);
 }

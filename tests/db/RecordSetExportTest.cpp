@@ -1,13 +1,18 @@
 #include "DbTestSupport.h"
 #include "FileReadBack.h"
 #include "PlainQuery.h"
+#include "db/DB.h"
+#include "db/DatabaseException.h"
 #include "db/RecordSetExport.h"
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cRecordSetExportTask.h"
+#include "db/cStreamedRecordSet.h"
 #include "foundation/DesktopNotifier.h"
 #include "foundation/IOException.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UserInterfaceService.h"
+#include "foundation/XlsxWriter.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
 
@@ -17,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 // Record sets written as tab-separated text, CSV and .xlsx, read back by Python's csv module and
@@ -327,6 +333,201 @@ TEST_F(RecordSetExport_, ExportInTheBackground)
   ASSERT_TRUE(ProcessEventsUntil([&] { return !launcher->calls.isEmpty(); }, 30000));
   EXPECT_EQ(launcher->calls[0].second, path("hinter.txt"));
   EXPECT_EQ(readBack(path("hinter.txt")), "x\t\n\xC3\xA4\n");
+}
+
+namespace {
+
+// Texts that every format treats somehow, and texts around them.
+const QStringList kHostileTexts = {"",
+                                   "schlicht",
+                                   "=1+2",
+                                   "+49 30",
+                                   "-12,5",
+                                   "-x",
+                                   "@A1",
+                                   "\tTab",
+                                   "\rWagenrücklauf",
+                                   "a,b",
+                                   "a;b",
+                                   "a|b",
+                                   "a\tb",
+                                   "Zeile\nZwei",
+                                   "\"zitiert\"",
+                                   "'",
+                                   " vorn",
+                                   "hinten ",
+                                   "Größe ß ä",
+                                   "😀",
+                                   "_x0041_",
+                                   "a_b",
+                                   "<&>",
+                                   QString::fromUtf8("\u00A0geschützt\u00A0"),
+                                   QString::fromUtf8("\uFFFE"),
+                                   "\x7F",
+                                   QString::fromUtf8("\u2028"),
+                                   QString::fromUtf8("\u0661\u0662")};
+
+// One row per text, with a column of every type the display texts treat apart.
+QString everyKindSQL()
+{
+  QStringList values;
+  for (qsizetype i = 0; i < kHostileTexts.size(); ++i)
+    values << QString("(%1, %2)").arg(i).arg(StringExtensions::getAsSQLFriendlyString(kHostileTexts[i]));
+  return "select n, t, n * 1234567 - 5000000 as i4, (n - 10)::int2 as i2, n::bigint * 123456789012 as i8, "
+         "((n - 13.5) * 1.25)::float8 as f8, case n when 0 then 'NaN'::float8 when 1 then '-Infinity' "
+         "else n / 3.0 end::float8 as f8b, (n * 1.1)::float4 as f4, (n * 12.345)::numeric(10,3) as num, "
+         "date '0001-01-01' + n * 40000 as d, case n % 4 when 0 then 'infinity'::date else date '2024-02-29' + n "
+         "end as d2, timestamp '2024-03-31 00:30' + n * interval '7 hours' as ts, "
+         "timestamptz '2024-10-27 00:30+00' + n * interval '1 hour' as tstz, time '00:00' + n * interval '55 "
+         "minutes' as tm, n % 3 = 0 as b, case when n % 5 = 0 then null else t end as nullable from (values " +
+         values.join(",") + ") v(n, t) order by n";
+}
+
+// The text file as the value-by-value display texts make it: the old way, value by value.
+std::string expectedText(cRecordSet& rs, RecordSetExport::Format format, QString separator)
+{
+  const bool csv = format == RecordSetExport::Format::CSV;
+  if (separator.isEmpty())
+    separator = csv ? "," : "\t";
+  const auto cell = [&](const QString& value) {
+    QString c = RecordSetExport::FormulaSafe(value);
+    if (csv)
+      return c.contains('\n') || c.contains('\r') || c.contains(separator) || c.contains('"')
+               ? StringExtensions::getCSVFriendlyString(c)
+               : c;
+    for (const QChar x : {QChar('\t'), QChar('\r'), QChar('\n')})
+      c.replace(x, ' ');
+    return c.replace(separator, " ");
+  };
+  QString text;
+  for (int column = 1; column <= rs.columnCount(); ++column)
+    text += csv ? (column > 1 ? separator : QString()) + cell(rs.getFieldName(column))
+                : cell(rs.getFieldName(column)) + separator;
+  text += csv ? "\r\n" : "\n";
+  for (; !rs.isEOF(); rs.moveNext()) {
+    for (int column = 1; column <= rs.columnCount(); ++column)
+      text += (column > 1 ? separator : QString()) + cell(rs.stringValue(column));
+    text += csv ? "\r\n" : "\n";
+  }
+  return text.toUtf8().toStdString();
+}
+
+// The sheet of a workbook, as Python's zip reader finds it.
+std::string sheetXml(const QString& path)
+{
+  return runPythonJson(
+           "import json, sys, zipfile\n"
+           "print(json.dumps([zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml')"
+           ".decode('utf-8')]))\n",
+           {path})
+    .array()
+    .at(0)
+    .toString()
+    .toUtf8()
+    .toStdString();
+}
+
+}  // namespace
+
+// The fast ways (cells copied as the server sent them, dates and numbers written by hand, one
+// locale for the export, rows streamed as they arrive) write byte for byte what the display texts
+// of the values give one by one, for every kind of column, texts that the formats treat, several
+// separators and locales whose dates and numbers look different.
+TEST_F(RecordSetExport_, FastWaysWriteWhatTheDisplayTextsGive)
+{
+  using RecordSetExport::Format;
+  DbTestSupport::ConnectUser();
+  const QString sql = everyKindSQL();
+  for (const QLocale& locale :
+       {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Spanish, QLocale::Spain),
+        QLocale(QLocale::Hindi, QLocale::India), QLocale(QLocale::Arabic, QLocale::Egypt), QLocale::c()}) {
+    QLocale::setDefault(locale);
+    for (const auto& [format, separator] : {std::pair{Format::CSV, QString()},
+                                            {Format::CSV, QString(";")},
+                                            {Format::DelimitedText, QString()},
+                                            {Format::DelimitedText, QString("|")},
+                                            {Format::DelimitedText, QString("::")},
+                                            {Format::CSV, QString("ä")}}) {
+      SCOPED_TRACE((locale.name() + " " + QString::number(int(format)) + " '" + separator + "'").toStdString());
+      const std::string expected = expectedText(*DB::DB_Select(sql), format, separator);
+      RecordSetExport::Write(*DB::DB_Select(sql), path("liste"), format, separator);
+      EXPECT_EQ(readBack(path("liste")), expected);
+      RecordSetExport::WriteQuery(sql, path("gestreamt"), format, separator);
+      EXPECT_EQ(readBack(path("gestreamt")), expected);
+    }
+    SCOPED_TRACE(locale.name().toStdString());
+    {
+      // The workbook as the display texts make it, cell by cell.
+      auto rs = DB::DB_Select(sql);
+      QSaveFile file(path("erwartet.xlsx"));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      XlsxWriter workbook(&file, "export");
+      for (int column = 1; column <= rs->columnCount(); ++column)
+        workbook.writeString(1, column, rs->getFieldName(column));
+      for (qint64 row = 2; !rs->isEOF(); rs->moveNext(), ++row)
+        for (int column = 1; column <= rs->columnCount(); ++column)
+          workbook.writeString(row, column, rs->stringValue(column));
+      workbook.close();
+      ASSERT_TRUE(file.commit());
+    }
+    RecordSetExport::Write(*DB::DB_Select(sql), path("liste.xlsx"), Format::Xlsx);
+    RecordSetExport::WriteQuery(sql, path("gestreamt.xlsx"), Format::Xlsx);
+    const std::string expected = sheetXml(path("erwartet.xlsx"));
+    EXPECT_EQ(sheetXml(path("liste.xlsx")), expected);
+    EXPECT_EQ(sheetXml(path("gestreamt.xlsx")), expected);
+  }
+}
+
+// Streamed rows come on a connection of their own: the user connection works meanwhile. A failure
+// halfway raises from the cursor, the export keeps the old file; a set dropped before its end
+// stops its query on the server.
+TEST_F(RecordSetExport_, StreamedRows)
+{
+  DbTestSupport::ConnectUser();
+  {
+    cStreamedRecordSet streamed("select g, 'Zeile ' || g as text from generate_series(1, 5000) g");
+    EXPECT_TRUE(streamed.IsStreamed());
+    EXPECT_EQ(streamed.columnNames(), (QStringList{"g", "text"}));
+    qint64 read = 0;
+    for (; !streamed.isEOF(); streamed.moveNext()) {
+      ++read;
+      EXPECT_EQ(streamed.getAsInteger(1), read);
+      if (read == 2500) {
+        EXPECT_EQ(DB::DB_Select("select 'frei'")->text(1), "frei");
+      }
+    }
+    EXPECT_EQ(read, 5000);
+    EXPECT_EQ(streamed.rowCount(), 5000);
+  }
+  {
+    cStreamedRecordSet none("select 1 as a where false");
+    EXPECT_TRUE(none.isEOF());
+    EXPECT_EQ(none.columnNames(), QStringList{"a"});
+  }
+
+  QFile old(path("alt.csv"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("vorher");
+  old.close();
+  EXPECT_THROW(RecordSetExport::WriteQuery("select 1 / (g - 40000) from generate_series(1, 50000) g", path("alt.csv"),
+                                           RecordSetExport::Format::CSV),
+               DatabaseDataException);
+  EXPECT_EQ(readBack(path("alt.csv")), "vorher");
+  EXPECT_THROW(cStreamedRecordSet("select * from keine_tabelle"), DatabaseSyntaxException);
+
+  {
+    cStreamedRecordSet endless("select g, pg_sleep(0.001) from generate_series(1, 1000000) g");
+    endless.moveNext();
+    EXPECT_EQ(endless.getAsInteger(1), 2);
+  }
+  EXPECT_TRUE(ProcessEventsUntil(
+    [] {
+      return plainValue(
+               "select count(*) from pg_stat_activity where query like 'select g, pg_sleep(0.001)%' and "
+               "state = 'active'") == "0";
+    },
+    5000));
 }
 
 TEST(RecordSetExportGuard, FormulaCells)

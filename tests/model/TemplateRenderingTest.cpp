@@ -291,6 +291,121 @@ TEST_F(TemplateRendering, EdgeCases)
   EXPECT_EQ(typed->RenderTemplateHTML("[&lt;E-MailadresseB64&gt;|&lt;E-Mailadresse&gt;]"), "[|]");
 }
 
+// The template made ready once renders every recipient as the step-by-step replacement does,
+// also where values hold markup, pieces of placeholders or whole ones (which the steps after
+// theirs replace), and where the template puts placeholders next to pieces of others.
+TEST_F(TemplateRendering, OnePassGivesWhatTheStepsGive)
+{
+  const QStringList values = {"",
+                              "Jörg",
+                              "<",
+                              "&",
+                              "&lt;",
+                              "<Vorname>",
+                              "&lt;Nachname&gt;",
+                              "&LT;vorname&GT;",
+                              "&lt;Vor",
+                              "name&gt;",
+                              "name>",
+                              "<Name",
+                              "&amp;lt;Name&amp;gt;",
+                              "<br>",
+                              "Stra&szlig;e",
+                              "&lt;Stra&szlig;e&gt;",
+                              "<Straße>",
+                              "&lt;Ort&gt;",
+                              "x < y & z > w",
+                              "\"'",
+                              "\r\n<Ort>\r\n",
+                              "&lt;modelidb64&gt;",
+                              "<E-Mailadresse>",
+                              "<Telefonnummer>",
+                              QString::fromUtf8("\u017F \u212A <Vorname\u212A>"),
+                              "ä&ö<ü> 😀"};
+  QString every;
+  for (const char* p : {"&lt;Briefanrede&gt;",
+                        "<Briefanrede>",
+                        "&lt;bezeichnungb64&gt;",
+                        "&lt;bezeichnung&gt;",
+                        "&lt;modelidb64&gt;",
+                        "&lt;Adressanrede&gt;",
+                        "<Adressanrede>",
+                        "&lt;Name&gt;",
+                        "<Name>",
+                        "&lt;Nachname&gt;",
+                        "<Nachname>",
+                        "&lt;Vorname&gt;",
+                        "<Vorname>",
+                        "&lt;Telefon&gt;",
+                        "<Telefon>",
+                        "&lt;Fax&gt;",
+                        "<Fax>",
+                        "&lt;Anschrift&gt;",
+                        "<Anschrift>",
+                        "<E-Mailadresse>",
+                        "&lt;E-Mailadresse&gt;",
+                        "&lt;E-MailadresseB64&gt;",
+                        "<Firma>",
+                        "&lt;Firma&gt;",
+                        "<Straße>",
+                        "&lt;Stra&szlig;e&gt;",
+                        "&lt;Straße&gt;",
+                        "<PLZ>",
+                        "&lt;PLZ&gt;",
+                        "<Ort>",
+                        "&lt;Ort&gt;",
+                        "<Land>",
+                        "&lt;Land&gt;",
+                        "<Telefonnummer>",
+                        "<Faxnummer>"})
+    every += QString("|") + p + p;
+  const QStringList templates = {
+    every,
+    "",
+    "<p>Keine Platzhalter &amp; nichts &lt; zu tun</p>",
+    "&lt;vorname&gt; &LT;VORNAME&GT; <vorname> <VORNAME> <Vorname> <Vorname>",
+    "&lt;Vor&lt;Firma&gt;name&gt; und <Vor<Firma>name>",
+    "&lt;&lt;Vorname&gt;&gt; <<Vorname>> &&lt;Name&gt;",
+    "&lt;Vorname&gt;&lt;Nachname&gt;<Ort><PLZ>&lt;Land&gt;",
+    "&lt;Stra&szlig;e <Ort &lt;PLZ&gt;",
+    "<Telefonnummer><Faxnummer><Anschrift><Briefanrede><Telefonnummer>",
+    "&lt;Brief&lt;Briefanrede&gt;anrede&gt;",
+    QString::fromUtf8("<Vorname\u212A> &lt;Stra\u017Fe&gt;"),
+  };
+  for (const bool houseAddress : {false, true}) {
+    for (qsizetype shift = 0; shift < values.size(); ++shift) {
+      // Every field gets another value of the table, so that values meet each other.
+      const auto value = [&](int field) { return values[(shift + field) % values.size()]; };
+      const auto person = cModel::CreateNew<cTestPerson>();
+      person->mVorname = value(0);
+      person->mNachname = value(1);
+      person->SetBriefanrede(value(2));
+      person->ChangeProperty("mAnredeAdresse", value(3));
+      person->privatePhone = value(4);
+      person->setFax(value(5));
+      person->setCompanyBezeichnung(value(6));
+      person->setEMailAddress(value(7).isEmpty() ? QString() : "a@b.example");
+      if (houseAddress) {
+        person->setStreet(value(8));
+        person->setPLZ(value(9));
+        person->setCity(value(10));
+        person->setCountry(value(11) + "x");
+      }
+      for (const QString& text : templates) {
+        SCOPED_TRACE(QString("house %1, shift %2, template %3").arg(houseAddress).arg(shift).arg(text).toStdString());
+        const QString html = TemplatePlaceholders::RenderHTMLStepByStep(*person, text);
+        EXPECT_EQ(TemplatePlaceholders::Template(text, TemplatePlaceholders::Template::Kind::HTML).Render(*person),
+                  html);
+        EXPECT_EQ(person->RenderTemplateHTML(text), html);
+        const QString plain = TemplatePlaceholders::RenderPlainTextStepByStep(*person, text);
+        EXPECT_EQ(TemplatePlaceholders::Template(text, TemplatePlaceholders::Template::Kind::PlainText).Render(*person),
+                  plain);
+        EXPECT_EQ(person->RenderTemplatePlainText(text), plain);
+      }
+    }
+  }
+}
+
 // Base64 of record ids and of long values: the padded standard form on one line.
 TEST(TemplateLinks, Base64OnOneLine)
 {

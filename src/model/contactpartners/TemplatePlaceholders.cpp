@@ -6,8 +6,10 @@
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddress.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace TemplatePlaceholders {
@@ -33,11 +35,12 @@ enum class Value {
   Count
 };
 
-enum class Form { Escaped, Base64 };
+enum class Form { Escaped, Base64, Raw };
 
 struct Step
 {
-  const char16_t* placeholder;
+  // A view, so that its length is known without counting (placeholders are compared often).
+  QStringView placeholder;
   Value value;
   Form form;
 };
@@ -81,18 +84,34 @@ constexpr Step kHouseAddressSteps[] = {
   {u"&lt;Land&gt;", Value::Land, Form::Escaped},
 };
 
-struct PlainStep
-{
-  const char16_t* placeholder;
-  Value value;
+constexpr Step kPlainSteps[] = {
+  {u"<Briefanrede>", Value::Briefanrede, Form::Raw}, {u"<Adressanrede>", Value::Adressanrede, Form::Raw},
+  {u"<Name>", Value::Bezeichnung, Form::Raw},        {u"<Nachname>", Value::Nachname, Form::Raw},
+  {u"<Vorname>", Value::Vorname, Form::Raw},         {u"<Telefonnummer>", Value::Telefon, Form::Raw},
+  {u"<Faxnummer>", Value::Fax, Form::Raw},           {u"<Anschrift>", Value::Anschrift, Form::Raw},
 };
 
-constexpr PlainStep kPlainSteps[] = {
-  {u"<Briefanrede>", Value::Briefanrede}, {u"<Adressanrede>", Value::Adressanrede},
-  {u"<Name>", Value::Bezeichnung},        {u"<Nachname>", Value::Nachname},
-  {u"<Vorname>", Value::Vorname},         {u"<Telefonnummer>", Value::Telefon},
-  {u"<Faxnummer>", Value::Fax},           {u"<Anschrift>", Value::Anschrift},
+// The steps of a kind of template: the HTML body's (the house-address steps after the others) or
+// the plain text's.
+struct Steps
+{
+  const Step* steps;
+  int count;
+  // The first house-address step; count when there is none.
+  int houseFrom;
 };
+
+Steps stepsOf(Template::Kind kind)
+{
+  static const std::vector<Step> html = [] {
+    std::vector<Step> all(std::begin(kHtmlSteps), std::end(kHtmlSteps));
+    all.insert(all.end(), std::begin(kHouseAddressSteps), std::end(kHouseAddressSteps));
+    return all;
+  }();
+  if (kind == Template::Kind::HTML)
+    return {html.data(), int(html.size()), int(std::size(kHtmlSteps))};
+  return {kPlainSteps, int(std::size(kPlainSteps)), int(std::size(kPlainSteps))};
+}
 
 // The recipient's values, each asked for on first need only, so that a template with few
 // placeholders asks the recipient little.
@@ -171,7 +190,15 @@ private:
 QString formed(RecipientValues& values, Value value, Form form)
 {
   const QString& text = values.get(value);
-  return form == Form::Base64 ? LinkBase64(text) : StringExtensions::HTMLify(text);
+  switch (form) {
+  case Form::Base64:
+    return LinkBase64(text);
+  case Form::Escaped:
+    return StringExtensions::HTMLify(text);
+  case Form::Raw:
+    break;
+  }
+  return text;
 }
 
 char16_t folded(char16_t c)
@@ -285,13 +312,83 @@ private:
   std::vector<Candidate> mCandidates;
 };
 
-void runSteps(Body& body, RecipientValues& values, const Step* begin, const Step* end)
+// The HTML body step by step: the steps in their order, the house-address steps only for a
+// stored house address; values already asked for are not asked again.
+QString htmlStepByStep(RecipientValues& values, const QString& templateText)
 {
-  for (const Step* step = begin; step != end; ++step) {
-    const QStringView placeholder(step->placeholder);
-    if (body.contains(placeholder))
-      body.replaceAll(placeholder, formed(values, step->value, step->form));
+  // The salutation is asked for whatever the template holds.
+  values.get(Value::Briefanrede);
+  Body body(templateText);
+  for (const Step& step : kHtmlSteps)
+    if (body.contains(step.placeholder))
+      body.replaceAll(step.placeholder, formed(values, step.value, step.form));
+  if (values.storedHouseAddress())
+    for (const Step& step : kHouseAddressSteps)
+      if (body.contains(step.placeholder))
+        body.replaceAll(step.placeholder, formed(values, step.value, step.form));
+  return body.take();
+}
+
+QString plainStepByStep(RecipientValues& values, const QString& templateText)
+{
+  values.get(Value::Briefanrede);
+  Body body(templateText);
+  for (const Step& step : kPlainSteps)
+    if (body.contains(step.placeholder))
+      body.replaceFirst(step.placeholder, formed(values, step.value, step.form));
+  return body.take();
+}
+
+// The step of the placeholder that stands at that position, -1 for none.
+int stepAt(QStringView text, qsizetype at, const Steps& steps)
+{
+  for (int i = 0; i < steps.count; ++i)
+    if (matchesAt(text, at, steps.steps[i].placeholder))
+      return i;
+  return -1;
+}
+
+// Whether the text is the beginning of a placeholder, letter case ignored.
+bool beginsAPlaceholder(QStringView text, const Steps& steps)
+{
+  for (int i = 0; i < steps.count; ++i) {
+    const QStringView placeholder = steps.steps[i].placeholder;
+    if (text.size() < placeholder.size() && matchesAt(placeholder, 0, text))
+      return true;
   }
+  return false;
+}
+
+// Whether a value, put into the text, could make a placeholder there: one of its own, or the
+// beginning of one that the text after it completes. Such a value goes through the steps, which
+// may replace what it brought in.
+bool couldMakeAPlaceholder(QStringView value, const Steps& steps)
+{
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != u'<' && value[i] != u'&')
+      continue;
+    // Escaped values hold many entities ("&amp;"); every placeholder that begins with "&" begins
+    // with "&lt;", which few of them do.
+    const QStringView rest = value.mid(i);
+    if (value[i] == u'&' && rest.size() >= kEscapedOpening.size() && !matchesAt(rest, 0, kEscapedOpening))
+      continue;
+    if (stepAt(value, i, steps) >= 0 || beginsAPlaceholder(rest, steps))
+      return true;
+  }
+  return false;
+}
+
+// The running thread's last template of each kind, so that a mailing rendered one recipient at a
+// time searches its template once.
+const Template& compiledFor(const QString& text, Template::Kind kind)
+{
+  thread_local std::optional<Template> html, plain;
+  std::optional<Template>& kept = kind == Template::Kind::HTML ? html : plain;
+  const bool same = kept && kept->Text().size() == text.size() &&
+                    (kept->Text().constData() == text.constData() || kept->Text() == text);
+  if (!same)
+    kept.emplace(text, kind);
+  return *kept;
 }
 
 }  // namespace
@@ -306,29 +403,107 @@ QStringList SupportedFieldNames()
 
 QString LinkBase64(const QString& value) { return QString::fromLatin1(value.toUtf8().toBase64()); }
 
-QString RenderHTML(cContactPartner& recipient, const QString& templateText)
+Template::Template(const QString& text, Kind kind) : mText(text), mKind(kind)
+{
+  const Steps steps = stepsOf(kind);
+  std::vector<bool> used(size_t(steps.count), false);
+  qsizetype pieceFrom = 0;
+  for (qsizetype at = 0; at < mText.size(); ++at) {
+    if (mText[at] != u'<' && mText[at] != u'&')
+      continue;
+    const int step = stepAt(mText, at, steps);
+    // The plain text replaces the first occurrence only; later ones are text.
+    if (step < 0 || (kind == Kind::PlainText && used[size_t(step)]))
+      continue;
+    // Text before a placeholder that begins another one could be completed by the value.
+    for (qsizetype from = std::max(pieceFrom, at - 32); from < at && !mOnlyStepByStep; ++from)
+      if ((mText[from] == u'<' || mText[from] == u'&') &&
+          beginsAPlaceholder(QStringView(mText).mid(from, at - from), steps))
+        mOnlyStepByStep = true;
+    const qsizetype length = steps.steps[step].placeholder.size();
+    mSlots.push_back({at, length, step});
+    used[size_t(step)] = true;
+    at += length - 1;
+    pieceFrom = at + 1;
+  }
+  for (int step = 0; step < steps.count; ++step)
+    if (used[size_t(step)])
+      mSteps.push_back(step);
+}
+
+QString Template::Render(cContactPartner& recipient) const
 {
   RecipientValues values(recipient);
-  // The salutation is asked for whatever the template holds.
+  const auto stepByStep = [&] {
+    return mKind == Kind::HTML ? htmlStepByStep(values, mText) : plainStepByStep(values, mText);
+  };
+  if (mOnlyStepByStep)
+    return stepByStep();
+  const Steps steps = stepsOf(mKind);
+  // The values in the order the steps ask for them; each form of a value is made once.
   values.get(Value::Briefanrede);
-  Body body(templateText);
-  runSteps(body, values, std::begin(kHtmlSteps), std::end(kHtmlSteps));
-  if (values.storedHouseAddress())
-    runSteps(body, values, std::begin(kHouseAddressSteps), std::end(kHouseAddressSteps));
-  return body.take();
+  std::vector<const QString*> byStep(size_t(steps.count), nullptr);
+  std::array<std::optional<QString>, size_t(Value::Count) * 3> made;
+  bool house = false, houseAsked = false;
+  qsizetype length = mText.size();
+  for (const int step : mSteps) {
+    if (step >= steps.houseFrom) {
+      if (!houseAsked) {
+        house = values.storedHouseAddress() != nullptr;
+        houseAsked = true;
+      }
+      if (!house)
+        break;
+    }
+    const Step& s = steps.steps[step];
+    std::optional<QString>& value = made[size_t(s.value) * 3 + size_t(s.form)];
+    if (!value) {
+      value = formed(values, s.value, s.form);
+      if (couldMakeAPlaceholder(*value, steps))
+        return stepByStep();
+    }
+    byStep[size_t(step)] = &*value;
+  }
+  if (!houseAsked && mKind == Kind::HTML)
+    values.storedHouseAddress();
+  for (const Slot& slot : mSlots)
+    if (const QString* value = byStep[size_t(slot.step)])
+      length += value->size() - slot.length;
+  QString out;
+  out.reserve(length);
+  qsizetype from = 0;
+  for (const Slot& slot : mSlots) {
+    const QString* value = byStep[size_t(slot.step)];
+    if (!value)
+      continue;  // an address part without a stored house address stays as it is
+    out.append(QStringView(mText).mid(from, slot.at - from));
+    out.append(*value);
+    from = slot.at + slot.length;
+  }
+  out.append(QStringView(mText).mid(from));
+  return out;
+}
+
+QString RenderHTML(cContactPartner& recipient, const QString& templateText)
+{
+  return compiledFor(templateText, Template::Kind::HTML).Render(recipient);
 }
 
 QString RenderPlainText(cContactPartner& recipient, const QString& templateText)
 {
+  return compiledFor(templateText, Template::Kind::PlainText).Render(recipient);
+}
+
+QString RenderHTMLStepByStep(cContactPartner& recipient, const QString& templateText)
+{
   RecipientValues values(recipient);
-  values.get(Value::Briefanrede);
-  Body body(templateText);
-  for (const PlainStep& step : kPlainSteps) {
-    const QStringView placeholder(step.placeholder);
-    if (body.contains(placeholder))
-      body.replaceFirst(placeholder, values.get(step.value));
-  }
-  return body.take();
+  return htmlStepByStep(values, templateText);
+}
+
+QString RenderPlainTextStepByStep(cContactPartner& recipient, const QString& templateText)
+{
+  RecipientValues values(recipient);
+  return plainStepByStep(values, templateText);
 }
 
 }  // namespace TemplatePlaceholders

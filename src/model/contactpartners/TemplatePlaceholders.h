@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class cContactPartner;
 
 // The placeholders of mass e-mail templates and their rendering for one recipient. The HTML
@@ -18,12 +20,49 @@ QStringList SupportedFieldNames();
 // HTML-escaped, whichever form its placeholder has, so that contact data can never become markup
 // or a link in a mail; the Base64 forms feed tracking and unsubscribe links. The address parts
 // (street, postcode, city, country) are filled only for a recipient with a stored house address
-// and stay in the text otherwise.
+// and stay in the text otherwise. A template rendered again (the next recipient of a mailing) is
+// not searched again.
 QString RenderHTML(cContactPartner& recipient, const QString& templateText);
 
 // The plain-text alternative: the first occurrence of each placeholder replaced by the value as
 // it is. Phone and fax are "<Telefonnummer>" and "<Faxnummer>" here.
 QString RenderPlainText(cContactPartner& recipient, const QString& templateText);
+
+// A template made ready once for all recipients of a mailing: its placeholders are found once,
+// and each recipient's text is then put together in one pass, with the same result as the
+// step-by-step replacement described above. A recipient whose values bring in text that could be
+// taken for a placeholder (and a template that holds a piece of a placeholder just before one)
+// is rendered step by step.
+class Template
+{
+public:
+  enum class Kind { HTML, PlainText };
+  Template(const QString& text, Kind kind);
+
+  QString Render(cContactPartner& recipient) const;
+  const QString& Text() const { return mText; }
+  Kind kind() const { return mKind; }
+
+private:
+  // A placeholder of the text: where it stands and the step that replaces it.
+  struct Slot
+  {
+    qsizetype at;
+    qsizetype length;
+    int step;
+  };
+  QString mText;
+  Kind mKind;
+  std::vector<Slot> mSlots;
+  // The steps whose placeholders the text holds, in the order of the steps.
+  std::vector<int> mSteps;
+  bool mOnlyStepByStep = false;
+};
+
+// The replacement one step after the other, as the functions above describe it: what Template
+// renders in one pass. For comparisons.
+QString RenderHTMLStepByStep(cContactPartner& recipient, const QString& templateText);
+QString RenderPlainTextStepByStep(cContactPartner& recipient, const QString& templateText);
 
 // The value as it goes into a link: Base64 (standard alphabet, "=" fill) of its UTF-8 bytes on one
 // line, since a line break would cut the link.

@@ -1,5 +1,6 @@
 #include "cContactPartnerRecordSet.h"
 
+#include "db/DB.h"
 #include "db/cModelIDSelection.h"
 #include "foundation/NilObjectException.h"
 #include "foundation/StringExtensions.h"
@@ -20,6 +21,16 @@ cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelID& id)
 {}
 
 cContactPartnerRecordSet::cContactPartnerRecordSet(const QString& sql) : cRecordSet(sql, std::nullopt) {}
+
+cContactPartnerRecordSet::cContactPartnerRecordSet(const QString& sql, std::shared_ptr<cPGDatabase> streamedOn)
+  : cRecordSet(sql, std::nullopt, std::move(streamedOn), false)
+{}
+
+std::unique_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewStreamedInstance(const cModelIDSelection& ids)
+{
+  return std::unique_ptr<cContactPartnerRecordSet>(new cContactPartnerRecordSet(
+    kSelect + QStringLiteral("any ") + ids.getasSQLfriendlyArrayString(QString()), DB::getUserConnection(true, true)));
+}
 
 std::shared_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewInstanceForEMailSendingsID(const cID& sendingId)
 {

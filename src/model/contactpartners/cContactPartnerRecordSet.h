@@ -14,6 +14,10 @@ class cContactPartnerRecordSet : public cRecordSet, public IF_ContactPartner
 public:
   // The partners whose record ids are in the selection.
   explicit cContactPartnerRecordSet(const cModelIDSelection& ids);
+  // The same with the rows read as they arrive (a streamed set: forward only, see cRecordSet), so
+  // that records are made from them while the server still produces rows; the user connection
+  // is busy meanwhile, as for any query.
+  static std::unique_ptr<cContactPartnerRecordSet> NewStreamedInstance(const cModelIDSelection& ids);
   // The partner of the record id; no row for an empty or unknown one.
   explicit cContactPartnerRecordSet(const cModelID& id);
   // The recipients of a mailing, by its id; an unsaved mailing (no valid id) has none.
@@ -49,6 +53,8 @@ public:
 protected:
   // The rows of a query that gives the columns of the view (the recipients of a mailing).
   explicit cContactPartnerRecordSet(const QString& sql);
+  // The same, streamed on the connection.
+  cContactPartnerRecordSet(const QString& sql, std::shared_ptr<cPGDatabase> streamedOn);
 
 private:
   QString optionalText(const QString& column) const;

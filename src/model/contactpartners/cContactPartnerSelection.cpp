@@ -57,8 +57,10 @@ std::shared_ptr<Partner> asPartner(const cModelSelection::ModelPtr& model)
 std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForModelIDSelection(
   const cModelIDSelection& ids)
 {
-  cContactPartnerRecordSet rows(ids);
-  return NewInstanceForContactpartnerRecordSet(rows);
+  // The records are made from the rows as they arrive, while the server produces the next ones;
+  // nor is the whole result held beside them.
+  const std::unique_ptr<cContactPartnerRecordSet> rows = cContactPartnerRecordSet::NewStreamedInstance(ids);
+  return NewInstanceForContactpartnerRecordSet(*rows);
 }
 
 std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForEMailSending(const cID& sendingId)
