@@ -2,6 +2,11 @@
 #include "ui/kit/DWToolBarSupportMenu.h"
 #include "ui/kit/MenuActionAcceptor.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -120,6 +125,37 @@ TEST(ToolbarSupportMenu, AMenuDeletedWhileItsPopupRunsDeliversNothing)
   presenter->whileOpen([menu] { delete menu; });
   menu->OpenFromString(QStringLiteral("Eins"), QStringLiteral("BASE"), -1, -1);
   EXPECT_TRUE(acceptor.choices.empty());
+}
+
+// Presses the keys in Qt's pop-up menu once it is open.
+void typeIntoNextPopup(QList<Qt::Key> keys)
+{
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, keys] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!popup)
+      return;
+    poll->deleteLater();
+    poll->stop();
+    for (const Qt::Key key : keys)
+      QTest::keyClick(popup, key);
+  });
+  poll->start(10);
+}
+
+TEST(ToolbarSupportMenu, QtsPopupMenuHandsTheChosenRowOverOnce)
+{
+  RecordingAcceptor acceptor;
+  DWToolBarSupportMenu menu(&acceptor);
+  typeIntoNextPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+  menu.OpenFromString(QStringLiteral("Eins;-;Zwei"), QStringLiteral("BASE"), 20, 20);
+  ASSERT_EQ(acceptor.choices.size(), 1u);
+  EXPECT_EQ(acceptor.choices[0].text, "Zwei");
+  EXPECT_EQ(acceptor.choices[0].tag, "BASE");
+
+  typeIntoNextPopup({Qt::Key_Escape});
+  menu.OpenFromString(QStringLiteral("Eins"), QStringLiteral("BASE"), -1, -1);
+  EXPECT_EQ(acceptor.choices.size(), 1u) << "a dismissed menu delivers nothing";
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ class DWToolbarMover;
 
 // A toolbar that draws itself: buttons, buttons with a drop-down menu, separators, fixed and
 // flexible spaces laid out from the left in one of five display modes, the items that do not
-// fit in a menu behind a chevron at the right end. Ctrl-drag reorders the items (Ctrl stands for
-// the Command key), a right click offers the display modes and the customisation window, and the
-// bar can slide out of sight and back, moving the window's other controls with it.
+// fit in a menu behind a chevron at the right end. Ctrl-drag reorders the items, a right click
+// offers the display modes and the customisation window, and the bar can slide out of sight and
+// back, moving the window's other controls with it.
 //
 // Item indices are positions in Items, -1 for none; coordinates are pixels from the bar's
 // top-left corner, every item drawn with its top at y = 0.

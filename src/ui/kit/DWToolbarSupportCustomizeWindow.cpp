@@ -53,7 +53,6 @@ void fill(QListWidget* list, const std::vector<DWToolBarItemPtr>& items)
 
 DWToolbarSupportCustomizeWindow::DWToolbarSupportCustomizeWindow(DWToolbar* toolbar, QWidget* parent) : QDialog(parent)
 {
-  // On the original platform a sheet shows no title; here the title bar names the task.
   setWindowTitle(QStringLiteral("Toolbar anpassen"));
 
   StaticText1 = new QLabel(QStringLiteral("Toolbar anpassen:"), this);
@@ -187,9 +186,7 @@ void DWToolbarSupportCustomizeWindow::AddButton_Action()
   if (!mToolbar)
     return;
   mToolbar->ShowItem(selectedRow(HiddenToolList));
-  mToolbar->Update();
-  LoadToolbar(mToolbar);
-  Modified = true;
+  itemMovedAcross();
 }
 
 void DWToolbarSupportCustomizeWindow::RemoveButton_Action()
@@ -197,8 +194,14 @@ void DWToolbarSupportCustomizeWindow::RemoveButton_Action()
   if (!mToolbar)
     return;
   mToolbar->HideItem(selectedRow(ToolList));
+  itemMovedAcross();
+}
+
+void DWToolbarSupportCustomizeWindow::itemMovedAcross()
+{
   mToolbar->Update();
   LoadToolbar(mToolbar);
+  // Also when nothing was selected and nothing moved.
   Modified = true;
 }
 

@@ -53,6 +53,8 @@ private:
   void ModePopup_Change(int index);
   void AddButton_Action();
   void RemoveButton_Action();
+  // Shows the bar and both lists anew after ">>" or "<<".
+  void itemMovedAcross();
   // Moves the selected row of the bar's list one place up (-1) or down (1).
   void moveSelectedRow(int step);
 
