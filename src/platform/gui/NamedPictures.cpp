@@ -86,7 +86,7 @@ constexpr Picture kPictures[] = {
   {"pic_rvIcon64", ":/pictures/relavo.svg", 64},
   {"TBBaseAquaSkin", ":/pictures/toolbar-skin.svg", 0},
   {"TBChevron", "arrow-right-double", 16},
-  {"TBPlaceholder", "unknown", 32},
+  {"TBPlaceholder", ":/pictures/toolbar-placeholder.svg", 32},
   {"maskleft", ":/pictures/mask_left.svg", 0},
   {"maskmid", ":/pictures/mask_mid.svg", 0},
   {"maskright", ":/pictures/mask_right.svg", 0},
