@@ -35,8 +35,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -356,7 +356,8 @@ void BM_Sort(benchmark::State& state)
           if (LocaleReading::ParseDate(QString::fromUtf8(PQgetvalue(result.get(), row, column)), date))
             days[std::size_t(row)] = date.toJulianDay();
         }
-        std::stable_sort(order.begin(), order.end(), [&days](int a, int b) { return days[std::size_t(a)] < days[std::size_t(b)]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&days](int a, int b) { return days[std::size_t(a)] < days[std::size_t(b)]; });
       } else {
         std::vector<QString> keys(static_cast<std::size_t>(count));
         for (int row = 0; row < count; ++row)
@@ -548,7 +549,8 @@ void BM_Memory(benchmark::State& state)
       shown->model.setColumnCount(kColumns);
       for (int row = 0; row < PQntuples(result.get()); ++row) {
         for (int column = 0; column < kColumns; ++column)
-          shown->model.setItem(row, column, new QStandardItem(QString::fromUtf8(PQgetvalue(result.get(), row, column))));
+          shown->model.setItem(row, column,
+                               new QStandardItem(QString::fromUtf8(PQgetvalue(result.get(), row, column))));
       }
       shown->view.setModel(&shown->model);
       paint(shown->view);

@@ -190,15 +190,34 @@ QList<int> ListRows::rowsOfRecord(const QString& table, qint64 id) const
     return {};
   if (!mRecordIndexValid) {
     mRecordIndex.clear();
+    mMoreRecordRows.clear();
     mRecordIndex.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row) {
       const Row& r = mRows[std::size_t(row)];
-      if (r.table != kNoTable)
-        mRecordIndex.insert({r.table, r.id}, row);
+      if (r.table == kNoTable)
+        continue;
+      const quint64 key = recordIndexKey(r.table, r.id);
+      // One lookup a row: a new entry holds 0, the first row is stored one up.
+      int& first = mRecordIndex[key];
+      if (first == 0)
+        first = row + 1;
+      else
+        mMoreRecordRows.insert(key, row);
     }
     mRecordIndexValid = true;
   }
-  QList<int> rows = mRecordIndex.values({index, id});
+  QList<int> rows;
+  const quint64 key = recordIndexKey(index, id);
+  const auto matches = [this, index, id](int row) {
+    const Row& r = mRows[std::size_t(row)];
+    return r.table == index && r.id == id;
+  };
+  if (const int first = mRecordIndex.value(key) - 1; first >= 0 && matches(first))
+    rows.append(first);
+  for (auto it = mMoreRecordRows.constFind(key); it != mMoreRecordRows.constEnd() && it.key() == key; ++it) {
+    if (matches(*it))
+      rows.append(*it);
+  }
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -216,10 +235,7 @@ const ListRows::CellExtras* ListRows::cellExtras(int row, int column) const
   return cell == it->cells.constEnd() ? nullptr : &*cell;
 }
 
-ListRows::CellExtras& ListRows::cellExtrasForWriting(int row, int column)
-{
-  return mExtras[rowKey(row)].cells[column];
-}
+ListRows::CellExtras& ListRows::cellExtrasForWriting(int row, int column) { return mExtras[rowKey(row)].cells[column]; }
 
 QString ListRows::cellText(int row, int column) const
 {

@@ -215,6 +215,10 @@ private:
   QHash<QString, QVariant> mTablePictures;
   quint32 mNextKey = 1;
 
-  mutable QMultiHash<QPair<qint16, qint64>, int> mRecordIndex;
+  // Table and id folded into one number; rows found under it are checked against both.
+  static quint64 recordIndexKey(qint16 table, qint64 id) { return (quint64(quint16(table)) << 48) ^ quint64(id); }
+  // The first row of each record (plus one), and the further rows of records shown more than once.
+  mutable QHash<quint64, int> mRecordIndex;
+  mutable QMultiHash<quint64, int> mMoreRecordRows;
   mutable bool mRecordIndexValid = false;
 };

@@ -22,10 +22,7 @@ ListboxModel::ListboxModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int ListboxModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : mRows.rowCount(); }
 
-int ListboxModel::columnCount(const QModelIndex& parent) const
-{
-  return parent.isValid() ? 0 : mRows.columnCount();
-}
+int ListboxModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : mRows.columnCount(); }
 
 QVariant ListboxModel::data(const QModelIndex& index, int role) const
 {

@@ -15,11 +15,11 @@
 namespace {
 ListRows::Result numbered(int count, const QString& prefix)
 {
-  return ListRows::Result(plainQuery(
-    QStringLiteral("select g as nr, '%1' || g as name, case when g % 5 = 0 then null else 'x' end as note "
-                   "from generate_series(1, %2) g")
-      .arg(prefix)
-      .arg(count)));
+  return ListRows::Result(
+    plainQuery(QStringLiteral("select g as nr, '%1' || g as name, case when g % 5 = 0 then null else 'x' end as note "
+                              "from generate_series(1, %2) g")
+                 .arg(prefix)
+                 .arg(count)));
 }
 
 QStringList column(const ListboxModel& model, int column)

@@ -299,17 +299,17 @@ TEST(Listbox, SortingIsStableAndFollowedByTheSelection)
   class OwnOrder : public Listbox
   {
   public:
-    bool byLength = false;
-
-  protected:
-    bool Event_CompareRows(int row1, int row2, int column, int& result) override
+    OwnOrder()
     {
-      if (!byLength)
-        return false;
-      const qsizetype a = Cell(row1, column).size(), b = Cell(row2, column).size();
-      result = a < b ? -1 : (a > b ? 1 : 0);
-      return true;
+      setRowComparison([this](int row1, int row2, int column, int& result) {
+        if (!byLength)
+          return false;
+        const qsizetype a = Cell(row1, column).size(), b = Cell(row2, column).size();
+        result = a < b ? -1 : (a > b ? 1 : 0);
+        return true;
+      });
     }
+    bool byLength = false;
   };
   OwnOrder list;
   ModelTesterScope tester(&list.rowsModel());
@@ -375,8 +375,8 @@ TEST(Listbox, RowAndColumnFromAPoint)
 // a record id finds its rows through the hash.
 TEST(Listbox, ResultRowsAndSelectionByRanges)
 {
-  ListRows::Result result(plainQuery(QStringLiteral(
-    "select g as nr, 'Name ' || g as name, null::text as leer from generate_series(1, 100000) g")));
+  ListRows::Result result(plainQuery(
+    QStringLiteral("select g as nr, 'Name ' || g as name, null::text as leer from generate_series(1, 100000) g")));
   Listbox list;
   list.setSelectionType(Listbox::kSelectionMultiple);
   ListRows rows;

@@ -22,7 +22,8 @@ public:
   {
     failures().clear();
     mPrevious = qInstallMessageHandler(&ModelTesterScope::collect);
-    mTester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    mTester =
+      std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Warning);
   }
   ~ModelTesterScope()
   {

@@ -1,7 +1,8 @@
 // A list as a window shows it: folders whose children the host inserts, check boxes, bold cells,
 // a pop-up cell, a summary row under a heavy line, and the action bar with the entry count,
-// worked from the keyboard. With RELAVO_SCREENSHOT_DIR set, the window is saved there as
-// listbox.png; run under Xvfb (QT_QPA_PLATFORM=xcb) to look at it as a user would.
+// worked from the keyboard; at 100 % and 125 % of the font size, sized by OptimzeColumnWidths, no
+// heading or cell text is cut. With RELAVO_SCREENSHOT_DIR set, the window is saved there as
+// listbox-100.png and listbox-125.png; run under Xvfb (QT_QPA_PLATFORM=xcb) to look at it.
 #include "ListboxTestSupport.h"
 #include "ProcessEventsUntil.h"
 
@@ -11,6 +12,7 @@
 #include "ui/controls/cListbox.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -73,14 +75,12 @@ public:
     list->setColumnType(kChosen, ListRows::kTypeCheckbox);
     list->setColumnType(kStatus, ListRows::kTypePopUp);
     list->setColumnAlignment(kAmount, ListRows::kAlignRight);
-    list->setColumnWidths(QStringLiteral("*,70,110,120"));
-    list->setUserResizable(kChosen, false);
-    list->InsertFolder(0, QStringLiteral("Presse"), 0);
-    list->setCellBold(0, kName, true);
-    list->InsertFolder(1, QStringLiteral("Funk und Fernsehen"), 0);
-    list->setCellBold(1, kName, true);
+    list->setColumnWidths(QStringLiteral("100,40,40,40"));
+    folder(0, QStringLiteral("Presse"));
+    folder(1, QStringLiteral("Funk und Fernsehen"));
     add(2, {QStringLiteral("Einzelkontakt"), false, QStringLiteral("offen"), QStringLiteral("75,25 €")}, 0);
     list->AddRow(QStringLiteral("Summe:"));
+    plain(list->ListCount() - 1);
     summarise();
     resize(560, 330);
   }
@@ -91,6 +91,20 @@ public:
   ActionBar* bar;
 
 private:
+  // Folders and the summary row have no check box and no status.
+  void plain(int row)
+  {
+    list->setCellType(row, kChosen, ListRows::kTypeNormal);
+    list->setCellType(row, kStatus, ListRows::kTypeNormal);
+  }
+
+  void folder(int row, const QString& name)
+  {
+    list->InsertFolder(row, name, 0);
+    list->setCellBold(row, kName, true);
+    plain(row);
+  }
+
   void add(int row, const Entry& entry, int depth)
   {
     list->InsertRow(row, entry.name, depth);
@@ -103,13 +117,15 @@ private:
   {
     const bool press = list->Cell(row, kName) == QLatin1String("Presse");
     const QList<Entry> children =
-      press ? QList<Entry>{{QStringLiteral("Tagesblatt"), true, QStringLiteral("offen"), QStringLiteral("1.250,00 €")},
-                           {QStringLiteral("Wochenschau"), false, QStringLiteral("erledigt"), QStringLiteral("980,50 €")}}
-            : QList<Entry>{{QStringLiteral("Radio Nord"), true, QStringLiteral("offen"), QStringLiteral("400,00 €")},
-                           {QStringLiteral("TV Süd"), false, QStringLiteral("offen"), QString()}};
+      press
+        ? QList<Entry>{{QStringLiteral("Tagesblatt"), true, QStringLiteral("offen"), QStringLiteral("1.250,00 €")},
+                       {QStringLiteral("Wochenschau"), false, QStringLiteral("erledigt"), QStringLiteral("980,50 €")}}
+        : QList<Entry>{{QStringLiteral("Radio Nord"), true, QStringLiteral("offen"), QStringLiteral("400,00 €")},
+                       {QStringLiteral("TV Süd"), false, QStringLiteral("offen"), QString()}};
     for (int i = 0; i < children.size(); ++i)
       add(row + 1 + i, children[i], 1);
     summarise();
+    list->OptimzeColumnWidths();
   }
 
   // The last row sums the amounts, in bold under a heavy line.
@@ -126,6 +142,35 @@ private:
     list->refreshNumOfDisplayedRowsWithTimer();
   }
 };
+
+// The headings and the first-line texts of every cell fit their columns.
+QStringList cutTexts(const cListbox& list)
+{
+  QStringList cut;
+  QFont bold = list.font();
+  bold.setBold(true);
+  for (int column = 0; column < list.ColumnCount(); ++column) {
+    if (list.header()->sectionSizeHint(column) > list.WidthActual(column))
+      cut.append(list.Heading(column));
+    for (int row = 0; row < list.ListCount(); ++row) {
+      const QFontMetrics metrics(list.CellBold(row, column) ? bold : list.font());
+      const int trailing = list.rows().effectiveCellType(row, column) == ListRows::kTypePopUp
+                             ? cListbox::kPopUpArrowRoom
+                             : Listbox::kCellMargin;
+      if (list.textLeft(row, column) + metrics.horizontalAdvance(list.Cell(row, column)) + trailing >
+          list.WidthActual(column))
+        cut.append(list.Cell(row, column));
+    }
+  }
+  return cut;
+}
+
+void saveScreenshot(QWidget& window, const QString& name)
+{
+  if (const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name)));
+  }
+}
 
 }  // namespace
 
@@ -161,10 +206,31 @@ TEST(cListbox, AListWorkedFromTheKeyboard)
   EXPECT_EQ(list.ListCount(), 8);
   EXPECT_EQ(list.Cell(list.ListCount() - 1, kAmount), QStringLiteral("2.705,75 €"));
   ASSERT_TRUE(ProcessEventsUntil([&] { return window.bar->displayText() == QStringLiteral("8 angezeigt"); }, 2000));
-
   list.setListIndex(4);
   QApplication::processEvents();
-  if (const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
-    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("listbox.png"))));
+  EXPECT_TRUE(cutTexts(list).isEmpty()) << cutTexts(list).join(QStringLiteral(", ")).toStdString();
+  saveScreenshot(window, QStringLiteral("listbox-100.png"));
+}
+
+// The same list at 125 % of the font size: rows grow with the font, columns with their texts.
+TEST(cListbox, AListAtALargerFontCutsNoText)
+{
+  GermanLocale german;
+  const QFont before = QApplication::font();
+  QFont larger = before;
+  larger.setPointSizeF(before.pointSizeF() * 1.25);
+  QApplication::setFont(larger);
+  {
+    DistributionWindow window;
+    cListbox& list = *window.list;
+    window.show();
+    QApplication::processEvents();
+    list.setExpanded(0, true);
+    list.setExpanded(list.getRowNumberForValue(QStringLiteral("Funk und Fernsehen"), kName), true);
+    QApplication::processEvents();
+    EXPECT_GE(list.RowHeight(), QFontMetrics(larger).height());
+    EXPECT_TRUE(cutTexts(list).isEmpty()) << cutTexts(list).join(QStringLiteral(", ")).toStdString();
+    saveScreenshot(window, QStringLiteral("listbox-125.png"));
   }
+  QApplication::setFont(before);
 }

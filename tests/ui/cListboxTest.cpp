@@ -594,7 +594,8 @@ TEST(ListBoxExtensions, ColumnValuesAsSqlArraysRunOnTheServer)
   const auto texts = listOf({"O'Brien", "", "a\\b"});
   const QString textLiteral = getColValuesAsSQLFriendlyTextArray(*texts, 0);
   EXPECT_EQ(textLiteral, QStringLiteral("Array[E'O''Brien',NULL,E'a\\\\b']::text[]"));
-  const PgResultPtr read = plainQuery(QStringLiteral("select a[1], a[2] is null, a[3] from (select %1 as a) s").arg(textLiteral));
+  const PgResultPtr read =
+    plainQuery(QStringLiteral("select a[1], a[2] is null, a[3] from (select %1 as a) s").arg(textLiteral));
   EXPECT_EQ(QString::fromUtf8(PQgetvalue(read.get(), 0, 0)), QStringLiteral("O'Brien"));
   EXPECT_EQ(QString::fromUtf8(PQgetvalue(read.get(), 0, 1)), QStringLiteral("t"));
   EXPECT_EQ(QString::fromUtf8(PQgetvalue(read.get(), 0, 2)), QStringLiteral("a\\b"));
@@ -620,9 +621,9 @@ TEST(ListBoxExtensions, ColumnValuesAsSqlArraysRunOnTheServer)
   EXPECT_EQ(getColValuesAsSQLFriendlyDateArrayString(*two, 3), QStringLiteral("Array[NULL::date,NULL::date]::date[]"));
 
   const auto none = listOf({});
-  for (const QString& literal : {getColValuesAsSQLFriendlyTextArray(*none, 0),
-                                 getColValuesAsSQLFriendlyIntegerArrayString(*none, 0),
-                                 getColValuesAsSQLFriendlyDateArrayString(*none, 0)}) {
+  for (const QString& literal :
+       {getColValuesAsSQLFriendlyTextArray(*none, 0), getColValuesAsSQLFriendlyIntegerArrayString(*none, 0),
+        getColValuesAsSQLFriendlyDateArrayString(*none, 0)}) {
     SCOPED_TRACE(literal.toStdString());
     EXPECT_NO_THROW(plainQuery(QStringLiteral("select %1").arg(literal)));
   }

@@ -87,7 +87,8 @@ Listbox::Listbox(QWidget* parent)
   connect(header(), &QHeaderView::sectionResized, this, &Listbox::headerSectionResized);
   connect(header(), &QHeaderView::sectionClicked, this, &Listbox::headerSectionClicked);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { selectionHasChanged(); });
-  connect(mModel, &ListboxModel::cellEditedByUser, this, [this](int row, int column) { Event_CellAction(row, column); });
+  connect(mModel, &ListboxModel::cellEditedByUser, this,
+          [this](int row, int column) { Event_CellAction(row, column); });
   connect(mModel, &QAbstractItemModel::modelReset, this, [this] {
     mActualWidths.resize(std::size_t(ColumnCount()), 0);
     mSortDirections.resize(std::size_t(ColumnCount()), kSortAscending);
@@ -697,8 +698,8 @@ void Listbox::setSelected(int row, bool selected)
     selectionModel()->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return;
   }
-  const auto command = SelectionType() == kSelectionSingle ? QItemSelectionModel::ClearAndSelect
-                                                           : QItemSelectionModel::Select;
+  const auto command =
+    SelectionType() == kSelectionSingle ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select;
   selectionModel()->select(index, command | QItemSelectionModel::Rows);
 }
 
@@ -843,7 +844,20 @@ void Listbox::Sort()
   const std::vector<ListRows::SortKey> keys = Event_SortKeys(column);
   std::vector<int> order(static_cast<std::size_t>(ListCount()));
   std::iota(order.begin(), order.end(), 0);
-  const auto compareKeys = [&keys](int a, int b) {
+  const auto textOnly = [](const ListRows::SortKey& key) {
+    return !key.pinnedLast && key.rank == 0 && key.number == 0 && key.tie == 0;
+  };
+  if (!mRowComparison && std::all_of(keys.begin(), keys.end(), textOnly)) {
+    // The common case, kept to one comparison of texts per pair.
+    std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
+      const QString& x = keys[std::size_t(a)].text;
+      const QString& y = keys[std::size_t(b)].text;
+      return ascending ? x < y : y < x;
+    });
+    mModel->permute(order);
+    return;
+  }
+  const auto byKeys = [&keys](int a, int b) {
     const ListRows::SortKey& x = keys[std::size_t(a)];
     const ListRows::SortKey& y = keys[std::size_t(b)];
     if (x.rank != y.rank)
@@ -854,15 +868,16 @@ void Listbox::Sort()
       return text < 0 ? -1 : 1;
     return x.tie == y.tie ? 0 : (x.tie < y.tie ? -1 : 1);
   };
+  // Rows pinned last stay last in both directions; the others go by the row comparison where it
+  // answers, else by their keys. Descending order reverses the answers, so ties keep their order.
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const bool pinnedA = keys[std::size_t(a)].pinnedLast;
+    const bool pinnedB = keys[std::size_t(b)].pinnedLast;
+    if (pinnedA != pinnedB)
+      return pinnedB;
     int result = 0;
-    if (!Event_CompareRows(a, b, column, result)) {
-      const bool pinnedA = keys[std::size_t(a)].pinnedLast;
-      const bool pinnedB = keys[std::size_t(b)].pinnedLast;
-      if (pinnedA != pinnedB)
-        return pinnedB;
-      result = compareKeys(a, b);
-    }
+    if (!mRowComparison || !mRowComparison(a, b, column, result))
+      result = byKeys(a, b);
     return ascending ? result < 0 : result > 0;
   });
   mModel->permute(order);
@@ -1113,7 +1128,6 @@ bool Listbox::Event_CellClick(int row, int column, int x, int y)
   return false;
 }
 void Listbox::Event_GotFocus() { Q_EMIT GotFocus(); }
-bool Listbox::Event_CompareRows(int, int, int, int&) { return false; }
 std::vector<ListRows::SortKey> Listbox::Event_SortKeys(int column) const { return rows().defaultSortKeys(column); }
 bool Listbox::Event_CellBackgroundPaint(QPainter&, QSize, int, int) { return false; }
 bool Listbox::Event_CellTextPaint(QPainter&, QSize, int, int, int, int) { return false; }

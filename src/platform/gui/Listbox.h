@@ -5,6 +5,7 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 
+#include <functional>
 #include <vector>
 
 class ListboxDelegate;
@@ -163,6 +164,11 @@ public:
   void setColumnSortDirection(int column, int direction);
   // Sorts the rows by the sorted column, stably, in one step; the selection follows its rows.
   void Sort();
+  // CompareRows: decides a pair of rows for the sort with result -1, 0 or 1 (for ascending order)
+  // and answers true, or answers false and leaves the pair to the sort keys. Without one the keys
+  // alone sort, which is what long lists want: a key is made once per row, not per comparison.
+  using RowComparison = std::function<bool(int row1, int row2, int column, int& result)>;
+  void setRowComparison(RowComparison comparison) { mRowComparison = std::move(comparison); }
 
   // ---- layout of a cell, shared by painting and pointer handling ----
 
@@ -201,9 +207,6 @@ protected:
   // The editor of the cell closed.
   virtual void Event_CellLostFocus(int row, int column);
   virtual void Event_GotFocus();
-  // A pair of rows for the sort: answer true with result -1, 0 or 1 (for ascending order) to
-  // decide it; false leaves it to the sort keys.
-  virtual bool Event_CompareRows(int row1, int row2, int column, int& result);
   // One key per row for the column; by default the case-folded cell texts.
   virtual std::vector<ListRows::SortKey> Event_SortKeys(int column) const;
   // Paint hooks; the painter's origin is the cell's top left and it is clipped to the cell.
@@ -250,4 +253,5 @@ private:
   std::vector<int> mActualWidths;
   bool mLayingOutColumns = false;
   QPersistentModelIndex mEditing;
+  RowComparison mRowComparison;
 };

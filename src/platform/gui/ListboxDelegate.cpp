@@ -142,7 +142,7 @@ void ListboxDelegate::drawCheck(QPainter& g, const QRect& area, Qt::CheckState s
   check.rect = area;
   check.palette = option.palette;
   check.state = QStyle::State_Enabled;
-  check.state |= state == Qt::Checked ? QStyle::State_On
+  check.state |= state == Qt::Checked            ? QStyle::State_On
                  : state == Qt::PartiallyChecked ? QStyle::State_NoChange
                                                  : QStyle::State_Off;
   mList.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, &g, &mList);

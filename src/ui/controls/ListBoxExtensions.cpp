@@ -129,9 +129,8 @@ QString getColValuesAsSQLFriendlyIntegerArrayString(const Listbox& list, int col
     const double value = text.isEmpty() ? 0 : std::trunc(LocaleReading::CDbl(text));
     // The server's integer holds 32 bits; a longer number is refused here, never cut.
     if (std::abs(value) > double(std::numeric_limits<qint32>::max()))
-      throw RuntimeException(QStringLiteral("Die Zahl „%1“ in Zeile %2 ist für eine ganze Zahl zu groß.")
-                               .arg(text)
-                               .arg(row + 1));
+      throw RuntimeException(
+        QStringLiteral("Die Zahl „%1“ in Zeile %2 ist für eine ganze Zahl zu groß.").arg(text).arg(row + 1));
     values.append(qint64(value));
     ++row;
   }

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -127,8 +128,8 @@ void cListbox::keyPressEvent(QKeyEvent* event)
       Q_EMIT mActionBar->RemoveButtonPressed();
       return;
     }
-    const bool menuKey = (key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-                         (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    const bool menuKey =
+      (key == Qt::Key_Menu && modifiers == Qt::NoModifier) || (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
     if (menuKey && mActionBar->hasActionMenu()) {
       Q_EMIT mActionBar->ActionButtonAction();
       return;
@@ -392,7 +393,8 @@ void cListbox::DrawCellBackGroundInColor(QPainter& g, QSize cell, const QColor& 
 void cListbox::DrawBadge(const QString& text, int row, int, QPainter& g, QSize cell)
 {
   const QFont font = g.font();
-  const int left = GraphicsHelpers::getBadgeLeftBorder(cell.width(), font.family(), font.pointSizeF(), text, font.bold());
+  const int left =
+    GraphicsHelpers::getBadgeLeftBorder(cell.width(), font.family(), font.pointSizeF(), text, font.bold());
   if (row >= 0) {
     if (std::size_t(row) >= mBadgesLeftBorders.size())
       mBadgesLeftBorders.resize(std::size_t(row) + 1, 0);
@@ -426,7 +428,8 @@ bool cListbox::Event_CellTextPaint(QPainter& g, QSize cell, int row, int column,
   if (rows().effectiveCellType(row, column) != ListRows::kTypePopUp)
     return false;
   const int w = cell.width();
-  const QString text = g.fontMetrics().elidedText(Cell(row, column), Qt::ElideRight, std::max(0, w - x - kPopUpArrowRoom));
+  const QString text =
+    g.fontMetrics().elidedText(Cell(row, column), Qt::ElideRight, std::max(0, w - x - kPopUpArrowRoom));
   g.drawText(x, y, text);
   const QPoint arrow[] = {{w - 12, 4}, {w - 4, 4}, {w - 8, 12}};
   g.save();
@@ -540,6 +543,9 @@ int cListbox::contentWidth() const { return width() - 2 * frameWidth(); }
 std::vector<int> cListbox::neededColumnWidths(int& visibleColumns) const
 {
   const QFontMetrics metrics(font());
+  QFont boldFont = font();
+  boldFont.setBold(true);
+  const QFontMetrics boldMetrics(boldFont);
   visibleColumns = ColumnCount();
   std::vector<int> needed(std::size_t(ColumnCount()), 0);
   const int lastRow = std::min(kLastMeasuredRow, ListCount() - 1);
@@ -549,15 +555,23 @@ std::vector<int> cListbox::neededColumnWidths(int& visibleColumns) const
       continue;
     }
     int need = metrics.horizontalAdvance(Heading(column)) + kColumnMargin;
+    // The heading's own margins and sort mark, as the header draws them.
+    if (HasHeading())
+      need = std::max(need, header()->sectionSizeHint(column));
     if (ColumnType(column) != ListRows::kTypeCheckbox) {
       for (int row = 0; row <= lastRow; ++row) {
-        int width = metrics.horizontalAdvance(StringExtensions::getFirstRow(Cell(row, column)));
+        const QString text = StringExtensions::getFirstRow(Cell(row, column));
+        const int textWidth = (CellBold(row, column) ? boldMetrics : metrics).horizontalAdvance(text);
+        int width = textWidth;
         if (column == 0) {
           width += contentLeft(row, 0);
           if (RowPicture(row).isValid())
             width += kPictureSize + kPictureRoom;
         }
-        need = std::max(need, width + kColumnMargin);
+        // Never narrower than the cell's own layout: check box, picture, pop-up arrow.
+        const int trailing =
+          rows().effectiveCellType(row, column) == ListRows::kTypePopUp ? kPopUpArrowRoom : kCellMargin;
+        need = std::max({need, width + kColumnMargin, textLeft(row, column) + textWidth + trailing});
       }
     }
     needed[std::size_t(column)] = need;
