@@ -436,3 +436,60 @@ TEST(Listbox, KeyboardTogglesChecksAndFolders)
   QTest::keyClick(&list, Qt::Key_Left);
   EXPECT_EQ(list.ListCount(), 1);
 }
+
+// The pointer: a press on a cell raises CellClick, and a list that takes it keeps its selection;
+// a double click on a row raises DoubleClick, one on a folder's triangle opens and closes it
+// instead. Change comes when other rows are selected, not when selected rows only move;
+// emptying a list with a selection is a change.
+TEST(Listbox, PointerPressesAndDoubleClicks)
+{
+  class ClaimingList : public TreeList
+  {
+  protected:
+    bool Event_CellClick(int row, int column, int x, int y) override
+    {
+      Listbox::Event_CellClick(row, column, x, y);
+      return column == 1;
+    }
+  };
+  ListWindow<ClaimingList> w;
+  ClaimingList& list = *w.list;
+  list.setHierarchical(true);
+  list.setColumnCount(2);
+  list.setColumnWidths(QStringLiteral("150,*"));
+  list.AddFolder(QStringLiteral("Ordner"));
+  list.AddRow(QStringLiteral("Zeile"));
+  list.onExpand = [&list](int row) { list.InsertRow(row + 1, QStringLiteral("Kind"), 1); };
+  QApplication::processEvents();
+  QSignalSpy clicks(&list, &Listbox::CellClick);
+  QSignalSpy doubleClicks(&list, &Listbox::DoubleClick);
+  QSignalSpy changes(&list, &Listbox::Change);
+
+  const QRect row1 = list.visualRect(list.rowsModel().index(1, 1));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row1.center());
+  ASSERT_EQ(clicks.count(), 1);
+  EXPECT_EQ(clicks.first().mid(0, 2), (QList<QVariant>{1, 1}));
+  EXPECT_EQ(list.ListIndex(), -1) << "the list took the press";
+  const QRect name = list.visualRect(list.rowsModel().index(1, 0));
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, name.center());
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(changes.count(), 1);
+
+  // A double click as the window system sends it: a click, then the double-click press.
+  const auto doubleClick = [&list](QPoint at) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+  };
+  doubleClick(name.center());
+  EXPECT_EQ(doubleClicks.count(), 1);
+  const QRect folder = list.visualRect(list.rowsModel().index(0, 0));
+  doubleClick(list.disclosureRect(0, folder).center());
+  EXPECT_EQ(doubleClicks.count(), 1);
+  EXPECT_EQ(list.ListCount(), 2) << "opened by the press, closed by the double click's second press";
+  EXPECT_EQ(changes.count(), 1) << "rows moving under the selection change nothing that is selected";
+
+  list.DeleteAllRows();
+  EXPECT_EQ(changes.count(), 2);
+  list.DeleteAllRows();
+  EXPECT_EQ(changes.count(), 2);
+}

@@ -413,6 +413,7 @@ TEST(cListbox, KeyboardReachesTheActionBar)
   QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(action.count(), 2);
   EXPECT_FALSE(list->accessibleDescription().isEmpty());
+  EXPECT_EQ(bar->accessibleName(), QStringLiteral("Aktionsleiste"));
 }
 
 // A pop-up cell 100 pixels wide shows its text shortened before x = 88 and the black arrow with

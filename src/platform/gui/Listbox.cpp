@@ -156,7 +156,8 @@ void Listbox::RemoveRow(int row)
 
 void Listbox::DeleteAllRows()
 {
-  const bool hadSelection = selectionModel()->hasSelection();
+  const bool hadSelection = !mSelectedKeys.empty();
+  mSelectedKeys.clear();
   ListRows empty;
   empty.setColumnCount(ColumnCount());
   for (int column = 0; column < ColumnCount(); ++column)
@@ -183,7 +184,8 @@ void Listbox::InsertResultRows(int row, int block, int firstSourceRow, int count
 
 void Listbox::ReplaceRows(ListRows newRows)
 {
-  const bool hadSelection = selectionModel()->hasSelection();
+  const bool hadSelection = !mSelectedKeys.empty();
+  mSelectedKeys.clear();
   mModel->replaceAll(std::move(newRows));
   mLastIndex = ListCount() - 1;
   if (hadSelection)
@@ -733,7 +735,24 @@ void Listbox::setSelectionType(int type)
   setSelectionMode(type == kSelectionSingle ? SingleSelection : ExtendedSelection);
 }
 
-void Listbox::selectionHasChanged() { Event_Change(); }
+std::vector<quint32> Listbox::selectedRowKeys() const
+{
+  std::vector<quint32> keys;
+  for (const int row : SelectedRows())
+    keys.push_back(rows().rowKey(row));
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+void Listbox::selectionHasChanged()
+{
+  // Qt also reports rows that only moved (rows inserted or removed above them): no change here.
+  std::vector<quint32> keys = selectedRowKeys();
+  if (keys == mSelectedKeys)
+    return;
+  mSelectedKeys = std::move(keys);
+  Event_Change();
+}
 
 // ---- scrolling, positions, editing ----
 

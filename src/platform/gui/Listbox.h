@@ -234,6 +234,7 @@ private:
   bool isRow(int row) const;
   bool isColumn(int column) const;
   void selectionHasChanged();
+  std::vector<quint32> selectedRowKeys() const;
   void layoutColumns();
   void headerSectionResized(int column, int oldSize, int newSize);
   void headerSectionClicked(int column);
@@ -254,4 +255,6 @@ private:
   bool mLayingOutColumns = false;
   QPersistentModelIndex mEditing;
   RowComparison mRowComparison;
+  // The selected rows by their keys, as of the last Change.
+  std::vector<quint32> mSelectedKeys;
 };

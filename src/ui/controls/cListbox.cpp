@@ -58,7 +58,14 @@ IF_ListboxHost& cListbox::host() const
 void cListbox::setActionBar(ActionBar* bar)
 {
   mActionBar = bar;
-  setAccessibleDescription(bar ? tr("Einfg: hinzufügen, Entf: entfernen, Menütaste: Aktionen") : QString());
+  // The bar draws its buttons itself; screen readers learn of them, and of their keys, here.
+  const QString keys = tr("Einfg: hinzufügen, Entf: entfernen, Menütaste: Aktionen");
+  setAccessibleDescription(bar ? keys : QString());
+  if (bar) {
+    if (bar->accessibleName().isEmpty())
+      bar->setAccessibleName(tr("Aktionsleiste"));
+    bar->setAccessibleDescription(keys);
+  }
 }
 
 // ---- host events ----
