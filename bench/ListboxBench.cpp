@@ -205,6 +205,17 @@ protected:
   void Event_ExpandRow(int row) override { InsertResultRows(row + 1, childBlock, 0, kChildren, 1); }
 };
 
+// What a literal port does: one item per cell.
+void fillItems(QStandardItemModel& model, const PGresult* result)
+{
+  model.setRowCount(PQntuples(result));
+  model.setColumnCount(kColumns);
+  for (int row = 0; row < PQntuples(result); ++row) {
+    for (int column = 0; column < kColumns; ++column)
+      model.setItem(row, column, new QStandardItem(QString::fromUtf8(PQgetvalue(result, row, column))));
+  }
+}
+
 QImage paint(QWidget& view)
 {
   view.show();
@@ -212,6 +223,25 @@ QImage paint(QWidget& view)
 }
 
 // ---- 1. result in hand to the first painted frame ----
+
+// A model filled and shown in a tree view of the baseline's settings, kept together.
+template <class Model>
+struct Shown
+{
+  Model model;
+  QTreeView view;
+};
+
+template <class Model, class Fill>
+std::shared_ptr<Shown<Model>> shownIn(Fill fill)
+{
+  auto shown = std::make_shared<Shown<Model>>();
+  configure(shown->view);
+  fill(shown->model);
+  shown->view.setModel(&shown->model);
+  paint(shown->view);
+  return shown;
+}
 
 void BM_FirstFrame(benchmark::State& state)
 {
@@ -228,25 +258,12 @@ void BM_FirstFrame(benchmark::State& state)
     }
     start = Clock::now();
     {
-      QTreeView view;
-      configure(view);
-      PlainResultModel model;
-      model.show(result.get());
-      view.setModel(&model);
-      benchmark::DoNotOptimize(paint(view));
+      const auto shown = shownIn<PlainResultModel>([&result](PlainResultModel& m) { m.show(result.get()); });
       record("frame.plain", ms(start));
     }
     start = Clock::now();
     {
-      QTreeView view;
-      configure(view);
-      QStandardItemModel model(PQntuples(result.get()), kColumns);
-      for (int row = 0; row < PQntuples(result.get()); ++row) {
-        for (int column = 0; column < kColumns; ++column)
-          model.setItem(row, column, new QStandardItem(QString::fromUtf8(PQgetvalue(result.get(), row, column))));
-      }
-      view.setModel(&model);
-      benchmark::DoNotOptimize(paint(view));
+      const auto shown = shownIn<QStandardItemModel>([&result](QStandardItemModel& m) { fillItems(m, result.get()); });
       record("frame.standard", ms(start));
     }
     state.SetIterationTime(gTimes["frame.list"].back() / 1000);
@@ -288,12 +305,9 @@ void BM_ReloadStall(benchmark::State& state)
   list.setColumnCount(kColumns);
   list.ReplaceRows(rowsOver(s.persons, false));
   paint(list);
-  QTreeView view;
-  configure(view);
-  PlainResultModel model;
-  model.show(s.persons.get());
-  view.setModel(&model);
-  paint(view);
+  const auto plain = shownIn<PlainResultModel>([&s](PlainResultModel& m) { m.show(s.persons.get()); });
+  PlainResultModel& model = plain->model;
+  QTreeView& view = plain->view;
   std::shared_ptr<const PGresult> baselineResult = s.persons;
 
   for (auto _ : state) {
@@ -451,12 +465,9 @@ void BM_ExpandCollapse(benchmark::State& state)
   paint(list);
   list.setScrollPosition(kFolder - 10);
 
-  QTreeView view;
-  configure(view);
-  PlainResultModel model;
-  model.show(s.persons.get());
-  view.setModel(&model);
-  paint(view);
+  const auto plain = shownIn<PlainResultModel>([&s](PlainResultModel& m) { m.show(s.persons.get()); });
+  PlainResultModel& model = plain->model;
+  QTreeView& view = plain->view;
   view.scrollTo(model.index(kFolder - 10, 0), QAbstractItemView::PositionAtTop);
 
   for (auto _ : state) {
@@ -524,37 +535,10 @@ void BM_Memory(benchmark::State& state)
       paint(*list);
       return std::static_pointer_cast<void>(list);
     });
-    gMemory["plain"] = footprintOf([&result] {
-      struct Shown
-      {
-        PlainResultModel model;
-        QTreeView view;
-      };
-      auto shown = std::make_shared<Shown>();
-      configure(shown->view);
-      shown->model.show(result.get());
-      shown->view.setModel(&shown->model);
-      paint(shown->view);
-      return std::static_pointer_cast<void>(shown);
-    });
+    gMemory["plain"] = footprintOf(
+      [&result] { return shownIn<PlainResultModel>([&result](PlainResultModel& m) { m.show(result.get()); }); });
     gMemory["standard"] = footprintOf([&result] {
-      struct Shown
-      {
-        QStandardItemModel model;
-        QTreeView view;
-      };
-      auto shown = std::make_shared<Shown>();
-      configure(shown->view);
-      shown->model.setRowCount(PQntuples(result.get()));
-      shown->model.setColumnCount(kColumns);
-      for (int row = 0; row < PQntuples(result.get()); ++row) {
-        for (int column = 0; column < kColumns; ++column)
-          shown->model.setItem(row, column,
-                               new QStandardItem(QString::fromUtf8(PQgetvalue(result.get(), row, column))));
-      }
-      shown->view.setModel(&shown->model);
-      paint(shown->view);
-      return std::static_pointer_cast<void>(shown);
+      return shownIn<QStandardItemModel>([&result](QStandardItemModel& m) { fillItems(m, result.get()); });
     });
     state.SetIterationTime(0.001);
   }

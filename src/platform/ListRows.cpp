@@ -46,9 +46,20 @@ int ListRows::addResult(Result result, std::vector<int> listColumns)
 ListRows::Row ListRows::newRow(int depth)
 {
   Row row;
-  row.key = mNextKey++;
   row.depth = quint8(std::clamp(depth, 0, kMaximumDepth));
   return row;
+}
+
+void ListRows::insertRows(int at, int count, const Row& model)
+{
+  if (count <= 0)
+    return;
+  at = std::clamp(at, 0, rowCount());
+  std::vector<Row> rows(static_cast<std::size_t>(count), model);
+  for (Row& row : rows)
+    row.key = mNextKey++;
+  mRows.insert(mRows.begin() + at, rows.begin(), rows.end());
+  recordsChanged();
 }
 
 void ListRows::insertResultRows(int at, int block, int firstSourceRow, int count, int depth)
@@ -56,33 +67,20 @@ void ListRows::insertResultRows(int at, int block, int firstSourceRow, int count
   if (count <= 0)
     return;
   at = std::clamp(at, 0, rowCount());
-  std::vector<Row> rows;
-  rows.reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) {
-    Row row = newRow(depth);
-    row.block = block;
-    row.sourceRow = firstSourceRow + i;
-    rows.push_back(row);
-  }
-  mRows.insert(mRows.begin() + at, rows.begin(), rows.end());
-  recordsChanged();
+  Row model = newRow(depth);
+  model.block = block;
+  insertRows(at, count, model);
+  // Each row reads its own row of the result.
+  for (int i = 0; i < count; ++i)
+    mRows[std::size_t(at + i)].sourceRow = firstSourceRow + i;
 }
 
 void ListRows::insertLocalRows(int at, int count, int depth, bool folder)
 {
-  if (count <= 0)
-    return;
-  at = std::clamp(at, 0, rowCount());
-  std::vector<Row> rows;
-  rows.reserve(std::size_t(count));
-  for (int i = 0; i < count; ++i) {
-    Row row = newRow(depth);
-    if (folder)
-      row.flags |= kFolder;
-    rows.push_back(row);
-  }
-  mRows.insert(mRows.begin() + at, rows.begin(), rows.end());
-  recordsChanged();
+  Row model = newRow(depth);
+  if (folder)
+    model.flags |= kFolder;
+  insertRows(at, count, model);
 }
 
 void ListRows::removeRows(int first, int count)

@@ -202,6 +202,8 @@ private:
   bool flag(int row, quint8 bit) const { return mRows[std::size_t(row)].flags & bit; }
   void setFlag(int row, quint8 bit, bool on);
   Row newRow(int depth);
+  // count copies of the model row, each with a key of its own, inserted at the row.
+  void insertRows(int at, int count, const Row& model);
   const CellExtras* cellExtras(int row, int column) const;
   CellExtras& cellExtrasForWriting(int row, int column);
   qint16 tableIndex(const QString& table);

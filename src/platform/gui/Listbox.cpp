@@ -110,6 +110,24 @@ namespace {
 }
 }  // namespace
 
+void Listbox::requireRow(int row) const
+{
+  if (!isRow(row))
+    outOfBounds("row", row);
+}
+
+void Listbox::requireColumn(int column) const
+{
+  if (!isColumn(column))
+    outOfBounds("column", column);
+}
+
+void Listbox::requireCell(int row, int column) const
+{
+  requireRow(row);
+  requireColumn(column);
+}
+
 // ---- rows ----
 
 int Listbox::ListCount() const { return mModel->rowCount(); }
@@ -149,8 +167,7 @@ void Listbox::InsertFolder(int row, const QString& text, int depth)
 
 void Listbox::RemoveRow(int row)
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   mModel->removeRowsAt(row, 1 + rows().childCount(row));
 }
 
@@ -194,22 +211,19 @@ void Listbox::ReplaceRows(ListRows newRows)
 
 int Listbox::RowDepth(int row) const
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   return rows().depth(row);
 }
 
 bool Listbox::RowIsFolder(int row) const
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   return rows().isFolder(row);
 }
 
 void Listbox::setRowIsFolder(int row, bool folder)
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   if (!folder && rows().isExpanded(row))
     mModel->setExpandedFlag(row, false);
   mModel->setFolder(row, folder);
@@ -217,15 +231,13 @@ void Listbox::setRowIsFolder(int row, bool folder)
 
 bool Listbox::Expanded(int row) const
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   return rows().isExpanded(row);
 }
 
 void Listbox::setExpanded(int row, bool expanded)
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   if (!rows().isFolder(row) || rows().isExpanded(row) == expanded)
     return;
   mModel->setExpandedFlag(row, expanded);
@@ -239,29 +251,25 @@ void Listbox::setExpanded(int row, bool expanded)
 
 QVariant Listbox::RowTag(int row) const
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   return rows().rowTag(row);
 }
 
 void Listbox::setRowTag(int row, const QVariant& tag)
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   mModel->setRowTag(row, tag);
 }
 
 QVariant Listbox::RowPicture(int row) const
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   return rows().rowPicture(row);
 }
 
 void Listbox::setRowPicture(int row, const QVariant& picture)
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   mModel->setRowPicture(row, picture);
 }
 
@@ -275,31 +283,27 @@ void Listbox::setHierarchical(bool on)
 
 QString Listbox::Cell(int row, int column) const
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   if (column == -1) {
     QStringList cells;
     for (int c = 0; c < ColumnCount(); ++c)
       cells.append(rows().cellText(row, c));
     return cells.join(kTab);
   }
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return rows().cellText(row, column);
 }
 
 void Listbox::setCell(int row, int column, const QString& text)
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   if (column == -1) {
     const QStringList cells = text.split(kTab);
     for (int c = 0; c < std::min(int(cells.size()), ColumnCount()); ++c)
       mModel->setCellText(row, c, cells[c]);
     return;
   }
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mModel->setCellText(row, column, text);
 }
 
@@ -312,71 +316,61 @@ void Listbox::setCellCheck(int row, int column, bool checked)
 
 Qt::CheckState Listbox::CellState(int row, int column) const
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   return rows().cellCheck(row, column);
 }
 
 void Listbox::setCellState(int row, int column, Qt::CheckState state)
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   mModel->setCellCheck(row, column, state);
 }
 
 int Listbox::CellType(int row, int column) const
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   return rows().cellType(row, column);
 }
 
 void Listbox::setCellType(int row, int column, int type)
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   mModel->setCellType(row, column, type);
 }
 
 bool Listbox::CellBold(int row, int column) const
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   return rows().cellBold(row, column);
 }
 
 void Listbox::setCellBold(int row, int column, bool bold)
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   mModel->setCellBold(row, column, bold);
 }
 
 int Listbox::CellBorderTop(int row, int column) const
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   return rows().cellBorderTop(row, column);
 }
 
 void Listbox::setCellBorderTop(int row, int column, int style)
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   mModel->setCellBorderTop(row, column, style);
 }
 
 QVariant Listbox::CellTag(int row, int column) const
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   return rows().cellTag(row, column);
 }
 
 void Listbox::setCellTag(int row, int column, const QVariant& tag)
 {
-  if (!isRow(row) || !isColumn(column))
-    outOfBounds("cell", isRow(row) ? column : row);
+  requireCell(row, column);
   mModel->setCellTag(row, column, tag);
 }
 
@@ -417,29 +411,25 @@ void Listbox::setColumnCount(int count)
 
 int Listbox::ColumnType(int column) const
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return rows().column(column).type;
 }
 
 void Listbox::setColumnType(int column, int type)
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mModel->setColumnType(column, type);
 }
 
 int Listbox::ColumnAlignment(int column) const
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return rows().column(column).alignment;
 }
 
 void Listbox::setColumnAlignment(int column, int alignment)
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mModel->setColumnAlignment(column, alignment);
 }
 
@@ -451,8 +441,7 @@ QString Listbox::Heading(int column) const
 {
   if (column == -1)
     return rows().headings().join(kTab);
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return rows().column(column).heading;
 }
 
@@ -464,8 +453,7 @@ void Listbox::setHeading(int column, const QString& text)
       mModel->setHeading(c, headings[c]);
     return;
   }
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mModel->setHeading(column, text);
 }
 
@@ -489,23 +477,20 @@ void Listbox::setColumnWidths(const QString& expressions)
 
 QString Listbox::WidthExpression(int column) const
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return rows().column(column).widthExpression;
 }
 
 void Listbox::setWidthExpression(int column, const QString& expression)
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mModel->columnSettings(column).widthExpression = expression.trimmed();
   layoutColumns();
 }
 
 int Listbox::WidthActual(int column) const
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return mActualWidths[std::size_t(column)];
 }
 
@@ -513,30 +498,26 @@ void Listbox::setWidthActual(int column, int width) { setWidthExpression(column,
 
 int Listbox::MaxWidthActual(int column) const
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return rows().column(column).maxWidth;
 }
 
 void Listbox::setMaxWidthActual(int column, int width)
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mModel->columnSettings(column).maxWidth = width;
   layoutColumns();
 }
 
 bool Listbox::UserResizable(int column) const
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return rows().column(column).userResizable;
 }
 
 void Listbox::setUserResizable(int column, bool on)
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mModel->columnSettings(column).userResizable = on;
   header()->setSectionResizeMode(column, on ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
@@ -684,15 +665,13 @@ int Listbox::SelCount() const
 
 bool Listbox::Selected(int row) const
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   return selectionModel()->isRowSelected(row, {});
 }
 
 void Listbox::setSelected(int row, bool selected)
 {
-  if (!isRow(row))
-    outOfBounds("row", row);
+  requireRow(row);
   if (ColumnCount() == 0)
     return;
   const QModelIndex index = mModel->index(row, 0);
@@ -832,15 +811,13 @@ void Listbox::setSortedColumn(int column)
 
 int Listbox::ColumnSortDirection(int column) const
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   return mSortDirections[std::size_t(column)];
 }
 
 void Listbox::setColumnSortDirection(int column, int direction)
 {
-  if (!isColumn(column))
-    outOfBounds("column", column);
+  requireColumn(column);
   mSortDirections[std::size_t(column)] = direction == kSortDescending ? kSortDescending : kSortAscending;
   updateSortIndicator();
 }

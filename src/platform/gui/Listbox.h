@@ -233,6 +233,10 @@ private:
 
   bool isRow(int row) const;
   bool isColumn(int column) const;
+  // Raise OutOfBoundsException for a row or column the list does not have.
+  void requireRow(int row) const;
+  void requireColumn(int column) const;
+  void requireCell(int row, int column) const;
   void selectionHasChanged();
   std::vector<quint32> selectedRowKeys() const;
   void layoutColumns();

@@ -315,13 +315,8 @@ bool cListbox::RowHasSubs(int row) const
 
 int cListbox::getRowNumberForValue(const QString& value, int column) const
 {
-  if (!ListBoxExtensions::IsPopulatedCol(*this, column))
-    return -1;
-  for (int row = 0; row < ListCount(); ++row) {
-    if (Cell(row, column).compare(value, Qt::CaseInsensitive) == 0)
-      return row;
-  }
-  return -1;
+  const std::vector<int> found = getRowNumbersForValue(value, column);
+  return found.empty() ? -1 : found.front();
 }
 
 std::vector<int> cListbox::getRowNumbersForValue(const QString& value, int column) const
