@@ -473,6 +473,8 @@ void BM_ExpandCollapse(benchmark::State& state)
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
     list.setExpanded(kFolder, true);
+    if (list.ListCount() != kRows + kChildren)
+      throw std::runtime_error("the folder was not filled");
     list.viewport()->repaint();
     list.setExpanded(kFolder, false);
     list.viewport()->repaint();

@@ -96,7 +96,14 @@ Listbox::Listbox(QWidget* parent)
   });
 }
 
-Listbox::~Listbox() = default;
+Listbox::~Listbox()
+{
+  // The model and the selection go after this part of the list: their last signals must not
+  // reach the events of a list half taken down.
+  if (selectionModel())
+    selectionModel()->disconnect(this);
+  mModel->disconnect(this);
+}
 
 const ListRows& Listbox::rows() const { return mModel->rows(); }
 
