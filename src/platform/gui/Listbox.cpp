@@ -25,6 +25,9 @@ struct WidthRule
   double value = 1;
 };
 
+// Beyond this a width means nothing on any screen; it also keeps the arithmetic in int.
+constexpr double kLargestWidth = 100000;
+
 WidthRule readWidthExpression(const QString& expression)
 {
   const QString text = expression.trimmed();
@@ -33,14 +36,14 @@ WidthRule readWidthExpression(const QString& expression)
   bool ok = false;
   if (text.endsWith(u'*')) {
     const double shares = text.chopped(1).trimmed().toDouble(&ok);
-    return ok && shares >= 0 ? WidthRule{WidthRule::Shares, shares} : WidthRule{};
+    return ok && shares >= 0 ? WidthRule{WidthRule::Shares, std::min(shares, kLargestWidth)} : WidthRule{};
   }
   if (text.endsWith(u'%')) {
     const double percent = text.chopped(1).trimmed().toDouble(&ok);
-    return ok && percent >= 0 ? WidthRule{WidthRule::Percent, percent} : WidthRule{};
+    return ok && percent >= 0 ? WidthRule{WidthRule::Percent, std::min(percent, 100.0)} : WidthRule{};
   }
   const double pixels = text.toDouble(&ok);
-  return ok && pixels >= 0 ? WidthRule{WidthRule::Pixels, pixels} : WidthRule{};
+  return ok && pixels >= 0 ? WidthRule{WidthRule::Pixels, std::min(pixels, kLargestWidth)} : WidthRule{};
 }
 
 // Sorted, distinct rows as runs of adjacent rows: [first, last] pairs.
