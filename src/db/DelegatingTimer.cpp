@@ -41,8 +41,11 @@ void DelegatingTimer::fire()
 {
   if (mMode == Single)
     mMode = Off;
-  if (mHandler)
-    mHandler(*this);
-  else
+  if (!mHandler) {
     Q_EMIT Action(this);
+    return;
+  }
+  // A copy runs, so that the handler may replace itself or release the timer meanwhile.
+  const Handler handler = mHandler;
+  handler(*this);
 }

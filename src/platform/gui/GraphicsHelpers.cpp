@@ -13,8 +13,10 @@
 namespace GraphicsHelpers {
 
 namespace {
-int contextWidth(const QPainter& context) { return context.device() ? context.device()->width() : 0; }
-int contextHeight(const QPainter& context) { return context.device() ? context.device()->height() : 0; }
+QSize deviceSize(const QPainter& context)
+{
+  return context.device() ? QSize(context.device()->width(), context.device()->height()) : QSize(0, 0);
+}
 
 int cut(double value) { return static_cast<int>(std::trunc(value)); }
 
@@ -23,16 +25,23 @@ int channel(int top, int bottom, double t, double s) { return cut(bottom * t + t
 
 void drawPic(QPainter& context, const QPixmap& picture, bool alignRight, int left)
 {
-  const int y = (contextHeight(context) - picture.height()) / 2;
-  const int x = alignRight ? contextWidth(context) - picture.width() - kPictureRightMargin : left;
+  const QSize size = deviceSize(context);
+  const int y = (size.height() - picture.height()) / 2;
+  const int x = alignRight ? size.width() - picture.width() - kPictureRightMargin : left;
   context.drawPixmap(x, y, picture);
 }
 
 void drawGradientBackgound(QPainter& context, const QColor& lineColour, const QColor& topColour,
                            const QColor& bottomColour)
 {
-  const int height = contextHeight(context);
-  const int width = contextWidth(context);
+  drawGradientBackgound(context, deviceSize(context), lineColour, topColour, bottomColour);
+}
+
+void drawGradientBackgound(QPainter& context, QSize size, const QColor& lineColour, const QColor& topColour,
+                           const QColor& bottomColour)
+{
+  const int height = size.height();
+  const int width = size.width();
   context.save();
   for (int i = 0; i <= height; ++i) {
     // A context without height has only row 0, in the top colour.
@@ -74,12 +83,18 @@ QPixmap getIconForTableName(const QString& tableName, int)
 
 void drawStringCentered(QPainter& context, const QString& text, int x, int leftInset, int rightInset, bool shadow)
 {
+  drawStringCentered(context, deviceSize(context), text, x, leftInset, rightInset, shadow);
+}
+
+void drawStringCentered(QPainter& context, QSize size, const QString& text, int x, int leftInset, int rightInset,
+                        bool shadow)
+{
   const QFontMetricsF metrics(context.font());
-  const int band = contextWidth(context) - leftInset - rightInset;
+  const int band = size.width() - leftInset - rightInset;
   // A text wider than the band starts at its left inset; it is cut at the band's end.
   if (x == -1)
     x = leftInset + std::max(0, cut(band - metrics.horizontalAdvance(text))) / 2;
-  const int y = cut(cut(contextHeight(context) - metrics.height()) / 2 + metrics.ascent());
+  const int y = cut(cut(size.height() - metrics.height()) / 2 + metrics.ascent());
   const QString shown = metrics.elidedText(text, Qt::ElideRight, band);
   if (shadow) {
     const QPen pen = context.pen();
@@ -93,14 +108,20 @@ void drawStringCentered(QPainter& context, const QString& text, int x, int leftI
 int drawBadge(QPainter& context, const QString& text, const QColor& fillColour, const QColor& textColour,
               int rightInset)
 {
+  return drawBadge(context, deviceSize(context), text, fillColour, textColour, rightInset);
+}
+
+int drawBadge(QPainter& context, QSize size, const QString& text, const QColor& fillColour, const QColor& textColour,
+              int rightInset)
+{
   const QFont font = context.font();
   const QFontMetricsF metrics(font);
   const bool singleCharacter = text.size() == 1;
   const int width =
     cut(metrics.horizontalAdvance(text) + kBadgePadding) + (singleCharacter ? kBadgeSingleCharacterExtra : 0);
   const int height = cut(metrics.height() + kBadgeHeightPadding);
-  const int left = contextWidth(context) - rightInset - width;
-  const int top = (contextHeight(context) - height) / 2;
+  const int left = size.width() - rightInset - width;
+  const int top = (size.height() - height) / 2;
   // The corner arcs are height - 4 across, so their radius is half that.
   const double radius = (height - kBadgeCornerInset) / 2.0;
 
@@ -113,7 +134,7 @@ int drawBadge(QPainter& context, const QString& text, const QColor& fillColour, 
   context.drawRoundedRect(QRect(left, top, width, height), radius, radius);
 
   context.setPen(textColour);
-  drawStringCentered(context, text, left + (singleCharacter ? 6 : 5), 0, 0, false);
+  drawStringCentered(context, size, text, left + (singleCharacter ? 6 : 5), 0, 0, false);
 
   // A one-pixel outline inside the badge's rectangle.
   context.setPen(QPen(QColor::fromRgb(kBadgeOutline), 1));

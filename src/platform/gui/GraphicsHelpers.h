@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QPainter;
@@ -22,12 +23,17 @@ constexpr int kBadgeHeightPadding = 2;
 constexpr int kBadgeCornerInset = 4;
 constexpr QRgb kBadgeOutline = 0x2F3744;
 
+// Each drawing function has a form that takes the context's size explicitly, for a painter that
+// draws one cell of a list (its origin moved to the cell, the device the whole list).
+
 // Draws the picture in its own size, centred vertically; at the given left, or right-aligned
 // with a margin of 4.
 void drawPic(QPainter& context, const QPixmap& picture, bool alignRight, int left);
 // Every row from 0 to the height (both included) in the colour between top and bottom, then a
 // line in the line colour over row 0.
 void drawGradientBackgound(QPainter& context, const QColor& lineColour, const QColor& topColour,
+                           const QColor& bottomColour);
+void drawGradientBackgound(QPainter& context, QSize size, const QColor& lineColour, const QColor& topColour,
                            const QColor& bottomColour);
 // The left edge that a badge with the text needs before the right edge.
 int getBadgeLeftBorder(int rightEdge, const QString& fontName, double fontSize, const QString& text, bool bold);
@@ -38,9 +44,13 @@ QPixmap getIconForTableName(const QString& tableName, int size = 16);
 // insets when x is -1; a text wider than the band ends in an ellipsis. With shadow, a white copy
 // lies one pixel left and down behind it.
 void drawStringCentered(QPainter& context, const QString& text, int x, int leftInset, int rightInset, bool shadow);
+void drawStringCentered(QPainter& context, QSize size, const QString& text, int x, int leftInset, int rightInset,
+                        bool shadow);
 // Draws a rounded badge with the text at the right edge, less the inset; returns its left edge.
 // The painter's font, pen and brush are left as they were.
 int drawBadge(QPainter& context, const QString& text, const QColor& fillColour, const QColor& textColour,
+              int rightInset);
+int drawBadge(QPainter& context, QSize size, const QString& text, const QColor& fillColour, const QColor& textColour,
               int rightInset);
 
 }  // namespace GraphicsHelpers

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Numbers and dates as users type them, read in the user's locale (QLocale's default).
+namespace LocaleReading {
+
+// The number the text begins with, in the user's decimal and thousands separators: "1.234,50 €"
+// gives 1234.5 under a German locale. A thousands separator counts only between groups of three
+// digits, so "3.9" gives 3 there, never 39. Blanks before the number are skipped; a text that
+// begins with no number gives 0.
+double CDbl(const QString& text);
+
+// A calendar date in one of the user's forms: the short form with one or two digits for day and
+// month and a two- or four-digit year (two digits mean the nearest year not more than 20 years
+// ahead), the long form, or ISO (2024-03-05). Answers false and leaves date alone otherwise.
+bool ParseDate(const QString& text, QDate& date);
+
+}  // namespace LocaleReading

@@ -1,0 +1,322 @@
+#include "platform/ListRows.h"
+
+#include <algorithm>
+
+void ListRows::setColumnCount(int count)
+{
+  count = std::max(0, count);
+  if (count < columnCount()) {
+    for (RowExtras& extras : mExtras) {
+      for (auto it = extras.cells.begin(); it != extras.cells.end();)
+        it = it.key() >= count ? extras.cells.erase(it) : std::next(it);
+    }
+    for (Block& block : mBlocks) {
+      if (int(block.listColumns.size()) > count)
+        block.listColumns.resize(std::size_t(count));
+    }
+  }
+  mColumns.resize(std::size_t(count));
+}
+
+QStringList ListRows::headings() const
+{
+  QStringList texts;
+  texts.reserve(columnCount());
+  for (const Column& c : mColumns)
+    texts.append(c.heading);
+  return texts;
+}
+
+// ---- structure ----
+
+void ListRows::clear()
+{
+  mRows.clear();
+  mBlocks.clear();
+  mExtras.clear();
+  recordsChanged();
+}
+
+int ListRows::addResult(Result result, std::vector<int> listColumns)
+{
+  mBlocks.push_back({std::move(result), std::move(listColumns)});
+  return int(mBlocks.size()) - 1;
+}
+
+ListRows::Row ListRows::newRow(int depth)
+{
+  Row row;
+  row.depth = quint8(std::clamp(depth, 0, kMaximumDepth));
+  return row;
+}
+
+void ListRows::insertRows(int at, int count, const Row& model)
+{
+  if (count <= 0)
+    return;
+  at = std::clamp(at, 0, rowCount());
+  std::vector<Row> rows(static_cast<std::size_t>(count), model);
+  for (Row& row : rows)
+    row.key = mNextKey++;
+  mRows.insert(mRows.begin() + at, rows.begin(), rows.end());
+  recordsChanged();
+}
+
+void ListRows::insertResultRows(int at, int block, int firstSourceRow, int count, int depth)
+{
+  if (count <= 0)
+    return;
+  at = std::clamp(at, 0, rowCount());
+  Row model = newRow(depth);
+  model.block = block;
+  insertRows(at, count, model);
+  // Each row reads its own row of the result.
+  for (int i = 0; i < count; ++i)
+    mRows[std::size_t(at + i)].sourceRow = firstSourceRow + i;
+}
+
+void ListRows::insertLocalRows(int at, int count, int depth, bool folder)
+{
+  Row model = newRow(depth);
+  if (folder)
+    model.flags |= kFolder;
+  insertRows(at, count, model);
+}
+
+void ListRows::removeRows(int first, int count)
+{
+  if (first < 0 || count <= 0 || first >= rowCount())
+    return;
+  const int last = std::min(rowCount(), first + count);
+  if (!mExtras.isEmpty()) {
+    for (int r = first; r < last; ++r)
+      mExtras.remove(mRows[std::size_t(r)].key);
+  }
+  mRows.erase(mRows.begin() + first, mRows.begin() + last);
+  recordsChanged();
+}
+
+void ListRows::permute(const std::vector<int>& order)
+{
+  std::vector<Row> rows;
+  rows.reserve(mRows.size());
+  for (const int from : order)
+    rows.push_back(mRows[std::size_t(from)]);
+  mRows.swap(rows);
+  recordsChanged();
+}
+
+int ListRows::childCount(int row) const
+{
+  if (!isValidRow(row))
+    return 0;
+  const int parentDepth = depth(row);
+  int next = row + 1;
+  while (next < rowCount() && depth(next) > parentDepth)
+    ++next;
+  return next - row - 1;
+}
+
+// ---- rows ----
+
+void ListRows::setFlag(int row, quint8 bit, bool on)
+{
+  quint8& flags = mRows[std::size_t(row)].flags;
+  flags = on ? quint8(flags | bit) : quint8(flags & ~bit);
+}
+
+QVariant ListRows::rowTag(int row) const
+{
+  const auto it = mExtras.constFind(rowKey(row));
+  return it == mExtras.constEnd() ? QVariant() : it->tag;
+}
+
+void ListRows::setRowTag(int row, const QVariant& tag) { mExtras[rowKey(row)].tag = tag; }
+
+QVariant ListRows::rowPicture(int row) const
+{
+  const auto it = mExtras.constFind(rowKey(row));
+  if (it != mExtras.constEnd() && it->picture.isValid())
+    return it->picture;
+  const qint16 table = mRows[std::size_t(row)].table;
+  if (table == kNoTable || mTablePictures.isEmpty())
+    return {};
+  return mTablePictures.value(mTables[table].toLower());
+}
+
+void ListRows::setRowPicture(int row, const QVariant& picture) { mExtras[rowKey(row)].picture = picture; }
+
+void ListRows::setTablePicture(const QString& table, const QVariant& picture)
+{
+  mTablePictures.insert(table.toLower(), picture);
+}
+
+qint16 ListRows::tableIndex(const QString& table)
+{
+  for (qsizetype i = 0; i < mTables.size(); ++i) {
+    if (mTables[i].compare(table, Qt::CaseInsensitive) == 0)
+      return qint16(i);
+  }
+  mTables.append(table);
+  return qint16(mTables.size() - 1);
+}
+
+ListRows::RecordKey ListRows::record(int row) const
+{
+  const Row& r = mRows[std::size_t(row)];
+  if (r.table == kNoTable)
+    return {};
+  return {mTables[r.table], r.id};
+}
+
+void ListRows::setRecord(int row, const QString& table, qint64 id)
+{
+  Row& r = mRows[std::size_t(row)];
+  r.table = table.isEmpty() ? kNoTable : tableIndex(table);
+  r.id = table.isEmpty() ? 0 : id;
+  recordsChanged();
+}
+
+QList<int> ListRows::rowsOfRecord(const QString& table, qint64 id) const
+{
+  qint16 index = kNoTable;
+  for (qsizetype i = 0; i < mTables.size() && index == kNoTable; ++i) {
+    if (mTables[i].compare(table, Qt::CaseInsensitive) == 0)
+      index = qint16(i);
+  }
+  if (index == kNoTable)
+    return {};
+  if (!mRecordIndexValid) {
+    mRecordIndex.clear();
+    mMoreRecordRows.clear();
+    mRecordIndex.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+      const Row& r = mRows[std::size_t(row)];
+      if (r.table == kNoTable)
+        continue;
+      const quint64 key = recordIndexKey(r.table, r.id);
+      // One lookup a row: a new entry holds 0, the first row is stored one up.
+      int& first = mRecordIndex[key];
+      if (first == 0)
+        first = row + 1;
+      else
+        mMoreRecordRows.insert(key, row);
+    }
+    mRecordIndexValid = true;
+  }
+  QList<int> rows;
+  const quint64 key = recordIndexKey(index, id);
+  const auto matches = [this, index, id](int row) {
+    const Row& r = mRows[std::size_t(row)];
+    return r.table == index && r.id == id;
+  };
+  if (const int first = mRecordIndex.value(key) - 1; first >= 0 && matches(first))
+    rows.append(first);
+  for (auto it = mMoreRecordRows.constFind(key); it != mMoreRecordRows.constEnd() && it.key() == key; ++it) {
+    if (matches(*it))
+      rows.append(*it);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// ---- cells ----
+
+const ListRows::CellExtras* ListRows::cellExtras(int row, int column) const
+{
+  if (mExtras.isEmpty())
+    return nullptr;
+  const auto it = mExtras.constFind(rowKey(row));
+  if (it == mExtras.constEnd())
+    return nullptr;
+  const auto cell = it->cells.constFind(column);
+  return cell == it->cells.constEnd() ? nullptr : &*cell;
+}
+
+ListRows::CellExtras& ListRows::cellExtrasForWriting(int row, int column) { return mExtras[rowKey(row)].cells[column]; }
+
+QString ListRows::cellText(int row, int column) const
+{
+  if (const CellExtras* extras = cellExtras(row, column); extras && extras->hasText)
+    return extras->text;
+  const Row& r = mRows[std::size_t(row)];
+  if (r.block == kLocalBlock)
+    return {};
+  const Block& block = mBlocks[std::size_t(r.block)];
+  if (column < 0 || std::size_t(column) >= block.listColumns.size())
+    return {};
+  const int source = block.listColumns[std::size_t(column)];
+  if (source < 0)
+    return {};
+  const PGresult* result = block.result.get();
+  return QString::fromUtf8(PQgetvalue(result, r.sourceRow, source), PQgetlength(result, r.sourceRow, source));
+}
+
+void ListRows::setCellText(int row, int column, const QString& text)
+{
+  CellExtras& extras = cellExtrasForWriting(row, column);
+  extras.text = text;
+  extras.hasText = true;
+}
+
+int ListRows::cellType(int row, int column) const
+{
+  const CellExtras* extras = cellExtras(row, column);
+  return extras ? extras->type : kTypeDefault;
+}
+
+void ListRows::setCellType(int row, int column, int type) { cellExtrasForWriting(row, column).type = qint8(type); }
+
+int ListRows::effectiveCellType(int row, int column) const
+{
+  const int own = cellType(row, column);
+  if (own != kTypeDefault || !isValidColumn(column))
+    return own;
+  return mColumns[std::size_t(column)].type;
+}
+
+Qt::CheckState ListRows::cellCheck(int row, int column) const
+{
+  const CellExtras* extras = cellExtras(row, column);
+  return extras && extras->check >= 0 ? Qt::CheckState(extras->check) : Qt::Unchecked;
+}
+
+void ListRows::setCellCheck(int row, int column, Qt::CheckState state)
+{
+  cellExtrasForWriting(row, column).check = qint8(state);
+}
+
+bool ListRows::cellBold(int row, int column) const
+{
+  const CellExtras* extras = cellExtras(row, column);
+  return extras && extras->bold;
+}
+
+void ListRows::setCellBold(int row, int column, bool bold) { cellExtrasForWriting(row, column).bold = bold; }
+
+int ListRows::cellBorderTop(int row, int column) const
+{
+  const CellExtras* extras = cellExtras(row, column);
+  return extras ? extras->border : kBorderDefault;
+}
+
+void ListRows::setCellBorderTop(int row, int column, int style)
+{
+  cellExtrasForWriting(row, column).border = qint8(style);
+}
+
+QVariant ListRows::cellTag(int row, int column) const
+{
+  const CellExtras* extras = cellExtras(row, column);
+  return extras ? extras->tag : QVariant();
+}
+
+void ListRows::setCellTag(int row, int column, const QVariant& tag) { cellExtrasForWriting(row, column).tag = tag; }
+
+std::vector<ListRows::SortKey> ListRows::defaultSortKeys(int column) const
+{
+  std::vector<SortKey> keys(mRows.size());
+  for (int row = 0; row < rowCount(); ++row)
+    keys[std::size_t(row)].text = cellText(row, column).toCaseFolded();
+  return keys;
+}

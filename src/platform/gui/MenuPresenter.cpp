@@ -1,0 +1,35 @@
+#include "platform/gui/MenuPresenter.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+class ExecMenuPresenter : public MenuPresenter
+{
+public:
+  QAction* PopUp(QMenu& menu, QPoint global) override { return menu.exec(global); }
+};
+
+QString withoutMnemonic(QString text) { return text.remove(u'&'); }
+}  // namespace
+
+std::shared_ptr<MenuPresenter> MenuPresenter::fallback() { return std::make_shared<ExecMenuPresenter>(); }
+
+QAction* ScriptedMenuPresenter::PopUp(QMenu& menu, QPoint global)
+{
+  QStringList texts;
+  for (QAction* action : menu.actions()) {
+    if (!action->isSeparator())
+      texts.append(withoutMnemonic(action->text()));
+  }
+  mOffered.append(texts);
+  mPositions.append(global);
+  const QString wanted = mAnswers.isEmpty() ? QString() : mAnswers.takeFirst();
+  if (wanted.isEmpty())
+    return nullptr;
+  for (QAction* action : menu.actions()) {
+    if (action->isEnabled() && !action->isSeparator() && withoutMnemonic(action->text()) == wanted)
+      return action;
+  }
+  return nullptr;
+}
