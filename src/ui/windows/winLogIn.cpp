@@ -106,13 +106,13 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   // The busy line, shown while an attempt waits for the server.
   ST_Busy = whiteLabel(QString(), this);
   ST_Busy->setObjectName(QStringLiteral("ST_Busy"));
-  ST_Busy->setGeometry(kFields[3].left, 150, kWidth - kFields[3].left - 20, 20);
+  layout->addWidget(ST_Busy, QRect(kFields[3].left, 150, kWidth - kFields[3].left - 20, 20), Locks());
   ST_Busy->hide();
   PB_Busy = new QProgressBar(this);
   PB_Busy->setObjectName(QStringLiteral("PB_Busy"));
   PB_Busy->setRange(0, 0);
   PB_Busy->setTextVisible(false);
-  PB_Busy->setGeometry(kFields[3].left, 116, 110, 12);
+  layout->addWidget(PB_Busy, QRect(kFields[3].left, 116, 110, 12), Locks());
   PB_Busy->hide();
 
   OKCancelControl1 = new OKCancelControl(this);
