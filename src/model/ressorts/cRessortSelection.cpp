@@ -54,15 +54,16 @@ std::shared_ptr<cRessortSelection> cRessortSelection::NewInstanceForCompanyID(co
 std::shared_ptr<cRessortSelection> cRessortSelection::NewInstanceForCompanyUnitID(const cID& unitId)
 {
   const QString u = unitId.getAsSQLConditionString();
-  return OfRows(QStringLiteral("Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cur.created_on_at "
-                               ",r.id from ressorts r join companyunits_ressorts cur on cur.companyunits_id=") +
-                u +
-                QStringLiteral(" and r.id=cur.ressorts_id  left join vw_personen_masked p on p.id=cur.personen_create_id "
-                               "UNION "
-                               "Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cpr.created_on_at "
-                               ",r.id from ressorts r join companies_ressorts cpr on r.id=cpr.ressorts_id join "
-                               "companyunits cu on cu.companies_id=cpr.companies_id and cu.id=") +
-                u + QStringLiteral(" left join vw_personen_masked p on p.id=cpr.personen_create_id order by 1"));
+  return OfRows(
+    QStringLiteral("Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cur.created_on_at "
+                   ",r.id from ressorts r join companyunits_ressorts cur on cur.companyunits_id=") +
+    u +
+    QStringLiteral(" and r.id=cur.ressorts_id  left join vw_personen_masked p on p.id=cur.personen_create_id "
+                   "UNION "
+                   "Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cpr.created_on_at "
+                   ",r.id from ressorts r join companies_ressorts cpr on r.id=cpr.ressorts_id join "
+                   "companyunits cu on cu.companies_id=cpr.companies_id and cu.id=") +
+    u + QStringLiteral(" left join vw_personen_masked p on p.id=cpr.personen_create_id order by 1"));
 }
 
 std::shared_ptr<cRessort> cRessortSelection::getRessortForIndex(qint64 index) const
