@@ -6,16 +6,21 @@
 //    (a process, a connection), so the same three also run for 1 000 rows, and the marginal cost
 //    of a row ((t(100 000) - t(1 000)) / 99 000) stands beside the totals.
 //  - memory: the peak resident memory of a process that exports 1 000 and one that exports
-//    1 000 000 rows (this program started again for each); aim: the larger within 1.2x.
+//    1 000 000 rows (this program started again for each) the way the user's export does (the
+//    background task given the query); aim: the larger within 1.2x. Beside it, for comparison, the
+//    same task given a record set loaded first (what it did before it streamed).
 #include "TestDatabase.h"
 #include "foundation/MemorySettings.h"
 
 #include "db/DB.h"
 #include "db/RecordSetExport.h"
+#include "db/cRecordSet.h"
+#include "db/cRecordSetExportTask.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -26,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -99,12 +105,14 @@ void BM_ExportAgainstPsqlCopy(benchmark::State& state, int rows)
 }
 
 // The peak resident memory of this program started again to export the rows (kilobytes).
-long peakOfAnExport(int rows, const QString& format, const QString& login, const QString& password)
+long peakOfAnExport(int rows, const QString& format, const QString& source, const QString& login,
+                    const QString& password)
 {
   TestDatabase& db = TestDatabase::instance();
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("RELAVO_BENCH_EXPORT"), QString::number(rows) + QLatin1Char(',') + format);
+  env.insert(QStringLiteral("RELAVO_BENCH_EXPORT"),
+             QString::number(rows) + QLatin1Char(',') + format + QLatin1Char(',') + source);
   env.insert(QStringLiteral("RELAVO_BENCH_HOST"), db.host());
   env.insert(QStringLiteral("RELAVO_BENCH_PORT"), QString::number(db.port()));
   env.insert(QStringLiteral("RELAVO_BENCH_DATABASE"), db.databaseName());
@@ -128,7 +136,8 @@ long peakResidentKilobytes()
   return 0;
 }
 
-// The child: one export, then its peak resident memory on standard output.
+// The child: one export through the background task, given the query or a set loaded from it,
+// then its peak resident memory on standard output.
 int exportAndTellPeak(const QString& what)
 {
   DB::setHost(qEnvironmentVariable("RELAVO_BENCH_HOST"));
@@ -139,8 +148,22 @@ int exportAndTellPeak(const QString& what)
   const QStringList parts = what.split(QLatin1Char(','));
   QTemporaryDir dir;
   const bool xlsx = parts.value(1) == QLatin1String("xlsx");
-  RecordSetExport::WriteQuery(query(parts.value(0).toInt()), dir.filePath(xlsx ? "liste.xlsx" : "liste.csv"),
-                              xlsx ? RecordSetExport::Format::Xlsx : RecordSetExport::Format::CSV);
+  const QString sql = query(parts.value(0).toInt());
+  const QString path = dir.filePath(xlsx ? "liste.xlsx" : "liste.csv");
+  const auto format = xlsx ? RecordSetExport::Format::Xlsx : RecordSetExport::Format::CSV;
+  std::unique_ptr<cRecordSetExportTask> task;
+  if (parts.value(2) == QLatin1String("set"))
+    task = std::make_unique<cRecordSetExportTask>(cRecordSet::NewInstanceForSQL(sql, std::nullopt, 0), path, format);
+  else
+    task = std::make_unique<cRecordSetExportTask>(sql, path, format);
+  bool written = false;
+  QEventLoop loop;
+  QObject::connect(task.get(), &cRecordSetExportTask::exported, [&] { written = true; });
+  QObject::connect(task.get(), &cRecordSetExportTask::ended, &loop, &QEventLoop::quit);
+  task->Start();
+  loop.exec();
+  if (!written)
+    return 1;
   std::printf("%ld\n", peakResidentKilobytes());
   return 0;
 }
@@ -190,11 +213,12 @@ int main(int argc, char** argv)
 
   std::printf("\npeak resident memory of one export in a process of its own (aim: %d rows within 1.2x of %d)\n",
               kMemoryRows, kFewRows);
-  for (const char* format : {"csv", "xlsx"}) {
-    const long few = peakOfAnExport(kFewRows, format, login, password);
-    const long many = peakOfAnExport(kMemoryRows, format, login, password);
-    std::printf("  %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f\n", format, kFewRows, few,
-                kMemoryRows, many, few > 0 ? double(many) / few : 0.0);
-  }
+  for (const auto& [source, name] : {std::pair{"query", "given the query"}, {"set", "given a loaded set"}})
+    for (const char* format : {"csv", "xlsx"}) {
+      const long few = peakOfAnExport(kFewRows, format, source, login, password);
+      const long many = peakOfAnExport(kMemoryRows, format, source, login, password);
+      std::printf("  %-18s %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f\n", name, format,
+                  kFewRows, few, kMemoryRows, many, few > 0 ? double(many) / few : 0.0);
+    }
   return 0;
 }

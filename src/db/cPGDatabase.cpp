@@ -745,9 +745,11 @@ void cPGDatabase::sqlExecuteInThread(const QString& sql, Completion done)
 
 // Streamed rows ------------------------------------------------------------------------------
 
-cPGDatabase::RowStream::RowStream(cPGDatabase& database, std::unique_lock<std::mutex> lock)
+cPGDatabase::RowStream::RowStream(cPGDatabase& database, std::unique_lock<StatementMutex> lock)
   : mDatabase(database), mLock(std::move(lock))
-{}
+{
+  mDatabase.mStatementLock.StreamStarted();
+}
 
 cPGDatabase::RowStream::~RowStream()
 {
@@ -760,6 +762,7 @@ cPGDatabase::RowStream::~RowStream()
     PQfreeCancel(cancel);
   }
   discardRest();
+  release();
 }
 
 void cPGDatabase::RowStream::discardRest()
@@ -770,6 +773,14 @@ void cPGDatabase::RowStream::discardRest()
       PQclear(rest);
 }
 
+void cPGDatabase::RowStream::release()
+{
+  if (!mLock.owns_lock())
+    return;
+  mDatabase.mStatementLock.StreamEnded();
+  mLock.unlock();
+}
+
 PgResultPtr cPGDatabase::RowStream::Next()
 {
   if (mEnded)
@@ -777,18 +788,23 @@ PgResultPtr cPGDatabase::RowStream::Next()
   bool end = false;
   PgResultPtr result = mDatabase.mConnection->nextStreamed(end);
   if (end) {
+    // The connection is free for others as soon as the rows are through.
     mEnded = true;
+    release();
     return nullptr;
   }
   if (!result) {
     const Failure failure = mDatabase.failureLocked();
     discardRest();
     mDatabase.noticeLossLocked();
+    release();
     mDatabase.raise(failure);
   }
   // The final result: nothing follows it but the end.
-  if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE)
+  if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE) {
     discardRest();
+    release();
+  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/IF_Database.h"
 #include "db/PgHandles.h"
+#include "db/StatementMutex.h"
 #include "db/cInternalPGDatabase.h"
 
 #include <QHash>
@@ -109,8 +110,10 @@ public:
   // A query whose rows are handed over one at a time as they arrive (libpq's single-row mode):
   // neither side waits for the whole result, and memory does not grow with the rows. The
   // connection belongs to the stream until the stream has ended or gone, so it suits a
-  // connection of one reader (SessionOfItsOwn). Not run again after a lost connection: rows
-  // already handed over would come twice.
+  // connection of one reader (SessionOfItsOwn); on a shared one, a statement from the reading
+  // thread while the stream runs raises std::logic_error (it would wait for itself), while other
+  // threads wait. Not run again after a lost connection: rows already handed over would come
+  // twice.
   class RowStream
   {
   public:
@@ -124,11 +127,13 @@ public:
 
   private:
     friend class cPGDatabase;
-    RowStream(cPGDatabase& database, std::unique_lock<std::mutex> lock);
+    RowStream(cPGDatabase& database, std::unique_lock<StatementMutex> lock);
     void discardRest();
+    // Gives the connection back.
+    void release();
 
     cPGDatabase& mDatabase;
-    std::unique_lock<std::mutex> mLock;
+    std::unique_lock<StatementMutex> mLock;
     bool mEnded = false;
   };
   std::unique_ptr<RowStream> sqlSelectStreamed(const QString& sql);
@@ -294,7 +299,7 @@ private:
 
   std::unique_ptr<cInternalPGDatabase> mConnection;
   const bool mReceivesNotifications;
-  mutable std::mutex mStatementLock;
+  mutable StatementMutex mStatementLock;
   std::atomic<bool> mTriedToReconnect{false};
   std::atomic<bool> mSuperseded{false};
   // Counts successful connects, so that prepared statements know when to prepare again.

@@ -407,6 +407,8 @@ QString cRecordSet::rowToTabDelimitedString(const QString& separator)
 
 // --- reload --------------------------------------------------------------------------------
 
+QString cRecordSet::keptQuery() const { return mSQLQuery ? mSQLQuery->getSelectSQL(false) : mSQLText; }
+
 bool cRecordSet::Reload()
 {
   // A reload that fails at once must not start another from inside the column operations.
@@ -414,7 +416,7 @@ bool cRecordSet::Reload()
     return false;
   mReloading = true;
   try {
-    PgResultPtr result = runOnUserConnection(mSQLQuery ? mSQLQuery->getSelectSQL(false) : mSQLText);
+    PgResultPtr result = runOnUserConnection(keptQuery());
     mReloading = false;
     mRecordSet = std::move(result);
   } catch (...) {
@@ -651,5 +653,14 @@ QList<QStringList> cRecordSet::saveTo2DArrayInSystemEncoding(bool headings)
 
 void cRecordSet::Export(const QString& path)
 {
-  cRecordSetExportTask::StartDetached(shared_from_this(), path, RecordSetExport::Format::DelimitedText, true);
+  const QString sql = mStreamed || mRow != 0 ? QString() : keptQuery();
+  if (!sql.isEmpty())
+    ExportQuery(sql, path);
+  else
+    cRecordSetExportTask::StartDetached(shared_from_this(), path, RecordSetExport::Format::DelimitedText, true);
+}
+
+void cRecordSet::ExportQuery(const QString& sql, const QString& path)
+{
+  cRecordSetExportTask::StartDetached(sql, path, RecordSetExport::Format::DelimitedText, true);
 }

@@ -223,8 +223,13 @@ public:
   bool saveToExcel_WIN(const QString&) { return false; }
   QList<QStringList> saveTo2DArrayInSystemEncoding(bool headings);
   // Writes the tab-separated file on a worker thread, then opens it in the desktop's spreadsheet
-  // program; returns at once. The set is handed over to the worker.
+  // program; returns at once. A set that keeps its query and has not been read yet hands the
+  // query over, whose rows are written as they arrive (ExportQuery): the worker holds no rows, and
+  // the set's own go when its holder lets it go. Any other set is handed over to the worker.
   void Export(const QString& path);
+  // Export for the rows of a query that are never held as a whole: their memory stays flat
+  // however many rows the query gives.
+  static void ExportQuery(const QString& sql, const QString& path);
 
 protected:
   // Runs the SQL on the user connection (subclasses with list SQL of their own); keeps the
@@ -277,6 +282,8 @@ protected:
 
 private:
   void initColumnNames();
+  // The query that Reload runs, empty when none is kept.
+  QString keptQuery() const;
   // The cursor has passed the row the set holds: the next row takes its place (the columns stay
   // those of the first result), or the set is at its end.
   void fetchMore();

@@ -13,13 +13,29 @@ cRecordSetExportTask::cRecordSetExportTask(std::shared_ptr<cRecordSet> rs, QStri
     mOpenWhenDone(openWhenDone)
 {}
 
+cRecordSetExportTask::cRecordSetExportTask(QString sql, QString path, RecordSetExport::Format format, QString separator,
+                                           bool openWhenDone)
+  : mSQL(std::move(sql)), mPath(std::move(path)), mFormat(format), mSeparator(std::move(separator)),
+    mOpenWhenDone(openWhenDone)
+{}
+
 cRecordSetExportTask::~cRecordSetExportTask() { KillAndWait(); }
 
 cRecordSetExportTask* cRecordSetExportTask::StartDetached(std::shared_ptr<cRecordSet> rs, const QString& path,
                                                           RecordSetExport::Format format, bool openWhenDone)
 {
+  return startDetached(new cRecordSetExportTask(std::move(rs), path, format, QString(), openWhenDone));
+}
+
+cRecordSetExportTask* cRecordSetExportTask::StartDetached(const QString& sql, const QString& path,
+                                                          RecordSetExport::Format format, bool openWhenDone)
+{
+  return startDetached(new cRecordSetExportTask(sql, path, format, QString(), openWhenDone));
+}
+
+cRecordSetExportTask* cRecordSetExportTask::startDetached(cRecordSetExportTask* task)
+{
   // Owned by the application until it has ended; an export still running at quit is killed.
-  auto* task = new cRecordSetExportTask(std::move(rs), path, format, QString(), openWhenDone);
   task->setParent(QCoreApplication::instance());
   connect(task, &cRecordSetExportTask::ended, task, &QObject::deleteLater);
   task->Start();
@@ -28,10 +44,14 @@ cRecordSetExportTask* cRecordSetExportTask::StartDetached(std::shared_ptr<cRecor
 
 void cRecordSetExportTask::Run()
 {
-  RecordSetExport::Write(*mRecordSet, mPath, mFormat, mSeparator, [this](qint64 written, qint64 total) {
+  const RecordSetExport::Progress progress = [this](qint64 written, qint64 total) {
     CheckKill();
     UpdateUI({{QStringLiteral("written"), written}, {QStringLiteral("total"), total}});
-  });
+  };
+  if (mRecordSet)
+    RecordSetExport::Write(*mRecordSet, mPath, mFormat, mSeparator, progress);
+  else
+    RecordSetExport::WriteQuery(mSQL, mPath, mFormat, mSeparator, progress);
 }
 
 void cRecordSetExportTask::OnUpdateUI(const QVariantMap& arguments)

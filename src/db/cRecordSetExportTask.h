@@ -8,8 +8,10 @@
 
 class cRecordSet;
 
-// Writes a record set to a file on a worker thread and reports its progress on the main thread.
-// The record set is handed over: nobody may read or move it while the task runs.
+// Writes a record set, or the rows of a query as they arrive, to a file on a worker thread and
+// reports its progress on the main thread. A record set is handed over: nobody may read or move
+// it while the task runs. A query runs on a connection of its own (RecordSetExport::WriteQuery),
+// so the memory of the export does not grow with its rows; its progress has no total (-1).
 //
 // When the file is written, the task opens it when asked to (in the desktop's spreadsheet
 // program), emits exported and dispatches a task-finished notification whose sender is an
@@ -33,11 +35,15 @@ public:
 
   cRecordSetExportTask(std::shared_ptr<cRecordSet> rs, QString path, RecordSetExport::Format format,
                        QString separator = QString(), bool openWhenDone = false);
+  cRecordSetExportTask(QString sql, QString path, RecordSetExport::Format format, QString separator = QString(),
+                       bool openWhenDone = false);
   ~cRecordSetExportTask() override;
 
   // Starts a task that owns itself and goes away once it has ended.
   static cRecordSetExportTask* StartDetached(std::shared_ptr<cRecordSet> rs, const QString& path,
                                              RecordSetExport::Format format, bool openWhenDone);
+  static cRecordSetExportTask* StartDetached(const QString& sql, const QString& path, RecordSetExport::Format format,
+                                             bool openWhenDone);
 
   const QString& Path() const { return mPath; }
 
@@ -55,7 +61,11 @@ protected:
   void Failed(const std::exception_ptr& failure) override;
 
 private:
+  static cRecordSetExportTask* startDetached(cRecordSetExportTask* task);
+
+  // One of the two is the source.
   std::shared_ptr<cRecordSet> mRecordSet;
+  QString mSQL;
   QString mPath;
   RecordSetExport::Format mFormat;
   QString mSeparator;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -366,6 +368,40 @@ TEST_F(Connection, TwoThreadsShareOneConnection)
   b.join();
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 0);
+}
+
+// Streamed rows hold the connection until they are through: a statement from the reading thread
+// meanwhile raises at once instead of waiting for itself, another thread waits, and both go on
+// once the last row is read, while the stream still exists.
+TEST_F(Connection, AStreamHoldsTheConnectionUntilItsRowsAreThrough)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  auto stream = db->sqlSelectStreamed("select g from generate_series(1, 3) g");
+  ASSERT_TRUE(stream->Next());
+  EXPECT_THROW(db->sqlSelect("select 1"), std::logic_error);
+  db->CheckForNotifications(false);  // a try gives way
+  std::atomic<bool> answered{false};
+  std::thread other([&] {
+    if (scalar(db->sqlSelect("select 'andere'")) == "andere")
+      answered = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(answered);
+  int rows = 1;
+  while (PgResultPtr row = stream->Next())
+    rows += PQntuples(row.get());
+  EXPECT_EQ(rows, 3);
+  other.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(scalar(db->sqlSelect("select 'wieder'")), "wieder");
+  stream.reset();
+
+  // A stream that fails halfway gives the connection back as well.
+  stream = db->sqlSelectStreamed("select 1 / (g - 2) from generate_series(1, 3) g");
+  EXPECT_THROW(
+    while (stream->Next()) {}, DatabaseException);
+  EXPECT_EQ(scalar(db->sqlSelect("select 'danach'")), "danach");
 }
 
 // Threads that find the connection lost together reconnect once between them, and all get their

@@ -530,6 +530,50 @@ TEST_F(RecordSetExport_, StreamedRows)
     5000));
 }
 
+// Where the rows come from a query, the background export streams them on a connection of its own
+// and writes what the loaded set gives; a set that was read from already writes its own rows on.
+// Progress has no total then; a killed export leaves the old file.
+TEST_F(RecordSetExport_, ExportOfAQueryStreamsItsRows)
+{
+  DbTestSupport::ConnectUser();
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher installed(launcher);
+  const QString sql = everyKindSQL();
+  RecordSetExport::Write(*DB::DB_Select(sql), path("geladen.txt"), RecordSetExport::Format::DelimitedText);
+  const std::string loaded = readBack(path("geladen.txt"));
+
+  cRecordSet::NewInstanceForSQL(sql, std::nullopt, 0)->Export(path("satz.txt"));
+  cRecordSet::ExportQuery(sql, path("abfrage.txt"));
+  auto readFrom = cRecordSet::NewInstanceForSQL(sql, std::nullopt, 0);
+  readFrom->moveNext();
+  readFrom->Export(path("ab2.txt"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return launcher->calls.size() == 3; }, 60000));
+  EXPECT_EQ(readBack(path("satz.txt")), loaded);
+  EXPECT_EQ(readBack(path("abfrage.txt")), loaded);
+  std::string withoutFirstRow = loaded;
+  const size_t heading = withoutFirstRow.find('\n') + 1;
+  withoutFirstRow.erase(heading, withoutFirstRow.find('\n', heading) + 1 - heading);
+  EXPECT_EQ(readBack(path("ab2.txt")), withoutFirstRow);
+
+  cRecordSetExportTask counted(QString("select g from generate_series(1, 2500) g"), path("gezaehlt.csv"),
+                               RecordSetExport::Format::CSV);
+  bool succeeded = false;
+  EXPECT_EQ(runTask(counted, &succeeded), (QList<QPair<qint64, qint64>>{{1000, -1}, {2000, -1}, {2500, -1}}));
+  EXPECT_TRUE(succeeded);
+
+  QFile old(path("alt.csv"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("vorher");
+  old.close();
+  cRecordSetExportTask killed(QString("select g, pg_sleep(0.001) from generate_series(1, 1000000) g"), path("alt.csv"),
+                              RecordSetExport::Format::CSV);
+  QObject::connect(&killed, &cRecordSetExportTask::progressed, &killed, &Task::Kill);
+  succeeded = true;
+  runTask(killed, &succeeded);
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(readBack(path("alt.csv")), "vorher");
+}
+
 TEST(RecordSetExportGuard, FormulaCells)
 {
   const struct
