@@ -399,8 +399,7 @@ TEST_F(Connection, AStreamHoldsTheConnectionUntilItsRowsAreThrough)
 
   // A stream that fails halfway gives the connection back as well.
   stream = db->sqlSelectStreamed("select 1 / (g - 2) from generate_series(1, 3) g");
-  EXPECT_THROW(
-    while (stream->Next()) {}, DatabaseException);
+  EXPECT_THROW(while (stream->Next()){}, DatabaseException);
   EXPECT_EQ(scalar(db->sqlSelect("select 'danach'")), "danach");
 }
 
