@@ -3,7 +3,9 @@
 // Both run with a home and configuration folders of their own (empty: the first start of a user)
 // and end themselves at their first paint (platform/gui/FirstPaintProbe.h), reporting how many
 // shared objects were loaded by then. With DISPLAY set they show on it (xcb); otherwise on Qt's
-// offscreen platform. Aim: the program within 1.5x of the bare window.
+// offscreen platform. Aim: the program within 1.5x of the bare window. Beside the wall time, which
+// a busy machine stretches, each start's CPU time and page faults (taken from the ended child)
+// tell the work itself.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,8 +13,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,11 +28,23 @@ struct Start
 {
   double milliseconds = 0;
   int sharedObjects = 0;
+  double cpuMilliseconds = 0;
+  long pageFaults = 0;
 };
+
+// What the ended children have used together: CPU time (ms) and minor page faults.
+std::pair<double, long> childrenUsage()
+{
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+  return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt};
+}
 
 // One start; none (0 ms) when the program did not paint.
 Start startOnce(const QString& program, const QProcessEnvironment& environment)
 {
+  const auto [cpuBefore, faultsBefore] = childrenUsage();
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -43,6 +60,9 @@ Start startOnce(const QString& program, const QProcessEnvironment& environment)
     start.sharedObjects = output.mid(8).trimmed().toInt();
   }
   process.waitForFinished(30000);
+  const auto [cpuAfter, faultsAfter] = childrenUsage();
+  start.cpuMilliseconds = cpuAfter - cpuBefore;
+  start.pageFaults = faultsAfter - faultsBefore;
   return start;
 }
 
@@ -79,16 +99,24 @@ int main(int argc, char** argv)
                  qPrintable(warmProgram.milliseconds <= 0 ? program : bare));
     return 1;
   }
-  std::vector<double> programTimes, bareTimes;
+  std::vector<double> programTimes, bareTimes, programCpu, bareCpu, programFaults, bareFaults;
   for (int round = 0; round < kRounds; ++round) {
-    bareTimes.push_back(startOnce(bare, environment).milliseconds);
-    programTimes.push_back(startOnce(program, environment).milliseconds);
+    const Start b = startOnce(bare, environment), p = startOnce(program, environment);
+    bareTimes.push_back(b.milliseconds);
+    bareCpu.push_back(b.cpuMilliseconds);
+    bareFaults.push_back(double(b.pageFaults));
+    programTimes.push_back(p.milliseconds);
+    programCpu.push_back(p.cpuMilliseconds);
+    programFaults.push_back(double(p.pageFaults));
   }
   const double p = median(programTimes), b = median(bareTimes);
   std::printf("start to first paint, median of %d alternating starts (%s)\n", kRounds,
               display ? "xcb on DISPLAY" : "offscreen platform");
-  std::printf("  %-30s %7.1f ms, %3d shared objects (baseline)\n", "bare QMainWindow", b, warmBare.sharedObjects);
-  std::printf("  %-30s %7.1f ms, %3d shared objects; ratio %.2f (aim: <= 1.50)\n", "relavo to its login dialog", p,
-              warmProgram.sharedObjects, p / b);
+  std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults (baseline)\n", "bare QMainWindow",
+              b, warmBare.sharedObjects, median(bareCpu), median(bareFaults));
+  std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults\n", "relavo to its login dialog",
+              p, warmProgram.sharedObjects, median(programCpu), median(programFaults));
+  std::printf("  ratio %.2f (aim: <= 1.50); CPU %.2f, page faults %.2f\n", p / b, median(programCpu) / median(bareCpu),
+              median(programFaults) / median(bareFaults));
   return 0;
 }
