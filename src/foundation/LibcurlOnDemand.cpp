@@ -27,11 +27,11 @@ Function own(const char* name)
 
 }  // namespace
 
-#define RELAVO_FROM_LIBCURL(Return, Name, Parameters, Arguments)             \
-  extern "C" Return Name Parameters                                          \
-  {                                                                          \
-    static const auto passOn = own<decltype(&::Name)>(#Name);                \
-    return passOn Arguments;                                                 \
+#define RELAVO_FROM_LIBCURL(Return, Name, Parameters, Arguments) \
+  extern "C" Return Name Parameters                              \
+  {                                                              \
+    static const auto passOn = own<decltype(&::Name)>(#Name);    \
+    return passOn Arguments;                                     \
   }
 
 RELAVO_FROM_LIBCURL(CURLcode, curl_global_init, (long flags), (flags))

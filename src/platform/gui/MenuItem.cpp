@@ -144,7 +144,9 @@ QKeySequence MenuItem::KeySequenceFor(const QString& shortcut)
   if (text.isEmpty())
     return {};
   // The last character is the key itself when it is a joiner ("Cmd+-").
-  QStringList parts = text.left(text.size() - 1).split(QRegularExpression(QStringLiteral("[+-]")));
+  // Compiled once: the menus of every window parse their shortcuts here, the first at the start.
+  static const QRegularExpression joiners(QStringLiteral("[+-]"));
+  QStringList parts = text.left(text.size() - 1).split(joiners);
   parts.last() += text.back();
   QStringList keys;
   bool modified = false;
