@@ -42,8 +42,8 @@
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winRecInfo.h"
-#include "update/UpdateInitiater.h"
 #include "update/UpdateChecker.h"
+#include "update/UpdateInitiater.h"
 #include "update/UpdaterVersions.h"
 #include "update/gui/UpdaterWindow.h"
 

@@ -59,7 +59,9 @@ void expectItems(const ItemToolbar& toolbar, const std::vector<ItemRow>& rows)
     if (item->isSeparator())
       continue;
     EXPECT_EQ(item->text(), QString::fromUtf8(rows[i].caption));
-    EXPECT_EQ(item->toolTip().isEmpty() ? QString() : item->toolTip(), QString::fromUtf8(rows[i].help));
+    // Without a help text Qt makes the tool tip from the caption.
+    if (*rows[i].help)
+      EXPECT_EQ(item->toolTip(), QString::fromUtf8(rows[i].help));
     EXPECT_FALSE(item->icon().isNull());
   }
 }
@@ -95,12 +97,13 @@ TEST_F(Furniture, TheToolbarsCarryTheirItemsInOrder)
   twin->setObjectName("TI_Info");
   EXPECT_EQ(detail.ItemNamed("ti_info"), detail.TI_Info) << "the lower position of two";
 
-  expectItems(TB_MVC_Contact(), {{"TI_Save", false, "Sichern", "Sichert den Datensatz uns schliesst das Fenster"},
-                                 {"TI_Cancel", true, "Abbrechen", "Abbrechen"},
-                                 {"TI_Info", true, "Info", "Metainformationen über diesen Datensatz"},
-                                 {"TI_Exchange_SenderReceiver", true, "austauschen", "Sender und Empfänger austauschen"},
-                                 {"TI_Previous", true, "Voriger", "Sichert ggf. den aktuellen Datensatz und lädt den vorigen."},
-                                 {"TI_Next", true, "Nächster", "Sichert ggf. den aktuellen Datensatz und lädt den nächsten."}});
+  expectItems(TB_MVC_Contact(),
+              {{"TI_Save", false, "Sichern", "Sichert den Datensatz uns schliesst das Fenster"},
+               {"TI_Cancel", true, "Abbrechen", "Abbrechen"},
+               {"TI_Info", true, "Info", "Metainformationen über diesen Datensatz"},
+               {"TI_Exchange_SenderReceiver", true, "austauschen", "Sender und Empfänger austauschen"},
+               {"TI_Previous", true, "Voriger", "Sichert ggf. den aktuellen Datensatz und lädt den vorigen."},
+               {"TI_Next", true, "Nächster", "Sichert ggf. den aktuellen Datensatz und lädt den nächsten."}});
   expectItems(TB_MVC_EMailTemplate(),
               {{"TI_Save", true, "Sichern", "Speichert die Vorlage samt Teilnehmern für späteren Versand"},
                {"TI_Cancel", true, "Abbrechen", "Abbrechen"},
@@ -155,17 +158,18 @@ TEST_F(Furniture, TheRequestAndMessageWindowsGrowWithTheirMessage)
     tall.Init(fourLines, "Name:", QString(), "Weiter");
     tall.show();
     const int textHeight = int(std::ceil(tall.ST_Message->getHeightForText(fourLines) / DesignUnit::of(tall.font())));
-    EXPECT_EQ(tall.height(), std::max(unit(winRequest::DesignHeightForText(textHeight)), tall.minimumSizeHint().height()));
+    EXPECT_EQ(tall.height(),
+              std::max(unit(winRequest::DesignHeightForText(textHeight)), tall.minimumSizeHint().height()));
     EXPECT_GT(tall.height(), request.height());
     UncutText::expectUncut(&tall, QStringLiteral("winRequest-tall"));
 
     winMessageWindow message;
     message.Init("Bereits versendete Kontakte können nicht gelöscht werden.", 0);
     message.show();
-    const int lines = int(std::ceil(message.ST_Message->getHeightForText(message.ST_Message->text()) /
-                                    DesignUnit::of(message.font())));
-    EXPECT_EQ(message.height(), std::max(unit(winMessageWindow::DesignHeightForText(lines)),
-                                         message.minimumSizeHint().height()));
+    const int lines =
+      int(std::ceil(message.ST_Message->getHeightForText(message.ST_Message->text()) / DesignUnit::of(message.font())));
+    EXPECT_EQ(message.height(),
+              std::max(unit(winMessageWindow::DesignHeightForText(lines)), message.minimumSizeHint().height()));
     UncutText::expectUncut(&message, QStringLiteral("winMessageWindow"));
   }
 }

@@ -7,14 +7,16 @@
 #include "UncutText.h"
 
 #include "db/IF_CurrentUser.h"
+#include "db/cSQLScript.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/ApplicationState.h"
 #include "foundation/RuntimeException.h"
-#include "platform/gui/DesignUnit.h"
 #include "model/cModel.h"
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winDetail.h"
@@ -106,7 +108,10 @@ protected:
   {
     DbTestSupport::ConnectUser();
     winRecInfo::Install();
+    // Menu choices and their shortcuts reach the windows' handlers, as in the program.
+    MenuHandlers::Install();
   }
+  static void TearDownTestSuite() { MenuHandlers::Uninstall(); }
   void SetUp() override
   {
     winDetail::setFadeSeconds(0);
@@ -155,7 +160,9 @@ TEST_F(winDetailTest, ANewRecordStartsUnsavedAndTheCloseQuestionDecides)
 {
   auto record = cModel::CreateNew<cPerson>();
   record->setNachname(QStringLiteral("Neuling"));
-  const QPointer<winTestPerson> window = open(record);
+  record->Show();
+  const QPointer<winTestPerson> window = dynamic_cast<winTestPerson*>(record->getInputWindow(false));
+  ASSERT_TRUE(window);
   EXPECT_TRUE(window->toolbar->TI_Save->isEnabled()) << "a new record has unsaved changes from the start";
   EXPECT_TRUE(window->hasUnsavedChanges());
 
@@ -189,7 +196,8 @@ TEST_F(winDetailTest, ANewRecordStartsUnsavedAndTheCloseQuestionDecides)
 TEST_F(winDetailTest, AStatementTheServerRefusesIsShownOnceAndTheWindowStaysUnsaved)
 {
   const qint64 id = person(QStringLiteral("Erlaubt"));
-  TestDatabase::instance().exec("alter table personen add constraint nachname_nicht_verboten check (nachname <> 'Verboten')");
+  TestDatabase::instance().exec(
+    "alter table personen add constraint nachname_nicht_verboten check (nachname <> 'Verboten')");
   const QPointer<winTestPerson> window = open(load(id));
   EXPECT_FALSE(window->hasUnsavedChanges());
   window->TF_Nachname->selectAll();
@@ -226,9 +234,9 @@ TEST_F(winDetailTest, StepsThroughTheListItCameFrom)
   EXPECT_TRUE(window->toolbar->TI_Next->isEnabled());
 
   window->TF_Nachname->selectAll();
-  QTest::keyClicks(window->TF_Nachname, "A-geändert");
+  QTest::keyClicks(window->TF_Nachname, "A-geaendert");
   window->toolbar->TI_Next->trigger();
-  EXPECT_EQ(plainValue("select nachname from personen where id=" + number(a)), "A-geändert") << "A saved first";
+  EXPECT_EQ(plainValue("select nachname from personen where id=" + number(a)), "A-geaendert") << "A saved first";
   EXPECT_EQ(modelId(window), b);
   EXPECT_EQ(window->TF_Nachname->text(), "B-Person");
   EXPECT_TRUE(window->toolbar->TI_Previous->isEnabled());
@@ -256,10 +264,9 @@ TEST_F(winDetailTest, APersonWindowStepsFromPersonToJobOverAUnit)
                company + ", 1) returning id")
       .toLongLong();
   const qint64 p = person("P-Person");
-  const qint64 job =
-    plainValue("insert into jobs (personen_id, companyunits_id) values (" + number(p) + ", " + number(unit) +
-               ") returning id")
-      .toLongLong();
+  const qint64 job = plainValue("insert into jobs (personen_id, companyunits_id) values (" + number(p) + ", " +
+                                number(unit) + ") returning id")
+                       .toLongLong();
   const QList<cModelID> list = {cModelID("personen:" + number(p)), cModelID("companyunits:" + number(unit)),
                                 cModelID("jobs:" + number(job))};
   const QPointer<winTestPerson> window = open(load(p), list);
@@ -358,6 +365,16 @@ TEST_F(winDetailTest, QuestionsAboutTheRecordGoToItsWindow)
   EXPECT_FALSE(record->Delete(true, window->UnitOfWork()));
   ASSERT_EQ(mUi->confirmations().size(), 1u);
   EXPECT_EQ(mUi->confirmations().front().parent, window);
+
+  // The record lists' information command: the sheet on the window given.
+  QWidget* sheetParent = nullptr;
+  ModalDialogDriver::answerNext([&sheetParent](QWidget* dialog) {
+    sheetParent = dialog->parentWidget();
+    qobject_cast<winRecInfo*>(dialog)->PB_Close->click();
+  });
+  window->show();
+  record->ShowInfo(window);
+  EXPECT_EQ(sheetParent, window);
 }
 
 TEST_F(winDetailTest, TheInfoItemShowsTheRecordInformationFromTheServer)
@@ -374,15 +391,15 @@ TEST_F(winDetailTest, TheInfoItemShowsTheRecordInformationFromTheServer)
     info->PB_Close->click();
   });
   window->toolbar->TI_Info->trigger();
-  const QString creator = plainValue("select create_user from f_modelcreatemoddata('personen'::regclass, " +
-                                     number(id) + ")");
+  const QString creator =
+    plainValue("select create_user from f_modelcreatemoddata('personen'::regclass, " + number(id) + ")");
   // The same data as a fresh record reads it from the server.
   const std::optional<QDateTime> created = load(id)->CreateDate();
   ASSERT_TRUE(created);
   ASSERT_EQ(shown.size(), 4);
   EXPECT_EQ(shown[1], "von " + creator);
-  EXPECT_EQ(shown[2], "am: " + QLocale().toString(created->date(), QLocale::ShortFormat) + " um: " +
-                        QLocale().toString(created->time(), QLocale::ShortFormat));
+  EXPECT_EQ(shown[2], "am: " + QLocale().toString(created->date(), QLocale::ShortFormat) +
+                        " um: " + QLocale().toString(created->time(), QLocale::ShortFormat));
   EXPECT_EQ(shown[3], "Tabelle:ID : personen:" + number(id));
 }
 

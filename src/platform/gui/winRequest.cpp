@@ -117,8 +117,7 @@ void winRequest::closeVia(int closedVia)
   if (closedVia == cRequestResult::Cancel) {
     mRequestResult.mEnteredString.clear();
     reject();
-  }
-  else {
+  } else {
     accept();
   }
 }

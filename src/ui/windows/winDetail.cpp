@@ -53,10 +53,7 @@ bool insideMenuBar(const QWidget* widget)
   return false;
 }
 
-bool isCloseKey(const QKeyEvent* key)
-{
-  return key->key() == Qt::Key_W && (key->modifiers() & Qt::ControlModifier);
-}
+bool isCloseKey(const QKeyEvent* key) { return key->key() == Qt::Key_W && (key->modifiers() & Qt::ControlModifier); }
 
 }  // namespace
 
@@ -93,7 +90,10 @@ winDetail::~winDetail()
 void winDetail::setFadeSeconds(double seconds) { gFadeSeconds = seconds; }
 double winDetail::FadeSeconds() { return gFadeSeconds; }
 
-QString winDetail::SaveQuestion() { return QStringLiteral("Sollen die Änderungen an diesem Datensatz gespeichert werden?"); }
+QString winDetail::SaveQuestion()
+{
+  return QStringLiteral("Sollen die Änderungen an diesem Datensatz gespeichert werden?");
+}
 
 // Set-up ----------------------------------------------------------------------------------------
 
@@ -414,7 +414,8 @@ void winDetail::Closed()
   const std::shared_ptr<cModel> model = getModel(false);
   mUnitOfWork.reset();
   mToolbar = nullptr;
-  MenuBar::SetMenuBar(this, nullptr);
+  // The menu bar goes with the window, which deletes itself now: removed here, its menu could go
+  // while the choice that closed the window is still running in it.
   if (mObserver) {
     cNotification::RemoveObserver(mObserver.get());
     mObserver.reset();

@@ -1,8 +1,8 @@
 #include "winHUDPanel.h"
 
 #include "platform/gui/DesignUnit.h"
-#include "ui/controls/cNSLabel.h"
 #include "ui/controls/AnchorLayout.h"
+#include "ui/controls/cNSLabel.h"
 
 #include <QLabel>
 #include <QPalette>

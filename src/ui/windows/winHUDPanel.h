@@ -7,8 +7,8 @@ class AnchorLayout;
 class QLabel;
 
 // A small floating panel in dark colours that shows labels in a grid. The application knows every
-// open panel (OpenPanels); a closed panel leaves that list and goes away. Positions and sizes are in design units (AnchorLayout); a label
-// whose text is longer than its column widens the panel.
+// open panel (OpenPanels); a closed panel leaves that list and goes away. Positions and sizes are in design units
+// (AnchorLayout); a label whose text is longer than its column widens the panel.
 class winHUDPanel : public QWidget
 {
   Q_OBJECT

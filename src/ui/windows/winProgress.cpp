@@ -169,5 +169,6 @@ void winProgress::closeEvent(QCloseEvent* event)
     WindowExtensions::UnregisterFromAlllWindowsMenus(this);
     mListed = false;
   }
-  QDialog::closeEvent(event);
+  // Not the dialog's own close, which would take it as Escape: the window simply goes.
+  event->accept();
 }
