@@ -60,8 +60,9 @@ void expectItems(const ItemToolbar& toolbar, const std::vector<ItemRow>& rows)
       continue;
     EXPECT_EQ(item->text(), QString::fromUtf8(rows[i].caption));
     // Without a help text Qt makes the tool tip from the caption.
-    if (*rows[i].help)
+    if (*rows[i].help) {
       EXPECT_EQ(item->toolTip(), QString::fromUtf8(rows[i].help));
+    }
     EXPECT_FALSE(item->icon().isNull());
   }
 }
