@@ -78,7 +78,7 @@ RowsBuilder::ColumnMap RowsBuilder::MapColumns(const cRecordSet& rs, const QStri
 }
 
 std::vector<RowsBuilder::RowFacts> RowsBuilder::Describe(cRecordSet& rs, const ColumnMap& columns,
-                                                          const std::optional<cTable>& table)
+                                                         const std::optional<cTable>& table)
 {
   std::vector<RowFacts> facts;
   const std::shared_ptr<const PGresult> result = rs.SharedResult();

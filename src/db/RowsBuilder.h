@@ -25,12 +25,12 @@ public:
   // one mapping.
   struct ColumnMap
   {
-    QStringList names;          // per list column, the result column's name
-    std::vector<int> source;    // per list column, the result column (0-based)
-    std::vector<int> hidden;    // list columns to hide
+    QStringList names;            // per list column, the result column's name
+    std::vector<int> source;      // per list column, the result column (0-based)
+    std::vector<int> hidden;      // list columns to hide
     std::vector<int> checkboxes;  // list columns named "Auswahl"
-    int levelColumn = -1;       // list column of "level", -1 when none
-    int parentIdsColumn = -1;   // list column of "parent_ids", -1 when none
+    int levelColumn = -1;         // list column of "level", -1 when none
+    int parentIdsColumn = -1;     // list column of "parent_ids", -1 when none
     // Result columns (0-based) that steer rows, -1 when missing.
     int idColumn = -1;
     int modelIdColumn = -1;
@@ -51,7 +51,7 @@ public:
     bool folder = false;
     bool expanded = false;
     bool active = true;
-    QString table;   // empty: the row stands for no record
+    QString table;  // empty: the row stands for no record
     qint64 id = 0;
     std::vector<int> checked;  // check-box list columns whose value is true
   };

@@ -21,7 +21,10 @@ bool isAscii(const QString& text)
 }
 
 // The text as the order compares it.
-QString foldedText(const QString& text) { return (isAscii(text) ? text : StringExtensions::ToAscii(text)).toCaseFolded(); }
+QString foldedText(const QString& text)
+{
+  return (isAscii(text) ? text : StringExtensions::ToAscii(text)).toCaseFolded();
+}
 
 // Digits from the position on, at least one and at most max; -1 when there are none.
 int readNumber(const QString& text, qsizetype& at, int max)
@@ -51,8 +54,7 @@ int compareRecords(const ListRows::RecordKey& a, const ListRows::RecordKey& b)
 
 RecordRowOrder::RecordRowOrder(const ListRows& rows, int column, bool dateColumn)
   : mRows(rows), mColumn(column), mDateColumn(dateColumn)
-{
-}
+{}
 
 bool RecordRowOrder::IsDateHeading(const QString& heading)
 {

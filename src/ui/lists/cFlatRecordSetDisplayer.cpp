@@ -3,5 +3,4 @@
 cFlatRecordSetDisplayer::cFlatRecordSetDisplayer(cModelIDListbox* list, std::shared_ptr<cSQLQuery> query,
                                                  std::optional<cTable> table)
   : cRecordSetDisplayer(list, std::move(query), std::move(table))
-{
-}
+{}

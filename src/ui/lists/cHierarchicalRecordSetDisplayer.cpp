@@ -14,8 +14,7 @@ cHierarchicalRecordSetDisplayer::cHierarchicalRecordSetDisplayer(cModelIDListbox
                                                                  std::shared_ptr<cSQLQuery> query,
                                                                  std::optional<cTable> table)
   : cRecordSetDisplayer(list, std::move(query), std::move(table))
-{
-}
+{}
 
 void cHierarchicalRecordSetDisplayer::ExpandRow(int row)
 {

@@ -10,8 +10,7 @@ class cHierarchicalRecordSetDisplayer : public cRecordSetDisplayer
   Q_OBJECT
 
 public:
-  cHierarchicalRecordSetDisplayer(cModelIDListbox* list, std::shared_ptr<cSQLQuery> query,
-                                  std::optional<cTable> table);
+  cHierarchicalRecordSetDisplayer(cModelIDListbox* list, std::shared_ptr<cSQLQuery> query, std::optional<cTable> table);
 
   // Loads the children of the row below it. With a query thread they arrive later and go below
   // the row that then shows the record, if it is still expanded and has no children yet.

@@ -8,15 +8,10 @@
 
 cListboxRow::cListboxRow(QStringList cellValues, std::optional<cModelID> modelID, std::optional<cModelID> parentID,
                          bool isFolder, std::shared_ptr<cBoolean> isOpened, int indentLevel, bool isActive)
-  : mCellValues(std::move(cellValues)),
-    mModelID(std::move(modelID)),
-    mIsFolder(isFolder),
-    mIndentLevel(indentLevel),
-    mIsOpened(isFolder ? std::move(isOpened) : std::make_shared<cBoolean>(false)),
-    mParentID(std::move(parentID)),
+  : mCellValues(std::move(cellValues)), mModelID(std::move(modelID)), mIsFolder(isFolder), mIndentLevel(indentLevel),
+    mIsOpened(isFolder ? std::move(isOpened) : std::make_shared<cBoolean>(false)), mParentID(std::move(parentID)),
     mIsActive(isActive)
-{
-}
+{}
 
 cListboxRow::cListboxRow(cRecordSet& rs, const std::optional<cTable>& table)
 {
@@ -71,7 +66,8 @@ int cListboxRow::displayInLB(cModelIDListbox& list) const
 
 void cListboxRow::displayInLBRow(cModelIDListbox& list, int row) const
 {
-  ExceptionHelpers::Assert(ListBoxExtensions::IsPopulatedRow(list, row), QStringLiteral("LB.IsPopulatedRow(rowToDisplayIn)"));
+  ExceptionHelpers::Assert(ListBoxExtensions::IsPopulatedRow(list, row),
+                           QStringLiteral("LB.IsPopulatedRow(rowToDisplayIn)"));
   const int columns = std::min(list.ColumnCount(), int(mCellValues.size()));
   for (int column = 0; column < columns; ++column) {
     if (list.ColumnType(column) == ListRows::kTypeCheckbox)

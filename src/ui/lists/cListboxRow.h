@@ -24,8 +24,8 @@ public:
   static constexpr int kModeBelow = -3;
 
   // A row that is no folder is never open, whatever isOpened says.
-  cListboxRow(QStringList cellValues, std::optional<cModelID> modelID, std::optional<cModelID> parentID,
-              bool isFolder, std::shared_ptr<cBoolean> isOpened, int indentLevel, bool isActive);
+  cListboxRow(QStringList cellValues, std::optional<cModelID> modelID, std::optional<cModelID> parentID, bool isFolder,
+              std::shared_ptr<cBoolean> isOpened, int indentLevel, bool isActive);
   // The record set's current row: every column but "id" as a cell; table names the record when
   // the row does not.
   cListboxRow(cRecordSet& rs, const std::optional<cTable>& table);

@@ -95,7 +95,6 @@ public:
   // as the last row of the list's direction. The same order that sorting uses.
   int CompareRows(int row1, int row2, int column);
 
-
 protected:
   void Event_Change() override;
   void Event_ExpandRow(int row) override;

@@ -34,8 +34,7 @@ QString messageOf(std::exception_ptr failure)
 cRecordSetDisplayer::cRecordSetDisplayer(cModelIDListbox* list, std::shared_ptr<cSQLQuery> query,
                                          std::optional<cTable> table)
   : mListbox(list), mSQLQuery(std::move(query)), mTable(std::move(table)), mLoader(new ListLoader(this))
-{
-}
+{}
 
 cRecordSetDisplayer::~cRecordSetDisplayer() = default;
 
@@ -81,8 +80,9 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
   // What the user sees, to come back after the rows are replaced.
   const std::vector<ListRows::RecordKey> selected = list->selectedRecords();
   const QModelIndex current = list->currentIndex();
-  const ListRows::RecordKey currentRecord =
-    current.isValid() && list->rows().isValidRow(current.row()) ? list->rows().record(current.row()) : ListRows::RecordKey{};
+  const ListRows::RecordKey currentRecord = current.isValid() && list->rows().isValidRow(current.row())
+                                              ? list->rows().record(current.row())
+                                              : ListRows::RecordKey{};
   const int scroll = list->ScrollPosition();
   const int scrollX = list->ScrollPositionX();
   const bool hadFocus = list->hasFocus();
@@ -140,6 +140,9 @@ void cRecordSetDisplayer::Display(std::shared_ptr<cRecordSet> rs, int startRow, 
     return;
   if (mode != kModeAppend && mode != kModeInsertBelow)
     throw std::invalid_argument("a record list shows results appended or inserted below a row");
+  // A result fetched here from the stored query keeps that query as it is (with its parents set
+  // apart), not the text read back.
+  const bool fetchedHere = !rs;
   if (!rs) {
     if (!mSQLQuery)
       throw NilObjectException(QStringLiteral("the displayer has no query"));
@@ -150,7 +153,9 @@ void cRecordSetDisplayer::Display(std::shared_ptr<cRecordSet> rs, int startRow, 
   if (clear || mListbox->ListCount() == 0) {
     // The rows are built before the list is touched: a failure leaves it as it was.
     RowsBuilder::Built built = RowsBuilder::Build(rs, BuildOptions(overwriteHeadings));
-    if (!built.query)
+    if (fetchedHere)
+      built.query.reset();
+    else if (!built.query)
       mSQLQuery.reset();
     Apply(std::move(built));
     return;
