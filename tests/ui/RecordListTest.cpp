@@ -11,15 +11,18 @@
 #include "db/cRecordSet.h"
 #include "db/cSQLQuery.h"
 #include "foundation/ModalLoops.h"
+#include "foundation/OutOfBoundsException.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
+#include "ui/lists/cListboxRow.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -138,8 +141,9 @@ TEST_F(RecordList, ColumnsFollowTheResultThroughOneMapping)
 {
   cFlatRecordSetDisplayer displayer(mList, nullptr, std::nullopt);
   mList->setHasHeading(true);
-  displayer.Display(select(QStringLiteral("select 'Anna' as \"Name\", true as \"Auswahl\", 'personen:7' as model_id "
-                                          "union all select 'Bert', false, 'personen:8'")));
+  displayer.Display(
+    select(QStringLiteral("select 'Anna' as \"Name\", true as \"Auswahl\", 'personen:7' as model_id "
+                          "union all select 'Bert', false, 'personen:8'")));
   EXPECT_EQ(mList->Heading(-1), QStringLiteral("Name\tAuswahl\tmodel_id"));
   EXPECT_EQ(mList->ColumnType(1), ListRows::kTypeCheckbox);
   EXPECT_EQ(mList->WidthExpression(1), QStringLiteral("70"));
@@ -228,12 +232,12 @@ TEST_F(RecordList, SummaryRowStaysLastAndDateHeadingsSortByDay)
   cFlatRecordSetDisplayer displayer(mList, nullptr, std::nullopt);
   displayer.setSummaryFields({QStringLiteral("Betrag"), QStringLiteral("Auflage"), QStringLiteral("fehlt")});
   mList->setHasHeading(true);
-  displayer.Display(select(QStringLiteral(
-    "select * from (values ('Ölmühle', '1.000,25 €', '1.000', '02.01.2024', '03.02.2024', 'personen:1'),"
-    " ('Anker', '234,25 €', '234', '10.12.2023', '01.02.2024', 'personen:2'),"
-    " ('Zange', '', '', '', '31.12.2023', 'personen:3'),"
-    " ('Ofen', '0,00 €', '0', '1.1.2024', 'kein Datum', 'personen:4'))"
-    " v(\"Name\", \"Betrag\", \"Auflage\", \"angelegt am\", \"Erscheinungsdatum\", model_id)")));
+  displayer.Display(select(
+    QStringLiteral("select * from (values ('Ölmühle', '1.000,25 €', '1.000', '02.01.2024', '03.02.2024', 'personen:1'),"
+                   " ('Anker', '234,25 €', '234', '10.12.2023', '01.02.2024', 'personen:2'),"
+                   " ('Zange', '', '', '', '31.12.2023', 'personen:3'),"
+                   " ('Ofen', '0,00 €', '0', '1.1.2024', 'kein Datum', 'personen:4'))"
+                   " v(\"Name\", \"Betrag\", \"Auflage\", \"angelegt am\", \"Erscheinungsdatum\", model_id)")));
   show();
   ASSERT_EQ(mList->ListCount(), 5);
   const int last = 4;
@@ -304,9 +308,9 @@ TEST(RecordRowOrder, CompareRowsIsAStrictWeakOrderingThatAgreesWithTheKeys)
 {
   GermanLocale german;
   QRandomGenerator random(4711);
-  const QStringList texts = {"",          "abc",        "ABC",        "Äbc",       "äbc",  "Abc",
-                             "öl",        "Ol",         "ol",         "Zange",   "zange", "01.02.2024",
-                             "1.2.2024",  "31.12.2023", "2024-02-01", "kein Tag", "ß",     "ss"};
+  const QStringList texts = {"",         "abc",        "ABC",        "Äbc",      "äbc",   "Abc",
+                             "öl",       "Ol",         "ol",         "Zange",    "zange", "01.02.2024",
+                             "1.2.2024", "31.12.2023", "2024-02-01", "kein Tag", "ß",     "ss"};
   for (int round = 0; round < 40; ++round) {
     ListRows rows;
     rows.setColumnCount(1);
@@ -315,8 +319,7 @@ TEST(RecordRowOrder, CompareRowsIsAStrictWeakOrderingThatAgreesWithTheKeys)
     for (int row = 0; row < count; ++row) {
       rows.setCellText(row, 0, texts[random.bounded(int(texts.size()))]);
       if (random.bounded(4) != 0)
-        rows.setRecord(row, random.bounded(2) ? QStringLiteral("personen") : QStringLiteral("Jobs"),
-                       random.bounded(5));
+        rows.setRecord(row, random.bounded(2) ? QStringLiteral("personen") : QStringLiteral("Jobs"), random.bounded(5));
     }
     rows.setSummary(random.bounded(count), true);
     const bool dates = round % 2 == 1;
@@ -337,8 +340,8 @@ TEST(RecordRowOrder, CompareRowsIsAStrictWeakOrderingThatAgreesWithTheKeys)
         ASSERT_EQ(answer[a][b], -answer[b][a]) << a << " " << b;
         if (!keys[std::size_t(a)].pinnedLast && !keys[std::size_t(b)].pinnedLast) {
           const int byKeys = ListRows::compareKeys(keys[std::size_t(a)], keys[std::size_t(b)]);
-          ASSERT_EQ(answer[a][b], byKeys) << rows.cellText(a, 0).toStdString() << " / "
-                                                            << rows.cellText(b, 0).toStdString();
+          ASSERT_EQ(answer[a][b], byKeys)
+            << rows.cellText(a, 0).toStdString() << " / " << rows.cellText(b, 0).toStdString();
         }
         for (int c = 0; c < count; ++c) {
           if (less(a, b) && less(b, c)) {
@@ -411,4 +414,102 @@ TEST_F(RecordList, RefillWaitsForModalLoopsAndSupersededResultsAreDropped)
   }
   ASSERT_TRUE(ProcessEventsUntil([&] { return displayed.count() == 2; }));
   EXPECT_EQ(mList->ListCount(), 200);
+}
+
+// From the keyboard: Right opens the current folder (its children loaded), Down walks into them
+// with one Change per record, Left goes back to the parent and then closes it.
+TEST_F(RecordList, TreeIsUsableFromTheKeyboard)
+{
+  auto query = std::make_shared<cSQLQuery>(QStringLiteral("select * from rl_tree order by id"));
+  query->SetParentModelID(cModelID(QStringLiteral("rl_root:0")));
+  cHierarchicalRecordSetDisplayer tree(mList, query, std::nullopt);
+  tree.Display(nullptr);
+  show();
+  mList->setFocus();
+  mList->setListIndex(3);
+  QSignalSpy changes(mList, &Listbox::Change);
+
+  QTest::keyClick(mList, Qt::Key_Right);
+  ASSERT_EQ(mList->ListCount(), 7);
+  QTest::keyClick(mList, Qt::Key_Down);
+  EXPECT_EQ(mList->ModelId(-2)->stringValue(), QStringLiteral("rl_nodes:10"));
+  QTest::keyClick(mList, Qt::Key_Down);
+  EXPECT_EQ(mList->ModelId(-2)->stringValue(), QStringLiteral("rl_nodes:11"));
+  EXPECT_EQ(changes.count(), 2);
+  QTest::keyClick(mList, Qt::Key_Left);
+  EXPECT_EQ(mList->ListIndex(), 3);
+  QTest::keyClick(mList, Qt::Key_Left);
+  EXPECT_EQ(mList->ListCount(), 5);
+  EXPECT_EQ(mList->ModelId(-2)->stringValue(), QStringLiteral("rl_nodes:4"));
+}
+
+// Row data by row number: -2 is the selected row for readers and the row added last for the
+// setters and getFieldValue; rows without a record answer none; kept records and named values
+// share one key space without regard to case.
+TEST_F(RecordList, RowDataFollowsTheRowNumberRules)
+{
+  mList->setColumnCount(2);
+  mList->setSelectionType(Listbox::kSelectionMultiple);
+  mList->AddRow(QStringList{"eins", "1"});
+  mList->AddRow(QStringList{"zwei", "2"});
+  EXPECT_FALSE(mList->ModelId(-2)) << "nothing selected";
+  EXPECT_FALSE(mList->IsActive(-2));
+  EXPECT_TRUE(mList->IsActive(0));
+  EXPECT_FALSE(mList->ModelId(0));
+
+  mList->setListIndex(0);
+  mList->setModelId(-2, cModelID(QStringLiteral("personen:12")));
+  mList->setIsActive(-2, false);
+  mList->setFieldValue(QStringLiteral("Empfänger"), 42, -2);
+  EXPECT_EQ(mList->ModelId(1)->stringValue(), QStringLiteral("personen:12")) << "the row added last";
+  EXPECT_FALSE(mList->IsActive(1));
+  EXPECT_TRUE(mList->IsActive(-2)) << "the selected row";
+  EXPECT_EQ(mList->getID(1)->getAsInteger(), 12);
+  EXPECT_EQ(mList->getFieldValue(QStringLiteral("EMPFÄNGER"), 1).toInt(), 42);
+  EXPECT_THROW(mList->getFieldValue(QStringLiteral("nie"), 1), std::out_of_range);
+  EXPECT_THROW(mList->setIsSummaryRow(5, true), OutOfBoundsException);
+  EXPECT_EQ(mList->getRowForModelId(cModelID(QStringLiteral("PERSONEN:12"))), 1);
+  EXPECT_EQ(mList->tableNameForRow(0), QString());
+  EXPECT_EQ(mList->ModelIdSelection(true, false).Count(), 0) << "the selected row has no record";
+  mList->DeselectAllRows(true);
+  EXPECT_EQ(mList->ModelIdSelection(true, true).Count(), 1) << "all rows when none is selected";
+}
+
+// A row object from a record set: every column but "id" as a cell, "t" checks a check-box cell,
+// the record id from model_id, folder and open state from the tree columns; created at the top,
+// below a row or at the end.
+TEST_F(RecordList, ListRowsFromARecordSetAreCreatedAndWritten)
+{
+  const auto rs =
+    select(QStringLiteral("select 7 as id, 'Anna' as name, 'T' as \"Auswahl\", 'personen:7' as model_id, "
+                          "2 as level, true as \"hasSubs\", true as \"openSubs\""));
+  const cListboxRow row(*rs, std::nullopt);
+  EXPECT_EQ(row.cellValues().mid(0, 3), (QStringList{"Anna", "T", "personen:7"}));
+  EXPECT_EQ(row.modelID()->stringValue(), QStringLiteral("personen:7"));
+  EXPECT_TRUE(row.isOpenedFolder());
+  EXPECT_EQ(row.indentLevel(), 2);
+
+  mList->setColumnCount(2);
+  mList->setColumnType(1, ListRows::kTypeCheckbox);
+  mList->setHierarchical(true);
+  for (int i = 0; i < 3; ++i)
+    mList->AddRow(QStringLiteral("Zeile %1").arg(i));
+  EXPECT_EQ(row.createRowToDisplayIn(*mList, 5, 9), 0);
+  EXPECT_EQ(row.createRowToDisplayIn(*mList, cListboxRow::kModeBelow, 2), 3);
+  const int appended = row.displayInLB(*mList);
+  EXPECT_EQ(appended, mList->ListCount() - 1);
+  EXPECT_EQ(mList->Cell(appended, 0), QStringLiteral("Anna"));
+  EXPECT_TRUE(mList->CellCheck(appended, 1));
+  EXPECT_TRUE(mList->RowIsFolder(appended));
+  EXPECT_TRUE(mList->Expanded(appended)) << "shown open, nothing loaded";
+  EXPECT_EQ(mList->RowDepth(appended), 1);
+  EXPECT_EQ(mList->ModelId(appended)->stringValue(), QStringLiteral("personen:7"));
+
+  const cListboxRow plain(QStringList{"Bert"}, cModelID(QStringLiteral("personen:8")), std::nullopt, false,
+                          std::make_shared<cBoolean>(true), 1, true);
+  EXPECT_FALSE(plain.isOpenedFolder()) << "no folder is ever open";
+  plain.displayInLBRow(*mList, appended);
+  EXPECT_FALSE(mList->RowIsFolder(appended));
+  EXPECT_EQ(mList->ModelId(appended)->stringValue(), QStringLiteral("personen:8"));
+  EXPECT_THROW(plain.displayInLBRow(*mList, 99), std::exception);
 }

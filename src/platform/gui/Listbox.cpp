@@ -398,7 +398,7 @@ void Listbox::InvalidateCell(int row, int column)
   }
   if (!isRow(row))
     return;
-  const QRect cell = visualRect(mModel->index(row, 0));
+  const QRect cell = visualRect(rowIndex(row));
   if (column < 0)
     area->update(QRect(0, cell.top(), area->width(), cell.height()));
   else if (isColumn(column))
@@ -633,6 +633,14 @@ std::vector<int> Listbox::SelectedRows() const
   return selected;
 }
 
+QModelIndex Listbox::rowIndex(int row) const
+{
+  int column = 0;
+  while (column + 1 < ColumnCount() && header()->isSectionHidden(column))
+    ++column;
+  return mModel->index(row, column);
+}
+
 int Listbox::ListIndex() const
 {
   int first = -1;
@@ -649,8 +657,7 @@ void Listbox::setListIndex(int row)
     selectionModel()->clearSelection();
     return;
   }
-  selectionModel()->setCurrentIndex(mModel->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(rowIndex(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int Listbox::SelCount() const

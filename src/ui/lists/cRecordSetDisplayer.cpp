@@ -99,8 +99,7 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
     if (currentRecord.isValid()) {
       const QList<int> rows = list->rows().rowsOfRecord(currentRecord.table, currentRecord.id);
       if (!rows.isEmpty() && list->ColumnCount() > 0)
-        list->selectionModel()->setCurrentIndex(list->rowsModel().index(rows.first(), 0),
-                                                QItemSelectionModel::NoUpdate);
+        list->selectionModel()->setCurrentIndex(list->rowIndex(rows.first()), QItemSelectionModel::NoUpdate);
     }
     list->setScrollPosition(scroll);
     list->setScrollPositionX(scrollX);
