@@ -45,8 +45,11 @@ int compareRecords(const ListRows::RecordKey& a, const ListRows::RecordKey& b)
     return a.isValid() ? 1 : -1;
   if (!a.isValid())
     return 0;
-  if (const int table = a.table.compare(b.table, Qt::CaseInsensitive); table != 0)
-    return table < 0 ? -1 : 1;
+  // The rows hand out one shared name per table: most pairs need no text comparison.
+  if (a.table.constData() != b.table.constData()) {
+    if (const int table = a.table.compare(b.table, Qt::CaseInsensitive); table != 0)
+      return table < 0 ? -1 : 1;
+  }
   return a.id == b.id ? 0 : (a.id < b.id ? -1 : 1);
 }
 
@@ -141,12 +144,22 @@ std::vector<ListRows::SortKey> RecordRowOrder::keys() const
     if (mRows.record(row).isValid())
       withRecord.push_back(row);
   }
-  // The tie is the record's place among all records of the list, so that equal keys go by
-  // record id.
   std::vector<ListRows::RecordKey> records;
   records.reserve(withRecord.size());
-  for (const int row : withRecord)
+  bool oneTable = true;
+  for (const int row : withRecord) {
     records.push_back(mRows.record(row));
+    const QString& table = records.back().table;
+    oneTable = oneTable && (table.constData() == records.front().table.constData() ||
+                            table.compare(records.front().table, Qt::CaseInsensitive) == 0);
+  }
+  // Records of one table go by id; otherwise the tie is the record's place among all records of
+  // the list (table name, then id).
+  if (oneTable) {
+    for (std::size_t i = 0; i < withRecord.size(); ++i)
+      keys[std::size_t(withRecord[i])].tie = records[i].id;
+    return keys;
+  }
   std::vector<std::size_t> byRecord(records.size());
   for (std::size_t i = 0; i < byRecord.size(); ++i)
     byRecord[i] = i;

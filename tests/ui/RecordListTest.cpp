@@ -319,7 +319,9 @@ TEST(RecordRowOrder, CompareRowsIsAStrictWeakOrderingThatAgreesWithTheKeys)
     for (int row = 0; row < count; ++row) {
       rows.setCellText(row, 0, texts[random.bounded(int(texts.size()))]);
       if (random.bounded(4) != 0)
-        rows.setRecord(row, random.bounded(2) ? QStringLiteral("personen") : QStringLiteral("Jobs"), random.bounded(5));
+        // Every third round has records of one table only.
+        rows.setRecord(row, round % 3 == 0 || random.bounded(2) ? QStringLiteral("personen") : QStringLiteral("Jobs"),
+                       random.bounded(5));
     }
     rows.setSummary(random.bounded(count), true);
     const bool dates = round % 2 == 1;
