@@ -56,15 +56,15 @@ struct Setup
   Setup()
   {
     TestDatabase& db = TestDatabase::instance();
-    db.exec(QStringLiteral(
-      "drop table if exists bench_persons;"
-      "create table bench_persons as select g as id, 'Nachname ' || (g * 7919 % 100000) as name,"
-      " 'Vorname ' || (g % 997) as vorname, 'Firma ' || (g % 5003) as firma,"
-      " (array['Köln','München','Düsseldorf','Berlin','Ärzteweg'])[g % 5 + 1] as ort,"
-      " lpad((g % 90000 + 10000)::text, 5, '0') as plz,"
-      " to_char(date '2000-01-01' + (g * 37 % 9000), 'DD.MM.YYYY') as angelegt,"
-      " 'person' || g || '@example.org' as email from generate_series(1, 100000) g;"
-      "alter table bench_persons add primary key (id)"));
+    db.exec(
+      QStringLiteral("drop table if exists bench_persons;"
+                     "create table bench_persons as select g as id, 'Nachname ' || (g * 7919 % 100000) as name,"
+                     " 'Vorname ' || (g % 997) as vorname, 'Firma ' || (g % 5003) as firma,"
+                     " (array['Köln','München','Düsseldorf','Berlin','Ärzteweg'])[g % 5 + 1] as ort,"
+                     " lpad((g % 90000 + 10000)::text, 5, '0') as plz,"
+                     " to_char(date '2000-01-01' + (g * 37 % 9000), 'DD.MM.YYYY') as angelegt,"
+                     " 'person' || g || '@example.org' as email from generate_series(1, 100000) g;"
+                     "alter table bench_persons add primary key (id)"));
     plain = db.connect();
     db.pointDBModuleAtAdministrator();
     connection = DB::getUserConnection(true, true);
@@ -163,9 +163,8 @@ void BM_Sort(benchmark::State& state)
       for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
       auto start = Clock::now();
-      std::stable_sort(order.begin(), order.end(), [&cells](int a, int b) {
-        return cells[std::size_t(a)].compare(cells[std::size_t(b)]) < 0;
-      });
+      std::stable_sort(order.begin(), order.end(),
+                       [&cells](int a, int b) { return cells[std::size_t(a)].compare(cells[std::size_t(b)]) < 0; });
       const double plain = ms(start);
 
       s.list.setSortedColumn(column);

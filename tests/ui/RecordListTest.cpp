@@ -515,3 +515,38 @@ TEST_F(RecordList, ListRowsFromARecordSetAreCreatedAndWritten)
   EXPECT_EQ(mList->ModelId(appended)->stringValue(), QStringLiteral("personen:8"));
   EXPECT_THROW(plain.displayInLBRow(*mList, 99), std::exception);
 }
+
+// The list's own display of a record set: "id" writes no cell, list column n shows result
+// column n + 1; rows are made up to the one written; a tree row comes as a folder shown open
+// without loading; an empty result empties the list.
+TEST_F(RecordList, DisplayRsLinesListColumnsUpWithTheResult)
+{
+  mList->setColumnCount(3);
+  mList->setHierarchical(true);
+  const auto rs =
+    select(QStringLiteral("select 5 as id, 'Anna' as name, 'Köln' as ort, 'personen:5' as model_id, "
+                          "1 as level, true as \"hasSubs\", true as \"openSubs\""));
+  mList->DisplayRs(*rs, 0);
+  ASSERT_EQ(mList->ListCount(), 1);
+  EXPECT_EQ(mList->Cell(0, 0), QString()) << "the id column writes no cell";
+  EXPECT_EQ(mList->Cell(0, 1), QStringLiteral("Anna"));
+  EXPECT_EQ(mList->Cell(0, 2), QStringLiteral("Köln"));
+  EXPECT_EQ(mList->ModelId(0)->stringValue(), QStringLiteral("personen:5"));
+  EXPECT_TRUE(mList->RowIsFolder(0));
+  EXPECT_TRUE(mList->Expanded(0));
+
+  mList->AddRow(QStringLiteral("zwei"));
+  mList->AddRow(QStringLiteral("drei"));
+  rs->moveNext();
+  const auto one = select(QStringLiteral("select 6 as id, 'Bert' as name, 'Bonn' as ort"));
+  mList->DisplayRsInRow(*one, 10, false);
+  EXPECT_EQ(mList->ListCount(), 11);
+  EXPECT_EQ(mList->Cell(10, 1), QStringLiteral("Bert"));
+  mList->setHasHeading(true);
+  mList->setHeading(0, QStringLiteral("ort"));
+  mList->DisplayRsInRow(*one, 1, true);
+  EXPECT_EQ(mList->Cell(1, 0), QStringLiteral("Bonn")) << "under the heading of its name";
+
+  mList->DisplayRs(*select(QStringLiteral("select 1 as id where false")), 0);
+  EXPECT_EQ(mList->ListCount(), 0);
+}

@@ -1,6 +1,9 @@
 #include "ui/lists/cModelIDListbox.h"
 
+#include "db/RowsBuilder.h"
+#include "db/cRecordSet.h"
 #include "foundation/OutOfBoundsException.h"
+#include "model/cModel.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -244,6 +247,100 @@ void cModelIDListbox::SelectRows(const cModelIDSelection& selection)
   DeactivateChangeHandler();
   Listbox::SelectRows(rowsOfRecords(records), true);
   ActivateChangeHandler();
+}
+
+void cModelIDListbox::DeselectAllRowsIfTableIsNot(const QString& table, bool withoutChangeHandling)
+{
+  const std::vector<int> selected = SelectedRows();
+  if (selected.empty())
+    return;
+  if (withoutChangeHandling)
+    DeactivateChangeHandler();
+  std::vector<int> kept;
+  for (const int row : selected) {
+    if (rows().record(row).table.compare(table, Qt::CaseInsensitive) == 0)
+      kept.push_back(row);
+  }
+  if (kept.size() != selected.size())
+    Listbox::SelectRows(kept, true);
+  if (withoutChangeHandling)
+    ActivateChangeHandler();
+}
+
+// ---- record sets ----
+
+void cModelIDListbox::DisplayRs(cRecordSet& rs, int firstRow)
+{
+  if (firstRow == 0)
+    DeleteAllRows(true);
+  const std::shared_ptr<const PGresult> result = rs.SharedResult();
+  const RowsBuilder::ColumnMap map = RowsBuilder::MapColumns(rs, {});
+  const std::vector<RowsBuilder::RowFacts> facts = RowsBuilder::Describe(rs, map, std::nullopt);
+  if (result && !facts.empty()) {
+    std::vector<int> listColumns(std::size_t(ColumnCount()), -1);
+    for (int column = 0; column < ColumnCount() && column < PQnfields(result.get()); ++column)
+      listColumns[std::size_t(column)] = column == map.idColumn ? -1 : column;
+    const int block = AddResult(result, std::move(listColumns));
+    const int first = std::clamp(firstRow, 0, ListCount());
+    for (std::size_t i = 0; i < facts.size();) {
+      std::size_t end = i + 1;
+      while (end < facts.size() && facts[end].depth == facts[i].depth &&
+             facts[end].sourceRow == facts[end - 1].sourceRow + 1)
+        ++end;
+      InsertResultRows(first + int(i), block, facts[i].sourceRow, int(end - i), facts[i].depth);
+      i = end;
+    }
+    ListboxModel& model = rowsModel();
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      const RowsBuilder::RowFacts& f = facts[i];
+      const int row = first + int(i);
+      model.setFolder(row, f.folder);
+      model.setExpandedFlag(row, f.expanded);
+      model.setActive(row, f.active);
+      if (!f.table.isEmpty())
+        model.setRecord(row, f.table, f.id);
+    }
+  }
+  if (getNumOfEntriesDisplayer())
+    refreshNumOfDisplayedRowsWithTimer();
+}
+
+void cModelIDListbox::DisplayRsInRow(cRecordSet& rs, int row, bool byHeading)
+{
+  if (rs.rowCount() == 0 || !rs.IsOnValidPostion())
+    return;
+  int idColumn = rs.findColumn(QStringLiteral("id"));
+  if (idColumn < 0)
+    idColumn = rs.findColumn(QStringLiteral("model_id"));
+  if (row == -2) {
+    row = getRowForModelId(rs.getAsModelId(QStringLiteral("model_id")));
+    if (row < 0)
+      return;
+  }
+  while (ListCount() < row + 1)
+    AddRow(QString());
+  for (int column = 1; column <= rs.columnCount(); ++column) {
+    if (column == idColumn) {
+      if (const std::optional<cModelID> id = rs.getAsModelId(QStringLiteral("model_id")))
+        setModelId(row, id);
+      continue;
+    }
+    const int listColumn = byHeading ? getColForHeading(rs.ColumnName(column)) : column - 1;
+    if (listColumn >= 0 && listColumn < ColumnCount())
+      setCell(row, listColumn, rs.stringValue(column));
+  }
+}
+
+void cModelIDListbox::HandleGetInfoRequest()
+{
+  IF_ModelIDListboxHost* host = idHost();
+  if (!host || !host->evModelsCanShowInfo(*this))
+    return;
+  const std::optional<cModelID> id = ModelId(-2);
+  if (!id)
+    return;
+  if (const std::shared_ptr<cModel> record = cModel::NewInstance(id, false))
+    Q_EMIT InfoRequested(record);
 }
 
 // ---- selection changes ----

@@ -72,6 +72,22 @@ public:
   std::vector<int> rowsOfRecords(const std::vector<ListRows::RecordKey>& records) const;
   std::vector<ListRows::RecordKey> selectedRecords() const;
 
+  // Keeps only the selected rows of the table selected.
+  void DeselectAllRowsIfTableIsNot(const QString& table, bool withoutChangeHandling);
+
+  // ---- record sets ----
+
+  // The record set's rows from its current one on, inserted from the row on (row 0 empties the
+  // list first): list column n shows result column n + 1, the "id" column no cell; folders and
+  // their open state, levels, record ids and active flags from the tree columns.
+  void DisplayRs(cRecordSet& rs, int firstRow);
+  // Writes the record set's current row into the row (-2: the row showing its record; a row past
+  // the end is made first); byHeading puts each value under the heading of its column's name.
+  void DisplayRsInRow(cRecordSet& rs, int row, bool byHeading);
+  // Loads the selected record afresh and hands it to the host's information display, when the
+  // host allows it (evModelsCanShowInfo).
+  void HandleGetInfoRequest();
+
   // ---- selection changes ----
 
   bool rowChanged() const;
@@ -85,6 +101,7 @@ public:
   // ---- trees ----
 
   cModelIDSelection& getCollapsedRowsModelIdSelection() { return mCollapsedRowsModelIds; }
+  void SetCollapsedRowsModelIdSelection(const cModelIDSelection& selection) { mCollapsedRowsModelIds = selection; }
   bool IsRowSubOfOtherRow(int row, int otherRow) const;
   QString getSubTableNameForParentTable(const QString& table);
 
@@ -94,6 +111,10 @@ public:
   // The order of two rows by the column for ascending order (-1, 0, 1); the summary row answers
   // as the last row of the list's direction. The same order that sorting uses.
   int CompareRows(int row1, int row2, int column);
+
+Q_SIGNALS:
+  // The record to show information about, loaded afresh (HandleGetInfoRequest).
+  void InfoRequested(const std::shared_ptr<cModel>& record);
 
 protected:
   void Event_Change() override;

@@ -77,6 +77,8 @@ public:
 Q_SIGNALS:
   // A display has been applied (also after a Reload through the query thread).
   void Displayed();
+  // A Reload through the query thread started or ended: the busy indicator follows it.
+  void LoadingChanged(bool loading);
   // A Reload through the query thread failed; the list stays as it was.
   void DisplayFailed(const QString& message);
 
