@@ -5,6 +5,7 @@
 //      during that reload (5 ms heartbeat) is printed beside it;
 //   2. sorting those rows in the record list's order (the keys of CompareRows, made once per row),
 //      against std::stable_sort of the same cell texts with QString::compare.
+#include "BenchTimes.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchTimes::Clock;
 
 constexpr int kRows = 100000;
 
@@ -39,15 +40,8 @@ const QString kQuery = QStringLiteral(
   "select id, 'personen:' || id as model_id, name as \"Name\", vorname as \"Vorname\", firma as \"Firma\", "
   "ort as \"Ort\", plz as \"PLZ\", angelegt as \"angelegt am\", email as \"E-Mail\" from bench_persons");
 
-double ms(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-double median(std::vector<double> values)
-{
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using BenchTimes::median;
+using BenchTimes::ms;
 
 std::map<std::string, std::vector<double>> gTimes;
 

@@ -195,15 +195,9 @@ RowsBuilder::Built RowsBuilder::Build(const std::shared_ptr<cRecordSet>& rs, con
     for (const int column : map.checkboxes)
       listColumns[std::size_t(column)] = -1;
     const int block = rows.addResult(result, std::move(listColumns));
-    // Runs of rows at one depth go in at once.
-    for (std::size_t i = 0; i < facts.size();) {
-      std::size_t end = i + 1;
-      while (end < facts.size() && facts[end].depth == facts[i].depth &&
-             facts[end].sourceRow == facts[end - 1].sourceRow + 1)
-        ++end;
-      rows.insertResultRows(rows.rowCount(), block, facts[i].sourceRow, int(end - i), facts[i].depth);
-      i = end;
-    }
+    ForEachRun(facts, [&](std::size_t first, int count) {
+      rows.insertResultRows(rows.rowCount(), block, facts[first].sourceRow, count, facts[first].depth);
+    });
     for (int row = 0; row < int(facts.size()); ++row) {
       const RowFacts& f = facts[std::size_t(row)];
       if (f.folder)

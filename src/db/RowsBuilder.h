@@ -90,6 +90,20 @@ public:
   static std::vector<RowFacts> Describe(cRecordSet& rs, const ColumnMap& columns, const std::optional<cTable>& table);
   // The whole list: columns, rows, summary row, sort order, record lookup.
   static Built Build(const std::shared_ptr<cRecordSet>& rs, const Options& options);
+  // Calls f(first, count) for each run of facts that go in together: consecutive result rows at
+  // one depth.
+  template <class F>
+  static void ForEachRun(const std::vector<RowFacts>& facts, F&& f)
+  {
+    for (std::size_t i = 0; i < facts.size();) {
+      std::size_t end = i + 1;
+      while (end < facts.size() && facts[end].depth == facts[i].depth &&
+             facts[end].sourceRow == facts[end - 1].sourceRow + 1)
+        ++end;
+      f(i, int(end - i));
+      i = end;
+    }
+  }
   // The summary row appended to rows (see the summary headings).
   static void AppendSummaryRow(ListRows& rows, const QStringList& headings);
 };

@@ -42,6 +42,14 @@ IF_ModelIDListboxHost* cModelIDListbox::idHost() const
 
 // ---- row data ----
 
+int cModelIDListbox::rowToWrite(int row) const
+{
+  row = lastAddedOr(row);
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
+  return row;
+}
+
 std::optional<cModelID> cModelIDListbox::ModelId(int row) const
 {
   row = selectedOr(row);
@@ -54,10 +62,7 @@ void cModelIDListbox::setModelId(int row, const std::optional<cModelID>& id)
 {
   if (!id)
     throw std::invalid_argument("a row's record id cannot be set to none");
-  row = lastAddedOr(row);
-  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
-    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
-  rowsModel().setRecord(row, id->TableName(), id->getIDAsInteger());
+  rowsModel().setRecord(rowToWrite(row), id->TableName(), id->getIDAsInteger());
 }
 
 std::optional<cID> cModelIDListbox::getID(int row) const
@@ -72,13 +77,7 @@ bool cModelIDListbox::IsSummaryRow(int row) const
   return ListBoxExtensions::IsPopulatedRow(*this, row) && rows().isSummary(row);
 }
 
-void cModelIDListbox::setIsSummaryRow(int row, bool summary)
-{
-  row = lastAddedOr(row);
-  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
-    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
-  rowsModel().setSummary(row, summary);
-}
+void cModelIDListbox::setIsSummaryRow(int row, bool summary) { rowsModel().setSummary(rowToWrite(row), summary); }
 
 bool cModelIDListbox::IsActive(int row) const
 {
@@ -86,13 +85,7 @@ bool cModelIDListbox::IsActive(int row) const
   return ListBoxExtensions::IsPopulatedRow(*this, row) && rows().isActive(row);
 }
 
-void cModelIDListbox::setIsActive(int row, bool active)
-{
-  row = lastAddedOr(row);
-  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
-    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
-  rowsModel().setActive(row, active);
-}
+void cModelIDListbox::setIsActive(int row, bool active) { rowsModel().setActive(rowToWrite(row), active); }
 
 std::shared_ptr<cListboxRowMetaData> cModelIDListbox::rowData(int row, bool create)
 {
@@ -274,35 +267,43 @@ void cModelIDListbox::DisplayRs(cRecordSet& rs, int firstRow)
   if (firstRow == 0)
     DeleteAllRows(true);
   const std::shared_ptr<const PGresult> result = rs.SharedResult();
-  const RowsBuilder::ColumnMap map = RowsBuilder::MapColumns(rs, {});
+  RowsBuilder::ColumnMap map = RowsBuilder::MapColumns(rs, {});
+  // Cells here are texts, lined up with the result's columns.
+  map.checkboxes.clear();
   const std::vector<RowsBuilder::RowFacts> facts = RowsBuilder::Describe(rs, map, std::nullopt);
   if (result && !facts.empty()) {
     std::vector<int> listColumns(std::size_t(ColumnCount()), -1);
     for (int column = 0; column < ColumnCount() && column < PQnfields(result.get()); ++column)
       listColumns[std::size_t(column)] = column == map.idColumn ? -1 : column;
-    const int block = AddResult(result, std::move(listColumns));
-    const int first = std::clamp(firstRow, 0, ListCount());
-    for (std::size_t i = 0; i < facts.size();) {
-      std::size_t end = i + 1;
-      while (end < facts.size() && facts[end].depth == facts[i].depth &&
-             facts[end].sourceRow == facts[end - 1].sourceRow + 1)
-        ++end;
-      InsertResultRows(first + int(i), block, facts[i].sourceRow, int(end - i), facts[i].depth);
-      i = end;
-    }
-    ListboxModel& model = rowsModel();
-    for (std::size_t i = 0; i < facts.size(); ++i) {
-      const RowsBuilder::RowFacts& f = facts[i];
-      const int row = first + int(i);
-      model.setFolder(row, f.folder);
-      model.setExpandedFlag(row, f.expanded);
-      model.setActive(row, f.active);
-      if (!f.table.isEmpty())
-        model.setRecord(row, f.table, f.id);
-    }
+    InsertFacts(result, std::move(listColumns), facts, std::clamp(firstRow, 0, ListCount()));
   }
   if (getNumOfEntriesDisplayer())
     refreshNumOfDisplayedRowsWithTimer();
+}
+
+void cModelIDListbox::InsertFacts(const std::shared_ptr<const PGresult>& result, std::vector<int> listColumns,
+                                  const std::vector<RowsBuilder::RowFacts>& facts, int at)
+{
+  if (!result || facts.empty())
+    return;
+  const int block = AddResult(result, std::move(listColumns));
+  RowsBuilder::ForEachRun(facts, [&](std::size_t first, int count) {
+    InsertResultRows(at + int(first), block, facts[first].sourceRow, count, facts[first].depth);
+  });
+  ListboxModel& model = rowsModel();
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    const RowsBuilder::RowFacts& f = facts[i];
+    const int row = at + int(i);
+    model.setFolder(row, f.folder);
+    model.setExpandedFlag(row, f.expanded);
+    model.setActive(row, f.active);
+    if (!f.table.isEmpty())
+      model.setRecord(row, f.table, f.id);
+    for (const int column : f.checked) {
+      if (column < ColumnCount())
+        model.setCellCheck(row, column, Qt::Checked);
+    }
+  }
 }
 
 void cModelIDListbox::DisplayRsInRow(cRecordSet& rs, int row, bool byHeading)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/RowsBuilder.h"
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
 #include "ui/controls/cListbox.h"
@@ -81,6 +82,10 @@ public:
   // list first): list column n shows result column n + 1, the "id" column no cell; folders and
   // their open state, levels, record ids and active flags from the tree columns.
   void DisplayRs(cRecordSet& rs, int firstRow);
+  // Rows of a result inserted from the row on, in runs, with their folder, open and active state,
+  // record ids and check marks; listColumns maps list columns to result columns.
+  void InsertFacts(const std::shared_ptr<const PGresult>& result, std::vector<int> listColumns,
+                   const std::vector<RowsBuilder::RowFacts>& facts, int at);
   // Writes the record set's current row into the row (-2: the row showing its record; a row past
   // the end is made first); byHeading puts each value under the heading of its column's name.
   void DisplayRsInRow(cRecordSet& rs, int row, bool byHeading);
@@ -126,6 +131,8 @@ private:
   IF_ModelIDListboxHost* idHost() const;
   int selectedOr(int row) const { return row == -2 ? ListIndex() : row; }
   int lastAddedOr(int row) const { return row == -2 ? LastIndex() : row; }
+  // The row a setter writes (-2: the row added last); OutOfBoundsException when there is none.
+  int rowToWrite(int row) const;
   std::shared_ptr<cListboxRowMetaData> rowData(int row, bool create);
 
   IF_ModelIDListboxHost* mIdHost = nullptr;

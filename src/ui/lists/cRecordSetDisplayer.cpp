@@ -181,34 +181,8 @@ void cRecordSetDisplayer::InsertBelow(cRecordSet& rs, int startRow, const std::o
     if (column < int(listColumns.size()))
       listColumns[std::size_t(column)] = -1;
   }
-  const int block = list->AddResult(result, std::move(listColumns));
-  const int first = ListBoxExtensions::IsPopulatedRow(*list, startRow) ? startRow + 1 : list->ListCount();
-  // Runs of rows at one depth go in at once.
-  for (std::size_t i = 0; i < facts.size();) {
-    std::size_t end = i + 1;
-    while (end < facts.size() && facts[end].depth == facts[i].depth &&
-           facts[end].sourceRow == facts[end - 1].sourceRow + 1)
-      ++end;
-    list->InsertResultRows(first + int(i), block, facts[i].sourceRow, int(end - i), facts[i].depth);
-    i = end;
-  }
-  ListboxModel& model = list->rowsModel();
-  for (std::size_t i = 0; i < facts.size(); ++i) {
-    const RowsBuilder::RowFacts& f = facts[i];
-    const int row = first + int(i);
-    if (f.folder)
-      model.setFolder(row, true);
-    if (f.expanded)
-      model.setExpandedFlag(row, true);
-    if (!f.active)
-      model.setActive(row, false);
-    if (!f.table.isEmpty())
-      model.setRecord(row, f.table, f.id);
-    for (const int column : f.checked) {
-      if (column < list->ColumnCount())
-        model.setCellCheck(row, column, Qt::Checked);
-    }
-  }
+  list->InsertFacts(result, std::move(listColumns), facts,
+                    ListBoxExtensions::IsPopulatedRow(*list, startRow) ? startRow + 1 : list->ListCount());
 }
 
 void cRecordSetDisplayer::Reload()
