@@ -7,6 +7,9 @@ LANGUAGE sql STABLE AS $$ SELECT coalesce(p.vorname, '') || ' ' || coalesce(p.na
 
 CREATE FUNCTION f_personen_getfullname(p personen) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT btrim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')) $$;
+-- The same of a person as the caller may see it (logins read no personal column of personen).
+CREATE FUNCTION f_personen_getfullname(p vw_personen_masked) RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT btrim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')) $$;
 
 -- The address salutation of common first names; administrators may add more.
 CREATE TABLE vornamen_anreden (

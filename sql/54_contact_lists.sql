@@ -11,8 +11,8 @@ $$;
 
 -- One contact as its record reads it, with its partner's name and address and its creator's name
 -- joined in, not asked row by row. The partner is named as a contact list names it: a person by
--- name, a job by the person's name and the company, a unit by company and unit; a person
--- anonymised for the caller is masked as in vw_contactpartner. The address is the one mails to
+-- name, a job by the person's name and the company, a unit by company and unit; persons are read
+-- through vw_personen_masked, so one anonymised for the caller shows its mask and no address. The address is the one mails to
 -- the partner go to (as f_contactpartner_getemailaddress gives it). Private contacts of others
 -- are left out by the row rule of contacts (below), which the views honour as they run with the
 -- caller's rights.
@@ -30,30 +30,25 @@ SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.an
        c.created_on_at, c.mod_user, c.modified_on_at, c.personen_mod_id
   FROM contacts c
   LEFT JOIN companies k ON k.id = c.customers_id
-  LEFT JOIN personen creator ON creator.id = c.personen_create_id
-  LEFT JOIN personen p ON p.id = c.personen_id AND c.to_table = 'personen'
+  LEFT JOIN vw_personen_masked creator ON creator.id = c.personen_create_id
+  LEFT JOIN vw_personen_masked p ON p.id = c.personen_id AND c.to_table = 'personen'
   LEFT JOIN jobs j ON j.id = c.jobs_id AND c.to_table = 'jobs'
-  LEFT JOIN personen jp ON jp.id = j.personen_id
+  LEFT JOIN vw_personen_masked jp ON jp.id = j.personen_id
   LEFT JOIN companyunits ju ON ju.id = j.companyunits_id
   LEFT JOIN companies jc ON jc.id = ju.companies_id
   LEFT JOIN companyunits u ON u.id = c.companyunits_id AND c.to_table = 'companyunits'
   LEFT JOIN companies uc ON uc.id = u.companies_id
   CROSS JOIN LATERAL (
-    SELECT f_personen_anonymized_for_currentuser(p) AS person_hidden,
-           f_personen_anonymized_for_currentuser(jp) AS job_person_hidden) h
-  CROSS JOIN LATERAL (
     SELECT CASE c.to_table
              WHEN 'personen' THEN
-               btrim(coalesce(f_personen_masked(h.person_hidden, p.vorname), '') || ' ' ||
-                     coalesce(f_personen_masked(h.person_hidden, p.nachname), ''))
+               btrim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, ''))
              WHEN 'jobs' THEN
-               btrim(coalesce(f_personen_masked(h.job_person_hidden, jp.vorname), '') || ' ' ||
-                     coalesce(f_personen_masked(h.job_person_hidden, jp.nachname), ''))
+               btrim(coalesce(jp.vorname, '') || ' ' || coalesce(jp.nachname, ''))
                || coalesce(' (' || nullif(concat_ws(' - ', nullif(jc.name, ''), nullif(ju.name, jc.name)), '') || ')', '')
              WHEN 'companyunits' THEN concat_ws(' - ', nullif(uc.name, ''), nullif(u.name, uc.name))
            END AS name,
            nullif(CASE c.to_table
-             WHEN 'personen' THEN CASE WHEN h.person_hidden THEN NULL ELSE p.emailadresse::text END
+             WHEN 'personen' THEN p.emailadresse::text
              WHEN 'jobs' THEN coalesce(nullif(j.emailadresse_manuell::text, ''), j.emailadresse::text)
              WHEN 'companyunits' THEN u.emailadresse::text
            END, '') AS email) partner;
@@ -69,8 +64,7 @@ CREATE FUNCTION f_contactpartner_getemailaddress(p_table text, p_id integer) RET
 LANGUAGE sql STABLE AS $$
   SELECT nullif(CASE p_table
     WHEN 'personen' THEN
-      (SELECT CASE WHEN f_personen_anonymized_for_currentuser(p) THEN NULL ELSE p.emailadresse::text END
-         FROM personen p WHERE p.id = p_id)
+      (SELECT p.emailadresse::text FROM vw_personen_masked p WHERE p.id = p_id)
     WHEN 'jobs' THEN
       (SELECT coalesce(nullif(j.emailadresse_manuell::text, ''), j.emailadresse::text) FROM jobs j WHERE j.id = p_id)
     WHEN 'companyunits' THEN

@@ -130,10 +130,12 @@ TEST(ToolbarShowHide, WithoutSmoothResizeOnlyControlsLockedToTheTopFollow)
   window.show();
   QApplication::processEvents();
 
+  // The layout may lift the field to its least height; wherever it stands, it stays.
+  const QRect footBefore = foot->geometry();
   bar->SmoothResize = false;
   bar->setMode(DWToolbar::kTextOnly);
   EXPECT_EQ(tall->geometry(), QRect(10, 70 - 35, 100, 200 + 35)) << "its bottom edge stays";
-  EXPECT_EQ(foot->geometry(), QRect(150, 270, 100, 20));
+  EXPECT_EQ(foot->geometry(), footBefore);
   EXPECT_EQ(window.size(), QSize(400, 300));
 }
 

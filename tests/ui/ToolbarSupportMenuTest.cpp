@@ -1,4 +1,5 @@
 #include "ScriptedPopupMenu.h"
+#include "foundation/ModalLoops.h"
 #include "ui/kit/DWToolBarSupportMenu.h"
 #include "ui/kit/MenuActionAcceptor.h"
 
@@ -128,15 +129,18 @@ TEST(ToolbarSupportMenu, AMenuDeletedWhileItsPopupRunsDeliversNothing)
 }
 
 // Presses the keys in Qt's pop-up menu once it is open.
-void typeIntoNextPopup(QList<Qt::Key> keys)
+// Types the keys into the next pop-up menu; openLoops gets the open loops it found.
+void typeIntoNextPopup(QList<Qt::Key> keys, int* openLoops = nullptr)
 {
   auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, keys] {
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, keys, openLoops] {
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!popup)
       return;
     poll->deleteLater();
     poll->stop();
+    if (openLoops)
+      *openLoops = ModalLoops::openCount();
     for (const Qt::Key key : keys)
       QTest::keyClick(popup, key);
   });
@@ -147,8 +151,11 @@ TEST(ToolbarSupportMenu, QtsPopupMenuHandsTheChosenRowOverOnce)
 {
   RecordingAcceptor acceptor;
   DWToolBarSupportMenu menu(&acceptor);
-  typeIntoNextPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+  int openLoops = 0;
+  typeIntoNextPopup({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, &openLoops);
   menu.OpenFromString(QStringLiteral("Eins;-;Zwei"), QStringLiteral("BASE"), 20, 20);
+  EXPECT_EQ(openLoops, 1) << "the menu's own loop counts while it is open";
+  EXPECT_EQ(ModalLoops::openCount(), 0);
   ASSERT_EQ(acceptor.choices.size(), 1u);
   EXPECT_EQ(acceptor.choices[0].text, "Zwei");
   EXPECT_EQ(acceptor.choices[0].tag, "BASE");

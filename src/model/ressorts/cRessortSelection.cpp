@@ -15,8 +15,8 @@ std::shared_ptr<cRessortSelection> cRessortSelection::OfRows(const QString& sql)
   return selection;
 }
 
-// In the three statements the creator of a link is joined from the left, so that a link whose
-// creator was deleted (or was nobody) still shows and can be removed.
+// In the three statements the creator of a link is joined from the left, as the caller may see
+// persons, so that a link whose creator was deleted (or was nobody) still shows and can be removed.
 
 std::shared_ptr<cRessortSelection> cRessortSelection::NewInstanceForPerson(const cID& personId)
 {
@@ -25,16 +25,16 @@ std::shared_ptr<cRessortSelection> cRessortSelection::NewInstanceForPerson(const
     QStringLiteral("Select r.name,r.parent_id,'personen_ressorts' as via_tablename,f_personen_getfullname(p) as "
                    "create_user,pr.created_on_at, r.id from personen_ressorts pr join ressorts r on pr.personen_id=") +
     p +
-    QStringLiteral(" and r.id=pr.ressorts_id left join personen p on p.id=pr.personen_create_id UNION "
+    QStringLiteral(" and r.id=pr.ressorts_id left join vw_personen_masked p on p.id=pr.personen_create_id UNION "
                    "Select r.name,r.parent_id,'companyunits_ressorts' as via_tablename,f_personen_getfullname(p) as "
                    "create_user,cr.created_on_at, r.id from ressorts r join companyunits_ressorts cr on "
                    "cr.ressorts_id=r.id join jobs j on j.companyunits_id=cr.companyunits_id and j.personen_id=") +
     p +
-    QStringLiteral(" left join personen p on p.id=cr.personen_create_id UNION "
+    QStringLiteral(" left join vw_personen_masked p on p.id=cr.personen_create_id UNION "
                    "Select r.name,r.parent_id,'jobs_ressorts' as via_tablename,f_personen_getfullname(p) as "
                    "create_user,jr.created_on_at, r.id from ressorts r join jobs_ressorts jr on "
                    "jr.ressorts_id=r.id join jobs j on j.id=jr.jobs_id and  j.personen_id=") +
-    p + QStringLiteral(" left join personen p on p.id=jr.personen_create_id order by 1"));
+    p + QStringLiteral(" left join vw_personen_masked p on p.id=jr.personen_create_id order by 1"));
 }
 
 std::shared_ptr<cRessortSelection> cRessortSelection::NewInstanceForCompanyID(const cID& companyId)
@@ -45,24 +45,25 @@ std::shared_ptr<cRessortSelection> cRessortSelection::NewInstanceForCompanyID(co
                    "ressorts r join companyunits_ressorts cr on r.id=cr.ressorts_id join companyunits cu on "
                    "cr.companyunits_id=cu.id and cu.companies_id=") +
     c +
-    QStringLiteral(" left join personen p on p.id=cr.personen_create_id UNION "
+    QStringLiteral(" left join vw_personen_masked p on p.id=cr.personen_create_id UNION "
                    "Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cr.created_on_at,r.id from "
                    "ressorts r join companies_ressorts cr on r.id=cr.ressorts_id and cr.companies_id=") +
-    c + QStringLiteral(" left join personen p on p.id=cr.personen_create_id order by 1"));
+    c + QStringLiteral(" left join vw_personen_masked p on p.id=cr.personen_create_id order by 1"));
 }
 
 std::shared_ptr<cRessortSelection> cRessortSelection::NewInstanceForCompanyUnitID(const cID& unitId)
 {
   const QString u = unitId.getAsSQLConditionString();
-  return OfRows(QStringLiteral("Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cur.created_on_at "
-                               ",r.id from ressorts r join companyunits_ressorts cur on cur.companyunits_id=") +
-                u +
-                QStringLiteral(" and r.id=cur.ressorts_id  left join personen p on p.id=cur.personen_create_id "
-                               "UNION "
-                               "Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cpr.created_on_at "
-                               ",r.id from ressorts r join companies_ressorts cpr on r.id=cpr.ressorts_id join "
-                               "companyunits cu on cu.companies_id=cpr.companies_id and cu.id=") +
-                u + QStringLiteral(" left join personen p on p.id=cpr.personen_create_id order by 1"));
+  return OfRows(
+    QStringLiteral("Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cur.created_on_at "
+                   ",r.id from ressorts r join companyunits_ressorts cur on cur.companyunits_id=") +
+    u +
+    QStringLiteral(" and r.id=cur.ressorts_id  left join vw_personen_masked p on p.id=cur.personen_create_id "
+                   "UNION "
+                   "Select r.name,r.parent_id,f_personen_getfullname(p) as create_user,cpr.created_on_at "
+                   ",r.id from ressorts r join companies_ressorts cpr on r.id=cpr.ressorts_id join "
+                   "companyunits cu on cu.companies_id=cpr.companies_id and cu.id=") +
+    u + QStringLiteral(" left join vw_personen_masked p on p.id=cpr.personen_create_id order by 1"));
 }
 
 std::shared_ptr<cRessort> cRessortSelection::getRessortForIndex(qint64 index) const

@@ -411,9 +411,15 @@ int Listbox::ColumnCount() const { return mModel->columnCount(); }
 
 void Listbox::setColumnCount(int count)
 {
-  mModel->setColumnCount(std::max(0, count));
-  mActualWidths.resize(std::size_t(ColumnCount()), 0);
-  mSortDirections.resize(std::size_t(ColumnCount()), kSortAscending);
+  // The model's change makes the view lay its columns out at once (a resize of the viewport):
+  // the per-column settings must hold the larger of both counts while it does.
+  const std::size_t wanted = std::size_t(std::max(0, count));
+  const std::size_t during = std::max(wanted, std::size_t(ColumnCount()));
+  mActualWidths.resize(during, 0);
+  mSortDirections.resize(during, kSortAscending);
+  mModel->setColumnCount(int(wanted));
+  mActualWidths.resize(wanted, 0);
+  mSortDirections.resize(wanted, kSortAscending);
   if (mSortedColumn >= ColumnCount())
     mSortedColumn = -1;
   layoutColumns();

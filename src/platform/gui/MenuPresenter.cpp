@@ -1,5 +1,7 @@
 #include "platform/gui/MenuPresenter.h"
 
+#include "foundation/ModalLoops.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -7,7 +9,12 @@ namespace {
 class ExecMenuPresenter : public MenuPresenter
 {
 public:
-  QAction* PopUp(QMenu& menu, QPoint global) override { return menu.exec(global); }
+  QAction* PopUp(QMenu& menu, QPoint global) override
+  {
+    // The menu runs a loop of its own: it counts among the open ones.
+    const ModalLoops::Scope counted;
+    return menu.exec(global);
+  }
 };
 
 QString withoutMnemonic(QString text) { return text.remove(u'&'); }

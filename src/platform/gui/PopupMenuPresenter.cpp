@@ -1,6 +1,7 @@
 #include "platform/gui/PopupMenuPresenter.h"
 
 #include "platform/gui/MenuItem.h"
+#include "platform/gui/MenuPresenter.h"
 
 #include <QAction>
 #include <QCursor>
@@ -8,6 +9,7 @@
 #include <QPointer>
 
 namespace {
+// The items become a Qt menu, shown by the program's menu presenter.
 class QtPopupMenuPresenter : public PopupMenuPresenter
 {
 public:
@@ -21,7 +23,7 @@ public:
     }
     // The items may go while the menu's own event loop runs (their owner closed); a deleted
     // item's action leaves the menu, and nothing chosen is reported.
-    const QPointer<QAction> chosen = popup.exec(screenPosition.value_or(QCursor::pos()));
+    const QPointer<QAction> chosen = MenuPresenter::current()->PopUp(popup, screenPosition.value_or(QCursor::pos()));
     return chosen ? qobject_cast<MenuItem*>(chosen->parent()) : nullptr;
   }
 };

@@ -7,6 +7,7 @@
 #include "db/cID.h"
 #include "db/cPGDatabase.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 #include "model/cRecordNotFoundException.h"
 #include "platform/gui/DesignUnit.h"
@@ -106,13 +107,13 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
   // The busy line, shown while an attempt waits for the server.
   ST_Busy = whiteLabel(QString(), this);
   ST_Busy->setObjectName(QStringLiteral("ST_Busy"));
-  ST_Busy->setGeometry(kFields[3].left, 150, kWidth - kFields[3].left - 20, 20);
+  layout->addWidget(ST_Busy, QRect(kFields[3].left, 150, kWidth - kFields[3].left - 20, 20), Locks());
   ST_Busy->hide();
   PB_Busy = new QProgressBar(this);
   PB_Busy->setObjectName(QStringLiteral("PB_Busy"));
   PB_Busy->setRange(0, 0);
   PB_Busy->setTextVisible(false);
-  PB_Busy->setGeometry(kFields[3].left, 116, 110, 12);
+  layout->addWidget(PB_Busy, QRect(kFields[3].left, 116, 110, 12), Locks());
   PB_Busy->hide();
 
   OKCancelControl1 = new OKCancelControl(this);
@@ -153,8 +154,12 @@ winLogIn::winLogIn(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
 void winLogIn::getCurUser()
 {
   // OK logs in while the dialog stays open (Attempt) and closes it only when the user is in.
-  if (!mUserCancelled)
+  if (!mUserCancelled) {
+    // The window lives on after its loop (the application keeps it), so it is run here and not
+    // through the dialog helper; its loop still counts among the open ones.
+    const ModalLoops::Scope counted;
     exec();
+  }
   close();
 }
 
@@ -173,6 +178,8 @@ bool winLogIn::Attempt()
   SetBusy(true);
   bool connected = false;
   try {
+    // The wait turns the event loop over: it counts as an open loop while it lasts.
+    const ModalLoops::Scope counted;
     const ConnectWait wait([this] {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       return !mAttemptCancelled;
