@@ -390,8 +390,8 @@ TEST_F(RecordList, FailuresAndGoneRecordsLeaveASoundList)
   EXPECT_FALSE(mList->ChangeHandlerDeactivated());
 }
 
-// A refill that arrives while a question is open waits for the answer; of two reloads in a row
-// only the second reaches the list.
+// A refill that arrives while a question is open waits for the answer; of reloads in a row only
+// the last reaches the list, whether the running one was left to run or stopped.
 TEST_F(RecordList, RefillWaitsForModalLoopsAndSupersededResultsAreDropped)
 {
   cFlatRecordSetDisplayer displayer(mList, std::make_shared<cSQLQuery>(kPersons), std::nullopt);
@@ -400,10 +400,20 @@ TEST_F(RecordList, RefillWaitsForModalLoopsAndSupersededResultsAreDropped)
   displayer.Reload();
   displayer.setSQLQuery(std::make_shared<cSQLQuery>(kPersons + QStringLiteral(" where id <= 10")));
   displayer.Reload();
+  displayer.setSQLQuery(std::make_shared<cSQLQuery>(kPersons + QStringLiteral(" where id <= 20")));
+  displayer.Reload();
   ASSERT_TRUE(ProcessEventsUntil([&] { return displayed.count() >= 1; }));
   ProcessEventsUntil([] { return false; }, 200);
   EXPECT_EQ(displayed.count(), 1);
+  EXPECT_EQ(mList->ListCount(), 20);
+  displayer.setSQLQuery(std::make_shared<cSQLQuery>(kPersons + QStringLiteral(" where id <= 10")));
+  displayer.Reload();
+  displayer.Reload(true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return displayed.count() >= 2; }));
+  ProcessEventsUntil([] { return false; }, 200);
+  EXPECT_EQ(displayed.count(), 2);
   EXPECT_EQ(mList->ListCount(), 10);
+  EXPECT_FALSE(displayer.IsLoading());
 
   {
     ModalLoops::Scope question;
@@ -414,7 +424,7 @@ TEST_F(RecordList, RefillWaitsForModalLoopsAndSupersededResultsAreDropped)
     EXPECT_EQ(mList->ListCount(), 10) << "not while the question is open";
     EXPECT_TRUE(displayer.IsLoading());
   }
-  ASSERT_TRUE(ProcessEventsUntil([&] { return displayed.count() == 2; }));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return displayed.count() == 3; }));
   EXPECT_EQ(mList->ListCount(), 200);
 }
 

@@ -15,11 +15,13 @@ ListLoader::ListLoader(QObject* parent) : QObject(parent) {}
 
 ListLoader::~ListLoader() { cancel(); }
 
-void ListLoader::request(cDBThread& thread, const QString& sql, Prepare prepare, Done done)
+void ListLoader::request(cDBThread& thread, const QString& sql, Prepare prepare, Done done, bool cancelRunning)
 {
   const bool wasBusy = isBusy();
-  if (mThread && mTicket)
-    mThread->Cancel(mTicket);
+  if (mThread != &thread)
+    cancelTickets(0);
+  // The oldest is running or about to: it stays unless asked otherwise; its rows will be stale.
+  cancelTickets(cancelRunning ? 0 : 1);
   mThread = &thread;
   mDone = std::move(done);
   const quint64 generation = ++mGeneration;
@@ -29,20 +31,29 @@ void ListLoader::request(cDBThread& thread, const QString& sql, Prepare prepare,
   r.sql = sql;
   r.receiver = this;
   r.prepare = std::move(prepare);
-  r.delivered = [this, generation](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
-    arrived(generation, std::move(rows), failure);
+  auto ticket = std::make_shared<quint64>(0);
+  r.delivered = [this, generation, ticket](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+    arrived(*ticket, generation, std::move(rows), failure);
   };
-  mTicket = thread.Submit(std::move(r));
+  *ticket = thread.Submit(std::move(r));
+  mTickets.push_back(*ticket);
   if (!wasBusy)
     Q_EMIT busyChanged(true);
+}
+
+void ListLoader::cancelTickets(std::size_t keep)
+{
+  while (mTickets.size() > keep) {
+    if (mThread)
+      mThread->Cancel(mTickets.back());
+    mTickets.pop_back();
+  }
 }
 
 void ListLoader::cancel()
 {
   const bool wasBusy = isBusy();
-  if (mThread && mTicket)
-    mThread->Cancel(mTicket);
-  mTicket = 0;
+  cancelTickets(0);
   ++mGeneration;
   mOutstanding = 0;
   mPending.reset();
@@ -50,13 +61,14 @@ void ListLoader::cancel()
     Q_EMIT busyChanged(false);
 }
 
-void ListLoader::arrived(quint64 generation, std::shared_ptr<cRecordSet> rows, std::exception_ptr failure)
+void ListLoader::arrived(quint64 ticket, quint64 generation, std::shared_ptr<cRecordSet> rows,
+                         std::exception_ptr failure)
 {
+  std::erase(mTickets, ticket);
   // Superseded on its way: nobody wants it.
   if (generation != mGeneration)
     return;
   mOutstanding = 0;
-  mTicket = 0;
   mPending = std::make_shared<Arrival>(Arrival{generation, std::move(rows), failure});
   if (ModalLoops::noneOpen()) {
     applyPending();

@@ -185,7 +185,7 @@ void cRecordSetDisplayer::InsertBelow(cRecordSet& rs, int startRow, const std::o
                     ListBoxExtensions::IsPopulatedRow(*list, startRow) ? startRow + 1 : list->ListCount());
 }
 
-void cRecordSetDisplayer::Reload()
+void cRecordSetDisplayer::Reload(bool cancelRunning)
 {
   if (!mSQLQuery || !mListbox)
     return;
@@ -209,7 +209,8 @@ void cRecordSetDisplayer::Reload()
         return;
       }
       Apply(std::move(*built));
-    });
+    },
+    cancelRunning);
 }
 
 void cRecordSetDisplayer::DisplaySummaryRow()

@@ -61,8 +61,10 @@ public:
   // here. Failures reach the caller with the list as it was.
   void Display(std::shared_ptr<cRecordSet> rs, int startRow = 0, int mode = kModeAppend, bool clear = true,
                bool overwriteHeadings = false);
-  // Runs the stored query again and shows it in place of the rows.
-  void Reload();
+  // Runs the stored query again and shows it in place of the rows. Through the query thread a
+  // running earlier reload runs on (its rows are not shown) unless cancelRunning stops it, as a
+  // new search does.
+  void Reload(bool cancelRunning = false);
   // Appends the summary row to the rows the list shows now.
   void DisplaySummaryRow();
 
