@@ -281,12 +281,21 @@ TEST_F(RecordList, SummaryRowStaysLastAndDateHeadingsSortByDay)
     EXPECT_EQ(mList->Cell(last, 0), QStringLiteral("Summe:"));
   }
   EXPECT_TRUE(tester.failures().isEmpty()) << tester.failures().join('\n').toStdString();
+  // A picture to look at: RELAVO_RECORD_LIST_SHOT names the file, RELAVO_RECORD_LIST_FONT_SCALE
+  // enlarges the font (1.25 for 125 %).
   if (const QString shot = qEnvironmentVariable("RELAVO_RECORD_LIST_SHOT"); !shot.isEmpty()) {
+    if (const double scale = qEnvironmentVariable("RELAVO_RECORD_LIST_FONT_SCALE").toDouble(); scale > 0) {
+      QFont font = mList->font();
+      font.setPointSizeF(font.pointSizeF() * scale);
+      mList->setFont(font);
+    }
     mList->setSortedColumn(0);
     mList->setColumnSortDirection(0, Listbox::kSortAscending);
     mList->Sort();
-    mWindow.resize(620, 220);
-    ProcessEventsUntil([] { return false; }, 200);
+    mWindow.resize(680, 240);
+    ProcessEventsUntil([] { return false; }, 100);
+    mList->OptimzeColumnWidths();
+    ProcessEventsUntil([] { return false; }, 100);
     mWindow.grab().save(shot);
   }
 }
