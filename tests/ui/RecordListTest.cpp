@@ -373,10 +373,12 @@ TEST(RecordRowOrder, CompareRowsIsAStrictWeakOrderingThatAgreesWithTheKeys)
 TEST_F(RecordList, FailuresAndGoneRecordsLeaveASoundList)
 {
   cFlatRecordSetDisplayer displayer(mList, std::make_shared<cSQLQuery>(kPersons), std::nullopt);
+  mList->setSelectionType(Listbox::kSelectionMultiple);
   show();
   QSignalSpy changes(mList, &Listbox::Change);
   displayer.Display(nullptr);
-  EXPECT_EQ(changes.count(), 0);
+  displayer.Reload();
+  EXPECT_EQ(changes.count(), 0) << "nothing selected, nothing to tell";
   ASSERT_EQ(mList->ListCount(), 200);
 
   EXPECT_THROW(mList->setModelId(0, std::nullopt), std::invalid_argument);

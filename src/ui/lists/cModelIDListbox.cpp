@@ -368,6 +368,15 @@ void cModelIDListbox::rememberSelection()
   mLastSelectedModelIDSelection = ModelIdSelection(true, false);
 }
 
+void cModelIDListbox::reportSelectionIfChanged()
+{
+  if (!mLastSelectedModelIDSelection && SelCount() == 0) {
+    rememberSelection();
+    return;
+  }
+  Event_Change();
+}
+
 void cModelIDListbox::Event_Change()
 {
   if (ChangeHandlerDeactivated())

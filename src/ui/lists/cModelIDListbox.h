@@ -100,8 +100,8 @@ public:
   // Takes the present selection as the one the host last saw.
   void rememberSelection();
   // Raises Change when the selected records differ from those the host last saw (after a refill
-  // that restored the selection quietly).
-  void reportSelectionIfChanged() { Event_Change(); }
+  // that restored the selection quietly); a list that never had a selection stays quiet.
+  void reportSelectionIfChanged();
 
   // ---- trees ----
 
