@@ -217,6 +217,8 @@ RowsBuilder::Built RowsBuilder::Build(const std::shared_ptr<cRecordSet>& rs, con
   if (rows.isValidColumn(options.sortColumn) && rows.rowCount() > 1) {
     const bool dates = options.sortAsDates || RecordRowOrder::IsDateHeading(rows.column(options.sortColumn).heading);
     rows.permute(ListRows::sortOrder(RecordRowOrder(rows, options.sortColumn, dates).keys(), options.ascending));
+    built.sortColumn = options.sortColumn;
+    built.ascending = options.ascending;
   }
   // The record lookup is built here too, so that the main thread finds it ready.
   for (int row = 0; row < rows.rowCount(); ++row) {

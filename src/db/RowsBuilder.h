@@ -79,6 +79,9 @@ public:
     ColumnMap columns;
     bool hierarchical = false;
     std::shared_ptr<cSQLQuery> query;
+    // The order the rows come in: the sorted column (-1: as the result had them) and direction.
+    int sortColumn = -1;
+    bool ascending = true;
   };
 
   static inline const QString kSummaryText = QStringLiteral("Summe:");

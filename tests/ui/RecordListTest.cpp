@@ -130,6 +130,14 @@ TEST_F(RecordList, ReloadKeepsSortScrollFocusAndSelectionAndRaisesNoChange)
   EXPECT_EQ(mList->ModelId(-2)->stringValue(), QStringLiteral("personen:5"));
   EXPECT_EQ(mList->ListIndex(), row5 + 1);
   EXPECT_EQ(changes.count(), 0);
+
+  // The user turns the order round while the rows are on their way: they come in the new one.
+  displayer.Reload();
+  mList->setColumnSortDirection(name, Listbox::kSortAscending);
+  mList->Sort();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return displayed.count() == 3; }));
+  EXPECT_EQ(mList->Cell(0, name), QStringLiteral("Person 001"));
+  EXPECT_EQ(mList->Cell(200, name), QStringLiteral("Zz oben"));
   EXPECT_TRUE(tester.failures().isEmpty()) << tester.failures().join('\n').toStdString();
   TestDatabase::instance().exec(QStringLiteral("delete from rl_persons where id = 999"));
 }

@@ -120,10 +120,13 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
     mSQLQuery = std::move(built.query);
   list->setHierarchical(built.hierarchical);
   list->ReplaceRows(std::move(built.rows));
-  // The rows come sorted; only the heading's mark is set again.
+  // The rows come sorted; only the heading's mark is set again, unless the user chose another
+  // order while they were on their way.
   if (sorted >= 0 && sorted < list->ColumnCount()) {
     list->setSortedColumn(sorted);
     list->setColumnSortDirection(sorted, direction);
+    if (built.sortColumn != sorted || built.ascending != (direction != Listbox::kSortDescending))
+      list->Sort();
   }
   list->OptimzeColumnWidths();
   list->refreshNumOfDisplayedRowsWithTimer();
