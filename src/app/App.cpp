@@ -41,7 +41,9 @@
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
+#include "ui/windows/winRecInfo.h"
 #include "update/UpdateChecker.h"
+#include "update/UpdateInitiater.h"
 #include "update/UpdaterVersions.h"
 #include "update/gui/UpdaterWindow.h"
 
@@ -135,6 +137,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   Updater::UpdaterWindow::installAsWindowHost();
   // Jobs show their dates in their own dialog.
   winJob::Install();
+  winRecInfo::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -355,8 +358,10 @@ bool App::TryToQuit()
     front->close();
     QWidget* next = WindowList::instance().Frontmost();
     if (next == front) {
-      // The user kept the window open (a record not yet saved): the program stays as it is.
+      // The user kept the window open (a record not yet saved): the program stays as it is, and
+      // a program update waiting for the quit waits no longer.
       ApplicationState::setAppTriesToQuit(false);
+      Updater::CancelUpdate();
       return true;
     }
     front = next;

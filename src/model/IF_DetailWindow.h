@@ -7,6 +7,7 @@
 #include <memory>
 
 class QObject;
+class QWidget;
 class cModel;
 
 // What a record needs of the window that edits it (the detail window base implements it): a
@@ -17,6 +18,8 @@ public:
   virtual ~IF_DetailWindow() = default;
   // The window as an object, so that a record can hold it without keeping it alive.
   virtual QObject* WindowObject() = 0;
+  // The window the record's questions are asked on (delete, duplicates); none asks free-standing.
+  virtual QWidget* DialogParent() { return nullptr; }
   // Still open on screen; a window that was closed but is still held somewhere is not.
   virtual bool IsOpen() const = 0;
   // True once the window has begun to close.

@@ -39,6 +39,8 @@ std::atomic<qint64> gLastIdentity{0};
 
 std::mutex gWindowFactoryMutex;
 cModel::WindowFactory gWindowFactory;
+// Main thread only, like the windows it opens.
+cModel::InfoShower gInfoShower;
 
 std::shared_ptr<IF_CurrentUser> currentUser() { return IF_CurrentUser::current(); }
 
@@ -743,7 +745,7 @@ bool cModel::DeletionConfirmedByUser()
                      QStringLiteral("\" wirklich gelöscht werden?");
   }
   return UIStuff::gConfirm(question, evGetDeleteExplanation(), false, QStringLiteral("löschen"),
-                           QStringLiteral("nicht löschen"));
+                           QStringLiteral("nicht löschen"), QuestionParent());
 }
 
 bool cModel::Delete(bool askUser, const std::shared_ptr<cUnitOfWork>& unitOfWork)
@@ -849,12 +851,12 @@ bool cModel::DuplicatesExist(bool tellUser)
   }
   if (ids.Count() > 1)
     return !UIStuff::gConfirm(message, QString(), false, QStringLiteral("Ignorieren"),
-                              QStringLiteral("nicht speichern"));
+                              QStringLiteral("nicht speichern"), QuestionParent());
   if (!UIStuff::gConfirm(
         message,
         QStringLiteral(
           "Der andere Datensatz kann angezeigt werden. Bitte überzeuge Dich davon, dass es nicht derselbe ist."),
-        false, QStringLiteral("anzeigen"), QStringLiteral("Ignorieren")))
+        false, QStringLiteral("anzeigen"), QStringLiteral("Ignorieren"), QuestionParent()))
     return false;
   const cID other = ids.FirstID();
   if (!other.IsValid())
@@ -901,8 +903,13 @@ IF_DetailWindow* cModel::getInputWindow(bool create)
   if (!create || (held && held->IsOpen()))
     return held;
   IF_DetailWindow* made = evGetMyWindow();
-  if (!made || made->IsClosing())
+  if (!made)
     return nullptr;
+  if (made->IsClosing()) {
+    // Nobody else holds a window the factory made: it goes, instead of staying behind unseen.
+    made->WindowObject()->deleteLater();
+    return nullptr;
+  }
   mInputWindowRef = made->WindowObject();
   return made;
 }
@@ -932,6 +939,20 @@ void cModel::setWindowFactory(WindowFactory factory)
 {
   std::lock_guard lock(gWindowFactoryMutex);
   gWindowFactory = std::move(factory);
+}
+
+void cModel::ShowInfo(QWidget* parent)
+{
+  if (gInfoShower)
+    gInfoShower(*this, parent);
+}
+
+void cModel::setInfoShower(InfoShower shower) { gInfoShower = std::move(shower); }
+
+QWidget* cModel::QuestionParent()
+{
+  IF_DetailWindow* window = getInputWindow(false);
+  return window && window->IsOpen() ? window->DialogParent() : nullptr;
 }
 
 void cModel::RegisterToRecentItemsMenuItem()

@@ -23,6 +23,7 @@
 #include <vector>
 
 class IF_DetailWindow;
+class QWidget;
 class cModelProperty;
 class cModelProperties;
 class cNotification;
@@ -233,6 +234,13 @@ public:
   // installs it (the window classes live above the records).
   using WindowFactory = std::function<IF_DetailWindow*(cModel& record)>;
   static void setWindowFactory(WindowFactory factory);
+  // Shows the record's information sheet on the parent's window; returns when it has closed.
+  // Nothing while no sheet is installed (the application installs the record information window).
+  void ShowInfo(QWidget* parent);
+  using InfoShower = std::function<void(cModel& record, QWidget* parent)>;
+  static void setInfoShower(InfoShower shower);
+  // The window the record's questions are asked on: its open detail window, else none.
+  QWidget* QuestionParent();
   // Work units and the like are not offered again in the recent-items menu.
   bool IsNotAccessibleInRecentItemsMenu() const { return evIsNotAccessibleInRecentItemsMenu(); }
   // Puts the record first in the recent-items menu (IF_RecentItems) under its name with its

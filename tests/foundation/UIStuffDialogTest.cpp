@@ -117,7 +117,7 @@ TEST_F(UIStuffDialogs, ConfirmWithParentIsModalToThatWindow)
   EXPECT_EQ(parent, &window);
 }
 
-TEST_F(UIStuffDialogs, RequestCancelKeepsTheTypedText)
+TEST_F(UIStuffDialogs, RequestCancelHandsBackNothingTyped)
 {
   answerNext([](QWidget* dialog) {
     auto* field = dialog->findChild<QLineEdit*>("EF_RequestedText");
@@ -129,7 +129,7 @@ TEST_F(UIStuffDialogs, RequestCancelKeepsTheTypedText)
   });
   const cRequestResult result = UIStuff::gRequest("Wie soll das Projekt heißen?", "Name:", "Vorgabe");
   EXPECT_TRUE(result.IsCancelled());
-  EXPECT_EQ(result.mEnteredString, "Projekt X");
+  EXPECT_TRUE(result.mEnteredString.isEmpty());
 }
 
 TEST_F(UIStuffDialogs, RequestOkWithoutTypingReturnsTheDefaultAndShowsTwoButtons)

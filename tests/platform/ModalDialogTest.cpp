@@ -95,7 +95,7 @@ TEST_F(ModalDialogTest, EveryKindOfDialogIsCancelledWhenItsWindowCloses)
        const cRequestResult result = ui.request({"Wie soll das Projekt heißen?", "Name", "Vorgabe", parent});
        return QStringLiteral("%1 %2").arg(result.IsCancelled() ? "cancel" : "ok", result.mEnteredString);
      },
-     "cancel Vorgabe"},
+     "cancel "},
     {"window message",
      [&](QWidget* parent) {
        ui.showWindowMessage({"Gespeichert.", parent, 0});

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -144,7 +145,10 @@ TEST_F(DetailWindows, OneWindowPerRecordWhileItIsOpen)
   mMakeClosing = true;
   EXPECT_EQ(record->getInputWindow(true), nullptr);
   EXPECT_EQ(mMade, 4);
-  const std::unique_ptr<FakeDetailWindow> refused(mLast);  // the record did not take it
+  // Nobody holds the refused window: it goes instead of staying behind unseen.
+  const QPointer<FakeDetailWindow> refused(mLast);
+  deleteClosedWindows();
+  EXPECT_FALSE(refused);
 }
 
 class RecentItemsMenuTest : public DetailWindows

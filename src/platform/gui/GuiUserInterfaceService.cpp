@@ -110,9 +110,8 @@ cRequestResult GuiUserInterfaceService::request(const TextRequest& request)
   auto* window = new winRequest(ModalDialog::windowOf(request.parent));
   window->setPasswordMode(request.password);
   window->Init(request.message, request.label, request.defaultText, request.additionalCaption);
-  // A window that vanished with its parent counts as cancelled with the text it was given.
+  // A window that vanished with its parent counts as cancelled, with no text.
   cRequestResult result;
-  result.mEnteredString = request.defaultText;
   ModalDialog::run(window, request.parent, [&result](winRequest& shown) { result = shown.RequestResult(); });
   return result;
 }

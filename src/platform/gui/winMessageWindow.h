@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QLabel;
+class cStaticText;
 class QPushButton;
 class QTimer;
 
@@ -18,7 +18,11 @@ public:
   // after that time once it is shown.
   void Init(const QString& message, int seconds);
 
-  QLabel* ST_Message = nullptr;
+  // The window's height in design units for a message textHeight design units high: the label
+  // gets 15 more, the button keeps 16 below it.
+  static int DesignHeightForText(int textHeight) { return 85 + textHeight; }
+
+  cStaticText* ST_Message = nullptr;
   QPushButton* PB_Ok = nullptr;
   QTimer* Timer1 = nullptr;
 };

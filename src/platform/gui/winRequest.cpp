@@ -1,6 +1,7 @@
 #include "platform/gui/winRequest.h"
 
 #include "platform/gui/DesignUnit.h"
+#include "platform/gui/cStaticText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,6 +9,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The layout's height, and the height of the icon beside the message.
+constexpr int kLayoutHeight = 127;
+constexpr int kIconHeight = 33;
+constexpr int kMessageWidth = 249;
+
+}  // namespace
 
 winRequest::winRequest(QWidget* parent) : QDialog(parent)
 {
@@ -17,10 +30,9 @@ winRequest::winRequest(QWidget* parent) : QDialog(parent)
   Canvas1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
   Canvas1->setAlignment(Qt::AlignTop);
 
-  ST_Message = new QLabel(this);
+  ST_Message = new cStaticText(this);
   ST_Message->setObjectName("ST_Message");
-  ST_Message->setWordWrap(true);
-  ST_Message->setTextFormat(Qt::PlainText);
+  ST_Message->setMinimumWidth(DesignUnit::pixels(kMessageWidth, font()));
 
   ST_Label = new QLabel(QStringLiteral("Bezeichnung"), this);
   ST_Label->setObjectName("ST_Label");
@@ -43,7 +55,7 @@ winRequest::winRequest(QWidget* parent) : QDialog(parent)
   PB_MA_Save->setDefault(true);
 
   auto* grid = new QGridLayout(this);
-  grid->setSizeConstraint(QLayout::SetFixedSize);
+  grid->setSizeConstraint(QLayout::SetMinimumSize);
   grid->addWidget(Canvas1, 0, 0, 3, 1);
   grid->addWidget(ST_Message, 0, 1, 1, 2);
   grid->addWidget(ST_Label, 1, 1);
@@ -53,7 +65,9 @@ winRequest::winRequest(QWidget* parent) : QDialog(parent)
   buttons->addStretch();
   buttons->addWidget(PbCancel);
   buttons->addWidget(PB_MA_Save);
-  grid->addLayout(buttons, 2, 1, 1, 2);
+  // Room a taller window gains goes between the field and the buttons.
+  grid->setRowStretch(2, 1);
+  grid->addLayout(buttons, 3, 1, 1, 2);
 
   connect(EF_RequestedText, &QLineEdit::textChanged, this,
           [this](const QString& text) { mRequestResult.mEnteredString = text; });
@@ -67,25 +81,43 @@ void winRequest::setPasswordMode(bool password)
   EF_RequestedText->setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
 }
 
+int winRequest::DesignHeightForText(int textHeight)
+{
+  const int messageHeight = textHeight > 0 ? textHeight + 5 : 0;
+  return kLayoutHeight + std::max(0, messageHeight - kIconHeight) + 14;
+}
+
 void winRequest::Init(const QString& message, const QString& label, const QString& defaultText,
                       const QString& additionalCaption)
 {
   // An empty message leaves no placeholder text behind.
   ST_Message->setText(message);
   ST_Message->setVisible(!message.isEmpty());
+  int textHeight = 0;
+  if (!message.isEmpty()) {
+    ST_Message->resize(ST_Message->minimumWidth(), ST_Message->height());
+    textHeight = int(std::ceil(ST_Message->getHeightForText(message) / DesignUnit::of(font())));
+  }
   PB_AdditionalOption->setText(additionalCaption);
   PB_AdditionalOption->setVisible(!additionalCaption.isEmpty());
   ST_Label->setText(label);
   EF_RequestedText->setText(defaultText);
   EF_RequestedText->selectAll();
   EF_RequestedText->setFocus();
+  // The layout table's height, unless the controls need more at this font.
+  layout()->activate();
+  const int height = std::max(DesignUnit::pixels(DesignHeightForText(textHeight), font()), minimumSizeHint().height());
+  setFixedSize(std::max(sizeHint().width(), minimumSizeHint().width()), height);
 }
 
 void winRequest::closeVia(int closedVia)
 {
   mRequestResult.mDialogClosedVia = closedVia;
-  if (closedVia == cRequestResult::Cancel)
+  // A cancelled request hands back nothing of what was typed (it may have been a password).
+  if (closedVia == cRequestResult::Cancel) {
+    mRequestResult.mEnteredString.clear();
     reject();
-  else
+  } else {
     accept();
+  }
 }

@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class cStaticText;
 
 // The request window: a message, a label and one text field, with "Ok", "Abbrechen" and an
 // optional additional button.
@@ -22,10 +23,15 @@ public:
   void Init(const QString& message, const QString& label, const QString& defaultText, const QString& additionalCaption);
 
   void setPasswordMode(bool password);
+
+  // The window's height in design units for a message whose text is textHeight design units high
+  // (0 for no message): the layout's 127, grown by what the message needs beyond the icon's 33,
+  // and 14 more.
+  static int DesignHeightForText(int textHeight);
   const cRequestResult& RequestResult() const { return mRequestResult; }
 
   QLabel* Canvas1 = nullptr;
-  QLabel* ST_Message = nullptr;
+  cStaticText* ST_Message = nullptr;
   QLabel* ST_Label = nullptr;
   QLineEdit* EF_RequestedText = nullptr;
   QPushButton* PB_MA_Save = nullptr;

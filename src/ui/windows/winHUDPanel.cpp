@@ -2,6 +2,7 @@
 
 #include "platform/gui/DesignUnit.h"
 #include "ui/controls/AnchorLayout.h"
+#include "ui/controls/cNSLabel.h"
 
 #include <QLabel>
 #include <QPalette>
@@ -14,6 +15,12 @@ namespace {
 // Where the first row starts below the top edge, and the margin left of the first column.
 constexpr int kTopMargin = 34;
 constexpr int kLeftMargin = 14;
+
+QList<winHUDPanel*>& openPanels()
+{
+  static QList<winHUDPanel*> panels;
+  return panels;
+}
 
 }  // namespace
 
@@ -28,11 +35,17 @@ winHUDPanel::winHUDPanel(const QRect& frame, const QString& title) : QWidget(nul
   dark.setColor(QPalette::WindowText, Qt::white);
   setPalette(dark);
   setAutoFillBackground(true);
+  openPanels() << this;
 }
+
+winHUDPanel::~winHUDPanel() { openPanels().removeAll(this); }
+
+const QList<winHUDPanel*>& winHUDPanel::OpenPanels() { return openPanels(); }
 
 QLabel* winHUDPanel::addLabel(int column, int row, const QString& text)
 {
-  auto* label = new QLabel(text, this);
+  auto* label = new cNSLabel(this);
+  label->setText(text);
   // A text longer than the column widens its label, and the panel with it, rather than being cut.
   const int width = std::max(kLabelWidth, int(std::ceil(label->sizeHint().width() / DesignUnit::of(label->font()))));
   const QRect place(column * kColumnWidth + kLeftMargin, kTopMargin + row * kRowHeight, width, kLabelHeight);

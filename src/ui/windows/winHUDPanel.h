@@ -6,9 +6,9 @@
 class AnchorLayout;
 class QLabel;
 
-// A small floating panel in dark colours that shows labels in a grid and goes away when it is
-// closed (nothing else holds it). Positions and sizes are in design units (AnchorLayout); a label
-// whose text is longer than its column widens the panel.
+// A small floating panel in dark colours that shows labels in a grid. The application knows every
+// open panel (OpenPanels); a closed panel leaves that list and goes away. Positions and sizes are in design units
+// (AnchorLayout); a label whose text is longer than its column widens the panel.
 class winHUDPanel : public QWidget
 {
   Q_OBJECT
@@ -22,6 +22,10 @@ public:
   // A panel with that frame (screen coordinates of its content, top-left origin; the size in
   // design units) and title.
   winHUDPanel(const QRect& frame, const QString& title);
+  ~winHUDPanel() override;
+
+  // The panels open now, in the order they were made.
+  static const QList<winHUDPanel*>& OpenPanels();
 
   // A label in the grid: column 0 for captions, 1 for values; row 0 at the top.
   QLabel* addLabel(int column, int row, const QString& text);

@@ -1,6 +1,7 @@
 #include "model/jobs/gui/winJob.h"
 
 #include "db/cUnitOfWork.h"
+#include "foundation/ApplicationState.h"
 #include "foundation/DateExtensions.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/StringExtensions.h"
@@ -107,12 +108,19 @@ void winJob::Install()
 void winJob::Show(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitOfWork>& unitOfWork, bool editable,
                   QWidget* parent)
 {
+  // While the program quits nothing is asked, and nothing is taken over.
+  if (ApplicationState::AppTriesToQuit())
+    return;
   auto window = std::make_unique<winJob>(ModalDialog::windowOf(parent));
   window->init(job, unitOfWork, editable);
   if (!job)
     return;
   // A window that vanished with its parent took its edits with it: nothing is registered.
-  ModalDialog::run(window.release(), parent, [](winJob& closed) { closed.TakeOverEdits(); });
+  ModalDialog::run(window.release(), parent, [](winJob& closed) {
+    // Closed by the quit: the edits go with the program.
+    if (!ApplicationState::AppTriesToQuit())
+      closed.TakeOverEdits();
+  });
 }
 
 QString winJob::DateText(const QDate& date) { return date.toString(kDateFormat); }
