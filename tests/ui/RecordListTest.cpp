@@ -12,6 +12,7 @@
 #include "db/cSQLQuery.h"
 #include "foundation/ModalLoops.h"
 #include "foundation/OutOfBoundsException.h"
+#include "model/cModel.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
@@ -32,6 +33,12 @@ namespace {
 const QString kPersons = QStringLiteral(
   "select id, 'personen:' || id as model_id, name as \"Name\", ort as \"Ort\", "
   "to_char(angelegt, 'DD.MM.YYYY') as \"angelegt am\" from rl_persons");
+
+struct InfoHost : QObject, IF_ModelIDListboxHost
+{
+  bool evModelsCanShowInfo(cModelIDListbox&) override { return allows; }
+  bool allows = false;
+};
 
 struct DateHost : QObject, IF_ModelIDListboxHost
 {
@@ -578,4 +585,31 @@ TEST_F(RecordList, DisplayRsLinesListColumnsUpWithTheResult)
 
   mList->DisplayRs(*select(QStringLiteral("select 1 as id where false")), 0);
   EXPECT_EQ(mList->ListCount(), 0);
+}
+
+// Record information for the selected row: only when the host allows it, for the record loaded
+// afresh, over the list's window; a row without a record shows nothing.
+TEST_F(RecordList, InformationIsShownForTheSelectedRecordWhenTheHostAllows)
+{
+  TestDatabase::instance().loadDemo();
+  std::vector<std::pair<QString, QWidget*>> shown;
+  cModel::setInfoShower(
+    [&shown](cModel& record, QWidget* parent) { shown.emplace_back(record.ModelId(false).stringValue(), parent); });
+  InfoHost host;
+  mList->setModelIDHost(&host);
+  mList->setColumnCount(1);
+  mList->AddRow(QStringLiteral("Person"));
+  mList->setModelId(0, cModelID(QStringLiteral("personen:5001")));
+  mList->AddRow(QStringLiteral("ohne Datensatz"));
+  mList->setListIndex(0);
+  mList->HandleGetInfoRequest();
+  EXPECT_TRUE(shown.empty()) << "the host does not allow it";
+  host.allows = true;
+  mList->HandleGetInfoRequest();
+  mList->setListIndex(1);
+  mList->HandleGetInfoRequest();
+  cModel::setInfoShower(nullptr);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, QStringLiteral("personen:5001"));
+  EXPECT_EQ(shown[0].second, &mWindow);
 }

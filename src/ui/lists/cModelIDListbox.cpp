@@ -341,7 +341,7 @@ void cModelIDListbox::HandleGetInfoRequest()
   if (!id)
     return;
   if (const std::shared_ptr<cModel> record = cModel::NewInstance(id, false))
-    Q_EMIT InfoRequested(record);
+    record->ShowInfo(window());
 }
 
 // ---- selection changes ----

@@ -89,7 +89,7 @@ public:
   // Writes the record set's current row into the row (-2: the row showing its record; a row past
   // the end is made first); byHeading puts each value under the heading of its column's name.
   void DisplayRsInRow(cRecordSet& rs, int row, bool byHeading);
-  // Loads the selected record afresh and hands it to the host's information display, when the
+  // Loads the selected record afresh and shows its information over the list's window, when the
   // host allows it (evModelsCanShowInfo).
   void HandleGetInfoRequest();
 
@@ -116,10 +116,6 @@ public:
   // The order of two rows by the column for ascending order (-1, 0, 1); the summary row answers
   // as the last row of the list's direction. The same order that sorting uses.
   int CompareRows(int row1, int row2, int column);
-
-Q_SIGNALS:
-  // The record to show information about, loaded afresh (HandleGetInfoRequest).
-  void InfoRequested(const std::shared_ptr<cModel>& record);
 
 protected:
   void Event_Change() override;
