@@ -11,6 +11,7 @@
 //   5. expanding and collapsing a folder of 10 000 children (the baseline: one
 //      beginInsertRows/beginRemoveRows);
 //   6. memory after display against the result's own size (PQresultMemorySize).
+#include "BenchTimes.h"
 #include "TestDatabase.h"
 
 #include "foundation/LocaleReading.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchTimes::Clock;
 
 constexpr int kRows = 100000;
 constexpr int kColumns = 8;
@@ -64,15 +65,8 @@ const QString kPersons = QStringLiteral(
   "to_char(date '2000-01-01' + (g * 37 % 9000), 'DD.MM.YYYY') as \"angelegt am\", "
   "'person' || g || '@example.org' as email from generate_series(1, %1) g");
 
-double ms(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-double median(std::vector<double> values)
-{
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using BenchTimes::median;
+using BenchTimes::ms;
 
 std::map<std::string, std::vector<double>> gTimes;
 void record(const std::string& name, double value) { gTimes[name].push_back(value); }

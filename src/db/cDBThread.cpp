@@ -132,6 +132,8 @@ void cDBThread::Execute(Job& job)
           return;
       }
       rows = DB::DB_Select(job.request.sql, std::nullopt, 2);
+      if (job.request.prepare && !job.cancelled->load())
+        job.request.prepare(rows);
     } else {
       mConnection->sqlExecute(job.request.sql);
     }

@@ -44,6 +44,9 @@ public:
     // When it is gone by the time of the delivery, the delivery is dropped. None: always delivered.
     QPointer<QObject> receiver;
     Delivery delivered;
+    // A read's rows on the worker, before they are delivered: the place for work on every row
+    // that the main thread is not to wait for. What it raises is delivered as the failure.
+    std::function<void(const std::shared_ptr<cRecordSet>& rows)> prepare;
   };
 
   explicit cDBThread(std::shared_ptr<cPGDatabase> connection);

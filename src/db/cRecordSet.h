@@ -82,6 +82,15 @@ public:
   const QStringList& columnNames() const { return mColumnNames; }
   int getDisplayWidthInCharacters(int) const { return 0; }
 
+  // The result, shared with the set: it keeps the set alive and is read-only, so that it can be
+  // read from any thread once the set is no longer moved. None after close().
+  std::shared_ptr<const PGresult> SharedResult()
+  {
+    if (!mRecordSet)
+      return {};
+    return std::shared_ptr<const PGresult>(shared_from_this(), mRecordSet.get());
+  }
+
   // --- cursor and counts
   // The cursor's state (EOF is a macro of the C library, hence the names).
   bool isEOF() const

@@ -1,6 +1,7 @@
 #include "platform/ListRows.h"
 
 #include <algorithm>
+#include <numeric>
 
 void ListRows::setColumnCount(int count)
 {
@@ -319,4 +320,42 @@ std::vector<ListRows::SortKey> ListRows::defaultSortKeys(int column) const
   for (int row = 0; row < rowCount(); ++row)
     keys[std::size_t(row)].text = cellText(row, column).toCaseFolded();
   return keys;
+}
+
+int ListRows::compareKeys(const SortKey& x, const SortKey& y)
+{
+  if (x.rank != y.rank)
+    return x.rank < y.rank ? -1 : 1;
+  if (x.number != y.number)
+    return x.number < y.number ? -1 : 1;
+  if (const int text = x.text.compare(y.text); text != 0)
+    return text < 0 ? -1 : 1;
+  return x.tie == y.tie ? 0 : (x.tie < y.tie ? -1 : 1);
+}
+
+std::vector<int> ListRows::sortOrder(const std::vector<SortKey>& keys, bool ascending)
+{
+  std::vector<int> order(keys.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto textOnly = [](const SortKey& key) {
+    return !key.pinnedLast && key.rank == 0 && key.number == 0 && key.tie == 0;
+  };
+  if (std::all_of(keys.begin(), keys.end(), textOnly)) {
+    // The common case, kept to one comparison of texts per pair.
+    std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
+      const QString& x = keys[std::size_t(a)].text;
+      const QString& y = keys[std::size_t(b)].text;
+      return ascending ? x < y : y < x;
+    });
+    return order;
+  }
+  std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
+    const SortKey& x = keys[std::size_t(a)];
+    const SortKey& y = keys[std::size_t(b)];
+    if (x.pinnedLast != y.pinnedLast)
+      return y.pinnedLast;
+    const int result = compareKeys(x, y);
+    return ascending ? result < 0 : result > 0;
+  });
+  return order;
 }

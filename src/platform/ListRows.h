@@ -153,6 +153,12 @@ public:
 
   // The case-folded texts of a column, one per row: the default sort keys.
   std::vector<SortKey> defaultSortKeys(int column) const;
+  // The stable order of rows by their keys (order[i]: the row that goes to i). Rows pinned last
+  // stay last in both directions; descending order reverses the comparison, so equal keys keep
+  // their order either way.
+  static std::vector<int> sortOrder(const std::vector<SortKey>& keys, bool ascending);
+  // Compares two keys, apart from pinning: -1, 0 or 1.
+  static int compareKeys(const SortKey& x, const SortKey& y);
 
 private:
   static constexpr quint8 kFolder = 1;

@@ -398,7 +398,7 @@ void Listbox::InvalidateCell(int row, int column)
   }
   if (!isRow(row))
     return;
-  const QRect cell = visualRect(mModel->index(row, 0));
+  const QRect cell = visualRect(rowIndex(row));
   if (column < 0)
     area->update(QRect(0, cell.top(), area->width(), cell.height()));
   else if (isColumn(column))
@@ -639,6 +639,14 @@ std::vector<int> Listbox::SelectedRows() const
   return selected;
 }
 
+QModelIndex Listbox::rowIndex(int row) const
+{
+  int column = 0;
+  while (column + 1 < ColumnCount() && header()->isSectionHidden(column))
+    ++column;
+  return mModel->index(row, column);
+}
+
 int Listbox::ListIndex() const
 {
   int first = -1;
@@ -655,8 +663,7 @@ void Listbox::setListIndex(int row)
     selectionModel()->clearSelection();
     return;
   }
-  selectionModel()->setCurrentIndex(mModel->index(row, 0),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(rowIndex(row), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int Listbox::SelCount() const
@@ -854,32 +861,12 @@ void Listbox::Sort()
     return;
   const bool ascending = mSortDirections[std::size_t(column)] != kSortDescending;
   const std::vector<ListRows::SortKey> keys = Event_SortKeys(column);
-  std::vector<int> order(static_cast<std::size_t>(ListCount()));
-  std::iota(order.begin(), order.end(), 0);
-  const auto textOnly = [](const ListRows::SortKey& key) {
-    return !key.pinnedLast && key.rank == 0 && key.number == 0 && key.tie == 0;
-  };
-  if (!mRowComparison && std::all_of(keys.begin(), keys.end(), textOnly)) {
-    // The common case, kept to one comparison of texts per pair.
-    std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
-      const QString& x = keys[std::size_t(a)].text;
-      const QString& y = keys[std::size_t(b)].text;
-      return ascending ? x < y : y < x;
-    });
-    mModel->permute(order);
+  if (!mRowComparison) {
+    mModel->permute(ListRows::sortOrder(keys, ascending));
     return;
   }
-  const auto byKeys = [&keys](int a, int b) {
-    const ListRows::SortKey& x = keys[std::size_t(a)];
-    const ListRows::SortKey& y = keys[std::size_t(b)];
-    if (x.rank != y.rank)
-      return x.rank < y.rank ? -1 : 1;
-    if (x.number != y.number)
-      return x.number < y.number ? -1 : 1;
-    if (const int text = x.text.compare(y.text); text != 0)
-      return text < 0 ? -1 : 1;
-    return x.tie == y.tie ? 0 : (x.tie < y.tie ? -1 : 1);
-  };
+  std::vector<int> order(static_cast<std::size_t>(ListCount()));
+  std::iota(order.begin(), order.end(), 0);
   // Rows pinned last stay last in both directions; the others go by the row comparison where it
   // answers, else by their keys. Descending order reverses the answers, so ties keep their order.
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -888,8 +875,8 @@ void Listbox::Sort()
     if (pinnedA != pinnedB)
       return pinnedB;
     int result = 0;
-    if (!mRowComparison || !mRowComparison(a, b, column, result))
-      result = byKeys(a, b);
+    if (!mRowComparison(a, b, column, result))
+      result = ListRows::compareKeys(keys[std::size_t(a)], keys[std::size_t(b)]);
     return ascending ? result < 0 : result > 0;
   });
   mModel->permute(order);

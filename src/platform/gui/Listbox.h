@@ -129,6 +129,9 @@ public:
 
   // ---- selection ----
 
+  // The row's index in its first shown column: the current index of keyboard navigation, which
+  // a hidden column would send to the top row.
+  QModelIndex rowIndex(int row) const;
   // The first selected row, -1 when none; setting it selects that row alone (-1: none).
   int ListIndex() const;
   void setListIndex(int row);

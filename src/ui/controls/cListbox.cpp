@@ -1,9 +1,9 @@
 #include "ui/controls/cListbox.h"
 
 #include "db/DelegatingTimer.h"
-#include "foundation/LocaleReading.h"
 #include "foundation/StringExtensions.h"
 #include "model/IF_DetailWindow.h"
+#include "platform/ListColumnSums.h"
 #include "platform/ListboxModel.h"
 #include "platform/gui/GraphicsHelpers.h"
 #include "platform/gui/MenuPresenter.h"
@@ -494,50 +494,18 @@ void cListbox::handlerefreshNumOfDisplayedRowsWithTimer(DelegatingTimer& timer)
 
 // ---- column sums and widths ----
 
-double cListbox::SumOfColAsDouble(int column) const
-{
-  if (!ListBoxExtensions::IsPopulatedCol(*this, column))
-    return 0;
-  double sum = 0;
-  for (int row = 0; row < ListCount(); ++row)
-    sum += LocaleReading::CDbl(Cell(row, column));
-  return sum;
-}
+double cListbox::SumOfColAsDouble(int column) const { return ListColumnSums::SumAsDouble(rows(), column); }
 
-qint64 cListbox::SumOfColAsInteger(int column) const
-{
-  // Summed in double and rounded once, so that fractions are not lost row by row.
-  return qint64(std::llround(SumOfColAsDouble(column)));
-}
-
-namespace {
-// True when the column has a non-empty cell and every non-empty cell passes the test.
-template <class Test>
-bool everyFilledCell(const cListbox& list, int column, Test test)
-{
-  if (!ListBoxExtensions::IsPopulatedCol(list, column))
-    return false;
-  bool any = false;
-  for (int row = 0; row < list.ListCount(); ++row) {
-    const QString text = list.Cell(row, column);
-    if (text.isEmpty())
-      continue;
-    if (!test(text))
-      return false;
-    any = true;
-  }
-  return any;
-}
-}  // namespace
+qint64 cListbox::SumOfColAsInteger(int column) const { return ListColumnSums::SumAsInteger(rows(), column); }
 
 bool cListbox::ColumnsValuesLookLikeMoneyValues(int column) const
 {
-  return everyFilledCell(*this, column, [](const QString& text) { return StringExtensions::looksLikeMoney(text); });
+  return ListColumnSums::LooksLikeMoney(rows(), column);
 }
 
 bool cListbox::ColumnsValuesLookLikeIntegerValues(int column) const
 {
-  return everyFilledCell(*this, column, [](const QString& text) { return StringExtensions::looksLikeInteger(text); });
+  return ListColumnSums::LooksLikeInteger(rows(), column);
 }
 
 int cListbox::contentWidth() const { return width() - 2 * frameWidth(); }

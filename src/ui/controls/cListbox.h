@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/Listbox.h"
+#include "ui/controls/ActionBar.h"
 #include "ui/controls/IF_ListboxHost.h"
 
 #include <QColor>
@@ -9,7 +10,6 @@
 #include <type_traits>
 #include <vector>
 
-class ActionBar;
 class DelegatingTimer;
 class IF_TextDisplayer;
 

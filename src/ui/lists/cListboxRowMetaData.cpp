@@ -1,0 +1,52 @@
+#include "ui/lists/cListboxRowMetaData.h"
+
+#include "model/cModel.h"
+
+#include <stdexcept>
+
+void cListboxRowMetaData::setFieldvalue(const QString& name, const QVariant& value)
+{
+  mOtherData.Set(name, Entry{value, nullptr});
+}
+
+QVariant cListboxRowMetaData::getFieldvalue(const QString& name) const
+{
+  const Entry* entry = mOtherData.Find(name);
+  if (!entry)
+    throw std::out_of_range("no row value under the name " + name.toStdString());
+  return entry->record ? QVariant() : entry->value;
+}
+
+bool cListboxRowMetaData::hasFieldvalue(const QString& name) const { return mOtherData.Contains(name); }
+
+void cListboxRowMetaData::storeModel(const std::shared_ptr<cModel>& record, const QString& identifier)
+{
+  if (!record)
+    return;
+  const QString key = identifier.isEmpty() ? record->ModelId(true).stringValue() : identifier;
+  mOtherData.Set(key, Entry{QVariant(), record});
+}
+
+std::shared_ptr<cModel> cListboxRowMetaData::getModelByCustomIdentifier(const QString& identifier) const
+{
+  if (!identifier.isEmpty()) {
+    const Entry* entry = mOtherData.Find(identifier);
+    return entry ? entry->record : nullptr;
+  }
+  std::shared_ptr<cModel> first;
+  mOtherData.ForEach([&first](const QString&, const Entry& entry) {
+    if (!first && entry.record)
+      first = entry.record;
+  });
+  return first;
+}
+
+std::shared_ptr<cModel> cListboxRowMetaData::getModelForTableName(const QString& table) const
+{
+  std::shared_ptr<cModel> found;
+  mOtherData.ForEach([&found, &table](const QString&, const Entry& entry) {
+    if (!found && entry.record && entry.record->ModelId(true).TableName().compare(table, Qt::CaseInsensitive) == 0)
+      found = entry.record;
+  });
+  return found;
+}

@@ -1,0 +1,456 @@
+#include "ui/lists/cModelIDListbox.h"
+
+#include "db/RowsBuilder.h"
+#include "db/cRecordSet.h"
+#include "foundation/OutOfBoundsException.h"
+#include "model/cModel.h"
+#include "platform/ListboxModel.h"
+#include "platform/RecordRowOrder.h"
+#include "ui/controls/ListBoxExtensions.h"
+#include "ui/lists/cHierarchicalRecordSetDisplayer.h"
+#include "ui/lists/cListboxRowMetaData.h"
+
+#include <numeric>
+#include <stdexcept>
+
+namespace {
+
+std::optional<cModelID> modelIdOf(const ListRows::RecordKey& key)
+{
+  if (!key.isValid())
+    return std::nullopt;
+  return cModelID(key.table, cID(key.id, false));
+}
+
+ListRows::RecordKey keyOf(const cModelID& id) { return {id.TableName(), id.getIDAsInteger()}; }
+
+}  // namespace
+
+cModelIDListbox::cModelIDListbox(QWidget* parent) : cListbox(parent) {}
+
+cModelIDListbox::~cModelIDListbox() = default;
+
+cRecordSetDisplayer* cModelIDListbox::RecordSetDisplayer() const { return mRecordSetDisplayer; }
+
+void cModelIDListbox::setRecordSetDisplayer(cRecordSetDisplayer* displayer) { mRecordSetDisplayer = displayer; }
+
+IF_ModelIDListboxHost* cModelIDListbox::idHost() const
+{
+  // The base answers a silent host once a QObject host is gone.
+  return mIdHost && &host() == static_cast<IF_ListboxHost*>(mIdHost) ? mIdHost : nullptr;
+}
+
+// ---- row data ----
+
+int cModelIDListbox::rowToWrite(int row) const
+{
+  row = lastAddedOr(row);
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
+  return row;
+}
+
+std::optional<cModelID> cModelIDListbox::ModelId(int row) const
+{
+  row = selectedOr(row);
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return std::nullopt;
+  return modelIdOf(rows().record(row));
+}
+
+void cModelIDListbox::setModelId(int row, const std::optional<cModelID>& id)
+{
+  if (!id)
+    throw std::invalid_argument("a row's record id cannot be set to none");
+  rowsModel().setRecord(rowToWrite(row), id->TableName(), id->getIDAsInteger());
+}
+
+std::optional<cID> cModelIDListbox::getID(int row) const
+{
+  const std::optional<cModelID> id = ModelId(row);
+  return id ? std::optional<cID>(id->ID()) : std::nullopt;
+}
+
+bool cModelIDListbox::IsSummaryRow(int row) const
+{
+  row = selectedOr(row);
+  return ListBoxExtensions::IsPopulatedRow(*this, row) && rows().isSummary(row);
+}
+
+void cModelIDListbox::setIsSummaryRow(int row, bool summary) { rowsModel().setSummary(rowToWrite(row), summary); }
+
+bool cModelIDListbox::IsActive(int row) const
+{
+  row = selectedOr(row);
+  return ListBoxExtensions::IsPopulatedRow(*this, row) && rows().isActive(row);
+}
+
+void cModelIDListbox::setIsActive(int row, bool active) { rowsModel().setActive(rowToWrite(row), active); }
+
+std::shared_ptr<cListboxRowMetaData> cModelIDListbox::rowData(int row, bool create)
+{
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return nullptr;
+  const QVariant tag = RowTag(row);
+  if (tag.canConvert<cListboxRowMetaDataPtr>()) {
+    if (auto data = tag.value<cListboxRowMetaDataPtr>())
+      return data;
+  }
+  if (!create)
+    return nullptr;
+  auto data = std::make_shared<cListboxRowMetaData>();
+  setRowTag(row, QVariant::fromValue(data));
+  return data;
+}
+
+QVariant cModelIDListbox::getFieldValue(const QString& name, int row)
+{
+  const auto data = rowData(lastAddedOr(row), true);
+  if (!data)
+    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
+  return data->getFieldvalue(name);
+}
+
+void cModelIDListbox::setFieldValue(const QString& name, const QVariant& value, int row)
+{
+  const auto data = rowData(lastAddedOr(row), true);
+  if (!data)
+    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
+  data->setFieldvalue(name, value);
+}
+
+void cModelIDListbox::storeModel(const std::shared_ptr<cModel>& record, int row, const QString& identifier)
+{
+  if (const auto data = rowData(selectedOr(row), true))
+    data->storeModel(record, identifier);
+}
+
+std::shared_ptr<cModel> cModelIDListbox::getModel(int row, const QString& identifier) const
+{
+  const auto data = const_cast<cModelIDListbox*>(this)->rowData(selectedOr(row), false);
+  return data ? data->getModelByCustomIdentifier(identifier) : nullptr;
+}
+
+std::shared_ptr<cModel> cModelIDListbox::getModelForTableName(int row, const QString& table) const
+{
+  const auto data = const_cast<cModelIDListbox*>(this)->rowData(selectedOr(row), false);
+  return data ? data->getModelForTableName(table) : nullptr;
+}
+
+QString cModelIDListbox::tableNameForRow(int row) const
+{
+  const std::optional<cModelID> id = ModelId(row);
+  return id ? id->TableName() : QString();
+}
+
+// ---- rows by record id ----
+
+int cModelIDListbox::getRowForModelId(const std::optional<cModelID>& id, int first, int last) const
+{
+  if (!id || !ListBoxExtensions::IsPopulatedRow(*this, first))
+    return -1;
+  if (last == -1)
+    last = ListCount() - 1;
+  const QList<int> found = rows().rowsOfRecord(id->TableName(), id->getIDAsInteger());
+  if (last >= first) {
+    for (const int row : found) {
+      if (row >= first && row <= last)
+        return row;
+    }
+    return -1;
+  }
+  for (auto it = found.crbegin(); it != found.crend(); ++it) {
+    if (*it <= first && *it >= last)
+      return *it;
+  }
+  return -1;
+}
+
+int cModelIDListbox::getRowForId(const std::optional<cID>& id) const
+{
+  if (!id)
+    return -1;
+  for (int row = 0; row < ListCount(); ++row) {
+    if (const ListRows::RecordKey key = rows().record(row); key.isValid() && key.id == id->getAsInteger())
+      return row;
+  }
+  return -1;
+}
+
+cModelIDSelection cModelIDListbox::ModelIdSelection(bool onlySelectedRows, bool allRowsWhenNoneSelected) const
+{
+  cModelIDSelection selection;
+  if (ListCount() == 0)
+    return selection;
+  std::vector<int> taken;
+  if (SelectionType() == kSelectionSingle) {
+    if (IsOneRowSelected())
+      taken.push_back(ListIndex());
+  } else {
+    taken = SelectedRows();
+    if (!onlySelectedRows || (allRowsWhenNoneSelected && taken.empty())) {
+      taken.resize(std::size_t(ListCount()));
+      std::iota(taken.begin(), taken.end(), 0);
+    }
+  }
+  for (const int row : taken) {
+    if (const std::optional<cModelID> id = modelIdOf(rows().record(row)))
+      selection.AddModelId(*id);
+  }
+  return selection;
+}
+
+std::vector<cModelID> cModelIDListbox::ModelIDs() const
+{
+  std::vector<cModelID> ids;
+  for (int row = 0; row < ListCount(); ++row) {
+    if (const std::optional<cModelID> id = modelIdOf(rows().record(row)))
+      ids.push_back(*id);
+  }
+  return ids;
+}
+
+std::vector<ListRows::RecordKey> cModelIDListbox::selectedRecords() const
+{
+  std::vector<ListRows::RecordKey> records;
+  for (const int row : SelectedRows()) {
+    if (ListRows::RecordKey key = rows().record(row); key.isValid())
+      records.push_back(std::move(key));
+  }
+  return records;
+}
+
+std::vector<int> cModelIDListbox::rowsOfRecords(const std::vector<ListRows::RecordKey>& records) const
+{
+  std::vector<int> found;
+  found.reserve(records.size());
+  for (const ListRows::RecordKey& key : records) {
+    const QList<int> shown = rows().rowsOfRecord(key.table, key.id);
+    if (!shown.isEmpty())
+      found.push_back(shown.first());
+  }
+  return found;
+}
+
+void cModelIDListbox::SelectRows(const cModelIDSelection& selection)
+{
+  std::vector<ListRows::RecordKey> records;
+  for (const cModelID& id : selection.Values())
+    records.push_back(keyOf(id));
+  DeactivateChangeHandler();
+  Listbox::SelectRows(rowsOfRecords(records), true);
+  ActivateChangeHandler();
+}
+
+void cModelIDListbox::DeselectAllRowsIfTableIsNot(const QString& table, bool withoutChangeHandling)
+{
+  const std::vector<int> selected = SelectedRows();
+  if (selected.empty())
+    return;
+  if (withoutChangeHandling)
+    DeactivateChangeHandler();
+  std::vector<int> kept;
+  for (const int row : selected) {
+    if (rows().record(row).table.compare(table, Qt::CaseInsensitive) == 0)
+      kept.push_back(row);
+  }
+  if (kept.size() != selected.size())
+    Listbox::SelectRows(kept, true);
+  if (withoutChangeHandling)
+    ActivateChangeHandler();
+}
+
+// ---- record sets ----
+
+void cModelIDListbox::DisplayRs(cRecordSet& rs, int firstRow)
+{
+  if (firstRow == 0)
+    DeleteAllRows(true);
+  const std::shared_ptr<const PGresult> result = rs.SharedResult();
+  RowsBuilder::ColumnMap map = RowsBuilder::MapColumns(rs, {});
+  // Cells here are texts, lined up with the result's columns.
+  map.checkboxes.clear();
+  const std::vector<RowsBuilder::RowFacts> facts = RowsBuilder::Describe(rs, map, std::nullopt);
+  if (result && !facts.empty()) {
+    std::vector<int> listColumns(std::size_t(ColumnCount()), -1);
+    for (int column = 0; column < ColumnCount() && column < PQnfields(result.get()); ++column)
+      listColumns[std::size_t(column)] = column == map.idColumn ? -1 : column;
+    InsertFacts(result, std::move(listColumns), facts, std::clamp(firstRow, 0, ListCount()));
+  }
+  if (getNumOfEntriesDisplayer())
+    refreshNumOfDisplayedRowsWithTimer();
+}
+
+void cModelIDListbox::InsertFacts(const std::shared_ptr<const PGresult>& result, std::vector<int> listColumns,
+                                  const std::vector<RowsBuilder::RowFacts>& facts, int at)
+{
+  if (!result || facts.empty())
+    return;
+  const int block = AddResult(result, std::move(listColumns));
+  RowsBuilder::ForEachRun(facts, [&](std::size_t first, int count) {
+    InsertResultRows(at + int(first), block, facts[first].sourceRow, count, facts[first].depth);
+  });
+  ListboxModel& model = rowsModel();
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    const RowsBuilder::RowFacts& f = facts[i];
+    const int row = at + int(i);
+    model.setFolder(row, f.folder);
+    model.setExpandedFlag(row, f.expanded);
+    model.setActive(row, f.active);
+    if (!f.table.isEmpty())
+      model.setRecord(row, f.table, f.id);
+    for (const int column : f.checked) {
+      if (column < ColumnCount())
+        model.setCellCheck(row, column, Qt::Checked);
+    }
+  }
+}
+
+void cModelIDListbox::DisplayRsInRow(cRecordSet& rs, int row, bool byHeading)
+{
+  if (rs.rowCount() == 0 || !rs.IsOnValidPostion())
+    return;
+  int idColumn = rs.findColumn(QStringLiteral("id"));
+  if (idColumn < 0)
+    idColumn = rs.findColumn(QStringLiteral("model_id"));
+  if (row == -2) {
+    row = getRowForModelId(rs.getAsModelId(QStringLiteral("model_id")));
+    if (row < 0)
+      return;
+  }
+  while (ListCount() < row + 1)
+    AddRow(QString());
+  for (int column = 1; column <= rs.columnCount(); ++column) {
+    if (column == idColumn) {
+      if (const std::optional<cModelID> id = rs.getAsModelId(QStringLiteral("model_id")))
+        setModelId(row, id);
+      continue;
+    }
+    const int listColumn = byHeading ? getColForHeading(rs.ColumnName(column)) : column - 1;
+    if (listColumn >= 0 && listColumn < ColumnCount())
+      setCell(row, listColumn, rs.stringValue(column));
+  }
+}
+
+void cModelIDListbox::HandleGetInfoRequest()
+{
+  IF_ModelIDListboxHost* host = idHost();
+  if (!host || !host->evModelsCanShowInfo(*this))
+    return;
+  const std::optional<cModelID> id = ModelId(-2);
+  if (!id)
+    return;
+  if (const std::shared_ptr<cModel> record = cModel::NewInstance(id, false))
+    record->ShowInfo(window());
+}
+
+// ---- selection changes ----
+
+bool cModelIDListbox::rowChanged() const
+{
+  const std::optional<cModelID> present = ModelId(-2);
+  if (mLastSelectedModelID.has_value() != present.has_value())
+    return true;
+  return present && *present != *mLastSelectedModelID;
+}
+
+bool cModelIDListbox::SelectionChanged() const
+{
+  if (!mLastSelectedModelIDSelection)
+    return true;
+  const cModelIDSelection present = ModelIdSelection(true, false);
+  return present.Operator_Compare(&*mLastSelectedModelIDSelection) != 0;
+}
+
+void cModelIDListbox::rememberSelection()
+{
+  mLastSelectedModelID = ModelId(-2);
+  mLastSelectedModelIDSelection = ModelIdSelection(true, false);
+}
+
+void cModelIDListbox::reportSelectionIfChanged()
+{
+  if (!mLastSelectedModelIDSelection && SelCount() == 0) {
+    rememberSelection();
+    return;
+  }
+  Event_Change();
+}
+
+void cModelIDListbox::Event_Change()
+{
+  if (ChangeHandlerDeactivated())
+    return;
+  const bool changed = SelectionType() == kSelectionSingle ? rowChanged() : SelectionChanged();
+  rememberSelection();
+  refreshNumOfDisplayedRowsWithTimer();
+  if (changed)
+    cListbox::Event_Change();
+}
+
+// ---- trees ----
+
+void cModelIDListbox::Event_ExpandRow(int row)
+{
+  if (const std::optional<cModelID> id = ModelId(row))
+    mCollapsedRowsModelIds.RemoveModelId(*id);
+  if (ExpandRowHandlerDeactivated())
+    return;
+  if (IF_ModelIDListboxHost* host = idHost(); host && host->evExpandRow(*this, row))
+    return;
+  cListbox::Event_ExpandRow(row);
+  if (auto* tree = qobject_cast<cHierarchicalRecordSetDisplayer*>(mRecordSetDisplayer.data()))
+    tree->ExpandRow(row);
+}
+
+void cModelIDListbox::Event_CollapseRow(int row)
+{
+  if (const std::optional<cModelID> id = ModelId(row))
+    mCollapsedRowsModelIds.AddModelId(*id);
+  if (IF_ModelIDListboxHost* host = idHost())
+    host->evCollapseRow(*this, row);
+  cListbox::Event_CollapseRow(row);
+}
+
+bool cModelIDListbox::IsRowSubOfOtherRow(int row, int otherRow) const
+{
+  if (!mRecordSetDisplayer || !ListBoxExtensions::IsPopulatedRow(*this, row))
+    return false;
+  const int column = mRecordSetDisplayer->ParentIdsColumn();
+  const std::optional<cModelID> other = ModelId(otherRow);
+  if (column < 0 || column >= ColumnCount() || !other)
+    return false;
+  QString ids = Cell(row, column);
+  ids.remove('{').remove('}');
+  return ids.split(',').contains(other->getIdAsString());
+}
+
+QString cModelIDListbox::getSubTableNameForParentTable(const QString& table)
+{
+  IF_ModelIDListboxHost* host = idHost();
+  return host ? host->evGetSubTableNameForParentTable(*this, table) : QString();
+}
+
+// ---- sorting ----
+
+bool cModelIDListbox::IsDateColumn(int column)
+{
+  if (column < 0 || column >= ColumnCount())
+    return false;
+  if (RecordRowOrder::IsDateHeading(Heading(column)))
+    return true;
+  IF_ModelIDListboxHost* host = idHost();
+  return host && host->evOrderColumnByParsingCellAsDate(*this, column);
+}
+
+int cModelIDListbox::CompareRows(int row1, int row2, int column)
+{
+  const bool ascending = SortedColumn() < 0 || ColumnSortDirection(SortedColumn()) != kSortDescending;
+  return RecordRowOrder(rows(), column, IsDateColumn(column)).compare(row1, row2, ascending);
+}
+
+std::vector<ListRows::SortKey> cModelIDListbox::Event_SortKeys(int column) const
+{
+  const bool dates = const_cast<cModelIDListbox*>(this)->IsDateColumn(column);
+  return RecordRowOrder(rows(), column, dates).keys();
+}

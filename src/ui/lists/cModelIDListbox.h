@@ -1,0 +1,139 @@
+#pragma once
+
+#include "db/RowsBuilder.h"
+#include "db/cModelID.h"
+#include "db/cModelIDSelection.h"
+#include "ui/controls/cListbox.h"
+#include "ui/lists/IF_ModelIDListboxHost.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class cModel;
+class cListboxRowMetaData;
+class cRecordSetDisplayer;
+
+// The list whose rows stand for records. A row's record id, summary and active flags live in the
+// rows themselves (so that a refill of 100 000 rows makes no object per row); named values and
+// kept records go into row data made on first use. Rows are found by record id through the rows'
+// lookup, and the selection is read and set as ranges.
+//
+// Row -2 means the selected row for readers and the row added last for the setters and
+// getFieldValue. Change reaches the host only when the selected records really changed.
+class cModelIDListbox : public cListbox
+{
+  Q_OBJECT
+
+public:
+  explicit cModelIDListbox(QWidget* parent = nullptr);
+  ~cModelIDListbox() override;
+
+  template <class Host>
+  void setModelIDHost(Host* host)
+  {
+    setHost(host);
+    mIdHost = host;
+  }
+
+  cRecordSetDisplayer* RecordSetDisplayer() const;
+  void setRecordSetDisplayer(cRecordSetDisplayer* displayer);
+
+  // ---- row data ----
+
+  std::optional<cModelID> ModelId(int row) const;
+  // Raises std::invalid_argument for no record id, before anything changes; out_of_range for no
+  // such row.
+  void setModelId(int row, const std::optional<cModelID>& id);
+  std::optional<cID> getID(int row) const;
+  bool IsSummaryRow(int row) const;
+  void setIsSummaryRow(int row, bool summary);
+  bool IsActive(int row) const;
+  void setIsActive(int row, bool active);
+  QVariant getFieldValue(const QString& name, int row);
+  void setFieldValue(const QString& name, const QVariant& value, int row);
+  void storeModel(const std::shared_ptr<cModel>& record, int row, const QString& identifier);
+  std::shared_ptr<cModel> getModel(int row, const QString& identifier) const;
+  std::shared_ptr<cModel> getModelForTableName(int row, const QString& table) const;
+  QString tableNameForRow(int row) const;
+
+  // ---- rows by record id ----
+
+  // The first row from first to last (last -1: the list's last row; last < first: upwards).
+  int getRowForModelId(const std::optional<cModelID>& id, int first = 0, int last = -1) const;
+  bool HasModelId(const cModelID& id) const { return getRowForModelId(id) >= 0; }
+  int getRowForId(const std::optional<cID>& id) const;
+  cModelIDSelection ModelIdSelection(bool onlySelectedRows, bool allRowsWhenNoneSelected) const;
+  std::vector<cModelID> ModelIDs() const;
+  // Selects the rows of the records, all others deselected, in one step; no Change.
+  void SelectRows(const cModelIDSelection& selection);
+  // The rows that show the records, ascending.
+  std::vector<int> rowsOfRecords(const std::vector<ListRows::RecordKey>& records) const;
+  std::vector<ListRows::RecordKey> selectedRecords() const;
+
+  // Keeps only the selected rows of the table selected.
+  void DeselectAllRowsIfTableIsNot(const QString& table, bool withoutChangeHandling);
+
+  // ---- record sets ----
+
+  // The record set's rows from its current one on, inserted from the row on (row 0 empties the
+  // list first): list column n shows result column n + 1, the "id" column no cell; folders and
+  // their open state, levels, record ids and active flags from the tree columns.
+  void DisplayRs(cRecordSet& rs, int firstRow);
+  // Rows of a result inserted from the row on, in runs, with their folder, open and active state,
+  // record ids and check marks; listColumns maps list columns to result columns.
+  void InsertFacts(const std::shared_ptr<const PGresult>& result, std::vector<int> listColumns,
+                   const std::vector<RowsBuilder::RowFacts>& facts, int at);
+  // Writes the record set's current row into the row (-2: the row showing its record; a row past
+  // the end is made first); byHeading puts each value under the heading of its column's name.
+  void DisplayRsInRow(cRecordSet& rs, int row, bool byHeading);
+  // Loads the selected record afresh and shows its information over the list's window, when the
+  // host allows it (evModelsCanShowInfo).
+  void HandleGetInfoRequest();
+
+  // ---- selection changes ----
+
+  bool rowChanged() const;
+  bool SelectionChanged() const;
+  // Takes the present selection as the one the host last saw.
+  void rememberSelection();
+  // Raises Change when the selected records differ from those the host last saw (after a refill
+  // that restored the selection quietly); a list that never had a selection stays quiet.
+  void reportSelectionIfChanged();
+
+  // ---- trees ----
+
+  cModelIDSelection& getCollapsedRowsModelIdSelection() { return mCollapsedRowsModelIds; }
+  void SetCollapsedRowsModelIdSelection(const cModelIDSelection& selection) { mCollapsedRowsModelIds = selection; }
+  bool IsRowSubOfOtherRow(int row, int otherRow) const;
+  QString getSubTableNameForParentTable(const QString& table);
+
+  // ---- sorting ----
+
+  bool IsDateColumn(int column);
+  // The order of two rows by the column for ascending order (-1, 0, 1); the summary row answers
+  // as the last row of the list's direction. The same order that sorting uses.
+  int CompareRows(int row1, int row2, int column);
+
+protected:
+  void Event_Change() override;
+  void Event_ExpandRow(int row) override;
+  void Event_CollapseRow(int row) override;
+  std::vector<ListRows::SortKey> Event_SortKeys(int column) const override;
+
+private:
+  IF_ModelIDListboxHost* idHost() const;
+  int selectedOr(int row) const { return row == -2 ? ListIndex() : row; }
+  int lastAddedOr(int row) const { return row == -2 ? LastIndex() : row; }
+  // The row a setter writes (-2: the row added last); OutOfBoundsException when there is none.
+  int rowToWrite(int row) const;
+  std::shared_ptr<cListboxRowMetaData> rowData(int row, bool create);
+
+  IF_ModelIDListboxHost* mIdHost = nullptr;
+  QPointer<cRecordSetDisplayer> mRecordSetDisplayer;
+  cModelIDSelection mCollapsedRowsModelIds;
+  std::optional<cModelID> mLastSelectedModelID;
+  std::optional<cModelIDSelection> mLastSelectedModelIDSelection;
+};
