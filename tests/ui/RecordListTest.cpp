@@ -18,6 +18,7 @@
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cListboxRow.h"
+#include "ui/lists/cListboxRowMetaData.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QHeaderView>
@@ -316,6 +317,25 @@ TEST_F(RecordList, SummaryRowStaysLastAndDateHeadingsSortByDay)
 }
 
 // The headings that make a date column, in any case; others do not.
+// A row's data carries no draw instruction until one is given; an instruction starts black with
+// no badge and no shadow, and its clone carries all four settings.
+TEST(ListboxRowData, ADrawInstructionIsGivenNotAssumed)
+{
+  const cListboxRowMetaData data;
+  EXPECT_FALSE(data.mDrawInstruction.has_value());
+  const cListboxCellDrawInstruction plain;
+  EXPECT_EQ(plain.mBackgroundcolor, QColor(Qt::black));
+  EXPECT_EQ(plain.mTextcolor, QColor(Qt::black));
+  EXPECT_TRUE(plain.mBadgetext.isEmpty());
+  EXPECT_FALSE(plain.mDrawTextWithWhiteShadow);
+  const cListboxCellDrawInstruction badge(QColor(0xE5, 0xEF, 0xFC), QStringLiteral("3"), true, QColor(Qt::white));
+  const cListboxCellDrawInstruction copy = badge.Clone();
+  EXPECT_EQ(copy.mBackgroundcolor, QColor(0xE5, 0xEF, 0xFC));
+  EXPECT_EQ(copy.mBadgetext, QStringLiteral("3"));
+  EXPECT_TRUE(copy.mDrawTextWithWhiteShadow);
+  EXPECT_EQ(copy.mTextcolor, QColor(Qt::white));
+}
+
 TEST(RecordRowOrder, HeadingsThatMarkDates)
 {
   for (const char* heading : {"am", "angelegt am", "Erstellt Am", "geändert am", "AM"})

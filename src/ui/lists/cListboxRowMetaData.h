@@ -1,12 +1,14 @@
 #pragma once
 
 #include "foundation/CiOrderedMap.h"
+#include "ui/lists/cListboxCellDrawInstruction.h"
 
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class cModel;
 
@@ -25,6 +27,9 @@ public:
   // The record kept under the identifier; the first kept record for the empty identifier.
   std::shared_ptr<cModel> getModelByCustomIdentifier(const QString& identifier) const;
   std::shared_ptr<cModel> getModelForTableName(const QString& table) const;
+
+  // How the row's cells are to be drawn, when something asks for more than the list's own look.
+  std::optional<cListboxCellDrawInstruction> mDrawInstruction;
 
 private:
   struct Entry
