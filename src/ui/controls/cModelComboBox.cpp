@@ -36,7 +36,8 @@ void cModelComboBox::Event_TextChanged()
 
 void cModelComboBox::assertStoresIds() const
 {
-  ExceptionHelpers::Assert(mStoresIds, QStringLiteral("the combobox ") + objectName() + QStringLiteral(" doesn't store Ids!"));
+  ExceptionHelpers::Assert(mStoresIds,
+                           QStringLiteral("the combobox ") + objectName() + QStringLiteral(" doesn't store Ids!"));
 }
 
 cID cModelComboBox::getId(int row)

@@ -9,7 +9,8 @@ QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLa
 
 }  // namespace
 
-cTimeField::cTimeField(QWidget* parent) : OpenedOnFirstShow<QLineEdit>(parent), CurrentTime(QDateTime::currentDateTime())
+cTimeField::cTimeField(QWidget* parent)
+  : OpenedOnFirstShow<QLineEdit>(parent), CurrentTime(QDateTime::currentDateTime())
 {
   setAlignment(Qt::AlignRight);
   UpdateTimeDisplay(0);
