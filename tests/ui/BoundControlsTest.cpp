@@ -64,12 +64,12 @@ class cFlagRecord : public cModel
 public:
   static const cModelProperties& PropertyTable()
   {
-    static const cModelProperties properties = cModelProperties()
-                                                 .Boolean(QStringLiteral("mIstKunde"))
-                                                 .Integer(QStringLiteral("mKunde_ID"))
-                                                 .Text(QStringLiteral("mSprache"))
-                                                 .Stored(QStringLiteral("mKunde"), QMetaType::fromType<cModelID>(),
-                                                         cModelProperty::Access::Column);
+    static const cModelProperties properties =
+      cModelProperties()
+        .Boolean(QStringLiteral("mIstKunde"))
+        .Integer(QStringLiteral("mKunde_ID"))
+        .Text(QStringLiteral("mSprache"))
+        .Stored(QStringLiteral("mKunde"), QMetaType::fromType<cModelID>(), cModelProperty::Access::Column);
     return properties;
   }
   static std::shared_ptr<cFlagRecord> Make(qint64 id)
@@ -522,7 +522,8 @@ TEST_F(BoundControlsTest, TheModelPopupWritesAnIdOrARecordIdByThePropertysType)
   EXPECT_EQ(record->Value(QStringLiteral("mKunde_ID")).toLongLong(), 21);
   EXPECT_EQ(changes.count(), 1);
   byRecordId->setCurrentIndex(0);
-  EXPECT_EQ(record->Value(QStringLiteral("mKunde")).value<cModelID>(), cModelID(QStringLiteral("companies"), cID(20, false)));
+  EXPECT_EQ(record->Value(QStringLiteral("mKunde")).value<cModelID>(),
+            cModelID(QStringLiteral("companies"), cID(20, false)));
   EXPECT_EQ(byId->ModelId(-2), cModelID(QStringLiteral("companies"), cID(21, false)));
 
   mRights->mayUpdate = false;
@@ -558,7 +559,8 @@ TEST_F(BoundControlsTest, TheComboBoxWritesItsTextAndAssertsItsIds)
     box->getId(0);
     ADD_FAILURE() << "no ids without AddModels";
   } catch (const RuntimeException& e) {
-    EXPECT_EQ(e.message(), "the combobox CB_Sprache doesn't store Ids! asserted to be true, but turned out to be false.");
+    EXPECT_EQ(e.message(),
+              "the combobox CB_Sprache doesn't store Ids! asserted to be true, but turned out to be false.");
   }
 }
 
