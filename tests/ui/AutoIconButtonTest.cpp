@@ -53,8 +53,7 @@ TEST(AutoIconButtonTest, ActsOnPressWithThePressedLookAndADragOutSwallowsTheRele
   cAutoIconButton& button = b.button;
   QSignalSpy ups(&button, &cAutoIconButton::MouseUp);
   std::vector<cAutoIconButton::Look> duringAction;
-  QObject::connect(&button, &cAutoIconButton::evAction, &button,
-                   [&] { duringAction.push_back(button.ShownLook()); });
+  QObject::connect(&button, &cAutoIconButton::evAction, &button, [&] { duringAction.push_back(button.ShownLook()); });
 
   EXPECT_TRUE(PointerEvents::press(&button, {10, 10}));
   EXPECT_EQ(duringAction, std::vector{cAutoIconButton::Look::Pressed});

@@ -21,6 +21,7 @@
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/SystemBeep.h"
+#include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cDateField.h"
 #include "ui/controls/cModelComboBox.h"
@@ -37,7 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -117,6 +120,21 @@ public:
     CB_Sprache->addItems({QStringLiteral("deutsch"), QStringLiteral("englisch")});
     CB_Sprache->Binding()->bindTo(QStringLiteral("Sprache"));
     form->addRow(QStringLiteral("Sprache"), CB_Sprache);
+    PU_Anschrift = new cModelPopup;
+    PU_Anschrift->InitWithRecordSet(
+      DB::DB_Select(QStringLiteral("select name, id from adressenprefmodes order by id")).get(), true,
+      cTable(QStringLiteral("adressenprefmodes")));
+    PU_Anschrift->Binding()->bindTo(QStringLiteral("AdressenPrefModes_ID"));
+    BT_Aktion = new cAutoIconButton;
+    BT_Aktion->ButtonType = 3;
+    BT_Aktion->setFixedSize(28, 20);
+    auto* popupRow = new QHBoxLayout;
+    popupRow->addWidget(PU_Anschrift, 1);
+    popupRow->addWidget(BT_Aktion);
+    form->addRow(QStringLiteral("Anschrift"), popupRow);
+    CK_NurIch = new cCheckBox;
+    CK_NurIch->setText(QStringLiteral("Nur für mich sichtbar"));
+    form->addRow(QString(), CK_NurIch);
     TF_Time = new cTimeField;
     form->addRow(QStringLiteral("Uhrzeit"), TF_Time);
     setCentralWidget(page);
@@ -130,6 +148,9 @@ public:
   QLabel* ST_BadEMail = nullptr;
   cModelTextArea* TA_Notiz = nullptr;
   cModelComboBox* CB_Sprache = nullptr;
+  cModelPopup* PU_Anschrift = nullptr;
+  cAutoIconButton* BT_Aktion = nullptr;
+  cCheckBox* CK_NurIch = nullptr;
   cTimeField* TF_Time = nullptr;
 
 protected:
@@ -634,18 +655,59 @@ TEST_F(BoundControlsTest, TheTimeFieldEditsOnePartAtATime)
   EXPECT_FALSE(field->getCurrentTime()) << "keys never make a value";
 }
 
-TEST_F(BoundControlsTest, NoTextIsCutAtEitherFontSize)
+// The window worked from the keyboard alone, at 100 % and 125 % of the font size, with no text
+// cut. With RELAVO_SCREENSHOT_DIR set, the window is saved there as bound-100.png and
+// bound-125.png; run under Xvfb (QT_QPA_PLATFORM=xcb) to look at it.
+TEST_F(BoundControlsTest, AWindowOfBoundControlsWorkedFromTheKeyboard)
 {
-  const auto record = load(person(QStringLiteral("Schriftgroesse")));
   for (const int percent : UncutText::kFontPercents) {
     const UncutText::ScopedFontSize size(percent);
-    const QPointer<winBoundPerson> window = open(record);
-    window->TF_EMail->setText(QStringLiteral("paula.beispiel@example.org"));
-    window->CB_Sprache->setCurrentIndex(1);
+    const qint64 id = person(QStringLiteral("Tastatur"));
+    const QPointer<winBoundPerson> window = open(load(id));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto tab = [&](QWidget* expected) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    };
+    focus(window->TF_Notiz);
+    QTest::keyClicks(window->TF_Notiz, "Rueckruf");
+    tab(window->TF_Birthdate);
+    QTest::keyClicks(window->TF_Birthdate, "4.5.1980");
+    tab(window->TF_EMail);
+    QTest::keyClicks(window->TF_EMail, "paula.beispiel@example.org");
+    tab(window->TA_Notiz);
+    // The area shows the note as the window was filled; what is typed last is what the record holds.
+    QTest::keyClick(window->TA_Notiz, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window->TA_Notiz, "Rueckruf bitte");
+    tab(window->CB_Sprache);
+    QTest::keyClick(window->CB_Sprache, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(window->CB_Sprache, "englisch");
+    tab(window->PU_Anschrift);
+    QTest::keyClick(window->PU_Anschrift, Qt::Key_Down);
+    tab(window->CK_NurIch);
+    QTest::keyClick(window->CK_NurIch, Qt::Key_Space);
+    EXPECT_TRUE(window->CK_NurIch->isChecked());
+    tab(window->TF_Time);
+    EXPECT_EQ(window->TF_Time->selectedText().size(), 2) << "the hour";
+    QTest::keyClicks(window->TF_Time, "09");
+    QTest::keyClick(window->TF_Time, Qt::Key_Tab);
+    QTest::keyClicks(window->TF_Time, "30");
+    EXPECT_EQ(window->TF_Time->text(), "09:30");
+
     window->adjustSize();
     UncutText::expectUncut(window, QStringLiteral("winBoundPerson"));
-    window->close();
+    if (const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+      EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("bound-%1.png").arg(percent))));
+    }
+
+    window->toolbar->TI_Save->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "saved and closed";
+    EXPECT_EQ(plainValue("select notiz || '|' || birthdate || '|' || emailadresse || '|' || sprache || '|' || "
+                         "adressenprefmodes_id from personen where id=" +
+                         number(id)),
+              "Rueckruf bitte|1980-05-04|paula.beispiel@example.org|englisch|2");
   }
 }
 

@@ -171,8 +171,7 @@ void cAutoIconButton::mouseMoveEvent(QMouseEvent* event)
 {
   getPressedIcon();
   const QPointF point = event->position();
-  if (mLook == Look::Pressed &&
-      (point.x() < 0 || point.x() > width() || point.y() < 0 || point.y() > height())) {
+  if (mLook == Look::Pressed && (point.x() < 0 || point.x() > width() || point.y() < 0 || point.y() > height())) {
     mLook = Look::Enabled;
     dragOutside = true;
     update();
