@@ -17,6 +17,9 @@
 #include "model/cModelProperties.h"
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MenuItem.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/ModelBinding.h"
@@ -255,6 +258,32 @@ TEST_F(BoundControlsTest, TypingWritesRegistersAndThenTellsTheWindowOnce)
 
   window->toolbar->TI_Save->trigger();
   EXPECT_EQ(plainValue("select notiz from personen where id=" + number(id)), "alt\nx");
+}
+
+// The record windows' bar names the item "EditSelectAll"; the fields take it (as the main bar's
+// "itemSelectAll") while they have the focus, and selecting writes nothing.
+TEST_F(BoundControlsTest, TheSelectAllItemSelectsTheFocusedFieldsText)
+{
+  const QPointer<winBoundPerson> window = open(load(person(QStringLiteral("Markiert"), QStringLiteral("alles"))));
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  MenuItem* selectAll = MenuBars::FindItem(MenuBars::MB_MVC(), QStringLiteral("EditSelectAll"));
+  ASSERT_TRUE(selectAll);
+  const auto choose = [&] {
+    MenuHandlers::EnableAllMenuItems(MenuBars::MB_MVC());
+    EXPECT_TRUE(selectAll->Enabled());
+    EXPECT_TRUE(MenuHandlers::Route(*selectAll));
+  };
+  focus(window->TF_Notiz);
+  EXPECT_EQ(window->TF_Notiz->selectedText(), "alles") << "the field selects its text when it gets the focus";
+  window->TF_Notiz->deselect();
+  choose();
+  EXPECT_EQ(window->TF_Notiz->selectedText(), "alles");
+  focus(window->TA_Notiz);
+  EXPECT_FALSE(window->TA_Notiz->textCursor().hasSelection()) << "the area keeps the caret";
+  choose();
+  EXPECT_EQ(window->TA_Notiz->textCursor().selectedText(), "alles");
+  EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
 TEST_F(BoundControlsTest, AnUnknownPropertyOrNoRecordWritesNothing)
