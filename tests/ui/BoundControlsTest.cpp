@@ -9,6 +9,7 @@
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
+#include "db/cModelSelection.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
 #include "db/cUnitOfWork.h"
