@@ -9,6 +9,7 @@
 class QObject;
 class QWidget;
 class cModel;
+class cUnitOfWork;
 
 // What a record needs of the window that edits it (the detail window base implements it): a
 // record finds its open window, binds a new one to itself and shows it.
@@ -30,4 +31,8 @@ public:
   virtual void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>& navigation) = 0;
   // Shows the window; modal returns when it has closed.
   virtual void ShowWindow(bool modal) = 0;
+  // The record the window's bound controls edit unless a control names another; none by default.
+  virtual std::shared_ptr<cModel> getModel(bool /*flag*/) { return nullptr; }
+  // Where the bound controls register what they changed; none by default.
+  virtual std::shared_ptr<cUnitOfWork> UnitOfWork() { return nullptr; }
 };

@@ -15,6 +15,7 @@
 #include "settings/Preferences.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/WindowPosition.h"
+#include "ui/controls/BoundControls.h"
 #include "ui/controls/TTsCocoaAnimation.h"
 #include "ui/windows/ToolbarExtensions.h"
 #include "ui/windows/winRecInfo.h"
@@ -25,33 +26,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QToolBar>
 
 namespace {
 
 double gFadeSeconds = 1.0;
-
-bool isTabPanel(const QWidget* widget)
-{
-  return qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QTabBar*>(widget);
-}
-
-// Disabling a container disables what it holds: a control that holds a tab panel stays enabled,
-// so that the tabs can still be looked through.
-bool holdsTabPanel(const QWidget* widget)
-{
-  return !widget->findChildren<QTabWidget*>().isEmpty() || !widget->findChildren<QTabBar*>().isEmpty();
-}
-
-bool insideMenuBar(const QWidget* widget)
-{
-  for (const QWidget* w = widget; w; w = w->parentWidget())
-    if (qobject_cast<const QMenuBar*>(w))
-      return true;
-  return false;
-}
 
 bool isCloseKey(const QKeyEvent* key) { return key->key() == Qt::Key_W && (key->modifiers() & Qt::ControlModifier); }
 
@@ -191,24 +170,12 @@ void winDetail::InitModelData(const std::shared_ptr<cModel>& model)
   evInitModelData(model);
 }
 
-void winDetail::DisableControls()
-{
-  for (QWidget* control : findChildren<QWidget*>()) {
-    if (control->isWindow() || isTabPanel(control) || holdsTabPanel(control) || insideMenuBar(control) ||
-        !control->isEnabledTo(this))
-      continue;
-    control->setEnabled(false);
-    mDisabledControls << control;
-  }
-}
+void winDetail::DisableControls() { BoundControls::SetReadOnly(this, true); }
 
 void winDetail::EnableControlsAgain()
 {
   // A window bound anew to a record the user may change takes back what a read-only one disabled.
-  for (const QPointer<QWidget>& control : std::as_const(mDisabledControls))
-    if (control)
-      control->setEnabled(true);
-  mDisabledControls.clear();
+  BoundControls::SetReadOnly(this, false);
 }
 
 void winDetail::ShowWindow(bool modal)

@@ -56,9 +56,9 @@ public:
   void ShowWindow(bool modal) override;
 
   // The record the window edits (evGetModel); none when it answers none.
-  std::shared_ptr<cModel> getModel(bool flag);
+  std::shared_ptr<cModel> getModel(bool flag) override;
   // The window's unit of work, made when missing.
-  std::shared_ptr<cUnitOfWork> UnitOfWork();
+  std::shared_ptr<cUnitOfWork> UnitOfWork() override;
   // Commits the unit of work; true when it succeeded. A refused statement or a lost connection
   // raises, and the window keeps its unsaved changes.
   bool Save();
@@ -148,5 +148,4 @@ private:
   std::optional<cModelID> mInitModelID;
   bool mUserMayUpdateModel = false;
   QElapsedTimer sessionstart;
-  QList<QPointer<QWidget>> mDisabledControls;
 };

@@ -1,0 +1,70 @@
+#include "ui/controls/BoundControls.h"
+
+#include "model/cModel.h"
+#include "ui/controls/ModelBinding.h"
+
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace BoundControls {
+
+namespace {
+
+// Marks a control that read-only switched off, so that only those come back.
+constexpr char kDisabledByReadOnly[] = "relavoDisabledByReadOnly";
+
+bool isTabPanel(const QWidget* widget)
+{
+  return qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QTabBar*>(widget);
+}
+
+// Disabling a container disables what it holds.
+bool holdsTabPanel(const QWidget* widget)
+{
+  return !widget->findChildren<QTabWidget*>().isEmpty() || !widget->findChildren<QTabBar*>().isEmpty();
+}
+
+bool insideMenuBar(const QWidget* widget)
+{
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (qobject_cast<const QMenuBar*>(w))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void Fill(QWidget* window, const std::shared_ptr<cModel>& record)
+{
+  if (!window || !record)
+    return;
+  for (ModelBinding* binding : window->findChildren<ModelBinding*>())
+    if (binding->getModel() == record)
+      binding->Fill();
+}
+
+void SetReadOnly(QWidget* window, bool readOnly)
+{
+  if (!window)
+    return;
+  const QList<QWidget*> controls = window->findChildren<QWidget*>();
+  if (!readOnly) {
+    for (QWidget* control : controls)
+      if (control->property(kDisabledByReadOnly).toBool()) {
+        control->setProperty(kDisabledByReadOnly, QVariant());
+        control->setEnabled(true);
+      }
+    return;
+  }
+  for (QWidget* control : controls) {
+    if (control->isWindow() || isTabPanel(control) || holdsTabPanel(control) || insideMenuBar(control) ||
+        !control->isEnabledTo(window))
+      continue;
+    control->setEnabled(false);
+    control->setProperty(kDisabledByReadOnly, true);
+  }
+}
+
+}  // namespace BoundControls

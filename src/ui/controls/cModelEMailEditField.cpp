@@ -1,0 +1,34 @@
+#include "ui/controls/cModelEMailEditField.h"
+
+#include "model/IF_DetailWindow.h"
+#include "model/addresses/cEMailAddress.h"
+#include "ui/controls/ModelBinding.h"
+
+#include <QLabel>
+
+cModelEMailEditField::cModelEMailEditField(QWidget* parent) : cModelEditField(parent)
+{
+  // The address as typed; the empty text stands for no address. The check only marks the field.
+  Binding()->evGetValueToAssignToModel = [this] { return QVariant(text()); };
+}
+
+void cModelEMailEditField::Event_Open()
+{
+  if (evGetBadFormatLabel)
+    mBadFormatLabel = evGetBadFormatLabel();
+  cModelEditField::Event_Open();
+}
+
+void cModelEMailEditField::Event_Lostfocus()
+{
+  if (IF_DetailWindow* window = Binding()->DetailWindow(); window && window->IsClosing())
+    return;
+  if (text().isEmpty())
+    return;
+  const bool valid = cEMailAddress(text(), QString()).looksValid();
+  QPalette colours = palette();
+  colours.setColor(QPalette::Text, valid ? QColor(0, 0, 0) : QColor(255, 0, 0));
+  setPalette(colours);
+  if (mBadFormatLabel)
+    mBadFormatLabel->setVisible(!valid);
+}
