@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/cUserPermissionViolationException.h"
 #include "model/IF_Assigner.h"
 #include "model/IF_HListable.h"
 #include "model/cModel.h"
@@ -41,6 +42,22 @@ protected:
 
   // The current user's right to change the record; a refusal is explained to the user.
   static bool UserMayUpdate(cModel& record);
+
+  // A new node of the same kind below this one, named after it with the suffix; nullptr when the
+  // user may not make one.
+  template <class Node>
+  std::shared_ptr<Node> NewSub(const QString& nameSuffix)
+  {
+    std::shared_ptr<Node> sub;
+    try {
+      sub = cModel::CreateNew<Node>();
+    } catch (const cUserPermissionViolationException&) {
+      return nullptr;
+    }
+    sub->mParentId = Id();
+    sub->setBezeichnung(cModel::Bezeichnung(false) + nameSuffix);
+    return sub;
+  }
 
   // id, name (NULL when empty) and parent_id (NULL for 0).
   std::vector<cField> evGetDBFields() const override;

@@ -7,7 +7,6 @@
 #include "db/cUndoableSQLCommand.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
-#include "foundation/cUserPermissionViolationException.h"
 #include "model/AssignCommands.h"
 #include "model/RecordRights.h"
 #include "model/cModelProperties.h"
@@ -119,14 +118,9 @@ void cCompanyType::setBezeichnung(const QString& name)
 
 std::shared_ptr<cModel> cCompanyType::CreateSub(const QString& /*table*/)
 {
-  std::shared_ptr<cCompanyType> sub;
-  try {
-    sub = cModel::CreateNew<cCompanyType>();
-  } catch (const cUserPermissionViolationException&) {
+  const std::shared_ptr<cCompanyType> sub = NewSub<cCompanyType>(QStringLiteral("-Sub "));
+  if (!sub)
     return nullptr;
-  }
-  sub->mParentId = Id();
-  sub->setBezeichnung(cModel::Bezeichnung(false) + QStringLiteral("-Sub "));
   sub->mFullPathBezeichnung = mFullPathBezeichnung + QLatin1Char('/') + sub->mFullPathBezeichnung;
   return sub;
 }

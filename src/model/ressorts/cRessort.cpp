@@ -8,7 +8,6 @@
 #include "db/cUndoableSQLCommand.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
-#include "foundation/cUserPermissionViolationException.h"
 #include "model/AssignCommands.h"
 #include "model/RecordRights.h"
 #include "model/cModelProperties.h"
@@ -104,15 +103,7 @@ QString cRessort::evGetDeleteExplanation()
 
 std::shared_ptr<cModel> cRessort::CreateSub(const QString& /*table*/)
 {
-  std::shared_ptr<cRessort> sub;
-  try {
-    sub = cModel::CreateNew<cRessort>();
-  } catch (const cUserPermissionViolationException&) {
-    return nullptr;
-  }
-  sub->mParentId = Id();
-  sub->setBezeichnung(cModel::Bezeichnung(false) + QStringLiteral("-SubRessort"));
-  return sub;
+  return NewSub<cRessort>(QStringLiteral("-SubRessort"));
 }
 
 void cRessort::setParent(IF_HListable& parent) { mParentId = dynamic_cast<cRessort&>(parent).Id(); }
