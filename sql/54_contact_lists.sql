@@ -72,57 +72,42 @@ LANGUAGE sql STABLE AS $$
   END, '');
 $$;
 
--- The history of a person or a job: the columns of vw_contacts_detail, with personen_id the
--- person of the partner (for a contact with a job, the job's person), so that a person's history
--- holds the contacts of its jobs too. One branch per partner kind, so that a filter on personen_id
--- or jobs_id reaches the indexes. Newest first, contacts not yet sent last.
-CREATE VIEW vw_contacts_list WITH (security_invoker = true) AS
-SELECT * FROM (
-  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
-         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
-         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
-         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
-         d.personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
-         d.personen_mod_id
-    FROM vw_contacts_detail d
-   WHERE d.to_table IS DISTINCT FROM 'jobs'
-  UNION ALL
-  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
-         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
-         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
-         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
-         j.personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
-         d.personen_mod_id
-    FROM vw_contacts_detail d
-    JOIN jobs j ON j.id = d.jobs_id
-   WHERE d.to_table = 'jobs'
-) l
- ORDER BY l.datetimesentonat DESC NULLS LAST, l.id DESC;
+-- Every contact with the person and the unit of its partner: for a contact with a job, the job's
+-- person and unit. One branch per partner kind, so that a filter on either reaches the indexes.
+CREATE VIEW vw_contacts_with_partner_ids WITH (security_invoker = true) AS
+SELECT d.*, d.personen_id AS partner_personen_id, d.companyunits_id AS partner_companyunits_id
+  FROM vw_contacts_detail d
+ WHERE d.to_table IS DISTINCT FROM 'jobs'
+UNION ALL
+SELECT d.*, j.personen_id, j.companyunits_id
+  FROM vw_contacts_detail d
+  JOIN jobs j ON j.id = d.jobs_id
+ WHERE d.to_table = 'jobs';
 
--- The history of a company unit: companyunits_id is the unit of the partner, the unit itself or
--- the unit of a job.
+-- The history of a person or a job: the columns of vw_contacts_detail, with personen_id the
+-- person of the partner, so that a person's history holds the contacts of its jobs too. Newest
+-- first, contacts not yet sent last.
+CREATE VIEW vw_contacts_list WITH (security_invoker = true) AS
+SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
+       d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
+       d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
+       d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
+       d.partner_personen_id AS personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user,
+       d.modified_on_at, d.personen_mod_id
+  FROM vw_contacts_with_partner_ids d
+ ORDER BY d.datetimesentonat DESC NULLS LAST, d.id DESC;
+
+-- The history of a company unit: as vw_contacts_list, with companyunits_id the unit of the
+-- partner, the unit itself or the unit of a job.
 CREATE VIEW vw_contacts_list_company WITH (security_invoker = true) AS
-SELECT * FROM (
-  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
-         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
-         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
-         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
-         d.personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
-         d.personen_mod_id
-    FROM vw_contacts_detail d
-   WHERE d.to_table IS DISTINCT FROM 'jobs'
-  UNION ALL
-  SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
-         d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
-         d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
-         d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
-         j.personen_id, d.jobs_id, j.companyunits_id, d.created_on_at, d.mod_user, d.modified_on_at,
-         d.personen_mod_id
-    FROM vw_contacts_detail d
-    JOIN jobs j ON j.id = d.jobs_id
-   WHERE d.to_table = 'jobs'
-) l
- ORDER BY l.datetimesentonat DESC NULLS LAST, l.id DESC;
+SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
+       d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
+       d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
+       d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
+       d.partner_personen_id AS personen_id, d.jobs_id, d.partner_companyunits_id AS companyunits_id, d.created_on_at, d.mod_user,
+       d.modified_on_at, d.personen_mod_id
+  FROM vw_contacts_with_partner_ids d
+ ORDER BY d.datetimesentonat DESC NULLS LAST, d.id DESC;
 
 CREATE INDEX IF NOT EXISTS jobs_personen_id_idx ON jobs (personen_id);
 CREATE INDEX IF NOT EXISTS jobs_companyunits_id_idx ON jobs (companyunits_id);
