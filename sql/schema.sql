@@ -45,5 +45,6 @@ SET timezone = 'Europe/Berlin';
 \ir 41_stamp.sql
 \ir 54_contact_lists.sql
 \ir 42_secrets.sql
+\ir 56_pickers.sql
 \ir 50_grants.sql
 \ir 90_seed.sql
