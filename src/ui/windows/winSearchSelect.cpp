@@ -102,6 +102,9 @@ void winSearchSelect::PB_Query_Action()
   if (!rs)
     return;
   const qint64 rows = rs->recordCount();
+  // The displayer keeps the query of what it shows: in a tree the one that reads opened rows.
+  if (!rs->getSQLQuery())
+    rs->SetSQLQuery(evDisplayer()->SQLQuery());
   evDisplayer()->Display(rs, 0, cRecordSetDisplayer::kModeAppend, true, false);
   const QString note = PickerSearch::LimitNote(rows);
   ST_LimitNote->setText(note);
