@@ -35,8 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -179,8 +181,20 @@ TEST_F(Pickers, DepartmentDroppedOnAnotherRowMovesThereAfterConfirmation)
   window.HandleDroppedText(fussballId, sportRow);
   EXPECT_EQ(plainValue("select parent_id from ressorts where id=" + number(fussball)), "1");
 
+  // Dropped through the list: the row under the pointer takes it.
   mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
-  window.HandleDroppedText(fussballId, rowOf(*window.LB, "ressorts:" + number(sport)));
+  window.show();
+  const QPoint centre = window.LB->visualRect(window.LB->rowIndex(sportRow)).center();
+  mPointer->moveTo(window.LB->viewport()->mapToGlobal(centre));
+  QMimeData data;
+  data.setText(fussballId);
+  QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.LB->viewport(), &enter);
+  QDragMoveEvent over(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.LB->viewport(), &over);
+  QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.LB->viewport(), &drop);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mUi->transcript().size() == 3; }));
   EXPECT_EQ(plainValue("select parent_id from ressorts where id=" + number(fussball)), number(sport));
   const QStringList asked = mUi->transcript();
   ASSERT_EQ(asked.size(), 3);

@@ -6,16 +6,13 @@
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
 #include "model/cClassificationNode.h"
+#include "platform/gui/PointerPosition.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,9 +32,6 @@ winClassificationTree::winClassificationTree(QWidget* parent, const QString& tit
   LB->setHasHeading(false);
   LB->setSelectionType(Listbox::kSelectionSingle);
   LB->setAcceptDrops(true);
-  LB->viewport()->setAcceptDrops(true);
-  LB->viewport()->installEventFilter(this);
-  LB->setAutoExpandDelay(500);
 
   PB_Cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
   PB_Cancel->setObjectName(QStringLiteral("PB_Cancel"));
@@ -146,55 +140,15 @@ void winClassificationTree::evDoubleClick()
   }
 }
 
-bool winClassificationTree::eventFilter(QObject* watched, QEvent* event)
+bool winClassificationTree::evDropHandled(cModelIDListbox&, const QMimeData& data, Qt::DropAction)
 {
-  if (watched != LB->viewport())
-    return QDialog::eventFilter(watched, event);
-  switch (event->type()) {
-  case QEvent::MouseButtonPress: {
-    auto* press = static_cast<QMouseEvent*>(event);
-    mDragStart = press->button() == Qt::LeftButton ? press->position().toPoint() : QPoint(-1, -1);
+  if (!evHandlesDrops())
     return false;
-  }
-  case QEvent::MouseMove: {
-    auto* move = static_cast<QMouseEvent*>(event);
-    if (!(move->buttons() & Qt::LeftButton) || mDragStart.x() < 0 || !evEnableDrag(*LB) ||
-        (move->position().toPoint() - mDragStart).manhattanLength() < QApplication::startDragDistance())
-      return false;
-    const QPoint inList = LB->viewport()->mapTo(LB, mDragStart);
-    mDragStart = QPoint(-1, -1);
-    const std::optional<cModelID> id = LB->ModelId(LB->RowFromXY(inList.x(), inList.y()));
-    if (!id)
-      return false;
-    auto* mime = new QMimeData;
-    mime->setText(id->stringValue());
-    auto* drag = new QDrag(LB);
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction | Qt::CopyAction);
-    return true;
-  }
-  case QEvent::DragEnter:
-  case QEvent::DragMove: {
-    auto* drag = static_cast<QDropEvent*>(event);
-    if (drag->mimeData()->hasText()) {
-      drag->acceptProposedAction();
-      return true;
-    }
-    return false;
-  }
-  case QEvent::Drop: {
-    auto* drop = static_cast<QDropEvent*>(event);
-    if (!drop->mimeData()->hasText())
-      return false;
-    const QPoint at = LB->viewport()->mapTo(LB, drop->position().toPoint());
-    const QString text = drop->mimeData()->text();
-    drop->acceptProposedAction();
-    // The question must not run inside the drag's own loop.
-    QMetaObject::invokeMethod(
-      this, [this, text, at] { HandleDroppedText(text, LB->RowFromXY(at.x(), at.y())); }, Qt::QueuedConnection);
-    return true;
-  }
-  default:
-    return QDialog::eventFilter(watched, event);
-  }
+  const QPoint at = LB->mapFromGlobal(PointerPosition::current()->Global());
+  const int row = LB->RowFromXY(at.x(), at.y());
+  const QString text = data.text();
+  // The question must not run inside the drag's own loop.
+  QMetaObject::invokeMethod(
+    this, [this, text, row] { HandleDroppedText(text, row); }, Qt::QueuedConnection);
+  return true;
 }

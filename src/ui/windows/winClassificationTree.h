@@ -42,6 +42,9 @@ public:
   // --- IF_ModelIDListboxHost
   bool evHasMonochromeBackground(cListbox&) override { return true; }
   bool evAcceptTextDrop(cListbox&) override { return true; }
+  // The row under the pointer takes the dropped record id (HandleDroppedText), one loop turn
+  // after the drag.
+  bool evDropHandled(cModelIDListbox& list, const QMimeData& data, Qt::DropAction action) override;
 
 protected:
   winClassificationTree(QWidget* parent, const QString& title, QSize size, QSize minimum);
@@ -52,17 +55,16 @@ protected:
   virtual std::shared_ptr<cClassificationNode> evLoad(const cModelID& id) = 0;
   // Whether the record is ticked in the window's result.
   virtual bool evIsTicked(const cModelID& id) const = 0;
-  // The confirmation asked before dragged becomes a sub-entry of target.
-  virtual QString evDropQuestion(cClassificationNode& dragged, cClassificationNode& target) = 0;
+  // Whether the window handles drops itself (else the list's own drop handling runs), and the
+  // confirmation it asks before dragged becomes a sub-entry of target.
+  virtual bool evHandlesDrops() const { return false; }
+  virtual QString evDropQuestion(cClassificationNode& /*dragged*/, cClassificationNode& /*target*/) { return {}; }
   // After a confirmed move was saved.
   virtual void evAfterDrop() {}
   virtual void evChange() {}
   virtual void evTick(int /*row*/, bool /*ticked*/) {}
   virtual void evDoubleClick();
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
   cHierarchicalRecordSetDisplayer* mDisplayer = nullptr;
-  QPoint mDragStart{-1, -1};
 };

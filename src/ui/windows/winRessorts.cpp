@@ -17,6 +17,7 @@ winRessorts::winRessorts(QWidget* parent)
 {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
   PB_Cancel->setAutoDefault(false);
+  LB->setDragEnabled(false);
   connect(PB_Accept, &QPushButton::clicked, this, &winRessorts::PB_Accept_Action);
   connect(PB_Cancel, &QPushButton::clicked, this, &winRessorts::PB_Cancel_Action);
 }

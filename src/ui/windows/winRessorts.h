@@ -42,6 +42,7 @@ protected:
   bool evIsTicked(const cModelID& id) const override;
   QString evDropQuestion(cClassificationNode& dragged, cClassificationNode& target) override;
   void evAfterDrop() override { Reload(); }
+  bool evHandlesDrops() const override { return true; }
   void evChange() override;
   void evTick(int row, bool ticked) override;
 

@@ -18,6 +18,7 @@ QPointer<wincompanytypes>& held()
 wincompanytypes::wincompanytypes(QWidget* parent)
   : winClassificationTree(parent, QStringLiteral("Firmentypen"), QSize(336, 531), QSize(336, 64))
 {
+  LB->setDragEnabled(true);
   connect(PB_Accept, &QPushButton::clicked, this, [this] { PB_Accept_Action(); });
   connect(PB_Cancel, &QPushButton::clicked, this, [this] { PB_Cancel_Action(); });
 }
@@ -86,12 +87,6 @@ std::shared_ptr<cClassificationNode> wincompanytypes::evLoad(const cModelID& id)
 bool wincompanytypes::evIsTicked(const cModelID& id) const
 {
   return mLoadedcompanytypes && mLoadedcompanytypes->getModelForModelId(id) != nullptr;
-}
-
-QString wincompanytypes::evDropQuestion(cClassificationNode& dragged, cClassificationNode& target)
-{
-  return QStringLiteral("Soll der Firmentyp ") + dragged.Bezeichnung(false) + QStringLiteral(" als Untereintrag von ") +
-         target.Bezeichnung(false) + QStringLiteral(" geführt werden?");
 }
 
 std::shared_ptr<cCompanyType> wincompanytypes::TypeOfRow(int row)

@@ -38,6 +38,8 @@ public:
   virtual void PB_Cancel_Action();
   void reject() override { PB_Cancel_Action(); }
 
+  // Rows are dragged with their record id text; a drop goes to the list's own handling, which
+  // asks and moves the type at once.
   bool evEnableDrag(cListbox&) override { return true; }
 
 protected:
@@ -45,8 +47,6 @@ protected:
   QString evTableName() const override;
   std::shared_ptr<cClassificationNode> evLoad(const cModelID& id) override;
   bool evIsTicked(const cModelID& id) const override;
-  QString evDropQuestion(cClassificationNode& dragged, cClassificationNode& target) override;
-  void evAfterDrop() override { ReloadTree(); }
   void evChange() override;
   void evTick(int row, bool ticked) override;
   // The type of the row: the record kept on it, else loaded by its record id and kept.
