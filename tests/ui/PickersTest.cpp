@@ -289,6 +289,23 @@ TEST_F(Pickers, EditableCompanyTypePickerCollectsEditsUntilUebernehmen)
   ASSERT_NE(picked, nullptr);
   EXPECT_EQ(picked->ModelId(false).stringValue(), radioId);
   EXPECT_EQ(plainValue("select name from companytypes where id=" + number(radio)), "PK RADIO");
+
+  // A write the server refuses (the type went meanwhile) keeps the window open; the close box
+  // then picks nothing.
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* window = qobject_cast<winCompanytypesModify*>(dialog);
+    ASSERT_NE(window, nullptr);
+    const int row = rowOf(*window->LB, radioId);
+    window->LB->setCell(row, 0, "PK Radio neu");
+    window->Lbcompanytypes_evCellLostFocus(row, 0);
+    window->LB->setListIndex(row);
+    plainValue("delete from companytypes where id=" + number(radio));
+    window->PB_Accept->click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(mUi->messages().size(), 1u);
+    window->close();
+  });
+  EXPECT_EQ(winCompanytypesModify::PickAtPointer(nullptr), nullptr);
 }
 
 // The distribution-list picker binds the typed text: a quote is a plain character; the top of the
