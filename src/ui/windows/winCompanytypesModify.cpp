@@ -45,25 +45,20 @@ std::shared_ptr<cCompanyType> winCompanytypesModify::PickAtPointer(QWidget* pare
   return picked->getCompanyTypeForIndex(0);
 }
 
-std::shared_ptr<cCompanyTypesSelection> winCompanytypesModify::InitMultiSelectMode(bool multi)
+void winCompanytypesModify::evBeforeRun() { LB->setColumnType(0, ListRows::kTypeEditableTextArea); }
+
+void winCompanytypesModify::evTakeResult(cCompanyTypesSelection& result)
 {
-  mIsInMultiSelectMode = multi;
-  LB->setSelectionType(Listbox::kSelectionMultiple);
-  Loadedcompanytypes();
-  const std::shared_ptr<cCompanyTypesSelection> result = mLoadedcompanytypes;
-  ReloadFromDB();
-  LB->setColumnType(0, ListRows::kTypeEditableTextArea);
-  if (!RunModally())
-    return std::make_shared<cCompanyTypesSelection>();
   if (mAborted) {
-    result->Reset();
-  } else if (!multi) {
-    if (const std::shared_ptr<cCompanyType> type = getSelectedCompanyType()) {
-      result->Reset();
-      result->AddModel(type);
-    }
+    result.Reset();
+    return;
   }
-  return result;
+  if (mIsInMultiSelectMode)
+    return;
+  if (const std::shared_ptr<cCompanyType> type = getSelectedCompanyType()) {
+    result.Reset();
+    result.AddModel(type);
+  }
 }
 
 std::shared_ptr<cCompanyType> winCompanytypesModify::getSelectedCompanyType()

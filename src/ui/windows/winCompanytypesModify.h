@@ -25,7 +25,6 @@ public:
   // after "Abbrechen".
   static std::shared_ptr<cCompanyType> PickAtPointer(QWidget* parent);
 
-  std::shared_ptr<cCompanyTypesSelection> InitMultiSelectMode(bool multi);
   // The type of the topmost selected row; none without a selection.
   std::shared_ptr<cCompanyType> getSelectedCompanyType();
 
@@ -45,6 +44,8 @@ public:
   void Lbcompanytypes_evCellLostFocus(int row, int column);
 
 protected:
+  void evBeforeRun() override;
+  void evTakeResult(cCompanyTypesSelection& result) override;
   void evChange() override;
   void evDoubleClick() override;
 };

@@ -53,13 +53,19 @@ std::shared_ptr<cCompanyTypesSelection> wincompanytypes::InitMultiSelectMode(boo
   Loadedcompanytypes();
   const std::shared_ptr<cCompanyTypesSelection> result = mLoadedcompanytypes;
   ReloadFromDB();
+  evBeforeRun();
   if (!RunModally())
     return std::make_shared<cCompanyTypesSelection>();
-  if (!multi && mLoadedCompanyType) {
-    result->Reset();
-    result->AddModel(mLoadedCompanyType);
-  }
+  evTakeResult(*result);
   return result;
+}
+
+void wincompanytypes::evTakeResult(cCompanyTypesSelection& result)
+{
+  if (!mIsInMultiSelectMode && mLoadedCompanyType) {
+    result.Reset();
+    result.AddModel(mLoadedCompanyType);
+  }
 }
 
 void wincompanytypes::PB_Cancel_Action()

@@ -53,6 +53,10 @@ protected:
   std::shared_ptr<cCompanyType> TypeOfRow(int row);
   // Runs the window modally; false when it went during the run.
   bool RunModally();
+  // Just before the modal run, once the tree is loaded.
+  virtual void evBeforeRun() {}
+  // Puts what the run chose into the result (the ticked types are in it already).
+  virtual void evTakeResult(cCompanyTypesSelection& result);
 
   std::shared_ptr<cCompanyType> mLoadedCompanyType;
   std::shared_ptr<cCompanyTypesSelection> mLoadedcompanytypes;
