@@ -3,6 +3,7 @@
 // text reaches the server as a value.
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "UncutText.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/IF_NotificationReceivers.h"
@@ -546,4 +547,33 @@ TEST_F(Pickers, DetailWindowsEditTheName)
   EXPECT_EQ(typeWindow->windowTitle(), "CompanyType");
   EXPECT_EQ(typeWindow->TF_Bezeichnung->text(), "Medien");
   typeWindow->close();
+}
+
+// Every picker shows its texts whole at 100 % and 125 % of the font.
+TEST_F(Pickers, TextsStandWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    winRessorts ressorts;
+    ressorts.show();
+    UncutText::expectUncut(&ressorts, QStringLiteral("winRessorts"));
+    winCompanytypesModify types;
+    types.show();
+    UncutText::expectUncut(&types, QStringLiteral("winCompanytypesModify"));
+    winCompanyUnitSelect units(false);
+    units.show();
+    UncutText::expectUncut(&units, QStringLiteral("winCompanyUnitSelect"));
+    winCompanySelect companies(false);
+    companies.show();
+    UncutText::expectUncut(&companies, QStringLiteral("winCompanySelect"));
+    winPersonenSelect persons(true, true);
+    persons.show();
+    UncutText::expectUncut(&persons, QStringLiteral("winPersonenSelect"));
+    winSelectFromTable lists(QStringLiteral("verteiler"));
+    lists.show();
+    UncutText::expectUncut(&lists, QStringLiteral("winSelectFromTable"));
+    winSelectPlain plain({QStringLiteral("<Vorname>")});
+    plain.show();
+    UncutText::expectUncut(&plain, QStringLiteral("winSelectPlain"));
+  }
 }

@@ -62,6 +62,10 @@ void winSearchSelect::BuildWindow(const QString& title, const QString& label, co
   PB_Select->setAutoDefault(false);
   PB_Select->setEnabled(false);
 
+  // Buttons keep their captions whole: the window grows instead.
+  for (QPushButton* button : QList<QPushButton*>{PB_Query, PB_Cancel, PB_Select} + extraButtons)
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
   auto* top = new QHBoxLayout;
   top->addWidget(StaticText1);
   top->addWidget(TF_Name, 1);
@@ -87,6 +91,7 @@ void winSearchSelect::BuildWindow(const QString& title, const QString& label, co
   connect(PB_Cancel, &QPushButton::clicked, this, &winSearchSelect::PB_Cancel_Action);
   connect(LB, &Listbox::Change, this, &winSearchSelect::LB_Change);
   connect(LB, &Listbox::DoubleClick, this, &winSearchSelect::LB_evDoubleClick);
+  resize(size().expandedTo(layout->minimumSize()));
   TF_Name->setFocus();
 }
 
