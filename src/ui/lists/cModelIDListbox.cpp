@@ -18,6 +18,7 @@
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PointerPosition.h"
+#include "platform/gui/WindowExtensions.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/RecordDragText.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
@@ -29,6 +30,9 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTimerEvent>
 
 #include <numeric>
@@ -59,6 +63,8 @@ cModelIDListbox::cModelIDListbox(QWidget* parent) : cListbox(parent)
 {
   // The list marks the drop target itself (a highlighted row).
   setDropIndicatorShown(false);
+  // The row under the pointer lights up when the host asks for it.
+  viewport()->setMouseTracking(true);
   installMenuHandlers();
 }
 
@@ -893,4 +899,70 @@ bool cModelIDListbox::ShowContextMenu(int row, QPoint global)
     return false;
   }
   return true;
+}
+
+// ---- painting and hover ----
+
+bool cModelIDListbox::Event_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column)
+{
+  IF_ModelIDListboxHost* host = idHost();
+  if (row == mLastDraggedOverRow && !(host && host->evHandlesDragOverRowHighlight(*this))) {
+    DrawCellBackGroundInColor(g, cell, palette().color(QPalette::Highlight));
+    return true;
+  }
+  const bool selected = selectionModel()->isRowSelected(row, {});
+  if (HasMonochromeBackground()) {
+    if (selected)
+      DrawGradientBackgound(g, cell);
+    else
+      DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kMonochromeRow));
+    if (host)
+      host->evCellBackgroundPaint(*this, g, cell, row, column);
+    return true;
+  }
+  if (host && host->evCellBackgroundPaint(*this, g, cell, row, column))
+    return true;
+  if (mSupportsHoverOverHighlight && !showDropIndicator() && !selected && row == getRowFromCurMousePosition()) {
+    DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kHoverRow));
+    return true;
+  }
+  if (row % 2 == 0 && !selected) {
+    DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kStripe));
+    return true;
+  }
+  return false;
+}
+
+bool cModelIDListbox::evCellTextPaint(QPainter& g, QSize cell, int row, int column, int x, int y)
+{
+  if (cListbox::evCellTextPaint(g, cell, row, column, x, y))
+    return true;
+  if (IsActive(row))
+    return false;
+  // From where the list's own text would start, so that indentation and pictures stay clear.
+  g.setPen(QColor::fromRgb(kInactiveText));
+  QString text = Cell(row, column);
+  if (const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))); end >= 0)
+    text.truncate(end);
+  g.drawText(x, y, g.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, cell.width() - x - kCellMargin)));
+  return true;
+}
+
+void cModelIDListbox::mouseMoveEvent(QMouseEvent* event)
+{
+  cListbox::mouseMoveEvent(event);
+  if (!WindowExtensions::IsFrontmost(window()))
+    return;
+  const QPoint inList = mapFromGlobal(event->globalPosition().toPoint());
+  if (mSupportsHoverOverHighlight && !showDropIndicator()) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    if (row == mLastHoveredOverRow)
+      return;
+    InvalidateCell(mLastHoveredOverRow, -1);
+    InvalidateCell(row, -1);
+    mLastHoveredOverRow = row;
+  }
+  if (IF_ModelIDListboxHost* host = idHost())
+    host->MouseMove(*this, inList.x(), inList.y());
 }

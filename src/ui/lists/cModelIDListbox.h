@@ -143,8 +143,18 @@ public:
   // as the last row of the list's direction. The same order that sorting uses.
   int CompareRows(int row1, int row2, int column);
 
+  // Row backgrounds in order of precedence: the drop target, a monochrome list, the host, the
+  // row under the pointer, stripes on even rows; inactive rows' text is grey.
+  static constexpr QRgb kMonochromeRow = 0xDADFE7;
+  static constexpr QRgb kHoverRow = 0xE5EFFC;
+  static constexpr QRgb kStripe = 0xF4F7FB;
+  static constexpr QRgb kInactiveText = 0x999999;
+
 protected:
   void evOpen() override;
+  bool evCellTextPaint(QPainter& g, QSize cell, int row, int column, int x, int y) override;
+  bool Event_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void Event_DoubleClick() override;
   void mousePressEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
