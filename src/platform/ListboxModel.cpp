@@ -34,6 +34,10 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const
   const int column = index.column();
   switch (role) {
   case Qt::DisplayRole:
+    // A secret never leaves the list as text; only its editor (masked) reads it.
+    if (mRows.column(column).secret)
+      return mRows.cellText(row, column).isEmpty() ? QString() : QStringLiteral("********");
+    return mRows.cellText(row, column);
   case Qt::EditRole:
     return mRows.cellText(row, column);
   case Qt::CheckStateRole:

@@ -5,12 +5,11 @@
 #include "PlainQuery.h"
 #include "ProcessEventsUntil.h"
 #include "TestDatabase.h"
+#include "TestTypeRecord.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
 #include "db/cRecordSet.h"
-#include "model/cClassificationNode.h"
-#include "model/cModelRegistration.h"
 #include "platform/ListboxModel.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/lists/RecordDragText.h"
@@ -24,53 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kTable = QStringLiteral("dd_types");
-
-// A small tree record of the tests: a named node of dd_types with a parent, of the gender and
-// singular form that company types have (the gender can be changed for a test).
-class cDragTestType : public cClassificationNode
-{
-public:
-  static inline int sGender = 1;
-
-  bool IsModelAssignable(const cModel& record) override
-  {
-    return record.TableName().compare(kTable, Qt::CaseInsensitive) == 0;
-  }
-  std::shared_ptr<cUndoableSQLCommand> CreateUndoableAssignCommand(const cModelIDSelection&, bool) override
-  {
-    return nullptr;
-  }
-  cModelID getParentModelID() override { return cModelID(kTable, mParentId); }
-  std::shared_ptr<cModel> CreateSub(const QString&) override { return nullptr; }
-  QString getParentTable() override { return kTable; }
-  QString getIDFieldToMeInChildren() override { return QStringLiteral("parent_id"); }
-  qint64 getLevelOneBased() override { return 0; }
-  void setParent(IF_HListable& parent) override { mParentId = dynamic_cast<cDragTestType&>(parent).Id(); }
-
-protected:
-  std::optional<cTable> evGetTable() const override { return cTable(kTable); }
-  bool evInitWithRecordSet(cRecordSet& row, const QString&) override
-  {
-    setBezeichnung(row.stringValue(QStringLiteral("name")));
-    mParentId = row.getAsId(QStringLiteral("parent_id")).value_or(cID());
-    return true;
-  }
-  int evGetGender() const override { return sGender; }
-  QString evGetSingularForm() const override { return QStringLiteral("Firmentyp"); }
-  std::shared_ptr<cModel> evGetEmptyClone() override { return std::make_shared<cDragTestType>(); }
-};
-
-const cModelRegistration<cDragTestType> registration(kTable, ModelMadeBy::IDAndRow);
-
-class AllRights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
 
 struct RejectingHost : QObject, IF_ModelIDListboxHost
 {
@@ -93,11 +45,7 @@ protected:
 
   void SetUp() override
   {
-    TestDatabase::instance().exec(QStringLiteral(
-      "drop table if exists dd_types cascade;"
-      "create table dd_types (id int primary key, name text, parent_id int);"
-      "insert into dd_types values (1, 'Alle', null), (3, 'Medien', 1), (7, 'Print', 1), (8, 'Tageszeitung', 7);"));
-    cDragTestType::sGender = 1;
+    cTestType::CreateTable();
     auto* layout = new QVBoxLayout(&mWindow);
     mList = new cModelIDListbox;
     mList->setModelIDHost(&mHost);
@@ -152,7 +100,7 @@ protected:
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService mScopedUi{mUi};
-  IF_CurrentUser::Scoped mRights{std::make_shared<AllRights>()};
+  IF_CurrentUser::Scoped mRights{std::make_shared<cTestType::AllRights>()};
   RejectingHost mHost;
   QWidget mWindow;
   cModelIDListbox* mList = nullptr;
@@ -184,7 +132,7 @@ TEST_F(RecordListDragDrop, AConfirmedDropSavesTheTargetAsParent)
 // A kind without gender asks with "????"; "Abbrechen" changes nothing and clears the mark.
 TEST_F(RecordListDragDrop, DecliningChangesNothingAndClearsTheMark)
 {
-  cDragTestType::sGender = 0;
+  cTestType::sGender = 0;
   mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   drop(QStringLiteral("dd_types:7"), 0);
   ASSERT_EQ(mUi->confirmations().size(), 1u);

@@ -46,6 +46,9 @@ public:
   virtual bool evHandlesMouseDown(cModelIDListbox&, int /*x*/, int /*y*/) { return false; }
   // The host appends entries of its own for the clicked row's record.
   virtual void evAppendAdditionalMenuItems(cModelIDListbox&, QMenu&, const std::shared_ptr<cModel>&) {}
+  // True: the export submenu also offers "vCard-Datei" and "Kontakte" (the main window, while it
+  // shows persons).
+  virtual bool evOffersPersonExports(cModelIDListbox&) { return false; }
   // A chosen entry that is none of the list's own (the export entries among them).
   virtual bool evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction&, const std::shared_ptr<cModel>&)
   {

@@ -12,16 +12,27 @@
 #include "model/cModel.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/MenuPresenter.h"
+#include "platform/gui/NamedPictures.h"
 #include "platform/gui/PointerPosition.h"
+#include "platform/gui/WindowExtensions.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/RecordDragText.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cListboxRowMetaData.h"
 
+#include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QTimerEvent>
 
 #include <numeric>
@@ -52,6 +63,9 @@ cModelIDListbox::cModelIDListbox(QWidget* parent) : cListbox(parent)
 {
   // The list marks the drop target itself (a highlighted row).
   setDropIndicatorShown(false);
+  // The row under the pointer lights up when the host asks for it.
+  viewport()->setMouseTracking(true);
+  installMenuHandlers();
 }
 
 cModelIDListbox::~cModelIDListbox() = default;
@@ -724,4 +738,231 @@ void cModelIDListbox::AssignDroppedRecord(const cModelID& target, const cModelID
     return;
   if (!work->commit(false))
     UIStuff::gMessage(QStringLiteral("Es gab ein Problem beim Zuteilen."), QString(), QStringLiteral("Ok"));
+}
+
+// ---- events and menu commands ----
+
+void cModelIDListbox::evOpen()
+{
+  mCollapsedRowsModelIds = cModelIDSelection();
+  cListbox::evOpen();
+}
+
+void cModelIDListbox::Event_DoubleClick()
+{
+  if (IF_ModelIDListboxHost* host = idHost())
+    host->evDoubleClick(*this);
+  cListbox::Event_DoubleClick();
+}
+
+void cModelIDListbox::installMenuHandlers()
+{
+  const auto withHost = [this](bool (IF_ModelIDListboxHost::*event)(cModelIDListbox&)) {
+    return [this, event] {
+      IF_ModelIDListboxHost* host = idHost();
+      return host && (host->*event)(*this);
+    };
+  };
+  MenuHandlers::Add(this, QStringLiteral("DatensatzOeffnen"), [this] {
+    if (IF_ModelIDListboxHost* host = idHost())
+      host->evDoubleClick(*this);
+    return true;
+  });
+  MenuHandlers::Add(this, QStringLiteral("DatensatzInformationen"), [this] {
+    HandleGetInfoRequest();
+    return true;
+  });
+  MenuHandlers::Add(this, QStringLiteral("EditCopy"), withHost(&IF_ModelIDListboxHost::evEditCopy));
+  MenuHandlers::Add(this, QStringLiteral("EditCut"), withHost(&IF_ModelIDListboxHost::evEditCut));
+  MenuHandlers::Add(this, QStringLiteral("EditPaste"), withHost(&IF_ModelIDListboxHost::evEditPaste));
+  MenuHandlers::Add(this, QStringLiteral("EditDelete"), withHost(&IF_ModelIDListboxHost::evEditDelete));
+  MenuHandlers::Add(this, QStringLiteral("itemSelectAll"), [this] {
+    SelectAllRows(true);
+    refreshNumOfDisplayedRowsWithTimer();
+    return true;
+  });
+  MenuHandlers::AddEnabler(this, [this] { EnableMenuItems(); });
+}
+
+void cModelIDListbox::EnableMenuItems()
+{
+  IF_ModelIDListboxHost* host = idHost();
+  if (MenuItem* info = MenuBars::DatensatzInformationen())
+    info->SetEnabled(host && host->evModelsCanShowInfo(*this) && SelCount() == 1);
+  if (MenuItem* open = MenuBars::DatensatzOeffnen())
+    open->SetEnabled(host && host->evModelsCanBeOpened(*this) && SelCount() == 1);
+  const bool anySelected = SelCount() > 0;
+  if (MenuItem* copy = MenuBars::EditCopy())
+    copy->SetEnabled(anySelected);
+  if (MenuItem* cut = MenuBars::EditCut())
+    cut->SetEnabled(anySelected && host && host->evModelsCanBeCut(*this));
+}
+
+// ---- context menu ----
+
+namespace {
+const QString kOpen = QStringLiteral("Öffnen...");
+const QString kDelete = QStringLiteral("Löschen...");
+const QString kRename = QStringLiteral("Umbenennen...");
+const QString kExport = QStringLiteral("Exportieren...");
+const QString kInfo = QStringLiteral("Informationen anzeigen...");
+}  // namespace
+
+void cModelIDListbox::mousePressEvent(QMouseEvent* event)
+{
+  const QPoint inList = mapFromGlobal(event->globalPosition().toPoint());
+  if (IF_ModelIDListboxHost* host = idHost(); host && host->evHandlesMouseDown(*this, inList.x(), inList.y())) {
+    event->accept();
+    return;
+  }
+  if (event->button() != Qt::RightButton) {
+    cListbox::mousePressEvent(event);
+    return;
+  }
+  // A right click never goes on to the view: below the rows it leaves the selection alone.
+  event->accept();
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid())
+    ShowContextMenu(index.row(), event->globalPosition().toPoint());
+}
+
+void cModelIDListbox::contextMenuEvent(QContextMenuEvent* event)
+{
+  // The mouse's menu came with its press; the keyboard's menu key opens the current row's.
+  event->accept();
+  if (event->reason() != QContextMenuEvent::Keyboard)
+    return;
+  const int row = currentIndex().isValid() ? currentIndex().row() : ListIndex();
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return;
+  const QRect cell = visualRect(rowIndex(row));
+  ShowContextMenu(row, viewport()->mapToGlobal(cell.bottomLeft()));
+}
+
+bool cModelIDListbox::ShowContextMenu(int row, QPoint global)
+{
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return false;
+  const std::optional<cModelID> id = ModelId(row);
+  const std::shared_ptr<cModel> record = id ? cModel::NewInstance(id, false) : nullptr;
+  if (!record)
+    return true;
+  setSelected(row, true);
+  selectionModel()->setCurrentIndex(rowIndex(row), QItemSelectionModel::NoUpdate);
+
+  IF_ModelIDListboxHost* host = idHost();
+  const auto allows = [&](bool (IF_ModelIDListboxHost::*event)(cModelIDListbox&)) {
+    return host && (host->*event)(*this);
+  };
+  QMenu menu(this);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeOpened))
+    menu.addAction(QIcon(NamedPictures::pic_open_16()), kOpen);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeDeleted))
+    menu.addAction(QIcon(NamedPictures::pic_trashCan16()), kDelete);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeRenamed))
+    menu.addAction(QIcon(NamedPictures::pic_rename_16()), kRename);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeExported)) {
+    QMenu* exports = menu.addMenu(QIcon(NamedPictures::pic_Export_16()), kExport);
+    exports->addAction(QIcon(NamedPictures::pic_text16()), QStringLiteral("Text-Datei"));
+    exports->addAction(QIcon(NamedPictures::pic_Excel16()), QStringLiteral("Excel-Datei"));
+    if (allows(&IF_ModelIDListboxHost::evOffersPersonExports)) {
+      exports->addAction(QIcon(NamedPictures::pic_vcard16()), QStringLiteral("vCard-Datei"));
+      exports->addAction(QIcon(NamedPictures::pic_AddressBook16()), QStringLiteral("Kontakte"));
+    }
+  }
+  if (allows(&IF_ModelIDListboxHost::evModelsCanShowInfo))
+    menu.addAction(QIcon(NamedPictures::pic_info16()), kInfo);
+  if (host)
+    host->evAppendAdditionalMenuItems(*this, menu, record);
+
+  const QPointer<cModelIDListbox> alive(this);
+  QAction* chosen = MenuPresenter::current()->PopUp(menu, global);
+  if (!chosen || !alive)
+    return true;
+  const QString text = chosen->text();
+  if (text.endsWith(kOpen, Qt::CaseInsensitive)) {
+    record->Show();
+  } else if (text.compare(kInfo, Qt::CaseInsensitive) == 0) {
+    record->ShowInfo(window());
+  } else if (text.endsWith(kRename, Qt::CaseInsensitive)) {
+    // The menu ran a loop of its own: the row is found again by its record.
+    const int shown = getRowForModelId(id);
+    if (shown >= 0) {
+      setCellType(shown, 0, ListRows::kTypeEditable);
+      EditCell(shown, 0);
+    }
+  } else if (text.compare(kDelete, Qt::CaseInsensitive) == 0) {
+    record->Delete(true);
+  } else if (host) {
+    return host->evDealWithSelectedContextMenuItem(*this, *chosen, record);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- painting and hover ----
+
+bool cModelIDListbox::Event_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column)
+{
+  IF_ModelIDListboxHost* host = idHost();
+  if (row == mLastDraggedOverRow && !(host && host->evHandlesDragOverRowHighlight(*this))) {
+    DrawCellBackGroundInColor(g, cell, palette().color(QPalette::Highlight));
+    return true;
+  }
+  const bool selected = selectionModel()->isRowSelected(row, {});
+  if (HasMonochromeBackground()) {
+    if (selected)
+      DrawGradientBackgound(g, cell);
+    else
+      DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kMonochromeRow));
+    if (host)
+      host->evCellBackgroundPaint(*this, g, cell, row, column);
+    return true;
+  }
+  if (host && host->evCellBackgroundPaint(*this, g, cell, row, column))
+    return true;
+  if (mSupportsHoverOverHighlight && !showDropIndicator() && !selected && row == getRowFromCurMousePosition()) {
+    DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kHoverRow));
+    return true;
+  }
+  if (row % 2 == 0 && !selected) {
+    DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kStripe));
+    return true;
+  }
+  return false;
+}
+
+bool cModelIDListbox::evCellTextPaint(QPainter& g, QSize cell, int row, int column, int x, int y)
+{
+  if (cListbox::evCellTextPaint(g, cell, row, column, x, y))
+    return true;
+  if (IsActive(row))
+    return false;
+  // From where the list's own text would start, so that indentation and pictures stay clear.
+  g.setPen(QColor::fromRgb(kInactiveText));
+  QString text = Cell(row, column);
+  if (const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))); end >= 0)
+    text.truncate(end);
+  g.drawText(x, y, g.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, cell.width() - x - kCellMargin)));
+  return true;
+}
+
+void cModelIDListbox::mouseMoveEvent(QMouseEvent* event)
+{
+  cListbox::mouseMoveEvent(event);
+  if (!WindowExtensions::IsFrontmost(window()))
+    return;
+  const QPoint inList = mapFromGlobal(event->globalPosition().toPoint());
+  if (mSupportsHoverOverHighlight && !showDropIndicator()) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    if (row == mLastHoveredOverRow)
+      return;
+    InvalidateCell(mLastHoveredOverRow, -1);
+    InvalidateCell(row, -1);
+    mLastHoveredOverRow = row;
+  }
+  if (IF_ModelIDListboxHost* host = idHost())
+    host->MouseMove(*this, inList.x(), inList.y());
 }

@@ -112,6 +112,17 @@ public:
   bool IsRowSubOfOtherRow(int row, int otherRow) const;
   QString getSubTableNameForParentTable(const QString& table);
 
+  // ---- record menu and context menu ----
+
+  // Enables the record menu's open and information items and the edit menu's copy and cut items
+  // for the selection, as the host allows; part of every enabling pass while the list has the
+  // focus.
+  void EnableMenuItems();
+  // The context menu of the row's record at the global point: the standard entries the host
+  // allows, the host's own, and the chosen entry carried out. False when the row is no row of
+  // the list (nothing shown, the selection unchanged).
+  bool ShowContextMenu(int row, QPoint global);
+
   // ---- drag and drop ----
 
   // True refuses the row as drop target: a row outside the list always, a row that shows the
@@ -132,7 +143,21 @@ public:
   // as the last row of the list's direction. The same order that sorting uses.
   int CompareRows(int row1, int row2, int column);
 
+  // Row backgrounds in order of precedence: the drop target, a monochrome list, the host, the
+  // row under the pointer, stripes on even rows; inactive rows' text is grey.
+  static constexpr QRgb kMonochromeRow = 0xDADFE7;
+  static constexpr QRgb kHoverRow = 0xE5EFFC;
+  static constexpr QRgb kStripe = 0xF4F7FB;
+  static constexpr QRgb kInactiveText = 0x999999;
+
 protected:
+  void evOpen() override;
+  bool evCellTextPaint(QPainter& g, QSize cell, int row, int column, int x, int y) override;
+  bool Event_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void Event_DoubleClick() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -152,6 +177,7 @@ private:
   // The row a setter writes (-2: the row added last); OutOfBoundsException when there is none.
   int rowToWrite(int row) const;
   std::shared_ptr<cListboxRowMetaData> rowData(int row, bool create);
+  void installMenuHandlers();
   // DragOver: marks the row under the pointer; true refuses the drop there.
   bool DragOver(const QMimeData& data, int row);
   // The pointer has rested on the marked row of a tree: open it.
