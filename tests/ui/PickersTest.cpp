@@ -257,7 +257,7 @@ TEST_F(Pickers, EditableCompanyTypePickerCollectsEditsUntilUebernehmen)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->pos(), QPoint(140, 90));
     const int row = rowOf(*window->LB, radioId);
-    window->ShowContextMenu(window->LB->visualRect(window->LB->rowIndex(row)).center() + window->LB->viewport()->pos());
+    window->LB->ShowContextMenu(row, QPoint(140, 90));
     ASSERT_GT(window->LB->ListCount(), row + 1);
     EXPECT_EQ(window->LB->RowDepth(row + 1), window->LB->RowDepth(row) + 1);
     EXPECT_EQ(window->LB->Cell(row + 1, 0), "PK Radio-Sub");

@@ -7,7 +7,6 @@
 #include "model/companytypes/cCompanyType.h"
 #include "model/companytypes/cCompanyTypesSelection.h"
 #include "platform/ListRows.h"
-#include "platform/gui/MenuPresenter.h"
 #include "platform/gui/PointerPosition.h"
 #include "ui/lists/cModelIDListbox.h"
 
@@ -19,8 +18,6 @@
 winCompanytypesModify::winCompanytypesModify(QWidget* parent) : wincompanytypes(parent), mUOW(cUnitOfWork::New())
 {
   setMinimumSize(64, 64);
-  LB->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(LB, &QWidget::customContextMenuRequested, this, &winCompanytypesModify::ShowContextMenu);
   connect(LB, &Listbox::CellLostFocus, this, &winCompanytypesModify::Lbcompanytypes_evCellLostFocus);
 }
 
@@ -104,26 +101,24 @@ void winCompanytypesModify::evDoubleClick()
     LB->EditCell(row, 0);
 }
 
-void winCompanytypesModify::ShowContextMenu(QPoint inList)
+void winCompanytypesModify::evAppendAdditionalMenuItems(cModelIDListbox&, QMenu& menu,
+                                                        const std::shared_ptr<cModel>& record)
 {
-  const int row = LB->RowFromXY(inList.x(), inList.y());
-  if (row < 0)
-    return;
-  LB->setListIndex(row);
-  const std::optional<cModelID> id = LB->ModelId(row);
-  // A row whose record is not stored yet has no menu.
-  if (!id || !cCompanyType::NewInstance(id->ID()))
-    return;
-  const std::shared_ptr<cCompanyType> type = TypeOfRow(row);
-  QMenu menu(this);
-  QAction* info = menu.addAction(QStringLiteral("Informationen anzeigen..."));
-  QAction* sub =
+  if (auto* type = dynamic_cast<cCompanyType*>(record.get()))
     menu.addAction(QStringLiteral("Neuen Sub-Firmentyp zu ") + type->Bezeichnung(false) + QStringLiteral(" anlegen"));
-  QAction* chosen = MenuPresenter::current()->PopUp(menu, LB->mapToGlobal(inList));
-  if (chosen == info)
-    type->ShowInfo(this);
-  else if (chosen == sub && chosen->text().endsWith(QStringLiteral(" anlegen"), Qt::CaseInsensitive))
-    CreateSubTypeBelow(row);
+}
+
+bool winCompanytypesModify::evDealWithSelectedContextMenuItem(cModelIDListbox& list, QAction& item,
+                                                              const std::shared_ptr<cModel>& record)
+{
+  if (record && dynamic_cast<cCompanyType*>(record.get()) &&
+      item.text().endsWith(QStringLiteral(" anlegen"), Qt::CaseInsensitive)) {
+    // The menu ran a loop of its own: the row is found again by its record.
+    const int row = list.getRowForModelId(record->ModelId(false));
+    if (row >= 0)
+      CreateSubTypeBelow(row);
+  }
+  return true;
 }
 
 void winCompanytypesModify::CreateSubTypeBelow(int row)

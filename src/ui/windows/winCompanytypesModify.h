@@ -34,9 +34,12 @@ public:
   void PB_Accept_Action() override;
   void PB_Cancel_Action() override;
 
-  // The context menu of the row at the point of the list: the information entry and the entry
-  // that makes a sub-type of the row's type.
-  void ShowContextMenu(QPoint inList);
+  // The list's context menu offers the information entry and one that makes a sub-type of the
+  // clicked row's type.
+  bool evModelsCanShowInfo(cModelIDListbox&) override { return true; }
+  void evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu, const std::shared_ptr<cModel>& record) override;
+  bool evDealWithSelectedContextMenuItem(cModelIDListbox& list, QAction& item,
+                                         const std::shared_ptr<cModel>& record) override;
   // Makes a new sub-type below the type of the row, in a new row under it whose name the user
   // edits at once.
   void CreateSubTypeBelow(int row);
