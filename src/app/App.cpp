@@ -42,6 +42,7 @@
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winRecInfo.h"
+#include "ui/windows/winVerteiler.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterVersions.h"
@@ -137,6 +138,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   Updater::UpdaterWindow::installAsWindowHost();
   // Jobs show their dates in their own dialog.
   winJob::Install();
+  winVerteiler::Install();
   winRecInfo::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
