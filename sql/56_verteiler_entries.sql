@@ -97,7 +97,7 @@ BEGIN
     RAISE EXCEPTION 'Den Verteiler % gibt es nicht.', coalesce(p_list::text, '(ohne Nummer)')
       USING ERRCODE = 'no_data_found';
   END IF;
-  IF p_list <= 3 OR v_typ <> 1 THEN
+  IF v_typ <> 1 THEN
     RAISE EXCEPTION 'Der Verteiler „%“ nimmt keine Einträge auf.', coalesce(v_name, '')
       USING ERRCODE = 'check_violation';
   END IF;

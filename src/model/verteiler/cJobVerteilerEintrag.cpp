@@ -1,7 +1,7 @@
 #include "model/verteiler/cJobVerteilerEintrag.h"
 
-#include "model/jobs/cJob.h"
 #include "model/cModelRegistration.h"
+#include "model/jobs/cJob.h"
 #include "model/verteiler/cVerteiler.h"
 
 namespace {

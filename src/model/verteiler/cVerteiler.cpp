@@ -100,9 +100,8 @@ void splitByMembership(const cID& list, const MemberLists& members, MemberLists&
     const std::shared_ptr<cRecordSet> rows =
       DB::DB_Select(QStringLiteral("Select ") + QLatin1String(kMemberKinds[i].column) + QStringLiteral(" from ") +
                       QLatin1String(kMemberKinds[i].entryTable) + QStringLiteral(" where verteiler_id=") +
-                      list.getAsSQLConditionString() + QStringLiteral(" and ") +
-                      QLatin1String(kMemberKinds[i].column) + QStringLiteral("=any(") +
-                      members[i]->getAsSQLFriendlyArrayString() + QLatin1Char(')'),
+                      list.getAsSQLConditionString() + QStringLiteral(" and ") + QLatin1String(kMemberKinds[i].column) +
+                      QStringLiteral("=any(") + members[i]->getAsSQLFriendlyArrayString() + QLatin1Char(')'),
                     QString(), 0);
     const cIDList present(members[i]->Table(), rows.get(), 1);
     const cIDList on = members[i]->Intersection(present);
@@ -210,10 +209,9 @@ bool cVerteiler::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
   mTyp_Id = row.getAsInteger(QStringLiteral("verteilertyp_id"));
   mLevelOneBased = row.hasField(QStringLiteral("level")) ? row.getAsInteger(QStringLiteral("level")) : 0;
   const QString personenQuery = row.stringValue(QStringLiteral("personenquery"));
-  const QString companiesQuery =
-    personenQuery.isEmpty() || row.hasField(QStringLiteral("companiesquery"))
-      ? row.stringValue(QStringLiteral("companiesquery"))
-      : QString();
+  const QString companiesQuery = personenQuery.isEmpty() || row.hasField(QStringLiteral("companiesquery"))
+                                   ? row.stringValue(QStringLiteral("companiesquery"))
+                                   : QString();
   mQueryeditorQuery.reset();
   if (!personenQuery.isEmpty() || !companiesQuery.isEmpty())
     mQueryeditorQuery = std::make_shared<cVerteilerQuery>(personenQuery, companiesQuery);
@@ -287,9 +285,8 @@ std::shared_ptr<cModel> cVerteiler::CreateSub(const QString& /*table*/)
 
 bool cVerteiler::HasSubs(const QString& /*table*/)
 {
-  const std::shared_ptr<cRecordSet> rows =
-    DB::DB_Select(QStringLiteral("Select count(*) from verteiler where parent_id=") + Id().getAsSQLConditionString(),
-                  QString(), 0);
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
+    QStringLiteral("Select count(*) from verteiler where parent_id=") + Id().getAsSQLConditionString(), QString(), 0);
   return rows && !rows->isEOF() && rows->getAsInteger(1) > 0;
 }
 
@@ -359,12 +356,11 @@ std::shared_ptr<cUndoableSQLCommand> cVerteiler::CreateUndoableAssignCommand(con
     if (!RecordRights::MayUpdateAll(*moved, true))
       return nullptr;
     const QString previousParent = parents->getAsId(1).value_or(cNullId()).getAsSQLFriendlyString();
-    return std::make_shared<cUndoableSQLCommand>(
-      QStringLiteral("update verteiler set parent_id=") + self + QStringLiteral(" where id in (") + idText +
-        QLatin1Char(')'),
-      QStringLiteral("update verteiler set parent_id=") + previousParent + QStringLiteral(" where id in (") + idText +
-        QLatin1Char(')'),
-      QStringLiteral("Verteiler zuordnen widerrufen"));
+    return std::make_shared<cUndoableSQLCommand>(QStringLiteral("update verteiler set parent_id=") + self +
+                                                   QStringLiteral(" where id in (") + idText + QLatin1Char(')'),
+                                                 QStringLiteral("update verteiler set parent_id=") + previousParent +
+                                                   QStringLiteral(" where id in (") + idText + QLatin1Char(')'),
+                                                 QStringLiteral("Verteiler zuordnen widerrufen"));
   }
 
   // The undo takes off only the members this command puts on: those on the list already stay.
@@ -393,22 +389,21 @@ std::shared_ptr<cUndoableSQLCommand> cVerteiler::CreateUndoableDeleteCommand(con
   if (!userMayUpdate(*this) || ids.IsEmpty())
     return nullptr;
   const QString count = QString::number(ids.Count());
-  if (ask && !UIStuff::gConfirm(QStringLiteral("Sollen die ") + count +
-                                  QStringLiteral(" Einträge jetzt aus dem Verteiler ") + cModel::Bezeichnung(false) +
-                                  QStringLiteral(" gelöscht werden?"),
-                                QStringLiteral("Dieser Vorgang kann via Strg+Z wieder rückgängig gemacht werden."),
-                                false, QStringLiteral("löschen"), QStringLiteral(" abbrechen")))
+  if (ask &&
+      !UIStuff::gConfirm(QStringLiteral("Sollen die ") + count + QStringLiteral(" Einträge jetzt aus dem Verteiler ") +
+                           cModel::Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
+                         QStringLiteral("Dieser Vorgang kann via Strg+Z wieder rückgängig gemacht werden."), false,
+                         QStringLiteral("löschen"), QStringLiteral(" abbrechen")))
     return nullptr;
   MemberLists members;
   keepMembers(ids, members);
   // The undo puts back only the members that are on the list now.
   MemberLists present, absent;
   splitByMembership(Id(), members, present, absent);
-  return std::make_shared<cUndoableSQLCommand>(
-    entriesCall(QStringLiteral("f_verteiler_delete_entries"), Id(), members),
-    entriesCall(QStringLiteral("f_verteiler_insert_entries"), Id(), present),
-    count + QStringLiteral(" Datensätze Verteiler \"") + cModel::Bezeichnung(false) +
-      QStringLiteral("\" löschen widerrufen."));
+  return std::make_shared<cUndoableSQLCommand>(entriesCall(QStringLiteral("f_verteiler_delete_entries"), Id(), members),
+                                               entriesCall(QStringLiteral("f_verteiler_insert_entries"), Id(), present),
+                                               count + QStringLiteral(" Datensätze Verteiler \"") +
+                                                 cModel::Bezeichnung(false) + QStringLiteral("\" löschen widerrufen."));
 }
 
 bool cVerteiler::Delete(const cModelIDSelection& ids)

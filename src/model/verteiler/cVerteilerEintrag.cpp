@@ -27,8 +27,8 @@ bool cVerteilerEintrag::evInitWithRecordSet(cRecordSet& row, const QString& /*pr
 
 cSQLCommand cVerteilerEintrag::EntryCommand(const char* function)
 {
-  QString sql = QStringLiteral("Select ") + QLatin1String(function) + QLatin1Char('(') +
-                mVerteilerID.getAsSQLFriendlyString();
+  QString sql =
+    QStringLiteral("Select ") + QLatin1String(function) + QLatin1Char('(') + mVerteilerID.getAsSQLFriendlyString();
   for (int place = 0; place < 3; ++place)
     sql += place == mKind.place ? QStringLiteral(",ARRAY [") + mMemberID.getAsSQLFriendlyString() + QLatin1Char(']')
                                 : QStringLiteral(",NULL");
