@@ -47,5 +47,6 @@ SET timezone = 'Europe/Berlin';
 \ir 47_query_editor.sql
 \ir 57_verteiler_entries.sql
 \ir 42_secrets.sql
+\ir 56_pickers.sql
 \ir 50_grants.sql
 \ir 90_seed.sql
