@@ -52,8 +52,8 @@ $$;
 -- A list as its record reads it.
 CREATE VIEW vw_verteiler_detail WITH (security_invoker = true) AS
 SELECT v.id, v.bezeichnung, v.parent_id, v.verteilertyp_id, f_verteiler_level(v.id) AS level, v.personenquery,
-       v.companiesquery, v.uniquesubs, v.visible_only_to_person_id, v.notiz, v.num_eintraege, v.create_user,
-       v.created_on_at, v.mod_user, v.modified_on_at, v.personen_create_id, v.personen_mod_id
+       v.companiesquery, v.suchabfrage, v.uniquesubs, v.visible_only_to_person_id, v.notiz, v.num_eintraege,
+       v.create_user, v.created_on_at, v.mod_user, v.modified_on_at, v.personen_create_id, v.personen_mod_id
   FROM verteiler v;
 
 -- The list's path below the fixed rows, the names joined by "/".

@@ -37,6 +37,7 @@
 #include "settings/cCurUser.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
+#include "tools/VerteilerQueryStore.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winCompanytypesModify.h"
@@ -141,6 +142,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Jobs show their dates in their own dialog.
   winJob::Install();
   winVerteiler::Install();
+  VerteilerQueryStore::Install();
   winRecInfo::Install();
   winRessorts::Install();
   winCompanytypesModify::Install();

@@ -130,7 +130,8 @@ TEST_F(VerteilerRules, ThePrivateListAndTheDetailView)
                      "select string_agg(bezeichnung || ':' || level || ':' || f_verteiler_getcompletepathname(id), ' ' "
                      "order by id) from vw_verteiler_detail where id in (9301, 9303, 3)"),
             "Verteiler:0: Presse R:1:Presse R Suche R:1:Suche R");
-  EXPECT_EQ(sqlValue(as("vliste").get(), "select bool_or(has_table_privilege('vw_verteiler_detail', p)) from "
-                                         "unnest(array['INSERT', 'UPDATE', 'DELETE']) p"),
+  EXPECT_EQ(sqlValue(as("vliste").get(),
+                     "select bool_or(has_table_privilege('vw_verteiler_detail', p)) from "
+                     "unnest(array['INSERT', 'UPDATE', 'DELETE']) p"),
             "f");
 }

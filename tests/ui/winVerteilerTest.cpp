@@ -2,15 +2,18 @@
 // counting as a change, what a click and typing write into the list, the read-only window, the
 // keyboard and texts that are never cut.
 #include "../db/DbTestSupport.h"
+#include "ModalDialogDriver.h"
 #include "UncutText.h"
 
 #include "db/IF_CurrentUser.h"
 #include "model/verteiler/cVerteiler.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "ui/controls/OKCancelControl.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/windows/TB_winDetail.h"
+#include "ui/windows/winSelectFromTable.h"
 #include "ui/windows/winVerteiler.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -163,4 +168,23 @@ TEST_F(winVerteilerTest, NoTextIsCutAtNormalAndLargerFonts)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// The lists a record goes on are picked in the list picker: one list after OK, none after Cancel.
+TEST_F(winVerteilerTest, ListsArePickedInTheListPicker)
+{
+  ModalDialogDriver::answerNext([](QWidget* dialog) {
+    auto* picker = qobject_cast<winSelectFromTable*>(dialog);
+    ASSERT_NE(picker, nullptr);
+    picker->TF_Searchfield->setText(QStringLiteral("Presse"));
+    picker->OKCancelControl1->RightButton()->click();
+  });
+  const std::optional<cIDList> picked = cVerteiler::getIDsSelectedByUser();
+  ASSERT_TRUE(picked);
+  ASSERT_EQ(picked->Count(), 1);
+  EXPECT_EQ(picked->TableName(), "verteiler");
+  EXPECT_EQ(plainValue("select bezeichnung from verteiler where id=" + picked->FirstID().stringValue()), "Presse");
+
+  ModalDialogDriver::answerNext([](QWidget* dialog) { dialog->close(); });
+  EXPECT_EQ(cVerteiler::getIDsSelectedByUser(), std::nullopt);
 }

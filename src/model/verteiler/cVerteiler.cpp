@@ -28,6 +28,12 @@ cVerteiler::ListPicker& listPicker()
   return picker;
 }
 
+cVerteiler::QueryStore& queryStore()
+{
+  static cVerteiler::QueryStore store;
+  return store;
+}
+
 cVerteiler::WindowMaker& windowMaker()
 {
   static cVerteiler::WindowMaker maker;
@@ -168,6 +174,19 @@ std::optional<cIDList> cVerteiler::getIDsSelectedByUser()
 
 void cVerteiler::setListPicker(ListPicker picker) { listPicker() = std::move(picker); }
 
+void cVerteiler::setQueryStore(QueryStore store) { queryStore() = std::move(store); }
+
+std::shared_ptr<const IF_QueryEditorQuery> cVerteiler::QueryFromSQLColumns(cRecordSet& row)
+{
+  const QString personenQuery = row.stringValue(QStringLiteral("personenquery"));
+  const QString companiesQuery = personenQuery.isEmpty() || row.hasField(QStringLiteral("companiesquery"))
+                                   ? row.stringValue(QStringLiteral("companiesquery"))
+                                   : QString();
+  if (personenQuery.isEmpty() && companiesQuery.isEmpty())
+    return nullptr;
+  return std::make_shared<cVerteilerQuery>(personenQuery, companiesQuery);
+}
+
 void cVerteiler::setWindowMaker(WindowMaker maker) { windowMaker() = std::move(maker); }
 
 IF_DetailWindow* cVerteiler::evGetMyWindow() { return windowMaker() ? windowMaker()() : cModel::evGetMyWindow(); }
@@ -202,19 +221,13 @@ void cVerteiler::evInitDefaultValues()
 
 bool cVerteiler::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
 {
-  // bezeichnung, verteilertyp_id and personenquery (companiesquery where that is empty) must be
-  // columns of the row: their getters raise otherwise.
+  // bezeichnung, verteilertyp_id and the search's columns must be columns of the row: their
+  // getters raise otherwise.
   setBezeichnung(row.stringValue(QStringLiteral("bezeichnung")));
   mParent_id = row.getAsId(QStringLiteral("parent_id")).value_or(cNullId());
   mTyp_Id = row.getAsInteger(QStringLiteral("verteilertyp_id"));
   mLevelOneBased = row.hasField(QStringLiteral("level")) ? row.getAsInteger(QStringLiteral("level")) : 0;
-  const QString personenQuery = row.stringValue(QStringLiteral("personenquery"));
-  const QString companiesQuery = personenQuery.isEmpty() || row.hasField(QStringLiteral("companiesquery"))
-                                   ? row.stringValue(QStringLiteral("companiesquery"))
-                                   : QString();
-  mQueryeditorQuery.reset();
-  if (!personenQuery.isEmpty() || !companiesQuery.isEmpty())
-    mQueryeditorQuery = std::make_shared<cVerteilerQuery>(personenQuery, companiesQuery);
+  mQueryeditorQuery = queryStore().read ? queryStore().read(row) : QueryFromSQLColumns(row);
   if (row.hasField(QStringLiteral("uniquesubs")))
     mUniqueSubs = row.getAsBoolean(QStringLiteral("uniquesubs"));
   mStoredVisibleOnlyToPersonID.reset();
@@ -255,10 +268,15 @@ std::vector<cField> cVerteiler::evGetDBFields() const
     cField::Text(QStringLiteral("notiz"), mNotiz),
     cField::Integer(QStringLiteral("visible_only_to_person_id"), owner ? owner->getAsInteger() : 0, true),
   };
-  // A plain list leaves the query columns as they are.
+  // A plain list leaves the search columns as they are.
   if (IsQueryEditorVerteiler()) {
-    fields.push_back(cField::Text(QStringLiteral("personenquery"), mQueryeditorQuery->PersonenQueryString()));
-    fields.push_back(cField::Text(QStringLiteral("companiesquery"), mQueryeditorQuery->CompaniesQueryString()));
+    if (queryStore().fields) {
+      for (cField& field : queryStore().fields(*mQueryeditorQuery))
+        fields.push_back(std::move(field));
+    } else {
+      fields.push_back(cField::Text(QStringLiteral("personenquery"), mQueryeditorQuery->PersonenQueryString()));
+      fields.push_back(cField::Text(QStringLiteral("companiesquery"), mQueryeditorQuery->CompaniesQueryString()));
+    }
   }
   return fields;
 }

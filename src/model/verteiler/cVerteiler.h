@@ -52,6 +52,19 @@ public:
   static std::optional<cIDList> getIDsSelectedByUser();
   using ListPicker = std::function<std::optional<cIDList>()>;
   static void setListPicker(ListPicker picker);
+  // How a search-based list's search is read from its row and written. By default the search is
+  // the two SELECT texts of the columns personenquery and companiesquery; the query editor installs
+  // its structured form. read answers none for a row without a search; fields gives the columns
+  // that write the search (none leaves the stored search as it is).
+  struct QueryStore
+  {
+    std::function<std::shared_ptr<const IF_QueryEditorQuery>(cRecordSet& row)> read;
+    std::function<std::vector<cField>(const IF_QueryEditorQuery& query)> fields;
+  };
+  static void setQueryStore(QueryStore store);
+  // The SELECT texts of the row's columns personenquery and companiesquery (the second read only
+  // where the first is empty or the row has it); none when both are empty.
+  static std::shared_ptr<const IF_QueryEditorQuery> QueryFromSQLColumns(cRecordSet& row);
   // Makes the list window; the window installs it (windows live above the records).
   using WindowMaker = std::function<IF_DetailWindow*()>;
   static void setWindowMaker(WindowMaker maker);

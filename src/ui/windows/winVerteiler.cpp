@@ -7,7 +7,9 @@
 #include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/windows/TB_winDetail.h"
+#include "ui/windows/winSelectFromTable.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QToolBar>
 
@@ -55,6 +57,8 @@ winVerteiler::winVerteiler()
 void winVerteiler::Install()
 {
   cVerteiler::setWindowMaker([]() -> IF_DetailWindow* { return winDetail::Make<winVerteiler>(); });
+  cVerteiler::setListPicker(
+    [] { return winSelectFromTable::getIDsSelectedByUser(cVerteiler::kTableName(), QApplication::activeWindow()); });
 }
 
 std::shared_ptr<cModel> winVerteiler::evGetModel(bool /*flag*/) { return mVerteiler; }

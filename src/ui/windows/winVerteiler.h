@@ -23,7 +23,8 @@ class winVerteiler : public winDetail
 
 public:
   winVerteiler();
-  // Installs the window as the one the lists open in.
+  // Installs the window as the one the lists open in, and the list picker as the one they are
+  // chosen with.
   static void Install();
 
   // The bound property names, compared without regard to letter case.
