@@ -10,6 +10,19 @@ CREATE POLICY verteiler_private ON verteiler AS RESTRICTIVE FOR SELECT
   USING (visible_only_to_person_id IS NULL
          OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
 
+-- Who is on a private list is as private as the list: the entries of lists the caller does not see
+-- are not there for the caller either (read, changed or deleted).
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOREACH v_table IN ARRAY ARRAY['jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler'] LOOP
+    EXECUTE format('CREATE POLICY verteiler_private ON %I AS RESTRICTIVE FOR SELECT '
+                   'USING (verteiler_id IN (SELECT v.id FROM public.verteiler v))', v_table);
+  END LOOP;
+END
+$$;
+
 -- The tree stays a tree: no list below itself or below one of its own sub-lists, whoever moves it
 -- and however. Checked at commit, one mover at a time, so that two crossing moves cannot both
 -- pass. Runs with the owner's rights: the walk must see every list, private ones too.

@@ -20,6 +20,9 @@
 #include "model/verteiler/cVerteilerQuery.h"
 
 #include <QRegularExpression>
+#include <QThread>
+
+#include <thread>
 
 using namespace RessortTestSupport;
 using ModelTestSupport::login;
@@ -488,4 +491,18 @@ TEST_F(VerteilerTest, EntriesInAWindowsUnitOfWork)
 
   mUser->mayCreate = false;
   EXPECT_THROW(cPersonVerteilerEintrag::NewInstance(*person, *presse), cUserPermissionViolationException);
+}
+
+// The dry run of an entry holds the connection from its "Start Transaction" to its rollback: a
+// statement of another thread meanwhile waits and is written, not rolled back with the trial.
+TEST_F(VerteilerTest, TheDryRunKeepsTheConnectionToItself)
+{
+  std::thread trial([] {
+    EXPECT_TRUE(
+      DB::DB_SQLCheck("Select pg_sleep(0.5); Select f_verteiler_insert_entries(12,NULL,ARRAY [7],NULL)").IsNoError());
+  });
+  QThread::msleep(150);
+  ASSERT_TRUE(DB::DB_SQLExecute("Select f_verteiler_insert_entries(12,NULL,ARRAY [5],NULL)"));
+  trial.join();
+  EXPECT_EQ(entries(), "#12=1 p:12:5");
 }

@@ -104,6 +104,8 @@ TEST_F(VerteilerRules, WhatEachLoginMayDoWithPsql)
     {"vliste", "select f_verteiler_insert_entries(9302, null, array[785], null)", "P0002", "9301:784 #1"},
     {"vliste", "update verteiler set bezeichnung = 'Meine' where id = 9302", "0", "9301:784 #1"},
     {"vprivat", "select f_verteiler_insert_entries(9302, null, array[785], null)", "1", "9301:784 9302:785 #1"},
+    // Nor are its entries: who is on it stays private.
+    {"vliste", "delete from personen_verteiler where personen_id = 785", "0", "9301:784 9302:785 #1"},
     // No list below itself or one of its own sub-lists.
     {"vliste", "update verteiler set parent_id = 9304 where id = 9301", "23514", "9301:784 9302:785 #1"},
     {"vliste", "update verteiler set parent_id = 9301 where id = 9301", "23514", "9301:784 9302:785 #1"},
@@ -126,6 +128,11 @@ TEST_F(VerteilerRules, ThePrivateListAndTheDetailView)
   const QString query = "select count(*) from vw_verteiler_detail where id = 9302";
   EXPECT_EQ(sqlValue(as("vliste").get(), query), "0");
   EXPECT_EQ(sqlValue(as("vprivat").get(), query), "1");
+  sqlValue(TestDatabase::instance().connect().get(),
+           "insert into personen_verteiler (verteiler_id, personen_id) values (9302, 781) on conflict do nothing");
+  const QString entries = "select count(*) from personen_verteiler where personen_id = 781";
+  EXPECT_EQ(sqlValue(as("vliste").get(), entries), "0");
+  EXPECT_EQ(sqlValue(as("vprivat").get(), entries), "1");
   EXPECT_EQ(sqlValue(as("vliste").get(),
                      "select string_agg(bezeichnung || ':' || level || ':' || f_verteiler_getcompletepathname(id), ' ' "
                      "order by id) from vw_verteiler_detail where id in (9301, 9303, 3)"),
