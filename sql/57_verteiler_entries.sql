@@ -117,6 +117,57 @@ BEGIN
 END
 $$;
 
+-- A list with "Keine doppelten Einträge in Unterverteilern" (uniquesubs) takes no member into one
+-- of its lists (itself or a list below it) that is already on another of them. Raises with the
+-- names of the guarding list and of the list the member is on; members already on p_list pass.
+CREATE FUNCTION f_verteiler_require_unique_in_subs(p_list integer, p_jobs integer[], p_personen integer[],
+                                                   p_units integer[]) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_guards integer[];
+  v_guard text;
+  v_other text;
+BEGIN
+  WITH RECURSIVE up (id, parent_id, uniquesubs, n) AS (
+    SELECT v.id, v.parent_id, v.uniquesubs, 0 FROM public.verteiler v WHERE v.id = p_list
+    UNION ALL
+    SELECT v.id, v.parent_id, v.uniquesubs, up.n + 1 FROM up JOIN public.verteiler v ON v.id = up.parent_id
+     WHERE up.n < 10000)
+  SELECT array_agg(up.id ORDER BY up.n) INTO v_guards FROM up WHERE up.uniquesubs;
+  IF v_guards IS NULL THEN
+    RETURN;
+  END IF;
+  WITH RECURSIVE down (guard, id, n) AS (
+    SELECT g, g, 0 FROM unnest(v_guards) g
+    UNION ALL
+    SELECT down.guard, v.id, down.n + 1 FROM down JOIN public.verteiler v ON v.parent_id = down.id
+     WHERE down.n < 10000),
+  other (guard, verteiler_id) AS (
+    SELECT d.guard, e.verteiler_id FROM down d JOIN public.jobs_verteiler e ON e.verteiler_id = d.id
+     WHERE e.verteiler_id <> p_list AND e.jobs_id = ANY (p_jobs)
+       AND NOT EXISTS (SELECT 1 FROM public.jobs_verteiler o WHERE o.verteiler_id = p_list AND o.jobs_id = e.jobs_id)
+    UNION ALL
+    SELECT d.guard, e.verteiler_id FROM down d JOIN public.personen_verteiler e ON e.verteiler_id = d.id
+     WHERE e.verteiler_id <> p_list AND e.personen_id = ANY (p_personen)
+       AND NOT EXISTS (SELECT 1 FROM public.personen_verteiler o
+                        WHERE o.verteiler_id = p_list AND o.personen_id = e.personen_id)
+    UNION ALL
+    SELECT d.guard, e.verteiler_id FROM down d JOIN public.companyunits_verteiler e ON e.verteiler_id = d.id
+     WHERE e.verteiler_id <> p_list AND e.companyunits_id = ANY (p_units)
+       AND NOT EXISTS (SELECT 1 FROM public.companyunits_verteiler o
+                        WHERE o.verteiler_id = p_list AND o.companyunits_id = e.companyunits_id))
+  SELECT coalesce(g.bezeichnung, ''), coalesce(l.bezeichnung, '') INTO v_guard, v_other
+    FROM other
+    JOIN public.verteiler g ON g.id = other.guard
+    JOIN public.verteiler l ON l.id = other.verteiler_id
+   LIMIT 1;
+  IF FOUND THEN
+    RAISE EXCEPTION 'Im Verteiler „%“ und seinen Unterverteilern steht jeder Eintrag nur einmal; er steht schon in „%“.',
+                    v_guard, v_other USING ERRCODE = 'unique_violation';
+  END IF;
+END
+$$;
+
 -- Puts every named member on the list; NULL or an empty array names no member of that kind.
 -- A member already on the list stays as it is.
 CREATE FUNCTION f_verteiler_insert_entries(p_list integer, p_jobs integer[], p_personen integer[],
@@ -124,6 +175,7 @@ CREATE FUNCTION f_verteiler_insert_entries(p_list integer, p_jobs integer[], p_p
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   PERFORM public.f_verteiler_require_plain_list(p_list);
+  PERFORM public.f_verteiler_require_unique_in_subs(p_list, p_jobs, p_personen, p_units);
   INSERT INTO public.jobs_verteiler (verteiler_id, jobs_id)
     SELECT p_list, m FROM unnest(p_jobs) m WHERE m IS NOT NULL ON CONFLICT DO NOTHING;
   INSERT INTO public.personen_verteiler (verteiler_id, personen_id)

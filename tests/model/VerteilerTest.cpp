@@ -29,40 +29,62 @@ using ModelTestSupport::login;
 
 namespace {
 
-// A plain list (or a search-based one with queries), made when missing, with no entries.
-void ensureList(qint64 id, const QString& name, qint64 parent = 3, const QString& personenQuery = QString())
+// The statements that make a row of the table with that id when missing and move the table's id
+// sequence past it (run together: each connection of the setup role costs a login).
+QString ensureRowSQL(const QString& table, qint64 id, const QString& insert)
 {
-  ensureRow("verteiler", id,
-            QString("insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id, personenquery) "
-                    "values (%1, '%2', %3, %4, %5)")
-              .arg(id)
-              .arg(name)
-              .arg(parent)
-              .arg(personenQuery.isEmpty() ? 1 : 2)
-              .arg(personenQuery.isEmpty() ? "NULL" : "'" + personenQuery + "'"));
-  exec(QString("update verteiler set bezeichnung='%2', parent_id=%3 where id=%1").arg(id).arg(name).arg(parent));
-  for (const char* table : {"jobs_verteiler", "personen_verteiler", "companyunits_verteiler"})
-    exec(QString("delete from %1 where verteiler_id=%2").arg(table).arg(id));
-  exec("select f_verteiler_fixeintraegecount()");
+  return insert + QStringLiteral(" on conflict (id) do nothing;") +
+         QStringLiteral(
+           "select setval(pg_get_serial_sequence('%1', 'id'), greatest(%2, "
+           "nextval(pg_get_serial_sequence('%1', 'id'))));")
+           .arg(table)
+           .arg(id);
 }
 
-// Persons 5 and 7, job 9 of person 5, company unit 11 and the lists 4 "Lokal" and 12 "Presse".
+// A plain list (or a search-based one with a persons query) with no entries, made when missing.
+QString ensureListSQL(qint64 id, const QString& name, qint64 parent = 3, const QString& personenQuery = QString())
+{
+  return ensureRowSQL("verteiler", id,
+                      QString("insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id, personenquery) "
+                              "values (%1, '%2', %3, %4, %5)")
+                        .arg(id)
+                        .arg(name)
+                        .arg(parent)
+                        .arg(personenQuery.isEmpty() ? 1 : 2)
+                        .arg(personenQuery.isEmpty() ? "NULL" : "'" + personenQuery + "'")) +
+         QString(
+           "update verteiler set bezeichnung='%2', parent_id=%3, uniquesubs=false where id=%1;"
+           "delete from jobs_verteiler where verteiler_id=%1;"
+           "delete from personen_verteiler where verteiler_id=%1;"
+           "delete from companyunits_verteiler where verteiler_id=%1;"
+           "select f_verteiler_fixeintraegecount();")
+           .arg(id)
+           .arg(name)
+           .arg(parent);
+}
+
+void ensureList(qint64 id, const QString& name, qint64 parent = 3, const QString& personenQuery = QString())
+{
+  exec(ensureListSQL(id, name, parent, personenQuery));
+}
+
+// Persons 5 and 7, job 9 of person 5, company unit 11 and the lists 4 "Lokal" and 12 "Presse",
+// none of them on any list.
 void ensureMustShowRecords()
 {
-  for (const qint64 person : {5, 7})
-    ensureRow("personen", person,
-              QString("insert into personen (id, vorname, nachname) values (%1, 'Person', 'Nr. %1')").arg(person));
-  ensureRow("companies", 2, "insert into companies (id, name) values (2, 'Firma Zwei')");
-  ensureRow("companyunits", 11,
-            "insert into companyunits (id, name, type, companies_id, parent_id) values (11, 'Redaktion', "
-            "'Abteilung', 2, 1)");
-  ensureRow("jobs", 9, "insert into jobs (id, personen_id, companyunits_id, jobstatus_id) values (9, 5, 11, 6)");
-  ensureList(4, "Lokal");
-  ensureList(12, "Presse");
-  exec("delete from personen_verteiler where personen_id in (5, 7)");
-  exec("delete from jobs_verteiler where jobs_id=9");
-  exec("delete from companyunits_verteiler where companyunits_id=11");
-  exec("select f_verteiler_fixeintraegecount()");
+  exec(
+    ensureRowSQL("personen", 5, "insert into personen (id, vorname, nachname) values (5, 'Person', 'Nr. 5')") +
+    ensureRowSQL("personen", 7, "insert into personen (id, vorname, nachname) values (7, 'Person', 'Nr. 7')") +
+    ensureRowSQL("companies", 2, "insert into companies (id, name) values (2, 'Firma Zwei')") +
+    ensureRowSQL("companyunits", 11,
+                 "insert into companyunits (id, name, type, companies_id, parent_id) values (11, 'Redaktion', "
+                 "'Abteilung', 2, 1)") +
+    ensureRowSQL("jobs", 9, "insert into jobs (id, personen_id, companyunits_id, jobstatus_id) values (9, 5, 11, 6)") +
+    ensureListSQL(4, "Lokal") + ensureListSQL(12, "Presse") +
+    "delete from personen_verteiler where personen_id in (5, 7);"
+    "delete from jobs_verteiler where jobs_id=9;"
+    "delete from companyunits_verteiler where companyunits_id=11;"
+    "select f_verteiler_fixeintraegecount();");
 }
 
 // Every entry of the lists 3, 4, 12 and 14, "<kind>:<list>:<member>", and their counts, sorted.
@@ -505,4 +527,21 @@ TEST_F(VerteilerTest, TheDryRunKeepsTheConnectionToItself)
   ASSERT_TRUE(DB::DB_SQLExecute("Select f_verteiler_insert_entries(12,NULL,ARRAY [5],NULL)"));
   trial.join();
   EXPECT_EQ(entries(), "#12=1 p:12:5");
+}
+
+// "Keine doppelten Einträge in Unterverteilern": below such a list a member stands on one list only.
+TEST_F(VerteilerTest, AListWithUniqueSubsTakesEveryMemberOnce)
+{
+  ensureList(30, "Presse-Unterverteiler", 12);
+  exec("update verteiler set uniquesubs=true where id=12");
+  DB::DB_SQLExecute("Select f_verteiler_insert_entries(30,ARRAY[9]::integer[],ARRAY[5]::integer[],NULL)");
+  EXPECT_EQ(error("Select * from f_verteiler_insert_entries(12,NULL,ARRAY[7,5]::integer[],NULL)"),
+            "Im Verteiler „Presse“ und seinen Unterverteilern steht jeder Eintrag nur einmal; er steht schon in "
+            "„Presse-Unterverteiler“.");
+  EXPECT_EQ(error("Select f_verteiler_insert_entries(12,ARRAY [9],NULL,NULL)").isEmpty(), false);
+  // Another member, the same list again, and a list outside are all right.
+  EXPECT_EQ(error("Select * from f_verteiler_insert_entries(12,NULL,ARRAY[7]::integer[],NULL)"), "");
+  EXPECT_EQ(error("Select f_verteiler_insert_entries(30,NULL,ARRAY [5],NULL)"), "");
+  EXPECT_EQ(error("Select f_verteiler_insert_entries(4,NULL,ARRAY [5],NULL)"), "");
+  EXPECT_EQ(entries(), "#12=1 #4=1 p:12:7 p:4:5");
 }
