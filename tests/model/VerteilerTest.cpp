@@ -149,8 +149,9 @@ TEST_F(VerteilerTest, EveryCallTextOfTheServerFunctionsRuns)
   for (const auto& [insert, remove] : calls) {
     SCOPED_TRACE(insert.first().toStdString());
     ASSERT_TRUE(DB::DB_SQLExecute(insert.first()));
-    if (!insert.first().contains("ARRAY[]"))
+    if (!insert.first().contains("ARRAY[]")) {
       EXPECT_NE(entries(), before);
+    }
     ASSERT_TRUE(DB::DB_SQLExecute(remove.first()));
     EXPECT_EQ(entries(), before);
   }

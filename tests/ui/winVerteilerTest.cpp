@@ -68,8 +68,9 @@ protected:
     list->Show();
     auto* window = dynamic_cast<winVerteiler*>(list->getInputWindow(false));
     EXPECT_NE(window, nullptr);
-    if (window)
+    if (window) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
     return window;
   }
   std::shared_ptr<cVerteiler> stored() const { return cModel::Load<cVerteiler>(cID(mListId, false)); }
