@@ -44,6 +44,8 @@ SET timezone = 'Europe/Berlin';
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 54_contact_lists.sql
+\ir 47_query_editor.sql
+\ir 57_verteiler_entries.sql
 \ir 42_secrets.sql
 \ir 56_pickers.sql
 \ir 50_grants.sql

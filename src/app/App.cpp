@@ -37,6 +37,7 @@
 #include "settings/cCurUser.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
+#include "tools/VerteilerQueryStore.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winCompanytypesModify.h"
@@ -44,6 +45,7 @@
 #include "ui/windows/winMain.h"
 #include "ui/windows/winRecInfo.h"
 #include "ui/windows/winRessorts.h"
+#include "ui/windows/winVerteiler.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterVersions.h"
@@ -139,6 +141,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   Updater::UpdaterWindow::installAsWindowHost();
   // Jobs show their dates in their own dialog.
   winJob::Install();
+  winVerteiler::Install();
+  VerteilerQueryStore::Install();
   winRecInfo::Install();
   winRessorts::Install();
   winCompanytypesModify::Install();

@@ -431,6 +431,30 @@ PgResultPtr cPGDatabase::sqlSelect(const QString& sql) { return runSelect(sql, n
 
 PgResultPtr cPGDatabase::sqlSelect(const QString& sql, const QStringList& params) { return runSelect(sql, &params); }
 
+PgResultPtr cPGDatabase::sqlSelectReadOnly(const QString& sql, const QStringList& params, int timeoutMs)
+{
+  const QString begin = QStringLiteral("BEGIN READ ONLY;SET LOCAL statement_timeout = %1").arg(timeoutMs);
+  for (int round = 0;; ++round) {
+    reconnectIfKnownLost();
+    std::unique_lock lock(mStatementLock);
+    Attempt a = attemptLocked(begin, nullptr);
+    if (a.result)
+      a = attemptLocked(sql, &params);
+    if (a.result) {
+      // The rows are read; a failing end of a transaction that wrote nothing changes none of them.
+      if (!attemptLocked(QStringLiteral("COMMIT"), nullptr).result)
+        rollbackKeepingStateLocked();
+      return std::move(a.result);
+    }
+    if (!a.failure.lost)
+      rollbackKeepingStateLocked();
+    lock.unlock();
+    if (!a.failure.lost || round > 0)
+      raise(a.failure);
+    reconnectAfter(a.generation);
+  }
+}
+
 bool cPGDatabase::runTransaction(const QString& sql)
 {
   for (int round = 0;; ++round) {

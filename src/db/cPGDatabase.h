@@ -107,6 +107,10 @@ public:
   PgResultPtr sqlSelect(const QString& sql);
   // A query with bound text parameters ($1, $2, ...; a null QString is NULL), same retry.
   PgResultPtr sqlSelect(const QString& sql, const QStringList& params);
+  // A query with bound text parameters in a transaction of its own that cannot write, under a
+  // statement time-out (milliseconds): for searches whose conditions a user stored. Run once more
+  // after a lost connection.
+  PgResultPtr sqlSelectReadOnly(const QString& sql, const QStringList& params, int timeoutMs);
   // A query whose rows are handed over one at a time as they arrive (libpq's single-row mode):
   // neither side waits for the whole result, and memory does not grow with the rows. The
   // connection belongs to the stream until the stream has ended or gone, so it suits a

@@ -1,0 +1,219 @@
+-- Distribution lists: who sees a list, the tree staying a tree, the detail view, and the server
+-- functions through which every change of membership goes. The entry functions run with the
+-- caller's rights, so the row rules and delete checks of the entry tables (27_rights.sql) hold for
+-- them as for a plain INSERT or DELETE; only the entry counts, which are derived from the entries,
+-- are written with the owner's rights.
+
+-- A private list is seen (and so changed, filled or deleted) only by its person; administrators
+-- own the table and see every list. Restrictive: it narrows what the rights policies allow.
+CREATE POLICY verteiler_private ON verteiler AS RESTRICTIVE FOR SELECT
+  USING (visible_only_to_person_id IS NULL
+         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
+
+-- Who is on a private list is as private as the list: the entries of lists the caller does not see
+-- are not there for the caller either (read, changed or deleted).
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOREACH v_table IN ARRAY ARRAY['jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler'] LOOP
+    EXECUTE format('CREATE POLICY verteiler_private ON %I AS RESTRICTIVE FOR SELECT '
+                   'USING (verteiler_id IN (SELECT v.id FROM public.verteiler v))', v_table);
+  END LOOP;
+END
+$$;
+
+-- The tree stays a tree: no list below itself or below one of its own sub-lists, whoever moves it
+-- and however. Checked at commit, one mover at a time, so that two crossing moves cannot both
+-- pass. Runs with the owner's rights: the walk must see every list, private ones too.
+CREATE FUNCTION f_trg_verteiler_acyclic() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_name text;
+  v_ancestor integer;
+  v_steps integer := 0;
+BEGIN
+  PERFORM pg_advisory_xact_lock(TG_RELID::bigint);
+  SELECT v.bezeichnung, v.parent_id INTO v_name, v_ancestor FROM public.verteiler v WHERE v.id = NEW.id;
+  WHILE v_ancestor IS NOT NULL LOOP
+    IF v_ancestor = NEW.id OR v_steps > 10000 THEN
+      RAISE EXCEPTION USING ERRCODE = 'check_violation',
+        MESSAGE = format('Der Verteiler „%s“ kann nicht sich selbst oder einem seiner Unterverteiler '
+                         'untergeordnet werden.', v_name);
+    END IF;
+    SELECT v.parent_id INTO v_ancestor FROM public.verteiler v WHERE v.id = v_ancestor;
+    v_steps := v_steps + 1;
+  END LOOP;
+  RETURN NULL;
+END
+$$;
+
+CREATE CONSTRAINT TRIGGER trg_tree_acyclic AFTER INSERT OR UPDATE OF parent_id ON verteiler
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f_trg_verteiler_acyclic();
+
+-- The list's depth below the fixed rows 1 to 3: 1 for a top-level list, 0 for the fixed rows.
+CREATE FUNCTION f_verteiler_level(p_id integer) RETURNS integer
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+  WITH RECURSIVE up (id, parent_id, n) AS (
+    SELECT v.id, v.parent_id, 0 FROM public.verteiler v WHERE v.id = p_id AND v.id > 3
+    UNION ALL
+    SELECT p.id, p.parent_id, up.n + 1 FROM up JOIN public.verteiler p ON p.id = up.parent_id
+     WHERE up.id > 3 AND up.n < 10000)
+  SELECT coalesce(max(n), 0) FROM up;
+$$;
+
+-- A list as its record reads it.
+CREATE VIEW vw_verteiler_detail WITH (security_invoker = true) AS
+SELECT v.id, v.bezeichnung, v.parent_id, v.verteilertyp_id, f_verteiler_level(v.id) AS level, v.personenquery,
+       v.companiesquery, v.suchabfrage, v.uniquesubs, v.visible_only_to_person_id, v.notiz, v.num_eintraege,
+       v.create_user, v.created_on_at, v.mod_user, v.modified_on_at, v.personen_create_id, v.personen_mod_id
+  FROM verteiler v;
+
+-- The list's path below the fixed rows, the names joined by "/".
+CREATE FUNCTION f_verteiler_getcompletepathname(p_id integer) RETURNS text
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT public.f_getcompletepathbezeichnung('verteiler', p_id, 'parent_id', '/', true);
+$$;
+
+-- The entry counts of the lists, taken anew from the entry tables. Derived data only, so it runs
+-- with the owner's rights: whoever may add or remove an entry keeps the count right without the
+-- right to change the list itself. Only counts that differ are written.
+CREATE FUNCTION f_verteiler_recount(p_lists integer[]) RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+  UPDATE public.verteiler v
+     SET num_eintraege = n.n
+    FROM (SELECT l.id,
+                 (SELECT count(*) FROM public.personen_verteiler e WHERE e.verteiler_id = l.id)
+                 + (SELECT count(*) FROM public.jobs_verteiler e WHERE e.verteiler_id = l.id)
+                 + (SELECT count(*) FROM public.companyunits_verteiler e WHERE e.verteiler_id = l.id) AS n
+            FROM public.verteiler l
+           WHERE p_lists IS NULL OR l.id = ANY (p_lists)) n
+   WHERE v.id = n.id AND v.num_eintraege IS DISTINCT FROM n.n;
+$$;
+
+-- After plain deletes on the entry tables.
+CREATE FUNCTION f_verteiler_fixeintraegecount() RETURNS void
+LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT public.f_verteiler_recount(NULL);
+$$;
+
+-- The list that entries may be put on or taken off: one the caller sees, neither a fixed root nor
+-- a search-based list (whose members are what its search finds). Raises otherwise.
+CREATE FUNCTION f_verteiler_require_plain_list(p_list integer) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_typ integer;
+  v_name text;
+BEGIN
+  SELECT v.verteilertyp_id, v.bezeichnung INTO v_typ, v_name FROM public.verteiler v WHERE v.id = p_list;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Den Verteiler % gibt es nicht.', coalesce(p_list::text, '(ohne Nummer)')
+      USING ERRCODE = 'no_data_found';
+  END IF;
+  IF v_typ <> 1 THEN
+    RAISE EXCEPTION 'Der Verteiler „%“ nimmt keine Einträge auf.', coalesce(v_name, '')
+      USING ERRCODE = 'check_violation';
+  END IF;
+END
+$$;
+
+-- A list with "Keine doppelten Einträge in Unterverteilern" (uniquesubs) takes no member into one
+-- of its lists (itself or a list below it) that is already on another of them. Raises with the
+-- names of the guarding list and of the list the member is on; members already on p_list pass.
+CREATE FUNCTION f_verteiler_require_unique_in_subs(p_list integer, p_jobs integer[], p_personen integer[],
+                                                   p_units integer[]) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_guards integer[];
+  v_guard text;
+  v_other text;
+BEGIN
+  WITH RECURSIVE up (id, parent_id, uniquesubs, n) AS (
+    SELECT v.id, v.parent_id, v.uniquesubs, 0 FROM public.verteiler v WHERE v.id = p_list
+    UNION ALL
+    SELECT v.id, v.parent_id, v.uniquesubs, up.n + 1 FROM up JOIN public.verteiler v ON v.id = up.parent_id
+     WHERE up.n < 10000)
+  SELECT array_agg(up.id ORDER BY up.n) INTO v_guards FROM up WHERE up.uniquesubs;
+  IF v_guards IS NULL THEN
+    RETURN;
+  END IF;
+  WITH RECURSIVE down (guard, id, n) AS (
+    SELECT g, g, 0 FROM unnest(v_guards) g
+    UNION ALL
+    SELECT down.guard, v.id, down.n + 1 FROM down JOIN public.verteiler v ON v.parent_id = down.id
+     WHERE down.n < 10000),
+  other (guard, verteiler_id) AS (
+    SELECT d.guard, e.verteiler_id FROM down d JOIN public.jobs_verteiler e ON e.verteiler_id = d.id
+     WHERE e.verteiler_id <> p_list AND e.jobs_id = ANY (p_jobs)
+       AND NOT EXISTS (SELECT 1 FROM public.jobs_verteiler o WHERE o.verteiler_id = p_list AND o.jobs_id = e.jobs_id)
+    UNION ALL
+    SELECT d.guard, e.verteiler_id FROM down d JOIN public.personen_verteiler e ON e.verteiler_id = d.id
+     WHERE e.verteiler_id <> p_list AND e.personen_id = ANY (p_personen)
+       AND NOT EXISTS (SELECT 1 FROM public.personen_verteiler o
+                        WHERE o.verteiler_id = p_list AND o.personen_id = e.personen_id)
+    UNION ALL
+    SELECT d.guard, e.verteiler_id FROM down d JOIN public.companyunits_verteiler e ON e.verteiler_id = d.id
+     WHERE e.verteiler_id <> p_list AND e.companyunits_id = ANY (p_units)
+       AND NOT EXISTS (SELECT 1 FROM public.companyunits_verteiler o
+                        WHERE o.verteiler_id = p_list AND o.companyunits_id = e.companyunits_id))
+  SELECT coalesce(g.bezeichnung, ''), coalesce(l.bezeichnung, '') INTO v_guard, v_other
+    FROM other
+    JOIN public.verteiler g ON g.id = other.guard
+    JOIN public.verteiler l ON l.id = other.verteiler_id
+   LIMIT 1;
+  IF FOUND THEN
+    RAISE EXCEPTION 'Im Verteiler „%“ und seinen Unterverteilern steht jeder Eintrag nur einmal; er steht schon in „%“.',
+                    v_guard, v_other USING ERRCODE = 'unique_violation';
+  END IF;
+END
+$$;
+
+-- Puts every named member on the list; NULL or an empty array names no member of that kind.
+-- A member already on the list stays as it is.
+CREATE FUNCTION f_verteiler_insert_entries(p_list integer, p_jobs integer[], p_personen integer[],
+                                           p_units integer[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_verteiler_require_plain_list(p_list);
+  PERFORM public.f_verteiler_require_unique_in_subs(p_list, p_jobs, p_personen, p_units);
+  INSERT INTO public.jobs_verteiler (verteiler_id, jobs_id)
+    SELECT p_list, m FROM unnest(p_jobs) m WHERE m IS NOT NULL ON CONFLICT DO NOTHING;
+  INSERT INTO public.personen_verteiler (verteiler_id, personen_id)
+    SELECT p_list, m FROM unnest(p_personen) m WHERE m IS NOT NULL ON CONFLICT DO NOTHING;
+  INSERT INTO public.companyunits_verteiler (verteiler_id, companyunits_id)
+    SELECT p_list, m FROM unnest(p_units) m WHERE m IS NOT NULL ON CONFLICT DO NOTHING;
+  PERFORM public.f_verteiler_recount(ARRAY[p_list]);
+END
+$$;
+
+-- Puts one member (exactly one of job, person and unit given) on every list of the array.
+CREATE FUNCTION f_verteiler_insert_entries(p_lists integer[], p_job integer, p_person integer, p_unit integer)
+RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_list integer;
+BEGIN
+  IF (p_job IS NOT NULL)::integer + (p_person IS NOT NULL)::integer + (p_unit IS NOT NULL)::integer <> 1 THEN
+    RAISE EXCEPTION 'Es muss genau ein Job, eine Person oder eine Firmeneinheit angegeben werden.'
+      USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  FOREACH v_list IN ARRAY coalesce(p_lists, '{}') LOOP
+    PERFORM public.f_verteiler_insert_entries(v_list, CASE WHEN p_job IS NOT NULL THEN ARRAY[p_job] END,
+                                              CASE WHEN p_person IS NOT NULL THEN ARRAY[p_person] END,
+                                              CASE WHEN p_unit IS NOT NULL THEN ARRAY[p_unit] END);
+  END LOOP;
+END
+$$;
+
+-- Takes every named member off the list; a member that is not on it is passed over.
+CREATE FUNCTION f_verteiler_delete_entries(p_list integer, p_jobs integer[], p_personen integer[],
+                                           p_units integer[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_verteiler_require_plain_list(p_list);
+  DELETE FROM public.jobs_verteiler WHERE verteiler_id = p_list AND jobs_id = ANY (p_jobs);
+  DELETE FROM public.personen_verteiler WHERE verteiler_id = p_list AND personen_id = ANY (p_personen);
+  DELETE FROM public.companyunits_verteiler WHERE verteiler_id = p_list AND companyunits_id = ANY (p_units);
+  PERFORM public.f_verteiler_recount(ARRAY[p_list]);
+END
+$$;

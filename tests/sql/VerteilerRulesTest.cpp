@@ -1,0 +1,144 @@
+// Distribution lists hold their rules on the server: entries need the rights that adding and
+// removing them take, whether written through the membership functions or by hand; a private list
+// is its person's alone; the counts stay right; no list goes below itself; the detail view is
+// read-only. Each login connects as psql would.
+#include "SqlAttempt.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <map>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace {
+
+class VerteilerRules : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase& db = TestDatabase::instance();
+    const PgConnPtr admin = db.connect();
+    sqlValue(admin.get(),
+             "insert into personen (id, vorname, nachname) values (781, 'Lisa', 'Liste'), (782, 'Pia', 'Privat'), "
+             "(783, 'Nora', 'Nichts'), (784, 'Emil', 'Eintrag'), (785, 'Erna', 'Eintrag');"
+             "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id, personenquery, "
+             "visible_only_to_person_id) values (9301, 'Presse R', 3, 1, null, null), "
+             "(9302, 'Pias Liste', 3, 1, null, 782), (9303, 'Suche R', 2, 2, 'select 784', null), "
+             "(9304, 'Unter R', 9301, 1, null, null)");
+    // person, login, the ten rights in the order of the columns of rvusers
+    const struct
+    {
+      int person;
+      const char* login;
+      const char* rights;
+    } users[] = {
+      {781, "vliste", "false,false,false,true,false,true,true,false,false,false"},
+      {782, "vprivat", "false,false,false,true,false,true,true,false,false,false"},
+      {783, "vnichts", "false,false,false,false,false,false,false,false,false,false"},
+    };
+    for (const auto& user : users) {
+      const QString login = db.rolePrefix() + user.login;
+      const QString message = sqlValue(
+        admin.get(),
+        QStringLiteral("select * from f_rvusers_create(%1, null, %2)").arg(user.person).arg(sqlLiteral(login)));
+      static const QRegularExpression password(QStringLiteral("Startpasswort (\\S+) "));
+      sLogins[user.login] = {login, password.match(message).captured(1)};
+      sqlValue(admin.get(), QStringLiteral("select f_rvusers_set_rights(%1, null, %2, null, null)")
+                              .arg(user.person)
+                              .arg(QLatin1String(user.rights)));
+    }
+  }
+
+  struct Login
+  {
+    QString role;
+    QString password;
+  };
+  static PgConnPtr as(const std::string& name)
+  {
+    const Login& login = sLogins.at(name);
+    return TestDatabase::instance().connectAs(login.role, login.password);
+  }
+  static QString entries()
+  {
+    return sqlValue(TestDatabase::instance().connect().get(),
+                    "select coalesce(string_agg(verteiler_id || ':' || personen_id, ' ' order by 1), '') || ' #' || "
+                    "(select num_eintraege from verteiler where id = 9301) from personen_verteiler "
+                    "where verteiler_id in (9301, 9302, 9303)");
+  }
+
+  static inline std::map<std::string, Login> sLogins;
+};
+
+}  // namespace
+
+TEST_F(VerteilerRules, WhatEachLoginMayDoWithPsql)
+{
+  const struct
+  {
+    const char* login;
+    const char* statement;
+    const char* outcome;  // rows touched, or the SQLSTATE of the refusal
+    const char* entries;  // the entries and the count of 9301 afterwards
+  } cases[] = {
+    {"vliste", "select f_verteiler_insert_entries(9301, null, array[784, 785], null)", "1", "9301:784 9301:785 #2"},
+    // A member on the list already stays as it is.
+    {"vliste", "select f_verteiler_insert_entries(array[9301], null, 784, null)", "1", "9301:784 9301:785 #2"},
+    {"vnichts", "select f_verteiler_insert_entries(9301, null, array[783], null)", "42501", "9301:784 9301:785 #2"},
+    {"vnichts", "insert into personen_verteiler (verteiler_id, personen_id) values (9301, 783)", "42501",
+     "9301:784 9301:785 #2"},
+    {"vnichts", "select f_verteiler_delete_entries(9301, null, array[784], null)", "42501", "9301:784 9301:785 #2"},
+    {"vnichts", "delete from personen_verteiler where personen_id = 784", "42501", "9301:784 9301:785 #2"},
+    // The count is the server's: taken anew by anyone, set by no one.
+    {"vnichts", "select f_verteiler_fixeintraegecount()", "1", "9301:784 9301:785 #2"},
+    {"vnichts", "update verteiler set num_eintraege = 99 where id = 9301", "42501", "9301:784 9301:785 #2"},
+    {"vliste", "delete from personen_verteiler where personen_id = 785; select f_verteiler_fixeintraegecount()", "1",
+     "9301:784 #1"},
+    // A search-based list takes no entries; another person's private list is not there for others.
+    {"vliste", "select f_verteiler_insert_entries(9303, null, array[785], null)", "23514", "9301:784 #1"},
+    {"vliste", "select f_verteiler_insert_entries(9302, null, array[785], null)", "P0002", "9301:784 #1"},
+    {"vliste", "update verteiler set bezeichnung = 'Meine' where id = 9302", "0", "9301:784 #1"},
+    {"vprivat", "select f_verteiler_insert_entries(9302, null, array[785], null)", "1", "9301:784 9302:785 #1"},
+    // Nor are its entries: who is on it stays private.
+    {"vliste", "delete from personen_verteiler where personen_id = 785", "0", "9301:784 9302:785 #1"},
+    // No list below itself or one of its own sub-lists.
+    {"vliste", "update verteiler set parent_id = 9304 where id = 9301", "23514", "9301:784 9302:785 #1"},
+    {"vliste", "update verteiler set parent_id = 9301 where id = 9301", "23514", "9301:784 9302:785 #1"},
+    {"vliste", "update verteiler set parent_id = 3 where id = 9304", "1", "9301:784 9302:785 #1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.login) + ": " + c.statement);
+    const SqlOutcome outcome = trySql(as(c.login).get(), QString::fromUtf8(c.statement));
+    const QString expected = QString::fromLatin1(c.outcome);
+    if (expected.size() == 5)
+      EXPECT_EQ(outcome.sqlState, expected) << outcome.message.toStdString();
+    else
+      EXPECT_EQ(outcome.sqlState.isEmpty() ? outcome.affected : outcome.message, expected);
+    EXPECT_EQ(entries(), QString::fromUtf8(c.entries));
+  }
+}
+
+TEST_F(VerteilerRules, ThePrivateListAndTheDetailView)
+{
+  const QString query = "select count(*) from vw_verteiler_detail where id = 9302";
+  EXPECT_EQ(sqlValue(as("vliste").get(), query), "0");
+  EXPECT_EQ(sqlValue(as("vprivat").get(), query), "1");
+  sqlValue(TestDatabase::instance().connect().get(),
+           "insert into personen_verteiler (verteiler_id, personen_id) values (9302, 781) on conflict do nothing");
+  const QString entries = "select count(*) from personen_verteiler where personen_id = 781";
+  EXPECT_EQ(sqlValue(as("vliste").get(), entries), "0");
+  EXPECT_EQ(sqlValue(as("vprivat").get(), entries), "1");
+  EXPECT_EQ(sqlValue(as("vliste").get(),
+                     "select string_agg(bezeichnung || ':' || level || ':' || f_verteiler_getcompletepathname(id), ' ' "
+                     "order by id) from vw_verteiler_detail where id in (9301, 9303, 3)"),
+            "Verteiler:0: Presse R:1:Presse R Suche R:1:Suche R");
+  EXPECT_EQ(sqlValue(as("vliste").get(),
+                     "select bool_or(has_table_privilege('vw_verteiler_detail', p)) from "
+                     "unnest(array['INSERT', 'UPDATE', 'DELETE']) p"),
+            "f");
+}
