@@ -37,6 +37,7 @@
 #include "settings/cCurUser.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
+#include "ui/windows/MailServerPane.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winLogIn.h"
@@ -132,6 +133,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   RecentItemsMenu::Install();
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
+  winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
                          AppInfo::NonReleaseVersion());
   Updater::UpdaterWindow::installAsWindowHost();
@@ -166,6 +168,7 @@ App::~App()
   MenuHandlers::Uninstall();
   Updater::UpdateChecker::setWindowHost(nullptr);
   winPrefs::setPreferencesMenuItem(nullptr);
+  winPrefs::setMailServerPageFactory({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);
