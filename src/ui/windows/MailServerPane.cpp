@@ -113,6 +113,7 @@ void MailServerPane::InitLBMailServers()
     AppendRow(server);
   if (ServerCount() > 0)
     LB_Mailservers->LB()->setListIndex(0);
+  LB_Mailservers->LB()->refreshNumOfDisplayedRowsWithTimer();
 }
 
 void MailServerPane::AppendRow(const std::shared_ptr<cSMTPServer>& server)
