@@ -18,6 +18,7 @@
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -235,4 +236,16 @@ TEST_F(RecordListMenu, TheRealMenuPopsUpOverTheRows)
   mList->setSelected(0, true);
   rightClick(centreOf(1));
   EXPECT_TRUE(presenter->shown);
+}
+
+// The keyboard's menu key opens the menu of the current row.
+TEST_F(RecordListMenu, TheMenuKeyOpensTheCurrentRowsMenu)
+{
+  mList->setListIndex(2);
+  mList->setCurrentIndex(mList->rowIndex(2));
+  mMenus->answer(QStringLiteral("Öffnen..."));
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QApplication::sendEvent(mList, &event);
+  ASSERT_EQ(mMenus->offered().size(), 1);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("dd_types:8")});
 }
