@@ -38,6 +38,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
 #include "tools/VerteilerQueryStore.h"
+#include "ui/windows/MailServerPane.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winCompanytypesModify.h"
@@ -136,6 +137,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   RecentItemsMenu::Install();
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
+  winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
                          AppInfo::NonReleaseVersion());
   Updater::UpdaterWindow::installAsWindowHost();
@@ -174,6 +176,7 @@ App::~App()
   MenuHandlers::Uninstall();
   Updater::UpdateChecker::setWindowHost(nullptr);
   winPrefs::setPreferencesMenuItem(nullptr);
+  winPrefs::setMailServerPageFactory({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);

@@ -8,8 +8,11 @@
 #include "settings/RolePassword.h"
 #include "settings/SmtpPasswordCipher.h"
 #include "settings/gui/IF_HTMLEditor.h"
-#include "settings/gui/MailServerPane.h"
 #include "settings/gui/winPrefs.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/CC_Listbox.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MailServerPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +63,7 @@ protected:
   void SetUp() override
   {
     PrefsTest::SetUp();
+    winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
     plainValue("delete from smtpmailservers");
     plainValue("delete from signatures");
     plainValue("update rv_customers set unsubscribeurl = 'https://example.org/abmelden' where id = 1");
@@ -67,11 +71,13 @@ protected:
   void TearDown() override
   {
     winPrefs::setSignatureEditorFactory({});
+    winPrefs::setMailServerPageFactory({});
     winPrefs::setPreferencesMenuItem(nullptr);
     PrefsTest::TearDown();
   }
   bool prefsFileExists() const { return QFileInfo::exists(PrefsFilePath()); }
   QString stored(const QString& sql) { return plainValue(sql); }
+  static MailServerPane& pane(winPrefs& w) { return static_cast<MailServerPane&>(*w.LB_Mailservers); }
   static QToolButton* button(winPrefs& w, QAction* item)
   {
     return qobject_cast<QToolButton*>(w.TB_Prefs1->widgetForAction(item));
@@ -233,9 +239,9 @@ TEST_F(winPrefsTest, CancelChangesNothing)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.cb_checkForUpdates->setChecked(false);
   w.PU_EMailClient->setCurrentIndex(1);
-  w.LB_Mailservers->TF_SMTP_Benutzername->setText("berta");
-  w.LB_Mailservers->FlushPendingEdits();
-  w.LB_Mailservers->LB_Mailservers_AddButtonPressed();
+  pane(w).TF_SMTP_Benutzername->setText("berta");
+  pane(w).FlushPendingEdits();
+  pane(w).LB_Mailservers_AddButtonPressed();
   w.TF_newPWD->setText("ganz-neu-1");
   w.TF_newPWDConfirmed->setText("ganz-neu-1");
   qobject_cast<QPlainTextEdit*>(w.TA_Signatur->Widget())->setPlainText("<p>neu</p>");
@@ -264,11 +270,14 @@ TEST_F(winPrefsTest, MailServers)
   winPrefs w;
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  MailServerPane& pane = *w.LB_Mailservers;
+  MailServerPane& pane = winPrefsTest::pane(w);
   QTest::mouseClick(button(w, w.TI_MailServer), Qt::LeftButton);
 
-  ASSERT_EQ(pane.LB_Mailservers->rowCount(), 2);
-  EXPECT_EQ(pane.LB_Mailservers->horizontalHeaderItem(0)->text(), "Adresse");
+  cModelIDListbox& list = *pane.LB_Mailservers->LB();
+  ASSERT_EQ(list.ListCount(), 2);
+  EXPECT_EQ(list.Heading(0), "Adresse");
+  EXPECT_TRUE(pane.LB_Mailservers->ActionBar()->hasAddButton());
+  EXPECT_TRUE(pane.LB_Mailservers->ActionBar()->hasRemovebutton());
   EXPECT_EQ(pane.CurrentServer(), pane.Server(0));
   EXPECT_EQ(pane.TF_SMTP_Benutzername->text(), "anna");
   EXPECT_EQ(pane.TF_SMTP_PWD->text(), "") << "a stored password is never shown";
@@ -281,15 +290,17 @@ TEST_F(winPrefsTest, MailServers)
   pane.TF_SMTP_Benutzername->setFocus();
   pane.TF_SMTP_Benutzername->selectAll();
   QTest::keyClicks(pane.TF_SMTP_Benutzername, "anna.neu");
-  pane.LB_Mailservers->selectRow(1);
+  list.setListIndex(1);
   EXPECT_EQ(pane.TF_SMTP_Benutzername->text(), "bert");
   EXPECT_EQ(pane.TF_SMTP_PWD->placeholderText(), "");
-  pane.LB_Mailservers->selectRow(0);
+  list.setListIndex(0);
   EXPECT_EQ(pane.TF_SMTP_Benutzername->text(), "anna.neu");
 
   // A new server: selected, empty, port 25, no SSL; its address typed into its cell.
-  QTest::mouseClick(pane.BB_Add, Qt::LeftButton);
-  ASSERT_EQ(pane.LB_Mailservers->rowCount(), 3);
+  // The list's Insert key is the action bar's add button.
+  QTest::keyClick(&list, Qt::Key_Insert);
+  ASSERT_EQ(list.ListCount(), 3);
+  EXPECT_TRUE(list.IsEditing()) << "the new server's address is edited at once";
   EXPECT_EQ(pane.CurrentServer(), pane.Server(2));
   EXPECT_EQ(pane.TF_SMTP_Benutzername->text(), "");
   EXPECT_EQ(pane.TF_SMTP_Port->text(), "25");
@@ -298,20 +309,20 @@ TEST_F(winPrefsTest, MailServers)
   pane.TF_SMTP_Port->selectAll();
   QTest::keyClicks(pane.TF_SMTP_Port, "2525");
   QTest::mouseClick(pane.CB_SSL, Qt::LeftButton, {}, QPoint(8, pane.CB_SSL->height() / 2));
-  pane.LB_Mailservers->editItem(pane.LB_Mailservers->item(2, 0));
+  list.EditCell(2, 0);
   QTest::keyClicks(QApplication::focusWidget(), "smtp.neu.example");
 
   // b.example goes; a second new server comes and goes again before OK.
-  pane.LB_Mailservers->selectRow(1);
-  QTest::mouseClick(pane.BB_Remove, Qt::LeftButton);
+  list.setListIndex(1);
+  pane.LB_Mailservers->ActionBar_RemoveButtonPressed();
   EXPECT_EQ(pane.CurrentServer(), nullptr);
   EXPECT_FALSE(pane.TF_SMTP_Benutzername->isEnabled());
-  QTest::mouseClick(pane.BB_Remove, Qt::LeftButton);
+  pane.LB_Mailservers->ActionBar_RemoveButtonPressed();
   ASSERT_EQ(mUI->messages().size(), 1u) << mUI->transcript().join("\n").toStdString();
   EXPECT_EQ(mUI->messages()[0].message, "Bitte einen Datensatz zum Löschen auswählen.");
-  QTest::mouseClick(pane.BB_Add, Qt::LeftButton);
-  QTest::mouseClick(pane.BB_Remove, Qt::LeftButton);
-  EXPECT_EQ(pane.LB_Mailservers->rowCount(), 2);
+  pane.LB_Mailservers->ActionBar_AddButtonPressed();
+  pane.LB_Mailservers->ActionBar_RemoveButtonPressed();
+  EXPECT_EQ(list.ListCount(), 2);
   EXPECT_EQ(ServerRows(), "a.example|anna|pa|465|t ; b.example|bert|-|25|f") << "nothing before OK";
 
   QTest::mouseClick(w.OKButton, Qt::LeftButton);
@@ -331,7 +342,7 @@ TEST_F(winPrefsTest, MailServerAccountFields)
   logIn(user.role);
   winPrefs w;
   w.show();
-  MailServerPane& pane = *w.LB_Mailservers;
+  MailServerPane& pane = winPrefsTest::pane(w);
   EXPECT_TRUE(w.UOW()->IsEmpty());
   pane.FlushPendingEdits();
   EXPECT_TRUE(w.UOW()->IsEmpty()) << "leaving unchanged fields registers nothing";
@@ -350,7 +361,7 @@ TEST_F(winPrefsTest, MailServerAccountFields)
   EXPECT_EQ(plainValue("select password like 'enc1:%' and password not like '%neu%' from smtpmailservers"), "t");
 
   winPrefs again;
-  MailServerPane& second = *again.LB_Mailservers;
+  MailServerPane& second = winPrefsTest::pane(again);
   second.TF_SMTP_Port->clear();
   again.OKCancelControl1_OKAction();
   EXPECT_EQ(ServerRows(), "a.example|-|neu'\\|0|f") << "an empty port is 0; an empty password keeps the old";

@@ -14,10 +14,15 @@
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/MenuPresenter.h"
+#include "platform/gui/PointerPosition.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -198,4 +203,49 @@ TEST_F(RecordListMenu, TheRecordMenuFollowsTheSelection)
   EXPECT_TRUE(MenuHandlers::Route(*MenuBars::itemSelectAll()));
   EXPECT_EQ(mList->SelCount(), 3);
   EXPECT_EQ(changes.count(), 0);
+}
+
+// The real menu pops up at the row, striped rows and the hovered row behind it. With
+// RELAVO_SCREENSHOT_DIR set (run under Xvfb with QT_QPA_PLATFORM=xcb) the screen is saved as
+// recordlist-menu.png while the menu is open.
+TEST_F(RecordListMenu, TheRealMenuPopsUpOverTheRows)
+{
+  class ShowingPresenter : public MenuPresenter
+  {
+  public:
+    QAction* PopUp(QMenu& menu, QPoint global) override
+    {
+      menu.popup(global);
+      ProcessEventsUntil([&] { return menu.isVisible(); });
+      shown = menu.isVisible();
+      if (const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        ProcessEventsUntil([] { return false; }, 200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath("recordlist-menu.png"));
+      }
+      menu.close();
+      return nullptr;
+    }
+    bool shown = false;
+  };
+  const auto presenter = std::make_shared<ShowingPresenter>();
+  const MenuPresenter::Scoped scoped(presenter);
+  mList->mSupportsHoverOverHighlight = true;
+  mList->setIsActive(2, false);
+  const auto pointer = std::make_shared<FixedPointerPosition>(mList->viewport()->mapToGlobal(centreOf(1)));
+  const PointerPosition::Scoped scopedPointer(pointer);
+  mList->setSelected(0, true);
+  rightClick(centreOf(1));
+  EXPECT_TRUE(presenter->shown);
+}
+
+// The keyboard's menu key opens the menu of the current row.
+TEST_F(RecordListMenu, TheMenuKeyOpensTheCurrentRowsMenu)
+{
+  mList->setListIndex(2);
+  mList->setCurrentIndex(mList->rowIndex(2));
+  mMenus->answer(QStringLiteral("Öffnen..."));
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QApplication::sendEvent(mList, &event);
+  ASSERT_EQ(mMenus->offered().size(), 1);
+  EXPECT_EQ(opened, QStringList{QStringLiteral("dd_types:8")});
 }

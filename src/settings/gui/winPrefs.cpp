@@ -12,7 +12,7 @@
 #include "settings/UnsubscribePage.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/ActionGuard.h"
-#include "settings/gui/MailServerPane.h"
+#include "settings/gui/MailServerPage.h"
 #include "settings/gui/WindowPosition.h"
 #include "settings/gui/cHTMLSourceEditor.h"
 
@@ -50,6 +50,30 @@ void markPreferencesMenuItem(bool on)
 }
 
 winPrefs::EditorFactory gEditorFactory;
+winPrefs::MailServerPageFactory gMailServerPageFactory;
+
+// The page of a program that installed none: nothing to edit, nothing to save.
+class NoMailServerPage : public MailServerPage
+{
+public:
+  explicit NoMailServerPage(QWidget* parent) : MailServerPage(parent)
+  {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Mailserver können hier nicht bearbeitet werden."), this));
+    layout->addStretch();
+  }
+  void InitLBMailServers() override {}
+  const std::shared_ptr<cUnitOfWork>& UOW() override
+  {
+    if (!mWork)
+      mWork = cUnitOfWork::New();
+    return mWork;
+  }
+  void FlushPendingEdits() override {}
+
+private:
+  std::shared_ptr<cUnitOfWork> mWork;
+};
 
 const QString kRevealTip = QStringLiteral("aktuelles Passwort anzeigen");
 const QString kHideTip = QStringLiteral("aktuelles Passwort verbergen");
@@ -81,7 +105,7 @@ winPrefs::winPrefs(QWidget* parent) : QDialog(parent)
   PagePanel1 = new QStackedWidget(this);
   PagePanel1->setObjectName(QStringLiteral("PagePanel1"));
   PagePanel1->addWidget(BuildGeneralPage());
-  LB_Mailservers = new MailServerPane(this);
+  LB_Mailservers = gMailServerPageFactory ? gMailServerPageFactory(this) : new NoMailServerPage(this);
   PagePanel1->addWidget(LB_Mailservers);
   PagePanel1->addWidget(BuildPasswordPage());
   PagePanel1->addWidget(BuildSignaturePage());
@@ -157,6 +181,8 @@ void winPrefs::PreferencesCommand()
 void winPrefs::setPreferencesMenuItem(QAction* item) { gPreferencesMenuItem = item; }
 
 void winPrefs::setSignatureEditorFactory(EditorFactory factory) { gEditorFactory = std::move(factory); }
+
+void winPrefs::setMailServerPageFactory(MailServerPageFactory factory) { gMailServerPageFactory = std::move(factory); }
 
 // Building --------------------------------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 class IF_HTMLEditor;
-class MailServerPane;
+class MailServerPage;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -57,6 +57,9 @@ public:
   // The editor of the signature page; by default the HTML source in a text field.
   using EditorFactory = std::function<IF_HTMLEditor*(QWidget* parent)>;
   static void setSignatureEditorFactory(EditorFactory factory);
+  // The mail-server page; without one the page only says that servers cannot be edited here.
+  using MailServerPageFactory = std::function<MailServerPage*(QWidget* parent)>;
+  static void setMailServerPageFactory(MailServerPageFactory factory);
 
   // IF_PasswordPage: switches to the password page and shows the message in red.
   void ShowPasswordError(const QString& message) override;
@@ -87,7 +90,7 @@ public:
   QCheckBox* cb_checkForUpdates = nullptr;
   QComboBox* PU_EMailClient = nullptr;
   // Mail servers.
-  MailServerPane* LB_Mailservers = nullptr;
+  MailServerPage* LB_Mailservers = nullptr;
   // Password.
   QLineEdit* TF_newPWD = nullptr;
   QLineEdit* TF_newPWDConfirmed = nullptr;

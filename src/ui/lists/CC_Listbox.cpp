@@ -42,6 +42,7 @@ CC_Listbox::CC_Listbox(QWidget* parent) : QWidget(parent), mList(new cModelIDLis
   layout->addWidget(mBar);
   mList->setObjectName(QStringLiteral("LB"));
   mBar->setObjectName(QStringLiteral("ActionBar"));
+  mBar->setFixedHeight(::ActionBar::kHeight);
   mList->setModelIDHost(static_cast<IF_ModelIDListboxHost*>(this));
   mList->setActionBar(mBar);
   mList->setSelectionType(Listbox::kSelectionSingle);

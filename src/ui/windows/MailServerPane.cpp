@@ -1,19 +1,19 @@
-#include "settings/gui/MailServerPane.h"
+#include "ui/windows/MailServerPane.h"
 
 #include "db/cUnitOfWork.h"
 #include "foundation/UIStuff.h"
 #include "settings/NamedStrings.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/ActionGuard.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/CC_Listbox.h"
+#include "ui/lists/cModelIDListbox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -41,25 +41,13 @@ public:
 
 }  // namespace
 
-MailServerPane::MailServerPane(QWidget* parent) : QWidget(parent)
+MailServerPane::MailServerPane(QWidget* parent) : MailServerPage(parent)
 {
-  LB_Mailservers = new QTableWidget(0, 1, this);
+  LB_Mailservers = new CC_Listbox(this);
   LB_Mailservers->setObjectName(QStringLiteral("LB_Mailservers"));
-  LB_Mailservers->setHorizontalHeaderLabels({QStringLiteral("Adresse")});
-  LB_Mailservers->horizontalHeader()->setStretchLastSection(true);
-  LB_Mailservers->verticalHeader()->hide();
-  LB_Mailservers->setSelectionMode(QAbstractItemView::SingleSelection);
-  LB_Mailservers->setSelectionBehavior(QAbstractItemView::SelectRows);
-  LB_Mailservers->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                                  QAbstractItemView::EditKeyPressed);
-  BB_Add = new QPushButton(QStringLiteral("+"), this);
-  BB_Add->setObjectName(QStringLiteral("BB_Add"));
-  BB_Add->setToolTip(QStringLiteral("Mailserver hinzufügen"));
-  BB_Remove = new QPushButton(QStringLiteral("−"), this);
-  BB_Remove->setObjectName(QStringLiteral("BB_Remove"));
-  BB_Remove->setToolTip(QStringLiteral("Mailserver entfernen"));
-  for (QPushButton* button : {BB_Add, BB_Remove})
-    button->setFixedWidth(32);
+  LB_Mailservers->setHost(static_cast<IF_CC_ListboxHost*>(this));
+  LB_Mailservers->Open();
+  LB_Mailservers->ActionBar()->setAccessibleName(QStringLiteral("Mailserver hinzufügen oder entfernen"));
 
   TF_SMTP_Benutzername = new QLineEdit(this);
   TF_SMTP_Benutzername->setObjectName(QStringLiteral("TF_SMTP_Benutzername"));
@@ -74,39 +62,24 @@ MailServerPane::MailServerPane(QWidget* parent) : QWidget(parent)
   CB_SSL = new QCheckBox(QStringLiteral("SSL"), this);
   CB_SSL->setObjectName(QStringLiteral("CB_SSL"));
 
-  auto* actionBar = new QHBoxLayout;
-  actionBar->addWidget(BB_Add);
-  actionBar->addWidget(BB_Remove);
-  actionBar->addStretch();
-  auto* list = new QVBoxLayout;
-  list->addWidget(LB_Mailservers, 1);
-  list->addLayout(actionBar);
-
   auto* account = new QVBoxLayout;
   account->setSpacing(2);
-  account->addWidget(new QLabel(QStringLiteral("Benutzername"), this));
-  account->addWidget(TF_SMTP_Benutzername);
-  account->addWidget(new QLabel(QStringLiteral("Kennwort"), this));
-  account->addWidget(TF_SMTP_PWD);
-  account->addWidget(new QLabel(QStringLiteral("Portnummer"), this));
-  account->addWidget(TF_SMTP_Port);
+  const auto label = [this, account](const QString& text, QWidget* buddy) {
+    auto* caption = new QLabel(text, this);
+    caption->setBuddy(buddy);
+    account->addWidget(caption);
+    account->addWidget(buddy);
+  };
+  label(QStringLiteral("&Benutzername"), TF_SMTP_Benutzername);
+  label(QStringLiteral("&Kennwort"), TF_SMTP_PWD);
+  label(QStringLiteral("&Portnummer"), TF_SMTP_Port);
   account->addWidget(CB_SSL);
   account->addStretch();
 
   auto* page = new QHBoxLayout(this);
-  page->addLayout(list, 1);
+  page->addWidget(LB_Mailservers, 1);
   page->addLayout(account, 1);
 
-  connect(LB_Mailservers, &QTableWidget::itemSelectionChanged, this,
-          [this] { ActionGuard::Run([this] { LB_Mailservers_evChange(); }); });
-  connect(LB_Mailservers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (!mFilling)
-      LB_Mailservers_CellEdited(item->row());
-  });
-  connect(BB_Add, &QPushButton::clicked, this,
-          [this] { ActionGuard::Run([this] { LB_Mailservers_AddButtonPressed(); }); });
-  connect(BB_Remove, &QPushButton::clicked, this,
-          [this] { ActionGuard::Run([this] { LB_Mailservers_RemoveButtonPressed(); }); });
   connect(TF_SMTP_Benutzername, &QLineEdit::editingFinished, this, &MailServerPane::TF_SMTP_Benutzername_LostFocus);
   connect(TF_SMTP_PWD, &QLineEdit::editingFinished, this, &MailServerPane::TF_SMTP_PWD_LostFocus);
   connect(TF_SMTP_Port, &QLineEdit::editingFinished, this, &MailServerPane::TF_SMTP_Port_LostFocus);
@@ -125,33 +98,61 @@ const std::shared_ptr<cUnitOfWork>& MailServerPane::UOW()
   return mUOW;
 }
 
+int MailServerPane::ServerCount() const { return LB_Mailservers->LB()->ListCount(); }
+
+std::shared_ptr<cSMTPServer> MailServerPane::Server(int row) const
+{
+  const std::optional<cModelID> id = LB_Mailservers->ModelID(row);
+  return id ? mServers.value(*id) : nullptr;
+}
+
 void MailServerPane::InitLBMailServers()
 {
   UOW();
   for (const std::shared_ptr<cSMTPServer>& server : cSMTPServer::LoadAll())
     AppendRow(server);
-  if (LB_Mailservers->rowCount() > 0)
-    LB_Mailservers->selectRow(0);
+  if (ServerCount() > 0)
+    LB_Mailservers->LB()->setListIndex(0);
+  LB_Mailservers->LB()->refreshNumOfDisplayedRowsWithTimer();
 }
 
 void MailServerPane::AppendRow(const std::shared_ptr<cSMTPServer>& server)
 {
   mFilling = true;
-  const int row = LB_Mailservers->rowCount();
-  LB_Mailservers->insertRow(row);
-  LB_Mailservers->setItem(row, 0, new QTableWidgetItem(server->Bezeichnung(true)));
-  mServers.push_back(server);
+  cModelIDListbox& list = *LB_Mailservers->LB();
+  list.AddRow(server->Bezeichnung(true));
+  const cModelID id = server->ModelId(true);
+  list.setModelId(list.LastIndex(), id);
+  mServers.insert(id, server);
   mFilling = false;
+}
+
+// The inline editor's host ------------------------------------------------------------------------
+
+QStringList MailServerPane::evGetHeaders(CC_Listbox&) { return {QStringLiteral("Adresse")}; }
+QString MailServerPane::evGetUserFriendlyTableName(CC_Listbox&) { return QStringLiteral("Mailserver"); }
+QString MailServerPane::evGetSQLFriendlyTableName(CC_Listbox&) { return cSMTPServer::kTableName; }
+QStringList MailServerPane::evGetSQLFriendlyFieldNames(CC_Listbox&) { return {QStringLiteral("address")}; }
+
+bool MailServerPane::evAddButtonPressedSpecialCase(CC_Listbox&)
+{
+  ActionGuard::Run([this] { LB_Mailservers_AddButtonPressed(); });
+  return true;
+}
+
+bool MailServerPane::evRemoveButtonPressedSpecialCase(CC_Listbox&)
+{
+  ActionGuard::Run([this] { LB_Mailservers_RemoveButtonPressed(); });
+  return true;
 }
 
 // Selection and account fields ------------------------------------------------------------------
 
-void MailServerPane::LB_Mailservers_evChange()
+void MailServerPane::evChange(CC_Listbox&)
 {
   if (mFilling)
     return;
-  const QModelIndexList rows = LB_Mailservers->selectionModel()->selectedRows();
-  const std::shared_ptr<cSMTPServer> selected = rows.isEmpty() ? nullptr : mServers.at(size_t(rows.first().row()));
+  const std::shared_ptr<cSMTPServer> selected = Server(-2);
   if (selected == mCurSMTPServer)
     return;
   // What was typed belongs to the server it was typed for, whatever order focus and selection
@@ -160,7 +161,6 @@ void MailServerPane::LB_Mailservers_evChange()
   mCurSMTPServer = selected;
   ShowServer(selected);
 }
-
 void MailServerPane::ShowServer(const std::shared_ptr<cSMTPServer>& server)
 {
   mFilling = true;
@@ -231,17 +231,18 @@ void MailServerPane::CB_SSL_Action()
 
 // The list -------------------------------------------------------------------------------------------
 
-void MailServerPane::LB_Mailservers_CellEdited(int row)
+bool MailServerPane::evCellLostFocus(CC_Listbox&, int row, int column)
 {
-  if (row < 0 || row >= ServerCount())
-    return;
-  const std::shared_ptr<cSMTPServer>& server = mServers.at(size_t(row));
-  const QString address = LB_Mailservers->item(row, 0)->text();
+  const std::shared_ptr<cSMTPServer> server = Server(row);
+  if (!server || column != 0)
+    return true;
+  const QString address = LB_Mailservers->LB()->Cell(row, 0);
   if (address == server->Address())
-    return;
+    return true;
   // The record carries the address, so a new server is inserted with it.
   server->setAddress(address);
   RegisterChange(server);
+  return true;
 }
 
 void MailServerPane::LB_Mailservers_AddButtonPressed()
@@ -250,18 +251,18 @@ void MailServerPane::LB_Mailservers_AddButtonPressed()
   FlushPendingEdits();
   AppendRow(server);
   UOW()->NewModels().AddModel(server);
-  LB_Mailservers->selectRow(LB_Mailservers->rowCount() - 1);
+  // Selected, and its address at once in an editor.
+  const int row = ServerCount() - 1;
+  LB_Mailservers->LB()->setListIndex(row);
+  LB_Mailservers->LB()->EditCell(row, 0);
 }
 
 void MailServerPane::LB_Mailservers_RemoveButtonPressed()
 {
-  const QModelIndexList rows = LB_Mailservers->selectionModel()->selectedRows();
-  if (rows.isEmpty()) {
-    UIStuff::gMessage(QStringLiteral("Bitte einen Datensatz zum Löschen auswählen."));
+  const std::shared_ptr<cSMTPServer> server = Server(-2);
+  if (!server)
     return;
-  }
-  const int row = rows.first().row();
-  const std::shared_ptr<cSMTPServer> server = mServers.at(size_t(row));
+  const cModelID id = server->ModelId(true);
   FlushPendingEdits();
   if (server->IsNew()) {
     // Never written: it leaves no trace.
@@ -275,9 +276,11 @@ void MailServerPane::LB_Mailservers_RemoveButtonPressed()
   // moves around is the program's, not the user's.
   mCurSMTPServer.reset();
   mFilling = true;
-  LB_Mailservers->removeRow(row);
-  mServers.erase(mServers.begin() + row);
-  LB_Mailservers->clearSelection();
+  cModelIDListbox& list = *LB_Mailservers->LB();
+  if (const int row = list.getRowForModelId(id); row >= 0)
+    list.RemoveRow(row, true);
+  mServers.remove(id);
+  list.DeselectAllRows(true);
   mFilling = false;
   ShowServer(nullptr);
 }
