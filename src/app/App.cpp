@@ -130,6 +130,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   MenuHandlers::Install();
   // Records whose windows close go first in the recent-items menu; its entries open them again.
   RecentItemsMenu::Install();
+  // The main window's title names the installation's customer.
+  winMain::setCustomerNameSource([this] { return RVCustomer(); });
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
@@ -171,6 +173,7 @@ App::~App()
   DesktopNotifier::install(nullptr);
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
+  winMain::setCustomerNameSource({});
   cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
