@@ -194,7 +194,10 @@ protected:
   }
 
   static MenuItem* undoItem() { return MenuBars::FindItem(MenuBars::MainMenuBar(), "EditUndo"); }
-  static void prepareMenus() { MenuHandlers::EnableAllMenuItems(MenuBars::MainMenuBar()); }
+  static void prepareMenus()
+  {
+    MenuHandlers::EnableMenuItems(*MenuBars::FindItem(MenuBars::MainMenuBar(), "BearbeitenMenu"));
+  }
 };
 
 TEST_F(UndoStack, TheMostRecentCommandIsUndoneFirstAndTheItemShowsWhatIsNext)

@@ -72,12 +72,13 @@ QStringList windowMenuEntries()
 
 TEST_F(MainWindow, OpensOnlyForALoggedInUserAndNeverWhileQuitting)
 {
-  // The Window menu as the application's start adds it.
+  // The Window menu as the application's start adds it, for this test only.
+  MenuItem* addedWindowMenu = nullptr;
   if (!MenuBars::MainMenuBar().Child("WindowMenu")) {
     auto windowMenu = std::make_unique<cWindowMenuItem>();
     windowMenu->SetName("WindowMenu");
     windowMenu->SetText("Fenster");
-    MenuBars::MainMenuBar().Append(std::move(windowMenu));
+    addedWindowMenu = MenuBars::MainMenuBar().Append(std::move(windowMenu));
   }
   const int observers = cNotification::registeredObserverCount();
   const QStringList entriesBefore = windowMenuEntries();
@@ -120,6 +121,8 @@ TEST_F(MainWindow, OpensOnlyForALoggedInUserAndNeverWhileQuitting)
   EXPECT_EQ(cNotification::registeredObserverCount(), observers);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(window.isNull());
+  if (addedWindowMenu)
+    MenuBars::MainMenuBar().Remove(addedWindowMenu);
 }
 
 TEST_F(MainWindow, TheFrontmostVisibleMainWindowCountsAndClosedOnesAreGone)

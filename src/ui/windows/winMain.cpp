@@ -186,9 +186,9 @@ cModelIDListbox* winMain::getRecordsListbox() const
 void winMain::Event_Activate()
 {
   // The focus that opening gave the search field is only taken once the window is active; the
-  // first activation would give it to the first list otherwise.
+  // activation itself gives it to the first list right after this event, so it is put back then.
   if (!std::exchange(mActivatedOnce, true))
-    SetFocusToSearchfield();
+    QTimer::singleShot(0, this, [this] { SetFocusToSearchfield(); });
   cModelIDListbox* list = getRecordsListbox();
   if (!list)
     return;
