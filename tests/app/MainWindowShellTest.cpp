@@ -1,6 +1,7 @@
 // The main window's shell: its controls where the design puts them and how they follow the
 // window, the connections of their events, and the window's own undo stack against the server.
 #include "AppTestSupport.h"
+#include "UncutText.h"
 
 #include "db/cRecordSet.h"
 #include "db/cUndoableSQLCommand.h"
@@ -105,6 +106,23 @@ TEST_F(MainWindowShell, ControlsStandWhereTheDesignPutsThemAndFollowTheWindow)
   window->resize(window->size() - QSize(100, 100));
   QCoreApplication::processEvents();
   EXPECT_EQ(w.Content()->size(), QSize(600, 300));
+}
+
+TEST_F(MainWindowShell, EveryTextIsWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    const UncutText::ScopedFontSize size(percent);
+    winMain* window = openNormal(winMain::kDesignSize * (percent / 100.0));
+    ASSERT_NE(window, nullptr);
+    for (int page : {winMain::kPageCRM, winMain::kPageClippings, winMain::kPageSentHistory, winMain::kPageProjects}) {
+      window->TB_Main->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      UncutText::expectUncut(window, QStringLiteral("winMain page %1").arg(page));
+    }
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(MainWindowShell, EveryResizeKeepsTheWindowBelowTheTopCentresTheIndicatorsAndIsStored)

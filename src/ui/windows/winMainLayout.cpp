@@ -217,6 +217,9 @@ void winMain::CreateControls()
   wireControl(QStringLiteral("TF_QuickQuery"));
   PU_Searchfields = named(new cPopup(mContent), "PU_Searchfields");
   mContentLayout->addWidget(PU_Searchfields, 1405, -90, 195, 22, QStringLiteral("TR"));
+  // Hidden as well: the keyboard must never move into a field nobody can see.
+  TF_QuickQuery->hide();
+  PU_Searchfields->hide();
   wireControl(QStringLiteral("PU_Searchfields"));
 
   const auto busyIndicator = [this](const char* name, int left, int top) {
