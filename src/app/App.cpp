@@ -18,6 +18,7 @@
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
@@ -39,6 +40,7 @@
 #include "settings/gui/winPrefs.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/RecordWindows.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winRecInfo.h"
@@ -130,6 +132,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   MenuHandlers::Install();
   // Records whose windows close go first in the recent-items menu; its entries open them again.
   RecentItemsMenu::Install();
+  // Records open in the windows their kinds registered, whichever way they are opened.
+  cModel::setWindowFactory(&RecordWindows::Make);
   // The main window's title names the installation's customer.
   winMain::setCustomerNameSource([this] { return RVCustomer(); });
   MenuBars::MainMenuBar();
@@ -174,6 +178,7 @@ App::~App()
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
   winMain::setCustomerNameSource({});
+  cModel::setWindowFactory(nullptr);
   cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});

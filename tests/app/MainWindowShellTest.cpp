@@ -18,6 +18,7 @@
 #include "ui/windows/cBusyStateProgressbar.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
 
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -233,6 +234,17 @@ TEST_F(UndoStack, TheMostRecentCommandIsUndoneFirstAndTheItemShowsWhatIsNext)
   EXPECT_EQ(probe(), (QStringList{"a", "b"}));
   prepareMenus();
   EXPECT_TRUE(undoItem()->Enabled());
+  EXPECT_EQ(undoItem()->Text(), "Widerrufen: b");
+
+  // Typing in the search field is taken back first; then the window's own commands.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->SearchField(); }));
+  QTest::keyClicks(window->SearchField(), "x");
+  prepareMenus();
+  EXPECT_TRUE(undoItem()->Enabled());
+  EXPECT_TRUE(undoItem()->Choose());
+  EXPECT_EQ(window->SearchField()->text(), "");
+  EXPECT_EQ(probe(), (QStringList{"a", "b"}));
+  prepareMenus();
   EXPECT_EQ(undoItem()->Text(), "Widerrufen: b");
 
   // Through the menu, as the user chooses it.

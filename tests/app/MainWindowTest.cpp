@@ -19,6 +19,7 @@
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/RecordWindows.h"
 #include "ui/windows/winMain.h"
 
 #include <QLineEdit>
@@ -254,7 +255,8 @@ TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
   };
   cModelRegistry::Register(entry);
   QStringList shown;
-  cModel::setWindowFactory([&shown](cModel& record) -> IF_DetailWindow* {
+  // Through the records' window factory that the application installed.
+  RecordWindows::Register("RecentTest", [&shown](cModel& record) -> IF_DetailWindow* {
     EXPECT_EQ(ApplicationCursor::current(), Qt::WaitCursor);
     if (record.Bezeichnung(false) == "verschwindet")
       throw cRecordNotFoundException("weg");
@@ -288,7 +290,7 @@ TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
   // An entry without a record id does nothing and is handled.
   OpenRecentMenuItem empty("leer");
   EXPECT_TRUE(empty.Choose());
-  cModel::setWindowFactory(nullptr);
+  RecordWindows::Register("recenttest", {});
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
@@ -48,6 +49,12 @@ std::function<QString()>& customerNameSource()
 }
 
 const QString kUndoItem = QStringLiteral("EditUndo");
+
+bool focusedFieldCanUndo()
+{
+  const auto* field = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+  return field && field->isUndoAvailable();
+}
 
 }  // namespace
 
@@ -353,7 +360,8 @@ void winMain::addMenuHandlers()
   MenuHandlers::Add(this, kUndoItem, [this] { return _EditUndo_Action(); });
   MenuHandlers::AddEnabler(this, [this] {
     MenuItem* undo = MenuBarExtensions::FinditemByName(MenuBars::MainMenuBar(), kUndoItem);
-    if (!undo)
+    // A focused field with typing to take back keeps the item for itself.
+    if (!undo || focusedFieldCanUndo())
       return;
     const std::shared_ptr<cUndoableSQLCommand> last = LastUndoableAction();
     undo->SetEnabled(last != nullptr);
