@@ -18,6 +18,7 @@
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
@@ -41,6 +42,7 @@
 #include "ui/windows/MailServerPane.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/RecordWindows.h"
 #include "ui/windows/winCompanytypesModify.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
@@ -135,6 +137,10 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   MenuHandlers::Install();
   // Records whose windows close go first in the recent-items menu; its entries open them again.
   RecentItemsMenu::Install();
+  // Records open in the windows their kinds registered, whichever way they are opened.
+  cModel::setWindowFactory(&RecordWindows::Make);
+  // The main window's title names the installation's customer.
+  winMain::setCustomerNameSource([this] { return RVCustomer(); });
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
@@ -182,6 +188,8 @@ App::~App()
   DesktopNotifier::install(nullptr);
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
+  winMain::setCustomerNameSource({});
+  cModel::setWindowFactory(nullptr);
   cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});

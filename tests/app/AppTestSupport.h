@@ -46,6 +46,8 @@ protected:
     qputenv("XDG_DATA_HOME", QFile::encodeName(mConfig.filePath("data")));
     Preferences::reset();
     mPreviousSink = ExceptionHelpers::SetLogSink([this](const QString& line) { log << line; });
+    // Main windows open here without a server; tests that name a customer set their own.
+    winMain::setCustomerNameSource([] { return QString(); });
   }
 
   void TearDown() override
@@ -60,6 +62,7 @@ protected:
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     App::setLoginStep({});
+    winMain::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
     ApplicationState::setAppTriesToQuit(false);
     ApplicationState::setUserLoggedIn(false);
     DB::reset();

@@ -5,17 +5,26 @@
 
 #include "db/cModelID.h"
 #include "db/cModelRegistry.h"
+#include "db/cNotification.h"
+#include "foundation/AppInfo.h"
 #include "model/IF_DetailWindow.h"
 #include "model/IF_RecentItems.h"
 #include "model/cGenericModel.h"
 #include "model/cRecordNotFoundException.h"
+#include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/OpenRecentMenuItem.h"
+#include "platform/gui/cWindowMenuItem.h"
 #include "ui/controls/ApplicationCursor.h"
+#include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/RecordWindows.h"
 #include "ui/windows/winMain.h"
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
 #include <QTest>
 
 namespace {
@@ -50,17 +59,71 @@ protected:
   }
 };
 
+// The entries of the Window menu that name a window.
+QStringList windowMenuEntries()
+{
+  QStringList texts;
+  const MenuItem* menu = MenuBars::FindItem(MenuBars::MainMenuBar(), "WindowMenu");
+  for (int i = 0; menu && i < menu->Count(); ++i) {
+    if (menu->Item(i)->Name().startsWith("Window") && menu->Item(i)->Name() != "WindowSeparator0")
+      texts << menu->Item(i)->Text();
+  }
+  return texts;
+}
+
 TEST_F(MainWindow, OpensOnlyForALoggedInUserAndNeverWhileQuitting)
 {
+  // The Window menu as the application's start adds it, for this test only.
+  MenuItem* addedWindowMenu = nullptr;
+  if (!MenuBars::MainMenuBar().Child("WindowMenu")) {
+    auto windowMenu = std::make_unique<cWindowMenuItem>();
+    windowMenu->SetName("WindowMenu");
+    windowMenu->SetText("Fenster");
+    addedWindowMenu = MenuBars::MainMenuBar().Append(std::move(windowMenu));
+  }
+  const int observers = cNotification::registeredObserverCount();
+  const QStringList entriesBefore = windowMenuEntries();
+
   EXPECT_EQ(winMain::OpenNew(), nullptr);
   ApplicationState::setUserLoggedIn(true);
   ApplicationState::setAppTriesToQuit(true);
   EXPECT_EQ(winMain::OpenNew(), nullptr);
+  // A refused window is listed nowhere.
+  EXPECT_TRUE(winMain::Instances().isEmpty());
+  EXPECT_EQ(cNotification::registeredObserverCount(), observers);
+  EXPECT_EQ(windowMenuEntries(), entriesBefore);
+
   ApplicationState::setAppTriesToQuit(false);
-  winMain* window = winMain::OpenNew();
+  QPointer<winMain> window = winMain::OpenNew();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isMaximized());
+  EXPECT_EQ(window->TB_Main->currentIndex(), winMain::kPageCRM);
+  EXPECT_EQ(window->LBData->SortedColumn(), 0);
   EXPECT_EQ(winMain::Instances(), QList<winMain*>{window});
+  EXPECT_EQ(windowMenuEntries(), entriesBefore + QStringList{"Hauptfenster"});
+  EXPECT_EQ(cNotification::registeredObserverCount(), observers + 1);
+  EXPECT_EQ(window->getWeakRef(), window->getWeakRef());
+  // The keyboard starts in the quick search, which offers the CRM page's fields.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window->SearchField(); }))
+    << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() + std::string(" ") +
+                                        QApplication::focusWidget()->objectName().toStdString()
+                                    : std::string("none"));
+  EXPECT_EQ(window->SearchFieldCaptions(),
+            (QStringList{"Personen - Nachname", "Personen - Vorname", "Personen - Firmenname", "Personen - Ort",
+                         "Firmen - Name", "Firmen - Ort"}));
+  EXPECT_EQ(window->SearchField()->placeholderText(), "Personen - Nachname");
+
+  // Closing takes it out of the list, the Window menu and the notification registry at once.
+  window->close();
+  EXPECT_TRUE(winMain::Instances().isEmpty());
+  EXPECT_EQ(windowMenuEntries(), entriesBefore);
+  EXPECT_EQ(cNotification::registeredObserverCount(), observers);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  if (addedWindowMenu)
+    MenuBars::MainMenuBar().Remove(addedWindowMenu);
 }
 
 TEST_F(MainWindow, TheFrontmostVisibleMainWindowCountsAndClosedOnesAreGone)
@@ -91,14 +154,74 @@ TEST_F(MainWindow, TheFrontmostVisibleMainWindowCountsAndClosedOnesAreGone)
 
 TEST_F(MainWindow, EveryMainWindowSharesTheRecentRecordsRestoredOnce)
 {
+  // A piece without "§§" is skipped; the pieces after it still count.
   Preferences::Prefs().Set(RecentItemsMenu::kPreference,
-                           QStringLiteral("Firmen-Datensatz Beispiel GmbH\u00A7\u00A7companies:4"
-                                          "$$Personen-Datensatz Anna\u00A7\u00A7personen:9"));
+                           QStringLiteral("Personen-Datensatz Max Muster\u00A7\u00A7personen:5$$kaputt"
+                                          "$$Firmen-Datensatz X\u00A7\u00A7companies:2"));
   ApplicationState::setUserLoggedIn(true);
   winMain::OpenNew();
-  winMain::OpenNew();
+  EXPECT_EQ(entries(), (QStringList{"Personen-Datensatz Max Muster", "Firmen-Datensatz X"}));
+  EXPECT_EQ(recentItems()->Item(1)->Tag().value<cModelID>(), cModelID("companies:2"));
 
-  EXPECT_EQ(entries(), (QStringList{"Firmen-Datensatz Beispiel GmbH", "Personen-Datensatz Anna"}));
+  // A record opened meanwhile stays: a later main window finds the submenu filled.
+  IF_RecentItems::current()->Register("Personen-Datensatz Neu", cModelID("personen:7"));
+  winMain::OpenNew();
+  EXPECT_EQ(entries(), (QStringList{"Personen-Datensatz Neu", "Personen-Datensatz Max Muster", "Firmen-Datensatz X"}));
+}
+
+TEST_F(MainWindow, TheTitleNamesVersionCustomerAndUser)
+{
+  EXPECT_EQ(winMain::TitleText("6.7", "Beispiel GmbH", "Max", "Muster"), "Relavo 6.7 - Beispiel GmbH - Max Muster");
+  // An empty piece keeps its separators: two blanks stand between the hyphens.
+  EXPECT_EQ(winMain::TitleText("6.7", "", "Max", "Muster"), "Relavo 6.7 -  - Max Muster");
+
+  // The window asks the application for the customer; the design title stands until it opens.
+  winMain::setCustomerNameSource([] { return QStringLiteral("Beispiel GmbH"); });
+  ApplicationState::setUserLoggedIn(true);
+  winMain* window = winMain::OpenNew();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), winMain::TitleText(AppInfo::ShortVersion(), "Beispiel GmbH", "", ""));
+}
+
+TEST_F(MainWindow, ListFontsComeFromThePreferences)
+{
+  const QFont base = QApplication::font();
+  const struct
+  {
+    const char* name;
+    QStringList prefs;  // key, value, key, value ...
+    QString dataFamily;
+    int dataSize;
+    int treeSize;
+  } cases[] = {
+    {"none stored", {}, base.family(), base.pointSize(), base.pointSize() - 2},
+    {"data size 13 only", {"LBDataTextSize", "13"}, base.family(), 13, base.pointSize() - 2},
+    {"sizes with a fraction and a word",
+     {"LBDataTextSize", "14.7", "LBVTTextSize", "groß"},
+     base.family(),
+     14,
+     base.pointSize() - 2},
+    {"named fonts",
+     {"LBDataTextFont", "DejaVu Serif", "LBVTTextFont", "system", "LBVTTextSize", "11"},
+     "DejaVu Serif",
+     base.pointSize(),
+     11},
+  };
+  ApplicationState::setUserLoggedIn(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Preferences::reset();
+    for (int i = 0; i + 1 < c.prefs.size(); i += 2)
+      Preferences::Prefs().Set(c.prefs[i], c.prefs[i + 1]);
+    winMain* window = winMain::OpenNew();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->LBData->font().family(), c.dataFamily);
+    EXPECT_EQ(window->LBData->font().pointSize(), c.dataSize);
+    EXPECT_EQ(window->LbVerteiler->font().pointSize(), c.treeSize);
+    // The other pages keep their design font, the small one.
+    EXPECT_EQ(window->LBClippings->font().pointSize(), base.pointSize() - 2);
+    window->close();
+  }
 }
 
 // Stands for a record's detail window; it notes the records it shows.
@@ -132,7 +255,8 @@ TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
   };
   cModelRegistry::Register(entry);
   QStringList shown;
-  cModel::setWindowFactory([&shown](cModel& record) -> IF_DetailWindow* {
+  // Through the records' window factory that the application installed.
+  RecordWindows::Register("RecentTest", [&shown](cModel& record) -> IF_DetailWindow* {
     EXPECT_EQ(ApplicationCursor::current(), Qt::WaitCursor);
     if (record.Bezeichnung(false) == "verschwindet")
       throw cRecordNotFoundException("weg");
@@ -166,7 +290,7 @@ TEST_F(MainWindow, ChoosingARecentRecordLoadsItAfreshAndShowsIt)
   // An entry without a record id does nothing and is handled.
   OpenRecentMenuItem empty("leer");
   EXPECT_TRUE(empty.Choose());
-  cModel::setWindowFactory(nullptr);
+  RecordWindows::Register("recenttest", {});
 }
 
 }  // namespace

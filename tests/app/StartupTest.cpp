@@ -7,6 +7,7 @@
 #include "TestSigningKey.h"
 
 #include "db/cPGDatabase.h"
+#include "foundation/AppInfo.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/WebServiceSettings.h"
 #include "platform/gui/MenuBar.h"
@@ -322,7 +323,8 @@ TEST_F(Startup, ARunOpensTheMainWindowAndClosingItEndsCleanly)
     EXPECT_TRUE(windowMenu->IsListed(opened));
     EXPECT_EQ(windowMenu->Child(cWindowMenuItem::EntryName(opened))->Text(), "Hauptfenster");
     MenuHandlers::EnableMenuItems(*windowMenu);
-    EXPECT_EQ(windowMenu->Child(cWindowMenuItem::EntryName(opened))->Text(), "Relavo");
+    EXPECT_EQ(windowMenu->Child(cWindowMenuItem::EntryName(opened))->Text(), opened->windowTitle());
+    EXPECT_TRUE(opened->windowTitle().startsWith("Relavo " + AppInfo::ShortVersion() + " - "));
     opened->close();
   });
 

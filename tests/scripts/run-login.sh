@@ -56,7 +56,8 @@ run_log_in_and_quit() {
     main=no
     for _ in $(seq 1 60); do
       for id in $(xdotool search --onlyvisible --pid $program 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Relavo ] || continue
+        # The notice is titled "Relavo", the main window "Relavo <version> - <customer> - <user>".
+        case "$(xdotool getwindowname "$id" 2>/dev/null)" in Relavo | "Relavo "*) ;; *) continue ;; esac
         if xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
           notice=yes
           press "$id" Return

@@ -55,6 +55,29 @@ TEST(RecentItems, TextRoundTrip)
   EXPECT_EQ(Controlextensions::RecentItemsToText(back), text);
 }
 
+// Names holding the separators, a tab or a backslash come back as they were; texts written
+// before escaping existed read as they did.
+TEST(RecentItems, AnyNameComesBackIntact)
+{
+  const QString names[] = {"Meier $$ Co", "Ende$", "§§Anfang", "A§B", "Tab\there", "C:\\temp\\t", "\\$$\\§§", "$$$"};
+  MenuItem menu;
+  int id = 1;
+  for (const QString& name : names)
+    addRecent(menu, name, "personen:" + QString::number(id++));
+  const QString text = Controlextensions::RecentItemsToText(menu);
+  EXPECT_FALSE(text.contains('\t'));
+  EXPECT_EQ(text.count("$$"), int(std::size(names)) - 1) << text.toStdString();
+
+  MenuItem back;
+  Controlextensions::RestoreRecentItemsFromText(back, text);
+  ASSERT_EQ(back.Count(), int(std::size(names)));
+  for (int i = 0; i < back.Count(); ++i) {
+    SCOPED_TRACE(names[i].toStdString());
+    EXPECT_EQ(back.Item(i)->Text(), names[i]);
+    EXPECT_EQ(back.Item(i)->Tag().value<cModelID>(), cModelID("personen:" + QString::number(i + 1)));
+  }
+}
+
 TEST(RecentItems, MalformedEntriesAreSkipped)
 {
   const QString s = QStringLiteral("\u00A7\u00A7");

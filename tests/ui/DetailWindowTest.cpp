@@ -213,15 +213,18 @@ TEST_F(RecentItemsMenuTest, NewestFirstOncePerRecordAtMostNineteen)
   EXPECT_EQ(captions().front(), "Companies-Datensatz Firma 10");
   EXPECT_EQ(captions().count("Companies-Datensatz Firma 10"), 1);
 
-  // Names of several lines stand on one line; the separators of the preference text cannot
-  // break an entry.
-  cShownRecord::Make(30, "Erste Zeile\nzweite Zeile $$ a §§ b")->RegisterToRecentItemsMenuItem();
-  EXPECT_EQ(captions().front(), "Companies-Datensatz Erste Zeile zweite Zeile $ a § b");
+  // Names of several lines stand on one line; separators and tabs in a name stay as they are,
+  // and the preference's text still holds 19 entries that come back intact.
+  cShownRecord::Make(30, "Erste Zeile\nzweite Zeile $$ a §§ b\tc \\")->RegisterToRecentItemsMenuItem();
+  const QString caption = "Companies-Datensatz Erste Zeile zweite Zeile $$ a §§ b\tc \\";
+  EXPECT_EQ(captions().front(), caption);
   const QString text = Preferences::Prefs().Value(RecentItemsMenu::kPreference);
-  EXPECT_EQ(text.split("$$").size(), 19);
-  EXPECT_TRUE(
-    text.startsWith("Companies-Datensatz Erste Zeile zweite Zeile $ a § b§§companies:30$$"
-                    "Companies-Datensatz Firma 10§§companies:10$$"));
+  EXPECT_FALSE(text.contains('\t'));
+  clearMenu();
+  RecentItemsMenu::Restore(MenuBars::MainMenuBar());
+  EXPECT_EQ(mMenu->Count(), 19);
+  EXPECT_EQ(captions().front(), caption);
+  EXPECT_EQ(mMenu->Item(0)->Tag().value<cModelID>(), cModelID("companies:30"));
 }
 
 // The menu comes back from the preferences file after a restart.

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <typeinfo>
@@ -95,9 +96,25 @@ QWidget* focusedTextControl()
   return focus && front && focus->window() == front && isTextControl(focus) ? focus : nullptr;
 }
 
+// Whether the text control has a step to take back.
+bool canUndo(const QObject* control)
+{
+  if (const auto* line = qobject_cast<const QLineEdit*>(control))
+    return line->isUndoAvailable();
+  if (const auto* text = qobject_cast<const QTextEdit*>(control))
+    return text->document()->isUndoAvailable();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(control))
+    return plain->document()->isUndoAvailable();
+  return false;
+}
+
+// Undo goes to a text control only while it has something to undo; otherwise its window's own
+// undo (a list assignment, say) stays within reach.
 bool standardEditApplies(const QWidget* control, const StandardEdit& edit)
 {
-  return control && (!edit.changesText || !isReadOnly(control));
+  if (!control || (edit.changesText && isReadOnly(control)))
+    return false;
+  return qstrcmp(edit.itemName, "editundo") != 0 || canUndo(control);
 }
 
 void collectItems(MenuItem& menu, bool allLevels, QList<MenuItem*>& items)

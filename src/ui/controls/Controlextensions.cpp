@@ -16,6 +16,55 @@ namespace Controlextensions {
 namespace {
 const QString kEntrySeparator = QStringLiteral("$$");
 const QString kIdSeparator = QStringLiteral("\u00A7\u00A7");
+constexpr QChar kSection = QChar(0x00A7);
+
+// Inside the recent-items text a backslash escapes "\\", "$" and "§", and "\\t" stands for a tab
+// (the preferences file cannot hold one), so that no record's name can end or split its entry.
+// Texts written before hold no escapes and read as they were.
+QString escapeRecentText(const QString& text)
+{
+  QString escaped;
+  escaped.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\\') || c == QLatin1Char('$') || c == kSection)
+      escaped += QLatin1Char('\\');
+    escaped += c == QLatin1Char('\t') ? QStringLiteral("\\t") : QString(c);
+  }
+  return escaped;
+}
+
+// The entries of the text, each split into its unescaped pieces at "§§".
+QList<QStringList> splitRecentText(const QString& text)
+{
+  QList<QStringList> entries;
+  QStringList pieces;
+  QString piece;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+    if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('$') || next == kSection)) {
+      piece += next;
+      ++i;
+    } else if (c == QLatin1Char('\\') && next == QLatin1Char('t')) {
+      piece += QLatin1Char('\t');
+      ++i;
+    } else if (c == QLatin1Char('$') && next == QLatin1Char('$')) {
+      entries << (pieces << piece);
+      pieces.clear();
+      piece.clear();
+      ++i;
+    } else if (c == kSection && next == kSection) {
+      pieces << piece;
+      piece.clear();
+      ++i;
+    } else {
+      piece += c;
+    }
+  }
+  if (!text.isEmpty())
+    entries << (pieces << piece);
+  return entries;
+}
 
 template <class T>
 T* require(T* object, const char* operation)
@@ -49,15 +98,14 @@ QString RecentItemsToText(const MenuItem& menu)
     const QVariant tag = item->Tag();
     if (tag.metaType() != QMetaType::fromType<cModelID>())
       continue;
-    entries << item->Text() + kIdSeparator + tag.value<cModelID>().stringValue();
+    entries << escapeRecentText(item->Text()) + kIdSeparator + escapeRecentText(tag.value<cModelID>().stringValue());
   }
   return entries.join(kEntrySeparator);
 }
 
 void RestoreRecentItemsFromText(MenuItem& menu, const QString& text)
 {
-  for (const QString& entry : text.split(kEntrySeparator)) {
-    const QStringList pieces = entry.split(kIdSeparator);
+  for (const QStringList& pieces : splitRecentText(text)) {
     if (pieces.size() < 2)
       continue;
     try {

@@ -14,7 +14,8 @@ class QWidget;
 namespace Controlextensions {
 
 // One entry per item of the menu, top first: the item's text, "§§" and the record id text of the
-// item's tag, entries joined by "$$". Nothing is escaped. An item whose tag holds no record id
+// item's tag, entries joined by "$$". A backslash escapes "\\", "$" and "§" inside a text, and "\\t"
+// stands for a tab, so any name comes back as it was. An item whose tag holds no record id
 // contributes nothing, since it could not be restored.
 QString RecentItemsToText(const MenuItem& menu);
 // Appends an OpenRecentMenuItem for every valid entry of the text, after the items the menu

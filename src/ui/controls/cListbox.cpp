@@ -95,7 +95,9 @@ void cListbox::Event_Open()
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
   }
-  setFont(QApplication::font());
+  // A font the window gave the list (its design or preferences font) stays.
+  if (!testAttribute(Qt::WA_SetFont))
+    setFont(QApplication::font());
   evOpen();
 }
 

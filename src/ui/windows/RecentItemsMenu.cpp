@@ -1,6 +1,7 @@
 #include "RecentItemsMenu.h"
 
 #include "db/cModelID.h"
+#include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
 #include "model/cModel.h"
 #include "model/cRecordNotFoundException.h"
@@ -26,12 +27,8 @@ MenuItem* RecentItemsMenu::submenu(MenuBar& bar) { return MenuBarExtensions::Fin
 
 QString RecentItemsMenu::SafeCaption(QString caption)
 {
-  static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n\\t]+"));
-  static const QRegularExpression dollars(QStringLiteral("\\${2,}"));
-  static const QRegularExpression sections(QStringLiteral("§{2,}"));
-  return caption.replace(lineBreaks, QStringLiteral(" "))
-    .replace(dollars, QStringLiteral("$"))
-    .replace(sections, QStringLiteral("§"));
+  static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|[\\r\\n]"));
+  return caption.replace(lineBreaks, QStringLiteral(" "));
 }
 
 void RecentItemsMenu::Register(const QString& caption, const cModelID& id)
@@ -50,8 +47,13 @@ void RecentItemsMenu::Register(const QString& caption, const cModelID& id)
   menu->Insert(0, std::move(item));
   while (menu->Count() > kMaxEntries)
     menu->Remove(menu->Count() - 1);
-  // Written to the file when the preferences are saved.
-  Preferences::Prefs().Set(kPreference, Controlextensions::RecentItemsToText(*menu));
+  // Written to the file when the preferences are saved. The menu stands even when the store
+  // refuses the text: a record window that registers must never fail for it.
+  try {
+    Preferences::Prefs().Set(kPreference, Controlextensions::RecentItemsToText(*menu));
+  } catch (const std::exception& e) {
+    ExceptionHelpers::Log(QStringLiteral("recent_items: ") + ExceptionHelpers::Message(e));
+  }
 }
 
 namespace {

@@ -33,8 +33,8 @@ public:
   // Fills the bar's submenu from the preference, replacing what it held (a main window being set
   // up, a new start).
   static void Restore(MenuBar& bar);
-  // A caption that the preference's text keeps as one entry: on one line, and without the
-  // separators "$$" and "§§" of the text (runs of them are cut to one character).
+  // A caption on one line: line breaks become blanks. Separators and tabs stay; the preference's
+  // text escapes them.
   static QString SafeCaption(QString caption);
 
 private:

@@ -1,16 +1,53 @@
 #pragma once
 
+#include <QFont>
+#include <QList>
 #include <QMainWindow>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 
-// The main window. So far it is the frame that carries the shared main menu bar, with its Window
-// menu and recent records; the record lists and the tree come into it later. A main window opens
-// only for a logged-in user and never while the application quits. Main windows keep a list of
-// themselves in the order they opened; a closed one leaves it.
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ActionBar;
+class AnchorLayout;
+class DWToolbar;
+class IF_Observer;
+class QActionGroup;
+class QLineEdit;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class Splitter;
+class cBusyStateProgressbar;
+class cInitializeableTextfield;
+class cModelIDListbox;
+class cNotification;
+class cPopup;
+class cUndoableSQLCommand;
+class cc_BusyStateDisplayer;
+
+// The main window: the page panel with the four module pages (CRM with the tree of lists beside
+// the data list, clippings, sent history, projects), the toolbar with the module switcher and the
+// quick search, and the window's own undo stack of SQL commands. Any number may be open, each
+// with its own controls and stack; all show the one main menu bar. A main window opens only for a
+// logged-in user and never while the application quits; one that closes leaves the list of main
+// windows and the notification registry at once.
 class winMain : public QMainWindow
 {
   Q_OBJECT
 
 public:
+  enum Page { kPageCRM = 0, kPageClippings = 1, kPageSentHistory = 2, kPageProjects = 3 };
+
+  // The content area as the layout tables draw it, in design units, and its bounds.
+  static constexpr QSize kDesignSize{879, 515};
+  static constexpr QSize kMinimumSize{600, 300};
+  static constexpr QSize kMaximumSize{2200, 32000};
+
   // Makes and opens a new main window; nullptr when none may open now (no user, quitting).
   static winMain* OpenNew();
   // The application's default main window: the frontmost open one, else a new one (nullptr when
@@ -21,15 +58,142 @@ public:
   // The frontmost visible main window; nullptr when none is visible.
   static winMain* Frontmost();
 
-  static constexpr int kDefaultWidth = 1000;
-  static constexpr int kDefaultHeight = 700;
+  ~winMain() override;
+
+  // Where the title finds the installation's customer name (the application installs it).
+  static void setCustomerNameSource(std::function<QString()> source);
+
+  // ---- controls, in creation order (owned by the window) ----
+  QStackedWidget* TB_Main = nullptr;
+  cModelIDListbox* LBData = nullptr;
+  cModelIDListbox* LbVerteiler = nullptr;
+  ActionBar* AB_Verteiler = nullptr;
+  ActionBar* AB_Data = nullptr;
+  cModelIDListbox* LBClippings = nullptr;
+  ActionBar* AB_Clippings = nullptr;
+  cModelIDListbox* LBSentStuff = nullptr;
+  ActionBar* AB_SentStuff = nullptr;
+  cBusyStateProgressbar* ProgressBarSentStuff = nullptr;
+  cModelIDListbox* LB_Projects = nullptr;
+  ActionBar* AB_projects = nullptr;
+  cBusyStateProgressbar* ProgressBarProjects = nullptr;
+  Splitter* Splitter1 = nullptr;
+  QTimer* TI_SearchfieldFocusSetter = nullptr;
+  QTimer* TI_MarkVerteiler = nullptr;
+  DWToolbar* DWToolbar1 = nullptr;
+  QTimer* RecordSetDisplayTimer = nullptr;
+  QTimer* TI_ResizeWindow = nullptr;
+  cInitializeableTextfield* TF_QuickQuery = nullptr;
+  cPopup* PU_Searchfields = nullptr;
+  cc_BusyStateDisplayer* cc_BusyStateDisplayerCRM = nullptr;
+  cc_BusyStateDisplayer* CanvasLoaderContainerProjects = nullptr;
+  cc_BusyStateDisplayer* CanvasLoaderContainerSentStuff = nullptr;
+  cc_BusyStateDisplayer* CanvasLoaderContainerClippings = nullptr;
+  QTimer* TI_OpenInfoDisplayTimer = nullptr;
+
+  // The control of that name (letter case ignored); nullptr for none.
+  QObject* Control(const QString& name) const;
+  // The content area the layout tables measure from (below the toolbar).
+  QWidget* Content() const { return mContent; }
+
+  // ---- state ----
+  bool IsClosing() const { return mIsClosing; }
+  // The list of the page shown; nullptr while the window closes.
+  cModelIDListbox* getRecordsListbox() const;
+  // The object the notification registry holds by weak reference: the same one on every call.
+  std::shared_ptr<IF_Observer> getWeakRef();
+  // Notifications while the window is open; a closing window ignores them.
+  void HandleNotification(const cNotification& notification);
+  const QStringList& SearchFieldCaptions() const { return mSearchFieldCaptions; }
+  int SearchFieldIndex() const { return mSearchFieldIndex; }
+
+  // ---- title, list fonts, recent items ----
+  // "Relavo <version> - <customer> - <first name> <last name>"; empty pieces keep their separators.
+  static QString TitleText(const QString& shortVersion, const QString& customer, const QString& firstName,
+                           const QString& lastName);
+  void SetTitle();
+  // The list font of a stored name: "system" is the application font, "systemsmall" the same two
+  // points smaller, any other name a font of that family; size 0 keeps the font's own size.
+  static QFont ListFont(const QString& name, int size);
+  void SetLBFontsFromPrefs();
+  void InitRecentItemsMenu();
+
+  // ---- toolbar and platform set-up ----
+  void ConfigPlatformSpecifics();
+  QToolBar* Toolbar() const { return mCocoaToolbar; }
+  QLineEdit* SearchField() const { return mSearchField; }
+  // Puts the keyboard focus into the toolbar's search field.
+  void SetFocusToSearchfield();
+  // The window style that the textured look with content borders would give (titled 1, closable
+  // 2, miniaturizable 4, resizable 8, textured 256).
+  static int UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable);
+  // That look has no counterpart on this platform: nothing changes and the answer is false.
+  static bool AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground);
+
+  // ---- undo stack ----
+  void registerUndoableCommand(const std::shared_ptr<cUndoableSQLCommand>& command);
+  // The stack itself, oldest first: a caller that removes a command changes the window's stack.
+  std::vector<std::shared_ptr<cUndoableSQLCommand>>& UndoableActions() { return mUndoableCommands; }
+  // The most recent command, left on the stack; nullptr when the stack is empty.
+  std::shared_ptr<cUndoableSQLCommand> LastUndoableAction() const;
+  // The Undo item: takes the most recent command off and runs its undo statement; a failure is
+  // told and puts the command back on top. True: handled.
+  bool _EditUndo_Action();
+
+  // ---- event wiring ----
+  // One connection of a control's event to the window's handler of that control and event.
+  struct Connection
+  {
+    QString control;
+    QString event;
+    std::function<void(winMain&)> connect;
+  };
+  // The connections the window makes while it is built, control by control in creation order.
+  static const std::vector<Connection>& Wiring();
+  // What each control connected, "control.event" in the order connected.
+  const QStringList& ConnectedEvents() const { return mConnectedEvents; }
+  void TI_SearchfieldFocusSetter_Action(QTimer* timer);
+  void TI_ResizeWindow_Action(QTimer* timer);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
+  class Observer;
+
   winMain();
-  // What opening does: takes the main menu bar, enters the Window menu, restores the recent
-  // records. False when the window must not open.
+  // The Open event: false when the window must not open (no user, quitting).
   bool Open();
+  void Event_Activate();
+  void Event_Resized();
+  void Event_Close();
+
+  // Construction of the controls with their design values, then their connections.
+  void CreateControls();
+  QWidget* makePage(int page);
+  void wireControl(const QString& control);
+  // Runs the pending layout passes of the content and the pages at once.
+  void layOutNow();
+  void buildToolbar();
+  void InitSearchFieldsCaptions();
+  void chooseSearchField(int index);
+  void addMenuHandlers();
+
+  QWidget* mContent = nullptr;
+  AnchorLayout* mContentLayout = nullptr;
+  QList<AnchorLayout*> mPageLayouts;
+
+  std::shared_ptr<Observer> mObserver;
+  int mSearchFieldIndex = 0;
+  QStringList mSearchFieldCaptions;
+  bool mIsClosing = false;
+  bool mActivatedOnce = false;
+  std::vector<std::shared_ptr<cUndoableSQLCommand>> mUndoableCommands;
+  QToolBar* mCocoaToolbar = nullptr;
+  QActionGroup* mModuleSwitcher = nullptr;
+  QLineEdit* mSearchField = nullptr;
+  QToolButton* mSearchFieldChoice = nullptr;
+  QStringList mConnectedEvents;
 };

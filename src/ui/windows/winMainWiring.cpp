@@ -1,0 +1,115 @@
+// The connections of the main window's controls to the window's handlers. Every event that the
+// window answers is one row: the control, the event and, once the handler exists, the function
+// that connects it. A row without one gets the control's own behaviour without a handler. The
+// handler of an event is the window method named by the control, an underscore and the event.
+#include "ui/windows/winMain.h"
+
+#include <QHash>
+#include <QTimer>
+
+namespace {
+
+// The events each control connects, in creation order and, per control, in the order connected.
+const struct
+{
+  const char* control;
+  const char* events;
+} kConnections[] = {
+  {"TB_Main", "Change"},
+  {"LBData",
+   "evGetNumOfEntriesDisplayer,evEnableDrag,DragRow,Change,evEditCopy,evEditPaste,evEditCut,"
+   "evHandlerefreshNumOfDisplayedRows,evModelsCanBeOpened,evModelsCanBeDeleted,evModelsCanShowInfo,"
+   "evAppendAdditionalMenuItems,evDealWithSelectedContextMenuItem,evAcceptTextDrop,evDropHandled,"
+   "evRejectsThisDragItem,evModelsCanBeExported,evCollapseRow,evOpen,evAllRowsDeleted,evDoubleClick,evExpandRow,"
+   "evModelsCanBeCut,evEditDelete"},
+  {"LbVerteiler",
+   "evGetNumOfEntriesDisplayer,Change,evAcceptTextDrop,evExpandRow,LostFocus,evCollapseRow,evEditPaste,MouseUp,"
+   "DragRow,evEnableDrag,evHasMonochromeBackground,evRejectsThisDragItem,evDropHandled,evAppendAdditionalMenuItems,"
+   "evDealWithSelectedContextMenuItem,evHandlesMouseDown,evModelsCanBeOpened,evModelsCanShowInfo,"
+   "evModelsCanBeDeleted,evModelsCanBeRenamed,CellGotFocus,evOpen,evCellTextPaint,evBeforeDrag,"
+   "evCellBackgroundPaint,evOptimizeColumnWidths,evDoubleClick,evCellLostFocus"},
+  {"AB_Verteiler", "Open,Resized,AddButtonPressed,RemoveButtonPressed,ActionButtonAction"},
+  {"AB_Data", "AddButtonPressed,Open,Resized,RemoveButtonPressed,evAfterPaint"},
+  {"LBClippings",
+   "evGetNumOfEntriesDisplayer,evHandlerefreshNumOfDisplayedRows,evModelsCanBeOpened,evModelsCanBeDeleted,"
+   "evModelsCanShowInfo,evDealWithSelectedContextMenuItem,evAcceptTextDrop,evModelsCanBeExported,evCollapseRow,"
+   "evOpen,evGetSubTableNameForParentTable,evOrderColumnByParsingCellAsDate,evDoubleClick"},
+  {"AB_Clippings", "AddButtonPressed,Open,RemoveButtonPressed"},
+  {"LBSentStuff",
+   "evGetNumOfEntriesDisplayer,evHandlerefreshNumOfDisplayedRows,evModelsCanBeOpened,evModelsCanBeDeleted,"
+   "evModelsCanShowInfo,evDealWithSelectedContextMenuItem,evAcceptTextDrop,evModelsCanBeExported,evCollapseRow,"
+   "evOpen,evGetSubTableNameForParentTable,evDoubleClick,evExpandRow"},
+  {"AB_SentStuff", "Open,RemoveButtonPressed,AddButtonPressed,ActionButtonAction"},
+  {"LB_Projects",
+   "evGetNumOfEntriesDisplayer,evHandlerefreshNumOfDisplayedRows,evModelsCanBeOpened,evModelsCanBeDeleted,"
+   "evModelsCanShowInfo,evDealWithSelectedContextMenuItem,evAcceptTextDrop,evModelsCanBeExported,evCollapseRow,"
+   "evOpen,evGetSubTableNameForParentTable,evOrderColumnByParsingCellAsDate,evDoubleClick,evExpandRow"},
+  {"AB_projects", "Open,RemoveButtonPressed,AddButtonPressed"},
+  {"Splitter1", "evSetBoundaries,evHandleVerticalSplit"},
+  {"TI_SearchfieldFocusSetter", "Action"},
+  {"TI_MarkVerteiler", "Action"},
+  {"DWToolbar1", "Action"},
+  {"TI_ResizeWindow", "Action"},
+  {"TF_QuickQuery", "KeyDown,GotFocus"},
+  {"PU_Searchfields", "evChange"},
+  {"cc_BusyStateDisplayerCRM", "Open"},
+  {"CanvasLoaderContainerProjects", "Open"},
+  {"CanvasLoaderContainerSentStuff", "Open"},
+  {"CanvasLoaderContainerClippings", "Open"},
+  {"TI_OpenInfoDisplayTimer", "Action"},
+};
+
+using Connector = std::function<void(winMain&)>;
+
+// The handlers that exist, by "control.event".
+const QHash<QString, Connector>& connectors()
+{
+  static const QHash<QString, Connector> table = {
+    {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
+     [](winMain& window) {
+       QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
+                        [&window] { window.TI_SearchfieldFocusSetter_Action(window.TI_SearchfieldFocusSetter); });
+     }},
+    {QStringLiteral("TI_ResizeWindow.Action"),
+     [](winMain& window) {
+       QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
+                        [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
+     }},
+  };
+  return table;
+}
+
+}  // namespace
+
+const std::vector<winMain::Connection>& winMain::Wiring()
+{
+  static const std::vector<Connection> table = [] {
+    std::vector<Connection> rows;
+    for (const auto& entry : kConnections) {
+      const QString control = QLatin1String(entry.control);
+      for (const QString& event : QString::fromLatin1(entry.events).split(QLatin1Char(','))) {
+        rows.push_back({control, event, connectors().value(control + QLatin1Char('.') + event)});
+      }
+    }
+    return rows;
+  }();
+  return table;
+}
+
+void winMain::wireControl(const QString& control)
+{
+  // After the control's design values, so that no handler runs while it receives them.
+  for (const Connection& connection : Wiring()) {
+    if (connection.control != control || !connection.connect)
+      continue;
+    connection.connect(*this);
+    mConnectedEvents << control + QLatin1Char('.') + connection.event;
+  }
+}
+
+void winMain::TI_SearchfieldFocusSetter_Action(QTimer*) { SetFocusToSearchfield(); }
+
+void winMain::TI_ResizeWindow_Action(QTimer*)
+{
+  // Fires once after the window is built; the window has nothing to do then.
+}
