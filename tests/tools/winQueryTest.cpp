@@ -73,6 +73,10 @@ TEST_F(winQueryTest, GrowsAndShrinksWithItsRowsAndKeepsWhatAHiddenRowHeld)
   w->BB_More->click();
   EXPECT_EQ(w->size(), QSize(595, 164));
   EXPECT_EQ(w->row(1).PU_Field->currentText(), "Geändert von");
+  EXPECT_TRUE(w->row(1).PU_Field->isVisible());
+  EXPECT_TRUE(w->row(1).PU_Comparator->isVisible());
+  EXPECT_TRUE(w->row(1).TF_Value->isVisible());
+  EXPECT_FALSE(w->row(1).PU_Value->isVisible());
   EXPECT_EQ(w->row(1).PU_Field->y() - w->row(0).PU_Field->y(), 30);
   EXPECT_TRUE(w->row(0).PU_AndOr->isVisible());
   EXPECT_EQ(w->row(0).PU_AndOr->currentText(), "und");
@@ -108,6 +112,27 @@ TEST_F(winQueryTest, GrowsAndShrinksWithItsRowsAndKeepsWhatAHiddenRowHeld)
   EXPECT_EQ(w->mMaxLine, 3);
   QTest::keyClick(w->row(0).TF_Value, Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_EQ(w->mMaxLine, 4);
+}
+
+// Tab walks the rows in their order, then the options and "Suchen".
+TEST_F(winQueryTest, TabWalksRowsThenOptions)
+{
+  auto w = open(QStringLiteral("personen"), QStringLiteral("personen;1"));
+  QTest::keyClick(w->row(0).TF_Value, Qt::Key_Plus, Qt::ControlModifier);
+  w->row(0).PU_Field->setFocus(Qt::TabFocusReason);
+  QStringList walked;
+  for (int i = 0; i < 14; ++i) {
+    walked << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(walked.join(QLatin1Char(' ')).toStdString(),
+            "PU_Field(0) PU_Comparator(0) TF_Value(0) PU_AndOr(0) PU_Field(1) PU_Comparator(1) "
+            "TF_Value(1) cb_SaveAsSearchList cb_PreserveOldResult cbQueryInSelection BB_More BB_Less "
+            "cb_FindPersonen cb_FindCompanies");
+  // Return runs the search from a value field.
+  w->row(1).TF_Value->setText(QStringLiteral("x"));
+  QTest::keyClick(w->row(1).TF_Value, Qt::Key_Return);
+  EXPECT_FALSE(w->mIsCancelled);
 }
 
 TEST_F(winQueryTest, EachFieldShowsItsValueControl)

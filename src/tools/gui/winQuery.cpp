@@ -109,16 +109,16 @@ winQuery::winQuery(const cModelIDSelection& selection, QWidget* parent)
   mLayout->addWidget(BB_Less, 51, 94, 28, 20, QStringLiteral("LB"));
   cb_FindPersonen = checkBox(this, "cb_FindPersonen", QStringLiteral("Finde Personen"));
   cb_FindPersonen->setChecked(true);
-  mLayout->addWidget(cb_FindPersonen, 80, 95, 122, 19, QStringLiteral("LB"));
+  mLayout->addWidget(cb_FindPersonen, 86, 95, 120, 19, QStringLiteral("LB"));
   cb_FindCompanies = checkBox(this, "cb_FindCompanies", QStringLiteral("Finde Firmen"));
-  mLayout->addWidget(cb_FindCompanies, 205, 95, 110, 19, QStringLiteral("LB"));
+  mLayout->addWidget(cb_FindCompanies, 212, 95, 106, 19, QStringLiteral("LB"));
   ST_NumOfHits = new QLabel(this);
   ST_NumOfHits->setObjectName(QStringLiteral("ST_NumOfHits"));
   QFont bold = ST_NumOfHits->font();
   bold.setBold(true);
   ST_NumOfHits->setFont(bold);
   ST_NumOfHits->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  mLayout->addWidget(ST_NumOfHits, 318, 95, 100, 19, QStringLiteral("LB"));
+  mLayout->addWidget(ST_NumOfHits, 320, 95, 100, 19, QStringLiteral("LB"));
   PBQuery = new QPushButton(QStringLiteral("Suchen"), this);
   PBQuery->setObjectName(QStringLiteral("PBQuery"));
   PBQuery->setDefault(true);
@@ -176,6 +176,11 @@ void winQuery::makeRow(int index)
   r.PU_AndOr->addItems({QStringLiteral("und"), QStringLiteral("oder")});
   r.PU_AndOr->hide();
   r.TF_Value->installEventFilter(this);
+  // Controls made while the window shows stay hidden unless told otherwise; the row's field sets
+  // up which value control shows.
+  for (QWidget* control : {static_cast<QWidget*>(r.PU_Field), static_cast<QWidget*>(r.PU_Comparator),
+                           static_cast<QWidget*>(r.TF_Value), static_cast<QWidget*>(r.PU_Value)})
+    control->setVisible(true);
 
   mLayout->addWidget(r.PU_Field, kFieldLeft, top, kFieldWidth, 22, QStringLiteral("LT"));
   mLayout->addWidget(r.PU_Comparator, kComparatorLeft, top, kComparatorWidth, 22, QStringLiteral("LT"));
@@ -194,7 +199,7 @@ void winQuery::makeRow(int index)
   // Rows in their order, then the options and buttons below them.
   QList<QWidget*> chain;
   for (const Row& each : mRows)
-    chain << each.PU_Field << each.PU_Comparator << each.TF_Value << each.PU_Value << each.cmb_Value << each.PU_AndOr;
+    chain << each.PU_Field << each.PU_Comparator << each.TF_Value << each.PU_Value << each.PU_AndOr;
   if (cb_SaveAsSearchList)
     chain << cb_SaveAsSearchList << cb_PreserveOldResult << cbQueryInSelection << BB_More << BB_Less << cb_FindPersonen
           << cb_FindCompanies << PBQuery;
@@ -422,7 +427,8 @@ void winQuery::PickForRow(int index)
 
 bool winQuery::eventFilter(QObject* watched, QEvent* event)
 {
-  for (int index = 0; index <= mMaxLine; ++index) {
+  // A row's field reaches here while the row is still being made.
+  for (int index = 0; index <= mMaxLine && index < int(mRows.size()); ++index) {
     const Row& r = mRows[size_t(index)];
     if (watched != r.TF_Value || !r.TF_Value->isReadOnly())
       continue;
