@@ -39,9 +39,11 @@
 #include "settings/gui/winPrefs.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/winCompanytypesModify.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winRecInfo.h"
+#include "ui/windows/winRessorts.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterVersions.h"
@@ -138,6 +140,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Jobs show their dates in their own dialog.
   winJob::Install();
   winRecInfo::Install();
+  winRessorts::Install();
+  winCompanytypesModify::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
