@@ -1,9 +1,17 @@
 #include "QueryEditorOpener.h"
 
 #include "db/DB.h"
+#include "db/cModelSelection.h"
 #include "db/cPGDatabase.h"
 #include "foundation/UIStuff.h"
+#include "model/cModel.h"
+#include "model/companytypes/cCompanyTypesSelection.h"
+#include "model/ressorts/cRessortSelection.h"
 #include "platform/gui/ModalDialog.h"
+#include "ui/windows/winRessorts.h"
+#include "ui/windows/wincompanytypes.h"
+
+#include <QPointer>
 
 #include <exception>
 
@@ -30,6 +38,48 @@ void Open(IF_QueryEditorOpener& opener, QWidget* parent, const winQuery::Picker&
   });
   if (result && result->query.HasQuery())
     opener.ApplyQueryEditorResult(*result);
+}
+
+namespace {
+
+template <class Window, class... Args>
+std::shared_ptr<cModelSelection> pickIn(QWidget* parent, Args... args)
+{
+  QPointer<Window> window = new Window(parent);
+  std::shared_ptr<cModelSelection> picked = window->InitMultiSelectMode(args...);
+  if (window)
+    window->deleteLater();
+  return picked;
+}
+
+}  // namespace
+
+winQuery::Picker TreePicker()
+{
+  return [](QWidget* parent, QueryFields::ValueKind kind) -> std::optional<QueryPick> {
+    std::shared_ptr<cModelSelection> picked;
+    if (kind == QueryFields::ValueKind::Departments)
+      picked = pickIn<winRessorts>(parent);
+    else if (kind == QueryFields::ValueKind::CompanyTypes)
+      picked = pickIn<wincompanytypes>(parent, true);
+    if (!picked || picked->IsEmpty())
+      return std::nullopt;
+    QueryPick pick;
+    for (const cModelSelection::ModelPtr& entry : picked->Values()) {
+      if (const auto record = std::dynamic_pointer_cast<cModel>(entry)) {
+        pick.ids << record->Id().getAsInteger();
+        pick.names << record->Bezeichnung(false);
+      }
+    }
+    if (pick.ids.isEmpty())
+      return std::nullopt;
+    return pick;
+  };
+}
+
+void OpenWithTheProgramsParts(IF_QueryEditorOpener& opener, QWidget* parent)
+{
+  Open(opener, parent, TreePicker(), UserConnectionHitCounter());
 }
 
 winQuery::HitCounter UserConnectionHitCounter()

@@ -11,12 +11,19 @@ namespace QueryEditorOpener {
 // Where the opener's page has no search it says "Der Sucheditor steht hier nicht zur
 // Verfügung."; otherwise it shows a new editor over the opener's records modally over parent and
 // hands a confirmed search with a condition to the opener. The picker and the hit counter go to
-// the editor when given.
+// the editor when given (OpenWithTheProgramsParts gives the trees and the user connection's count).
 void Open(IF_QueryEditorOpener& opener, QWidget* parent, const winQuery::Picker& picker = {},
           const winQuery::HitCounter& counter = {});
+
+// The department tree ("Ressorts") and a new company-type tree ("Firmentypen"), both with ticks,
+// as the editor's picker.
+winQuery::Picker TreePicker();
 
 // Counts the hits on the user connection, read only and for two seconds at most; none when no
 // connection is there or the count fails.
 winQuery::HitCounter UserConnectionHitCounter();
+
+// Open with TreePicker and UserConnectionHitCounter: what the main window calls.
+void OpenWithTheProgramsParts(IF_QueryEditorOpener& opener, QWidget* parent);
 
 }  // namespace QueryEditorOpener
