@@ -37,6 +37,7 @@
 #include "settings/cCurUser.h"
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
+#include "tools/gui/QueryEditorOpener.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winCompanytypesModify.h"
@@ -142,6 +143,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winRecInfo::Install();
   winRessorts::Install();
   winCompanytypesModify::Install();
+  QueryEditorOpener::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);

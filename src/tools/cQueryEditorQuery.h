@@ -35,7 +35,7 @@ public:
 
   // The JSON text kept in verteiler.suchabfrage: {"version":1,"personen":{...},"companyunits":{...}};
   // the empty text when there is no search (stored as NULL). The clippings search is not kept.
-  QString StructuredForm() const;
+  QString StructuredForm() const override;
 
   bool HasPersonenQuery() const override { return mPersonen != nullptr; }
   bool HasCompaniesQuery() const override { return mCompanies != nullptr; }

@@ -382,7 +382,16 @@ TEST_F(winQueryTest, TheOpenerGetsAConfirmedSearchOnly)
   const QueryEditorResult& result = opener.results[0];
   EXPECT_TRUE(result.saveAsSearchList);
   EXPECT_TRUE(result.keepSelection);
-  ASSERT_TRUE(result.query.HasPersonenQuery());
-  EXPECT_EQ(result.query.PersonenSearch()->Selection(), cQuerySearch::SelectionMode::Keep);
-  EXPECT_EQ(result.query.PersonenSearch()->Rows()[0].field, "Ort");
+  ASSERT_TRUE(result.query->HasPersonenQuery());
+  const auto& query = dynamic_cast<const cQueryEditorQuery&>(*result.query);
+  EXPECT_EQ(query.PersonenSearch()->Selection(), cQuerySearch::SelectionMode::Keep);
+  EXPECT_EQ(query.PersonenSearch()->Rows()[0].field, "Ort");
+  // What a search-based list keeps reads back through the layers below the editor.
+  QueryEditorOpener::Install();
+  const auto kept = IF_QueryEditorQuery::FromStructuredForm(result.query->StructuredForm());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->PersonenQueryString(), result.query->PersonenQueryString());
+  EXPECT_EQ(IF_QueryEditorQuery::FromStructuredForm(QString()), nullptr);
+  IF_QueryEditorQuery::setStructuredFormReader({});
+  IF_QueryEditorOpener::setEditor({});
 }

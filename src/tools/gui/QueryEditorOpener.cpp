@@ -34,9 +34,10 @@ void Open(IF_QueryEditorOpener& opener, QWidget* parent, const winQuery::Picker&
   std::optional<QueryEditorResult> result;
   ModalDialog::run(window, parent, [&result](winQuery& w) {
     if (!w.mIsCancelled)
-      result = QueryEditorResult{w.QueryEditorQuery(), w.SaveAsSearchList(), w.mKeepSelection};
+      result = QueryEditorResult{std::make_shared<const cQueryEditorQuery>(w.QueryEditorQuery()), w.SaveAsSearchList(),
+                                 w.mKeepSelection};
   });
-  if (result && result->query.HasQuery())
+  if (result && std::static_pointer_cast<const cQueryEditorQuery>(result->query)->HasQuery())
     opener.ApplyQueryEditorResult(*result);
 }
 
@@ -80,6 +81,15 @@ winQuery::Picker TreePicker()
 void OpenWithTheProgramsParts(IF_QueryEditorOpener& opener, QWidget* parent)
 {
   Open(opener, parent, TreePicker(), UserConnectionHitCounter());
+}
+
+void Install()
+{
+  IF_QueryEditorOpener::setEditor(&OpenWithTheProgramsParts);
+  IF_QueryEditorQuery::setStructuredFormReader([](const QString& form) -> std::shared_ptr<const IF_QueryEditorQuery> {
+    auto query = std::make_shared<const cQueryEditorQuery>(cQueryEditorQuery::FromStructuredForm(form));
+    return query->HasQuery() ? query : nullptr;
+  });
 }
 
 winQuery::HitCounter UserConnectionHitCounter()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IF_QueryEditorOpener.h"
+#include "ui/windows/IF_QueryEditorOpener.h"
 #include "winQuery.h"
 
 class QWidget;
@@ -23,7 +23,12 @@ winQuery::Picker TreePicker();
 // connection is there or the count fails.
 winQuery::HitCounter UserConnectionHitCounter();
 
-// Open with TreePicker and UserConnectionHitCounter: what the main window calls.
+// Open with TreePicker and UserConnectionHitCounter: what the main window reaches through
+// IF_QueryEditorOpener::Open.
 void OpenWithTheProgramsParts(IF_QueryEditorOpener& opener, QWidget* parent);
+
+// Makes this editor the program's: IF_QueryEditorOpener::Open runs it, and
+// IF_QueryEditorQuery::FromStructuredForm reads kept searches with cQueryEditorQuery.
+void Install();
 
 }  // namespace QueryEditorOpener
