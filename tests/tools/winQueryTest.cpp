@@ -170,6 +170,14 @@ TEST_F(winQueryTest, EachFieldShowsItsValueControl)
   w->cb_FindPersonen->setChecked(false);
   EXPECT_EQ(r.PU_Comparator->count(), 10);
 
+  // A field named to InitSearch (in any case) is set up in row 0; "companies" finds companies.
+  winQuery named{cModelIDSelection()};
+  named.InitSearch(QStringLiteral("Companies"), QStringLiteral("hat geburtstag"));
+  EXPECT_EQ(named.row(0).PU_Field->currentText(), "hat Geburtstag");
+  EXPECT_EQ(named.row(0).PU_Comparator->currentText(), "im Monat");
+  EXPECT_FALSE(named.cb_FindPersonen->isChecked());
+  EXPECT_TRUE(named.cb_FindCompanies->isChecked());
+
   auto clippings = open(QStringLiteral("clippings"));
   EXPECT_EQ(clippings->row(0).PU_Field->currentText(), "Kunde");
   EXPECT_FALSE(clippings->cb_FindPersonen->isVisible());
