@@ -166,9 +166,15 @@ TEST_F(winQueryTest, EachFieldShowsItsValueControl)
   // The place fields offer only what the persons' server functions do.
   choose(r.PU_Field, QStringLiteral("PLZ"));
   EXPECT_EQ(r.PU_Comparator->count(), 1);
+  w->BB_More->click();
+  choose(w->row(1).PU_Field, QStringLiteral("Land"));
+  w->BB_Less->click();
   w->cb_FindCompanies->setChecked(true);
   w->cb_FindPersonen->setChecked(false);
   EXPECT_EQ(r.PU_Comparator->count(), 10);
+  EXPECT_FALSE(w->row(1).TF_Value->isVisible()) << "a hidden row stays hidden";
+  w->BB_More->click();
+  EXPECT_EQ(w->row(1).PU_Comparator->count(), 10) << "and is set up when it shows again";
 
   // A field named to InitSearch (in any case) is set up in row 0; "companies" finds companies.
   winQuery named{cModelIDSelection()};

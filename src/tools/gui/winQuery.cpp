@@ -503,7 +503,8 @@ bool winQuery::personsSearched() const { return IsCRMQuery() && cb_FindPersonen-
 
 void winQuery::refreshPlaceComparators()
 {
-  for (int index = 0; index <= mHighestDisplayedLine; ++index) {
+  // Hidden rows are set up when they show again.
+  for (int index = 0; index <= mMaxLine; ++index) {
     const Row& r = mRows[size_t(index)];
     const Field* field = r.PU_Field->SelectedField();
     if (field && field->personsPrefixOnly && r.PU_Comparator->Kind() != ComparatorKind(*field, personsSearched()))

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -137,7 +138,8 @@ private:
   void countHits();
 
   AnchorLayout* mLayout = nullptr;
-  std::vector<Row> mRows;
+  // A deque, so that a row handed out stays where it is when rows are added.
+  std::deque<Row> mRows;
   cModelIDSelection mModelIdsToQueryIn;
   cQueryEditorQuery::SearchPtr mPersonenSQLQuery;
   cQueryEditorQuery::SearchPtr mCompanyUnitSQLQuery;
