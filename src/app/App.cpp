@@ -39,6 +39,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
 #include "tools/VerteilerQueryStore.h"
+#include "tools/gui/QueryEditorOpener.h"
 #include "ui/windows/MailServerPane.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
@@ -154,6 +155,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winRecInfo::Install();
   winRessorts::Install();
   winCompanytypesModify::Install();
+  QueryEditorOpener::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);

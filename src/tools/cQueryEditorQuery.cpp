@@ -116,7 +116,7 @@ std::vector<qint64> cQueryEditorQuery::FindIds(cPGDatabase& database, Kind kind)
   return ids;
 }
 
-qint64 cQueryEditorQuery::CountHits(cPGDatabase& database, Kind kind) const
+qint64 cQueryEditorQuery::CountHits(cPGDatabase& database, Kind kind, int timeoutMs) const
 {
   const SearchPtr& search = Search(kind);
   if (!search)
@@ -124,7 +124,7 @@ qint64 cQueryEditorQuery::CountHits(cPGDatabase& database, Kind kind) const
   const cQueryStatement statement = search->Statement();
   const PgResultPtr result =
     database.sqlSelectReadOnly(QStringLiteral("select count(*) from (") + statement.sql + QStringLiteral(") as hits"),
-                               statement.params, ListSQL::kStoredQueryTimeoutMs);
+                               statement.params, timeoutMs);
   return QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
 }
 

@@ -35,7 +35,7 @@ public:
 
   // The JSON text kept in verteiler.suchabfrage: {"version":1,"personen":{...},"companyunits":{...}};
   // the empty text when there is no search (stored as NULL). The clippings search is not kept.
-  QString StructuredForm() const;
+  QString StructuredForm() const override;
 
   bool HasPersonenQuery() const override { return mPersonen != nullptr; }
   bool HasCompaniesQuery() const override { return mCompanies != nullptr; }
@@ -60,8 +60,9 @@ public:
   // time-out of stored queries, and returns the ids it found in the server's order (none for a
   // kind without search). Raises cQueryInputError or the database's exceptions.
   std::vector<qint64> FindIds(cPGDatabase& database, QueryFields::Kind kind) const;
-  // The number of records the search of the kind finds, the same way.
-  qint64 CountHits(cPGDatabase& database, QueryFields::Kind kind) const;
+  // The number of records the search of the kind finds, the same way, within the time-out
+  // (milliseconds).
+  qint64 CountHits(cPGDatabase& database, QueryFields::Kind kind, int timeoutMs) const;
 
   bool operator==(const cQueryEditorQuery& other) const;
 

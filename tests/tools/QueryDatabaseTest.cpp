@@ -1,4 +1,5 @@
 #include "PlainQuery.h"
+#include "QueryRows.h"
 #include "TestDatabase.h"
 #include "db/DB.h"
 #include "db/DatabaseException.h"
@@ -52,16 +53,6 @@ INSERT INTO ressorts (id, name, parent_id) VALUES (80020, 'Lokales', 1);
 INSERT INTO personen_ressorts (ressorts_id, personen_id) VALUES (80020, 80101);
 INSERT INTO contacts (to_table, personen_id, name, datetimesentonat) VALUES ('personen', 80101, 'Anruf', '2023-04-05 09:00');
 )SQL");
-}
-
-cQueryRow row(const QString& field, const QString& comparator, const QString& value = QString(), bool orJoin = false)
-{
-  cQueryRow r;
-  r.field = field;
-  r.comparator = comparator;
-  r.value = value;
-  r.orWithPrevious = orJoin;
-  return r;
 }
 
 // A value every field of the kind takes.

@@ -1,3 +1,4 @@
+#include "QueryRows.h"
 #include "tools/QueryFields.h"
 #include "tools/cQueryEditorQuery.h"
 #include "tools/cQuerySearch.h"
@@ -9,16 +10,6 @@
 using namespace QueryFields;
 
 namespace {
-
-cQueryRow row(const QString& field, const QString& comparator, const QString& value = QString(), bool orJoin = false)
-{
-  cQueryRow r;
-  r.field = field;
-  r.comparator = comparator;
-  r.value = value;
-  r.orWithPrevious = orJoin;
-  return r;
-}
 
 QString errorOf(const cQuerySearch& search)
 {
