@@ -44,6 +44,7 @@ SET timezone = 'Europe/Berlin';
 \ir 40_notify.sql
 \ir 41_stamp.sql
 \ir 54_contact_lists.sql
+\ir 58_person_window.sql
 \ir 42_secrets.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

@@ -18,6 +18,7 @@
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
@@ -41,6 +42,7 @@
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
+#include "ui/windows/winPerson.h"
 #include "ui/windows/winRecInfo.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateInitiater.h"
@@ -138,6 +140,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Jobs show their dates in their own dialog.
   winJob::Install();
   winRecInfo::Install();
+  // Records open their detail windows: persons and jobs the person window.
+  cModel::setWindowFactory([](cModel& record) { return winPerson::MakeFor(record); });
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);
@@ -172,6 +176,7 @@ App::~App()
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
   cJob::setHistoryDialogOpener({});
+  cModel::setWindowFactory({});
   cPGDatabase::setOtherLoginHandler({});
   DB::setUserConnectedHook({});
   cClientNotificationHandler::SetReceivers(nullptr);
