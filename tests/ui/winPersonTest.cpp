@@ -12,6 +12,7 @@
 #include "model/cModel.h"
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/MenuHandlers.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
@@ -71,9 +72,12 @@ protected:
       "language sql as $$ insert into window_calls (fn, arg) values ('adresse', p); "
       "select * from guess_adresse_logged(p) $$;");
     cModel::setWindowFactory([](cModel& record) { return winPerson::MakeFor(record); });
+    // Ctrl+S reaches the record window's menu as in the program.
+    MenuHandlers::Install();
   }
   static void TearDownTestSuite()
   {
+    MenuHandlers::Uninstall();
     cModel::setWindowFactory({});
     TestDatabase::instance().exec(
       "drop function fullname(vw_personen_masked);"
@@ -122,12 +126,14 @@ protected:
       QApplication::setActiveWindow(window);
     return window;
   }
-  // The statements of the duplicate check (each once, however many rows it read) and the guesses.
-  static QStringList calls()
+  // The statements of the duplicate check (each once, however many rows it read) and the guesses,
+  // those of one kind when it is given.
+  static QStringList calls(const QString& fn = QString())
   {
     const QString rows = plainValue(
       "select coalesce(string_agg(fn || ':' || arg, '|' order by first), '') from (select fn, arg, min(id) as first "
-      "from window_calls group by fn, arg, at) c");
+      "from window_calls where " +
+      (fn.isEmpty() ? QStringLiteral("true") : "fn = " + sql(fn)) + " group by fn, arg, at) c");
     return rows.isEmpty() ? QStringList() : rows.split('|');
   }
   // Leaves a field as the Tab key would, so that its focus-loss handling runs.
@@ -138,10 +144,13 @@ protected:
     next->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
   }
+  // Types at the end of what the field holds.
   static void type(QWidget* field, const QString& text)
   {
     field->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+      line->end(false);
     QTest::keyClicks(field, text);
   }
 
@@ -254,8 +263,9 @@ TEST_F(winPersonTest, EveryControlStandsAsItsTableSays)
   EXPECT_EQ(window->Layout().entry("ST_Region")->rect.top(), 760) << "below the window, never seen";
   EXPECT_EQ(window->Layout().entry("cb_anonymize")->rect, QRect(16, 514, 408, 20)) << "514 to 534";
   EXPECT_EQ(window->Layout().entry("PU_JobStatus")->rect.width(), 176);
-  EXPECT_TRUE(window->cb_anonymize()->toolTip().contains(QStringLiteral("(es wird nur \u2022\u2022\u2022\u2022"
-                                                                         "\u2022\u2022\u2022\u2022 angezeigt)")));
+  EXPECT_TRUE(
+    window->cb_anonymize()->toolTip().contains(QStringLiteral("(es wird nur \u2022\u2022\u2022\u2022"
+                                                              "\u2022\u2022\u2022\u2022 angezeigt)")));
 }
 
 TEST_F(winPersonTest, TheKeyboardWalksTheHeadThenThePageAndTheDetailsWidenTheWindow)
@@ -464,28 +474,29 @@ TEST_F(winPersonTest, TheDuplicateCheckAsksOncePerNameAndCountsOnlyVisibleNamesa
 
   // No namesake: one query at the first focus loss, none at the next, none for a change of case.
   leave(window->TF_Vorname(), window->TF_Nachname());
-  EXPECT_EQ(calls(), QStringList{check});
+  EXPECT_EQ(calls("fullname"), QStringList{check}) << calls("fullname").join('\n').toStdString();
   leave(window->TF_Nachname(), window->TF_Vorname());
-  EXPECT_EQ(calls().size(), 1);
+  EXPECT_EQ(calls("fullname").size(), 1);
   retype(window->TF_Vorname(), QStringLiteral("anna"));
   leave(window->TF_Vorname(), window->TF_Nachname());
   retype(window->TF_Vorname(), QStringLiteral("Anna"));
   leave(window->TF_Vorname(), window->TF_Nachname());
-  EXPECT_EQ(calls().size(), 1) << "a change of letter case asks nothing";
+  EXPECT_EQ(calls("fullname").size(), 1) << "a change of letter case asks nothing";
   EXPECT_TRUE(mUi->transcript().isEmpty());
 
   // One namesake the user may see and one he may not: the question; "Ignorieren" does nothing.
   const qint64 other = person(QStringLiteral("Anna"), QStringLiteral("Muster"));
-  person(QStringLiteral("Anna"), QStringLiteral("Muster"), ", visible_only_to_person_id", ", " + QString::number(other));
+  person(QStringLiteral("Anna"), QStringLiteral("Muster"), ", visible_only_to_person_id",
+         ", " + QString::number(other));
   retype(window->TF_Nachname(), QStringLiteral("Muster2"));
   leave(window->TF_Nachname(), window->TF_Vorname());
-  EXPECT_EQ(calls().size(), 2);
+  EXPECT_EQ(calls("fullname").size(), 2);
   EXPECT_TRUE(mUi->confirmations().empty());
   mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   retype(window->TF_Nachname(), QStringLiteral("Muster"));
   leave(window->TF_Nachname(), window->TF_Vorname());
-  EXPECT_EQ(calls().size(), 3);
-  ASSERT_EQ(mUi->confirmations().size(), 1u);
+  EXPECT_EQ(calls("fullname").size(), 3);
+  ASSERT_EQ(mUi->confirmations().size(), 1u) << mUi->transcript().join('\n').toStdString();
   const auto question = mUi->confirmations().front();
   EXPECT_EQ(question.message, "Es gibt schon eine Person dieses Namens.");
   EXPECT_EQ(question.explanation, "");
@@ -515,7 +526,8 @@ TEST_F(winPersonTest, TheDuplicateCheckAsksOncePerNameAndCountsOnlyVisibleNamesa
   leave(fourth->TF_Vorname(), fourth->TF_Nachname());
   bool opened = false;
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* p = qobject_cast<winPerson*>(w); p && p != fourth && p->Person() && p->Person()->Id().getAsInteger() == twin)
+    if (auto* p = qobject_cast<winPerson*>(w);
+        p && p != fourth && p->Person() && p->Person()->Id().getAsInteger() == twin)
       opened = p->isVisible();
   EXPECT_TRUE(opened);
 }
@@ -543,7 +555,8 @@ TEST_F(winPersonTest, SalutationsAreGuessedOnlyWhereEmptyAndOnlyFromThreeLetters
   EXPECT_FALSE(calls().join(' ').contains("adresse:")) << calls().join(' ').toStdString();
   type(window->TF_Vorname(), QStringLiteral("i"));
   leave(window->TF_Vorname(), window->TF_Nachname());
-  EXPECT_TRUE(calls().contains("adresse:Ali")) << calls().join(' ').toStdString();
+  EXPECT_TRUE(calls().contains("adresse:Ali"))
+    << calls().join(' ').toStdString() << "|" << window->TF_Vorname()->text().toStdString();
 }
 
 TEST_F(winPersonTest, PrivateFieldsWriteThePersonAndCtrlSSavesTheNote)
@@ -565,6 +578,7 @@ TEST_F(winPersonTest, PrivateFieldsWriteThePersonAndCtrlSSavesTheNote)
   const QPointer<winPerson> alive = window;
   QTest::keyClick(window->TF_Notiz(), Qt::Key_S, Qt::ControlModifier);
   QCoreApplication::processEvents();
-  EXPECT_EQ(plainValue(QStringLiteral("select notiz || '|' || url || '|' || sprache from personen where id=%1").arg(id)),
-            "alt und neu|nora.example.org|plattdeutsch");
+  EXPECT_EQ(
+    plainValue(QStringLiteral("select notiz || '|' || url || '|' || sprache from personen where id=%1").arg(id)),
+    "alt und neu|nora.example.org|plattdeutsch");
 }

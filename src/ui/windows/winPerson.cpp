@@ -370,10 +370,12 @@ void winPerson::fillRegions(const QString& country)
 {
   auto* regions = control<cModelComboBox>(QStringLiteral("cb_Region_privat"));
   const QString shown = regions->currentText();
-  regions->clear();
-  // Adding the rows writes nothing: the box's own text is put back as it was.
-  regions->AddModels(const_cast<cUniTableModelSelection*>(cRegion::getSelection(country).get()));
-  regions->SetValueWithInitValue(shown);
+  // New rows write nothing: the box's own text is put back as it was.
+  regions->Binding()->Silently([&] {
+    regions->clear();
+    regions->AddModels(const_cast<cUniTableModelSelection*>(cRegion::getSelection(country).get()));
+    regions->SetValueWithInitValue(shown);
+  });
 }
 
 void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
@@ -381,8 +383,10 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
   const std::shared_ptr<cPerson>& person = loaded.person;
   mPerson = person;
   auto* regions = control<cModelComboBox>(QStringLiteral("cb_Region_privat"));
-  regions->clear();
-  regions->AddModels(const_cast<cUniTableModelSelection*>(loaded.regions.get()));
+  regions->Binding()->Silently([&] {
+    regions->clear();
+    regions->AddModels(const_cast<cUniTableModelSelection*>(loaded.regions.get()));
+  });
   setWindowTitle(loaded.isNew ? QStringLiteral("Neue Person") : QStringLiteral("Person ") + person->Bezeichnung(false));
 
   const auto init = [this](const char* name, const QString& text) {
@@ -723,7 +727,7 @@ void winPerson::DoublettenCheck()
   if (count == 0)
     return;
   if (count == 1) {
-    const qint64 id = rows->getAsInteger(0);
+    const qint64 id = rows->getAsInteger(1);
     if (!UIStuff::gConfirm(QStringLiteral("Es gibt schon eine Person dieses Namens."), QString(), false,
                            QStringLiteral("Anzeigen"), QStringLiteral("Ignorieren"), this))
       return;
