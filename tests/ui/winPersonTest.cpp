@@ -440,6 +440,27 @@ TEST_F(winPersonTest, AStoredPersonFillsEveryFieldWithoutAnEditAndASecondLeavesN
   EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
+TEST_F(winPersonTest, ALoadThatFailsLeavesNothingOfTheFormerPersonAndNothingToEdit)
+{
+  auto* window = show(load(person(QStringLiteral("Frieda"), QStringLiteral("Fehlerfrei"), ", notiz", ", 'geheim'")));
+  ASSERT_TRUE(window);
+  const auto second = load(person(QStringLiteral("Fritz"), QStringLiteral("Fehler")));
+  TestDatabase& db = TestDatabase::instance();
+  db.exec("alter function f_ressorts_getfor_personen_id(integer) rename to ressorts_away");
+  try {
+    second->Show(window, false, {});
+  } catch (...) {
+    // The failure is the caller's to tell; the window is what matters here.
+  }
+  db.exec("alter function ressorts_away(integer) rename to f_ressorts_getfor_personen_id");
+  EXPECT_EQ(window->windowTitle(), "Person");
+  EXPECT_EQ(window->TF_Vorname()->text(), "");
+  EXPECT_EQ(window->TF_Notiz()->toPlainText(), "") << "nothing of the person shown before";
+  EXPECT_FALSE(window->TF_Vorname()->isEnabled());
+  EXPECT_FALSE(window->TF_Notiz()->isEnabled());
+  EXPECT_FALSE(window->Person()) << "no person to write into";
+}
+
 TEST_F(winPersonTest, ANewPersonIsUnsavedAtOnceWithEmptyListsAndTheFocusInTheFirstName)
 {
   auto* window = show(cModel::CreateNew<cPerson>());
@@ -575,7 +596,9 @@ TEST_F(winPersonTest, PrivateFieldsWriteThePersonAndCtrlSSavesTheNote)
   type(window->control<QWidget>(QStringLiteral("cb_sprachen")), QStringLiteral("plattdeutsch"));
   EXPECT_EQ(window->Person()->Sprache(), "plattdeutsch") << "a language not in the list as typed";
 
-  const QPointer<winPerson> alive = window;
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  window->TF_Notiz()->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(window->TF_Notiz(), Qt::Key_S, Qt::ControlModifier);
   QCoreApplication::processEvents();
   EXPECT_EQ(
