@@ -107,6 +107,14 @@ ModelBinding* bindingOf(QWidget* control)
   return nullptr;
 }
 
+// A long value shows its beginning, as a field the user has not entered yet does.
+void showBeginnings(const QList<QLineEdit*>& fields)
+{
+  for (QLineEdit* field : fields)
+    if (!field->hasFocus())
+      field->setCursorPosition(0);
+}
+
 void setHeadings(cModelIDListbox* list, const QStringList& headings, const QString& widths)
 {
   list->setColumnCount(int(headings.size()));
@@ -470,6 +478,7 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
     mCurSelectedJob.reset();
   }
   DisplayJob();
+  showBeginnings(centralWidget()->findChildren<QLineEdit*>());
   if (person->IsNew())
     TF_Vorname()->setFocus(Qt::OtherFocusReason);
 }
@@ -567,6 +576,11 @@ void winPerson::DisplayJob()
     return;
   }
   BoundControls::Fill(this, mCurSelectedJob);
+  QList<QLineEdit*> fields;
+  for (const JobField& field : kJobFields)
+    if (auto* text = qobject_cast<QLineEdit*>(mLayout->control(QString::fromLatin1(field.control))))
+      fields << text;
+  showBeginnings(fields);
   UpdateJobAnschrift();
   cModelIDListbox* list = LB_Jobs();
   DisplayJobInLB(mCurSelectedJob, -2);
