@@ -13,6 +13,7 @@
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MenuHandlers.h"
+#include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
@@ -413,6 +414,9 @@ TEST_F(winPersonTest, AStoredPersonFillsEveryFieldWithoutAnEditAndASecondLeavesN
   EXPECT_EQ(window->control<QComboBox>(QStringLiteral("cb_sprachen"))->currentText(), "deutsch");
   EXPECT_EQ(window->LB_Ressorts()->ListCount(), 1);
   EXPECT_EQ(window->TB_Main()->tabText(4), "Ressorts (1)");
+  QTest::qWait(20);
+  EXPECT_EQ(window->control<ActionBar>(QStringLiteral("AB_Ressorts"))->displayText(), "1 angezeigt");
+  EXPECT_EQ(window->control<ActionBar>(QStringLiteral("AB_Contacte"))->displayText(), "0 angezeigt");
   EXPECT_EQ(text("TF_Phone_Job"), "kein Job angelegt");
   EXPECT_FALSE(window->Layout().control("TF_Phone_Job")->isEnabled());
   EXPECT_FALSE(window->hasUnsavedChanges()) << "showing is no edit";

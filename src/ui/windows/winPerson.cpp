@@ -196,6 +196,12 @@ void winPerson::CreateControls()
                QStringLiteral("am"), QStringLiteral("um")},
               QStringLiteral("1*,180,180,90,80"));
   LB_Verteiler()->setSelectionType(1);
+  for (const auto& [list, bar] : {std::pair{"LB_Jobs", "AB_Jobs"}, std::pair{"LB_Contacts", "AB_Contacte"},
+                                  std::pair{"LB_Verteiler", "AB_Verteiler"}, std::pair{"LB_Ressorts", "AB_Ressorts"}}) {
+    auto* box = control<cModelIDListbox>(QString::fromLatin1(list));
+    box->setModelIDHost(this);
+    box->setActionBar(control<ActionBar>(QString::fromLatin1(bar)));
+  }
   setHeadings(LB_Ressorts(),
               {QStringLiteral("Ressort"), QStringLiteral("Firma"), QStringLiteral("zugeteilt von"),
                QStringLiteral("am"), QStringLiteral("um")},
@@ -302,6 +308,21 @@ void winPerson::wireHandlers()
   connect(control<QToolButton>(QStringLiteral("dt_showJobDetails")), &QToolButton::toggled, this,
           &winPerson::ShowStatusDetails);
 }
+
+IF_TextDisplayer* winPerson::evGetNumOfEntriesDisplayer(cListbox& list)
+{
+  if (&list == LB_Jobs())
+    return control<ActionBar>(QStringLiteral("AB_Jobs"));
+  if (&list == LB_Contacts())
+    return control<ActionBar>(QStringLiteral("AB_Contacte"));
+  if (&list == LB_Verteiler())
+    return control<ActionBar>(QStringLiteral("AB_Verteiler"));
+  if (&list == LB_Ressorts())
+    return control<ActionBar>(QStringLiteral("AB_Ressorts"));
+  return nullptr;
+}
+
+bool winPerson::evModelsCanShowInfo(cModelIDListbox& list) { return &list == LB_Jobs(); }
 
 // --- the base's events ---------------------------------------------------------------------------
 

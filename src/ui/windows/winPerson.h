@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/lists/IF_ModelIDListboxHost.h"
 #include "ui/windows/LayoutTable.h"
 #include "ui/windows/winDetail.h"
 
@@ -32,7 +33,7 @@ class cTabPanel;
 // The layout comes from its table (winPersonLayout); every control is reached by its name.
 // Loading a person reads everything it shows first and then fills the controls through their
 // initialising setters, so that showing is never an edit.
-class winPerson : public winDetail
+class winPerson : public winDetail, public IF_ModelIDListboxHost
 {
   Q_OBJECT
 
@@ -90,6 +91,10 @@ public:
 
   // Made through winDetail::Make, which sets it up once it exists.
   winPerson();
+
+  // --- what the four lists ask: each shows its entry count in the bar beneath it
+  IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox& list) override;
+  bool evModelsCanShowInfo(cModelIDListbox& list) override;
 
 protected:
   std::shared_ptr<cModel> evGetModel(bool flag) override;
