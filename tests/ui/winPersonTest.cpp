@@ -10,6 +10,7 @@
 #include "db/IF_CurrentUser.h"
 #include "model/Cacheable.h"
 #include "model/cModel.h"
+#include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MenuHandlers.h"
@@ -463,6 +464,58 @@ TEST_F(winPersonTest, ALoadThatFailsLeavesNothingOfTheFormerPersonAndNothingToEd
   EXPECT_FALSE(window->TF_Vorname()->isEnabled());
   EXPECT_FALSE(window->TF_Notiz()->isEnabled());
   EXPECT_FALSE(window->Person()) << "no person to write into";
+}
+
+TEST_F(winPersonTest, TheFirstJobIsShownAJobOpensItsPersonAndNoJobFieldWritesThePerson)
+{
+  const QString company = plainValue("insert into companies (name) values ('Fensterbau AG') returning id");
+  const QString unit =
+    plainValue("insert into companyunits (name, type, companies_id, parent_id) values ('Werk Nord', 'Hauptstandort', " +
+               company + ", 1) returning id");
+  const qint64 id = person(QStringLiteral("Jana"), QStringLiteral("Jobs"), ", telefon", ", 'privat 1'");
+  const QString first =
+    plainValue("insert into jobs (personen_id, companyunits_id, funktion, telefon_manuell) values (" +
+               QString::number(id) + ", " + unit + ", 'Leiterin', '040 1') returning id");
+  const QString second = plainValue("insert into jobs (personen_id, companyunits_id, funktion) values (" +
+                                    QString::number(id) + ", " + unit + ", 'Beirat') returning id");
+
+  auto* window = show(load(id));
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(window->CurSelectedJob());
+  EXPECT_EQ(window->CurSelectedJob()->Id().getAsInteger(), first.toLongLong()) << "the first job of the list";
+  EXPECT_EQ(window->LB_Jobs()->ListCount(), 2);
+  EXPECT_EQ(window->LB_Jobs()->Cell(0, 0), "Fensterbau AG");
+  EXPECT_EQ(window->LB_Jobs()->Cell(0, 1), "Werk Nord");
+  EXPECT_EQ(window->LB_Jobs()->ListIndex(), 0);
+  const auto text = [window](const char* name) {
+    return window->Layout().control(QString::fromLatin1(name))->property("text").toString();
+  };
+  EXPECT_EQ(text("TF_Funktion"), "Leiterin");
+  EXPECT_EQ(text("TF_PhoneManuell_Job"), "040 1");
+  EXPECT_TRUE(window->Layout().control("TF_Funktion")->isEnabled());
+  EXPECT_FALSE(window->hasUnsavedChanges());
+
+  // Another row: its job; typing writes the job, never the person.
+  window->LB_Jobs()->setListIndex(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->CurSelectedJob()->Id().getAsInteger(), second.toLongLong());
+  EXPECT_EQ(text("TF_Funktion"), "Beirat");
+  window->TB_Main()->setCurrentIndex(0);
+  type(window->control<QWidget>(QStringLiteral("TF_PhoneMobile_Job")), QStringLiteral("0171"));
+  EXPECT_EQ(window->CurSelectedJob()->Value("PhoneMobile"), "0171");
+  EXPECT_EQ(window->Person()->Value("PhoneMobile"), "") << "the person's own mobile stays";
+
+  // A job record opens its person with that job selected.
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto job = cModel::NewInstance(QStringLiteral("jobs"), second.toLongLong(), false);
+  auto* byJob = show(job);
+  ASSERT_TRUE(byJob);
+  EXPECT_EQ(byJob->Person()->Id().getAsInteger(), id);
+  EXPECT_EQ(byJob->CurSelectedJob()->Id().getAsInteger(), second.toLongLong());
+  EXPECT_EQ(byJob->LB_Jobs()->ListIndex(), 1);
+  EXPECT_EQ(byJob->evGetModel(true), byJob->Person()) << "the window's record is the person";
 }
 
 TEST_F(winPersonTest, ANewPersonIsUnsavedAtOnceWithEmptyListsAndTheFocusInTheFirstName)

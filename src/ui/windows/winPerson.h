@@ -96,8 +96,10 @@ public:
   IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox& list) override;
   bool evModelsCanShowInfo(cModelIDListbox& list) override;
 
-protected:
+  // The window's record for the base and the bound controls: always the person.
   std::shared_ptr<cModel> evGetModel(bool flag) override;
+
+protected:
   QToolBar* evGetToolbar() override;
   QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
   void evSetUp() override;
