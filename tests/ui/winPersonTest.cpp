@@ -252,12 +252,15 @@ TEST_F(winPersonTest, EveryControlStandsAsItsTableSays)
     const std::optional<Locks> locks = AnchorLayout::locksOf(control);
     ASSERT_TRUE(locks);
     EXPECT_EQ(*locks, Locks::fromLetters(entry.locks == "none" ? QString() : entry.locks));
-    if (!entry.helpTag.isEmpty())
+    if (!entry.helpTag.isEmpty()) {
       EXPECT_EQ(control->toolTip(), entry.helpTag);
-    if (auto* label = qobject_cast<QLabel*>(control))
+    }
+    if (auto* label = qobject_cast<QLabel*>(control)) {
       EXPECT_EQ(label->text(), entry.text);
-    if (auto* box = qobject_cast<cCheckBox*>(control))
+    }
+    if (auto* box = qobject_cast<cCheckBox*>(control)) {
       EXPECT_EQ(box->text(), entry.text);
+    }
   }
   for (const char* button : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"})
     EXPECT_EQ(window->Layout().control(button)->toolTip(), "In Google maps anzeigen");
