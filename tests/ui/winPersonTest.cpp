@@ -467,6 +467,11 @@ TEST_F(winPersonTest, ALoadThatFailsLeavesNothingOfTheFormerPersonAndNothingToEd
   EXPECT_FALSE(window->TF_Vorname()->isEnabled());
   EXPECT_FALSE(window->TF_Notiz()->isEnabled());
   EXPECT_FALSE(window->Person()) << "no person to write into";
+
+  // The next load that succeeds makes the window editable again.
+  load(person(QStringLiteral("Fine"), QStringLiteral("Wieder")))->Show(window, false, {});
+  EXPECT_EQ(window->TF_Vorname()->text(), "Fine");
+  EXPECT_TRUE(window->TF_Vorname()->isEnabled());
 }
 
 TEST_F(winPersonTest, TheFirstJobIsShownAJobOpensItsPersonAndNoJobFieldWritesThePerson)

@@ -49,13 +49,14 @@ const QString kNoJobSelected = QStringLiteral("kein Job ausgewählt");
 const QString kNoJob = QStringLiteral("kein Job angelegt");
 const QString kDefaultCountry = QStringLiteral("Deutschland");
 
-// The job fields of the business page and the job details, with the job property each edits.
-struct JobField
+// A bound control and the property it edits (names match ignoring case).
+struct BoundField
 {
   const char* control;
   const char* property;
 };
-constexpr JobField kJobFields[] = {
+// The job fields of the business page and the job details.
+constexpr BoundField kJobFields[] = {
   {"TF_Funktion", "funktion"},
   {"TF_PhoneMobile_Job", "PhoneMobile"},
   {"TF_Fax_Job", "Fax"},
@@ -70,8 +71,8 @@ constexpr JobField kJobFields[] = {
   {"PU_JobStatus", "jobstatusid"},
 };
 
-// The person's own fields, with the person property each edits (names match ignoring case).
-constexpr JobField kPersonFields[] = {
+// The person's own fields.
+constexpr BoundField kPersonFields[] = {
   {"TF_Vorname", "Vorname"},
   {"TF_Nachname", "Nachname"},
   {"cb_AnredeAdresse", "mAnredeAdresse"},
@@ -233,7 +234,7 @@ void winPerson::CreateControls()
     // The icon keeps the button within its 19 units.
     button->setIconSize(QSize(13, 13));
   }
-  // The notification text of the two list pages without an action menu; the others get theirs too.
+  // Each bar gets its buttons when it opens, before the user can press one.
   const auto buttons = [this](const char* bar, bool actionMenu, bool addRemove) {
     auto* actionBar = control<ActionBar>(QString::fromLatin1(bar));
     connect(actionBar, &ActionBar::Open, actionBar, [actionBar, actionMenu, addRemove] {
@@ -250,9 +251,9 @@ void winPerson::CreateControls()
   buttons("AB_Verteiler", false, true);
   buttons("AB_Ressorts", false, true);
 
-  for (const JobField& field : kPersonFields)
+  for (const BoundField& field : kPersonFields)
     bindPersonField(QString::fromLatin1(field.control), QString::fromLatin1(field.property));
-  for (const JobField& field : kJobFields)
+  for (const BoundField& field : kJobFields)
     bindJobField(QString::fromLatin1(field.control), QString::fromLatin1(field.property));
   wireHandlers();
   mLayout->applyTabOrder();
@@ -392,6 +393,10 @@ void winPerson::InitWithPerson(const std::shared_ptr<cPerson>& person, bool sele
     clearAndDisable();
     throw;
   }
+  // A window emptied by a failed load is editable again for a user who may change the person.
+  if (mClearedByFailure && UserMayUpdateModel())
+    BoundControls::SetReadOnly(this, false);
+  mClearedByFailure = false;
   fill(loaded, selectFirstJob);
 }
 
@@ -528,6 +533,7 @@ void winPerson::clearAndDisable()
   RefreshTB_MainVerteilerTab();
   RefreshTB_MainRessortsTab();
   BoundControls::SetReadOnly(this, true);
+  mClearedByFailure = true;
 }
 
 void winPerson::InitWithJob(const std::shared_ptr<cJob>& job)
@@ -578,7 +584,7 @@ void winPerson::DisplayJob()
 {
   const bool hasJob = mCurSelectedJob != nullptr;
   const QString none = LB_Jobs()->ListCount() > 0 ? kNoJobSelected : kNoJob;
-  for (const JobField& field : kJobFields) {
+  for (const BoundField& field : kJobFields) {
     QWidget* control = mLayout->control(QString::fromLatin1(field.control));
     control->setEnabled(hasJob && UserMayUpdateModel());
     if (hasJob)
@@ -598,7 +604,7 @@ void winPerson::DisplayJob()
   }
   BoundControls::Fill(this, mCurSelectedJob);
   QList<QLineEdit*> fields;
-  for (const JobField& field : kJobFields)
+  for (const BoundField& field : kJobFields)
     if (auto* text = qobject_cast<QLineEdit*>(mLayout->control(QString::fromLatin1(field.control))))
       fields << text;
   showBeginnings(fields);
@@ -613,7 +619,6 @@ void winPerson::DisplayJob()
 
 void winPerson::ShowStatusDetails(bool show)
 {
-  mShowsStatusDetails = show;
   AnchorLayout* root = mLayout->contentLayout();
   const int width = show ? winPersonLayout::kWideWidth : winPersonLayout::kWidth;
   const int mainWidth = show ? winPersonLayout::kWideMainWidth : winPersonLayout::kMainWidth;

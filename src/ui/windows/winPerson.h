@@ -135,5 +135,5 @@ private:
   std::shared_ptr<cPerson> mPerson;
   std::shared_ptr<cJob> mCurSelectedJob;
   QString mNameDoublettenChecked;
-  bool mShowsStatusDetails = false;
+  bool mClearedByFailure = false;
 };
