@@ -46,5 +46,6 @@ SET timezone = 'Europe/Berlin';
 \ir 54_contact_lists.sql
 \ir 58_person_window.sql
 \ir 42_secrets.sql
+\ir 56_pickers.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

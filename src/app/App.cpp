@@ -40,10 +40,12 @@
 #include "settings/gui/winPrefs.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
+#include "ui/windows/winCompanytypesModify.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
 #include "ui/windows/winRecInfo.h"
+#include "ui/windows/winRessorts.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterVersions.h"
@@ -142,6 +144,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winRecInfo::Install();
   // Records open their detail windows: persons and jobs the person window.
   cModel::setWindowFactory([](cModel& record) { return winPerson::MakeFor(record); });
+  winRessorts::Install();
+  winCompanytypesModify::Install();
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);

@@ -2,6 +2,7 @@
 
 #include "foundation/RuntimeException.h"
 #include "settings/cCurUser.h"
+#include "ui/windows/wincompanytypes.h"
 
 #include <QtGlobal>
 
@@ -17,4 +18,9 @@ void AppNotificationReceivers::ReloadPermissionvalues()
     // stay until then; the server refuses what they would allow.
     qWarning("reloading the rights failed: %s", e.what());
   }
+}
+
+IF_CompanyTypesWindowNotifications* AppNotificationReceivers::getWinCompanyTypes(bool create)
+{
+  return wincompanytypes::Held(create);
 }

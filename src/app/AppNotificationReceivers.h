@@ -8,6 +8,7 @@ class AppNotificationReceivers : public IF_NotificationReceivers
 {
 public:
   std::vector<IF_MainWindowNotifications*> getNewwinMains() override { return {}; }
-  IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool) override { return nullptr; }
+  // The company-types window the application holds (wincompanytypes::Held).
+  IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool create) override;
   void ReloadPermissionvalues() override;
 };

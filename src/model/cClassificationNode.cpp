@@ -5,6 +5,38 @@
 #include "db/SQLIdentifiers.h"
 #include "db/cRecordSet.h"
 
+#include <QHash>
+
+#include <mutex>
+
+namespace {
+std::mutex gMakersMutex;
+QHash<QString, cClassificationNode::WindowMaker>& makers()
+{
+  static QHash<QString, cClassificationNode::WindowMaker> table;
+  return table;
+}
+}  // namespace
+
+void cClassificationNode::setWindowMaker(const QString& table, WindowMaker maker)
+{
+  std::lock_guard lock(gMakersMutex);
+  if (maker)
+    makers().insert(table.toLower(), std::move(maker));
+  else
+    makers().remove(table.toLower());
+}
+
+IF_DetailWindow* cClassificationNode::evGetMyWindow()
+{
+  WindowMaker maker;
+  {
+    std::lock_guard lock(gMakersMutex);
+    maker = makers().value(TableName().toLower());
+  }
+  return maker ? maker(*this) : cModel::evGetMyWindow();
+}
+
 bool cClassificationNode::UserMayUpdate(cModel& record)
 {
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();

@@ -5,6 +5,8 @@
 #include "model/IF_HListable.h"
 #include "model/cModel.h"
 
+#include <functional>
+
 // A node of one of the two classification trees, departments and company types: a named row of
 // a table with id, name and parent_id below the tree's root row 1. A new node stands at the top
 // (parent 1); a node whose parent was NULL has parent 0, which is saved as NULL again.
@@ -34,6 +36,11 @@ public:
   // True unless the parent is the root (also for a missing parent).
   bool HasParent() override { return mParentId.getAsInteger() != kRootId; }
 
+  // The detail window of a node of the table ("ressorts", "companytypes"); the windows live above
+  // the records, so the application installs them.
+  using WindowMaker = std::function<IF_DetailWindow*(cClassificationNode& node)>;
+  static void setWindowMaker(const QString& table, WindowMaker maker);
+
   // --- IF_Assigner: nodes are assigned to only through the undoable command.
   bool AssignToMe(const std::shared_ptr<cModel>& /*record*/, bool /*askUser*/) override { return false; }
 
@@ -62,6 +69,8 @@ protected:
   // id, name (NULL when empty) and parent_id (NULL for 0).
   std::vector<cField> evGetDBFields() const override;
   void evInitDefaultValues() override { mParentId = cID(kRootId, false); }
+  // The installed window of the node's table; none without one.
+  IF_DetailWindow* evGetMyWindow() override;
 
   cID mParentId;
 };

@@ -57,6 +57,8 @@ public:
     bool userResizable = true;
     // -1: no upper bound.
     int maxWidth = -1;
+    // Cells that are secrets (passwords): shown and edited masked, never exported.
+    bool secret = false;
   };
 
   // A record a row stands for; table empty when the row stands for none.

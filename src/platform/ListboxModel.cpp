@@ -1,5 +1,7 @@
 #include "platform/ListboxModel.h"
 
+#include <QMimeData>
+
 #include <algorithm>
 
 namespace {
@@ -32,6 +34,10 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const
   const int column = index.column();
   switch (role) {
   case Qt::DisplayRole:
+    // A secret never leaves the list as text; only its editor (masked) reads it.
+    if (mRows.column(column).secret)
+      return mRows.cellText(row, column).isEmpty() ? QString() : QStringLiteral("********");
+    return mRows.cellText(row, column);
   case Qt::EditRole:
     return mRows.cellText(row, column);
   case Qt::CheckStateRole:
@@ -96,7 +102,7 @@ Qt::ItemFlags ListboxModel::flags(const QModelIndex& index) const
 {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
     return Qt::NoItemFlags;
-  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
   const int type = mRows.effectiveCellType(index.row(), index.column());
   if (type == ListRows::kTypeCheckbox)
     flags |= Qt::ItemIsUserCheckable;
@@ -114,6 +120,29 @@ QVariant ListboxModel::headerData(int section, Qt::Orientation orientation, int 
   if (role == Qt::TextAlignmentRole)
     return int(alignmentOf(mRows.column(section).alignment));
   return {};
+}
+
+QStringList ListboxModel::mimeTypes() const { return {QStringLiteral("text/plain")}; }
+
+QMimeData* ListboxModel::mimeData(const QModelIndexList& indexes) const
+{
+  std::vector<int> rows;
+  for (const QModelIndex& index : indexes) {
+    if (index.isValid() && index.model() == this)
+      rows.push_back(index.row());
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  QStringList lines;
+  for (const int row : rows) {
+    if (const ListRows::RecordKey key = mRows.record(row); key.isValid())
+      lines.append(key.table + u':' + QString::number(key.id));
+  }
+  if (lines.isEmpty())
+    return nullptr;
+  auto* data = new QMimeData;
+  data->setText(lines.join(u'\n'));
+  return data;
 }
 
 // ---- batches ----

@@ -13,3 +13,18 @@ std::shared_ptr<cCompanyType> cCompanyTypesSelection::getCompanyTypeForModelId(c
 {
   return std::dynamic_pointer_cast<cCompanyType>(getModelForModelId(id));
 }
+
+namespace {
+cCompanyTypesSelection::Picker& picker()
+{
+  static cCompanyTypesSelection::Picker installed;
+  return installed;
+}
+}  // namespace
+
+std::shared_ptr<cCompanyType> cCompanyTypesSelection::NewInstancePickedByUser()
+{
+  return picker() ? picker()() : nullptr;
+}
+
+void cCompanyTypesSelection::setPicker(Picker installed) { picker() = std::move(installed); }

@@ -84,3 +84,19 @@ std::vector<std::shared_ptr<cRessort>> cRessortSelection::getAsArray() const
     ressorts.push_back(getRessortForIndex(i));
   return ressorts;
 }
+
+namespace {
+cRessortSelection::Picker& picker()
+{
+  static cRessortSelection::Picker installed;
+  return installed;
+}
+}  // namespace
+
+std::shared_ptr<cRessortSelection> cRessortSelection::NewInstancePickedByUser()
+{
+  std::shared_ptr<cRessortSelection> picked = picker() ? picker()() : nullptr;
+  return picked ? picked : std::make_shared<cRessortSelection>();
+}
+
+void cRessortSelection::setPicker(Picker installed) { picker() = std::move(installed); }

@@ -2,6 +2,7 @@
 
 #include "db/cUniTableModelSelection.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,13 @@ public:
   static std::shared_ptr<cRessortSelection> NewInstanceForCompanyID(const cID& companyId);
   // The unit's own departments and those of its company, not those of other units.
   static std::shared_ptr<cRessortSelection> NewInstanceForCompanyUnitID(const cID& unitId);
+
+  // The departments the user ticks in the department tree window: never null, empty when none
+  // was ticked or the user cancelled (or no window is installed).
+  static std::shared_ptr<cRessortSelection> NewInstancePickedByUser();
+  using Picker = std::function<std::shared_ptr<cRessortSelection>()>;
+  // The application installs the window; the records live below it.
+  static void setPicker(Picker picker);
 
   // The department at the zero-based position; none outside the selection.
   std::shared_ptr<cRessort> getRessortForIndex(qint64 index) const;

@@ -437,6 +437,15 @@ void Listbox::setColumnType(int column, int type)
   mModel->setColumnType(column, type);
 }
 
+bool Listbox::IsColumnSecret(int column) const { return isColumn(column) && rows().column(column).secret; }
+
+void Listbox::setColumnSecret(int column, bool secret)
+{
+  requireColumn(column);
+  mModel->columnSettings(column).secret = secret;
+  viewport()->update();
+}
+
 int Listbox::ColumnAlignment(int column) const
 {
   requireColumn(column);

@@ -102,6 +102,10 @@ public:
   void setColumnCount(int count);
   int ColumnType(int column) const;
   void setColumnType(int column, int type);
+  // A column of secrets (passwords): its cells show "********" (nothing when empty), are edited
+  // masked and are never exported.
+  bool IsColumnSecret(int column) const;
+  void setColumnSecret(int column, bool secret);
   int ColumnAlignment(int column) const;
   void setColumnAlignment(int column, int alignment);
   bool HasHeading() const;

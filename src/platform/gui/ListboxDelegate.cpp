@@ -93,7 +93,9 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   g.restore();
   if (!textPainted && type != ListRows::kTypePopUp) {
     const QRect textArea(x, 0, size.width() - x - Listbox::kCellMargin, size.height());
-    const QString text = metrics.elidedText(firstLine(rows.cellText(row, column)), Qt::ElideRight, textArea.width());
+    const QString shown =
+      rows.column(column).secret ? index.data(Qt::DisplayRole).toString() : firstLine(rows.cellText(row, column));
+    const QString text = metrics.elidedText(shown, Qt::ElideRight, textArea.width());
     g.drawText(textArea, int(horizontalAlignment(rows.column(column).alignment) | Qt::AlignVCenter), text);
   }
   g.restore();
@@ -154,10 +156,13 @@ QSize ListboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
   return {mList.textLeft(index.row(), index.column()) + width + Listbox::kCellMargin, mList.RowHeight()};
 }
 
-QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
+QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
+  // A masked line edit neither shows nor copies its text.
+  if (mList.rows().column(index.column()).secret)
+    editor->setEchoMode(QLineEdit::Password);
   return editor;
 }
 

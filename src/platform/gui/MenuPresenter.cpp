@@ -22,6 +22,24 @@ QString withoutMnemonic(QString text) { return text.remove(u'&'); }
 
 std::shared_ptr<MenuPresenter> MenuPresenter::fallback() { return std::make_shared<ExecMenuPresenter>(); }
 
+namespace {
+// The enabled item of that text in the menu or, after it, in its submenus.
+QAction* enabledItemOf(const QMenu& menu, const QString& text)
+{
+  for (QAction* action : menu.actions()) {
+    if (action->isEnabled() && !action->isSeparator() && !action->menu() && withoutMnemonic(action->text()) == text)
+      return action;
+  }
+  for (QAction* action : menu.actions()) {
+    if (QMenu* sub = action->menu(); sub && action->isEnabled()) {
+      if (QAction* found = enabledItemOf(*sub, text))
+        return found;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
 QAction* ScriptedMenuPresenter::PopUp(QMenu& menu, QPoint global)
 {
   QStringList texts;
@@ -34,9 +52,5 @@ QAction* ScriptedMenuPresenter::PopUp(QMenu& menu, QPoint global)
   const QString wanted = mAnswers.isEmpty() ? QString() : mAnswers.takeFirst();
   if (wanted.isEmpty())
     return nullptr;
-  for (QAction* action : menu.actions()) {
-    if (action->isEnabled() && !action->isSeparator() && withoutMnemonic(action->text()) == wanted)
-      return action;
-  }
-  return nullptr;
+  return enabledItemOf(menu, wanted);
 }

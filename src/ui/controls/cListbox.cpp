@@ -11,6 +11,7 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/IF_TextDisplayer.h"
 #include "ui/controls/ListBoxExtensions.h"
+#include "ui/controls/ListExport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -579,4 +580,23 @@ void cListbox::OptimzeColumnWidths()
   for (const int width : widths)
     expressions.append(QString::number(width));
   setColumnWidths(expressions.join(u','));
+}
+
+// ---- export ----
+
+bool cListbox::saveToFile(const QString& path, bool selectedRowsOnly) const
+{
+  return ListExport::saveToFile(*this, path, selectedRowsOnly);
+}
+
+bool cListbox::Export(const QString& path, bool selectedRowsOnly, bool allRows) const
+{
+  return saveToFile(path, selectedRowsOnly && !allRows);
+}
+
+bool cListbox::exportToExcel(const QString& path) const { return ListExport::exportToExcel(*this, path); }
+
+QList<QStringList> cListbox::saveTo2DArrayInSystemEncoding(bool selectedRowsOnly) const
+{
+  return ListExport::saveTo2DArray(*this, selectedRowsOnly);
 }

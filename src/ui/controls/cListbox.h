@@ -125,6 +125,17 @@ public:
   // empty when none was chosen.
   QString PopUpCellMenu(int row, int column, const QStringList& items, const QString& current = QString());
 
+  // ---- export (see ListExport) ----
+
+  // Writes the shown rows (only the selected ones when asked) as text, or as CSV for a file
+  // named "….csv". False when there is no file or it could not be written (the user is told).
+  bool saveToFile(const QString& path, bool selectedRowsOnly) const;
+  // saveToFile with selected rows only when the first flag is set and the second is not.
+  bool Export(const QString& path, bool selectedRowsOnly, bool allRows) const;
+  // The workbook of all rows; on success the file is shown and a desktop notice says so.
+  bool exportToExcel(const QString& path) const;
+  QList<QStringList> saveTo2DArrayInSystemEncoding(bool selectedRowsOnly) const;
+
   // ---- entry count ----
 
   IF_TextDisplayer* getNumOfEntriesDisplayer() { return evGetNumOfEntriesDisplayer(); }

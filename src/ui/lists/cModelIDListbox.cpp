@@ -2,13 +2,38 @@
 
 #include "db/RowsBuilder.h"
 #include "db/cRecordSet.h"
+#include "db/cUnitOfWork.h"
+#include "foundation/Grammatik.h"
 #include "foundation/OutOfBoundsException.h"
+#include "foundation/UIStuff.h"
+#include "model/IF_Assigner.h"
+#include "model/IF_HListable.h"
+#include "model/cClassificationNode.h"
 #include "model/cModel.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/MenuPresenter.h"
+#include "platform/gui/NamedPictures.h"
+#include "platform/gui/PointerPosition.h"
+#include "platform/gui/WindowExtensions.h"
 #include "ui/controls/ListBoxExtensions.h"
+#include "ui/lists/RecordDragText.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cListboxRowMetaData.h"
+
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTimerEvent>
 
 #include <numeric>
 #include <stdexcept>
@@ -24,9 +49,24 @@ std::optional<cModelID> modelIdOf(const ListRows::RecordKey& key)
 
 ListRows::RecordKey keyOf(const cModelID& id) { return {id.TableName(), id.getIDAsInteger()}; }
 
+// A pointer resting on a row for more than 30 ticks opens it.
+constexpr qint64 kRestTicks = 30;
+constexpr int kRestMilliseconds = int(kRestTicks * 1000 / 60) + 10;
+// Parent chains longer than this are taken as broken rather than followed further.
+constexpr int kLongestParentChain = 256;
+
+const QString kNotIntended = QStringLiteral("Eine solche Zuteilung ist hier nicht vorgesehen.");
+
 }  // namespace
 
-cModelIDListbox::cModelIDListbox(QWidget* parent) : cListbox(parent) {}
+cModelIDListbox::cModelIDListbox(QWidget* parent) : cListbox(parent)
+{
+  // The list marks the drop target itself (a highlighted row).
+  setDropIndicatorShown(false);
+  // The row under the pointer lights up when the host asks for it.
+  viewport()->setMouseTracking(true);
+  installMenuHandlers();
+}
 
 cModelIDListbox::~cModelIDListbox() = default;
 
@@ -453,4 +493,476 @@ std::vector<ListRows::SortKey> cModelIDListbox::Event_SortKeys(int column) const
 {
   const bool dates = const_cast<cModelIDListbox*>(this)->IsDateColumn(column);
   return RecordRowOrder(rows(), column, dates).keys();
+}
+
+// ---- drag and drop ----
+
+qint64 cModelIDListbox::Ticks()
+{
+  static QElapsedTimer clock;
+  if (!clock.isValid())
+    clock.start();
+  return clock.elapsed() * 60 / 1000;
+}
+
+bool cModelIDListbox::showsRecordOrItsSub(int row, const cModelID& record) const
+{
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return false;
+  // Up the tree as the list shows it: the rows above with a smaller depth are the parents.
+  int depth = rows().depth(row) + 1;
+  for (int r = row; r >= 0 && depth > 0; --r) {
+    if (rows().depth(r) >= depth)
+      continue;
+    depth = rows().depth(r);
+    if (const std::optional<cModelID> id = ModelId(r); id && *id == record)
+      return true;
+  }
+  // A row may carry the ids of all its parents.
+  if (mRecordSetDisplayer && Hierarchical()) {
+    const int column = mRecordSetDisplayer->ParentIdsColumn();
+    if (column >= 0 && column < ColumnCount() &&
+        tableNameForRow(row).compare(record.TableName(), Qt::CaseInsensitive) == 0) {
+      QString ids = Cell(row, column);
+      ids.remove(u'{').remove(u'}');
+      return ids.split(u',').contains(record.getIdAsString());
+    }
+  }
+  return false;
+}
+
+bool cModelIDListbox::RejectsThisDragItem(const QMimeData& data, int row)
+{
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return true;
+  if (const std::optional<cModelID> dragged = RecordDragText::Parse(data);
+      dragged && showsRecordOrItsSub(row, *dragged))
+    return true;
+  IF_ModelIDListboxHost* host = idHost();
+  return host && host->evRejectsThisDragItem(*this, data, row);
+}
+
+void cModelIDListbox::CollapseRowIfAppropriate()
+{
+  const int opened = mLastOpenedByDragRow;
+  if (!ListBoxExtensions::IsPopulatedRow(*this, opened) || !rows().isFolder(opened) || !rows().isExpanded(opened) ||
+      opened == mLastDraggedOverRow)
+    return;
+  if (ListBoxExtensions::IsPopulatedRow(*this, mLastDraggedOverRow) &&
+      (IsRowSubOfOtherRow(mLastDraggedOverRow, opened) ||
+       (mLastDraggedOverRow > opened && mLastDraggedOverRow <= opened + rows().childCount(opened))))
+    return;
+  const int removed = rows().childCount(opened);
+  setExpanded(opened, false);
+  // The marked row moves up with the rows below the closed one.
+  if (mLastDraggedOverRow > opened)
+    mLastDraggedOverRow -= removed;
+  mLastOpenedByDragRow = -1;
+}
+
+bool cModelIDListbox::DragOver(const QMimeData& data, int row)
+{
+  if (IF_ModelIDListboxHost* host = idHost())
+    host->evBeforeDrag(*this);
+  bool rested = false;
+  if (row == mLastDraggedOverRow) {
+    rested = Ticks() - mTimeDragHasEnteredRowInTicks > kRestTicks;
+  } else {
+    mTimeDragHasEnteredRowInTicks = Ticks();
+    mDragRestTimer.stop();
+    if (RejectsThisDragItem(data, row)) {
+      InvalidateCell(mLastDraggedOverRow, -1);
+      mLastDraggedOverRow = -1;
+      return true;
+    }
+    InvalidateCell(row, -1);
+    InvalidateCell(mLastDraggedOverRow, -1);
+    mLastDraggedOverRow = row;
+    if (Hierarchical())
+      mDragRestTimer.start(kRestMilliseconds, this);
+  }
+  if (!Hierarchical())
+    return !ListBoxExtensions::IsPopulatedRow(*this, mLastDraggedOverRow);
+  if (rested)
+    DragRested();
+  return !ListBoxExtensions::IsPopulatedRow(*this, mLastDraggedOverRow);
+}
+
+void cModelIDListbox::DragRested()
+{
+  CollapseRowIfAppropriate();
+  const int row = mLastDraggedOverRow;
+  // A closed folder shows no sub-rows yet: being a folder is what counts.
+  // The row opened last is remembered (not every row passed over), so that it closes again.
+  if (ListBoxExtensions::IsPopulatedRow(*this, row) && rows().isFolder(row) && !rows().isExpanded(row)) {
+    setExpanded(row, true);
+    mLastOpenedByDragRow = row;
+  }
+}
+
+void cModelIDListbox::timerEvent(QTimerEvent* event)
+{
+  if (event->timerId() != mDragRestTimer.timerId()) {
+    cListbox::timerEvent(event);
+    return;
+  }
+  // Drag events come only while the pointer moves: the rest is noticed here.
+  mDragRestTimer.stop();
+  if (!ListBoxExtensions::IsPopulatedRow(*this, mLastDraggedOverRow))
+    return;
+  DragRested();
+}
+
+void cModelIDListbox::dragEnterEvent(QDragEnterEvent* event)
+{
+  // Every drag is followed (an ignored entry gets no moves); whether it may land depends on the
+  // row under the pointer.
+  dragMoveEvent(event);
+  if (!event->isAccepted()) {
+    event->accept();
+    event->setDropAction(Qt::IgnoreAction);
+  }
+}
+
+void cModelIDListbox::dragMoveEvent(QDragMoveEvent* event)
+{
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const int row = index.isValid() ? index.row() : -1;
+  if (DragOver(*event->mimeData(), row)) {
+    event->ignore(visualRect(rowIndex(row)));
+    return;
+  }
+  event->acceptProposedAction();
+}
+
+void cModelIDListbox::dragLeaveEvent(QDragLeaveEvent* event)
+{
+  cListbox::dragLeaveEvent(event);
+  mDragRestTimer.stop();
+  if (mLastDraggedOverRow != -1) {
+    InvalidateCell(mLastDraggedOverRow, -1);
+    mLastDraggedOverRow = -1;
+  }
+  CollapseRowIfAppropriate();
+}
+
+void cModelIDListbox::leaveEvent(QEvent* event)
+{
+  cListbox::leaveEvent(event);
+  if (!ListBoxExtensions::IsPopulatedRow(*this, mLastDraggedOverRow))
+    return;
+  const QPoint at = mapFromGlobal(PointerPosition::current()->Global());
+  if (ListBoxExtensions::IsPopulatedRow(*this, getRowFromCurMousePosition()) && at.x() > 0 && at.x() < width())
+    return;
+  InvalidateCell(-1, 0);
+  InvalidateCell(mLastDraggedOverRow, -1);
+  mLastDraggedOverRow = -1;
+  CollapseRowIfAppropriate();
+}
+
+void cModelIDListbox::dropEvent(QDropEvent* event)
+{
+  mDragRestTimer.stop();
+  const QMimeData& data = *event->mimeData();
+  if (IF_ModelIDListboxHost* host = idHost(); host && host->evDropHandled(*this, data, event->proposedAction())) {
+    event->acceptProposedAction();
+    return;
+  }
+  event->ignore();
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (!index.isValid())
+    return;
+  const std::optional<cModelID> target = ModelId(index.row());
+  if (!target || data.text().trimmed().compare(target->stringValue(), Qt::CaseInsensitive) == 0)
+    return;
+  // Only a record id text of a known record table goes any further.
+  const std::optional<cModelID> dragged = RecordDragText::Parse(data);
+  if (!dragged || *dragged == *target || showsRecordOrItsSub(index.row(), *dragged))
+    return;
+  event->acceptProposedAction();
+  // The question is a modal loop of its own: it runs after the drag has ended, and then works on
+  // the records named here, wherever their rows are by then.
+  QMetaObject::invokeMethod(
+    this, [this, target = *target, dragged = *dragged] { AssignDroppedRecord(target, dragged); }, Qt::QueuedConnection);
+}
+
+void cModelIDListbox::clearDropTarget()
+{
+  mLastDraggedOverRow = -1;
+  InvalidateCell(-1, -1);
+}
+
+void cModelIDListbox::AssignDroppedRecord(const cModelID& target, const cModelID& dragged)
+{
+  const std::shared_ptr<cModel> draggedRecord = cModel::NewInstance(dragged, false);
+  const std::shared_ptr<cModel> targetRecord = cModel::NewInstance(target, false);
+  auto* assigner = dynamic_cast<IF_Assigner*>(targetRecord.get());
+  if (!assigner)
+    return;
+  auto* draggedNode = dynamic_cast<IF_HListable*>(draggedRecord.get());
+  auto* targetNode = dynamic_cast<IF_HListable*>(targetRecord.get());
+  if (!draggedRecord || !draggedNode || !targetNode || !assigner->IsModelAssignable(*draggedRecord)) {
+    UIStuff::gMessage(kNotIntended, QString(), QStringLiteral("Ok"));
+    return;
+  }
+  // Below itself would make a ring that no tree shows any more.
+  if (auto* node = dynamic_cast<cClassificationNode*>(targetRecord.get())) {
+    std::shared_ptr<cModel> above = targetRecord;
+    for (int step = 0; node && step < kLongestParentChain; ++step) {
+      if (node->ModelId(false) == dragged) {
+        UIStuff::gMessage(kNotIntended, QString(), QStringLiteral("Ok"));
+        return;
+      }
+      const cID parent = node->ParentId();
+      if (!parent.IsValid() || parent.getAsInteger() == cClassificationNode::kRootId)
+        break;
+      above = cModel::NewInstance(target.TableName(), std::optional<cID>(parent), false);
+      node = dynamic_cast<cClassificationNode*>(above.get());
+    }
+  }
+  const QString question = QStringLiteral("Soll ") + Grammatik::getNominativForGender(draggedRecord->getGender()) +
+                           u' ' + draggedRecord->getSingularForm() + u' ' + draggedRecord->Bezeichnung(false) +
+                           QStringLiteral(" als Untereintrag von ") + targetRecord->Bezeichnung(false) +
+                           QStringLiteral(" geführt werden?");
+  struct ClearMark
+  {
+    cModelIDListbox* list;
+    ~ClearMark() { list->clearDropTarget(); }
+  } clearMark{this};
+  if (!UIStuff::gConfirm(question, QString(), false, QStringLiteral("Als Untereintrag"), QStringLiteral("Abbrechen")))
+    return;
+  const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
+  draggedNode->setParent(*targetNode);
+  work->registerAsDirty(draggedRecord);
+  if (work->IsEmpty())
+    return;
+  if (!work->commit(false))
+    UIStuff::gMessage(QStringLiteral("Es gab ein Problem beim Zuteilen."), QString(), QStringLiteral("Ok"));
+}
+
+// ---- events and menu commands ----
+
+void cModelIDListbox::evOpen()
+{
+  mCollapsedRowsModelIds = cModelIDSelection();
+  cListbox::evOpen();
+}
+
+void cModelIDListbox::Event_DoubleClick()
+{
+  if (IF_ModelIDListboxHost* host = idHost())
+    host->evDoubleClick(*this);
+  cListbox::Event_DoubleClick();
+}
+
+void cModelIDListbox::installMenuHandlers()
+{
+  const auto withHost = [this](bool (IF_ModelIDListboxHost::*event)(cModelIDListbox&)) {
+    return [this, event] {
+      IF_ModelIDListboxHost* host = idHost();
+      return host && (host->*event)(*this);
+    };
+  };
+  MenuHandlers::Add(this, QStringLiteral("DatensatzOeffnen"), [this] {
+    if (IF_ModelIDListboxHost* host = idHost())
+      host->evDoubleClick(*this);
+    return true;
+  });
+  MenuHandlers::Add(this, QStringLiteral("DatensatzInformationen"), [this] {
+    HandleGetInfoRequest();
+    return true;
+  });
+  MenuHandlers::Add(this, QStringLiteral("EditCopy"), withHost(&IF_ModelIDListboxHost::evEditCopy));
+  MenuHandlers::Add(this, QStringLiteral("EditCut"), withHost(&IF_ModelIDListboxHost::evEditCut));
+  MenuHandlers::Add(this, QStringLiteral("EditPaste"), withHost(&IF_ModelIDListboxHost::evEditPaste));
+  MenuHandlers::Add(this, QStringLiteral("EditDelete"), withHost(&IF_ModelIDListboxHost::evEditDelete));
+  MenuHandlers::Add(this, QStringLiteral("itemSelectAll"), [this] {
+    SelectAllRows(true);
+    refreshNumOfDisplayedRowsWithTimer();
+    return true;
+  });
+  MenuHandlers::AddEnabler(this, [this] { EnableMenuItems(); });
+}
+
+void cModelIDListbox::EnableMenuItems()
+{
+  IF_ModelIDListboxHost* host = idHost();
+  if (MenuItem* info = MenuBars::DatensatzInformationen())
+    info->SetEnabled(host && host->evModelsCanShowInfo(*this) && SelCount() == 1);
+  if (MenuItem* open = MenuBars::DatensatzOeffnen())
+    open->SetEnabled(host && host->evModelsCanBeOpened(*this) && SelCount() == 1);
+  const bool anySelected = SelCount() > 0;
+  if (MenuItem* copy = MenuBars::EditCopy())
+    copy->SetEnabled(anySelected);
+  if (MenuItem* cut = MenuBars::EditCut())
+    cut->SetEnabled(anySelected && host && host->evModelsCanBeCut(*this));
+}
+
+// ---- context menu ----
+
+namespace {
+const QString kOpen = QStringLiteral("Öffnen...");
+const QString kDelete = QStringLiteral("Löschen...");
+const QString kRename = QStringLiteral("Umbenennen...");
+const QString kExport = QStringLiteral("Exportieren...");
+const QString kInfo = QStringLiteral("Informationen anzeigen...");
+}  // namespace
+
+void cModelIDListbox::mousePressEvent(QMouseEvent* event)
+{
+  const QPoint inList = mapFromGlobal(event->globalPosition().toPoint());
+  if (IF_ModelIDListboxHost* host = idHost(); host && host->evHandlesMouseDown(*this, inList.x(), inList.y())) {
+    event->accept();
+    return;
+  }
+  if (event->button() != Qt::RightButton) {
+    cListbox::mousePressEvent(event);
+    return;
+  }
+  // A right click never goes on to the view: below the rows it leaves the selection alone.
+  event->accept();
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid())
+    ShowContextMenu(index.row(), event->globalPosition().toPoint());
+}
+
+void cModelIDListbox::contextMenuEvent(QContextMenuEvent* event)
+{
+  // The mouse's menu came with its press; the keyboard's menu key opens the current row's.
+  event->accept();
+  if (event->reason() != QContextMenuEvent::Keyboard)
+    return;
+  const int row = currentIndex().isValid() ? currentIndex().row() : ListIndex();
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return;
+  const QRect cell = visualRect(rowIndex(row));
+  ShowContextMenu(row, viewport()->mapToGlobal(cell.bottomLeft()));
+}
+
+bool cModelIDListbox::ShowContextMenu(int row, QPoint global)
+{
+  if (!ListBoxExtensions::IsPopulatedRow(*this, row))
+    return false;
+  const std::optional<cModelID> id = ModelId(row);
+  const std::shared_ptr<cModel> record = id ? cModel::NewInstance(id, false) : nullptr;
+  if (!record)
+    return true;
+  setSelected(row, true);
+  selectionModel()->setCurrentIndex(rowIndex(row), QItemSelectionModel::NoUpdate);
+
+  IF_ModelIDListboxHost* host = idHost();
+  const auto allows = [&](bool (IF_ModelIDListboxHost::*event)(cModelIDListbox&)) {
+    return host && (host->*event)(*this);
+  };
+  QMenu menu(this);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeOpened))
+    menu.addAction(QIcon(NamedPictures::pic_open_16()), kOpen);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeDeleted))
+    menu.addAction(QIcon(NamedPictures::pic_trashCan16()), kDelete);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeRenamed))
+    menu.addAction(QIcon(NamedPictures::pic_rename_16()), kRename);
+  if (allows(&IF_ModelIDListboxHost::evModelsCanBeExported)) {
+    QMenu* exports = menu.addMenu(QIcon(NamedPictures::pic_Export_16()), kExport);
+    exports->addAction(QIcon(NamedPictures::pic_text16()), QStringLiteral("Text-Datei"));
+    exports->addAction(QIcon(NamedPictures::pic_Excel16()), QStringLiteral("Excel-Datei"));
+    if (allows(&IF_ModelIDListboxHost::evOffersPersonExports)) {
+      exports->addAction(QIcon(NamedPictures::pic_vcard16()), QStringLiteral("vCard-Datei"));
+      exports->addAction(QIcon(NamedPictures::pic_AddressBook16()), QStringLiteral("Kontakte"));
+    }
+  }
+  if (allows(&IF_ModelIDListboxHost::evModelsCanShowInfo))
+    menu.addAction(QIcon(NamedPictures::pic_info16()), kInfo);
+  if (host)
+    host->evAppendAdditionalMenuItems(*this, menu, record);
+
+  const QPointer<cModelIDListbox> alive(this);
+  QAction* chosen = MenuPresenter::current()->PopUp(menu, global);
+  if (!chosen || !alive)
+    return true;
+  const QString text = chosen->text();
+  if (text.endsWith(kOpen, Qt::CaseInsensitive)) {
+    record->Show();
+  } else if (text.compare(kInfo, Qt::CaseInsensitive) == 0) {
+    record->ShowInfo(window());
+  } else if (text.endsWith(kRename, Qt::CaseInsensitive)) {
+    // The menu ran a loop of its own: the row is found again by its record.
+    const int shown = getRowForModelId(id);
+    if (shown >= 0) {
+      setCellType(shown, 0, ListRows::kTypeEditable);
+      EditCell(shown, 0);
+    }
+  } else if (text.compare(kDelete, Qt::CaseInsensitive) == 0) {
+    record->Delete(true);
+  } else if (host) {
+    return host->evDealWithSelectedContextMenuItem(*this, *chosen, record);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- painting and hover ----
+
+bool cModelIDListbox::Event_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column)
+{
+  IF_ModelIDListboxHost* host = idHost();
+  if (row == mLastDraggedOverRow && !(host && host->evHandlesDragOverRowHighlight(*this))) {
+    DrawCellBackGroundInColor(g, cell, palette().color(QPalette::Highlight));
+    return true;
+  }
+  const bool selected = selectionModel()->isRowSelected(row, {});
+  if (HasMonochromeBackground()) {
+    if (selected)
+      DrawGradientBackgound(g, cell);
+    else
+      DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kMonochromeRow));
+    if (host)
+      host->evCellBackgroundPaint(*this, g, cell, row, column);
+    return true;
+  }
+  if (host && host->evCellBackgroundPaint(*this, g, cell, row, column))
+    return true;
+  if (mSupportsHoverOverHighlight && !showDropIndicator() && !selected && row == getRowFromCurMousePosition()) {
+    DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kHoverRow));
+    return true;
+  }
+  if (row % 2 == 0 && !selected) {
+    DrawCellBackGroundInColor(g, cell, QColor::fromRgb(kStripe));
+    return true;
+  }
+  return false;
+}
+
+bool cModelIDListbox::evCellTextPaint(QPainter& g, QSize cell, int row, int column, int x, int y)
+{
+  if (cListbox::evCellTextPaint(g, cell, row, column, x, y))
+    return true;
+  if (IsActive(row))
+    return false;
+  // From where the list's own text would start, so that indentation and pictures stay clear.
+  g.setPen(QColor::fromRgb(kInactiveText));
+  QString text = Cell(row, column);
+  if (const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]"))); end >= 0)
+    text.truncate(end);
+  g.drawText(x, y, g.fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, cell.width() - x - kCellMargin)));
+  return true;
+}
+
+void cModelIDListbox::mouseMoveEvent(QMouseEvent* event)
+{
+  cListbox::mouseMoveEvent(event);
+  if (!WindowExtensions::IsFrontmost(window()))
+    return;
+  const QPoint inList = mapFromGlobal(event->globalPosition().toPoint());
+  if (mSupportsHoverOverHighlight && !showDropIndicator()) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.isValid() ? index.row() : -1;
+    if (row == mLastHoveredOverRow)
+      return;
+    InvalidateCell(mLastHoveredOverRow, -1);
+    InvalidateCell(row, -1);
+    mLastHoveredOverRow = row;
+  }
+  if (IF_ModelIDListboxHost* host = idHost())
+    host->MouseMove(*this, inList.x(), inList.y());
 }

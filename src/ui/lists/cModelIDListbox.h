@@ -6,12 +6,14 @@
 #include "ui/controls/cListbox.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
 
+#include <QBasicTimer>
 #include <QPointer>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class cModel;
 class cListboxRowMetaData;
 class cRecordSetDisplayer;
@@ -110,6 +112,30 @@ public:
   bool IsRowSubOfOtherRow(int row, int otherRow) const;
   QString getSubTableNameForParentTable(const QString& table);
 
+  // ---- record menu and context menu ----
+
+  // Enables the record menu's open and information items and the edit menu's copy and cut items
+  // for the selection, as the host allows; part of every enabling pass while the list has the
+  // focus.
+  void EnableMenuItems();
+  // The context menu of the row's record at the global point: the standard entries the host
+  // allows, the host's own, and the chosen entry carried out. False when the row is no row of
+  // the list (nothing shown, the selection unchanged).
+  bool ShowContextMenu(int row, QPoint global);
+
+  // ---- drag and drop ----
+
+  // True refuses the row as drop target: a row outside the list always, a row that shows the
+  // dragged record or one below it in the tree, else as the host answers.
+  bool RejectsThisDragItem(const QMimeData& data, int row);
+  // Closes the row that a drag opened, once the drop target is neither it nor below it.
+  void CollapseRowIfAppropriate();
+  // Makes the dragged record a sub-entry of the target record after the user agreed; the list
+  // calls it one loop turn after the drop, so that no question runs inside the drag.
+  void AssignDroppedRecord(const cModelID& target, const cModelID& dragged);
+  // The tick count (60 a second) of the drag's rest time.
+  static qint64 Ticks();
+
   // ---- sorting ----
 
   bool IsDateColumn(int column);
@@ -117,7 +143,28 @@ public:
   // as the last row of the list's direction. The same order that sorting uses.
   int CompareRows(int row1, int row2, int column);
 
+  // Row backgrounds in order of precedence: the drop target, a monochrome list, the host, the
+  // row under the pointer, stripes on even rows; inactive rows' text is grey.
+  static constexpr QRgb kMonochromeRow = 0xDADFE7;
+  static constexpr QRgb kHoverRow = 0xE5EFFC;
+  static constexpr QRgb kStripe = 0xF4F7FB;
+  static constexpr QRgb kInactiveText = 0x999999;
+
 protected:
+  void evOpen() override;
+  bool evCellTextPaint(QPainter& g, QSize cell, int row, int column, int x, int y) override;
+  bool Event_CellBackgroundPaint(QPainter& g, QSize cell, int row, int column) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void Event_DoubleClick() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
   void Event_Change() override;
   void Event_ExpandRow(int row) override;
   void Event_CollapseRow(int row) override;
@@ -130,10 +177,21 @@ private:
   // The row a setter writes (-2: the row added last); OutOfBoundsException when there is none.
   int rowToWrite(int row) const;
   std::shared_ptr<cListboxRowMetaData> rowData(int row, bool create);
+  void installMenuHandlers();
+  // DragOver: marks the row under the pointer; true refuses the drop there.
+  bool DragOver(const QMimeData& data, int row);
+  // The pointer has rested on the marked row of a tree: open it.
+  void DragRested();
+  void clearDropTarget();
+  // Whether the row shows the record, or a row below one that does, or a record whose parents
+  // lead to it.
+  bool showsRecordOrItsSub(int row, const cModelID& record) const;
 
   IF_ModelIDListboxHost* mIdHost = nullptr;
   QPointer<cRecordSetDisplayer> mRecordSetDisplayer;
   cModelIDSelection mCollapsedRowsModelIds;
   std::optional<cModelID> mLastSelectedModelID;
   std::optional<cModelIDSelection> mLastSelectedModelIDSelection;
+  // Runs out when the pointer has rested on the marked row (for trees, which open then).
+  QBasicTimer mDragRestTimer;
 };
