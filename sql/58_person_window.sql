@@ -1,8 +1,6 @@
--- The person window's duplicate-name check reads persons as the caller may see them: the full
--- name and the visibility of a row of vw_personen_masked, as those of personen.
-
-CREATE FUNCTION fullname(p vw_personen_masked) RETURNS text
-LANGUAGE sql STABLE AS $$ SELECT coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '') $$;
+-- The person window's duplicate-name check reads persons as the caller may see them: the
+-- visibility of a row of vw_personen_masked, as that of a row of personen (its full name is
+-- fullname(vw_personen_masked) of 56_pickers.sql).
 
 CREATE FUNCTION f_record_visible_to_currentuser(p vw_personen_masked) RETURNS boolean
 LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$

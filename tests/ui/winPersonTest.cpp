@@ -12,6 +12,7 @@
 #include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
+#include "model/ressorts/cRessortSelection.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MenuHandlers.h"
 #include "ui/controls/ActionBar.h"
@@ -524,6 +525,33 @@ TEST_F(winPersonTest, TheFirstJobIsShownAJobOpensItsPersonAndNoJobFieldWritesThe
   EXPECT_EQ(byJob->CurSelectedJob()->Id().getAsInteger(), second.toLongLong());
   EXPECT_EQ(byJob->LB_Jobs()->ListIndex(), 1);
   EXPECT_EQ(byJob->evGetModel(true), byJob->Person()) << "the window's record is the person";
+}
+
+TEST_F(winPersonTest, PickedDepartmentsAreLinkedToThePersonWhenTheWindowIsSaved)
+{
+  const qint64 ressort =
+    plainValue("insert into ressorts (name) values ('Reise-Testressort') returning id").toLongLong();
+  cRessortSelection::setPicker([ressort] {
+    auto picked = std::make_shared<cRessortSelection>();
+    picked->AddModel(cModel::NewInstance(QStringLiteral("ressorts"), ressort, false));
+    return picked;
+  });
+  const qint64 id = person(QStringLiteral("Rita"), QStringLiteral("Reise"));
+  auto* window = show(load(id));
+  ASSERT_TRUE(window);
+  emit window->control<ActionBar>(QStringLiteral("AB_Ressorts"))->AddButtonPressed();
+  cRessortSelection::setPicker({});
+  EXPECT_EQ(window->LB_Ressorts()->ListCount(), 1);
+  EXPECT_EQ(window->LB_Ressorts()->Cell(0, 0), "Reise-Testressort");
+  EXPECT_EQ(window->TB_Main()->tabText(4), "Ressorts (1)");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  EXPECT_EQ(plainValue(QStringLiteral("select count(*) from personen_ressorts where personen_id=%1").arg(id)), "0")
+    << "not before the save";
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue(QStringLiteral("select count(*) from personen_ressorts where personen_id=%1 and ressorts_id=%2")
+                         .arg(id)
+                         .arg(ressort)),
+            "1");
 }
 
 TEST_F(winPersonTest, ANewPersonIsUnsavedAtOnceWithEmptyListsAndTheFocusInTheFirstName)

@@ -19,6 +19,7 @@
 #include "model/jobs/cJobSelection.h"
 #include "model/persons/PersonNames.h"
 #include "model/persons/cPerson.h"
+#include "model/ressorts/cRessortSelection.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
@@ -306,6 +307,8 @@ void winPerson::wireHandlers()
   connect(sprachen, &cModelComboBox::TextChanged, this, &winPerson::registerPersonAsDirty);
 
   connect(LB_Jobs(), &cModelIDListbox::Change, this, &winPerson::LB_Jobs_Change);
+  connect(control<ActionBar>(QStringLiteral("AB_Ressorts")), &ActionBar::AddButtonPressed, this,
+          &winPerson::AB_Ressorts_AddButtonPressed);
   connect(control<QToolButton>(QStringLiteral("dt_showJobDetails")), &QToolButton::toggled, this,
           &winPerson::ShowStatusDetails);
 }
@@ -632,6 +635,55 @@ void winPerson::ShowStatusDetails(bool show)
       mLayout->moveToPage(name, QStringLiteral("TB_Main"), 1);
     mLayout->control(name)->setVisible(show);
   }
+}
+
+// --- departments -------------------------------------------------------------------------------
+
+bool winPerson::savedBeforeAssigning()
+{
+  const bool isNew = mCurSelectedJob ? mCurSelectedJob->IsNew() : mPerson->IsNew();
+  if (!isNew)
+    return true;
+  if (!UIStuff::gConfirm(
+        QStringLiteral("Bevor die Zuteilung vorgenommen werden kann, muss der Datensatz gespeichert werden."),
+        QString(), false, QStringLiteral("Speichern"), QStringLiteral("Abbrechen"), this))
+    return false;
+  return Save();
+}
+
+void winPerson::AB_Ressorts_AddButtonPressed()
+{
+  if (!mPerson || !savedBeforeAssigning())
+    return;
+  const std::shared_ptr<cRessortSelection> picked = cRessortSelection::NewInstancePickedByUser();
+  for (const std::shared_ptr<IF_Model>& entry : picked->Values()) {
+    auto ressort = std::dynamic_pointer_cast<cModel>(entry);
+    if (!ressort)
+      continue;
+    const QString ressortId = ressort->Id().stringValue();
+    if (mCurSelectedJob)
+      UnitOfWork()->AddUpdateSQL(QStringLiteral("insert into jobs_ressorts (jobs_id,ressorts_id) values(") +
+                                 mCurSelectedJob->Id().stringValue() + QLatin1Char(',') + ressortId + QLatin1Char(')'));
+    else
+      UnitOfWork()->AddUpdateSQL(QStringLiteral("insert into personen_ressorts (personen_id,ressorts_id) values(") +
+                                 mPerson->Id().stringValue() + QLatin1Char(',') + ressortId + QLatin1Char(')'));
+    DisplayRessortInLB(ressort);
+  }
+  RefreshTB_MainRessortsTab();
+  LB_Ressorts()->refreshNumOfDisplayedRowsWithTimer();
+}
+
+void winPerson::DisplayRessortInLB(const std::shared_ptr<cModel>& ressort)
+{
+  cModelIDListbox* list = LB_Ressorts();
+  int row = list->getRowForModelId(ressort->ModelId(true));
+  if (row < 0) {
+    list->AddRow(QStringList{ressort->Bezeichnung(false)});
+    row = list->ListCount() - 1;
+  } else {
+    list->setCell(row, 0, ressort->Bezeichnung(false));
+  }
+  list->setModelId(row, ressort->ModelId(true));
 }
 
 // --- addresses and captions ----------------------------------------------------------------------

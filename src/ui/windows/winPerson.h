@@ -119,6 +119,11 @@ private:
   void clearAndDisable();
   void fillRegions(const QString& country);
   void DisplayJobInLB(const std::shared_ptr<cJob>& job, int row);
+  void DisplayRessortInLB(const std::shared_ptr<cModel>& ressort);
+  // The picked departments go to the selected job, or to the person without one.
+  void AB_Ressorts_AddButtonPressed();
+  // A job or person never saved is saved first, after the user agreed; false: not saved.
+  bool savedBeforeAssigning();
   void LB_Jobs_Change();
 
   // --- name and salutation handlers
