@@ -46,6 +46,7 @@ SET timezone = 'Europe/Berlin';
 \ir 54_contact_lists.sql
 \ir 47_query_editor.sql
 \ir 57_verteiler_entries.sql
+\ir 58_person_window.sql
 \ir 42_secrets.sql
 \ir 56_pickers.sql
 \ir 50_grants.sql

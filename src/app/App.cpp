@@ -47,6 +47,7 @@
 #include "ui/windows/winCompanytypesModify.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
+#include "ui/windows/winPerson.h"
 #include "ui/windows/winRecInfo.h"
 #include "ui/windows/winRessorts.h"
 #include "ui/windows/winVerteiler.h"
@@ -153,6 +154,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winVerteiler::Install();
   VerteilerQueryStore::Install();
   winRecInfo::Install();
+  // Persons and jobs open in the person window.
+  RecordWindows::Register(QStringLiteral("personen"), &winPerson::MakeFor);
+  RecordWindows::Register(QStringLiteral("jobs"), &winPerson::MakeFor);
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();

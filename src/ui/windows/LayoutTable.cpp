@@ -1,0 +1,297 @@
+#include "ui/windows/LayoutTable.h"
+
+#include "platform/gui/DesignUnit.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/AnchorLayout.h"
+#include "ui/controls/cAutoIconButton.h"
+#include "ui/controls/cCheckBox.h"
+#include "ui/controls/cModelComboBox.h"
+#include "ui/controls/cModelDateEditField.h"
+#include "ui/controls/cModelEMailEditField.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
+#include "ui/controls/cModelTextArea.h"
+#include "ui/controls/cTabPanel.h"
+#include "ui/lists/cModelIDListbox.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QString kWindow = QStringLiteral("window");
+
+// Classes that the tables name and that take no keyboard focus.
+bool takesNoFocus(const QString& className)
+{
+  static const QStringList kNoFocus = {QStringLiteral("Label"),
+                                       QStringLiteral("ActionBar"),
+                                       QStringLiteral("BevelButton"),
+                                       QStringLiteral("DisclosureTriangle"),
+                                       QStringLiteral("ImageWell"),
+                                       QStringLiteral("cAutoIconButton"),
+                                       QStringLiteral("cc_SocialMediaControl")};
+  return kNoFocus.contains(className);
+}
+
+}  // namespace
+
+LayoutTable::LayoutTable(QWidget* content, QSize designSize) : mContent(content)
+{
+  mRoot = new AnchorLayout(content, designSize);
+  mLayouts.insert(content, mRoot);
+}
+
+const char* LayoutTable::qtClassOf(const QString& className)
+{
+  static const QHash<QString, const char*> kClasses = {
+    {QStringLiteral("cModelEditField"), "cModelEditField"},
+    {QStringLiteral("cModelEMailEditField"), "cModelEMailEditField"},
+    {QStringLiteral("cModelDateEditField"), "cModelDateEditField"},
+    {QStringLiteral("cModelComboBox"), "cModelComboBox"},
+    {QStringLiteral("cModelPopup"), "cModelPopup"},
+    {QStringLiteral("cModelTextArea"), "cModelTextArea"},
+    {QStringLiteral("cModelIDListbox"), "cModelIDListbox"},
+    {QStringLiteral("TextArea"), "QPlainTextEdit"},
+    {QStringLiteral("Label"), "QLabel"},
+    {QStringLiteral("ImageWell"), "QLabel"},
+    {QStringLiteral("TabPanel"), "cTabPanel"},
+    {QStringLiteral("ActionBar"), "ActionBar"},
+    {QStringLiteral("BevelButton"), "QToolButton"},
+    {QStringLiteral("DisclosureTriangle"), "QToolButton"},
+    {QStringLiteral("cAutoIconButton"), "cAutoIconButton"},
+    {QStringLiteral("cCheckBox"), "cCheckBox"},
+    // The social-media buttons come with the links of a person; until then an empty container.
+    {QStringLiteral("cc_SocialMediaControl"), "QWidget"},
+  };
+  return kClasses.value(className, nullptr);
+}
+
+QWidget* LayoutTable::make(const LayoutEntry& entry) const
+{
+  const QString& c = entry.className;
+  if (c == QLatin1String("cModelEditField"))
+    return new cModelEditField;
+  if (c == QLatin1String("cModelEMailEditField"))
+    return new cModelEMailEditField;
+  if (c == QLatin1String("cModelDateEditField"))
+    return new cModelDateEditField;
+  if (c == QLatin1String("cModelComboBox"))
+    return new cModelComboBox;
+  if (c == QLatin1String("cModelPopup"))
+    return new cModelPopup;
+  if (c == QLatin1String("cModelTextArea"))
+    return new cModelTextArea;
+  if (c == QLatin1String("cModelIDListbox"))
+    return new cModelIDListbox;
+  if (c == QLatin1String("TextArea")) {
+    auto* area = new QPlainTextEdit;
+    area->setTabChangesFocus(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+  }
+  if (c == QLatin1String("Label") || c == QLatin1String("ImageWell")) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    if (c == QLatin1String("ImageWell")) {
+      label->setFrameShape(QFrame::StyledPanel);
+      label->setAlignment(Qt::AlignCenter);
+    }
+    return label;
+  }
+  if (c == QLatin1String("TabPanel"))
+    return new cTabPanel;
+  if (c == QLatin1String("ActionBar"))
+    return new ActionBar;
+  if (c == QLatin1String("BevelButton")) {
+    auto* button = new QToolButton;
+    button->setAutoRaise(true);
+    return button;
+  }
+  if (c == QLatin1String("DisclosureTriangle")) {
+    auto* triangle = new QToolButton;
+    triangle->setCheckable(true);
+    triangle->setAutoRaise(true);
+    triangle->setArrowType(Qt::RightArrow);
+    QObject::connect(triangle, &QToolButton::toggled, triangle,
+                     [triangle](bool open) { triangle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow); });
+    return triangle;
+  }
+  if (c == QLatin1String("cAutoIconButton"))
+    return new cAutoIconButton;
+  if (c == QLatin1String("cCheckBox"))
+    return new cCheckBox;
+  if (c == QLatin1String("cc_SocialMediaControl"))
+    return new QWidget;
+  throw std::invalid_argument("layout table: unknown class " + c.toStdString());
+}
+
+AnchorLayout* LayoutTable::layoutOf(QWidget* container, const QRect& designRect)
+{
+  if (AnchorLayout* layout = mLayouts.value(container))
+    return layout;
+  auto* layout = new AnchorLayout(container, designRect.size(), designRect.topLeft());
+  mLayouts.insert(container, layout);
+  return layout;
+}
+
+QWidget* LayoutTable::containerOf(const LayoutEntry& entry)
+{
+  if (entry.parent == kWindow)
+    return mContent;
+  QWidget* parent = control(entry.parent);
+  if (!parent)
+    throw std::invalid_argument("layout table: " + entry.name.toStdString() + " before its parent");
+  if (auto* panel = qobject_cast<QTabWidget*>(parent)) {
+    QWidget* page = panel->widget(entry.page - 1);
+    if (!page)
+      throw std::invalid_argument("layout table: " + entry.name.toStdString() + " on a missing page");
+    return page;
+  }
+  return parent;
+}
+
+QRect LayoutTable::pageDesignRect(QTabWidget* panel, const QRect& panelRect) const
+{
+  // Where the panel will put its pages, as the panel itself works it out once it is shown.
+  const qreal unit = DesignUnit::of(panel->font());
+  const QSize size = DesignUnit::pixels(panelRect.size(), panel->font());
+  QStyleOptionTabWidgetFrame option;
+  option.initFrom(panel);
+  option.rect = QRect(QPoint(0, 0), size);
+  option.lineWidth = panel->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, panel);
+  option.shape = QTabBar::RoundedNorth;
+  option.tabBarSize = panel->tabBar()->sizeHint();
+  option.tabBarRect = QRect(QPoint(0, 0), option.tabBarSize);
+  const QRect contents = panel->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, panel);
+  const auto design = [unit](int pixels) { return int(std::lround(pixels / unit)); };
+  return QRect(panelRect.left() + design(contents.left()), panelRect.top() + design(contents.top()),
+               design(contents.width()), design(contents.height()));
+}
+
+void LayoutTable::addPages(QTabWidget* panel, const LayoutEntry& entry)
+{
+  const QStringList captions = entry.text.split(QLatin1Char('\t'));
+  for (const QString& caption : captions) {
+    auto* page = new QWidget;
+    page->setObjectName(entry.name + QStringLiteral("_page%1").arg(panel->count() + 1));
+    panel->addTab(page, caption);
+  }
+  const QRect pageRect = pageDesignRect(panel, entry.rect);
+  for (int i = 0; i < panel->count(); ++i)
+    layoutOf(panel->widget(i), pageRect);
+}
+
+QWidget* LayoutTable::add(const LayoutEntry& entry)
+{
+  if (mControls.contains(entry.name))
+    throw std::invalid_argument("layout table: " + entry.name.toStdString() + " twice");
+  QWidget* container = containerOf(entry);
+  QWidget* control = make(entry);
+  control->setObjectName(entry.name);
+  AnchorLayout* layout = mLayouts.value(container);
+  // A control inside another control: that control's rectangle is its container's design.
+  if (!layout)
+    layout = layoutOf(container, this->entry(entry.parent)->rect);
+  layout->addWidget(control, entry.rect,
+                    Locks::fromLetters(entry.locks == QLatin1String("none") ? QString() : entry.locks));
+  if (takesNoFocus(entry.className) || !entry.tabStop)
+    control->setFocusPolicy(Qt::NoFocus);
+  if (!entry.helpTag.isEmpty())
+    control->setToolTip(entry.helpTag);
+  if (auto* panel = qobject_cast<QTabWidget*>(control)) {
+    if (!entry.tabStop)
+      panel->tabBar()->setFocusPolicy(Qt::NoFocus);
+    addPages(panel, entry);
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    label->setText(entry.text);
+  } else if (auto* box = qobject_cast<cCheckBox*>(control)) {
+    box->setText(entry.text);
+  }
+  if (!entry.visible)
+    control->hide();
+  mEntries.push_back(entry);
+  mControls.insert(entry.name, control);
+  return control;
+}
+
+void LayoutTable::addAll(const std::vector<LayoutEntry>& entries)
+{
+  for (const LayoutEntry& entry : entries)
+    add(entry);
+}
+
+const LayoutEntry* LayoutTable::entry(const QString& name) const
+{
+  const auto found =
+    std::find_if(mEntries.begin(), mEntries.end(), [&name](const LayoutEntry& e) { return e.name == name; });
+  return found == mEntries.end() ? nullptr : &*found;
+}
+
+void LayoutTable::applyTabOrder() const
+{
+  std::vector<QWidget*> chain;
+  // The children of a parent by page, tab index and creation, each followed by its own children.
+  const auto visit = [&](const auto& self, const QString& parent) -> void {
+    std::vector<std::size_t> children;
+    for (std::size_t i = 0; i < mEntries.size(); ++i)
+      if (mEntries[i].parent == parent)
+        children.push_back(i);
+    std::stable_sort(children.begin(), children.end(), [this](std::size_t a, std::size_t b) {
+      return std::pair(mEntries[a].page, mEntries[a].tab) < std::pair(mEntries[b].page, mEntries[b].tab);
+    });
+    for (const std::size_t i : children) {
+      QWidget* child = control(mEntries[i].name);
+      if (auto* panel = qobject_cast<QTabWidget*>(child)) {
+        if (panel->tabBar()->focusPolicy() != Qt::NoFocus)
+          chain.push_back(panel->tabBar());
+      } else if (child->focusPolicy() & Qt::TabFocus) {
+        chain.push_back(child);
+      }
+      self(self, mEntries[i].name);
+    }
+  };
+  visit(visit, kWindow);
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void LayoutTable::moveToPage(const QString& name, const QString& tabPanel, int page)
+{
+  QWidget* moved = control(name);
+  auto* panel = qobject_cast<QTabWidget*>(control(tabPanel));
+  const LayoutEntry* placed = entry(name);
+  if (!moved || !panel || !placed || !panel->widget(page - 1))
+    throw std::invalid_argument("layout table: cannot move " + name.toStdString());
+  QWidget* target = panel->widget(page - 1);
+  if (moved->parentWidget() == target)
+    return;
+  const bool visible = !moved->isHidden();
+  if (AnchorLayout* from = mLayouts.value(moved->parentWidget()))
+    from->removeWidget(moved);
+  AnchorLayout* to = mLayouts.value(target);
+  to->addWidget(moved, placed->rect,
+                Locks::fromLetters(placed->locks == QLatin1String("none") ? QString() : placed->locks));
+  // From the page's present size on, as if the control had been designed into it now; the page
+  // takes that size at once, so that the control's design is worked out against it.
+  const qreal unit = DesignUnit::of(target->font());
+  const QRect panelRect(QPoint(int(std::lround(panel->x() / unit)), int(std::lround(panel->y() / unit))),
+                        QSize(int(std::lround(panel->width() / unit)), int(std::lround(panel->height() / unit))));
+  const QRect pageRect = pageDesignRect(panel, panelRect);
+  const QSize pageSize = DesignUnit::pixels(pageRect.size(), target->font());
+  target->resize(pageSize);
+  to->setGeometry(QRect(QPoint(0, 0), pageSize));
+  const QRect local = placed->rect.translated(-pageRect.topLeft());
+  AnchorLayout::setControlGeometry(
+    moved, QRect(QPoint(int(std::lround(local.left() * unit)), int(std::lround(local.top() * unit))),
+                 DesignUnit::pixels(local.size(), target->font())));
+  moved->setVisible(visible);
+}

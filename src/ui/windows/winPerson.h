@@ -1,0 +1,144 @@
+#pragma once
+
+#include "ui/lists/IF_ModelIDListboxHost.h"
+#include "ui/windows/LayoutTable.h"
+#include "ui/windows/winDetail.h"
+
+#include <QToolBar>
+
+#include <memory>
+
+class ActionBar;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class TB_winDetail;
+class cCheckBox;
+class cJob;
+class cModelComboBox;
+class cModelDateEditField;
+class cModelEMailEditField;
+class cModelEditField;
+class cModelIDListbox;
+class cModelPopup;
+class cModelTextArea;
+class cPerson;
+class cTabPanel;
+
+// The window in which one person is edited with the person's jobs: the names and salutations in
+// the head panel; the jobs and the selected job's business data, the private data, the contact
+// history, the distribution lists, the departments and the note on the six pages below. A person
+// and a job record both open it; for a job the job's person is shown with that job selected.
+//
+// The layout comes from its table (winPersonLayout); every control is reached by its name.
+// Loading a person reads everything it shows first and then fills the controls through their
+// initialising setters, so that showing is never an edit.
+class winPerson : public winDetail, public IF_ModelIDListboxHost
+{
+  Q_OBJECT
+
+public:
+  ~winPerson() override;
+
+  // Makes the person windows of person and job records (cModel's window factory answers with it
+  // for these two tables, none for any other).
+  static IF_DetailWindow* MakeFor(cModel& record);
+
+  // --- what the window shows
+  const std::shared_ptr<cPerson>& Person() const { return mPerson; }
+  const std::shared_ptr<cJob>& CurSelectedJob() const { return mCurSelectedJob; }
+  const LayoutTable& Layout() const { return *mLayout; }
+  // The control of the layout table of that name and class; none for another name or class.
+  template <class Control>
+  Control* control(const QString& name) const
+  {
+    return mLayout->get<Control>(name);
+  }
+
+  // --- operations
+  // Shows the person: with selectFirstJob the first of its jobs is the selected job.
+  void InitWithPerson(const std::shared_ptr<cPerson>& person, bool selectFirstJob);
+  // Shows the job's person with this job selected.
+  void InitWithJob(const std::shared_ptr<cJob>& job);
+  // Shows the selected job in the business page's fields; none disables them.
+  void DisplayJob();
+  // Widens the window for the selected job's start, end and note, or narrows it again.
+  void ShowStatusDetails(bool show);
+  // The full name's namesakes the user may see: one is offered for opening, several are told.
+  void DoublettenCheck();
+  void UpdatePrivatAnschrift();
+  void UpdateJobAnschrift();
+  void RefreshTB_MainContactsTab();
+  void RefreshTB_MainVerteilerTab();
+  void RefreshTB_MainRessortsTab();
+  // The full name the duplicate check ran for last; emptied at every load.
+  const QString& NameDoublettenChecked() const { return mNameDoublettenChecked; }
+
+  // --- a few controls by name, for the handlers and the tests
+  cTabPanel* TB_Main() const;
+  cTabPanel* TB_Head() const;
+  cModelEditField* TF_Vorname() const;
+  cModelEditField* TF_Nachname() const;
+  cModelComboBox* cb_AnredeAdresse() const;
+  cModelComboBox* cb_AnredeBrief() const;
+  cModelTextArea* TF_Notiz() const;
+  cModelIDListbox* LB_Jobs() const;
+  cModelIDListbox* LB_Contacts() const;
+  cModelIDListbox* LB_Verteiler() const;
+  cModelIDListbox* LB_Ressorts() const;
+  cCheckBox* cb_anonymize() const;
+  TB_winDetail* TBar() const { return mToolbar; }
+
+  // Made through winDetail::Make, which sets it up once it exists.
+  winPerson();
+
+  // --- what the four lists ask: each shows its entry count in the bar beneath it
+  IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox& list) override;
+  bool evModelsCanShowInfo(cModelIDListbox& list) override;
+
+  // The window's record for the base and the bound controls: always the person.
+  std::shared_ptr<cModel> evGetModel(bool flag) override;
+
+protected:
+  QToolBar* evGetToolbar() override;
+  QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
+  void evSetUp() override;
+  void evInitModelData(const std::shared_ptr<cModel>& model) override;
+
+private:
+  struct Loaded;
+
+  void CreateControls();
+  void bindPersonField(const QString& name, const QString& property);
+  void bindJobField(const QString& name, const QString& property);
+  void wireHandlers();
+  // Everything a load shows, read before any control changes.
+  Loaded read(const std::shared_ptr<cPerson>& person) const;
+  void fill(const Loaded& loaded, bool selectFirstJob);
+  // After a failed load: nothing of any person stays, and nothing can be edited.
+  void clearAndDisable();
+  void fillRegions(const QString& country);
+  void DisplayJobInLB(const std::shared_ptr<cJob>& job, int row);
+  void DisplayRessortInLB(const std::shared_ptr<cModel>& ressort);
+  // The picked departments go to the selected job, or to the person without one.
+  void AB_Ressorts_AddButtonPressed();
+  // A job or person never saved is saved first, after the user agreed; false: not saved.
+  bool savedBeforeAssigning();
+  void LB_Jobs_Change();
+
+  // --- name and salutation handlers
+  void TF_Vorname_Lostfocus();
+  void TF_Nachname_Lostfocus();
+  void cb_AnredeAdresse_TextChanged();
+  void cb_AnredeAdresse_Change();
+  void cb_AnredeBrief_TextChanged();
+  void cb_AnredeBrief_Change();
+  void registerPersonAsDirty();
+
+  std::unique_ptr<LayoutTable> mLayout;
+  TB_winDetail* mToolbar = nullptr;
+  std::shared_ptr<cPerson> mPerson;
+  std::shared_ptr<cJob> mCurSelectedJob;
+  QString mNameDoublettenChecked;
+  bool mClearedByFailure = false;
+};
