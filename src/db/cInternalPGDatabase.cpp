@@ -307,31 +307,99 @@ PgResultPtr cInternalPGDatabase::execPrepared(const QByteArray& name, const std:
   return finish(PQexecPrepared(mConn.get(), name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0));
 }
 
+namespace {
+// Rows of later batches. libpq's single-row mode would copy the column descriptions into a new
+// result for every row, which cost the readers of wide rows more than the rows themselves.
+constexpr int kStreamBatchRows = 1000;
+}  // namespace
+
 bool cInternalPGDatabase::sendStreamed(const QString& sql)
 {
   if (!mConn) {
     setClientError(QStringLiteral("no connection to the server"), true);
     return false;
   }
-  if (!PQsendQuery(mConn.get(), sql.toUtf8().constData()) || !PQsetSingleRowMode(mConn.get())) {
-    setClientError(QString::fromUtf8(PQerrorMessage(mConn.get())).trimmed(), PQstatus(mConn.get()) != CONNECTION_OK);
-    while (PGresult* rest = PQgetResult(mConn.get()))
-      PQclear(rest);
+  mStreamOwnsTransaction = PQtransactionStatus(mConn.get()) == PQTRANS_IDLE;
+  // A cursor is planned for its first rows; this one is read to its end.
+  if (mStreamOwnsTransaction && !finish(PQexec(mConn.get(), "BEGIN; SET LOCAL cursor_tuple_fraction = 1")))
+    return false;
+  // Bound as one statement: the text cannot append others to the cursor.
+  const QByteArray declare = "DECLARE relavo_stream NO SCROLL CURSOR FOR " + sql.toUtf8();
+  if (!finish(PQexecParams(mConn.get(), declare.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) ||
+      !sendFetch(1)) {
+    // A failed statement has ended a transaction of the caller's already.
+    if (mStreamOwnsTransaction)
+      endStreamed(false);
+    mStreamAsked = 0;
     return false;
   }
   clearError();
   return true;
 }
 
+bool cInternalPGDatabase::sendFetch(int rows)
+{
+  const QByteArray fetch = "FETCH " + QByteArray::number(rows) + " FROM relavo_stream";
+  if (!PQsendQuery(mConn.get(), fetch.constData())) {
+    setClientError(QString::fromUtf8(PQerrorMessage(mConn.get())).trimmed(), PQstatus(mConn.get()) != CONNECTION_OK);
+    return false;
+  }
+  mStreamAsked = rows;
+  return true;
+}
+
+bool cInternalPGDatabase::endStreamed(bool commit)
+{
+  mStreamAsked = 0;
+  if (!mStreamOwnsTransaction)
+    return commit ? static_cast<bool>(finish(PQexec(mConn.get(), "CLOSE relavo_stream")))
+                  : execKeepingState(QStringLiteral("CLOSE relavo_stream"));
+  mStreamOwnsTransaction = false;
+  return commit ? static_cast<bool>(finish(PQexec(mConn.get(), "COMMIT")))
+                : execKeepingState(QStringLiteral("ROLLBACK"));
+}
+
 PgResultPtr cInternalPGDatabase::nextStreamed(bool& end)
 {
-  PGresult* raw = PQgetResult(mConn.get());
-  end = raw == nullptr;
+  end = mStreamAsked == 0;
   if (end) {
     clearError();
     return nullptr;
   }
-  return finish(raw);
+  PGresult* raw = PQgetResult(mConn.get());
+  // One statement gives one result; the call after it reads the end of the statement.
+  while (PGresult* rest = raw ? PQgetResult(mConn.get()) : nullptr)
+    PQclear(rest);
+  const int asked = mStreamAsked;
+  mStreamAsked = 0;
+  PgResultPtr batch = finish(raw);
+  if (!batch) {
+    endStreamed(false);
+    return nullptr;
+  }
+  const bool last = PQntuples(batch.get()) < asked;
+  if (last ? !endStreamed(true) : !sendFetch(kStreamBatchRows)) {
+    endStreamed(false);
+    return nullptr;
+  }
+  return batch;
+}
+
+void cInternalPGDatabase::abandonStreamed()
+{
+  if (!mConn || (mStreamAsked == 0 && !mStreamOwnsTransaction))
+    return;
+  // The batch on the way is stopped where the stream has a transaction of its own; in the
+  // caller's, a cancel would end the caller's transaction too, so the batch is read away.
+  if (mStreamAsked > 0 && mStreamOwnsTransaction)
+    if (PGcancel* cancel = PQgetCancel(mConn.get())) {
+      char error[256];
+      PQcancel(cancel, error, sizeof error);
+      PQfreeCancel(cancel);
+    }
+  while (PGresult* rest = PQgetResult(mConn.get()))
+    PQclear(rest);
+  endStreamed(false);
 }
 
 PgResultPtr cInternalPGDatabase::finish(PGresult* raw)

@@ -63,12 +63,21 @@ public:
   // forms, NUL characters are dropped and unpaired surrogates become U+FFFD: the server can store
   // neither, and libpq would cut the value at a NUL.
   PgResultPtr execParams(const QString& sql, const QStringList& params);
-  // Sends a query whose rows are to come one at a time (libpq's single-row mode); false with the
-  // error state set when it could not be sent.
+  // Opens a query whose rows are to come in batches: a cursor over the query (one statement),
+  // in a transaction of its own unless one is open. The first batch holds one row, the later
+  // ones many; each is asked for as soon as the one before has arrived, so the server makes it
+  // while the client reads. False with the error state set when the query was refused.
   bool sendStreamed(const QString& sql);
-  // The next result of that query: a row, then the result of no rows that ends it, then none with
-  // end set. None with the error state set on failure.
+  // The next batch of that query, with the columns also when it has no rows; none with end set
+  // after the last. A batch shorter than asked is the last: the cursor is closed (and its own
+  // transaction ended) before it is handed over. None with the error state set on failure, the
+  // cursor then given up.
   PgResultPtr nextStreamed(bool& end);
+  // Whether a streamed query still has rows to come.
+  bool isStreaming() const { return mStreamAsked > 0; }
+  // Stops a streamed query that still runs: its batch on the way is cancelled and the cursor
+  // given up (its own transaction rolled back). The error state stays as it was.
+  void abandonStreamed();
 
   // Prepares a named statement; false with the error state set when the server refuses it.
   bool prepare(const QByteArray& name, const QString& sql);
@@ -106,7 +115,16 @@ private:
   void clearError();
   void setClientError(const QString& message, bool lost);
 
+  // Sends the FETCH of the next batch of a streamed query.
+  bool sendFetch(int rows);
+  // Closes the cursor of a streamed query: CLOSE, or the end of the transaction it opened
+  // (committed after its last row, rolled back when given up).
+  bool endStreamed(bool commit);
+
   PgConnPtr mConn;
+  // The rows the FETCH on the way asks for; 0 while no streamed query runs.
+  int mStreamAsked = 0;
+  bool mStreamOwnsTransaction = false;
   bool mError = false;
   int mErrorCode = 0;
   QString mErrorMessage;

@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -31,15 +32,14 @@ cModelID::cModelID(const cTable& table, const cID& id) : mTable(table), mID(id)
   }
   // Made in one piece (records from rows make one each), and not read back: its pieces are
   // known, the table up to the colon and the number the id writes ("NULL" reads as its 0).
-  mSerialized.reserve(name.size() + 21);
-  mSerialized.append(name).append(QLatin1Char(':'));
-  if (id.IsNullId()) {
-    mSerialized.append(QLatin1String("NULL"));
-  } else {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, id.getAsInteger()).ptr;
-    mSerialized.append(QLatin1String(digits, end - digits));
-  }
+  char digits[24];
+  const char* end = id.IsNullId() ? std::copy_n("NULL", 4, digits)
+                                  : std::to_chars(digits, digits + sizeof digits, id.getAsInteger()).ptr;
+  mSerialized = QString(name.size() + 1 + (end - digits), Qt::Uninitialized);
+  char16_t* out = std::copy_n(reinterpret_cast<const char16_t*>(name.constData()), name.size(),
+                              reinterpret_cast<char16_t*>(mSerialized.data()));
+  *out++ = u':';
+  std::copy(static_cast<const char*>(digits), end, out);
   mKeyTable = name;
   mKeyID = id.getAsInteger();
 }

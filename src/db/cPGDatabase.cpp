@@ -779,22 +779,9 @@ cPGDatabase::RowStream::~RowStream()
 {
   if (mEnded)
     return;
-  PGconn* conn = mDatabase.mConnection->handle();
-  if (PGcancel* cancel = conn ? PQgetCancel(conn) : nullptr) {
-    char error[256];
-    PQcancel(cancel, error, sizeof error);
-    PQfreeCancel(cancel);
-  }
-  discardRest();
-  release();
-}
-
-void cPGDatabase::RowStream::discardRest()
-{
   mEnded = true;
-  if (PGconn* conn = mDatabase.mConnection->handle())
-    while (PGresult* rest = PQgetResult(conn))
-      PQclear(rest);
+  mDatabase.mConnection->abandonStreamed();
+  release();
 }
 
 void cPGDatabase::RowStream::release()
@@ -811,22 +798,16 @@ PgResultPtr cPGDatabase::RowStream::Next()
     return nullptr;
   bool end = false;
   PgResultPtr result = mDatabase.mConnection->nextStreamed(end);
-  if (end) {
-    // The connection is free for others as soon as the rows are through.
-    mEnded = true;
-    release();
-    return nullptr;
-  }
-  if (!result) {
+  if (!result && !end) {
     const Failure failure = mDatabase.failureLocked();
-    discardRest();
+    mEnded = true;
     mDatabase.noticeLossLocked();
     release();
     mDatabase.raise(failure);
   }
-  // The final result: nothing follows it but the end.
-  if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE) {
-    discardRest();
+  // The connection is free for others as soon as the rows are through.
+  if (!mDatabase.mConnection->isStreaming()) {
+    mEnded = true;
     release();
   }
   return result;

@@ -111,8 +111,8 @@ public:
   // statement time-out (milliseconds): for searches whose conditions a user stored. Run once more
   // after a lost connection.
   PgResultPtr sqlSelectReadOnly(const QString& sql, const QStringList& params, int timeoutMs);
-  // A query whose rows are handed over one at a time as they arrive (libpq's single-row mode):
-  // neither side waits for the whole result, and memory does not grow with the rows. The
+  // A query whose rows are handed over in batches as they arrive (a cursor read ahead by one
+  // batch): neither side waits for the whole result, and memory does not grow with the rows. The
   // connection belongs to the stream until the stream has ended or gone, so it suits a
   // connection of one reader (SessionOfItsOwn); on a shared one, a statement from the reading
   // thread while the stream runs raises std::logic_error (it would wait for itself), while other
@@ -125,14 +125,13 @@ public:
     ~RowStream();
     RowStream(const RowStream&) = delete;
     RowStream& operator=(const RowStream&) = delete;
-    // The next row as a result of one row; after the last one the result of no rows that holds
-    // the columns alone; then none. A failure raises as a select does.
+    // The next rows: first a result of one row (or of none, holding the columns alone), then
+    // results of many; then none. A failure raises as a select does.
     PgResultPtr Next();
 
   private:
     friend class cPGDatabase;
     RowStream(cPGDatabase& database, std::unique_lock<StatementMutex> lock);
-    void discardRest();
     // Gives the connection back.
     void release();
 

@@ -251,8 +251,8 @@ protected:
   virtual QStringList evGetHiddenColumns() const { return {}; }
   virtual bool evPopulateModel(IF_Model&) { return false; }
   // Runs the SQL with its rows streamed on the connection (cPGDatabase::sqlSelectStreamed): the
-  // set holds one row at a time and takes the next when the cursor moves on, so that it is read
-  // while the server still produces rows. The connection is busy until the set has reached its
+  // set holds one batch of rows at a time and takes the next when the cursor moves past it, so
+  // that it is read while the server still produces rows. The connection is busy until the set has reached its
   // end or has gone; with closeWhenDone it is closed then (a connection of the set's own). Failures
   // raise as a select does, here or from moveNext().
   cRecordSet(const QString& sql, std::optional<cTable> table, std::shared_ptr<cPGDatabase> connection,

@@ -2,7 +2,7 @@
 
 #include "db/cRecordSet.h"
 
-// The rows of a query read as they arrive, one at a time, on a connection of its own of the
+// The rows of a query read as they arrive, a batch at a time, on a connection of its own of the
 // user's login, so that the user connection stays free meanwhile: for exports of any length,
 // whose memory does not grow with the rows and whose server and client work at the same time.
 // The cursor goes once from the first row to the end; rowCount() tells the rows read so far.

@@ -5,6 +5,7 @@
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseOutcomeUnknownException.h"
 #include "db/IF_CurrentUser.h"
+#include "db/PgValue.h"
 #include "db/SQLIdentifiers.h"
 #include "db/cModelRegistry.h"
 #include "db/cPGDatabase.h"
@@ -55,31 +56,48 @@ QString shortDateTime(const QDateTime& when)
          locale.toString(when.time(), QLocale::ShortFormat);
 }
 
-QVariant columnValue(const cRecordSet& row, int column, QMetaType type)
+// Reads the column into a value made for the property's type (null, of that type): a NULL leaves
+// it so, any other value is written in place. The cell is looked up once and converted as the
+// record set's typed getters convert it.
+void readColumn(const cRecordSet& row, int column, QVariant& into)
 {
   int length = 0;
-  if (!row.rawValue(column, length))
-    return QVariant(type);
+  const char* value = row.rawValue(column, length);
+  if (!value)
+    return;
+  const unsigned int oid = row.columnOid(column);
+  const QMetaType type = into.metaType();
   switch (type.id()) {
   case QMetaType::QString:
-    return row.text(column);
+    *static_cast<QString*>(into.data()) = QString::fromUtf8(value, length);
+    return;
   case QMetaType::LongLong:
-    return QVariant::fromValue<qint64>(row.getAsInteger(column));
+    *static_cast<qint64*>(into.data()) = PgValue::toInteger(value, oid);
+    return;
   case QMetaType::Double:
-    return row.getAsDouble(column);
-  case QMetaType::Bool:
-    return row.getAsBoolean(column);
-  case QMetaType::QDate: {
-    const std::optional<QDate> date = row.getAsDate(column);
-    return date ? QVariant(*date) : QVariant(type);
+    *static_cast<double*>(into.data()) = PgValue::toDouble(value, length, oid);
+    return;
+  case QMetaType::Bool: {
+    bool yes = false;
+    try {
+      yes = PgValue::toBoolean(value, length, oid);
+    } catch (const std::exception&) {
+    }
+    *static_cast<bool*>(into.data()) = yes;
+    return;
   }
-  case QMetaType::QDateTime: {
-    const std::optional<QDateTime> when = row.dateValue(column);
-    return when ? QVariant(*when) : QVariant(type);
-  }
+  case QMetaType::QDate:
+    if (const std::optional<QDate> date = PgValue::toDate(value, length, oid))
+      *static_cast<QDate*>(into.data()) = *date;
+    return;
+  case QMetaType::QDateTime:
+    if (const std::optional<QDateTime> when = PgValue::toDateTime(value, length, oid))
+      *static_cast<QDateTime*>(into.data()) = *when;
+    return;
   default: {
-    QVariant value(row.text(column));
-    return cModelProperty::Convert(value, type) ? value : QVariant(type);
+    QVariant text(QString::fromUtf8(value, length));
+    into = cModelProperty::Convert(text, type) ? text : QVariant(type);
+    return;
   }
   }
 }
@@ -459,10 +477,15 @@ void cModel::ReadPropertiesFromRow(cRecordSet& row, const QString& prefix)
     if (!property.IsStored())
       continue;
     const int column = columns->properties[size_t(property.Slot())];
-    if (fresh)
-      mValues.push_back(column > 0 ? columnValue(row, column, property.Type()) : QVariant(property.Type()));
-    else if (column > 0)
-      mValues[size_t(property.Slot())] = columnValue(row, column, property.Type());
+    if (fresh) {
+      QVariant& value = mValues.emplace_back(property.Type());
+      if (column > 0)
+        readColumn(row, column, value);
+    } else if (column > 0) {
+      QVariant value(property.Type());
+      readColumn(row, column, value);
+      mValues[size_t(property.Slot())] = std::move(value);
+    }
   }
 }
 

@@ -403,6 +403,46 @@ TEST_F(Connection, AStreamHoldsTheConnectionUntilItsRowsAreThrough)
   EXPECT_EQ(scalar(db->sqlSelect("select 'danach'")), "danach");
 }
 
+// The rows come in batches, every row once and in order across the batch edges; a stream leaves
+// no transaction open behind it, and one dropped inside the caller's transaction leaves that
+// transaction working.
+TEST_F(Connection, AStreamLeavesTheTransactionAsItFoundIt)
+{
+  auto db = newConnection(sRole);
+  db->connect();
+  const auto noTransactionLeft = [&] {
+    return scalar(db->sqlSelect("select xact_start = query_start from pg_stat_activity where pid = pg_backend_pid()"));
+  };
+  for (const int count : {0, 1, 1000, 1001, 2501}) {
+    auto stream = db->sqlSelectStreamed(QStringLiteral("select g from generate_series(1, %1) g").arg(count));
+    int next = 1;
+    bool inOrder = true;
+    while (PgResultPtr batch = stream->Next()) {
+      EXPECT_EQ(PQnfields(batch.get()), 1);
+      for (int row = 0; row < PQntuples(batch.get()); ++row)
+        inOrder = inOrder && QByteArray(PQgetvalue(batch.get(), row, 0)).toInt() == next++;
+    }
+    EXPECT_TRUE(inOrder) << count;
+    EXPECT_EQ(next - 1, count);
+    EXPECT_EQ(noTransactionLeft(), "t") << count;
+  }
+  auto dropped = db->sqlSelectStreamed("select g from generate_series(1, 5000) g");
+  ASSERT_TRUE(dropped->Next());
+  dropped.reset();
+  EXPECT_EQ(noTransactionLeft(), "t");
+
+  ASSERT_TRUE(db->sqlExecute("begin", QStringList{}));
+  ASSERT_EQ(scalar(db->sqlSelect("select set_config('relavo.probe', 'bleibt', true)")), "bleibt");
+  dropped = db->sqlSelectStreamed("select g from generate_series(1, 5000) g");
+  ASSERT_TRUE(dropped->Next());
+  ASSERT_TRUE(dropped->Next());
+  dropped.reset();
+  EXPECT_EQ(scalar(db->sqlSelect("select current_setting('relavo.probe')")), "bleibt");
+  EXPECT_EQ(noTransactionLeft(), "f");
+  ASSERT_TRUE(db->sqlExecute("commit", QStringList{}));
+  EXPECT_EQ(noTransactionLeft(), "t");
+}
+
 // Threads that find the connection lost together reconnect once between them, and all get their
 // rows.
 TEST_F(Connection, ThreadsLosingTheConnectionTogether)

@@ -96,6 +96,15 @@ TEST_F(AddressRecord, HouseAddressFromRows)
     EXPECT_EQ(address->stringValue(), QString::fromUtf8(c.text));
     EXPECT_FALSE(address->IsNew() && !c.null);
   }
+  // Where the parts stand is worked out per set: rows of two sets with other columns, read in turn.
+  const auto first = select(
+    "select 'A'::text as street, '1'::text as plz, 'X'::text as city, ''::text as region from generate_series(1, 2)");
+  const auto second = select(
+    "select ''::text as region, 'Y'::text as city, '2'::text as plz, 'B'::text as strasse from generate_series(1, 2)");
+  for (int row = 0; row < 2; ++row, first->moveNext(), second->moveNext()) {
+    EXPECT_EQ(cHouseAddressVirtual::NewInstanceForRecordSet(*first, QString())->stringValue(), "A\n1 X");
+    EXPECT_EQ(cHouseAddressVirtual::NewInstanceForRecordSet(*second, QString())->stringValue(), "B\n2 Y");
+  }
   // A block whose city is missing cannot be read.
   const auto broken = select("select '1'::text as plz, 5 as hausadressen_id, '1'::text as hausadressen_plz");
   EXPECT_THROW(cHouseAddressVirtual::NewInstanceForRecordSet(*broken, QString()), NilObjectException);

@@ -52,24 +52,19 @@ QString cEMailAddress::getDomainName(const QString& text)
   return at < 0 ? text : text.mid(at + 1);
 }
 
-void cEMailAddress::check() const
+int cEMailAddress::check() const
 {
-  std::call_once(mChecked, [this] {
-    mEmailAddressCheckResult = EmailVerifier::CheckResultText(EmailVerifier::VerifyEmail(mEMailAddress));
-  });
+  int code = mCheckCode.load(std::memory_order_relaxed);
+  if (code < 0) {
+    code = EmailVerifier::VerifyEmail(mEMailAddress);
+    mCheckCode.store(code, std::memory_order_relaxed);
+  }
+  return code;
 }
 
-bool cEMailAddress::looksValid() const
-{
-  check();
-  return mEmailAddressCheckResult == EmailVerifier::CheckResultText(EmailVerifier::kOk);
-}
+bool cEMailAddress::looksValid() const { return check() == EmailVerifier::kOk; }
 
-QString cEMailAddress::CheckResult() const
-{
-  check();
-  return mEmailAddressCheckResult;
-}
+QString cEMailAddress::CheckResult() const { return EmailVerifier::CheckResultText(check()); }
 
 QString cEMailAddress::stringValue(bool withLabel) const
 {

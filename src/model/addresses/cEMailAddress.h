@@ -2,17 +2,17 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 
 class IF_ContactPartner;
 class cRecordSet;
 
 // An e-mail address with a label shown after it (a display name or a kind such as "Firma").
 // Address and label never change after construction; the verdict of the syntax check is made
-// on first request and kept, so a value that the send thread and the main thread share is
-// checked once. Values are handed around by shared pointer; a missing address is the null
-// e-mail address (cEMailAddressNULL), never no object, where a partner hands one out.
+// on first request and kept (a value that the send thread and the main thread share may be
+// checked by both at once; they keep the same verdict). Values are handed around by shared pointer; a missing address
+// is the null e-mail address (cEMailAddressNULL), never no object, where a partner hands one out.
 class cEMailAddress
 {
 public:
@@ -56,10 +56,11 @@ public:
   virtual bool IsNullEMailAddress() const { return false; }
 
 private:
-  void check() const;
+  int check() const;
 
   QString mEMailAddress;
   QString mLabel;
-  mutable std::once_flag mChecked;
-  mutable QString mEmailAddressCheckResult;
+  // The check's code, -1 until checked. Checked on first need only, and without a lock: the check
+  // is pure, so two threads that meet here store the same code.
+  mutable std::atomic<int> mCheckCode{-1};
 };

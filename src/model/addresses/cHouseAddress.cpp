@@ -11,21 +11,59 @@ std::shared_ptr<cHouseAddress> cHouseAddress::NewInstanceCopying(const cHouseAdd
                                          other.mCountry);
 }
 
+namespace {
+
+// Where the parts stand in the rows of one record set under one prefix (1-based; 0 for a part the
+// rows lack), worked out at the first row: the sets that make an address per row (partners,
+// recipients) read them one after the other.
+struct PartColumns
+{
+  quint64 columnsId = 0;
+  QString prefix;
+  int street = 0, street2 = 0, plz = 0, city = 0, region = 0, country = 0;
+};
+
+const PartColumns& partColumns(const cRecordSet& row, const QString& prefix)
+{
+  thread_local PartColumns kept;
+  if (kept.columnsId == row.ColumnsId() && kept.prefix == prefix)
+    return kept;
+  const auto column = [&](const QString& name) { return row.getOneBasedColumnNumberForColumnName(prefix + name); };
+  // The first of the names the row has.
+  const auto either = [&](const QString& name, const QString& otherName) {
+    const int first = column(name);
+    return first > 0 ? first : column(otherName);
+  };
+  kept.columnsId = row.ColumnsId();
+  kept.prefix = prefix;
+  kept.street = either(QStringLiteral("street"), QStringLiteral("strasse"));
+  kept.street2 = either(QStringLiteral("street2"), QStringLiteral("strasse2"));
+  kept.plz = column(QStringLiteral("plz"));
+  kept.city = column(QStringLiteral("city"));
+  kept.region = column(QStringLiteral("region"));
+  kept.country = either(QStringLiteral("country"), QStringLiteral("land"));
+  return kept;
+}
+
+}  // namespace
+
 bool cHouseAddress::evInitWithRecordSet(cRecordSet& row, const QString& prefix)
 {
-  // The first of the names the row has; the part keeps its value when it has none.
-  const auto readEither = [&](QString& part, const QString& name, const QString& otherName) {
-    if (row.hasField(prefix + name))
-      part = row.stringValue(prefix + name);
-    else if (row.hasField(prefix + otherName))
-      part = row.stringValue(prefix + otherName);
+  const PartColumns& columns = partColumns(row, prefix);
+  // A part the row lacks keeps its value, except the three the row must have.
+  const auto read = [&](QString& part, int column) {
+    if (column > 0)
+      part = row.text(column);
   };
-  readEither(mStreet, QStringLiteral("street"), QStringLiteral("strasse"));
-  readEither(mStreet2, QStringLiteral("street2"), QStringLiteral("strasse2"));
-  mPLZ = row.stringValue(prefix + QStringLiteral("plz"));
-  mCity = row.stringValue(prefix + QStringLiteral("city"));
-  mRegion = row.stringValue(prefix + QStringLiteral("region"));
-  readEither(mCountry, QStringLiteral("country"), QStringLiteral("land"));
+  const auto require = [&](QString& part, int column, const QString& name) {
+    part = column > 0 ? row.text(column) : row.stringValue(prefix + name);
+  };
+  read(mStreet, columns.street);
+  read(mStreet2, columns.street2);
+  require(mPLZ, columns.plz, QStringLiteral("plz"));
+  require(mCity, columns.city, QStringLiteral("city"));
+  require(mRegion, columns.region, QStringLiteral("region"));
+  read(mCountry, columns.country);
   return true;
 }
 
