@@ -718,8 +718,12 @@ TEST_F(BoundControlsTest, AWindowOfBoundControlsWorkedFromTheKeyboard)
     tab(window->CK_NurIch);
     QTest::keyClick(window->CK_NurIch, Qt::Key_Space);
     EXPECT_TRUE(window->CK_NurIch->isChecked());
+    // Digits shift into the selected part, so what "30" makes of the minute depends on the minute
+    // it starts from: from 01 to 05 the 3 gives 13 to 53 and the 0 then stands alone as 00. The
+    // field opens on the clock's time; the keys are checked from a known one.
+    window->TF_Time->SetCurrentTime(14, 47, 0);
     tab(window->TF_Time);
-    EXPECT_EQ(window->TF_Time->selectedText().size(), 2) << "the hour";
+    EXPECT_EQ(window->TF_Time->selectedText(), "14") << "the hour";
     QTest::keyClicks(window->TF_Time, "09");
     QTest::keyClick(window->TF_Time, Qt::Key_Tab);
     QTest::keyClicks(window->TF_Time, "30");
