@@ -244,7 +244,7 @@ TEST_F(RecordListMenu, TheMenuKeyOpensTheCurrentRowsMenu)
   mList->setListIndex(2);
   mList->setCurrentIndex(mList->rowIndex(2));
   mMenus->answer(QStringLiteral("Öffnen..."));
-  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0));
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), mList->mapToGlobal(QPoint(0, 0)));
   QApplication::sendEvent(mList, &event);
   ASSERT_EQ(mMenus->offered().size(), 1);
   EXPECT_EQ(opened, QStringList{QStringLiteral("dd_types:8")});
