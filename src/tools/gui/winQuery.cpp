@@ -20,7 +20,7 @@ using namespace QueryFields;
 
 namespace {
 
-// Design geometry. The spec's columns were drawn for another platform's font; the field column is
+// Design geometry. The design's columns were drawn for another platform's font; the field column is
 // wide enough for its longest label ("letzter Kontakt (Bezeichnung)"), the other two give way.
 constexpr int kRowTop = 15;
 constexpr int kRowStep = 30;
