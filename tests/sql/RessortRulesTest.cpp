@@ -1,12 +1,11 @@
 // The department and company-type trees hold their rules on the server: links need the right to
 // change the department, a pair is linked once, a link keeps its department, no node goes below
 // itself, and the tree views are read-only. Each login connects as psql would.
+#include "ProgramLogin.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QRegularExpression>
 
 #include <map>
 #include <ostream>
@@ -42,35 +41,17 @@ protected:
       {763, "rnichts", "false,false,false,false,false,false,false,false,false,false"},
       {764, "rloescher", "true,false,false,true,false,false,false,false,false,false"},
     };
-    for (const auto& user : users) {
-      const QString login = db.rolePrefix() + user.login;
-      const QString message = sqlValue(
-        admin.get(),
-        QStringLiteral("select * from f_rvusers_create(%1, null, %2)").arg(user.person).arg(sqlLiteral(login)));
-      static const QRegularExpression password(QStringLiteral("Startpasswort (\\S+) "));
-      sLogins[user.login] = {login, password.match(message).captured(1)};
-      sqlValue(admin.get(), QStringLiteral("select f_rvusers_set_rights(%1, null, %2, null, null)")
-                              .arg(user.person)
-                              .arg(QLatin1String(user.rights)));
-    }
+    for (const auto& user : users)
+      sLogins[user.login] = ProgramLogin::create(admin.get(), db.rolePrefix() + user.login, user.person, user.rights);
     // Egon's own department, and Lore's own person, linked by the administrator.
     sqlValue(as("reigen").get(), "insert into ressorts (id, name, parent_id) values (9111, 'Egons Ressort', 1)");
     sqlValue(as("rloescher").get(), "insert into personen (id, vorname, nachname) values (773, 'Von', 'Lore')");
     sqlValue(admin.get(), "insert into personen_ressorts (ressorts_id, personen_id) values (9101, 773)");
   }
 
-  struct Login
-  {
-    QString role;
-    QString password;
-  };
-  static PgConnPtr as(const std::string& name)
-  {
-    const Login& login = sLogins.at(name);
-    return TestDatabase::instance().connectAs(login.role, login.password);
-  }
+  static PgConnPtr as(const std::string& name) { return sLogins.at(name).connect(); }
 
-  static inline std::map<std::string, Login> sLogins;
+  static inline std::map<std::string, ProgramLogin> sLogins;
 };
 
 }  // namespace

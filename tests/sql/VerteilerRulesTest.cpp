@@ -2,12 +2,11 @@
 // removing them take, whether written through the membership functions or by hand; a private list
 // is its person's alone; the counts stay right; no list goes below itself; the detail view is
 // read-only. Each login connects as psql would.
+#include "ProgramLogin.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QRegularExpression>
 
 #include <map>
 #include <ostream>
@@ -41,29 +40,11 @@ protected:
       {782, "vprivat", "false,false,false,true,false,true,true,false,false,false"},
       {783, "vnichts", "false,false,false,false,false,false,false,false,false,false"},
     };
-    for (const auto& user : users) {
-      const QString login = db.rolePrefix() + user.login;
-      const QString message = sqlValue(
-        admin.get(),
-        QStringLiteral("select * from f_rvusers_create(%1, null, %2)").arg(user.person).arg(sqlLiteral(login)));
-      static const QRegularExpression password(QStringLiteral("Startpasswort (\\S+) "));
-      sLogins[user.login] = {login, password.match(message).captured(1)};
-      sqlValue(admin.get(), QStringLiteral("select f_rvusers_set_rights(%1, null, %2, null, null)")
-                              .arg(user.person)
-                              .arg(QLatin1String(user.rights)));
-    }
+    for (const auto& user : users)
+      sLogins[user.login] = ProgramLogin::create(admin.get(), db.rolePrefix() + user.login, user.person, user.rights);
   }
 
-  struct Login
-  {
-    QString role;
-    QString password;
-  };
-  static PgConnPtr as(const std::string& name)
-  {
-    const Login& login = sLogins.at(name);
-    return TestDatabase::instance().connectAs(login.role, login.password);
-  }
+  static PgConnPtr as(const std::string& name) { return sLogins.at(name).connect(); }
   static QString entries()
   {
     return sqlValue(TestDatabase::instance().connect().get(),
@@ -72,7 +53,7 @@ protected:
                     "where verteiler_id in (9301, 9302, 9303)");
   }
 
-  static inline std::map<std::string, Login> sLogins;
+  static inline std::map<std::string, ProgramLogin> sLogins;
 };
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SqlAttempt.h"
+#include "TestDatabase.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+// A login made by the server's own f_rvusers_create for a person, with its start password, and
+// its ten rights set in the order of the columns of rvusers ("true,false,...").
+struct ProgramLogin
+{
+  QString role;
+  QString password;
+
+  static ProgramLogin create(PGconn* admin, const QString& role, int person, const char* rights)
+  {
+    const QString message =
+      sqlValue(admin, QStringLiteral("select * from f_rvusers_create(%1, null, %2)").arg(person).arg(sqlLiteral(role)));
+    static const QRegularExpression password(QStringLiteral("Startpasswort (\\S+) "));
+    sqlValue(
+      admin,
+      QStringLiteral("select f_rvusers_set_rights(%1, null, %2, null, null)").arg(person).arg(QLatin1String(rights)));
+    return {role, password.match(message).captured(1)};
+  }
+
+  // A connection of this login, as psql would make it.
+  PgConnPtr connect() const { return TestDatabase::instance().connectAs(role, password); }
+};
