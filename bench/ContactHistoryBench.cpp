@@ -95,26 +95,8 @@ int main(int argc, char** argv)
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
-  for (int round = 0; round < 5; ++round) {
-    benchmark::RegisterBenchmark("BM_PlainLibpqRows", BM_PlainLibpqRows)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.5);
-    benchmark::RegisterBenchmark("BM_HistoryThroughContactSelection", BM_HistoryThroughContactSelection)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.5);
-  }
-  MedianReporter reporter(MedianReporter::Clock::Real, [](MedianReporter& medians) {
-    const double plain = medians.median("BM_PlainLibpqRows");
-    if (plain <= 0)
-      return;
-    std::printf("\nmedian wall time for the history of one person with %d contacts\n", kContacts);
-    std::printf("  %-36s %10.2f ms  (baseline)\n", "plain libpq select", plain);
-    if (const double t = medians.median("BM_HistoryThroughContactSelection"); t > 0)
-      std::printf("  %-36s %10.2f ms  ratio %6.2f\n", "cContactSelection", t, t / plain);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunAgainstBaseline(
+    {"BM_PlainLibpqRows", BM_PlainLibpqRows, "plain libpq select"},
+    {"BM_HistoryThroughContactSelection", BM_HistoryThroughContactSelection, "cContactSelection"},
+    [] { return QStringLiteral("the history of one person with %1 contacts").arg(kContacts).toStdString(); });
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,3 +48,38 @@ private:
   Summary mSummary;
   std::map<std::string, std::vector<double>> mTimes;
 };
+
+// One benchmark of a pair: its registered name, its function, and the words the summary gives it.
+struct MeasuredPath
+{
+  const char* name;
+  void (*function)(benchmark::State&);
+  const char* label;
+};
+
+// Runs a path against its baseline in five alternating rounds of wall time in milliseconds, then
+// prints the title (asked for after the runs, so it can name what they counted), both medians and
+// the ratio. Call after benchmark::Initialize and the data's set-up.
+inline int RunAgainstBaseline(const MeasuredPath& baseline, const MeasuredPath& path,
+                              const std::function<std::string()>& title)
+{
+  for (int round = 0; round < 5; ++round)
+    for (const MeasuredPath* measured : {&baseline, &path})
+      benchmark::RegisterBenchmark(measured->name, measured->function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(0.5);
+  MedianReporter reporter(MedianReporter::Clock::Real, [&](MedianReporter& medians) {
+    const double plain = medians.median(baseline.name);
+    if (plain <= 0)
+      return;
+    const int width = static_cast<int>(std::max(std::string(baseline.label).size(), std::string(path.label).size()));
+    std::printf("\nmedian wall time for %s\n", title().c_str());
+    std::printf("  %-*s %10.2f ms  (baseline)\n", width, baseline.label, plain);
+    if (const double t = medians.median(path.name); t > 0)
+      std::printf("  %-*s %10.2f ms  ratio %6.2f\n", width, path.label, t, t / plain);
+  });
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

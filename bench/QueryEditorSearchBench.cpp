@@ -99,26 +99,8 @@ int main(int argc, char** argv)
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
-  for (int round = 0; round < 5; ++round) {
-    benchmark::RegisterBenchmark("BM_PlainLibpqStatement", BM_PlainLibpqStatement)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.5);
-    benchmark::RegisterBenchmark("BM_StoredSearch", BM_StoredSearch)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.5);
-  }
-  MedianReporter reporter(MedianReporter::Clock::Real, [](MedianReporter& medians) {
-    const double plain = medians.median("BM_PlainLibpqStatement");
-    if (plain <= 0)
-      return;
-    std::printf("\nmedian wall time for a stored search over %d persons (%zu hits)\n", kPersons, gHits);
-    std::printf("  %-44s %10.2f ms  (baseline)\n", "same statement text through plain libpq", plain);
-    if (const double t = medians.median("BM_StoredSearch"); t > 0)
-      std::printf("  %-44s %10.2f ms  ratio %6.2f\n", "rebuilt, bound, read-only (program's path)", t, t / plain);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunAgainstBaseline(
+    {"BM_PlainLibpqStatement", BM_PlainLibpqStatement, "same statement text through plain libpq"},
+    {"BM_StoredSearch", BM_StoredSearch, "rebuilt, bound, read-only (program's path)"},
+    [] { return QStringLiteral("a stored search over %1 persons (%2 hits)").arg(kPersons).arg(gHits).toStdString(); });
 }

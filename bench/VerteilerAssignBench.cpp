@@ -103,26 +103,9 @@ int main(int argc, char** argv)
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
-  for (int round = 0; round < 5; ++round) {
-    benchmark::RegisterBenchmark("BM_PlainInsertSelectAndDelete", BM_PlainInsertSelectAndDelete)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.5);
-    benchmark::RegisterBenchmark("BM_UndoableAssignCommand", BM_UndoableAssignCommand)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.5);
-  }
-  MedianReporter reporter(MedianReporter::Clock::Real, [](MedianReporter& medians) {
-    const double plain = medians.median("BM_PlainInsertSelectAndDelete");
-    if (plain <= 0)
-      return;
-    std::printf("\nmedian wall time for putting %d persons on a list and taking them off again\n", kPersons);
-    std::printf("  %-36s %10.2f ms  (baseline)\n", "plain INSERT ... SELECT and DELETE", plain);
-    if (const double t = medians.median("BM_UndoableAssignCommand"); t > 0)
-      std::printf("  %-36s %10.2f ms  ratio %6.2f\n", "undoable command, do and undo", t, t / plain);
-  });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return RunAgainstBaseline(
+    {"BM_PlainInsertSelectAndDelete", BM_PlainInsertSelectAndDelete, "plain INSERT ... SELECT and DELETE"},
+    {"BM_UndoableAssignCommand", BM_UndoableAssignCommand, "undoable command, do and undo"}, [] {
+      return QStringLiteral("putting %1 persons on a list and taking them off again").arg(kPersons).toStdString();
+    });
 }
