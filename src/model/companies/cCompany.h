@@ -74,11 +74,19 @@ public:
   void setIstLieferant(bool value) { mIstLieferant = value; }
   // The logo as the bytes of an image file; empty for none.
   const QByteArray& Picture() const { return mPicture; }
+  // Held only: the logo is written by its own statements, never with the company's fields.
+  void setPicture(const QByteArray& bytes) { mPicture = bytes; }
 
   // The type's record id; a null record id of companytypes when none is set.
   cModelID CompanyTypeID() const;
   // Keeps the path known so far.
   void setCompanyTypeID(const cModelID& id) { mCompanyTypeID = id; }
+  // The type with its path, as a picker hands it over.
+  void setCompanyType(const cModelID& id, const QString& fullPath)
+  {
+    mCompanyTypeID = id;
+    mCompanyTypeFullPath = fullPath;
+  }
   // The type's path ("Medien/Print"); asked of the server only while none is known.
   QString CompanyTypeFullPath();
   // Whether the type is "Medien" or lies below it; asked of the server each time.
