@@ -44,6 +44,7 @@
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/RecordWindows.h"
+#include "ui/windows/winCompany.h"
 #include "ui/windows/winCompanytypesModify.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
@@ -157,6 +158,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Persons and jobs open in the person window.
   RecordWindows::Register(QStringLiteral("personen"), &winPerson::MakeFor);
   RecordWindows::Register(QStringLiteral("jobs"), &winPerson::MakeFor);
+  // Companies and their units open in the company window.
+  RecordWindows::Register(QStringLiteral("companies"), &winCompany::MakeFor);
+  RecordWindows::Register(QStringLiteral("companyunits"), &winCompany::MakeFor);
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();

@@ -2,6 +2,7 @@
 
 #include "platform/gui/DesignUnit.h"
 
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -148,9 +149,11 @@ void AnchorLayout::setGeometry(const QRect& rect)
   const QSize designSize = pixels(mDesignSize);
   for (const Entry& entry : mEntries) {
     const QRect placed = place(pixels(entry.design), entry.locks, designSize, rect.size()).translated(rect.topLeft());
-    // Hidden controls are placed too, so that they stand right when they are shown.
+    // Hidden controls are placed too, so that they stand right when they are shown. A control
+    // that scrolls its content keeps its height: its text is never cut, only scrolled.
     if (QWidget* control = entry.item->widget())
-      control->setGeometry(atLeast(placed, control->minimumSizeHint().height(), entry.locks));
+      control->setGeometry(atLeast(
+        placed, qobject_cast<QAbstractScrollArea*>(control) ? 0 : control->minimumSizeHint().height(), entry.locks));
     else
       entry.item->setGeometry(placed);
   }

@@ -11,10 +11,13 @@
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cModelPopup.h"
 #include "ui/controls/cModelTextArea.h"
+#include "ui/controls/cModelcheckbox.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -69,6 +72,9 @@ const char* LayoutTable::qtClassOf(const QString& className)
     {QStringLiteral("DisclosureTriangle"), "QToolButton"},
     {QStringLiteral("cAutoIconButton"), "cAutoIconButton"},
     {QStringLiteral("cCheckBox"), "cCheckBox"},
+    {QStringLiteral("cModelcheckbox"), "cModelcheckbox"},
+    // A field that shows a text the user cannot change by typing.
+    {QStringLiteral("TextField"), "QLineEdit"},
     // The social-media buttons come with the links of a person; until then an empty container.
     {QStringLiteral("cc_SocialMediaControl"), "QWidget"},
   };
@@ -129,6 +135,13 @@ QWidget* LayoutTable::make(const LayoutEntry& entry) const
     return new cAutoIconButton;
   if (c == QLatin1String("cCheckBox"))
     return new cCheckBox;
+  if (c == QLatin1String("cModelcheckbox"))
+    return new cModelcheckbox;
+  if (c == QLatin1String("TextField")) {
+    auto* field = new QLineEdit;
+    field->setReadOnly(true);
+    return field;
+  }
   if (c == QLatin1String("cc_SocialMediaControl"))
     return new QWidget;
   throw std::invalid_argument("layout table: unknown class " + c.toStdString());
@@ -213,14 +226,25 @@ QWidget* LayoutTable::add(const LayoutEntry& entry)
     addPages(panel, entry);
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
     label->setText(entry.text);
-  } else if (auto* box = qobject_cast<cCheckBox*>(control)) {
+  } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
     box->setText(entry.text);
+  } else if (auto* field = qobject_cast<QLineEdit*>(control); field && field->isReadOnly()) {
+    field->setText(entry.text);
   }
   if (!entry.visible)
     control->hide();
   mEntries.push_back(entry);
   mControls.insert(entry.name, control);
   return control;
+}
+
+void LayoutTable::adopt(const LayoutEntry& entry, QWidget* control)
+{
+  if (mControls.contains(entry.name))
+    throw std::invalid_argument("layout table: " + entry.name.toStdString() + " twice");
+  control->setObjectName(entry.name);
+  mEntries.push_back(entry);
+  mControls.insert(entry.name, control);
 }
 
 void LayoutTable::addAll(const std::vector<LayoutEntry>& entries)

@@ -52,6 +52,8 @@ public:
 
   // Creates, names, places and labels the control of the entry; its parent must exist.
   QWidget* add(const LayoutEntry& entry);
+  // Keeps a control made elsewhere (a window's toolbar) under its name, without placing it.
+  void adopt(const LayoutEntry& entry, QWidget* control);
   // Every entry in creation order.
   void addAll(const std::vector<LayoutEntry>& entries);
   // Chains the keyboard order of every control made so far.
