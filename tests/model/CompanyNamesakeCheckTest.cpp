@@ -63,7 +63,7 @@ TEST_F(CompanyNamesakeCheckTest, TheStatementCarriesTheNameAsAnEscapedLiteral)
             "Select id from companies where name=E'Muster AG' and id !=42 and "
             "f_record_visible_to_currentuser(companies)");
   EXPECT_EQ(CompanyNamesakeCheck::Statement("O'Brien \\ Söhne", cID(7, false)),
-            "Select id from companies where name=E'O\\'Brien \\\\ Söhne' and id !=7 and "
+            "Select id from companies where name=E'O''Brien \\\\ Söhne' and id !=7 and "
             "f_record_visible_to_currentuser(companies)");
 }
 

@@ -62,8 +62,9 @@ TEST_F(CompanyMedia, FiguresAreCountsAndTheLogoASmallPng)
     SCOPED_TRACE(c.name);
     const SqlOutcome outcome = attempt("update companies set " + c.set + " where id=7600");
     EXPECT_EQ(outcome.sqlState, c.sqlState) << outcome.message.toStdString();
-    if (c.sqlState.isEmpty())
+    if (c.sqlState.isEmpty()) {
       EXPECT_EQ(outcome.affected, "1");
+    }
   }
   EXPECT_EQ(
     sqlValue(mConn.get(), "select auflage||','||reichweite||','||(picture is null) from companies where id=7600"),

@@ -6,6 +6,7 @@
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
 #include "db/cUnitOfWork.h"
+#include "foundation/UIStuff.h"
 #include "model/companies/cCompany.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/windows/CompanyLogo.h"

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 

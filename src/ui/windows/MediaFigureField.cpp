@@ -2,6 +2,7 @@
 
 #include "foundation/UIStuff.h"
 #include "model/cModel.h"
+#include "model/cModelProperties.h"
 #include "model/companies/MediaFigures.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cModelEditField.h"

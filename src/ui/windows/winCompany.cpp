@@ -6,6 +6,7 @@
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddressVirtual.h"
 #include "model/addresses/cPOBoxAddressVirtual.h"
+#include "model/companies/MediaFigures.h"
 #include "model/companies/cCompany.h"
 #include "model/companies/cCompanyUnit.h"
 #include "model/companies/cCompanyUnitSelection.h"
@@ -28,6 +29,7 @@
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/CompanyHeadFields.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winCompanyLayout.h"
 
@@ -365,6 +367,7 @@ void winCompany::bindControls()
 
 void winCompany::wireHandlers()
 {
+  mHeadFields = CompanyHeadFields::Attach(*this);
   connect(Tb_main(), &cTabPanel::evChange, this, [this] { MoveLBCompanyUnitsToNewPage(Tb_main()->currentIndex()); });
   connect(LB_companyunits(), &cModelIDListbox::Change, this, &winCompany::LB_companyunits_Change);
   // The type decides whether the unit is a location with an address of its own.
@@ -460,10 +463,7 @@ void winCompany::initWithCompany(const std::shared_ptr<cCompany>& company)
 
   TF_CompanyType()->setText(company->CompanyTypeFullPath());
   TF_CompanyType()->setCursorPosition(0);
-  QPixmap logo;
-  if (!company->Picture().isEmpty())
-    logo.loadFromData(company->Picture());
-  ImageWell1()->setPixmap(logo);
+  mHeadFields->ShowLogo();
 
   if (!isNew) {
     getAndDisplayCompanyUnitRecordSet();
@@ -701,14 +701,15 @@ void winCompany::ShowMedienControls(bool show)
                         show ? QStringLiteral("Notiz/Media-Daten") : QStringLiteral("Notiz"));
   if (!show || !mCompany)
     return;
-  const QLocale german(QLocale::German);
-  TF_Auflage()->Init(german.toString(mCompany->Auflage()));
-  TF_Reichweite()->Init(german.toString(mCompany->Reichweite()));
-  TF_Onlinevisits()->Init(german.toString(mCompany->Onlinevisits()));
-  TF_AnzahlZuschauerHoerer()->Init(german.toString(mCompany->AnzahlZuschauerHoerer()));
+  TF_Auflage()->Init(MediaFigures::Shown(mCompany->Auflage()));
+  TF_Reichweite()->Init(MediaFigures::Shown(mCompany->Reichweite()));
+  TF_Onlinevisits()->Init(MediaFigures::Shown(mCompany->Onlinevisits()));
+  TF_AnzahlZuschauerHoerer()->Init(MediaFigures::Shown(mCompany->AnzahlZuschauerHoerer()));
   TF_Verlag()->Init(mCompany->Verlag());
   cb_Erscheinungsweise()->SetValueWithInitValue(mCompany->Erscheinungsweise());
 }
+
+void winCompany::DoublettenCheck() { mHeadFields->DoublettenCheck(); }
 
 void winCompany::ShowProjectTab(bool show)
 {

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
 class TB_winDetail;
+class CompanyHeadFields;
 class cAutoIconButton;
 class cCompany;
 class cCompanyUnit;
@@ -160,6 +161,10 @@ public:
   // --- pages
   // The media fields of a medium, with the note page named "Notiz/Media-Daten"; else "Notiz".
   void ShowMedienControls(bool show);
+  // Other companies of the company's name: one is offered for opening, several are told.
+  void DoublettenCheck();
+  // The head fields, the media figures and the logo.
+  CompanyHeadFields* HeadFields() const { return mHeadFields; }
   // The projects page of a customer: added behind the others when missing, taken away when not.
   void ShowProjectTab(bool show);
   // The unit tree and its bar go with the page (index from 0) where it shows unit data.
@@ -223,4 +228,5 @@ private:
   std::shared_ptr<cCompanyUnit> mCurCompanyUnit;
   std::shared_ptr<cCompanyUnit> mDraggedCompanyUnit;
   QString mNameDoublettenChecked;
+  CompanyHeadFields* mHeadFields = nullptr;
 };
