@@ -127,6 +127,14 @@ const cModelProperties& cCompanyUnit::evGetProperties() const
     p.Computed(
       QStringLiteral("Type"), text, [unit](const cModel& r) { return QVariant(unit(r).Type()); },
       [unit](cModel& r, const QVariant& v) { unit(r).setType(v.toString()); });
+    // The e-mail field shows what was typed, also when it fails the check.
+    p.Computed(
+      QStringLiteral("EMailAddress"), text,
+      [unit](const cModel& r) {
+        const auto& held = unit(r).HeldEMailAddress();
+        return QVariant(held ? held->stringValue() : QString());
+      },
+      [unit](cModel& r, const QVariant& v) { unit(r).setEMailAddress(v.toString()); });
     // Follows the type; writing it changes nothing.
     p.Computed(
       QStringLiteral("IsStandort"), QMetaType::fromType<bool>(),

@@ -440,11 +440,8 @@ void winCompany::initWithCompany(const std::shared_ptr<cCompany>& company)
   cb_istKunde()->SetValue(company->IstKunde());
   ShowProjectTab(company->IstKunde());
   cb_istLieferant()->SetValue(company->IstLieferant());
-  // The contact history, the distribution lists and the projects are filled by their pages.
-  RefreshTB_MainContactsTab();
-  RefreshTB_MainVerteilerTab();
-  RefreshTB_MainRessortsTab();
-  RefreshTB_MainProjectsTab();
+  // The contact history, the distribution lists, the departments and the projects are filled by
+  // their pages, which then give their captions the number of rows.
   TF_Bezeichnung()->Init(company->Bezeichnung(false));
   TF_Notiz()->Init(company->Notiz());
 
@@ -559,9 +556,6 @@ void winCompany::DisplayCompanyUnit()
   }
   DisplayCompanyUnitContactdaten();
   DisplayJobs();
-  // The departments and distribution lists of a unit are filled by their pages.
-  RefreshTB_MainVerteilerTab();
-  RefreshTB_MainRessortsTab();
 }
 
 void winCompany::DisplayCompanyUnitContactdaten()
@@ -655,6 +649,32 @@ void winCompany::DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row)
   list->setIsActive(row, job->IsActive());
 }
 
+// --- contacts ------------------------------------------------------------------------------------
+
+void winCompany::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row)
+{
+  cModelIDListbox* list = LB_Contacts();
+  if (row == -2)
+    row = list->getRowForModelId(contact->ModelId(true));
+  const std::optional<QDateTime> sent = contact->DateTimeSentOnAt();
+  const QStringList cells{
+    contact->CreateUserName(),
+    contact->ContactPartnerName(),
+    sent ? sent->date().toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("noch nicht versendet"),
+    sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString(),
+    contact->Bezeichnung(false),
+    contact->ContactTypeBezeichnung(),
+    contact->CustomersName()};
+  if (row < 0 || row >= list->ListCount()) {
+    list->AddRow(cells);
+    row = list->ListCount() - 1;
+  } else {
+    for (int column = 0; column < cells.size(); ++column)
+      list->setCell(row, column, cells[column]);
+  }
+  list->setModelId(row, contact->ModelId(true));
+}
+
 // --- pages ---------------------------------------------------------------------------------------
 
 void winCompany::RefreshTB_MainJobsTab()
@@ -723,7 +743,6 @@ void winCompany::ShowProjectTab(bool show)
       return;
     page->setObjectName(QStringLiteral("Tb_main_page%1").arg(projects + 1));
     panel->addTab(page, winCompanyLayout::MainPageNames()[projects]);
-    RefreshTB_MainProjectsTab();
   } else if (!show && panel->count() == projects + 1) {
     QWidget* page = panel->widget(projects);
     panel->removeTab(projects);
@@ -791,13 +810,7 @@ void winCompany::handleNotification(const cNotification& notification)
         return;
       list->RemoveRow(row, true);
     } else {
-      // The contact history's rows are written by its page; until then the row is the subject.
-      if (row < 0) {
-        list->AddRow(QStringList{QString(), QString(), QString(), QString(), contact->Bezeichnung(false)});
-        list->setModelId(list->ListCount() - 1, contact->ModelId(true));
-      } else {
-        list->setCell(row, 4, contact->Bezeichnung(false));
-      }
+      DisplayContactInLB(contact, -2);
     }
     list->refreshNumOfDisplayedRowsWithTimer();
     RefreshTB_MainContactsTab();

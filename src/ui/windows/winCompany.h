@@ -19,6 +19,7 @@ class CompanyHeadFields;
 class cAutoIconButton;
 class cCompany;
 class cCompanyUnit;
+class cContact;
 class cJob;
 class cModelComboBox;
 class cModelEMailEditField;
@@ -177,6 +178,8 @@ public:
   void DisplayJobs();
   // One job in a row: -1 appends, -2 writes its own row or appends, else the row given.
   void DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row);
+  // One contact in a row of the contact history, with the same rows as DisplayJobInLBRow.
+  void DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row);
   void RefreshTB_MainJobsTab();
   void RefreshTB_MainContactsTab();
   void RefreshTB_MainVerteilerTab();
