@@ -23,13 +23,15 @@ protected:
   {
     sLogin = TestDatabase::instance().createLoginRole("Mia Media", kPassword, {"relavo_users"});
     TestDatabase::instance().grantEveryRight(sLogin);
-    TestDatabase::instance().exec("insert into companies (id, name) values (7600, 'Blatt GmbH')");
+    const PgConnPtr admin = TestDatabase::instance().connect();
+    sCompany = sqlValue(admin.get(), "insert into companies (name) values ('Blatt GmbH') returning id");
   }
 
   void SetUp() override { mConn = TestDatabase::instance().connectAs(sLogin, kPassword); }
   SqlOutcome attempt(const QString& sql) { return trySql(mConn.get(), sql); }
 
   static inline QString sLogin;
+  static inline QString sCompany;
   PgConnPtr mConn;
 };
 
@@ -60,13 +62,13 @@ TEST_F(CompanyMedia, FiguresAreCountsAndTheLogoASmallPng)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const SqlOutcome outcome = attempt("update companies set " + c.set + " where id=7600");
+    const SqlOutcome outcome = attempt("update companies set " + c.set + " where id=" + sCompany);
     EXPECT_EQ(outcome.sqlState, c.sqlState) << outcome.message.toStdString();
     if (c.sqlState.isEmpty()) {
       EXPECT_EQ(outcome.affected, "1");
     }
   }
-  EXPECT_EQ(
-    sqlValue(mConn.get(), "select auflage||','||reichweite||','||(picture is null) from companies where id=7600"),
-    "1234567,2147483647,true");
+  EXPECT_EQ(sqlValue(mConn.get(),
+                     "select auflage||','||reichweite||','||(picture is null) from companies where id=" + sCompany),
+            "1234567,2147483647,true");
 }
