@@ -171,11 +171,14 @@ TEST_F(winCompanyHead, TheHeadFieldsWriteTheCompany)
   EXPECT_EQ(window->Tb_main()->count(), pages);
   window->cb_istLieferant()->click();
   EXPECT_TRUE(window->Company()->IstLieferant());
+  enter(window->cb_sprachen());
+  QTest::keyClicks(window->cb_sprachen(), QStringLiteral("englisch"));
+  EXPECT_EQ(window->Company()->Sprache(), "englisch");
 
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue("select anrede_brief||','||istkunde||','||istlieferant from companies where id=" +
+  EXPECT_EQ(plainValue("select anrede_brief||','||istkunde||','||istlieferant||','||sprache from companies where id=" +
                        window->Company()->Id().stringValue()),
-            "Liebe Kopfleute,false,true");
+            "Liebe Kopfleute,false,true,englisch");
 }
 
 TEST_F(winCompanyHead, LeavingTheNameLooksForNamesakes)
