@@ -32,7 +32,10 @@ const QStringList& ErscheinungsweiseEntries()
 
 // Columns: name, class, parent, page (of the nearest tab panel, from 1), window rectangle, locks,
 // tab index, tab stop, text, help text, visible. The two tab panels are no tab stops; the e-mail
-// warning starts hidden; the map button lies inside the address bar.
+// warning starts hidden; the map button lies inside the address bar, held at its top: the bar keeps
+// one height at every font size, so a button centred in it would leave it at a larger font. The
+// letter salutation is 225 wide and the language starts at 750, so that "Sehr geehrte Damen und
+// Herren" is shown whole at both font sizes.
 const std::vector<LayoutEntry>& Stage0()
 {
   static const std::vector<LayoutEntry> entries = {
@@ -84,7 +87,7 @@ const std::vector<LayoutEntry>& Stage0()
      QStringLiteral("Label"),
      QStringLiteral("Tb_Head"),
      1,
-     {699, 101, 175, 19},
+     {750, 101, 126, 19},
      QStringLiteral("TR"),
      14,
      true,
@@ -95,7 +98,7 @@ const std::vector<LayoutEntry>& Stage0()
      QStringLiteral("cModelComboBox"),
      QStringLiteral("Tb_Head"),
      1,
-     {701, 132, 175, 20},
+     {750, 132, 126, 20},
      QStringLiteral("TR"),
      2,
      true,
@@ -117,7 +120,7 @@ const std::vector<LayoutEntry>& Stage0()
      QStringLiteral("cModelComboBox"),
      QStringLiteral("Tb_Head"),
      1,
-     {512, 132, 173, 20},
+     {512, 132, 225, 20},
      QStringLiteral("TR"),
      1,
      true,
@@ -631,7 +634,7 @@ const std::vector<LayoutEntry>& Stage1()
      QStringLiteral("AB_Address"),
      1,
      {853, 574, 19, 19},
-     QStringLiteral("L"),
+     QStringLiteral("LT"),
      0,
      true,
      {},
