@@ -33,9 +33,7 @@ const QStringList& ErscheinungsweiseEntries()
 // Columns: name, class, parent, page (of the nearest tab panel, from 1), window rectangle, locks,
 // tab index, tab stop, text, help text, visible. The two tab panels are no tab stops; the e-mail
 // warning starts hidden; the map button lies inside the address bar, held at its top: the bar keeps
-// one height at every font size, so a button centred in it would leave it at a larger font. The
-// letter salutation is 225 wide and the language starts at 750, so that "Sehr geehrte Damen und
-// Herren" is shown whole at both font sizes.
+// one height at every font size, so a button centred in it would leave it at a larger font.
 const std::vector<LayoutEntry>& Stage0()
 {
   static const std::vector<LayoutEntry> entries = {
@@ -87,7 +85,7 @@ const std::vector<LayoutEntry>& Stage0()
      QStringLiteral("Label"),
      QStringLiteral("Tb_Head"),
      1,
-     {750, 101, 126, 19},
+     {756, 101, 120, 19},
      QStringLiteral("TR"),
      14,
      true,
@@ -98,7 +96,7 @@ const std::vector<LayoutEntry>& Stage0()
      QStringLiteral("cModelComboBox"),
      QStringLiteral("Tb_Head"),
      1,
-     {750, 132, 126, 20},
+     {756, 132, 120, 20},
      QStringLiteral("TR"),
      2,
      true,
@@ -116,11 +114,13 @@ const std::vector<LayoutEntry>& Stage0()
      QStringLiteral("Briefanrede"),
      {},
      true},
+    // Wider than the design, and the language beside it narrower: the salutations offered are
+    // shown whole.
     {QStringLiteral("cb_Briefanrede"),
      QStringLiteral("cModelComboBox"),
      QStringLiteral("Tb_Head"),
      1,
-     {512, 132, 225, 20},
+     {512, 132, 230, 20},
      QStringLiteral("TR"),
      1,
      true,
