@@ -202,9 +202,18 @@ protected:
     IF_CurrentUser::install(mPreviousUser);
   }
 
+  // A stored company with its head office "Zentrale".
   static qint64 company(const QString& name)
   {
-    return plainValue("insert into companies (name) values ('" + name + "') returning id").toLongLong();
+    const qint64 id = plainValue("insert into companies (name) values ('" + name + "') returning id").toLongLong();
+    unit(id, QStringLiteral("Zentrale"), QStringLiteral("Hauptstandort"));
+    return id;
+  }
+  static qint64 headOffice(qint64 companyId)
+  {
+    return plainValue(
+             QStringLiteral("select id from companyunits where companies_id=%1 and parent_id=1").arg(companyId))
+      .toLongLong();
   }
   static qint64 unit(qint64 companyId, const QString& name, const QString& type, qint64 parent = 1)
   {
@@ -326,7 +335,8 @@ TEST_F(winCompanyTest, EveryControlOfTheThreeStagesStandsAsTheTableSays)
       if (auto* panel = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
           panel && panel->indexOf(w) >= 0) {
         page = panel->indexOf(w) + 1;
-        panel->setCurrentIndex(page - 1);
+        // Shown without the page's change handling, which would take the unit tree along.
+        qobject_cast<cTabPanel*>(panel)->SetPage(page - 1);
         QCoreApplication::processEvents();
         break;
       }
@@ -361,7 +371,7 @@ TEST_F(winCompanyTest, EveryControlOfTheThreeStagesStandsAsTheTableSays)
   EXPECT_EQ(window->TF_Bezeichnung()->height(), 52);
   EXPECT_TRUE(window->TF_CompanyType()->isReadOnly());
   EXPECT_EQ(window->TF_CompanyType()->parentWidget(), content) << "over the head panel, not on its page";
-  EXPECT_EQ(window->AB_Address()->toolTip().left(52), "Hier wird festgelegt, wie die Adresse generiert wird. ");
+  EXPECT_TRUE(window->AB_Address()->toolTip().startsWith("Hier wird festgelegt, wie die Adresse generiert wird. "));
   EXPECT_TRUE(window->AB_Address()->toolTip().endsWith("Bei \"Manuell\" können Sie die Adresse selbst eingeben."));
   QStringList frequencies;
   for (int row = 0; row < window->cb_Erscheinungsweise()->count(); ++row)
@@ -428,13 +438,18 @@ TEST_F(winCompanyTest, NoTextIsCutOnAnyPageAtEitherFontSize)
     UncutText::ScopedFontSize font(percent);
     auto record = cModel::CreateNew<cCompany>();
     record->setIstKunde(true);
+    record->setBriefanrede(QStringLiteral("Sehr geehrte Damen und Herren"));
     auto* window = show(record);
     ASSERT_TRUE(window);
     window->ShowMedienControls(true);
     for (int page = 0; page < window->Tb_main()->count(); ++page) {
       window->Tb_main()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
       UncutText::expectUncut(window, QStringLiteral("winCompany-page%1").arg(page + 1));
     }
+    // The letter salutation is no entry of its list until that is filled, so it is measured here.
+    QLineEdit* salutation = window->cb_Briefanrede()->lineEdit();
+    EXPECT_LE(salutation->fontMetrics().horizontalAdvance(salutation->text()), salutation->width() - 4) << percent;
     EXPECT_EQ(window->Tb_main()->count(), 7);
     EXPECT_LE(window->Tb_main()->tabBar()->sizeHint().width(), window->Tb_main()->width()) << percent;
     // The name field grows with the font as the whole window does, not beyond.
@@ -469,12 +484,12 @@ TEST_F(winCompanyTest, ANewCompanyHoldsItselfAndItsHeadOfficeAndOneSaveStoresBot
   EXPECT_EQ(window->TF_CompanyType()->text(), record->CompanyTypeFullPath());
 
   window->TF_Bezeichnung()->setFocus(Qt::TabFocusReason);
-  QTest::keyClicks(window->TF_Bezeichnung(), QStringLiteral("Neugründung Test KG"));
+  QTest::keyClicks(window->TF_Bezeichnung(), QStringLiteral("Neugruendung Test KG"));
   window->TF_Phone()->setFocus(Qt::TabFocusReason);
   QTest::keyClicks(window->TF_Phone(), QStringLiteral("030 12345"));
   ASSERT_TRUE(window->Save());
   const qint64 id = record->Id().getAsInteger();
-  EXPECT_EQ(plainValue(QStringLiteral("select name from companies where id=%1").arg(id)), "Neugründung Test KG");
+  EXPECT_EQ(plainValue(QStringLiteral("select name from companies where id=%1").arg(id)), "Neugruendung Test KG");
   EXPECT_EQ(plainValue(QStringLiteral("select name || '|' || type || '|' || parent_id || '|' || telefon from "
                                       "companyunits where companies_id=%1")
                          .arg(id)),
@@ -485,7 +500,7 @@ TEST_F(winCompanyTest, ANewCompanyHoldsItselfAndItsHeadOfficeAndOneSaveStoresBot
 TEST_F(winCompanyTest, AStoredCompanyOpensWithItsUnitsAndNoCurrentUnitAndAUnitOpensItsCompany)
 {
   const qint64 id = company(QStringLiteral("Baumschule Test AG"));
-  const qint64 head = unit(id, QStringLiteral("Zentrale"), QStringLiteral("Hauptstandort"));
+  const qint64 head = headOffice(id);
   const qint64 department = unit(id, QStringLiteral("Vertrieb"), QStringLiteral("Abteilung"), head);
   const qint64 person =
     plainValue("insert into personen (vorname, nachname) values ('Berta', 'Baum') returning id").toLongLong();
@@ -541,7 +556,6 @@ TEST_F(winCompanyTest, AStoredCompanyOpensWithItsUnitsAndNoCurrentUnitAndAUnitOp
 TEST_F(winCompanyTest, WithoutTheRightToChangeTheUnitControlsStayDisabled)
 {
   const qint64 id = company(QStringLiteral("Nurlesen Test GmbH"));
-  unit(id, QStringLiteral("Zentrale"), QStringLiteral("Hauptstandort"));
   IF_CurrentUser::install(std::make_shared<Rights>(false));
   auto* window = show(load(cCompany::kTableName(), id));
   ASSERT_TRUE(window);
@@ -556,7 +570,7 @@ TEST_F(winCompanyTest, WithoutTheRightToChangeTheUnitControlsStayDisabled)
 TEST_F(winCompanyTest, NotificationsRewriteOnlyTheRowsOfTheCurrentUnitAndAFailureIsLogged)
 {
   const qint64 id = company(QStringLiteral("Meldewesen Test AG"));
-  const qint64 head = unit(id, QStringLiteral("Zentrale"), QStringLiteral("Hauptstandort"));
+  const qint64 head = headOffice(id);
   const qint64 other = unit(id, QStringLiteral("Lager"), QStringLiteral("Standort"));
   const auto job = [](qint64 unitId, const QString& function) {
     const qint64 person =

@@ -303,8 +303,10 @@ void winCompany::configureControls()
   QToolButton* map = icBt_GoogleMaps();
   map->setToolTip(QStringLiteral("In Google maps anzeigen"));
   map->setIcon(NamedPictures::pic_googlemaps1818());
-  // The icon keeps the button within its 19 units.
+  // The icon keeps the button within its 19 units, and the button within its bar, whose height
+  // does not follow the font.
   map->setIconSize(QSize(13, 13));
+  map->setMaximumSize(20, 20);
 
   setHeadings(LB_companyunits(), {QStringLiteral("Standorte/Abteilungen"), QStringLiteral("Ort")},
               QStringLiteral("65%,35%"));

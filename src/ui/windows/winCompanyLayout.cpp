@@ -32,7 +32,8 @@ const QStringList& ErscheinungsweiseEntries()
 
 // Columns: name, class, parent, page (of the nearest tab panel, from 1), window rectangle, locks,
 // tab index, tab stop, text, help text, visible. The two tab panels are no tab stops; the e-mail
-// warning starts hidden; the map button lies inside the address bar.
+// warning starts hidden; the map button lies inside the address bar, held at its top: the bar keeps
+// one height at every font size, so a button centred in it would leave it at a larger font.
 const std::vector<LayoutEntry>& Stage0()
 {
   static const std::vector<LayoutEntry> entries = {
@@ -633,7 +634,7 @@ const std::vector<LayoutEntry>& Stage1()
      QStringLiteral("AB_Address"),
      1,
      {853, 574, 19, 19},
-     QStringLiteral("L"),
+     QStringLiteral("LT"),
      0,
      true,
      {},
