@@ -217,8 +217,8 @@ int main(int argc, char** argv)
     for (const char* format : {"csv", "xlsx"}) {
       const long few = peakOfAnExport(kFewRows, format, source, login, password);
       const long many = peakOfAnExport(kMemoryRows, format, source, login, password);
-      std::printf("  %-18s %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f\n", name, format,
-                  kFewRows, few, kMemoryRows, many, few > 0 ? double(many) / few : 0.0);
+      std::printf("  %-18s %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f (aim: <= 1.20)\n", name,
+                  format, kFewRows, few, kMemoryRows, many, few > 0 ? double(many) / few : 0.0);
     }
   return 0;
 }

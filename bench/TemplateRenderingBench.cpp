@@ -1,14 +1,16 @@
 // A mass e-mail's HTML body with ten placeholders rendered for 100 000 recipients, beside reading
 // the same recipients' rows from vw_contactpartner with plain libpq, in one run:
 //  - plain libpq: the recipient set's statement, every value of every row touched (the baseline);
-//  - recipient set: the same statement through the record layer, one partner made per row;
-//  - rendering: the body made ready once, then rendered for every member of the loaded set (the
-//    send worker's work per recipient, without the mail itself), on fresh members, so each builds
-//    its address block once.
+//  - recipient set: the same statement through the record layer (the set keeps the rows and makes
+//    a member's record when it is asked for);
+//  - rendering: the members taken from the loaded set (their records made), the body made ready
+//    once, then rendered for every member (the send worker's work per recipient, without the mail
+//    itself), on fresh members, so each builds its address block once.
 // Wall time and the client's CPU time stand side by side: most of the baseline's wall time is the
 // server's, while rendering is the client's alone. Aims: rendering <= 1.3x the baseline, loading
 // and rendering together <= 2x. Memory: the growth of resident memory while the set is loaded,
-// beside the bytes of the values its rows hold; aim: within 3x.
+// beside the bytes of the values its rows hold; aim: within 3x. For comparison, the growth while
+// every member's record is held at once (what a walk over getAsArray costs).
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 #include "foundation/MemorySettings.h"
@@ -162,22 +164,24 @@ void BM_RenderHTML(benchmark::State& state)
 {
   if (!gSet)
     gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
-  const auto members = gSet->getAsArray();
   // The person records of the program, not a stand-in.
-  if (!std::dynamic_pointer_cast<cPerson>(members.front())) {
+  if (!std::dynamic_pointer_cast<cPerson>(gSet->getContactPartnerForIndex(0))) {
     state.SkipWithError("recipients are not person records");
     return;
   }
+  size_t rendered = 0;
   for (auto _ : state) {
     size_t length = 0;
     timed(state, "BM_RenderHTML", [&] {
+      const auto members = gSet->getAsArray();
       const TemplatePlaceholders::Template body(kBody, TemplatePlaceholders::Template::Kind::HTML);
       for (const auto& member : members)
         length += size_t(body.Render(*member).size());
+      rendered = members.size();
     });
     benchmark::DoNotOptimize(length);
   }
-  state.SetItemsProcessed(state.iterations() * qint64(members.size()));
+  state.SetItemsProcessed(state.iterations() * qint64(rendered));
 }
 
 void registerRound(const char* name, void (*f)(benchmark::State&))
@@ -200,6 +204,11 @@ int main(int argc, char** argv)
   const long before = residentKilobytes();
   gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
   const long loaded = residentKilobytes();
+  long allMade = loaded;
+  {
+    const auto members = gSet->getAsArray();
+    allMade = residentKilobytes();
+  }
   gSet.reset();
   for (int round = 0; round < 5; ++round) {
     registerRound("BM_PlainLibpqRows", BM_PlainLibpqRows);
@@ -226,6 +235,8 @@ int main(int argc, char** argv)
       "<= 3.00)\n",
       (loaded - before) / 1024.0, gValueBytes / 1048576.0,
       gValueBytes > 0 ? (loaded - before) * 1024.0 / double(gValueBytes) : 0.0);
+    std::printf("  resident memory with every member's record held at once: %.1f MB, ratio %.2f\n",
+                (allMade - before) / 1024.0, gValueBytes > 0 ? (allMade - before) * 1024.0 / double(gValueBytes) : 0.0);
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -16,8 +16,24 @@ void cModelSelection::AddModel(const ModelPtr& model)
 {
   if (!model)
     return;
-  mModels.Set(KeyOf(*model), model);
+  mModels.Set(KeyOf(*model), Member{model, {}, -1});
   registerAddedModel(*model);
+}
+
+void cModelSelection::AddModelMadeOnDemand(const QString& key, qint64 source)
+{
+  mModels.Set(key, Member{nullptr, {}, source});
+}
+
+cModelSelection::ModelPtr cModelSelection::resolved(const Member& member) const
+{
+  if (ModelPtr alive = live(member))
+    return alive;
+  if (member.source < 0)
+    return nullptr;
+  ModelPtr made = evMakeModels({member.source}).front();
+  member.made = made;
+  return made;
 }
 
 void cModelSelection::RemoveModel(const ModelPtr& model)
@@ -55,14 +71,34 @@ std::vector<cModelSelection::ModelPtr> cModelSelection::Values() const
 {
   std::vector<ModelPtr> values;
   values.reserve(size_t(Count()));
-  mModels.ForEach([&](const QString&, const ModelPtr& model) { values.push_back(model); });
+  // The records still to be made are made together.
+  std::vector<size_t> places;
+  std::vector<qint64> sources;
+  std::vector<const Member*> members;
+  mModels.ForEach([&](const QString&, const Member& member) {
+    ModelPtr model = live(member);
+    if (!model && member.source >= 0) {
+      places.push_back(values.size());
+      sources.push_back(member.source);
+      members.push_back(&member);
+    }
+    values.push_back(std::move(model));
+  });
+  if (!sources.empty()) {
+    std::vector<ModelPtr> made = evMakeModels(sources);
+    for (size_t i = 0; i < made.size() && i < places.size(); ++i) {
+      members[i]->made = made[i];
+      values[places[i]] = std::move(made[i]);
+    }
+  }
+  std::erase(values, nullptr);
   return values;
 }
 
 cModelSelection::ModelPtr cModelSelection::getModelForOneBasedIndex(qint64 position) const
 {
   ExceptionHelpers::Assert(position >= 1, QStringLiteral("OneBasedIndex>=1"));
-  return position > Count() ? nullptr : mModels.ValueAt(position - 1);
+  return position > Count() ? nullptr : resolved(mModels.ValueAt(position - 1));
 }
 
 cModelSelection::ModelPtr cModelSelection::getModelForIndex(qint64 index) const
@@ -78,16 +114,16 @@ cModelSelection::ModelPtr cModelSelection::getModelForIndex(qint64 index) const
 
 cModelSelection::ModelPtr cModelSelection::getModelForModelId(const cModelID& id) const
 {
-  const ModelPtr* found = mModels.Find(id.stringValue());
-  return found ? *found : nullptr;
+  const Member* found = mModels.Find(id.stringValue());
+  return found ? resolved(*found) : nullptr;
 }
 
 cModelSelection::ModelPtr cModelSelection::Value(const QString& key) const
 {
-  const ModelPtr* found = mModels.Find(key);
+  const Member* found = mModels.Find(key);
   if (!found)
     throw NilObjectException(QStringLiteral("Die Auswahl enthält keinen Datensatz „%1“.").arg(key));
-  return *found;
+  return resolved(*found);
 }
 
 QString cModelSelection::getKeyForZeroBasedIndex(qint64 index) const
@@ -99,7 +135,10 @@ QString cModelSelection::getKeyForZeroBasedIndex(qint64 index) const
 
 qint64 cModelSelection::getIndexForModel(IF_Model& model) const { return mModels.IndexOf(KeyOf(model)); }
 
-bool cModelSelection::IsModelInMe(IF_Model& model) const { return getModelForModelId(model.ModelId(false)) != nullptr; }
+bool cModelSelection::IsModelInMe(IF_Model& model) const
+{
+  return mModels.Contains(model.ModelId(false).stringValue());
+}
 
 cModelSelection::ModelPtr cModelSelection::getModelForModelBezeichnung(const QString& bezeichnung) const
 {

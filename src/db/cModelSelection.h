@@ -22,6 +22,11 @@ class cModelIDSelection;
 // Holds its records alive. Records are asked for their record id with a real id (which draws
 // one for a record that has none yet), so a record is found under the same key before and
 // after it is saved. Used by one thread at a time.
+//
+// A subclass may store members whose records it makes only when they are asked for
+// (AddModelMadeOnDemand, evMakeModels): such a record lives as long as somebody holds it and is
+// made anew from the subclass's data after that, so that a large set costs its data, not a
+// record per member.
 class cModelSelection : public IF_ModelProvider, public std::enable_shared_from_this<cModelSelection>
 {
 public:
@@ -90,12 +95,32 @@ public:
   void UnregisterRemovedModel(IF_Model& model) { evUnregisterRemovedModel(model); }
 
 protected:
+  // Stores a member under the key (as AddModel stores a record) whose record evMakeModels makes
+  // from the source number when it is asked for; raises no event.
+  void AddModelMadeOnDemand(const QString& key, qint64 source);
+  // The records of the members stored with these source numbers, in their order (none for a
+  // source the subclass cannot make a record of).
+  virtual std::vector<ModelPtr> evMakeModels(const std::vector<qint64>& sources) const
+  {
+    return std::vector<ModelPtr>(sources.size());
+  }
+
   virtual void evRegisterAddedModel(IF_Model&) {}
   virtual cIDList* evGetIDList(const QString& /*tableName*/) { return nullptr; }
   virtual void evUnregisterRemovedModel(IF_Model&) {}
 
 private:
+  // A record held by the set, or the source of one made on demand and, while somebody holds it,
+  // that record.
+  struct Member
+  {
+    ModelPtr held;
+    mutable std::weak_ptr<IF_Model> made;
+    qint64 source = -1;
+  };
   static QString KeyOf(IF_Model& model);
+  static ModelPtr live(const Member& member) { return member.held ? member.held : member.made.lock(); }
+  ModelPtr resolved(const Member& member) const;
 
-  CiOrderedMap<ModelPtr> mModels;
+  CiOrderedMap<Member> mModels;
 };

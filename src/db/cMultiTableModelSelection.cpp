@@ -45,6 +45,11 @@ void cMultiTableModelSelection::Reset()
   mUniTableModelSelections.Clear();
 }
 
+void cMultiTableModelSelection::RegisterAddedID(const QString& tableName, const cID& id)
+{
+  UniTableSelectionForTableName(tableName).getIdList(QStringLiteral("ignore"))->Append(id);
+}
+
 void cMultiTableModelSelection::evRegisterAddedModel(IF_Model& model)
 {
   UniTableSelectionForTableName(model.TableName()).registerAddedModel(model);

@@ -29,6 +29,10 @@ public:
   void Reset() override;
 
 protected:
+  // Enters a member of that table and id whose record is not made yet in the table's id list, as
+  // adding its record would.
+  void RegisterAddedID(const QString& tableName, const cID& id);
+
   void evRegisterAddedModel(IF_Model& model) override;
   cIDList* evGetIDList(const QString& tableName) override;
   void evUnregisterRemovedModel(IF_Model& model) override;

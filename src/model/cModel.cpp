@@ -56,52 +56,6 @@ QString shortDateTime(const QDateTime& when)
          locale.toString(when.time(), QLocale::ShortFormat);
 }
 
-// Reads the column into a value made for the property's type (null, of that type): a NULL leaves
-// it so, any other value is written in place. The cell is looked up once and converted as the
-// record set's typed getters convert it.
-void readColumn(const cRecordSet& row, int column, QVariant& into)
-{
-  int length = 0;
-  const char* value = row.rawValue(column, length);
-  if (!value)
-    return;
-  const unsigned int oid = row.columnOid(column);
-  const QMetaType type = into.metaType();
-  switch (type.id()) {
-  case QMetaType::QString:
-    *static_cast<QString*>(into.data()) = QString::fromUtf8(value, length);
-    return;
-  case QMetaType::LongLong:
-    *static_cast<qint64*>(into.data()) = PgValue::toInteger(value, oid);
-    return;
-  case QMetaType::Double:
-    *static_cast<double*>(into.data()) = PgValue::toDouble(value, length, oid);
-    return;
-  case QMetaType::Bool: {
-    bool yes = false;
-    try {
-      yes = PgValue::toBoolean(value, length, oid);
-    } catch (const std::exception&) {
-    }
-    *static_cast<bool*>(into.data()) = yes;
-    return;
-  }
-  case QMetaType::QDate:
-    if (const std::optional<QDate> date = PgValue::toDate(value, length, oid))
-      *static_cast<QDate*>(into.data()) = *date;
-    return;
-  case QMetaType::QDateTime:
-    if (const std::optional<QDateTime> when = PgValue::toDateTime(value, length, oid))
-      *static_cast<QDateTime*>(into.data()) = *when;
-    return;
-  default: {
-    QVariant text(QString::fromUtf8(value, length));
-    into = cModelProperty::Convert(text, type) ? text : QVariant(type);
-    return;
-  }
-  }
-}
-
 // A user and the time of the stamp, when the row has the user column.
 void readStamp(cRecordSet& row, const QString& userColumn, const QString& dateColumn, QString& user,
                std::optional<QDateTime>& date)
@@ -129,6 +83,8 @@ struct RowColumns
   bool tablePrefixRule = false;
   QString prefix;
   std::vector<int> properties;
+  // The type of each of those columns (by slot; 0 when missing).
+  std::vector<unsigned int> types;
   int id = 0;
   int creator = 0;
 };
@@ -139,11 +95,20 @@ std::shared_ptr<const RowColumns> rowColumns(const cModel& record, const cRecord
   // A few sets at a time: a row may make records of other classes (or with other prefixes) too.
   thread_local std::array<std::shared_ptr<const RowColumns>, 8> kept;
   thread_local size_t next = 0;
+  thread_local size_t lastFound = 0;
   const std::type_info* recordClass = &typeid(record);
-  for (const std::shared_ptr<const RowColumns>& c : kept)
-    if (c && c->columnsId == row.ColumnsId() && c->recordClass == recordClass &&
-        c->tablePrefixRule == tablePrefixRule && c->askedPrefix == askedPrefix && c->table == table)
-      return c;
+  const auto fits = [&](const std::shared_ptr<const RowColumns>& c) {
+    return c && c->columnsId == row.ColumnsId() && c->recordClass == recordClass &&
+           c->tablePrefixRule == tablePrefixRule && c->askedPrefix == askedPrefix && c->table == table;
+  };
+  // Rows of one set ask in turns for the same few answers.
+  if (fits(kept[lastFound]))
+    return kept[lastFound];
+  for (size_t i = 0; i < kept.size(); ++i)
+    if (fits(kept[i])) {
+      lastFound = i;
+      return kept[i];
+    }
   auto made = std::make_shared<RowColumns>();
   made->columnsId = row.ColumnsId();
   made->recordClass = recordClass;
@@ -155,13 +120,18 @@ std::shared_ptr<const RowColumns> rowColumns(const cModel& record, const cRecord
     made->prefix = table + QLatin1Char('_');
   const cModelProperties& properties = record.Properties();
   made->properties.assign(size_t(properties.StoredCount()), 0);
+  made->types.assign(size_t(properties.StoredCount()), 0);
   for (const cModelProperty& property : properties.All())
-    if (property.IsStored())
-      made->properties[size_t(property.Slot())] =
-        row.getOneBasedColumnNumberForColumnName(made->prefix + property.Name());
+    if (property.IsStored()) {
+      const int column = row.getOneBasedColumnNumberForColumnName(made->prefix + property.Name());
+      made->properties[size_t(property.Slot())] = column;
+      if (column > 0)
+        made->types[size_t(property.Slot())] = row.columnOid(column);
+    }
   made->id = row.getOneBasedColumnNumberForColumnName(made->prefix + QStringLiteral("id"));
   made->creator = row.getOneBasedColumnNumberForColumnName(QStringLiteral("personen_create_id"));
-  kept[next++ % kept.size()] = made;
+  lastFound = next++ % kept.size();
+  kept[lastFound] = made;
   return made;
 }
 }  // namespace
@@ -424,19 +394,19 @@ const cModelProperties& cModel::evGetProperties() const
   return none;
 }
 
-QVariant& cModel::storedValue(int slot)
+QVariant cModel::storedValue(int slot) const
 {
-  if (mValues.empty()) {
-    const cModelProperties& properties = Properties();
-    mValues.reserve(size_t(properties.StoredCount()));
-    for (const cModelProperty& property : properties.All())
-      if (property.IsStored())
-        mValues.emplace_back(property.Type());
-  }
-  return mValues.at(size_t(slot));
+  if (mValues.IsEmpty())
+    mValues.Init(Properties());
+  return mValues.Get(slot);
 }
 
-const QVariant& cModel::storedValue(int slot) const { return const_cast<cModel*>(this)->storedValue(slot); }
+void cModel::setStoredValue(int slot, const QVariant& value)
+{
+  if (mValues.IsEmpty())
+    mValues.Init(Properties());
+  mValues.Set(slot, value);
+}
 
 QVariant cModel::Value(const QString& name) const
 {
@@ -468,25 +438,13 @@ bool cModel::evInitWithRecordSet(cRecordSet& row, const QString& prefix)
 void cModel::ReadPropertiesFromRow(cRecordSet& row, const QString& prefix)
 {
   const std::shared_ptr<const RowColumns> columns = rowColumns(*this, row, RequireTable().Name(), prefix, false);
-  const cModelProperties& properties = Properties();
-  // A record made from the row gets its value store filled in one go, slot after slot.
-  const bool fresh = mValues.empty();
-  if (fresh)
-    mValues.reserve(size_t(properties.StoredCount()));
-  for (const cModelProperty& property : properties.All()) {
-    if (!property.IsStored())
-      continue;
-    const int column = columns->properties[size_t(property.Slot())];
-    if (fresh) {
-      QVariant& value = mValues.emplace_back(property.Type());
-      if (column > 0)
-        readColumn(row, column, value);
-    } else if (column > 0) {
-      QVariant value(property.Type());
-      readColumn(row, column, value);
-      mValues[size_t(property.Slot())] = std::move(value);
-    }
-  }
+  // A record made from the row gets its value store made here; a filled one keeps the values of
+  // the properties the row lacks.
+  if (mValues.IsEmpty())
+    mValues.Init(Properties());
+  for (size_t slot = 0; slot < columns->properties.size(); ++slot)
+    if (const int column = columns->properties[slot]; column > 0)
+      mValues.Read(int(slot), row, column, columns->types[slot]);
 }
 
 std::vector<cField> cModel::getDBFields() const { return evGetDBFields(); }

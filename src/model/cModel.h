@@ -9,6 +9,7 @@
 #include "db/cModelID.h"
 #include "db/cSQLCommand.h"
 #include "db/cTable.h"
+#include "model/cStoredValues.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,7 +34,7 @@ class cUnitOfWork;
 // The base of every database record: one row of one table, named by its record id, loaded by id
 // or from a row of any query, edited, and saved or deleted through a unit of work.
 //
-// A record keeps its fields in a value store described by its class's property table
+// A record keeps its fields in a typed value store described by its class's property table
 // (evGetProperties): model-bound controls, selections and exports find a property by name,
 // letter case ignored, and a value of the wrong type changes nothing. A subclass declares its
 // table and properties and answers only the hooks (ev...) where it differs from the neutral
@@ -302,8 +303,8 @@ private:
   friend class cModelProperty;
   static std::vector<std::shared_ptr<cModel>> LoadManyMadeBy(const cTable& table, const std::vector<cID>& ids,
                                                              const std::function<std::shared_ptr<cModel>()>& make);
-  QVariant& storedValue(int slot);
-  const QVariant& storedValue(int slot) const;
+  QVariant storedValue(int slot) const;
+  void setStoredValue(int slot, const QVariant& value);
   cField FieldOf(const cModelProperty& property) const;
   cTable RequireTable() const;
 
@@ -317,7 +318,7 @@ private:
   std::optional<QDateTime> mModDate;
   QString mBezeichnung;
   std::optional<cID> mPersonenCreateID;
-  mutable std::vector<QVariant> mValues;
+  mutable cStoredValues mValues;
   // The key under which the cache holds this record, so that it can forget it when it goes.
   QString mCacheKey;
   bool mCreateModDataRead = false;

@@ -18,7 +18,7 @@ bool cModelProperty::SetValue(cModel& record, const QVariant& value) const
     QVariant converted = value;
     if (!Convert(converted, mType))
       return false;
-    record.storedValue(mSlot) = std::move(converted);
+    record.setStoredValue(mSlot, converted);
     return true;
   }
   if (!mSetter)

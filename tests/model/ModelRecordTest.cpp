@@ -115,6 +115,43 @@ TEST_F(ModelRecord, RowConstructorFindsItsPrefixAndId)
                 "Rs.IsEmpty=false asserted to be true, but turned out to be false.");
 }
 
+// Each stored type from a row: a value, a NULL (the type's null value, whatever came before) and
+// an empty text (a value for a text property); a record filled from another row keeps the
+// values of the properties that row lacks.
+TEST_F(ModelRecord, ReadsEveryStoredTypeWithItsNulls)
+{
+  const auto record = cModel::FromRow<cTestRecord>(
+    *select("select 1 as id, 'Zoë 😀' as name, date '2024-02-01' as born, 3 as amount, 1.5 as price, true as active, "
+            "timestamp '2024-02-01 10:11:12' as seen_at, '' as mandatory, null::text as extra"));
+  EXPECT_EQ(record->Value("name"), QVariant(QString::fromUtf8("Zoë 😀")));
+  EXPECT_EQ(record->Value("born"), QVariant(QDate(2024, 2, 1)));
+  EXPECT_EQ(record->Value("amount"), QVariant::fromValue<qint64>(3));
+  EXPECT_EQ(record->Value("price"), QVariant(1.5));
+  EXPECT_EQ(record->Value("active"), QVariant(true));
+  EXPECT_EQ(record->Value("seen_at").toDateTime().time(), QTime(10, 11, 12));
+  EXPECT_EQ(record->Value("mandatory"), QVariant(QString("")));
+  EXPECT_FALSE(record->Value("mandatory").isNull());
+  EXPECT_TRUE(record->Value("extra").isNull());
+
+  record->Constructor(*select("select 1 as id, null::text as name, null::date as born, null::bigint as amount, "
+                              "null::float8 as price, null::boolean as active, null::timestamp as seen_at"),
+                      QString());
+  for (const char* name : {"name", "born", "amount", "price", "active", "seen_at"}) {
+    SCOPED_TRACE(name);
+    const QVariant value = record->Value(name);
+    EXPECT_TRUE(value.isNull());
+    EXPECT_EQ(value.metaType(), record->Properties().Find(name)->Type());
+    EXPECT_EQ(value, QVariant(value.metaType()));
+  }
+  EXPECT_EQ(record->Value("mandatory"), QVariant(QString("")));
+
+  // A copy holds its own values.
+  const auto clone = record->Clone();
+  record->ChangeProperty("amount", 9);
+  EXPECT_TRUE(clone->Value("amount").isNull());
+  EXPECT_EQ(clone->Value("mandatory"), QVariant(QString("")));
+}
+
 // Properties are found by name in any letter case; a value that does not convert to the
 // property's type changes nothing and raises nothing; a name no property has raises.
 TEST_F(ModelRecord, ChangesPropertiesByNameWithTypeChecks)

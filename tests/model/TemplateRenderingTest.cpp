@@ -3,7 +3,11 @@
 #include "db/cModelIDSelection.h"
 #include "foundation/StringExtensions.h"
 #include "model/addresses/AdressenPrefMode.h"
+#include "model/addresses/cAnschrift.h"
+#include "model/addresses/cEMailAddress.h"
+#include "model/cModelProperties.h"
 #include "model/contactpartners/TemplatePlaceholders.h"
+#include "model/contactpartners/cContactPartnerRecordSet.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 
 #include <QRegularExpression>
@@ -404,6 +408,85 @@ TEST_F(TemplateRendering, OnePassGivesWhatTheStepsGive)
       }
     }
   }
+}
+
+// A loaded set keeps its rows and makes a member's record when it is asked for: every member is
+// the record its row makes directly (every property, the texts of every placeholder), for values
+// that look like placeholders, NULLs, empty texts and a note too long for the short row form. A
+// record lives while somebody holds it, and another set takes the rows over in a union.
+TEST_F(TemplateRendering, MembersMadeFromKeptRowsAreTheRecordsOfTheRows)
+{
+  const Recipients& r = recipients();
+  const qint64 odd = insertId(
+    "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse, telefon, notiz, "
+    "hausadressen_id, adressenprefmodes_id) values ('&lt;Vorname&gt;', '<Nachname>', '', "
+    "'Liebe <Vorname> &amp; <Nachname>', NULL, NULL, repeat('Notiz äöü <Fax> ', 6000), 1, 2)");
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("personen", cID(r.person, false)));
+  ids.AddModelId(cModelID("jobs", cID(r.job, false)));
+  ids.AddModelId(cModelID("companyunits", cID(r.unit, false)));
+  ids.AddModelId(cModelID("personen", cID(odd, false)));
+  const auto set = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+  ASSERT_EQ(set->Count(), 4);
+
+  cContactPartnerRecordSet rows(ids);
+  std::map<QString, std::shared_ptr<cContactPartner>> direct;
+  for (; rows.IsOnValidPostion(); rows.moveNext()) {
+    auto record = std::dynamic_pointer_cast<cContactPartner>(cModel::NewInstance(&rows));
+    ASSERT_NE(record, nullptr);
+    direct[record->ModelId(false).stringValue()] = record;
+  }
+  QString every;
+  for (const QString& placeholder : TemplatePlaceholders::SupportedFieldNames())
+    every += placeholder + " &lt;" + placeholder.mid(1, placeholder.size() - 2) + "&gt; ";
+  every += "&lt;modelidb64&gt; &lt;E-MailadresseB64&gt; <Name> <Anschrift> <Telefonnummer> <Faxnummer>";
+
+  auto members = set->getAsArray();
+  ASSERT_EQ(members.size(), 4u);
+  for (const auto& member : members) {
+    const QString key = member->ModelId(false).stringValue();
+    SCOPED_TRACE(key.toStdString());
+    ASSERT_EQ(direct.count(key), 1u);
+    const std::shared_ptr<cContactPartner>& expected = direct[key];
+    const cContactPartner &made = *member, &read = *expected;
+    EXPECT_EQ(typeid(made), typeid(read));
+    EXPECT_EQ(member->RenderTemplateHTML(every), expected->RenderTemplateHTML(every));
+    EXPECT_EQ(member->RenderTemplatePlainText(every), expected->RenderTemplatePlainText(every));
+    for (const cModelProperty& property : member->Properties().All()) {
+      SCOPED_TRACE(property.Name().toStdString());
+      const QVariant value = member->Value(property.Name());
+      EXPECT_EQ(value, expected->Value(property.Name()));
+      EXPECT_EQ(value.isNull(), expected->Value(property.Name()).isNull());
+    }
+    EXPECT_EQ(member->Bezeichnung(false), expected->Bezeichnung(false));
+    EXPECT_EQ(member->Notiz(), expected->Notiz());
+    EXPECT_EQ(member->IsActive(), expected->IsActive());
+    EXPECT_EQ(member->EMailAddress()->stringValue(false), expected->EMailAddress()->stringValue(false));
+    const auto block = member->getAnschriftPreferred(), expectedBlock = expected->getAnschriftPreferred();
+    EXPECT_EQ(block ? block->stringValue() : QString(), expectedBlock ? expectedBlock->stringValue() : QString());
+  }
+  EXPECT_EQ(direct[cModelID("personen", cID(odd, false)).stringValue()]->Notiz().size(), 16 * 6000);
+
+  // Held, a member is the same object wherever it is asked for; let go, it is made anew.
+  const cModelID first = members.front()->ModelId(false);
+  EXPECT_EQ(set->getContactPartnerForIndex(0), members.front());
+  EXPECT_EQ(set->getModelForModelId(first), members.front());
+  const std::weak_ptr<cContactPartner> gone = members.front();
+  members.clear();
+  EXPECT_TRUE(gone.expired());
+  const auto again = set->getContactPartnerForIndex(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->ModelId(false), first);
+  EXPECT_EQ(again->RenderTemplateHTML(every), direct[first.stringValue()]->RenderTemplateHTML(every));
+  EXPECT_TRUE(set->IsModelInMe(*again));
+  EXPECT_EQ(set->getIdList("personen")->Count(), 2);
+
+  // A union holds the other set's objects: made for it, they stay alive.
+  cContactPartnerSelection united;
+  united.Union(*set);
+  ASSERT_EQ(united.Count(), 4);
+  EXPECT_EQ(united.getContactPartnerForIndex(0), again);
+  EXPECT_EQ(united.getContactPartnerForIndex(3), set->getContactPartnerForIndex(3));
 }
 
 // Base64 of record ids and of long values: the padded standard form on one line.

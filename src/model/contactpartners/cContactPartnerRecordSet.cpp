@@ -16,6 +16,8 @@ cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelIDSelection& ids)
   : cRecordSet(kSelect + QStringLiteral("any ") + ids.getasSQLfriendlyArrayString(QString()), std::nullopt)
 {}
 
+cContactPartnerRecordSet::cContactPartnerRecordSet(PgResultPtr rows) : cRecordSet(std::move(rows), std::nullopt) {}
+
 cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelID& id)
   : cRecordSet(kSelect + u' ' + StringExtensions::getAsSQLFriendlyString(id.stringValue()), std::nullopt)
 {}

@@ -3,6 +3,7 @@
 #include "cContactPartner.h"
 #include "cContactPartnerRecordSet.h"
 #include "db/DB.h"
+#include "db/cCompactRows.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
 #include "foundation/IllegalCastException.h"
@@ -11,6 +12,8 @@
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,16 +73,79 @@ std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceF
   return NewInstanceForContactpartnerRecordSet(*rows);
 }
 
+cContactPartnerSelection::cContactPartnerSelection() = default;
+
+cContactPartnerSelection::~cContactPartnerSelection() = default;
+
 std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForContactpartnerRecordSet(
   cContactPartnerRecordSet& rows)
 {
   auto selection = std::make_shared<cContactPartnerSelection>();
+  if (!rows.IsOnValidPostion())
+    return selection;
+  const int tableColumn = rows.getOneBasedColumnNumberForColumnName(cRecordSet::getTableColumnName());
+  const int idColumn = rows.getOneBasedColumnNumberForColumnName(QStringLiteral("id"));
+  selection->mRows = std::make_unique<cCompactRows>(rows);
+  // What the first row of each table tells, by the table's text in the rows: the table of its
+  // record class (empty: rows without a class, skipped), and whether its records are keyed by
+  // the row's id (else they are made at once, as a record set does).
+  struct Kind
+  {
+    QString table;
+    bool byRowId = false;
+  };
+  QHash<QString, Kind> kinds;
   for (; rows.IsOnValidPostion(); rows.moveNext()) {
+    const std::optional<cID> id = tableColumn > 0 && idColumn > 0 ? rows.getAsId(idColumn) : std::nullopt;
+    const QString tableText = tableColumn > 0 ? rows.text(tableColumn) : QString();
+    auto kind = id ? kinds.constFind(tableText) : kinds.cend();
+    if (kind != kinds.cend() && (kind->byRowId || kind->table.isEmpty())) {
+      if (kind->byRowId)
+        selection->addRow(selection->mRows->Append(rows), cModelID(cTable(kind->table), *id).stringValue());
+      continue;
+    }
     const cModelSelection::ModelPtr record = cModel::NewInstance(&rows);
     asPartner<IF_ContactPartner>(record);
+    if (id && kind == kinds.cend()) {
+      // The first row of its table: its record tells the class's table and how it is keyed.
+      Kind learnt;
+      if (const auto made = std::dynamic_pointer_cast<cModel>(record)) {
+        learnt.table = made->TableName();
+        learnt.byRowId = made->ModelId(false).stringValue() == cModelID(cTable(learnt.table), *id).stringValue();
+      }
+      kinds.insert(tableText, learnt);
+      if (learnt.byRowId) {
+        selection->addRow(selection->mRows->Append(rows), cModelID(cTable(learnt.table), *id).stringValue());
+        continue;
+      }
+    }
     selection->AddModel(record);
   }
   return selection;
+}
+
+void cContactPartnerSelection::addRow(qint64 row, const QString& key)
+{
+  AddModelMadeOnDemand(key, row);
+  const cModelID id(key);
+  RegisterAddedID(id.TableName(), id.ID());
+}
+
+std::vector<cModelSelection::ModelPtr> cContactPartnerSelection::evMakeModels(const std::vector<qint64>& sources) const
+{
+  std::vector<ModelPtr> made(sources.size());
+  if (!mRows)
+    return made;
+  // A result of some rows at a time: the rows made again never stand beside all the records.
+  constexpr size_t kRowsAtATime = 1000;
+  for (size_t from = 0; from < sources.size(); from += kRowsAtATime) {
+    const size_t to = std::min(sources.size(), from + kRowsAtATime);
+    cContactPartnerRecordSet rows(
+      mRows->Result(std::vector<qint64>(sources.begin() + qsizetype(from), sources.begin() + qsizetype(to))));
+    for (size_t i = from; i < to && rows.IsOnValidPostion(); ++i, rows.moveNext())
+      made[i] = cModel::NewInstance(&rows);
+  }
+  return made;
 }
 
 // --- members ----------------------------------------------------------------------------------
@@ -109,6 +175,7 @@ cContactPartnerSelection::PartnerPtr cContactPartnerSelection::getContactPartner
 
 void cContactPartnerSelection::Union(const cContactPartnerSelection& other)
 {
+  // The other set's objects themselves, so its members are made and held here.
   for (const ModelPtr& model : other.Values())
     if (std::dynamic_pointer_cast<IF_ContactPartner>(model))
       AddModel(model);

@@ -10,6 +10,7 @@
 
 class IF_ContactPartner;
 class cAnschrift;
+class cCompactRows;
 class cContactPartner;
 class cContactPartnerRecordSet;
 class cEMailAddress;
@@ -28,12 +29,17 @@ class cModelIDSelection;
 // partner makes them raise IllegalCastException before anything is removed. The set shows no
 // messages; used by one thread at a time (the send and mail-merge threads only read a set that
 // the main thread has handed over).
+//
+// A set loaded from rows keeps the rows, compactly, instead of a record per member: a member's
+// record is made from its row when it is asked for and lives while somebody holds it (a walk over
+// all members makes them together). A mailing to many recipients thus holds about its data.
 class cContactPartnerSelection : public cMultiTableModelSelection
 {
 public:
   using PartnerPtr = std::shared_ptr<cContactPartner>;
 
-  cContactPartnerSelection() = default;
+  cContactPartnerSelection();
+  ~cContactPartnerSelection() override;
 
   // The partners with those record ids as far as the database still has them, in one query.
   static std::shared_ptr<cContactPartnerSelection> NewInstanceForModelIDSelection(const cModelIDSelection& ids);
@@ -51,7 +57,7 @@ public:
   // The member at the zero-based position; none outside 0 .. Count - 1.
   PartnerPtr getContactPartnerForIndex(qint64 index) const;
   // Adds the other set's contact partners; a member of the same record id is replaced by the
-  // other set's object.
+  // other set's object. The other set's members are made for it and held here.
   void Union(const cContactPartnerSelection& other);
 
   // --- e-mail addresses
@@ -92,7 +98,15 @@ public:
   cModelIDSelection getInActiveModelIds() const;
   void StripInactive();
 
+protected:
+  std::vector<ModelPtr> evMakeModels(const std::vector<qint64>& sources) const override;
+
 private:
+  // Stores a row of the set's own as the member of that record id.
+  void addRow(qint64 row, const QString& key);
+
+  std::unique_ptr<cCompactRows> mRows;
+
   template <class Test>
   cModelIDSelection idsOf(Test test) const;
   template <class Test>
