@@ -162,6 +162,7 @@ protected:
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
   void leaveEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 

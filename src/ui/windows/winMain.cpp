@@ -22,6 +22,9 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "db/DB.h"
+#include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/MainWindowChanges.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
 
@@ -81,6 +84,8 @@ winMain::winMain()
   // The design title; the title with the user's names comes at open.
   setWindowTitle(QStringLiteral("Relavo"));
   MenuBar::SetMenuBar(this, &MenuBars::MainMenuBar());
+  mTree = new MainTreeOfLists(*this);
+  mChanges = std::make_unique<MainWindowChanges>(*this);
   CreateControls();
   addMenuHandlers();
 }
@@ -164,6 +169,11 @@ bool winMain::Open()
   SetLBFontsFromPrefs();
   if (MenuBarExtensions::HasWindowMenuitem(MenuBars::MainMenuBar()))
     WindowExtensions::registerToWindowMenu(this);
+  // The tree reads the server; a window opened without a connection shows it empty.
+  if (DB::getUserConnection(false, false))
+    mTree->InitLBVerteiler();
+  else
+    mTree->Attach();
   LBData->setSortedColumn(0);
   // The design size is what the window shows where nothing maximises it (no window manager).
   resize(sizeHint());
@@ -258,13 +268,11 @@ std::shared_ptr<IF_Observer> winMain::getWeakRef()
   return mObserver;
 }
 
-void winMain::HandleNotification(const cNotification&)
-{
-  // The lists of the pages follow the notifications once they load their records; a closing
-  // window does nothing.
-  if (mIsClosing)
-    return;
-}
+void winMain::HandleNotification(const cNotification& notification) { mChanges->HandleNotification(notification); }
+
+IF_MainWindowNotifications& winMain::Notifications() { return *mChanges; }
+
+void winMain::LoadDataListbox(const std::optional<cModelIDSelection>& selection) { mTree->LoadDataListbox(selection); }
 
 QFont winMain::ListFont(const QString& name, int size)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/cModelIDSelection.h"
+
 #include <QFont>
 #include <QList>
 #include <QMainWindow>
@@ -9,12 +11,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ActionBar;
 class AnchorLayout;
 class DWToolbar;
+class IF_MainWindowNotifications;
 class IF_Observer;
+class MainTreeOfLists;
+class MainWindowChanges;
 class QActionGroup;
 class QLineEdit;
 class QStackedWidget;
@@ -130,6 +136,13 @@ public:
   // That look has no counterpart on this platform: nothing changes and the answer is false.
   static bool AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground);
 
+  // ---- tree of lists and the CRM list ----
+  MainTreeOfLists& Tree() const { return *mTree; }
+  // What the window does on changes that other clients make.
+  IF_MainWindowNotifications& Notifications();
+  // Loads the CRM list for the records (none: those chosen in the tree).
+  void LoadDataListbox(const std::optional<cModelIDSelection>& selection = std::nullopt);
+
   // ---- undo stack ----
   void registerUndoableCommand(const std::shared_ptr<cUndoableSQLCommand>& command);
   // The stack itself, oldest first: a caller that removes a command changes the window's stack.
@@ -186,6 +199,8 @@ private:
   QList<AnchorLayout*> mPageLayouts;
 
   std::shared_ptr<Observer> mObserver;
+  MainTreeOfLists* mTree = nullptr;
+  std::unique_ptr<MainWindowChanges> mChanges;
   int mSearchFieldIndex = 0;
   QStringList mSearchFieldCaptions;
   bool mIsClosing = false;

@@ -4,6 +4,11 @@
 // handler of an event is the window method named by the control, an underscore and the event.
 #include "ui/windows/winMain.h"
 
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/Splitter.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MainTreeOfLists.h"
+
 #include <QHash>
 #include <QTimer>
 
@@ -64,7 +69,84 @@ using Connector = std::function<void(winMain&)>;
 // The handlers that exist, by "control.event".
 const QHash<QString, Connector>& connectors()
 {
+  // The tree of lists: its list answers through the tree as its host; the rest are signals.
+  const Connector treeAnswers = [](winMain& window) { window.Tree().Attach(); };
   static const QHash<QString, Connector> table = {
+    {QStringLiteral("LbVerteiler.Change"),
+     [](winMain& window) {
+       QObject::connect(window.LbVerteiler, &Listbox::Change, &window.Tree(),
+                        [&window] { window.Tree().LbVerteiler_Change(); });
+     }},
+    {QStringLiteral("LbVerteiler.evGetNumOfEntriesDisplayer"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evAcceptTextDrop"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evExpandRow"), treeAnswers},
+    {QStringLiteral("LbVerteiler.LostFocus"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCollapseRow"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evEditPaste"), treeAnswers},
+    {QStringLiteral("LbVerteiler.MouseUp"), treeAnswers},
+    {QStringLiteral("LbVerteiler.DragRow"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evEnableDrag"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evHasMonochromeBackground"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evRejectsThisDragItem"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evDropHandled"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evAppendAdditionalMenuItems"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evDealWithSelectedContextMenuItem"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evHandlesMouseDown"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanBeOpened"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanShowInfo"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanBeDeleted"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanBeRenamed"), treeAnswers},
+    {QStringLiteral("LbVerteiler.CellGotFocus"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evOpen"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCellTextPaint"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evBeforeDrag"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCellBackgroundPaint"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evOptimizeColumnWidths"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evDoubleClick"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCellLostFocus"), treeAnswers},
+    {QStringLiteral("AB_Verteiler.Open"),
+     [](winMain& window) {
+       window.LbVerteiler->setActionBar(window.AB_Verteiler);
+       QObject::connect(window.AB_Verteiler, &ActionBar::Open, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_Open(); });
+     }},
+    {QStringLiteral("AB_Verteiler.Resized"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::Resized, &window.Tree(),
+                        [&window](int change) { window.Tree().AB_Verteiler_Resized(change); });
+     }},
+    {QStringLiteral("AB_Verteiler.AddButtonPressed"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::AddButtonPressed, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_AddButtonPressed(); });
+     }},
+    {QStringLiteral("AB_Verteiler.RemoveButtonPressed"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::RemoveButtonPressed, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_RemoveButtonPressed(); });
+     }},
+    {QStringLiteral("AB_Verteiler.ActionButtonAction"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::ActionButtonAction, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_ActionButtonAction(); });
+     }},
+    {QStringLiteral("Splitter1.evSetBoundaries"),
+     [](winMain& window) {
+       QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window.Tree(),
+                        [&window] { window.Tree().Splitter1_evSetBoundaries(); });
+     }},
+    {QStringLiteral("Splitter1.evHandleVerticalSplit"),
+     [](winMain& window) {
+       QObject::connect(window.Splitter1, &Splitter::evHandleVerticalSplit, &window.Tree(),
+                        [&window](int offset, bool& handled) {
+                          window.Tree().Splitter1_evHandleVerticalSplit(offset, handled);
+                        });
+     }},
+    {QStringLiteral("TI_MarkVerteiler.Action"),
+     [](winMain& window) {
+       QObject::connect(window.TI_MarkVerteiler, &QTimer::timeout, &window.Tree(),
+                        [&window] { window.Tree().TI_MarkVerteiler_Action(); });
+     }},
     {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
      [](winMain& window) {
        QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
