@@ -4,7 +4,13 @@
 // handler of an event is the window method named by the control, an underscore and the event.
 #include "ui/windows/winMain.h"
 
+#include "ui/controls/Splitter.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/lists/cRecordSetDisplayer.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
+
 #include <QHash>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -61,10 +67,58 @@ const struct
 
 using Connector = std::function<void(winMain&)>;
 
+// The module pages: page switching, the page lists' host, the divider, the open-information timer.
+void addPageConnectors(QHash<QString, Connector>& table)
+{
+  table.insert(QStringLiteral("TB_Main.Change"), [](winMain& window) {
+    QObject::connect(window.TB_Main, &QStackedWidget::currentChanged, &window,
+                     [&window] { window.TB_Main_ChangeGuarded(); });
+  });
+  const struct
+  {
+    const char* list;
+    cModelIDListbox* winMain::* control;
+    bool copies;
+  } pageLists[] = {{"LBData", &winMain::LBData, true},
+                   {"LBClippings", &winMain::LBClippings, false},
+                   {"LBSentStuff", &winMain::LBSentStuff, false},
+                   {"LB_Projects", &winMain::LB_Projects, false}};
+  for (const auto& page : pageLists) {
+    // The window answers these events as the list's host.
+    const auto hosted = [control = page.control](winMain& window) { window.ConnectListHost(window.*control); };
+    const QString list = QLatin1String(page.list);
+    for (const char* event : {"evGetNumOfEntriesDisplayer", "evHandlerefreshNumOfDisplayedRows", "evDoubleClick"})
+      table.insert(list + QLatin1Char('.') + QLatin1String(event), hosted);
+    if (page.copies)
+      table.insert(list + QStringLiteral(".evEditCopy"), hosted);
+  }
+  table.insert(QStringLiteral("Splitter1.evSetBoundaries"), [](winMain& window) {
+    QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window,
+                     [&window] { window.Splitter1_evSetBoundaries(window.Splitter1); });
+  });
+  table.insert(QStringLiteral("Splitter1.evHandleVerticalSplit"), [](winMain& window) {
+    QObject::connect(window.Splitter1, &Splitter::evHandleVerticalSplit, &window, [&window](int offset, bool& handled) {
+      handled = window.Splitter1_evHandleVerticalSplit(window.Splitter1, offset);
+    });
+  });
+  table.insert(QStringLiteral("TI_OpenInfoDisplayTimer.Action"), [](winMain& window) {
+    QObject::connect(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
+                     [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
+    // A full redisplay of the sent history fetches its open information once the list stands.
+    QObject::connect(window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
+                     [&window](cRecordSetDisplayer* displayer, bool deleteAllRows) {
+                       if (deleteAllRows && displayer && displayer->Window() == &window &&
+                           window.AreVersandAktionenDisplayed())
+                         window.TI_OpenInfoDisplayTimer->start();
+                     });
+  });
+}
+
 // The handlers that exist, by "control.event".
 const QHash<QString, Connector>& connectors()
 {
-  static const QHash<QString, Connector> table = {
+  static const QHash<QString, Connector> table = [] {
+    QHash<QString, Connector> rows = {
     {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
      [](winMain& window) {
        QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
@@ -75,7 +129,10 @@ const QHash<QString, Connector>& connectors()
        QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
                         [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
      }},
-  };
+    };
+    addPageConnectors(rows);
+    return rows;
+  }();
   return table;
 }
 
