@@ -5,6 +5,7 @@
 #include "app/LastResort.h"
 #include "db/DB.h"
 #include "db/DDLChecker.h"
+#include "db/cClippedModelIDs.h"
 #include "db/cClientNotificationHandler.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
@@ -445,6 +446,8 @@ bool App::Event_UnhandledException(const std::exception_ptr& failure) { return L
 // Services ------------------------------------------------------------------------------------------
 
 QList<winMain*> App::getNewwinMains() const { return winMain::Instances(); }
+
+cModelIDSelection& App::ClippedModelIDs() { return cClippedModelIDs::Shared(); }
 
 winMain* App::getNewwinMain() { return winMain::OpenNew(); }
 

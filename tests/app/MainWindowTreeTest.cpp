@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "db/DB.h"
+#include "db/cClippedModelIDs.h"
 #include "db/IF_CurrentUser.h"
 #include "db/cModelID.h"
 #include "db/cNotification.h"
@@ -96,7 +97,7 @@ protected:
   void TearDown() override
   {
     IF_CurrentUser::install(mPreviousUser);
-    MainTreeOfLists::setClipboardSource({});
+    cClippedModelIDs::Shared() = cModelIDSelection();
     AppTest::TearDown();
   }
 
@@ -119,6 +120,14 @@ protected:
     ASSERT_GE(row, 0) << id.toStdString();
     window.LbVerteiler->setListIndex(row);
     window.LbVerteiler->setCurrentIndex(window.LbVerteiler->rowIndex(row));
+  }
+
+  // The CRM list's records once they have arrived (the list loads in the background).
+  static QStringList shown(winMain& window, const QStringList& expected)
+  {
+    QTest::qWaitFor([&] { return shownRecords(window) == expected && !window.IsLoadingPage(winMain::kPageCRM); },
+                    10000);
+    return shownRecords(window);
   }
 
   static QStringList shownRecords(winMain& window)
@@ -350,20 +359,20 @@ TEST_F(MainWindowTree, ChoosingRowsNarrowsTheCrmList)
   winMain* window = winMain::OpenNew();
   ASSERT_NE(window, nullptr);
   choose(*window, "verteiler:9501");
-  EXPECT_EQ(shownRecords(*window), QStringList{"personen:9501"});
+  EXPECT_EQ(shown(*window, QStringList{"personen:9501"}), QStringList{"personen:9501"});
   choose(*window, "verteiler:9503");
-  EXPECT_EQ(shownRecords(*window), QStringList{"personen:9502"});
+  EXPECT_EQ(shown(*window, QStringList{"personen:9502"}), QStringList{"personen:9502"});
   // The search-based list runs its structured search.
   choose(*window, "verteiler:9504");
   EXPECT_TRUE(window->Tree().IsOneQueryVerteilerSelected());
-  EXPECT_EQ(shownRecords(*window), QStringList{"personen:9502"});
+  EXPECT_EQ(shown(*window, QStringList{"personen:9502"}), QStringList{"personen:9502"});
   EXPECT_EQ(window->Tree().getLoadedVerteilerIfExactlyOneSelected(false), nullptr);
   EXPECT_NE(window->Tree().getLoadedVerteilerIfExactlyOneSelected(true), nullptr);
   // An older list's SQL text is not run: it shows its (no) entries.
   choose(*window, "verteiler:9505");
-  EXPECT_EQ(shownRecords(*window), QStringList{});
+  EXPECT_EQ(shown(*window, QStringList{}), QStringList{});
   choose(*window, "ressorts:9501");
-  EXPECT_EQ(shownRecords(*window), QStringList{"personen:9503"});
+  EXPECT_EQ(shown(*window, QStringList{"personen:9503"}), QStringList{"personen:9503"});
 
   // A department chosen beside selected lists stays selected; the lists go.
   choose(*window, "verteiler:9501");
@@ -373,7 +382,7 @@ TEST_F(MainWindowTree, ChoosingRowsNarrowsTheCrmList)
   tree.setSelected(department, true);
   EXPECT_EQ(tree.SelCount(), 1);
   EXPECT_TRUE(tree.Selected(department));
-  EXPECT_EQ(shownRecords(*window), QStringList{"personen:9503"});
+  EXPECT_EQ(shown(*window, QStringList{"personen:9503"}), QStringList{"personen:9503"});
 
   // The lists that hold the chosen record carry a pin.
   window->LBData->setListIndex(0);
@@ -459,7 +468,7 @@ TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
   // Pasting: an empty clipboard and a missing target are told; a person goes on the list.
   lists.PasteClippedModelIDSelection();
   EXPECT_EQ(ui->windowMessages().back().message, "Die Zwischenablage ist leer.");
-  MainTreeOfLists::setClipboardSource([] { return selectionOf({"personen:9503"}); });
+  cClippedModelIDs::Shared() = selectionOf({"personen:9503"});
   tree.DeselectAllRows(true);
   lists.PasteClippedModelIDSelection();
   EXPECT_EQ(ui->windowMessages().back().message,
@@ -468,7 +477,7 @@ TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
   lists.PasteClippedModelIDSelection();
   EXPECT_EQ(plain("select count(*) from personen_verteiler where verteiler_id = 9521 and personen_id = 9503"), "1");
   EXPECT_EQ(lists.SelectedRecordsVerteilerIDs().stringValue(), "9502,9521");
-  EXPECT_EQ(shownRecords(*window), QStringList{"personen:9503"});
+  EXPECT_EQ(shown(*window, QStringList{"personen:9503"}), QStringList{"personen:9503"});
 }
 
 TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)

@@ -700,11 +700,15 @@ void cModelIDListbox::startDrag(Qt::DropActions supportedActions)
   IF_ModelIDListboxHost* host = idHost();
   if (host && !host->DragRow(*this, *data, row))
     return;
+  Q_EMIT DragStarting(data.get());
   auto* drag = new QDrag(this);
   drag->setMimeData(data.release());
   drag->exec(supportedActions, defaultDropAction());
-  if (alive && (host = idHost()))
+  if (!alive)
+    return;
+  if ((host = idHost()))
     host->evDragEnded(*this);
+  Q_EMIT DragFinished();
 }
 
 void cModelIDListbox::clearDropTarget()

@@ -7,13 +7,13 @@
 #include "ui/lists/IF_ModelIDListboxHost.h"
 
 #include <QBasicTimer>
+#include <QMimeData>
 #include <QPointer>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
 
-class QMimeData;
 class cModel;
 class cListboxRowMetaData;
 class cRecordSetDisplayer;
@@ -149,6 +149,11 @@ public:
   static constexpr QRgb kHoverRow = 0xE5EFFC;
   static constexpr QRgb kStripe = 0xF4F7FB;
   static constexpr QRgb kInactiveText = 0x999999;
+
+Q_SIGNALS:
+  // A drag of the selected rows starts, carrying the data; then it has ended, dropped or not.
+  void DragStarting(QMimeData* data);
+  void DragFinished();
 
 protected:
   void evOpen() override;

@@ -1,6 +1,7 @@
 #include "ui/windows/MainTreeOfLists.h"
 
 #include "db/DB.h"
+#include "db/cClippedModelIDs.h"
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLQuery.h"
@@ -26,9 +27,7 @@
 #include "db/IF_CurrentUser.h"
 #include "tools/cQueryEditorQuery.h"
 #include "ui/controls/ActionBar.h"
-#include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ListBoxExtensions.h"
-#include "ui/controls/Splitter.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -70,12 +69,6 @@ constexpr int kAncestorsColumn = 10;
 constexpr int kTopRowClickRoom = 15;
 
 bool is(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-MainTreeOfLists::ClipboardSource& clipboardSource()
-{
-  static MainTreeOfLists::ClipboardSource source = [] { return cModelIDSelection(); };
-  return source;
-}
 
 // The record of a tree row; cRecordNotFoundException when it is gone.
 template <class Record>
@@ -129,11 +122,6 @@ private:
 MainTreeOfLists::MainTreeOfLists(winMain& window) : QObject(&window), mWindow(window), mSerial(nextSerial()) {}
 
 MainTreeOfLists::~MainTreeOfLists() = default;
-
-void MainTreeOfLists::setClipboardSource(ClipboardSource source)
-{
-  clipboardSource() = source ? std::move(source) : [] { return cModelIDSelection(); };
-}
 
 void MainTreeOfLists::Attach()
 {
@@ -218,19 +206,7 @@ void MainTreeOfLists::HandleVerteilerNotification()
   VerteilerRecordsetDisplayer()->Reload();
 }
 
-void MainTreeOfLists::SetLBVerteilerWidth(int width)
-{
-  cModelIDListbox* tree = mWindow.LbVerteiler;
-  const int change = width - tree->width();
-  const auto place = [](QWidget* control, int left, int w) {
-    AnchorLayout::setControlGeometry(control, QRect(left, control->y(), w, control->height()));
-  };
-  place(tree, tree->x(), width);
-  place(mWindow.AB_Verteiler, mWindow.AB_Verteiler->x(), width);
-  place(mWindow.LBData, mWindow.LBData->x() + change, mWindow.LBData->width() - change);
-  place(mWindow.AB_Data, mWindow.LBData->x(), mWindow.LBData->width());
-  place(mWindow.Splitter1, width + 1, mWindow.Splitter1->width());
-}
+void MainTreeOfLists::SetLBVerteilerWidth(int width) { mWindow.SetLBVerteilerWidth(width); }
 
 void MainTreeOfLists::AB_Verteiler_Open()
 {
@@ -271,15 +247,6 @@ void MainTreeOfLists::AB_Verteiler_ActionButtonAction()
     LoadVerteilerToVerteilerListbox();
   } catch (const cUserPermissionViolationException&) {
   }
-}
-
-void MainTreeOfLists::Splitter1_evSetBoundaries() { mWindow.Splitter1->setMaximum(kMaximumWidth); }
-
-void MainTreeOfLists::Splitter1_evHandleVerticalSplit(int offset, bool& handled)
-{
-  SetLBVerteilerWidth(mWindow.Splitter1->x() + offset - 1);
-  Preferences::Prefs().Set(kWidthKey, QString::number(mWindow.LbVerteiler->width()));
-  handled = true;
 }
 
 bool MainTreeOfLists::evExpandRow(cModelIDListbox& list, int row)
@@ -495,21 +462,19 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
   const QString sql = DataListSQLFor(taken);
   if (sql.isEmpty())
     return;
-  if (mRunner) {
+  if (mRunner)
     mRunner(sql);
-    return;
-  }
-  // Without a runner of the window's the rows are fetched and shown here.
-  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(sql, std::nullopt, 2);
-  cRecordSetDisplayer* displayer = nullptr;
-  if (rs->hasField(QStringLiteral("hassubs")))
-    displayer = new cHierarchicalRecordSetDisplayer(mWindow.LBData, std::make_shared<cSQLQuery>(sql), std::nullopt);
   else
-    displayer = new cFlatRecordSetDisplayer(mWindow.LBData, std::make_shared<cSQLQuery>(sql), std::nullopt);
-  displayer->setParent(mWindow.LBData);
-  if (cRecordSetDisplayer* previous = mWindow.LBData->RecordSetDisplayer())
-    previous->deleteLater();
-  displayer->Display(rs, 0, cRecordSetDisplayer::kModeAppend, true, false);
+    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
+}
+
+void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
+{
+  if (mWindow.LbVerteiler->SelCount() > 0 || mWindow.LBData->ListCount() > 0)
+    return;
+  cRecordSetDisplayer* displayer = mWindow.FlatRecordsetDisplayer();
+  if (displayer && displayer->SQLQuery())
+    mWindow.ExecuteSQLForPage(winMain::kPageCRM, displayer->SQLQuery()->getSelectSQL(false));
 }
 
 // Editing -----------------------------------------------------------------------------------------
@@ -802,7 +767,7 @@ bool MainTreeOfLists::evDropHandled(cModelIDListbox& list, const QMimeData& data
 
 void MainTreeOfLists::PasteClippedModelIDSelection()
 {
-  const cModelIDSelection clipped = clipboardSource()();
+  const cModelIDSelection clipped = cClippedModelIDs::Shared();
   if (clipped.IsEmpty()) {
     UIStuff::gMessageWithinParentWindow(QStringLiteral("Die Zwischenablage ist leer."), &mWindow, 0);
     return;

@@ -57,13 +57,12 @@ public:
   void InitLBVerteiler();
   // A change of lists, departments or company types announced by the server.
   void HandleVerteilerNotification();
+  // The tree, its action bar, the data list and the divider follow the width.
   void SetLBVerteilerWidth(int width);
   void AB_Verteiler_Open();
   void AB_Verteiler_Resized(int change);
   // The view menu.
   void AB_Verteiler_ActionButtonAction();
-  void Splitter1_evSetBoundaries();
-  void Splitter1_evHandleVerticalSplit(int offset, bool& handled);
 
   // ---- row kinds and selection ----
   bool LBVerteilerRowIsRoot(int row) const;
@@ -92,7 +91,10 @@ public:
   QString DataListSQLFor(const std::optional<cModelIDSelection>& selection) const;
   // Loads the CRM list for the selection (none: the tree's); an empty one reloads what it shows.
   void LoadDataListbox(const std::optional<cModelIDSelection>& selection = std::nullopt);
-  // How a statement reaches the CRM list; by default it runs here and is shown at once.
+  // At the window's opening, with nothing chosen in the tree: the CRM list shows every record
+  // (the starting query of its displayer), in the background.
+  void ShowAllRecordsWhenNothingChosen();
+  // How a statement reaches the CRM list; by default the window runs it in the background.
   using StatementRunner = std::function<void(const QString& sql)>;
   void setStatementRunner(StatementRunner runner) { mRunner = std::move(runner); }
 
@@ -105,16 +107,14 @@ public:
   void RecordDragStart(QMimeData& data, const cModelIDSelection& records);
   const std::optional<cModelIDSelection>& DraggedModelIDs() const { return mDraggedModelIDs; }
   bool DragItemHasHoveredOverVerteilerListbox() const { return mDragHovered; }
+  void setDragHovered(bool hovered) { mDragHovered = hovered; }
   // True when the drag data is this window's drag now under way.
   bool IsOwnDrag(const QMimeData& data) const;
   // The drag ended: its records are forgotten.
   void DragEnded();
-  // Assigns the records on the application's clipboard to the selected tree entry.
+  // Assigns the records on the application's record clipboard to the selected tree entry.
   void PasteClippedModelIDSelection();
   void AssignModelsToModel(const cModelID& target, const cModelIDSelection& records);
-  // The application's clipboard of record ids; by default it holds nothing.
-  using ClipboardSource = std::function<cModelIDSelection()>;
-  static void setClipboardSource(ClipboardSource source);
 
   // ---- IF_ListboxHost and IF_ModelIDListboxHost (the tree only) ----
   void evOpen(cListbox&) override;

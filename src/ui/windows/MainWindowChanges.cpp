@@ -11,7 +11,6 @@
 #include "model/verteiler/cVerteiler.h"
 #include "model/verteiler/cVerteilerEintrag.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/lists/cRecordSetDisplayer.h"
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/winMain.h"
 
@@ -63,29 +62,4 @@ void MainWindowChanges::HandleNotification(const cNotification& notification)
     // The saving window and the other observers go on; this list stays as it was.
     ExceptionHelpers::Log(QStringLiteral("main window change: ") + ExceptionHelpers::Message(e));
   }
-}
-
-void MainWindowChanges::HandleVerteilerNotification()
-{
-  if (mWindow && !mWindow->IsClosing())
-    mWindow->Tree().HandleVerteilerNotification();
-}
-
-void MainWindowChanges::HandleClippingNotification()
-{
-  if (!mWindow || mWindow->IsClosing())
-    return;
-  if (cRecordSetDisplayer* displayer = mWindow->LBClippings->RecordSetDisplayer())
-    displayer->Reload();
-}
-
-void MainWindowChanges::HandleContactsNotification(const QString& payload)
-{
-  if (!mWindow || mWindow->IsClosing())
-    return;
-  // Without a payload any contact may have changed unseen: the sent history loads again, once.
-  // With one, the sent history shown loads again as well.
-  Q_UNUSED(payload);
-  if (cRecordSetDisplayer* displayer = mWindow->LBSentStuff->RecordSetDisplayer())
-    displayer->Reload();
 }

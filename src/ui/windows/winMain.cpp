@@ -170,10 +170,12 @@ bool winMain::Open()
   if (MenuBarExtensions::HasWindowMenuitem(MenuBars::MainMenuBar()))
     WindowExtensions::registerToWindowMenu(this);
   // The tree reads the server; a window opened without a connection shows it empty.
-  if (DB::getUserConnection(false, false))
+  if (DB::getUserConnection(false, false)) {
     mTree->InitLBVerteiler();
-  else
+    mTree->ShowAllRecordsWhenNothingChosen();
+  } else {
     mTree->Attach();
+  }
   LBData->setSortedColumn(0);
   // The design size is what the window shows where nothing maximises it (no window manager).
   resize(sizeHint());
@@ -269,8 +271,6 @@ std::shared_ptr<IF_Observer> winMain::getWeakRef()
 }
 
 void winMain::HandleNotification(const cNotification& notification) { mChanges->HandleNotification(notification); }
-
-IF_MainWindowNotifications& winMain::Notifications() { return *mChanges; }
 
 void winMain::LoadDataListbox(const std::optional<cModelIDSelection>& selection) { mTree->LoadDataListbox(selection); }
 

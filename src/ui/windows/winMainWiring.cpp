@@ -7,9 +7,12 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Splitter.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/lists/cRecordSetDisplayer.h"
 #include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QHash>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -66,12 +69,59 @@ const struct
 
 using Connector = std::function<void(winMain&)>;
 
-// The handlers that exist, by "control.event".
-const QHash<QString, Connector>& connectors()
+// The module pages: page switching, the page lists' host, the divider, the open-information timer.
+void addPageConnectors(QHash<QString, Connector>& table)
 {
-  // The tree of lists: its list answers through the tree as its host; the rest are signals.
+  table.insert(QStringLiteral("TB_Main.Change"), [](winMain& window) {
+    QObject::connect(window.TB_Main, &QStackedWidget::currentChanged, &window,
+                     [&window] { window.TB_Main_ChangeGuarded(); });
+  });
+  const struct
+  {
+    const char* list;
+    cModelIDListbox* winMain::* control;
+    bool copies;
+  } pageLists[] = {{"LBData", &winMain::LBData, true},
+                   {"LBClippings", &winMain::LBClippings, false},
+                   {"LBSentStuff", &winMain::LBSentStuff, false},
+                   {"LB_Projects", &winMain::LB_Projects, false}};
+  for (const auto& page : pageLists) {
+    // The window answers these events as the list's host.
+    const auto hosted = [control = page.control](winMain& window) { window.ConnectListHost(window.*control); };
+    const QString list = QLatin1String(page.list);
+    for (const char* event : {"evGetNumOfEntriesDisplayer", "evHandlerefreshNumOfDisplayedRows", "evDoubleClick"})
+      table.insert(list + QLatin1Char('.') + QLatin1String(event), hosted);
+    if (page.copies)
+      table.insert(list + QStringLiteral(".evEditCopy"), hosted);
+  }
+  table.insert(QStringLiteral("Splitter1.evSetBoundaries"), [](winMain& window) {
+    QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window,
+                     [&window] { window.Splitter1_evSetBoundaries(window.Splitter1); });
+  });
+  table.insert(QStringLiteral("Splitter1.evHandleVerticalSplit"), [](winMain& window) {
+    QObject::connect(window.Splitter1, &Splitter::evHandleVerticalSplit, &window, [&window](int offset, bool& handled) {
+      handled = window.Splitter1_evHandleVerticalSplit(window.Splitter1, offset);
+    });
+  });
+  table.insert(QStringLiteral("TI_OpenInfoDisplayTimer.Action"), [](winMain& window) {
+    QObject::connect(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
+                     [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
+    // A full redisplay of the sent history fetches its open information once the list stands.
+    QObject::connect(window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
+                     [&window](cRecordSetDisplayer* displayer, bool deleteAllRows) {
+                       if (deleteAllRows && displayer && displayer->Window() == &window &&
+                           window.AreVersandAktionenDisplayed())
+                         window.TI_OpenInfoDisplayTimer->start();
+                     });
+  });
+}
+
+// The tree of lists: the tree answers its list's events as the list's host; the rest are signals.
+// A drag from the data list records its rows for a drop on the tree.
+void addTreeConnectors(QHash<QString, Connector>& table)
+{
   const Connector treeAnswers = [](winMain& window) { window.Tree().Attach(); };
-  static const QHash<QString, Connector> table = {
+  const QHash<QString, Connector> rows = {
     {QStringLiteral("LbVerteiler.Change"),
      [](winMain& window) {
        QObject::connect(window.LbVerteiler, &Listbox::Change, &window.Tree(),
@@ -130,23 +180,29 @@ const QHash<QString, Connector>& connectors()
        QObject::connect(window.AB_Verteiler, &ActionBar::ActionButtonAction, &window.Tree(),
                         [&window] { window.Tree().AB_Verteiler_ActionButtonAction(); });
      }},
-    {QStringLiteral("Splitter1.evSetBoundaries"),
-     [](winMain& window) {
-       QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window.Tree(),
-                        [&window] { window.Tree().Splitter1_evSetBoundaries(); });
-     }},
-    {QStringLiteral("Splitter1.evHandleVerticalSplit"),
-     [](winMain& window) {
-       QObject::connect(window.Splitter1, &Splitter::evHandleVerticalSplit, &window.Tree(),
-                        [&window](int offset, bool& handled) {
-                          window.Tree().Splitter1_evHandleVerticalSplit(offset, handled);
-                        });
-     }},
     {QStringLiteral("TI_MarkVerteiler.Action"),
      [](winMain& window) {
        QObject::connect(window.TI_MarkVerteiler, &QTimer::timeout, &window.Tree(),
                         [&window] { window.Tree().TI_MarkVerteiler_Action(); });
      }},
+    {QStringLiteral("LBData.DragRow"),
+     [](winMain& window) {
+       QObject::connect(window.LBData, &cModelIDListbox::DragStarting, &window.Tree(), [&window](QMimeData* data) {
+         window.Tree().RecordDragStart(*data, window.LBData->ModelIdSelection(true, false));
+         window.Tree().setDragHovered(false);
+       });
+       QObject::connect(window.LBData, &cModelIDListbox::DragFinished, &window.Tree(),
+                        [&window] { window.Tree().DragEnded(); });
+     }},
+  };
+  table.insert(rows);
+}
+
+// The handlers that exist, by "control.event".
+const QHash<QString, Connector>& connectors()
+{
+  static const QHash<QString, Connector> table = [] {
+    QHash<QString, Connector> rows = {
     {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
      [](winMain& window) {
        QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
@@ -157,7 +213,11 @@ const QHash<QString, Connector>& connectors()
        QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
                         [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
      }},
-  };
+    };
+    addPageConnectors(rows);
+    addTreeConnectors(rows);
+    return rows;
+  }();
   return table;
 }
 
