@@ -1,5 +1,6 @@
 #include "ui/windows/winMain.h"
 
+#include "db/DB.h"
 #include "db/IF_Observer.h"
 #include "db/cNotification.h"
 #include "db/cUndoableSQLCommand.h"
@@ -22,7 +23,6 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "db/DB.h"
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowChanges.h"
 #include "ui/windows/RecentItemsMenu.h"

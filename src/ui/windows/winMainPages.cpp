@@ -7,7 +7,6 @@
 #include "db/DB.h"
 #include "db/RowsBuilder.h"
 #include "db/cClippedModelIDs.h"
-#include "ui/windows/MainTreeOfLists.h"
 #include "db/cClippingsRecordSet.h"
 #include "db/cDBThread.h"
 #include "db/cListViewRecordSet.h"
@@ -29,6 +28,7 @@
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/cBusyStateTimer.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
@@ -302,9 +302,11 @@ void winMain::HandleContactsNotification(const QString& payload)
   // The sent history refreshes its sendings where its open information is fetched. Without a
   // payload (the connection was renewed) any contact may have changed unseen: the sent history
   // loads again, once.
-  if (payload.isEmpty() && !mIsClosing)
-    if (cRecordSetDisplayer* displayer = RecordSetDisplayerOf(LBSentStuff))
-      displayer->Reload();
+  if (!payload.isEmpty() || mIsClosing)
+    return;
+  // Only a list that shows rows is loaded again.
+  if (cRecordSetDisplayer* displayer = LBSentStuff->RecordSetDisplayer())
+    displayer->Reload();
 }
 
 // The road of a list query ----------------------------------------------------------------------
@@ -520,11 +522,11 @@ void winMain::UpdateNumOfEntriesDisplayer(cModelIDListbox* list)
   cRecordSetDisplayer* displayer = RecordSetDisplayerOf(list);
   if (!displayer)
     return;
-  const QString line = QString::number(list->SelCount()) + QStringLiteral(" markiert    ") +
-                       QString::number(cClippedModelIDs::Shared().Count()) + QStringLiteral(" im Clipboard    ") +
-                       QString::number(list->ListCount()) +
-                       (displayer->DisplaysSummaryFields() ? QStringLiteral(" angezeigt (inkl. Summe)")
-                                                           : QStringLiteral(" angezeigt"));
+  const QString line =
+    QString::number(list->SelCount()) + QStringLiteral(" markiert    ") +
+    QString::number(cClippedModelIDs::Shared().Count()) + QStringLiteral(" im Clipboard    ") +
+    QString::number(list->ListCount()) +
+    (displayer->DisplaysSummaryFields() ? QStringLiteral(" angezeigt (inkl. Summe)") : QStringLiteral(" angezeigt"));
   if (IF_TextDisplayer* shown = ListHost(*this).evGetNumOfEntriesDisplayer(*list))
     shown->DisplayText(line);
 }

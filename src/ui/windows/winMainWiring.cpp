@@ -79,7 +79,7 @@ void addPageConnectors(QHash<QString, Connector>& table)
   const struct
   {
     const char* list;
-    cModelIDListbox* winMain::* control;
+    cModelIDListbox* winMain::*control;
     bool copies;
   } pageLists[] = {{"LBData", &winMain::LBData, true},
                    {"LBClippings", &winMain::LBClippings, false},
@@ -107,17 +107,18 @@ void addPageConnectors(QHash<QString, Connector>& table)
     QObject::connect(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
                      [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
     // A full redisplay of the sent history fetches its open information once the list stands.
-    QObject::connect(window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
-                     [&window](cRecordSetDisplayer* displayer, bool deleteAllRows) {
-                       if (deleteAllRows && displayer && displayer->Window() == &window &&
-                           window.AreVersandAktionenDisplayed())
-                         window.TI_OpenInfoDisplayTimer->start();
-                     });
+    QObject::connect(
+      window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
+      [&window](cRecordSetDisplayer* displayer, bool deleteAllRows) {
+        if (deleteAllRows && displayer && displayer->Window() == &window && window.AreVersandAktionenDisplayed())
+          window.TI_OpenInfoDisplayTimer->start();
+      });
   });
 }
 
 // The tree of lists: the tree answers its list's events as the list's host; the rest are signals.
-// A drag from the data list records its rows for a drop on the tree.
+// A drag from the data list records its rows for a drop on the tree; one chosen row of the data
+// list marks the lists that hold it.
 void addTreeConnectors(QHash<QString, Connector>& table)
 {
   const Connector treeAnswers = [](winMain& window) { window.Tree().Attach(); };
@@ -185,6 +186,11 @@ void addTreeConnectors(QHash<QString, Connector>& table)
        QObject::connect(window.TI_MarkVerteiler, &QTimer::timeout, &window.Tree(),
                         [&window] { window.Tree().TI_MarkVerteiler_Action(); });
      }},
+    {QStringLiteral("LBData.Change"),
+     [](winMain& window) {
+       QObject::connect(window.LBData, &Listbox::Change, &window.Tree(),
+                        [&window] { window.Tree().DataListSelectionChanged(); });
+     }},
     {QStringLiteral("LBData.DragRow"),
      [](winMain& window) {
        QObject::connect(window.LBData, &cModelIDListbox::DragStarting, &window.Tree(), [&window](QMimeData* data) {
@@ -203,16 +209,16 @@ const QHash<QString, Connector>& connectors()
 {
   static const QHash<QString, Connector> table = [] {
     QHash<QString, Connector> rows = {
-    {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
-     [](winMain& window) {
-       QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
-                        [&window] { window.TI_SearchfieldFocusSetter_Action(window.TI_SearchfieldFocusSetter); });
-     }},
-    {QStringLiteral("TI_ResizeWindow.Action"),
-     [](winMain& window) {
-       QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
-                        [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
-     }},
+      {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
+       [](winMain& window) {
+         QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
+                          [&window] { window.TI_SearchfieldFocusSetter_Action(window.TI_SearchfieldFocusSetter); });
+       }},
+      {QStringLiteral("TI_ResizeWindow.Action"),
+       [](winMain& window) {
+         QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
+                          [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
+       }},
     };
     addPageConnectors(rows);
     addTreeConnectors(rows);
