@@ -169,17 +169,21 @@ bool winMain::Open()
   SetLBFontsFromPrefs();
   if (MenuBarExtensions::HasWindowMenuitem(MenuBars::MainMenuBar()))
     WindowExtensions::registerToWindowMenu(this);
-  // The tree reads the server; a window opened without a connection shows it empty.
-  if (DB::getUserConnection(false, false)) {
-    mTree->InitLBVerteiler();
-    mTree->ShowAllRecordsWhenNothingChosen();
-  } else {
-    mTree->Attach();
-  }
   LBData->setSortedColumn(0);
   // The design size is what the window shows where nothing maximises it (no window manager).
   resize(sizeHint());
   setWindowState(windowState() | Qt::WindowMaximized);
+  // The tree (its stored width once the window has its size) reads the server. A window opened
+  // without a connection, or whose tree cannot be read, opens with the tree empty.
+  mTree->Attach();
+  if (DB::getUserConnection(false, false)) {
+    try {
+      mTree->InitLBVerteiler();
+      mTree->ShowAllRecordsWhenNothingChosen();
+    } catch (const std::exception& e) {
+      ExceptionHelpers::Log(QStringLiteral("Laden der Verteiler: ") + ExceptionHelpers::Message(e));
+    }
+  }
   InitRecentItemsMenu();
   SetFocusToSearchfield();
   cNotification::AddObserver(getWeakRef());
