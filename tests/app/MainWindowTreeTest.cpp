@@ -550,3 +550,32 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
   window->HandleContactsNotification(QString());
   EXPECT_EQ(shown, 1);
 }
+
+TEST_F(MainWindowTree, ContextMenusOfferWhatTheEntryAllows)
+{
+  TestDatabase::instance().exec("insert into companytypes (id, name, parent_id) values (9541, 'Wald Untertyp', 9501)");
+  ASSERT_TRUE(DB::DB_SQLExecute(ExpandStatement(cModelID("companytypes:9501"))));
+  winMain* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  cModelIDListbox& tree = *window->LbVerteiler;
+  const QStringList base = {"Öffnen...", "Löschen...", "Umbenennen...", "Informationen anzeigen..."};
+  menus->answer(QString());
+  tree.ShowContextMenu(rowOf(*window, "verteiler:9504"), QPoint(10, 10));
+  menus->answer(QString());
+  const int plainList = rowOf(*window, "verteiler:9503");
+  tree.ShowContextMenu(plainList, QPoint(10, 10));
+  ASSERT_EQ(menus->offered().size(), 2);
+  // A search-based list: the list's own entries only; a list at the top: no move to the top.
+  EXPECT_EQ(menus->offered().at(0), base);
+  EXPECT_EQ(menus->offered().at(1),
+            base + QStringList{"Neuen Unterverteiler zu " + tree.Cell(plainList, 0) + " anlegen"});
+
+  // A sub-type moves to the top with its tag, whatever the letter case.
+  const int subType = rowOf(*window, "companytypes:9541");
+  ASSERT_GE(subType, 0);
+  menus->answer("Wald Untertyp auf oberster Ebene führen");
+  tree.ShowContextMenu(subType, QPoint(10, 10));
+  EXPECT_EQ(menus->offered().last(), base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen",
+                                                        "Wald Untertyp auf oberster Ebene führen"});
+  EXPECT_EQ(plain("select parent_id::text from companytypes where id = 9541"), "1");
+}
