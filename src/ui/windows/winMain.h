@@ -2,6 +2,7 @@
 
 #include "db/IF_NotificationReceivers.h"
 #include "db/cModelID.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QFont>
 #include <QList>
@@ -31,7 +32,6 @@ class cBusyStateProgressbar;
 class cBusyStateTimer;
 class cFlatRecordSetDisplayer;
 class cHierarchicalRecordSetDisplayer;
-class cRecordSetDisplayTimer;
 class cRecordSetDisplayer;
 class cInitializeableTextfield;
 class cModelIDListbox;

@@ -328,6 +328,7 @@ void winMain::ExecuteSQLForPage(int page, const QString& sql)
     lists.loaders[std::size_t(page)] = new ListLoader(this);
   ListLoader* loader = lists.loaders[std::size_t(page)];
 
+  CenterBusyIndicators();
   busy->setInterval(kBusyTickMs);
   busy->start();
   // The rows are built where they are fetched: the main thread only takes them.
@@ -517,11 +518,11 @@ void winMain::UpdateNumOfEntriesDisplayer(cModelIDListbox* list)
   cRecordSetDisplayer* displayer = RecordSetDisplayerOf(list);
   if (!displayer)
     return;
-  const QString line = QString::number(list->SelCount()) + QStringLiteral(" markiert    ") +
-                       QString::number(cClippedModelIDs::Shared().Count()) + QStringLiteral(" im Clipboard    ") +
-                       QString::number(list->ListCount()) +
-                       (displayer->DisplaysSummaryFields() ? QStringLiteral(" angezeigt (inkl. Summe)")
-                                                           : QStringLiteral(" angezeigt"));
+  const QString line =
+    QString::number(list->SelCount()) + QStringLiteral(" markiert    ") +
+    QString::number(cClippedModelIDs::Shared().Count()) + QStringLiteral(" im Clipboard    ") +
+    QString::number(list->ListCount()) +
+    (displayer->DisplaysSummaryFields() ? QStringLiteral(" angezeigt (inkl. Summe)") : QStringLiteral(" angezeigt"));
   if (IF_TextDisplayer* shown = ListHost(*this).evGetNumOfEntriesDisplayer(*list))
     shown->DisplayText(line);
 }
@@ -590,10 +591,15 @@ void winMain::SetLBVerteilerWidth(int width)
 
 void winMain::CenterBusyIndicators()
 {
-  Controlextensions::CenterContainerInParentControl(cc_BusyStateDisplayerCRM, LBData);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerClippings, LBClippings);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerSentStuff, LBSentStuff);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerProjects, LB_Projects);
+  const std::pair<QWidget*, QWidget*> pairs[] = {{cc_BusyStateDisplayerCRM, LBData},
+                                                 {CanvasLoaderContainerClippings, LBClippings},
+                                                 {CanvasLoaderContainerSentStuff, LBSentStuff},
+                                                 {CanvasLoaderContainerProjects, LB_Projects}};
+  for (const auto& [indicator, list] : pairs) {
+    Controlextensions::CenterContainerInParentControl(indicator, list);
+    // The content's layout keeps it there at its next pass instead of its design place.
+    AnchorLayout::setControlGeometry(indicator, indicator->geometry());
+  }
 }
 
 // Wiring ---------------------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ void addPageConnectors(QHash<QString, Connector>& table)
   const struct
   {
     const char* list;
-    cModelIDListbox* winMain::* control;
+    cModelIDListbox* winMain::*control;
     bool copies;
   } pageLists[] = {{"LBData", &winMain::LBData, true},
                    {"LBClippings", &winMain::LBClippings, false},
@@ -105,12 +105,12 @@ void addPageConnectors(QHash<QString, Connector>& table)
     QObject::connect(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
                      [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
     // A full redisplay of the sent history fetches its open information once the list stands.
-    QObject::connect(window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
-                     [&window](cRecordSetDisplayer* displayer, bool deleteAllRows) {
-                       if (deleteAllRows && displayer && displayer->Window() == &window &&
-                           window.AreVersandAktionenDisplayed())
-                         window.TI_OpenInfoDisplayTimer->start();
-                     });
+    QObject::connect(
+      window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
+      [&window](cRecordSetDisplayer* displayer, bool deleteAllRows) {
+        if (deleteAllRows && displayer && displayer->Window() == &window && window.AreVersandAktionenDisplayed())
+          window.TI_OpenInfoDisplayTimer->start();
+      });
   });
 }
 
@@ -119,16 +119,16 @@ const QHash<QString, Connector>& connectors()
 {
   static const QHash<QString, Connector> table = [] {
     QHash<QString, Connector> rows = {
-    {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
-     [](winMain& window) {
-       QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
-                        [&window] { window.TI_SearchfieldFocusSetter_Action(window.TI_SearchfieldFocusSetter); });
-     }},
-    {QStringLiteral("TI_ResizeWindow.Action"),
-     [](winMain& window) {
-       QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
-                        [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
-     }},
+      {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
+       [](winMain& window) {
+         QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
+                          [&window] { window.TI_SearchfieldFocusSetter_Action(window.TI_SearchfieldFocusSetter); });
+       }},
+      {QStringLiteral("TI_ResizeWindow.Action"),
+       [](winMain& window) {
+         QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
+                          [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
+       }},
     };
     addPageConnectors(rows);
     return rows;
