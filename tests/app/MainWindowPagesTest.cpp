@@ -413,6 +413,17 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
     "(94501, 'Einladung', 'personen', 94501, 94501, '2024-05-02 10:00'), "
     "(94502, 'Einladung', 'personen', 94502, 94501, null), "
     "(94503, 'Einladung', null, null, 94501, null)");
+  // Opened in the sent history, the sending shows its delivery records below it.
+  window->HandleShowHideModulRequest("Versandhistorie");
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  cModelIDListbox& sent = *window->LBSentStuff;
+  const int sending = sent.getRowForModelId(cModelID("emailsendings:94501"));
+  ASSERT_GE(sending, 0);
+  sent.setExpanded(sending, true);
+  ASSERT_GT(sent.ListCount(), sending + 3);
+  EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
+  EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
+
   PgResultPtr rs = connection->sqlSelect(
     "select concat_ws('|', \"Betreff\", \"Sender/Empfänger\", \"erstellt am\", \"Status\", hassubs, level, "
     "parent_model_id, model_id, id) from f_contacts_for_emailsendings_id(94501)");

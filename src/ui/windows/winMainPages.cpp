@@ -139,6 +139,24 @@ public:
     mWindow.ShowSelectedModel(list.ModelId(row), QList<cModelID>(ids.begin(), ids.end()));
   }
 
+  // A sending of the sent history opens to its delivery records.
+  bool evExpandRow(cModelIDListbox& list, int row) override
+  {
+    if (&list != mWindow.LBSentStuff)
+      return false;
+    const std::optional<cModelID> sending = list.ModelId(row);
+    if (!sending || sending->TableName().compare(QLatin1String("emailsendings"), Qt::CaseInsensitive) != 0)
+      return false;
+    const WaitCursor wait;
+    std::shared_ptr<cRecordSet> contacts =
+      DB::DB_Select(QStringLiteral("select * from f_contacts_for_emailsendings_id(") +
+                      QString::number(sending->getIDAsInteger()) + QLatin1Char(')'),
+                    cTable(QStringLiteral("contacts")));
+    mWindow.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
+                                                         false);
+    return true;
+  }
+
   bool evEditCopy(cModelIDListbox& list) override
   {
     if (&list != mWindow.LBData)
