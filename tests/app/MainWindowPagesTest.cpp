@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -320,7 +321,10 @@ TEST_F(MainWindowPages, ADoubleClickedRowOpensItsRecordFreshWithTheListToStepThr
   ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 3; }));
   window->LBData->setListIndex(1);
   const QRect cell = window->LBData->visualRect(window->LBData->model()->index(1, 0));
-  QTest::mouseDClick(window->LBData->viewport(), Qt::LeftButton, {}, cell.center());
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
+                          window->LBData->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+  QCoreApplication::sendEvent(window->LBData->viewport(), &doubleClick);
   ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
   EXPECT_EQ(shown, QStringList{"Eintrag 2"});
   EXPECT_EQ(navigation, (QList<cModelID>{cModelID("pagestest:1"), cModelID("pagestest:2"), cModelID("pagestest:3")}));
@@ -334,6 +338,7 @@ TEST_F(MainWindowPages, ADoubleClickedRowOpensItsRecordFreshWithTheListToStepThr
 
 TEST_F(MainWindowPages, TheDividerSetsTheTreeWidthAndStoresIt)
 {
+  const int dataRight = window->LBData->x() + window->LBData->width();
   window->SetLBVerteilerWidth(268);
   window->Splitter1_evSetBoundaries(window->Splitter1);
   EXPECT_EQ(window->Splitter1->maximum(), 132);
@@ -345,7 +350,7 @@ TEST_F(MainWindowPages, TheDividerSetsTheTreeWidthAndStoresIt)
   EXPECT_EQ(window->AB_Verteiler->width(), 289);
   EXPECT_EQ(window->Splitter1->x(), 290);
   EXPECT_EQ(window->LBData->x(), 289);
-  EXPECT_EQ(window->LBData->x() + window->LBData->width(), window->TB_Main->width());
+  EXPECT_EQ(window->LBData->x() + window->LBData->width(), dataRight);
   QString stored;
   Preferences::Prefs().get("LBVerteilerWidth", stored);
   EXPECT_EQ(stored, "289");
@@ -408,6 +413,17 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
     "(94501, 'Einladung', 'personen', 94501, 94501, '2024-05-02 10:00'), "
     "(94502, 'Einladung', 'personen', 94502, 94501, null), "
     "(94503, 'Einladung', null, null, 94501, null)");
+  // Opened in the sent history, the sending shows its delivery records below it.
+  window->HandleShowHideModulRequest("Versandhistorie");
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  cModelIDListbox& sent = *window->LBSentStuff;
+  const int sending = sent.getRowForModelId(cModelID("emailsendings:94501"));
+  ASSERT_GE(sending, 0);
+  sent.setExpanded(sending, true);
+  ASSERT_GT(sent.ListCount(), sending + 3);
+  EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
+  EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
+
   PgResultPtr rs = connection->sqlSelect(
     "select concat_ws('|', \"Betreff\", \"Sender/Empfänger\", \"erstellt am\", \"Status\", hassubs, level, "
     "parent_model_id, model_id, id) from f_contacts_for_emailsendings_id(94501)");

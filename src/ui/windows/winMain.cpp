@@ -228,10 +228,7 @@ void winMain::Event_Resized()
   // A maximised window stands where the window manager put it.
   if (!isMaximized() && !isFullScreen())
     WindowExtensions::PushWindowIntoScreenAreaIfNecessary(this);
-  Controlextensions::CenterContainerInParentControl(cc_BusyStateDisplayerCRM, LBData);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerClippings, LBClippings);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerSentStuff, LBSentStuff);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerProjects, LB_Projects);
+  CenterBusyIndicators();
   WindowPosition::SetWindowPos(Preferences::Prefs(), *this);
 }
 

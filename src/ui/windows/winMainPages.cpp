@@ -140,6 +140,24 @@ public:
     mWindow.ShowSelectedModel(list.ModelId(row), QList<cModelID>(ids.begin(), ids.end()));
   }
 
+  // A sending of the sent history opens to its delivery records.
+  bool evExpandRow(cModelIDListbox& list, int row) override
+  {
+    if (&list != mWindow.LBSentStuff)
+      return false;
+    const std::optional<cModelID> sending = list.ModelId(row);
+    if (!sending || sending->TableName().compare(QLatin1String("emailsendings"), Qt::CaseInsensitive) != 0)
+      return false;
+    const WaitCursor wait;
+    std::shared_ptr<cRecordSet> contacts =
+      DB::DB_Select(QStringLiteral("select * from f_contacts_for_emailsendings_id(") +
+                      QString::number(sending->getIDAsInteger()) + QLatin1Char(')'),
+                    cTable(QStringLiteral("contacts")));
+    mWindow.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
+                                                         false);
+    return true;
+  }
+
   bool evEditCopy(cModelIDListbox& list) override
   {
     if (&list != mWindow.LBData)
@@ -333,6 +351,7 @@ void winMain::ExecuteSQLForPage(int page, const QString& sql)
     lists.loaders[std::size_t(page)] = new ListLoader(this);
   ListLoader* loader = lists.loaders[std::size_t(page)];
 
+  CenterBusyIndicators();
   busy->setInterval(kBusyTickMs);
   busy->start();
   // The rows are built where they are fetched: the main thread only takes them.
@@ -595,10 +614,15 @@ void winMain::SetLBVerteilerWidth(int width)
 
 void winMain::CenterBusyIndicators()
 {
-  Controlextensions::CenterContainerInParentControl(cc_BusyStateDisplayerCRM, LBData);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerClippings, LBClippings);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerSentStuff, LBSentStuff);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerProjects, LB_Projects);
+  const std::pair<QWidget*, QWidget*> pairs[] = {{cc_BusyStateDisplayerCRM, LBData},
+                                                 {CanvasLoaderContainerClippings, LBClippings},
+                                                 {CanvasLoaderContainerSentStuff, LBSentStuff},
+                                                 {CanvasLoaderContainerProjects, LB_Projects}};
+  for (const auto& [indicator, list] : pairs) {
+    Controlextensions::CenterContainerInParentControl(indicator, list);
+    // The content's layout keeps it there at its next pass instead of its design place.
+    AnchorLayout::setControlGeometry(indicator, indicator->geometry());
+  }
 }
 
 // Wiring ---------------------------------------------------------------------------------------------

@@ -93,6 +93,8 @@ void addPageConnectors(QHash<QString, Connector>& table)
       table.insert(list + QLatin1Char('.') + QLatin1String(event), hosted);
     if (page.copies)
       table.insert(list + QStringLiteral(".evEditCopy"), hosted);
+    if (list == QLatin1String("LBSentStuff"))
+      table.insert(list + QStringLiteral(".evExpandRow"), hosted);
   }
   table.insert(QStringLiteral("Splitter1.evSetBoundaries"), [](winMain& window) {
     QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window,
