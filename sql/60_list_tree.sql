@@ -5,20 +5,20 @@
 -- a pair stored already (the same entry opened in a second window), with ON CONFLICT DO NOTHING
 -- on the pair. A login reads and writes only its own rows.
 CREATE TABLE verteiler_expanded (
-  verteiler_id integer NOT NULL REFERENCES verteiler ON DELETE CASCADE,
-  rvusers_id integer NOT NULL REFERENCES rvusers ON DELETE CASCADE,
+  verteiler_id integer NOT NULL REFERENCES verteiler ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  rvusers_id integer NOT NULL REFERENCES rvusers ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   PRIMARY KEY (verteiler_id, rvusers_id)
 );
 
 CREATE TABLE ressorts_expanded (
-  ressorts_id integer NOT NULL REFERENCES ressorts ON DELETE CASCADE,
-  rvusers_id integer NOT NULL REFERENCES rvusers ON DELETE CASCADE,
+  ressorts_id integer NOT NULL REFERENCES ressorts ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  rvusers_id integer NOT NULL REFERENCES rvusers ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   PRIMARY KEY (ressorts_id, rvusers_id)
 );
 
 CREATE TABLE companytypes_expanded (
-  companytypes_id integer NOT NULL REFERENCES companytypes ON DELETE CASCADE,
-  rvusers_id integer NOT NULL REFERENCES rvusers ON DELETE CASCADE,
+  companytypes_id integer NOT NULL REFERENCES companytypes ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  rvusers_id integer NOT NULL REFERENCES rvusers ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   PRIMARY KEY (companytypes_id, rvusers_id)
 );
 

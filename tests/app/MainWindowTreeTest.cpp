@@ -17,7 +17,6 @@
 #include "model/verteiler/cVerteiler.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
-#include "tools/cQueryEditorQuery.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -575,7 +574,8 @@ TEST_F(MainWindowTree, ContextMenusOfferWhatTheEntryAllows)
   ASSERT_GE(subType, 0);
   menus->answer("Wald Untertyp auf oberster Ebene führen");
   tree.ShowContextMenu(subType, QPoint(10, 10));
-  EXPECT_EQ(menus->offered().last(), base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen",
-                                                        "Wald Untertyp auf oberster Ebene führen"});
+  const QStringList typeItems =
+    base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen", "Wald Untertyp auf oberster Ebene führen"};
+  EXPECT_EQ(menus->offered().last(), typeItems);
   EXPECT_EQ(plain("select parent_id::text from companytypes where id = 9541"), "1");
 }

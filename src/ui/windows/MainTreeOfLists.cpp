@@ -2,6 +2,7 @@
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
+#include "db/IF_QueryEditorQuery.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
@@ -25,7 +26,6 @@
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "settings/Preferences.h"
-#include "tools/cQueryEditorQuery.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
@@ -138,11 +138,10 @@ void MainTreeOfLists::Attach()
 
 bool MainTreeOfLists::eventFilter(QObject* watched, QEvent* event)
 {
-  cModelIDListbox* tree = mWindow.LbVerteiler;
-  if (tree && watched == tree->viewport() && event->type() == QEvent::MouseButtonRelease && mMouseDownClaimed) {
+  if (watched && watched == mTreeViewport && event->type() == QEvent::MouseButtonRelease && mMouseDownClaimed) {
     mMouseDownClaimed = false;
     LbVerteiler_MouseUp();
-  } else if (tree && watched == tree && event->type() == QEvent::FocusOut) {
+  } else if (watched && watched == mTreeList && event->type() == QEvent::FocusOut) {
     LbVerteiler_LostFocus();
   }
   return QObject::eventFilter(watched, event);
@@ -280,7 +279,11 @@ bool MainTreeOfLists::LbVerteiler_evRowHasSubs(int row) const
          tree->Cell(row, kHasSubsColumn) == QLatin1String("true");
 }
 
-void MainTreeOfLists::LbVerteiler_LostFocus() { mWindow.LbVerteiler->refreshNumOfDisplayedRowsWithTimer(); }
+void MainTreeOfLists::LbVerteiler_LostFocus()
+{
+  if (cModelIDListbox* tree = mTreeList)
+    tree->refreshNumOfDisplayedRowsWithTimer();
+}
 
 IF_TextDisplayer* MainTreeOfLists::evGetNumOfEntriesDisplayer(cListbox&) { return mWindow.AB_Verteiler; }
 
@@ -337,7 +340,7 @@ void MainTreeOfLists::LBVerteilerDeselectAllQueryVerteilerRows()
   }
 }
 
-std::shared_ptr<const cQueryEditorQuery> MainTreeOfLists::LBVerteilerGetQueryEditorQuery(int row) const
+std::shared_ptr<const IF_QueryEditorQuery> MainTreeOfLists::LBVerteilerGetQueryEditorQuery(int row) const
 {
   if (!LBVerteilerRowIsQueryVerteiler(row))
     return nullptr;
@@ -443,7 +446,7 @@ QString MainTreeOfLists::DataListSQLFor(const std::optional<cModelIDSelection>& 
   const cModelIDSelection taken = selection ? *selection : mWindow.LbVerteiler->ModelIdSelection(true, false);
   if (taken.IsEmpty())
     return QString();
-  std::shared_ptr<const cQueryEditorQuery> search;
+  std::shared_ptr<const IF_QueryEditorQuery> search;
   cModelIDSelection copy = taken;
   const QStringList tables = taken.TableNames();
   if (is(tables.last(), cVerteiler::kTableName()) && copy.getIdList(tables.last()).Count() == 1 &&
@@ -571,7 +574,7 @@ bool MainTreeOfLists::evCellLostFocus(cListbox&, int row, int column)
 void MainTreeOfLists::editorGotFocus(QWidget* now)
 {
   auto* editor = qobject_cast<QLineEdit*>(now);
-  cModelIDListbox* tree = mWindow.LbVerteiler;
+  cModelIDListbox* tree = mTreeList;
   if (!editor || !tree || !tree->isAncestorOf(editor))
     return;
   // After the editor has put its cursor: the whole name is replaced by typing.

@@ -16,7 +16,8 @@
 class QMimeData;
 class cCompanyType;
 class cHierarchicalRecordSetDisplayer;
-class cQueryEditorQuery;
+class cModelIDListbox;
+class IF_QueryEditorQuery;
 class cRessort;
 class cSQLQuery;
 class cVerteiler;
@@ -70,7 +71,7 @@ public:
   bool LBVerteilerRowIsQueryVerteiler(int row) const;
   void LBVerteilerDeselectAllQueryVerteilerRows();
   // The structured search of the search-based list of the row; none for any other row.
-  std::shared_ptr<const cQueryEditorQuery> LBVerteilerGetQueryEditorQuery(int row) const;
+  std::shared_ptr<const IF_QueryEditorQuery> LBVerteilerGetQueryEditorQuery(int row) const;
   bool IsOneQueryVerteilerSelected() const;
   cIDList getSelectedVerteilerIds() const;
   cIDList getSelectedRessortIds() const;
@@ -157,6 +158,10 @@ private:
   void editorGotFocus(QWidget* now);
 
   winMain& mWindow;
+  // The tree and its viewport, kept apart from the window, which may be half gone when the last
+  // events arrive.
+  QPointer<cModelIDListbox> mTreeList;
+  QPointer<QWidget> mTreeViewport;
   bool mAttached = false;
   QString mCurrentVerteilerView;
   QPointer<cHierarchicalRecordSetDisplayer> mVerteilerRecordsetDisplayer;

@@ -1,8 +1,9 @@
 #include "ui/windows/MainTreeStatements.h"
 
+#include "db/IF_QueryEditorQuery.h"
 #include "db/cListViewRecordSet.h"
+#include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
-#include "tools/cQueryEditorQuery.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,7 +129,7 @@ bool RejectsDrop(const std::optional<cModelIDSelection>& dragged, const DropRow&
   return false;
 }
 
-std::shared_ptr<const cQueryEditorQuery> SearchOfRow(const QString& personsPart, const QString& unitsPart)
+std::shared_ptr<const IF_QueryEditorQuery> SearchOfRow(const QString& personsPart, const QString& unitsPart)
 {
   QJsonObject form{{QStringLiteral("version"), 1}};
   bool any = false;
@@ -144,15 +145,15 @@ std::shared_ptr<const cQueryEditorQuery> SearchOfRow(const QString& personsPart,
   if (!any)
     return nullptr;
   try {
-    auto query = std::make_shared<const cQueryEditorQuery>(
-      cQueryEditorQuery::FromStructuredForm(QString::fromUtf8(QJsonDocument(form).toJson(QJsonDocument::Compact))));
-    return query->HasQuery() ? query : nullptr;
-  } catch (const cQueryInputError&) {
+    std::shared_ptr<const IF_QueryEditorQuery> query =
+      IF_QueryEditorQuery::FromStructuredForm(QString::fromUtf8(QJsonDocument(form).toJson(QJsonDocument::Compact)));
+    return query && (query->HasPersonenQuery() || query->HasCompaniesQuery()) ? query : nullptr;
+  } catch (const RuntimeException&) {
     return nullptr;
   }
 }
 
-QString DataListSQL(const cModelIDSelection& selection, const cQueryEditorQuery* search)
+QString DataListSQL(const cModelIDSelection& selection, const IF_QueryEditorQuery* search)
 {
   const QStringList tables = selection.TableNames();
   if (tables.isEmpty())

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class cQueryEditorQuery;
+class IF_QueryEditorQuery;
 
 // The statements and rules of the main window's tree of lists, departments and company types
 // that need no widget: the view the tree reads, the expanded-state statements, the in-place
@@ -59,12 +59,12 @@ bool RejectsDrop(const std::optional<cModelIDSelection>& dragged, const DropRow&
 // The structured search of a search-based list's tree row, from its two parts (persons and
 // company units, each the JSON form of its search); none when neither part reads as a search,
 // as with the SQL texts of older lists, which are never run.
-std::shared_ptr<const cQueryEditorQuery> SearchOfRow(const QString& personsPart, const QString& unitsPart);
+std::shared_ptr<const IF_QueryEditorQuery> SearchOfRow(const QString& personsPart, const QString& unitsPart);
 
 // The CRM list statement for the records selected in the tree, by the table of the selection
 // (its last table): the entries of lists, the result of one search-based list's search (when
 // search is given), the members of departments, the companies of company types. Empty for no
 // selection or another table.
-QString DataListSQL(const cModelIDSelection& selection, const cQueryEditorQuery* search);
+QString DataListSQL(const cModelIDSelection& selection, const IF_QueryEditorQuery* search);
 
 }  // namespace MainTreeStatements
