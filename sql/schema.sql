@@ -49,6 +49,8 @@ SET timezone = 'Europe/Berlin';
 \ir 58_person_window.sql
 \ir 42_secrets.sql
 \ir 56_pickers.sql
+\ir 59_module_pages.sql
+\ir 60_list_tree.sql
 \ir 63_company_media.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

@@ -100,11 +100,37 @@ INSERT INTO jobs (id, personen_id, companyunits_id, funktion, emailadresse, tele
    '1999-01-01'),
   (5010, 5001, 5006, 'Pressesprecher', 'demo@gruenwald.example.net', NULL, NULL, 6, NULL, '2020-01-01');
 
+-- Distribution lists (plain ones below 3, a search-based one below 2), departments and company
+-- types, with a few members.
+INSERT INTO verteiler (id, bezeichnung, parent_id, verteilertyp_id, suchabfrage) VALUES
+  (5001, 'Presse Rheinland', 3, 1, NULL),
+  (5002, 'Lokalredaktionen', 5001, 1, NULL),
+  (5003, 'Fachpresse Technik', 3, 1, NULL),
+  (5004, 'Weihnachtskarten', 3, 1, NULL),
+  (5005, 'Berliner Kontakte', 2, 2,
+   '{"version": 1, "personen": {"rows": [{"field": "Ort", "comparator": "beginnt mit", "value": "Berlin", "join": "und"}]}}');
+INSERT INTO personen_verteiler (verteiler_id, personen_id) VALUES (5001, 5003), (5003, 5005), (5004, 5009),
+  (5004, 5010);
+INSERT INTO jobs_verteiler (verteiler_id, jobs_id) VALUES (5001, 5001), (5002, 5004), (5003, 5003);
+SELECT f_verteiler_fixeintraegecount();
+
+INSERT INTO ressorts (id, name, parent_id) VALUES
+  (5001, 'Wirtschaft', 1), (5002, 'Mittelstand', 5001), (5003, 'Technik', 1), (5004, 'Lokales', 1);
+INSERT INTO personen_ressorts (ressorts_id, personen_id) VALUES (5001, 5003), (5004, 5004);
+INSERT INTO jobs_ressorts (ressorts_id, jobs_id) VALUES (5002, 5002), (5003, 5005);
+
+INSERT INTO companytypes (id, name, parent_id) VALUES
+  (5001, 'Tageszeitungen', 51), (5002, 'Hörfunk', 51), (5003, 'Industrie', 1);
+UPDATE companies SET companytypes_id = 5001 WHERE id = 5001;
+UPDATE companies SET companytypes_id = 5002 WHERE id = 5004;
+UPDATE companies SET companytypes_id = 5003 WHERE id = 5003;
+
 DO $$
 DECLARE
   v_table text;
 BEGIN
-  FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs']
+  FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs',
+                                 'verteiler', 'ressorts', 'companytypes']
   LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
                    v_table, v_table);

@@ -6,6 +6,7 @@
 #include "db/DB.h"
 #include "db/DDLChecker.h"
 #include "db/cClientNotificationHandler.h"
+#include "db/cClippedModelIDs.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
 #include "foundation/AppInfo.h"
@@ -449,6 +450,8 @@ bool App::Event_UnhandledException(const std::exception_ptr& failure) { return L
 // Services ------------------------------------------------------------------------------------------
 
 QList<winMain*> App::getNewwinMains() const { return winMain::Instances(); }
+
+cModelIDSelection& App::ClippedModelIDs() { return cClippedModelIDs::Shared(); }
 
 winMain* App::getNewwinMain() { return winMain::OpenNew(); }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 class cCurUser;
+class cModelIDSelection;
 class winLogIn;
 class winMain;
 
@@ -88,6 +89,8 @@ public:
 
   // --- application-wide services
   QList<winMain*> getNewwinMains() const;
+  // The record ids that the last copy of list rows put aside, shared by all main windows.
+  static cModelIDSelection& ClippedModelIDs();
   winMain* getNewwinMain();
   winMain* getFrontmostwinMain() const;
   // The program's folder "relavo" in the user's data folder, made when missing.

@@ -2,6 +2,7 @@
 
 #include "foundation/RuntimeException.h"
 #include "settings/cCurUser.h"
+#include "ui/windows/winMain.h"
 #include "ui/windows/wincompanytypes.h"
 
 #include <QtGlobal>
@@ -23,4 +24,12 @@ void AppNotificationReceivers::ReloadPermissionvalues()
 IF_CompanyTypesWindowNotifications* AppNotificationReceivers::getWinCompanyTypes(bool create)
 {
   return wincompanytypes::Held(create);
+}
+
+std::vector<IF_MainWindowNotifications*> AppNotificationReceivers::getNewwinMains()
+{
+  std::vector<IF_MainWindowNotifications*> windows;
+  for (winMain* window : winMain::Instances())
+    windows.push_back(window);
+  return windows;
 }

@@ -7,7 +7,8 @@
 class AppNotificationReceivers : public IF_NotificationReceivers
 {
 public:
-  std::vector<IF_MainWindowNotifications*> getNewwinMains() override { return {}; }
+  // The open main windows.
+  std::vector<IF_MainWindowNotifications*> getNewwinMains() override;
   // The company-types window the application holds (wincompanytypes::Held).
   IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool create) override;
   void ReloadPermissionvalues() override;

@@ -56,6 +56,11 @@ public:
   }
 
   // ---- drag and drop ----
+  // A drag of the selected rows starts from the row; the host may add to what it carries. False
+  // refuses the drag.
+  virtual bool DragRow(cModelIDListbox&, QMimeData&, int /*row*/) { return true; }
+  // The drag that started on the list has ended, dropped or not.
+  virtual void evDragEnded(cModelIDListbox&) {}
   // Raised first whenever something is dragged over the list.
   virtual void evBeforeDrag(cModelIDListbox&) {}
   // True: the host has dealt with the drop; the list does nothing else.

@@ -25,6 +25,7 @@
 #include "ui/lists/cListboxRowMetaData.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -684,6 +685,30 @@ void cModelIDListbox::dropEvent(QDropEvent* event)
   // the records named here, wherever their rows are by then.
   QMetaObject::invokeMethod(
     this, [this, target = *target, dragged = *dragged] { AssignDroppedRecord(target, dragged); }, Qt::QueuedConnection);
+}
+
+void cModelIDListbox::startDrag(Qt::DropActions supportedActions)
+{
+  const QModelIndexList indexes = selectionModel()->selectedRows(rowIndex(0).column());
+  if (indexes.isEmpty())
+    return;
+  std::unique_ptr<QMimeData> data(model()->mimeData(indexes));
+  if (!data)
+    return;
+  const int row = currentIndex().isValid() && Selected(currentIndex().row()) ? currentIndex().row() : ListIndex();
+  const QPointer<cModelIDListbox> alive(this);
+  IF_ModelIDListboxHost* host = idHost();
+  if (host && !host->DragRow(*this, *data, row))
+    return;
+  Q_EMIT DragStarting(data.get());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data.release());
+  drag->exec(supportedActions, defaultDropAction());
+  if (!alive)
+    return;
+  if ((host = idHost()))
+    host->evDragEnded(*this);
+  Q_EMIT DragFinished();
 }
 
 void cModelIDListbox::clearDropTarget()

@@ -7,13 +7,13 @@
 #include "ui/lists/IF_ModelIDListboxHost.h"
 
 #include <QBasicTimer>
+#include <QMimeData>
 #include <QPointer>
 #include <QVariant>
 
 #include <memory>
 #include <optional>
 
-class QMimeData;
 class cModel;
 class cListboxRowMetaData;
 class cRecordSetDisplayer;
@@ -150,6 +150,11 @@ public:
   static constexpr QRgb kStripe = 0xF4F7FB;
   static constexpr QRgb kInactiveText = 0x999999;
 
+Q_SIGNALS:
+  // A drag of the selected rows starts, carrying the data; then it has ended, dropped or not.
+  void DragStarting(QMimeData* data);
+  void DragFinished();
+
 protected:
   void evOpen() override;
   bool evCellTextPaint(QPainter& g, QSize cell, int row, int column, int x, int y) override;
@@ -162,6 +167,7 @@ protected:
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
   void leaveEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 

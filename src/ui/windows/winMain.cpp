@@ -1,5 +1,6 @@
 #include "ui/windows/winMain.h"
 
+#include "db/DB.h"
 #include "db/IF_Observer.h"
 #include "db/cNotification.h"
 #include "db/cUndoableSQLCommand.h"
@@ -22,6 +23,8 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/MainWindowChanges.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
 
@@ -81,6 +84,8 @@ winMain::winMain()
   // The design title; the title with the user's names comes at open.
   setWindowTitle(QStringLiteral("Relavo"));
   MenuBar::SetMenuBar(this, &MenuBars::MainMenuBar());
+  mTree = new MainTreeOfLists(*this);
+  mChanges = std::make_unique<MainWindowChanges>(*this);
   CreateControls();
   addMenuHandlers();
 }
@@ -168,6 +173,17 @@ bool winMain::Open()
   // The design size is what the window shows where nothing maximises it (no window manager).
   resize(sizeHint());
   setWindowState(windowState() | Qt::WindowMaximized);
+  // The tree (its stored width once the window has its size) reads the server. A window opened
+  // without a connection, or whose tree cannot be read, opens with the tree empty.
+  mTree->Attach();
+  if (DB::getUserConnection(false, false)) {
+    try {
+      mTree->InitLBVerteiler();
+      mTree->ShowAllRecordsWhenNothingChosen();
+    } catch (const std::exception& e) {
+      ExceptionHelpers::Log(QStringLiteral("Laden der Verteiler: ") + ExceptionHelpers::Message(e));
+    }
+  }
   InitRecentItemsMenu();
   SetFocusToSearchfield();
   cNotification::AddObserver(getWeakRef());
@@ -212,10 +228,7 @@ void winMain::Event_Resized()
   // A maximised window stands where the window manager put it.
   if (!isMaximized() && !isFullScreen())
     WindowExtensions::PushWindowIntoScreenAreaIfNecessary(this);
-  Controlextensions::CenterContainerInParentControl(cc_BusyStateDisplayerCRM, LBData);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerClippings, LBClippings);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerSentStuff, LBSentStuff);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerProjects, LB_Projects);
+  CenterBusyIndicators();
   WindowPosition::SetWindowPos(Preferences::Prefs(), *this);
 }
 
@@ -258,13 +271,9 @@ std::shared_ptr<IF_Observer> winMain::getWeakRef()
   return mObserver;
 }
 
-void winMain::HandleNotification(const cNotification&)
-{
-  // The lists of the pages follow the notifications once they load their records; a closing
-  // window does nothing.
-  if (mIsClosing)
-    return;
-}
+void winMain::HandleNotification(const cNotification& notification) { mChanges->HandleNotification(notification); }
+
+void winMain::LoadDataListbox(const std::optional<cModelIDSelection>& selection) { mTree->LoadDataListbox(selection); }
 
 QFont winMain::ListFont(const QString& name, int size)
 {

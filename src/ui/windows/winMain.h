@@ -1,5 +1,10 @@
 #pragma once
 
+#include "db/IF_NotificationReceivers.h"
+#include "db/cModelID.h"
+#include "db/cModelIDSelection.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
+
 #include <QFont>
 #include <QList>
 #include <QMainWindow>
@@ -9,12 +14,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ActionBar;
 class AnchorLayout;
 class DWToolbar;
 class IF_Observer;
+class MainTreeOfLists;
+class MainWindowChanges;
 class QActionGroup;
 class QLineEdit;
 class QStackedWidget;
@@ -22,7 +30,12 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class Splitter;
+class IF_BusyStateDisplayerControl;
 class cBusyStateProgressbar;
+class cBusyStateTimer;
+class cFlatRecordSetDisplayer;
+class cHierarchicalRecordSetDisplayer;
+class cRecordSetDisplayer;
 class cInitializeableTextfield;
 class cModelIDListbox;
 class cNotification;
@@ -36,7 +49,7 @@ class cc_BusyStateDisplayer;
 // with its own controls and stack; all show the one main menu bar. A main window opens only for a
 // logged-in user and never while the application quits; one that closes leaves the list of main
 // windows and the notification registry at once.
-class winMain : public QMainWindow
+class winMain : public QMainWindow, public IF_MainWindowNotifications
 {
   Q_OBJECT
 
@@ -81,7 +94,7 @@ public:
   QTimer* TI_SearchfieldFocusSetter = nullptr;
   QTimer* TI_MarkVerteiler = nullptr;
   DWToolbar* DWToolbar1 = nullptr;
-  QTimer* RecordSetDisplayTimer = nullptr;
+  cRecordSetDisplayTimer* RecordSetDisplayTimer = nullptr;
   QTimer* TI_ResizeWindow = nullptr;
   cInitializeableTextfield* TF_QuickQuery = nullptr;
   cPopup* PU_Searchfields = nullptr;
@@ -130,6 +143,11 @@ public:
   // That look has no counterpart on this platform: nothing changes and the answer is false.
   static bool AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground);
 
+  // ---- tree of lists and the CRM list ----
+  MainTreeOfLists& Tree() const { return *mTree; }
+  // Loads the CRM list for the records (none: those chosen in the tree).
+  void LoadDataListbox(const std::optional<cModelIDSelection>& selection = std::nullopt);
+
   // ---- undo stack ----
   void registerUndoableCommand(const std::shared_ptr<cUndoableSQLCommand>& command);
   // The stack itself, oldest first: a caller that removes a command changes the window's stack.
@@ -155,6 +173,84 @@ public:
   void TI_SearchfieldFocusSetter_Action(QTimer* timer);
   void TI_ResizeWindow_Action(QTimer* timer);
 
+  // ---- module pages and their lists (winMainPages.cpp) ----
+  bool ArePersonsDisplayed() const;
+  bool AreClippingsDisplayed() const;
+  bool AreVersandAktionenDisplayed() const;
+  bool AreProjectsDisplayed() const;
+  // Shows the page of that name ("CRM", "Clippings", "Versandhistorie", "Projekte", letter case
+  // ignored) and turns the listening to "clippings" and "contacts" to follow it. The page shown
+  // already, or any other name: nothing happens.
+  void HandleShowHideModulRequest(const QString& name);
+  // The page panel has shown another page: that page's loader runs.
+  void TB_Main_Change(QStackedWidget* panel);
+  void LoadCRMPage();
+  void LoadClippingsPage();
+  void LoadVersandaktionenPage();
+  void LoadProjectsPage();
+  // On the main thread, and only while the clippings page is shown.
+  void LoadClippingsToListBox();
+  // Through the query thread: every sending, or those of the last six months.
+  void LoadVersandaktionenToListbox(bool all);
+  void LoadProjectsToListbox();
+  // Another client changed clippings: the clippings list loads again and keeps its selected row.
+  void HandleClippingNotification() override;
+  void HandleVerteilerNotification() override;
+  void HandleContactsNotification(const QString& payload) override;
+
+  // Runs a list's SELECT in the background and shows its rows in the list of the page shown when
+  // it was called; returns at once. The list, its displayer and the page's busy indicator are
+  // taken now: switching pages meanwhile changes nothing of where the rows go. A newer query of
+  // the same list supersedes this one (stopped on the server when it already runs); queries of
+  // different lists run one after the other on the connection's query thread. A failing query
+  // closes the busy state and tells the server's message. Nothing happens while the window closes.
+  void ExecuteSQL(const QString& sql);
+  // The same for a page's list, whichever page is shown.
+  void ExecuteSQLForPage(int page, const QString& sql);
+  // Whether a query of the page's list is on its way.
+  bool IsLoadingPage(int page) const;
+  // The busy indicator and timer of the page shown; none when no page is shown.
+  IF_BusyStateDisplayerControl* getBusyStateDisplayer() const;
+  cBusyStateTimer* getBusyStateTimer();
+  cBusyStateTimer* getBusyStateTimer(int page);
+  // The displayer of the page shown: on the CRM page the one that showed its rows last (none
+  // before the first), on the others the page's own; none when no page is shown.
+  cRecordSetDisplayer* RecordSetDisplayer();
+  cRecordSetDisplayer* RecordSetDisplayerOf(const cModelIDListbox* list);
+  // The displayers of the pages, each made on first use and kept: the CRM list's for flat rows
+  // and for trees, and one each for the clippings, sent-history and projects lists.
+  cFlatRecordSetDisplayer* FlatRecordsetDisplayer();
+  cHierarchicalRecordSetDisplayer* HierarchicalRecordSetDisplayer();
+  cFlatRecordSetDisplayer* ClippingRecordSetDisplayer();
+  cHierarchicalRecordSetDisplayer* VersandaktionenRecordSetDisplayer();
+  cHierarchicalRecordSetDisplayer* ProjectsRecordSetDisplayer();
+  void TI_OpenInfoDisplayTimer_Action(QTimer* timer);
+  // Where the sent history's open information comes from; none: the column stays as it is.
+  static void setOpenInfoSource(std::function<void(winMain&)> source);
+
+  // "<n> markiert    <n> im Clipboard    <n> angezeigt" under the list (the page shown's by
+  // default); nothing for a list without a displayer.
+  void UpdateNumOfEntriesDisplayer(cModelIDListbox* list = nullptr);
+  // The marked rows' visible cells as text (tab between cells, carriage return between rows)
+  // onto the system clipboard, their record ids onto the record clipboard. No marked row: the
+  // alert sound only.
+  void CopyHighlightedRowsToClipboard(cModelIDListbox* list = nullptr);
+  // Opens the record, loaded fresh, in its own window; navigation steps through those ids.
+  void ShowSelectedModel(const std::optional<cModelID>& id, const QList<cModelID>& navigation = {});
+
+  // The divider between the tree and the data list.
+  void Splitter1_evSetBoundaries(Splitter* splitter);
+  bool Splitter1_evHandleVerticalSplit(Splitter* splitter, int offset);
+  // The tree's width, never below 0; the data list and the action bars follow it.
+  void SetLBVerteilerWidth(int width);
+  // The busy indicators stand over the middle of their lists.
+  void CenterBusyIndicators();
+  // Makes the window the host of one of its four page lists (entry count, double click, copy).
+  void ConnectListHost(cModelIDListbox* list);
+  // The page panel's change event; a loader's failure is told, and a page request then leaves the
+  // listening as it was.
+  void TB_Main_ChangeGuarded();
+
 protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -162,6 +258,10 @@ protected:
 
 private:
   class Observer;
+  class ListHost;
+  struct PageLists;
+  PageLists& pageLists() const;
+  void pageShown();
 
   winMain();
   // The Open event: false when the window must not open (no user, quitting).
@@ -186,6 +286,8 @@ private:
   QList<AnchorLayout*> mPageLayouts;
 
   std::shared_ptr<Observer> mObserver;
+  MainTreeOfLists* mTree = nullptr;
+  std::unique_ptr<MainWindowChanges> mChanges;
   int mSearchFieldIndex = 0;
   QStringList mSearchFieldCaptions;
   bool mIsClosing = false;
@@ -196,4 +298,6 @@ private:
   QLineEdit* mSearchField = nullptr;
   QToolButton* mSearchFieldChoice = nullptr;
   QStringList mConnectedEvents;
+  // The state of the pages' lists (winMainPages.cpp); shared so that its type stays there.
+  mutable std::shared_ptr<PageLists> mPageLists;
 };

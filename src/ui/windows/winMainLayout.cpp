@@ -10,6 +10,7 @@
 #include "ui/kit/DWToolbar.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/cBusyStateProgressbar.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
 
 #include <QAction>
@@ -204,7 +205,9 @@ void winMain::CreateControls()
   mContentLayout->addWidget(DWToolbar1, 881, -54, 879, 57, QStringLiteral("LTR"));
   wireControl(QStringLiteral("DWToolbar1"));
 
-  RecordSetDisplayTimer = makeTimer(this, "RecordSetDisplayTimer", 1000, false, false);
+  // Off, 1000 ms, until a list query's rows arm it.
+  RecordSetDisplayTimer = named(new cRecordSetDisplayTimer(this), "RecordSetDisplayTimer");
+  RecordSetDisplayTimer->setInterval(1000);
   wireControl(QStringLiteral("RecordSetDisplayTimer"));
   TI_ResizeWindow = makeTimer(this, "TI_ResizeWindow", 20, true, true);
   wireControl(QStringLiteral("TI_ResizeWindow"));
@@ -358,7 +361,9 @@ void winMain::buildToolbar()
       segment->setCheckable(true);
       segment->setChecked(page == TB_Main->currentIndex());
       mModuleSwitcher->addAction(segment);
-      connect(segment, &QAction::triggered, this, [this, page] { TB_Main->setCurrentIndex(page); });
+      // Chosen by name, so that the listening to the page's channels follows.
+      connect(segment, &QAction::triggered, this,
+              [this, page] { HandleShowHideModulRequest(QLatin1String(kPageNames[page])); });
     }
     connect(TB_Main, &QStackedWidget::currentChanged, mModuleSwitcher, [this](int page) {
       if (page >= 0 && page < mModuleSwitcher->actions().size())
@@ -396,7 +401,11 @@ void winMain::buildToolbar()
     group->addAction(choice);
     connect(choice, &QAction::triggered, this, [this, i] { chooseSearchField(i); });
   }
-  mSearchFieldChoice->setVisible(!mSearchFieldCaptions.isEmpty());
+  // A widget on a toolbar shows and hides through its action.
+  for (QAction* action : mCocoaToolbar->actions()) {
+    if (mCocoaToolbar->widgetForAction(action) == mSearchFieldChoice)
+      action->setVisible(!mSearchFieldCaptions.isEmpty());
+  }
   mSearchField->setEnabled(!mSearchFieldCaptions.isEmpty());
   chooseSearchField(0);
   mCocoaToolbar->setVisible(true);

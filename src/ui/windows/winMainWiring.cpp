@@ -4,7 +4,15 @@
 // handler of an event is the window method named by the control, an underscore and the event.
 #include "ui/windows/winMain.h"
 
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/Splitter.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/lists/cRecordSetDisplayer.h"
+#include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
+
 #include <QHash>
+#include <QStackedWidget>
 #include <QTimer>
 
 namespace {
@@ -61,21 +69,163 @@ const struct
 
 using Connector = std::function<void(winMain&)>;
 
+// The module pages: page switching, the page lists' host, the divider, the open-information timer.
+void addPageConnectors(QHash<QString, Connector>& table)
+{
+  table.insert(QStringLiteral("TB_Main.Change"), [](winMain& window) {
+    QObject::connect(window.TB_Main, &QStackedWidget::currentChanged, &window,
+                     [&window] { window.TB_Main_ChangeGuarded(); });
+  });
+  const struct
+  {
+    const char* list;
+    cModelIDListbox* winMain::*control;
+    bool copies;
+  } pageLists[] = {{"LBData", &winMain::LBData, true},
+                   {"LBClippings", &winMain::LBClippings, false},
+                   {"LBSentStuff", &winMain::LBSentStuff, false},
+                   {"LB_Projects", &winMain::LB_Projects, false}};
+  for (const auto& page : pageLists) {
+    // The window answers these events as the list's host.
+    const auto hosted = [control = page.control](winMain& window) { window.ConnectListHost(window.*control); };
+    const QString list = QLatin1String(page.list);
+    for (const char* event : {"evGetNumOfEntriesDisplayer", "evHandlerefreshNumOfDisplayedRows", "evDoubleClick"})
+      table.insert(list + QLatin1Char('.') + QLatin1String(event), hosted);
+    if (page.copies)
+      table.insert(list + QStringLiteral(".evEditCopy"), hosted);
+    if (list == QLatin1String("LBSentStuff"))
+      table.insert(list + QStringLiteral(".evExpandRow"), hosted);
+  }
+  table.insert(QStringLiteral("Splitter1.evSetBoundaries"), [](winMain& window) {
+    QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window,
+                     [&window] { window.Splitter1_evSetBoundaries(window.Splitter1); });
+  });
+  table.insert(QStringLiteral("Splitter1.evHandleVerticalSplit"), [](winMain& window) {
+    QObject::connect(window.Splitter1, &Splitter::evHandleVerticalSplit, &window, [&window](int offset, bool& handled) {
+      handled = window.Splitter1_evHandleVerticalSplit(window.Splitter1, offset);
+    });
+  });
+  table.insert(QStringLiteral("TI_OpenInfoDisplayTimer.Action"), [](winMain& window) {
+    QObject::connect(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
+                     [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
+    // A full redisplay of the sent history fetches its open information once the list stands.
+    QObject::connect(
+      window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
+      [&window](cRecordSetDisplayer* displayer, bool deleteAllRows) {
+        if (deleteAllRows && displayer && displayer->Window() == &window && window.AreVersandAktionenDisplayed())
+          window.TI_OpenInfoDisplayTimer->start();
+      });
+  });
+}
+
+// The tree of lists: the tree answers its list's events as the list's host; the rest are signals.
+// A drag from the data list records its rows for a drop on the tree; one chosen row of the data
+// list marks the lists that hold it.
+void addTreeConnectors(QHash<QString, Connector>& table)
+{
+  const Connector treeAnswers = [](winMain& window) { window.Tree().Attach(); };
+  const QHash<QString, Connector> rows = {
+    {QStringLiteral("LbVerteiler.Change"),
+     [](winMain& window) {
+       QObject::connect(window.LbVerteiler, &Listbox::Change, &window.Tree(),
+                        [&window] { window.Tree().LbVerteiler_Change(); });
+     }},
+    {QStringLiteral("LbVerteiler.evGetNumOfEntriesDisplayer"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evAcceptTextDrop"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evExpandRow"), treeAnswers},
+    {QStringLiteral("LbVerteiler.LostFocus"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCollapseRow"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evEditPaste"), treeAnswers},
+    {QStringLiteral("LbVerteiler.MouseUp"), treeAnswers},
+    {QStringLiteral("LbVerteiler.DragRow"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evEnableDrag"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evHasMonochromeBackground"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evRejectsThisDragItem"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evDropHandled"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evAppendAdditionalMenuItems"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evDealWithSelectedContextMenuItem"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evHandlesMouseDown"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanBeOpened"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanShowInfo"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanBeDeleted"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evModelsCanBeRenamed"), treeAnswers},
+    {QStringLiteral("LbVerteiler.CellGotFocus"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evOpen"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCellTextPaint"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evBeforeDrag"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCellBackgroundPaint"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evOptimizeColumnWidths"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evDoubleClick"), treeAnswers},
+    {QStringLiteral("LbVerteiler.evCellLostFocus"), treeAnswers},
+    {QStringLiteral("AB_Verteiler.Open"),
+     [](winMain& window) {
+       window.LbVerteiler->setActionBar(window.AB_Verteiler);
+       QObject::connect(window.AB_Verteiler, &ActionBar::Open, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_Open(); });
+     }},
+    {QStringLiteral("AB_Verteiler.Resized"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::Resized, &window.Tree(),
+                        [&window](int change) { window.Tree().AB_Verteiler_Resized(change); });
+     }},
+    {QStringLiteral("AB_Verteiler.AddButtonPressed"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::AddButtonPressed, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_AddButtonPressed(); });
+     }},
+    {QStringLiteral("AB_Verteiler.RemoveButtonPressed"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::RemoveButtonPressed, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_RemoveButtonPressed(); });
+     }},
+    {QStringLiteral("AB_Verteiler.ActionButtonAction"),
+     [](winMain& window) {
+       QObject::connect(window.AB_Verteiler, &ActionBar::ActionButtonAction, &window.Tree(),
+                        [&window] { window.Tree().AB_Verteiler_ActionButtonAction(); });
+     }},
+    {QStringLiteral("TI_MarkVerteiler.Action"),
+     [](winMain& window) {
+       QObject::connect(window.TI_MarkVerteiler, &QTimer::timeout, &window.Tree(),
+                        [&window] { window.Tree().TI_MarkVerteiler_Action(); });
+     }},
+    {QStringLiteral("LBData.Change"),
+     [](winMain& window) {
+       QObject::connect(window.LBData, &Listbox::Change, &window.Tree(),
+                        [&window] { window.Tree().DataListSelectionChanged(); });
+     }},
+    {QStringLiteral("LBData.DragRow"),
+     [](winMain& window) {
+       QObject::connect(window.LBData, &cModelIDListbox::DragStarting, &window.Tree(), [&window](QMimeData* data) {
+         window.Tree().RecordDragStart(*data, window.LBData->ModelIdSelection(true, false));
+         window.Tree().setDragHovered(false);
+       });
+       QObject::connect(window.LBData, &cModelIDListbox::DragFinished, &window.Tree(),
+                        [&window] { window.Tree().DragEnded(); });
+     }},
+  };
+  table.insert(rows);
+}
+
 // The handlers that exist, by "control.event".
 const QHash<QString, Connector>& connectors()
 {
-  static const QHash<QString, Connector> table = {
-    {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
-     [](winMain& window) {
-       QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
-                        [&window] { window.TI_SearchfieldFocusSetter_Action(window.TI_SearchfieldFocusSetter); });
-     }},
-    {QStringLiteral("TI_ResizeWindow.Action"),
-     [](winMain& window) {
-       QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
-                        [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
-     }},
-  };
+  static const QHash<QString, Connector> table = [] {
+    QHash<QString, Connector> rows = {
+      {QStringLiteral("TI_SearchfieldFocusSetter.Action"),
+       [](winMain& window) {
+         QObject::connect(window.TI_SearchfieldFocusSetter, &QTimer::timeout, &window,
+                          [&window] { window.TI_SearchfieldFocusSetter_Action(window.TI_SearchfieldFocusSetter); });
+       }},
+      {QStringLiteral("TI_ResizeWindow.Action"),
+       [](winMain& window) {
+         QObject::connect(window.TI_ResizeWindow, &QTimer::timeout, &window,
+                          [&window] { window.TI_ResizeWindow_Action(window.TI_ResizeWindow); });
+       }},
+    };
+    addPageConnectors(rows);
+    addTreeConnectors(rows);
+    return rows;
+  }();
   return table;
 }
 

@@ -1,0 +1,182 @@
+// A clipping changed and committed on a second connection, to the clippings page of the main
+// window showing the list loaded again, against a raw libpq client that listens on the same
+// channel and waits on its socket. The window's time holds the notification's way to it and the
+// reload of the list, so the ratio tells what the reload adds to the bare notification.
+#include "TestDatabase.h"
+
+#include "MedianReporter.h"
+
+#include "db/DB.h"
+#include "db/IF_NotificationReceivers.h"
+#include "db/PgHandles.h"
+#include "db/cClientNotificationHandler.h"
+#include "foundation/ApplicationState.h"
+#include "ui/lists/cFlatRecordSetDisplayer.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/winMain.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <sys/select.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kClippings = 500;
+
+struct Receivers : public IF_NotificationReceivers
+{
+  std::vector<IF_MainWindowNotifications*> getNewwinMains() override
+  {
+    std::vector<IF_MainWindowNotifications*> windows;
+    for (winMain* window : winMain::Instances())
+      windows.push_back(window);
+    return windows;
+  }
+  IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool) override { return nullptr; }
+  void ReloadPermissionvalues() override {}
+};
+
+struct Setup
+{
+  winMain* window = nullptr;
+  PgConnPtr writer;
+  PgConnPtr listener;
+  int displays = 0;
+  int change = 0;
+};
+
+Setup& setup()
+{
+  static Setup s;
+  return s;
+}
+
+void exec(PGconn* conn, const QString& sql)
+{
+  PgResultPtr res(PQexec(conn, sql.toUtf8().constData()));
+  if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && PQresultStatus(res.get()) != PGRES_TUPLES_OK)
+    throw std::runtime_error(PQresultErrorMessage(res.get()));
+}
+
+void commitChange()
+{
+  Setup& s = setup();
+  exec(s.writer.get(), QStringLiteral("update clippings set headline = 'Stand %1' where id = 94401").arg(++s.change));
+}
+
+// Drops what arrived before; then waits on the socket for the next notification.
+void drain(PGconn* conn)
+{
+  PQconsumeInput(conn);
+  while (PGnotify* n = PQnotifies(conn))
+    PQfreemem(n);
+}
+
+void awaitNotification(PGconn* conn)
+{
+  for (;;) {
+    PQconsumeInput(conn);
+    if (PGnotify* n = PQnotifies(conn)) {
+      PQfreemem(n);
+      return;
+    }
+    fd_set fds;
+    FD_ZERO(&fds);
+    FD_SET(PQsocket(conn), &fds);
+    timeval timeout{5, 0};
+    if (select(PQsocket(conn) + 1, &fds, nullptr, nullptr, &timeout) <= 0)
+      throw std::runtime_error("no notification within 5 s");
+  }
+}
+
+// Lets the window take in whatever is still on its way.
+void settle()
+{
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < 100)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void prepare()
+{
+  TestDatabase& db = TestDatabase::instance();
+  Setup& s = setup();
+  s.writer = db.connect();
+  s.listener = db.connect();
+  exec(s.writer.get(), QStringLiteral("insert into companies (id, name) values (94400, 'Tagblatt')"));
+  exec(s.writer.get(), QStringLiteral("insert into clippings (id, headline, companies_id) "
+                                      "select 94400 + g, 'Bericht ' || g, 94400 from generate_series(1, %1) g")
+                         .arg(kClippings));
+  exec(s.writer.get(), QStringLiteral("insert into clippings_companies (clippings_id, companies_id, auflage) "
+                                      "select 94400 + g, 94400, g from generate_series(1, %1) g")
+                         .arg(kClippings));
+  exec(s.listener.get(), QStringLiteral("LISTEN clippings"));
+
+  db.pointDBModuleAtAdministrator();
+  DB::DB_InitUserConnection();
+  cClientNotificationHandler::SetReceivers(std::make_shared<Receivers>());
+  ApplicationState::setUserLoggedIn(true);
+  s.window = winMain::OpenNew();
+  if (!s.window)
+    throw std::runtime_error("no main window");
+  s.window->HandleShowHideModulRequest(QStringLiteral("Clippings"));
+  QObject::connect(s.window->ClippingRecordSetDisplayer(), &cRecordSetDisplayer::Displayed, s.window,
+                   [&s] { ++s.displays; });
+}
+
+void BM_RawListener(benchmark::State& state)
+{
+  Setup& s = setup();
+  for (auto _ : state) {
+    state.PauseTiming();
+    settle();
+    drain(s.listener.get());
+    state.ResumeTiming();
+    commitChange();
+    awaitNotification(s.listener.get());
+  }
+}
+
+void BM_CommitToReloadedList(benchmark::State& state)
+{
+  Setup& s = setup();
+  for (auto _ : state) {
+    state.PauseTiming();
+    settle();
+    const int before = s.displays;
+    state.ResumeTiming();
+    commitChange();
+    QElapsedTimer limit;
+    limit.start();
+    while (s.displays == before) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      if (limit.elapsed() > 10000) {
+        state.SkipWithError("the list was not loaded again");
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  prepare();
+  const int result = RunAgainstBaseline(
+    {"BM_RawListener", BM_RawListener, "raw libpq listener"},
+    {"BM_CommitToReloadedList", BM_CommitToReloadedList, "commit to reloaded clippings list"},
+    [] { return "a committed clipping change, " + std::to_string(kClippings) + " clippings on the page"; });
+  cClientNotificationHandler::SetReceivers(nullptr);
+  setup().window->close();
+  return result;
+}

@@ -1,0 +1,7 @@
+#include "db/cClippedModelIDs.h"
+
+cModelIDSelection& cClippedModelIDs::Shared()
+{
+  static cModelIDSelection clipped;
+  return clipped;
+}

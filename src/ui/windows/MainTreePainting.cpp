@@ -1,0 +1,57 @@
+#include "ui/windows/MainTreePainting.h"
+
+#include "platform/gui/GraphicsHelpers.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace MainTreePainting {
+
+void PaintBackground(QPainter& g, QSize cell, bool pinned, const QPixmap& pin)
+{
+  g.fillRect(QRect(QPoint(0, 0), cell), QColor::fromRgb(kBackground));
+  if (pinned && !pin.isNull())
+    g.drawPixmap(2, 0, pin);
+}
+
+int PaintText(QPainter& g, QSize cell, const RowLook& row)
+{
+  g.save();
+  QFont font = g.font();
+  font.setPixelSize(kTextSize);
+  font.setBold(row.top);
+  g.setFont(font);
+  g.setRenderHint(QPainter::Antialiasing, true);
+  if (row.selected) {
+    g.setBrush(Qt::NoBrush);
+    g.setPen(QColor::fromRgb(kSelectedOutline));
+    g.drawRoundedRect(QRectF(0.5, 0.5, cell.width() - 4, cell.height() - 1), 3, 3);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor::fromRgb(kSelectedFill));
+    g.drawRoundedRect(QRectF(1, 1, cell.width() - 5, cell.height() - 2), 3, 3);
+  }
+  if (!row.hasRecord) {
+    g.restore();
+    return cell.width();
+  }
+  int textLeft = 0;
+  if (!row.icon.isNull()) {
+    g.drawPixmap(4, (cell.height() - row.icon.height()) / 2, row.icon);
+    textLeft = row.icon.width() + 8;
+  }
+  int right = cell.width();
+  if (!row.top && !row.searchBased && !row.badge.isEmpty()) {
+    const int badgeLeft = GraphicsHelpers::drawBadge(g, cell, row.badge, QColor::fromRgb(kBadgeFill),
+                                                     QColor::fromRgb(kBadgeText), kBadgeRightMargin);
+    right = badgeLeft - 2;
+  }
+  g.setPen(QColor::fromRgb(kText));
+  const QFontMetrics metrics(g.font());
+  const QString shown = metrics.elidedText(row.text, Qt::ElideRight, std::max(0, right - textLeft));
+  // The base line as the row's height places it: 8 above the bottom edge.
+  g.drawText(textLeft, cell.height() - 8, shown);
+  g.restore();
+  return right;
+}
+
+}  // namespace MainTreePainting

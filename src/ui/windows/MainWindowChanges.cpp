@@ -1,0 +1,65 @@
+#include "ui/windows/MainWindowChanges.h"
+
+#include "db/cNotification.h"
+#include "foundation/ExceptionHelpers.h"
+#include "model/companies/cCompany.h"
+#include "model/companies/cCompanyUnit.h"
+#include "model/contacts/cContact.h"
+#include "model/jobs/cJob.h"
+#include "model/persons/cPerson.h"
+#include "model/ressorts/cRessort.h"
+#include "model/verteiler/cVerteiler.h"
+#include "model/verteiler/cVerteilerEintrag.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/winMain.h"
+
+#include <QStackedWidget>
+
+MainWindowChanges::MainWindowChanges(winMain& window) : mWindow(&window) {}
+
+bool MainWindowChanges::IsAModelICareFor(const cModel& record) const
+{
+  if (dynamic_cast<const cVerteiler*>(&record) || dynamic_cast<const cVerteilerEintrag*>(&record) ||
+      dynamic_cast<const cPerson*>(&record) || dynamic_cast<const cJob*>(&record) ||
+      dynamic_cast<const cCompany*>(&record) || dynamic_cast<const cCompanyUnit*>(&record) ||
+      dynamic_cast<const cRessort*>(&record))
+    return true;
+  if (!mWindow)
+    return false;
+  const int page = mWindow->TB_Main->currentIndex();
+  if (dynamic_cast<const cContact*>(&record))
+    return page == winMain::kPageSentHistory;
+  // Projects and work units have no record classes of their own yet: known by their tables.
+  const QString table = record.TableName();
+  if (table.compare(QLatin1String("projects"), Qt::CaseInsensitive) == 0 ||
+      table.compare(QLatin1String("workunits"), Qt::CaseInsensitive) == 0)
+    return page == winMain::kPageProjects;
+  return false;
+}
+
+void MainWindowChanges::HandleNotification(const cNotification& notification)
+{
+  winMain* window = mWindow;
+  if (!window || window->IsClosing() || !notification.IsCommitted())
+    return;
+  try {
+    const std::shared_ptr<cModel> record = notification.getSenderAs<cModel>();
+    if (!record || !IsAModelICareFor(*record))
+      return;
+    if (dynamic_cast<const cDeleteNotification*>(&notification)) {
+      cModelIDListbox* list = window->getRecordsListbox();
+      if (!list)
+        return;
+      const int row = list->getRowForModelId(record->ModelId(true), 0, list->ListCount() - 1);
+      if (row >= 0)
+        list->RemoveRow(row, false);
+      return;
+    }
+    if (window->TB_Main->currentIndex() == winMain::kPageCRM)
+      window->Tree().LoadDataListbox();
+  } catch (const std::exception& e) {
+    // The saving window and the other observers go on; this list stays as it was.
+    ExceptionHelpers::Log(QStringLiteral("main window change: ") + ExceptionHelpers::Message(e));
+  }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointer>
+
+class cModel;
+class cNotification;
+class winMain;
+
+// How a main window follows records saved or deleted in this client: it keeps its lists in step
+// with committed changes. Changes of other clients arrive through the server's notifications.
+class MainWindowChanges
+{
+public:
+  explicit MainWindowChanges(winMain& window);
+
+  // A committed delete removes the record's row from the shown page's list; any other committed
+  // change of a record the CRM page lists loads the CRM list again while that page is shown.
+  // Nothing escapes towards the sender.
+  void HandleNotification(const cNotification& notification);
+  // Whether changes of the record matter to the window now.
+  bool IsAModelICareFor(const cModel& record) const;
+
+private:
+  QPointer<winMain> mWindow;
+};

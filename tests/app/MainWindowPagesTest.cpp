@@ -1,0 +1,443 @@
+// The main window's module pages against the server: switching pages with the channels that
+// follow them, list queries that run in the background and come back to the list that asked,
+// their busy indicators and failures, the clippings list following other clients, the entry
+// counts, row copy, opening a double-clicked record and the divider beside the tree.
+#include "AppTestSupport.h"
+
+#include "db/PgHandles.h"
+#include "db/cModelIDSelection.h"
+#include "db/cModelRegistry.h"
+#include "db/cPGDatabase.h"
+#include "db/cRecordSet.h"
+#include "model/IF_DetailWindow.h"
+#include "model/cGenericModel.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/ApplicationCursor.h"
+#include "ui/controls/Splitter.h"
+#include "ui/lists/cHierarchicalRecordSetDisplayer.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/RecordWindows.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
+#include "ui/windows/cc_BusyStateDisplayer.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTest>
+#include <QThread>
+#include <QToolBar>
+
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// Rows "r1".."rn" / "x1".."xn" of the records pagestest:1..n, after a pause on the server.
+QString rowsSQL(int count, double sleepSeconds = 0)
+{
+  QString sql = QStringLiteral(
+                  "select 'r' || g as \"Name\", 'x' || g as \"Wert\", 'pagestest:' || g as model_id, "
+                  "g as id from generate_series(1, %1) g")
+                  .arg(count);
+  if (sleepSeconds > 0)
+    sql += QStringLiteral(" cross join pg_sleep(%1)").arg(sleepSeconds);
+  return sql + QStringLiteral(" order by g");
+}
+
+class MainWindowPages : public AppTest
+{
+protected:
+  void SetUp() override
+  {
+    AppTest::SetUp();
+    connectUser();
+    ApplicationState::setUserLoggedIn(true);
+    window = winMain::OpenNew();
+    ASSERT_NE(window, nullptr);
+    connection = DB::getUserConnection(true, true);
+  }
+
+  void TearDown() override
+  {
+    winMain::setOpenInfoSource({});
+    AppTest::TearDown();
+  }
+
+  // The two page channels the user connection listens on, as the server says.
+  QString pageChannels() const
+  {
+    PgResultPtr rs = connection->sqlSelect(
+      "select coalesce(array_agg(c order by c)::text, '{}') from pg_listening_channels() c "
+      "where c in ('clippings', 'contacts')");
+    return QString::fromUtf8(PQgetvalue(rs.get(), 0, 0));
+  }
+
+  static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
+
+  bool settled(int page) const
+  {
+    return waitFor([&] { return !window->IsLoadingPage(page) && !window->RecordSetDisplayTimer->isActive(); });
+  }
+
+  QPointer<winMain> window;
+  std::shared_ptr<cPGDatabase> connection;
+};
+
+TEST_F(MainWindowPages, ChoosingAPageByNameShowsItAndTurnsItsChannels)
+{
+  const struct
+  {
+    const char* name;
+    int page;
+    const char* channels;
+  } cases[] = {
+    {"Clippings", winMain::kPageClippings, "{clippings}"},
+    // The projects page keeps the listening as it was.
+    {"Projekte", winMain::kPageProjects, "{clippings}"},
+    {"versandhistorie", winMain::kPageSentHistory, "{contacts}"},
+    {"CLIPPINGS", winMain::kPageClippings, "{clippings}"},
+    {"CRM", winMain::kPageCRM, "{}"},
+    {"Unbekannt", winMain::kPageCRM, "{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->HandleShowHideModulRequest(c.name);
+    EXPECT_EQ(window->TB_Main->currentIndex(), c.page);
+    EXPECT_EQ(pageChannels(), c.channels);
+    EXPECT_EQ(window->ArePersonsDisplayed(), c.page == winMain::kPageCRM);
+    EXPECT_EQ(window->AreClippingsDisplayed(), c.page == winMain::kPageClippings);
+    EXPECT_EQ(window->AreVersandAktionenDisplayed(), c.page == winMain::kPageSentHistory);
+    EXPECT_EQ(window->AreProjectsDisplayed(), c.page == winMain::kPageProjects);
+    ASSERT_TRUE(settled(c.page));
+  }
+
+  // The page shown already: no loader runs and the listening stays as it is.
+  window->HandleShowHideModulRequest("Projekte");
+  ASSERT_TRUE(settled(winMain::kPageProjects));
+  connection->ListenToContactEvents(true);
+  window->HandleShowHideModulRequest("projekte");
+  EXPECT_FALSE(window->IsLoadingPage(winMain::kPageProjects));
+  EXPECT_EQ(pageChannels(), "{contacts}");
+
+  // The toolbar's module switcher chooses by name too.
+  for (QAction* segment : window->Toolbar()->actions()) {
+    if (segment->text() == "Clippings")
+      segment->trigger();
+  }
+  EXPECT_TRUE(window->AreClippingsDisplayed());
+  EXPECT_EQ(pageChannels(), "{clippings}");
+}
+
+TEST_F(MainWindowPages, ASlowQueryShowsTheBusyIndicatorAndItsRowsArriveOnTheMainThread)
+{
+  window->HandleShowHideModulRequest("Projekte");
+  ASSERT_TRUE(settled(winMain::kPageProjects));
+  QThread* shownOn = nullptr;
+  QObject::connect(window->RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, window.data(),
+                   [&] { shownOn = QThread::currentThread(); });
+
+  window->ExecuteSQL(rowsSQL(3, 0.6));
+  // Handed over, not waited for: the list still shows what it showed.
+  EXPECT_TRUE(window->IsLoadingPage(winMain::kPageProjects));
+  EXPECT_EQ(window->LB_Projects->ListCount(), 0);
+  EXPECT_TRUE(waitFor([&] { return !window->CanvasLoaderContainerProjects->isHidden(); }));
+  EXPECT_EQ(window->LB_Projects->ListCount(), 0);
+
+  ASSERT_TRUE(waitFor([&] { return window->LB_Projects->ListCount() == 3; }));
+  EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
+  EXPECT_TRUE(window->CanvasLoaderContainerProjects->isHidden());
+  EXPECT_EQ(window->LB_Projects->Cell(0, 0), "r1");
+  EXPECT_EQ(window->LB_Projects->ModelId(2), cModelID("pagestest:3"));
+  EXPECT_EQ(window->RecordSetDisplayer(), window->ProjectsRecordSetDisplayer());
+}
+
+TEST_F(MainWindowPages, SwitchingPagesWhileAQueryRunsLeavesItsRowsInTheListThatAsked)
+{
+  ASSERT_TRUE(window->ArePersonsDisplayed());
+  // Before any rows the CRM page has no displayer.
+  EXPECT_EQ(window->RecordSetDisplayer(), nullptr);
+  window->ExecuteSQL(rowsSQL(4, 0.6));
+  EXPECT_TRUE(waitFor([&] { return !window->cc_BusyStateDisplayerCRM->isHidden(); }));
+  window->HandleShowHideModulRequest("Versandhistorie");
+
+  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 4; }));
+  EXPECT_TRUE(window->cc_BusyStateDisplayerCRM->isHidden());
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  EXPECT_TRUE(window->CanvasLoaderContainerSentStuff->isHidden());
+  EXPECT_FALSE(window->LBSentStuff->HasModelId(cModelID("pagestest:1")));
+  EXPECT_EQ(window->RecordSetDisplayer(), window->VersandaktionenRecordSetDisplayer());
+
+  window->HandleShowHideModulRequest("CRM");
+  ASSERT_NE(window->RecordSetDisplayer(), nullptr);
+  EXPECT_EQ(window->RecordSetDisplayer()->Listbox(), window->LBData);
+  // The page keeps one displayer: the next flat result goes through the same one.
+  cRecordSetDisplayer* first = window->RecordSetDisplayer();
+  window->ExecuteSQL(rowsSQL(2));
+  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 2; }));
+  EXPECT_EQ(window->RecordSetDisplayer(), first);
+}
+
+TEST_F(MainWindowPages, AFailingQueryClosesTheBusyStateAndTellsTheServersMessage)
+{
+  window->ExecuteSQL(rowsSQL(2));
+  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 2; }));
+
+  window->ExecuteSQL("select * from pages_no_such_table");
+  ASSERT_TRUE(waitFor([&] { return !ui->messages().empty(); }));
+  EXPECT_TRUE(ui->messages()[0].message.contains("pages_no_such_table"));
+  EXPECT_TRUE(window->cc_BusyStateDisplayerCRM->isHidden());
+  EXPECT_FALSE(window->IsLoadingPage(winMain::kPageCRM));
+  EXPECT_EQ(window->LBData->ListCount(), 2);
+}
+
+TEST_F(MainWindowPages, ANewerQueryOfTheSameListCancelsTheRunningOneOnTheServer)
+{
+  window->ExecuteSQL(rowsSQL(2, 30));
+  // Running on the server before it is superseded.
+  ASSERT_TRUE(waitFor([&] {
+    PgResultPtr rs = connection->sqlSelect(
+      "select count(*) from pg_stat_activity where state = 'active' and query like '%pg_sleep(30)%' "
+      "and pid <> pg_backend_pid()");
+    return QString::fromUtf8(PQgetvalue(rs.get(), 0, 0)) == "1";
+  }));
+  window->ExecuteSQL(rowsSQL(5));
+  // Without the cancel the newer rows would come after the thirty seconds.
+  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 5; }));
+  EXPECT_TRUE(window->cc_BusyStateDisplayerCRM->isHidden());
+  EXPECT_TRUE(ui->messages().empty());
+  EXPECT_TRUE(settled(winMain::kPageCRM));
+  EXPECT_EQ(window->LBData->ListCount(), 5);
+}
+
+TEST_F(MainWindowPages, AClippingsNotificationFromAnotherClientReloadsTheClippingsPageAndReselects)
+{
+  TestDatabase& db = TestDatabase::instance();
+  db.exec("delete from clippings where id in (94301, 94302)");
+  db.exec(
+    "insert into clippings (id, headline) values (94301, 'Seitenbericht'); "
+    "insert into clippings_companies (id, clippings_id) values (94301, 94301)");
+  window->HandleShowHideModulRequest("Clippings");
+  const cModelID first("clippings_companies:94301"), second("clippings_companies:94302");
+  const int row = window->LBClippings->getRowForModelId(first);
+  ASSERT_GE(row, 0);
+  window->LBClippings->setListIndex(row);
+
+  db.exec(
+    "insert into clippings (id, headline) values (94302, 'Nachbericht'); "
+    "insert into clippings_companies (id, clippings_id) values (94302, 94302)");
+  EXPECT_TRUE(waitFor([&] { return window->LBClippings->HasModelId(second); }));
+  ASSERT_GE(window->LBClippings->ListIndex(), 0);
+  EXPECT_EQ(window->LBClippings->ModelId(window->LBClippings->ListIndex()), first);
+  db.exec("delete from clippings where id in (94301, 94302)");
+}
+
+TEST_F(MainWindowPages, TheEntryCountNamesMarkedClippedAndShownRowsAndCopyFillsBothClipboards)
+{
+  App::ClippedModelIDs() = cModelIDSelection();
+  window->HandleShowHideModulRequest("Projekte");
+  ASSERT_TRUE(settled(winMain::kPageProjects));
+  window->ExecuteSQL(rowsSQL(120));
+  ASSERT_TRUE(waitFor([&] { return window->LB_Projects->ListCount() == 120; }));
+  window->LB_Projects->Listbox::SelectRows({0, 1, 2}, true);
+  window->UpdateNumOfEntriesDisplayer();
+  EXPECT_EQ(window->AB_projects->displayText(), "3 markiert    0 im Clipboard    120 angezeigt");
+
+  // Copy on the CRM list: the visible cells as text, the record ids aside.
+  window->HandleShowHideModulRequest("CRM");
+  window->ExecuteSQL(
+    "select * from (values ('a', 'b', 'pagestest:1', 1), ('c', 'd', 'pagestest:2', 2), "
+    "('e', 'f', 'pagestest:3', 3)) v (\"Eins\", \"Zwei\", model_id, id)");
+  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 3; }));
+  QGuiApplication::clipboard()->setText("vorher");
+  window->CopyHighlightedRowsToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher");
+  EXPECT_EQ(App::ClippedModelIDs().Count(), 0);
+
+  window->LBData->Listbox::SelectRows({0, 1, 2}, true);
+  window->CopyHighlightedRowsToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\tb\rc\td\re\tf");
+  ASSERT_EQ(App::ClippedModelIDs().Count(), 3);
+  for (const char* id : {"pagestest:1", "pagestest:2", "pagestest:3"})
+    EXPECT_TRUE(App::ClippedModelIDs().Contains(cModelID(id))) << id;
+  EXPECT_EQ(window->AB_Data->displayText(), "3 markiert    3 im Clipboard    3 angezeigt");
+
+  // The other lists count the shared clipboard at their next refresh.
+  window->HandleShowHideModulRequest("Projekte");
+  ASSERT_TRUE(settled(winMain::kPageProjects));
+  const QString expected =
+    QStringLiteral("0 markiert    3 im Clipboard    %1 angezeigt").arg(window->LB_Projects->ListCount());
+  window->LB_Projects->refreshNumOfDisplayedRowsWithTimer();
+  EXPECT_TRUE(waitFor([&] { return window->AB_projects->displayText() == expected; }))
+    << window->AB_projects->displayText().toStdString();
+  App::ClippedModelIDs() = cModelIDSelection();
+}
+
+// Stands for a record's detail window; it notes what it shows and where it may step.
+class ShownWindow : public QWidget, public IF_DetailWindow
+{
+public:
+  ShownWindow(QStringList& shown, QList<cModelID>& navigation) : mShown(shown), mNavigation(navigation)
+  {
+    setAttribute(Qt::WA_DeleteOnClose);
+  }
+  QObject* WindowObject() override { return this; }
+  bool IsOpen() const override { return isVisible(); }
+  bool IsClosing() const override { return false; }
+  void InitModelData(const std::shared_ptr<cModel>& record) override { mShown << record->Bezeichnung(false); }
+  void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>& ids) override { mNavigation = ids; }
+  void ShowWindow(bool) override { show(); }
+
+private:
+  QStringList& mShown;
+  QList<cModelID>& mNavigation;
+};
+
+TEST_F(MainWindowPages, ADoubleClickedRowOpensItsRecordFreshWithTheListToStepThrough)
+{
+  cModelRegistry::Entry entry;
+  entry.table = "pagestest";
+  // The registry outlives the test: the count lives as long.
+  static int loads = 0;
+  loads = 0;
+  entry.loadByID = [](const cModelID& id) -> std::shared_ptr<IF_Model> {
+    ++loads;
+    auto record = std::make_shared<cGenericModel>(cTable("pagestest"));
+    record->setId(id.ID());
+    record->setBezeichnung(QStringLiteral("Eintrag %1").arg(id.getIDAsInteger()));
+    return record;
+  };
+  cModelRegistry::Register(entry);
+  QStringList shown;
+  QList<cModelID> navigation;
+  RecordWindows::Register("pagestest", [&](cModel&) -> IF_DetailWindow* {
+    EXPECT_EQ(ApplicationCursor::current(), Qt::WaitCursor);
+    return new ShownWindow(shown, navigation);
+  });
+
+  window->ExecuteSQL(rowsSQL(3));
+  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 3; }));
+  window->LBData->setListIndex(1);
+  const QRect cell = window->LBData->visualRect(window->LBData->model()->index(1, 0));
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
+                          window->LBData->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+  QCoreApplication::sendEvent(window->LBData->viewport(), &doubleClick);
+  ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
+  EXPECT_EQ(shown, QStringList{"Eintrag 2"});
+  EXPECT_EQ(navigation, (QList<cModelID>{cModelID("pagestest:1"), cModelID("pagestest:2"), cModelID("pagestest:3")}));
+  EXPECT_FALSE(ApplicationCursor::current().has_value());
+
+  // No record id: nothing is loaded.
+  window->ShowSelectedModel(std::nullopt);
+  EXPECT_EQ(loads, 1);
+  RecordWindows::Register("pagestest", {});
+}
+
+TEST_F(MainWindowPages, TheDividerSetsTheTreeWidthAndStoresIt)
+{
+  const int dataRight = window->LBData->x() + window->LBData->width();
+  window->SetLBVerteilerWidth(268);
+  window->Splitter1_evSetBoundaries(window->Splitter1);
+  EXPECT_EQ(window->Splitter1->maximum(), 132);
+
+  window->SetLBVerteilerWidth(258);
+  EXPECT_EQ(window->Splitter1->x(), 259);
+  EXPECT_TRUE(window->Splitter1_evHandleVerticalSplit(window->Splitter1, 31));
+  EXPECT_EQ(window->LbVerteiler->width(), 289);
+  EXPECT_EQ(window->AB_Verteiler->width(), 289);
+  EXPECT_EQ(window->Splitter1->x(), 290);
+  EXPECT_EQ(window->LBData->x(), 289);
+  EXPECT_EQ(window->LBData->x() + window->LBData->width(), dataRight);
+  QString stored;
+  Preferences::Prefs().get("LBVerteilerWidth", stored);
+  EXPECT_EQ(stored, "289");
+
+  // Dragged past the window's left edge: the tree is 0 wide, never less.
+  EXPECT_TRUE(window->Splitter1_evHandleVerticalSplit(window->Splitter1, -1000));
+  EXPECT_EQ(window->LbVerteiler->width(), 0);
+  Preferences::Prefs().get("LBVerteilerWidth", stored);
+  EXPECT_EQ(stored, "0");
+}
+
+TEST_F(MainWindowPages, TheDisplayTimerKeepsOneHandOverPerListAndStartsTheOpenInformationAfterTheSentHistory)
+{
+  int openInfo = 0;
+  winMain::setOpenInfoSource([&openInfo](winMain&) { ++openInfo; });
+  window->HandleShowHideModulRequest("Versandhistorie");
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openInfo == 1; }, kWaitMs));
+
+  const auto rows = [](int count) { return DB::DB_Select(rowsSQL(count), std::nullopt, 2); };
+  cRecordSetDisplayTimer& timer = *window->RecordSetDisplayTimer;
+  timer.Init(rows(1), window->ProjectsRecordSetDisplayer(), true);
+  timer.Init(rows(2), window->VersandaktionenRecordSetDisplayer(), true);
+  // A later hand-over for the same list takes the earlier one's place.
+  timer.Init(rows(3), window->ProjectsRecordSetDisplayer(), true);
+  EXPECT_TRUE(timer.HasPending(window->LB_Projects));
+  timer.Event_Action();
+  EXPECT_EQ(window->LB_Projects->ListCount(), 3);
+  EXPECT_EQ(window->LBSentStuff->ListCount(), 2);
+  EXPECT_FALSE(timer.HasPending(window->LB_Projects));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return openInfo == 2; }, kWaitMs));
+  EXPECT_FALSE(window->TI_OpenInfoDisplayTimer->isActive());
+
+  // Rows added without emptying the list start nothing more.
+  timer.Init(rows(1), window->VersandaktionenRecordSetDisplayer(), false);
+  timer.Event_Action();
+  QTest::qWait(20);
+  EXPECT_EQ(openInfo, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySeeThem)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QString cleanUp =
+    "delete from contacts where id in (94501, 94502, 94503); "
+    "delete from emailsendings where id = 94501; delete from emailtemplates where id = 94501; "
+    "delete from personen where id in (94501, 94502)";
+  db.exec(cleanUp);
+  db.exec(
+    "insert into personen (id, vorname, nachname, emailadresse, anonymizeforeverybodyexcept, anonymized_by) "
+    "values (94501, 'Erika', 'Muster', 'erika@example.org', 'jemand', 'jemand'), "
+    "(94502, 'Hans', 'Klar', 'hans@example.org', null, null); "
+    "insert into emailtemplates (id, subject, senderadresse) values (94501, 'Einladung', 'info@example.org'); "
+    "insert into emailsendings (id, emailtemplate_id) values (94501, 94501); "
+    "insert into contacts (id, name, to_table, personen_id, emailsendings_id, datetimesentonat) values "
+    "(94501, 'Einladung', 'personen', 94501, 94501, '2024-05-02 10:00'), "
+    "(94502, 'Einladung', 'personen', 94502, 94501, null), "
+    "(94503, 'Einladung', null, null, 94501, null)");
+  // Opened in the sent history, the sending shows its delivery records below it.
+  window->HandleShowHideModulRequest("Versandhistorie");
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  cModelIDListbox& sent = *window->LBSentStuff;
+  const int sending = sent.getRowForModelId(cModelID("emailsendings:94501"));
+  ASSERT_GE(sending, 0);
+  sent.setExpanded(sending, true);
+  ASSERT_GT(sent.ListCount(), sending + 3);
+  EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
+  EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
+
+  PgResultPtr rs = connection->sqlSelect(
+    "select concat_ws('|', \"Betreff\", \"Sender/Empfänger\", \"erstellt am\", \"Status\", hassubs, level, "
+    "parent_model_id, model_id, id) from f_contacts_for_emailsendings_id(94501)");
+  QStringList rows;
+  for (int row = 0; row < PQntuples(rs.get()); ++row)
+    rows << QString::fromUtf8(PQgetvalue(rs.get(), row, 0));
+  // An anonymised person shows the mask and no address.
+  EXPECT_EQ(
+    rows,
+    (QStringList{"Einladung|•••••••• ••••••••|02.05.2024 10:00|versendet|f|2|emailsendings:94501|contacts:94501|94501",
+                 "Einladung|Hans Klar <hans@example.org>|noch nicht versendet|f|2|emailsendings:94501|"
+                 "contacts:94502|94502",
+                 "Einladung|noch nicht versendet|f|2|emailsendings:94501|contacts:94503|94503"}));
+  db.exec(cleanUp);
+}
+
+}  // namespace
