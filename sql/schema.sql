@@ -51,5 +51,6 @@ SET timezone = 'Europe/Berlin';
 \ir 56_pickers.sql
 \ir 59_module_pages.sql
 \ir 60_list_tree.sql
+\ir 61_crm_list_ops.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

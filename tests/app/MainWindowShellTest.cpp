@@ -16,6 +16,7 @@
 #include "ui/kit/DWToolbar.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/cBusyStateProgressbar.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
 
 #include <QLineEdit>
