@@ -20,6 +20,9 @@
 #include "model/ressorts/cRessort.h"
 #include "model/verteiler/VerteilerAssignableExtensions.h"
 #include "model/verteiler/cVerteiler.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MenuItem.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PointerPosition.h"
@@ -83,6 +86,14 @@ void CrmDataList::installOnDataList()
   cModelIDListbox* list = mWindow.LBData;
   list->setModelIDHost(this);
   connect(list, &Listbox::Change, this, [this] { SelectionChanged(); });
+  // Paste and delete are offered where they can act; the handlers tell why when the tree has no
+  // entry to act on.
+  MenuHandlers::AddEnabler(list, [this] {
+    if (MenuItem* paste = MenuBars::FindItem(MenuBars::MainMenuBar(), QStringLiteral("EditPaste")))
+      paste->SetEnabled(cClippedModelIDs::Shared().IsNotEmpty());
+    if (MenuItem* remove = MenuBars::EditDelete())
+      remove->SetEnabled(mWindow.LBData->SelCount() > 0);
+  });
 }
 
 void CrmDataList::connectDataBar()
