@@ -11,6 +11,7 @@
 #include "db/cIDList.h"
 #include "db/cListViewRecordSet.h"
 #include "db/cModelID.h"
+#include "db/cTable.h"
 #include "foundation/ApplicationState.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -71,7 +72,8 @@ void prepare()
   s.window = winMain::OpenNew();
   if (!s.window)
     throw std::runtime_error("no main window");
-  s.sql = cListViewRecordSet::getSQLForVerteilerIDs(cIDList(cModelID(QStringLiteral("verteiler"), qint64(kListId))));
+  s.sql =
+    cListViewRecordSet::getSQLForVerteilerIDs(cIDList(cModelID(cTable(QStringLiteral("verteiler")), qint64(kListId))));
   QObject::connect(s.window->FlatRecordsetDisplayer(), &cRecordSetDisplayer::Displayed, s.window,
                    [&s] { ++s.displays; });
 }

@@ -91,18 +91,18 @@ SELECT 1 AS tree, t.id, v.bezeichnung AS name, v.num_eintraege::bigint AS own_co
             ELSE nullif(v.personenquery, '') END AS personenquery,
        CASE WHEN v.suchabfrage ? 'companyunits' THEN (v.suchabfrage -> 'companyunits')::text
             ELSE nullif(v.companiesquery, '') END AS companiesquery,
-       'verteiler:' || t.id AS model_id, 'verteiler'::regclass AS "table", t.level, t.open AS opensubs,
+       'verteiler:' || t.id AS model_id, 'verteiler'::text AS "table", t.level, t.open AS opensubs,
        CASE WHEN t.level > 1 THEN 'verteiler:' || v.parent_id END AS parent_model_id, t.parent_ids,
        v.verteilertyp_id AS typ_id, v.parent_id, t.sortkey, t.shown
   FROM lists t JOIN verteiler v ON v.id = t.id
 UNION ALL
 SELECT 2, t.id, r.name, coalesce(l.n, 0), EXISTS (SELECT 1 FROM ressorts s WHERE s.parent_id = r.id AND s.id <> 1),
-       NULL, NULL, 'ressorts:' || t.id, 'ressorts'::regclass, t.level, t.open,
+       NULL, NULL, 'ressorts:' || t.id, 'ressorts'::text, t.level, t.open,
        CASE WHEN t.level > 1 THEN 'ressorts:' || r.parent_id END, t.parent_ids, 0, r.parent_id, t.sortkey, t.shown
   FROM departments t JOIN ressorts r ON r.id = t.id LEFT JOIN ressort_links l ON l.ressorts_id = t.id
 UNION ALL
 SELECT 3, t.id, c.name, coalesce(n.n, 0), EXISTS (SELECT 1 FROM companytypes s WHERE s.parent_id = c.id AND s.id <> 1),
-       NULL, NULL, 'companytypes:' || t.id, 'companytypes'::regclass, t.level, t.open,
+       NULL, NULL, 'companytypes:' || t.id, 'companytypes'::text, t.level, t.open,
        CASE WHEN t.level > 1 THEN 'companytypes:' || c.parent_id END, t.parent_ids, 0, c.parent_id, t.sortkey,
        t.shown
   FROM types t JOIN companytypes c ON c.id = t.id LEFT JOIN type_companies n ON n.companytypes_id = t.id;

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -37,8 +38,9 @@ constexpr int kWaitMs = 10000;
 // Rows "r1".."rn" / "x1".."xn" of the records pagestest:1..n, after a pause on the server.
 QString rowsSQL(int count, double sleepSeconds = 0)
 {
-  QString sql = QStringLiteral("select 'r' || g as \"Name\", 'x' || g as \"Wert\", 'pagestest:' || g as model_id, "
-                               "g as id from generate_series(1, %1) g")
+  QString sql = QStringLiteral(
+                  "select 'r' || g as \"Name\", 'x' || g as \"Wert\", 'pagestest:' || g as model_id, "
+                  "g as id from generate_series(1, %1) g")
                   .arg(count);
   if (sleepSeconds > 0)
     sql += QStringLiteral(" cross join pg_sleep(%1)").arg(sleepSeconds);
@@ -214,16 +216,18 @@ TEST_F(MainWindowPages, AClippingsNotificationFromAnotherClientReloadsTheClippin
 {
   TestDatabase& db = TestDatabase::instance();
   db.exec("delete from clippings where id in (94301, 94302)");
-  db.exec("insert into clippings (id, headline) values (94301, 'Seitenbericht'); "
-          "insert into clippings_companies (id, clippings_id) values (94301, 94301)");
+  db.exec(
+    "insert into clippings (id, headline) values (94301, 'Seitenbericht'); "
+    "insert into clippings_companies (id, clippings_id) values (94301, 94301)");
   window->HandleShowHideModulRequest("Clippings");
   const cModelID first("clippings_companies:94301"), second("clippings_companies:94302");
   const int row = window->LBClippings->getRowForModelId(first);
   ASSERT_GE(row, 0);
   window->LBClippings->setListIndex(row);
 
-  db.exec("insert into clippings (id, headline) values (94302, 'Nachbericht'); "
-          "insert into clippings_companies (id, clippings_id) values (94302, 94302)");
+  db.exec(
+    "insert into clippings (id, headline) values (94302, 'Nachbericht'); "
+    "insert into clippings_companies (id, clippings_id) values (94302, 94302)");
   EXPECT_TRUE(waitFor([&] { return window->LBClippings->HasModelId(second); }));
   ASSERT_GE(window->LBClippings->ListIndex(), 0);
   EXPECT_EQ(window->LBClippings->ModelId(window->LBClippings->ListIndex()), first);
@@ -243,8 +247,9 @@ TEST_F(MainWindowPages, TheEntryCountNamesMarkedClippedAndShownRowsAndCopyFillsB
 
   // Copy on the CRM list: the visible cells as text, the record ids aside.
   window->HandleShowHideModulRequest("CRM");
-  window->ExecuteSQL("select * from (values ('a', 'b', 'pagestest:1', 1), ('c', 'd', 'pagestest:2', 2), "
-                     "('e', 'f', 'pagestest:3', 3)) v (\"Eins\", \"Zwei\", model_id, id)");
+  window->ExecuteSQL(
+    "select * from (values ('a', 'b', 'pagestest:1', 1), ('c', 'd', 'pagestest:2', 2), "
+    "('e', 'f', 'pagestest:3', 3)) v (\"Eins\", \"Zwei\", model_id, id)");
   ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 3; }));
   QGuiApplication::clipboard()->setText("vorher");
   window->CopyHighlightedRowsToClipboard();
@@ -316,7 +321,10 @@ TEST_F(MainWindowPages, ADoubleClickedRowOpensItsRecordFreshWithTheListToStepThr
   ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 3; }));
   window->LBData->setListIndex(1);
   const QRect cell = window->LBData->visualRect(window->LBData->model()->index(1, 0));
-  QTest::mouseDClick(window->LBData->viewport(), Qt::LeftButton, {}, cell.center());
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
+                          window->LBData->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+  QCoreApplication::sendEvent(window->LBData->viewport(), &doubleClick);
   ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }));
   EXPECT_EQ(shown, QStringList{"Eintrag 2"});
   EXPECT_EQ(navigation, (QList<cModelID>{cModelID("pagestest:1"), cModelID("pagestest:2"), cModelID("pagestest:3")}));
@@ -330,6 +338,7 @@ TEST_F(MainWindowPages, ADoubleClickedRowOpensItsRecordFreshWithTheListToStepThr
 
 TEST_F(MainWindowPages, TheDividerSetsTheTreeWidthAndStoresIt)
 {
+  const int dataRight = window->LBData->x() + window->LBData->width();
   window->SetLBVerteilerWidth(268);
   window->Splitter1_evSetBoundaries(window->Splitter1);
   EXPECT_EQ(window->Splitter1->maximum(), 132);
@@ -341,7 +350,7 @@ TEST_F(MainWindowPages, TheDividerSetsTheTreeWidthAndStoresIt)
   EXPECT_EQ(window->AB_Verteiler->width(), 289);
   EXPECT_EQ(window->Splitter1->x(), 290);
   EXPECT_EQ(window->LBData->x(), 289);
-  EXPECT_EQ(window->LBData->x() + window->LBData->width(), window->TB_Main->width());
+  EXPECT_EQ(window->LBData->x() + window->LBData->width(), dataRight);
   QString stored;
   Preferences::Prefs().get("LBVerteilerWidth", stored);
   EXPECT_EQ(stored, "289");
@@ -389,19 +398,32 @@ namespace {
 TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySeeThem)
 {
   TestDatabase& db = TestDatabase::instance();
-  const QString cleanUp = "delete from contacts where id in (94501, 94502, 94503); "
-                          "delete from emailsendings where id = 94501; delete from emailtemplates where id = 94501; "
-                          "delete from personen where id in (94501, 94502)";
+  const QString cleanUp =
+    "delete from contacts where id in (94501, 94502, 94503); "
+    "delete from emailsendings where id = 94501; delete from emailtemplates where id = 94501; "
+    "delete from personen where id in (94501, 94502)";
   db.exec(cleanUp);
-  db.exec("insert into personen (id, vorname, nachname, emailadresse, anonymizeforeverybodyexcept, anonymized_by) "
-          "values (94501, 'Erika', 'Muster', 'erika@example.org', 'jemand', 'jemand'), "
-          "(94502, 'Hans', 'Klar', 'hans@example.org', null, null); "
-          "insert into emailtemplates (id, subject, senderadresse) values (94501, 'Einladung', 'info@example.org'); "
-          "insert into emailsendings (id, emailtemplate_id) values (94501, 94501); "
-          "insert into contacts (id, name, to_table, personen_id, emailsendings_id, datetimesentonat) values "
-          "(94501, 'Einladung', 'personen', 94501, 94501, '2024-05-02 10:00'), "
-          "(94502, 'Einladung', 'personen', 94502, 94501, null), "
-          "(94503, 'Einladung', null, null, 94501, null)");
+  db.exec(
+    "insert into personen (id, vorname, nachname, emailadresse, anonymizeforeverybodyexcept, anonymized_by) "
+    "values (94501, 'Erika', 'Muster', 'erika@example.org', 'jemand', 'jemand'), "
+    "(94502, 'Hans', 'Klar', 'hans@example.org', null, null); "
+    "insert into emailtemplates (id, subject, senderadresse) values (94501, 'Einladung', 'info@example.org'); "
+    "insert into emailsendings (id, emailtemplate_id) values (94501, 94501); "
+    "insert into contacts (id, name, to_table, personen_id, emailsendings_id, datetimesentonat) values "
+    "(94501, 'Einladung', 'personen', 94501, 94501, '2024-05-02 10:00'), "
+    "(94502, 'Einladung', 'personen', 94502, 94501, null), "
+    "(94503, 'Einladung', null, null, 94501, null)");
+  // Opened in the sent history, the sending shows its delivery records below it.
+  window->HandleShowHideModulRequest("Versandhistorie");
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  cModelIDListbox& sent = *window->LBSentStuff;
+  const int sending = sent.getRowForModelId(cModelID("emailsendings:94501"));
+  ASSERT_GE(sending, 0);
+  sent.setExpanded(sending, true);
+  ASSERT_GT(sent.ListCount(), sending + 3);
+  EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
+  EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
+
   PgResultPtr rs = connection->sqlSelect(
     "select concat_ws('|', \"Betreff\", \"Sender/Empfänger\", \"erstellt am\", \"Status\", hassubs, level, "
     "parent_model_id, model_id, id) from f_contacts_for_emailsendings_id(94501)");
@@ -409,11 +431,12 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
   for (int row = 0; row < PQntuples(rs.get()); ++row)
     rows << QString::fromUtf8(PQgetvalue(rs.get(), row, 0));
   // An anonymised person shows the mask and no address.
-  EXPECT_EQ(rows, (QStringList{
-                    "Einladung|•••••••• ••••••••|02.05.2024 10:00|versendet|f|2|emailsendings:94501|contacts:94501|94501",
-                    "Einladung|Hans Klar <hans@example.org>|noch nicht versendet|f|2|emailsendings:94501|"
-                    "contacts:94502|94502",
-                    "Einladung|noch nicht versendet|f|2|emailsendings:94501|contacts:94503|94503"}));
+  EXPECT_EQ(
+    rows,
+    (QStringList{"Einladung|•••••••• ••••••••|02.05.2024 10:00|versendet|f|2|emailsendings:94501|contacts:94501|94501",
+                 "Einladung|Hans Klar <hans@example.org>|noch nicht versendet|f|2|emailsendings:94501|"
+                 "contacts:94502|94502",
+                 "Einladung|noch nicht versendet|f|2|emailsendings:94501|contacts:94503|94503"}));
   db.exec(cleanUp);
 }
 

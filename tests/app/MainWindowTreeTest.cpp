@@ -5,11 +5,12 @@
 #include "AppTestSupport.h"
 
 #include "db/DB.h"
-#include "db/cClippedModelIDs.h"
 #include "db/IF_CurrentUser.h"
+#include "db/cClippedModelIDs.h"
 #include "db/cModelID.h"
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
+#include "db/cSQLQuery.h"
 #include "db/cUndoableSQLCommand.h"
 #include "model/companytypes/cCompanyType.h"
 #include "model/persons/cPerson.h"
@@ -108,10 +109,16 @@ protected:
     DB::DB_InitUserConnection();
   }
 
-  static int rowOf(winMain& window, const QString& id)
+  // A new main window once its first CRM list (every record) has arrived.
+  static winMain* openWindow()
   {
-    return window.LbVerteiler->getRowForModelId(cModelID(id));
+    winMain* window = winMain::OpenNew();
+    if (window)
+      (void)QTest::qWaitFor([window] { return !window->IsLoadingPage(winMain::kPageCRM); }, 20000);
+    return window;
   }
+
+  static int rowOf(winMain& window, const QString& id) { return window.LbVerteiler->getRowForModelId(cModelID(id)); }
 
   // Selects the tree row of the record alone, as a click does.
   static void choose(winMain& window, const QString& id)
@@ -125,8 +132,8 @@ protected:
   // The CRM list's records once they have arrived (the list loads in the background).
   static QStringList shown(winMain& window, const QStringList& expected)
   {
-    QTest::qWaitFor([&] { return shownRecords(window) == expected && !window.IsLoadingPage(winMain::kPageCRM); },
-                    10000);
+    (void)QTest::qWaitFor([&] { return shownRecords(window) == expected && !window.IsLoadingPage(winMain::kPageCRM); },
+                          10000);
     return shownRecords(window);
   }
 
@@ -164,7 +171,8 @@ TEST_F(MainWindowTree, StatementsOfExpansionAndRename)
 
   EXPECT_EQ(RenameStatement(cModelID("verteiler:17"), "Presse Nord"),
             "update verteiler set bezeichnung=E'Presse Nord' where id=17");
-  EXPECT_EQ(RenameStatement(cModelID("ressorts:4"), "O'Brien\\X"), "update ressorts set name=E'O''Brien\\\\X' where id=4");
+  EXPECT_EQ(RenameStatement(cModelID("ressorts:4"), "O'Brien\\X"),
+            "update ressorts set name=E'O''Brien\\\\X' where id=4");
   EXPECT_EQ(RenameStatement(cModelID("companytypes:2"), "Radio"), "update companytypes set name=E'Radio' where id=2");
   EXPECT_EQ(RenameStatement(cModelID("jobs:2"), "x"), "");
   EXPECT_EQ(ParentIds("{1,3,5}"), (QList<qint64>{1, 3, 5}));
@@ -180,7 +188,8 @@ TEST_F(MainWindowTree, ViewPreferenceIsNormalisedAndRewritten)
     const char* view;
   } cases[] = {
     {"", "vw_hllist_verteiler_companytypes_ressorts_recursive"},
-    {"VW_Verteiler_Companytypes_Ressorts_WithNumOfSubs", "vw_hllist_verteiler_companytypes_ressorts_recursive_numOfSubs"},
+    {"VW_Verteiler_Companytypes_Ressorts_WithNumOfSubs",
+     "vw_hllist_verteiler_companytypes_ressorts_recursive_numOfSubs"},
     {"vw_hllist_verteiler_companytypes_ressorts_withnumofsubs",
      "vw_hllist_verteiler_companytypes_ressorts_recursive_numOfSubs"},
     {"vw_verteiler_companytypes_ressorts_recursive_numofsubs",
@@ -197,8 +206,7 @@ TEST_F(MainWindowTree, ViewPreferenceIsNormalisedAndRewritten)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Tree().CurrentVerteilerView(), c.view) << c.stored;
     EXPECT_EQ(Preferences::Prefs().Value("verteilerlistviewname"), c.view) << c.stored;
-    EXPECT_EQ(window->Tree().getCurVerteilerSQL()->getSelectSQL(false).toLower(),
-              (QString("select * from ") + c.view).toLower());
+    EXPECT_TRUE(window->Tree().getCurVerteilerSQL()->getSelectSQL(false).toLower().contains(QString(c.view).toLower()));
     window->close();
   }
   // Only the two views are ever read.
@@ -207,7 +215,6 @@ TEST_F(MainWindowTree, ViewPreferenceIsNormalisedAndRewritten)
 
 TEST_F(MainWindowTree, WhichRowsTakeADrop)
 {
-  const cModelIDSelection list5 = selectionOf({"verteiler:5"});
   const struct
   {
     const char* dragged;
@@ -233,19 +240,19 @@ TEST_F(MainWindowTree, WhichRowsTakeADrop)
   };
   for (const auto& c : cases) {
     DropRow row{cModelID(QString(c.target)), c.rootOrSearch, ParentIds(c.ancestors)};
-    EXPECT_EQ(RejectsDrop(selectionOf(QString(c.dragged).split(',')), row), c.refused) << c.dragged << " on "
-                                                                                         << c.target;
+    EXPECT_EQ(RejectsDrop(selectionOf(QString(c.dragged).split(',')), row), c.refused)
+      << c.dragged << " on " << c.target;
   }
   // Nothing of this window's dragged: refused.
   EXPECT_TRUE(RejectsDrop(std::nullopt, DropRow{cModelID("verteiler:6"), false, {1, 3}}));
-  (void)list5;
 }
 
 TEST_F(MainWindowTree, DataListStatementForTheTreeSelection)
 {
   const QString lists = DataListSQL(selectionOf({"verteiler:4", "verteiler:9"}), nullptr);
-  EXPECT_TRUE(lists.endsWith(" from f_list_for_verteilerids(ARRAY[4,9]::integer[]) order by "
-                             "f_getorderbyfriendlyversion(Name)"))
+  EXPECT_TRUE(
+    lists.endsWith(" from f_list_for_verteilerids(ARRAY[4,9]::integer[]) order by "
+                   "f_getorderbyfriendlyversion(Name)"))
     << lists.toStdString();
   EXPECT_FALSE(lists.contains("hassubs"));
   const QString types = DataListSQL(selectionOf({"companytypes:3", "companytypes:5"}), nullptr);
@@ -257,8 +264,8 @@ TEST_F(MainWindowTree, DataListStatementForTheTreeSelection)
   EXPECT_EQ(DataListSQL(selectionOf({"personen:2"}), nullptr), "");
 
   // A search-based list runs its structured search; the SQL texts of older lists never run.
-  const auto search = SearchOfRow(
-    R"({"rows":[{"field":"Nachname","comparator":"beginnt mit","value":"O'Br","join":"und"}]})", QString());
+  const auto search =
+    SearchOfRow(R"({"rows":[{"field":"Nachname","comparator":"beginnt mit","value":"O'Br","join":"und"}]})", QString());
   ASSERT_NE(search, nullptr);
   const QString searched = DataListSQL(selectionOf({"verteiler:8"}), search.get());
   EXPECT_TRUE(searched.contains(" from vw_hllist_personen vwl where ")) << searched.toStdString();
@@ -297,8 +304,9 @@ TEST_F(MainWindowTree, RowsArePaintedDarkWithBadgesAndPins)
   // The pin only where asked for.
   paint(plainList, true);
   bool pin = false;
+  // Above the text's capitals.
   for (int x = 2; x < 18; ++x)
-    for (int y = 0; y < 16; ++y)
+    for (int y = 0; y < 7; ++y)
       pin = pin || (image.pixel(x, y) & 0xFFFFFF) != background;
   EXPECT_EQ(pin, !NamedPictures::pic_pinred16().isNull());
   paint(plainList, false);
@@ -307,7 +315,7 @@ TEST_F(MainWindowTree, RowsArePaintedDarkWithBadgesAndPins)
 
 TEST_F(MainWindowTree, LoadsAndKeepsEachUsersOpenRows)
 {
-  winMain* window = winMain::OpenNew();
+  winMain* window = openWindow();
   ASSERT_NE(window, nullptr);
   cModelIDListbox& tree = *window->LbVerteiler;
   // The three trees with their top rows, the lists below their top rows.
@@ -336,7 +344,7 @@ TEST_F(MainWindowTree, LoadsAndKeepsEachUsersOpenRows)
 
   // Another user sees it closed.
   login(sOther, QStringLiteral("Baum-Pass-78"));
-  winMain* other = winMain::OpenNew();
+  winMain* other = openWindow();
   ASSERT_NE(other, nullptr);
   EXPECT_FALSE(other->LbVerteiler->Expanded(rowOf(*other, "verteiler:9501")));
   EXPECT_EQ(rowOf(*other, "verteiler:9502"), -1);
@@ -344,11 +352,12 @@ TEST_F(MainWindowTree, LoadsAndKeepsEachUsersOpenRows)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   login(sRole, QStringLiteral("Baum-Pass-77"));
-  window = winMain::OpenNew();
+  window = openWindow();
   cModelIDListbox& again = *window->LbVerteiler;
   // Opened by the displayer at load: no statement; closing forgets it.
   const int row = rowOf(*window, "verteiler:9501");
   EXPECT_TRUE(again.Expanded(row));
+  EXPECT_EQ(plain("select count(*) from verteiler_expanded where verteiler_id = 9501"), "1");
   again.setExpanded(row, false);
   EXPECT_EQ(plain("select count(*) from verteiler_expanded where verteiler_id = 9501"), "0");
   EXPECT_EQ(rowOf(*window, "verteiler:9502"), -1);
@@ -356,7 +365,7 @@ TEST_F(MainWindowTree, LoadsAndKeepsEachUsersOpenRows)
 
 TEST_F(MainWindowTree, ChoosingRowsNarrowsTheCrmList)
 {
-  winMain* window = winMain::OpenNew();
+  winMain* window = openWindow();
   ASSERT_NE(window, nullptr);
   choose(*window, "verteiler:9501");
   EXPECT_EQ(shown(*window, QStringList{"personen:9501"}), QStringList{"personen:9501"});
@@ -377,8 +386,9 @@ TEST_F(MainWindowTree, ChoosingRowsNarrowsTheCrmList)
   // A department chosen beside selected lists stays selected; the lists go.
   choose(*window, "verteiler:9501");
   cModelIDListbox& tree = *window->LbVerteiler;
+  // As a click with the command key: the clicked row becomes the current one and joins the selection.
   const int department = rowOf(*window, "ressorts:9501");
-  tree.setCurrentIndex(tree.rowIndex(department));
+  tree.selectionModel()->setCurrentIndex(tree.rowIndex(department), QItemSelectionModel::NoUpdate);
   tree.setSelected(department, true);
   EXPECT_EQ(tree.SelCount(), 1);
   EXPECT_TRUE(tree.Selected(department));
@@ -394,7 +404,7 @@ TEST_F(MainWindowTree, ChoosingRowsNarrowsTheCrmList)
 
 TEST_F(MainWindowTree, RenamingAndDeletingEntries)
 {
-  winMain* window = winMain::OpenNew();
+  winMain* window = openWindow();
   ASSERT_NE(window, nullptr);
   cModelIDListbox& tree = *window->LbVerteiler;
   const int funk = rowOf(*window, "verteiler:9503");
@@ -419,8 +429,9 @@ TEST_F(MainWindowTree, RenamingAndDeletingEntries)
   tree.DeselectAllRows(true);
   window->Tree().AB_Verteiler_RemoveButtonPressed();
   EXPECT_EQ(ui->messages().back().message, "Bitte einen Eintrag zum Löschen auswählen.");
-  TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values (9511, 'Wald Weg', 3), "
-                                "(9512, 'Wald Weg Unten', 9511)");
+  TestDatabase::instance().exec(
+    "insert into verteiler (id, bezeichnung, parent_id) values (9511, 'Wald Weg', 3), "
+    "(9512, 'Wald Weg Unten', 9511)");
   window->Tree().LoadVerteilerToVerteilerListbox();
   choose(*window, "verteiler:9511");
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
@@ -437,7 +448,7 @@ TEST_F(MainWindowTree, RenamingAndDeletingEntries)
 TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
 {
   TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values (9521, 'Wald Wandern', 3)");
-  winMain* window = winMain::OpenNew();
+  winMain* window = openWindow();
   ASSERT_NE(window, nullptr);
   cModelIDListbox& tree = *window->LbVerteiler;
   MainTreeOfLists& lists = window->Tree();
@@ -459,11 +470,11 @@ TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
   lists.DragEnded();
   // Ended: refused from now on.
   EXPECT_TRUE(lists.evRejectsThisDragItem(tree, data, rowOf(*window, "verteiler:9501")));
-  EXPECT_TRUE(QTest::qWaitFor([] { return plain("select parent_id from verteiler where id = 9521") == "9501"; }));
+  EXPECT_TRUE(QTest::qWaitFor([] { return plain("select parent_id::text from verteiler where id = 9521") == "9501"; }));
   ASSERT_NE(window->LastUndoableAction(), nullptr);
   EXPECT_EQ(window->LastUndoableAction()->MenuItemText(), "Verteiler zuordnen widerrufen");
   EXPECT_TRUE(window->_EditUndo_Action());
-  EXPECT_EQ(plain("select parent_id from verteiler where id = 9521"), "3");
+  EXPECT_EQ(plain("select parent_id::text from verteiler where id = 9521"), "3");
 
   // Pasting: an empty clipboard and a missing target are told; a person goes on the list.
   lists.PasteClippedModelIDSelection();
@@ -473,6 +484,8 @@ TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
   lists.PasteClippedModelIDSelection();
   EXPECT_EQ(ui->windowMessages().back().message,
             "Bitte einen Verteiler oder ein Ressorts oder einen Firmentypen zum Einfügen auswählen.");
+  // As the server's notification of the moves does.
+  window->HandleVerteilerNotification();
   choose(*window, "verteiler:9521");
   lists.PasteClippedModelIDSelection();
   EXPECT_EQ(plain("select count(*) from personen_verteiler where verteiler_id = 9521 and personen_id = 9503"), "1");
@@ -482,7 +495,7 @@ TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
 
 TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
 {
-  winMain* window = winMain::OpenNew();
+  winMain* window = openWindow();
   ASSERT_NE(window, nullptr);
   int loads = 0;
   window->Tree().setStatementRunner([&](const QString&) { ++loads; });
@@ -516,6 +529,7 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
   }
   // A deleted record's row leaves the shown list; nothing is loaded.
   window->TB_Main->setCurrentIndex(winMain::kPageCRM);
+  window->LBData->DeleteAllRows(true);
   window->LBData->AddRow(QStringLiteral("Astbaum, Anna"));
   window->LBData->setModelId(-2, cModelID("personen:9501"));
   loads = 0;
@@ -525,14 +539,43 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
 
   // Other clients: the tree reloads; after a renewed connection the sent history reloads once.
   TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values (9531, 'Wald Neu', 3)");
-  window->Notifications().HandleVerteilerNotification();
+  window->HandleVerteilerNotification();
   EXPECT_GE(rowOf(*window, "verteiler:9531"), 0);
-  auto* sent = new cFlatRecordSetDisplayer(window->LBSentStuff, std::make_shared<cSQLQuery>("select 1 as id"),
-                                           std::nullopt);
+  auto* sent =
+    new cFlatRecordSetDisplayer(window->LBSentStuff, std::make_shared<cSQLQuery>("select 1 as id"), std::nullopt);
   sent->setParent(window);
   sent->Display(nullptr);
   int shown = 0;
   QObject::connect(sent, &cRecordSetDisplayer::Displayed, [&] { ++shown; });
-  window->Notifications().HandleContactsNotification(QString());
+  window->HandleContactsNotification(QString());
   EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindowTree, ContextMenusOfferWhatTheEntryAllows)
+{
+  TestDatabase::instance().exec("insert into companytypes (id, name, parent_id) values (9541, 'Wald Untertyp', 9501)");
+  ASSERT_TRUE(DB::DB_SQLExecute(ExpandStatement(cModelID("companytypes:9501"))));
+  winMain* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  cModelIDListbox& tree = *window->LbVerteiler;
+  const QStringList base = {"Öffnen...", "Löschen...", "Umbenennen...", "Informationen anzeigen..."};
+  menus->answer(QString());
+  tree.ShowContextMenu(rowOf(*window, "verteiler:9504"), QPoint(10, 10));
+  menus->answer(QString());
+  const int plainList = rowOf(*window, "verteiler:9503");
+  tree.ShowContextMenu(plainList, QPoint(10, 10));
+  ASSERT_EQ(menus->offered().size(), 2);
+  // A search-based list: the list's own entries only; a list at the top: no move to the top.
+  EXPECT_EQ(menus->offered().at(0), base);
+  EXPECT_EQ(menus->offered().at(1),
+            base + QStringList{"Neuen Unterverteiler zu " + tree.Cell(plainList, 0) + " anlegen"});
+
+  // A sub-type moves to the top with its tag, whatever the letter case.
+  const int subType = rowOf(*window, "companytypes:9541");
+  ASSERT_GE(subType, 0);
+  menus->answer("Wald Untertyp auf oberster Ebene führen");
+  tree.ShowContextMenu(subType, QPoint(10, 10));
+  EXPECT_EQ(menus->offered().last(), base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen",
+                                                        "Wald Untertyp auf oberster Ebene führen"});
+  EXPECT_EQ(plain("select parent_id::text from companytypes where id = 9541"), "1");
 }

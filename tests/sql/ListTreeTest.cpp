@@ -22,17 +22,18 @@ protected:
   {
     TestDatabase& db = TestDatabase::instance();
     const PgConnPtr admin = db.connect();
-    sqlValue(admin.get(),
-             "insert into personen (id, vorname, nachname) values (881, 'Tina', 'Baum'), (882, 'Olaf', 'Ast'), "
-             "(883, 'Ida', 'Blatt');"
-             "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id, suchabfrage) values "
-             "(9401, 'Baum Presse', 3, 1, null), (9402, 'Baum Ast', 9401, 1, null), (9403, 'Baum Zweig', 9402, 1, null), "
-             "(9404, 'Baum Suche', 2, 2, '{\"version\":1,\"personen\":{\"rows\":[]}}');"
-             "insert into personen_verteiler (verteiler_id, personen_id) values (9401, 881), (9402, 882), "
-             "(9403, 883);"
-             "select f_verteiler_fixeintraegecount();"
-             "insert into ressorts (id, name, parent_id) values (9401, 'Baum Ressort', 1), (9402, 'Baum Unterressort', 9401);"
-             "insert into personen_ressorts (ressorts_id, personen_id) values (9402, 881)");
+    sqlValue(
+      admin.get(),
+      "insert into personen (id, vorname, nachname) values (881, 'Tina', 'Baum'), (882, 'Olaf', 'Ast'), "
+      "(883, 'Ida', 'Blatt');"
+      "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id, suchabfrage) values "
+      "(9401, 'Baum Presse', 3, 1, null), (9402, 'Baum Ast', 9401, 1, null), (9403, 'Baum Zweig', 9402, 1, null), "
+      "(9404, 'Baum Suche', 2, 2, '{\"version\":1,\"personen\":{\"rows\":[]}}');"
+      "insert into personen_verteiler (verteiler_id, personen_id) values (9401, 881), (9402, 882), "
+      "(9403, 883);"
+      "select f_verteiler_fixeintraegecount();"
+      "insert into ressorts (id, name, parent_id) values (9401, 'Baum Ressort', 1), (9402, 'Baum Unterressort', 9401);"
+      "insert into personen_ressorts (ressorts_id, personen_id) values (9402, 881)");
     const char* rights = "false,false,false,false,false,false,false,false,false,false";
     sLogins["tbaum"] = ProgramLogin::create(admin.get(), db.rolePrefix() + "tbaum", 881, rights);
     sLogins["tast"] = ProgramLogin::create(admin.get(), db.rolePrefix() + "tast", 882, rights);
@@ -42,9 +43,10 @@ protected:
   // The rows of the tree whose names begin with "Baum", as "name:count:hassubs:level:opensubs".
   static QString tree(PGconn* conn, const QString& view = "vw_hllist_verteiler_companytypes_ressorts_recursive")
   {
-    return sqlValue(conn, "select string_agg(name || ':' || num_eintraege || ':' || hassubs || ':' || level || ':' || "
-                          "opensubs, ' ') from (select * from " +
-                            view + ") t where name like 'Baum%'");
+    return sqlValue(conn,
+                    "select string_agg(name || ':' || num_eintraege || ':' || hassubs || ':' || level || ':' || "
+                    "opensubs, ' ') from (select * from " +
+                      view + ") t where name like 'Baum%'");
   }
 
   static inline std::map<std::string, ProgramLogin> sLogins;
@@ -57,19 +59,23 @@ TEST_F(ListTree, ColumnsByPositionAndTreeOrder)
   const PgConnPtr conn = as("tbaum");
   // After the id: name, count, has-subs, the two search parts, record id, table, level, open,
   // parent's record id, ancestors.
-  const QString columns = sqlValue(conn.get(), "select string_agg(attname, ',' order by attnum) from pg_attribute "
-                                               "where attrelid = 'vw_hllist_verteiler_companytypes_ressorts_recursive'"
-                                               "::regclass and attnum > 0");
-  EXPECT_EQ(columns, "id,name,num_eintraege,hassubs,personenquery,companiesquery,model_id,table,level,opensubs,"
-                     "parent_model_id,parent_ids,typ_id,parent_id");
+  const QString columns = sqlValue(conn.get(),
+                                   "select string_agg(attname, ',' order by attnum) from pg_attribute "
+                                   "where attrelid = 'vw_hllist_verteiler_companytypes_ressorts_recursive'"
+                                   "::regclass and attnum > 0");
+  EXPECT_EQ(columns,
+            "id,name,num_eintraege,hassubs,personenquery,companiesquery,model_id,table,level,opensubs,"
+            "parent_model_id,parent_ids,typ_id,parent_id");
   // Lists first (plain before search-based), then departments, then company types; each row after
   // its parent.
-  const QString order = sqlValue(conn.get(), "select string_agg(model_id, ' ') from "
-                                             "vw_hllist_verteiler_companytypes_ressorts_recursive where level = 1");
+  const QString order = sqlValue(conn.get(),
+                                 "select string_agg(model_id, ' ') from "
+                                 "vw_hllist_verteiler_companytypes_ressorts_recursive where level = 1");
   EXPECT_EQ(order, "verteiler:3 verteiler:2 ressorts:1 companytypes:1");
-  EXPECT_EQ(sqlValue(conn.get(), "select parent_ids::text || ' ' || \"table\"::text || ' ' || coalesce(personenquery, "
-                                 "'-') from vw_hllist_verteiler_companytypes_ressorts_recursive where model_id = "
-                                 "'verteiler:9404'"),
+  EXPECT_EQ(sqlValue(conn.get(),
+                     "select parent_ids::text || ' ' || \"table\"::text || ' ' || coalesce(personenquery, "
+                     "'-') from vw_hllist_verteiler_companytypes_ressorts_recursive where model_id = "
+                     "'verteiler:9404'"),
             "{1,2} verteiler {\"rows\": []}");
 }
 
@@ -79,8 +85,9 @@ TEST_F(ListTree, OpenEntriesBelongToTheirUser)
   const PgConnPtr ast = as("tast");
   // Closed: the sub-lists of a closed list are left out.
   EXPECT_EQ(tree(baum.get()), "Baum Presse:1:true:2:false Baum Suche:0:false:2:false Baum Ressort:0:true:2:false");
-  const QString open = "Insert into verteiler_expanded (verteiler_id,rvusers_id)values(9401,f_rvusers_get_current_id()) "
-                       "on conflict do nothing";
+  const QString open =
+    "Insert into verteiler_expanded (verteiler_id,rvusers_id)values(9401,f_rvusers_get_current_id()) "
+    "on conflict do nothing";
   EXPECT_EQ(trySql(baum.get(), open).sqlState, "");
   // A second opening (another window) does not fail.
   EXPECT_EQ(trySql(baum.get(), open).sqlState, "");
@@ -88,9 +95,10 @@ TEST_F(ListTree, OpenEntriesBelongToTheirUser)
   EXPECT_EQ(tree(baum.get()),
             "Baum Presse:1:true:2:true Baum Ast:1:true:3:false Baum Suche:0:false:2:false Baum Ressort:0:true:2:false");
   // The expansion query of the client finds the rows to insert below the opened list.
-  EXPECT_EQ(sqlValue(baum.get(), "select string_agg(name, ',') from (Select * from "
-                                 "vw_hllist_verteiler_companytypes_ressorts_recursive Where 9401=any(parent_ids) and "
-                                 "\"table\"=E'verteiler') t"),
+  EXPECT_EQ(sqlValue(baum.get(),
+                     "select string_agg(name, ',') from (Select * from "
+                     "vw_hllist_verteiler_companytypes_ressorts_recursive Where 9401=any(parent_ids) and "
+                     "\"table\"=E'verteiler') t"),
             "Baum Ast");
   // Another login neither sees the row nor writes one for someone else.
   EXPECT_EQ(tree(ast.get()), "Baum Presse:1:true:2:false Baum Suche:0:false:2:false Baum Ressort:0:true:2:false");
@@ -105,8 +113,9 @@ TEST_F(ListTree, OpenEntriesBelongToTheirUser)
             "Baum Presse:3:true:2:true Baum Ast:2:true:3:false Baum Suche:0:false:2:false Baum Ressort:1:true:2:false");
 
   // Closing forgets it for that user.
-  EXPECT_EQ(trySql(baum.get(), "delete from verteiler_expanded where verteiler_id=9401 and "
-                               "rvusers_id=f_rvusers_get_current_id()")
+  EXPECT_EQ(trySql(baum.get(),
+                   "delete from verteiler_expanded where verteiler_id=9401 and "
+                   "rvusers_id=f_rvusers_get_current_id()")
               .affected,
             "1");
   EXPECT_EQ(tree(baum.get()), "Baum Presse:1:true:2:false Baum Suche:0:false:2:false Baum Ressort:0:true:2:false");
@@ -115,16 +124,19 @@ TEST_F(ListTree, OpenEntriesBelongToTheirUser)
 TEST_F(ListTree, DeletingAnEntryTakesItsSubEntriesAndOpenStatesAlong)
 {
   const PgConnPtr admin = TestDatabase::instance().connect();
-  sqlValue(admin.get(), "insert into verteiler (id, bezeichnung, parent_id) values (9411, 'Weg Oben', 3), "
-                        "(9412, 'Weg Unten', 9411);"
-                        "insert into ressorts (id, name, parent_id) values (9411, 'Weg Ressort', 1)");
+  sqlValue(admin.get(),
+           "insert into verteiler (id, bezeichnung, parent_id) values (9411, 'Weg Oben', 3), "
+           "(9412, 'Weg Unten', 9411);"
+           "insert into ressorts (id, name, parent_id) values (9411, 'Weg Ressort', 1)");
   const PgConnPtr baum = as("tbaum");
-  sqlValue(baum.get(), "insert into verteiler_expanded values (9411, f_rvusers_get_current_id()), "
-                       "(9412, f_rvusers_get_current_id()); "
-                       "insert into ressorts_expanded values (9411, f_rvusers_get_current_id())");
+  sqlValue(baum.get(),
+           "insert into verteiler_expanded values (9411, f_rvusers_get_current_id()), "
+           "(9412, f_rvusers_get_current_id()); "
+           "insert into ressorts_expanded values (9411, f_rvusers_get_current_id())");
   sqlValue(admin.get(), "delete from verteiler where id = 9411; delete from ressorts where id = 9411");
   EXPECT_EQ(sqlValue(admin.get(), "select count(*) from verteiler where id in (9411, 9412)"), "0");
-  EXPECT_EQ(sqlValue(baum.get(), "select (select count(*) from verteiler_expanded where verteiler_id in (9411, 9412)) "
-                                 "+ (select count(*) from ressorts_expanded where ressorts_id = 9411)"),
+  EXPECT_EQ(sqlValue(baum.get(),
+                     "select (select count(*) from verteiler_expanded where verteiler_id in (9411, 9412)) "
+                     "+ (select count(*) from ressorts_expanded where ressorts_id = 9411)"),
             "0");
 }

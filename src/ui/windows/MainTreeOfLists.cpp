@@ -1,6 +1,7 @@
 #include "ui/windows/MainTreeOfLists.h"
 
 #include "db/DB.h"
+#include "db/IF_CurrentUser.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
@@ -24,7 +25,6 @@
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "settings/Preferences.h"
-#include "db/IF_CurrentUser.h"
 #include "tools/cQueryEditorQuery.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -350,7 +350,10 @@ bool MainTreeOfLists::IsOneQueryVerteilerSelected() const
   return getSelectedVerteilerIds().Count() == 1 && LBVerteilerRowIsQueryVerteiler(-2);
 }
 
-cIDList MainTreeOfLists::getSelectedVerteilerIds() const { return idsOf(*mWindow.LbVerteiler, cVerteiler::kTableName()); }
+cIDList MainTreeOfLists::getSelectedVerteilerIds() const
+{
+  return idsOf(*mWindow.LbVerteiler, cVerteiler::kTableName());
+}
 
 cIDList MainTreeOfLists::getSelectedRessortIds() const { return idsOf(*mWindow.LbVerteiler, cRessort::kTableName()); }
 
@@ -421,6 +424,16 @@ void MainTreeOfLists::TI_MarkVerteiler_Action()
     MarkLBVerteilerWithVerteilerIDs();
   }
   mWindow.TI_MarkVerteiler->stop();
+}
+
+void MainTreeOfLists::DataListSelectionChanged()
+{
+  if (mWindow.LBData->SelCount() == 1) {
+    mWindow.TI_MarkVerteiler->start();
+    return;
+  }
+  setSelectedRecordsVerteilerIDs(cIDList(cTable(cVerteiler::kTableName())));
+  RemoveLBVerteilerMarks();
 }
 
 // The CRM list ------------------------------------------------------------------------------------
@@ -503,7 +516,7 @@ void MainTreeOfLists::evAppendAdditionalMenuItems(cModelIDListbox&, QMenu& menu,
 }
 
 bool MainTreeOfLists::evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction& item,
-                                                         const std::shared_ptr<cModel>& record)
+                                                        const std::shared_ptr<cModel>& record)
 {
   if (!record)
     return true;
@@ -596,8 +609,8 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
   if (is(table, cVerteiler::kTableName())) {
     const std::shared_ptr<cVerteiler> list = getLoadedVerteilerIfExactlyOneSelected(true);
     if (list) {
-      question = QStringLiteral("Soll der Verteiler ") + list->Bezeichnung(false) +
-                 QStringLiteral(" wirklich gelöscht werden?");
+      question =
+        QStringLiteral("Soll der Verteiler ") + list->Bezeichnung(false) + QStringLiteral(" wirklich gelöscht werden?");
       if (list->HasSubs(cVerteiler::kTableName()))
         explanation = QStringLiteral("Die Unterverteiler werden mitgelöscht");
     }
@@ -611,8 +624,8 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
   } else if (is(table, cCompanyType::kTableName())) {
     const std::shared_ptr<cCompanyType> type = getLoadedCompanyTypeIfExactlyOneSelected();
     if (type)
-      question = QStringLiteral("Soll der Firmentyp ") + type->Bezeichnung(false) +
-                 QStringLiteral(" wirklich gelöscht werden?");
+      question =
+        QStringLiteral("Soll der Firmentyp ") + type->Bezeichnung(false) + QStringLiteral(" wirklich gelöscht werden?");
     record = type;
   }
   if (!record)
@@ -673,8 +686,7 @@ bool MainTreeOfLists::evCellTextPaint(cListbox&, QPainter& g, QSize cell, int ro
 
 bool MainTreeOfLists::evHandlesMouseDown(cModelIDListbox& list, int x, int y)
 {
-  const QPoint inViewport = list.viewport()->mapFrom(&list, QPoint(x, y));
-  const int row = list.RowFromXY(inViewport.x(), inViewport.y());
+  const int row = list.RowFromXY(x, y);
   mMouseDownClaimed = x > kTopRowClickRoom && LBVerteilerRowIsRoot(row);
   return mMouseDownClaimed;
 }

@@ -85,6 +85,8 @@ public:
   void RemoveLBVerteilerMarks();
   void LbVerteiler_Change();
   void TI_MarkVerteiler_Action();
+  // The CRM list's selection changed: one row starts the marking timer, otherwise the marks go.
+  void DataListSelectionChanged();
 
   // ---- the CRM list for the tree's selection ----
   // The statement for the selection (none: the tree's selected rows); empty when nothing runs.

@@ -19,8 +19,13 @@ const QString kRessorts = QStringLiteral("ressorts");
 const QString kCompanytypes = QStringLiteral("companytypes");
 
 // The record kinds a dragged single record may be, and those a company type takes.
-const QStringList kDraggableTables = {QStringLiteral("companies"), QStringLiteral("jobs"), QStringLiteral("personen"),
-                                      QStringLiteral("companyunits"), kVerteiler, kRessorts, kCompanytypes};
+const QStringList kDraggableTables = {QStringLiteral("companies"),
+                                      QStringLiteral("jobs"),
+                                      QStringLiteral("personen"),
+                                      QStringLiteral("companyunits"),
+                                      kVerteiler,
+                                      kRessorts,
+                                      kCompanytypes};
 const QStringList kCompanyTypeTakes = {QStringLiteral("companies"), kCompanytypes, QStringLiteral("companyunits"),
                                        QStringLiteral("jobs")};
 
@@ -33,10 +38,10 @@ bool oneOf(const QString& table, const QStringList& tables)
 
 QString NormalisedView(const QString& stored)
 {
-  static const QStringList sumNames = {
-    QStringLiteral("vw_hllist_verteiler_companytypes_ressorts_withnumofsubs"),
-    QStringLiteral("vw_verteiler_companytypes_ressorts_withnumofsubs"),
-    QStringLiteral("vw_verteiler_companytypes_ressorts_recursive_numofsubs"), kSumView};
+  static const QStringList sumNames = {QStringLiteral("vw_hllist_verteiler_companytypes_ressorts_withnumofsubs"),
+                                       QStringLiteral("vw_verteiler_companytypes_ressorts_withnumofsubs"),
+                                       QStringLiteral("vw_verteiler_companytypes_ressorts_recursive_numofsubs"),
+                                       kSumView};
   return oneOf(stored.trimmed(), sumNames) ? kSumView : kDefaultView;
 }
 
@@ -81,8 +86,8 @@ QString RenameStatement(const cModelID& entry, const QString& name)
   const QString column = NameColumn(entry.TableName());
   if (column.isEmpty() || !entry.HasValidID())
     return QString();
-  return QStringLiteral("update ") + entry.TableName().toLower() + QStringLiteral(" set ") + column +
-         QLatin1Char('=') + StringExtensions::getAsSQLFriendlyString(name) + QStringLiteral(" where id=") +
+  return QStringLiteral("update ") + entry.TableName().toLower() + QStringLiteral(" set ") + column + QLatin1Char('=') +
+         StringExtensions::getAsSQLFriendlyString(name) + QStringLiteral(" where id=") +
          QString::number(entry.getIDAsInteger());
 }
 

@@ -1,5 +1,6 @@
 #include "ui/windows/winMain.h"
 
+#include "db/DB.h"
 #include "db/IF_Observer.h"
 #include "db/cNotification.h"
 #include "db/cUndoableSQLCommand.h"
@@ -22,7 +23,6 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "db/DB.h"
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowChanges.h"
 #include "ui/windows/RecentItemsMenu.h"
@@ -169,17 +169,21 @@ bool winMain::Open()
   SetLBFontsFromPrefs();
   if (MenuBarExtensions::HasWindowMenuitem(MenuBars::MainMenuBar()))
     WindowExtensions::registerToWindowMenu(this);
-  // The tree reads the server; a window opened without a connection shows it empty.
-  if (DB::getUserConnection(false, false)) {
-    mTree->InitLBVerteiler();
-    mTree->ShowAllRecordsWhenNothingChosen();
-  } else {
-    mTree->Attach();
-  }
   LBData->setSortedColumn(0);
   // The design size is what the window shows where nothing maximises it (no window manager).
   resize(sizeHint());
   setWindowState(windowState() | Qt::WindowMaximized);
+  // The tree (its stored width once the window has its size) reads the server. A window opened
+  // without a connection, or whose tree cannot be read, opens with the tree empty.
+  mTree->Attach();
+  if (DB::getUserConnection(false, false)) {
+    try {
+      mTree->InitLBVerteiler();
+      mTree->ShowAllRecordsWhenNothingChosen();
+    } catch (const std::exception& e) {
+      ExceptionHelpers::Log(QStringLiteral("Laden der Verteiler: ") + ExceptionHelpers::Message(e));
+    }
+  }
   InitRecentItemsMenu();
   SetFocusToSearchfield();
   cNotification::AddObserver(getWeakRef());
@@ -224,10 +228,7 @@ void winMain::Event_Resized()
   // A maximised window stands where the window manager put it.
   if (!isMaximized() && !isFullScreen())
     WindowExtensions::PushWindowIntoScreenAreaIfNecessary(this);
-  Controlextensions::CenterContainerInParentControl(cc_BusyStateDisplayerCRM, LBData);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerClippings, LBClippings);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerSentStuff, LBSentStuff);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerProjects, LB_Projects);
+  CenterBusyIndicators();
   WindowPosition::SetWindowPos(Preferences::Prefs(), *this);
 }
 

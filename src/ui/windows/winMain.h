@@ -3,6 +3,7 @@
 #include "db/IF_NotificationReceivers.h"
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
+#include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QFont>
 #include <QList>
@@ -37,7 +38,6 @@ class cBusyStateProgressbar;
 class cBusyStateTimer;
 class cFlatRecordSetDisplayer;
 class cHierarchicalRecordSetDisplayer;
-class cRecordSetDisplayTimer;
 class cRecordSetDisplayer;
 class cInitializeableTextfield;
 class cModel;

@@ -401,7 +401,11 @@ void winMain::buildToolbar()
     group->addAction(choice);
     connect(choice, &QAction::triggered, this, [this, i] { chooseSearchField(i); });
   }
-  mSearchFieldChoice->setVisible(!mSearchFieldCaptions.isEmpty());
+  // A widget on a toolbar shows and hides through its action.
+  for (QAction* action : mCocoaToolbar->actions()) {
+    if (mCocoaToolbar->widgetForAction(action) == mSearchFieldChoice)
+      action->setVisible(!mSearchFieldCaptions.isEmpty());
+  }
   mSearchField->setEnabled(!mSearchFieldCaptions.isEmpty());
   chooseSearchField(0);
   mCocoaToolbar->setVisible(true);

@@ -7,7 +7,6 @@
 #include "db/DB.h"
 #include "db/RowsBuilder.h"
 #include "db/cClippedModelIDs.h"
-#include "ui/windows/MainTreeOfLists.h"
 #include "db/cClippingsRecordSet.h"
 #include "db/cDBThread.h"
 #include "db/cListViewRecordSet.h"
@@ -29,6 +28,7 @@
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/cBusyStateTimer.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
@@ -139,6 +139,24 @@ public:
       return;
     const std::vector<cModelID> ids = list.ModelIDs();
     mWindow.ShowSelectedModel(list.ModelId(row), QList<cModelID>(ids.begin(), ids.end()));
+  }
+
+  // A sending of the sent history opens to its delivery records.
+  bool evExpandRow(cModelIDListbox& list, int row) override
+  {
+    if (&list != mWindow.LBSentStuff)
+      return false;
+    const std::optional<cModelID> sending = list.ModelId(row);
+    if (!sending || sending->TableName().compare(QLatin1String("emailsendings"), Qt::CaseInsensitive) != 0)
+      return false;
+    const WaitCursor wait;
+    std::shared_ptr<cRecordSet> contacts =
+      DB::DB_Select(QStringLiteral("select * from f_contacts_for_emailsendings_id(") +
+                      QString::number(sending->getIDAsInteger()) + QLatin1Char(')'),
+                    cTable(QStringLiteral("contacts")));
+    mWindow.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
+                                                         false);
+    return true;
   }
 
   bool evEditCopy(cModelIDListbox& list) override
@@ -310,9 +328,11 @@ void winMain::HandleContactsNotification(const QString& payload)
   // The sent history refreshes its sendings where its open information is fetched. Without a
   // payload (the connection was renewed) any contact may have changed unseen: the sent history
   // loads again, once.
-  if (payload.isEmpty() && !mIsClosing)
-    if (cRecordSetDisplayer* displayer = RecordSetDisplayerOf(LBSentStuff))
-      displayer->Reload();
+  if (!payload.isEmpty() || mIsClosing)
+    return;
+  // Only a list that shows rows is loaded again.
+  if (cRecordSetDisplayer* displayer = LBSentStuff->RecordSetDisplayer())
+    displayer->Reload();
 }
 
 // The road of a list query ----------------------------------------------------------------------
@@ -339,6 +359,7 @@ void winMain::ExecuteSQLForPage(int page, const QString& sql)
     lists.loaders[std::size_t(page)] = new ListLoader(this);
   ListLoader* loader = lists.loaders[std::size_t(page)];
 
+  CenterBusyIndicators();
   busy->setInterval(kBusyTickMs);
   busy->start();
   // The rows are built where they are fetched: the main thread only takes them.
@@ -528,11 +549,11 @@ void winMain::UpdateNumOfEntriesDisplayer(cModelIDListbox* list)
   cRecordSetDisplayer* displayer = RecordSetDisplayerOf(list);
   if (!displayer)
     return;
-  const QString line = QString::number(list->SelCount()) + QStringLiteral(" markiert    ") +
-                       QString::number(cClippedModelIDs::Shared().Count()) + QStringLiteral(" im Clipboard    ") +
-                       QString::number(list->ListCount()) +
-                       (displayer->DisplaysSummaryFields() ? QStringLiteral(" angezeigt (inkl. Summe)")
-                                                           : QStringLiteral(" angezeigt"));
+  const QString line =
+    QString::number(list->SelCount()) + QStringLiteral(" markiert    ") +
+    QString::number(cClippedModelIDs::Shared().Count()) + QStringLiteral(" im Clipboard    ") +
+    QString::number(list->ListCount()) +
+    (displayer->DisplaysSummaryFields() ? QStringLiteral(" angezeigt (inkl. Summe)") : QStringLiteral(" angezeigt"));
   if (IF_TextDisplayer* shown = ListHost(*this).evGetNumOfEntriesDisplayer(*list))
     shown->DisplayText(line);
 }
@@ -601,10 +622,15 @@ void winMain::SetLBVerteilerWidth(int width)
 
 void winMain::CenterBusyIndicators()
 {
-  Controlextensions::CenterContainerInParentControl(cc_BusyStateDisplayerCRM, LBData);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerClippings, LBClippings);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerSentStuff, LBSentStuff);
-  Controlextensions::CenterContainerInParentControl(CanvasLoaderContainerProjects, LB_Projects);
+  const std::pair<QWidget*, QWidget*> pairs[] = {{cc_BusyStateDisplayerCRM, LBData},
+                                                 {CanvasLoaderContainerClippings, LBClippings},
+                                                 {CanvasLoaderContainerSentStuff, LBSentStuff},
+                                                 {CanvasLoaderContainerProjects, LB_Projects}};
+  for (const auto& [indicator, list] : pairs) {
+    Controlextensions::CenterContainerInParentControl(indicator, list);
+    // The content's layout keeps it there at its next pass instead of its design place.
+    AnchorLayout::setControlGeometry(indicator, indicator->geometry());
+  }
 }
 
 // Wiring ---------------------------------------------------------------------------------------------

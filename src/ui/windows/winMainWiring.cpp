@@ -96,6 +96,8 @@ void addPageConnectors(QHash<QString, Connector>& table)
       table.insert(list + QLatin1Char('.') + QLatin1String(event), hosted);
     if (page.copies)
       table.insert(list + QStringLiteral(".evEditCopy"), hosted);
+    if (list == QLatin1String("LBSentStuff"))
+      table.insert(list + QStringLiteral(".evExpandRow"), hosted);
   }
   table.insert(QStringLiteral("Splitter1.evSetBoundaries"), [](winMain& window) {
     QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window,
@@ -120,7 +122,8 @@ void addPageConnectors(QHash<QString, Connector>& table)
 }
 
 // The tree of lists: the tree answers its list's events as the list's host; the rest are signals.
-// A drag from the data list records its rows for a drop on the tree.
+// A drag from the data list records its rows for a drop on the tree; one chosen row of the data
+// list marks the lists that hold it.
 void addTreeConnectors(QHash<QString, Connector>& table)
 {
   const Connector treeAnswers = [](winMain& window) { window.Tree().Attach(); };
@@ -187,6 +190,11 @@ void addTreeConnectors(QHash<QString, Connector>& table)
      [](winMain& window) {
        QObject::connect(window.TI_MarkVerteiler, &QTimer::timeout, &window.Tree(),
                         [&window] { window.Tree().TI_MarkVerteiler_Action(); });
+     }},
+    {QStringLiteral("LBData.Change"),
+     [](winMain& window) {
+       QObject::connect(window.LBData, &Listbox::Change, &window.Tree(),
+                        [&window] { window.Tree().DataListSelectionChanged(); });
      }},
     {QStringLiteral("LBData.DragRow"),
      [](winMain& window) {
