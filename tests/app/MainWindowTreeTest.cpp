@@ -575,7 +575,7 @@ TEST_F(MainWindowTree, ContextMenusOfferWhatTheEntryAllows)
   ASSERT_GE(subType, 0);
   menus->answer("Wald Untertyp auf oberster Ebene führen");
   tree.ShowContextMenu(subType, QPoint(10, 10));
-  EXPECT_EQ(menus->offered().last(), base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen",
-                                                        "Wald Untertyp auf oberster Ebene führen"});
+  EXPECT_EQ(menus->offered().last(), (base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen",
+                                                         "Wald Untertyp auf oberster Ebene führen"}));
   EXPECT_EQ(plain("select parent_id::text from companytypes where id = 9541"), "1");
 }

@@ -168,7 +168,8 @@ public:
   }
 
   // A chosen context-menu entry that is none of the list's own goes to the window's commands.
-  bool evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction& item, const std::shared_ptr<cModel>& record) override
+  bool evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction& item,
+                                         const std::shared_ptr<cModel>& record) override
   {
     mWindow.HandleCommand(MainWindowCommands::CommandOfMenuItem(item), record);
     return true;
