@@ -51,6 +51,7 @@ SET timezone = 'Europe/Berlin';
 \ir 56_pickers.sql
 \ir 59_module_pages.sql
 \ir 60_list_tree.sql
+\ir 61_crm_list_ops.sql
 \ir 63_company_media.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

@@ -146,6 +146,45 @@ bool cRessort::Delete(const cModelIDSelection& selection)
   return true;
 }
 
+std::shared_ptr<cUndoableSQLCommand> cRessort::CreateUndoableDeleteCommand(const cModelIDSelection& selection)
+{
+  if (!UserMayUpdate(*this))
+    return nullptr;
+  const QString department = Id().getAsSQLConditionString();
+  QStringList doStatements;
+  QStringList undoStatements;
+  const CiOrderedMap<cIDList>& lists = selection.IDLists();
+  for (qsizetype i = 0; i < lists.Count(); ++i) {
+    const LinkKind* kind = linkKindOf(lists.KeyAt(i));
+    const cIDList& list = lists.ValueAt(i);
+    if (!kind || list.IsEmpty())
+      continue;
+    const QString linkTable = QLatin1String(kind->linkTable);
+    const QString column = QLatin1String(kind->column);
+    // Only the links there are now: the undo must not link a record that never was.
+    const std::shared_ptr<cRecordSet> linked =
+      DB::DB_Select(QStringLiteral("Select ") + column + QStringLiteral(" from ") + linkTable +
+                      QStringLiteral(" where ressorts_id=") + department + QStringLiteral(" and ") + column +
+                      QStringLiteral(" in (") + list.stringValue() + QLatin1Char(')'),
+                    QString(), 0);
+    const cIDList present = cIDList(list.Table(), linked.get(), 1);
+    if (present.IsEmpty())
+      continue;
+    doStatements << QStringLiteral("delete from ") + linkTable + QStringLiteral(" where ressorts_id=") + department +
+                      QStringLiteral(" and ") + column + QStringLiteral(" in (") + present.stringValue() +
+                      QLatin1Char(')');
+    undoStatements << QStringLiteral("Insert into ") + linkTable + QStringLiteral(" (ressorts_id,") + column +
+                        QStringLiteral(") select ") + department + QStringLiteral(",id from ") +
+                        QLatin1String(kind->table) + QStringLiteral(" where id in (") + present.stringValue() +
+                        QLatin1Char(')');
+  }
+  if (doStatements.isEmpty())
+    return nullptr;
+  return std::make_shared<cUndoableSQLCommand>(doStatements.join(QLatin1Char(';')),
+                                               undoStatements.join(QLatin1Char(';')),
+                                               QStringLiteral("Ressortlöschungen rückgängig"));
+}
+
 std::shared_ptr<cUndoableSQLCommand> cRessort::CreateUndoableAssignCommand(const cModelIDSelection& ids, bool /*copy*/)
 {
   if (!UserMayUpdate(*this))

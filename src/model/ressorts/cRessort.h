@@ -43,6 +43,10 @@ public:
   // the right to change the department (the user is told); a failed statement raises.
   using cModel::Delete;
   bool Delete(const cModelIDSelection& selection);
+  // The same removal as a command that can be undone: it removes the links the selected records
+  // have now, and its undo makes exactly those again. None without the right to change the
+  // department (the user is told) and when none of the records is linked to it.
+  std::shared_ptr<cUndoableSQLCommand> CreateUndoableDeleteCommand(const cModelIDSelection& selection);
 
   // --- IF_Assigner
   // Departments, jobs, persons and company units.

@@ -18,6 +18,9 @@
 #include <vector>
 
 class ActionBar;
+class CrmDataList;
+class DWToolBarItem;
+class MainWindowCommands;
 class AnchorLayout;
 class DWToolbar;
 class IF_Observer;
@@ -37,6 +40,7 @@ class cFlatRecordSetDisplayer;
 class cHierarchicalRecordSetDisplayer;
 class cRecordSetDisplayer;
 class cInitializeableTextfield;
+class cModel;
 class cModelIDListbox;
 class cNotification;
 class cPopup;
@@ -251,6 +255,16 @@ public:
   // listening as it was.
   void TB_Main_ChangeGuarded();
 
+  // ---- CRM list operations and commands (CrmDataList, MainWindowCommands) ----
+  // What the window does with the records of its CRM data list, made on first use.
+  CrmDataList& CrmList();
+  // The dispatcher of the window's commands, made on first use.
+  MainWindowCommands& Commands();
+  void HandleCommand(const QString& command, const std::shared_ptr<cModel>& record);
+  // The hook after every command that ends normally: the toolbar's items are always enabled.
+  void EnableToolbarButtons() {}
+  void DWToolbar1_Action(int index, DWToolBarItem* item);
+
 protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -300,4 +314,6 @@ private:
   QStringList mConnectedEvents;
   // The state of the pages' lists (winMainPages.cpp); shared so that its type stays there.
   mutable std::shared_ptr<PageLists> mPageLists;
+  CrmDataList* mCrmList = nullptr;
+  MainWindowCommands* mCommands = nullptr;
 };

@@ -29,6 +29,7 @@
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/cBusyStateTimer.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
@@ -163,6 +164,14 @@ public:
     if (&list != mWindow.LBData)
       return false;
     mWindow.CopyHighlightedRowsToClipboard(&list);
+    return true;
+  }
+
+  // A chosen context-menu entry that is none of the list's own goes to the window's commands.
+  bool evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction& item,
+                                         const std::shared_ptr<cModel>& record) override
+  {
+    mWindow.HandleCommand(MainWindowCommands::CommandOfMenuItem(item), record);
     return true;
   }
 

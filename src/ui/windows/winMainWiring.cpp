@@ -6,9 +6,12 @@
 
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Splitter.h"
+#include "ui/kit/DWToolbar.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
+#include "ui/windows/CrmDataList.h"
 #include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QHash>
@@ -206,6 +209,53 @@ void addTreeConnectors(QHash<QString, Connector>& table)
   table.insert(rows);
 }
 
+// The CRM data list, its bar and the commands: each row names the part of CrmDataList that
+// answers it. The data list's host is CrmDataList, which leaves the count line and the row copy
+// to the window's page code; so these rows replace the page rows of the data list.
+void addCrmConnections(QHash<QString, Connector>& table)
+{
+  const Connector dataList = [](winMain& window) {
+    window.CrmList().installOnDataList();
+    window.CrmList().connectCommands();
+  };
+  for (const char* event : {"evGetNumOfEntriesDisplayer",
+                            "evHandlerefreshNumOfDisplayedRows",
+                            "evEnableDrag",
+                            "Change",
+                            "evEditCopy",
+                            "evEditPaste",
+                            "evEditCut",
+                            "evModelsCanBeOpened",
+                            "evModelsCanBeDeleted",
+                            "evModelsCanShowInfo",
+                            "evAppendAdditionalMenuItems",
+                            "evDealWithSelectedContextMenuItem",
+                            "evAcceptTextDrop",
+                            "evDropHandled",
+                            "evRejectsThisDragItem",
+                            "evModelsCanBeExported",
+                            "evOpen",
+                            "evAllRowsDeleted",
+                            "evDoubleClick",
+                            "evModelsCanBeCut",
+                            "evEditDelete"})
+    table.insert(QStringLiteral("LBData.") + QLatin1String(event), dataList);
+  // The other page lists hand their chosen entries to the same commands.
+  for (const char* list : {"LBClippings", "LBSentStuff", "LB_Projects"}) {
+    const QString name = QLatin1String(list);
+    table.insert(name + QStringLiteral(".evDealWithSelectedContextMenuItem"), [name](winMain& window) {
+      window.ConnectListHost(qobject_cast<cModelIDListbox*>(window.Control(name)));
+    });
+  }
+  const Connector bar = [](winMain& window) { window.CrmList().connectDataBar(); };
+  for (const char* event : {"AddButtonPressed", "Open", "RemoveButtonPressed"})
+    table.insert(QStringLiteral("AB_Data.") + QLatin1String(event), bar);
+  table.insert(QStringLiteral("DWToolbar1.Action"), [](winMain& window) {
+    QObject::connect(window.DWToolbar1, &DWToolbar::Action, &window,
+                     [&window](int index, DWToolBarItem* item) { window.DWToolbar1_Action(index, item); });
+  });
+}
+
 // The handlers that exist, by "control.event".
 const QHash<QString, Connector>& connectors()
 {
@@ -224,6 +274,7 @@ const QHash<QString, Connector>& connectors()
     };
     addPageConnectors(rows);
     addTreeConnectors(rows);
+    addCrmConnections(rows);
     return rows;
   }();
   return table;

@@ -1,0 +1,649 @@
+// The CRM data list of the main window: the command dispatcher and its hidden toolbar, the drop
+// rules and drops on rows, removals from lists with the window's undo stack, the membership
+// clipboard, the context menus and opening records, against the test server's records.
+#include "AppTestSupport.h"
+#include "PlainQuery.h"
+
+#include "db/DB.h"
+#include "db/IF_CurrentUser.h"
+#include "db/cClippedModelIDs.h"
+#include "db/cIDList.h"
+#include "db/cModelIDSelection.h"
+#include "foundation/UIStuff.h"
+#include "model/IF_DetailWindow.h"
+#include "model/cModel.h"
+#include "platform/gui/MenuPresenter.h"
+#include "platform/gui/PointerPosition.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/ApplicationCursor.h"
+#include "ui/kit/DWToolBarButton.h"
+#include "ui/kit/DWToolBarButtonWithMenu.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/CrmDataList.h"
+#include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/MainWindowCommands.h"
+#include "ui/windows/RecordWindows.h"
+#include "ui/windows/winMain.h"
+#include "ui/windows/winPerson.h"
+
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+using Request = MainWindowCommands::Request;
+using Answer = UserInterfaceService::ConfirmAnswer;
+
+// A current user whose rights the test switches; a refusal is told, as the real rights check does.
+class SwitchedRights : public IF_CurrentUser
+{
+public:
+  bool MayUpdateModel(IF_Model&, bool tell) override { return answer(update, tell); }
+  bool MayCreateModel(IF_Model&, bool tell) override { return answer(create, tell); }
+  bool MayDeleteModel(IF_Model&, bool tell) override { return answer(remove, tell); }
+  bool update = true;
+  bool create = true;
+  bool remove = true;
+
+private:
+  static bool answer(bool granted, bool tell)
+  {
+    if (!granted && tell)
+      UIStuff::gMessage(QStringLiteral("Dazu fehlen Ihnen die nötigen Rechte."));
+    return granted;
+  }
+};
+
+// Stands for a record's window: it notes the record it shows and the ids it may step through.
+class ShownWindow : public QWidget, public IF_DetailWindow
+{
+public:
+  struct Shown
+  {
+    QString table;
+    QString name;
+    QList<cModelID> navigation;
+  };
+  explicit ShownWindow(QList<Shown>& shown) : mShown(shown) { setAttribute(Qt::WA_DeleteOnClose); }
+  QObject* WindowObject() override { return this; }
+  bool IsOpen() const override { return isVisible(); }
+  bool IsClosing() const override { return false; }
+  void InitModelData(const std::shared_ptr<cModel>& record) override
+  {
+    mShown.append({record->TableName(), record->Bezeichnung(false), {}});
+  }
+  void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>& ids) override { mNavigation = ids; }
+  void ShowWindow(bool) override
+  {
+    if (!mShown.isEmpty())
+      mShown.last().navigation = mNavigation;
+    show();
+  }
+
+private:
+  QList<Shown>& mShown;
+  QList<cModelID> mNavigation;
+};
+
+class MainWindowCrm : public AppTest
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    TestDatabase::instance().exec(
+      "delete from personen where id between 94700 and 94799;"
+      "delete from companies where id between 94700 and 94799;"
+      "delete from verteiler where id between 94700 and 94799;"
+      "delete from ressorts where id between 94700 and 94799;"
+      "insert into personen (id, vorname, nachname) values (94701, 'Anna', 'Alt'), (94702, 'Bert', 'Bau'), "
+      "(94703, 'Carl', 'Chor'), (94704, 'Dora', 'Dach');"
+      "insert into companies (id, name) values (94710, 'Zeta GmbH'), (94715, 'Ypsilon AG');"
+      "insert into companyunits (id, name, companies_id, parent_id, type) values "
+      "(94711, 'Zentrale', 94710, 1, 'Hauptstandort'), (94716, 'Zentrale', 94715, 1, 'Hauptstandort'), "
+      "(94717, 'Labor', 94715, 94716, 'Abteilung');"
+      "insert into jobs (id, personen_id, companyunits_id, funktion) values (94721, 94703, 94711, 'Chef'), "
+      "(94722, 94703, 94711, 'Koch'), (94723, 94703, 94716, 'Gast');"
+      "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id, personenquery) values "
+      "(94731, 'Presse A', 3, 1, null), (94732, 'Presse B', 3, 1, null), (94733, 'Presse C', 3, 1, null), "
+      "(94734, 'Suche', 2, 2, 'select 94701');"
+      "insert into ressorts (id, name, parent_id) values (94741, 'Kultur', 1)");
+  }
+
+  void SetUp() override
+  {
+    AppTest::SetUp();
+    connectUser();
+    ApplicationState::setUserLoggedIn(true);
+    TestDatabase::instance().exec(
+      "delete from personen_verteiler where verteiler_id between 94700 and 94799;"
+      "delete from jobs_verteiler where verteiler_id between 94700 and 94799;"
+      "delete from personen_ressorts where ressorts_id between 94700 and 94799;"
+      "insert into personen_verteiler (verteiler_id, personen_id) values (94731, 94701), (94732, 94701), "
+      "(94733, 94701), (94731, 94702);"
+      "insert into jobs_verteiler (verteiler_id, jobs_id) values (94731, 94721);"
+      "insert into personen_ressorts (ressorts_id, personen_id) values (94741, 94701), (94741, 94702);"
+      "update companyunits set companies_id = 94715, parent_id = 94716 where id = 94717");
+    cClippedModelIDs::Shared() = cModelIDSelection();
+    window = openWindow();
+    ASSERT_NE(window, nullptr);
+  }
+
+  // A main window whose CRM list shows only the rows a test puts there: what it loaded at its
+  // opening has arrived, and choosing entries in the tree loads nothing.
+  static winMain* openWindow()
+  {
+    winMain* opened = winMain::OpenNew();
+    if (!opened)
+      return nullptr;
+    opened->Tree().setStatementRunner([](const QString&) {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened->IsLoadingPage(winMain::kPageCRM); }, 10000));
+    QTest::qWait(20);
+    return opened;
+  }
+
+  void TearDown() override
+  {
+    window = nullptr;
+    AppTest::TearDown();
+    RecordWindows::Register("personen", &winPerson::MakeFor);
+    RecordWindows::Register("jobs", &winPerson::MakeFor);
+    RecordWindows::Register("companies", {});
+  }
+
+  // Records open in recording windows from now on.
+  void recordOpenedWindows()
+  {
+    for (const char* table : {"personen", "jobs", "companies"})
+      RecordWindows::Register(table, [this](cModel&) -> IF_DetailWindow* { return new ShownWindow(shown); });
+  }
+  QList<ShownWindow::Shown> shown;
+
+  // Rows of "table:id" with their text, in this order.
+  static void fill(cModelIDListbox* list, const QStringList& rows)
+  {
+    list->DeleteAllRows();
+    for (const QString& row : rows) {
+      const QStringList parts = row.split('=');
+      list->AddRow(parts.value(1, parts[0]));
+      list->setModelId(-2, cModelID(parts[0]));
+    }
+  }
+  static void select(cModelIDListbox* list, const QList<int>& rows)
+  {
+    list->clearSelection();
+    for (const int row : rows)
+      list->setSelected(row, true);
+  }
+  // The lists the person is on, by id.
+  static QString listsOf(const QString& table, int id)
+  {
+    const QString column = table == "jobs" ? "jobs_id" : "personen_id";
+    return plainValue(QStringLiteral("select coalesce(string_agg(verteiler_id::text, ' ' order by verteiler_id), '') "
+                                     "from %1_verteiler where %2 = %3 and verteiler_id between 94700 and 94799")
+                        .arg(table, column)
+                        .arg(id));
+  }
+  QStringList messages() const
+  {
+    QStringList texts;
+    for (const auto& message : ui->messages())
+      texts << message.message;
+    for (const auto& message : ui->windowMessages())
+      texts << message.message;
+    return texts;
+  }
+  void waitForMarks(int count)
+  {
+    EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window->CrmList().SelectedRecordsVerteilerIDs().Count() == count; }, 2000));
+  }
+
+  std::shared_ptr<SwitchedRights> rights = std::make_shared<SwitchedRights>();
+  IF_CurrentUser::Scoped installedRights{rights};
+  std::shared_ptr<ScriptedMenuPresenter> menus = std::make_shared<ScriptedMenuPresenter>();
+  MenuPresenter::Scoped installedMenus{menus};
+  std::shared_ptr<FixedPointerPosition> pointer = std::make_shared<FixedPointerPosition>();
+  PointerPosition::Scoped installedPointer{pointer};
+  winMain* window = nullptr;
+};
+
+TEST_F(MainWindowCrm, TheDispatcherMatchesWordsInAnyCaseAndAnUnknownCommandOnlyCallsTheHook)
+{
+  const struct
+  {
+    const char* command;
+    Request request;
+  } cases[] = {
+    {"deleteEMailSending", Request::DeleteInSentHistory},
+    {"DELETECONTACT", Request::DeleteInSentHistory},
+    {"delete contact", Request::None},
+    {"clippings", Request::ShowModule},
+    {"E-Mail", Request::EMail},
+    {"Export", Request::Export},
+    {"text-datei", Request::TextExport},
+    {"RV-Benutzerrechte bearbeiten...", Request::UserPermissions},
+    {"Aus Verteiler \"Presse A\" LÖSCHEN", Request::UndoableRemoveFromVerteiler},
+    {"aus verteiler", Request::None},
+    {"REPLACEINVT:1:2:3", Request::ReplaceJobInVerteiler},
+    {"völlig unbekannt", Request::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(MainWindowCommands::Find(QString::fromUtf8(c.command)), c.request);
+  }
+
+  QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
+  window->HandleCommand("völlig unbekannt", nullptr);
+  window->HandleCommand("delete contact", nullptr);
+  EXPECT_EQ(hook.count(), 2);
+  EXPECT_TRUE(ui->transcript().isEmpty());
+  // The undoable removal with no list selected in the tree: not even the hook.
+  window->HandleCommand("Aus Verteiler \"Presse A\" löschen", nullptr);
+  EXPECT_EQ(hook.count(), 2);
+
+  // What later features build stays unconnected and does nothing but the hook.
+  for (const Request later : {Request::ExcelExport, Request::Print, Request::QueryEditor, Request::CreateTask,
+                              Request::UserPermissions, Request::EMailInProgram})
+    EXPECT_FALSE(window->Commands().IsConnected(later));
+  for (const Request built : {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler,
+                              Request::PasteVerteiler, Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson})
+    EXPECT_TRUE(window->Commands().IsConnected(built));
+  window->HandleCommand("Excel-Datei", nullptr);
+  EXPECT_EQ(hook.count(), 3);
+  EXPECT_TRUE(ui->transcript().isEmpty());
+}
+
+TEST_F(MainWindowCrm, AJobIsReplacedOnTheServerOnlyForThreeWholeNumbers)
+{
+  const struct
+  {
+    const char* command;
+    bool parsed;
+  } forms[] = {
+    {"replaceInVT:12:345:678", true},
+    {"replaceInVT:12:x:678", false},
+    {"replaceInVT:12:345", false},
+    {"replaceInVT:12:345:678:9", false},
+    {"replaceInVT:12:345:678 ", false},
+    {"replaceInVT:-1:345:678", false},
+    {"replaceInVT:12:345:678);drop table jobs;--", false},
+    {"replaceInVT:NULL:345:678", false},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.command);
+    EXPECT_EQ(MainWindowCommands::ParseJobReplacement(form.command).has_value(), form.parsed);
+  }
+  const auto parsed = MainWindowCommands::ParseJobReplacement("replaceInVT:12:345:678");
+  EXPECT_EQ(parsed->list, 12);
+  EXPECT_EQ(parsed->job, 345);
+  EXPECT_EQ(parsed->otherJob, 678);
+
+  window->HandleCommand("replaceInVT:94731:x:94722", nullptr);
+  window->HandleCommand("replaceInVT:94731:94721", nullptr);
+  EXPECT_EQ(listsOf("jobs", 94721), "94731");
+  window->HandleCommand("replaceInVT:94731:94721:94722", nullptr);
+  EXPECT_EQ(listsOf("jobs", 94721), "");
+  EXPECT_EQ(listsOf("jobs", 94722), "94731");
+  EXPECT_EQ(plainValue("select num_eintraege from verteiler where id = 94731"), "3");
+}
+
+TEST_F(MainWindowCrm, TheHiddenToolbarActsByPositionAndHandsAMenuChoiceToTheDispatcher)
+{
+  const struct
+  {
+    int index;
+    const char* command;
+  } positions[] = {{0, "displayoptions"},
+                   {1, ""},
+                   {2, ""},
+                   {3, "letter"},
+                   {4, "print"},
+                   {5, "stats"},
+                   {6, "workunit"},
+                   {7, ""},
+                   {8, "CRM"},
+                   {11, "CRM"},
+                   {12, ""},
+                   {14, "queryeditor"},
+                   {15, ""}};
+  for (const auto& position : positions) {
+    SCOPED_TRACE(position.index);
+    EXPECT_EQ(MainWindowCommands::HiddenToolbarCommand(position.index, "CRM"), QString(position.command));
+  }
+
+  QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
+  DWToolBarButton plain("Anzeige");
+  window->DWToolbar1_Action(2, &plain);
+  window->DWToolbar1_Action(0, &plain);
+  EXPECT_EQ(hook.count(), 0);
+  DWToolBarButtonWithMenu exports("Export");
+  window->DWToolbar1_Action(3, &exports);
+  EXPECT_EQ(hook.count(), 0);
+  exports.Choice = "Excel-Datei";
+  window->DWToolbar1_Action(3, &exports);
+  ASSERT_EQ(hook.count(), 1);
+  EXPECT_EQ(hook.at(0).at(0).toString(), "Excel-Datei");
+}
+
+TEST_F(MainWindowCrm, TheDropRulesAllowOneRecordOntoItsOwnKindOrItsParentOnly)
+{
+  const struct
+  {
+    const char* dragged;
+    const char* target;
+    bool allowed;
+  } cases[] = {
+    {"companyunits:3", "companies:7", true},
+    {"companyunits:3", "companyunits:4", true},
+    {"companies:3", "companies:7", true},
+    {"companies:3", "companyunits:7", false},
+    {"personen:1", "personen:2", true},
+    {"personen:1", "jobs:2", true},
+    {"jobs:1", "personen:2", true},
+    {"jobs:1", "jobs:2", true},
+    {"personen:1", "companies:7", false},
+    {"personen:1", "companyunits:7", false},
+    {"jobs:1", "companies:7", false},
+    {"verteiler:1", "personen:2", false},
+    {"personen:1,personen:2", "personen:3", false},
+    {"personen:1,personen:2", "jobs:3", false},
+    {"personen:1,personen:2", "companies:3", false},
+    {"PERSONEN:1", "Jobs:2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dragged) + " over " + c.target);
+    cModelIDSelection dragged;
+    for (const QString& id : QString(c.dragged).split(','))
+      dragged.AddModelId(cModelID(id));
+    EXPECT_EQ(CrmDataList::DropAllowed(dragged, cModelID(QString(c.target))), c.allowed);
+  }
+  EXPECT_FALSE(CrmDataList::DropAllowed(cModelIDSelection(), cModelID(QString("personen:1"))));
+}
+
+TEST_F(MainWindowCrm, ADropIsJudgedAtThePointerAndAskedAfterTheDrag)
+{
+  cModelIDListbox* list = window->LBData;
+  fill(list,
+       {"companies:94710=Zeta GmbH", "companyunits:94717=Labor", "personen:94701=Anna Alt", "personen:94702=Bert Bau"});
+  QTest::qWait(20);
+  // A drag of the selected rows as the list starts it: the window notes what it carries.
+  const auto dragOf = [&](const QList<int>& rows) {
+    select(list, rows);
+    auto data = std::make_shared<QMimeData>();
+    data->setText("egal");
+    window->Tree().RecordDragStart(*data, list->ModelIdSelection(true, false));
+    window->Tree().setDragHovered(false);
+    return data;
+  };
+  const auto dropAt = [&](const QMimeData& data, int row, int enteredAt = -1) {
+    const QPoint at = list->visualRect(list->rowIndex(row)).center();
+    const QPoint entered = list->visualRect(list->rowIndex(enteredAt < 0 ? row : enteredAt)).center();
+    pointer->moveTo(list->viewport()->mapToGlobal(at));
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // The drag enters over the row (the drop goes only where a drag is), then lands there.
+    QDragEnterEvent enter(entered, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    QApplication::sendEvent(list->viewport(), &drop);
+    // Nothing is asked inside the drag.
+    EXPECT_TRUE(ui->confirmations().empty());
+    QTest::qWait(30);
+  };
+
+  // Two persons are refused on every row; so is a drag that this window did not start.
+  const auto two = dragOf({2, 3});
+  QMimeData foreign;
+  foreign.setText("personen:94701");
+  for (int row = 0; row < list->ListCount(); ++row) {
+    EXPECT_TRUE(window->CrmList().evRejectsThisDragItem(*list, *two, row));
+    EXPECT_TRUE(window->CrmList().evRejectsThisDragItem(*list, foreign, row));
+  }
+  dropAt(foreign, 3);
+  // The pointer decides, not the row lit last: over the other person nothing fits the unit.
+  const auto unit = dragOf({1});
+  dropAt(*unit, 3, 0);
+  EXPECT_TRUE(ui->transcript().isEmpty());
+  EXPECT_EQ(list->mLastDraggedOverRow, -1);
+
+  // The unit over the company: the question counts one entry and names the company.
+  ui->answerConfirm(Answer::Action);
+  dropAt(*unit, 0);
+  ASSERT_EQ(ui->confirmations().size(), 1u);
+  EXPECT_EQ(ui->confirmations()[0].message, "Soll/en die 1 Einträge der Firma Zeta GmbH zugeteilt werden?");
+  EXPECT_EQ(plainValue("select companies_id from companyunits where id = 94717"), "94710");
+}
+
+TEST_F(MainWindowCrm, AMergeAsksTheUpdateAndDeleteRightsBeforeItsQuestion)
+{
+  cModelIDSelection dragged;
+  dragged.AddModelId(cModelID(QString("personen:94701")));
+  const QString refused = "Dazu fehlen Ihnen die nötigen Rechte.";
+  rights->remove = false;
+  window->Tree().AssignModelsToModel(cModelID(QString("personen:94702")), dragged);
+  EXPECT_TRUE(ui->confirmations().empty());
+  EXPECT_EQ(messages().value(0), refused);
+
+  rights->remove = true;
+  rights->update = false;
+  window->Tree().AssignModelsToModel(cModelID(QString("personen:94702")), dragged);
+  EXPECT_TRUE(ui->confirmations().empty());
+  EXPECT_EQ(messages().count(refused), 2);
+  EXPECT_EQ(plainValue("select count(*) from personen where id = 94701"), "1");
+
+  // A job merged into another job: the same.
+  rights->update = true;
+  rights->remove = false;
+  cModelIDSelection job;
+  job.AddModelId(cModelID(QString("jobs:94721")));
+  window->Tree().AssignModelsToModel(cModelID(QString("jobs:94722")), job);
+  EXPECT_TRUE(ui->confirmations().empty());
+  EXPECT_EQ(messages().count(refused), 3);
+  EXPECT_EQ(plainValue("select count(*) from jobs where id = 94721"), "1");
+
+  // The record itself changes nothing and asks nothing.
+  const int told = messages().size();
+  window->Tree().AssignModelsToModel(cModelID(QString("personen:94701")), dragged);
+  EXPECT_EQ(messages().size(), told);
+}
+
+TEST_F(MainWindowCrm, TheMembershipClipboardCopiesCutsAndPastesUndoablyPerWindow)
+{
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"personen:94701=Anna Alt", "personen:94702=Bert Bau", "personen:94704=Dora Dach"});
+  select(list, {0});
+  waitForMarks(3);
+  window->HandleCommand("copyverteiler", nullptr);
+  EXPECT_EQ(window->CrmList().ClippedVerteilerIDs().Count(), 3);
+
+  // Bert is on A already: after Undo he is on A alone again.
+  select(list, {1});
+  waitForMarks(1);
+  window->HandleCommand("pasteverteiler", nullptr);
+  EXPECT_EQ(listsOf("personen", 94702), "94731 94732 94733");
+  EXPECT_EQ(window->CrmList().SelectedRecordsVerteilerIDs().Count(), 3);
+  EXPECT_TRUE(window->_EditUndo_Action());
+  EXPECT_EQ(listsOf("personen", 94702), "94731");
+  EXPECT_EQ(listsOf("personen", 94701), "94731 94732 94733");
+
+  // Cut: off all lists, marks gone, and back with Undo; the clipboard stays for a paste elsewhere.
+  select(list, {0});
+  waitForMarks(3);
+  window->HandleCommand("cutverteiler", nullptr);
+  EXPECT_EQ(listsOf("personen", 94701), "");
+  EXPECT_EQ(window->CrmList().SelectedRecordsVerteilerIDs().Count(), 0);
+  EXPECT_TRUE(window->_EditUndo_Action());
+  EXPECT_EQ(listsOf("personen", 94701), "94731 94732 94733");
+  select(list, {2});
+  waitForMarks(0);
+  window->HandleCommand("pasteverteiler", nullptr);
+  EXPECT_EQ(listsOf("personen", 94704), "94731 94732 94733");
+
+  // Another window has a clipboard of its own.
+  winMain* other = openWindow();
+  ASSERT_NE(other, nullptr);
+  fill(other->LBData, {"personen:94704=Dora Dach"});
+  select(other->LBData, {0});
+  other->HandleCommand("pasteverteiler", nullptr);
+  EXPECT_EQ(messages(), QStringList{"Die Zwischenablage enthält keine Verteiler."});
+}
+
+TEST_F(MainWindowCrm, ARemovalOfSeveralRowsRunsAtOnceAndIsUndoneFromTheStack)
+{
+  fill(window->LbVerteiler, {"verteiler:94731=Presse A", "ressorts:94741=Kultur"});
+  select(window->LbVerteiler, {0});
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"personen:94701=Anna Alt", "personen:94702=Bert Bau", "personen:94704=Dora Dach"});
+  select(list, {0, 1});
+
+  ui->answerConfirm(Answer::Alternate);
+  Q_EMIT window->AB_Data->RemoveButtonPressed();
+  EXPECT_EQ(window->UndoableActions().size(), 0u);
+  EXPECT_EQ(list->ListCount(), 3);
+
+  ui->answerConfirm(Answer::Action);
+  Q_EMIT window->AB_Data->RemoveButtonPressed();
+  ASSERT_EQ(ui->confirmations().size(), 2u);
+  EXPECT_TRUE(ui->confirmations()[1].message.startsWith("Sollen die 2 Einträge jetzt aus dem Verteiler "));
+  EXPECT_EQ(listsOf("personen", 94701), "94732 94733");
+  EXPECT_EQ(listsOf("personen", 94702), "");
+  EXPECT_EQ(list->ListCount(), 1);
+  ASSERT_EQ(window->UndoableActions().size(), 1u);
+  EXPECT_TRUE(window->_EditUndo_Action());
+  EXPECT_EQ(listsOf("personen", 94701), "94731 94732 94733");
+  EXPECT_EQ(listsOf("personen", 94702), "94731");
+
+  // From the department through the edit command: undoable as well.
+  select(window->LbVerteiler, {1});
+  fill(list, {"personen:94701=Anna Alt", "personen:94704=Dora Dach"});
+  select(list, {0, 1});
+  EXPECT_TRUE(window->CrmList().evEditDelete(*list));
+  EXPECT_EQ(plainValue("select count(*) from personen_ressorts where ressorts_id = 94741"), "1");
+  EXPECT_EQ(list->ListCount(), 0);
+  EXPECT_TRUE(window->_EditUndo_Action());
+  EXPECT_EQ(plainValue("select string_agg(personen_id::text, ' ' order by personen_id) from personen_ressorts "
+                       "where ressorts_id = 94741"),
+            "94701 94702");
+
+  // Nothing to remove from: the user hears why, and the rows stay.
+  window->LbVerteiler->clearSelection();
+  fill(list, {"personen:94701=Anna Alt"});
+  select(list, {0});
+  EXPECT_TRUE(window->CrmList().evEditDelete(*list));
+  EXPECT_EQ(list->ListCount(), 1);
+  ASSERT_EQ(messages().size(), 1);
+  // Several rows with nothing selected in the tree.
+  fill(list, {"personen:94701=Anna Alt", "personen:94702=Bert Bau"});
+  select(list, {0, 1});
+  Q_EMIT window->AB_Data->RemoveButtonPressed();
+  EXPECT_EQ(messages().last(), "Bitte nur einen Datensatz zum Löschen auswählen.");
+}
+
+TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTagElseText)
+{
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"jobs:94721=Carl Chor (Chef)", "companies:94710=Zeta GmbH", "companyunits:94711=Zentrale"});
+  const QStringList standard = {"Öffnen...", "Löschen...", "Exportieren...", "Informationen anzeigen..."};
+
+  // A job whose person has three jobs, one plain list selected.
+  fill(window->LbVerteiler, {"verteiler:94731=Presse A", "verteiler:94732=Presse B", "verteiler:94734=Suche"});
+  select(window->LbVerteiler, {0});
+  list->ShowContextMenu(0, QPoint(5, 5));
+  ASSERT_EQ(menus->offered().size(), 1);
+  const QStringList forJob = standard + QStringList{"Aus Verteiler \"Presse A\" löschen", " In Verteiler ersetzen...",
+                                                    "Aufgabe in iCal erstellen...", "RV-Benutzerrechte bearbeiten...",
+                                                    "Personen-Datensatz Carl Chor löschen..."};
+  EXPECT_EQ(menus->offered()[0], forJob);
+  // The replacement entries: the other two jobs, each tagged with list, job and other job.
+  QMenu menu;
+  window->CrmList().evAppendAdditionalMenuItems(*list, menu,
+                                                cModel::NewInstance(cModelID(QString("jobs:94721")), false));
+  QMenu* replace = nullptr;
+  for (QAction* action : menu.actions())
+    if (action->menu())
+      replace = action->menu();
+  ASSERT_NE(replace, nullptr);
+  QStringList tags;
+  for (QAction* action : replace->actions())
+    tags << action->data().toString();
+  EXPECT_EQ(tags, (QStringList{"replaceInVT:94731:94721:94722", "replaceInVT:94731:94721:94723"}));
+
+  // Two lists, or the search-based list: no removal, no replacement.
+  select(window->LbVerteiler, {0, 1});
+  list->ShowContextMenu(0, QPoint(5, 5));
+  select(window->LbVerteiler, {2});
+  list->ShowContextMenu(0, QPoint(5, 5));
+  const QStringList withoutList =
+    standard + QStringList{"Aufgabe in iCal erstellen...", "RV-Benutzerrechte bearbeiten...",
+                           "Personen-Datensatz Carl Chor löschen..."};
+  EXPECT_EQ(menus->offered()[1], withoutList);
+  EXPECT_EQ(menus->offered()[2], withoutList);
+
+  // A company row and a unit row with nothing selected in the tree.
+  window->LbVerteiler->clearSelection();
+  list->ShowContextMenu(1, QPoint(5, 5));
+  list->ShowContextMenu(2, QPoint(5, 5));
+  EXPECT_EQ(menus->offered()[3], standard + QStringList{"Aufgabe in iCal erstellen..."});
+  EXPECT_EQ(menus->offered()[4], standard + QStringList{"Aufgabe in iCal erstellen..."});
+
+  // Dispatch: the tag when there is one, else the text.
+  QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
+  select(window->LbVerteiler, {0});
+  menus->answer("Aus Verteiler \"Presse A\" löschen");
+  list->ShowContextMenu(1, QPoint(5, 5));
+  // The removal took the selected rows away.
+  fill(list, {"companies:94710=Zeta GmbH"});
+  menus->answer("Text-Datei");
+  list->ShowContextMenu(0, QPoint(5, 5));
+  ASSERT_EQ(hook.count(), 2);
+  EXPECT_EQ(hook.at(0).at(0).toString(), "deleteverteiler");
+  EXPECT_EQ(hook.at(1).at(0).toString(), "Text-Datei");
+}
+
+TEST_F(MainWindowCrm, ADoubleClickOpensTheRecordsWindowWithTheListsIds)
+{
+  recordOpenedWindows();
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"personen:94701=Anna Alt", "jobs:94721=Carl Chor", "personen:94799=weg"});
+  QTest::qWait(20);
+  list->setListIndex(0);
+  const QRect cell = list->visualRect(list->rowIndex(0));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].name, "Anna Alt");
+  EXPECT_EQ(shown[0].navigation, (QList<cModelID>{cModelID(QString("personen:94701")), cModelID(QString("jobs:94721")),
+                                                  cModelID(QString("personen:94799"))}));
+  EXPECT_FALSE(ApplicationCursor::current().has_value());
+
+  select(list, {2});
+  window->CrmList().OpenSelectedRecord();
+  EXPECT_EQ(shown.size(), 1);
+  EXPECT_EQ(messages(), QStringList{"Der Datensatz wurde in der Zwischenzeit gelöscht."});
+  EXPECT_FALSE(ApplicationCursor::current().has_value());
+}
+
+TEST_F(MainWindowCrm, TheAddMenuMakesAnUnsavedRecordUnlessTheRightIsRefused)
+{
+  recordOpenedWindows();
+  rights->create = false;
+  menus->answer("Neue Person...");
+  Q_EMIT window->AB_Data->AddButtonPressed();
+  ASSERT_EQ(menus->offered().size(), 1);
+  EXPECT_EQ(menus->offered()[0], (QStringList{"Neue Person...", "Neue Firma..."}));
+  EXPECT_EQ(messages(), QStringList{"Dazu fehlen Ihnen die nötigen Rechte."});
+  EXPECT_TRUE(shown.isEmpty());
+
+  rights->create = true;
+  menus->answer("Neue Firma...");
+  Q_EMIT window->AB_Data->AddButtonPressed();
+  menus->answer("");
+  Q_EMIT window->AB_Data->AddButtonPressed();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].table, "companies");
+  // Nothing is stored until the window saves.
+  EXPECT_EQ(plainValue("select count(*) from companies where id between 94700 and 94799"), "2");
+}
+
+}  // namespace
