@@ -212,6 +212,23 @@ TEST_F(MainWindowPages, ANewerQueryOfTheSameListCancelsTheRunningOneOnTheServer)
   EXPECT_EQ(window->LBData->ListCount(), 5);
 }
 
+TEST_F(MainWindowPages, ClosingTheWindowStopsItsRunningQueryOnTheServer)
+{
+  const auto sleeping = [&] {
+    PgResultPtr rs = connection->sqlSelect(
+      "select count(*) from pg_stat_activity where state = 'active' and query like '%pg_sleep(31)%' "
+      "and pid <> pg_backend_pid()");
+    return QString::fromUtf8(PQgetvalue(rs.get(), 0, 0));
+  };
+  window->ExecuteSQL(rowsSQL(2, 31));
+  ASSERT_TRUE(waitFor([&] { return sleeping() == "1"; }));
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(waitFor([&] { return sleeping() == "0"; }));
+  EXPECT_TRUE(ui->messages().empty());
+}
+
 TEST_F(MainWindowPages, AClippingsNotificationFromAnotherClientReloadsTheClippingsPageAndReselects)
 {
   TestDatabase& db = TestDatabase::instance();

@@ -235,6 +235,8 @@ void winMain::Event_Resized()
 void winMain::Event_Close()
 {
   mIsClosing = true;
+  // No rows are to come for a closed window, and the queries need not run on.
+  CancelPageLoads();
   WindowExtensions::UnregisterFromAlllWindowsMenus(this);
   // Nothing may reach a closed main window any more: it leaves the list of main windows and the
   // notification registry at once.

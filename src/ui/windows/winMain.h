@@ -211,6 +211,8 @@ public:
   void ExecuteSQL(const QString& sql);
   // The same for a page's list, whichever page is shown.
   void ExecuteSQLForPage(int page, const QString& sql);
+  // Drops every list query on its way (the window closes).
+  void CancelPageLoads();
   // Whether a query of the page's list is on its way.
   bool IsLoadingPage(int page) const;
   // The busy indicator and timer of the page shown; none when no page is shown.

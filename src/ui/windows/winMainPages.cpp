@@ -398,6 +398,20 @@ void winMain::ExecuteSQLForPage(int page, const QString& sql)
     true);
 }
 
+void winMain::CancelPageLoads()
+{
+  if (!mPageLists)
+    return;
+  for (ListLoader* loader : mPageLists->loaders) {
+    if (loader)
+      loader->cancel();
+  }
+  for (cBusyStateTimer* busy : mPageLists->busy) {
+    if (busy)
+      busy->Close();
+  }
+}
+
 bool winMain::IsLoadingPage(int page) const
 {
   if (page < kPageCRM || page > kPageProjects || !mPageLists)
