@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -33,20 +32,13 @@ protected:
              "(9481, 'Ersatzliste', 3, 1, null), (9482, 'Ersatzsuche', 2, 2, 'select 9463');"
              "insert into jobs_verteiler (verteiler_id, jobs_id) values (9481, 9471);"
              "select f_verteiler_fixeintraegecount()");
-    const struct
-    {
-      int person;
-      const char* login;
-      const char* rights;
-    } users[] = {
-      {9461, "erecht", "false,false,false,true,false,true,true,false,false,false"},
-      {9462, "eohne", "false,false,false,false,false,false,false,false,false,false"},
-    };
-    for (const auto& user : users)
-      sLogins[user.login] = ProgramLogin::create(admin.get(), db.rolePrefix() + user.login, user.person, user.rights);
+    sLogins.create(admin.get(), {
+                                  {9461, "erecht", "false,false,false,true,false,true,true,false,false,false"},
+                                  {9462, "eohne", "false,false,false,false,false,false,false,false,false,false"},
+                                });
   }
 
-  static PgConnPtr as(const std::string& name) { return sLogins.at(name).connect(); }
+  static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
   static QString entries()
   {
     return sqlValue(
@@ -55,7 +47,7 @@ protected:
       "(select num_eintraege from verteiler where id = 9481) from jobs_verteiler where verteiler_id = 9481");
   }
 
-  static inline std::map<std::string, ProgramLogin> sLogins;
+  static inline ProgramLogins sLogins;
 };
 
 }  // namespace

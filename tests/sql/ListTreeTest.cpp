@@ -35,11 +35,10 @@ protected:
       "insert into ressorts (id, name, parent_id) values (9401, 'Baum Ressort', 1), (9402, 'Baum Unterressort', 9401);"
       "insert into personen_ressorts (ressorts_id, personen_id) values (9402, 881)");
     const char* rights = "false,false,false,false,false,false,false,false,false,false";
-    sLogins["tbaum"] = ProgramLogin::create(admin.get(), db.rolePrefix() + "tbaum", 881, rights);
-    sLogins["tast"] = ProgramLogin::create(admin.get(), db.rolePrefix() + "tast", 882, rights);
+    sLogins.create(admin.get(), {{881, "tbaum", rights}, {882, "tast", rights}});
   }
 
-  static PgConnPtr as(const std::string& name) { return sLogins.at(name).connect(); }
+  static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
   // The rows of the tree whose names begin with "Baum", as "name:count:hassubs:level:opensubs".
   static QString tree(PGconn* conn, const QString& view = "vw_hllist_verteiler_companytypes_ressorts_recursive")
   {
@@ -49,7 +48,7 @@ protected:
                       view + ") t where name like 'Baum%'");
   }
 
-  static inline std::map<std::string, ProgramLogin> sLogins;
+  static inline ProgramLogins sLogins;
 };
 
 }  // namespace

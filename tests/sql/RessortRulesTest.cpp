@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -29,29 +28,21 @@ protected:
              "(9103, 'Land', 9102);"
              "insert into companytypes (id, name, parent_id) values (9201, 'Medien X', 1), (9202, 'Print', 9201), "
              "(9203, 'Zeitung', 9202)");
-    // person, login, the ten rights in the order of the columns of rvusers
-    const struct
-    {
-      int person;
-      const char* login;
-      const char* rights;
-    } users[] = {
-      {761, "rhaupt", "true,true,false,true,false,false,false,false,false,false"},
-      {762, "reigen", "true,false,true,false,false,false,false,false,false,false"},
-      {763, "rnichts", "false,false,false,false,false,false,false,false,false,false"},
-      {764, "rloescher", "true,false,false,true,false,false,false,false,false,false"},
-    };
-    for (const auto& user : users)
-      sLogins[user.login] = ProgramLogin::create(admin.get(), db.rolePrefix() + user.login, user.person, user.rights);
+    sLogins.create(admin.get(), {
+                                  {761, "rhaupt", "true,true,false,true,false,false,false,false,false,false"},
+                                  {762, "reigen", "true,false,true,false,false,false,false,false,false,false"},
+                                  {763, "rnichts", "false,false,false,false,false,false,false,false,false,false"},
+                                  {764, "rloescher", "true,false,false,true,false,false,false,false,false,false"},
+                                });
     // Egon's own department, and Lore's own person, linked by the administrator.
     sqlValue(as("reigen").get(), "insert into ressorts (id, name, parent_id) values (9111, 'Egons Ressort', 1)");
     sqlValue(as("rloescher").get(), "insert into personen (id, vorname, nachname) values (773, 'Von', 'Lore')");
     sqlValue(admin.get(), "insert into personen_ressorts (ressorts_id, personen_id) values (9101, 773)");
   }
 
-  static PgConnPtr as(const std::string& name) { return sLogins.at(name).connect(); }
+  static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
 
-  static inline std::map<std::string, ProgramLogin> sLogins;
+  static inline ProgramLogins sLogins;
 };
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -29,22 +28,14 @@ protected:
              "visible_only_to_person_id) values (9301, 'Presse R', 3, 1, null, null), "
              "(9302, 'Pias Liste', 3, 1, null, 782), (9303, 'Suche R', 2, 2, 'select 784', null), "
              "(9304, 'Unter R', 9301, 1, null, null)");
-    // person, login, the ten rights in the order of the columns of rvusers
-    const struct
-    {
-      int person;
-      const char* login;
-      const char* rights;
-    } users[] = {
-      {781, "vliste", "false,false,false,true,false,true,true,false,false,false"},
-      {782, "vprivat", "false,false,false,true,false,true,true,false,false,false"},
-      {783, "vnichts", "false,false,false,false,false,false,false,false,false,false"},
-    };
-    for (const auto& user : users)
-      sLogins[user.login] = ProgramLogin::create(admin.get(), db.rolePrefix() + user.login, user.person, user.rights);
+    sLogins.create(admin.get(), {
+                                  {781, "vliste", "false,false,false,true,false,true,true,false,false,false"},
+                                  {782, "vprivat", "false,false,false,true,false,true,true,false,false,false"},
+                                  {783, "vnichts", "false,false,false,false,false,false,false,false,false,false"},
+                                });
   }
 
-  static PgConnPtr as(const std::string& name) { return sLogins.at(name).connect(); }
+  static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
   static QString entries()
   {
     return sqlValue(TestDatabase::instance().connect().get(),
@@ -53,7 +44,7 @@ protected:
                     "where verteiler_id in (9301, 9302, 9303)");
   }
 
-  static inline std::map<std::string, ProgramLogin> sLogins;
+  static inline ProgramLogins sLogins;
 };
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <initializer_list>
+#include <map>
+#include <string>
+
 // A login made by the server's own f_rvusers_create for a person, with its start password, and
 // its ten rights set in the order of the columns of rvusers ("true,false,...").
 struct ProgramLogin
@@ -26,4 +30,29 @@ struct ProgramLogin
 
   // A connection of this login, as psql would make it.
   PgConnPtr connect() const { return TestDatabase::instance().connectAs(role, password); }
+};
+
+// The logins of a test suite by short name, each made once for a person with its ten rights.
+class ProgramLogins
+{
+public:
+  struct Login
+  {
+    int person;
+    const char* name;
+    const char* rights;  // in the order of the columns of rvusers
+  };
+
+  void create(PGconn* admin, std::initializer_list<Login> logins)
+  {
+    for (const Login& login : logins)
+      mLogins[login.name] = ProgramLogin::create(
+        admin, TestDatabase::instance().rolePrefix() + QLatin1String(login.name), login.person, login.rights);
+  }
+
+  // A connection of the login of that name, as psql would make it.
+  PgConnPtr as(const std::string& name) const { return mLogins.at(name).connect(); }
+
+private:
+  std::map<std::string, ProgramLogin> mLogins;
 };
