@@ -64,7 +64,8 @@ void prepare()
                                      "select 9400000 + g, %1 from generate_series(1, %2) g")
                         .arg(kListId)
                         .arg(kPersons));
-  exec(s.plain.get(), QStringLiteral("analyze"));
+  // The tables filled here only: the login may not analyze the system catalogs.
+  exec(s.plain.get(), QStringLiteral("analyze personen, verteiler, personen_verteiler"));
 
   db.pointDBModuleAtAdministrator();
   DB::DB_InitUserConnection();
