@@ -541,6 +541,38 @@ TEST_F(MainWindowCrm, ARemovalOfSeveralRowsRunsAtOnceAndIsUndoneFromTheStack)
   EXPECT_EQ(messages().last(), "Bitte nur einen Datensatz zum Löschen auswählen.");
 }
 
+TEST_F(MainWindowCrm, AnUndoneCommandLoadsTheCrmListOfTheChosenListAgain)
+{
+  QStringList loaded;
+  window->Tree().setStatementRunner([&loaded](const QString& sql) { loaded << sql; });
+  fill(window->LbVerteiler, {"verteiler:94731=Presse A"});
+  select(window->LbVerteiler, {0});
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"personen:94701=Anna Alt", "personen:94702=Bert Bau"});
+  select(list, {0, 1});
+  ui->answerConfirm(Answer::Action);
+  Q_EMIT window->AB_Data->RemoveButtonPressed();
+  ASSERT_EQ(window->UndoableActions().size(), 1u);
+
+  loaded.clear();
+  EXPECT_TRUE(window->_EditUndo_Action());
+  EXPECT_EQ(listsOf("personen", 94702), "94731");
+  ASSERT_EQ(loaded.size(), 1);
+  EXPECT_TRUE(loaded[0].contains("94731")) << loaded[0].toStdString();
+
+  // With another page shown nothing is loaded.
+  fill(list, {"personen:94701=Anna Alt", "personen:94702=Bert Bau"});
+  select(list, {0, 1});
+  ui->answerConfirm(Answer::Action);
+  Q_EMIT window->AB_Data->RemoveButtonPressed();
+  ASSERT_EQ(window->UndoableActions().size(), 1u);
+  window->HandleShowHideModulRequest(QStringLiteral("clippings"));
+  loaded.clear();
+  EXPECT_TRUE(window->_EditUndo_Action());
+  EXPECT_TRUE(loaded.isEmpty());
+  window->Tree().setStatementRunner([](const QString&) {});
+}
+
 TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTagElseText)
 {
   cModelIDListbox* list = window->LBData;

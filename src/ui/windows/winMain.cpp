@@ -362,7 +362,12 @@ bool winMain::_EditUndo_Action()
   if (!undone) {
     UIStuff::gMessage(QStringLiteral("Das Wiederrufen des Befehls schlug fehl."), QString(), QStringLiteral("Ok"));
     registerUndoableCommand(command);
+    return true;
   }
+  // The commands change memberships, which no record notification reports: the CRM list of the
+  // chosen lists would keep showing what was taken back.
+  if (ArePersonsDisplayed() && !LbVerteiler->ModelIdSelection(true, false).IsEmpty())
+    LoadDataListbox();
   return true;
 }
 
