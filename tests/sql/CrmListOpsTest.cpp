@@ -76,10 +76,7 @@ TEST_F(CrmListOps, AJobIsReplacedOnlyByAnotherJobOfItsPersonOnAPlainList)
     SCOPED_TRACE(std::string(c.login) + ": " + c.statement);
     const SqlOutcome outcome = trySql(as(c.login).get(), QString::fromUtf8(c.statement));
     const QString expected = QString::fromLatin1(c.outcome);
-    if (expected.size() == 5)
-      EXPECT_EQ(outcome.sqlState, expected) << outcome.message.toStdString();
-    else
-      EXPECT_EQ(outcome.sqlState.isEmpty() ? outcome.affected : outcome.message, expected);
+    EXPECT_EQ(comparableOutcome(outcome, expected), expected) << outcome.message.toStdString();
     EXPECT_EQ(entries(), QString::fromUtf8(c.entries));
   }
 }

@@ -32,6 +32,15 @@ inline SqlOutcome trySql(PGconn* conn, const QString& sql)
   return outcome;
 }
 
+// What a table of cases compares with its expected outcome: the SQLSTATE where a refusal is
+// expected (five characters), else the rows touched, or the server's message on a refusal.
+inline QString comparableOutcome(const SqlOutcome& outcome, const QString& expected)
+{
+  if (expected.size() == 5)
+    return outcome.sqlState;
+  return outcome.sqlState.isEmpty() ? outcome.affected : outcome.message;
+}
+
 // The first value of a statement that must succeed; a refusal throws std::runtime_error.
 inline QString sqlValue(PGconn* conn, const QString& sql)
 {
