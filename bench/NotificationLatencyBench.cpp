@@ -2,6 +2,7 @@
 // a plain libpq client that listens on the same channel and waits on its socket. The client
 // wakes on its connection's socket too (its one-second poll is only the safety net), so its
 // median should stay near the plain listener's: aim at most 1.5 times.
+#include "BenchLibpq.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -16,8 +17,6 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sys/select.h>
-
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -27,31 +26,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void Exec(PGconn* conn, const char* sql)
-{
-  PgResultPtr res(PQexec(conn, sql));
-  if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-    throw std::runtime_error(PQresultErrorMessage(res.get()));
-}
-
-// Waits on the socket until a notification on the channel has arrived.
-void AwaitNotification(PGconn* conn)
-{
-  for (;;) {
-    PQconsumeInput(conn);
-    if (PGnotify* n = PQnotifies(conn)) {
-      PQfreemem(n);
-      return;
-    }
-    fd_set fds;
-    FD_ZERO(&fds);
-    FD_SET(PQsocket(conn), &fds);
-    timeval timeout{5, 0};
-    if (select(PQsocket(conn) + 1, &fds, nullptr, nullptr, &timeout) <= 0)
-      throw std::runtime_error("no notification within 5 s");
-  }
-}
 
 class Window : public IF_MainWindowNotifications
 {
@@ -89,7 +63,7 @@ void BM_CommitToObserver(benchmark::State& state)
 
   PgConnPtr writer = db.connect();
   PgConnPtr baseline = db.connect();
-  Exec(baseline.get(), "LISTEN verteiler");
+  BenchLibpq::exec(baseline.get(), "LISTEN verteiler");
 
   // Commits fall at random points of the one-second poll, as other users' changes do, so that a
   // client that only polled would show it.
@@ -104,8 +78,8 @@ void BM_CommitToObserver(benchmark::State& state)
     state.ResumeTiming();
     receivers->window.calledAt.reset();
     const Clock::time_point committed = Clock::now();
-    Exec(writer.get(), "update verteiler set notiz=clock_timestamp()::text where id=1");
-    AwaitNotification(baseline.get());
+    BenchLibpq::exec(writer.get(), "update verteiler set notiz=clock_timestamp()::text where id=1");
+    BenchLibpq::awaitNotification(baseline.get());
     plain.push_back(Milliseconds(Clock::now() - committed));
     while (!receivers->window.calledAt)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

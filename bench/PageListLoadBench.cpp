@@ -2,6 +2,7 @@
 // shown, against a plain libpq fetch of the same statement on a connection of its own. The list's
 // statement runs in the connection's query thread and its rows are built there; the main thread
 // only takes them in one step. Aim: at most 1.5 times the plain fetch.
+#include "BenchLibpq.h"
 #include "TestDatabase.h"
 
 #include "MedianReporter.h"
@@ -43,29 +44,24 @@ Setup& setup()
   return s;
 }
 
-void exec(PGconn* conn, const QString& sql)
-{
-  PgResultPtr res(PQexec(conn, sql.toUtf8().constData()));
-  if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-    throw std::runtime_error(PQresultErrorMessage(res.get()));
-}
-
 void prepare()
 {
   TestDatabase& db = TestDatabase::instance();
   Setup& s = setup();
   s.plain = db.connect();
-  exec(s.plain.get(), QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) "
-                                     "select 9400000 + g, 'Vorname ' || (g % 997), 'Nachname ' || (g * 7919 % %1), "
-                                     "'person' || g || '@example.org' from generate_series(1, %1) g")
-                        .arg(kPersons));
-  exec(s.plain.get(), QStringLiteral("insert into verteiler (id, bezeichnung) values (%1, 'Last')").arg(kListId));
-  exec(s.plain.get(), QStringLiteral("insert into personen_verteiler (personen_id, verteiler_id) "
-                                     "select 9400000 + g, %1 from generate_series(1, %2) g")
-                        .arg(kListId)
-                        .arg(kPersons));
+  BenchLibpq::exec(s.plain.get(),
+                   QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) "
+                                  "select 9400000 + g, 'Vorname ' || (g % 997), 'Nachname ' || (g * 7919 % %1), "
+                                  "'person' || g || '@example.org' from generate_series(1, %1) g")
+                     .arg(kPersons));
+  BenchLibpq::exec(s.plain.get(),
+                   QStringLiteral("insert into verteiler (id, bezeichnung) values (%1, 'Last')").arg(kListId));
+  BenchLibpq::exec(s.plain.get(), QStringLiteral("insert into personen_verteiler (personen_id, verteiler_id) "
+                                                 "select 9400000 + g, %1 from generate_series(1, %2) g")
+                                    .arg(kListId)
+                                    .arg(kPersons));
   // The tables filled here only: the login may not analyze the system catalogs.
-  exec(s.plain.get(), QStringLiteral("analyze personen, verteiler, personen_verteiler"));
+  BenchLibpq::exec(s.plain.get(), QStringLiteral("analyze personen, verteiler, personen_verteiler"));
 
   db.pointDBModuleAtAdministrator();
   DB::DB_InitUserConnection();

@@ -2,6 +2,7 @@
 // window showing the list loaded again, against a raw libpq client that listens on the same
 // channel and waits on its socket. The window's time holds the notification's way to it and the
 // reload of the list, so the ratio tells what the reload adds to the bare notification.
+#include "BenchLibpq.h"
 #include "TestDatabase.h"
 
 #include "MedianReporter.h"
@@ -17,8 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-
-#include <sys/select.h>
 
 #include <stdexcept>
 #include <string>
@@ -55,17 +54,11 @@ Setup& setup()
   return s;
 }
 
-void exec(PGconn* conn, const QString& sql)
-{
-  PgResultPtr res(PQexec(conn, sql.toUtf8().constData()));
-  if (PQresultStatus(res.get()) != PGRES_COMMAND_OK && PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-    throw std::runtime_error(PQresultErrorMessage(res.get()));
-}
-
 void commitChange()
 {
   Setup& s = setup();
-  exec(s.writer.get(), QStringLiteral("update clippings set headline = 'Stand %1' where id = 94401").arg(++s.change));
+  BenchLibpq::exec(s.writer.get(),
+                   QStringLiteral("update clippings set headline = 'Stand %1' where id = 94401").arg(++s.change));
 }
 
 // Drops what arrived before; then waits on the socket for the next notification.
@@ -74,23 +67,6 @@ void drain(PGconn* conn)
   PQconsumeInput(conn);
   while (PGnotify* n = PQnotifies(conn))
     PQfreemem(n);
-}
-
-void awaitNotification(PGconn* conn)
-{
-  for (;;) {
-    PQconsumeInput(conn);
-    if (PGnotify* n = PQnotifies(conn)) {
-      PQfreemem(n);
-      return;
-    }
-    fd_set fds;
-    FD_ZERO(&fds);
-    FD_SET(PQsocket(conn), &fds);
-    timeval timeout{5, 0};
-    if (select(PQsocket(conn) + 1, &fds, nullptr, nullptr, &timeout) <= 0)
-      throw std::runtime_error("no notification within 5 s");
-  }
 }
 
 // Lets the window take in whatever is still on its way.
@@ -108,14 +84,16 @@ void prepare()
   Setup& s = setup();
   s.writer = db.connect();
   s.listener = db.connect();
-  exec(s.writer.get(), QStringLiteral("insert into companies (id, name) values (94400, 'Tagblatt')"));
-  exec(s.writer.get(), QStringLiteral("insert into clippings (id, headline, companies_id) "
-                                      "select 94400 + g, 'Bericht ' || g, 94400 from generate_series(1, %1) g")
-                         .arg(kClippings));
-  exec(s.writer.get(), QStringLiteral("insert into clippings_companies (clippings_id, companies_id, auflage) "
-                                      "select 94400 + g, 94400, g from generate_series(1, %1) g")
-                         .arg(kClippings));
-  exec(s.listener.get(), QStringLiteral("LISTEN clippings"));
+  BenchLibpq::exec(s.writer.get(), QStringLiteral("insert into companies (id, name) values (94400, 'Tagblatt')"));
+  BenchLibpq::exec(s.writer.get(),
+                   QStringLiteral("insert into clippings (id, headline, companies_id) "
+                                  "select 94400 + g, 'Bericht ' || g, 94400 from generate_series(1, %1) g")
+                     .arg(kClippings));
+  BenchLibpq::exec(s.writer.get(),
+                   QStringLiteral("insert into clippings_companies (clippings_id, companies_id, auflage) "
+                                  "select 94400 + g, 94400, g from generate_series(1, %1) g")
+                     .arg(kClippings));
+  BenchLibpq::exec(s.listener.get(), QStringLiteral("LISTEN clippings"));
 
   db.pointDBModuleAtAdministrator();
   DB::DB_InitUserConnection();
@@ -138,7 +116,7 @@ void BM_RawListener(benchmark::State& state)
     drain(s.listener.get());
     state.ResumeTiming();
     commitChange();
-    awaitNotification(s.listener.get());
+    BenchLibpq::awaitNotification(s.listener.get());
   }
 }
 
