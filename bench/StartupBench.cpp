@@ -1,5 +1,8 @@
 // The start of the program, from the process start until its login dialog paints, beside a bare
-// Qt main window built with the same compiler (the baseline), the two started in alternation.
+// Qt main window built with the same compiler (the baseline), started in alternation. A second
+// bare window shows one line of text: the font configuration that any window with text reads
+// (fontconfig's files, the font list) is a good part of the difference, and that line tells how
+// much.
 // Both run with a home and configuration folders of their own (empty: the first start of a user)
 // and end themselves at their first paint (platform/gui/FirstPaintProbe.h), reporting how many
 // shared objects were loaded by then. With DISPLAY set they show on it (xcb); otherwise on Qt's
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -42,7 +46,7 @@ std::pair<double, long> childrenUsage()
 }
 
 // One start; none (0 ms) when the program did not paint.
-Start startOnce(const QString& program, const QProcessEnvironment& environment)
+Start startOnce(const QString& program, const QProcessEnvironment& environment, const QStringList& arguments = {})
 {
   const auto [cpuBefore, faultsBefore] = childrenUsage();
   QProcess process;
@@ -50,7 +54,7 @@ Start startOnce(const QString& program, const QProcessEnvironment& environment)
   process.setProcessChannelMode(QProcess::SeparateChannels);
   QElapsedTimer clock;
   clock.start();
-  process.start(program, {});
+  process.start(program, arguments);
   QByteArray output;
   while (!output.contains('\n') && process.waitForReadyRead(30000))
     output += process.readAllStandardOutput();
@@ -99,9 +103,11 @@ int main(int argc, char** argv)
                  qPrintable(warmProgram.milliseconds <= 0 ? program : bare));
     return 1;
   }
-  std::vector<double> programTimes, bareTimes, programCpu, bareCpu, programFaults, bareFaults;
+  const QStringList withText{QStringLiteral("--with-text")};
+  std::vector<double> programTimes, bareTimes, programCpu, bareCpu, programFaults, bareFaults, textTimes;
   for (int round = 0; round < kRounds; ++round) {
     const Start b = startOnce(bare, environment), p = startOnce(program, environment);
+    textTimes.push_back(startOnce(bare, environment, withText).milliseconds);
     bareTimes.push_back(b.milliseconds);
     bareCpu.push_back(b.cpuMilliseconds);
     bareFaults.push_back(double(b.pageFaults));
@@ -109,11 +115,12 @@ int main(int argc, char** argv)
     programCpu.push_back(p.cpuMilliseconds);
     programFaults.push_back(double(p.pageFaults));
   }
-  const double p = median(programTimes), b = median(bareTimes);
+  const double p = median(programTimes), b = median(bareTimes), t = median(textTimes);
   std::printf("start to first paint, median of %d alternating starts (%s)\n", kRounds,
               display ? "xcb on DISPLAY" : "offscreen platform");
   std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults (baseline)\n", "bare QMainWindow",
               b, warmBare.sharedObjects, median(bareCpu), median(bareFaults));
+  std::printf("  %-30s %7.1f ms (%.2f of the bare window)\n", "bare QMainWindow with text", t, t / b);
   std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults\n", "relavo to its login dialog",
               p, warmProgram.sharedObjects, median(programCpu), median(programFaults));
   std::printf("  ratio %.2f (aim: <= 1.50); CPU %.2f, page faults %.2f\n", p / b, median(programCpu) / median(bareCpu),

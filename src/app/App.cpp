@@ -14,6 +14,7 @@
 #include "foundation/DesktopNotifier.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/IpAddress.h"
 #include "foundation/ModalLoops.h"
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
@@ -23,7 +24,9 @@
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
+#include "platform/NetworkManagerState.h"
 #include "platform/XdgDesktopLauncher.h"
+#include "platform/gui/DeferredIconEngine.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
@@ -61,10 +64,8 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QIcon>
 #include <QLibraryInfo>
-#include <QNetworkInformation>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -86,20 +87,14 @@ constexpr int kForcedEndWaitMilliseconds = 3500;
 // The network test of networkAvailable asks ten times a second.
 constexpr int kNetworkTestsPerSecond = 10;
 
-bool networkIsUp()
-{
-  // Without a network backend the state is unknown and counts as up.
-  if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
-    return true;
-  return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
-}
+bool networkIsUp() { return NetworkManagerState::IsUp(NetworkManagerState::Current()); }
 
 // A server on this machine needs no network.
 bool databaseReachable()
 {
   const QString host = DB::Host();
   if (host.isEmpty() || host.startsWith('/') || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
-      QHostAddress(host).isLoopback())
+      IpAddress::IsLoopback(host))
     return true;
   return networkIsUp();
 }
@@ -125,7 +120,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   setApplicationName(AppInfo::ProductName());
   setOrganizationName(AppInfo::ProductName());
   setApplicationVersion(AppInfo::LongVersion());
-  setWindowIcon(QIcon(QStringLiteral(":/pictures/relavo.svg")));
+  setWindowIcon(QIcon(new DeferredIconEngine(QStringLiteral(":/pictures/relavo.svg"))));
   installQtTranslations(this);
   // Closing the login dialog or a message during start-up must not end the program; the Open
   // event switches the automatic quit on at its end.

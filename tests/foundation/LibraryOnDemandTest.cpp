@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <libpq-fe.h>
+#include <openssl/rand.h>
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -12,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-// libpq and libcurl are no libraries the program needs at its start: none of them is recorded as
+// libpq, libcurl and libcrypto are no libraries the program needs at its start: none of them is recorded as
 // needed, and the first call of one of their functions loads the library and answers as the
 // library does.
 namespace {
@@ -50,12 +51,16 @@ TEST(LibraryOnDemand, LoadedByTheFirstCall)
   for (const QString& library : needed) {
     EXPECT_FALSE(library.startsWith("libpq")) << library.toStdString();
     EXPECT_FALSE(library.startsWith("libcurl")) << library.toStdString();
+    EXPECT_FALSE(library.startsWith("libcrypto")) << library.toStdString();
   }
 
   EXPECT_STREQ(curl_easy_strerror(CURLE_OK), "No error");
   EXPECT_TRUE(loaded("libcurl.so.4"));
   EXPECT_EQ(PQresultStatus(nullptr), PGRES_FATAL_ERROR);
   EXPECT_TRUE(loaded("libpq.so.5"));
+  unsigned char random[16] = {};
+  EXPECT_EQ(RAND_bytes(random, int(sizeof random)), 1);
+  EXPECT_TRUE(loaded("libcrypto.so.3"));
 
   // Options of every kind of value (long, object and function pointers, file offsets) and
   // information through a pointer reach the library as given.

@@ -1,6 +1,7 @@
 #include "EmailVerifier.h"
 
-#include <QHostAddress>
+#include "foundation/IpAddress.h"
+
 #include <QStringList>
 #include <QUrl>
 
@@ -126,10 +127,7 @@ int verifyAddressLiteral(QStringView domain)
     for (const QChar c : text)
       if (!isAsciiLetterOrDigit(c.unicode()) && c != u':' && c != u'.')
         return kInvalidDomainCharacter;
-    QHostAddress address;
-    const bool ok = address.setAddress(text.toString()) && address.protocol() == QAbstractSocket::IPv6Protocol &&
-                    address.scopeId().isEmpty();
-    return ok ? kOk : kInvalidDomainCharacter;
+    return IpAddress::IsIPv6(text) ? kOk : kInvalidDomainCharacter;
   }
   return isDottedQuad(inner) ? kOk : kInvalidDomainCharacter;
 }
