@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -217,8 +218,10 @@ int main(int argc, char** argv)
     for (const char* format : {"csv", "xlsx"}) {
       const long few = peakOfAnExport(kFewRows, format, source, login, password);
       const long many = peakOfAnExport(kMemoryRows, format, source, login, password);
-      std::printf("  %-18s %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f (aim: <= 1.20)\n", name,
-                  format, kFewRows, few, kMemoryRows, many, few > 0 ? double(many) / few : 0.0);
+      // A set loaded first holds every row by its nature: it is shown for comparison, without an aim.
+      std::printf("  %-18s %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f%s\n", name, format,
+                  kFewRows, few, kMemoryRows, many, few > 0 ? double(many) / few : 0.0,
+                  std::string_view(source) == "query" ? " (aim: <= 1.20)" : " (for comparison)");
     }
   return 0;
 }
