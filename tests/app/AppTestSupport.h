@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QStringPrinting.h"
 #include "TestDatabase.h"
 #include "app/App.h"
 #include "db/DB.h"
@@ -20,10 +21,6 @@
 
 #include <memory>
 #include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 // Keeps the notices the program posts.
 class RecordingNotifier : public DesktopNotifier

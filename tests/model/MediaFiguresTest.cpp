@@ -1,4 +1,5 @@
 // Media figures as typed and as shown, under the German locale the program's users have.
+#include "QStringPrinting.h"
 #include "model/companies/MediaFigures.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,6 @@
 #include <QLocale>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

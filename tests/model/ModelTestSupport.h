@@ -2,6 +2,7 @@
 
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
 
 #include "db/IF_CurrentUser.h"
 #include "foundation/RuntimeException.h"
@@ -14,9 +15,6 @@
 #include <QDate>
 
 #include <ostream>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // The fixture of the record tests: two record tables of their own (modeltest with a column of
 // every kind, modelpart as a second table), read through detail views that count the statements

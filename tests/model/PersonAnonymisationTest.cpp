@@ -1,14 +1,13 @@
 // The anonymisation of a person on the server: who may set and lift it, and what another login
 // may write over the hidden data, tried as psql would send it.
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "QStringPrinting.h"
 #include "TestDatabase.h"
 
 #include "PlainQuery.h"
@@ -7,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 using namespace PersonNames;
 

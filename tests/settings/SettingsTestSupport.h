@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
 #include "TestDatabase.h"
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
@@ -17,11 +18,6 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
-
-// Failures show texts as texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 // The preferences of a test live in a configuration folder of their own, and the user's answers
 // come from a scripted service.

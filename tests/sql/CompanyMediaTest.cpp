@@ -1,13 +1,12 @@
 // The media figures and the logo of a company as an ordinary login with every right would write
 // them with psql: what the company window never writes, the server refuses too.
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The company and job rules of the server, tried by an ordinary login as psql would send them:
 // type paths, the medium test, unit trees that stay trees of one company with their head office,
 // and the merges of units and of jobs.
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

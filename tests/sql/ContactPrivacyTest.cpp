@@ -1,13 +1,12 @@
 // Private contacts on the server: only their person sees them, on the table and through the
 // contact views, and so only their person changes or deletes them; administrators see all.
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

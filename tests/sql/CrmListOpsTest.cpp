@@ -2,14 +2,13 @@
 // with psql: only with the right to change the list's entries, only on a plain list, only for two
 // jobs of one person and only for a job that is on the list.
 #include "ProgramLogin.h"
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

@@ -3,6 +3,7 @@
 // changes nothing, and no login sees or writes another's), rows below closed entries left out,
 // the sums of the second view, and deletions that take the open states with them.
 #include "ProgramLogin.h"
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
@@ -10,8 +11,6 @@
 
 #include <map>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

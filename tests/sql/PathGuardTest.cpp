@@ -2,6 +2,7 @@
 // queries, anonymised persons and the limits of a session, tried as psql would send them by an
 // ordinary login, an administrator and the shared demonstration login. What PostgreSQL itself
 // cannot prevent is a known limit, which README.md names.
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
@@ -13,8 +14,6 @@
 #include <map>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

@@ -2,14 +2,13 @@
 // change the department, a pair is linked once, a link keeps its department, no node goes below
 // itself, and the tree views are read-only. Each login connects as psql would.
 #include "ProgramLogin.h"
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

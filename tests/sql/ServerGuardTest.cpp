@@ -1,5 +1,6 @@
 // What an ordinary login can do on the server when it goes around the program: connected as
 // psql would connect, with the login's own password, it tries what the program never would.
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
@@ -11,9 +12,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <vector>
-
-// Failures print the texts, not their UTF-16 code units.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

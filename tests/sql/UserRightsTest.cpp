@@ -1,5 +1,6 @@
 // The rights of the users rows and the making of users hold on the server: each login below
 // connects as psql would, with its own password, and tries statements the program would refuse.
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
@@ -11,8 +12,6 @@
 #include <map>
 #include <ostream>
 #include <stdexcept>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

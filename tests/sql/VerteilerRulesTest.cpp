@@ -3,14 +3,13 @@
 // is its person's alone; the counts stay right; no list goes below itself; the detail view is
 // read-only. Each login connects as psql would.
 #include "ProgramLogin.h"
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
 
 namespace {
 

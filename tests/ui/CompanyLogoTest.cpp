@@ -1,6 +1,7 @@
 // A company's logo: fitted to the logo well, stored as Base64 of a PNG, queued with the unit of
 // work only after the right to change the company was granted, and read back after the save.
 #include "../db/DbTestSupport.h"
+#include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 
 #include "db/IF_CurrentUser.h"
@@ -19,8 +20,6 @@
 #include <QTemporaryDir>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

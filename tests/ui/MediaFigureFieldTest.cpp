@@ -2,6 +2,7 @@
 // at once and shown with thousands separators when the focus leaves; text that is no number is
 // refused with a message and the number from before the edit comes back.
 #include "../db/DbTestSupport.h"
+#include "QStringPrinting.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
@@ -22,8 +23,6 @@
 #include <QTest>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -4,6 +4,7 @@
 // menu through the save to a window opened anew.
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "UncutText.h"
 
@@ -38,8 +39,6 @@
 #include <QToolBar>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
