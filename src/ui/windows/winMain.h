@@ -141,6 +141,12 @@ public:
   QLineEdit* SearchField() const { return mSearchField; }
   // Puts the keyboard focus into the toolbar's search field.
   void SetFocusToSearchfield();
+  // The quick search (winMainQuickSearch.cpp): the caption of the field chosen; the search of the
+  // text by it, shown in the list of the page shown (an empty text finds nothing); the choice of
+  // the caption of that name (letter case ignored), which puts the focus into the search field.
+  QString CurrentQuickSearchSetting() const;
+  void HandleQuickSearchRequest(const QString& text);
+  void InitSearchFieldMenu(const QString& name);
   // The window style that the textured look with content borders would give (titled 1, closable
   // 2, miniaturizable 4, resizable 8, textured 256).
   static int UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable);
@@ -295,6 +301,7 @@ private:
   void buildToolbar();
   void InitSearchFieldsCaptions();
   void chooseSearchField(int index);
+  void addQuickSearchHandlers();
   void addMenuHandlers();
 
   QWidget* mContent = nullptr;
