@@ -22,6 +22,11 @@ $$;
 CREATE POLICY verteiler_private_above ON verteiler AS RESTRICTIVE FOR SELECT
   USING (parent_id IS NULL OR NOT public.f_verteiler_below_others_private(parent_id));
 
+-- Nor can another login hang a list of its own below it (the key check of parent_id sees every
+-- list).
+CREATE POLICY verteiler_private_above_insert ON verteiler AS RESTRICTIVE FOR INSERT
+  WITH CHECK (parent_id IS NULL OR NOT public.f_verteiler_below_others_private(parent_id));
+
 -- The paths of the lists, as the caller may see them: a private list of another person names
 -- neither itself nor its sub-lists in a path.
 ALTER VIEW vw_verteiler_path SET (security_invoker = true);

@@ -140,7 +140,10 @@ TEST_F(VerteilerRules, WhatIsBelowAPrivateListStaysPrivate)
     EXPECT_EQ(sqlValue(as("vliste").get(), QString::fromUtf8(c.read)), QString::fromUtf8(c.others));
     EXPECT_EQ(sqlValue(as("vprivat").get(), QString::fromUtf8(c.read)), QString::fromUtf8(c.owner));
   }
-  // Neither changed nor deleted by others.
+  // Neither changed nor deleted by others, nor do others hang lists below it.
   EXPECT_EQ(trySql(as("vliste").get(), "update verteiler set bezeichnung = 'Meins' where id = 9305").affected, "0");
   EXPECT_EQ(trySql(as("vliste").get(), "delete from personen_verteiler where verteiler_id = 9306").affected, "0");
+  const QString below = "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('Kuckuck', 9306, 1)";
+  EXPECT_EQ(trySql(as("vliste").get(), below).sqlState, "42501");
+  EXPECT_EQ(trySql(as("vprivat").get(), below).affected, "1");
 }
