@@ -3,8 +3,29 @@
 -- shows. A sub-list of a private list may itself be public (its owner made it so), so the rule
 -- looks at the ancestors, not only at the row.
 
--- Whether the list p_parent or one of its ancestors is private to another person. Runs with the
--- owner's rights, since the walk must see the private lists the caller may not.
+-- The lists below a list that is private to another person (not that list itself, which the rule
+-- of 57_verteiler_entries.sql hides). Runs with the owner's rights, since the walk must see the
+-- private lists the caller may not. One walk a statement: the row rule asks for the set once.
+CREATE FUNCTION f_verteiler_ids_below_others_private() RETURNS SETOF integer
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+  WITH RECURSIVE
+  me (id) AS (SELECT public.f_personen_get_current_user_id()),
+  below (id, steps) AS (
+    SELECT v.id, 1 FROM public.verteiler v, me
+     WHERE v.visible_only_to_person_id IS NOT NULL AND v.visible_only_to_person_id IS DISTINCT FROM me.id
+    UNION ALL
+    SELECT v.id, b.steps + 1 FROM public.verteiler v JOIN below b ON v.parent_id = b.id
+     WHERE b.steps < 1000
+  )
+  SELECT b.id FROM below b WHERE b.steps > 1;
+$$;
+
+CREATE POLICY verteiler_private_above ON verteiler AS RESTRICTIVE FOR SELECT
+  USING (id NOT IN (SELECT public.f_verteiler_ids_below_others_private()));
+
+-- Whether the list p_parent or one of its ancestors is private to another person, for one new
+-- row: no login hangs a list of its own below another person's private list (the key check of
+-- parent_id sees every list).
 CREATE FUNCTION f_verteiler_below_others_private(p_parent integer) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
   WITH RECURSIVE
@@ -19,11 +40,6 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_te
   SELECT EXISTS (SELECT 1 FROM up, me WHERE up.owner IS NOT NULL AND up.owner IS DISTINCT FROM me.id);
 $$;
 
-CREATE POLICY verteiler_private_above ON verteiler AS RESTRICTIVE FOR SELECT
-  USING (parent_id IS NULL OR NOT public.f_verteiler_below_others_private(parent_id));
-
--- Nor can another login hang a list of its own below it (the key check of parent_id sees every
--- list).
 CREATE POLICY verteiler_private_above_insert ON verteiler AS RESTRICTIVE FOR INSERT
   WITH CHECK (parent_id IS NULL OR NOT public.f_verteiler_below_others_private(parent_id));
 
