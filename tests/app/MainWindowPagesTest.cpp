@@ -511,4 +511,14 @@ TEST_F(MainWindowPages, TheQuickSearchFindsByTheChosenField)
   ASSERT_EQ(ui->messages().size(), 1u);
   EXPECT_EQ(ui->messages().front().message,
             "Bitte RV-Support informieren:unknown fieldname in initSearchfieldMenu:Clippings - Kunde");
+
+  // On the clippings page a day that does not exist is told, and nothing is loaded.
+  window->HandleShowHideModulRequest("Clippings");
+  ASSERT_TRUE(settled(winMain::kPageClippings));
+  window->InitSearchFieldMenu("clippings - erscheinungsdatum");
+  window->SearchField()->setText("31.02.2020");
+  QTest::keyClick(window->SearchField(), Qt::Key_Return);
+  EXPECT_FALSE(window->IsLoadingPage(winMain::kPageClippings));
+  ASSERT_EQ(ui->messages().size(), 2u);
+  EXPECT_EQ(ui->messages().back().message, "31.02.2020 ist kein gültiges Datum.");
 }
