@@ -167,6 +167,10 @@ public:
   // The Undo item: takes the most recent command off and runs its undo statement; a failure is
   // told and puts the command back on top. True: handled.
   bool _EditUndo_Action();
+  // "Neue Person" (winMainNewRecords.cpp): on the CRM page a new person in its window, on the
+  // projects page the note where projects are made; "Neue Firma": a new company in its window.
+  bool _DatensatzNeuePerson_Action();
+  bool _DatensatzNeueFirma_Action();
 
   // ---- event wiring ----
   // One connection of a control's event to the window's handler of that control and event.
@@ -302,6 +306,7 @@ private:
   void InitSearchFieldsCaptions();
   void chooseSearchField(int index);
   void addQuickSearchHandlers();
+  void addNewRecordHandlers();
   void addMenuHandlers();
 
   QWidget* mContent = nullptr;
