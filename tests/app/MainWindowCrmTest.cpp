@@ -12,6 +12,10 @@
 #include "foundation/UIStuff.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cModel.h"
+#include "platform/gui/MenuBarExtensions.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MenuItem.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/PointerPosition.h"
 #include "ui/controls/ActionBar.h"
@@ -29,6 +33,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -676,6 +681,57 @@ TEST_F(MainWindowCrm, TheAddMenuMakesAnUnsavedRecordUnlessTheRightIsRefused)
   EXPECT_EQ(shown[0].table, "companies");
   // Nothing is stored until the window saves.
   EXPECT_EQ(plainValue("select count(*) from companies where id between 94700 and 94799"), "2");
+}
+
+// The record menu's "Neue Person" and "Neue Firma" make what the page stands for; on the pages
+// whose records are made elsewhere "Neue Person" stays off.
+TEST_F(MainWindowCrm, TheNewRecordItemsOfTheRecordMenu)
+{
+  recordOpenedWindows();
+  const struct
+  {
+    const char* page;
+    const char* item;
+    const char* shows;    // the table of the window that opens, or ""
+    const char* message;  // or ""
+    bool enabled;
+  } cases[] = {
+    {"CRM", "DatensatzNeuePerson", "personen", "", true},
+    {"CRM", "DatensatzNeueFirma", "companies", "", true},
+    {"Projekte", "DatensatzNeuePerson", "",
+     "Bitte legen Sie neue Projekte direkt beim Kunden oder in der Zeiterfassungsmaske an.", true},
+    {"Projekte", "DatensatzNeueFirma", "companies", "", true},
+    {"Clippings", "DatensatzNeuePerson", "", "", false},
+    {"Versandhistorie", "DatensatzNeueFirma", "companies", "", true},
+  };
+  // The bar is shared by the tests: its record menu is left as it was found.
+  MenuItem& records = *MenuBars::FindItem(MenuBars::MainMenuBar(), "FileMenu");
+  std::vector<std::pair<MenuItem*, bool>> found;
+  for (int i = 0; i < records.Count(); ++i)
+    found.emplace_back(records.Item(i), records.Item(i)->Enabled());
+  const auto restore = qScopeGuard([&] {
+    for (const auto& [item, enabled] : found)
+      item->SetEnabled(enabled);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.item);
+    window->HandleShowHideModulRequest(c.page);
+    shown.clear();
+    const qsizetype before = messages().size();
+    MenuItem* item = MenuBarExtensions::FinditemByName(MenuBars::MainMenuBar(), c.item);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(MenuHandlers::Has(window, c.item));
+    MenuHandlers::EnableMenuItems(records);
+    EXPECT_EQ(item->Enabled(), c.enabled);
+    if (!c.enabled)
+      continue;
+    if (QString(c.item) == "DatensatzNeuePerson")
+      window->_DatensatzNeuePerson_Action();
+    else
+      window->_DatensatzNeueFirma_Action();
+    EXPECT_EQ(shown.isEmpty() ? QString() : shown[0].table, c.shows);
+    EXPECT_EQ(messages().mid(before).value(0), c.message);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // their busy indicators and failures, the clippings list following other clients, the entry
 // counts, row copy, opening a double-clicked record and the divider beside the tree.
 #include "AppTestSupport.h"
+#include "PlainQuery.h"
 
 #include "db/PgHandles.h"
 #include "db/cModelIDSelection.h"
@@ -11,6 +12,7 @@
 #include "db/cRecordSet.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cGenericModel.h"
+#include "platform/gui/MenuHandlers.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/Splitter.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTest>
@@ -458,3 +461,64 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
 }
 
 }  // namespace
+
+// The toolbar's search field finds the records of the page shown by the chosen field when Return
+// is pressed; what is typed goes to the server as a pattern, never as SQL. The "Schnellsuche" menu
+// chooses the field.
+TEST_F(MainWindowPages, TheQuickSearchFindsByTheChosenField)
+{
+  TestDatabase::instance().exec(
+    "delete from personen where id between 94801 and 94809;"
+    "insert into personen (id, vorname, nachname) values (94801, 'Quirin', 'Quastmann'), "
+    "(94802, 'Quasimodo', 'O''Quast'), (94803, 'Quentin', 'Qu%rz')");
+  ASSERT_TRUE(settled(winMain::kPageCRM));
+  const struct
+  {
+    const char* caption;  // chosen through the menu handler of the "Schnellsuche" item
+    const char* item;
+    QString text;
+    const char* found;  // the person rows of the test, by id
+  } cases[] = {
+    {"Personen - Nachname", "MI_QF_Personen_Nachname", "quast", "94801"},
+    {"Personen - Nachname", "MI_QF_Personen_Nachname", "o'QUAST", "94802"},
+    {"Personen - Vorname", "MI_QF_Personen_Vorname", "qu", "94801 94802 94803"},
+    {"Personen - Nachname", "MI_QF_Personen_Nachname", "qu%", "94803"},
+    {"Personen - Nachname", "MI_QF_Personen_Nachname", "'; delete from personen; --", ""},
+    {"Personen - Nachname", "MI_QF_Personen_Nachname", QString(20000, QLatin1Char('q')), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.caption) + ": " + c.text.left(40).toStdString());
+    ASSERT_TRUE(MenuHandlers::Has(window, c.item));
+    window->InitSearchFieldMenu(QString::fromLatin1(c.caption).toLower());
+    EXPECT_EQ(window->CurrentQuickSearchSetting(), c.caption);
+    EXPECT_EQ(window->SearchField()->placeholderText(), c.caption);
+    window->SearchField()->setText(c.text);
+    QTest::keyClick(window->SearchField(), Qt::Key_Return);
+    ASSERT_TRUE(settled(winMain::kPageCRM));
+    QStringList found;
+    for (int row = 0; row < window->LBData->ListCount(); ++row) {
+      const std::optional<cModelID> id = window->LBData->ModelId(row);
+      if (id && id->Operator_Convert().startsWith("personen:948"))
+        found << id->getIdAsString();
+    }
+    found.sort();
+    EXPECT_EQ(found.join(' '), c.found);
+  }
+  EXPECT_EQ(plainValue("select count(*) from personen where id between 94801 and 94809"), "3");
+
+  // A field the page does not offer is told.
+  window->InitSearchFieldMenu("Clippings - Kunde");
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages().front().message,
+            "Bitte RV-Support informieren:unknown fieldname in initSearchfieldMenu:Clippings - Kunde");
+
+  // On the clippings page a day that does not exist is told, and nothing is loaded.
+  window->HandleShowHideModulRequest("Clippings");
+  ASSERT_TRUE(settled(winMain::kPageClippings));
+  window->InitSearchFieldMenu("clippings - erscheinungsdatum");
+  window->SearchField()->setText("31.02.2020");
+  QTest::keyClick(window->SearchField(), Qt::Key_Return);
+  EXPECT_FALSE(window->IsLoadingPage(winMain::kPageClippings));
+  ASSERT_EQ(ui->messages().size(), 2u);
+  EXPECT_EQ(ui->messages().back().message, "31.02.2020 ist kein gültiges Datum.");
+}

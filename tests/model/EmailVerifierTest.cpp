@@ -82,6 +82,8 @@ TEST(EmailVerifier, CodesOfValidAndInvalidAddresses)
     {"zone in an IPv6 literal", "a@[IPv6:fe80::1%eth0]", kInvalidDomainCharacter},
     {"zone with a line break", "a@[IPv6:fe80::1%\r\nRCPT TO:x]", kInvalidDomainCharacter},
     {"blank in an IPv6 literal", "a@[IPv6: ::1]", kInvalidDomainCharacter},
+    // The address parser reads "0X00" as a hex number; the literal holds hex digits only.
+    {"hex prefix in an IPv6 literal", "a@[IPv6:80A6:80::0X00]", kInvalidDomainCharacter},
     {"IPv6 literal with IPv4 end", "a@[IPv6:::ffff:192.0.2.1]", kOk},
     {"TAB inside quotes", "\"a\tb\"@example.de", kInvalidQuotedCharacter},
     {"escaped TAB inside quotes", "\"a\\\tb\"@example.de", kInvalidQuotedCharacter},

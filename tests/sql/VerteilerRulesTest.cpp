@@ -110,3 +110,39 @@ TEST_F(VerteilerRules, ThePrivateListAndTheDetailView)
                      "unnest(array['INSERT', 'UPDATE', 'DELETE']) p"),
             "f");
 }
+
+// What lies below another person's private list is as private as the list, though the sub-list
+// itself is public: the tree leaves it out, and so do the tables, the paths and the list reads.
+TEST_F(VerteilerRules, WhatIsBelowAPrivateListStaysPrivate)
+{
+  sqlValue(TestDatabase::instance().connect().get(),
+           "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id) values (9305, 'Unter Pia', 9302, 1), "
+           "(9306, 'Tief unter Pia', 9305, 1);"
+           "insert into personen_verteiler (verteiler_id, personen_id) values (9305, 784), (9306, 785)");
+  const struct
+  {
+    const char* read;
+    const char* others;  // what vliste reads
+    const char* owner;   // what vprivat reads
+  } cases[] = {
+    {"select count(*) from verteiler where id in (9305, 9306)", "0", "2"},
+    {"select count(*) from personen_verteiler where verteiler_id in (9305, 9306)", "0", "2"},
+    {"select coalesce(string_agg(path, ' ' order by id), '') from vw_verteiler_path where path ~ 'Pia'", "",
+     "Pias Liste Pias Liste/Unter Pia Pias Liste/Unter Pia/Tief unter Pia"},
+    {"select count(*) from f_list_for_verteilerids(array[9305, 9306])", "0", "2"},
+    {"select count(*) from f_verteilereintraege_getfor_model_id('personen', 784) where \"Verteiler\" ~ 'Pia'", "0",
+     "1"},
+    {"select count(*) from vw_hllist_verteiler_companytypes_ressorts_recursive where name ~ 'Pia'", "0", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    EXPECT_EQ(sqlValue(as("vliste").get(), QString::fromUtf8(c.read)), QString::fromUtf8(c.others));
+    EXPECT_EQ(sqlValue(as("vprivat").get(), QString::fromUtf8(c.read)), QString::fromUtf8(c.owner));
+  }
+  // Neither changed nor deleted by others, nor do others hang lists below it.
+  EXPECT_EQ(trySql(as("vliste").get(), "update verteiler set bezeichnung = 'Meins' where id = 9305").affected, "0");
+  EXPECT_EQ(trySql(as("vliste").get(), "delete from personen_verteiler where verteiler_id = 9306").affected, "0");
+  const QString below = "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('Kuckuck', 9306, 1)";
+  EXPECT_EQ(trySql(as("vliste").get(), below).sqlState, "42501");
+  EXPECT_EQ(trySql(as("vprivat").get(), below).affected, "1");
+}

@@ -125,7 +125,7 @@ int verifyAddressLiteral(QStringView domain)
     // blank, no line break, whatever the address parser would accept.
     const QStringView text = inner.mid(kIPv6Tag.size());
     for (const QChar c : text)
-      if (!isAsciiLetterOrDigit(c.unicode()) && c != u':' && c != u'.')
+      if (!QStringView(u"0123456789abcdefABCDEF:.").contains(c))
         return kInvalidDomainCharacter;
     return IpAddress::IsIPv6(text) ? kOk : kInvalidDomainCharacter;
   }

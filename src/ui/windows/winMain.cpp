@@ -88,6 +88,7 @@ winMain::winMain()
   mChanges = std::make_unique<MainWindowChanges>(*this);
   CreateControls();
   addMenuHandlers();
+  addNewRecordHandlers();
 }
 
 winMain::~winMain()

@@ -141,6 +141,12 @@ public:
   QLineEdit* SearchField() const { return mSearchField; }
   // Puts the keyboard focus into the toolbar's search field.
   void SetFocusToSearchfield();
+  // The quick search (winMainQuickSearch.cpp): the caption of the field chosen; the search of the
+  // text by it, shown in the list of the page shown (an empty text finds nothing); the choice of
+  // the caption of that name (letter case ignored), which puts the focus into the search field.
+  QString CurrentQuickSearchSetting() const;
+  void HandleQuickSearchRequest(const QString& text);
+  void InitSearchFieldMenu(const QString& name);
   // The window style that the textured look with content borders would give (titled 1, closable
   // 2, miniaturizable 4, resizable 8, textured 256).
   static int UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable);
@@ -161,6 +167,10 @@ public:
   // The Undo item: takes the most recent command off and runs its undo statement; a failure is
   // told and puts the command back on top. True: handled.
   bool _EditUndo_Action();
+  // "Neue Person" (winMainNewRecords.cpp): on the CRM page a new person in its window, on the
+  // projects page the note where projects are made; "Neue Firma": a new company in its window.
+  bool _DatensatzNeuePerson_Action();
+  bool _DatensatzNeueFirma_Action();
 
   // ---- event wiring ----
   // One connection of a control's event to the window's handler of that control and event.
@@ -295,6 +305,8 @@ private:
   void buildToolbar();
   void InitSearchFieldsCaptions();
   void chooseSearchField(int index);
+  void addQuickSearchHandlers();
+  void addNewRecordHandlers();
   void addMenuHandlers();
 
   QWidget* mContent = nullptr;

@@ -390,6 +390,7 @@ void winMain::buildToolbar()
     mSearchField->setMinimumWidth(mSearchField->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
     mCocoaToolbar->addWidget(mSearchField);
     addToolBar(Qt::TopToolBarArea, mCocoaToolbar);
+    addQuickSearchHandlers();
   }
 
   QMenu* choices = mSearchFieldChoice->menu();
