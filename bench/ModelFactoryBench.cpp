@@ -204,13 +204,14 @@ int main(int argc, char** argv)
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
-  for (int round = 0; round < 7; ++round) {
+  // Rounds enough that a busy moment of the machine moves the medians little.
+  for (int round = 0; round < 15; ++round) {
     registerRounds("BM_PlainRecordSet", BM_PlainRecordSet, 1, 5);
     registerRounds("BM_RowFactory", BM_RowFactory, 1, 5);
     registerRounds("BM_ByIdsCold", BM_ByIdsCold, 1, 5);
     registerRounds("BM_ByIdsWarm", BM_ByIdsWarm, 1, 5);
   }
-  registerRounds("BM_RowFactory100k", BM_RowFactory100k, 3, 1);
+  registerRounds("BM_RowFactory100k", BM_RowFactory100k, 5, 1);
   registerRounds("BM_OneByOneCold", BM_OneByOneCold, 1, 1);
   MedianReporter reporter(MedianReporter::Clock::Real, [](MedianReporter& medians) {
     const double plain = medians.median("BM_PlainRecordSet"), factory = medians.median("BM_RowFactory");

@@ -89,25 +89,34 @@ struct RowColumns
   int creator = 0;
 };
 
-std::shared_ptr<const RowColumns> rowColumns(const cModel& record, const cRecordSet& row, const QString& table,
-                                             const QString& askedPrefix, bool tablePrefixRule)
+// Texts of the same origin share their data: the common case needs no comparison of characters.
+bool sameText(const QString& a, const QString& b)
+{
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// The answer stays valid until the calling thread asks for the columns of eight other sets.
+const RowColumns& rowColumns(const cModel& record, const cRecordSet& row, const QString& table,
+                             const QString& askedPrefix, bool tablePrefixRule)
 {
   // A few sets at a time: a row may make records of other classes (or with other prefixes) too.
   thread_local std::array<std::shared_ptr<const RowColumns>, 8> kept;
   thread_local size_t next = 0;
-  thread_local size_t lastFound = 0;
+  // The set of a construction and the set its properties are read with alternate row by row.
+  thread_local std::array<size_t, 2> lastFoundOf{};
+  size_t& lastFound = lastFoundOf[tablePrefixRule ? 1 : 0];
   const std::type_info* recordClass = &typeid(record);
   const auto fits = [&](const std::shared_ptr<const RowColumns>& c) {
     return c && c->columnsId == row.ColumnsId() && c->recordClass == recordClass &&
-           c->tablePrefixRule == tablePrefixRule && c->askedPrefix == askedPrefix && c->table == table;
+           c->tablePrefixRule == tablePrefixRule && sameText(c->askedPrefix, askedPrefix) && sameText(c->table, table);
   };
   // Rows of one set ask in turns for the same few answers.
   if (fits(kept[lastFound]))
-    return kept[lastFound];
+    return *kept[lastFound];
   for (size_t i = 0; i < kept.size(); ++i)
     if (fits(kept[i])) {
       lastFound = i;
-      return kept[i];
+      return *kept[i];
     }
   auto made = std::make_shared<RowColumns>();
   made->columnsId = row.ColumnsId();
@@ -131,8 +140,8 @@ std::shared_ptr<const RowColumns> rowColumns(const cModel& record, const cRecord
   made->id = row.getOneBasedColumnNumberForColumnName(made->prefix + QStringLiteral("id"));
   made->creator = row.getOneBasedColumnNumberForColumnName(QStringLiteral("personen_create_id"));
   lastFound = next++ % kept.size();
-  kept[lastFound] = made;
-  return made;
+  kept[lastFound] = std::move(made);
+  return *kept[lastFound];
 }
 }  // namespace
 
@@ -155,8 +164,8 @@ void cModel::Constructor()
   if (!user || !user->MayCreateModel(*this, true))
     throw cUserPermissionViolationException();
   mIsNew = true;
-  if (!mModelID)
-    mModelID = cModelID::NewForTable(RequireTable());
+  if (!modelIdSlot())
+    setModelId(cModelID::NewForTable(RequireTable()));
   mCreateUser = user->Bezeichnung(false);
   mCreateDate = QDateTime::currentDateTime();
   evInitDefaultValues();
@@ -169,7 +178,7 @@ void cModel::Constructor(const cID& id) { Constructor(cModelID(RequireTable(), i
 void cModel::Constructor(const cModelID& id)
 {
   ExceptionHelpers::Assert(id.looksValid(), QStringLiteral("ID.IsValid"));
-  mModelID = id;
+  setModelId(id);
   mTable = id.Table();
   const QString sql = QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(getDetailViewName()) +
                       QStringLiteral(" where ") + SQLIdentifiers::Quoted(getIDFieldNameInDetailView()) +
@@ -187,15 +196,22 @@ void cModel::Constructor(cRecordSet& row, const QString& prefix)
   if (row.PopulateModel(*this))
     return;
   // A view that carries <table>_id names the record's own columns with that prefix.
-  const cTable table = RequireTable();
-  const std::shared_ptr<const RowColumns> columns = rowColumns(*this, row, table.Name(), prefix, true);
-  evInitWithRecordSet(row, columns->prefix);
-  if (!mModelID || !mModelID->looksValid()) {
-    if (const std::optional<cID> id = columns->id > 0 ? row.getAsId(columns->id) : std::nullopt)
-      mModelID = cModelID(table, *id);
+  // Taken from the columns before the hook, which may read rows of other sets.
+  const RowColumns& columns = rowColumns(*this, row, RequireTable().Name(), prefix, true);
+  const QString ownPrefix = columns.prefix;
+  const int idColumn = columns.id, creatorColumn = columns.creator;
+  evInitWithRecordSet(row, ownPrefix);
+  // The record id itself is made when it is first asked for (a list may never ask).
+  const bool hasValidId =
+    mHasIdFromRow ? mIdFromRow > 0 && !RequireTable().Name().isEmpty() : mModelID && mModelID->looksValid();
+  if (!hasValidId) {
+    if (std::optional<cID> id = idColumn > 0 ? row.getAsId(idColumn) : std::nullopt) {
+      mIdFromRow = id->getAsInteger();
+      mHasIdFromRow = true;
+    }
   }
-  if (!mPersonenCreateID && columns->creator > 0)
-    mPersonenCreateID = row.getAsId(columns->creator);
+  if (!mPersonenCreateID && creatorColumn > 0)
+    mPersonenCreateID = row.getAsId(creatorColumn);
 }
 
 void cModel::ReloadFromDatabase()
@@ -217,7 +233,7 @@ std::shared_ptr<cModel> cModel::Clone()
   ExceptionHelpers::Assert(clone != nullptr, QStringLiteral("ModelToCloneTo<>nil"));
   clone->CopyAllPropertiesFromModel(*this);
   clone->mIsNew = true;
-  clone->mModelID.reset();
+  clone->setModelId(std::nullopt);
   return clone;
 }
 
@@ -225,6 +241,8 @@ void cModel::CopyAllPropertiesFromModel(const cModel& other)
 {
   mIsNew = other.mIsNew;
   mModelID = other.mModelID;
+  mIdFromRow = other.mIdFromRow;
+  mHasIdFromRow = other.mHasIdFromRow;
   if (&Properties() == &other.Properties())
     mValues = other.mValues;
 }
@@ -322,12 +340,12 @@ std::vector<std::shared_ptr<cModel>> cModel::NewInstances(const QString& table, 
     loaded.reserve(missing.size());
     for (const std::shared_ptr<IF_Model>& model : entry->loadByIDs(missing)) {
       auto record = std::dynamic_pointer_cast<cModel>(model);
-      const auto place = record ? places.constFind(record->mModelID->getIDAsInteger()) : places.cend();
+      const auto place = record ? places.constFind(record->modelIdSlot()->getIDAsInteger()) : places.cend();
       // A view with several rows of one id gives its first, as a load by id does.
       if (place == places.cend() || records[*place])
         continue;
       records[*place] = record;
-      record->mCacheKey = record->mModelID->stringValue();
+      record->mCacheKey = record->modelIdSlot()->stringValue();
       loaded.emplace_back(keys[*place], std::move(record));
     }
     cModelCache::RegisterAll(loaded);
@@ -363,7 +381,7 @@ std::vector<std::shared_ptr<cModel>> cModel::LoadManyMadeBy(const cTable& table,
   for (; !rows->isEOF(); rows->moveNext()) {
     // As a load by id: the record id first, then the row.
     const std::shared_ptr<cModel> record = make();
-    record->mModelID = cModelID(table, cID(rows->getAsInteger(idAt), false));
+    record->setModelId(cModelID(table, cID(rows->getAsInteger(idAt), false)));
     record->mTable = table;
     record->Constructor(*rows, QString());
     record->mIsNew = false;
@@ -393,6 +411,8 @@ const cModelProperties& cModel::evGetProperties() const
   static const cModelProperties none;
   return none;
 }
+
+int cModel::StoredCountOf(const cModel& record) { return record.Properties().StoredCount(); }
 
 QVariant cModel::storedValue(int slot) const
 {
@@ -437,14 +457,14 @@ bool cModel::evInitWithRecordSet(cRecordSet& row, const QString& prefix)
 
 void cModel::ReadPropertiesFromRow(cRecordSet& row, const QString& prefix)
 {
-  const std::shared_ptr<const RowColumns> columns = rowColumns(*this, row, RequireTable().Name(), prefix, false);
+  const RowColumns& columns = rowColumns(*this, row, RequireTable().Name(), prefix, false);
   // A record made from the row gets its value store made here; a filled one keeps the values of
   // the properties the row lacks.
   if (mValues.IsEmpty())
     mValues.Init(Properties());
-  for (size_t slot = 0; slot < columns->properties.size(); ++slot)
-    if (const int column = columns->properties[slot]; column > 0)
-      mValues.Read(int(slot), row, column, columns->types[slot]);
+  for (size_t slot = 0; slot < columns.properties.size(); ++slot)
+    if (const int column = columns.properties[slot]; column > 0)
+      mValues.Read(int(slot), row, column, columns.types[slot]);
 }
 
 std::vector<cField> cModel::getDBFields() const { return evGetDBFields(); }
@@ -513,21 +533,35 @@ cField cModel::FieldOf(const cModelProperty& property) const
 
 // Identity --------------------------------------------------------------------------------------
 
+std::optional<cModelID>& cModel::modelIdSlot()
+{
+  if (mHasIdFromRow) {
+    mModelID = cModelID(RequireTable(), cID::NewInstance(mIdFromRow));
+    mHasIdFromRow = false;
+  }
+  return mModelID;
+}
+
+void cModel::setModelId(std::optional<cModelID> id)
+{
+  mHasIdFromRow = false;
+  mModelID = std::move(id);
+}
+
 cModelID cModel::ModelId(bool prefetch)
 {
-  if (mModelID) {
+  if (modelIdSlot()) {
     if (prefetch && !mModelID->HasValidID())
       mModelID->prefetch();
     return *mModelID;
   }
-  const cTable table = RequireTable();
-  mModelID = cModelID(table, cID(getHashValue(), !prefetch));
+  mModelID = cModelID(RequireTable(), cID(getHashValue(), !prefetch));
   if (prefetch)
     mModelID->prefetch();
   return *mModelID;
 }
 
-void cModel::setId(const cID& id) { mModelID = cModelID(RequireTable(), id); }
+void cModel::setId(const cID& id) { setModelId(cModelID(RequireTable(), id)); }
 
 qint64 cModel::getHashValue() const
 {
@@ -561,12 +595,11 @@ std::optional<cTable> cModel::Table() const
   return mTable;
 }
 
-cTable cModel::RequireTable() const
+const cTable& cModel::RequireTable() const
 {
-  const std::optional<cTable> table = Table();
-  if (!table)
+  if (!mTable && !Table())
     throw NilObjectException(QStringLiteral("evTable nicht versorgt"));
-  return *table;
+  return *mTable;
 }
 
 QString cModel::TableName() const { return RequireTable().Name(); }

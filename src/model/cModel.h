@@ -18,8 +18,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -30,6 +33,45 @@ class cModelProperties;
 class cNotification;
 class cRecordSet;
 class cUnitOfWork;
+
+namespace cModelAllocation {
+// The room asked for behind an object, and where it came to lie.
+struct Room
+{
+  std::size_t bytes = 0;
+  void* at = nullptr;
+};
+
+// Allocates what std::allocate_shared places (control block and object) with room of a fixed size
+// behind it, in one block, and tells where the room begins. Any copy frees what any other made.
+template <class U>
+struct RoomAllocator
+{
+  using value_type = U;
+  explicit RoomAllocator(Room* asked) : room(asked) {}
+  template <class V>
+  RoomAllocator(const RoomAllocator<V>& other) : room(other.room)
+  {}
+  U* allocate(std::size_t n)
+  {
+    static_assert(alignof(U) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    constexpr std::size_t align = alignof(std::max_align_t);
+    const std::size_t head = (sizeof(U) * n + align - 1) / align * align;
+    char* block = static_cast<char*>(::operator new(head + room->bytes));
+    room->at = block + head;
+    return reinterpret_cast<U*>(block);
+  }
+  void deallocate(U* p, std::size_t) { ::operator delete(static_cast<void*>(p)); }
+  template <class V>
+  bool operator==(const RoomAllocator<V>&) const
+  {
+    return true;
+  }
+
+  // The maker's; used by allocate only (the copy the control block keeps never reads it).
+  Room* room;
+};
+}  // namespace cModelAllocation
 
 // The base of every database record: one row of one table, named by its record id, loaded by id
 // or from a row of any query, edited, and saved or deleted through a unit of work.
@@ -63,14 +105,14 @@ public:
   template <class T>
   static std::shared_ptr<T> Load(const cModelID& id)
   {
-    std::shared_ptr<T> record = std::make_shared<T>();
+    std::shared_ptr<T> record = MakeForRow<T>();
     record->Constructor(id);
     return record;
   }
   template <class T>
   static std::shared_ptr<T> Load(const cID& id)
   {
-    std::shared_ptr<T> record = std::make_shared<T>();
+    std::shared_ptr<T> record = MakeForRow<T>();
     record->Constructor(id);
     return record;
   }
@@ -78,8 +120,27 @@ public:
   template <class T>
   static std::shared_ptr<T> FromRow(cRecordSet& row, const QString& prefix = QString())
   {
-    std::shared_ptr<T> record = std::make_shared<T>();
+    std::shared_ptr<T> record = MakeForRow<T>();
     record->Constructor(row, prefix);
+    return record;
+  }
+  // An empty record of the class that is about to be filled from a row: it carries the room for
+  // its stored values behind itself, so that record and values take one allocation (lists make
+  // thousands). The class's first record tells how many values it keeps.
+  template <class T>
+  static std::shared_ptr<T> MakeForRow()
+  {
+    static std::atomic<int> storedCount{-1};
+    const int count = storedCount.load(std::memory_order_relaxed);
+    if (count <= 0) {
+      std::shared_ptr<T> record = std::make_shared<T>();
+      if (count < 0)
+        storedCount.store(StoredCountOf(*record), std::memory_order_relaxed);
+      return record;
+    }
+    cModelAllocation::Room room{cStoredValues::RoomBytes(count)};
+    std::shared_ptr<T> record = std::allocate_shared<T>(cModelAllocation::RoomAllocator<T>(&room));
+    static_cast<cModel&>(*record).mValues.UseRoom(room.at, count);
     return record;
   }
 
@@ -116,7 +177,7 @@ public:
   template <class T>
   static std::vector<std::shared_ptr<cModel>> LoadMany(const cTable& table, const std::vector<cID>& ids)
   {
-    return LoadManyMadeBy(table, ids, [] { return std::static_pointer_cast<cModel>(std::make_shared<T>()); });
+    return LoadManyMadeBy(table, ids, [] { return std::static_pointer_cast<cModel>(MakeForRow<T>()); });
   }
   // The live record registered under the record id, or none.
   static std::shared_ptr<cModel> NewInstanceFromCache(const std::optional<cModelID>& id);
@@ -306,10 +367,18 @@ private:
   QVariant storedValue(int slot) const;
   void setStoredValue(int slot, const QVariant& value);
   cField FieldOf(const cModelProperty& property) const;
-  cTable RequireTable() const;
+  const cTable& RequireTable() const;
+  static int StoredCountOf(const cModel& record);
+  // The record id, made first from the id a row gave when it has not been made yet.
+  std::optional<cModelID>& modelIdSlot();
+  void setModelId(std::optional<cModelID> id);
 
   bool mIsNew = false;
+  // Read it through modelIdSlot: a record made from a row keeps the row's id (mIdFromRow, as
+  // cID::NewInstance reads it) and makes its record id (with its text) when it is first asked for.
+  bool mHasIdFromRow = false;
   std::optional<cModelID> mModelID;
+  qint64 mIdFromRow = 0;
   mutable std::optional<cTable> mTable;
   mutable qint64 mHashValue = 0;
   QString mCreateUser;

@@ -81,8 +81,10 @@ cModelProperties& cModelProperties::Stored(const QString& name, QMetaType type, 
   if (access == cModelProperty::Access::Computed)
     throw std::logic_error("a stored property cannot be computed");
   cModelProperty property = make(name, type, access);
-  property.mSlot = mStoredCount++;
-  return add(std::move(property));
+  cModelProperties& properties = add(std::move(property));
+  mProperties.back().mSlot = mStoredCount++;
+  mStoredTypes.push_back(type);
+  return properties;
 }
 
 cModelProperties& cModelProperties::Computed(const QString& name, QMetaType type, cModelProperty::Getter getter,

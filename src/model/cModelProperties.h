@@ -75,6 +75,8 @@ public:
   const cModelProperty* Find(const QString& name) const;
   const std::vector<cModelProperty>& All() const { return mProperties; }
   int StoredCount() const { return mStoredCount; }
+  // The types of the stored properties by slot (a record's value store is laid out from them).
+  const std::vector<QMetaType>& StoredTypes() const { return mStoredTypes; }
 
 private:
   static cModelProperty make(const QString& name, QMetaType type, cModelProperty::Access access);
@@ -84,4 +86,5 @@ private:
   QHash<QString, int> mByName;
   QHash<QString, int> mByFoldedName;
   int mStoredCount = 0;
+  std::vector<QMetaType> mStoredTypes;
 };

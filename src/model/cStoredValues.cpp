@@ -22,7 +22,7 @@ struct cStoredValues::Slot
       new (&when) QDateTime();
       break;
     case Kind::Other:
-      new (&other) QVariant(type);
+      other = new QVariant(type);
       break;
     default:
       integer = 0;
@@ -42,7 +42,7 @@ struct cStoredValues::Slot
       new (&when) QDateTime(from.when);
       break;
     case Kind::Other:
-      new (&other) QVariant(from.other);
+      other = new QVariant(*from.other);
       break;
     case Kind::Integer:
       integer = from.integer;
@@ -66,7 +66,7 @@ struct cStoredValues::Slot
       when.~QDateTime();
       break;
     case Kind::Other:
-      other.~QVariant();
+      delete other;
       break;
     default:
       break;
@@ -88,7 +88,7 @@ struct cStoredValues::Slot
       when = QDateTime();
       break;
     case Kind::Other:
-      other = QVariant(other.metaType());
+      *other = QVariant(other->metaType());
       break;
     default:
       integer = 0;
@@ -108,7 +108,9 @@ struct cStoredValues::Slot
     bool boolean;
     QDate date;
     QDateTime when;
-    QVariant other;
+    // Types without a slot form of their own are rare: their variant lives apart, so that the
+    // common slots stay small.
+    QVariant* other;
   };
 };
 
@@ -145,11 +147,30 @@ cStoredValues& cStoredValues::operator=(const cStoredValues& other)
   return *this;
 }
 
+size_t cStoredValues::RoomBytes(int count) { return count > 0 ? sizeof(Slot) * size_t(count) : 0; }
+
+void cStoredValues::UseRoom(void* room, int capacity)
+{
+  // Given once; values kept already stay where they are, the room serves the next layout.
+  if (mRoom || !room || capacity <= 0)
+    return;
+  mRoom = static_cast<Slot*>(room);
+  mRoomCapacity = capacity;
+}
+
+cStoredValues::Slot* cStoredValues::take(int count)
+{
+  if (mRoom && count <= mRoomCapacity)
+    return mRoom;
+  return static_cast<Slot*>(::operator new(sizeof(Slot) * size_t(count)));
+}
+
 void cStoredValues::release()
 {
   for (int i = mCount - 1; i >= 0; --i)
     mSlots[i].~Slot();
-  ::operator delete(mSlots);
+  if (mSlots != mRoom)
+    ::operator delete(mSlots);
   mSlots = nullptr;
   mCount = 0;
 }
@@ -158,7 +179,7 @@ void cStoredValues::copyFrom(const cStoredValues& other)
 {
   if (other.mCount == 0)
     return;
-  mSlots = static_cast<Slot*>(::operator new(sizeof(Slot) * size_t(other.mCount)));
+  mSlots = take(other.mCount);
   for (; mCount < other.mCount; ++mCount)
     new (&mSlots[mCount]) Slot(other.mSlots[mCount]);
 }
@@ -166,18 +187,14 @@ void cStoredValues::copyFrom(const cStoredValues& other)
 void cStoredValues::Init(const cModelProperties& properties)
 {
   release();
-  const int count = properties.StoredCount();
+  // A class's stored properties take the slots 0, 1, ... in the order of the table.
+  const std::vector<QMetaType>& types = properties.StoredTypes();
+  const int count = int(types.size());
   if (count == 0)
     return;
-  mSlots = static_cast<Slot*>(::operator new(sizeof(Slot) * size_t(count)));
-  // A class's stored properties take the slots 0, 1, ... in the order of the table.
-  for (const cModelProperty& property : properties.All())
-    if (property.IsStored() && property.Slot() == mCount && mCount < count)
-      new (&mSlots[mCount++]) Slot(property.Type());
-  if (mCount != count) {
-    release();
-    throw std::logic_error("stored properties out of slot order");
-  }
+  mSlots = take(count);
+  for (; mCount < count; ++mCount)
+    new (&mSlots[mCount]) Slot(types[size_t(mCount)]);
 }
 
 cStoredValues::Slot& cStoredValues::at(int slot) const
@@ -204,16 +221,16 @@ QVariant cStoredValues::Get(int slot) const
   case Kind::DateTime:
     return s.null ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(s.when);
   case Kind::Other:
-    return s.other;
+    return *s.other;
   }
-  return s.other;
+  return *s.other;
 }
 
 void cStoredValues::Set(int slot, const QVariant& value)
 {
   Slot& s = at(slot);
   if (s.kind == Kind::Other) {
-    s.other = value;
+    *s.other = value;
     return;
   }
   s.clear();
@@ -287,9 +304,9 @@ void cStoredValues::Read(int slot, const cRecordSet& row, int column, unsigned i
     }
     return;
   case Kind::Other: {
-    const QMetaType type = s.other.metaType();
+    const QMetaType type = s.other->metaType();
     QVariant text(QString::fromUtf8(value, length));
-    s.other = cModelProperty::Convert(text, type) ? text : QVariant(type);
+    *s.other = cModelProperty::Convert(text, type) ? text : QVariant(type);
     return;
   }
   }

@@ -25,6 +25,12 @@ public:
   // A NULL of its type in every slot (a class without stored properties stays empty).
   void Init(const cModelProperties& properties);
 
+  // Room for the slots of that many values that the owner keeps beside the store (a record made
+  // from a row carries it behind itself, so that record and values take one allocation). The
+  // store lays its slots out there while they fit, and never frees it; more slots are allocated.
+  static size_t RoomBytes(int count);
+  void UseRoom(void* room, int capacity);
+
   QVariant Get(int slot) const;
   // The value must have the slot's type (cModelProperty::Convert made it so).
   void Set(int slot, const QVariant& value);
@@ -39,8 +45,11 @@ private:
   static Kind kindOf(QMetaType type);
   void release();
   void copyFrom(const cStoredValues& other);
+  Slot* take(int count);
   Slot& at(int slot) const;
 
   Slot* mSlots = nullptr;
+  Slot* mRoom = nullptr;
   int mCount = 0;
+  int mRoomCapacity = 0;
 };

@@ -187,6 +187,42 @@ TEST_F(ModelRecord, ChangesPropertiesByNameWithTypeChecks)
   EXPECT_THROW(record->Value("gibtsnicht"), NilObjectException);
 }
 
+// A record from a row makes its record id when it is first asked for: what it takes over from
+// another record, an id set later and a clone's reset stand as if the id had been made at once.
+// Records after a class's first carry their values in the same allocation: copies into and out of
+// them keep their own values.
+TEST_F(ModelRecord, RecordsFromRowsKeepIdAndValuesThroughCopies)
+{
+  const auto first = cModel::FromRow<cTestRecord>(*select("select 4 as id, 'erster' as name"));
+  const auto target = cModel::FromRow<cTestRecord>(*select("select 5 as id, 'a' as name"));
+  const auto source = cModel::FromRow<cTestRecord>(*select("select 6 as id, 'b' as name, 3 as amount"));
+  target->CopyAllPropertiesFromModel(*source);
+  EXPECT_EQ(target->ModelId(false).stringValue(), "modeltest:6");
+  EXPECT_EQ(target->Name(), "b");
+  source->SetName("c");
+  first->CopyAllPropertiesFromModel(*target);
+  target->SetName("d");
+  EXPECT_EQ(first->Name(), "b");
+  EXPECT_EQ(first->Value("amount"), QVariant::fromValue<qint64>(3));
+  EXPECT_EQ(first->ModelId(false).stringValue(), "modeltest:6");
+  EXPECT_EQ(source->Name(), "c");
+  EXPECT_EQ(target->Name(), "d");
+
+  const auto renumbered = cModel::FromRow<cTestRecord>(*select("select 7 as id"));
+  renumbered->setId(cID(9, false));
+  EXPECT_EQ(renumbered->ModelId(false).stringValue(), "modeltest:9");
+  EXPECT_EQ(renumbered->getHandle(), "modeltest:9");
+
+  // An id the row gives that is no stored record's is replaced by a later row's.
+  const auto unnumbered = cModel::FromRow<cTestRecord>(*select("select null::int as id"));
+  unnumbered->Constructor(*select("select 8 as id"), QString());
+  EXPECT_EQ(unnumbered->ModelId(false).stringValue(), "modeltest:8");
+
+  const auto clone = cModel::FromRow<cTestRecord>(*select("select 10 as id, 'vorher' as name"))->Clone();
+  EXPECT_FALSE(clone->ModelId(false).HasValidID());
+  EXPECT_EQ(clone->Value("name"), QVariant("vorher"));
+}
+
 // Without a record id a record gets a provisional one from its identity number; asking with
 // prefetch gives that same id a database id while its text stays; a valid id draws nothing.
 TEST_F(ModelRecord, ProvisionalIdThenDrawnIdKeepsTheText)
