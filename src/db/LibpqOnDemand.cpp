@@ -17,12 +17,8 @@ LibraryOnDemand& libpq()
 
 }  // namespace
 
-#define RELAVO_FROM_LIBPQ(Return, Name, Parameters, Arguments)                               \
-  extern "C" Return Name Parameters                                                          \
-  {                                                                                          \
-    static const auto passOn = reinterpret_cast<decltype(&::Name)>(libpq().Function(#Name)); \
-    return passOn Arguments;                                                                 \
-  }
+#define RELAVO_FROM_LIBPQ(Return, Name, Parameters, Arguments) \
+  RELAVO_PASS_ON_C(libpq(), Return, Name, Parameters, Arguments)
 
 RELAVO_FROM_LIBPQ(int, PQbackendPID, (const PGconn* conn), (conn))
 RELAVO_FROM_LIBPQ(int, PQcancel, (PGcancel * cancel, char* errbuf, int errbufsize), (cancel, errbuf, errbufsize))

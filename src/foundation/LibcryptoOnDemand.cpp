@@ -19,12 +19,8 @@ LibraryOnDemand& libcrypto()
 
 }  // namespace
 
-#define RELAVO_FROM_LIBCRYPTO(Return, Name, Parameters, Arguments)                               \
-  extern "C" Return Name Parameters                                                              \
-  {                                                                                              \
-    static const auto passOn = reinterpret_cast<decltype(&::Name)>(libcrypto().Function(#Name)); \
-    return passOn Arguments;                                                                     \
-  }
+#define RELAVO_FROM_LIBCRYPTO(Return, Name, Parameters, Arguments) \
+  RELAVO_PASS_ON_C(libcrypto(), Return, Name, Parameters, Arguments)
 
 RELAVO_FROM_LIBCRYPTO(EVP_CIPHER_CTX*, EVP_CIPHER_CTX_new, (void), ())
 RELAVO_FROM_LIBCRYPTO(void, EVP_CIPHER_CTX_free, (EVP_CIPHER_CTX * c), (c))

@@ -28,11 +28,7 @@ Function own(const char* name)
 }  // namespace
 
 #define RELAVO_FROM_LIBCURL(Return, Name, Parameters, Arguments) \
-  extern "C" Return Name Parameters                              \
-  {                                                              \
-    static const auto passOn = own<decltype(&::Name)>(#Name);    \
-    return passOn Arguments;                                     \
-  }
+  RELAVO_PASS_ON_C(libcurl(), Return, Name, Parameters, Arguments)
 
 RELAVO_FROM_LIBCURL(CURLcode, curl_global_init, (long flags), (flags))
 RELAVO_FROM_LIBCURL(CURL*, curl_easy_init, (void), ())

@@ -26,6 +26,15 @@ private:
   void* mHandle = nullptr;
 };
 
+// Defines the C function Name to pass its call on to the library's own function of that name; its
+// type is checked against the declaration in the library's header.
+#define RELAVO_PASS_ON_C(Library, Return, Name, Parameters, Arguments)                         \
+  extern "C" Return Name Parameters                                                            \
+  {                                                                                            \
+    static const auto passOn = reinterpret_cast<decltype(&::Name)>((Library).Function(#Name)); \
+    return passOn Arguments;                                                                   \
+  }
+
 // Defines the function the linker knows as Symbol to pass its call on to the library's own
 // function of that name. For a C++ library Symbol is the mangled name, and the parameters are
 // those the calling convention passes: the object first for a member function (a result

@@ -42,6 +42,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 const QString kOk = QStringLiteral("Ok");
@@ -72,6 +74,32 @@ const struct
 };
 
 void tell(const QString& message) { UIStuff::gMessage(message, QString(), kOk); }
+
+// Asks before a membership is taken away, with the buttons of every such question.
+bool confirmRemoval(const QString& question)
+{
+  return UIStuff::gConfirm(question, QString(), false, QStringLiteral("löschen"), QStringLiteral("nicht löschen"));
+}
+
+// The record of the highlighted row, loaded anew; says so when it is gone.
+std::shared_ptr<cModel> highlightedRecord(const std::optional<cModelID>& id)
+{
+  std::shared_ptr<cModel> record = id ? cModel::NewInstance(id, false) : nullptr;
+  if (!record)
+    tell(QStringLiteral("Konnte den Datensatz nicht mehr finden."));
+  return record;
+}
+
+// Takes one record out of a list or a department; says so when that failed.
+bool removeOne(const cModelID& id, const std::function<bool(const cModelIDSelection&)>& remove)
+{
+  cModelIDSelection one;
+  one.AddModelId(id);
+  if (remove(one))
+    return true;
+  tell(QStringLiteral("Das Löschen schlug fehl."));
+  return false;
+}
 
 }  // namespace
 
@@ -445,11 +473,9 @@ void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
     return;
   }
   const std::optional<cModelID> id = mWindow.LBData->ModelId(-2);
-  const std::shared_ptr<cModel> record = id ? cModel::NewInstance(id, false) : nullptr;
-  if (!record) {
-    tell(QStringLiteral("Konnte den Datensatz nicht mehr finden."));
+  const std::shared_ptr<cModel> record = highlightedRecord(id);
+  if (!record)
     return;
-  }
   QMenu menu(&mWindow);
   QAction* deleteRecord = menu.addAction(record->Bezeichnung(false) + QStringLiteral(" löschen"));
   QAction* deletePerson = nullptr;
@@ -472,18 +498,12 @@ void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
     person->Delete(true);
     return;
   }
-  if (!UIStuff::gConfirm(QStringLiteral("Soll der ") + record->TableName() + QStringLiteral("-Datensatz ") +
-                           record->Bezeichnung(false) + QStringLiteral(" wirklich aus dem Verteiler ") +
-                           list.Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
-                         QString(), false, QStringLiteral("löschen"), QStringLiteral("nicht löschen")))
+  if (!confirmRemoval(QStringLiteral("Soll der ") + record->TableName() + QStringLiteral("-Datensatz ") +
+                      record->Bezeichnung(false) + QStringLiteral(" wirklich aus dem Verteiler ") +
+                      list.Bezeichnung(false) + QStringLiteral(" gelöscht werden?")))
     return;
-  cModelIDSelection one;
-  one.AddModelId(*id);
-  if (!list.Delete(one)) {
-    tell(QStringLiteral("Das Löschen schlug fehl."));
-    return;
-  }
-  renewMarksFor(*id);
+  if (removeOne(*id, [&](const cModelIDSelection& one) { return list.Delete(one); }))
+    renewMarksFor(*id);
 }
 
 void CrmDataList::DeleteFromRessort(cRessort& department)
@@ -491,10 +511,9 @@ void CrmDataList::DeleteFromRessort(cRessort& department)
   const cModelIDSelection records = selectedRecords();
   const int selected = mWindow.LBData->SelCount();
   if (selected > 1) {
-    if (!UIStuff::gConfirm(QStringLiteral("Sollen für die ") + QString::number(selected) +
-                             QStringLiteral(" Datensätze wirklich das Ressort ") + department.Bezeichnung(false) +
-                             QStringLiteral(" gelöscht werden?"),
-                           QString(), false, QStringLiteral("löschen"), QStringLiteral("nicht löschen")))
+    if (!confirmRemoval(QStringLiteral("Sollen für die ") + QString::number(selected) +
+                        QStringLiteral(" Datensätze wirklich das Ressort ") + department.Bezeichnung(false) +
+                        QStringLiteral(" gelöscht werden?")))
       return;
     if (!department.Delete(records)) {
       tell(QStringLiteral("Das Löschen schlug fehl."));
@@ -504,11 +523,9 @@ void CrmDataList::DeleteFromRessort(cRessort& department)
     return;
   }
   const std::optional<cModelID> id = mWindow.LBData->ModelId(-2);
-  const std::shared_ptr<cModel> record = id ? cModel::NewInstance(id, false) : nullptr;
-  if (!record) {
-    tell(QStringLiteral("Konnte den Datensatz nicht mehr finden."));
+  const std::shared_ptr<cModel> record = highlightedRecord(id);
+  if (!record)
     return;
-  }
   QMenu menu(&mWindow);
   QAction* deleteRecord = menu.addAction(record->Bezeichnung(false) + QStringLiteral(" löschen"));
   menu.addAction(QStringLiteral("Ressort ") + department.Bezeichnung(false) + QStringLiteral(" für ") +
@@ -520,15 +537,11 @@ void CrmDataList::DeleteFromRessort(cRessort& department)
     record->Delete(true);
     return;
   }
-  if (!UIStuff::gConfirm(QStringLiteral("Soll für den ") + record->TableName() + QStringLiteral("-Datensatz ") +
-                           record->Bezeichnung(false) + QStringLiteral(" wirklich das Ressort ") +
-                           department.Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
-                         QString(), false, QStringLiteral("löschen"), QStringLiteral("nicht löschen")))
+  if (!confirmRemoval(QStringLiteral("Soll für den ") + record->TableName() + QStringLiteral("-Datensatz ") +
+                      record->Bezeichnung(false) + QStringLiteral(" wirklich das Ressort ") +
+                      department.Bezeichnung(false) + QStringLiteral(" gelöscht werden?")))
     return;
-  cModelIDSelection one;
-  one.AddModelId(*id);
-  if (!department.Delete(one))
-    tell(QStringLiteral("Das Löschen schlug fehl."));
+  removeOne(*id, [&](const cModelIDSelection& one) { return department.Delete(one); });
 }
 
 // Membership clipboard ------------------------------------------------------------------------------
