@@ -5,6 +5,7 @@
 #include "ui/windows/winMain.h"
 
 #include "db/DB.h"
+#include "db/ListSQL.h"
 #include "db/RowsBuilder.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cClippingsRecordSet.h"
@@ -150,8 +151,12 @@ public:
     if (!sending || sending->TableName().compare(QLatin1String("emailsendings"), Qt::CaseInsensitive) != 0)
       return false;
     const WaitCursor wait;
+    // The deliveries go into the columns of their sending, which follow the page's column set.
+    const QStringList columns =
+      ListSQL::AppendMissing(cVersandAktionenRecordSet::SelectFields(), cVersandAktionenRecordSet::TreeFields());
     std::shared_ptr<cRecordSet> contacts =
-      DB::DB_Select(QStringLiteral("select * from f_contacts_for_emailsendings_id(") +
+      DB::DB_Select(QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+                      QStringLiteral(" from f_contacts_for_emailsendings_id(") +
                       QString::number(sending->getIDAsInteger()) + QLatin1Char(')'),
                     cTable(QStringLiteral("contacts")));
     mWindow.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
@@ -263,6 +268,7 @@ void winMain::pageShown()
 
 void winMain::LoadCRMPage()
 {
+  InitLoadedFields();
   // The data list keeps what it showed; it changes only with the tree's selection.
   pageShown();
 }
@@ -271,6 +277,7 @@ void winMain::LoadClippingsPage()
 {
   if (LBClippings->isHidden())
     LBClippings->show();
+  InitLoadedFields();
   pageShown();
   LoadClippingsToListBox();
 }
@@ -279,6 +286,7 @@ void winMain::LoadVersandaktionenPage()
 {
   if (LBSentStuff->isHidden())
     LBSentStuff->show();
+  InitLoadedFields();
   pageShown();
   LoadVersandaktionenToListbox(false);
 }
@@ -287,6 +295,7 @@ void winMain::LoadProjectsPage()
 {
   if (LB_Projects->isHidden())
     LB_Projects->show();
+  InitLoadedFields();
   pageShown();
   LoadProjectsToListbox();
 }
@@ -481,8 +490,11 @@ cFlatRecordSetDisplayer* winMain::FlatRecordsetDisplayer()
 {
   PageLists& lists = pageLists();
   if (!lists.crmFlat) {
-    auto query = std::make_shared<cSQLQuery>(QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
-                                             QStringLiteral(" from vw_list_allfields vwlr"));
+    // The view holds a job under its person and again under its company: a flat list shows it once.
+    auto query = std::make_shared<cSQLQuery>(
+      QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
+      QStringLiteral(" from vw_list_allfields vwlr where not (vwlr.\"table\" = 'jobs'::regclass and "
+                     "vwlr.parent_table <> 'personen')"));
     lists.crmFlat = new cFlatRecordSetDisplayer(LBData, query, std::nullopt);
     lists.crmFlat->setParent(this);
   }
