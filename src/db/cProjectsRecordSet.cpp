@@ -4,8 +4,8 @@
 
 QStringList cProjectsRecordSet::DefaultFields()
 {
-  return {QStringLiteral("Kunde"), QStringLiteral("Projekt"),      QStringLiteral("Tätigkeit"),
-          QStringLiteral("von"),   QStringLiteral("bis"),          QStringLiteral("angelegt von"),
+  return {QStringLiteral("Kunde"), QStringLiteral("Projekt"), QStringLiteral("Tätigkeit"),
+          QStringLiteral("von"),   QStringLiteral("bis"),     QStringLiteral("angelegt von"),
           QStringLiteral("Zeit"),  QStringLiteral("Status")};
 }
 

@@ -21,7 +21,7 @@ QStringList cVersandAktionenRecordSet::DefaultFields()
 
 QStringList cVersandAktionenRecordSet::TreeFields()
 {
-  return {QStringLiteral("hassubs"),  QStringLiteral("opensubs"), QStringLiteral("level"),
+  return {QStringLiteral("hassubs"),         QStringLiteral("opensubs"), QStringLiteral("level"),
           QStringLiteral("parent_model_id"), QStringLiteral("model_id"), QStringLiteral("id")};
 }
 
@@ -29,9 +29,8 @@ QString cVersandAktionenRecordSet::getSQL(const QString& text, const std::option
                                           const std::optional<QDate>& to)
 {
   return QStringLiteral("Select ") + SelectFieldsJoined() + QLatin1Char(',') + TreeFields().join(QLatin1Char(',')) +
-         QStringLiteral(" from f_emailsendings(") +
-         StringExtensions::getAsSQLFriendlyString(text).toLower() + QLatin1Char(',') + dateLiteral(from) +
-         QLatin1Char(',') + dateLiteral(to) + QLatin1Char(')');
+         QStringLiteral(" from f_emailsendings(") + StringExtensions::getAsSQLFriendlyString(text).toLower() +
+         QLatin1Char(',') + dateLiteral(from) + QLatin1Char(',') + dateLiteral(to) + QLatin1Char(')');
 }
 
 QDate cVersandAktionenRecordSet::SixMonthsBefore(const QDate& day)

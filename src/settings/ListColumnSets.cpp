@@ -28,8 +28,8 @@ QString DefaultHeadingsText(Page page)
   case kClippings:
     return joined({u"Medium", u"Kunde", u"Headline", u"Erscheinungsdatum", u"Tendenz", u"Auflage"});
   case kSentHistory:
-    return joined({u"Betreff", u"Sender/Empfänger", u"Anzahl Empfänger", u"erstellt am", u"für Kunde", u"Status",
-                   u"track data"});
+    return joined(
+      {u"Betreff", u"Sender/Empfänger", u"Anzahl Empfänger", u"erstellt am", u"für Kunde", u"Status", u"track data"});
   case kProjects:
     return joined({u"Kunde", u"Projekt", u"Tätigkeit", u"von", u"bis", u"angelegt von", u"Zeit", u"Status"});
   }
@@ -121,10 +121,11 @@ QStringList CrmVocabulary()
 {
   QStringList headings;
   for (const char16_t* heading :
-       {u"Name", u"Vorname", u"Nachname", u"Firma", u"Firma (ohne Abt.)", u"Ort", u"Straße", u"PLZ",
-        u"Bundesland/Region", u"Land", u"Telefon", u"Fax", u"E-Mail", u"Firmentyp", u"Ressorts", u"Funktion",
-        u"Anrede (Adresse)", u"Anrede (Brief)", u"Auflage", u"Sprache", u"Onlinevisits", u"angelegt von",
-        u"Geburtsdatum", u"Notiz", u"Verlag"})
+       {u"Name",    u"Vorname",   u"Nachname",          u"Firma",        u"Firma (ohne Abt.)", u"Ort",
+        u"Straße",  u"PLZ",       u"Bundesland/Region", u"Land",         u"Telefon",           u"Fax",
+        u"E-Mail",  u"Firmentyp", u"Ressorts",          u"Funktion",     u"Anrede (Adresse)",  u"Anrede (Brief)",
+        u"Auflage", u"Sprache",   u"Onlinevisits",      u"angelegt von", u"Geburtsdatum",      u"Notiz",
+        u"Verlag"})
     headings << QString::fromUtf16(heading);
   return headings;
 }

@@ -71,7 +71,8 @@ void winMain::SetDisplayFields(const QStringList& selectNames, const QStringList
     break;
   case kPageSentHistory:
     cVersandAktionenRecordSet::SetDisplayedFields(set.selectNames);
-    selectList = ListSQL::AppendMissing(cVersandAktionenRecordSet::SelectFields(), cVersandAktionenRecordSet::TreeFields());
+    selectList =
+      ListSQL::AppendMissing(cVersandAktionenRecordSet::SelectFields(), cVersandAktionenRecordSet::TreeFields());
     break;
   case kPageProjects:
     cProjectsRecordSet::SetDisplayedFields(set.selectNames);
