@@ -32,7 +32,9 @@ protected:
       "insert into companies (id, name) values (94910, 'Spaltenwerk GmbH');"
       "insert into companyunits (id, name, companies_id, parent_id, type) values "
       "(94911, 'Zentrale', 94910, 1, 'Hauptstandort');"
-      "insert into jobs (id, personen_id, companyunits_id, funktion) values (94902, 94901, 94911, 'Leitung')");
+      "insert into personen (id, vorname, nachname) values (94903, 'Anton', 'Sortwald'), (94904, 'Berta', 'Sortwald');"
+      "insert into jobs (id, personen_id, companyunits_id, funktion) values (94902, 94901, 94911, 'Leitung'), "
+      "(94905, 94903, 94911, 'Koch'), (94906, 94904, 94911, 'Gast'), (94907, 94904, 94911, 'Wirt')");
   }
 
   void SetUp() override
@@ -61,8 +63,32 @@ protected:
 
   static bool settled(winMain& window, int page)
   {
-    return QTest::qWaitFor(
-      [&] { return !window.IsLoadingPage(page) && !window.RecordSetDisplayTimer->isActive(); }, kWaitMs);
+    return QTest::qWaitFor([&] { return !window.IsLoadingPage(page) && !window.RecordSetDisplayTimer->isActive(); },
+                           kWaitMs);
+  }
+
+  // Every row under the row of its person, and every row with rows under it expanded.
+  static void expectEachJobUnderItsPerson(cModelIDListbox* list)
+  {
+    const ListRows& rows = list->rows();
+    const QHash<qint64, qint64> personOf = {{94905, 94903}, {94906, 94904}, {94907, 94904}};
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      const ListRows::RecordKey record = rows.record(row);
+      SCOPED_TRACE(QString("%1:%2").arg(record.table).arg(record.id).toStdString());
+      if (record.table == "jobs") {
+        int parent = row - 1;
+        while (parent >= 0 && rows.depth(parent) >= rows.depth(row))
+          --parent;
+        ASSERT_GE(parent, 0);
+        EXPECT_EQ(rows.record(parent).table, "personen");
+        EXPECT_EQ(rows.record(parent).id, personOf.value(record.id));
+      } else {
+        EXPECT_EQ(rows.depth(row), 0);
+      }
+      if (row + 1 < rows.rowCount() && rows.depth(row + 1) > rows.depth(row)) {
+        EXPECT_TRUE(rows.isExpanded(row));
+      }
+    }
   }
 
   static QString visibleHeadings(cModelIDListbox* list) { return joined(list->getHeadings(true)); }
@@ -82,7 +108,8 @@ TEST_F(MainWindowColumns, EveryPageShowsItsGermanHeadings)
     cModelIDListbox* list;
     const char* headings;
   } cases[] = {
-    {"Clippings", winMain::kPageClippings, window->LBClippings, "Medium|Kunde|Headline|Erscheinungsdatum|Tendenz|Auflage"},
+    {"Clippings", winMain::kPageClippings, window->LBClippings,
+     "Medium|Kunde|Headline|Erscheinungsdatum|Tendenz|Auflage"},
     {"Versandhistorie", winMain::kPageSentHistory, window->LBSentStuff,
      "Betreff|Sender/Empfänger|Anzahl Empfänger|erstellt am|für Kunde|Status|track data"},
     {"Projekte", winMain::kPageProjects, window->LB_Projects,
@@ -160,6 +187,30 @@ TEST_F(MainWindowColumns, TheListOfAllRecordsShowsEachRecordOnce)
   }
 }
 
+TEST_F(MainWindowColumns, ASearchedAndASortedListKeepEachRowUnderItsParent)
+{
+  winMain* window = open();
+  ASSERT_NE(window, nullptr);
+  cModelIDListbox* list = window->LBData;
+  window->InitSearchFieldMenu("Personen - Nachname");
+  window->HandleQuickSearchRequest("Sortwald");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->rows().rowsOfRecord("jobs", 94907).size() == 1; }, kWaitMs));
+  ASSERT_TRUE(settled(*window, winMain::kPageCRM));
+  EXPECT_EQ(list->ListCount(), 5);
+  expectEachJobUnderItsPerson(list);
+
+  for (const int direction : {Listbox::kSortDescending, Listbox::kSortAscending}) {
+    SCOPED_TRACE(direction);
+    list->setSortedColumn(0);
+    list->setColumnSortDirection(0, direction);
+    list->Sort();
+    expectEachJobUnderItsPerson(list);
+    const int anton = list->getRowForModelId(cModelID("personen:94903"));
+    const int berta = list->getRowForModelId(cModelID("personen:94904"));
+    EXPECT_EQ(anton < berta, direction == Listbox::kSortAscending);
+  }
+}
+
 TEST(ListColumnSets, HeadingsNameTheirColumns)
 {
   const struct
@@ -167,11 +218,16 @@ TEST(ListColumnSets, HeadingsNameTheirColumns)
     const char* heading;
     const char* name;
   } cases[] = {
-    {"Bundesland/Region", "region"}, {"Ort", "city"},
-    {"Straße", "strasse"},           {"Firmentyp", "companies_type"},
-    {"Geburtsdatum", "\"Geburtsdatum\""}, {"E-Mail", "\"E-Mail\""},
-    {"Firma (ohne Abt.)", "\"Firma (ohne Abt.)\""}, {"angelegt von", "\"angelegt von\""},
-    {"Sender/Empfänger", "\"Sender/Empfänger\""}, {"Nachname", "Nachname"},
+    {"Bundesland/Region", "region"},
+    {"Ort", "city"},
+    {"Straße", "strasse"},
+    {"Firmentyp", "companies_type"},
+    {"Geburtsdatum", "\"Geburtsdatum\""},
+    {"E-Mail", "\"E-Mail\""},
+    {"Firma (ohne Abt.)", "\"Firma (ohne Abt.)\""},
+    {"angelegt von", "\"angelegt von\""},
+    {"Sender/Empfänger", "\"Sender/Empfänger\""},
+    {"Nachname", "Nachname"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
