@@ -247,3 +247,42 @@ TEST(ListColumnSets, HeadingsNameTheirColumns)
 }
 
 }  // namespace
+
+namespace {
+
+class MainWindowCrmListInput : public AppTest
+{
+protected:
+  void SetUp() override
+  {
+    AppTest::SetUp();
+    connectUser();
+    ApplicationState::setUserLoggedIn(true);
+  }
+};
+
+TEST_F(MainWindowCrmListInput, TheTreeAndTheListNeverOverlapWhateverTheWindowsSize)
+{
+  Preferences::Prefs().Set("LBVerteilerWidth", QStringLiteral("210"));
+  winMain* window = winMain::OpenNew();
+  ASSERT_NE(window, nullptr);
+  for (const QSize size : {QSize(1200, 800), QSize(900, 600), QSize(1500, 900)}) {
+    SCOPED_TRACE(size.width());
+    window->showNormal();
+    window->resize(size);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    const QRect tree = window->LbVerteiler->geometry();
+    const QRect list = window->LBData->geometry();
+    EXPECT_LE(tree.right(), list.left() - 1);
+    // Clicks at the list's left edge, beyond the divider's grip, reach the list.
+    for (const int x : {8, 30, 55}) {
+      const QPoint inPage = list.topLeft() + QPoint(x, list.height() / 2);
+      QWidget* hit = window->LBData->parentWidget()->childAt(inPage);
+      ASSERT_NE(hit, nullptr);
+      EXPECT_TRUE(hit == window->LBData || window->LBData->isAncestorOf(hit)) << hit->objectName().toStdString();
+    }
+  }
+}
+
+}  // namespace

@@ -29,6 +29,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -815,7 +816,8 @@ void cModelIDListbox::EnableMenuItems()
   if (MenuItem* info = MenuBars::DatensatzInformationen())
     info->SetEnabled(host && host->evModelsCanShowInfo(*this) && SelCount() == 1);
   if (MenuItem* open = MenuBars::DatensatzOeffnen())
-    open->SetEnabled(host && host->evModelsCanBeOpened(*this) && SelCount() == 1);
+    // The item opens the highlighted record, also among several selected, as its key does.
+    open->SetEnabled(host && host->evModelsCanBeOpened(*this) && SelCount() > 0);
   const bool anySelected = SelCount() > 0;
   if (MenuItem* copy = MenuBars::EditCopy())
     copy->SetEnabled(anySelected);
@@ -849,6 +851,18 @@ void cModelIDListbox::mousePressEvent(QMouseEvent* event)
   const QModelIndex index = indexAt(event->position().toPoint());
   if (index.isValid())
     ShowContextMenu(index.row(), event->globalPosition().toPoint());
+}
+
+void cModelIDListbox::keyPressEvent(QKeyEvent* event)
+{
+  const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && state() != EditingState &&
+      SelCount() > 0) {
+    event->accept();
+    Event_DoubleClick();
+    return;
+  }
+  cListbox::keyPressEvent(event);
 }
 
 void cModelIDListbox::contextMenuEvent(QContextMenuEvent* event)
