@@ -7,8 +7,14 @@
 #include "db/cListViewRecordSet.h"
 #include "db/cProjectsRecordSet.h"
 #include "db/cVersandAktionenRecordSet.h"
+#include "model/cModel.h"
 #include "settings/ListColumnSets.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/RecordWindows.h"
+#include "ui/windows/winPerson.h"
+
+#include <QLineEdit>
+#include <QScopeGuard>
 #include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QStackedWidget>
@@ -283,6 +289,48 @@ TEST_F(MainWindowCrmListInput, TheTreeAndTheListNeverOverlapWhateverTheWindowsSi
       EXPECT_TRUE(hit == window->LBData || window->LBData->isAncestorOf(hit)) << hit->objectName().toStdString();
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowColumns, ClearingTheQuickSearchBringsBackEveryRecord)
+{
+  winMain* window = open();
+  ASSERT_NE(window, nullptr);
+  cModelIDListbox* list = window->LBData;
+  const int all = list->ListCount();
+  window->InitSearchFieldMenu("Personen - Nachname");
+  QTest::keyClicks(window->SearchField(), "Sortwald");
+  QTest::keyClick(window->SearchField(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->ListCount() == 5; }, kWaitMs));
+  ASSERT_TRUE(settled(*window, winMain::kPageCRM));
+
+  // Emptying the field as a user does: every record again, each once.
+  window->SearchField()->selectAll();
+  QTest::keyClick(window->SearchField(), Qt::Key_Backspace);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->ListCount() == all; }, kWaitMs));
+  EXPECT_EQ(list->rows().rowsOfRecord("jobs", 94902).size(), 1);
+}
+
+TEST_F(MainWindowColumns, ReturnOpensTheHighlightedRecord)
+{
+  QStringList opened;
+  RecordWindows::Register("personen", [&](cModel& record) -> IF_DetailWindow* {
+    opened << record.ModelId(false).stringValue();
+    return nullptr;
+  });
+  const auto restore = qScopeGuard([] { RecordWindows::Register("personen", &winPerson::MakeFor); });
+  winMain* window = open();
+  ASSERT_NE(window, nullptr);
+  cModelIDListbox* list = window->LBData;
+  const int row = list->getRowForModelId(cModelID("personen:94901"));
+  ASSERT_GE(row, 0);
+  list->setListIndex(row);
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(opened, QStringList{"personen:94901"});
 }
 
 }  // namespace

@@ -237,6 +237,8 @@ public:
   // The displayers of the pages, each made on first use and kept: the CRM list's for flat rows
   // and for trees, and one each for the clippings, sent-history and projects lists.
   cFlatRecordSetDisplayer* FlatRecordsetDisplayer();
+  // Every record of the CRM list once, in the columns chosen now.
+  static QString AllRecordsSQL();
   cHierarchicalRecordSetDisplayer* HierarchicalRecordSetDisplayer();
   cFlatRecordSetDisplayer* ClippingRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* VersandaktionenRecordSetDisplayer();

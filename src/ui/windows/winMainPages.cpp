@@ -486,15 +486,20 @@ cRecordSetDisplayer* winMain::RecordSetDisplayerOf(const cModelIDListbox* list)
   return nullptr;
 }
 
+QString winMain::AllRecordsSQL()
+{
+  // The view holds a job under its person and again under its company: a flat list shows it once.
+  return QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
+         QStringLiteral(
+           " from vw_list_allfields vwlr where not (vwlr.\"table\" = 'jobs'::regclass and "
+           "vwlr.parent_table <> 'personen')");
+}
+
 cFlatRecordSetDisplayer* winMain::FlatRecordsetDisplayer()
 {
   PageLists& lists = pageLists();
   if (!lists.crmFlat) {
-    // The view holds a job under its person and again under its company: a flat list shows it once.
-    auto query = std::make_shared<cSQLQuery>(
-      QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
-      QStringLiteral(" from vw_list_allfields vwlr where not (vwlr.\"table\" = 'jobs'::regclass and "
-                     "vwlr.parent_table <> 'personen')"));
+    auto query = std::make_shared<cSQLQuery>(AllRecordsSQL());
     lists.crmFlat = new cFlatRecordSetDisplayer(LBData, query, std::nullopt);
     lists.crmFlat->setParent(this);
   }
