@@ -25,6 +25,7 @@
 #include "ui/lists/cListboxRowMetaData.h"
 
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -816,8 +817,7 @@ void cModelIDListbox::EnableMenuItems()
   if (MenuItem* info = MenuBars::DatensatzInformationen())
     info->SetEnabled(host && host->evModelsCanShowInfo(*this) && SelCount() == 1);
   if (MenuItem* open = MenuBars::DatensatzOeffnen())
-    // The item opens the highlighted record, also among several selected, as its key does.
-    open->SetEnabled(host && host->evModelsCanBeOpened(*this) && SelCount() > 0);
+    open->SetEnabled(host && host->evModelsCanBeOpened(*this) && SelCount() == 1);
   const bool anySelected = SelCount() > 0;
   if (MenuItem* copy = MenuBars::EditCopy())
     copy->SetEnabled(anySelected);
@@ -856,8 +856,9 @@ void cModelIDListbox::mousePressEvent(QMouseEvent* event)
 void cModelIDListbox::keyPressEvent(QKeyEvent* event)
 {
   const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // In a dialog the key stays with its default button.
   if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && state() != EditingState &&
-      SelCount() > 0) {
+      SelCount() > 0 && !qobject_cast<QDialog*>(window())) {
     event->accept();
     Event_DoubleClick();
     return;
