@@ -7,6 +7,7 @@
 //      a display: the rows are built by the query thread beforehand), against a plain
 //      QTableView over the same result;
 //   3. the heap the shown list holds, against that plain QTableView.
+// Both frames are taken as the event loop gives them: pending layouts, then the paint.
 // Wall time and the process's CPU time are printed side by side.
 #include "BenchLibpq.h"
 #include "BenchTimes.h"
@@ -140,8 +141,8 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     if (round % 2 == 1)
       plain();
     bool shown = false;
-    const auto connection = QObject::connect(s.window->FlatRecordsetDisplayer(), &cRecordSetDisplayer::Displayed,
-                                             list, [&shown] { shown = true; });
+    const auto connection = QObject::connect(s.window->FlatRecordsetDisplayer(), &cRecordSetDisplayer::Displayed, list,
+                                             [&shown] { shown = true; });
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
@@ -158,6 +159,7 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     s.window->Tree().ShowAllRecords();
     while (!shown)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
     list->viewport()->repaint();
     const double took = ms(start);
     longest = std::max(longest, clock.nsecsElapsed() - last);
@@ -172,7 +174,13 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     state.SetIterationTime(took / 1000);
   }
 }
-BENCHMARK(BM_RequestToRowsPainted)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+// RELAVO_BENCH_ROUNDS rounds (6 by default): a million persons take minutes a round.
+BENCHMARK(BM_RequestToRowsPainted)
+  ->Iterations(qEnvironmentVariableIntValue("RELAVO_BENCH_ROUNDS") > 0
+                 ? qEnvironmentVariableIntValue("RELAVO_BENCH_ROUNDS")
+                 : 6)
+  ->UseManualTime()
+  ->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrame(benchmark::State& state)
 {
@@ -189,7 +197,11 @@ void BM_FirstFrame(benchmark::State& state)
     auto start = Clock::now();
     double cpu = cpuMs();
     displayer->Apply(std::move(built));
+    // The frame as the event loop gives it: pending layouts first, then the paint.
+    QCoreApplication::processEvents();
     list->viewport()->repaint();
+    if (list->ListCount() < persons())
+      throw std::runtime_error("the list does not show every person");
     gTimes["frame.list"].push_back(ms(start));
     gTimes["frame.list.cpu"].push_back(cpuMs() - cpu);
     gTimes["memory.list"].push_back(heapMB() - heapBefore);
@@ -205,6 +217,7 @@ void BM_FirstFrame(benchmark::State& state)
       view.resize(list->size());
       view.setModel(&model);
       view.show();
+      QCoreApplication::processEvents();
       view.viewport()->repaint();
       gTimes["frame.plain"].push_back(ms(start));
       gTimes["frame.plain.cpu"].push_back(cpuMs() - cpu);

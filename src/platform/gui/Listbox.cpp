@@ -771,16 +771,30 @@ int Listbox::ScrollPosition() const { return verticalScrollBar()->value(); }
 
 void Listbox::setScrollPosition(int row)
 {
-  // The scroll bar's range must know the rows added since the last layout.
-  executeDelayedItemsLayout();
-  updateGeometries();
-  verticalScrollBar()->setValue(row);
+  QScrollBar* bar = verticalScrollBar();
+  if (row <= 0) {
+    bar->setValue(0);
+    return;
+  }
+  if (verticalScrollMode() == ScrollPerItem) {
+    // The scroll bar counts rows: it need not wait for a layout of every row to know the rows
+    // added since the last one. The next layout narrows the range and keeps the value in it.
+    bar->setMaximum(std::max(bar->maximum(), ListCount() - 1));
+  } else {
+    executeDelayedItemsLayout();
+    updateGeometries();
+  }
+  bar->setValue(row);
 }
 
 int Listbox::ScrollPositionX() const { return horizontalScrollBar()->value(); }
 
 void Listbox::setScrollPositionX(int x)
 {
+  if (x <= 0) {
+    horizontalScrollBar()->setValue(0);
+    return;
+  }
   executeDelayedItemsLayout();
   updateGeometries();
   horizontalScrollBar()->setValue(x);
