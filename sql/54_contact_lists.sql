@@ -131,8 +131,11 @@ SELECT s.id, s.emailtemplate_id, s.customers_id, s.tracked, s.sentonat, t.subjec
   FROM emailsendings s
   LEFT JOIN emailtemplates t ON t.id = s.emailtemplate_id;
 
--- A private contact is seen (and so changed or deleted) only by its person; administrators own
--- the table and see every contact. Restrictive: it narrows what the rights policies allow.
-CREATE POLICY contacts_private ON contacts AS RESTRICTIVE FOR SELECT
+-- A private contact is read, changed and deleted only by its person, and no login makes a
+-- contact private to somebody else; administrators own the table and reach every contact.
+-- Restrictive, for every command: it narrows what the rights policies allow.
+CREATE POLICY contacts_private ON contacts AS RESTRICTIVE
   USING (visible_only_to_person_id IS NULL
-         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
+         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()))
+  WITH CHECK (visible_only_to_person_id IS NULL
+              OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));

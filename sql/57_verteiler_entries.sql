@@ -4,21 +4,28 @@
 -- them as for a plain INSERT or DELETE; only the entry counts, which are derived from the entries,
 -- are written with the owner's rights.
 
--- A private list is seen (and so changed, filled or deleted) only by its person; administrators
--- own the table and see every list. Restrictive: it narrows what the rights policies allow.
-CREATE POLICY verteiler_private ON verteiler AS RESTRICTIVE FOR SELECT
+-- A private list is seen, changed, filled and deleted only by its person, and no login makes a
+-- list private to somebody else; administrators own the table and reach every list. Restrictive,
+-- for every command: it narrows what the rights policies allow, also for a statement that names
+-- no column (a DELETE or UPDATE without WHERE).
+CREATE POLICY verteiler_private ON verteiler AS RESTRICTIVE
   USING (visible_only_to_person_id IS NULL
-         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
+         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()))
+  WITH CHECK (visible_only_to_person_id IS NULL
+              OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
 
 -- Who is on a private list is as private as the list: the entries of lists the caller does not see
--- are not there for the caller either (read, changed or deleted).
+-- are not there for the caller (read, added, changed or deleted). An entry for a hidden list is
+-- refused as one for a list that does not exist, before any key is looked at, so that a duplicate
+-- key does not tell who is on it.
 DO $$
 DECLARE
   v_table text;
 BEGIN
   FOREACH v_table IN ARRAY ARRAY['jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler'] LOOP
-    EXECUTE format('CREATE POLICY verteiler_private ON %I AS RESTRICTIVE FOR SELECT '
-                   'USING (verteiler_id IN (SELECT v.id FROM public.verteiler v))', v_table);
+    EXECUTE format('CREATE POLICY verteiler_private ON %I AS RESTRICTIVE '
+                   'USING (verteiler_id IN (SELECT v.id FROM public.verteiler v)) '
+                   'WITH CHECK (verteiler_id IN (SELECT v.id FROM public.verteiler v))', v_table);
   END LOOP;
 END
 $$;
