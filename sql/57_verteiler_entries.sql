@@ -224,3 +224,103 @@ BEGIN
   PERFORM public.f_verteiler_recount(ARRAY[p_list]);
 END
 $$;
+
+-- What a removal took off a list, kept for its undo, which puts the entries back as they were:
+-- with the creator and time of their first adding, not as a new adding by the undoing user. Kept
+-- by a token the client chose for the removal and by the login that removed them; only the
+-- functions below read and write it. Kept a week: an undo after that still puts the members back,
+-- stamped anew.
+CREATE TABLE verteiler_removed_entries (
+  token uuid NOT NULL,
+  removed_by text NOT NULL DEFAULT session_user,
+  removed_at timestamp NOT NULL DEFAULT localtimestamp,
+  entry_table text NOT NULL,
+  verteiler_id integer NOT NULL,
+  member_id integer NOT NULL,
+  create_user text,
+  created_on_at timestamp,
+  personen_create_id integer,
+  mod_user text,
+  modified_on_at timestamp,
+  personen_mod_id integer
+);
+CREATE INDEX verteiler_removed_entries_token_idx ON verteiler_removed_entries (token);
+
+CREATE FUNCTION f_verteiler_keep_removed(p_token uuid, p_rows jsonb) RETURNS void
+LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+  DELETE FROM public.verteiler_removed_entries
+   WHERE removed_at < localtimestamp - interval '7 days' OR (token = p_token AND removed_by = session_user);
+  INSERT INTO public.verteiler_removed_entries (token, entry_table, verteiler_id, member_id, create_user,
+                                                created_on_at, personen_create_id, mod_user, modified_on_at,
+                                                personen_mod_id)
+  SELECT p_token, r.entry_table, r.verteiler_id, r.member_id, r.create_user, r.created_on_at, r.personen_create_id,
+         r.mod_user, r.modified_on_at, r.personen_mod_id
+    FROM jsonb_to_recordset(p_rows) AS r (entry_table text, verteiler_id integer, member_id integer,
+                                          create_user text, created_on_at timestamp, personen_create_id integer,
+                                          mod_user text, modified_on_at timestamp, personen_mod_id integer)
+   WHERE p_token IS NOT NULL;
+$$;
+
+-- The removal an undo can put back exactly: as the removal above, with the removed rows kept
+-- under p_token.
+CREATE FUNCTION f_verteiler_delete_entries(p_list integer, p_jobs integer[], p_personen integer[],
+                                           p_units integer[], p_token uuid) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_rows jsonb;
+BEGIN
+  PERFORM public.f_verteiler_require_plain_list(p_list);
+  WITH gone AS (
+    DELETE FROM public.jobs_verteiler e WHERE e.verteiler_id = p_list AND e.jobs_id = ANY (p_jobs)
+    RETURNING 'jobs_verteiler' AS entry_table, e.verteiler_id, e.jobs_id AS member_id, e.create_user,
+              e.created_on_at, e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
+  ), gone2 AS (
+    DELETE FROM public.personen_verteiler e WHERE e.verteiler_id = p_list AND e.personen_id = ANY (p_personen)
+    RETURNING 'personen_verteiler' AS entry_table, e.verteiler_id, e.personen_id AS member_id, e.create_user,
+              e.created_on_at, e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
+  ), gone3 AS (
+    DELETE FROM public.companyunits_verteiler e WHERE e.verteiler_id = p_list AND e.companyunits_id = ANY (p_units)
+    RETURNING 'companyunits_verteiler' AS entry_table, e.verteiler_id, e.companyunits_id AS member_id,
+              e.create_user, e.created_on_at, e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
+  )
+  SELECT coalesce(jsonb_agg(to_jsonb(g)), '[]') INTO v_rows
+    FROM (SELECT * FROM gone UNION ALL SELECT * FROM gone2 UNION ALL SELECT * FROM gone3) g;
+  PERFORM public.f_verteiler_keep_removed(p_token, v_rows);
+  PERFORM public.f_verteiler_recount(ARRAY[p_list]);
+END
+$$;
+
+-- Gives the entries just put back by the caller the stamps they had before the removal p_token of
+-- the same login, and forgets that removal. Only rows this transaction inserted are touched: an
+-- entry someone else put back meanwhile keeps its own stamps.
+CREATE FUNCTION f_verteiler_restore_stamps(p_token uuid, p_list integer) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_kind text;
+BEGIN
+  INSERT INTO public.stamp_restoring (txid) VALUES (txid_current()) ON CONFLICT DO NOTHING;
+  FOREACH v_kind IN ARRAY ARRAY['jobs', 'personen', 'companyunits'] LOOP
+    EXECUTE format('UPDATE public.%1$I e SET create_user = r.create_user, created_on_at = r.created_on_at, '
+                   'personen_create_id = r.personen_create_id, mod_user = r.mod_user, '
+                   'modified_on_at = r.modified_on_at, personen_mod_id = r.personen_mod_id '
+                   'FROM public.verteiler_removed_entries r '
+                   'WHERE r.token = $1 AND r.removed_by = session_user AND r.entry_table = %1$L '
+                   'AND r.verteiler_id = $2 AND e.verteiler_id = $2 AND e.%2$I = r.member_id '
+                   'AND e.xmin::text = (txid_current() %% 4294967296)::text', v_kind || '_verteiler', v_kind || '_id')
+      USING p_token, p_list;
+  END LOOP;
+  DELETE FROM public.stamp_restoring WHERE txid = txid_current();
+  DELETE FROM public.verteiler_removed_entries WHERE token = p_token AND removed_by = session_user;
+END
+$$;
+
+-- The undo of a removal: puts the members back on the list under the caller's rights and rules,
+-- as f_verteiler_insert_entries does, those the removal p_token took off with their former stamps.
+CREATE FUNCTION f_verteiler_restore_entries(p_token uuid, p_list integer, p_jobs integer[], p_personen integer[],
+                                            p_units integer[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_verteiler_insert_entries(p_list, p_jobs, p_personen, p_units);
+  PERFORM public.f_verteiler_restore_stamps(p_token, p_list);
+END
+$$;
