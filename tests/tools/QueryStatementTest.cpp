@@ -153,6 +153,11 @@ TEST(QueryStatement, RowsThatCannotRunAreRefusedWithTheirReason)
     {Kind::Personen, row("Angelegt-Datum", "am", "31.02.2020"), "31.02.2020: Ungültige Datumsangabe"},
     {Kind::Personen, row("Angelegt-Datum", "am", ""), ": Ungültige Datumsangabe"},
     {Kind::Personen, row("Angelegt-Zeit", "um", "25:00"), "25:00: Ungültige Zeitangabe"},
+    // A stored search is read whole: a valid start followed by more is no date or time.
+    {Kind::Personen, row("Angelegt-Datum", "am", "2024-02-29'; select 1; --"),
+     "2024-02-29'; select 1; --: Ungültige Datumsangabe"},
+    {Kind::Personen, row("Angelegt-Datum", "am", "2024-02-29T10:00"), "2024-02-29T10:00: Ungültige Datumsangabe"},
+    {Kind::Personen, row("Angelegt-Zeit", "um", "12:00:00.5 x"), "12:00:00.5 x: Ungültige Zeitangabe"},
     {Kind::Personen, row("hat Geburtstag", "im Monat", "13"), "13: Ungültiger Monat"},
     {Kind::Personen, departments, "Bitte wählen Sie in Zeile 1 mindestens ein Ressort aus."},
     {Kind::CompanyUnits, types, "Bitte wählen Sie in Zeile 1 mindestens einen Firmentyp aus."},
