@@ -91,15 +91,20 @@ $$;
 CREATE FUNCTION f_personen_anonymized_for_currentuser(p personen) RETURNS boolean
 LANGUAGE sql STABLE AS $$ SELECT f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by) $$;
 
--- The columns of a table that an anonymisation hides: a person's personal data and the street,
--- postcode and city of its private address. Users may not select them from the tables (50_grants.sql);
+-- The columns of a table that an anonymisation hides: a person's personal data, salutations,
+-- social-media addresses and photo, the street, postcode and city of its private address, and how
+-- to reach it at work. Users may not select them from the tables (50_grants.sql);
 -- they read them through views that mask them, such as the two below.
 CREATE FUNCTION f_anonymised_columns(p_table text) RETURNS text[]
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE lower(p_table)
     WHEN 'personen' THEN ARRAY['vorname', 'nachname', 'emailadresse', 'fax', 'telefon', 'funktion', 'telefon_mobil',
-                               'notiz', 'anschrift_manuell', 'url', 'skype', 'birthdate']
+                               'notiz', 'anschrift_manuell', 'url', 'skype', 'birthdate', 'anrede_adresse',
+                               'anrede_brief', 'facebook_url', 'xing_url', 'linkedin_url', 'youtube_url',
+                               'blogger_url', 'twitter_url', 'picture']
     WHEN 'hausadressen' THEN ARRAY['street', 'street2', 'plz', 'city']
+    WHEN 'jobs' THEN ARRAY['emailadresse', 'emailadresse_manuell', 'telefon', 'telefon_mobil', 'telefon_manuell',
+                           'skype', 'anschrift_manuell']
     ELSE ARRAY[]::text[]
   END
 $$;

@@ -38,11 +38,7 @@ $$;
 CREATE FUNCTION f_trg_personen_anonymisation() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  -- Besides the personal data the views mask the salutations, the social-media addresses and the
-  -- photo, so a window writes those back masked or empty too.
-  c_masked CONSTANT text[] := public.f_anonymised_columns('personen')
-                              || ARRAY['anrede_adresse', 'anrede_brief', 'facebook_url', 'xing_url', 'linkedin_url',
-                                       'youtube_url', 'blogger_url', 'twitter_url', 'picture'];
+  c_masked CONSTANT text[] := public.f_anonymised_columns('personen');
   c_frozen CONSTANT text[] := ARRAY['hausadressen_id'];
   v_protected boolean := TG_OP = 'UPDATE' AND public.f_personen_anonymized_for_currentuser(OLD);
 BEGIN
@@ -103,8 +99,7 @@ DECLARE
 BEGIN
   NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
     CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) ELSE '{}' END, to_jsonb(NEW), v_protected,
-    ARRAY['emailadresse', 'emailadresse_manuell', 'telefon', 'telefon_mobil', 'telefon_manuell', 'skype',
-          'anschrift_manuell'], ARRAY[]::text[], 'Die Kontaktdaten des Jobs'));
+    public.f_anonymised_columns('jobs'), ARRAY[]::text[], 'Die Kontaktdaten des Jobs'));
   RETURN NEW;
 END
 $$;

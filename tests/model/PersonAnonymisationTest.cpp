@@ -217,6 +217,14 @@ TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
             "pp@offen.example|030 2|030 3|0170 4|paula.p|Postweg");
   EXPECT_EQ(sqlValue(mOwner.get(), photo), "1");
   EXPECT_EQ(row(), kStored);
+  // The tables themselves give none of it to a login, COPY neither.
+  for (const char* read : {"select telefon from jobs where id = 700901", "select emailadresse_manuell from jobs",
+                           "select anrede_brief from personen", "select picture from personen where id = 700901",
+                           "copy jobs (skype) to stdout"}) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(trySql(mOther.get(), read).sqlState, "42501");
+  }
+  EXPECT_EQ(trySql(mOther.get(), "select fax, funktion from jobs where id = 700901").affected, "1");
 }
 
 // The rows recipient sets and the person list read hide the same data: a mailing of another login
@@ -227,7 +235,10 @@ TEST_F(PersonAnonymisation, RecipientAndListRowsMaskThePersonalData)
     "insert into companies (id, name) values (700901, 'Offen AG');"
     "insert into companyunits (id, name, companies_id, parent_id) values (700901, 'Zentrale', 700901, 1);"
     "insert into jobs (id, personen_id, companyunits_id, funktion, emailadresse) "
-    "  values (700901, 700901, 700901, 'Leitung', 'leitung@offen.example')");
+    "  values (700901, 700901, 700901, 'Leitung', 'leitung@offen.example');"
+    "insert into emailtemplates (id, subject) values (700901, 'Einladung');"
+    "insert into emailsendings (id, emailtemplate_id) values (700901, 700901);"
+    "insert into contacts (name, to_table, jobs_id, emailsendings_id) values ('Einladung', 'jobs', 700901, 700901)");
   const QString m = kMask;
   struct Case
   {
@@ -248,6 +259,9 @@ TEST_F(PersonAnonymisation, RecipientAndListRowsMaskThePersonalData)
      "from vw_contactpartner where model_id = 'jobs:700901'",
      QStringList({m + " " + m, m, m, "Leitung", "-", m}).join('|'),
      "Paula Privat|Paula|Privat|Leitung|leitung@offen.example|Frau"},
+    {"delivery record of a mailing to the job",
+     "select \"Sender/Empfänger\" from f_contacts_for_emailsendings_id(700901)", m + " " + m + " (Offen AG)",
+     "Paula Privat (Offen AG) <leitung@offen.example>"},
     {"job's address for mails", "select coalesce(f_contactpartner_getemailaddress('jobs', 700901), '-')", "-",
      "leitung@offen.example"},
     {"person in the person list",
