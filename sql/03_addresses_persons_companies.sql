@@ -227,8 +227,8 @@ SELECT j.create_user, j.created_on_at, j.mod_user, j.modified_on_at, j.personen_
        j.adressenprefmodes_id, f_personen_masked(a.hidden, j.anschrift_manuell) AS anschrift_manuell, j.ruvidivo_id,
        j.startdate, j.enddate, a.hidden
   FROM jobs j
-  CROSS JOIN LATERAL (SELECT EXISTS (SELECT 1 FROM personen p WHERE p.id = j.personen_id
-                                        AND f_personen_anonymized_for_currentuser(p)) AS hidden) a;
+  JOIN personen p ON p.id = j.personen_id
+  CROSS JOIN LATERAL (SELECT f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by) AS hidden) a;
 
 -- A person or job that is a user cannot be deleted before the user is dropped.
 ALTER TABLE rvusers

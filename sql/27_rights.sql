@@ -194,7 +194,7 @@ BEGIN
   EXECUTE format('SELECT EXISTS (SELECT 1 FROM public.contacts c WHERE c.%1$I = ANY ($1) '
                  'AND c.visible_only_to_person_id IS NOT NULL AND c.visible_only_to_person_id IS DISTINCT FROM $2) '
                  'OR EXISTS (SELECT 1 FROM public.%2$I e WHERE e.%1$I = ANY ($1) '
-                 'AND public.f_verteiler_below_others_private(e.verteiler_id))',
+                 'AND public.f_verteiler_hidden_from_caller(e.verteiler_id))',
                  p_member || '_id', p_member || '_verteiler')
     INTO v_hidden USING p_ids, v_me;
   IF v_hidden THEN

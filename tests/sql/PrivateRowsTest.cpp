@@ -123,3 +123,40 @@ TEST_F(PrivateRows, NoCommandOfAnotherLoginReachesThem)
     EXPECT_EQ(privateRows(), before);
   }
 }
+
+// What lies below a list follows it: made private, moved below a private list and back, the
+// sub-lists leave the others' view and come back, however deep; nothing a statement writes about
+// the lists above a row counts.
+TEST_F(PrivateRows, SubListsFollowTheirListsPrivacy)
+{
+  const PgConnPtr owner = as("pown");
+  const PgConnPtr other = as("plist");
+  sqlValue(owner.get(),
+           "insert into verteiler (id, bezeichnung, parent_id) values (9621, 'A', 3), (9622, 'B', 9621), "
+           "(9623, 'C', 9622), (9624, 'D', 9623)");
+  const QString seen = "select count(*) from verteiler where id between 9621 and 9624";
+  const struct
+  {
+    const char* change;  // by the owner
+    const char* others;  // what the other login sees of the four lists
+  } steps[] = {
+    {"select 1", "4"},
+    {"update verteiler set visible_only_to_person_id = f_personen_get_current_user_id() where id = 9621", "0"},
+    {"update verteiler set private_above = '{}' where id in (9622, 9623, 9624)", "0"},
+    {"update verteiler set visible_only_to_person_id = null where id = 9621", "4"},
+    {"update verteiler set parent_id = 9601 where id = 9622", "1"},
+    {"update verteiler set parent_id = 9621 where id = 9622", "4"},
+    {"update verteiler set visible_only_to_person_id = f_personen_get_current_user_id() where id = 9623", "2"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    sqlValue(owner.get(), QString::fromUtf8(step.change));
+    EXPECT_EQ(sqlValue(other.get(), seen), QString::fromLatin1(step.others));
+    EXPECT_EQ(sqlValue(owner.get(), seen), "4");
+  }
+  EXPECT_EQ(trySql(other.get(), "update verteiler set private_above = '{}' where id = 9624").affected, "0");
+  EXPECT_EQ(
+    trySql(other.get(), "insert into verteiler (bezeichnung, parent_id, private_above) values ('K', 9624, '{}')")
+      .sqlState,
+    "42501");
+}
