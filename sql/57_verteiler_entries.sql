@@ -246,47 +246,43 @@ CREATE TABLE verteiler_removed_entries (
 );
 CREATE INDEX verteiler_removed_entries_token_idx ON verteiler_removed_entries (token);
 
-CREATE FUNCTION f_verteiler_keep_removed(p_token uuid, p_rows jsonb) RETURNS void
-LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+-- Keeps the entries of the list that the removal p_token is about to take off, as they are in the
+-- tables: nothing the caller hands in becomes a stamp. A list hidden from the caller keeps nothing.
+CREATE FUNCTION f_verteiler_keep_removed(p_token uuid, p_list integer, p_jobs integer[], p_personen integer[],
+                                         p_units integer[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
   DELETE FROM public.verteiler_removed_entries
    WHERE removed_at < localtimestamp - interval '7 days' OR (token = p_token AND removed_by = session_user);
+  IF p_token IS NULL OR public.f_verteiler_hidden_from_caller(p_list) THEN
+    RETURN;
+  END IF;
   INSERT INTO public.verteiler_removed_entries (token, entry_table, verteiler_id, member_id, create_user,
                                                 created_on_at, personen_create_id, mod_user, modified_on_at,
                                                 personen_mod_id)
-  SELECT p_token, r.entry_table, r.verteiler_id, r.member_id, r.create_user, r.created_on_at, r.personen_create_id,
-         r.mod_user, r.modified_on_at, r.personen_mod_id
-    FROM jsonb_to_recordset(p_rows) AS r (entry_table text, verteiler_id integer, member_id integer,
-                                          create_user text, created_on_at timestamp, personen_create_id integer,
-                                          mod_user text, modified_on_at timestamp, personen_mod_id integer)
-   WHERE p_token IS NOT NULL;
+  SELECT p_token, 'jobs_verteiler', e.verteiler_id, e.jobs_id, e.create_user, e.created_on_at, e.personen_create_id,
+         e.mod_user, e.modified_on_at, e.personen_mod_id
+    FROM public.jobs_verteiler e WHERE e.verteiler_id = p_list AND e.jobs_id = ANY (p_jobs)
+  UNION ALL
+  SELECT p_token, 'personen_verteiler', e.verteiler_id, e.personen_id, e.create_user, e.created_on_at,
+         e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
+    FROM public.personen_verteiler e WHERE e.verteiler_id = p_list AND e.personen_id = ANY (p_personen)
+  UNION ALL
+  SELECT p_token, 'companyunits_verteiler', e.verteiler_id, e.companyunits_id, e.create_user, e.created_on_at,
+         e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
+    FROM public.companyunits_verteiler e WHERE e.verteiler_id = p_list AND e.companyunits_id = ANY (p_units);
+END
 $$;
 
 -- The removal an undo can put back exactly: as the removal above, with the removed rows kept
--- under p_token.
+-- under p_token. Kept first: when the removal is refused, the keeping goes with it.
 CREATE FUNCTION f_verteiler_delete_entries(p_list integer, p_jobs integer[], p_personen integer[],
                                            p_units integer[], p_token uuid) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
-DECLARE
-  v_rows jsonb;
 BEGIN
   PERFORM public.f_verteiler_require_plain_list(p_list);
-  WITH gone AS (
-    DELETE FROM public.jobs_verteiler e WHERE e.verteiler_id = p_list AND e.jobs_id = ANY (p_jobs)
-    RETURNING 'jobs_verteiler' AS entry_table, e.verteiler_id, e.jobs_id AS member_id, e.create_user,
-              e.created_on_at, e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
-  ), gone2 AS (
-    DELETE FROM public.personen_verteiler e WHERE e.verteiler_id = p_list AND e.personen_id = ANY (p_personen)
-    RETURNING 'personen_verteiler' AS entry_table, e.verteiler_id, e.personen_id AS member_id, e.create_user,
-              e.created_on_at, e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
-  ), gone3 AS (
-    DELETE FROM public.companyunits_verteiler e WHERE e.verteiler_id = p_list AND e.companyunits_id = ANY (p_units)
-    RETURNING 'companyunits_verteiler' AS entry_table, e.verteiler_id, e.companyunits_id AS member_id,
-              e.create_user, e.created_on_at, e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
-  )
-  SELECT coalesce(jsonb_agg(to_jsonb(g)), '[]') INTO v_rows
-    FROM (SELECT * FROM gone UNION ALL SELECT * FROM gone2 UNION ALL SELECT * FROM gone3) g;
-  PERFORM public.f_verteiler_keep_removed(p_token, v_rows);
-  PERFORM public.f_verteiler_recount(ARRAY[p_list]);
+  PERFORM public.f_verteiler_keep_removed(p_token, p_list, p_jobs, p_personen, p_units);
+  PERFORM public.f_verteiler_delete_entries(p_list, p_jobs, p_personen, p_units);
 END
 $$;
 

@@ -160,3 +160,32 @@ TEST_F(PrivateRows, SubListsFollowTheirListsPrivacy)
       .sqlState,
     "42501");
 }
+
+// The undo of a removal, as a login sends it: the entries come back with the stamps they had; the
+// stamps cannot be written any other way, and a login that may not fill lists puts nothing back.
+TEST_F(PrivateRows, TheUndoOfARemovalPutsBackOnlyWhatWasThere)
+{
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(), "insert into personen_verteiler (verteiler_id, personen_id) values (9603, 795)");
+  const QString stamps =
+    "select concat_ws(':', create_user, created_on_at, personen_create_id) "
+    "from personen_verteiler where verteiler_id = 9603 and personen_id = 795";
+  const QString before = sqlValue(admin.get(), stamps);
+  const QString token = "'6f1c9a52-3b0e-4d7a-9c1e-2a4b5c6d7e8f'::uuid";
+  const PgConnPtr lister = as("plist");
+  sqlValue(lister.get(), "select f_verteiler_delete_entries(9603, null, array[795], null, " + token + ")");
+  EXPECT_EQ(sqlValue(admin.get(), "select count(*) from personen_verteiler where verteiler_id = 9603"), "0");
+  // Neither kept rows to read, nor a way to stamp rows that were not just put back.
+  EXPECT_EQ(trySql(lister.get(), "select * from verteiler_removed_entries").sqlState, "42501");
+  EXPECT_EQ(trySql(lister.get(), "insert into stamp_restoring values (txid_current())").sqlState, "42501");
+  EXPECT_EQ(trySql(as("pnone").get(), "select f_verteiler_restore_entries(" + token + ", 9603, null, array[795], null)")
+              .sqlState,
+            "42501");
+  sqlValue(lister.get(), "select f_verteiler_restore_entries(" + token + ", 9603, null, array[795], null)");
+  EXPECT_EQ(sqlValue(admin.get(), stamps), before);
+  // Once put back, the token stamps nothing more: a new entry of the login is its own.
+  sqlValue(lister.get(), "select f_verteiler_delete_entries(9603, null, array[795], null)");
+  sqlValue(lister.get(), "select f_verteiler_restore_entries(" + token + ", 9603, null, array[795], null)");
+  EXPECT_NE(sqlValue(admin.get(), stamps), before);
+  EXPECT_TRUE(sqlValue(admin.get(), stamps).startsWith(TestDatabase::instance().rolePrefix() + "plist:"));
+}
