@@ -141,11 +141,6 @@ LANGUAGE sql STABLE AS $$
   SELECT pg_has_role(session_user, 'relavo_admin', 'member');
 $$;
 
--- The create and modify columns of every record row are the database's: whatever a statement
--- writes into them, an insert stamps the creator and an update keeps the creator and stamps the
--- modifier.
--- Its search path is fixed, with the session's temporary tables last, so that no table a user
--- makes can stand in for the user table and credit someone else.
 -- The transactions in which a server function puts back rows as they were, with their creators
 -- and times: only such a function (with the owner's rights) writes here, so no statement of a
 -- user can claim it.
@@ -158,6 +153,11 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_te
   SELECT EXISTS (SELECT 1 FROM public.stamp_restoring r WHERE r.txid = txid_current_if_assigned());
 $$;
 
+-- The create and modify columns of every record row are the database's: whatever a statement
+-- writes into them, an insert stamps the creator and an update keeps the creator and stamps the
+-- modifier; only an update of a restoring transaction (above) writes the stamps it was given.
+-- Its search path is fixed, with the session's temporary tables last, so that no table a user
+-- makes can stand in for the user table and credit someone else.
 CREATE FUNCTION f_trg_coretable_stamp() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
