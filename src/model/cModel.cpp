@@ -28,6 +28,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -188,6 +189,7 @@ void cModel::Constructor(const cModelID& id)
     throw cRecordNotFoundException(QStringLiteral("Den Datensatz „%1“ gibt es nicht.").arg(id.stringValue()));
   Constructor(*rows, QString());
   mIsNew = false;
+  RememberStoredState();
 }
 
 void cModel::Constructor(cRecordSet& row, const QString& prefix)
@@ -636,6 +638,166 @@ QString cModel::getUserFriendlyTableName() const
 {
   const QString name = evGetUserFriendlyTableName();
   return name.isEmpty() ? TableName() : name;
+}
+
+// Edits against the stored row ------------------------------------------------------------------
+
+namespace {
+
+QString valueOf(const std::vector<cField>& fields, const QString& name)
+{
+  for (const cField& field : fields)
+    if (field.NameInDB().compare(name, Qt::CaseInsensitive) == 0)
+      return field.SQLFriendlyValue();
+  return QString();
+}
+
+bool sameFields(const std::vector<cField>& a, const std::vector<cField>& b)
+{
+  if (a.size() != b.size())
+    return false;
+  for (const cField& field : a)
+    if (valueOf(b, field.NameInDB()) != field.SQLFriendlyValue())
+      return false;
+  return true;
+}
+
+// A property's name as a user reads it ("mAnredeAdresse" -> "AnredeAdresse").
+QString readableName(const QString& name)
+{
+  if (name.size() > 1 && name.at(0) == QLatin1Char('m') && name.at(1).isUpper())
+    return name.mid(1);
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<cModel::StoredState> cModel::NoteStoredState() const
+{
+  auto state = std::make_unique<StoredState>();
+  mNotingStoredState = true;
+  try {
+    state->fields = getDBFields();
+  } catch (...) {
+    // A record that cannot write its fields now cannot tell what changed: it writes them all.
+    mNotingStoredState = false;
+    return nullptr;
+  }
+  for (const cModelProperty& property : Properties().All()) {
+    const bool writable = property.access() == cModelProperty::Access::Column ||
+                          (property.access() == cModelProperty::Access::Computed && !property.IsReadOnly());
+    if (!writable)
+      continue;
+    try {
+      state->properties.insert(property.Name(), property.Value(*this));
+    } catch (...) {
+      // A property that cannot be read now is not taken over from another client's change.
+    }
+  }
+  mNotingStoredState = false;
+  return state;
+}
+
+void cModel::RememberStoredState()
+{
+  mBeforeEdit = NoteStoredState();
+  mServerSeen.reset();
+}
+
+std::optional<std::vector<cField>> cModel::getStoredDBFields() const
+{
+  if (!mBeforeEdit)
+    return std::nullopt;
+  return mBeforeEdit->fields;
+}
+
+void cModel::RowWritten()
+{
+  std::unique_ptr<StoredState> now = NoteStoredState();
+  if (mServerSeen && mBeforeEdit && now) {
+    // What was written is now the row's; the rest of the row stays as the server showed it.
+    for (const cField& field : now->fields)
+      if (valueOf(mBeforeEdit->fields, field.NameInDB()) != field.SQLFriendlyValue()) {
+        auto seen = std::find_if(mServerSeen->fields.begin(), mServerSeen->fields.end(), [&](const cField& f) {
+          return f.NameInDB().compare(field.NameInDB(), Qt::CaseInsensitive) == 0;
+        });
+        if (seen != mServerSeen->fields.end())
+          *seen = field;
+        else
+          mServerSeen->fields.push_back(field);
+      }
+    for (auto it = now->properties.cbegin(); it != now->properties.cend(); ++it)
+      if (mBeforeEdit->properties.value(it.key()) != it.value())
+        mServerSeen->properties.insert(it.key(), it.value());
+  } else {
+    mServerSeen.reset();
+  }
+  mBeforeEdit = std::move(now);
+}
+
+void cModel::ReconcileWithStoredRow()
+{
+  if (IsNew() || !mBeforeEdit)
+    return;
+  const cModelRegistry::Entry* entry = cModelRegistry::Find(TableName());
+  if (!entry || !entry->loadByID)
+    return;
+  std::shared_ptr<cModel> fresh;
+  try {
+    fresh = std::dynamic_pointer_cast<cModel>(entry->loadByID(ModelId(true)));
+  } catch (const cRecordNotFoundException&) {
+    // Deleted meanwhile (or hidden now): the UPDATE tells the user that nothing was saved.
+    return;
+  }
+  if (!fresh || !fresh->mBeforeEdit)
+    return;
+  const StoredState& seen = mServerSeen ? *mServerSeen : *mBeforeEdit;
+  const StoredState& row = *fresh->mBeforeEdit;
+  if (sameFields(seen.fields, row.fields))
+    return;
+  const std::unique_ptr<StoredState> current = NoteStoredState();
+  if (!current)
+    return;
+
+  QStringList theirs, both;
+  for (auto it = row.properties.cbegin(); it != row.properties.cend(); ++it) {
+    if (seen.properties.value(it.key()) == it.value())
+      continue;
+    theirs << it.key();
+    const QVariant own = current->properties.value(it.key());
+    if (own != mBeforeEdit->properties.value(it.key()) && own != it.value())
+      both << it.key();
+  }
+
+  fresh->InitCreateModData();
+  const QString who = fresh->ModUser().isEmpty() ? QStringLiteral("einem anderen Benutzer") : fresh->ModUser();
+  QString when;
+  if (const std::optional<QDateTime> at = fresh->ModDate())
+    when = QStringLiteral(" am %1 um %2")
+             .arg(at->date().toString(QStringLiteral("dd.MM.yyyy")), at->time().toString(QStringLiteral("HH:mm")));
+  QString explanation;
+  if (!both.isEmpty()) {
+    QStringList names;
+    for (const QString& name : both)
+      names << readableName(name);
+    explanation = QStringLiteral("Beide Fassungen ändern: %1. ").arg(names.join(QStringLiteral(", ")));
+  }
+  explanation += QStringLiteral(
+    "„Übernehmen“ lädt die andere Änderung, Ihre Änderungen anderer Felder bleiben erhalten; „Überschreiben“ "
+    "speichert Ihre Fassung der Felder, die Sie geändert haben.");
+  const bool takeTheirs = UIStuff::gConfirm(
+    QStringLiteral("„%1“ wurde von %2%3 geändert, nachdem Sie den Datensatz geladen haben.")
+      .arg(Bezeichnung(true), who, when),
+    explanation, true, QStringLiteral("Übernehmen"), QStringLiteral("Überschreiben"), QuestionParent());
+
+  for (const QString& name : theirs) {
+    const bool ownEdit = current->properties.value(name) != mBeforeEdit->properties.value(name);
+    if (ownEdit && !takeTheirs)
+      continue;
+    if (const cModelProperty* property = Properties().Find(name))
+      ChangeProperty(*property, row.properties.value(name));
+  }
+  mServerSeen = std::make_unique<StoredState>(row);
 }
 
 // Create and modify data ------------------------------------------------------------------------

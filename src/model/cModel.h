@@ -12,6 +12,7 @@
 #include "model/cStoredValues.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -275,6 +276,13 @@ public:
   // Whether the record's INSERT would succeed (tried and rolled back).
   bool IsInsertable(bool tellUser);
 
+  // --- edits against the stored row
+  // What the record held when it was loaded by id or last written; none for a record made from
+  // a list's row (its UPDATE then writes every field).
+  std::optional<std::vector<cField>> getStoredDBFields() const override;
+  void ReconcileWithStoredRow() override;
+  void RowWritten() override;
+
   // --- duplicates
   cIDList getDuplicateIDs();
   bool DuplicatesExist(bool tellUser);
@@ -351,6 +359,8 @@ protected:
   virtual bool evIsNotAccessibleInRecentItemsMenu() const { return false; }
 
   // --- helpers for subclasses
+  // True while the record notes what it holds (its fields are read without telling the user).
+  bool IsNotingStoredState() const { return mNotingStoredState; }
   void ReadPropertiesFromRow(cRecordSet& row, const QString& prefix);
   // "id" with the record's id (drawn first when it has none).
   cField IdField() const;
@@ -362,6 +372,15 @@ protected:
 
 private:
   friend class cModelProperty;
+  // The written fields and the values of the writable properties at one moment.
+  struct StoredState
+  {
+    std::vector<cField> fields;
+    QVariantHash properties;
+  };
+  std::unique_ptr<StoredState> NoteStoredState() const;
+  // The record's values since it was loaded or written; the base of its UPDATE.
+  void RememberStoredState();
   static std::vector<std::shared_ptr<cModel>> LoadManyMadeBy(const cTable& table, const std::vector<cID>& ids,
                                                              const std::function<std::shared_ptr<cModel>()>& make);
   QVariant storedValue(int slot) const;
@@ -392,4 +411,9 @@ private:
   QString mCacheKey;
   bool mCreateModDataRead = false;
   QPointer<QObject> mInputWindowRef;
+  std::unique_ptr<StoredState> mBeforeEdit;
+  // The row as the server last showed it, when that was after the load (another client had
+  // changed it): the next save compares the row with this.
+  std::unique_ptr<StoredState> mServerSeen;
+  mutable bool mNotingStoredState = false;
 };
