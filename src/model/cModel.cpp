@@ -189,7 +189,9 @@ void cModel::Constructor(const cModelID& id)
     throw cRecordNotFoundException(QStringLiteral("Den Datensatz „%1“ gibt es nicht.").arg(id.stringValue()));
   Constructor(*rows, QString());
   mIsNew = false;
-  RememberStoredState();
+  mLoadedRow = rows;
+  mBase.reset();
+  mServerSeen.reset();
 }
 
 void cModel::Constructor(cRecordSet& row, const QString& prefix)
@@ -652,16 +654,6 @@ QString valueOf(const std::vector<cField>& fields, const QString& name)
   return QString();
 }
 
-bool sameFields(const std::vector<cField>& a, const std::vector<cField>& b)
-{
-  if (a.size() != b.size())
-    return false;
-  for (const cField& field : a)
-    if (valueOf(b, field.NameInDB()) != field.SQLFriendlyValue())
-      return false;
-  return true;
-}
-
 // A property's name as a user reads it ("mAnredeAdresse" -> "AnredeAdresse").
 QString readableName(const QString& name)
 {
@@ -698,46 +690,54 @@ std::unique_ptr<cModel::StoredState> cModel::NoteStoredState() const
   return state;
 }
 
-void cModel::RememberStoredState()
+const cModel::StoredState* cModel::Base() const
 {
-  mBeforeEdit = NoteStoredState();
-  mServerSeen.reset();
+  if (mBase || !mLoadedRow || !mMakeTwin)
+    return mBase.get();
+  const std::shared_ptr<cModel> twin = mMakeTwin();
+  try {
+    twin->Constructor(*mLoadedRow, QString());
+  } catch (...) {
+    return nullptr;
+  }
+  twin->mIsNew = false;
+  mBase = twin->NoteStoredState();
+  return mBase.get();
 }
 
 std::optional<std::vector<cField>> cModel::getStoredDBFields() const
 {
-  if (!mBeforeEdit)
-    return std::nullopt;
-  return mBeforeEdit->fields;
+  if (const StoredState* base = Base())
+    return base->fields;
+  return std::nullopt;
 }
 
 void cModel::RowWritten()
 {
-  std::unique_ptr<StoredState> now = NoteStoredState();
-  if (mServerSeen && mBeforeEdit && now) {
-    // What was written is now the row's; the rest of the row stays as the server showed it.
-    for (const cField& field : now->fields)
-      if (valueOf(mBeforeEdit->fields, field.NameInDB()) != field.SQLFriendlyValue()) {
-        auto seen = std::find_if(mServerSeen->fields.begin(), mServerSeen->fields.end(), [&](const cField& f) {
-          return f.NameInDB().compare(field.NameInDB(), Qt::CaseInsensitive) == 0;
-        });
-        if (seen != mServerSeen->fields.end())
-          *seen = field;
-        else
-          mServerSeen->fields.push_back(field);
-      }
-    for (auto it = now->properties.cbegin(); it != now->properties.cend(); ++it)
-      if (mBeforeEdit->properties.value(it.key()) != it.value())
-        mServerSeen->properties.insert(it.key(), it.value());
-  } else {
-    mServerSeen.reset();
-  }
-  mBeforeEdit = std::move(now);
+  mBase.reset();
+  mServerSeen.reset();
+  mLoadedRow.reset();
+  // The row as it is now is the base of the next save from the open window; other records write
+  // all their fields next time.
+  if (!mMakeTwin || !IsDisplayedInInputWindow())
+    return;
+  const cModelID id = ModelId(false);
+  if (!id.looksValid() || getDetailViewName().isEmpty())
+    return;
+  const QString sql = QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(getDetailViewName()) +
+                      QStringLiteral(" where ") + SQLIdentifiers::Quoted(getIDFieldNameInDetailView()) +
+                      QLatin1Char('=') + id.getAsSQLFriendlyString();
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql, id.Table(), 0);
+  if (rows && !rows->IsEmpty(false))
+    mLoadedRow = rows;
 }
 
 void cModel::ReconcileWithStoredRow()
 {
-  if (IsNew() || !mBeforeEdit)
+  if (IsNew())
+    return;
+  const StoredState* base = Base();
+  if (!base)
     return;
   const cModelRegistry::Entry* entry = cModelRegistry::Find(TableName());
   if (!entry || !entry->loadByID)
@@ -749,24 +749,42 @@ void cModel::ReconcileWithStoredRow()
     // Deleted meanwhile (or hidden now): the UPDATE tells the user that nothing was saved.
     return;
   }
-  if (!fresh || !fresh->mBeforeEdit)
+  if (!fresh)
     return;
-  const StoredState& seen = mServerSeen ? *mServerSeen : *mBeforeEdit;
-  const StoredState& row = *fresh->mBeforeEdit;
-  if (sameFields(seen.fields, row.fields))
+  std::unique_ptr<StoredState> row = fresh->NoteStoredState();
+  if (!row)
     return;
-  const std::unique_ptr<StoredState> current = NoteStoredState();
-  if (!current)
+  // A column the row holds as this record does is no news, however it came there (a move or merge
+  // of this client's own on the server).
+  const StoredState& seen = mServerSeen ? *mServerSeen : *base;
+  const std::vector<cField> current = getDBFields();
+  const bool news = std::any_of(row->fields.begin(), row->fields.end(), [&](const cField& field) {
+    const QString value = field.SQLFriendlyValue();
+    return value != valueOf(seen.fields, field.NameInDB()) && value != valueOf(current, field.NameInDB());
+  });
+  if (!news)
     return;
 
-  QStringList theirs, both;
-  for (auto it = row.properties.cbegin(); it != row.properties.cend(); ++it) {
+  // The properties the other client changed, and whether this record changed them too.
+  struct Theirs
+  {
+    const cModelProperty* property;
+    QVariant value;
+    bool ownEdit;
+  };
+  std::vector<Theirs> theirs;
+  QStringList both;
+  for (auto it = row->properties.cbegin(); it != row->properties.cend(); ++it) {
     if (seen.properties.value(it.key()) == it.value())
       continue;
-    theirs << it.key();
-    const QVariant own = current->properties.value(it.key());
-    if (own != mBeforeEdit->properties.value(it.key()) && own != it.value())
-      both << it.key();
+    const cModelProperty* property = Properties().Find(it.key());
+    if (!property)
+      continue;
+    const QVariant own = property->Value(*this);
+    const bool ownEdit = own != base->properties.value(it.key());
+    theirs.push_back({property, it.value(), ownEdit});
+    if (ownEdit && own != it.value())
+      both << readableName(it.key());
   }
 
   fresh->InitCreateModData();
@@ -776,12 +794,8 @@ void cModel::ReconcileWithStoredRow()
     when = QStringLiteral(" am %1 um %2")
              .arg(at->date().toString(QStringLiteral("dd.MM.yyyy")), at->time().toString(QStringLiteral("HH:mm")));
   QString explanation;
-  if (!both.isEmpty()) {
-    QStringList names;
-    for (const QString& name : both)
-      names << readableName(name);
-    explanation = QStringLiteral("Beide Fassungen ändern: %1. ").arg(names.join(QStringLiteral(", ")));
-  }
+  if (!both.isEmpty())
+    explanation = QStringLiteral("Beide Fassungen ändern: %1. ").arg(both.join(QStringLiteral(", ")));
   explanation += QStringLiteral(
     "„Übernehmen“ lädt die andere Änderung, Ihre Änderungen anderer Felder bleiben erhalten; „Überschreiben“ "
     "speichert Ihre Fassung der Felder, die Sie geändert haben.");
@@ -790,14 +804,10 @@ void cModel::ReconcileWithStoredRow()
       .arg(Bezeichnung(true), who, when),
     explanation, true, QStringLiteral("Übernehmen"), QStringLiteral("Überschreiben"), QuestionParent());
 
-  for (const QString& name : theirs) {
-    const bool ownEdit = current->properties.value(name) != mBeforeEdit->properties.value(name);
-    if (ownEdit && !takeTheirs)
-      continue;
-    if (const cModelProperty* property = Properties().Find(name))
-      ChangeProperty(*property, row.properties.value(name));
-  }
-  mServerSeen = std::make_unique<StoredState>(row);
+  for (const Theirs& change : theirs)
+    if (takeTheirs || !change.ownEdit)
+      ChangeProperty(*change.property, change.value);
+  mServerSeen = std::move(row);
 }
 
 // Create and modify data ------------------------------------------------------------------------

@@ -698,3 +698,88 @@ TEST_F(winPersonTest, PrivateFieldsWriteThePersonAndCtrlSSavesTheNote)
     plainValue(QStringLiteral("select notiz || '|' || url || '|' || sprache from personen where id=%1").arg(id)),
     "alt und neu|nora.example.org|plattdeutsch");
 }
+
+TEST_F(winPersonTest, WhatIsTypedOnEveryPageIsWhatTheTablesHoldAfterCtrlS)
+{
+  struct Field
+  {
+    int page;  // -1: the head
+    const char* control;
+    const char* typed;
+    const char* column;  // p: the person, h: its house address, j: its job
+  };
+  const Field fields[] = {
+    {-1, "TF_Vorname", "Petra", "p.vorname"},
+    {-1, "TF_Nachname", "Privat", "p.nachname"},
+    {0, "TF_Funktion", "Redakteurin", "j.funktion"},
+    {0, "TF_Fax_Job", "040 9", "j.fax"},
+    {0, "TF_PhoneMobile_Job", "0171 9", "j.telefon_mobil"},
+    {0, "TF_Skype_Job", "petra.job", "j.skype"},
+    {1, "TF_EMailAddress_privat", "petra@example.org", "p.emailadresse"},
+    {1, "TF_Phone_privat", "030 11", "p.telefon"},
+    {1, "TF_PhoneMobile_privat", "0170 22", "p.telefon_mobil"},
+    {1, "TF_Fax_Privat", "030 33", "p.fax"},
+    {1, "TF_street_Privat", "Neue Straße 7", "h.street"},
+    {1, "TF_street2_privat", "Gartenhaus", "h.street2"},
+    {1, "TF_PLZ_privat", "20095", "h.plz"},
+    {1, "TF_city_Privat", "Hamburg", "h.city"},
+    {1, "TF_Funktion_privat", "Autorin", "p.funktion"},
+    {1, "TF_Skype_Privat", "petra.sk", "p.skype"},
+    {1, "TF_URL_Privat", "petra.example.org", "p.url"},
+    {5, "TF_Notiz", "Notiz von Petra", "p.notiz"},
+  };
+  const QString company = plainValue("insert into companies (name) values ('Seitenweise GmbH') returning id");
+  const QString unit = plainValue(
+    "insert into companyunits (name, type, companies_id, parent_id) values ('Redaktion', 'Hauptstandort', " + company +
+    ", 1) returning id");
+  for (const bool withAddress : {true, false}) {
+    SCOPED_TRACE(withAddress ? "a person with a private address" : "a person without one");
+    const QString address =
+      withAddress ? plainValue("insert into hausadressen (street, plz, city) values ('Alter Weg 1', '10115', "
+                               "'Berlin') returning id")
+                  : QStringLiteral("1");
+    const qint64 id = person(QStringLiteral("P"), QStringLiteral("P"), ", hausadressen_id", ", " + address);
+    plainValue("insert into jobs (personen_id, companyunits_id) values (" + QString::number(id) + ", " + unit +
+               ") returning id");
+    auto* window = show(load(id));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->CurSelectedJob());
+    for (const Field& field : fields) {
+      SCOPED_TRACE(field.control);
+      if (field.page >= 0) {
+        window->TB_Main()->setCurrentIndex(field.page);
+        QCoreApplication::processEvents();
+      }
+      QWidget* control = window->Layout().control(QString::fromLatin1(field.control));
+      ASSERT_TRUE(control);
+      control->setFocus(Qt::TabFocusReason);
+      QCoreApplication::processEvents();
+      QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(control, Qt::Key_Delete);
+      QTest::keyClicks(control, QString::fromUtf8(field.typed));
+    }
+    QApplication::setActiveWindow(window);
+    QWidget* last = window->Layout().control(QStringLiteral("TF_Notiz"));
+    QTest::keyClick(last, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mUi->messages().empty()) << (mUi->messages().empty() ? std::string() : mUi->messages().front().message.toStdString());
+    EXPECT_FALSE(window->hasUnsavedChanges());
+
+    QStringList columns, expected;
+    for (const Field& field : fields) {
+      columns << QString::fromLatin1(field.column);
+      expected << QString::fromUtf8(field.typed);
+    }
+    EXPECT_EQ(plainValue("select concat_ws('|', " + columns.join(", ") +
+                         ") from personen p join hausadressen h on h.id = p.hausadressen_id "
+                         "join jobs j on j.personen_id = p.id where p.id = " +
+                         QString::number(id)),
+              expected.join('|'));
+    const QString savedAddress = plainValue("select hausadressen_id from personen where id = " + QString::number(id));
+    if (withAddress)
+      EXPECT_EQ(savedAddress, address) << "the stored address changed in place";
+    else
+      EXPECT_NE(savedAddress, "1") << "a new private address";
+    window->close();
+  }
+}
