@@ -286,7 +286,7 @@ public:
   // Whether another client changed the row since this record read it: the user is asked what the
   // save keeps ("Übernehmen": the other change, own edits of other fields kept; "Überschreiben":
   // own edits); taken-over values are set in this record.
-  
+
   void ReconcileWithStoredRow() override;
   void RowWritten() override;
 

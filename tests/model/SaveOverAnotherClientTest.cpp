@@ -48,8 +48,7 @@ protected:
     DbTestSupport::ConnectUser();
     mPreviousUser = IF_CurrentUser::install(std::make_shared<Rights>());
     mOther = TestDatabase::instance().connectAs(sOther, kPassword);
-    mPerson = plainValue(
-                "insert into personen (vorname, nachname, notiz) values ('Björn', 'Berg', 'alt') returning id")
+    mPerson = plainValue("insert into personen (vorname, nachname, notiz) values ('Björn', 'Berg', 'alt') returning id")
                 .toLongLong();
   }
   void TearDown() override { IF_CurrentUser::install(mPreviousUser); }
@@ -62,8 +61,8 @@ protected:
   void other(const QString& sql) const { sqlValue(mOther.get(), sql); }
   QString personRow() const
   {
-    return plainValue(QStringLiteral("select concat_ws('|', vorname, nachname, notiz) from personen where id=%1")
-                        .arg(mPerson));
+    return plainValue(
+      QStringLiteral("select concat_ws('|', vorname, nachname, notiz) from personen where id=%1").arg(mPerson));
   }
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
@@ -94,10 +93,10 @@ TEST_F(SaveOverAnotherClient, WhatTheOtherClientChangedIsKeptOrOverwrittenAsTheU
      "Björn-Ole|Brandt|alt", "Björn-Ole|Brandt"},
     {"other field, overwrite keeps it too", "vorname='Björn-Ole'", "Nachname", "Brandt", ConfirmAnswer::Alternate,
      "Björn-Ole|Brandt|alt", "Björn-Ole|Brandt"},
-    {"a column the window never showed changed", "notiz='neu von Olli'", "Nachname", "Brandt",
-     ConfirmAnswer::Alternate, "Björn|Brandt|neu von Olli", "Björn|Brandt"},
-    {"same field, taken over", "nachname='Bergmann'", "Nachname", "Brandt", ConfirmAnswer::Action,
-     "Björn|Bergmann|alt", "Björn|Bergmann"},
+    {"a column the window never showed changed", "notiz='neu von Olli'", "Nachname", "Brandt", ConfirmAnswer::Alternate,
+     "Björn|Brandt|neu von Olli", "Björn|Brandt"},
+    {"same field, taken over", "nachname='Bergmann'", "Nachname", "Brandt", ConfirmAnswer::Action, "Björn|Bergmann|alt",
+     "Björn|Bergmann"},
     {"same field, overwritten", "nachname='Bergmann'", "Nachname", "Brandt", ConfirmAnswer::Alternate,
      "Björn|Brandt|alt", "Björn|Brandt"},
   };
@@ -176,13 +175,15 @@ TEST_F(SaveOverAnotherClient, ARowDeletedMeanwhileIsReportedAsNotSaved)
 
 TEST_F(SaveOverAnotherClient, AStoredContactKeepsThePartnerAnotherClientGaveIt)
 {
-  const QString second = plainValue("insert into personen (vorname, nachname) values ('Zweite', 'Person') returning id");
+  const QString second =
+    plainValue("insert into personen (vorname, nachname) values ('Zweite', 'Person') returning id");
   const qint64 contact =
     plainValue(QStringLiteral("insert into contacts (name, notiz, to_table, personen_id) values ('Anruf', 'alt', "
                               "'personen', %1) returning id")
                  .arg(mPerson))
       .toLongLong();
-  const auto loaded = std::dynamic_pointer_cast<cContact>(cModel::NewInstance(QStringLiteral("contacts"), contact, false));
+  const auto loaded =
+    std::dynamic_pointer_cast<cContact>(cModel::NewInstance(QStringLiteral("contacts"), contact, false));
   ASSERT_TRUE(loaded);
   other(QStringLiteral("update contacts set personen_id=%1 where id=%2").arg(second).arg(contact));
   loaded->ChangeProperty(QStringLiteral("mNotiz"), QStringLiteral("neu"));

@@ -729,19 +729,26 @@ TEST_F(winPersonTest, WhatIsTypedOnEveryPageIsWhatTheTablesHoldAfterCtrlS)
     {5, "TF_Notiz", "Notiz von Petra", "p.notiz"},
   };
   const QString company = plainValue("insert into companies (name) values ('Seitenweise GmbH') returning id");
-  const QString unit = plainValue(
-    "insert into companyunits (name, type, companies_id, parent_id) values ('Redaktion', 'Hauptstandort', " + company +
-    ", 1) returning id");
+  const QString unit =
+    plainValue("insert into companyunits (name, type, companies_id, parent_id) values ('Redaktion', 'Hauptstandort', " +
+               company + ", 1) returning id");
   for (const bool withAddress : {true, false}) {
     SCOPED_TRACE(withAddress ? "a person with a private address" : "a person without one");
-    const QString address =
-      withAddress ? plainValue("insert into hausadressen (street, plz, city) values ('Alter Weg 1', '10115', "
-                               "'Berlin') returning id")
-                  : QStringLiteral("1");
+    const QString address = withAddress
+                              ? plainValue(
+                                  "insert into hausadressen (street, plz, city) values ('Alter Weg 1', '10115', "
+                                  "'Berlin') returning id")
+                              : QStringLiteral("1");
+    // Two names, so that the second person raises no duplicate question.
+    const auto typed = [withAddress](const Field& field) {
+      const QString text = QString::fromUtf8(field.typed);
+      return withAddress || qstrcmp(field.control, "TF_Nachname") != 0 ? text : text + QStringLiteral("-Neu");
+    };
     const qint64 id = person(QStringLiteral("P"), QStringLiteral("P"), ", hausadressen_id", ", " + address);
     plainValue("insert into jobs (personen_id, companyunits_id) values (" + QString::number(id) + ", " + unit +
                ") returning id");
     auto* window = show(load(id));
+    const QPointer<winPerson> open(window);
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->CurSelectedJob());
     for (const Field& field : fields) {
@@ -756,19 +763,23 @@ TEST_F(winPersonTest, WhatIsTypedOnEveryPageIsWhatTheTablesHoldAfterCtrlS)
       QCoreApplication::processEvents();
       QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(control, Qt::Key_Delete);
-      QTest::keyClicks(control, QString::fromUtf8(field.typed));
+      QTest::keyClicks(control, typed(field));
     }
     QApplication::setActiveWindow(window);
     QWidget* last = window->Layout().control(QStringLiteral("TF_Notiz"));
     QTest::keyClick(last, Qt::Key_S, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(mUi->messages().empty()) << (mUi->messages().empty() ? std::string() : mUi->messages().front().message.toStdString());
-    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_TRUE(mUi->messages().empty()) << (mUi->messages().empty() ? std::string()
+                                                                     : mUi->messages().front().message.toStdString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (open) {
+      EXPECT_FALSE(open->hasUnsavedChanges());
+    }
 
     QStringList columns, expected;
     for (const Field& field : fields) {
       columns << QString::fromLatin1(field.column);
-      expected << QString::fromUtf8(field.typed);
+      expected << typed(field);
     }
     EXPECT_EQ(plainValue("select concat_ws('|', " + columns.join(", ") +
                          ") from personen p join hausadressen h on h.id = p.hausadressen_id "
@@ -780,6 +791,7 @@ TEST_F(winPersonTest, WhatIsTypedOnEveryPageIsWhatTheTablesHoldAfterCtrlS)
       EXPECT_EQ(savedAddress, address) << "the stored address changed in place";
     else
       EXPECT_NE(savedAddress, "1") << "a new private address";
-    window->close();
+    if (open)
+      open->close();
   }
 }
