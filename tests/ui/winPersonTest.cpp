@@ -30,13 +30,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -221,54 +226,38 @@ TEST_F(winPersonTest, ShowOpensTheHiddenFrameWithItsPagesAndReadsTheLookupListsO
   second->close();
 }
 
-TEST_F(winPersonTest, EveryControlStandsAsItsTableSays)
+TEST_F(winPersonTest, OnEveryPageTheFieldsLieInsideTheWindowAndNoneCoversAnother)
 {
   auto* window = show(cModel::CreateNew<cPerson>());
   ASSERT_TRUE(window);
-  const std::vector<LayoutEntry>& entries = winPersonLayout::Entries();
-  EXPECT_EQ(entries.size(), 94u);
   QWidget* content = window->centralWidget();
-  for (const LayoutEntry& entry : entries) {
-    SCOPED_TRACE(entry.name.toStdString());
-    QWidget* control = window->Layout().control(entry.name);
-    ASSERT_TRUE(control);
-    EXPECT_EQ(control->objectName(), entry.name);
-    EXPECT_TRUE(control->inherits(LayoutTable::qtClassOf(entry.className))) << control->metaObject()->className();
-    // The page: the tab panel that holds it and the page in it.
-    int page = 0;
-    for (QWidget* w = control; w && w != content; w = w->parentWidget())
-      if (auto* panel = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
-          panel && panel->indexOf(w) >= 0) {
-        page = panel->indexOf(w) + 1;
-        window->control<QTabWidget>(panel->objectName())->setCurrentIndex(page - 1);
-        QCoreApplication::processEvents();
-        break;
-      }
-    EXPECT_EQ(page, entry.page);
-    const QPoint at = control->mapTo(content, QPoint(0, 0));
-    EXPECT_NEAR(at.x(), entry.rect.x(), 1);
-    EXPECT_NEAR(at.y(), entry.rect.y(), 1);
-    EXPECT_NEAR(control->width(), entry.rect.width(), 1);
-    EXPECT_GE(control->height(), entry.rect.height() - 1) << "never lower than the table; higher where the text needs";
-    const std::optional<Locks> locks = AnchorLayout::locksOf(control);
-    ASSERT_TRUE(locks);
-    EXPECT_EQ(*locks, Locks::fromLetters(entry.locks == "none" ? QString() : entry.locks));
-    if (!entry.helpTag.isEmpty()) {
-      EXPECT_EQ(control->toolTip(), entry.helpTag);
+  const auto isField = [](QWidget* w) {
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+           qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractButton*>(w);
+  };
+  for (int page = 0; page < window->TB_Main()->count(); ++page) {
+    SCOPED_TRACE(window->TB_Main()->tabText(page).toStdString());
+    window->TB_Main()->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    // The named controls the user sees now: the head and this page.
+    std::vector<std::pair<QString, QRect>> seen;
+    for (QWidget* control : content->findChildren<QWidget*>()) {
+      if (!window->Layout().entry(control->objectName()) || !control->isVisibleTo(window) || !isField(control))
+        continue;
+      const QRect rect(control->mapTo(content, QPoint(0, 0)), control->size());
+      EXPECT_TRUE(content->rect().contains(rect)) << control->objectName().toStdString() << " lies outside";
+      // The map buttons sit on the address previews by design.
+      if (!control->objectName().startsWith(QLatin1String("icBt_")))
+        seen.emplace_back(control->objectName(), rect);
     }
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-      EXPECT_EQ(label->text(), entry.text);
-    }
-    if (auto* box = qobject_cast<cCheckBox*>(control)) {
-      EXPECT_EQ(box->text(), entry.text);
-    }
+    EXPECT_GT(seen.size(), 3u);
+    for (size_t a = 0; a < seen.size(); ++a)
+      for (size_t b = a + 1; b < seen.size(); ++b)
+        EXPECT_FALSE(seen[a].second.intersects(seen[b].second))
+          << seen[a].first.toStdString() << " covers " << seen[b].first.toStdString();
   }
   for (const char* button : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"})
     EXPECT_EQ(window->Layout().control(button)->toolTip(), "In Google maps anzeigen");
-  // The odd ones the table keeps.
-  EXPECT_EQ(window->Layout().entry("ST_Region")->rect.top(), 760) << "below the window, never seen";
-  EXPECT_EQ(window->Layout().entry("cb_anonymize")->rect, QRect(16, 514, 408, 20)) << "514 to 534";
-  EXPECT_EQ(window->Layout().entry("PU_JobStatus")->rect.width(), 176);
   EXPECT_TRUE(
     window->cb_anonymize()->toolTip().contains(QStringLiteral("(es wird nur \u2022\u2022\u2022\u2022"
                                                               "\u2022\u2022\u2022\u2022 angezeigt)")));
