@@ -784,3 +784,40 @@ TEST_F(winPersonTest, WhatIsTypedOnEveryPageIsWhatTheTablesHoldAfterCtrlS)
       open->close();
   }
 }
+
+TEST_F(winPersonTest, ASaveOverAnotherClientsChangeAsksAndCancelKeepsTheWindowUnsaved)
+{
+  const qint64 id = person(QStringLiteral("Björn"), QStringLiteral("Zweifel"));
+  auto* window = show(load(id));
+  const QPointer<winPerson> open(window);
+  ASSERT_TRUE(window);
+  // The second client renames the person after the window read it.
+  TestDatabase::instance().exec(QStringLiteral("update personen set vorname='Björn-Ole' where id=%1").arg(id));
+  window->TF_Nachname()->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  QTest::keyClick(window->TF_Nachname(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(window->TF_Nachname(), QStringLiteral("Zweifelsfrei"));
+  const auto row = [id] {
+    return plainValue(QStringLiteral("select vorname || ' ' || nachname from personen where id=%1").arg(id));
+  };
+
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Cancel);
+  QApplication::setActiveWindow(window);
+  QTest::keyClick(window->TF_Nachname(), Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(mUi->confirmations().size(), 1u);
+  EXPECT_TRUE(mUi->confirmations().back().message.startsWith("„Björn Zweifelsfrei“ wurde von "));
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(open->hasUnsavedChanges()) << "cancelled: the edits stay to be saved";
+  EXPECT_EQ(row(), "Björn-Ole Zweifel");
+
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  QTest::keyClick(window->TF_Nachname(), Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(row(), "Björn-Ole Zweifelsfrei") << "the other's first name and the own surname";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (open) {
+    EXPECT_EQ(open->TF_Vorname()->text(), "Björn-Ole") << "the window shows what it took over";
+    EXPECT_FALSE(open->hasUnsavedChanges());
+  }
+}
