@@ -211,6 +211,11 @@ public:
   void HandleClippingNotification() override;
   void HandleVerteilerNotification() override;
   void HandleContactsNotification(const QString& payload) override;
+  // The CRM list runs its last query again on the query thread, keeping the selected records and
+  // the first row shown; several notifications in a row give one reload, and one that comes
+  // while the list loads gives one more after it. Another page shown: the CRM list loads when it
+  // is shown again.
+  void HandleRecordsNotification() override;
 
   // Runs a list's SELECT in the background and shows its rows in the list of the page shown when
   // it was called; returns at once. The list, its displayer and the page's busy indicator are
@@ -287,6 +292,9 @@ private:
   class ListHost;
   struct PageLists;
   PageLists& pageLists() const;
+  // quiet: no busy indicator (a reload the user did not ask for).
+  void runPageQuery(int page, const QString& sql, bool quiet);
+  void reloadCRMListForOthersChanges();
   void pageShown();
 
   winMain();
