@@ -182,9 +182,9 @@ TEST_F(ClientNotifications, RefreshesOncePerBatch)
   batch.push_back({"rvusers_id_3", 43, "10"});
   batch.push_back({"companytypes", 42, "11"});
   mHandler.Event_ReceivedNotifications(batch, kOwnPid, {});
-  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w1.clippings", "w1.contacts 5", "w1.contacts 6", "w1.records",
-                                  "w2.tree", "w2.clippings", "w2.contacts 5", "w2.contacts 6", "w2.records",
-                                  "types.reload", "user.reload"}));
+  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w1.clippings", "w1.contacts 5", "w1.contacts 6", "w1.records", "w2.tree",
+                                  "w2.clippings", "w2.contacts 5", "w2.contacts 6", "w2.records", "types.reload",
+                                  "user.reload"}));
 }
 
 // The client's own commits reload its lists where it saves; a renewed connection (no sender)

@@ -86,8 +86,10 @@ TEST_F(NotificationsBetweenClients, ListensOnTheChannelsOfItsPages)
   mDb->ListenToClippingevents(true);
   mDb->ListenToContactEvents(true);
   mDb->ListenToUserChanges(cID(5, false));
-  EXPECT_EQ(Channels(), "{clippings,companies,companytypes,companyunits,contacts,disconnectchannel,jobs,personen,ressorts,rvusers_id_5,"
-            "verteiler}");
+  EXPECT_EQ(
+    Channels(),
+    "{clippings,companies,companytypes,companyunits,contacts,disconnectchannel,jobs,personen,ressorts,rvusers_id_5,"
+    "verteiler}");
   mDb->ListenToClippingevents(false);
   mDb->ListenToContactEvents(false);
   mDb->Unlisten("rvusers_id_5");

@@ -105,8 +105,6 @@ struct winMain::PageLists
   std::unique_ptr<ListHost> host;
   // Set by the page panel's change handler when a page's loader failed.
   bool loaderFailed = false;
-  // The query the CRM list showed last, run again when another client changes its records.
-  QString crmSql;
   // Another client's change came while the CRM list was hidden or loading.
   bool crmStale = false;
   bool crmReloadQueued = false;
@@ -366,7 +364,7 @@ void winMain::HandleRecordsNotification()
 void winMain::reloadCRMListForOthersChanges()
 {
   PageLists& lists = pageLists();
-  if (mIsClosing || !lists.crmStale || lists.crmSql.isEmpty() || TB_Main->currentIndex() != kPageCRM)
+  if (mIsClosing || !lists.crmStale || TB_Main->currentIndex() != kPageCRM)
     return;
   // A load on its way runs on, and its rows are shown; if it began before the change, one more
   // follows them (a newer load clears the mark).
@@ -374,7 +372,10 @@ void winMain::reloadCRMListForOthersChanges()
     QTimer::singleShot(kBusyTickMs, this, [this] { reloadCRMListForOthersChanges(); });
     return;
   }
-  runPageQuery(kPageCRM, lists.crmSql, true);
+  // The query of the rows shown, also when the list reloaded it itself.
+  if (!lists.crmShown || !lists.crmShown->SQLQuery())
+    return;
+  runPageQuery(kPageCRM, lists.crmShown->SQLQuery()->getSelectSQL(false), true);
 }
 
 // The road of a list query ----------------------------------------------------------------------
@@ -403,11 +404,9 @@ void winMain::runPageQuery(int page, const QString& sql, bool quiet)
     lists.loaders[std::size_t(page)] = new ListLoader(this);
   ListLoader* loader = lists.loaders[std::size_t(page)];
 
-  if (page == kPageCRM) {
-    lists.crmSql = sql;
-    // What this query reads is as new as any change announced so far.
+  // What this query reads is as new as any change announced so far.
+  if (page == kPageCRM)
     lists.crmStale = false;
-  }
   if (!quiet) {
     CenterBusyIndicators();
     busy->setInterval(kBusyTickMs);
