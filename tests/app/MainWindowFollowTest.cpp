@@ -59,8 +59,7 @@ protected:
   bool settled() const
   {
     return QTest::qWaitFor(
-      [&] { return !window->IsLoadingPage(winMain::kPageCRM) && !window->RecordSetDisplayTimer->isActive(); },
-      kWaitMs);
+      [&] { return !window->IsLoadingPage(winMain::kPageCRM) && !window->RecordSetDisplayTimer->isActive(); }, kWaitMs);
   }
 
   // What the CRM list shows of a record: its cells, or nothing when it is not listed.
@@ -103,7 +102,8 @@ TEST_F(MainWindowFollow, EveryKindOfChangeOfAnotherClientReachesTheListShown)
     {"delete", "delete from personen where id = 95103", "personen:95103", ""},
     {"add", "insert into personen (id, vorname, nachname) values (95104, 'Dora', 'Folgmann')", "personen:95104",
      "Dora"},
-    {"job added", "insert into jobs (id, personen_id, companyunits_id, funktion) values (95101, 95101, 95101, 'Chefin')",
+    {"job added",
+     "insert into jobs (id, personen_id, companyunits_id, funktion) values (95101, 95101, 95101, 'Chefin')",
      "jobs:95101", "Folgmann Verlag"},
     {"company renamed", "update companies set name = 'Folgmann Medien' where id = 95101", "jobs:95101",
      "Folgmann Medien"},
@@ -115,10 +115,12 @@ TEST_F(MainWindowFollow, EveryKindOfChangeOfAnotherClientReachesTheListShown)
     SCOPED_TRACE(c.what);
     const QString expected = QString::fromUtf8(c.expected);
     const QString id = QString::fromUtf8(c.modelId);
-    EXPECT_TRUE(otherClientCommits(QString::fromUtf8(c.sql), [&] {
-      const QString row = shown(id);
-      return expected.isEmpty() ? row.isEmpty() : row.contains(expected);
-    })) << shown(id).toStdString();
+    EXPECT_TRUE(otherClientCommits(QString::fromUtf8(c.sql),
+                                   [&] {
+                                     const QString row = shown(id);
+                                     return expected.isEmpty() ? row.isEmpty() : row.contains(expected);
+                                   }))
+      << shown(id).toStdString();
   }
 }
 
@@ -153,9 +155,10 @@ TEST_F(MainWindowFollow, SelectionAndFirstRowShownStayWithTheirRecords)
   ASSERT_EQ(list->RowFromXY(list->viewport()->x() + 2, list->viewport()->y() + 2), top);
 
   // Rows come before both: by row number the view would slide.
-  ASSERT_TRUE(otherClientCommits("insert into personen (id, vorname, nachname) values "
-                                 "(95105, 'Aaron', 'Aafolgmann'), (95106, 'Abel', 'Aafolgmann')",
-                                 [&] { return !shown("personen:95106").isEmpty(); }));
+  ASSERT_TRUE(
+    otherClientCommits("insert into personen (id, vorname, nachname) values "
+                       "(95105, 'Aaron', 'Aafolgmann'), (95106, 'Abel', 'Aafolgmann')",
+                       [&] { return !shown("personen:95106").isEmpty(); }));
   ASSERT_TRUE(settled());
   EXPECT_EQ(list->ModelId(list->ListIndex()), cModelID("personen:95140"));
   EXPECT_EQ(list->SelCount(), 1);
@@ -177,9 +180,10 @@ TEST_F(MainWindowFollow, ABurstOfCommitsIsFoldedAndOwnCommitsReloadNothing)
   // The client's own commit on its user connection: the saving window reloads what it shows, the
   // server's notification does not.
   const int own = displays;
-  PgResultPtr committed = DB::getUserConnection(true, true)->sqlSelect(
-    "with u as (update personen set vorname = 'Anton eigen' where id = 95101 returning id) "
-    "select txid_current() from u");
+  PgResultPtr committed = DB::getUserConnection(true, true)
+                            ->sqlSelect(
+                              "with u as (update personen set vorname = 'Anton eigen' where id = 95101 returning id) "
+                              "select txid_current() from u");
   const QString transaction = QString::fromUtf8(PQgetvalue(committed.get(), 0, 0));
   const cClientNotificationHandler& handler = cClientNotificationHandler::shared();
   ASSERT_TRUE(QTest::qWaitFor(
