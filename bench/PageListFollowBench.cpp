@@ -68,9 +68,9 @@ QString nameOf(int change) { return QStringLiteral("Umbenannt %1").arg(change); 
 void commitRename()
 {
   Setup& s = setup();
-  BenchLibpq::exec(s.writer.get(), QStringLiteral("update personen set vorname = '%1' where id = %2")
-                                     .arg(nameOf(++s.change))
-                                     .arg(kRenamed));
+  BenchLibpq::exec(
+    s.writer.get(),
+    QStringLiteral("update personen set vorname = '%1' where id = %2").arg(nameOf(++s.change)).arg(kRenamed));
 }
 
 void drain(PGconn* conn)
@@ -205,10 +205,10 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
-  const int result = RunAgainstBaseline(
-    {"BM_ListenAndFetch", BM_ListenAndFetch, "raw libpq listener and plain fetch"},
-    {"BM_CommitToFollowingList", BM_CommitToFollowingList, "commit to the CRM list following"},
-    [] { return "a committed rename, " + std::to_string(kPersons) + " persons in the CRM list"; });
+  const int result =
+    RunAgainstBaseline({"BM_ListenAndFetch", BM_ListenAndFetch, "raw libpq listener and plain fetch"},
+                       {"BM_CommitToFollowingList", BM_CommitToFollowingList, "commit to the CRM list following"},
+                       [] { return "a committed rename, " + std::to_string(kPersons) + " persons in the CRM list"; });
   cClientNotificationHandler::SetReceivers(nullptr);
   setup().window->close();
   return result;
