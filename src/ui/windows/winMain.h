@@ -150,7 +150,10 @@ public:
   // The window style that the textured look with content borders would give (titled 1, closable
   // 2, miniaturizable 4, resizable 8, textured 256).
   static int UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable);
-  // That look has no counterpart on this platform: nothing changes and the answer is false.
+  // Gives a window that look: its style (read from its buttons and whether it can be resized)
+  // in the property "styleMask", its content kept out of a border of the top and of the bottom
+  // height, and whether dragging its background moves it in "movableByWindowBackground". False
+  // for no window or a negative height, and nothing changes.
   static bool AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground);
 
   // ---- tree of lists and the CRM list ----
