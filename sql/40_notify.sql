@@ -45,6 +45,20 @@ BEGIN
 END
 $$;
 
+-- The CRM lists of the other clients follow their records: one channel per record kind. Members
+-- put on or taken off a list raise "verteiler" (above), which reloads the CRM list as well.
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOREACH v_table IN ARRAY ARRAY['personen', 'jobs', 'companies', 'companyunits']
+  LOOP
+    EXECUTE format('CREATE TRIGGER trg_notify_records AFTER INSERT OR UPDATE OR DELETE ON %I '
+                   'FOR EACH ROW EXECUTE FUNCTION f_trg_notify(%L)', v_table, v_table);
+  END LOOP;
+END
+$$;
+
 -- The company-type tree counts companies per type.
 CREATE TRIGGER trg_notify AFTER INSERT OR DELETE OR UPDATE OF companytypes_id ON companies
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify('companytypes');

@@ -26,9 +26,11 @@ public:
   }
   void HandleClippingNotification() override { ++clippings; }
   void HandleContactsNotification(const QString& payload) override { contacts << payload; }
+  void HandleRecordsNotification() override { ++records; }
 
   int trees = 0;
   int clippings = 0;
+  int records = 0;
   QStringList contacts;
   QThread* thread = nullptr;
 };
@@ -81,15 +83,18 @@ protected:
 
 TEST_F(NotificationsBetweenClients, ListensOnTheChannelsOfItsPages)
 {
-  EXPECT_EQ(Channels(), "{companytypes,disconnectchannel,ressorts,verteiler}");
+  EXPECT_EQ(Channels(), "{companies,companytypes,companyunits,disconnectchannel,jobs,personen,ressorts,verteiler}");
   mDb->ListenToClippingevents(true);
   mDb->ListenToContactEvents(true);
   mDb->ListenToUserChanges(cID(5, false));
-  EXPECT_EQ(Channels(), "{clippings,companytypes,contacts,disconnectchannel,ressorts,rvusers_id_5,verteiler}");
+  EXPECT_EQ(
+    Channels(),
+    "{clippings,companies,companytypes,companyunits,contacts,disconnectchannel,jobs,personen,ressorts,rvusers_id_5,"
+    "verteiler}");
   mDb->ListenToClippingevents(false);
   mDb->ListenToContactEvents(false);
   mDb->Unlisten("rvusers_id_5");
-  EXPECT_EQ(Channels(), "{companytypes,disconnectchannel,ressorts,verteiler}");
+  EXPECT_EQ(Channels(), "{companies,companytypes,companyunits,disconnectchannel,jobs,personen,ressorts,verteiler}");
 }
 
 TEST_F(NotificationsBetweenClients, ChangeOfAnotherClientReachesTheMainWindowOnTheMainThread)

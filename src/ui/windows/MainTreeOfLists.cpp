@@ -131,8 +131,10 @@ void MainTreeOfLists::Attach()
   cModelIDListbox* tree = mWindow.LbVerteiler;
   tree->setModelIDHost(this);
   tree->setActionBar(mWindow.AB_Verteiler);
+  mTreeList = tree;
+  mTreeViewport = tree->viewport();
   tree->installEventFilter(this);
-  tree->viewport()->installEventFilter(this);
+  mTreeViewport->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { editorGotFocus(now); });
 }
 

@@ -150,7 +150,10 @@ public:
   // The window style that the textured look with content borders would give (titled 1, closable
   // 2, miniaturizable 4, resizable 8, textured 256).
   static int UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable);
-  // That look has no counterpart on this platform: nothing changes and the answer is false.
+  // Gives a window that look: its style (read from its buttons and whether it can be resized)
+  // in the property "styleMask", its content kept out of a border of the top and of the bottom
+  // height, and whether dragging its background moves it in "movableByWindowBackground". False
+  // for no window or a negative height, and nothing changes.
   static bool AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground);
 
   // ---- tree of lists and the CRM list ----
@@ -211,6 +214,11 @@ public:
   void HandleClippingNotification() override;
   void HandleVerteilerNotification() override;
   void HandleContactsNotification(const QString& payload) override;
+  // The CRM list runs its last query again on the query thread, keeping the selected records and
+  // the first row shown; several notifications in a row give one reload, and one that comes
+  // while the list loads gives one more after it. Another page shown: the CRM list loads when it
+  // is shown again.
+  void HandleRecordsNotification() override;
 
   // Runs a list's SELECT in the background and shows its rows in the list of the page shown when
   // it was called; returns at once. The list, its displayer and the page's busy indicator are
@@ -287,6 +295,9 @@ private:
   class ListHost;
   struct PageLists;
   PageLists& pageLists() const;
+  // quiet: no busy indicator (a reload the user did not ask for).
+  void runPageQuery(int page, const QString& sql, bool quiet);
+  void reloadCRMListForOthersChanges();
   void pageShown();
 
   winMain();
