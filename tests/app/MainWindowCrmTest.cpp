@@ -24,6 +24,7 @@
 #include "ui/kit/DWToolBarButtonWithMenu.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/CrmDataList.h"
+#include "ui/windows/IF_QueryEditorOpener.h"
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/RecordWindows.h"
@@ -773,3 +774,21 @@ TEST_F(MainWindowCrm, TheNewRecordItemsOfTheRecordMenu)
 }
 
 }  // namespace
+
+// Ctrl+F ("Suchen ...") and the toolbar's "queryeditor" open the query editor over the CRM list's
+// records; where the page has no search, the editor says so.
+TEST_F(MainWindowCrm, CtrlFOpensTheQueryEditorOverThePagesRecords)
+{
+  QStringList opened;
+  IF_QueryEditorOpener::setEditor([&](IF_QueryEditorOpener& opener, QWidget*) {
+    opened << opener.QueryEditorKind() + ":" + QString::number(opener.QueryEditorSelection().Count());
+  });
+  const auto restore = qScopeGuard([] { IF_QueryEditorOpener::setEditor({}); });
+  fill(window->LBData, {"personen:94701=Anna Alt", "personen:94702=Bert Bau"});
+  window->activateWindow();
+  QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+  window->HandleCommand("queryeditor", nullptr);
+  EXPECT_EQ(opened, (QStringList{"personen:2", "personen:2"}));
+  window->HandleShowHideModulRequest("Versandhistorie");
+  EXPECT_EQ(window->QueryEditorKind(), "");
+}
