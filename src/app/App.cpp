@@ -66,6 +66,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -121,6 +122,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   setOrganizationName(AppInfo::ProductName());
   setApplicationVersion(AppInfo::LongVersion());
   setWindowIcon(QIcon(new DeferredIconEngine(QStringLiteral(":/pictures/relavo.svg"))));
+  // Dates and numbers are written and read German whatever the machine's locale: the users are
+  // German, and a date typed as "18.12.2026" must read back as the one shown.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   installQtTranslations(this);
   // Closing the login dialog or a message during start-up must not end the program; the Open
   // event switches the automatic quit on at its end.
@@ -269,7 +273,7 @@ bool App::Event_Open()
   if (MenuItem* deleteItem = MenuBars::EditDelete())
     deleteItem->SetKeyboardShortcut(QStringLiteral("Cmd-BACKSPACE"));
   if (MenuItem* quit = MenuBars::FileQuit()) {
-    quit->SetText(QStringLiteral("E&xit Relavo"));
+    quit->SetText(QStringLiteral("Relavo &beenden"));
     quit->SetKeyboardShortcut(QStringLiteral("Q"));
   }
   if (MenuItem* preferences = MenuBars::itemPreferences())

@@ -426,11 +426,11 @@ std::shared_ptr<cUndoableSQLCommand> cVerteiler::CreateUndoableDeleteCommand(con
   if (!userMayUpdate(*this) || ids.IsEmpty())
     return nullptr;
   const QString count = QString::number(ids.Count());
-  if (ask &&
-      !UIStuff::gConfirm(QStringLiteral("Sollen die ") + count + QStringLiteral(" Einträge jetzt aus dem Verteiler ") +
-                           cModel::Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
-                         QStringLiteral("Dieser Vorgang kann via Strg+Z wieder rückgängig gemacht werden."), false,
-                         QStringLiteral("löschen"), QStringLiteral(" abbrechen")))
+  if (ask && !UIStuff::gConfirmDestruction(
+               QStringLiteral("Sollen die ") + count + QStringLiteral(" Einträge jetzt aus dem Verteiler ") +
+                 cModel::Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
+               QStringLiteral("Dieser Vorgang kann via Strg+Z wieder rückgängig gemacht werden."), false,
+               QStringLiteral("löschen"), QStringLiteral(" abbrechen")))
     return nullptr;
   MemberLists members;
   keepMembers(ids, members);

@@ -638,8 +638,8 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
   if (!user || !user->MayDeleteModel(*record, true))
     return;
-  if (!UIStuff::gConfirm(question, explanation, false, QStringLiteral("löschen"), QStringLiteral("nicht löschen"),
-                         &mWindow))
+  if (!UIStuff::gConfirmDestruction(question, explanation, false, QStringLiteral("löschen"),
+                                    QStringLiteral("nicht löschen"), &mWindow))
     return;
   const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
   work->registerAsDeleted(record);

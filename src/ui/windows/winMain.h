@@ -3,6 +3,7 @@
 #include "db/IF_NotificationReceivers.h"
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
+#include "ui/windows/IF_QueryEditorOpener.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QFont>
@@ -53,7 +54,7 @@ class cc_BusyStateDisplayer;
 // with its own controls and stack; all show the one main menu bar. A main window opens only for a
 // logged-in user and never while the application quits; one that closes leaves the list of main
 // windows and the notification registry at once.
-class winMain : public QMainWindow, public IF_MainWindowNotifications
+class winMain : public QMainWindow, public IF_MainWindowNotifications, public IF_QueryEditorOpener
 {
   Q_OBJECT
 
@@ -227,6 +228,14 @@ public:
   // different lists run one after the other on the connection's query thread. A failing query
   // closes the busy state and tells the server's message. Nothing happens while the window closes.
   void ExecuteSQL(const QString& sql);
+
+  // ---- the query editor (winMainToolRequests.cpp) ----
+  // Opens the query editor over the page's list ("Suchen ...", the "queryeditor" command); a
+  // confirmed search with a condition is loaded into the list.
+  void HandleQueryRequest();
+  QString QueryEditorKind() const override;
+  cModelIDSelection QueryEditorSelection() const override;
+  void ApplyQueryEditorResult(const QueryEditorResult& result) override;
   // The same for a page's list, whichever page is shown.
   void ExecuteSQLForPage(int page, const QString& sql);
   // Drops every list query on its way (the window closes).
@@ -318,6 +327,7 @@ private:
   void chooseSearchField(int index);
   void addQuickSearchHandlers();
   void addNewRecordHandlers();
+  void addToolRequestHandlers();
   void addMenuHandlers();
 
   QWidget* mContent = nullptr;
