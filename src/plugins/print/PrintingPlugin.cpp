@@ -16,8 +16,7 @@ void apply(const PrintTarget& target, QPrinter& printer)
 
 PrintTarget targetOf(const QPrinter& printer)
 {
-  return {printer.pageLayout(),
-          printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString()};
+  return {printer.pageLayout(), printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString()};
 }
 
 // The printer a page setup dialog edits, deleted with the dialog (after it: children go last).
