@@ -16,6 +16,7 @@
 #include "foundation/InstallationSettings.h"
 #include "foundation/IpAddress.h"
 #include "foundation/ModalLoops.h"
+#include "foundation/PluginLoader.h"
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
@@ -562,7 +563,11 @@ bool App::_itemPreferences_Action()
 
 bool App::_itemPageSetup_Action()
 {
-  PrintHelpers::DoPageSetupDialog(activeWindow());
+  try {
+    PrintHelpers::DoPageSetupDialog(activeWindow());
+  } catch (const PluginLoader::PluginMissingException& e) {
+    UIStuff::gMessage(e.message());
+  }
   return true;
 }
 
