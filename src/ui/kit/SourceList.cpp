@@ -796,11 +796,11 @@ void SourceList::gradient(QPainter& g, qint64 x1, qint64 y, qint64 x2, qint64 h,
     const double a = static_cast<double>(i) / static_cast<double>(h);
     const double b = static_cast<double>(h - i) / static_cast<double>(h);
     const auto mix = [&](int f, int s) { return static_cast<int>(std::trunc(f * a + s * b)); };
-    g.setPen(QColor(mix(finish.red(), start.red()), mix(finish.green(), start.green()), mix(finish.blue(), start.blue())));
-    g.drawLine(clampInt(x1), clampInt(y + i), clampInt(x2), clampInt(y + i));
+    const QColor colour(mix(finish.red(), start.red()), mix(finish.green(), start.green()),
+                        mix(finish.blue(), start.blue()));
+    g.fillRect(clampInt(x1), clampInt(y + i), clampInt(x2 - x1 + 1), 1, colour);
   }
-  g.setPen(line);
-  g.drawLine(clampInt(x1), clampInt(y), clampInt(x2), clampInt(y));
+  g.fillRect(clampInt(x1), clampInt(y), clampInt(x2 - x1 + 1), 1, line);
 }
 
 std::shared_ptr<Polygon> SourceList::subDrawDisclosureArrow(QPainter& g, qint64 x, bool expanded)
