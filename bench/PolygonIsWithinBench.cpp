@@ -28,7 +28,8 @@ const std::vector<Corner>& corners()
     for (int k = 0; k < kCorners; ++k) {
       const double radius = k % 2 ? 200.0 : 480.0;
       const double angle = 2 * M_PI * k / kCorners;
-      c.push_back({static_cast<qint64>(500 + radius * std::cos(angle)), static_cast<qint64>(500 + radius * std::sin(angle))});
+      c.push_back(
+        {static_cast<qint64>(500 + radius * std::cos(angle)), static_cast<qint64>(500 + radius * std::sin(angle))});
     }
     return c;
   }();
@@ -97,8 +98,7 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   return RunAgainstBaseline({"BM_PlainCrossingNumber", BM_PlainCrossingNumber, "plain crossing-number loop"},
                             {"BM_PolygonIsWithin", BM_PolygonIsWithin, "Polygon::IsWithin"}, [] {
-                              return std::to_string(kGrid * kGrid) + " points against a " +
-                                     std::to_string(kCorners) + "-corner star (" +
-                                     std::to_string(gInsidePolygon) + " inside)";
+                              return std::to_string(kGrid * kGrid) + " points against a " + std::to_string(kCorners) +
+                                     "-corner star (" + std::to_string(gInsidePolygon) + " inside)";
                             });
 }

@@ -207,19 +207,27 @@ TEST(PolygonTransforms, MoveFlipScaleSkewRotate)
     Points expected;
   };
   const std::vector<Case> cases = {
-    {"flip horizontal moves by the truncated centre", {{0, 0}, {5, 1}}, [](Polygon& p) { p.FlipHorizontal(); },
+    {"flip horizontal moves by the truncated centre",
+     {{0, 0}, {5, 1}},
+     [](Polygon& p) { p.FlipHorizontal(); },
      {{4, 0}, {-1, 1}}},
     {"flip twice", {{0, 0}, {5, 1}}, [](Polygon& p) { p.FlipHorizontal(), p.FlipHorizontal(); }, {{-2, 0}, {3, 1}}},
     {"flip vertical", {{0, 0}, {1, 5}}, [](Polygon& p) { p.FlipVertical(); }, {{0, 4}, {1, -1}}},
     {"scale 100", kTriangle, [](Polygon& p) { p.Scale(100, 100); }, kTriangle},
     {"scale 50", {{0, 0}, {10, 0}, {10, 10}}, [](Polygon& p) { p.Scale(50, 50); }, {{3, 3}, {7, 3}, {7, 7}}},
-    {"scale 110 truncates the offsets", {{0, 0}, {10, 0}, {10, 10}}, [](Polygon& p) { p.Scale(110, 110); },
+    {"scale 110 truncates the offsets",
+     {{0, 0}, {10, 0}, {10, 10}},
+     [](Polygon& p) { p.Scale(110, 110); },
      {{0, 0}, {10, 0}, {10, 10}}},
-    {"scale -100 mirrors through the centre", {{0, 0}, {10, 0}, {10, 10}}, [](Polygon& p) { p.Scale(-100, -100); },
+    {"scale -100 mirrors through the centre",
+     {{0, 0}, {10, 0}, {10, 10}},
+     [](Polygon& p) { p.Scale(-100, -100); },
      {{10, 10}, {0, 10}, {0, 0}}},
     {"skew horizontal", kSquare, [](Polygon& p) { p.Skew(10, 0); }, {{1, 0}, {11, 0}, {9, 10}, {-1, 10}}},
     {"skew vertical", kSquare, [](Polygon& p) { p.Skew(0, 10); }, {{0, 1}, {10, -1}, {10, 9}, {0, 11}}},
-    {"rotate 90 about the origin", {{10, 0}, {0, 10}}, [](Polygon& p) { p.RotateAround(0, 0, 90); },
+    {"rotate 90 about the origin",
+     {{10, 0}, {0, 10}},
+     [](Polygon& p) { p.RotateAround(0, 0, 90); },
      {{0, 10}, {-10, 0}}},
     {"flip range 1,2", numbered(5), [](Polygon& p) { p.FlipRange(1, 2); }, numbers({3, 2, 1, 4, 5})},
     {"flip range 1,3", numbered(5), [](Polygon& p) { p.FlipRange(1, 3); }, numbers({4, 3, 2, 1, 5})},
@@ -317,7 +325,11 @@ TEST(PolygonDegenerate, InputThatCannotBeComputedLeavesThePolygonAlone)
     {"clear artefacts on empty", {}, [](Polygon& p) { p.ClearArtefacts(); }},
     {"clear artefacts on a pair", {{0, 0}, {10, 0}}, [](Polygon& p) { p.ClearArtefacts(); }},
     {"insert nil polygon", numbered(3), [](Polygon& p) { p.InsertPolygon(nullptr, 1, false); }},
-    {"insert empty polygon", numbered(3), [](Polygon& p) { Polygon e; p.InsertPolygon(&e, 1, false); }},
+    {"insert empty polygon", numbered(3),
+     [](Polygon& p) {
+       Polygon e;
+       p.InsertPolygon(&e, 1, false);
+     }},
   };
   for (const Case& c : cases) {
     auto p = make(c.input);
@@ -385,7 +397,7 @@ TEST(PolygonWorkLines, ShiftLineMovesToTheLeftOfTravel)
     std::array<double, 4> expected;
   };
   const Case cases[] = {
-    {{0, 0, 10, 0}, 2, {0, -2, 10, -2}},  {{0, 0, 10, 0}, -2, {0, 2, 10, 2}}, {{0, 0, 0, 10}, 2, {2, 0, 2, 10}},
+    {{0, 0, 10, 0}, 2, {0, -2, 10, -2}}, {{0, 0, 10, 0}, -2, {0, 2, 10, 2}}, {{0, 0, 0, 10}, 2, {2, 0, 2, 10}},
     {{0, 10, 0, 0}, 2, {-2, 10, -2, 0}}, {{0, 0, 3, 4}, 5, {4, -3, 7, 1}},
   };
   for (const Case& c : cases) {
@@ -409,8 +421,8 @@ TEST(PolygonContainment, SquareAndTriangleTables)
     qint64 x, y;
     bool inside;
   };
-  const Case square[] = {{5, 5, true},   {0, 5, true},   {5, 0, true},    {0, 0, true},
-                         {10, 5, false}, {5, 10, false}, {10, 0, false},  {10, 10, false},
+  const Case square[] = {{5, 5, true},   {0, 5, true},   {5, 0, true},   {0, 0, true},
+                         {10, 5, false}, {5, 10, false}, {10, 0, false}, {10, 10, false},
                          {0, 10, false}, {-1, 5, false}, {11, 5, false}};
   auto s = make(kSquare);
   for (const Case& c : square)

@@ -22,8 +22,7 @@ constexpr int kHeight = 18;
 
 PillButton::PillButton(QWidget* parent)
   : BufferedCanvas(parent), captionFont(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont))
-{
-}
+{}
 
 PillButton::~PillButton() = default;
 
@@ -147,7 +146,9 @@ void PillButton::renderButton(QPainter& g)
   const QString middle = pressed ? QStringLiteral("PopClickMid") : QStringLiteral("PopNormMid");
   QString right;
   if (mHasmenu)
-    right = pressed ? QStringLiteral("PopClickRight") : disabled ? QStringLiteral("PopDisRight") : QStringLiteral("PopNormRight");
+    right = pressed    ? QStringLiteral("PopClickRight")
+            : disabled ? QStringLiteral("PopDisRight")
+                       : QStringLiteral("PopNormRight");
   else
     right = pressed ? QStringLiteral("PopClickRightNM") : QStringLiteral("PopNormRightNM");
 
@@ -248,9 +249,9 @@ bool PillButton::MouseDown(qint64, qint64)
     return true;
   }
   const std::unique_ptr<MenuItem> menu = Menu();
-  const std::optional<QPoint> at =
-    menuX != 0 || menuY != 0 ? std::optional<QPoint>(QPoint(static_cast<int>(menuX), static_cast<int>(menuY)))
-                             : std::nullopt;
+  const std::optional<QPoint> at = menuX != 0 || menuY != 0
+                                     ? std::optional<QPoint>(QPoint(static_cast<int>(menuX), static_cast<int>(menuY)))
+                                     : std::nullopt;
   // A handler of the choice may close the window that holds the button.
   const QPointer<PillButton> alive(this);
   const MenuItem* chosen = PopupMenuPresenter::current()->Present(*menu, at);

@@ -90,9 +90,8 @@ double clampedArcCosine(double value) { return std::acos(std::clamp(value, -1.0,
 qint64 Polygon::element(qint64 index) const
 {
   if (index < 0 || index >= static_cast<qint64>(Points.size()))
-    throw OutOfBoundsException(QStringLiteral("Polygon: element %1 outside 0..%2")
-                                 .arg(index)
-                                 .arg(static_cast<qint64>(Points.size()) - 1));
+    throw OutOfBoundsException(
+      QStringLiteral("Polygon: element %1 outside 0..%2").arg(index).arg(static_cast<qint64>(Points.size()) - 1));
   return Points[static_cast<size_t>(index)];
 }
 

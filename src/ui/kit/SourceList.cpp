@@ -299,7 +299,10 @@ void SourceList::setTextSize(qint64 value)
   Refresh(false);
 }
 
-QColor SourceList::BackgroundColorDisabled() const { return orDefault(cBackgroundColorDisabled, QColor(232, 232, 232)); }
+QColor SourceList::BackgroundColorDisabled() const
+{
+  return orDefault(cBackgroundColorDisabled, QColor(232, 232, 232));
+}
 QColor SourceList::selectionGradientStart() const { return orDefault(cSelectionGradientStart, QColor(105, 147, 205)); }
 QColor SourceList::selectionGradientFinish() const { return orDefault(cSelectionGradientFinish, QColor(39, 85, 160)); }
 QColor SourceList::selectionGradientStartDisabled() const
@@ -778,7 +781,8 @@ void SourceList::gDrawDivider(QPainter& g, SourceListElement& divider)
   divider.rowTop = dRowTop - mScrolly;
   const double y = static_cast<double>(dRowTop) - r / 2.0 - static_cast<double>(mScrolly);
   g.setPen(kLines);
-  g.drawLine(QPointF(static_cast<double>(pDividerIndent), y), QPointF(static_cast<double>(width() - pDividerIndent), y));
+  g.drawLine(QPointF(static_cast<double>(pDividerIndent), y),
+             QPointF(static_cast<double>(width() - pDividerIndent), y));
 }
 
 void SourceList::subDrawSelection(QPainter& g)
@@ -836,8 +840,8 @@ void SourceList::subDrawIcon(QPainter& g, qint64 x, const PicturePtr& icon)
   const qint64 s = r - 4;
   const qint64 left = trunc64(static_cast<double>(x + mMargin) + (r / 2.0 - (r - 4) / 2.0));
   const qint64 top = trunc64(static_cast<double>(dRowTop) + r / 2.0 - (r - 4) / 2.0 - static_cast<double>(mScrolly));
-  icon->drawInto(g, QRectF(static_cast<double>(left), static_cast<double>(top), static_cast<double>(s),
-                           static_cast<double>(s)));
+  icon->drawInto(
+    g, QRectF(static_cast<double>(left), static_cast<double>(top), static_cast<double>(s), static_cast<double>(s)));
 }
 
 void SourceList::setupForText(QPainter& g)
@@ -916,8 +920,7 @@ void SourceList::gDrawBorder(QPainter& g)
 
 void SourceList::drawString(QPainter& g, const QString& text, double x, double y, double wrapWidth, bool condense)
 {
-  const QString shown = condense && wrapWidth > 0
-                          ? QFontMetricsF(g.font()).elidedText(text, Qt::ElideRight, wrapWidth)
-                          : text;
+  const QString shown =
+    condense && wrapWidth > 0 ? QFontMetricsF(g.font()).elidedText(text, Qt::ElideRight, wrapWidth) : text;
   g.drawText(QPointF(x, y), shown);
 }

@@ -13,8 +13,7 @@ class SourceListBadge : public Polygon
 public:
   SourceListBadge(const QString& badgeName, const QColor& colour, const QVariant& shown)
     : display(shown), name(badgeName), badgeColor(colour)
-  {
-  }
+  {}
 
   QVariant display;
   QString name;  // the key of RemoveBadge and UpdateBadge, compared without regard to case

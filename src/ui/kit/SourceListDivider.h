@@ -4,5 +4,4 @@
 
 // A separator line at the top level; it belongs to no list and is never hit.
 class SourceListDivider : public SourceListElement
-{
-};
+{};

@@ -6,8 +6,7 @@
 #include "ui/kit/SourceListScroller.h"
 #include "ui/kit/SourceListTitle.h"
 
-SourceListFolder::SourceListFolder(SourceList* list, const QString& text, const PicturePtr& icon,
-                                   const QVariant& tag)
+SourceListFolder::SourceListFolder(SourceList* list, const QString& text, const PicturePtr& icon, const QVariant& tag)
   : DisclosureArrow(std::make_shared<Polygon>())
 {
   setContainer(list);

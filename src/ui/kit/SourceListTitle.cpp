@@ -1,5 +1,5 @@
-#include "ui/kit/SourceListScroller.h"
 #include "ui/kit/SourceListTitle.h"
+#include "ui/kit/SourceListScroller.h"
 
 #include "foundation/NilObjectException.h"
 #include "ui/kit/SourceList.h"

@@ -18,7 +18,8 @@ constexpr qint64 kBarRows = 19;
 
 int px(qint64 value)
 {
-  return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
+  return static_cast<int>(
+    std::clamp<qint64>(value, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2));
 }
 
 // The framework's lines include both end points.
@@ -88,7 +89,10 @@ void iTunesStyleListHeader::setHeader(qint64 column, const QString& text)
 // ---- geometry -----------------------------------------------------------------------------------
 
 // A negative width in the list box counts as 0.
-qint64 iTunesStyleListHeader::columnWidth(qint64 column) const { return std::max<qint64>(0, target->WidthActual(column)); }
+qint64 iTunesStyleListHeader::columnWidth(qint64 column) const
+{
+  return std::max<qint64>(0, target->WidthActual(column));
+}
 
 qint64 iTunesStyleListHeader::totalWidth() const
 {
@@ -256,7 +260,8 @@ void iTunesStyleListHeader::gradient(QPainter& g, qint64 x, qint64 y, qint64 w, 
   const qint64 rows = std::max<qint64>(1, h);
   for (qint64 i = 0; i <= rows; ++i) {
     const auto mix = [&](int to, int from) {
-      return static_cast<int>(std::trunc(to * static_cast<double>(i) / rows + from * static_cast<double>(rows - i) / rows));
+      return static_cast<int>(
+        std::trunc(to * static_cast<double>(i) / rows + from * static_cast<double>(rows - i) / rows));
     };
     hline(g, x, x + w, y + i, QColor(mix(c2.red(), c1.red()), mix(c2.green(), c1.green()), mix(c2.blue(), c1.blue())));
   }
@@ -265,7 +270,8 @@ void iTunesStyleListHeader::gradient(QPainter& g, qint64 x, qint64 y, qint64 w, 
 
 void iTunesStyleListHeader::gDrawHeaderBar(QPainter& g)
 {
-  GraphicsHelpers::drawGradientBackgound(g, size(), QColor(219, 219, 219), QColor(219, 219, 219), QColor(187, 187, 187));
+  GraphicsHelpers::drawGradientBackgound(g, size(), QColor(219, 219, 219), QColor(219, 219, 219),
+                                         QColor(187, 187, 187));
 }
 
 void iTunesStyleListHeader::gDrawSelected(QPainter& g)
