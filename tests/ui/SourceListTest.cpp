@@ -352,7 +352,8 @@ TEST(SourceListEvents, ClicksKeysAndDisclosure)
   EXPECT_FALSE(w.list->KeyDown(Qt::Key_Return));
 
   std::vector<SourceListElement*> contextual;
-  QObject::connect(w.list, &SourceList::ContextualClickOnRow, [&](SourceListElement* row) { contextual.push_back(row); });
+  QObject::connect(w.list, &SourceList::ContextualClickOnRow,
+                   [&](SourceListElement* row) { contextual.push_back(row); });
   EXPECT_FALSE(w.list->MouseDown(100, 150, true));
   EXPECT_FALSE(w.list->MouseDown(100, 11, true));
   EXPECT_EQ(contextual, (std::vector<SourceListElement*>{nullptr, f.get()}));

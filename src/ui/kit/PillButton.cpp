@@ -159,7 +159,8 @@ void PillButton::renderButton(QPainter& g)
     if (which == 0)
       piece->drawAt(p, 0, 0);
     else if (which == 1)
-      piece->drawInto(p, QRectF(14, 0, w - 16, 19), QRectF(0, 0, 10, 19));
+      piece->drawInto(p, QRectF(14, 0, w - 16, 19),
+                      QRectF(0, 0, 10, 19).intersected(QRectF(QPointF(0, 0), piece->size())));
     else
       piece->drawAt(p, w - 18, 0);
   };
