@@ -91,8 +91,8 @@ TEST(ListHeader, ColumnUnderX)
   {
     qint64 x, column;
   };
-  for (const Case& c : {Case{-1, -1}, Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{149, 1}, Case{150, 2}, Case{229, 2},
-                        Case{230, -1}})
+  for (const Case& c :
+       {Case{-1, -1}, Case{0, 0}, Case{99, 0}, Case{100, 1}, Case{149, 1}, Case{150, 2}, Case{229, 2}, Case{230, -1}})
     EXPECT_EQ(w.header->headerAtX(c.x), c.column) << "x " << c.x;
   w.list->setWidthActual(1, 0);
   EXPECT_EQ(w.header->headerAtX(100), 2) << "a column of width 0 is never the answer";

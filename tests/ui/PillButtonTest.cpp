@@ -23,8 +23,9 @@ struct PillWindow
     button->setGeometry(10, 10, width, 30);
     button->captionFont = QFont(QStringLiteral("DejaVu Sans"), 8);
     QObject::connect(button, &PillButton::ButtonAction, [this] { ++actions; });
-    QObject::connect(button, &PillButton::MenuAction,
-                     [this](const QString& text, const QVariant& tag) { choices.push_back({text, tag}); });
+    QObject::connect(button, &PillButton::MenuAction, [this](const QString& text, const QVariant& tag) {
+      choices.push_back({text, tag});
+    });
     window.show();
     QApplication::processEvents();
   }

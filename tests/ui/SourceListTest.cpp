@@ -202,6 +202,14 @@ TEST(SourceListPainting, GeometryOfTheFirstBand)
   EXPECT_EQ(item->extrasWidths, 4) << "no badges";
   EXPECT_EQ(item->rowTop, 22) << "the second band starts at 22";
 
+  // Two badges: the last added ends up rightmost, 4 pixels apart.
+  item->AddBadge(QStringLiteral("zahl"), QColor(200, 0, 0), 3);
+  item->AddBadge(QStringLiteral("wort"), QColor(0, 0, 200), QStringLiteral("neu"));
+  image = w.paint();
+  EXPECT_EQ(item->extrasWidths, 4 + 28 + 28);
+  EXPECT_EQ(image.pixelColor(180 - 28 + 2, 33), QColor(0, 0, 200));
+  EXPECT_EQ(image.pixelColor(180 - 56 + 2, 33), QColor(200, 0, 0));
+
   f->setExpanded(true);
   w.paint();
   EXPECT_EQ(points(*f->DisclosureArrow), (std::vector<std::pair<qint64, qint64>>{{9, 8}, {19, 8}, {14, 16}}));

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegularExpression>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -33,6 +34,14 @@ QColor orDefault(const QColor& stored, const QColor& fallback)
 }
 
 qint64 trunc64(double value) { return static_cast<qint64>(std::trunc(value)); }
+
+// The number a text begins with ("12 neue" gives 12), 0 when it begins with none.
+double leadingNumber(const QString& text)
+{
+  static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+  const QRegularExpressionMatch match = number.match(text);
+  return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0;
+}
 
 int clampInt(qint64 value)
 {
@@ -900,9 +909,7 @@ void SourceList::subDrawRowExtras(QPainter& g, SourceListElement& row, bool sele
     g.restore();
     // The stored colour itself: black while it was never set.
     g.setPen(selected ? (cSelectionGradientStart.isValid() ? cSelectionGradientStart : kBlack) : kWhite);
-    bool number = false;
-    const double value = s.trimmed().toDouble(&number);
-    const double baseline = static_cast<double>(top) + ascent - (number && value > 0 ? 0 : 1);
+    const double baseline = static_cast<double>(top) + ascent - (leadingNumber(s) > 0 ? 0 : 1);
     drawString(g, s, static_cast<double>(left + 7), baseline, 0, false);
     off += w + 4;
   }
