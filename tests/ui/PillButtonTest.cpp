@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,18 @@ TEST(PillButton, PushButtonPressDragAndRelease)
   EXPECT_EQ(b.state(), 0) << "and does not leave the button pressed";
   b.MouseDrag(50, 5);
   EXPECT_EQ(b.state(), 0) << "the press has ended";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PillButton, RealPointerClick)
+{
+  PillWindow w(100);
+  QTest::mouseClick(w.button, Qt::LeftButton, {}, QPoint(50, 9));
+  EXPECT_EQ(w.actions, 1);
+  EXPECT_EQ(w.button->state(), 0);
 }
 
 }  // namespace

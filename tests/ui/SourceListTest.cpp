@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -403,6 +404,31 @@ TEST(SourceListRows, RemovingReferencedRowsLeavesNothingBehind)
   w.list->KeyDown(Qt::Key_Up);
   w.paint();
   EXPECT_EQ(w.list->ListCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer through Qt's own events: a click selects, a second quick click is a double click.
+TEST(SourceListEvents, RealPointerEvents)
+{
+  ListWindow w;
+  w.list->AddItem(QStringLiteral("a"), nullptr, QVariant());
+  w.list->AddItem(QStringLiteral("b"), nullptr, QVariant());
+  w.paint();
+  w.list->ticks = [] { return 100000; };
+  int selected = 0;
+  int doubled = 0;
+  QObject::connect(w.list, &SourceList::ItemSelected, [&](SourceListItem*) { ++selected; });
+  QObject::connect(w.list, &SourceList::ItemDoubleClicked, [&](SourceListItem*) { ++doubled; });
+  QTest::mouseClick(w.list, Qt::LeftButton, {}, QPoint(100, 30));
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(w.list->selectedRow(), w.list->Item(1));
+  QTest::mouseDClick(w.list, Qt::LeftButton, {}, QPoint(100, 30));
+  EXPECT_EQ(doubled, 1);
+  QTest::keyClick(w.list, Qt::Key_Up);
+  EXPECT_EQ(w.list->selectedRow(), w.list->Item(0)) << "the list takes the keyboard";
 }
 
 }  // namespace

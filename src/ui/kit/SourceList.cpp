@@ -299,7 +299,12 @@ void SourceList::setRowHeight(qint64 value)
 void SourceList::setScrollY(qint64 value)
 {
   mScrolly = value;
-  Refresh(false);
+  // Fitting the bar during a paint may move its value: that paint is already under way, so the
+  // next one is only scheduled.
+  if (mInPaint)
+    update();
+  else
+    Refresh(false);
 }
 
 void SourceList::setTextSize(qint64 value)
