@@ -47,7 +47,7 @@ TEST(PillButton, OpeningFixesTheHeightAndLoadsTheSkinOnce)
   ASSERT_NE(left, nullptr);
   PillWindow second;
   EXPECT_EQ(PillButton::CachedImage(QStringLiteral("PopNormLeft")), left) << "the second button loads nothing";
-  EXPECT_THROW(PillButton::CachedImage(QStringLiteral("NoSuchPiece")), NilObjectException);
+  EXPECT_THROW(PillButton::CachedImage(QStringLiteral("NoSuchPicture")), NilObjectException);
 
   // The face shows through the mask; outside the pill's outline the window shows.
   const QImage image = w.window.grab().toImage();

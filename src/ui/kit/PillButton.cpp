@@ -152,17 +152,17 @@ void PillButton::renderButton(QPainter& g)
   else
     right = pressed ? QStringLiteral("PopClickRightNM") : QStringLiteral("PopNormRightNM");
 
-  // A piece that could not be loaded leaves its place empty (white, and transparent in the mask).
-  const auto place = [w](QPainter& p, const PicturePtr& piece, int which) {
-    if (!piece)
+  // A skin picture that could not be loaded leaves its place empty (white, and transparent in the mask).
+  const auto place = [w](QPainter& p, const PicturePtr& skin, int which) {
+    if (!skin)
       return;
     if (which == 0)
-      piece->drawAt(p, 0, 0);
+      skin->drawAt(p, 0, 0);
     else if (which == 1)
-      piece->drawInto(p, QRectF(14, 0, w - 16, 19),
-                      QRectF(0, 0, 10, 19).intersected(QRectF(QPointF(0, 0), piece->size())));
+      skin->drawInto(p, QRectF(14, 0, w - 16, 19),
+                      QRectF(0, 0, 10, 19).intersected(QRectF(QPointF(0, 0), skin->size())));
     else
-      piece->drawAt(p, w - 18, 0);
+      skin->drawAt(p, w - 18, 0);
   };
   {
     QPainter face(&picture.colourToDrawInto());

@@ -12,7 +12,7 @@ std::optional<QHash<QString, PicturePtr>>& cache()
 
 namespace {
 
-// The skin pieces carry no transparency of their own: laid on white, as picture files without
+// The skin pictures carry no transparency of their own: laid on white, as picture files without
 // it; the masks give the outline.
 PicturePtr skin(const QPixmap& pixmap)
 {
