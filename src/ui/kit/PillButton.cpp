@@ -160,7 +160,7 @@ void PillButton::renderButton(QPainter& g)
       skin->drawAt(p, 0, 0);
     else if (which == 1)
       skin->drawInto(p, QRectF(14, 0, w - 16, 19),
-                      QRectF(0, 0, 10, 19).intersected(QRectF(QPointF(0, 0), skin->size())));
+                     QRectF(0, 0, 10, 19).intersected(QRectF(QPointF(0, 0), skin->size())));
     else
       skin->drawAt(p, w - 18, 0);
   };
