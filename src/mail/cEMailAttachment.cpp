@@ -6,6 +6,7 @@
 #include "foundation/IntegerExtensions.h"
 #include "foundation/NilObjectException.h"
 #include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "model/cModelRegistration.h"
 
@@ -90,8 +91,9 @@ std::optional<QFileInfo> cEMailAttachment::File()
 {
   if (mFile)
     return mFile;
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(QStringLiteral("select file,name from emailattachments where id=") +
-                                                         QString::number(ModelId(false).ID().getAsInteger()));
+  const std::shared_ptr<cRecordSet> rows =
+    DB::DB_Select(QStringLiteral("select file,name from emailattachments where id=") +
+                  QString::number(ModelId(false).ID().getAsInteger()));
   // A row deleted meanwhile leaves no content: no file, as for empty content.
   if (rows && !rows->isEOF())
     LoadFileFromString(rows->stringValue(1));
@@ -115,9 +117,11 @@ void cEMailAttachment::LoadFileFromString(const QString& base64)
     return;
   }
   folder.setAutoRemove(false);
-  // The placeholder name would ask for the file it is about to name.
-  QString name = mName;
-  if (QString::compare(name, kNotInitialized, Qt::CaseInsensitive) == 0)
+  // The name comes from the shared database: what no file can be called ("..", control
+  // characters only) and the placeholder, which would ask for the file it is about to name, give
+  // a neutral one.
+  QString name = StringExtensions::getFileNameFriendlyVersion(mName);
+  if (name.isEmpty() || QString::compare(mName, kNotInitialized, Qt::CaseInsensitive) == 0)
     name = QStringLiteral("Attachment");
   const std::optional<QFileInfo> file =
     FolderItemExtensions::getFolderItemForBlobString(bytes, name, nullptr, QFileInfo(folder.path()));

@@ -105,8 +105,9 @@ QString cEmailTemplate::UnsubscribeLink(const QString& pageAddress, const QStrin
   address.remove(QLatin1Char('\r'));
   address.remove(QLatin1Char('\n'));
   const QString href = StringExtensions::EncodingToHTML(address + QStringLiteral("?rvcustomer=") + customer) +
-                       QStringLiteral("&amp;e=&lt;E-MailadresseB64&gt;&amp;c_id=&lt;companies_id&gt;"
-                                      "&amp;cn=&lt;companiesname&gt;");
+                       QStringLiteral(
+                         "&amp;e=&lt;E-MailadresseB64&gt;&amp;c_id=&lt;companies_id&gt;"
+                         "&amp;cn=&lt;companiesname&gt;");
   return QStringLiteral("<a href=\"") + href + QStringLiteral("\">abbestellen</a>");
 }
 
@@ -115,7 +116,8 @@ void cEmailTemplate::evInitDefaultValues()
   if (const std::shared_ptr<cCurUser> user = cCurUser::current())
     mSenderAdresse = senderOf(*user);
   const QString unsubscribePage = UnsubscribePage::getUnsubscribeURL();
-  QString html = StringExtensions::EncodingToHTML(QStringLiteral("<Briefanrede>")) + QStringLiteral(",<p><p>Text<p><p>");
+  QString html =
+    StringExtensions::EncodingToHTML(QStringLiteral("<Briefanrede>")) + QStringLiteral(",<p><p>Text<p><p>");
   if (!unsubscribePage.isEmpty()) {
     const QString customer = customerNameSource() ? customerNameSource()() : QString();
     html += UnsubscribeLink(unsubscribePage, customer);
@@ -146,8 +148,8 @@ bool cEmailTemplate::evInitWithRecordSet(cRecordSet& row, const QString& /*prefi
   mBodyAsXML = row.stringValue(QStringLiteral("bodyasxml"));
   mAttachments.clear();
   const qint64 id = row.getAsInteger(QStringLiteral("id"), true);
-  const std::shared_ptr<cRecordSet> attachments =
-    DB::DB_Select(QStringLiteral("Select * from vw_emailattachments_list where emailtemplate_id=") + QString::number(id));
+  const std::shared_ptr<cRecordSet> attachments = DB::DB_Select(
+    QStringLiteral("Select * from vw_emailattachments_list where emailtemplate_id=") + QString::number(id));
   for (; attachments && !attachments->isEOF(); attachments->moveNext())
     RegisterAttachment(cModel::FromRow<cEMailAttachment>(*attachments));
   return true;
