@@ -20,6 +20,7 @@
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "mail/cEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
@@ -140,6 +141,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   cModel::setWindowFactory(&RecordWindows::Make);
   // The main window's title names the installation's customer.
   winMain::setCustomerNameSource([this] { return RVCustomer(); });
+  cEmailTemplate::setCustomerNameSource([this] { return RVCustomer(); });
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });

@@ -86,9 +86,9 @@ TEST_F(TemplateRecordTest, ASaveInsertsThenUpdatesTheSixColumnsAndLeavesTheOldBo
   t->setBodyAsHTML(QStringLiteral("<b>Hallo</b>"));
   ASSERT_TRUE(commit({t}));
   const QString where = " from emailtemplates where id = " + number(t->Id().getAsInteger());
-  EXPECT_EQ(plainValue("select concat_ws('|', senderadresse, subject, body, bodyashtml, coalesce(link_data, '-'))" +
-                       where),
-            "Anna Muster <anna@example.org>|Herbst-News|Hallo|<b>Hallo</b>|-");
+  EXPECT_EQ(
+    plainValue("select concat_ws('|', senderadresse, subject, body, bodyashtml, coalesce(link_data, '-'))" + where),
+    "Anna Muster <anna@example.org>|Herbst-News|Hallo|<b>Hallo</b>|-");
 
   exec("update emailtemplates set bodyasxml = '<xml/>', bodyasrtf = '{\\rtf1}' where id = " +
        number(t->Id().getAsInteger()));
@@ -158,7 +158,8 @@ TEST_F(TemplateRecordTest, AttachmentsRoundTripByteForByteAndAreFetchedOnce)
 
 TEST_F(TemplateRecordTest, CopiesArePrivateAndSafelyNamed)
 {
-  const qint64 templateId = plainValue("insert into emailtemplates (subject) values ('Kopien') returning id").toLongLong();
+  const qint64 templateId =
+    plainValue("insert into emailtemplates (subject) values ('Kopien') returning id").toLongLong();
   const auto insert = [&](const QString& name, const QString& content) {
     return plainValue("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" +
                       number(templateId) + ", " + StringExtensions::getAsSQLFriendlyString(name) + ", " +
@@ -197,9 +198,10 @@ TEST_F(TemplateRecordTest, CopiesArePrivateAndSafelyNamed)
 
 TEST_F(TemplateRecordTest, SizeTextsAndIconsComeWithoutTheContent)
 {
-  const qint64 templateId = plainValue("insert into emailtemplates (subject) values ('Größen') returning id").toLongLong();
-  for (const auto& [name, size] : std::vector<std::pair<QString, qint64>>{
-         {"a.pdf", 998}, {"b.pdf", 999}, {"c", 999999}, {"d.txt", 1000000000000}})
+  const qint64 templateId =
+    plainValue("insert into emailtemplates (subject) values ('Größen') returning id").toLongLong();
+  for (const auto& [name, size] :
+       std::vector<std::pair<QString, qint64>>{{"a.pdf", 998}, {"b.pdf", 999}, {"c", 999999}, {"d.txt", 1000000000000}})
     exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
          ", '" + name + "', 'AAAA', " + number(size) + ")");
   const auto loaded = cEmailTemplate::NewInstance(cID(templateId, false));
