@@ -120,7 +120,10 @@ winEmailTemplate::~winEmailTemplate()
 // --- controls ------------------------------------------------------------------------------------
 
 cTabPanel* winEmailTemplate::TabPanel1() const { return control<cTabPanel>(QStringLiteral("TabPanel1")); }
-cModelIDListbox* winEmailTemplate::LB_Contacts() const { return control<cModelIDListbox>(QStringLiteral("LB_Contacts")); }
+cModelIDListbox* winEmailTemplate::LB_Contacts() const
+{
+  return control<cModelIDListbox>(QStringLiteral("LB_Contacts"));
+}
 cModelIDListbox* winEmailTemplate::LB_Attachments() const
 {
   return control<cModelIDListbox>(QStringLiteral("LB_Attachments"));
@@ -152,7 +155,8 @@ void winEmailTemplate::CreateControls()
   auto* arrowsLayout = new QVBoxLayout(arrows);
   arrowsLayout->setContentsMargins(0, 0, 0, 0);
   arrowsLayout->setSpacing(0);
-  for (const auto& [name, arrow] : {std::pair{"UpDownArrows1_Up", Qt::UpArrow}, std::pair{"UpDownArrows1_Down", Qt::DownArrow}}) {
+  for (const auto& [name, arrow] :
+       {std::pair{"UpDownArrows1_Up", Qt::UpArrow}, std::pair{"UpDownArrows1_Down", Qt::DownArrow}}) {
     auto* button = new QToolButton(arrows);
     button->setObjectName(QString::fromLatin1(name));
     button->setArrowType(arrow);
@@ -177,10 +181,10 @@ void winEmailTemplate::CreateControls()
   link->setStyleSheet(QStringLiteral("color: rgb(2, 47, 240); text-decoration: underline;"));
   control<QLabel>(QStringLiteral("ST_VersandmodusExplanation"))->setWordWrap(true);
 
-  setHeadings(LB_Contacts(),
-              {QStringLiteral("Name"), QStringLiteral("Briefanrede"), QStringLiteral("E-Mailadresse"),
-               QStringLiteral("Status")},
-              QStringLiteral("1*,280,200,145"), true);
+  setHeadings(
+    LB_Contacts(),
+    {QStringLiteral("Name"), QStringLiteral("Briefanrede"), QStringLiteral("E-Mailadresse"), QStringLiteral("Status")},
+    QStringLiteral("1*,280,200,145"), true);
   LB_Contacts()->setSelectionType(Listbox::kSelectionMultiple);
   setHeadings(LB_Attachments(), {QStringLiteral("Dateiname"), QStringLiteral("Größe")}, QStringLiteral("80%,20%"),
               false);
@@ -315,8 +319,8 @@ void winEmailTemplate::loadContactsToListbox()
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
-    list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(), addressText(contact->EmailAddress()),
-                             contact->HasBeenSentAlready() ? kSent : kNotSent});
+    list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
+                             addressText(contact->EmailAddress()), contact->HasBeenSentAlready() ? kSent : kNotSent});
     const int row = list->LastIndex();
     const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
     if (partnerId)
@@ -336,7 +340,8 @@ void winEmailTemplate::loadContactsToListbox()
 void winEmailTemplate::appendRecipientRow(const std::shared_ptr<cContactPartner>& partner)
 {
   cModelIDListbox* list = LB_Contacts();
-  list->AddRow(QStringList{partner->Name(), partner->getAnredeBriefRaw(), addressText(partner->EMailAddress()), kNotSent});
+  list->AddRow(
+    QStringList{partner->Name(), partner->getAnredeBriefRaw(), addressText(partner->EMailAddress()), kNotSent});
   const int row = list->LastIndex();
   list->setModelId(row, partner->ModelId(true));
   list->storeModel(partner, row, kContactPartner);
@@ -446,8 +451,8 @@ void winEmailTemplate::AB_Receiver_RemoveButtonPressed()
       const std::shared_ptr<cContact> contact = contactOfRow(row);
       // A delivery record that is not among the loaded ones is kept: it may have been sent.
       if (!contact || contact->HasBeenSentAlready()) {
-        UIStuff::gMessageWithinParentWindow(
-          QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."), this, 4);
+        UIStuff::gMessageWithinParentWindow(QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."),
+                                            this, 4);
         continue;
       }
       EmailSending()->removeContact(contact);
@@ -593,11 +598,11 @@ void winEmailTemplate::LB_Attachments_evDoubleClick()
         continue;
       // Content from the shared database could run code when opened: only on request.
       if (cDocument::IsExecutableContent(*file) &&
-          UIStuff::gConfirm(QStringLiteral("Das Attachment „") + file->fileName() +
-                              QStringLiteral("“ ist ein Programm oder Skript."),
-                            QStringLiteral("Beim Öffnen würde es ausgeführt. Öffnen Sie es nur, wenn Sie seiner "
-                                           "Herkunft vertrauen."),
-                            false, QStringLiteral("Nicht öffnen"), QStringLiteral("Trotzdem öffnen")))
+          UIStuff::gConfirm(
+            QStringLiteral("Das Attachment „") + file->fileName() + QStringLiteral("“ ist ein Programm oder Skript."),
+            QStringLiteral("Beim Öffnen würde es ausgeführt. Öffnen Sie es nur, wenn Sie seiner "
+                           "Herkunft vertrauen."),
+            false, QStringLiteral("Nicht öffnen"), QStringLiteral("Trotzdem öffnen")))
         continue;
       DesktopLauncher::current()->openDocument(file->absoluteFilePath());
     }
