@@ -12,10 +12,10 @@
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/winEmailTemplate.h"
-#include "model/contactpartners/cContactPartnerSelection.h"
-#include "platform/RecordingDesktopLauncher.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContactSelection.h"
+#include "platform/RecordingDesktopLauncher.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cTabPanel.h"
@@ -24,9 +24,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QToolBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace MailTestSupport;
 
@@ -127,6 +127,15 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
   EXPECT_EQ(window->size(), QSize(912, 734));
   EXPECT_EQ(window->minimumSize(), QSize(910, 616));
   EXPECT_EQ(window->maximumSize(), QSize(1300, 1200));
+  // A bar on a page shown for the first time stays directly under its list, at the page's bottom.
+  window->TabPanel1()->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  const QRect listRect = window->LB_Contacts()->geometry();
+  const QRect barRect = window->AB_Receiver()->geometry();
+  EXPECT_EQ(barRect.top(), listRect.bottom() + 1);
+  EXPECT_LE(barRect.bottom(), window->AB_Receiver()->parentWidget()->height());
+  EXPECT_GE(barRect.bottom(), window->AB_Receiver()->parentWidget()->height() - 30);
+  window->TabPanel1()->setCurrentIndex(0);
   window->resize(2000, 300);
   EXPECT_EQ(window->size(), QSize(1300, 616));
 
@@ -143,10 +152,10 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
     QString widths;
     bool multiple;
   };
-  for (const ListCase& c : {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"},
-                                     "1*,280,200,145", true},
-                            ListCase{window->LB_Attachments(), {"Dateiname", "Größe"}, "80%,20%", false},
-                            ListCase{window->LB_TrackDetails(), {"Aktion", "Zeitpunkt"}, "1*,140", true}}) {
+  for (const ListCase& c :
+       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,280,200,145", true},
+        ListCase{window->LB_Attachments(), {"Dateiname", "Größe"}, "80%,20%", false},
+        ListCase{window->LB_TrackDetails(), {"Aktion", "Zeitpunkt"}, "1*,140", true}}) {
     EXPECT_EQ(c.list->getHeadings(false), c.headings);
     EXPECT_EQ(c.list->ColumnWidths(), c.widths);
     EXPECT_EQ(c.list->SelectionType() == Listbox::kSelectionMultiple, c.multiple) << c.widths.toStdString();
@@ -236,7 +245,7 @@ TEST_F(TemplateWindowTest, AStoredMailingListsItsDeliveriesAndCopiesTheirRecipie
   list->SelectAllRows(true);
   EXPECT_TRUE(window->LB_Contacts_evEditCopy());
   EXPECT_EQ(cClippedModelIDs::Shared().Values(), (std::vector<cModelID>{cModelID(QStringLiteral("personen:5002")),
-                                                                         cModelID(QStringLiteral("personen:5004"))}));
+                                                                        cModelID(QStringLiteral("personen:5004"))}));
   // A contact row names its recipient itself, loadable or not.
   EXPECT_EQ(window->RecipientModelIDOfRow(0)->stringValue(), "personen:5002");
 }
@@ -316,10 +325,9 @@ TEST_F(TemplateWindowTest, AnAddedAttachmentIsInsertedOnlyAtTheSave)
 
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(plainValue(stored), "2");
-  EXPECT_EQ(QByteArray::fromBase64(
-              plainValue("select file from emailattachments where emailtemplate_id = " + number(templateId) +
-                         " and name = 'Agenda.txt'")
-                .toLatin1()),
+  EXPECT_EQ(QByteArray::fromBase64(plainValue("select file from emailattachments where emailtemplate_id = " +
+                                              number(templateId) + " and name = 'Agenda.txt'")
+                                     .toLatin1()),
             bytes);
 }
 
@@ -343,9 +351,9 @@ TEST_F(TemplateWindowTest, AnAttachmentAddedAndRemovedSendsNothing)
   EXPECT_EQ(list->ListCount(), 1);
   EXPECT_EQ(window->EMailTemplate()->Attachments().size(), 1u);
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue("select string_agg(name, ',') from emailattachments where emailtemplate_id = " +
-                       number(templateId)),
-            "Programm.txt");
+  EXPECT_EQ(
+    plainValue("select string_agg(name, ',') from emailattachments where emailtemplate_id = " + number(templateId)),
+    "Programm.txt");
 }
 
 TEST_F(TemplateWindowTest, ARemovalTheUserMayNotMakeKeepsTheRow)

@@ -247,6 +247,8 @@ QWidget* LayoutTable::add(const LayoutEntry& entry)
     label->setText(entry.text);
   } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
     box->setText(entry.text);
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    button->setText(entry.text);
   } else if (auto* field = qobject_cast<QLineEdit*>(control); field && field->isReadOnly()) {
     field->setText(entry.text);
   }
