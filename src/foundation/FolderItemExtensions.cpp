@@ -158,9 +158,7 @@ std::optional<QFileInfo> getNewFolderitemInFolder(const std::optional<QFileInfo>
   const QDir dir(target.absoluteFilePath());
   for (int counter = 0; counter < kCandidateNames; ++counter) {
     const QString suffix = counter == 0 ? QString() : QString::number(counter);
-    // A name without a dot gets none: "Programm" stays "Programm", not "Programm.".
-    const QString candidate =
-      dir.filePath(base + suffix + (friendly.contains(u'.') ? QStringLiteral(".") + extension : QString()));
+    const QString candidate = dir.filePath(base + suffix + u'.' + extension);
     if (!isTaken(candidate))
       return QFileInfo(candidate);
   }

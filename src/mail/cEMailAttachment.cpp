@@ -122,7 +122,7 @@ void cEMailAttachment::LoadFileFromString(const QString& base64)
   // a neutral one.
   QString name = StringExtensions::getFileNameFriendlyVersion(mName);
   if (name.isEmpty() || QString::compare(mName, kNotInitialized, Qt::CaseInsensitive) == 0)
-    name = QStringLiteral("Attachment");
+    name = QStringLiteral("Attachment.bin");
   const std::optional<QFileInfo> file =
     FolderItemExtensions::getFolderItemForBlobString(bytes, name, nullptr, QFileInfo(folder.path()));
   if (!file) {

@@ -176,7 +176,7 @@ TEST_F(TemplateRecordTest, CopiesArePrivateAndSafelyNamed)
   const auto loaded = cEmailTemplate::NewInstance(cID(templateId, false));
   ASSERT_EQ(loaded->Attachments().size(), 5u);
   const QString root = QFileInfo(cEMailAttachment::CopiesFolder()).canonicalFilePath();
-  const QStringList expected{"BerichtMärz.pdf", "Attachment", "ab.sh"};
+  const QStringList expected{"BerichtMärz.pdf", "Attachment.bin", "ab.sh"};
   for (int i = 0; i < 3; ++i) {
     const auto file = loaded->Attachments()[size_t(i)]->File();
     ASSERT_TRUE(file) << i;
