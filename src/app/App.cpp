@@ -21,6 +21,7 @@
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
 #include "mail/cEmailTemplate.h"
+#include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
@@ -159,6 +160,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Companies and their units open in the company window.
   RecordWindows::Register(QStringLiteral("companies"), &winCompany::MakeFor);
   RecordWindows::Register(QStringLiteral("companyunits"), &winCompany::MakeFor);
+  // Mailings and their templates open in the template window.
+  RecordWindows::Register(QStringLiteral("emailsendings"), &winEmailTemplate::MakeFor);
+  RecordWindows::Register(QStringLiteral("emailtemplates"), &winEmailTemplate::MakeFor);
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();

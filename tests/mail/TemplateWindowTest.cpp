@@ -16,15 +16,18 @@
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/RecordingDesktopLauncher.h"
+#include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/RecordWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -421,4 +424,44 @@ TEST_F(TemplateWindowTest, AnExecutableAttachmentOpensOnlyWhenConfirmed)
   DesktopLauncher::install(previous);
   ASSERT_EQ(launcher->calls.size(), 1);
   EXPECT_FALSE(QFileInfo(launcher->calls[0].second).permissions() & (QFile::ExeOwner | QFile::ExeUser));
+}
+
+TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
+{
+  const qint64 sending = storedMailing({{5002, false}, {5004, true}});
+  exec("update emailsendings set tracked = true where id = " + number(sending));
+  RecordWindows::Register(cEMailSending::kTableName(), &winEmailTemplate::MakeFor);
+  cModel::setWindowFactory(&RecordWindows::Make);
+  const auto mailing = cEMailSending::NewInstance(cID(sending, false));
+  mailing->Show();
+  auto* window = dynamic_cast<winEmailTemplate*>(mailing->getInputWindow(false));
+  cModel::setWindowFactory(nullptr);
+  RecordWindows::Register(cEMailSending::kTableName(), {});
+  ASSERT_TRUE(window);
+  mWindows << window;
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->LB_Contacts()->ListCount(), 2);
+  auto* track = window->control<QCheckBox>("cb_track");
+  EXPECT_TRUE(track->isChecked());
+  QApplication::setActiveWindow(window);
+
+  // A pasted recipient enabled Save before the body and the subject were edited: both are saved.
+  window->LB_Contacts()->setFocus();
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5006")));
+  ASSERT_TRUE(window->LB_Contacts_evEditPaste());
+  ASSERT_TRUE(window->hasUnsavedChanges());
+  window->TA_Body()->init(QStringLiteral("<p>Neuer Text</p>"), true);
+  window->TF_subject()->setFocus();
+  window->TF_subject()->selectAll();
+  QTest::keyClicks(window->TF_subject(), QStringLiteral("Sommerfest 2025"));
+  track->setChecked(false);
+  ASSERT_TRUE(window->Save());
+
+  const QString where =
+    " from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id where s.id = " + number(sending);
+  EXPECT_EQ(plainValue("select concat_ws('|', t.subject, t.bodyashtml, s.tracked)" + where),
+            "Sommerfest 2025|<p>Neuer Text</p>|f");
+  EXPECT_EQ(plainValue("select count(*) from contacts where emailsendings_id = " + number(sending)), "2")
+    << "the delivery records are not written by this save";
 }

@@ -110,6 +110,15 @@ winEmailTemplate::winEmailTemplate(std::shared_ptr<cContactPartnerSelection> rec
   resize(root->pixels(QSize(kWidth, kHeight)));
 }
 
+IF_DetailWindow* winEmailTemplate::MakeFor(cModel& record)
+{
+  const QString table = record.TableName();
+  if (table.compare(cEMailSending::kTableName(), Qt::CaseInsensitive) != 0 &&
+      table.compare(cEmailTemplate::kTableName(), Qt::CaseInsensitive) != 0)
+    return nullptr;
+  return winDetail::Make<winEmailTemplate>();
+}
+
 winEmailTemplate::~winEmailTemplate()
 {
   // The editor is a widget of the window unless it was never placed.
@@ -275,6 +284,11 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
     mEmailTemplate = cEmailTemplate::New();
 
   mFilling = true;
+  // A new template is tracked by default; a stored mailing shows its own flag.
+  control<cCheckBox>(QStringLiteral("cb_track"))
+    ->setChecked(mEmailSending && !mEmailSending->IsNew() ? mEmailSending->IsTracked() : true);
+  if (!mEmailSending || mEmailSending->IsNew())
+    control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->setChecked(false);
   TF_subject()->Binding()->Fill();
   TF_Senderadresse()->Binding()->Fill();
   mBodyAsHTMLAsLastEdited = mEmailTemplate->BodyAsHTML();
@@ -289,6 +303,36 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   else
     LoadContactPartnerToListbox(mInitKPS);
   mFilling = false;
+}
+
+void winEmailTemplate::evBeforeSave()
+{
+  if (!mEmailTemplate)
+    return;
+  const std::shared_ptr<cUnitOfWork> unit = UnitOfWork();
+  // The body is saved whenever the editor holds another one than the template, whatever enabled
+  // Save first (a paste of recipients, an attachment).
+  const QString html = mEditor->getHTML(false);
+  if (html != mEmailTemplate->BodyAsHTML()) {
+    mEmailTemplate->setBodyAsHTML(html);
+    if (!mEmailTemplate->IsNew() && !unit->DirtyModels().IsModelInMe(mEmailTemplate))
+      unit->registerAsDirty(mEmailTemplate);
+  }
+  // A stored mailing's tracking flag is written when it changed; a new mailing whenever it is new.
+  const std::shared_ptr<cEMailSending> sending = EmailSending();
+  const bool tracked = control<cCheckBox>(QStringLiteral("cb_track"))->isChecked();
+  if (sending->IsNew()) {
+    sending->setTracked(tracked);
+    if (mEmailTemplate->IsNew() && !unit->NewModels().IsModelInMe(mEmailTemplate))
+      unit->RegisterAsNew(mEmailTemplate);
+    if (!unit->NewModels().IsModelInMe(sending))
+      unit->RegisterAsNew(sending);
+  } else if (sending->IsTracked() != tracked) {
+    sending->setTracked(tracked);
+    if (!unit->DirtyModels().IsModelInMe(sending))
+      unit->registerAsDirty(sending);
+  }
+  mBodyAsHTMLAsLastEdited = html;
 }
 
 // --- recipients ----------------------------------------------------------------------------------

@@ -60,6 +60,10 @@ public:
 
   ~winEmailTemplate() override;
 
+  // The template windows of mailings and templates (the records' window factory asks it for these
+  // two tables, none for any other).
+  static IF_DetailWindow* MakeFor(cModel& record);
+
   // --- properties
   const std::shared_ptr<cEmailTemplate>& EMailTemplate() const { return mEmailTemplate; }
   // The mailing, made for the template when the window has none yet.
@@ -126,6 +130,7 @@ protected:
   QToolBar* evGetToolbar() override;
   QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
+  void evBeforeSave() override;
 
   // --- the lists' host
   void evOpen(cListbox& list) override;
