@@ -493,6 +493,11 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
         QApplication::restoreOverrideCursor();
     }
   } restore{waiting};
+  // A fixed top entry alone stands for everything below it: the list shows every record.
+  if (!selection && mWindow.LbVerteiler->SelCount() == 1 && LBVerteilerRowIsRoot(mWindow.LbVerteiler->ListIndex())) {
+    ShowAllRecords();
+    return;
+  }
   const cModelIDSelection taken = selection ? *selection : mWindow.LbVerteiler->ModelIdSelection(true, false);
   if (taken.IsEmpty()) {
     if (cRecordSetDisplayer* displayer = mWindow.LBData->RecordSetDisplayer())
@@ -512,9 +517,17 @@ void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
 {
   if (mWindow.LbVerteiler->SelCount() > 0 || mWindow.LBData->ListCount() > 0)
     return;
-  cRecordSetDisplayer* displayer = mWindow.FlatRecordsetDisplayer();
-  if (displayer && displayer->SQLQuery())
-    mWindow.ExecuteSQLForPage(winMain::kPageCRM, displayer->SQLQuery()->getSelectSQL(false));
+  ShowAllRecords();
+}
+
+void MainTreeOfLists::ShowAllRecords()
+{
+  // Built anew: the flat displayer's own query is that of the last flat list it showed.
+  const QString sql = winMain::AllRecordsSQL();
+  if (mRunner)
+    mRunner(sql);
+  else
+    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
 }
 
 // Editing -----------------------------------------------------------------------------------------

@@ -47,6 +47,7 @@ class cNotification;
 class cPopup;
 class cUndoableSQLCommand;
 class cc_BusyStateDisplayer;
+class cArray;
 
 // The main window: the page panel with the four module pages (CRM with the tree of lists beside
 // the data list, clippings, sent history, projects), the toolbar with the module switcher and the
@@ -253,11 +254,29 @@ public:
   // The displayers of the pages, each made on first use and kept: the CRM list's for flat rows
   // and for trees, and one each for the clippings, sent-history and projects lists.
   cFlatRecordSetDisplayer* FlatRecordsetDisplayer();
+  // Every record of the CRM list once, in the columns chosen now.
+  static QString AllRecordsSQL();
   cHierarchicalRecordSetDisplayer* HierarchicalRecordSetDisplayer();
   cFlatRecordSetDisplayer* ClippingRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* VersandaktionenRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* ProjectsRecordSetDisplayer();
   void TI_OpenInfoDisplayTimer_Action(QTimer* timer);
+
+  // ---- columns of the page lists (winMainColumns.cpp) ----
+  // Loads the column set of the page shown (stored, else the page's default) and applies it.
+  void InitLoadedFields();
+  // Applies a column set to the page shown: the list's headings, the select names of its record
+  // set and its displayer's select list. An empty select-names list changes nothing.
+  void SetDisplayFields(const QStringList& selectNames, const QStringList& headings);
+  // The headings that can be chosen on the page shown: the CRM vocabulary, else the clippings one.
+  cArray getAvailableUserFriendlyFieldNames() const;
+  static cArray getAvailableUserFriendlyFieldNamesForPersons();
+  static cArray getAvailableUserFriendlyFieldNamesForClippings();
+  // The visible headings of the CRM list on the CRM page, else of the clippings list.
+  cArray getAlreadyDisplayedColumns() const;
+  QString getPrefsItemNameUserFriendlyFields() const;
+  QString getPrefsItemNameSQLFriendlyFields() const;
+  void SaveColumnWidthsToPrefs();
   // Where the sent history's open information comes from; none: the column stays as it is.
   static void setOpenInfoSource(std::function<void(winMain&)> source);
 
