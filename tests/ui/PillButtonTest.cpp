@@ -51,9 +51,13 @@ TEST(PillButton, OpeningFixesTheHeightAndLoadsTheSkinOnce)
 
   // The face shows through the mask; outside the pill's outline the window shows.
   const QImage image = w.window.grab().toImage();
-  const QColor window = image.pixelColor(5, 5);
-  EXPECT_NE(image.pixelColor(10 + 50, 10 + 9), window) << "the pill is drawn";
-  EXPECT_EQ(image.pixelColor(10, 10), window) << "its corner lies outside the mask";
+  const auto at = [&](double x, double y) {
+    const double r = image.devicePixelRatio();
+    return image.pixelColor(static_cast<int>(x * r), static_cast<int>(y * r));
+  };
+  const QColor window = at(5, 5);
+  EXPECT_NE(at(10 + 50, 10 + 9), window) << "the pill is drawn";
+  EXPECT_EQ(at(10, 10), window) << "its corner lies outside the mask";
 }
 
 TEST(PillButton, RowsAndTheMenu)

@@ -270,6 +270,18 @@ TEST(SourceListScrolling, TheBarFollowsTheContent)
   w.list->MouseWheel(0, 0, 0, -20);
   EXPECT_EQ(w.scroller->value(), 0);
 
+  // Selecting a row out of view scrolls by exactly its overhang.
+  w.paint();
+  auto row25 = std::dynamic_pointer_cast<SourceListItem>(w.list->Item(25));
+  ASSERT_EQ(row25->rowTop, 250);
+  row25->setSelected(true);
+  EXPECT_EQ(w.scroller->value(), 250 + 10 - 200);
+  auto row0 = std::dynamic_pointer_cast<SourceListItem>(w.list->Item(0));
+  EXPECT_EQ(row0->rowTop, -60);
+  row0->setSelected(true);
+  EXPECT_EQ(w.scroller->value(), 0);
+  EXPECT_FALSE(row25->selected());
+
   for (int i = 0; i < 15; ++i)
     w.list->RemoveRow(0);
   w.paint();

@@ -139,7 +139,9 @@ void PillButton::renderButton(QPainter& g)
   const int h = height();
   if (w <= 0 || h <= 0)
     return;
-  Picture picture(w, h);
+  // Composed at the screen's pixel ratio, so the caption and the dot stay sharp on a scaled screen.
+  const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
+  Picture picture(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)));
   const bool pressed = mState == 1;
   const bool disabled = !pressed && !isEnabled();
   const QString left = pressed ? QStringLiteral("PopClickLeft") : QStringLiteral("PopNormLeft");
@@ -166,6 +168,7 @@ void PillButton::renderButton(QPainter& g)
   };
   {
     QPainter face(&picture.colourToDrawInto());
+    face.scale(ratio, ratio);
     place(face, CachedImage(left), 0);
     place(face, CachedImage(middle), 1);
     place(face, CachedImage(right), 2);
@@ -174,16 +177,18 @@ void PillButton::renderButton(QPainter& g)
     QImage& mask = picture.maskToDrawInto();
     mask.fill(Qt::white);
     QPainter m(&mask);
+    m.scale(ratio, ratio);
     place(m, CachedImage(QStringLiteral("MaskLeft")), 0);
     place(m, CachedImage(QStringLiteral("MaskMid")), 1);
     place(m, CachedImage(QStringLiteral("MaskRight")), 2);
   }
   {
     QPainter face(&picture.colourToDrawInto());
+    face.scale(ratio, ratio);
     renderCaption(face, h);
     renderColorDot(face);
   }
-  picture.drawAt(g, 0, 0);
+  picture.drawInto(g, QRectF(0, 0, w, h));
 }
 
 void PillButton::renderCaption(QPainter& g, int height)
