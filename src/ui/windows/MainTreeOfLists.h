@@ -53,7 +53,10 @@ public:
   std::shared_ptr<cSQLQuery> getCurVerteilerSQL();
   // A new displayer for the tree on every read.
   cHierarchicalRecordSetDisplayer* VerteilerRecordsetDisplayer();
+  // Loads the tree in the query thread (where the connection has one); IsLoading until its rows
+  // and those of rows expanded meanwhile are shown.
   void LoadVerteilerToVerteilerListbox();
+  bool IsLoading() const;
   // The stored width, then the rows.
   void InitLBVerteiler();
   // A change of lists, departments or company types announced by the server.

@@ -89,6 +89,7 @@ winMain::winMain()
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
+  addToolRequestHandlers();
 }
 
 winMain::~winMain()
