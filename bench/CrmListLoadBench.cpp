@@ -189,11 +189,12 @@ void BM_FirstFrame(benchmark::State& state)
   cRecordSetDisplayer* displayer = s.window->FlatRecordsetDisplayer();
   for (auto _ : state) {
     // Both start from the fetched result; the list's rows are built as the query thread builds them.
-    std::shared_ptr<cRecordSet> rs = DB::DB_Select(s.sql);
-    RowsBuilder::Built built = RowsBuilder::Build(rs, displayer->BuildOptions(false));
+    // The heap each holds counts from before its fetch, the result included.
     list->DeleteAllRows();
     malloc_trim(0);
     const double heapBefore = heapMB();
+    std::shared_ptr<cRecordSet> rs = DB::DB_Select(s.sql);
+    RowsBuilder::Built built = RowsBuilder::Build(rs, displayer->BuildOptions(false));
     auto start = Clock::now();
     double cpu = cpuMs();
     displayer->Apply(std::move(built));
@@ -204,11 +205,15 @@ void BM_FirstFrame(benchmark::State& state)
       throw std::runtime_error("the list does not show every person");
     gTimes["frame.list"].push_back(ms(start));
     gTimes["frame.list.cpu"].push_back(cpuMs() - cpu);
+    rs.reset();
     gTimes["memory.list"].push_back(heapMB() - heapBefore);
+    list->DeleteAllRows();
 
-    const std::shared_ptr<const PGresult> result = rs->SharedResult();
     malloc_trim(0);
     const double plainBefore = heapMB();
+    PgResultPtr fetched(PQexec(s.plainUser.get(), s.sql.toUtf8().constData()));
+    const std::shared_ptr<const PGresult> result(fetched.release(),
+                                                 [](const PGresult* r) { PQclear(const_cast<PGresult*>(r)); });
     start = Clock::now();
     cpu = cpuMs();
     {
