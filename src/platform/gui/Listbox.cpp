@@ -771,20 +771,15 @@ int Listbox::ScrollPosition() const { return verticalScrollBar()->value(); }
 
 void Listbox::setScrollPosition(int row)
 {
-  QScrollBar* bar = verticalScrollBar();
+  // The top needs no layout of every row first; the list's next layout comes when it paints.
   if (row <= 0) {
-    bar->setValue(0);
+    verticalScrollBar()->setValue(0);
     return;
   }
-  if (verticalScrollMode() == ScrollPerItem) {
-    // The scroll bar counts rows: it need not wait for a layout of every row to know the rows
-    // added since the last one. The next layout narrows the range and keeps the value in it.
-    bar->setMaximum(std::max(bar->maximum(), ListCount() - 1));
-  } else {
-    executeDelayedItemsLayout();
-    updateGeometries();
-  }
-  bar->setValue(row);
+  // The scroll bar's range must know the rows added since the last layout.
+  executeDelayedItemsLayout();
+  updateGeometries();
+  verticalScrollBar()->setValue(row);
 }
 
 int Listbox::ScrollPositionX() const { return horizontalScrollBar()->value(); }
