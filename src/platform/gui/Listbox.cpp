@@ -771,11 +771,6 @@ int Listbox::ScrollPosition() const { return verticalScrollBar()->value(); }
 
 void Listbox::setScrollPosition(int row)
 {
-  // The top needs no layout of every row first; the list's next layout comes when it paints.
-  if (row <= 0) {
-    verticalScrollBar()->setValue(0);
-    return;
-  }
   // The scroll bar's range must know the rows added since the last layout.
   executeDelayedItemsLayout();
   updateGeometries();
@@ -786,10 +781,6 @@ int Listbox::ScrollPositionX() const { return horizontalScrollBar()->value(); }
 
 void Listbox::setScrollPositionX(int x)
 {
-  if (x <= 0) {
-    horizontalScrollBar()->setValue(0);
-    return;
-  }
   executeDelayedItemsLayout();
   updateGeometries();
   horizontalScrollBar()->setValue(x);
