@@ -2,11 +2,13 @@
 // may open, which ones count as open and frontmost, and the recent records kept in the menu and
 // the preferences.
 #include "AppTestSupport.h"
+#include "../settings/UserTestSupport.h"
 
 #include "db/cModelID.h"
 #include "db/cModelRegistry.h"
 #include "db/cNotification.h"
 #include "foundation/AppInfo.h"
+#include "db/IF_CurrentUser.h"
 #include "model/IF_DetailWindow.h"
 #include "model/IF_RecentItems.h"
 #include "model/cGenericModel.h"
@@ -20,10 +22,12 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/RecordWindows.h"
+#include "settings/cCurUser.h"
 #include "ui/windows/winMain.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -181,6 +185,21 @@ TEST_F(MainWindow, TheTitleNamesVersionCustomerAndUser)
   winMain* window = winMain::OpenNew();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), winMain::TitleText(AppInfo::ShortVersion(), "Beispiel GmbH", "", ""));
+}
+
+// A logged-in user of the program is named by first and last name in every window's title.
+TEST_F(MainWindow, TheTitleNamesTheLoggedInUser)
+{
+  connectUser();
+  const ProgramUser user = makeProgramUser(QStringLiteral("titel"), cPermissionValues(), 0, QStringLiteral("Tilda"));
+  connectAs(user);
+  const std::shared_ptr<IF_CurrentUser> previous = IF_CurrentUser::install(std::make_shared<cCurUser>(user.role));
+  const auto restore = qScopeGuard([&] { IF_CurrentUser::install(previous); });
+  winMain::setCustomerNameSource([] { return QStringLiteral("Beispiel GmbH"); });
+  ApplicationState::setUserLoggedIn(true);
+  winMain* window = winMain::OpenNew();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Relavo " + AppInfo::ShortVersion() + " - Beispiel GmbH - Tilda Test");
 }
 
 TEST_F(MainWindow, ListFontsComeFromThePreferences)
