@@ -1,14 +1,14 @@
 // The main window frame and the recent-records menu all main windows share: when a main window
 // may open, which ones count as open and frontmost, and the recent records kept in the menu and
 // the preferences.
-#include "AppTestSupport.h"
 #include "../settings/UserTestSupport.h"
+#include "AppTestSupport.h"
 
+#include "db/IF_CurrentUser.h"
 #include "db/cModelID.h"
 #include "db/cModelRegistry.h"
 #include "db/cNotification.h"
 #include "foundation/AppInfo.h"
-#include "db/IF_CurrentUser.h"
 #include "model/IF_DetailWindow.h"
 #include "model/IF_RecentItems.h"
 #include "model/cGenericModel.h"
@@ -18,11 +18,11 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/OpenRecentMenuItem.h"
 #include "platform/gui/cWindowMenuItem.h"
+#include "settings/cCurUser.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/RecordWindows.h"
-#include "settings/cCurUser.h"
 #include "ui/windows/winMain.h"
 
 #include <QLineEdit>

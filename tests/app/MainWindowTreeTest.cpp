@@ -504,7 +504,8 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
   MainWindowChanges changes(*window);
   const auto person = cModel::NewInstance(cModelID("personen:9501"), false);
   const auto type = cModel::NewInstance(cModelID("companytypes:9501"), false);
-  TestDatabase::instance().exec("delete from contacts where id = 9551; insert into contacts (id, name) values (9551, 'Anruf')");
+  TestDatabase::instance().exec(
+    "delete from contacts where id = 9551; insert into contacts (id, name) values (9551, 'Anruf')");
   // A contact belongs to the sent history only: the CRM list does not load for it.
   const auto contact = cModel::NewInstance(cModelID("contacts:9551"), false);
   ASSERT_NE(person, nullptr);
@@ -517,10 +518,8 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
     bool committed;
     int loads;
   } cases[] = {
-    {person, winMain::kPageCRM, true, 1},
-    {person, winMain::kPageCRM, false, 0},
-    {person, winMain::kPageClippings, true, 0},
-    {type, winMain::kPageCRM, true, 0},
+    {person, winMain::kPageCRM, true, 1},       {person, winMain::kPageCRM, false, 0},
+    {person, winMain::kPageClippings, true, 0}, {type, winMain::kPageCRM, true, 0},
     {contact, winMain::kPageCRM, true, 0},
   };
   for (const auto& c : cases) {
