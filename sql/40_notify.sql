@@ -12,15 +12,6 @@ BEGIN
 END
 $$;
 
--- The sent-history page reads the changed contact by its id.
-CREATE FUNCTION f_trg_notify_contacts() RETURNS trigger
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
-BEGIN
-  PERFORM pg_notify('contacts', NEW.id::text);
-  RETURN NULL;
-END
-$$;
-
 -- The user whose rights changed reloads them; only that user's client listens on the channel.
 CREATE FUNCTION f_trg_notify_rvusers() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
@@ -72,8 +63,9 @@ $$;
 CREATE TRIGGER trg_notify AFTER INSERT OR DELETE OR UPDATE OF companytypes_id ON companies
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify('companytypes');
 
+-- Like the others, the transaction id: a contact's id would reach listeners who may not see it.
 CREATE TRIGGER trg_notify AFTER INSERT OR UPDATE ON contacts
-  FOR EACH ROW EXECUTE FUNCTION f_trg_notify_contacts();
+  FOR EACH ROW EXECUTE FUNCTION f_trg_notify('contacts');
 
 CREATE TRIGGER trg_notify AFTER UPDATE OR DELETE ON rvusers
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify_rvusers();

@@ -107,6 +107,14 @@ void cDBThread::run()
       mRunning = 0;
       mRunningCancelled.reset();
       mRunningCancel.reset();
+    }
+    // A cancel sent for this statement reaches the server on a connection of its own and stops
+    // whatever runs on the session when it arrives: the next statement starts only once it has
+    // been delivered (the server drops a cancel that finds its session idle). None can start for
+    // this statement any more.
+    mCancellers.waitForDone();
+    {
+      std::lock_guard lock(mMutex);
       if (mWaiting.empty())
         mIdle.notify_all();
     }

@@ -109,13 +109,21 @@ protected:
     DB::DB_InitUserConnection();
   }
 
-  // A new main window once its first CRM list (every record) has arrived.
+  // A new main window once its tree and its first CRM list (every record) have arrived.
   static winMain* openWindow()
   {
     winMain* window = winMain::OpenNew();
-    if (window)
+    if (window) {
       (void)QTest::qWaitFor([window] { return !window->IsLoadingPage(winMain::kPageCRM); }, 20000);
+      treeLoaded(*window);
+    }
     return window;
+  }
+
+  // The tree and the rows of its expanded entries load in the query thread: once they are shown.
+  static void treeLoaded(winMain& window)
+  {
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Tree().IsLoading(); }, 20000));
   }
 
   static int rowOf(winMain& window, const QString& id) { return window.LbVerteiler->getRowForModelId(cModelID(id)); }
@@ -333,11 +341,13 @@ TEST_F(MainWindowTree, LoadsAndKeepsEachUsersOpenRows)
   const int presse = rowOf(*window, "verteiler:9501");
   ASSERT_TRUE(tree.RowIsFolder(presse));
   tree.setExpanded(presse, true);
+  treeLoaded(*window);
   EXPECT_GE(rowOf(*window, "verteiler:9502"), 0);
   EXPECT_EQ(plain("select count(*) from verteiler_expanded where verteiler_id = 9501"), "1");
   // The same opening from a second window does not fail.
   EXPECT_TRUE(DB::DB_SQLExecute(ExpandStatement(cModelID("verteiler:9501"))));
   window->Tree().LoadVerteilerToVerteilerListbox();
+  treeLoaded(*window);
   EXPECT_TRUE(tree.Expanded(rowOf(*window, "verteiler:9501")));
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -433,6 +443,7 @@ TEST_F(MainWindowTree, RenamingAndDeletingEntries)
     "insert into verteiler (id, bezeichnung, parent_id) values (9511, 'Wald Weg', 3), "
     "(9512, 'Wald Weg Unten', 9511)");
   window->Tree().LoadVerteilerToVerteilerListbox();
+  treeLoaded(*window);
   choose(*window, "verteiler:9511");
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   window->Tree().AB_Verteiler_RemoveButtonPressed();
@@ -486,6 +497,7 @@ TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
             "Bitte einen Verteiler oder ein Ressorts oder einen Firmentypen zum Einfügen auswählen.");
   // As the server's notification of the moves does.
   window->HandleVerteilerNotification();
+  treeLoaded(*window);
   choose(*window, "verteiler:9521");
   lists.PasteClippedModelIDSelection();
   EXPECT_EQ(plain("select count(*) from personen_verteiler where verteiler_id = 9521 and personen_id = 9503"), "1");
@@ -544,6 +556,7 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
   // Other clients: the tree reloads; after a renewed connection the sent history reloads once.
   TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values (9531, 'Wald Neu', 3)");
   window->HandleVerteilerNotification();
+  treeLoaded(*window);
   EXPECT_GE(rowOf(*window, "verteiler:9531"), 0);
   auto* sent =
     new cFlatRecordSetDisplayer(window->LBSentStuff, std::make_shared<cSQLQuery>("select 1 as id"), std::nullopt);

@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "SqlAttempt.h"
 
 #include "db/IF_NotificationReceivers.h"
 #include "db/cClientNotificationHandler.h"
@@ -104,8 +105,13 @@ TEST_F(NotificationsBetweenClients, ChangeOfAnotherClientReachesTheMainWindowOnT
   EXPECT_EQ(mReceivers->window.thread, QThread::currentThread());
 
   mDb->ListenToContactEvents(true);
-  TestDatabase::instance().exec("insert into contacts (id, name) values (7301, 'Anruf')");
-  EXPECT_TRUE(ProcessEventsUntil([&] { return mReceivers->window.contacts == QStringList{"7301"}; }));
+  // The payload is the writer's transaction id, never the contact's id.
+  const PgConnPtr writer = TestDatabase::instance().connect();
+  const QString txid = sqlValue(writer.get(),
+                                "begin; insert into contacts (id, name) values (7301, 'Anruf'); "
+                                "select txid_current()::text");
+  sqlValue(writer.get(), "commit");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return mReceivers->window.contacts == QStringList{txid}; }));
   mDb->ListenToContactEvents(false);
 
   mDb->ListenToClippingevents(true);

@@ -172,18 +172,21 @@ TEST_F(NotifyTriggers, OneNotificationPerChannelAndTransaction)
   EXPECT_TRUE(isNumber(got[0].payload));
 }
 
-// The contacts channel carries the id of the inserted or changed row; a delete raises nothing.
-TEST_F(NotifyTriggers, ContactsCarryTheRowId)
+// The contacts channel carries the transaction id, as every channel does: a contact's id would
+// reach listeners who may not see the contact. A delete raises nothing.
+TEST_F(NotifyTriggers, ContactsCarryTheTransactionId)
 {
-  TestDatabase& db = TestDatabase::instance();
-  db.exec(
-    "insert into contacts (id, name, to_table, personen_id) values (7001, 'Anruf', 'personen', 501);"
-    "insert into contacts (id, name) values (7002, 'Notiz')");
-  db.exec("update contacts set datetimesentonat=localtimestamp where id=7001");
-  db.exec("delete from contacts where id=7002");
+  std::vector<std::string> txids;
+  for (const char* sql :
+       {"insert into contacts (id, name, to_table, personen_id, visible_only_to_person_id) "
+        "values (7001, 'Anruf', 'personen', 501, 501)",
+        "insert into contacts (id, name) values (7002, 'Notiz')",
+        "update contacts set datetimesentonat=localtimestamp where id=7001", "delete from contacts where id=7002"}) {
+    txids.push_back(mListener.exec(std::string("begin; ") + sql + "; select txid_current()::text"));
+    mListener.exec("commit");
+  }
   const std::vector<Received> got = mListener.drain();
   ASSERT_EQ(channelsOf(got), (std::vector<std::string>{"contacts", "contacts", "contacts"}));
-  EXPECT_EQ(got[0].payload, "7001");
-  EXPECT_EQ(got[1].payload, "7002");
-  EXPECT_EQ(got[2].payload, "7001");
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].payload, txids[i]);
 }

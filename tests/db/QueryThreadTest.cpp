@@ -303,6 +303,42 @@ TEST_F(QueryThread, CancelledReadsAreNotDelivered)
   EXPECT_EQ(delivered.size(), 2);
 }
 
+// A cancel that reaches the server only after the cancelled read has ended must not stop the
+// statement that runs next on the connection: a read cancelled just as it ends, over and over,
+// never costs the one behind it its rows.
+TEST_F(QueryThread, ACancelNeverHitsTheNextStatement)
+{
+  cDBThread& worker = mDb->QueryWorker();
+  int answered = 0;
+  QStringList failures;
+  constexpr int kRounds = 150;
+  for (int round = 0; round < kRounds; ++round) {
+    cDBThread::Request quick;
+    quick.sql = QStringLiteral("select %1").arg(round);
+    const cDBThread::Ticket ticket = worker.Submit(std::move(quick));
+    cDBThread::Request next;
+    next.sql = QStringLiteral("select pg_sleep(0.002), %1 as n").arg(round);
+    next.delivered = [&](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+      if (failure) {
+        try {
+          std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+          failures << QString::fromUtf8(e.what());
+        }
+      } else if (rows) {
+        ++answered;
+      }
+    };
+    worker.Submit(std::move(next));
+    // Between a few microseconds and the quick read's whole run: sooner or later just as it ends.
+    std::this_thread::sleep_for(std::chrono::microseconds(round * 7 % 400));
+    worker.Cancel(ticket);
+    worker.WaitUntilIdle();
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return answered + failures.size() == kRounds; }));
+  EXPECT_EQ(answered, kRounds) << failures.join(" | ").toStdString();
+}
+
 // A delivery for a receiver that has gone is dropped.
 TEST_F(QueryThread, NoDeliveryToAGoneReceiver)
 {

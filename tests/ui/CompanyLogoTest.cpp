@@ -235,6 +235,31 @@ TEST_F(CompanyLogoTest, TheLogoSurvivesSaveAndReload)
   EXPECT_EQ(plainValue("select picture is null from companies where id=" + id), "t");
 }
 
+// A logo whose header promises more than a reader can take, written around the program's fitting:
+// the server refuses it, the program says why in German, and the stored logo stays.
+TEST_F(CompanyLogoTest, ALogoTheServerRefusesIsToldInGerman)
+{
+  const auto company = storedCompany("Riesen GmbH");
+  const auto unitOfWork = cUnitOfWork::New();
+  ASSERT_EQ(CompanyLogo::Assign(*company, *unitOfWork, halves(1300, 650)), Outcome::Assigned);
+  ASSERT_TRUE(unitOfWork->commit(false));
+  const QString id = company->Id().stringValue();
+  const QString stored = plainValue("select picture from companies where id=" + id);
+  // A PNG header of 60 000 × 60 000 pixels.
+  unitOfWork->AddUpdateSQL(
+    CompanyLogo::AssignStatement(company->Id(), "iVBORw0KGgoAAAANSUhEUgAA6mAAAOpgCAIAAAAPsOIVAAAAAElFTkSuQmCC"));
+  QString refusal;
+  try {
+    unitOfWork->commit(false);
+  } catch (const std::exception& e) {
+    refusal = QString::fromUtf8(e.what());
+  }
+  EXPECT_TRUE(
+    refusal.contains("Das Logo ist mit 60000 × 60000 Pixeln zu groß: höchstens 1000 × 1000 Pixel werden gespeichert."))
+    << refusal.toStdString();
+  EXPECT_EQ(plainValue("select picture from companies where id=" + id), stored);
+}
+
 namespace {
 
 quint32 crc32(const QByteArray& bytes)

@@ -51,6 +51,8 @@ QWidget* cRecordSetDisplayer::Window() const { return mListbox ? mListbox->windo
 
 bool cRecordSetDisplayer::IsLoading() const { return mLoader->isBusy(); }
 
+void cRecordSetDisplayer::CancelLoading() { mLoader->cancel(); }
+
 RowsBuilder::Options cRecordSetDisplayer::BuildOptions(bool overwriteHeadings) const
 {
   RowsBuilder::Options options;

@@ -3,6 +3,7 @@
 #include "db/IF_NotificationReceivers.h"
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
+#include "ui/windows/IF_QueryEditorOpener.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QFont>
@@ -46,6 +47,7 @@ class cNotification;
 class cPopup;
 class cUndoableSQLCommand;
 class cc_BusyStateDisplayer;
+class cArray;
 
 // The main window: the page panel with the four module pages (CRM with the tree of lists beside
 // the data list, clippings, sent history, projects), the toolbar with the module switcher and the
@@ -53,7 +55,7 @@ class cc_BusyStateDisplayer;
 // with its own controls and stack; all show the one main menu bar. A main window opens only for a
 // logged-in user and never while the application quits; one that closes leaves the list of main
 // windows and the notification registry at once.
-class winMain : public QMainWindow, public IF_MainWindowNotifications
+class winMain : public QMainWindow, public IF_MainWindowNotifications, public IF_QueryEditorOpener
 {
   Q_OBJECT
 
@@ -227,6 +229,14 @@ public:
   // different lists run one after the other on the connection's query thread. A failing query
   // closes the busy state and tells the server's message. Nothing happens while the window closes.
   void ExecuteSQL(const QString& sql);
+
+  // ---- the query editor (winMainToolRequests.cpp) ----
+  // Opens the query editor over the page's list ("Suchen ...", the "queryeditor" command); a
+  // confirmed search with a condition is loaded into the list.
+  void HandleQueryRequest();
+  QString QueryEditorKind() const override;
+  cModelIDSelection QueryEditorSelection() const override;
+  void ApplyQueryEditorResult(const QueryEditorResult& result) override;
   // The same for a page's list, whichever page is shown.
   void ExecuteSQLForPage(int page, const QString& sql);
   // Drops every list query on its way (the window closes).
@@ -244,11 +254,29 @@ public:
   // The displayers of the pages, each made on first use and kept: the CRM list's for flat rows
   // and for trees, and one each for the clippings, sent-history and projects lists.
   cFlatRecordSetDisplayer* FlatRecordsetDisplayer();
+  // Every record of the CRM list once, in the columns chosen now.
+  static QString AllRecordsSQL();
   cHierarchicalRecordSetDisplayer* HierarchicalRecordSetDisplayer();
   cFlatRecordSetDisplayer* ClippingRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* VersandaktionenRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* ProjectsRecordSetDisplayer();
   void TI_OpenInfoDisplayTimer_Action(QTimer* timer);
+
+  // ---- columns of the page lists (winMainColumns.cpp) ----
+  // Loads the column set of the page shown (stored, else the page's default) and applies it.
+  void InitLoadedFields();
+  // Applies a column set to the page shown: the list's headings, the select names of its record
+  // set and its displayer's select list. An empty select-names list changes nothing.
+  void SetDisplayFields(const QStringList& selectNames, const QStringList& headings);
+  // The headings that can be chosen on the page shown: the CRM vocabulary, else the clippings one.
+  cArray getAvailableUserFriendlyFieldNames() const;
+  static cArray getAvailableUserFriendlyFieldNamesForPersons();
+  static cArray getAvailableUserFriendlyFieldNamesForClippings();
+  // The visible headings of the CRM list on the CRM page, else of the clippings list.
+  cArray getAlreadyDisplayedColumns() const;
+  QString getPrefsItemNameUserFriendlyFields() const;
+  QString getPrefsItemNameSQLFriendlyFields() const;
+  void SaveColumnWidthsToPrefs();
   // Where the sent history's open information comes from; none: the column stays as it is.
   static void setOpenInfoSource(std::function<void(winMain&)> source);
 
@@ -318,6 +346,7 @@ private:
   void chooseSearchField(int index);
   void addQuickSearchHandlers();
   void addNewRecordHandlers();
+  void addToolRequestHandlers();
   void addMenuHandlers();
 
   QWidget* mContent = nullptr;

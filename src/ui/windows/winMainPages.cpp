@@ -5,6 +5,7 @@
 #include "ui/windows/winMain.h"
 
 #include "db/DB.h"
+#include "db/ListSQL.h"
 #include "db/RowsBuilder.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cClippingsRecordSet.h"
@@ -154,8 +155,12 @@ public:
     if (!sending || sending->TableName().compare(QLatin1String("emailsendings"), Qt::CaseInsensitive) != 0)
       return false;
     const WaitCursor wait;
+    // The deliveries go into the columns of their sending, which follow the page's column set.
+    const QStringList columns =
+      ListSQL::AppendMissing(cVersandAktionenRecordSet::SelectFields(), cVersandAktionenRecordSet::TreeFields());
     std::shared_ptr<cRecordSet> contacts =
-      DB::DB_Select(QStringLiteral("select * from f_contacts_for_emailsendings_id(") +
+      DB::DB_Select(QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+                      QStringLiteral(" from f_contacts_for_emailsendings_id(") +
                       QString::number(sending->getIDAsInteger()) + QLatin1Char(')'),
                     cTable(QStringLiteral("contacts")));
     mWindow.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
@@ -267,6 +272,7 @@ void winMain::pageShown()
 
 void winMain::LoadCRMPage()
 {
+  InitLoadedFields();
   // The data list keeps what it showed; it changes only with the tree's selection, and with
   // other clients' changes made while another page was shown.
   pageShown();
@@ -278,6 +284,7 @@ void winMain::LoadClippingsPage()
 {
   if (LBClippings->isHidden())
     LBClippings->show();
+  InitLoadedFields();
   pageShown();
   LoadClippingsToListBox();
 }
@@ -286,6 +293,7 @@ void winMain::LoadVersandaktionenPage()
 {
   if (LBSentStuff->isHidden())
     LBSentStuff->show();
+  InitLoadedFields();
   pageShown();
   LoadVersandaktionenToListbox(false);
 }
@@ -294,6 +302,7 @@ void winMain::LoadProjectsPage()
 {
   if (LB_Projects->isHidden())
     LB_Projects->show();
+  InitLoadedFields();
   pageShown();
   LoadProjectsToListbox();
 }
@@ -526,12 +535,20 @@ cRecordSetDisplayer* winMain::RecordSetDisplayerOf(const cModelIDListbox* list)
   return nullptr;
 }
 
+QString winMain::AllRecordsSQL()
+{
+  // The view holds a job under its person and again under its company: a flat list shows it once.
+  return QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
+         QStringLiteral(
+           " from vw_list_allfields vwlr where not (vwlr.\"table\" = 'jobs'::regclass and "
+           "vwlr.parent_table <> 'personen')");
+}
+
 cFlatRecordSetDisplayer* winMain::FlatRecordsetDisplayer()
 {
   PageLists& lists = pageLists();
   if (!lists.crmFlat) {
-    auto query = std::make_shared<cSQLQuery>(QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
-                                             QStringLiteral(" from vw_list_allfields vwlr"));
+    auto query = std::make_shared<cSQLQuery>(AllRecordsSQL());
     lists.crmFlat = new cFlatRecordSetDisplayer(LBData, query, std::nullopt);
     lists.crmFlat->setParent(this);
   }
