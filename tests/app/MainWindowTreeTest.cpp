@@ -642,6 +642,7 @@ TEST_F(MainWindowTree, MouseUpFocusLossAndTheRenameEditor)
   editor->deselect();
   editor->setCursorPosition(2);
   Q_EMIT qApp->focusChanged(&tree, editor);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return editor->selectedText() == "Wald Funk"; }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return editor->text().startsWith("Wald Funk") && editor->selectedText() == editor->text(); }, 2000))
     << editor->selectedText().toStdString();
 }
