@@ -930,8 +930,8 @@ bool cModel::DeletionConfirmedByUser()
                  : QStringLiteral("Soll der ") + kind + QStringLiteral("-Datensatz \"") + name +
                      QStringLiteral("\" wirklich gelöscht werden?");
   }
-  return UIStuff::gConfirm(question, evGetDeleteExplanation(), false, QStringLiteral("löschen"),
-                           QStringLiteral("nicht löschen"), QuestionParent());
+  return UIStuff::gConfirmDestruction(question, evGetDeleteExplanation(), false, QStringLiteral("löschen"),
+                                      QStringLiteral("nicht löschen"), QuestionParent());
 }
 
 bool cModel::Delete(bool askUser, const std::shared_ptr<cUnitOfWork>& unitOfWork)

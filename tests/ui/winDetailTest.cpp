@@ -390,7 +390,7 @@ TEST_F(winDetailTest, TheInfoItemShowsTheRecordInformationFromTheServer)
     auto* info = qobject_cast<winRecInfo*>(dialog);
     ASSERT_NE(info, nullptr);
     shown << info->ST_Bezeichnung->text() << info->LS_createdBy->text() << info->st_created_on->text()
-          << info->ST_ModelId->text();
+          << info->ST_ModelId->text() << info->windowTitle();
     info->PB_Close->click();
   });
   window->toolbar->TI_Info->trigger();
@@ -399,8 +399,11 @@ TEST_F(winDetailTest, TheInfoItemShowsTheRecordInformationFromTheServer)
   // The same data as a fresh record reads it from the server.
   const std::optional<QDateTime> created = load(id)->CreateDate();
   ASSERT_TRUE(created);
-  ASSERT_EQ(shown.size(), 4);
+  ASSERT_EQ(shown.size(), 5);
   EXPECT_EQ(shown[1], "von " + creator);
+  // The title bar names the record, never "Ohne Titel".
+  EXPECT_TRUE(shown[4].startsWith("Informationen: ")) << shown[4].toStdString();
+  EXPECT_TRUE(shown[4].contains("Info")) << shown[4].toStdString();
   EXPECT_EQ(shown[2], "am: " + QLocale().toString(created->date(), QLocale::ShortFormat) +
                         " um: " + QLocale().toString(created->time(), QLocale::ShortFormat));
   EXPECT_EQ(shown[3], "Tabelle:ID : personen:" + number(id));

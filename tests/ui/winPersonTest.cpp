@@ -346,6 +346,12 @@ TEST_F(winPersonTest, NoTextIsCutOnAnyPageAtEitherFontSize)
     auto record = cModel::CreateNew<cPerson>();
     auto* window = show(record);
     ASSERT_TRUE(window);
+    QObject::connect(window->TBar()->TI_Save, &QAction::changed, window, [window] {
+      if (window->TBar()->TI_Save->isEnabled() && QApplication::focusWidget())
+        ADD_FAILURE() << "DEBUG " << QApplication::focusWidget()->objectName().toStdString() << " "
+                      << QApplication::focusWidget()->metaObject()->className() << " page "
+                      << window->TB_Main()->currentIndex();
+    });
     for (int page = 0; page < window->TB_Main()->count(); ++page) {
       window->TB_Main()->setCurrentIndex(page);
       UncutText::expectUncut(window, QStringLiteral("winPerson-page%1").arg(page + 1));
@@ -820,5 +826,40 @@ TEST_F(winPersonTest, ASaveOverAnotherClientsChangeAsksAndCancelKeepsTheWindowUn
   if (open) {
     EXPECT_EQ(open->TF_Vorname()->text(), "Björn-Ole") << "the window shows what it took over";
     EXPECT_FALSE(open->hasUnsavedChanges());
+  }
+}
+
+// Walking through every field of a stored person with Tab, changing nothing, is no edit: the
+// window stays clean and closes without asking.
+TEST_F(winPersonTest, TabbingThroughAStoredPersonLeavesItClean)
+{
+  const struct
+  {
+    const char* name;
+    QString vorname, more, values;
+  } cases[] = {
+    {"with salutations", "Tamara", ", anrede_adresse, anrede_brief, telefon", ", 'Frau', 'Liebe Tamara', '030 1'"},
+    {"without salutations", "Tilman", QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* window = show(load(person(c.vorname, QStringLiteral("Tabulator"), c.more, c.values)));
+    ASSERT_TRUE(window);
+    for (int page = 0; page < window->TB_Main()->count(); ++page) {
+      window->TB_Main()->setCurrentIndex(page);
+      window->TF_Vorname()->setFocus(Qt::TabFocusReason);
+      QCoreApplication::processEvents();
+      for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+      }
+    }
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_FALSE(window->TBar()->TI_Save->isEnabled());
+    const QPointer<winPerson> alive(window);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(mUi->confirmations().empty()) << mUi->transcript().join(" / ").toStdString();
+    EXPECT_FALSE(alive);
   }
 }
