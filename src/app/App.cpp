@@ -16,10 +16,13 @@
 #include "foundation/InstallationSettings.h"
 #include "foundation/IpAddress.h"
 #include "foundation/ModalLoops.h"
+#include "foundation/PluginLoader.h"
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "mail/cEmailTemplate.h"
+#include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
@@ -144,6 +147,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   cModel::setWindowFactory(&RecordWindows::Make);
   // The main window's title names the installation's customer.
   winMain::setCustomerNameSource([this] { return RVCustomer(); });
+  cEmailTemplate::setCustomerNameSource([this] { return RVCustomer(); });
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
@@ -161,6 +165,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Companies and their units open in the company window.
   RecordWindows::Register(QStringLiteral("companies"), &winCompany::MakeFor);
   RecordWindows::Register(QStringLiteral("companyunits"), &winCompany::MakeFor);
+  // Mailings and their templates open in the template window.
+  RecordWindows::Register(QStringLiteral("emailsendings"), &winEmailTemplate::MakeFor);
+  RecordWindows::Register(QStringLiteral("emailtemplates"), &winEmailTemplate::MakeFor);
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
@@ -562,7 +569,11 @@ bool App::_itemPreferences_Action()
 
 bool App::_itemPageSetup_Action()
 {
-  PrintHelpers::DoPageSetupDialog(activeWindow());
+  try {
+    PrintHelpers::DoPageSetupDialog(activeWindow());
+  } catch (const PluginLoader::PluginMissingException& e) {
+    UIStuff::gMessage(e.message());
+  }
   return true;
 }
 

@@ -138,15 +138,16 @@ protected:
     ASSERT_NE(window, nullptr);
   }
 
-  // A main window whose CRM list shows only the rows a test puts there: what it loaded at its
-  // opening has arrived, and choosing entries in the tree loads nothing.
+  // A main window whose CRM list and tree show only the rows a test puts there: what they loaded
+  // at its opening has arrived, and choosing entries in the tree loads nothing.
   static winMain* openWindow()
   {
     winMain* opened = winMain::OpenNew();
     if (!opened)
       return nullptr;
     opened->Tree().setStatementRunner([](const QString&) {});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened->IsLoadingPage(winMain::kPageCRM); }, 10000));
+    EXPECT_TRUE(
+      QTest::qWaitFor([&] { return !opened->IsLoadingPage(winMain::kPageCRM) && !opened->Tree().IsLoading(); }, 10000));
     QTest::qWait(20);
     return opened;
   }

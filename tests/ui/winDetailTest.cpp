@@ -343,10 +343,13 @@ TEST_F(winDetailTest, ASaveElsewhereCleansOnlyAWindowWithNothingOfItsOwn)
   QTest::keyClicks(window->TF_Nachname, "Geteilt-hier");
   ASSERT_TRUE(window->hasUnsavedChanges());
 
-  // Another unit of work saves the same record: this window still holds its registration.
+  // Another unit of work saves the window's own record object, whose committed notification
+  // reaches the window: it still holds the registration, so it stays unsaved.
+  ASSERT_FALSE(window->UnitOfWork()->IsEmpty());
   const auto other = cUnitOfWork::New();
-  other->registerAsDirty(load(id));
+  other->registerAsDirty(record);
   ASSERT_TRUE(other->commit(false));
+  EXPECT_EQ(plainValue("select nachname from personen where id=" + QString::number(id)), "Geteilt-hier");
   EXPECT_TRUE(window->hasUnsavedChanges());
 
   // With nothing of its own left, a save of its record elsewhere cleans it.

@@ -176,6 +176,14 @@ QString cPerson::evGetDeleteExplanation()
 
 // --- addresses --------------------------------------------------------------------------------
 
+std::vector<std::shared_ptr<IF_Model>> cPerson::RecordsSavedWith()
+{
+  const std::shared_ptr<cHouseAddressVirtual> house = getHouseAddress();
+  if (!house || house->IsNullHouseAddress())
+    return {};
+  return {house};
+}
+
 std::shared_ptr<cAnschrift> cPerson::evGetAnschriftPreferred()
 {
   return std::make_shared<cPersonenPrivatAnschrift>(*this);
