@@ -20,10 +20,11 @@ protected:
   }
   static qint64 insertUnit(qint64 project, const QString& description, int minutes = 10)
   {
-    return id("insert into workunits (start_ts, end_ts, num_minutes, projects_id, description) values "
-              "('2024-01-02 09:00', '2024-01-02 10:00', " +
-              number(minutes) + ", " + number(project) + ", " +
-              (description.isNull() ? QString("NULL") : "'" + description + "'") + ") returning id");
+    return id(
+      "insert into workunits (start_ts, end_ts, num_minutes, projects_id, description) values "
+      "('2024-01-02 09:00', '2024-01-02 10:00', " +
+      number(minutes) + ", " + number(project) + ", " +
+      (description.isNull() ? QString("NULL") : "'" + description + "'") + ") returning id");
   }
   static QString insertText(cModel& record) { return DBFieldListProviderExtensions::InsertCommand(record).getSQL(); }
 };
@@ -43,8 +44,8 @@ TEST_F(ProjectTest, ANewProjectStandsAtTheTopAndWritesItsFourColumns)
   EXPECT_EQ(project->getGender(), 3);
 
   const QString id = number(project->Id().getAsInteger());
-  EXPECT_EQ(insertText(*project), "Insert into projects (id,companies_id,name,parent_id) Values (" + id +
-                                    ",NULL,E'neues Projekt',1)");
+  EXPECT_EQ(insertText(*project),
+            "Insert into projects (id,companies_id,name,parent_id) Values (" + id + ",NULL,E'neues Projekt',1)");
   // The server refuses a project without a customer.
   EXPECT_THROW(project->Save(), DatabaseException);
   EXPECT_EQ(plainValue("select count(*) from projects where id=" + id), "0");
@@ -53,8 +54,9 @@ TEST_F(ProjectTest, ANewProjectStandsAtTheTopAndWritesItsFourColumns)
   project->mCompaniesId = cID(customer.id, false);
   project->setBezeichnung("O'Neil\\x");
   ASSERT_TRUE(project->Save());
-  EXPECT_EQ(plainValue("select name || '|' || parent_id || '|' || companies_id || '|' || status from projects where id=" + id),
-            "O'Neil\\x|1|" + number(customer.id) + "|läuft");
+  EXPECT_EQ(
+    plainValue("select name || '|' || parent_id || '|' || companies_id || '|' || status from projects where id=" + id),
+    "O'Neil\\x|1|" + number(customer.id) + "|läuft");
   // An empty name is stored as NULL.
   project->setBezeichnung("");
   ASSERT_TRUE(project->Save());
@@ -98,7 +100,8 @@ TEST_F(ProjectTest, SubProjectsDescriptionsAndTheTree)
   // Moving to the top asks the right to change the project first.
   mUser->mayUpdate = false;
   EXPECT_FALSE(sub->setParentNULL());
-  EXPECT_EQ(plainValue("select parent_id from projects where id=" + number(sub->Id().getAsInteger())), number(kampagne));
+  EXPECT_EQ(plainValue("select parent_id from projects where id=" + number(sub->Id().getAsInteger())),
+            number(kampagne));
   mUser->mayUpdate = true;
   EXPECT_TRUE(sub->setParentNULL());
   EXPECT_FALSE(sub->HasParent());
@@ -113,7 +116,8 @@ TEST_F(ProjectTest, SubProjectsDescriptionsAndTheTree)
   const qint64 child = insertProject(customer.id, "Kind", kampagne);
   insertUnit(child, "Text");
   ASSERT_TRUE(project->Delete(false));
-  EXPECT_EQ(plainValue("select count(*) from projects where id in (" + number(kampagne) + "," + number(child) + ")"), "0");
+  EXPECT_EQ(plainValue("select count(*) from projects where id in (" + number(kampagne) + "," + number(child) + ")"),
+            "0");
   EXPECT_EQ(plainValue("select count(*) from workunits where projects_id=" + number(child)), "0");
   EXPECT_EQ(cProject::NewInstance(cID(kampagne, false)), nullptr);
 }
@@ -136,9 +140,9 @@ TEST_F(ProjectTest, AWorkUnitWritesItsTimesOnlyWithAStart)
   unit->mEnd = QDateTime(QDate(2024, 1, 31), QTime(9, 35));
   unit->mNumOfMinutes = 90;
   unit->mDescription = "O'Neil\tx";
-  EXPECT_EQ(insertText(*unit), "Insert into workunits (id,start_ts,end_ts,num_minutes,projects_id,description) Values (" +
-                                 id + ",'2024-01-31 08:05:00','2024-01-31 09:35:00',90," + number(project) +
-                                 ",E'O''Neil\\tx')");
+  EXPECT_EQ(insertText(*unit),
+            "Insert into workunits (id,start_ts,end_ts,num_minutes,projects_id,description) Values (" + id +
+              ",'2024-01-31 08:05:00','2024-01-31 09:35:00',90," + number(project) + ",E'O''Neil\\tx')");
   ASSERT_TRUE(unit->Save());
   EXPECT_EQ(plainValue("select start_ts || '|' || end_ts || '|' || num_minutes || '|' || description || '|' || "
                        "(rvusers_id is not null) || '|' || (personen_create_name <> '') from workunits where id=" +

@@ -73,11 +73,11 @@ bool cProject::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
 
 qint64 cProject::WorkUnitCount()
 {
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
-    QStringLiteral("with recursive tree(id) as (select ") + Id().getAsSQLConditionString() +
-      QStringLiteral(" union select p.id from projects p join tree t on p.parent_id = t.id) "
-                     "select count(*) from workunits w join tree t on w.projects_id = t.id"),
-    QString(), 2);
+  const std::shared_ptr<cRecordSet> rows =
+    DB::DB_Select(QStringLiteral("with recursive tree(id) as (select ") + Id().getAsSQLConditionString() +
+                    QStringLiteral(" union select p.id from projects p join tree t on p.parent_id = t.id) "
+                                   "select count(*) from workunits w join tree t on w.projects_id = t.id"),
+                  QString(), 2);
   return rows && !rows->isEOF() ? rows->getAsInteger(1) : 0;
 }
 

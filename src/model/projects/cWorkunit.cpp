@@ -29,7 +29,8 @@ bool cWorkunit::evInitWithRecordSet(cRecordSet& row, const QString& prefix)
   mNumOfMinutes = row.getAsInteger(QStringLiteral("num_minutes"), true);
   mProjectsId = row.getAsId(QStringLiteral("projects_id"));
   mRvUsersID = row.getAsId(QStringLiteral("rvusers_id"));
-  setCreateData(row.stringValue(QStringLiteral("personen_create_name")), row.dateValue(QStringLiteral("created_on_at")));
+  setCreateData(row.stringValue(QStringLiteral("personen_create_name")),
+                row.dateValue(QStringLiteral("created_on_at")));
   mDescription = row.stringValue(QStringLiteral("description"));
   return true;
 }
@@ -42,8 +43,8 @@ std::vector<cField> cWorkunit::evGetDBFields() const
     fields.push_back(cField::DateTime(QStringLiteral("end_ts"), mEnd.value_or(QDateTime())));
   }
   fields.push_back(cField::Integer(QStringLiteral("num_minutes"), mNumOfMinutes, false));
-  fields.push_back(
-    cField(QStringLiteral("projects_id"), mProjectsId ? mProjectsId->getAsSQLFriendlyString() : QStringLiteral("NULL")));
+  fields.push_back(cField(QStringLiteral("projects_id"),
+                          mProjectsId ? mProjectsId->getAsSQLFriendlyString() : QStringLiteral("NULL")));
   fields.push_back(cField::Text(QStringLiteral("description"), mDescription));
   return fields;
 }
@@ -70,8 +71,9 @@ std::optional<cID> cWorkunit::CustomersID()
 {
   if (!mProjectsId)
     return std::nullopt;
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
-    QStringLiteral("Select companies_id from projects where id=") + mProjectsId->getAsSQLFriendlyString(), QString(), 2);
+  const std::shared_ptr<cRecordSet> rows =
+    DB::DB_Select(QStringLiteral("Select companies_id from projects where id=") + mProjectsId->getAsSQLFriendlyString(),
+                  QString(), 2);
   if (!rows || rows->isEOF())
     return std::nullopt;
   return rows->getAsId(1).value_or(cNullId());
