@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -171,8 +172,9 @@ winWorkUnitDetail::winWorkUnitDetail()
   Timer1->setInterval(1000);
   pu_customer = new cPopup(page);
   pu_customer->setObjectName(QStringLiteral("pu_customer"));
-  pu_customer->setToolTip(QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz die "
-                                         "checkbox \"ist Kunde\" gesetzt sein."));
+  pu_customer->setToolTip(
+    QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz die "
+                   "checkbox \"ist Kunde\" gesetzt sein."));
   BT_projectAction = new cAutoIconButton(page);
   BT_projectAction->setObjectName(QStringLiteral("BT_projectAction"));
   BT_projectAction->ButtonType = 3;
@@ -239,8 +241,18 @@ winWorkUnitDetail::winWorkUnitDetail()
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
   setCentralWidget(page);
-  const QSize hint = sizeHint();
-  setFixedSize(qMax(404, hint.width()), qMax(249, hint.height()));
+  for (QComboBox* popup : {static_cast<QComboBox*>(pu_customer), static_cast<QComboBox*>(pu_projects)}) {
+    // The longest row the window itself puts in is always readable.
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    popup->setMinimumContentsLength(int(kCustomerFirst.size()) + 2);
+  }
+  for (QAbstractSpinBox* picker : std::initializer_list<QAbstractSpinBox*>{n1, n2, n3}) {
+    // The style draws a frame around the text field inside: the field keeps its own height.
+    if (const auto* field = picker->findChild<QLineEdit*>())
+      picker->setMinimumHeight(field->sizeHint().height() +
+                               2 * picker->style()->pixelMetric(QStyle::PM_SpinBoxFrameWidth, nullptr, picker) + 2);
+  }
+  fitSize();
 
   connect(pu_projects, &cPopup::evChange, this, &winWorkUnitDetail::pu_projects_evChange);
   connect(Pb_StartStop, &QPushButton::clicked, this, &winWorkUnitDetail::Pb_StartStop_Action);
@@ -276,6 +288,16 @@ void winWorkUnitDetail::evSetUp()
   n2->setTime(now.time());
   n3->setTime(now.time());
   EnableControls();
+  // The menu bar has come since the window was built.
+  fitSize();
+}
+
+void winWorkUnitDetail::fitSize()
+{
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const QSize hint = sizeHint();
+  setFixedSize(qMax(404, hint.width()), qMax(249, hint.height()));
 }
 
 // Customers and projects ------------------------------------------------------------------------
@@ -399,10 +421,9 @@ void winWorkUnitDetail::renameSelectedProject()
   if (!id)
     return;
   const QString shown = pu_projects->currentText();
-  const cRequestResult answer =
-    UIStuff::gRequest(QStringLiteral("Bitte geben Sie eine neue Bezeichnung für das Projekt ") + shown +
-                        QStringLiteral(" an."),
-                      QStringLiteral("Name:"), shown, this);
+  const cRequestResult answer = UIStuff::gRequest(
+    QStringLiteral("Bitte geben Sie eine neue Bezeichnung für das Projekt ") + shown + QStringLiteral(" an."),
+    QStringLiteral("Name:"), shown, this);
   if (answer.IsCancelled() || answer.mEnteredString.isEmpty())
     return;
   const std::shared_ptr<cProject> project = cProject::NewInstance(*id);

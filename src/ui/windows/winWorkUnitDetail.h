@@ -52,8 +52,8 @@ public:
   // the work unit (then everything stays disabled).
   struct Enabling
   {
-    bool endTime, startDate, startTime, description, save, startStop, enter, record, customer, projects,
-      projectAction, customerAction;
+    bool endTime, startDate, startTime, description, save, startStop, enter, record, customer, projects, projectAction,
+      customerAction;
   };
   static Enabling EnablingFor(bool enterMode, bool projectChosen, bool running, bool customerChosen);
 
@@ -124,6 +124,8 @@ private:
   void saveBooked();
   void stopClock();
   void showPickers();
+  // Not resizable: the size that shows every control whole.
+  void fitSize();
 
   std::shared_ptr<cWorkunit> mWorkUnit;
   cWindowStatusItem* MyStatusItem = nullptr;
