@@ -5,8 +5,9 @@
 // much.
 // Both run with a home and configuration folders of their own (empty: the first start of a user)
 // and end themselves at their first paint (platform/gui/FirstPaintProbe.h), reporting how many
-// shared objects were loaded by then. With DISPLAY set they show on it (xcb); otherwise on Qt's
-// offscreen platform. Aim: the program within 1.5x of the bare window. Beside the wall time, which
+// shared objects were loaded by then. With DISPLAY set they show on it (xcb), and the offscreen
+// platform's figures follow; without it only those. Aim: the program within 1.5x of the bare window
+// with its line of text, on the X server as a user starts it. Beside the wall time, which
 // a busy machine stretches, each start's CPU time and page faults (taken from the ended child)
 // tell the work itself.
 #include <QCoreApplication>
@@ -76,6 +77,48 @@ double median(std::vector<double> values)
   return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The figures of one platform; false when a start did not paint.
+bool measure(const QString& program, const QString& bare, QProcessEnvironment environment, bool onDisplay)
+{
+  if (!onDisplay)
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  else
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  // A first start of each warms the file cache; it is not counted.
+  const Start warmProgram = startOnce(program, environment), warmBare = startOnce(bare, environment);
+  if (warmProgram.milliseconds <= 0 || warmBare.milliseconds <= 0) {
+    std::fprintf(stderr, "StartupBench: %s did not paint\n",
+                 qPrintable(warmProgram.milliseconds <= 0 ? program : bare));
+    return false;
+  }
+  const QStringList withText{QStringLiteral("--with-text")};
+  std::vector<double> programTimes, bareTimes, programCpu, bareCpu, programFaults, bareFaults, textTimes, textCpu;
+  for (int round = 0; round < kRounds; ++round) {
+    const Start b = startOnce(bare, environment), p = startOnce(program, environment);
+    const Start t = startOnce(bare, environment, withText);
+    textTimes.push_back(t.milliseconds);
+    textCpu.push_back(t.cpuMilliseconds);
+    bareTimes.push_back(b.milliseconds);
+    bareCpu.push_back(b.cpuMilliseconds);
+    bareFaults.push_back(double(b.pageFaults));
+    programTimes.push_back(p.milliseconds);
+    programCpu.push_back(p.cpuMilliseconds);
+    programFaults.push_back(double(p.pageFaults));
+  }
+  const double p = median(programTimes), b = median(bareTimes), t = median(textTimes);
+  std::printf("start to first paint, median of %d alternating starts (%s)\n", kRounds,
+              onDisplay ? "xcb on DISPLAY" : "offscreen platform");
+  std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults\n", "bare QMainWindow", b,
+              warmBare.sharedObjects, median(bareCpu), median(bareFaults));
+  std::printf("  %-30s %7.1f ms (%.2f of the bare window); CPU %6.1f ms (baseline)\n", "bare QMainWindow with text", t,
+              t / b, median(textCpu));
+  std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults\n", "relavo to its login dialog",
+              p, warmProgram.sharedObjects, median(programCpu), median(programFaults));
+  std::printf("  ratio %.2f to the window with text (aim: <= 1.50), %.2f to the bare one; CPU %.2f, page faults %.2f\n",
+              p / t, p / b, median(programCpu) / median(textCpu), median(programFaults) / median(bareFaults));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -92,38 +135,7 @@ int main(int argc, char** argv)
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
   environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
   environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc")));
-  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
-  if (!display)
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
-  // A first start of each warms the file cache; it is not counted.
-  const Start warmProgram = startOnce(program, environment), warmBare = startOnce(bare, environment);
-  if (warmProgram.milliseconds <= 0 || warmBare.milliseconds <= 0) {
-    std::fprintf(stderr, "StartupBench: %s did not paint\n",
-                 qPrintable(warmProgram.milliseconds <= 0 ? program : bare));
+  if (!qEnvironmentVariableIsEmpty("DISPLAY") && !measure(program, bare, environment, true))
     return 1;
-  }
-  const QStringList withText{QStringLiteral("--with-text")};
-  std::vector<double> programTimes, bareTimes, programCpu, bareCpu, programFaults, bareFaults, textTimes;
-  for (int round = 0; round < kRounds; ++round) {
-    const Start b = startOnce(bare, environment), p = startOnce(program, environment);
-    textTimes.push_back(startOnce(bare, environment, withText).milliseconds);
-    bareTimes.push_back(b.milliseconds);
-    bareCpu.push_back(b.cpuMilliseconds);
-    bareFaults.push_back(double(b.pageFaults));
-    programTimes.push_back(p.milliseconds);
-    programCpu.push_back(p.cpuMilliseconds);
-    programFaults.push_back(double(p.pageFaults));
-  }
-  const double p = median(programTimes), b = median(bareTimes), t = median(textTimes);
-  std::printf("start to first paint, median of %d alternating starts (%s)\n", kRounds,
-              display ? "xcb on DISPLAY" : "offscreen platform");
-  std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults (baseline)\n", "bare QMainWindow",
-              b, warmBare.sharedObjects, median(bareCpu), median(bareFaults));
-  std::printf("  %-30s %7.1f ms (%.2f of the bare window)\n", "bare QMainWindow with text", t, t / b);
-  std::printf("  %-30s %7.1f ms, %3d shared objects; CPU %6.1f ms, %5.0f page faults\n", "relavo to its login dialog",
-              p, warmProgram.sharedObjects, median(programCpu), median(programFaults));
-  std::printf("  ratio %.2f (aim: <= 1.50); CPU %.2f, page faults %.2f\n", p / b, median(programCpu) / median(bareCpu),
-              median(programFaults) / median(bareFaults));
-  return 0;
+  return measure(program, bare, environment, false) ? 0 : 1;
 }

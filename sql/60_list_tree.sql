@@ -120,15 +120,24 @@ SELECT n.id, n.name, n.own_count AS num_eintraege, CASE WHEN n.hassubs THEN 'tru
  WHERE n.shown
  ORDER BY n.tree, n.sortkey;
 
--- The same rows, the badge summing the counts of the entry and of all entries below it.
+-- The same rows, the badge summing the counts of the entry and of all entries below it. Each
+-- entry adds its count to every entry on its way up (its ancestors, one level above it or more),
+-- so the sums take one pass over the paths instead of comparing every entry with every other.
 CREATE VIEW vw_hllist_verteiler_companytypes_ressorts_recursive_numofsubs WITH (security_invoker = true) AS
-WITH nodes AS (SELECT * FROM vw_list_tree_nodes)
-SELECT n.id, n.name,
-       n.own_count + coalesce((SELECT sum(m.own_count) FROM nodes m WHERE m.tree = n.tree AND n.id = ANY (m.parent_ids)
-                                  AND m.level > n.level), 0)::bigint AS num_eintraege,
+WITH nodes AS MATERIALIZED (SELECT * FROM vw_list_tree_nodes),
+places (tree, id, level) AS (SELECT DISTINCT n.tree, n.id, n.level FROM nodes n),
+below (tree, id, level, total) AS (
+  SELECT p.tree, p.id, p.level, sum(m.own_count)
+    FROM nodes m
+   CROSS JOIN LATERAL (SELECT DISTINCT a.id FROM unnest(m.parent_ids) AS a (id)) up
+    JOIN places p ON p.tree = m.tree AND p.id = up.id AND p.level < m.level
+   GROUP BY p.tree, p.id, p.level
+)
+SELECT n.id, n.name, n.own_count + coalesce(b.total, 0)::bigint AS num_eintraege,
        CASE WHEN n.hassubs THEN 'true' ELSE 'false' END AS hassubs,
        n.personenquery, n.companiesquery, n.model_id, n."table", n.level, n.opensubs, n.parent_model_id,
        n.parent_ids, n.typ_id, n.parent_id
   FROM nodes n
+  LEFT JOIN below b ON b.tree = n.tree AND b.id = n.id AND b.level = n.level
  WHERE n.shown
  ORDER BY n.tree, n.sortkey;

@@ -133,12 +133,24 @@ INSERT INTO workunits (id, start_ts, end_ts, num_minutes, projects_id, descripti
   (5002, '2026-03-03 14:00:00', '2026-03-03 14:45:00', 45, 5001, 'Abstimmung Messebau'),
   (5003, '2026-03-04 08:30:00', '2026-03-04 10:00:00', 90, 5002, 'Pressemitteilung');
 
+-- A mailing not sent yet, to two persons, with one attachment.
+INSERT INTO emailtemplates (id, senderadresse, subject, body, bodyashtml) VALUES
+  (5001, 'Demo Benutzer <demo@example.org>', 'Einladung zur Frühjahrstagung', NULL,
+   '&lt;Briefanrede&gt;,<p><p>wir laden Sie herzlich zu unserer Frühjahrstagung ein.<p><p>');
+INSERT INTO emailsendings (id, emailtemplate_id, tracked) VALUES (5001, 5001, false);
+INSERT INTO contacts (id, contacttype_id, name, anrede_brief, to_table, personen_id, emailsendings_id) VALUES
+  (5001, 6, 'Einladung zur Frühjahrstagung', 'Sehr geehrter Herr Bäcker', 'personen', 5002, 5001),
+  (5002, 6, 'Einladung zur Frühjahrstagung', 'Sehr geehrte Frau Yıldız', 'personen', 5004, 5001);
+INSERT INTO emailattachments (id, emailtemplate_id, name, file, size_in_bytes, inline) VALUES
+  (5001, 5001, 'Programm.txt', 'UHJvZ3JhbW0gZGVyIEZyw7xoamFocnN0YWd1bmcKMDk6MzAgQmVncsO8w591bmcKMTA6MDAgVm9ydHLDpGdlCjEyOjMwIE1pdHRhZ2Vzc2VuCg==', 82, false);
+
 DO $$
 DECLARE
   v_table text;
 BEGIN
   FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs',
-                                 'verteiler', 'ressorts', 'companytypes', 'projects', 'workunits']
+                                 'verteiler', 'ressorts', 'companytypes', 'emailtemplates', 'emailsendings',
+                                 'contacts', 'emailattachments', 'projects', 'workunits']
   LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
                    v_table, v_table);

@@ -1,6 +1,7 @@
 #include "db/cDBThread.h"
 
 #include "db/DB.h"
+#include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseException.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
@@ -106,6 +107,14 @@ void cDBThread::run()
       mRunning = 0;
       mRunningCancelled.reset();
       mRunningCancel.reset();
+    }
+    // A cancel sent for this statement reaches the server on a connection of its own and stops
+    // whatever runs on the session when it arrives: the next statement starts only once it has
+    // been delivered (the server drops a cancel that finds its session idle). None can start for
+    // this statement any more.
+    mCancellers.waitForDone();
+    {
+      std::lock_guard lock(mMutex);
       if (mWaiting.empty())
         mIdle.notify_all();
     }
@@ -136,6 +145,14 @@ void cDBThread::Execute(Job& job)
         job.request.prepare(rows);
     } else {
       mConnection->sqlExecute(job.request.sql);
+    }
+  } catch (const DatabaseConnectionNotAvailableException&) {
+    failure = std::current_exception();
+    // The connection's one reconnect has been spent on this request (the server is down or
+    // restarting): the next request connects anew, as the user connection does after a loss.
+    try {
+      mConnection->disconnect();
+    } catch (...) {
     }
   } catch (...) {
     failure = std::current_exception();

@@ -7,7 +7,8 @@
 // are defined by the program under the library's names and pass each call on (db/LibpqOnDemand,
 // foundation/LibcurlOnDemand and the others named *OnDemand). A library or function that cannot
 // be found ends the program with a message, as the dynamic loader would have ended it at the
-// start.
+// start. Only for C libraries, whose functions the compiler checks against their headers; a C++
+// library stays behind an interface of ours in a plugin (foundation/PluginLoader).
 class LibraryOnDemand
 {
 public:
@@ -33,17 +34,4 @@ private:
   {                                                                                            \
     static const auto passOn = reinterpret_cast<decltype(&::Name)>((Library).Function(#Name)); \
     return passOn Arguments;                                                                   \
-  }
-
-// Defines the function the linker knows as Symbol to pass its call on to the library's own
-// function of that name. For a C++ library Symbol is the mangled name, and the parameters are
-// those the calling convention passes: the object first for a member function (a result
-// returned by value is handled by the compiler alike for both). Local names the definition in
-// the source; nothing calls it by that name.
-#define RELAVO_PASS_ON(Library, Local, Symbol, Return, Parameters, Arguments)                      \
-  Return Local Parameters __asm__(Symbol);                                                         \
-  Return Local Parameters                                                                          \
-  {                                                                                                \
-    static const auto passOn = reinterpret_cast<Return(*) Parameters>((Library).Function(Symbol)); \
-    return passOn Arguments;                                                                       \
   }

@@ -2,13 +2,10 @@
 
 #include "foundation/IOException.h"
 #include "foundation/StringExtensions.h"
+#include "foundation/ZipArchives.h"
 
 #include <QDateTime>
 #include <QIODevice>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -109,6 +106,15 @@ void appendCellText(QByteArray& out, const QString& text)
   StringExtensions::appendUtf8(out, escaped);
 }
 
+ZipEntryInfo entryInfo(const QString& name)
+{
+  ZipEntryInfo info;
+  info.name = name;
+  info.modified = QDateTime::currentDateTime();
+  info.compressionLevel = kCompressionLevel;
+  return info;
+}
+
 QString cut(const QString& text)
 {
   const QList<uint> characters = text.toUcs4();
@@ -120,11 +126,9 @@ QString cut(const QString& text)
 }  // namespace
 
 XlsxWriter::XlsxWriter(QIODevice* device, const QString& sheetName)
-  : mZip(std::make_unique<QuaZip>(device)), mSheet(std::make_unique<QuaZipFile>(mZip.get()))
+  : mZip(ZipArchives::Get().CreateArchive(device, false))
 {
-  // The caller owns the device and finishes it (a save file must not be closed, only committed).
-  mZip->setAutoClose(false);
-  if (!mZip->open(QuaZip::mdCreate))
+  if (!mZip)
     fail();
   addEntry(QStringLiteral("[Content_Types].xml"), contentTypes());
   addEntry(QStringLiteral("_rels/.rels"), packageRelations());
@@ -138,9 +142,8 @@ XlsxWriter::XlsxWriter(QIODevice* device, const QString& sheetName)
   addEntry(QStringLiteral("xl/workbook.xml"), workbook);
   addEntry(QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRelations());
   addEntry(QStringLiteral("xl/styles.xml"), styles());
-  QuaZipNewInfo info(QStringLiteral("xl/worksheets/sheet1.xml"));
-  info.dateTime = QDateTime::currentDateTime();
-  if (!mSheet->open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, kCompressionLevel))
+  mSheet = mZip->BeginEntry(entryInfo(QStringLiteral("xl/worksheets/sheet1.xml")));
+  if (!mSheet)
     fail();
   mBuffer.reserve(kFlushBytes + 4096);
   mBuffer += R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -149,14 +152,8 @@ XlsxWriter::XlsxWriter(QIODevice* device, const QString& sheetName)
   mBuffer += R"("><sheetData>)";
 }
 
-XlsxWriter::~XlsxWriter()
-{
-  // A workbook that was not completed is left unusable; the caller does not commit the device.
-  if (!mClosed) {
-    mSheet->close();
-    mZip->close();
-  }
-}
+// A workbook that was not completed is left unusable; the caller does not commit the device.
+XlsxWriter::~XlsxWriter() = default;
 
 QByteArray XlsxWriter::ColumnName(int column)
 {
@@ -245,31 +242,23 @@ void XlsxWriter::close()
     mBuffer += "</row>";
   mBuffer += "</sheetData></worksheet>";
   flush();
-  mSheet->close();
-  if (mSheet->getZipError() != ZIP_OK)
+  mSheet = nullptr;
+  if (!mZip->FinishEntry())
     fail();
-  mZip->close();
-  mClosed = true;
-  if (mZip->getZipError() != ZIP_OK)
+  if (!mZip->Close())
     fail();
 }
 
 void XlsxWriter::addEntry(const QString& name, const QByteArray& content)
 {
-  QuaZipFile entry(mZip.get());
-  QuaZipNewInfo info(name);
-  info.dateTime = QDateTime::currentDateTime();
-  if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, kCompressionLevel) ||
-      entry.write(content) != content.size())
-    fail();
-  entry.close();
-  if (entry.getZipError() != ZIP_OK)
+  QIODevice* entry = mZip->BeginEntry(entryInfo(name));
+  if (!entry || entry->write(content) != content.size() || !mZip->FinishEntry())
     fail();
 }
 
 void XlsxWriter::flush()
 {
-  if (mSheet->write(mBuffer) != mBuffer.size())
+  if (!mSheet || mSheet->write(mBuffer) != mBuffer.size())
     fail();
   mBuffer.clear();
 }
@@ -277,5 +266,5 @@ void XlsxWriter::flush()
 void XlsxWriter::fail() const
 {
   throw IOException(
-    QStringLiteral("Die Excel-Datei konnte nicht geschrieben werden (Fehler %1).").arg(mZip->getZipError()));
+    QStringLiteral("Die Excel-Datei konnte nicht geschrieben werden (Fehler %1).").arg(mZip ? mZip->ErrorCode() : -1));
 }

@@ -6,17 +6,16 @@
 #include <memory>
 #include <vector>
 
+class IF_ZipWriter;
 class QIODevice;
-class QuaZip;
-class QuaZipFile;
 
 // Writes an .xlsx workbook of one sheet of text cells, streaming: rows go into the compressed
 // sheet as they come, so the size of a list costs no memory. Every cell is a text cell (never a
 // formula or number), which is what exports of lists need.
 //
 // The device must be open for writing and seekable (a QSaveFile, whose commit after close() puts
-// the file in place). Failures raise IOException; after a failure the device holds no usable
-// workbook.
+// the file in place). Failures raise IOException (PluginMissingException when the zip plugin is
+// missing); after a failure the device holds no usable workbook.
 class XlsxWriter
 {
 public:
@@ -51,11 +50,11 @@ private:
   void flush();
   [[noreturn]] void fail() const;
 
-  std::unique_ptr<QuaZip> mZip;
-  std::unique_ptr<QuaZipFile> mSheet;
+  std::unique_ptr<IF_ZipWriter> mZip;
+  // The sheet's entry while it is written; the archive owns it.
+  QIODevice* mSheet = nullptr;
   QByteArray mBuffer;
   QByteArray mRowNumber;
   std::vector<QByteArray> mColumnNames;
   qint64 mRow = -1;
-  bool mClosed = false;
 };

@@ -1,6 +1,7 @@
 #include "update/ZipShell.h"
 
 #include "foundation/Task.h"
+#include "foundation/ZipArchives.h"
 #include "update/UpdaterException.h"
 
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -183,12 +180,12 @@ private:
 };
 
 // The archive's entries, read without writing anything: names checked, link texts read.
-int readEntries(QuaZip& zip, std::vector<Entry>& entries)
+int readEntries(IF_ZipReader& zip, std::vector<Entry>& entries)
 {
   QSet<QString> seen;
-  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info))
+  for (bool more = zip.GoToFirstEntry(); more; more = zip.GoToNextEntry()) {
+    ZipEntryInfo info;
+    if (!zip.CurrentEntry(info))
       return CannotOpen;
     if (!isSafeName(info.name))
       return UnsafeEntry;
@@ -202,25 +199,25 @@ int readEntries(QuaZip& zip, std::vector<Entry>& entries)
     seen.insert(entry.path);
     if (info.name.endsWith(u'/')) {
       entry.kind = Entry::Folder;
-    } else if (info.isSymbolicLink()) {
+    } else if (info.symbolicLink) {
       entry.kind = Entry::Link;
-      QuaZipFile file(&zip);
-      if (!file.open(QIODevice::ReadOnly))
+      QIODevice* file = zip.OpenCurrentEntry();
+      if (!file)
         return CannotOpen;
-      const QByteArray text = file.read(kMaxLinkText + 1);
-      file.close();
+      const QByteArray text = file->read(kMaxLinkText + 1);
+      zip.FinishEntry();
       if (text.isEmpty() || text.size() > kMaxLinkText || text.contains('\0') || text.startsWith('/'))
         return UnsafeEntry;
       entry.linkTarget = QString::fromUtf8(text);
     }
     entries.push_back(entry);
   }
-  return zip.getZipError() == UNZ_OK ? Success : CannotOpen;
+  return zip.ErrorCode() == 0 ? Success : CannotOpen;
 }
 
 // Writes one file of the archive, never through a link: the folder it lands in lies inside the
 // root once resolved, and a link at the file's own place is refused by O_NOFOLLOW.
-bool writeFile(QuaZip& zip, const QString& path, const QString& root, QByteArray& buffer, MadeSoFar& made)
+bool writeFile(IF_ZipReader& zip, const QString& path, const QString& root, QByteArray& buffer, MadeSoFar& made)
 {
   const QString folder = QFileInfo(path).absolutePath();
   if (!made.makeFolder(folder) || !isInside(QFileInfo(folder).canonicalFilePath(), root))
@@ -235,12 +232,11 @@ bool writeFile(QuaZip& zip, const QString& path, const QString& root, QByteArray
   QFile out;
   if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
     return false;
-  QuaZipFile entry(&zip);
-  if (!entry.open(QIODevice::ReadOnly) || !copyStream(entry, out, buffer))
+  QIODevice* entry = zip.OpenCurrentEntry();
+  if (!entry || !copyStream(*entry, out, buffer))
     return false;
   out.close();
-  entry.close();
-  return entry.getZipError() == UNZ_OK;
+  return zip.FinishEntry();
 }
 
 }  // namespace
@@ -273,12 +269,12 @@ ZipShell::~ZipShell() = default;
 
 int ZipShell::DecompressNow(const QString& archive, const QString& target, const std::function<bool()>& stop)
 {
-  QuaZip zip(archive);
-  if (!zip.open(QuaZip::mdUnzip))
+  const std::unique_ptr<IF_ZipReader> zip = ZipArchives::Get().OpenArchive(archive);
+  if (!zip)
     return CannotOpen;
   // Everything is checked before anything is written.
   std::vector<Entry> entries;
-  if (const int read = readEntries(zip, entries); read != Success)
+  if (const int read = readEntries(*zip, entries); read != Success)
     return read;
   MadeSoFar made;
   if (!made.makeFolder(QFileInfo(target).absoluteFilePath()))
@@ -301,7 +297,7 @@ int ZipShell::DecompressNow(const QString& archive, const QString& target, const
 
   QByteArray buffer(kBufferSize, Qt::Uninitialized);
   std::size_t index = 0;
-  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile(), ++index) {
+  for (bool more = zip->GoToFirstEntry(); more; more = zip->GoToNextEntry(), ++index) {
     if (stop && stop())
       return fail(Stopped);
     if (index >= entries.size())
@@ -315,16 +311,16 @@ int ZipShell::DecompressNow(const QString& archive, const QString& target, const
     }
     if (entry.kind == Entry::Link)
       continue;
-    QuaZipFileInfo64 info;
-    if (!zip.getCurrentFileInfo(&info))
+    ZipEntryInfo info;
+    if (!zip->CurrentEntry(info))
       return fail(CannotOpen);
-    if (!writeFile(zip, path, root, buffer, made))
+    if (!writeFile(*zip, path, root, buffer, made))
       return fail(CannotWrite);
-    const QFile::Permissions permissions = info.getPermissions();
+    const QFile::Permissions permissions = info.permissions;
     if (permissions != QFile::Permissions())
       QFile::setPermissions(path, permissions | QFile::ReadOwner | QFile::WriteOwner);
   }
-  if (zip.getZipError() != UNZ_OK)
+  if (zip->ErrorCode() != 0)
     return fail(CannotOpen);
   // Links last, so that no entry is ever written through one.
   for (const Entry& entry : entries) {
@@ -345,11 +341,10 @@ int ZipShell::CompressNow(const QString& item, const QString& archive, const std
   const QFileInfo top(item);
   if (!top.exists())
     return CannotOpen;
-  QuaZip zip(archive);
   // Names beyond ASCII are written in UTF-8 and marked so, or other tools read them in an old
   // code page ("GrÃ¼ÃŸe.txt").
-  zip.setUtf8Enabled(true);
-  if (!zip.open(QuaZip::mdCreate))
+  const std::unique_ptr<IF_ZipWriter> zip = ZipArchives::Get().CreateArchive(archive, true);
+  if (!zip)
     return CannotWrite;
   const QDir base = top.absoluteDir();
   QStringList items{top.absoluteFilePath()};
@@ -366,7 +361,9 @@ int ZipShell::CompressNow(const QString& item, const QString& archive, const std
     QString name = base.relativeFilePath(path);
     if (info.isDir() && !info.isSymLink())
       name += u'/';
-    QuaZipNewInfo newInfo(name, path);
+    ZipEntryInfo newInfo;
+    newInfo.name = name;
+    newInfo.sourceFile = path;
     QByteArray content;
     if (info.isSymLink()) {
       // The link's own text, relative as it was written.
@@ -375,24 +372,18 @@ int ZipShell::CompressNow(const QString& item, const QString& archive, const std
       if (length < 0)
         return CannotOpen;
       content = QByteArray(target, length);
-      newInfo.externalAttr = quint32(S_IFLNK | 0777) << 16;
+      newInfo.externalAttributes = quint32(S_IFLNK | 0777) << 16;
     } else if (info.isFile()) {
       QFile in(path);
       if (!in.open(QIODevice::ReadOnly))
         return CannotOpen;
       content = in.readAll();
     }
-    QuaZipFile out(&zip);
-    if (!out.open(QIODevice::WriteOnly, newInfo))
-      return CannotWrite;
-    if (out.write(content) != content.size())
-      return CannotWrite;
-    out.close();
-    if (out.getZipError() != ZIP_OK)
+    QIODevice* out = zip->BeginEntry(newInfo);
+    if (!out || out->write(content) != content.size() || !zip->FinishEntry())
       return CannotWrite;
   }
-  zip.close();
-  return zip.getZipError() == ZIP_OK ? Success : CannotWrite;
+  return zip->Close() ? Success : CannotWrite;
 }
 
 void ZipShell::Compress(const QString& item, const QString& archive)
@@ -418,10 +409,11 @@ void ZipShell::Decompress(const QString& archive, const QString& target)
 
 QString ZipShell::ContentsOf(const QString& archive)
 {
-  QuaZip zip(archive);
-  if (!zip.open(QuaZip::mdUnzip) || !zip.goToFirstFile())
+  const std::unique_ptr<IF_ZipReader> zip = ZipArchives::Get().OpenArchive(archive);
+  ZipEntryInfo entry;
+  if (!zip || !zip->GoToFirstEntry() || !zip->CurrentEntry(entry))
     return QString();
-  QString first = zip.getCurrentFileName();
+  QString first = entry.name;
   if (first.endsWith(u'/'))
     first.chop(1);
   return first;

@@ -26,6 +26,7 @@
 #include "ui/windows/MainWindowChanges.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QStackedWidget>
@@ -108,13 +109,21 @@ protected:
     DB::DB_InitUserConnection();
   }
 
-  // A new main window once its first CRM list (every record) has arrived.
+  // A new main window once its tree and its first CRM list (every record) have arrived.
   static winMain* openWindow()
   {
     winMain* window = winMain::OpenNew();
-    if (window)
+    if (window) {
       (void)QTest::qWaitFor([window] { return !window->IsLoadingPage(winMain::kPageCRM); }, 20000);
+      treeLoaded(*window);
+    }
     return window;
+  }
+
+  // The tree and the rows of its expanded entries load in the query thread: once they are shown.
+  static void treeLoaded(winMain& window)
+  {
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.Tree().IsLoading(); }, 20000));
   }
 
   static int rowOf(winMain& window, const QString& id) { return window.LbVerteiler->getRowForModelId(cModelID(id)); }
@@ -332,11 +341,13 @@ TEST_F(MainWindowTree, LoadsAndKeepsEachUsersOpenRows)
   const int presse = rowOf(*window, "verteiler:9501");
   ASSERT_TRUE(tree.RowIsFolder(presse));
   tree.setExpanded(presse, true);
+  treeLoaded(*window);
   EXPECT_GE(rowOf(*window, "verteiler:9502"), 0);
   EXPECT_EQ(plain("select count(*) from verteiler_expanded where verteiler_id = 9501"), "1");
   // The same opening from a second window does not fail.
   EXPECT_TRUE(DB::DB_SQLExecute(ExpandStatement(cModelID("verteiler:9501"))));
   window->Tree().LoadVerteilerToVerteilerListbox();
+  treeLoaded(*window);
   EXPECT_TRUE(tree.Expanded(rowOf(*window, "verteiler:9501")));
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -432,6 +443,7 @@ TEST_F(MainWindowTree, RenamingAndDeletingEntries)
     "insert into verteiler (id, bezeichnung, parent_id) values (9511, 'Wald Weg', 3), "
     "(9512, 'Wald Weg Unten', 9511)");
   window->Tree().LoadVerteilerToVerteilerListbox();
+  treeLoaded(*window);
   choose(*window, "verteiler:9511");
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   window->Tree().AB_Verteiler_RemoveButtonPressed();
@@ -485,6 +497,7 @@ TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
             "Bitte einen Verteiler oder ein Ressorts oder einen Firmentypen zum Einfügen auswählen.");
   // As the server's notification of the moves does.
   window->HandleVerteilerNotification();
+  treeLoaded(*window);
   choose(*window, "verteiler:9521");
   lists.PasteClippedModelIDSelection();
   EXPECT_EQ(plain("select count(*) from personen_verteiler where verteiler_id = 9521 and personen_id = 9503"), "1");
@@ -539,6 +552,7 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
   // Other clients: the tree reloads; after a renewed connection the sent history reloads once.
   TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values (9531, 'Wald Neu', 3)");
   window->HandleVerteilerNotification();
+  treeLoaded(*window);
   EXPECT_GE(rowOf(*window, "verteiler:9531"), 0);
   auto* sent =
     new cFlatRecordSetDisplayer(window->LBSentStuff, std::make_shared<cSQLQuery>("select 1 as id"), std::nullopt);
@@ -578,4 +592,52 @@ TEST_F(MainWindowTree, ContextMenusOfferWhatTheEntryAllows)
     base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen", "Wald Untertyp auf oberster Ebene führen"};
   EXPECT_EQ(menus->offered().last(), typeItems);
   EXPECT_EQ(plain("select parent_id::text from companytypes where id = 9541"), "1");
+}
+
+// What the tree does beside its rows: a click on a top row leaves the search-based lists
+// unselected, losing the focus shows the count again, and the rename editor starts with the
+// whole name selected, so that typing replaces it.
+TEST_F(MainWindowTree, MouseUpFocusLossAndTheRenameEditor)
+{
+  winMain* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  cModelIDListbox& tree = *window->LbVerteiler;
+  const int search = rowOf(*window, "verteiler:9504");
+  const int list = rowOf(*window, "verteiler:9501");
+  int top = -1;
+  for (int row = 0; row < tree.ListCount() && top < 0; ++row)
+    if (window->Tree().LBVerteilerRowIsRoot(row))
+      top = row;
+  ASSERT_GE(search, 0);
+  ASSERT_GE(top, 0);
+  tree.setSelected(search, true);
+  tree.setSelected(list, true);
+  const QPoint onTop(40, tree.visualRect(tree.rowIndex(top)).center().y());
+  QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, onTop);
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, onTop);
+  EXPECT_FALSE(tree.Selected(search));
+  EXPECT_TRUE(tree.Selected(list));
+
+  // The counts the selection asked for have been shown.
+  QTest::qWait(100);
+  window->AB_Verteiler->DisplayText("veraltet");
+  QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+  QApplication::sendEvent(&tree, &out);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->AB_Verteiler->displayText() != "veraltet"; }, 2000));
+  EXPECT_TRUE(window->AB_Verteiler->displayText().startsWith(QString::number(tree.ListCount())))
+    << window->AB_Verteiler->displayText().toStdString();
+
+  const int funk = rowOf(*window, "verteiler:9503");
+  tree.setFocus();
+  tree.EditCell(funk, 0);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = tree.findChild<QLineEdit*>()) && editor->hasFocus(); }, 2000));
+  // As after a click into the cell: the editor comes with its cursor put, nothing selected.
+  editor->deselect();
+  editor->setCursorPosition(2);
+  Q_EMIT qApp->focusChanged(&tree, editor);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return editor->selectedText() == "Wald Funk"; }, 2000))
+    << editor->selectedText().toStdString();
 }

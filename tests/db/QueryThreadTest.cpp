@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 using namespace DbTestSupport;
@@ -302,6 +303,42 @@ TEST_F(QueryThread, CancelledReadsAreNotDelivered)
   EXPECT_EQ(delivered.size(), 2);
 }
 
+// A cancel that reaches the server only after the cancelled read has ended must not stop the
+// statement that runs next on the connection: a read cancelled just as it ends, over and over,
+// never costs the one behind it its rows.
+TEST_F(QueryThread, ACancelNeverHitsTheNextStatement)
+{
+  cDBThread& worker = mDb->QueryWorker();
+  int answered = 0;
+  QStringList failures;
+  constexpr int kRounds = 150;
+  for (int round = 0; round < kRounds; ++round) {
+    cDBThread::Request quick;
+    quick.sql = QStringLiteral("select %1").arg(round);
+    const cDBThread::Ticket ticket = worker.Submit(std::move(quick));
+    cDBThread::Request next;
+    next.sql = QStringLiteral("select pg_sleep(0.002), %1 as n").arg(round);
+    next.delivered = [&](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+      if (failure) {
+        try {
+          std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+          failures << QString::fromUtf8(e.what());
+        }
+      } else if (rows) {
+        ++answered;
+      }
+    };
+    worker.Submit(std::move(next));
+    // Between a few microseconds and the quick read's whole run: sooner or later just as it ends.
+    std::this_thread::sleep_for(std::chrono::microseconds(round * 7 % 400));
+    worker.Cancel(ticket);
+    worker.WaitUntilIdle();
+  }
+  ASSERT_TRUE(ProcessEventsUntil([&] { return answered + failures.size() == kRounds; }));
+  EXPECT_EQ(answered, kRounds) << failures.join(" | ").toStdString();
+}
+
 // A delivery for a receiver that has gone is dropped.
 TEST_F(QueryThread, NoDeliveryToAGoneReceiver)
 {
@@ -319,4 +356,46 @@ TEST_F(QueryThread, NoDeliveryToAGoneReceiver)
   worker.WaitUntilIdle();
   ProcessEventsUntil([] { return false; }, 200);
   EXPECT_EQ(delivered, 0);
+}
+
+// The server restarts while a list loads: the read fails with a German message, and once the
+// server takes logins again the thread's next read reconnects. (A login that may not log in for
+// a moment stands for the server that does not answer yet.)
+TEST_F(QueryThread, ReconnectsOnceTheServerIsBackAfterALostConnection)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QString login = db.createLoginRole("neustart", "Neu-Start-42", {"relavo_users"});
+  auto connection = std::make_shared<cPGDatabase>(
+    std::make_unique<cInternalPGDatabase>(db.host(), db.port(), db.databaseName(), login, "Neu-Start-42"), false);
+  cDBThread worker(connection);
+  worker.start();
+  const auto read = [&worker](const QString& sql) {
+    std::optional<std::pair<QString, std::exception_ptr>> outcome;
+    worker.Submit({sql, true, nullptr, [&outcome](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+                     outcome.emplace(rows && !rows->isEOF() ? rows->text(1) : QString(), failure);
+                   }});
+    EXPECT_TRUE(ProcessEventsUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(std::pair<QString, std::exception_ptr>{});
+  };
+  ASSERT_EQ(read("select 'vorher'").first, "vorher");
+
+  db.execAsSetupRole("alter role " + login + " nologin");
+  db.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(connection->BackendID()));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const auto [text, failure] = read("select 'waehrenddessen'");
+    ASSERT_TRUE(failure);
+    try {
+      std::rethrow_exception(failure);
+    } catch (const DatabaseConnectionNotAvailableException& e) {
+      EXPECT_TRUE(e.message().startsWith("Die Verbindung zur Datenbank ist unterbrochen."))
+        << e.message().toStdString();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+
+  db.execAsSetupRole("alter role " + login + " login");
+  EXPECT_EQ(read("select 'danach'").first, "danach");
+  EXPECT_EQ(read("select 'weiter'").first, "weiter");
 }

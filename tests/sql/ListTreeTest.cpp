@@ -119,6 +119,33 @@ TEST_F(ListTree, OpenEntriesBelongToTheirUser)
   EXPECT_EQ(tree(baum.get()), "Baum Presse:1:true:2:false Baum Suche:0:false:2:false Baum Ressort:0:true:2:false");
 }
 
+TEST_F(ListTree, SumsCountEverythingBelowInEveryTree)
+{
+  const PgConnPtr baum = as("tbaum");
+  for (const char* open : {"insert into verteiler_expanded values (9401, f_rvusers_get_current_id()), "
+                           "(9402, f_rvusers_get_current_id()), (3, f_rvusers_get_current_id())",
+                           "insert into ressorts_expanded values (9401, f_rvusers_get_current_id())"})
+    EXPECT_EQ(trySql(baum.get(), open).sqlState, "");
+  // Every shown row of the three trees against the sum taken entry by entry: its own count and
+  // that of each entry one level below it or more whose ancestors include it.
+  const QString differing = sqlValue(
+    baum.get(),
+    "select count(*) || ' of ' || (select count(*) from vw_hllist_verteiler_companytypes_ressorts_recursive) || "
+    "coalesce(': ' || string_agg(s.model_id || '=' || s.num_eintraege || '/' || e.expected, ' '), '') "
+    "from vw_hllist_verteiler_companytypes_ressorts_recursive_numofsubs s "
+    "join (select n.model_id, n.level, n.own_count + coalesce((select sum(m.own_count) from vw_list_tree_nodes m "
+    "      where m.tree = n.tree and n.id = any (m.parent_ids) and m.level > n.level), 0) as expected "
+    "      from vw_list_tree_nodes n where n.shown) e on e.model_id = s.model_id and e.level = s.level "
+    "where s.num_eintraege <> e.expected");
+  const QString rows = sqlValue(baum.get(), "select count(*) from vw_hllist_verteiler_companytypes_ressorts_recursive");
+  EXPECT_EQ(differing, "0 of " + rows);
+  EXPECT_GT(rows.toInt(), 6);
+  EXPECT_EQ(tree(baum.get(), "vw_hllist_verteiler_companytypes_ressorts_recursive_numofsubs"),
+            "Baum Presse:3:true:2:true Baum Ast:2:true:3:true Baum Zweig:1:false:4:false Baum Suche:0:false:2:false "
+            "Baum Ressort:1:true:2:true Baum Unterressort:1:false:3:false");
+  sqlValue(baum.get(), "delete from verteiler_expanded; delete from ressorts_expanded");
+}
+
 TEST_F(ListTree, DeletingAnEntryTakesItsSubEntriesAndOpenStatesAlong)
 {
   const PgConnPtr admin = TestDatabase::instance().connect();

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointer>
-#include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -41,11 +41,9 @@ QSizeF pageSize(const QString& pdf)
 
 void printPage(const PrinterSetup& setup, const QString& pdf, const QString& text)
 {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(pdf);
-  setup.ApplyTo(printer);
-  QPainter painter(&printer);
+  const std::unique_ptr<QPagedPaintDevice> printer = setup.CreatePrinter(pdf);
+  ASSERT_NE(printer, nullptr);
+  QPainter painter(printer.get());
   painter.drawText(QPointF(100, 200), text);
 }
 

@@ -1,9 +1,11 @@
 #include "PrinterSetup.h"
 
+#include "platform/gui/Printing.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 namespace {
 // Sizes and margins travel in millimetres, the unit the page setup dialog shows here.
@@ -25,11 +27,7 @@ QPageSize pageSizeFrom(const QJsonObject& paper)
 }
 }  // namespace
 
-PrinterSetup::PrinterSetup()
-{
-  QPrinter printer;
-  TakeFrom(printer);
-}
+PrinterSetup::PrinterSetup() { SetTarget(Printing::Get().DefaultTarget()); }
 
 QString PrinterSetup::SetupString() const
 {
@@ -70,16 +68,13 @@ bool PrinterSetup::SetSetupString(const QString& text)
   return true;
 }
 
-void PrinterSetup::ApplyTo(QPrinter& printer) const
+void PrinterSetup::SetTarget(const PrintTarget& target)
 {
-  // A PDF printer keeps its output file; only a real printer is chosen by name.
-  if (!mPrinterName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
-    printer.setPrinterName(mPrinterName);
-  printer.setPageLayout(mLayout);
+  mLayout = target.layout;
+  mPrinterName = target.printerName;
 }
 
-void PrinterSetup::TakeFrom(const QPrinter& printer)
+std::unique_ptr<QPagedPaintDevice> PrinterSetup::CreatePrinter(const QString& pdfFile) const
 {
-  mLayout = printer.pageLayout();
-  mPrinterName = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+  return Printing::Get().CreatePrinter(Target(), pdfFile);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/gui/IF_Printing.h"
+
 #include <QPageLayout>
 #include <QString>
 
-class QPrinter;
+#include <memory>
+
+class QPagedPaintDevice;
 
 // A page setup: the printer, the paper, its orientation and margins. Its setup text is one line
 // of compact JSON (tabs and line breaks inside names are escaped), so it fits into one value of
@@ -11,7 +15,8 @@ class QPrinter;
 class PrinterSetup
 {
 public:
-  // The printing system's defaults.
+  // The printing system's defaults (raises PluginLoader::PluginMissingException without the
+  // printing plugin).
   PrinterSetup();
 
   QString SetupString() const;
@@ -23,9 +28,10 @@ public:
   const QString& PrinterName() const { return mPrinterName; }
   void SetPrinterName(const QString& name) { mPrinterName = name; }
 
-  // Gives a printer this setup, or takes the setup from one (after a page setup dialog).
-  void ApplyTo(QPrinter& printer) const;
-  void TakeFrom(const QPrinter& printer);
+  PrintTarget Target() const { return {mLayout, mPrinterName}; }
+  void SetTarget(const PrintTarget& target);
+  // A printer with this setup; with a file name it writes that PDF instead (see IF_Printing).
+  std::unique_ptr<QPagedPaintDevice> CreatePrinter(const QString& pdfFile = QString()) const;
 
 private:
   QPageLayout mLayout;

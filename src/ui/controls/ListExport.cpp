@@ -3,6 +3,7 @@
 #include "db/RecordSetExport.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/DesktopNotifier.h"
+#include "foundation/PluginLoader.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/XlsxWriter.h"
@@ -103,6 +104,10 @@ bool exportToExcel(const cListbox& list, const QString& path)
     sheet.close();
     if (!file.commit())
       throw std::runtime_error("commit");
+  } catch (const PluginLoader::PluginMissingException& e) {
+    file.cancelWriting();
+    UIStuff::gMessage(e.message(), QString(), QStringLiteral("Ok"));
+    return false;
   } catch (const std::exception&) {
     file.cancelWriting();
     cannotWrite();

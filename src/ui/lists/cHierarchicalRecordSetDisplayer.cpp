@@ -39,11 +39,17 @@ void cHierarchicalRecordSetDisplayer::ExpandRow(int row)
   request.sql = children->getSelectSQL(false);
   request.receiver = this;
   request.delivered = [this, parent = *parent, subTable](std::shared_ptr<cRecordSet> rs, std::exception_ptr failure) {
-    if (failure || !rs)
+    if (failure || !rs) {
+      --mChildrenOnTheirWay;
       return;
+    }
     // Rows are not renumbered while a question holds row numbers.
-    ModalLoops::whenNoneOpen(this, [this, parent, rs, subTable] { insertChildren(parent, *rs, subTable); });
+    ModalLoops::whenNoneOpen(this, [this, parent, rs, subTable] {
+      --mChildrenOnTheirWay;
+      insertChildren(parent, *rs, subTable);
+    });
   };
+  ++mChildrenOnTheirWay;
   mQueryThread->Submit(std::move(request));
 }
 

@@ -18,9 +18,12 @@ public:
   int getLevelForRow(int row) const;
   // Child queries run so far.
   int ChildQueries() const { return mChildQueries; }
+  // Child queries sent to the query thread whose rows have not been taken yet.
+  bool IsLoadingChildren() const { return mChildrenOnTheirWay > 0; }
 
 private:
   void insertChildren(const cModelID& parent, cRecordSet& rs, const QString& subTable);
 
   int mChildQueries = 0;
+  int mChildrenOnTheirWay = 0;
 };

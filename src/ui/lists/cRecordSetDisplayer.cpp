@@ -51,6 +51,8 @@ QWidget* cRecordSetDisplayer::Window() const { return mListbox ? mListbox->windo
 
 bool cRecordSetDisplayer::IsLoading() const { return mLoader->isBusy(); }
 
+void cRecordSetDisplayer::CancelLoading() { mLoader->cancel(); }
+
 RowsBuilder::Options cRecordSetDisplayer::BuildOptions(bool overwriteHeadings) const
 {
   RowsBuilder::Options options;
@@ -84,6 +86,10 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
                                               ? list->rows().record(current.row())
                                               : ListRows::RecordKey{};
   const int scroll = list->ScrollPosition();
+  // The first row shown is kept by its record: rows added or gone above it do not move the view.
+  const QModelIndex top = list->indexAt(QPoint(0, 0));
+  const ListRows::RecordKey topRecord =
+    top.isValid() && list->rows().isValidRow(top.row()) ? list->rows().record(top.row()) : ListRows::RecordKey{};
   const int scrollX = list->ScrollPositionX();
   const bool hadFocus = list->hasFocus();
   const int sorted = list->SortedColumn();
@@ -102,6 +108,11 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
         list->selectionModel()->setCurrentIndex(list->rowIndex(rows.first()), QItemSelectionModel::NoUpdate);
     }
     list->setScrollPosition(scroll);
+    if (topRecord.isValid()) {
+      const QList<int> rows = list->rows().rowsOfRecord(topRecord.table, topRecord.id);
+      if (!rows.isEmpty() && list->ColumnCount() > 0)
+        list->scrollTo(list->rowIndex(rows.first()), QAbstractItemView::PositionAtTop);
+    }
     list->setScrollPositionX(scrollX);
     if (hadFocus)
       list->setFocus();

@@ -54,7 +54,10 @@ public:
   // With a query thread, Reload fetches and builds there and the main thread only applies the
   // rows; without one, everything runs here.
   void setQueryThread(cDBThread* thread) { mQueryThread = thread; }
+  bool HasQueryThread() const { return mQueryThread != nullptr; }
   bool IsLoading() const;
+  // Drops the rows of a Reload on their way.
+  void CancelLoading();
 
   // Shows a result: mode -1 appends (with start row 0 after setting up the columns), -3 inserts
   // below the start row; a start row outside the list appends. No result: runs the stored query

@@ -5,6 +5,7 @@
 #include "db/IF_QueryEditorQuery.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cNotification.h"
+#include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLQuery.h"
 #include "db/cUndoableSQLCommand.h"
@@ -131,8 +132,10 @@ void MainTreeOfLists::Attach()
   cModelIDListbox* tree = mWindow.LbVerteiler;
   tree->setModelIDHost(this);
   tree->setActionBar(mWindow.AB_Verteiler);
+  mTreeList = tree;
+  mTreeViewport = tree->viewport();
   tree->installEventFilter(this);
-  tree->viewport()->installEventFilter(this);
+  mTreeViewport->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { editorGotFocus(now); });
 }
 
@@ -172,21 +175,42 @@ std::shared_ptr<cSQLQuery> MainTreeOfLists::getCurVerteilerSQL()
 
 cHierarchicalRecordSetDisplayer* MainTreeOfLists::VerteilerRecordsetDisplayer()
 {
-  if (mVerteilerRecordsetDisplayer)
+  // The rows of an older load must not land after the new one's.
+  if (mVerteilerRecordsetDisplayer) {
+    mVerteilerRecordsetDisplayer->CancelLoading();
     mVerteilerRecordsetDisplayer->deleteLater();
+  }
   auto* displayer = new cHierarchicalRecordSetDisplayer(mWindow.LbVerteiler, getCurVerteilerSQL(), std::nullopt);
   displayer->setParent(this);
   // Only the name shows; the other columns are read by position.
   displayer->setHiddenColumns({QStringLiteral("num_eintraege"), QStringLiteral("personenquery"),
                                QStringLiteral("companiesquery"), QStringLiteral("parent_ids"),
                                QStringLiteral("typ_id")});
+  // The tree's statement and those of its expanded rows run in the connection's query thread, as
+  // the lists' do: thousands of lists take long enough to freeze the window otherwise.
+  if (const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true))
+    displayer->setQueryThread(&connection->QueryWorker());
+  connect(displayer, &cRecordSetDisplayer::DisplayFailed, this, [](const QString& message) {
+    ExceptionHelpers::Log(QStringLiteral("Laden der Verteiler: ") + message);
+    UIStuff::gMessage(message);
+  });
   mVerteilerRecordsetDisplayer = displayer;
   return displayer;
 }
 
 void MainTreeOfLists::LoadVerteilerToVerteilerListbox()
 {
-  VerteilerRecordsetDisplayer()->Display(nullptr, 0, cRecordSetDisplayer::kModeAppend, true, false);
+  cHierarchicalRecordSetDisplayer* displayer = VerteilerRecordsetDisplayer();
+  if (displayer->HasQueryThread())
+    displayer->Reload(true);
+  else
+    displayer->Display(nullptr, 0, cRecordSetDisplayer::kModeAppend, true, false);
+}
+
+bool MainTreeOfLists::IsLoading() const
+{
+  return mVerteilerRecordsetDisplayer &&
+         (mVerteilerRecordsetDisplayer->IsLoading() || mVerteilerRecordsetDisplayer->IsLoadingChildren());
 }
 
 void MainTreeOfLists::InitLBVerteiler()
@@ -469,6 +493,11 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
         QApplication::restoreOverrideCursor();
     }
   } restore{waiting};
+  // A fixed top entry alone stands for everything below it: the list shows every record.
+  if (!selection && mWindow.LbVerteiler->SelCount() == 1 && LBVerteilerRowIsRoot(mWindow.LbVerteiler->ListIndex())) {
+    ShowAllRecords();
+    return;
+  }
   const cModelIDSelection taken = selection ? *selection : mWindow.LbVerteiler->ModelIdSelection(true, false);
   if (taken.IsEmpty()) {
     if (cRecordSetDisplayer* displayer = mWindow.LBData->RecordSetDisplayer())
@@ -488,9 +517,17 @@ void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
 {
   if (mWindow.LbVerteiler->SelCount() > 0 || mWindow.LBData->ListCount() > 0)
     return;
-  cRecordSetDisplayer* displayer = mWindow.FlatRecordsetDisplayer();
-  if (displayer && displayer->SQLQuery())
-    mWindow.ExecuteSQLForPage(winMain::kPageCRM, displayer->SQLQuery()->getSelectSQL(false));
+  ShowAllRecords();
+}
+
+void MainTreeOfLists::ShowAllRecords()
+{
+  // Built anew: the flat displayer's own query is that of the last flat list it showed.
+  const QString sql = winMain::AllRecordsSQL();
+  if (mRunner)
+    mRunner(sql);
+  else
+    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
 }
 
 // Editing -----------------------------------------------------------------------------------------
@@ -636,8 +673,8 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
   if (!user || !user->MayDeleteModel(*record, true))
     return;
-  if (!UIStuff::gConfirm(question, explanation, false, QStringLiteral("löschen"), QStringLiteral("nicht löschen"),
-                         &mWindow))
+  if (!UIStuff::gConfirmDestruction(question, explanation, false, QStringLiteral("löschen"),
+                                    QStringLiteral("nicht löschen"), &mWindow))
     return;
   const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
   work->registerAsDeleted(record);

@@ -1,10 +1,10 @@
 #include "PrintHelpers.h"
 
 #include "platform/gui/ModalDialog.h"
+#include "platform/gui/Printing.h"
 #include "settings/Preferences.h"
 
-#include <QPageSetupDialog>
-#include <QPrinter>
+#include <QDialog>
 
 namespace PrintHelpers {
 
@@ -19,14 +19,16 @@ PrinterSetup CurrentPrinterSetup()
 
 void DoPageSetupDialog(QWidget*)
 {
-  QPrinter printer;
-  CurrentPrinterSetup().ApplyTo(printer);
+  IF_Printing& printing = Printing::Get();
+  PrinterSetup chosen = CurrentPrinterSetup();
   // Modal to the application, as a window of its own: the setup is the program's, not the
   // window's, and Qt's page setup dialog does not survive its window deleting it while it runs.
-  if (ModalDialog::run(new QPageSetupDialog(&printer), nullptr) != QDialog::Accepted)
+  PrintTarget target;
+  const int result = ModalDialog::run(printing.CreatePageSetupDialog(chosen.Target(), nullptr), nullptr,
+                                      [&](QDialog& dialog) { target = printing.ChosenTarget(&dialog); });
+  if (result != QDialog::Accepted)
     return;
-  PrinterSetup chosen;
-  chosen.TakeFrom(printer);
+  chosen.SetTarget(target);
   Preferences::Prefs().Set(kPrinterSetupKey, StorableSetupText(chosen.SetupString()));
 }
 

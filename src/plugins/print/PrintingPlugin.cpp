@@ -1,0 +1,61 @@
+#include "PrintingPlugin.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+namespace {
+
+// Gives a printer the target. A PDF printer keeps its output file; only a real printer is
+// chosen by name.
+void apply(const PrintTarget& target, QPrinter& printer)
+{
+  if (!target.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
+    printer.setPrinterName(target.printerName);
+  printer.setPageLayout(target.layout);
+}
+
+PrintTarget targetOf(const QPrinter& printer)
+{
+  return {printer.pageLayout(), printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString()};
+}
+
+// The printer a page setup dialog edits, deleted with the dialog (after it: children go last).
+class DialogPrinter : public QObject
+{
+public:
+  QPrinter printer;
+};
+
+}  // namespace
+
+PrintTarget PrintingPlugin::DefaultTarget()
+{
+  const QPrinter printer;
+  return targetOf(printer);
+}
+
+QDialog* PrintingPlugin::CreatePageSetupDialog(const PrintTarget& target, QWidget* parent)
+{
+  auto* holder = new DialogPrinter;
+  apply(target, holder->printer);
+  auto* dialog = new QPageSetupDialog(&holder->printer, parent);
+  holder->setParent(dialog);
+  return dialog;
+}
+
+PrintTarget PrintingPlugin::ChosenTarget(QDialog* pageSetupDialog)
+{
+  auto* dialog = qobject_cast<QPageSetupDialog*>(pageSetupDialog);
+  return dialog ? targetOf(*dialog->printer()) : DefaultTarget();
+}
+
+std::unique_ptr<QPagedPaintDevice> PrintingPlugin::CreatePrinter(const PrintTarget& target, const QString& pdfFile)
+{
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!pdfFile.isEmpty()) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdfFile);
+  }
+  apply(target, *printer);
+  return printer;
+}
