@@ -98,9 +98,10 @@ protected:
   }
   static QString units(qint64 projectId)
   {
-    return plainValue("select coalesce(string_agg(num_minutes || '|' || coalesce(description, '') || '|' || "
-                      "personen_create_name, ';' order by id), '') from workunits where projects_id=" +
-                      number(projectId));
+    return plainValue(
+      "select coalesce(string_agg(num_minutes || '|' || coalesce(description, '') || '|' || "
+      "personen_create_name, ';' order by id), '') from workunits where projects_id=" +
+      number(projectId));
   }
   winWorkUnitDetail* open()
   {
@@ -164,8 +165,8 @@ TEST(WorkUnitClock, WhatIsEnabledInEachState)
   };
   for (const Case& c : cases) {
     const auto e = winWorkUnitDetail::EnablingFor(c.enter, c.project, c.running, c.customer);
-    const std::vector<bool> got{e.endTime, e.startDate, e.startTime,  e.description, e.save,          e.startStop,
-                                e.enter,   e.record,    e.customer,   e.projects,    e.projectAction, e.customerAction};
+    const std::vector<bool> got{e.endTime, e.startDate, e.startTime, e.description, e.save,          e.startStop,
+                                e.enter,   e.record,    e.customer,  e.projects,    e.projectAction, e.customerAction};
     EXPECT_EQ(got, c.on) << c.enter << c.project << c.running << c.customer;
   }
 }
@@ -178,7 +179,8 @@ TEST(StatusItemPicture, IsFittedToTheBar)
     float length;
     QSize scaled;
   };
-  for (const Case& c : {Case{{16, 16}, 16.0f, {16, 16}}, Case{{32, 32}, 22.0f, {22, 22}}, Case{{69, 69}, 22.0f, {21, 21}}}) {
+  for (const Case& c :
+       {Case{{16, 16}, 16.0f, {16, 16}}, Case{{32, 32}, 22.0f, {22, 22}}, Case{{69, 69}, 22.0f, {21, 21}}}) {
     const auto fitted = cStatusItem::Fit(c.picture, 22);
     EXPECT_FLOAT_EQ(fitted.length, c.length);
     EXPECT_EQ(fitted.size, c.scaled);
@@ -203,8 +205,9 @@ TEST_F(winWorkUnitDetailTest, WithoutCustomersNoWindowOpens)
 {
   EXPECT_EQ(open(), nullptr);
   ASSERT_EQ(mUi->messages().size(), 1u);
-  EXPECT_EQ(mUi->messages()[0].message, "Es wurden keine als Kunde geführten Firmen gefunden. Bitte setzen Sie im "
-                                        "Firmendetailformular Ihrer Kunden die Checkbox \"ist Kunde\". ");
+  EXPECT_EQ(mUi->messages()[0].message,
+            "Es wurden keine als Kunde geführten Firmen gefunden. Bitte setzen Sie im "
+            "Firmendetailformular Ihrer Kunden die Checkbox \"ist Kunde\". ");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (QWidget* window : QApplication::topLevelWidgets())
     EXPECT_EQ(qobject_cast<winWorkUnitDetail*>(window), nullptr);
@@ -265,13 +268,15 @@ TEST_F(winWorkUnitDetailTest, ProjectsAreMadeRenamedAndDeletedFromTheWindow)
   EXPECT_EQ(rows(window->pu_projects), QStringList({"Relaunch"}));
   ASSERT_TRUE(window->isProjectSelected());
   const qint64 relaunch = window->getWorkunit()->mProjectsId->getAsInteger();
-  EXPECT_EQ(plainValue("select name || '|' || status || '|' || companies_id from projects where id=" + number(relaunch)),
-            "Relaunch|läuft|" + number(company));
+  EXPECT_EQ(
+    plainValue("select name || '|' || status || '|' || companies_id from projects where id=" + number(relaunch)),
+    "Relaunch|läuft|" + number(company));
 
   mMenu->choose("Projekt umbenennen...");
   mUi->answerRequest(cRequestResult::Ok, "Relaunch 2027");
   emit window->BT_projectAction->evAction();
-  EXPECT_EQ(mMenu->menus.back().texts(), QStringList({"neues Projekt...", "Projekt umbenennen...", "Projekt löschen..."}));
+  EXPECT_EQ(mMenu->menus.back().texts(),
+            QStringList({"neues Projekt...", "Projekt umbenennen...", "Projekt löschen..."}));
   EXPECT_EQ(plainValue("select name from projects where id=" + number(relaunch)), "Relaunch 2027");
   EXPECT_EQ(window->pu_projects->currentText(), "Relaunch 2027");
 
@@ -314,8 +319,8 @@ TEST_F(winWorkUnitDetailTest, TheClockBooksTheTimeItMeasures)
   EXPECT_EQ(window->Lb_time->text(), "00:00:29");
   EXPECT_EQ(units(work), "");
   runFor(window, 1);
-  EXPECT_EQ(units(work), "1|Standbau|" + plainValue("select personen_create_name from workunits where projects_id=" +
-                                                    number(work)));
+  EXPECT_EQ(units(work),
+            "1|Standbau|" + plainValue("select personen_create_name from workunits where projects_id=" + number(work)));
   EXPECT_FALSE(window->StatusItem()->Title().isEmpty());
   EXPECT_EQ(window->StatusItem()->Title(), "00:00:30");
   // A held-up event loop: one step after 65 s more still books all of them.
@@ -353,7 +358,8 @@ TEST_F(winWorkUnitDetailTest, TheClockBooksTheTimeItMeasures)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   // The stored unit, opened again and run for a minute, adds it to its stored minutes.
-  const auto stored = cWorkunit::NewInstance(cID(id("select id from workunits where projects_id=" + number(work)), false));
+  const auto stored =
+    cWorkunit::NewInstance(cID(id("select id from workunits where projects_id=" + number(work)), false));
   ASSERT_TRUE(stored);
   stored->Show();
   auto* again = dynamic_cast<winWorkUnitDetail*>(stored->getInputWindow(false));
@@ -401,9 +407,10 @@ TEST_F(winWorkUnitDetailTest, AStoredUnitKeepsItsProjectAndSurvivesItsLoss)
   const qint64 company = customer("Altkunde");
   const qint64 resting = project(company, "Abgeschlossen", "abgeschlossen");
   project(company, "Läuft noch");
-  const qint64 unitId = id("insert into workunits (start_ts, end_ts, num_minutes, projects_id, description) values "
-                           "('2026-02-01 08:00', '2026-02-01 09:00', 60, " +
-                           number(resting) + ", 'Abschluss') returning id");
+  const qint64 unitId = id(
+    "insert into workunits (start_ts, end_ts, num_minutes, projects_id, description) values "
+    "('2026-02-01 08:00', '2026-02-01 09:00', 60, " +
+    number(resting) + ", 'Abschluss') returning id");
   auto unit = cWorkunit::NewInstance(cID(unitId, false));
   unit->Show();
   auto* window = dynamic_cast<winWorkUnitDetail*>(unit->getInputWindow(false));
