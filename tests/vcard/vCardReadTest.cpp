@@ -18,22 +18,23 @@ QString Card(std::initializer_list<const char*> lines)
 
 TEST(vCardLine, TypesAreTokens)
 {
-  struct Case {
+  struct Case
+  {
     const char* line;
     bool work;
     bool home;
   };
   const Case cases[] = {
-      {"TEL;WORK;VOICE:1", true, false},
-      {"TEL;TYPE=WORK:1", true, false},
-      {"TEL;WORK:1", true, false},
-      {"TEL;TYPE=VOICE,HOME:1", false, true},
-      {"TEL;type=\"voice,home\":1", false, true},
-      {"ADR;HOME:;;a", false, true},
-      {"TEL;VOICE:1", false, false},
-      {"item1.EMAIL;type=INTERNET;type=WORK:a@b.de", true, false},
-      {"TEL;TYPE=HOMEPAGE:1", false, false},
-      {"TEL;X-WORKPLACE=1:1", false, false},
+    {"TEL;WORK;VOICE:1", true, false},
+    {"TEL;TYPE=WORK:1", true, false},
+    {"TEL;WORK:1", true, false},
+    {"TEL;TYPE=VOICE,HOME:1", false, true},
+    {"TEL;type=\"voice,home\":1", false, true},
+    {"ADR;HOME:;;a", false, true},
+    {"TEL;VOICE:1", false, false},
+    {"item1.EMAIL;type=INTERNET;type=WORK:a@b.de", true, false},
+    {"TEL;TYPE=HOMEPAGE:1", false, false},
+    {"TEL;X-WORKPLACE=1:1", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -71,8 +72,7 @@ TEST(vCardLine, QuotedPrintableInItsCharset)
 
 TEST(vCardText, UnfoldsAndCutsAtEveryLineEnd)
 {
-  EXPECT_EQ(vCardText::LogicalLines(QStringLiteral("A:1\r\nB:2\rC:3\nD:4")),
-            (QStringList{"A:1", "B:2", "C:3", "D:4"}));
+  EXPECT_EQ(vCardText::LogicalLines(QStringLiteral("A:1\r\nB:2\rC:3\nD:4")), (QStringList{"A:1", "B:2", "C:3", "D:4"}));
   EXPECT_EQ(vCardText::LogicalLines(QStringLiteral("NOTE:ein lan\r\n ger Text\r\n\tund mehr\r\nX:1")),
             (QStringList{"NOTE:ein langer Textund mehr", "X:1"}));
   // A quoted-printable soft line break joins without a blank.
@@ -92,24 +92,24 @@ TEST(vCardText, EscapesRoundTrip)
 TEST(vCard, FillsFieldsFromProperties)
 {
   const cvCard card(Card({
-      "N:Berg;Anna;Maria;Frau Dr.;jun.",
-      "FN:Anna Berg",
-      "ORG:Acme\\, Inc.;Vertrieb;Nord",
-      "TITLE:Leiterin",
-      "note:Zeile 1\\nZeile 2\\nZeile 3\\nZeile 4",
-      "URL:https://acme.example",
-      "item2.ADR;type=WORK:;;Hauptstr. 1;Köln;NRW;50667;Deutschland",
-      "item1.ADR;type=HOME:;;Weg 2;Bonn;;53111;Deutschland",
-      "TEL;TYPE=CELL;TYPE=WORK:0221 1",
-      "TEL;HOME;VOICE:0228 2",
-      "TEL;CELL:0171",
-      "TEL;WORK;FAX:0221 9",
-      "TEL;HOME;FAX:0228 9",
-      "TEL;TYPE=MAIN:0800",
-      "TEL:ignored",
-      "EMAIL;type=INTERNET:first@acme.example",
-      "EMAIL:second@home.example",
-      "item1.URL:ignored",
+    "N:Berg;Anna;Maria;Frau Dr.;jun.",
+    "FN:Anna Berg",
+    "ORG:Acme\\, Inc.;Vertrieb;Nord",
+    "TITLE:Leiterin",
+    "note:Zeile 1\\nZeile 2\\nZeile 3\\nZeile 4",
+    "URL:https://acme.example",
+    "item2.ADR;type=WORK:;;Hauptstr. 1;Köln;NRW;50667;Deutschland",
+    "item1.ADR;type=HOME:;;Weg 2;Bonn;;53111;Deutschland",
+    "TEL;TYPE=CELL;TYPE=WORK:0221 1",
+    "TEL;HOME;VOICE:0228 2",
+    "TEL;CELL:0171",
+    "TEL;WORK;FAX:0221 9",
+    "TEL;HOME;FAX:0228 9",
+    "TEL;TYPE=MAIN:0800",
+    "TEL:ignored",
+    "EMAIL;type=INTERNET:first@acme.example",
+    "EMAIL:second@home.example",
+    "item1.URL:ignored",
   }));
   EXPECT_TRUE(card.cardOkay);
   EXPECT_EQ(card.LastName, "Berg");
@@ -140,9 +140,8 @@ TEST(vCard, FillsFieldsFromProperties)
 
 TEST(vCard, GroupedWorkEmailAndNameRules)
 {
-  const cvCard card(Card({"item1.EMAIL;type=INTERNET;type=WORK:job@acme.example", "EMAIL:a@x.de",
-                          "EMAIL:b@x.de", "N:Berg;Anna;;herr", "ORG:Erste;Abteilung", "ORG:Zweite",
-                          "item1.N:Falsch;Falsch"}));
+  const cvCard card(Card({"item1.EMAIL;type=INTERNET;type=WORK:job@acme.example", "EMAIL:a@x.de", "EMAIL:b@x.de",
+                          "N:Berg;Anna;;herr", "ORG:Erste;Abteilung", "ORG:Zweite", "item1.N:Falsch;Falsch"}));
   EXPECT_EQ(card.email_job, "job@acme.example");
   EXPECT_EQ(card.email_privat, "b@x.de");
   EXPECT_EQ(card.Prefix, "Herrn");
@@ -167,17 +166,17 @@ TEST(vCard, BirthdayBuiltAtOnceOrRefused)
 
 TEST(vCard, ImportCommandWithoutAndWithCompany)
 {
-  const QString withoutCompany =
-      QStringLiteral("Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
-                     "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL,NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,"
-                     "NULL::text,NULL,NULL::text,NULL::text)");
+  const QString withoutCompany = QStringLiteral(
+    "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
+    "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL,NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,"
+    "NULL::text,NULL,NULL::text,NULL::text)");
   const cvCard person(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr."}));
   EXPECT_EQ(person.getInsertCommand()->getSQL(), withoutCompany);
 
-  const QString withCompany =
-      QStringLiteral("Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
-                     "NULL,NULL,NULL::text,NULL,NULL::text,NULL,E'Acme',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,"
-                     "NULL,NULL,E'0171',NULL,E'Dr.',NULL)");
+  const QString withCompany = QStringLiteral(
+    "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
+    "NULL,NULL,NULL::text,NULL,NULL::text,NULL,E'Acme',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,"
+    "NULL,NULL,E'0171',NULL,E'Dr.',NULL)");
   const cvCard job(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr.", "ORG:Acme"}));
   EXPECT_EQ(job.getInsertCommand()->getSQL(), withCompany);
 }
@@ -187,7 +186,7 @@ TEST(vCard, ImportCommandLiterals)
   const cvCard card(Card({"N:O'Neill;Anna;;Frau", "NOTE:a\\nb\\\\c"}));
   const QString sql = card.getInsertCommand()->getSQL();
   EXPECT_TRUE(sql.startsWith(
-      QStringLiteral("Select * from f_import(E'Anna',E'O''Neill',E'Sehr geehrte Frau <Nachname>',E'Frau',")))
-      << sql.toStdString();
+    QStringLiteral("Select * from f_import(E'Anna',E'O''Neill',E'Sehr geehrte Frau <Nachname>',E'Frau',")))
+    << sql.toStdString();
   EXPECT_TRUE(sql.contains(QStringLiteral(",E'a\\nb\\\\c',"))) << sql.toStdString();
 }

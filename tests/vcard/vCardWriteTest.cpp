@@ -8,11 +8,21 @@ TEST(vCardWrite, PersonWithNamesOnlyGivesFifteenLines)
   card.firstName = QStringLiteral("Anna");
   card.LastName = QStringLiteral("Berg");
   const QStringList expected{
-      "BEGIN:VCARD",      "VERSION:3.0",     "N:Berg;Anna;;;",
-      "FN:Anna Berg",     "ORG:;",           "TITLE:",
-      "TEL;type=HOME:",   "TEL;type=WORK:",  "TEL;type=CELL:",
-      "EMAIL;type=WORK:", "EMAIL;type=HOME:", "item1.ADR;type=HOME:;;;;;;",
-      "item2.ADR;type=WORK:;;;;;;", "NOTE:", "END:VCARD",
+    "BEGIN:VCARD",
+    "VERSION:3.0",
+    "N:Berg;Anna;;;",
+    "FN:Anna Berg",
+    "ORG:;",
+    "TITLE:",
+    "TEL;type=HOME:",
+    "TEL;type=WORK:",
+    "TEL;type=CELL:",
+    "EMAIL;type=WORK:",
+    "EMAIL;type=HOME:",
+    "item1.ADR;type=HOME:;;;;;;",
+    "item2.ADR;type=WORK:;;;;;;",
+    "NOTE:",
+    "END:VCARD",
   };
   EXPECT_EQ(card.ToString(), expected.join(QStringLiteral("\r\n")));
 }
