@@ -13,14 +13,11 @@
 namespace {
 
 const char* const kTwoCards =
-    "BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nNOTE:lang\n  fortgesetzt\nEND:VCARD\n"
-    "\n"
-    "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;Jan\nORG:Acme\nEND:VCARD\n";
+  "BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nNOTE:lang\n  fortgesetzt\nEND:VCARD\n"
+  "\n"
+  "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;Jan\nORG:Acme\nEND:VCARD\n";
 
-QByteArray WithLineEnd(const char* lf, const QByteArray& end)
-{
-  return QByteArray(lf).replace("\n", end);
-}
+QByteArray WithLineEnd(const char* lf, const QByteArray& end) { return QByteArray(lf).replace("\n", end); }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -34,11 +31,11 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 TEST(vCardFile, LineEndsAndByteOrderMarkGiveTheSameCards)
 {
   const std::pair<const char*, QByteArray> variants[] = {
-      {"LF", WithLineEnd(kTwoCards, "\n")},
-      {"CR", WithLineEnd(kTwoCards, "\r")},
-      {"CR LF", WithLineEnd(kTwoCards, "\r\n")},
-      {"BOM", "\xEF\xBB\xBF" + WithLineEnd(kTwoCards, "\r\n")},
-      {"empty first line", "\r\n\r\n" + WithLineEnd(kTwoCards, "\r\n")},
+    {"LF", WithLineEnd(kTwoCards, "\n")},
+    {"CR", WithLineEnd(kTwoCards, "\r")},
+    {"CR LF", WithLineEnd(kTwoCards, "\r\n")},
+    {"BOM", "\xEF\xBB\xBF" + WithLineEnd(kTwoCards, "\r\n")},
+    {"empty first line", "\r\n\r\n" + WithLineEnd(kTwoCards, "\r\n")},
   };
   for (const auto& [name, bytes] : variants) {
     SCOPED_TRACE(name);
@@ -59,7 +56,7 @@ TEST(vCardFile, OddFiles)
   EXPECT_TRUE(cvCardSelection::FromBytes(" \r\n\n\t\r", QStringLiteral("a.vcf")).ReadFailures().isEmpty());
 
   const cvCardSelection cut = cvCardSelection::FromBytes(
-      "BEGIN:VCARD\nN:Berg;Anna\nend:vcard\nBEGIN:VCARD\nN:Kurz;Karl\n", QStringLiteral("kontakte.vcf"));
+    "BEGIN:VCARD\nN:Berg;Anna\nend:vcard\nBEGIN:VCARD\nN:Kurz;Karl\n", QStringLiteral("kontakte.vcf"));
   ASSERT_EQ(cut.Count(), 1);
   EXPECT_EQ(cut.Cards()[0]->LastName, "Berg");
   ASSERT_EQ(cut.ReadFailures().size(), 1);
@@ -67,7 +64,9 @@ TEST(vCardFile, OddFiles)
 
   // Windows-1252 named in the file, without a byte-order mark.
   const cvCardSelection ansi = cvCardSelection::FromBytes(
-      "BEGIN:VCARD\nN;CHARSET=Windows-1252:M\xFC" "ller;J\x9A\nEND:VCARD", QStringLiteral("a.vcf"));
+    "BEGIN:VCARD\nN;CHARSET=Windows-1252:M\xFC"
+    "ller;J\x9A\nEND:VCARD",
+    QStringLiteral("a.vcf"));
   ASSERT_EQ(ansi.Count(), 1);
   EXPECT_EQ(ansi.Cards()[0]->LastName, QString::fromUtf8("Müller"));
 }
@@ -130,7 +129,7 @@ for card in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()):
     })
 print(json.dumps(out))
 )"),
-                                             {path});
+                                           {path});
   const QJsonArray list = read.array();
   ASSERT_EQ(list.size(), 2);
   const QJsonObject first = list[0].toObject();
@@ -140,5 +139,6 @@ print(json.dumps(out))
   EXPECT_EQ(first["adr"].toArray(), (QJsonArray{QJsonArray{"Weg 2; Hof", "Bonn", "53111"}}));
   const QJsonObject second = list[1].toObject();
   EXPECT_EQ(second["org"].toString(), QString::fromUtf8("Acme; Söhne"));
-  EXPECT_EQ(second["adr"].toArray(), (QJsonArray{QJsonArray{"Hauptstr. 1\nHinterhaus", QString::fromUtf8("Köln"), ""}}));
+  EXPECT_EQ(second["adr"].toArray(),
+            (QJsonArray{QJsonArray{"Hauptstr. 1\nHinterhaus", QString::fromUtf8("Köln"), ""}}));
 }
