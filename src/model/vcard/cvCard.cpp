@@ -47,10 +47,7 @@ QDate ReadBirthday(const QString& value)
   return QDate(year, month, day);  // invalid unless month and day fit
 }
 
-QString Literal(const QString& text)
-{
-  return StringExtensions::getAsSQLFriendlyString(text);
-}
+QString Literal(const QString& text) { return StringExtensions::getAsSQLFriendlyString(text); }
 
 QString Components(std::initializer_list<QString> values)
 {
@@ -159,38 +156,38 @@ QString cvCard::InsertCommandText(const QString& briefanrede) const
   const QString textNull = QStringLiteral("NULL::text");
   const bool job = hasJob();
   const QStringList arguments{
-      Literal(firstName),
-      Literal(LastName),
-      Literal(briefanrede),
-      Literal(Prefix),
-      Literal(street_privat),
-      textNull,
-      Literal(plz_privat),
-      Literal(city_privat),
-      Literal(state_privat),
-      Literal(country_privat),
-      textNull,
-      Literal(email_privat),
-      Literal(Phone_privat),
-      job ? textNull : Literal(mobilePhone),
-      Literal(fax_privat),
-      job ? textNull : Literal(title),
-      Literal(Notiz),
-      Literal(company),
-      QStringLiteral("NULL"),
-      Literal(department),
-      Literal(street_job),
-      textNull,
-      Literal(plz_job),
-      Literal(city_job),
-      Literal(state_job),
-      Literal(country_job),
-      Literal(email_job),
-      Literal(phone_job),
-      job ? Literal(mobilePhone) : textNull,
-      Literal(fax_job),
-      job ? Literal(title) : textNull,
-      job ? Literal(website) : textNull,
+    Literal(firstName),
+    Literal(LastName),
+    Literal(briefanrede),
+    Literal(Prefix),
+    Literal(street_privat),
+    textNull,
+    Literal(plz_privat),
+    Literal(city_privat),
+    Literal(state_privat),
+    Literal(country_privat),
+    textNull,
+    Literal(email_privat),
+    Literal(Phone_privat),
+    job ? textNull : Literal(mobilePhone),
+    Literal(fax_privat),
+    job ? textNull : Literal(title),
+    Literal(Notiz),
+    Literal(company),
+    QStringLiteral("NULL"),
+    Literal(department),
+    Literal(street_job),
+    textNull,
+    Literal(plz_job),
+    Literal(city_job),
+    Literal(state_job),
+    Literal(country_job),
+    Literal(email_job),
+    Literal(phone_job),
+    job ? Literal(mobilePhone) : textNull,
+    Literal(fax_job),
+    job ? Literal(title) : textNull,
+    job ? Literal(website) : textNull,
   };
   return QStringLiteral("Select * from f_import(") + arguments.join(u',') + u')';
 }
@@ -198,18 +195,19 @@ QString cvCard::InsertCommandText(const QString& briefanrede) const
 QString cvCard::getDataAsString() const
 {
   const QStringList lines{
-      QStringLiteral("N:") + Components({LastName, firstName, {}, {}, {}}),
-      QStringLiteral("FN:") + vCardText::Escape(firstName + u' ' + LastName),
-      QStringLiteral("ORG:") + Components({company, {}}),
-      QStringLiteral("TITLE:") + vCardText::Escape(title),
-      QStringLiteral("TEL;type=HOME:") + vCardText::Escape(Phone_privat),
-      QStringLiteral("TEL;type=WORK:") + vCardText::Escape(phone_job),
-      QStringLiteral("TEL;type=CELL:") + vCardText::Escape(mobilePhone),
-      QStringLiteral("EMAIL;type=WORK:") + vCardText::Escape(email_job),
-      QStringLiteral("EMAIL;type=HOME:") + vCardText::Escape(email_privat),
-      QStringLiteral("item1.ADR;type=HOME:") + Components({{}, {}, street_privat, city_privat, {}, plz_privat, country_privat}),
-      QStringLiteral("item2.ADR;type=WORK:") + Components({{}, {}, street_job, city_job, {}, plz_job, country_job}),
-      QStringLiteral("NOTE:") + vCardText::Escape(Notiz),
+    QStringLiteral("N:") + Components({LastName, firstName, {}, {}, {}}),
+    QStringLiteral("FN:") + vCardText::Escape(firstName + u' ' + LastName),
+    QStringLiteral("ORG:") + Components({company, {}}),
+    QStringLiteral("TITLE:") + vCardText::Escape(title),
+    QStringLiteral("TEL;type=HOME:") + vCardText::Escape(Phone_privat),
+    QStringLiteral("TEL;type=WORK:") + vCardText::Escape(phone_job),
+    QStringLiteral("TEL;type=CELL:") + vCardText::Escape(mobilePhone),
+    QStringLiteral("EMAIL;type=WORK:") + vCardText::Escape(email_job),
+    QStringLiteral("EMAIL;type=HOME:") + vCardText::Escape(email_privat),
+    QStringLiteral("item1.ADR;type=HOME:") +
+      Components({{}, {}, street_privat, city_privat, {}, plz_privat, country_privat}),
+    QStringLiteral("item2.ADR;type=WORK:") + Components({{}, {}, street_job, city_job, {}, plz_job, country_job}),
+    QStringLiteral("NOTE:") + vCardText::Escape(Notiz),
   };
   return lines.join(QString::fromUtf16(vCardText::kLineEnd));
 }
@@ -217,5 +215,6 @@ QString cvCard::getDataAsString() const
 QString cvCard::ToString() const
 {
   const QString end = QString::fromUtf16(vCardText::kLineEnd);
-  return QStringLiteral("BEGIN:VCARD") + end + QStringLiteral("VERSION:3.0") + end + getDataAsString() + end + QStringLiteral("END:VCARD");
+  return QStringLiteral("BEGIN:VCARD") + end + QStringLiteral("VERSION:3.0") + end + getDataAsString() + end +
+         QStringLiteral("END:VCARD");
 }

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-
-
 // The data of one vCard: a person's names and private data and one job's company and business
 // data. Reading fills it from the text of one card; writing renders it as vCard 3.0. Neither
 // side touches the database: the cards of records are made in cvCardOfRecord, the import

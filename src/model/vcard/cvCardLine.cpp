@@ -30,13 +30,13 @@ bool EndIsEscaped(const QString& value)
 }  // namespace
 
 cvCardLine::cvCardLine(const QString& line)
-    : mCompleteString(line), mvCardLabel(LabelOf(line)), mCurValue(ValueOf(line))
+  : mCompleteString(line), mvCardLabel(LabelOf(line)), mCurValue(ValueOf(line))
 {
   if (mvCardLabel.IsQuotedPrintable()) {
     const QByteArray bytes = vCardText::DecodeQuotedPrintable(mCurValue);
     const QString charset = mvCardLabel.getCurEncoding();
-    QStringDecoder decoder = charset.isEmpty() ? QStringDecoder(QStringConverter::Utf8)
-                                               : QStringDecoder(charset.toLatin1().constData());
+    QStringDecoder decoder =
+      charset.isEmpty() ? QStringDecoder(QStringConverter::Utf8) : QStringDecoder(charset.toLatin1().constData());
     mCurValue = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
   }
   if (mCurValue.endsWith(u';') && !EndIsEscaped(mCurValue))
@@ -44,10 +44,7 @@ cvCardLine::cvCardLine(const QString& line)
   mComponents = vCardText::Components(mCurValue);
 }
 
-QString cvCardLine::Text() const
-{
-  return vCardText::Unescape(mCurValue);
-}
+QString cvCardLine::Text() const { return vCardText::Unescape(mCurValue); }
 
 QString cvCardLine::Component(int n) const
 {

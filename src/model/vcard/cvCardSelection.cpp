@@ -1,7 +1,13 @@
 #include "model/vcard/cvCardSelection.h"
 
 #include "db/cSQLScript.h"
+#include "foundation/IF_winProgress.h"
 #include "foundation/StringExtensions.h"
+#include "model/companies/cCompanyUnit.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/jobs/cJob.h"
+#include "model/persons/cPerson.h"
+#include "model/vcard/cvCardOfRecord.h"
 #include "model/vcard/vCardText.h"
 
 #include <QDir>
@@ -62,7 +68,7 @@ cvCardSelection cvCardSelection::FromBytes(const QByteArray& bytes, const QStrin
   }
   if (!cardLines.isEmpty())
     list.mReadFailures.append(
-        QStringLiteral("Die Datei „%1“ endet mitten in einer vCard; diese letzte vCard fehlt.").arg(fileName));
+      QStringLiteral("Die Datei „%1“ endet mitten in einer vCard; diese letzte vCard fehlt.").arg(fileName));
   return list;
 }
 
@@ -112,4 +118,42 @@ bool cvCardSelection::WriteToFile(const QString& path, QString* error) const
     return false;
   }
   return true;
+}
+
+cvCardSelection cvCardSelection::NewInstance(const cContactPartnerSelection& recipients, IF_winProgress* progress)
+{
+  cvCardSelection list;
+  const auto partners = recipients.getAsArray();
+  if (progress)
+    progress->Init(QStringLiteral("vCard-Export"), qint64(partners.size()), true, nullptr, nullptr);
+  qint64 index = 0;
+  for (const auto& partner : partners) {
+    if (progress && progress->didUserAbort()) {
+      list.mAborted = true;
+      break;
+    }
+    const std::shared_ptr<cModel> record = partner ? cModel::NewInstance(partner->ModelId(true), false) : nullptr;
+    std::optional<cvCard> card;
+    if (const auto job = std::dynamic_pointer_cast<cJob>(record))
+      card = cvCardOfRecord::FromJob(*job);
+    else if (const auto person = std::dynamic_pointer_cast<cPerson>(record))
+      card = cvCardOfRecord::FromPerson(*person);
+    else if (const auto unit = std::dynamic_pointer_cast<cCompanyUnit>(record))
+      card = cvCardOfRecord::FromCompanyUnit(*unit);
+    if (!card) {
+      list.mAborted = true;  // deleted meanwhile, or not a kind a recipient set holds
+      break;
+    }
+    list.Append(std::make_shared<cvCard>(*card));
+    if (progress)
+      progress->Update(index++, QString());
+  }
+  if (progress)
+    progress->Close();
+  return list;
+}
+
+QString cvCardSelection::ExportMessage(const QString& fileName) const
+{
+  return QStringLiteral("%1 vCard-Einträge wurden in die Datei %2 exportiert.").arg(Count()).arg(fileName);
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class cSQLScript;
+class cContactPartnerSelection;
+class IF_winProgress;
 
 // An ordered list of cards and the whole-file side of vCard: cutting a file into cards, the
 // import script of all cards (one transaction) and the text of a file to write.
@@ -26,6 +28,14 @@ public:
   static std::optional<cvCardSelection> NewInstanceForFolder(const QString& folder);
   // The cards of a file's bytes; fileName only names the file in a failure.
   static cvCardSelection FromBytes(const QByteArray& bytes, const QString& fileName);
+
+  // One card per partner, each loaded again past the record cache, while the progress window
+  // (may be none) counts; its abort button ends the making, and the list then holds the cards
+  // made so far with Aborted set. A partner that no longer loads ends it too.
+  static cvCardSelection NewInstance(const cContactPartnerSelection& recipients, IF_winProgress* progress);
+  bool Aborted() const { return mAborted; }
+  // "<n> vCard-Einträge wurden in die Datei <name> exportiert.", n the cards written.
+  QString ExportMessage(const QString& fileName) const;
 
   // One f_import call per card, in list order.
   cSQLScript getInsertScript() const;
@@ -47,4 +57,5 @@ public:
 private:
   std::vector<CardPtr> mvCards;
   QStringList mReadFailures;
+  bool mAborted = false;
 };

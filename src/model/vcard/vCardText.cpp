@@ -49,7 +49,7 @@ QStringList LogicalLines(const QString& text)
   bool softBreak = false;
   for (const QString& line : physical) {
     const bool continuation =
-        !lines.isEmpty() && (softBreak || (!line.isEmpty() && (line.at(0) == u' ' || line.at(0) == u'\t')));
+      !lines.isEmpty() && (softBreak || (!line.isEmpty() && (line.at(0) == u' ' || line.at(0) == u'\t')));
     if (continuation) {
       QString& last = lines.last();
       if (softBreak)
