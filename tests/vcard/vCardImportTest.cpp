@@ -22,9 +22,9 @@ protected:
     TestDatabase::instance().grantEveryRight(sLogin);
     // A server error for one chosen card, to see that the script is one transaction.
     TestDatabase::instance().exec(QStringLiteral(
-        "create function f_test_refuse() returns trigger language plpgsql as $$ begin "
-        "if new.nachname = 'Abgelehnt' then raise exception 'abgelehnt'; end if; return new; end $$; "
-        "create trigger trg_test_refuse before insert on personen for each row execute function f_test_refuse()"));
+      "create function f_test_refuse() returns trigger language plpgsql as $$ begin "
+      "if new.nachname = 'Abgelehnt' then raise exception 'abgelehnt'; end if; return new; end $$; "
+      "create trigger trg_test_refuse before insert on personen for each row execute function f_test_refuse()"));
   }
 
   void SetUp() override
@@ -53,9 +53,10 @@ TEST_F(vCardImport, PersonAloneAndWithCompany)
   EXPECT_EQ(value("select telefon_mobil || '|' || funktion from personen where nachname = 'Berg' and vorname = 'Anna'"),
             "0171|Dr.");
 
-  ASSERT_TRUE(run("BEGIN:VCARD\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nTITLE:Dr.\nORG:Acme Import\n"
-                  "item2.ADR;type=WORK:;;Hauptstr. 1;Köln;;50667;Deutschland\nEMAIL;type=WORK:anna@acme.example\n"
-                  "END:VCARD\n"));
+  ASSERT_TRUE(
+    run("BEGIN:VCARD\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nTITLE:Dr.\nORG:Acme Import\n"
+        "item2.ADR;type=WORK:;;Hauptstr. 1;Köln;;50667;Deutschland\nEMAIL;type=WORK:anna@acme.example\n"
+        "END:VCARD\n"));
   // The person is found again by name, not made twice.
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Berg' and vorname = 'Anna'"), "1");
   EXPECT_EQ(value("select count(*) from companies where name = 'Acme Import'"), "1");
@@ -79,13 +80,15 @@ TEST_F(vCardImport, PersonAloneAndWithCompany)
 
 TEST_F(vCardImport, AllCardsInOneTransaction)
 {
-  const QByteArray three = "BEGIN:VCARD\nN:Eins;Erika\nEND:VCARD\nBEGIN:VCARD\nN:Zwei;Zora\nEND:VCARD\n"
-                           "BEGIN:VCARD\nN:Drei;Dora\nEND:VCARD\n";
+  const QByteArray three =
+    "BEGIN:VCARD\nN:Eins;Erika\nEND:VCARD\nBEGIN:VCARD\nN:Zwei;Zora\nEND:VCARD\n"
+    "BEGIN:VCARD\nN:Drei;Dora\nEND:VCARD\n";
   ASSERT_TRUE(run(three));
   EXPECT_EQ(value("select count(*) from personen where nachname in ('Eins', 'Zwei', 'Drei')"), "3");
 
-  const QByteArray refused = "BEGIN:VCARD\nN:Vier;Vera\nEND:VCARD\nBEGIN:VCARD\nN:Abgelehnt;Alma\nEND:VCARD\n"
-                             "BEGIN:VCARD\nN:Fuenf;Fina\nEND:VCARD\n";
+  const QByteArray refused =
+    "BEGIN:VCARD\nN:Vier;Vera\nEND:VCARD\nBEGIN:VCARD\nN:Abgelehnt;Alma\nEND:VCARD\n"
+    "BEGIN:VCARD\nN:Fuenf;Fina\nEND:VCARD\n";
   bool stored = false;
   try {
     stored = run(refused);
