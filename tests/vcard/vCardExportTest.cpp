@@ -93,10 +93,10 @@ print(json.dumps([[c.n.value.family, c.n.value.given, c.org.value[0]]
   ASSERT_EQ(read.size(), 3);
   for (int i = 0; i < 3; ++i) {
     const QJsonArray card = read[i].toArray();
-    const QString expected = value(QStringLiteral("select p.nachname || '|' || p.vorname from personen p where p.id = ") +
-                                   (i == 0 ? QStringLiteral("5003")
-                                           : QStringLiteral("(select personen_id from jobs where id = %1)")
-                                               .arg(i == 1 ? 5001 : 5004)));
+    const QString expected =
+      value(QStringLiteral("select p.nachname || '|' || p.vorname from personen p where p.id = ") +
+            (i == 0 ? QStringLiteral("5003")
+                    : QStringLiteral("(select personen_id from jobs where id = %1)").arg(i == 1 ? 5001 : 5004)));
     EXPECT_EQ(card[0].toString() + u'|' + card[1].toString(), expected);
     EXPECT_EQ(card[2].toString().isEmpty(), i == 0);
   }
@@ -126,7 +126,7 @@ TEST_F(vCardExport, JobCardKeepsThePrivatePhoneAtHome)
   cModelIDSelection ids;
   ids.AddModelId(cModelID("jobs", cID(5001, false)));
   const cvCardSelection cards =
-      cvCardSelection::NewInstance(*cContactPartnerSelection::NewInstanceForModelIDSelection(ids), nullptr);
+    cvCardSelection::NewInstance(*cContactPartnerSelection::NewInstanceForModelIDSelection(ids), nullptr);
   ASSERT_EQ(cards.Count(), 1);
   const QString text = cards.ToString();
   EXPECT_TRUE(text.contains(QStringLiteral("TEL;type=HOME:0228 privat\r\n"))) << text.toStdString();

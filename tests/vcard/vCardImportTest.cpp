@@ -5,7 +5,11 @@
 
 #include "db/DB.h"
 #include "db/cSQLScript.h"
+#include "model/vcard/cvCardImport.h"
 #include "model/vcard/cvCardSelection.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -107,4 +111,30 @@ TEST_F(vCardImport, OnlyUsersImport)
   const SqlOutcome outcome = trySql(conn.get(), cards.Cards()[0]->getInsertCommand()->getSQL());
   EXPECT_FALSE(outcome.sqlState.isEmpty());
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Fremd'"), "0");
+}
+
+TEST_F(vCardImport, FileReadInPartAsksFirst)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath("teil.vcf");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\nN:Teil;Tina\nEND:VCARD\nBEGIN:VCARD\nN:Rest;Rolf\n");
+  }
+  QString asked;
+  const auto no = cvCardImport::Import({path}, [&](const QString& question) {
+    asked = question;
+    return false;
+  });
+  EXPECT_TRUE(asked.contains(QStringLiteral("teil.vcf"))) << asked.toStdString();
+  EXPECT_TRUE(asked.contains(QStringLiteral(" 1 "))) << asked.toStdString();
+  EXPECT_EQ(no.sent, 0);
+  EXPECT_EQ(value("select count(*) from personen where nachname in ('Teil', 'Rest')"), "0");
+
+  const auto yes = cvCardImport::Import({path}, [](const QString&) { return true; });
+  EXPECT_EQ(yes.message, "Die 1 vCard-Einträge wurden erfolgreich importiert.");
+  EXPECT_EQ(value("select count(*) from personen where nachname in ('Teil', 'Rest')"), "1");
+
+  EXPECT_TRUE(cvCardImport::Import({dir.filePath("fehlt.vcf")}, nullptr).message.isEmpty());
 }
