@@ -132,3 +132,24 @@ TEST_F(vCardExport, JobCardKeepsThePrivatePhoneAtHome)
   EXPECT_TRUE(text.contains(QStringLiteral("TEL;type=HOME:0228 privat\r\n"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("TEL;type=WORK:\r\n"))) << text.toStdString();
 }
+
+TEST_F(vCardExport, AnonymisedPersonIsWrittenMasked)
+{
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into hausadressen (id, street, plz, city) values (94001, 'GEHEIMWEG 1', '98765', 'GEHEIMSTADT');"
+    "insert into personen (id, vorname, nachname, telefon, notiz, hausadressen_id, anonymizeforeverybodyexcept) "
+    "values (94001, 'GEHEIMVORNAME', 'GEHEIMNACHNAME', '0301234567', 'GEHEIMNOTIZ', 94001, 'Jemand')"));
+  const QString password = QStringLiteral("Export-Test-1");
+  const QString login = TestDatabase::instance().createLoginRole("Edda Export", password, {"relavo_users"});
+  TestDatabase::instance().grantEveryRight(login);
+  TestDatabase::instance().pointDBModule(login, password);
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("personen", cID(94001, false)));
+  const cvCardSelection cards =
+    cvCardSelection::NewInstance(*cContactPartnerSelection::NewInstanceForModelIDSelection(ids), nullptr);
+  ASSERT_EQ(cards.Count(), 1);
+  const QString text = cards.ToString();
+  EXPECT_FALSE(text.contains(QStringLiteral("GEHEIM"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("0301234567"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("N:••••••••;••••••••;;;"))) << text.toStdString();
+}
