@@ -56,9 +56,9 @@ void BM_vobject(benchmark::State& state)
 {
   const QString path = cardFile();
   const QString script = QStringLiteral(
-      "import sys, vobject\n"
-      "n = sum(1 for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))\n"
-      "print(n)\n");
+    "import sys, vobject\n"
+    "n = sum(1 for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))\n"
+    "print(n)\n");
   for (auto _ : state) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});

@@ -12,8 +12,9 @@ Outcome Import(const QStringList& paths, const std::function<bool(const QString&
     if (auto read = cvCardSelection::NewInstance(path))
       cards.Union(*read);
   if (!cards.ReadFailures().isEmpty()) {
-    const QString question = cards.ReadFailures().join(u'\n') +
-                             QStringLiteral("\n\nSollen die %1 gelesenen vCard-Einträge importiert werden?").arg(cards.Count());
+    const QString question =
+      cards.ReadFailures().join(u'\n') +
+      QStringLiteral("\n\nSollen die %1 gelesenen vCard-Einträge importiert werden?").arg(cards.Count());
     if (cards.isEmpty() || !goOn || !goOn(question))
       return {};
   }
@@ -22,8 +23,7 @@ Outcome Import(const QStringList& paths, const std::function<bool(const QString&
   cSQLScript script = cards.getInsertScript();
   if (!script.Execute(nullptr, true, false))
     return {0, QStringLiteral("Der Import schlug fehl.")};
-  return {cards.Count(),
-          QStringLiteral("Die %1 vCard-Einträge wurden erfolgreich importiert.").arg(cards.Count())};
+  return {cards.Count(), QStringLiteral("Die %1 vCard-Einträge wurden erfolgreich importiert.").arg(cards.Count())};
 }
 
 }  // namespace cvCardImport

@@ -9,7 +9,8 @@
 // message. All cards go to the server in one script, so a failing card stores none.
 namespace cvCardImport {
 
-struct Outcome {
+struct Outcome
+{
   int sent = 0;     // cards sent and stored; 0 when nothing was imported
   QString message;  // for the message window; empty when there was nothing to import
 };
