@@ -462,6 +462,105 @@ TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
     " from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id where s.id = " + number(sending);
   EXPECT_EQ(plainValue("select concat_ws('|', t.subject, t.bodyashtml, s.tracked)" + where),
             "Sommerfest 2025|<p>Neuer Text</p>|f");
-  EXPECT_EQ(plainValue("select count(*) from contacts where emailsendings_id = " + number(sending)), "2")
-    << "the delivery records are not written by this save";
+  EXPECT_EQ(plainValue("select string_agg(personen_id || ':' || (datetimesentonat is not null), ',' order by "
+                       "personen_id) from contacts where emailsendings_id = " +
+                       number(sending)),
+            "5002:false,5004:true,5006:false")
+    << "the pasted recipient got its delivery record";
+}
+
+// The delivery records as psql reads them: recipient, salutation, name, customer, type, sent (empty
+// values left out).
+static QString deliveries(qint64 sending)
+{
+  return plainValue(
+    "select string_agg(concat_ws('|', to_table, coalesce(personen_id, jobs_id, companyunits_id), anrede_brief, name, "
+    "customers_id, contacttype_id, datetimesentonat is not null), ';' order by to_table, "
+    "coalesce(personen_id, jobs_id, companyunits_id)) from contacts where emailsendings_id = " +
+    number(sending));
+}
+
+TEST_F(TemplateWindowTest, TheServerWritesOneDeliveryRecordPerRecipientAndNeverChangesSentOnes)
+{
+  const qint64 sending = storedMailing({{5002, true}, {5004, false}});
+  exec("update contacts set anrede_brief = 'Alt' where emailsendings_id = " + number(sending));
+  const QString call = "Select * from f_emailsendings_savecontacts(";
+  const QString tail = "," + number(sending) + ",E'Neu',5001)";
+  // Run as the logged-in user: the function writes with the caller's rights.
+  ASSERT_TRUE(DB::DB_SQLExecute(call +
+                                "Array[E'personen',E'personen',E'companyunits',E'personen']::text[],"
+                                "Array[5002,5006,NULL,5006]::integer[],Array[NULL,NULL,NULL,NULL]::integer[],"
+                                "Array[NULL,NULL,5001,NULL]::integer[],"
+                                "Array[E'Neu',E'Liebe Frau X',NULL,E'doppelt']::text[]" +
+                                tail));
+  EXPECT_EQ(deliveries(sending),
+            "companyunits|5001|Neu|5001|6|f;personen|5002|Alt|Sommerfest|6|t;personen|5006|Liebe Frau X|Neu|5001|6|f")
+    << "5004 was removed and unsent, 5002 was sent, 5006 is counted once with its first salutation";
+
+  // An empty list removes every unsent record and keeps the sent one as it was.
+  ASSERT_TRUE(DB::DB_SQLExecute(call +
+                                "Array[]::text[],Array[NULL::integer],Array[NULL::integer],Array[NULL::integer],"
+                                "Array[]::text[]" +
+                                tail));
+  EXPECT_EQ(deliveries(sending), "personen|5002|Alt|Sommerfest|6|t");
+
+  // A mailing without a row has nothing to write, and fails nothing.
+  EXPECT_EQ(plainValue("select f_emailsendings_savecontacts(Array[E'personen']::text[], Array[5002]::integer[], "
+                       "Array[NULL]::integer[], Array[NULL]::integer[], Array[NULL]::text[], 999999, NULL, NULL)"),
+            "0");
+}
+
+TEST_F(TemplateWindowTest, ANewMailingSavesTemplateMailingAndDeliveryRecordsInOneTransaction)
+{
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID(QStringLiteral("personen:5002")));
+  ids.AddModelId(cModelID(QStringLiteral("companyunits:5001")));
+  auto* window = open(cEmailTemplate::New(), cContactPartnerSelection::NewInstanceForModelIDSelection(ids));
+  EXPECT_TRUE(window->hasUnsavedChanges()) << "a new e-mail opens dirty";
+  cModelIDListbox* list = window->LB_Contacts();
+  ASSERT_EQ(list->ListCount(), 2);
+  const int personRow = window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5002")));
+  ASSERT_GE(personRow, 0);
+  list->setCell(personRow, 1, QStringLiteral("Sehr geehrter Herr <Nachname>"));
+  list->setCell(1 - personRow, 1, QString());
+  window->TF_subject()->setFocus();
+  QTest::keyClicks(window->TF_subject(), QStringLiteral("Hallo"));
+  const qint64 sending = window->EmailSending()->Id().getAsInteger();
+  const QString first = personRow == 0 ? "E'personen',E'companyunits'" : "E'companyunits',E'personen'";
+  const QString persons = personRow == 0 ? "5002,NULL" : "NULL,5002";
+  const QString units = personRow == 0 ? "NULL,5001" : "5001,NULL";
+  const QString salutations =
+    personRow == 0 ? "E'Sehr geehrter Herr <Nachname>',NULL" : "NULL,E'Sehr geehrter Herr <Nachname>'";
+  EXPECT_EQ(window->SaveContactsStatement(),
+            "Select * from f_emailsendings_savecontacts(Array[" + first + "]::text[],Array[" + persons +
+              "]::integer[],Array[NULL,NULL]::integer[],Array[" + units + "]::integer[],Array[" + salutations +
+              "]::text[]," + number(sending) + ",E'Hallo',NULL)");
+
+  // A failing delivery statement stores nothing of the save: neither the template nor the mailing.
+  exec("alter table contacts add constraint t_no_units check (to_table <> 'companyunits')");
+  EXPECT_ANY_THROW(window->Save());
+  exec("alter table contacts drop constraint t_no_units");
+  EXPECT_EQ(plainValue("select count(*) from emailsendings where id = " + number(sending)), "0");
+  EXPECT_EQ(plainValue("select count(*) from emailtemplates where subject = 'Hallo'"), "0");
+
+  ASSERT_TRUE(window->Save());
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  EXPECT_EQ(plainValue("select t.subject from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id "
+                       "where s.id = " +
+                       number(sending)),
+            "Hallo");
+  EXPECT_EQ(deliveries(sending), "companyunits|5001|Hallo|6|f;personen|5002|Sehr geehrter Herr <Nachname>|Hallo|6|f");
+
+  // A re-save after one was sent and the other removed keeps the sent time and drops the unsent row.
+  exec("update contacts set datetimesentonat = '2025-06-01 10:00' where personen_id = 5002 and emailsendings_id = " +
+       number(sending));
+  const int unitRow = window->getRowForContactPartnerModelID(cModelID(QStringLiteral("companyunits:5001")));
+  ASSERT_GE(unitRow, 0);
+  list->RemoveRow(unitRow);
+  window->SetDirty();
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select string_agg(to_table || ':' || datetimesentonat, ',') from contacts "
+                       "where emailsendings_id = " +
+                       number(sending)),
+            "personen:2025-06-01 10:00:00");
 }

@@ -2,10 +2,13 @@
 
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
+#include "db/cSQLCommand.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
+#include "foundation/IntegerExtensions.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "mail/cEMailAttachment.h"
@@ -25,6 +28,7 @@
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_MVC_EMailTemplate.h"
@@ -332,7 +336,61 @@ void winEmailTemplate::evBeforeSave()
     if (!unit->DirtyModels().IsModelInMe(sending))
       unit->registerAsDirty(sending);
   }
+  AddContactsToUOW();
   mBodyAsHTMLAsLastEdited = html;
+}
+
+void winEmailTemplate::AddEmailSendingToUOW()
+{
+  const std::shared_ptr<cEMailSending> sending = EmailSending();
+  const std::shared_ptr<cUnitOfWork> unit = UnitOfWork();
+  if (sending->IsNew()) {
+    if (!unit->NewModels().IsModelInMe(sending))
+      unit->RegisterAsNew(sending);
+  } else if (!unit->DirtyModels().IsModelInMe(sending)) {
+    unit->registerAsDirty(sending);
+  }
+}
+
+QString winEmailTemplate::SaveContactsStatement()
+{
+  QStringList tables;
+  QStringList salutations;
+  QList<qint64> persons;
+  QList<qint64> jobs;
+  QList<qint64> units;
+  for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
+    // The recipient's id is read from the row itself: a contact row keeps it also when the
+    // recipient is not visible to this user, and its delivery record must not be dropped.
+    const std::optional<cModelID> recipient = RecipientModelIDOfRow(row);
+    if (!recipient || !recipient->looksValid())
+      continue;
+    const QString table = recipient->TableName().toLower();
+    const qint64 id = recipient->getIDAsInteger();
+    tables << table;
+    persons << (table == QLatin1String("personen") ? id : 0);
+    jobs << (table == QLatin1String("jobs") ? id : 0);
+    units << (table == QLatin1String("companyunits") ? id : 0);
+    salutations << LB_Contacts()->Cell(row, 1);
+  }
+  qint64 customer = 0;
+  if (const std::optional<cModelID> id = control<cModelPopup>(QStringLiteral("pu_customer"))->ModelId(-2))
+    customer = id->getIDAsInteger();
+  // An empty list still reaches the server: the unsent records of removed recipients go.
+  return QStringLiteral("Select * from f_emailsendings_savecontacts(") +
+         StringExtensions::getAsSQLfriendlyString(tables) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLfriendlyString(persons, true) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLfriendlyString(jobs, true) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLfriendlyString(units, true) + QLatin1Char(',') +
+         StringExtensions::getAsSQLfriendlyString(salutations) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLFriendlyString(EmailSending()->Id().getAsInteger(), true) + QLatin1Char(',') +
+         StringExtensions::getAsSQLFriendlyString(TF_subject()->text()) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLFriendlyString(customer, true) + QLatin1Char(')');
+}
+
+void winEmailTemplate::AddContactsToUOW()
+{
+  UnitOfWork()->registerSQLCommand(std::make_shared<cSQLCommand>(SaveContactsStatement()));
 }
 
 // --- recipients ----------------------------------------------------------------------------------

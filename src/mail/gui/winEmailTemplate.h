@@ -109,6 +109,14 @@ public:
   bool LB_Contacts_evEditCopy();
   bool LB_Contacts_evEditPaste();
 
+  // --- saving
+  // Queues the mailing row: for insertion while it is new, else as changed.
+  void AddEmailSendingToUOW();
+  // Queues the statement by which the server writes one delivery record per listed recipient.
+  void AddContactsToUOW();
+  // That statement for the list, the subject and the customer as they are now.
+  QString SaveContactsStatement();
+
   // --- attachments
   void DisplayAttachmentInLB(cEMailAttachment& attachment, int row);
   void AB_attachments_AddButtonPressed();
