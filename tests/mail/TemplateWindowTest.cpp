@@ -16,9 +16,11 @@
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/RecordingDesktopLauncher.h"
+#include "settings/cSMTPServer.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecordWindows.h"
@@ -42,6 +44,8 @@ protected:
   {
     MailTest::SetUp();
     TestDatabase::instance().loadDemo();
+    exec("insert into smtpmailservers (address) values ('smtp.example.org')");
+    cSMTPServer::ForgetCachedServers();
     winDetail::setFadeSeconds(0);
     winEmailTemplate::setReceiverCleaner(
       [this](const std::shared_ptr<cContactPartnerSelection>& set) { return cleanerAnswersNone ? nullptr : set; });
@@ -55,6 +59,8 @@ protected:
       }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     winEmailTemplate::setReceiverCleaner({});
+    winEmailTemplate::setServerEntry({});
+    cSMTPServer::ForgetCachedServers();
     cClippedModelIDs::Shared() = cModelIDSelection();
     MailTest::TearDown();
   }
@@ -563,4 +569,41 @@ TEST_F(TemplateWindowTest, ANewMailingSavesTemplateMailingAndDeliveryRecordsInOn
                        "where emailsendings_id = " +
                        number(sending)),
             "personen:2025-06-01 10:00:00");
+}
+
+TEST_F(TemplateWindowTest, WithoutAMailServerTheWindowOpensOnlyOnceOneIsEntered)
+{
+  exec("delete from smtpmailservers");
+  cSMTPServer::ForgetCachedServers();
+  RecordWindows::Register(cEmailTemplate::kTableName(), &winEmailTemplate::MakeFor);
+  const auto record = cEmailTemplate::New();
+  int entries = 0;
+  winEmailTemplate::setServerEntry([&] {
+    ++entries;
+    if (entries == 2)
+      exec("insert into smtpmailservers (address) values ('mail.beispiel.de')");
+  });
+  struct Case
+  {
+    ScriptedUserInterfaceService::ConfirmAnswer answer;
+    bool opens;
+  };
+  // "Abbrechen"; "Jetzt angeben" with nothing entered; "Jetzt angeben" with a server entered.
+  for (const Case& c : {Case{ScriptedUserInterfaceService::ConfirmAnswer::Alternate, false},
+                        Case{ScriptedUserInterfaceService::ConfirmAnswer::Action, false},
+                        Case{ScriptedUserInterfaceService::ConfirmAnswer::Action, true}}) {
+    mUI->answerConfirm(c.answer);
+    auto* window = dynamic_cast<winEmailTemplate*>(RecordWindows::Make(*record));
+    EXPECT_EQ(window != nullptr, c.opens);
+    if (window) {
+      mWindows << window;
+      auto* servers = window->control<cPopup>("PU_Mailserver");
+      EXPECT_EQ(servers->count(), 1);
+      EXPECT_EQ(servers->currentText(), "mail.beispiel.de");
+    }
+  }
+  RecordWindows::Register(cEmailTemplate::kTableName(), {});
+  ASSERT_EQ(mUI->confirmations().size(), 3u);
+  EXPECT_EQ(mUI->confirmations()[0].message, "Es sind keine SMTP-Serverdaten hinterlegt.");
+  EXPECT_EQ(entries, 2) << "Abbrechen asks for no server";
 }

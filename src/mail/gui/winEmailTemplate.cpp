@@ -22,13 +22,16 @@
 #include "model/contacts/cContactSelection.h"
 #include "model/documents/cDocument.h"
 #include "platform/ListRows.h"
+#include "settings/cSMTPServer.h"
 #include "settings/gui/cHTMLSourceEditor.h"
+#include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cModelPopup.h"
+#include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_MVC_EMailTemplate.h"
@@ -43,6 +46,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+winEmailTemplate::ServerEntry& serverEntry()
+{
+  static winEmailTemplate::ServerEntry entry;
+  return entry;
+}
 
 const QString kSent = QStringLiteral("versendet");
 const QString kNotSent = QStringLiteral("noch nicht versendet");
@@ -120,7 +129,11 @@ IF_DetailWindow* winEmailTemplate::MakeFor(cModel& record)
   if (table.compare(cEMailSending::kTableName(), Qt::CaseInsensitive) != 0 &&
       table.compare(cEmailTemplate::kTableName(), Qt::CaseInsensitive) != 0)
     return nullptr;
-  return winDetail::Make<winEmailTemplate>();
+  winEmailTemplate* window = winDetail::Make<winEmailTemplate>();
+  // Without a mail server the user may have declined to enter one: there is no window then.
+  if (window->mWithoutServer)
+    return nullptr;
+  return window;
 }
 
 winEmailTemplate::~winEmailTemplate()
@@ -261,6 +274,44 @@ void winEmailTemplate::CreateControls()
 // --- the base's events ---------------------------------------------------------------------------
 
 std::shared_ptr<cModel> winEmailTemplate::evGetModel(bool) { return mEmailSending; }
+
+void winEmailTemplate::setServerEntry(ServerEntry entry) { serverEntry() = std::move(entry); }
+
+void winEmailTemplate::evSetUp()
+{
+  std::vector<std::shared_ptr<cSMTPServer>> servers = cSMTPServer::SMTPServers(true);
+  if (servers.empty()) {
+    if (!UIStuff::gConfirm(QStringLiteral("Es sind keine SMTP-Serverdaten hinterlegt."), QString(), false,
+                           QStringLiteral("Jetzt angeben"), QStringLiteral("Abbrechen"), nullptr)) {
+      mWithoutServer = true;
+      // Nothing has been entered yet: no question whether to save.
+      SetClean();
+      Close();
+      return;
+    }
+    if (serverEntry()) {
+      serverEntry()();
+    } else {
+      winPrefs prefs;
+      prefs.TB_Prefs1_Action(prefs.TI_MailServer);
+      prefs.exec();
+    }
+    servers = cSMTPServer::SMTPServers(false);
+    if (servers.empty()) {
+      mWithoutServer = true;
+      // Nothing has been entered yet: no question whether to save.
+      SetClean();
+      Close();
+      return;
+    }
+  }
+  auto* popup = control<cPopup>(QStringLiteral("PU_Mailserver"));
+  popup->clear();
+  for (const std::shared_ptr<cSMTPServer>& server : servers)
+    popup->AddRow(server->Bezeichnung(true), server->ModelId(false));
+  if (popup->count() > 0 && popup->currentIndex() < 0)
+    popup->setCurrentIndex(0);
+}
 
 QToolBar* winEmailTemplate::evGetToolbar() { return mToolbar; }
 

@@ -55,6 +55,11 @@ public:
   using IconSource = std::function<QIcon(const QString& iconName)>;
   static void setIconSource(IconSource source);
 
+  // Lets the user enter mail servers when there are none: by default the preferences window on
+  // its mail-server page, shown modally.
+  using ServerEntry = std::function<void()>;
+  static void setServerEntry(ServerEntry entry);
+
   // The title while recipients are loaded.
   static QString TitleForRecipients(int count);
 
@@ -137,6 +142,7 @@ protected:
   std::shared_ptr<cModel> evGetModel(bool flag) override;
   QToolBar* evGetToolbar() override;
   QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
+  void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
   void evBeforeSave() override;
 
@@ -172,4 +178,6 @@ private:
   bool mInHTMLEditMode = false;
   int mNumberOfReloadHTMLAttempts = 0;
   bool mFilling = false;
+  // Set-up found no mail server and none was entered: the window closed at once.
+  bool mWithoutServer = false;
 };
