@@ -43,14 +43,15 @@ qint64 value(const char* sql)
 void prepare()
 {
   PGconn* conn = plainConnection();
-  BenchLibpq::exec(conn, "insert into personen (vorname, nachname) select 'Person', 'Nr. ' || g "
-                         "from generate_series(1, 10000) g");
+  BenchLibpq::exec(conn,
+                   "insert into personen (vorname, nachname) select 'Person', 'Nr. ' || g "
+                   "from generate_series(1, 10000) g");
   PgResultPtr ids(PQexec(conn, "select id from personen where vorname = 'Person' order by id limit 10000"));
   for (int row = 0; row < PQntuples(ids.get()); ++row)
     gPersons << QByteArray(PQgetvalue(ids.get(), row, 0)).toLongLong();
   const qint64 templateId = value("insert into emailtemplates (subject) values ('Hallo') returning id");
-  gSending = value(QByteArray("insert into emailsendings (emailtemplate_id) values (" +
-                              QByteArray::number(templateId) + ") returning id")
+  gSending = value(QByteArray("insert into emailsendings (emailtemplate_id) values (" + QByteArray::number(templateId) +
+                              ") returning id")
                      .constData());
   QStringList tables;
   QStringList salutations;
@@ -62,14 +63,14 @@ void prepare()
     gCopyData += "6\tHallo\tSehr geehrte Damen und Herren\tpersonen\t" + QByteArray::number(id) + "\t" +
                  QByteArray::number(gSending) + "\n";
   }
-  gSave = (QStringLiteral("Select * from f_emailsendings_savecontacts(") +
-           StringExtensions::getAsSQLfriendlyString(tables) + ',' +
-           IntegerExtensions::getAsSQLfriendlyString(gPersons, true) + ',' +
-           IntegerExtensions::getAsSQLfriendlyString(none, true) + ',' +
-           IntegerExtensions::getAsSQLfriendlyString(none, true) + ',' +
-           StringExtensions::getAsSQLfriendlyString(salutations) + ',' + QString::number(gSending) +
-           QStringLiteral(",E'Hallo',NULL)"))
-            .toUtf8();
+  gSave =
+    (QStringLiteral("Select * from f_emailsendings_savecontacts(") + StringExtensions::getAsSQLfriendlyString(tables) +
+     ',' + IntegerExtensions::getAsSQLfriendlyString(gPersons, true) + ',' +
+     IntegerExtensions::getAsSQLfriendlyString(none, true) + ',' +
+     IntegerExtensions::getAsSQLfriendlyString(none, true) + ',' +
+     StringExtensions::getAsSQLfriendlyString(salutations) + ',' + QString::number(gSending) +
+     QStringLiteral(",E'Hallo',NULL)"))
+      .toUtf8();
   gDelete = "delete from contacts where emailsendings_id = " + QByteArray::number(gSending);
   BenchLibpq::exec(conn, "analyze personen; analyze contacts;");
 }
@@ -77,8 +78,9 @@ void prepare()
 bool copyRows()
 {
   PGconn* conn = plainConnection();
-  PgResultPtr start(PQexec(conn, "copy contacts (contacttype_id, name, anrede_brief, to_table, personen_id, "
-                                 "emailsendings_id) from stdin"));
+  PgResultPtr start(PQexec(conn,
+                           "copy contacts (contacttype_id, name, anrede_brief, to_table, personen_id, "
+                           "emailsendings_id) from stdin"));
   if (PQresultStatus(start.get()) != PGRES_COPY_IN)
     return false;
   if (PQputCopyData(conn, gCopyData.constData(), int(gCopyData.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1)
@@ -118,11 +120,8 @@ int main(int argc, char** argv)
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
-  return RunAgainstBaseline({"BM_CopyContactRows", BM_CopyContactRows, "COPY of the delivery rows"},
-                            {"BM_SaveContactsFunction", BM_SaveContactsFunction, "f_emailsendings_savecontacts"},
-                            [] {
-                              return QStringLiteral("saving a mailing with %1 recipients")
-                                .arg(kRecipients)
-                                .toStdString();
-                            });
+  return RunAgainstBaseline(
+    {"BM_CopyContactRows", BM_CopyContactRows, "COPY of the delivery rows"},
+    {"BM_SaveContactsFunction", BM_SaveContactsFunction, "f_emailsendings_savecontacts"},
+    [] { return QStringLiteral("saving a mailing with %1 recipients").arg(kRecipients).toStdString(); });
 }

@@ -20,6 +20,7 @@
 #include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -606,4 +607,27 @@ TEST_F(TemplateWindowTest, WithoutAMailServerTheWindowOpensOnlyOnceOneIsEntered)
   ASSERT_EQ(mUI->confirmations().size(), 3u);
   EXPECT_EQ(mUI->confirmations()[0].message, "Es sind keine SMTP-Serverdaten hinterlegt.");
   EXPECT_EQ(entries, 2) << "Abbrechen asks for no server";
+}
+
+TEST_F(TemplateWindowTest, CustomersDifferingInCaseAreBothOfferedAndTheChoiceIsSavedWithTheMailing)
+{
+  exec("update companies set istkunde = false");
+  exec(
+    "insert into companies (id, name, istkunde) values (94701, 'Muster AG', true), (94702, 'MUSTER AG', true), "
+    "(94703, 'Alpha', true)");
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002"}));
+  auto* customers = window->control<cModelPopup>("pu_customer");
+  QStringList offered;
+  for (int row = 0; row < customers->count(); ++row)
+    offered << customers->itemText(row);
+  EXPECT_EQ(offered, (QStringList{"Beispiel Kunde", "Alpha", "Muster AG", "MUSTER AG"}));
+  EXPECT_EQ(customers->currentIndex(), 0) << "a new mailing is for the own customer";
+
+  customers->setCurrentIndex(offered.indexOf("MUSTER AG"));
+  const qint64 sending = window->EmailSending()->Id().getAsInteger();
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select customers_id from emailsendings where id = " + number(sending)), "94702");
+  EXPECT_EQ(
+    plainValue("select string_agg(customers_id::text, ',') from contacts where emailsendings_id = " + number(sending)),
+    "94702");
 }

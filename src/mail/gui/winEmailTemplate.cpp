@@ -1,7 +1,9 @@
 #include "mail/gui/winEmailTemplate.h"
 
+#include "db/DB.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
+#include "db/cRecordSet.h"
 #include "db/cSQLCommand.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
@@ -255,6 +257,10 @@ void winEmailTemplate::CreateControls()
     binding->bindTo(QString::fromLatin1(property));
   }
 
+  ModelBinding* customerBinding = control<cModelPopup>(QStringLiteral("pu_customer"))->Binding();
+  customerBinding->evGetModel = [this]() -> std::shared_ptr<cModel> { return EmailSending(); };
+  customerBinding->bindTo(QStringLiteral("mCustomers_id"));
+
   mBodyChangeChecker = new QTimer(this);
   mBodyChangeChecker->setObjectName(QStringLiteral("TI_BodyChangeChecker"));
   mBodyChangeChecker->setInterval(5000);
@@ -305,6 +311,7 @@ void winEmailTemplate::evSetUp()
       return;
     }
   }
+  fillCustomers();
   auto* popup = control<cPopup>(QStringLiteral("PU_Mailserver"));
   popup->clear();
   for (const std::shared_ptr<cSMTPServer>& server : servers)
@@ -327,6 +334,21 @@ std::shared_ptr<cEMailSending> winEmailTemplate::EmailSending()
   return mEmailSending;
 }
 
+void winEmailTemplate::fillCustomers()
+{
+  auto* customers = control<cModelPopup>(QStringLiteral("pu_customer"));
+  // Names that differ only in letter case are different customers: both are offered.
+  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(
+    QStringLiteral("Select name,id from companies where istkunde=true and f_record_visible_to_currentuser(companies) "
+                   "order by lower(name),id"));
+  customers->clear();
+  const cTable companies(QStringLiteral("companies"));
+  customers->AddRow(cEmailTemplate::CustomerName(), cModelID(companies, cNullId()));
+  for (; rs && !rs->isEOF(); rs->moveNext())
+    customers->AddRow(rs->stringValue(QStringLiteral("name")),
+                      cModelID(companies, cID(rs->getAsInteger(QStringLiteral("id")), false)));
+}
+
 void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
 {
   if (auto sending = std::dynamic_pointer_cast<cEMailSending>(model)) {
@@ -346,6 +368,10 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
     control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->setChecked(false);
   TF_subject()->Binding()->Fill();
   TF_Senderadresse()->Binding()->Fill();
+  // A new mailing is for the installation's own customer; a stored one shows its customer.
+  const std::optional<cID> customer = mEmailSending ? mEmailSending->CustomersID() : std::nullopt;
+  control<cModelPopup>(QStringLiteral("pu_customer"))
+    ->SetValueWithInitID(customer && customer->getAsInteger() != 0 ? *customer : cID(cNullId()));
   mBodyAsHTMLAsLastEdited = mEmailTemplate->BodyAsHTML();
   mEditor->init(mBodyAsHTMLAsLastEdited, true);
   LB_Attachments()->DeleteAllRows(true);

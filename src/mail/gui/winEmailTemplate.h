@@ -156,6 +156,8 @@ protected:
 
 private:
   void CreateControls();
+  // The customer popup: the installation's own customer, then the visible customer companies.
+  void fillCustomers();
   void setTitleFromRows();
   void appendRecipientRow(const std::shared_ptr<cContactPartner>& partner);
   void sortRecipients();
