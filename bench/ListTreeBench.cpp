@@ -71,15 +71,18 @@ int main()
 {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   TestDatabase& db = TestDatabase::instance();
-  const QString role = db.createLoginRole(QStringLiteral("treebench"), QStringLiteral("Baum-Bank-91"), {"relavo_users"});
+  const QString role =
+    db.createLoginRole(QStringLiteral("treebench"), QStringLiteral("Baum-Bank-91"), {"relavo_users"});
   db.grantEveryRight(role);
   const PgConnPtr user = db.connectAs(role, QStringLiteral("Baum-Bank-91"));
-  PgResultPtr id(PQexec(user.get(), "select f_rvusers_get_current_id(), pg_jit_available(), "
-                                    "current_setting('jit'), current_setting('jit_above_cost')"));
+  PgResultPtr id(PQexec(user.get(),
+                        "select f_rvusers_get_current_id(), pg_jit_available(), "
+                        "current_setting('jit'), current_setting('jit_above_cost')"));
   const int userId = QByteArray(PQgetvalue(id.get(), 0, 0)).toInt();
   std::printf("tree of lists as a user reads it; JIT available: %s, jit = %s above cost %s; median of %d\n",
               PQgetvalue(id.get(), 0, 1), PQgetvalue(id.get(), 0, 2), PQgetvalue(id.get(), 0, 3), kRounds);
-  std::printf("  %7s  %-6s %21s %21s %7s\n", "lists", "jit", "plain view (wall/srv)", "with sums (wall/srv)", "sums/plain");
+  std::printf("  %7s  %-6s %21s %21s %7s\n", "lists", "jit", "plain view (wall/srv)", "with sums (wall/srv)",
+              "sums/plain");
   for (const int lists : {300, 3000, 30000}) {
     fill(db, lists, userId);
     for (const char* jit : {"on", "off"}) {
