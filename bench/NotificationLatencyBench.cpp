@@ -33,6 +33,7 @@ public:
   void HandleVerteilerNotification() override { calledAt = Clock::now(); }
   void HandleClippingNotification() override {}
   void HandleContactsNotification(const QString&) override {}
+  void HandleRecordsNotification() override {}
   std::optional<Clock::time_point> calledAt;
 };
 

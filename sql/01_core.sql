@@ -141,14 +141,32 @@ LANGUAGE sql STABLE AS $$
   SELECT pg_has_role(session_user, 'relavo_admin', 'member');
 $$;
 
+-- The transactions in which a server function puts back rows as they were, with their creators
+-- and times: only such a function (with the owner's rights) writes here, so no statement of a
+-- user can claim it.
+CREATE TABLE stamp_restoring (
+  txid bigint PRIMARY KEY
+);
+
+CREATE FUNCTION f_stamp_restoring() RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT EXISTS (SELECT 1 FROM public.stamp_restoring r WHERE r.txid = txid_current_if_assigned());
+$$;
+
 -- The create and modify columns of every record row are the database's: whatever a statement
 -- writes into them, an insert stamps the creator and an update keeps the creator and stamps the
--- modifier.
+-- modifier; only an update of a restoring transaction (above) writes the stamps it was given.
 -- Its search path is fixed, with the session's temporary tables last, so that no table a user
 -- makes can stand in for the user table and credit someone else.
 CREATE FUNCTION f_trg_coretable_stamp() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
+  -- Asked only of an update that writes other create values than the row has.
+  IF TG_OP = 'UPDATE' AND (NEW.create_user, NEW.created_on_at, NEW.personen_create_id)
+                          IS DISTINCT FROM (OLD.create_user, OLD.created_on_at, OLD.personen_create_id)
+     AND public.f_stamp_restoring() THEN
+    RETURN NEW;
+  END IF;
   IF TG_OP = 'INSERT' THEN
     NEW.create_user := session_user;
     NEW.created_on_at := localtimestamp;

@@ -70,6 +70,11 @@ CREATE INDEX personen_hausadressen_id_idx ON personen (hausadressen_id);
 CREATE FUNCTION f_personen_anonymized_mask() RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT text '••••••••' $$;
 
+-- A value that no mask text fits (an address on the web, a photo) as a view shows it: NULL when
+-- the person's data is hidden from the caller.
+CREATE FUNCTION f_personen_unless(p_hidden boolean, p_value text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_hidden THEN NULL ELSE p_value END $$;
+
 -- The value as a view shows it: the mask when the person's data is hidden from the caller.
 CREATE FUNCTION f_personen_masked(p_hidden boolean, p_value text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN p_hidden THEN f_personen_anonymized_mask() ELSE p_value END $$;
@@ -86,15 +91,20 @@ $$;
 CREATE FUNCTION f_personen_anonymized_for_currentuser(p personen) RETURNS boolean
 LANGUAGE sql STABLE AS $$ SELECT f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by) $$;
 
--- The columns of a table that an anonymisation hides: a person's personal data and the street,
--- postcode and city of its private address. Users may not select them from the tables (50_grants.sql);
+-- The columns of a table that an anonymisation hides: a person's personal data, salutations,
+-- social-media addresses and photo, the street, postcode and city of its private address, and how
+-- to reach it at work. Users may not select them from the tables (50_grants.sql);
 -- they read them through views that mask them, such as the two below.
 CREATE FUNCTION f_anonymised_columns(p_table text) RETURNS text[]
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE lower(p_table)
     WHEN 'personen' THEN ARRAY['vorname', 'nachname', 'emailadresse', 'fax', 'telefon', 'funktion', 'telefon_mobil',
-                               'notiz', 'anschrift_manuell', 'url', 'skype', 'birthdate']
+                               'notiz', 'anschrift_manuell', 'url', 'skype', 'birthdate', 'anrede_adresse',
+                               'anrede_brief', 'facebook_url', 'xing_url', 'linkedin_url', 'youtube_url',
+                               'blogger_url', 'twitter_url', 'picture']
     WHEN 'hausadressen' THEN ARRAY['street', 'street2', 'plz', 'city']
+    WHEN 'jobs' THEN ARRAY['emailadresse', 'emailadresse_manuell', 'telefon', 'telefon_mobil', 'telefon_manuell',
+                           'skype', 'anschrift_manuell']
     ELSE ARRAY[]::text[]
   END
 $$;
@@ -109,12 +119,18 @@ SELECT p.create_user, p.created_on_at, p.mod_user, p.modified_on_at, p.personen_
        f_personen_masked(a.hidden, p.nachname) AS nachname,
        CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS emailadresse, f_personen_masked(a.hidden, p.fax) AS fax,
        f_personen_masked(a.hidden, p.telefon) AS telefon, f_personen_masked(a.hidden, p.funktion) AS funktion,
-       f_personen_masked(a.hidden, p.telefon_mobil) AS telefon_mobil, p.anrede_adresse, p.anrede_brief, p.sprache,
-       f_personen_masked(a.hidden, p.notiz) AS notiz, p.facebook_url, p.xing_url, p.linkedin_url, p.youtube_url,
-       p.blogger_url, p.twitter_url, p.hausadressen_id, p.adressenprefmodes_id,
+       f_personen_masked(a.hidden, p.telefon_mobil) AS telefon_mobil,
+       f_personen_masked(a.hidden, p.anrede_adresse) AS anrede_adresse,
+       f_personen_masked(a.hidden, p.anrede_brief) AS anrede_brief, p.sprache,
+       f_personen_masked(a.hidden, p.notiz) AS notiz, f_personen_unless(a.hidden, p.facebook_url) AS facebook_url,
+       f_personen_unless(a.hidden, p.xing_url) AS xing_url, f_personen_unless(a.hidden, p.linkedin_url) AS linkedin_url,
+       f_personen_unless(a.hidden, p.youtube_url) AS youtube_url,
+       f_personen_unless(a.hidden, p.blogger_url) AS blogger_url,
+       f_personen_unless(a.hidden, p.twitter_url) AS twitter_url, p.hausadressen_id, p.adressenprefmodes_id,
        f_personen_masked(a.hidden, p.anschrift_manuell) AS anschrift_manuell, f_personen_masked(a.hidden, p.url) AS url,
        f_personen_masked(a.hidden, p.skype) AS skype, p.anonymizeforeverybodyexcept, p.anonymized_by,
-       CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS birthdate, p.ruvidivo_id, p.picture
+       CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS birthdate, p.ruvidivo_id,
+       f_personen_unless(a.hidden, p.picture) AS picture
   FROM personen p
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a;
 
@@ -195,6 +211,24 @@ CREATE TABLE jobs (
   startdate date,
   enddate date
 ) INHERITS (coretable);
+
+-- Every column of jobs as the caller may see it: for a job of a person anonymised for the caller,
+-- the ways to reach the person at work (phones, Skype, the typed address) masked and its e-mail
+-- addresses, which no mask text fits, NULL, as the person window shows them. What reads jobs and
+-- is no view of its own reads them here.
+CREATE VIEW vw_jobs_masked AS
+SELECT j.create_user, j.created_on_at, j.mod_user, j.modified_on_at, j.personen_create_id, j.personen_mod_id,
+       j.visible_only_to_person_id, j.id, j.personen_id, j.companyunits_id,
+       f_personen_unless(a.hidden, j.emailadresse) AS emailadresse,
+       f_personen_unless(a.hidden, j.emailadresse_manuell) AS emailadresse_manuell, j.fax,
+       f_personen_masked(a.hidden, j.telefon) AS telefon, f_personen_masked(a.hidden, j.telefon_mobil) AS telefon_mobil,
+       f_personen_masked(a.hidden, j.telefon_manuell) AS telefon_manuell, j.funktion,
+       f_personen_masked(a.hidden, j.skype) AS skype, j.notiz, j.hausadressen_id, j.jobstatus_id,
+       j.adressenprefmodes_id, f_personen_masked(a.hidden, j.anschrift_manuell) AS anschrift_manuell, j.ruvidivo_id,
+       j.startdate, j.enddate, a.hidden
+  FROM jobs j
+  JOIN personen p ON p.id = j.personen_id
+  CROSS JOIN LATERAL (SELECT f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by) AS hidden) a;
 
 -- A person or job that is a user cannot be deleted before the user is dropped.
 ALTER TABLE rvusers

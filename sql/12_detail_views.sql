@@ -6,22 +6,27 @@
 -- bare plz, hausadressen_id (1 = none, never NULL) and hausadressen_*; P.O. boxes as
 -- postfachadressen_id and postfachadressen_*.
 
--- The personal data of a person anonymised for the caller comes masked; the birth date and the
--- e-mail address, which no mask text fits, come as NULL. The salutations, language, social-media
--- addresses, region and country and the photo come as stored.
+-- The personal data of a person anonymised for the caller comes masked, its salutations too; the
+-- birth date, the e-mail address, the social-media addresses and the photo, which no mask text
+-- fits, come as NULL. The language, region and country come as stored.
 CREATE VIEW vw_personen_detail AS
 SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_masked(a.hidden, p.nachname) AS nachname,
        CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS emailadresse, f_personen_masked(a.hidden, p.fax) AS fax,
        f_personen_masked(a.hidden, p.telefon) AS telefon, f_personen_masked(a.hidden, p.funktion) AS funktion,
        f_personen_masked(a.hidden, p.telefon_mobil) AS telefon_mobil,
-       p.anrede_adresse, p.anrede_brief, p.sprache, f_personen_masked(a.hidden, p.notiz) AS notiz,
-       p.facebook_url, p.xing_url, p.linkedin_url, p.youtube_url, p.blogger_url, p.twitter_url,
+       f_personen_masked(a.hidden, p.anrede_adresse) AS anrede_adresse,
+       f_personen_masked(a.hidden, p.anrede_brief) AS anrede_brief, p.sprache,
+       f_personen_masked(a.hidden, p.notiz) AS notiz, f_personen_unless(a.hidden, p.facebook_url) AS facebook_url,
+       f_personen_unless(a.hidden, p.xing_url) AS xing_url, f_personen_unless(a.hidden, p.linkedin_url) AS linkedin_url,
+       f_personen_unless(a.hidden, p.youtube_url) AS youtube_url,
+       f_personen_unless(a.hidden, p.blogger_url) AS blogger_url,
+       f_personen_unless(a.hidden, p.twitter_url) AS twitter_url,
        coalesce(p.hausadressen_id, 1) AS hausadressen_id, p.adressenprefmodes_id,
        f_personen_masked(a.hidden, p.anschrift_manuell) AS anschrift_manuell,
        f_personen_masked(a.hidden, p.url) AS url, f_personen_masked(a.hidden, p.skype) AS skype,
        f_personen_masked(a.hidden, p.url) AS url_privat, f_personen_masked(a.hidden, p.skype) AS skype_privat,
        p.anonymizeforeverybodyexcept, CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS birthdate,
-       p.ruvidivo_id, p.picture,
+       p.ruvidivo_id, f_personen_unless(a.hidden, p.picture) AS picture,
        f_personen_masked(a.hidden, h.plz) AS plz, f_personen_masked(a.hidden, h.street) AS hausadressen_street,
        f_personen_masked(a.hidden, h.street2) AS hausadressen_street2,
        f_personen_masked(a.hidden, h.plz) AS hausadressen_plz, f_personen_masked(a.hidden, h.city) AS hausadressen_city,
@@ -32,21 +37,21 @@ SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_maske
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   LEFT JOIN vw_hausadressen_detail h ON h.id = p.hausadressen_id;
 
--- The person's name comes masked as in vw_personen_detail when the person is anonymised for the
--- caller.
+-- The person's name and salutation come masked as in vw_personen_detail when the person is
+-- anonymised for the caller, the job's phones and addresses as in vw_jobs_masked.
 CREATE VIEW vw_jobs_detail AS
 SELECT j.id, j.personen_id,
        coalesce(f_personen_masked(a.hidden, p.nachname), '') || ', ' ||
          coalesce(f_personen_masked(a.hidden, p.vorname), '') AS person,
        f_personen_masked(a.hidden, p.nachname) AS nachname, f_personen_masked(a.hidden, p.vorname) AS vorname,
-       p.anrede_brief,
+       f_personen_masked(a.hidden, p.anrede_brief) AS anrede_brief,
        j.companyunits_id, u.name AS companyunits_name, u.companies_id, c.name AS companies_name,
        j.funktion, j.startdate, j.enddate, j.notiz, j.emailadresse, j.emailadresse_manuell,
        j.telefon, j.telefon_manuell, j.telefon_mobil, j.fax, j.skype, j.jobstatus_id,
        coalesce(j.hausadressen_id, 1) AS hausadressen_id, j.adressenprefmodes_id, j.anschrift_manuell,
        j.create_user, j.created_on_at, j.mod_user, j.modified_on_at,
        j.personen_create_id, j.personen_mod_id, j.visible_only_to_person_id
-  FROM jobs j
+  FROM vw_jobs_masked j
   JOIN personen p ON p.id = j.personen_id
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   JOIN companyunits u ON u.id = j.companyunits_id

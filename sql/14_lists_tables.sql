@@ -34,6 +34,33 @@ CREATE TABLE emailtemplates (
   bodyasxml text
 ) INHERITS (coretable);
 
+-- The files attached to a mail template. The content is one line of standard Base64; the list
+-- view leaves it out, so that showing a template's attachments transfers none of it. Rows are
+-- only inserted and deleted.
+CREATE TABLE emailattachments (
+  id serial PRIMARY KEY,
+  emailtemplate_id integer REFERENCES emailtemplates ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  name text,
+  file text,
+  size_in_bytes bigint NOT NULL DEFAULT 0,
+  inline boolean NOT NULL DEFAULT false
+) INHERITS (coretable);
+
+CREATE INDEX emailattachments_emailtemplate_id_idx ON emailattachments (emailtemplate_id);
+
+CREATE VIEW vw_emailtemplates_detail WITH (security_invoker = true) AS
+SELECT t.id, t.senderadresse, t.subject, t.body, t.bodyashtml, t.link_data, t.bodyasrtf, t.bodyasxml,
+       t.create_user, t.created_on_at, t.mod_user, t.modified_on_at, t.personen_create_id, t.personen_mod_id,
+       t.visible_only_to_person_id
+  FROM emailtemplates t;
+
+CREATE VIEW vw_emailattachments_list WITH (security_invoker = true) AS
+SELECT a.id, a.emailtemplate_id, a.name, a.size_in_bytes, a.inline,
+       a.create_user, a.created_on_at, a.mod_user, a.modified_on_at, a.personen_create_id, a.personen_mod_id,
+       a.visible_only_to_person_id
+  FROM emailattachments a
+ ORDER BY a.id;
+
 -- A mailing. Its id is drawn before the row is written, since its delivery records (contacts)
 -- name it in the same transaction. The customer reference is re-pointed by the company merge
 -- after the merged company is deleted, so it is checked only at commit. sentonat is when it was

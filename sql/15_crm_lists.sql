@@ -64,8 +64,8 @@ WITH RECURSIVE path (id, path) AS (
 SELECT * FROM path;
 
 -- The choosable columns of each kind of row, by record id. A person anonymised for the caller
--- shows, and is searched and sorted by, the mask, as in vw_personen_detail; its jobs mask its name
--- and birth date.
+-- shows, and is searched and sorted by, the mask, as in vw_personen_detail; its jobs mask its name,
+-- salutations and birth date and their phones and e-mail addresses.
 CREATE VIEW vw_crmcontent_personen AS
 SELECT p.id,
        concat_ws(', ', nullif(f_personen_masked(a.hidden, p.nachname), ''), nullif(f_personen_masked(a.hidden, p.vorname), ''))
@@ -78,8 +78,9 @@ SELECT p.id,
        CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS "E-Mail", NULL::text AS companies_type,
        (SELECT string_agg(r.name, ', ' ORDER BY r.name)
           FROM personen_ressorts l JOIN ressorts r ON r.id = l.ressorts_id WHERE l.personen_id = p.id) AS ressorts,
-       f_personen_masked(a.hidden, p.funktion) AS funktion, p.anrede_adresse AS "Anrede (Adresse)",
-       p.anrede_brief AS "Anrede (Brief)", NULL::integer AS auflage, p.sprache, NULL::integer AS onlinevisits,
+       f_personen_masked(a.hidden, p.funktion) AS funktion,
+       f_personen_masked(a.hidden, p.anrede_adresse) AS "Anrede (Adresse)",
+       f_personen_masked(a.hidden, p.anrede_brief) AS "Anrede (Brief)", NULL::integer AS auflage, p.sprache, NULL::integer AS onlinevisits,
        coalesce(nullif(trim(concat_ws(' ', cp.vorname, cp.nachname)), ''), p.create_user) AS "angelegt von",
        CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS "Geburtsdatum",
        f_personen_masked(a.hidden, p.notiz) AS notiz, NULL::text AS verlag
@@ -101,11 +102,12 @@ SELECT j.id,
        coalesce(nullif(j.emailadresse_manuell, ''), j.emailadresse) AS "E-Mail", tp.path AS companies_type,
        (SELECT string_agg(r.name, ', ' ORDER BY r.name)
           FROM jobs_ressorts l JOIN ressorts r ON r.id = l.ressorts_id WHERE l.jobs_id = j.id) AS ressorts,
-       j.funktion, p.anrede_adresse AS "Anrede (Adresse)", p.anrede_brief AS "Anrede (Brief)",
+       j.funktion, f_personen_masked(a.hidden, p.anrede_adresse) AS "Anrede (Adresse)",
+       f_personen_masked(a.hidden, p.anrede_brief) AS "Anrede (Brief)",
        c.auflage, coalesce(p.sprache, c.sprache) AS sprache, c.onlinevisits,
        coalesce(nullif(trim(concat_ws(' ', cp.vorname, cp.nachname)), ''), j.create_user) AS "angelegt von",
        CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS "Geburtsdatum", j.notiz, c.verlag
-  FROM jobs j
+  FROM vw_jobs_masked j
   JOIN personen p ON p.id = j.personen_id
   CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
   JOIN companyunits u ON u.id = j.companyunits_id

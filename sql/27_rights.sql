@@ -178,3 +178,28 @@ BEGIN
   END IF;
 END
 $$;
+
+-- For the merges: refuses when the members p_ids of kind p_member ('personen', 'jobs' or
+-- 'companyunits') have contacts private to another person or entries on lists hidden from the
+-- caller. Those rows are their owner's alone, and the merge would move or delete them.
+CREATE FUNCTION f_merge_require_no_hidden_rows(p_member text, p_ids integer[]) RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_me integer := public.f_personen_get_current_user_id();
+  v_hidden boolean;
+BEGIN
+  IF pg_has_role(session_user, 'relavo_admin', 'USAGE') OR p_member NOT IN ('personen', 'jobs', 'companyunits') THEN
+    RETURN;
+  END IF;
+  EXECUTE format('SELECT EXISTS (SELECT 1 FROM public.contacts c WHERE c.%1$I = ANY ($1) '
+                 'AND c.visible_only_to_person_id IS NOT NULL AND c.visible_only_to_person_id IS DISTINCT FROM $2) '
+                 'OR EXISTS (SELECT 1 FROM public.%2$I e WHERE e.%1$I = ANY ($1) '
+                 'AND public.f_verteiler_hidden_from_caller(e.verteiler_id))',
+                 p_member || '_id', p_member || '_verteiler')
+    INTO v_hidden USING p_ids, v_me;
+  IF v_hidden THEN
+    RAISE EXCEPTION 'Zu den zusammenzulegenden Datensätzen gehören private Kontakte oder Verteilereinträge eines '
+                    'anderen Benutzers; sie werden nicht zusammengelegt.' USING ERRCODE = 'insufficient_privilege';
+  END IF;
+END
+$$;

@@ -7,7 +7,7 @@ CREATE DOMAIN emailadresse AS citext;
 
 -- One row per person, job or company unit whose address is the given one; the five texts fill
 -- the chooser when there are several. A person anonymised for the caller is not found by its own
--- address (the masked persons carry none), and its jobs come with the name masked.
+-- address, nor are its jobs (the masked persons and jobs carry none).
 CREATE FUNCTION f_email_find_owner(p_address emailadresse)
   RETURNS TABLE ("Nachname" text, "Vorname" text, "Firma" text, "1. Emailadresse" text, "2.Emailadresse" text,
                  "table" regclass, id integer, model_id text)
@@ -19,7 +19,7 @@ LANGUAGE sql STABLE AS $$
   UNION ALL
   SELECT p.nachname, p.vorname, c.name, j.emailadresse, j.emailadresse_manuell,
          'jobs'::regclass, j.id, 'jobs:' || j.id
-    FROM jobs j
+    FROM vw_jobs_masked j
     JOIN vw_personen_masked p ON p.id = j.personen_id
     LEFT JOIN companyunits cu ON cu.id = j.companyunits_id
     LEFT JOIN companies c ON c.id = cu.companies_id

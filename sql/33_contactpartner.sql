@@ -5,7 +5,8 @@
 -- mode comes along, so that building the blocks of a whole set asks the server nothing more.
 -- A person anonymised for the caller comes masked as in vw_personen_detail (its private address
 -- too; without an e-mail address it drops out of every mailing); a job of such a person masks
--- the person's name only, as vw_jobs_detail does.
+-- the person's name and salutations and its own phones and e-mail addresses, as vw_jobs_detail
+-- does, so it drops out of every mailing too.
 CREATE VIEW vw_contactpartner AS
 WITH partner AS (
   SELECT 'personen:' || p.id AS model_id, p.id, 'personen'::regclass AS "table",
@@ -15,7 +16,8 @@ WITH partner AS (
          f_personen_masked(a.hidden, p.telefon) AS telefon, f_personen_masked(a.hidden, p.fax) AS fax,
          f_personen_masked(a.hidden, p.telefon_mobil) AS telefon_mobil, f_personen_masked(a.hidden, p.notiz) AS notiz,
          f_personen_masked(a.hidden, p.funktion) AS funktion,
-         p.anrede_adresse AS "Anrede (Adresse)", p.anrede_brief AS "Anrede (Brief)",
+         f_personen_masked(a.hidden, p.anrede_adresse) AS "Anrede (Adresse)",
+         f_personen_masked(a.hidden, p.anrede_brief) AS "Anrede (Brief)",
          CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS "E-Mail",
          CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS "Geburtsdatum", true AS isactive, p.adressenprefmodes_id,
          coalesce(p.hausadressen_id, 1) AS hausadressen_id, 1 AS postfachadressen_id, a.hidden
@@ -26,10 +28,11 @@ WITH partner AS (
          coalesce(f_personen_masked(a.hidden, p.vorname), '') || ' ' || coalesce(f_personen_masked(a.hidden, p.nachname), ''),
          c.name, f_personen_masked(a.hidden, p.vorname), f_personen_masked(a.hidden, p.nachname),
          coalesce(nullif(j.telefon_manuell, ''), j.telefon), j.fax, j.telefon_mobil, j.notiz,
-         j.funktion, p.anrede_adresse, p.anrede_brief, coalesce(nullif(j.emailadresse_manuell, ''), j.emailadresse),
+         j.funktion, f_personen_masked(a.hidden, p.anrede_adresse), f_personen_masked(a.hidden, p.anrede_brief),
+         coalesce(nullif(j.emailadresse_manuell, ''), j.emailadresse),
          NULL::date, j.jobstatus_id IS DISTINCT FROM 8, j.adressenprefmodes_id,
          coalesce(cu.hausadressen_id, 1), coalesce(cu.postfachadresse_id, 1), false
-    FROM jobs j
+    FROM vw_jobs_masked j
     JOIN personen p ON p.id = j.personen_id
     CROSS JOIN LATERAL (SELECT f_personen_anonymized_for_currentuser(p) AS hidden) a
     JOIN companyunits cu ON cu.id = j.companyunits_id

@@ -151,6 +151,7 @@ BEGIN
   PERFORM public.f_rights_require('update', 'public.jobs', 'personen_id', ARRAY[p_source]);
   PERFORM public.f_rights_require('update', 'public.contacts', 'personen_id', ARRAY[p_source]);
   PERFORM public.f_rights_require('update', 'public.clippings', 'personen_id', ARRAY[p_source]);
+  PERFORM public.f_merge_require_no_hidden_rows('personen', ARRAY[p_source]);
 
   UPDATE public.jobs SET personen_id = p_target WHERE personen_id = p_source;
   UPDATE public.contacts SET personen_id = p_target WHERE personen_id = p_source;

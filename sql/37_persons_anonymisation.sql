@@ -39,8 +39,7 @@ CREATE FUNCTION f_trg_personen_anonymisation() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   c_masked CONSTANT text[] := public.f_anonymised_columns('personen');
-  c_frozen CONSTANT text[] := ARRAY['facebook_url', 'xing_url', 'linkedin_url', 'youtube_url', 'blogger_url',
-                                    'twitter_url', 'hausadressen_id'];
+  c_frozen CONSTANT text[] := ARRAY['hausadressen_id'];
   v_protected boolean := TG_OP = 'UPDATE' AND public.f_personen_anonymized_for_currentuser(OLD);
 BEGIN
   NEW.anonymizeforeverybodyexcept := nullif(NEW.anonymizeforeverybodyexcept, '');
@@ -87,3 +86,23 @@ $$;
 
 CREATE TRIGGER trg_hausadressen_anonymisation BEFORE INSERT OR UPDATE ON hausadressen
   FOR EACH ROW EXECUTE FUNCTION f_trg_hausadressen_anonymisation();
+
+-- A job of a person anonymised for the caller: the phones, Skype name, typed address and e-mail
+-- addresses that vw_jobs_masked hides are kept as they are, whatever a record read from the view
+-- writes back, and cannot be changed by the caller.
+CREATE FUNCTION f_trg_jobs_anonymisation() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_protected boolean := TG_OP = 'UPDATE' AND EXISTS (
+    SELECT 1 FROM public.personen p
+     WHERE p.id = OLD.personen_id AND public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by));
+BEGIN
+  NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
+    CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) ELSE '{}' END, to_jsonb(NEW), v_protected,
+    public.f_anonymised_columns('jobs'), ARRAY[]::text[], 'Die Kontaktdaten des Jobs'));
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_jobs_anonymisation BEFORE INSERT OR UPDATE ON jobs
+  FOR EACH ROW EXECUTE FUNCTION f_trg_jobs_anonymisation();

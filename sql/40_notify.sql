@@ -12,15 +12,6 @@ BEGIN
 END
 $$;
 
--- The sent-history page reads the changed contact by its id.
-CREATE FUNCTION f_trg_notify_contacts() RETURNS trigger
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
-BEGIN
-  PERFORM pg_notify('contacts', NEW.id::text);
-  RETURN NULL;
-END
-$$;
-
 -- The user whose rights changed reloads them; only that user's client listens on the channel.
 CREATE FUNCTION f_trg_notify_rvusers() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
@@ -54,12 +45,27 @@ BEGIN
 END
 $$;
 
+-- The CRM lists of the other clients follow their records: one channel per record kind. Members
+-- put on or taken off a list raise "verteiler" (above), which reloads the CRM list as well.
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOREACH v_table IN ARRAY ARRAY['personen', 'jobs', 'companies', 'companyunits']
+  LOOP
+    EXECUTE format('CREATE TRIGGER trg_notify_records AFTER INSERT OR UPDATE OR DELETE ON %I '
+                   'FOR EACH ROW EXECUTE FUNCTION f_trg_notify(%L)', v_table, v_table);
+  END LOOP;
+END
+$$;
+
 -- The company-type tree counts companies per type.
 CREATE TRIGGER trg_notify AFTER INSERT OR DELETE OR UPDATE OF companytypes_id ON companies
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify('companytypes');
 
+-- Like the others, the transaction id: a contact's id would reach listeners who may not see it.
 CREATE TRIGGER trg_notify AFTER INSERT OR UPDATE ON contacts
-  FOR EACH ROW EXECUTE FUNCTION f_trg_notify_contacts();
+  FOR EACH ROW EXECUTE FUNCTION f_trg_notify('contacts');
 
 CREATE TRIGGER trg_notify AFTER UPDATE OR DELETE ON rvusers
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify_rvusers();

@@ -42,9 +42,10 @@ $$;
 
 -- Installation-wide data and the user table are written only by administrators (schema updates,
 -- user management); users read them, except the columns that hold secrets (handed out by the
--- functions of 42_secrets.sql). The personal data of persons and their private addresses users
--- select only through the views that mask it for persons anonymised for them (vw_personen_masked,
--- vw_hausadressen_detail and the record and list views), never from the tables, so that no
+-- functions of 42_secrets.sql). The personal data of persons, their private addresses and how to
+-- reach them at work users select only through the views that mask it for persons anonymised for
+-- them (vw_personen_masked, vw_hausadressen_detail, vw_jobs_masked and the record and list
+-- views), never from the tables, so that no
 -- select, COPY or function of the caller's reaches it; writing stays with the row rules and the
 -- anonymisation's triggers. Columns are granted one by one, so a column added later to these
 -- tables stays unreadable until it is granted.
@@ -59,7 +60,7 @@ BEGIN
       FROM pg_catalog.pg_class c
       JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
       JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
-     WHERE n.nspname = 'public' AND c.relname IN ('system', 'rvusers', 'personen', 'hausadressen')
+     WHERE n.nspname = 'public' AND c.relname IN ('system', 'rvusers', 'personen', 'hausadressen', 'jobs')
        AND (c.relname, a.attname) NOT IN (('system', 'fp'), ('rvusers', 'smtppassword'))
        AND a.attname <> ALL (f_anonymised_columns(c.relname))
      GROUP BY c.relname
@@ -73,6 +74,9 @@ $$;
 -- The log is written only through f_log, which names login and process itself, and read only by
 -- administrators.
 REVOKE ALL ON rv_log FROM relavo_users;
+
+-- Written and read only by the server functions that put removed list entries back.
+REVOKE ALL ON stamp_restoring, verteiler_removed_entries FROM relavo_users;
 
 -- Functions that run with their owner's rights are for users only. (The one the setup role owns,
 -- f_rvusers_limit_login, keeps its own grant.)

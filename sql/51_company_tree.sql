@@ -209,6 +209,7 @@ BEGIN
   PERFORM public.f_rights_require('update', 'public.jobs', 'companyunits_id', v_ids);
   PERFORM public.f_rights_require('update', 'public.contacts', 'companyunits_id', v_ids);
   PERFORM public.f_rights_require('update', 'public.companyunits', 'parent_id', v_ids);
+  PERFORM public.f_merge_require_no_hidden_rows('companyunits', v_ids);
   SELECT u.name INTO v_name FROM public.companyunits u
    WHERE u.id = ANY (v_ids) AND u.parent_id = 1 AND lower(coalesce(u.type, '')) = 'hauptstandort' LIMIT 1;
   IF FOUND THEN

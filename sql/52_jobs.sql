@@ -26,6 +26,7 @@ BEGIN
   PERFORM public.f_rights_require('delete', 'public.jobs', 'id', ARRAY[p_merged]);
   PERFORM public.f_rights_require('update', 'public.contacts', 'jobs_id', ARRAY[p_merged]);
   PERFORM public.f_rights_require('update', 'public.clippings', 'jobs_id', ARRAY[p_merged]);
+  PERFORM public.f_merge_require_no_hidden_rows('jobs', ARRAY[p_merged]);
   IF EXISTS (SELECT 1 FROM public.rvusers WHERE jobs_id = p_merged) THEN
     RAISE EXCEPTION USING ERRCODE = 'check_violation',
       MESSAGE = 'Der Job ist ein Benutzer; er kann erst nach dem Entfernen des Benutzers zusammengelegt werden.';

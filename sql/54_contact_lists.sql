@@ -32,7 +32,7 @@ SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.an
   LEFT JOIN companies k ON k.id = c.customers_id
   LEFT JOIN vw_personen_masked creator ON creator.id = c.personen_create_id
   LEFT JOIN vw_personen_masked p ON p.id = c.personen_id AND c.to_table = 'personen'
-  LEFT JOIN jobs j ON j.id = c.jobs_id AND c.to_table = 'jobs'
+  LEFT JOIN vw_jobs_masked j ON j.id = c.jobs_id AND c.to_table = 'jobs'
   LEFT JOIN vw_personen_masked jp ON jp.id = j.personen_id
   LEFT JOIN companyunits ju ON ju.id = j.companyunits_id
   LEFT JOIN companies jc ON jc.id = ju.companies_id
@@ -57,8 +57,8 @@ SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.an
 CREATE FUNCTION f_contacts_get_contactpartner_name(c contacts) RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT d.externcontactpartnername FROM vw_contacts_detail d WHERE d.id = c.id; $$;
 
--- The address mails to the partner go to: a person's own (none while anonymised for the caller),
--- a job's typed or its own, a unit's; NULL when there is none. By table and id, with the rule of
+-- The address mails to the partner go to: a person's own, a job's typed or its own (none while
+-- the person is anonymised for the caller), a unit's; NULL when there is none. By table and id, with the rule of
 -- vw_contacts_detail.
 CREATE FUNCTION f_contactpartner_getemailaddress(p_table text, p_id integer) RETURNS text
 LANGUAGE sql STABLE AS $$
@@ -66,7 +66,7 @@ LANGUAGE sql STABLE AS $$
     WHEN 'personen' THEN
       (SELECT p.emailadresse::text FROM vw_personen_masked p WHERE p.id = p_id)
     WHEN 'jobs' THEN
-      (SELECT coalesce(nullif(j.emailadresse_manuell::text, ''), j.emailadresse::text) FROM jobs j WHERE j.id = p_id)
+      (SELECT coalesce(nullif(j.emailadresse_manuell::text, ''), j.emailadresse::text) FROM vw_jobs_masked j WHERE j.id = p_id)
     WHEN 'companyunits' THEN
       (SELECT u.emailadresse::text FROM companyunits u WHERE u.id = p_id)
   END, '');
@@ -131,8 +131,11 @@ SELECT s.id, s.emailtemplate_id, s.customers_id, s.tracked, s.sentonat, t.subjec
   FROM emailsendings s
   LEFT JOIN emailtemplates t ON t.id = s.emailtemplate_id;
 
--- A private contact is seen (and so changed or deleted) only by its person; administrators own
--- the table and see every contact. Restrictive: it narrows what the rights policies allow.
-CREATE POLICY contacts_private ON contacts AS RESTRICTIVE FOR SELECT
+-- A private contact is read, changed and deleted only by its person, and no login makes a
+-- contact private to somebody else; administrators own the table and reach every contact.
+-- Restrictive, for every command: it narrows what the rights policies allow.
+CREATE POLICY contacts_private ON contacts AS RESTRICTIVE
   USING (visible_only_to_person_id IS NULL
-         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
+         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()))
+  WITH CHECK (visible_only_to_person_id IS NULL
+              OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));

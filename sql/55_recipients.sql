@@ -10,13 +10,13 @@ LANGUAGE sql STABLE AS $$
   SELECT m.model_id FROM (
     SELECT 'personen:' || p.id AS model_id, 1 AS part, g.n
       FROM unnest(p_personen) WITH ORDINALITY g(id, n)
-      JOIN personen p ON p.id = g.id
+      JOIN vw_personen_masked p ON p.id = g.id
      WHERE btrim(coalesce(p.anrede_brief, ''), E' \t\r\n') = ''
     UNION ALL
     SELECT 'jobs:' || j.id, 2, g.n
       FROM unnest(p_jobs) WITH ORDINALITY g(id, n)
       JOIN jobs j ON j.id = g.id
-      LEFT JOIN personen p ON p.id = j.personen_id
+      LEFT JOIN vw_personen_masked p ON p.id = j.personen_id
      WHERE btrim(coalesce(p.anrede_brief, ''), E' \t\r\n') = ''
     UNION ALL
     SELECT 'companyunits:' || cu.id, 3, g.n

@@ -4,21 +4,28 @@
 -- them as for a plain INSERT or DELETE; only the entry counts, which are derived from the entries,
 -- are written with the owner's rights.
 
--- A private list is seen (and so changed, filled or deleted) only by its person; administrators
--- own the table and see every list. Restrictive: it narrows what the rights policies allow.
-CREATE POLICY verteiler_private ON verteiler AS RESTRICTIVE FOR SELECT
+-- A private list is seen, changed, filled and deleted only by its person, and no login makes a
+-- list private to somebody else; administrators own the table and reach every list. Restrictive,
+-- for every command: it narrows what the rights policies allow, also for a statement that names
+-- no column (a DELETE or UPDATE without WHERE).
+CREATE POLICY verteiler_private ON verteiler AS RESTRICTIVE
   USING (visible_only_to_person_id IS NULL
-         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
+         OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()))
+  WITH CHECK (visible_only_to_person_id IS NULL
+              OR visible_only_to_person_id = (SELECT f_personen_get_current_user_id()));
 
 -- Who is on a private list is as private as the list: the entries of lists the caller does not see
--- are not there for the caller either (read, changed or deleted).
+-- are not there for the caller (read, added, changed or deleted). An entry for a hidden list is
+-- refused as one for a list that does not exist, before any key is looked at, so that a duplicate
+-- key does not tell who is on it.
 DO $$
 DECLARE
   v_table text;
 BEGIN
   FOREACH v_table IN ARRAY ARRAY['jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler'] LOOP
-    EXECUTE format('CREATE POLICY verteiler_private ON %I AS RESTRICTIVE FOR SELECT '
-                   'USING (verteiler_id IN (SELECT v.id FROM public.verteiler v))', v_table);
+    EXECUTE format('CREATE POLICY verteiler_private ON %I AS RESTRICTIVE '
+                   'USING (verteiler_id IN (SELECT v.id FROM public.verteiler v)) '
+                   'WITH CHECK (verteiler_id IN (SELECT v.id FROM public.verteiler v))', v_table);
   END LOOP;
 END
 $$;
@@ -215,5 +222,101 @@ BEGIN
   DELETE FROM public.personen_verteiler WHERE verteiler_id = p_list AND personen_id = ANY (p_personen);
   DELETE FROM public.companyunits_verteiler WHERE verteiler_id = p_list AND companyunits_id = ANY (p_units);
   PERFORM public.f_verteiler_recount(ARRAY[p_list]);
+END
+$$;
+
+-- What a removal took off a list, kept for its undo, which puts the entries back as they were:
+-- with the creator and time of their first adding, not as a new adding by the undoing user. Kept
+-- by a token the client chose for the removal and by the login that removed them; only the
+-- functions below read and write it. Kept a week: an undo after that still puts the members back,
+-- stamped anew.
+CREATE TABLE verteiler_removed_entries (
+  token uuid NOT NULL,
+  removed_by text NOT NULL DEFAULT session_user,
+  removed_at timestamp NOT NULL DEFAULT localtimestamp,
+  entry_table text NOT NULL,
+  verteiler_id integer NOT NULL,
+  member_id integer NOT NULL,
+  create_user text,
+  created_on_at timestamp,
+  personen_create_id integer,
+  mod_user text,
+  modified_on_at timestamp,
+  personen_mod_id integer
+);
+CREATE INDEX verteiler_removed_entries_token_idx ON verteiler_removed_entries (token);
+
+-- Keeps the entries of the list that the removal p_token is about to take off, as they are in the
+-- tables: nothing the caller hands in becomes a stamp. A list hidden from the caller keeps nothing.
+CREATE FUNCTION f_verteiler_keep_removed(p_token uuid, p_list integer, p_jobs integer[], p_personen integer[],
+                                         p_units integer[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  DELETE FROM public.verteiler_removed_entries
+   WHERE removed_at < localtimestamp - interval '7 days' OR (token = p_token AND removed_by = session_user);
+  IF p_token IS NULL OR public.f_verteiler_hidden_from_caller(p_list) THEN
+    RETURN;
+  END IF;
+  INSERT INTO public.verteiler_removed_entries (token, entry_table, verteiler_id, member_id, create_user,
+                                                created_on_at, personen_create_id, mod_user, modified_on_at,
+                                                personen_mod_id)
+  SELECT p_token, 'jobs_verteiler', e.verteiler_id, e.jobs_id, e.create_user, e.created_on_at, e.personen_create_id,
+         e.mod_user, e.modified_on_at, e.personen_mod_id
+    FROM public.jobs_verteiler e WHERE e.verteiler_id = p_list AND e.jobs_id = ANY (p_jobs)
+  UNION ALL
+  SELECT p_token, 'personen_verteiler', e.verteiler_id, e.personen_id, e.create_user, e.created_on_at,
+         e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
+    FROM public.personen_verteiler e WHERE e.verteiler_id = p_list AND e.personen_id = ANY (p_personen)
+  UNION ALL
+  SELECT p_token, 'companyunits_verteiler', e.verteiler_id, e.companyunits_id, e.create_user, e.created_on_at,
+         e.personen_create_id, e.mod_user, e.modified_on_at, e.personen_mod_id
+    FROM public.companyunits_verteiler e WHERE e.verteiler_id = p_list AND e.companyunits_id = ANY (p_units);
+END
+$$;
+
+-- The removal an undo can put back exactly: as the removal above, with the removed rows kept
+-- under p_token. Kept first: when the removal is refused, the keeping goes with it.
+CREATE FUNCTION f_verteiler_delete_entries(p_list integer, p_jobs integer[], p_personen integer[],
+                                           p_units integer[], p_token uuid) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_verteiler_require_plain_list(p_list);
+  PERFORM public.f_verteiler_keep_removed(p_token, p_list, p_jobs, p_personen, p_units);
+  PERFORM public.f_verteiler_delete_entries(p_list, p_jobs, p_personen, p_units);
+END
+$$;
+
+-- Gives the entries just put back by the caller the stamps they had before the removal p_token of
+-- the same login, and forgets that removal. Only rows this transaction inserted are touched: an
+-- entry someone else put back meanwhile keeps its own stamps.
+CREATE FUNCTION f_verteiler_restore_stamps(p_token uuid, p_list integer) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_kind text;
+BEGIN
+  INSERT INTO public.stamp_restoring (txid) VALUES (txid_current()) ON CONFLICT DO NOTHING;
+  FOREACH v_kind IN ARRAY ARRAY['jobs', 'personen', 'companyunits'] LOOP
+    EXECUTE format('UPDATE public.%1$I e SET create_user = r.create_user, created_on_at = r.created_on_at, '
+                   'personen_create_id = r.personen_create_id, mod_user = r.mod_user, '
+                   'modified_on_at = r.modified_on_at, personen_mod_id = r.personen_mod_id '
+                   'FROM public.verteiler_removed_entries r '
+                   'WHERE r.token = $1 AND r.removed_by = session_user AND r.entry_table = %1$L '
+                   'AND r.verteiler_id = $2 AND e.verteiler_id = $2 AND e.%2$I = r.member_id '
+                   'AND e.xmin::text = (txid_current() %% 4294967296)::text', v_kind || '_verteiler', v_kind || '_id')
+      USING p_token, p_list;
+  END LOOP;
+  DELETE FROM public.stamp_restoring WHERE txid = txid_current();
+  DELETE FROM public.verteiler_removed_entries WHERE token = p_token AND removed_by = session_user;
+END
+$$;
+
+-- The undo of a removal: puts the members back on the list under the caller's rights and rules,
+-- as f_verteiler_insert_entries does, those the removal p_token took off with their former stamps.
+CREATE FUNCTION f_verteiler_restore_entries(p_token uuid, p_list integer, p_jobs integer[], p_personen integer[],
+                                            p_units integer[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_verteiler_insert_entries(p_list, p_jobs, p_personen, p_units);
+  PERFORM public.f_verteiler_restore_stamps(p_token, p_list);
 END
 $$;

@@ -1,7 +1,7 @@
 -- The delivery records of a mailing as the second level of the sent-history tree, in the order
 -- they were made, with the columns of f_emailsendings. The recipient is named as the caller may
--- see it: persons are read through vw_personen_masked, so that a person anonymised for the caller
--- shows the mask and no address.
+-- see it: persons and jobs are read through vw_personen_masked and vw_jobs_masked, so that a
+-- person anonymised for the caller shows the mask and no address.
 CREATE FUNCTION f_contacts_for_emailsendings_id(p_id integer)
 RETURNS TABLE ("Betreff" text, "Sender/Empfänger" text, "erstellt am" text, "Anzahl Empfänger" integer,
                "für Kunde" text, "Status" text, "track data" text, hassubs boolean, opensubs boolean,
@@ -22,7 +22,7 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
       UNION ALL
       SELECT concat_ws(' ', p.vorname, p.nachname) || coalesce(' (' || co.name || ')', ''),
              coalesce(nullif(j.emailadresse_manuell, ''), j.emailadresse)
-        FROM public.jobs j
+        FROM public.vw_jobs_masked j
         LEFT JOIN public.vw_personen_masked p ON p.id = j.personen_id
         LEFT JOIN public.companyunits cu ON cu.id = j.companyunits_id
         LEFT JOIN public.companies co ON co.id = cu.companies_id

@@ -125,12 +125,24 @@ UPDATE companies SET companytypes_id = 5001 WHERE id = 5001;
 UPDATE companies SET companytypes_id = 5002 WHERE id = 5004;
 UPDATE companies SET companytypes_id = 5003 WHERE id = 5003;
 
+-- A mailing not sent yet, to two persons, with one attachment.
+INSERT INTO emailtemplates (id, senderadresse, subject, body, bodyashtml) VALUES
+  (5001, 'Demo Benutzer <demo@example.org>', 'Einladung zur Frühjahrstagung', NULL,
+   '&lt;Briefanrede&gt;,<p><p>wir laden Sie herzlich zu unserer Frühjahrstagung ein.<p><p>');
+INSERT INTO emailsendings (id, emailtemplate_id, tracked) VALUES (5001, 5001, false);
+INSERT INTO contacts (id, contacttype_id, name, anrede_brief, to_table, personen_id, emailsendings_id) VALUES
+  (5001, 6, 'Einladung zur Frühjahrstagung', 'Sehr geehrter Herr Bäcker', 'personen', 5002, 5001),
+  (5002, 6, 'Einladung zur Frühjahrstagung', 'Sehr geehrte Frau Yıldız', 'personen', 5004, 5001);
+INSERT INTO emailattachments (id, emailtemplate_id, name, file, size_in_bytes, inline) VALUES
+  (5001, 5001, 'Programm.txt', 'UHJvZ3JhbW0gZGVyIEZyw7xoamFocnN0YWd1bmcKMDk6MzAgQmVncsO8w591bmcKMTA6MDAgVm9ydHLDpGdlCjEyOjMwIE1pdHRhZ2Vzc2VuCg==', 82, false);
+
 DO $$
 DECLARE
   v_table text;
 BEGIN
   FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs',
-                                 'verteiler', 'ressorts', 'companytypes']
+                                 'verteiler', 'ressorts', 'companytypes', 'emailtemplates', 'emailsendings',
+                                 'contacts', 'emailattachments']
   LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
                    v_table, v_table);

@@ -21,6 +21,8 @@
 #include "foundation/UIStuff.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "mail/cEmailTemplate.h"
+#include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
@@ -67,6 +69,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -122,6 +125,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   setOrganizationName(AppInfo::ProductName());
   setApplicationVersion(AppInfo::LongVersion());
   setWindowIcon(QIcon(new DeferredIconEngine(QStringLiteral(":/pictures/relavo.svg"))));
+  // Dates and numbers are written and read German whatever the machine's locale: the users are
+  // German, and a date typed as "18.12.2026" must read back as the one shown.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   installQtTranslations(this);
   // Closing the login dialog or a message during start-up must not end the program; the Open
   // event switches the automatic quit on at its end.
@@ -141,6 +147,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   cModel::setWindowFactory(&RecordWindows::Make);
   // The main window's title names the installation's customer.
   winMain::setCustomerNameSource([this] { return RVCustomer(); });
+  cEmailTemplate::setCustomerNameSource([this] { return RVCustomer(); });
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
@@ -158,6 +165,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Companies and their units open in the company window.
   RecordWindows::Register(QStringLiteral("companies"), &winCompany::MakeFor);
   RecordWindows::Register(QStringLiteral("companyunits"), &winCompany::MakeFor);
+  // Mailings and their templates open in the template window.
+  RecordWindows::Register(QStringLiteral("emailsendings"), &winEmailTemplate::MakeFor);
+  RecordWindows::Register(QStringLiteral("emailtemplates"), &winEmailTemplate::MakeFor);
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
@@ -270,7 +280,7 @@ bool App::Event_Open()
   if (MenuItem* deleteItem = MenuBars::EditDelete())
     deleteItem->SetKeyboardShortcut(QStringLiteral("Cmd-BACKSPACE"));
   if (MenuItem* quit = MenuBars::FileQuit()) {
-    quit->SetText(QStringLiteral("E&xit Relavo"));
+    quit->SetText(QStringLiteral("Relavo &beenden"));
     quit->SetKeyboardShortcut(QStringLiteral("Q"));
   }
   if (MenuItem* preferences = MenuBars::itemPreferences())

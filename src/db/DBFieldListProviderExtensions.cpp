@@ -40,9 +40,21 @@ cSQLCommand InsertCommand(IF_DBFieldListProvider& provider)
 cSQLCommand UpdateCommand(IF_DBFieldListProvider& provider)
 {
   const cModelID id = existingId(provider);
+  const std::optional<std::vector<cField>> stored = provider.getStoredDBFields();
+  const auto unchanged = [&stored](const cField& field) {
+    if (!stored)
+      return false;
+    for (const cField& before : *stored)
+      if (before.NameInDB().compare(field.NameInDB(), Qt::CaseInsensitive) == 0)
+        return before.SQLFriendlyValue() == field.SQLFriendlyValue();
+    return false;
+  };
   QStringList assignments;
   for (const cField& field : provider.getDBFields())
-    assignments << SQLIdentifiers::Quoted(field.NameInDB()) + QLatin1Char('=') + field.SQLFriendlyValue();
+    if (!unchanged(field))
+      assignments << SQLIdentifiers::Quoted(field.NameInDB()) + QLatin1Char('=') + field.SQLFriendlyValue();
+  if (assignments.isEmpty())
+    return cSQLCommand(QString(), id.stringValue());
   return cSQLCommand(QStringLiteral("Update ") + SQLIdentifiers::Quoted(provider.TableName()) +
                      QStringLiteral(" set ") + assignments.join(QLatin1Char(',')) + QStringLiteral(" where id=") +
                      id.getAsSQLFriendlyString());

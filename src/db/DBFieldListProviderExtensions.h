@@ -12,8 +12,9 @@ namespace DBFieldListProviderExtensions {
 // The record's own insert statement when it has one, else
 // "Insert into <table> (<columns>) Values (<literals>)".
 cSQLCommand InsertCommand(IF_DBFieldListProvider& provider);
-// "Update <table> set <column>=<literal>,... where id=<id>". Raises RuntimeException when the
-// record has no valid id (the update would match no row).
+// "Update <table> set <column>=<literal>,... where id=<id>", with only the fields that differ
+// from the stored ones when the record knows them; an empty command when none differs. Raises
+// RuntimeException when the record has no valid id (the update would match no row).
 cSQLCommand UpdateCommand(IF_DBFieldListProvider& provider);
 // The record's own delete statement when it has one, else the delete of its record id.
 // Raises RuntimeException when the record has no valid id.

@@ -6,16 +6,24 @@
 
 class cPGDatabase;
 
-// The connection cannot be made or was lost for good. It carries no message of its own: the
-// reason is the connection's errorMessage(), kept here as it was when the exception was raised,
-// since the connection may be gone by the time a handler looks.
+// The connection cannot be made or was lost for good. Its message says so in German, for the
+// places that show a failure as it comes (the lists loaded in the background); the reason is the
+// connection's errorMessage(), kept here as it was when the exception was raised, since the
+// connection may be gone by the time a handler looks.
 class DatabaseConnectionNotAvailableException : public DatabaseException
 {
 public:
   DatabaseConnectionNotAvailableException(std::shared_ptr<cPGDatabase> db, const QString& errorMessage,
                                           const QString& host, const QString& sqlState = QString())
-    : DatabaseException(QString()), mDB(std::move(db)), mErrorMessage(errorMessage), mHost(host), mSQLState(sqlState)
+    : DatabaseException(UserMessage(errorMessage)), mDB(std::move(db)), mErrorMessage(errorMessage), mHost(host),
+      mSQLState(sqlState)
   {}
+
+  static QString UserMessage(const QString& reason)
+  {
+    const QString text = QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen.");
+    return reason.trimmed().isEmpty() ? text : text + QLatin1Char('\n') + reason.trimmed();
+  }
 
   // The connection concerned; empty when it was not owned by a shared pointer.
   const std::shared_ptr<cPGDatabase>& database() const noexcept { return mDB; }

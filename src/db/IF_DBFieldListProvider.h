@@ -26,4 +26,8 @@ public:
   // the record id".
   virtual std::optional<cSQLCommand> getInsertCommand() { return std::nullopt; }
   virtual std::optional<cSQLCommand> getDeleteCommand() { return std::nullopt; }
+  // The fields as the record held them when it was last read or written: an UPDATE then writes
+  // only what differs, so that a column another client changed meanwhile is not set back. None
+  // when the record does not know (every field is written).
+  virtual std::optional<std::vector<cField>> getStoredDBFields() const { return std::nullopt; }
 };

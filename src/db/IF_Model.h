@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QVariant;
 
 // What the unit of work needs of a record. The record base class implements it; the unit of
@@ -31,4 +34,13 @@ public:
   // the property's type changes nothing. A name the record has no property of raises
   // NilObjectException; a record that keeps no properties has none.
   virtual void ChangeProperty(const QString& name, const QVariant& value);
+  // Before its UPDATE: when another client changed the record's row since this record read it,
+  // the user decides what the save keeps. cUserCancelledException when the user cancels. A
+  // record that cannot tell changes nothing.
+  virtual void ReconcileWithStoredRow() {}
+  // The records stored with this one, which its row points to (a contact partner's addresses):
+  // a unit of work that registers the record registers them too.
+  virtual std::vector<std::shared_ptr<IF_Model>> RecordsSavedWith() { return {}; }
+  // After a commit that wrote the record (insert or update); what it holds now is stored.
+  virtual void RowWritten() {}
 };

@@ -21,6 +21,9 @@ public:
   // The payload is the id of the changed contact, in decimal digits; empty after the connection
   // was renewed, when any contact may have changed unseen.
   virtual void HandleContactsNotification(const QString& payload) = 0;
+  // Another client changed persons, jobs, companies, units or the members of a list: the CRM
+  // list shows them again. Not called for this client's own commits, which reload it already.
+  virtual void HandleRecordsNotification() = 0;
 };
 
 // The company-types window.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -131,6 +133,78 @@ std::vector<RowsBuilder::RowFacts> RowsBuilder::Describe(cRecordSet& rs, const C
   return facts;
 }
 
+void RowsBuilder::ArrangeUnderParents(cRecordSet& rs, const ColumnMap& columns, std::vector<RowFacts>& facts)
+{
+  const int parentColumn = rs.getColumnNumberForColumnName(QStringLiteral("parent_model_id"));
+  const std::shared_ptr<const PGresult> result = rs.SharedResult();
+  if (parentColumn < 0 || columns.modelIdColumn < 0 || !result || facts.size() < 2)
+    return;
+  const PGresult* r = result.get();
+  const auto text = [r](int row, int column) {
+    return PQgetisnull(r, row, column) ? std::string_view() : std::string_view(PQgetvalue(r, row, column));
+  };
+  // The first row of each record is the parent its children go under.
+  std::unordered_map<std::string_view, int> rowOf;
+  rowOf.reserve(facts.size());
+  for (int i = 0; i < int(facts.size()); ++i) {
+    const std::string_view id = text(facts[std::size_t(i)].sourceRow, columns.modelIdColumn);
+    if (!id.empty())
+      rowOf.emplace(id, i);
+  }
+  std::vector<int> parent(facts.size(), -1);
+  bool any = false;
+  for (int i = 0; i < int(facts.size()); ++i) {
+    const std::string_view named = text(facts[std::size_t(i)].sourceRow, parentColumn);
+    if (named.empty())
+      continue;
+    if (const auto it = rowOf.find(named); it != rowOf.end() && it->second != i) {
+      parent[std::size_t(i)] = it->second;
+      any = true;
+    }
+  }
+  if (!any)
+    return;
+  std::vector<std::vector<int>> children(facts.size());
+  std::vector<int> roots;
+  for (int i = 0; i < int(facts.size()); ++i) {
+    if (parent[std::size_t(i)] < 0)
+      roots.push_back(i);
+    else
+      children[std::size_t(parent[std::size_t(i)])].push_back(i);
+  }
+  std::vector<RowFacts> arranged;
+  arranged.reserve(facts.size());
+  std::vector<bool> placed(facts.size(), false);
+  const auto place = [&](int top) {
+    std::vector<std::pair<int, int>> stack{{top, 0}};
+    while (!stack.empty()) {
+      const auto [row, depth] = stack.back();
+      stack.pop_back();
+      if (placed[std::size_t(row)])
+        continue;
+      placed[std::size_t(row)] = true;
+      RowFacts f = facts[std::size_t(row)];
+      f.depth = std::min(depth, ListRows::kMaximumDepth);
+      if (!children[std::size_t(row)].empty()) {
+        f.folder = true;
+        f.expanded = true;
+      }
+      arranged.push_back(std::move(f));
+      const std::vector<int>& below = children[std::size_t(row)];
+      for (auto it = below.rbegin(); it != below.rend(); ++it)
+        stack.emplace_back(*it, depth + 1);
+    }
+  };
+  for (const int root : roots)
+    place(root);
+  // Rows caught in a loop of parents stand at the top, once each.
+  for (int i = 0; i < int(facts.size()); ++i) {
+    if (!placed[std::size_t(i)])
+      place(i);
+  }
+  facts.swap(arranged);
+}
+
 void RowsBuilder::AppendSummaryRow(ListRows& rows, const QStringList& headings)
 {
   std::vector<std::pair<int, QString>> sums;
@@ -186,8 +260,10 @@ RowsBuilder::Built RowsBuilder::Build(const std::shared_ptr<cRecordSet>& rs, con
     settings.maxWidth = 0;
   }
 
-  const std::vector<RowFacts> facts = Describe(*rs, map, options.table);
+  std::vector<RowFacts> facts = Describe(*rs, map, options.table);
   built.hierarchical = rs->IsHierarchical() && !facts.empty();
+  if (built.hierarchical)
+    ArrangeUnderParents(*rs, map, facts);
   built.query = rs->getSQLQuery();
   if (const std::shared_ptr<const PGresult> result = rs->SharedResult()) {
     // Check-box columns show their marks, not the text "t".
@@ -216,7 +292,8 @@ RowsBuilder::Built RowsBuilder::Build(const std::shared_ptr<cRecordSet>& rs, con
     AppendSummaryRow(rows, options.summaryHeadings);
   if (rows.isValidColumn(options.sortColumn) && rows.rowCount() > 1) {
     const bool dates = options.sortAsDates || RecordRowOrder::IsDateHeading(rows.column(options.sortColumn).heading);
-    rows.permute(ListRows::sortOrder(RecordRowOrder(rows, options.sortColumn, dates).keys(), options.ascending));
+    rows.permute(rows.orderKeepingTree(
+      ListRows::sortOrder(RecordRowOrder(rows, options.sortColumn, dates).keys(), options.ascending)));
     built.sortColumn = options.sortColumn;
     built.ascending = options.ascending;
   }

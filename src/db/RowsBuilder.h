@@ -91,6 +91,10 @@ public:
   static ColumnMap MapColumns(const cRecordSet& rs, const QStringList& moreHidden);
   // The rows of the result from its first row on, as list rows (no cells are copied).
   static std::vector<RowFacts> Describe(cRecordSet& rs, const ColumnMap& columns, const std::optional<cTable>& table);
+  // Puts each row of a tree's result under the row its "parent_model_id" names, in the result's
+  // order among its siblings: a row whose parent is not in the result stands at the top, and a
+  // row with children present shows them expanded. Without those columns nothing changes.
+  static void ArrangeUnderParents(cRecordSet& rs, const ColumnMap& columns, std::vector<RowFacts>& facts);
   // The whole list: columns, rows, summary row, sort order, record lookup.
   static Built Build(const std::shared_ptr<cRecordSet>& rs, const Options& options);
   // Calls f(first, count) for each run of facts that go in together: consecutive result rows at

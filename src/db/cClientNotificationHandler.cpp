@@ -22,6 +22,13 @@ bool BeginsWith(const QString& text, const char* prefix)
 
 bool Equals(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
+// The record kinds the CRM list shows; list members raise "verteiler".
+bool IsRecordChannel(const QString& channel)
+{
+  return Equals(channel, "personen") || Equals(channel, "jobs") || Equals(channel, "companies") ||
+         Equals(channel, "companyunits");
+}
+
 // Every channel carries a transaction, row or process id in decimal digits, or nothing.
 bool PayloadParses(const QString& payload)
 {
@@ -51,6 +58,7 @@ struct Refreshes
   bool companyTypes = false;
   bool clippings = false;
   bool rights = false;
+  bool records = false;
   QStringList contacts;
   QStringList channels;  // of registered channel handlers, lower case
 };
@@ -112,8 +120,17 @@ void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<N
     mLastNotificationTable = n.channel;
     mLastNotificationXid = n.payload;
     mLastNotificationSender = n.senderPid;
-    if (Equals(n.channel, "verteiler") || Equals(n.channel, "ressorts")) {
+    // A commit of the connection that heard it is this client's own: the saving window has had
+    // the lists reloaded already (an empty sender is a renewed connection: anything may have
+    // changed).
+    const bool foreign = n.senderPid == 0 || n.senderPid != ownBackendId;
+    if (Equals(n.channel, "verteiler")) {
       wanted.trees = true;
+      wanted.records = wanted.records || foreign;
+    } else if (Equals(n.channel, "ressorts")) {
+      wanted.trees = true;
+    } else if (IsRecordChannel(n.channel)) {
+      wanted.records = wanted.records || foreign;
     } else if (Equals(n.channel, "companytypes")) {
       wanted.trees = wanted.companyTypes = true;
     } else if (BeginsWith(n.channel, "rvusers_")) {
@@ -148,6 +165,8 @@ void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<N
       Deliver([&] { window->HandleClippingNotification(); });
     for (const QString& contact : std::as_const(wanted.contacts))
       Deliver([&] { window->HandleContactsNotification(contact); });
+    if (wanted.records)
+      Deliver([&] { window->HandleRecordsNotification(); });
   }
   if (wanted.companyTypes)
     Deliver([&] {

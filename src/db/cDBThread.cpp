@@ -1,6 +1,7 @@
 #include "db/cDBThread.h"
 
 #include "db/DB.h"
+#include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseException.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
@@ -144,6 +145,14 @@ void cDBThread::Execute(Job& job)
         job.request.prepare(rows);
     } else {
       mConnection->sqlExecute(job.request.sql);
+    }
+  } catch (const DatabaseConnectionNotAvailableException&) {
+    failure = std::current_exception();
+    // The connection's one reconnect has been spent on this request (the server is down or
+    // restarting): the next request connects anew, as the user connection does after a loss.
+    try {
+      mConnection->disconnect();
+    } catch (...) {
     }
   } catch (...) {
     failure = std::current_exception();

@@ -890,7 +890,8 @@ void setListening(cPGDatabase& db, const QString& channel, bool on)
 
 const QStringList& crmChannels()
 {
-  static const QStringList channels = {"companytypes", "verteiler", "ressorts"};
+  static const QStringList channels = {"companytypes", "verteiler", "ressorts",    "personen",
+                                       "jobs",         "companies", "companyunits"};
   return channels;
 }
 

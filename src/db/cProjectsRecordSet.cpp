@@ -5,14 +5,20 @@
 QStringList cProjectsRecordSet::DefaultFields()
 {
   return {QStringLiteral("Kunde"), QStringLiteral("Projekt"), QStringLiteral("Tätigkeit"),
-          QStringLiteral("von"),   QStringLiteral("bis"),     QStringLiteral("personen_create_name"),
-          QStringLiteral("Zeit"),  QStringLiteral("status")};
+          QStringLiteral("von"),   QStringLiteral("bis"),     QStringLiteral("angelegt von"),
+          QStringLiteral("Zeit"),  QStringLiteral("Status")};
+}
+
+QStringList cProjectsRecordSet::TreeFields()
+{
+  return {QStringLiteral("hassubs"), QStringLiteral("opensubs"), QStringLiteral("level"),
+          QStringLiteral("parent_model_id"), QStringLiteral("model_id")};
 }
 
 QString cProjectsRecordSet::getSQL(const QString&, const std::optional<QDate>&, const std::optional<QDate>&)
 {
-  return QStringLiteral("Select ") + SelectFieldsJoined() +
-         QStringLiteral(",hassubs,opensubs,level,parent_model_id,model_id from vw_hllist_projects where level =1");
+  return QStringLiteral("Select ") + SelectFieldsJoined() + QLatin1Char(',') + TreeFields().join(QLatin1Char(',')) +
+         QStringLiteral(" from vw_hllist_projects where level =1");
 }
 
 QString cProjectsRecordSet::getSQLForBeginningPartOfCustomer(const QString& text)

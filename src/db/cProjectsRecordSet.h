@@ -16,6 +16,8 @@ public:
   cProjectsRecordSet() = delete;
 
   static QStringList DefaultFields();
+  // The columns the tree of customers, projects and work units is built from, after the chosen ones.
+  static QStringList TreeFields();
 
   // The customers' rows. The text and the dates do not restrict them (every caller passes none).
   static QString getSQL(const QString& text = QString(), const std::optional<QDate>& from = std::nullopt,

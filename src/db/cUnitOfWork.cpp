@@ -31,6 +31,7 @@ void cUnitOfWork::RegisterAsNew(const ModelPtr& model)
   ExceptionHelpers::Assert(!DirtyModels().IsModelInMe(model), QStringLiteral("new Model already registered as dirty?"));
   NewModels().AddModel(model);
   DispatchUncommitted(Change::Insert);
+  registerSavedWith(model);
 }
 
 void cUnitOfWork::registerAsDirty(const ModelPtr& model)
@@ -49,6 +50,14 @@ void cUnitOfWork::registerAsDirty(const ModelPtr& model)
   if (!NewModels().IsModelInMe(model))
     DirtyModels().AddModel(model);
   DispatchUncommitted(Change::Update);
+  registerSavedWith(model);
+}
+
+void cUnitOfWork::registerSavedWith(const ModelPtr& model)
+{
+  for (const ModelPtr& other : model->RecordsSavedWith())
+    if (other && other != model && !DeletedModels().IsModelInMe(other))
+      register_(other);
 }
 
 void cUnitOfWork::register_(const ModelPtr& model)
@@ -159,9 +168,12 @@ cSQLScript cUnitOfWork::ScriptFor(const std::vector<ModelPtr>& inserted, const s
   cSQLScript script;
   for (const ModelPtr& model : inserted)
     script.Append(std::make_shared<const cSQLCommand>(DBFieldListProviderExtensions::InsertCommand(*model)));
-  for (const ModelPtr& model : updated)
-    script.Append(std::make_shared<const cSQLCommand>(
-      rowChecked(DBFieldListProviderExtensions::UpdateCommand(*model), true, *model, "update")));
+  for (const ModelPtr& model : updated) {
+    const cSQLCommand command = DBFieldListProviderExtensions::UpdateCommand(*model);
+    // Nothing of the row differs from what the record read: there is nothing to write.
+    if (!command.getSQL().isEmpty())
+      script.Append(std::make_shared<const cSQLCommand>(rowChecked(command, true, *model, "update")));
+  }
   for (const ModelPtr& model : deleted) {
     const cSQLCommand command = DBFieldListProviderExtensions::DeleteCommand(*model);
     const cModelID id = model->ModelId(false);
@@ -184,6 +196,9 @@ bool cUnitOfWork::commit(bool inThread, Completion done)
 {
   WaitForRunningCommit();
   ResolveInDoubt();
+  // The user's answers come before anything leaves the unit: a cancel leaves it as it was.
+  for (const ModelPtr& model : mDirtyModels.Values())
+    model->ReconcileWithStoredRow();
   if (inThread)
     return CommitInThread(std::move(done));
   cSQLScript script = SQLScript();
@@ -316,6 +331,10 @@ void cUnitOfWork::FinishCommitted(const Content& content)
       mDirtyModels.AddModel(model);
     }
   }
+  for (const ModelPtr& model : content.updated)
+    model->RowWritten();
+  for (const ModelPtr& model : content.inserted)
+    model->RowWritten();
   for (const ModelPtr& model : content.inserted)
     DispatchCommitted(Change::Insert, model);
   for (const ModelPtr& model : content.updated)

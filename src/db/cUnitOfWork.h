@@ -67,7 +67,9 @@ public:
   // Everything collected, in the order inserts, updates, deletes, extra statements.
   cSQLScript SQLScript() const;
 
-  // Writes everything as one script, one transaction, on the user connection.
+  // Writes everything as one script, one transaction, on the user connection. First every
+  // changed record is reconciled with its row (IF_Model::ReconcileWithStoredRow); a cancel there
+  // raises cUserCancelledException and nothing is written or taken out.
   // Directly (inThread false): on success the unit is emptied and the committed notifications
   // are sent; when the script fails (false or an exception) the unit stays as it was, so that a
   // second commit sends the same script.
@@ -112,6 +114,7 @@ private:
   void DispatchUncommitted(Change change);
   static void DispatchCommitted(Change change, const ModelPtr& model);
   void AddOtherSQL(const QString& sql, Change change);
+  void registerSavedWith(const ModelPtr& model);
 
   ModelSet mNewModels;
   ModelSet mDirtyModels;

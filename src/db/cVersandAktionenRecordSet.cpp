@@ -14,18 +14,23 @@ QString dateLiteral(const std::optional<QDate>& date)
 
 QStringList cVersandAktionenRecordSet::DefaultFields()
 {
-  return {QStringLiteral("Betreff"),          QStringLiteral("Sender/Empfänger"), QStringLiteral("erstellt am"),
-          QStringLiteral("Anzahl Empfänger"), QStringLiteral("für Kunde"),        QStringLiteral("Status"),
+  return {QStringLiteral("Betreff"),     QStringLiteral("Sender/Empfänger"), QStringLiteral("Anzahl Empfänger"),
+          QStringLiteral("erstellt am"), QStringLiteral("für Kunde"),        QStringLiteral("Status"),
           QStringLiteral("track data")};
+}
+
+QStringList cVersandAktionenRecordSet::TreeFields()
+{
+  return {QStringLiteral("hassubs"),         QStringLiteral("opensubs"), QStringLiteral("level"),
+          QStringLiteral("parent_model_id"), QStringLiteral("model_id"), QStringLiteral("id")};
 }
 
 QString cVersandAktionenRecordSet::getSQL(const QString& text, const std::optional<QDate>& from,
                                           const std::optional<QDate>& to)
 {
-  return QStringLiteral("Select ") + SelectFieldsJoined() +
-         QStringLiteral(",hassubs,opensubs,level,parent_model_id,model_id,id from f_emailsendings(") +
-         StringExtensions::getAsSQLFriendlyString(text).toLower() + QLatin1Char(',') + dateLiteral(from) +
-         QLatin1Char(',') + dateLiteral(to) + QLatin1Char(')');
+  return QStringLiteral("Select ") + SelectFieldsJoined() + QLatin1Char(',') + TreeFields().join(QLatin1Char(',')) +
+         QStringLiteral(" from f_emailsendings(") + StringExtensions::getAsSQLFriendlyString(text).toLower() +
+         QLatin1Char(',') + dateLiteral(from) + QLatin1Char(',') + dateLiteral(to) + QLatin1Char(')');
 }
 
 QDate cVersandAktionenRecordSet::SixMonthsBefore(const QDate& day)

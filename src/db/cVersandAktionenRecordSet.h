@@ -15,6 +15,8 @@ public:
   cVersandAktionenRecordSet() = delete;
 
   static QStringList DefaultFields();
+  // The columns the tree of sendings and their deliveries is built from, after the chosen ones.
+  static QStringList TreeFields();
 
   // The mailings whose subject or sender holds the text (all for the empty text), made or sent
   // within the dates; a missing date leaves that side open.

@@ -526,6 +526,40 @@ qsizetype numberOfOccurances(const QString& text, const QString& part)
 
 // ---- mail header, HTML and CSV forms, byte-order marks ----
 
+QString EncodingToHTML(const QString& text)
+{
+  // The HTML names of the characters 160 to 255, in code order.
+  static constexpr const char* kLatin1Names[96] = {
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+  };
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'&')
+      out += QStringLiteral("&amp;");
+    else if (u == u'<')
+      out += QStringLiteral("&lt;");
+    else if (u == u'>')
+      out += QStringLiteral("&gt;");
+    else if (u == u'"')
+      out += QStringLiteral("&quot;");
+    else if (u >= 160 && u <= 255)
+      out += u'&' + QLatin1String(kLatin1Names[u - 160]) + u';';
+    else
+      out += c;
+  }
+  return out;
+}
+
 QString HTMLify(const QString& original)
 {
   // Most texts have nothing to escape and come back as they are; the rest is copied in runs.

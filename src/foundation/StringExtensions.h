@@ -110,6 +110,11 @@ qsizetype numberOfOccurances(const QString& text, const QString& part);
 // text is active markup, and every line ending becomes "<br>" CR LF.
 QString HTMLify(const QString& text);
 
+// The text with character entities: "&", "<", ">" and the double quote, and the Latin-1 letters and
+// signs (160 to 255) by their HTML names ("ß" gives "&szlig;"). Line endings and all other
+// characters stay as they are.
+QString EncodingToHTML(const QString& text);
+
 // The text as RFC 2047 encoded words (UTF-8, Base64) folded by CR LF and a space between words.
 // Words hold whole characters and stay within the 75-character limit; nothing follows the last
 // word. Line endings and NULs are dropped; the empty text gives the empty text.

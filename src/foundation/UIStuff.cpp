@@ -33,17 +33,16 @@ void gBugAlert(const QString& methodName, const QString& detail)
   gMessage(QStringLiteral("This looks like a bug in method ") + methodName + QStringLiteral(":") + detail);
 }
 
-bool gConfirm(const QString& message, const QString& explanation, bool showCancelButton, const QString& actionCaption,
-              const QString& alternateCaption, QWidget* parent)
+namespace {
+bool confirm(const UserInterfaceService::Confirmation& question)
 {
   // No modifier chord answers for the user: a silent "no" to "save before closing?" loses edits.
   // A question cannot be shown off the main thread; going on without an answer is never safe.
   if (!onMainThread()) {
-    ExceptionHelpers::Log(message);
+    ExceptionHelpers::Log(question.message);
     throw cUserCancelledException();
   }
-  const auto answer = UserInterfaceService::current()->confirm(
-    {message, explanation, showCancelButton, actionCaption, alternateCaption, parent});
+  const auto answer = UserInterfaceService::current()->confirm(question);
   switch (answer) {
   case UserInterfaceService::ConfirmAnswer::Action:
     return true;
@@ -53,6 +52,19 @@ bool gConfirm(const QString& message, const QString& explanation, bool showCance
     break;
   }
   throw cUserCancelledException();
+}
+}  // namespace
+
+bool gConfirm(const QString& message, const QString& explanation, bool showCancelButton, const QString& actionCaption,
+              const QString& alternateCaption, QWidget* parent)
+{
+  return confirm({message, explanation, showCancelButton, actionCaption, alternateCaption, parent});
+}
+
+bool gConfirmDestruction(const QString& message, const QString& explanation, bool showCancelButton,
+                         const QString& actionCaption, const QString& alternateCaption, QWidget* parent)
+{
+  return confirm({message, explanation, showCancelButton, actionCaption, alternateCaption, parent, true});
 }
 
 void gDebugAlert(const QString&) {}

@@ -23,6 +23,11 @@ void gBugAlert(const QString& methodName, const QString& detail);
 bool gConfirm(const QString& message, const QString& explanation, bool showCancelButton, const QString& actionCaption,
               const QString& alternateCaption, QWidget* parent = nullptr);
 
+// gConfirm for a question whose action destroys: the alternate button, which keeps, is the
+// default, so Return never deletes.
+bool gConfirmDestruction(const QString& message, const QString& explanation, bool showCancelButton,
+                         const QString& actionCaption, const QString& alternateCaption, QWidget* parent = nullptr);
+
 // A hook for diagnostics; does nothing.
 void gDebugAlert(const QString& text);
 

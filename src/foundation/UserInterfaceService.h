@@ -35,6 +35,8 @@ public:
     QString actionCaption;
     QString alternateCaption;
     QWidget* parent = nullptr;
+    // The action destroys something: Return answers with the alternate button, which keeps.
+    bool destroys = false;
   };
   enum class ConfirmAnswer { Action, Alternate, Cancel };
 

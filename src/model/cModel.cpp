@@ -28,6 +28,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -188,6 +189,9 @@ void cModel::Constructor(const cModelID& id)
     throw cRecordNotFoundException(QStringLiteral("Den Datensatz „%1“ gibt es nicht.").arg(id.stringValue()));
   Constructor(*rows, QString());
   mIsNew = false;
+  mLoadedRow = rows;
+  mBase.reset();
+  mServerSeen.reset();
 }
 
 void cModel::Constructor(cRecordSet& row, const QString& prefix)
@@ -638,6 +642,174 @@ QString cModel::getUserFriendlyTableName() const
   return name.isEmpty() ? TableName() : name;
 }
 
+// Edits against the stored row ------------------------------------------------------------------
+
+namespace {
+
+QString valueOf(const std::vector<cField>& fields, const QString& name)
+{
+  for (const cField& field : fields)
+    if (field.NameInDB().compare(name, Qt::CaseInsensitive) == 0)
+      return field.SQLFriendlyValue();
+  return QString();
+}
+
+// A property's name as a user reads it ("mAnredeAdresse" -> "AnredeAdresse").
+QString readableName(const QString& name)
+{
+  if (name.size() > 1 && name.at(0) == QLatin1Char('m') && name.at(1).isUpper())
+    return name.mid(1);
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<cModel::StoredState> cModel::NoteStoredState() const
+{
+  auto state = std::make_unique<StoredState>();
+  mNotingStoredState = true;
+  try {
+    state->fields = getDBFields();
+  } catch (...) {
+    // A record that cannot write its fields now cannot tell what changed: it writes them all.
+    mNotingStoredState = false;
+    return nullptr;
+  }
+  for (const cModelProperty& property : Properties().All()) {
+    const bool writable = property.access() == cModelProperty::Access::Column ||
+                          (property.access() == cModelProperty::Access::Computed && !property.IsReadOnly());
+    if (!writable)
+      continue;
+    try {
+      state->properties.insert(property.Name(), property.Value(*this));
+    } catch (...) {
+      // A property that cannot be read now is not taken over from another client's change.
+    }
+  }
+  mNotingStoredState = false;
+  return state;
+}
+
+const cModel::StoredState* cModel::Base() const
+{
+  if (mBase || !mLoadedRow || !mMakeTwin)
+    return mBase.get();
+  const std::shared_ptr<cModel> twin = mMakeTwin();
+  try {
+    twin->Constructor(*mLoadedRow, QString());
+  } catch (...) {
+    return nullptr;
+  }
+  twin->mIsNew = false;
+  mBase = twin->NoteStoredState();
+  return mBase.get();
+}
+
+std::optional<std::vector<cField>> cModel::getStoredDBFields() const
+{
+  if (const StoredState* base = Base())
+    return base->fields;
+  return std::nullopt;
+}
+
+void cModel::RowWritten()
+{
+  mBase.reset();
+  mServerSeen.reset();
+  mLoadedRow.reset();
+  // The row as it is now is the base of the next save from the open window; other records write
+  // all their fields next time.
+  if (!mMakeTwin || !IsDisplayedInInputWindow())
+    return;
+  const cModelID id = ModelId(false);
+  if (!id.looksValid() || getDetailViewName().isEmpty())
+    return;
+  const QString sql = QStringLiteral("Select * from ") + SQLIdentifiers::Quoted(getDetailViewName()) +
+                      QStringLiteral(" where ") + SQLIdentifiers::Quoted(getIDFieldNameInDetailView()) +
+                      QLatin1Char('=') + id.getAsSQLFriendlyString();
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql, id.Table(), 0);
+  if (rows && !rows->IsEmpty(false))
+    mLoadedRow = rows;
+}
+
+void cModel::ReconcileWithStoredRow()
+{
+  if (IsNew())
+    return;
+  const StoredState* base = Base();
+  if (!base)
+    return;
+  const cModelRegistry::Entry* entry = cModelRegistry::Find(TableName());
+  if (!entry || !entry->loadByID)
+    return;
+  std::shared_ptr<cModel> fresh;
+  try {
+    fresh = std::dynamic_pointer_cast<cModel>(entry->loadByID(ModelId(true)));
+  } catch (const cRecordNotFoundException&) {
+    // Deleted meanwhile (or hidden now): the UPDATE tells the user that nothing was saved.
+    return;
+  }
+  if (!fresh)
+    return;
+  std::unique_ptr<StoredState> row = fresh->NoteStoredState();
+  if (!row)
+    return;
+  // A column the row holds as this record does is no news, however it came there (a move or merge
+  // of this client's own on the server).
+  const StoredState& seen = mServerSeen ? *mServerSeen : *base;
+  const std::vector<cField> current = getDBFields();
+  const bool news = std::any_of(row->fields.begin(), row->fields.end(), [&](const cField& field) {
+    const QString value = field.SQLFriendlyValue();
+    return value != valueOf(seen.fields, field.NameInDB()) && value != valueOf(current, field.NameInDB());
+  });
+  if (!news)
+    return;
+
+  // The properties the other client changed, and whether this record changed them too.
+  struct Theirs
+  {
+    const cModelProperty* property;
+    QVariant value;
+    bool ownEdit;
+  };
+  std::vector<Theirs> theirs;
+  QStringList both;
+  for (auto it = row->properties.cbegin(); it != row->properties.cend(); ++it) {
+    if (seen.properties.value(it.key()) == it.value())
+      continue;
+    const cModelProperty* property = Properties().Find(it.key());
+    if (!property)
+      continue;
+    const QVariant own = property->Value(*this);
+    const bool ownEdit = own != base->properties.value(it.key());
+    theirs.push_back({property, it.value(), ownEdit});
+    if (ownEdit && own != it.value())
+      both << readableName(it.key());
+  }
+
+  fresh->InitCreateModData();
+  const QString who = fresh->ModUser().isEmpty() ? QStringLiteral("einem anderen Benutzer") : fresh->ModUser();
+  QString when;
+  if (const std::optional<QDateTime> at = fresh->ModDate())
+    when = QStringLiteral(" am %1 um %2")
+             .arg(at->date().toString(QStringLiteral("dd.MM.yyyy")), at->time().toString(QStringLiteral("HH:mm")));
+  QString explanation;
+  if (!both.isEmpty())
+    explanation = QStringLiteral("Beide Fassungen ändern: %1. ").arg(both.join(QStringLiteral(", ")));
+  explanation += QStringLiteral(
+    "„Übernehmen“ lädt die andere Änderung, Ihre Änderungen anderer Felder bleiben erhalten; „Überschreiben“ "
+    "speichert Ihre Fassung der Felder, die Sie geändert haben.");
+  const bool takeTheirs = UIStuff::gConfirm(
+    QStringLiteral("„%1“ wurde von %2%3 geändert, nachdem Sie den Datensatz geladen haben.")
+      .arg(Bezeichnung(true), who, when),
+    explanation, true, QStringLiteral("Übernehmen"), QStringLiteral("Überschreiben"), QuestionParent());
+
+  for (const Theirs& change : theirs)
+    if (takeTheirs || !change.ownEdit)
+      ChangeProperty(*change.property, change.value);
+  mServerSeen = std::move(row);
+}
+
 // Create and modify data ------------------------------------------------------------------------
 
 void cModel::InitCreateData(cRecordSet& row, const QString& prefix)
@@ -758,8 +930,8 @@ bool cModel::DeletionConfirmedByUser()
                  : QStringLiteral("Soll der ") + kind + QStringLiteral("-Datensatz \"") + name +
                      QStringLiteral("\" wirklich gelöscht werden?");
   }
-  return UIStuff::gConfirm(question, evGetDeleteExplanation(), false, QStringLiteral("löschen"),
-                           QStringLiteral("nicht löschen"), QuestionParent());
+  return UIStuff::gConfirmDestruction(question, evGetDeleteExplanation(), false, QStringLiteral("löschen"),
+                                      QStringLiteral("nicht löschen"), QuestionParent());
 }
 
 bool cModel::Delete(bool askUser, const std::shared_ptr<cUnitOfWork>& unitOfWork)

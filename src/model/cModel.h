@@ -12,6 +12,7 @@
 #include "model/cStoredValues.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -99,6 +100,7 @@ public:
   {
     std::shared_ptr<T> record = std::make_shared<T>();
     record->Constructor();
+    record->mMakeTwin = &MakeTwin<T>;
     return record;
   }
   // The stored record; cRecordNotFoundException when it has no row.
@@ -106,6 +108,7 @@ public:
   static std::shared_ptr<T> Load(const cModelID& id)
   {
     std::shared_ptr<T> record = MakeForRow<T>();
+    record->mMakeTwin = &MakeTwin<T>;
     record->Constructor(id);
     return record;
   }
@@ -113,6 +116,7 @@ public:
   static std::shared_ptr<T> Load(const cID& id)
   {
     std::shared_ptr<T> record = MakeForRow<T>();
+    record->mMakeTwin = &MakeTwin<T>;
     record->Constructor(id);
     return record;
   }
@@ -275,6 +279,17 @@ public:
   // Whether the record's INSERT would succeed (tried and rolled back).
   bool IsInsertable(bool tellUser);
 
+  // --- edits against the stored row
+  // What the record held when it was loaded by id or written from its window; none for a
+  // record made from a list's row (its UPDATE then writes every field).
+  std::optional<std::vector<cField>> getStoredDBFields() const override;
+  // Whether another client changed the row since this record read it: the user is asked what the
+  // save keeps ("Übernehmen": the other change, own edits of other fields kept; "Überschreiben":
+  // own edits); taken-over values are set in this record.
+
+  void ReconcileWithStoredRow() override;
+  void RowWritten() override;
+
   // --- duplicates
   cIDList getDuplicateIDs();
   bool DuplicatesExist(bool tellUser);
@@ -351,6 +366,8 @@ protected:
   virtual bool evIsNotAccessibleInRecentItemsMenu() const { return false; }
 
   // --- helpers for subclasses
+  // True while the record notes what it holds (its fields are read without telling the user).
+  bool IsNotingStoredState() const { return mNotingStoredState; }
   void ReadPropertiesFromRow(cRecordSet& row, const QString& prefix);
   // "id" with the record's id (drawn first when it has none).
   cField IdField() const;
@@ -362,6 +379,21 @@ protected:
 
 private:
   friend class cModelProperty;
+  // The written fields and the values of the writable properties at one moment.
+  struct StoredState
+  {
+    std::vector<cField> fields;
+    QVariantHash properties;
+  };
+  std::unique_ptr<StoredState> NoteStoredState() const;
+  // What the record held when it read its row: a twin made from the kept row is asked, so that
+  // nothing in this record is touched.
+  const StoredState* Base() const;
+  template <class T>
+  static std::shared_ptr<cModel> MakeTwin()
+  {
+    return MakeForRow<T>();
+  }
   static std::vector<std::shared_ptr<cModel>> LoadManyMadeBy(const cTable& table, const std::vector<cID>& ids,
                                                              const std::function<std::shared_ptr<cModel>()>& make);
   QVariant storedValue(int slot) const;
@@ -392,4 +424,12 @@ private:
   QString mCacheKey;
   bool mCreateModDataRead = false;
   QPointer<QObject> mInputWindowRef;
+  // The row this record was loaded from, and the maker of an empty record of its class.
+  std::shared_ptr<cRecordSet> mLoadedRow;
+  std::shared_ptr<cModel> (*mMakeTwin)() = nullptr;
+  mutable std::unique_ptr<StoredState> mBase;
+  // The row as the server last showed it, when that was after the load (another client had
+  // changed it): the next save compares the row with this.
+  std::unique_ptr<StoredState> mServerSeen;
+  mutable bool mNotingStoredState = false;
 };

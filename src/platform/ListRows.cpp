@@ -359,3 +359,46 @@ std::vector<int> ListRows::sortOrder(const std::vector<SortKey>& keys, bool asce
   });
   return order;
 }
+
+std::vector<int> ListRows::orderKeepingTree(const std::vector<int>& sorted) const
+{
+  const int count = rowCount();
+  if (int(sorted.size()) != count ||
+      std::all_of(mRows.begin(), mRows.end(), [](const Row& row) { return row.depth == 0; }))
+    return sorted;
+  // The parent of each row (-1: none), by the depths as the rows stand now.
+  std::vector<int> parent(static_cast<std::size_t>(count), -1);
+  std::vector<int> above;
+  for (int row = 0; row < count; ++row) {
+    while (!above.empty() && mRows[std::size_t(above.back())].depth >= mRows[std::size_t(row)].depth)
+      above.pop_back();
+    parent[std::size_t(row)] = above.empty() ? -1 : above.back();
+    above.push_back(row);
+  }
+  // The children of each row (slot 0: the top level) in sorted order, packed into one array.
+  std::vector<int> start(std::size_t(count) + 2, 0);
+  for (int row = 0; row < count; ++row)
+    ++start[std::size_t(parent[std::size_t(row)] + 2)];
+  std::partial_sum(start.begin(), start.end(), start.begin());
+  std::vector<int> children(static_cast<std::size_t>(count));
+  std::vector<int> fill(start.begin(), start.end() - 1);
+  for (const int row : sorted)
+    children[std::size_t(fill[std::size_t(parent[std::size_t(row)] + 1)]++)] = row;
+  // Depth first, each row before the rows under it.
+  std::vector<int> order;
+  order.reserve(std::size_t(count));
+  std::vector<std::pair<int, int>> stack{{start[0], start[1]}};
+  while (!stack.empty()) {
+    auto& [next, end] = stack.back();
+    if (next == end) {
+      stack.pop_back();
+      continue;
+    }
+    const int row = children[std::size_t(next++)];
+    order.push_back(row);
+    const std::size_t slot = std::size_t(row) + 1;
+    if (start[slot] != start[slot + 1])
+      stack.emplace_back(start[slot], start[slot + 1]);
+  }
+  return order;
+}

@@ -159,6 +159,10 @@ public:
   // stay last in both directions; descending order reverses the comparison, so equal keys keep
   // their order either way.
   static std::vector<int> sortOrder(const std::vector<SortKey>& keys, bool ascending);
+  // A sorted order of all rows made to keep each row under its parent (the nearest row above it
+  // at a smaller depth): siblings follow each other as in the sorted order, and every row brings
+  // the rows under it along.
+  std::vector<int> orderKeepingTree(const std::vector<int>& sorted) const;
   // Compares two keys, apart from pinning: -1, 0 or 1.
   static int compareKeys(const SortKey& x, const SortKey& y);
 

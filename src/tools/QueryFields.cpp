@@ -30,7 +30,7 @@ QString personsAddress(const QString& function)
 
 QString hasAddress(const QString& column)
 {
-  return QStringLiteral("p_Qeditor.id in (Select p.id from personen p where %1 is not null)").arg(column);
+  return QStringLiteral("p_Qeditor.id in (Select p.id from vw_personen_masked p where %1 is not null)").arg(column);
 }
 
 std::vector<Field> makeCRMFields()
@@ -127,7 +127,8 @@ std::vector<Field> makeCRMFields()
      true},
     {QStringLiteral("E-Mailadresse"),
      ValueKind::Text,
-     QStringLiteral("p_Qeditor.id in (Select p.id from vw_personen_masked p left join jobs j on j.personen_id=p.id "
+     QStringLiteral("p_Qeditor.id in (Select p.id from vw_personen_masked p left join vw_jobs_masked j on "
+                    "j.personen_id=p.id "
                     "where p.emailadresse SYS_COMPWITHVALUE OR j.emailadresse_manuell SYS_COMPWITHVALUE OR "
                     "j.emailadresse SYS_COMPWITHVALUE)"),
      QStringLiteral("cu_Qeditor.emailadresse SYS_COMPWITHVALUE"),

@@ -138,16 +138,24 @@ QString rowCondition(Kind kind, const cQueryRow& row, int rowNumber, ValueWriter
       if (usesFragment)
         value = likePattern(row.value, comparator->pattern);
       break;
-    case ValueKind::Date:
-      if (!QDate::fromString(row.value, Qt::ISODate).isValid())
+    case ValueKind::Date: {
+      // Read whole, as the editor reads it: Qt's ISO reading passes over what follows a valid
+      // start, which the server would then refuse in its own words.
+      const std::optional<QDate> date = QueryFields::ParseDate(row.value);
+      if (!date)
         throw cQueryInputError(row.value + QStringLiteral(": Ungültige Datumsangabe"));
+      value = date->toString(Qt::ISODate);
       cast = QStringLiteral("::date");
       break;
-    case ValueKind::Time:
-      if (!QTime::fromString(row.value, Qt::ISODate).isValid())
+    }
+    case ValueKind::Time: {
+      const std::optional<QTime> time = QueryFields::ParseTime(row.value);
+      if (!time)
         throw cQueryInputError(row.value + QStringLiteral(": Ungültige Zeitangabe"));
+      value = time->toString(QStringLiteral("HH:mm:ss"));
       cast = QStringLiteral("::time");
       break;
+    }
     case ValueKind::Month: {
       bool ok = false;
       const int month = row.value.toInt(&ok);

@@ -24,6 +24,7 @@
 #include "ui/kit/DWToolBarButtonWithMenu.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/CrmDataList.h"
+#include "ui/windows/IF_QueryEditorOpener.h"
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/RecordWindows.h"
@@ -252,11 +253,11 @@ TEST_F(MainWindowCrm, TheDispatcherMatchesWordsInAnyCaseAndAnUnknownCommandOnlyC
   EXPECT_EQ(hook.count(), 2);
 
   // What later features build stays unconnected and does nothing but the hook.
-  for (const Request later : {Request::ExcelExport, Request::Print, Request::QueryEditor, Request::CreateTask,
-                              Request::UserPermissions, Request::EMailInProgram})
+  for (const Request later : {Request::ExcelExport, Request::Print, Request::CreateTask, Request::EMailInProgram})
     EXPECT_FALSE(window->Commands().IsConnected(later));
-  for (const Request built : {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler,
-                              Request::PasteVerteiler, Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson})
+  for (const Request built :
+       {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler, Request::PasteVerteiler,
+        Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson, Request::QueryEditor, Request::UserPermissions})
     EXPECT_TRUE(window->Commands().IsConnected(built));
   window->HandleCommand("Excel-Datei", nullptr);
   EXPECT_EQ(hook.count(), 3);
@@ -579,7 +580,7 @@ TEST_F(MainWindowCrm, AnUndoneCommandLoadsTheCrmListOfTheChosenListAgain)
   window->Tree().setStatementRunner([](const QString&) {});
 }
 
-TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTagElseText)
+TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTag)
 {
   cModelIDListbox* list = window->LBData;
   fill(list, {"jobs:94721=Carl Chor (Chef)", "companies:94710=Zeta GmbH", "companyunits:94711=Zentrale"});
@@ -631,13 +632,51 @@ TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTagElseT
   select(window->LbVerteiler, {0});
   menus->answer("Aus Verteiler \"Presse A\" löschen");
   list->ShowContextMenu(1, QPoint(5, 5));
-  // The removal took the selected rows away.
-  fill(list, {"companies:94710=Zeta GmbH"});
-  menus->answer("Text-Datei");
-  list->ShowContextMenu(0, QPoint(5, 5));
-  ASSERT_EQ(hook.count(), 2);
+  ASSERT_EQ(hook.count(), 1);
   EXPECT_EQ(hook.at(0).at(0).toString(), "deleteverteiler");
-  EXPECT_EQ(hook.at(1).at(0).toString(), "Text-Datei");
+}
+
+// What nothing answers yet is offered but cannot be chosen.
+TEST_F(MainWindowCrm, ContextMenuItemsThatNothingAnswersCannotBeChosen)
+{
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"jobs:94721=Carl Chor (Chef)"});
+  QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
+  for (const char* item : {"Aufgabe in iCal erstellen...", "Text-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}) {
+    SCOPED_TRACE(item);
+    menus->answer(item);
+    list->ShowContextMenu(0, QPoint(5, 5));
+    EXPECT_TRUE(menus->offered().last().contains("Aufgabe in iCal erstellen..."));
+  }
+  EXPECT_EQ(hook.count(), 0);
+  EXPECT_TRUE(ui->transcript().isEmpty());
+}
+
+// Declining a deletion is no failure and says nothing; a deletion tried and refused is told.
+TEST_F(MainWindowCrm, DecliningTheDeletionOfAJobsPersonShowsNothing)
+{
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"jobs:94721=Carl Chor (Chef)"});
+  select(list, {0});
+  const QString item = "Personen-Datensatz Carl Chor löschen...";
+  menus->answer(item);
+  ui->answerConfirm(Answer::Alternate);
+  list->ShowContextMenu(0, QPoint(5, 5));
+  ASSERT_EQ(ui->confirmations().size(), 1u);
+  // The question destroys: its default button is the one that keeps.
+  EXPECT_TRUE(ui->confirmations()[0].destroys);
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_EQ(list->ListCount(), 1);
+  EXPECT_EQ(plainValue("select count(*) from personen where id = 94703"), "1");
+
+  rights->remove = false;
+  menus->answer(item);
+  ui->answerConfirm(Answer::Action);
+  list->ShowContextMenu(0, QPoint(5, 5));
+  EXPECT_EQ(messages().value(0), "Dazu fehlen Ihnen die nötigen Rechte.");
+  EXPECT_EQ(messages().last(), "Die Löschung schlug fehl");
+  EXPECT_EQ(list->ListCount(), 1);
+  EXPECT_EQ(plainValue("select count(*) from personen where id = 94703"), "1");
 }
 
 TEST_F(MainWindowCrm, ADoubleClickOpensTheRecordsWindowWithTheListsIds)
@@ -736,3 +775,21 @@ TEST_F(MainWindowCrm, TheNewRecordItemsOfTheRecordMenu)
 }
 
 }  // namespace
+
+// Ctrl+F ("Suchen ...") and the toolbar's "queryeditor" open the query editor over the CRM list's
+// records; where the page has no search, the editor says so.
+TEST_F(MainWindowCrm, CtrlFOpensTheQueryEditorOverThePagesRecords)
+{
+  QStringList opened;
+  IF_QueryEditorOpener::setEditor([&](IF_QueryEditorOpener& opener, QWidget*) {
+    opened << opener.QueryEditorKind() + ":" + QString::number(opener.QueryEditorSelection().Count());
+  });
+  const auto restore = qScopeGuard([] { IF_QueryEditorOpener::setEditor({}); });
+  fill(window->LBData, {"personen:94701=Anna Alt", "personen:94702=Bert Bau"});
+  window->activateWindow();
+  QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+  window->HandleCommand("queryeditor", nullptr);
+  EXPECT_EQ(opened, (QStringList{"personen:2", "personen:2"}));
+  window->HandleShowHideModulRequest("Versandhistorie");
+  EXPECT_EQ(window->QueryEditorKind(), "");
+}

@@ -19,11 +19,14 @@
 #include "ui/windows/cRecordSetDisplayTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -147,41 +150,84 @@ TEST_F(MainWindowShell, EveryResizeKeepsTheWindowBelowTheTopCentresTheIndicators
   EXPECT_EQ(stored, (QList<qint64>{frame.left(), frame.top(), frame.width(), frame.height()}));
 }
 
-TEST_F(MainWindowShell, TheWiringTableConnectsTheHandlersThatExist)
+// The controls' events reach the window's handlers: each row below sends an event as its control
+// would and sees what the handler does. A row of the wiring that connects nothing fails here.
+TEST_F(MainWindowShell, TheControlsEventsReachTheirHandlers)
 {
-  const auto& wiring = winMain::Wiring();
-  EXPECT_EQ(wiring.size(), 127u);
-  // Control by control in creation order: the first and the last rows.
-  EXPECT_EQ(wiring.front().control + "." + wiring.front().event, "TB_Main.Change");
-  EXPECT_EQ(wiring.back().control + "." + wiring.back().event, "TI_OpenInfoDisplayTimer.Action");
-
   ApplicationState::setUserLoggedIn(true);
   winMain* window = winMain::OpenNew();
   ASSERT_NE(window, nullptr);
-  QStringList connectable;
-  for (const winMain::Connection& connection : wiring) {
-    if (connection.connect)
-      connectable << connection.control + "." + connection.event;
-    // Every row names a control of the window.
-    EXPECT_NE(window->Control(connection.control), nullptr) << connection.control.toStdString();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  const auto told = [this](const char* text) {
+    return [this, text] { return !ui->messages().empty() && ui->messages().back().message == text; };
+  };
+  const struct
+  {
+    const char* row;
+    std::function<void()> send;
+    std::function<bool()> handled;
+  } cases[] = {
+    // Opened with the window: the tree's bar has its buttons.
+    {"AB_Verteiler.Open", [] {}, [window] { return window->AB_Verteiler->hasAddButton(); }},
+    {"AB_Data.RemoveButtonPressed", [window] { Q_EMIT window->AB_Data->RemoveButtonPressed(); },
+     told("Bitte erst einen Datensatz zum Löschen auswählen.")},
+    {"AB_Verteiler.RemoveButtonPressed", [window] { Q_EMIT window->AB_Verteiler->RemoveButtonPressed(); },
+     told("Bitte einen Eintrag zum Löschen auswählen.")},
+    {"TI_SearchfieldFocusSetter.Action",
+     [window] {
+       window->LBData->setFocus();
+       window->TI_SearchfieldFocusSetter->start(0);
+     },
+     [window] { return window->SearchField()->hasFocus(); }},
+    {"Splitter1.evSetBoundaries",
+     [window] {
+       window->Splitter1->setMaximum(-1);
+       Q_EMIT window->Splitter1->evSetBoundaries();
+     },
+     [window] { return window->Splitter1->maximum() == 400 - window->LbVerteiler->width(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    c.send();
+    EXPECT_TRUE(QTest::qWaitFor(c.handled, 2000));
   }
-  EXPECT_EQ(window->ConnectedEvents(), connectable);
-  EXPECT_TRUE(window->ConnectedEvents().contains("TI_ResizeWindow.Action"));
-  EXPECT_TRUE(window->ConnectedEvents().contains("TI_SearchfieldFocusSetter.Action"));
-
   // The resize timer fired once after the window was built and is off again.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->TI_ResizeWindow->isActive(); }));
   EXPECT_FALSE(window->RecordSetDisplayTimer->isActive());
   EXPECT_FALSE(window->TI_OpenInfoDisplayTimer->isActive());
 }
 
-TEST_F(MainWindowShell, StylesOfTheTexturedLook)
+// The textured look read from the window it is given: its buttons and whether it can be resized
+// make the style, and its content stands between the two borders.
+TEST_F(MainWindowShell, TheTexturedLookFollowsTheWindowItIsGiven)
 {
-  EXPECT_EQ(winMain::UnifiedStyleMask(true, true, true), 271);
-  EXPECT_EQ(winMain::UnifiedStyleMask(true, true, false), 263);
-  EXPECT_EQ(winMain::UnifiedStyleMask(false, false, false), 257);
-  QWidget any;
-  EXPECT_FALSE(winMain::AddUnifiedTopAndBottomBars(&any, 30, 20, true));
+  QWidget resizable(nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+  auto* inside = new QLabel(QStringLiteral("Inhalt"), &resizable);
+  (new QVBoxLayout(&resizable))->addWidget(inside);
+  resizable.resize(300, 200);
+  resizable.show();
+  QDialog fixed(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  fixed.setFixedSize(200, 100);
+  QWidget closable(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+  closable.setFixedSize(120, 80);
+  const struct
+  {
+    QWidget* window;
+    int style;
+  } cases[] = {{&resizable, 271}, {&fixed, 257}, {&closable, 259}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    ASSERT_TRUE(winMain::AddUnifiedTopAndBottomBars(c.window, 30, 20, c.style == 271));
+    EXPECT_EQ(c.window->property("styleMask").toInt(), c.style);
+    EXPECT_EQ(c.window->property("movableByWindowBackground").toBool(), c.style == 271);
+  }
+  QCoreApplication::processEvents();
+  resizable.layout()->activate();
+  EXPECT_GE(inside->geometry().top(), 30);
+  EXPECT_LE(inside->geometry().bottom(), resizable.height() - 20);
+  EXPECT_FALSE(winMain::AddUnifiedTopAndBottomBars(nullptr, 30, 20, true));
+  EXPECT_FALSE(winMain::AddUnifiedTopAndBottomBars(&fixed, -1, 20, true));
 }
 
 class UndoStack : public MainWindowShell

@@ -26,6 +26,7 @@
 #include "ui/windows/MainWindowChanges.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QStackedWidget>
@@ -591,4 +592,52 @@ TEST_F(MainWindowTree, ContextMenusOfferWhatTheEntryAllows)
     base + QStringList{"Neuen Sub-Firmentyp zu Wald Untertyp anlegen", "Wald Untertyp auf oberster Ebene führen"};
   EXPECT_EQ(menus->offered().last(), typeItems);
   EXPECT_EQ(plain("select parent_id::text from companytypes where id = 9541"), "1");
+}
+
+// What the tree does beside its rows: a click on a top row leaves the search-based lists
+// unselected, losing the focus shows the count again, and the rename editor starts with the
+// whole name selected, so that typing replaces it.
+TEST_F(MainWindowTree, MouseUpFocusLossAndTheRenameEditor)
+{
+  winMain* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  cModelIDListbox& tree = *window->LbVerteiler;
+  const int search = rowOf(*window, "verteiler:9504");
+  const int list = rowOf(*window, "verteiler:9501");
+  int top = -1;
+  for (int row = 0; row < tree.ListCount() && top < 0; ++row)
+    if (window->Tree().LBVerteilerRowIsRoot(row))
+      top = row;
+  ASSERT_GE(search, 0);
+  ASSERT_GE(top, 0);
+  tree.setSelected(search, true);
+  tree.setSelected(list, true);
+  const QPoint onTop(40, tree.visualRect(tree.rowIndex(top)).center().y());
+  QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, onTop);
+  QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, onTop);
+  EXPECT_FALSE(tree.Selected(search));
+  EXPECT_TRUE(tree.Selected(list));
+
+  // The counts the selection asked for have been shown.
+  QTest::qWait(100);
+  window->AB_Verteiler->DisplayText("veraltet");
+  QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+  QApplication::sendEvent(&tree, &out);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->AB_Verteiler->displayText() != "veraltet"; }, 2000));
+  EXPECT_TRUE(window->AB_Verteiler->displayText().startsWith(QString::number(tree.ListCount())))
+    << window->AB_Verteiler->displayText().toStdString();
+
+  const int funk = rowOf(*window, "verteiler:9503");
+  tree.setFocus();
+  tree.EditCell(funk, 0);
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = tree.findChild<QLineEdit*>()) && editor->hasFocus(); }, 2000));
+  // As after a click into the cell: the editor comes with its cursor put, nothing selected.
+  editor->deselect();
+  editor->setCursorPosition(2);
+  Q_EMIT qApp->focusChanged(&tree, editor);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return editor->selectedText() == "Wald Funk"; }, 2000))
+    << editor->selectedText().toStdString();
 }

@@ -26,6 +26,7 @@ public:
   void HandleVerteilerNotification() override { mLog.calls << mName + ".tree"; }
   void HandleClippingNotification() override { mLog.calls << mName + ".clippings"; }
   void HandleContactsNotification(const QString& payload) override { mLog.calls << mName + ".contacts " + payload; }
+  void HandleRecordsNotification() override { mLog.calls << mName + ".records"; }
 
 private:
   Log& mLog;
@@ -103,8 +104,13 @@ TEST_F(ClientNotifications, RoutesEachChannelToItsReceivers)
     QStringList expected;
   };
   const QList<Case> cases = {
-    {"verteiler", "1", {"w1.tree", "w2.tree"}},
+    {"verteiler", "1", {"w1.tree", "w1.records", "w2.tree", "w2.records"}},
     {"ressorts", "2", {"w1.tree", "w2.tree"}},
+    {"personen", "21", {"w1.records", "w2.records"}},
+    {"jobs", "22", {"w1.records", "w2.records"}},
+    {"companies", "23", {"w1.records", "w2.records"}},
+    {"companyunits", "24", {"w1.records", "w2.records"}},
+    {"personenx", "25", {}},
     {"companytypes", "3", {"w1.tree", "w2.tree", "types.reload"}},
     {"clippings", "4", {"w1.clippings", "w2.clippings"}},
     {"contacts", "17", {"w1.contacts 17", "w2.contacts 17"}},
@@ -142,7 +148,7 @@ TEST_F(ClientNotifications, DropsOnlyImmediateRepeatsOfTheSameSender)
     SCOPED_TRACE("step " + std::to_string(index++));
     calls().clear();
     notify(step.channel, step.payload, step.sender);
-    EXPECT_EQ(calls().size(), step.handled ? 2 : 0);  // one reload per window
+    EXPECT_EQ(calls().filter(".tree").size(), step.handled ? 2 : 0);  // one reload per window
   }
 }
 
@@ -176,8 +182,21 @@ TEST_F(ClientNotifications, RefreshesOncePerBatch)
   batch.push_back({"rvusers_id_3", 43, "10"});
   batch.push_back({"companytypes", 42, "11"});
   mHandler.Event_ReceivedNotifications(batch, kOwnPid, {});
-  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w1.clippings", "w1.contacts 5", "w1.contacts 6", "w2.tree",
-                                  "w2.clippings", "w2.contacts 5", "w2.contacts 6", "types.reload", "user.reload"}));
+  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w1.clippings", "w1.contacts 5", "w1.contacts 6", "w1.records", "w2.tree",
+                                  "w2.clippings", "w2.contacts 5", "w2.contacts 6", "w2.records", "types.reload",
+                                  "user.reload"}));
+}
+
+// The client's own commits reload its lists where it saves; a renewed connection (no sender)
+// may have missed anything.
+TEST_F(ClientNotifications, OwnCommitsReloadOnlyTheTree)
+{
+  mHandler.Event_ReceivedNotifications({{"personen", int(kOwnPid), "30"}, {"verteiler", int(kOwnPid), "30"}}, kOwnPid,
+                                       {});
+  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w2.tree"}));
+  calls().clear();
+  mHandler.Event_ReceivedNotifications({{"jobs", int(kOwnPid), "31"}, {"companies", 0, ""}}, kOwnPid, {});
+  EXPECT_EQ(calls(), (QStringList{"w1.records", "w2.records"}));
 }
 
 TEST_F(ClientNotifications, CompanyTypesWindowOnlyWhenItExistsAndIsVisible)
@@ -250,7 +269,7 @@ TEST_F(ClientNotifications, ChannelHandlersOncePerBatch)
   mHandler.Event_ReceivedNotifications({{"lookups", 42, "7"}, {"LOOKUPS", 43, "8"}, {"verteiler", 42, "9"}}, kOwnPid,
                                        {});
   EXPECT_EQ(lookups, 1);
-  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w2.tree"}));
+  EXPECT_EQ(calls(), (QStringList{"w1.tree", "w1.records", "w2.tree", "w2.records"}));
   notify("lookups", "; drop");
   EXPECT_EQ(lookups, 1);
   cClientNotificationHandler::SetReceivers(nullptr);

@@ -207,13 +207,13 @@ TEST_F(ListSQL_, ClippingsSendingsProjectsTexts)
   EXPECT_EQ(cClippingsRecordSet::getSQLForErscheinungsdatum(std::nullopt), "");
 
   EXPECT_EQ(cVersandAktionenRecordSet::getSQL(),
-            R"(Select "Betreff","Sender/Empfänger","erstellt am","Anzahl Empfänger","für Kunde","Status","track data",)"
+            R"(Select "Betreff","Sender/Empfänger","Anzahl Empfänger","erstellt am","für Kunde","Status","track data",)"
             "hassubs,opensubs,level,parent_model_id,model_id,id from f_emailsendings(null,NULL,NULL)");
   EXPECT_TRUE(cVersandAktionenRecordSet::getSQL("Messe", QDate(2024, 1, 15), QDate(2024, 7, 15))
                 .endsWith("from f_emailsendings(e'messe','2024-01-15','2024-07-15')"));
 
   EXPECT_EQ(cProjectsRecordSet::getSQLForBeginningPartOfCustomer("Müller"),
-            R"(Select "Kunde","Projekt","Tätigkeit","von","bis","personen_create_name","Zeit","status",)"
+            R"(Select "Kunde","Projekt","Tätigkeit","von","bis","angelegt von","Zeit","Status",)"
             R"(hassubs,opensubs,level,parent_model_id,model_id from vw_hllist_projects where level =1 and )"
             R"(lower("Kunde") like E'müller%')");
 

@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "SqlAttempt.h"
 
 #include "db/IF_NotificationReceivers.h"
 #include "db/cClientNotificationHandler.h"
@@ -25,9 +26,11 @@ public:
   }
   void HandleClippingNotification() override { ++clippings; }
   void HandleContactsNotification(const QString& payload) override { contacts << payload; }
+  void HandleRecordsNotification() override { ++records; }
 
   int trees = 0;
   int clippings = 0;
+  int records = 0;
   QStringList contacts;
   QThread* thread = nullptr;
 };
@@ -80,15 +83,18 @@ protected:
 
 TEST_F(NotificationsBetweenClients, ListensOnTheChannelsOfItsPages)
 {
-  EXPECT_EQ(Channels(), "{companytypes,disconnectchannel,ressorts,verteiler}");
+  EXPECT_EQ(Channels(), "{companies,companytypes,companyunits,disconnectchannel,jobs,personen,ressorts,verteiler}");
   mDb->ListenToClippingevents(true);
   mDb->ListenToContactEvents(true);
   mDb->ListenToUserChanges(cID(5, false));
-  EXPECT_EQ(Channels(), "{clippings,companytypes,contacts,disconnectchannel,ressorts,rvusers_id_5,verteiler}");
+  EXPECT_EQ(
+    Channels(),
+    "{clippings,companies,companytypes,companyunits,contacts,disconnectchannel,jobs,personen,ressorts,rvusers_id_5,"
+    "verteiler}");
   mDb->ListenToClippingevents(false);
   mDb->ListenToContactEvents(false);
   mDb->Unlisten("rvusers_id_5");
-  EXPECT_EQ(Channels(), "{companytypes,disconnectchannel,ressorts,verteiler}");
+  EXPECT_EQ(Channels(), "{companies,companytypes,companyunits,disconnectchannel,jobs,personen,ressorts,verteiler}");
 }
 
 TEST_F(NotificationsBetweenClients, ChangeOfAnotherClientReachesTheMainWindowOnTheMainThread)
@@ -99,8 +105,13 @@ TEST_F(NotificationsBetweenClients, ChangeOfAnotherClientReachesTheMainWindowOnT
   EXPECT_EQ(mReceivers->window.thread, QThread::currentThread());
 
   mDb->ListenToContactEvents(true);
-  TestDatabase::instance().exec("insert into contacts (id, name) values (7301, 'Anruf')");
-  EXPECT_TRUE(ProcessEventsUntil([&] { return mReceivers->window.contacts == QStringList{"7301"}; }));
+  // The payload is the writer's transaction id, never the contact's id.
+  const PgConnPtr writer = TestDatabase::instance().connect();
+  const QString txid = sqlValue(writer.get(),
+                                "begin; insert into contacts (id, name) values (7301, 'Anruf'); "
+                                "select txid_current()::text");
+  sqlValue(writer.get(), "commit");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return mReceivers->window.contacts == QStringList{txid}; }));
   mDb->ListenToContactEvents(false);
 
   mDb->ListenToClippingevents(true);

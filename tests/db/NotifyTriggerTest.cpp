@@ -6,6 +6,7 @@
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -97,7 +98,8 @@ protected:
       "insert into rvusers (id, name, personen_id) values (501, 'anna', 501);");
   }
 
-  Listener mListener{{"verteiler", "ressorts", "companytypes", "clippings", "contacts", "rvusers_id_501"}};
+  Listener mListener{{"verteiler", "ressorts", "companytypes", "clippings", "contacts", "rvusers_id_501", "personen",
+                      "jobs", "companies", "companyunits"}};
 };
 
 }  // namespace
@@ -105,43 +107,52 @@ protected:
 // Each change raises exactly its record kind's channel, with the transaction id as payload.
 TEST_F(NotifyTriggers, EachKindRaisesItsChannel)
 {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-    {"insert into verteiler (bezeichnung, parent_id) values ('Neu', 3)", "verteiler"},
-    {"insert into personen_verteiler (personen_id, verteiler_id) values (501, 501)", "verteiler"},
-    {"insert into jobs_verteiler (jobs_id, verteiler_id) values (501, 501)", "verteiler"},
-    {"insert into companyunits_verteiler (companyunits_id, verteiler_id) values (501, 501)", "verteiler"},
-    {"update verteiler set notiz='x' where id=501", "verteiler"},
-    {"insert into ressorts (name, parent_id) values ('Sport', 1)", "ressorts"},
-    {"insert into personen_ressorts (ressorts_id, personen_id) values (501, 501)", "ressorts"},
-    {"insert into jobs_ressorts (ressorts_id, jobs_id) values (501, 501)", "ressorts"},
-    {"insert into companyunits_ressorts (ressorts_id, companyunits_id) values (501, 501)", "ressorts"},
-    {"insert into companies_ressorts (ressorts_id, companies_id) values (501, 501)", "ressorts"},
-    {"insert into companytypes (name, parent_id) values ('Agenturen', 1)", "companytypes"},
-    {"update companies set companytypes_id=51 where id=501", "companytypes"},
-    {"insert into companies (name) values ('Sender')", "companytypes"},
-    {"update clippings set id=id where id=501", "clippings"},
-    {"insert into clippings_companies (companies_id, clippings_id) values (501, 501)", "clippings"},
-    {"update rvusers set mayupdatecorerecords=true where id=501", "rvusers_id_501"},
-    {"delete from personen_verteiler where personen_id=501", "verteiler"},
+  using Channels = std::vector<std::string>;
+  const std::vector<std::pair<std::string, Channels>> cases = {
+    {"insert into verteiler (bezeichnung, parent_id) values ('Neu', 3)", {"verteiler"}},
+    {"insert into personen_verteiler (personen_id, verteiler_id) values (501, 501)", {"verteiler"}},
+    {"insert into jobs_verteiler (jobs_id, verteiler_id) values (501, 501)", {"verteiler"}},
+    {"insert into companyunits_verteiler (companyunits_id, verteiler_id) values (501, 501)", {"verteiler"}},
+    {"update verteiler set notiz='x' where id=501", {"verteiler"}},
+    {"insert into ressorts (name, parent_id) values ('Sport', 1)", {"ressorts"}},
+    {"insert into personen_ressorts (ressorts_id, personen_id) values (501, 501)", {"ressorts"}},
+    {"insert into jobs_ressorts (ressorts_id, jobs_id) values (501, 501)", {"ressorts"}},
+    {"insert into companyunits_ressorts (ressorts_id, companyunits_id) values (501, 501)", {"ressorts"}},
+    {"insert into companies_ressorts (ressorts_id, companies_id) values (501, 501)", {"ressorts"}},
+    {"insert into companytypes (name, parent_id) values ('Agenturen', 1)", {"companytypes"}},
+    {"update companies set companytypes_id=51 where id=501", {"companies", "companytypes"}},
+    {"insert into companies (name) values ('Sender')", {"companies", "companytypes"}},
+    {"update companies set name='Blatt' where id=501", {"companies"}},
+    {"update personen set vorname='Anne' where id=501", {"personen"}},
+    {"insert into personen (id, vorname, nachname) values (502, 'Bodo', 'Bau')", {"personen"}},
+    {"update jobs set funktion='Chefin' where id=501", {"jobs"}},
+    {"insert into companyunits (name, companies_id, parent_id) values ('Lokales', 501, 501)", {"companyunits"}},
+    {"update clippings set id=id where id=501", {"clippings"}},
+    {"insert into clippings_companies (companies_id, clippings_id) values (501, 501)", {"clippings"}},
+    {"update rvusers set mayupdatecorerecords=true where id=501", {"rvusers_id_501"}},
+    {"delete from personen_verteiler where personen_id=501", {"verteiler"}},
+    {"delete from personen where id=502", {"personen"}},
   };
-  for (const auto& [sql, channel] : cases) {
+  for (const auto& [sql, channels] : cases) {
     SCOPED_TRACE(sql);
     const std::string txid = mListener.exec("begin; " + sql + "; select txid_current()::text");
     mListener.exec("commit");
     const std::vector<Received> got = mListener.drain();
-    ASSERT_EQ(channelsOf(got), std::vector<std::string>{channel});
-    EXPECT_EQ(got[0].payload, txid);
+    Channels heard = channelsOf(got);
+    std::sort(heard.begin(), heard.end());
+    ASSERT_EQ(heard, channels);
+    for (const Received& r : got)
+      EXPECT_EQ(r.payload, txid);
   }
 }
 
-// Changes that no list shows raise nothing: persons, jobs, a company's own data.
+// Changes that no list of another user shows raise nothing: other users' rights, one user's
+// expanded rows of the tree.
 TEST_F(NotifyTriggers, OtherChangesStaySilent)
 {
   TestDatabase& db = TestDatabase::instance();
-  db.exec("update personen set notiz='x' where id=501");
-  db.exec("update jobs set notiz='x' where id=501");
-  db.exec("update companies set notiz='x' where id=501");
   db.exec("update rvusers set mayupdatecorerecords=true where id<>501");
+  db.exec("insert into verteiler_expanded (verteiler_id, rvusers_id) values (501, 501)");
   EXPECT_TRUE(mListener.drain().empty());
 }
 
@@ -161,18 +172,21 @@ TEST_F(NotifyTriggers, OneNotificationPerChannelAndTransaction)
   EXPECT_TRUE(isNumber(got[0].payload));
 }
 
-// The contacts channel carries the id of the inserted or changed row; a delete raises nothing.
-TEST_F(NotifyTriggers, ContactsCarryTheRowId)
+// The contacts channel carries the transaction id, as every channel does: a contact's id would
+// reach listeners who may not see the contact. A delete raises nothing.
+TEST_F(NotifyTriggers, ContactsCarryTheTransactionId)
 {
-  TestDatabase& db = TestDatabase::instance();
-  db.exec(
-    "insert into contacts (id, name, to_table, personen_id) values (7001, 'Anruf', 'personen', 501);"
-    "insert into contacts (id, name) values (7002, 'Notiz')");
-  db.exec("update contacts set datetimesentonat=localtimestamp where id=7001");
-  db.exec("delete from contacts where id=7002");
+  std::vector<std::string> txids;
+  for (const char* sql :
+       {"insert into contacts (id, name, to_table, personen_id, visible_only_to_person_id) "
+        "values (7001, 'Anruf', 'personen', 501, 501)",
+        "insert into contacts (id, name) values (7002, 'Notiz')",
+        "update contacts set datetimesentonat=localtimestamp where id=7001", "delete from contacts where id=7002"}) {
+    txids.push_back(mListener.exec(std::string("begin; ") + sql + "; select txid_current()::text"));
+    mListener.exec("commit");
+  }
   const std::vector<Received> got = mListener.drain();
   ASSERT_EQ(channelsOf(got), (std::vector<std::string>{"contacts", "contacts", "contacts"}));
-  EXPECT_EQ(got[0].payload, "7001");
-  EXPECT_EQ(got[1].payload, "7002");
-  EXPECT_EQ(got[2].payload, "7001");
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].payload, txids[i]);
 }

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 using namespace DbTestSupport;
@@ -373,4 +374,46 @@ TEST_F(QueryThread, NoDeliveryToAGoneReceiver)
   worker.WaitUntilIdle();
   ProcessEventsUntil([] { return false; }, 200);
   EXPECT_EQ(delivered, 0);
+}
+
+// The server restarts while a list loads: the read fails with a German message, and once the
+// server takes logins again the thread's next read reconnects. (A login that may not log in for
+// a moment stands for the server that does not answer yet.)
+TEST_F(QueryThread, ReconnectsOnceTheServerIsBackAfterALostConnection)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QString login = db.createLoginRole("neustart", "Neu-Start-42", {"relavo_users"});
+  auto connection = std::make_shared<cPGDatabase>(
+    std::make_unique<cInternalPGDatabase>(db.host(), db.port(), db.databaseName(), login, "Neu-Start-42"), false);
+  cDBThread worker(connection);
+  worker.start();
+  const auto read = [&worker](const QString& sql) {
+    std::optional<std::pair<QString, std::exception_ptr>> outcome;
+    worker.Submit({sql, true, nullptr, [&outcome](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+                     outcome.emplace(rows && !rows->isEOF() ? rows->text(1) : QString(), failure);
+                   }});
+    EXPECT_TRUE(ProcessEventsUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or(std::pair<QString, std::exception_ptr>{});
+  };
+  ASSERT_EQ(read("select 'vorher'").first, "vorher");
+
+  db.execAsSetupRole("alter role " + login + " nologin");
+  db.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(connection->BackendID()));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const auto [text, failure] = read("select 'waehrenddessen'");
+    ASSERT_TRUE(failure);
+    try {
+      std::rethrow_exception(failure);
+    } catch (const DatabaseConnectionNotAvailableException& e) {
+      EXPECT_TRUE(e.message().startsWith("Die Verbindung zur Datenbank ist unterbrochen."))
+        << e.message().toStdString();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+
+  db.execAsSetupRole("alter role " + login + " login");
+  EXPECT_EQ(read("select 'danach'").first, "danach");
+  EXPECT_EQ(read("select 'weiter'").first, "weiter");
 }

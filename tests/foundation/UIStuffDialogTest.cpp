@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -90,6 +91,34 @@ TEST_F(UIStuffDialogs, ConfirmCancelRaisesAndNothingAfterTheCallRuns)
     cUserCancelledException);
   EXPECT_FALSE(reachedAfterCall);
   EXPECT_EQ(buttons, (QStringList{"&nicht speichern", "Abbrechen", "speichern"}));
+}
+
+// Return presses the default button: the action of an ordinary question, the button that keeps of
+// a question that destroys, so Delete then Return never deletes.
+TEST_F(UIStuffDialogs, ReturnAnswersWithTheButtonThatKeepsWhenTheActionDestroys)
+{
+  const struct
+  {
+    const char* name;
+    bool destroys;
+    bool answer;
+  } cases[] = {{"ordinary question", false, true}, {"destroying question", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString defaultCaption;
+    answerNext([&](QWidget* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      ASSERT_NE(box, nullptr);
+      defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    const bool answer = c.destroys
+                          ? UIStuff::gConfirmDestruction("Soll die Person wirklich gelöscht werden?", "", false,
+                                                         "löschen", "nicht löschen")
+                          : UIStuff::gConfirm("Soll die Person zugeteilt werden?", "", false, "Zuteilen", "Abbrechen");
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(defaultCaption, c.destroys ? "&nicht löschen" : "Zuteilen");
+  }
 }
 
 // Escape is the cancel button when there is one; it never silently means "nicht speichern".

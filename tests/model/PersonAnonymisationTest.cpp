@@ -107,10 +107,12 @@ TEST_F(PersonAnonymisation, AnotherLoginCannotUndoOrChangeIt)
     {"a changed social-media address", "update personen set facebook_url='fb/x' where id=700901", personal, kStored},
     {"another private address", "update personen set hausadressen_id=1 where id=700901", personal, kStored},
     {"a changed street", "update hausadressen set street='Gasse 2' where id=700901", address, kStored},
-    {"a masked copy with a new salutation",
+    {"a masked copy",
      "update personen set vorname='" + kMask + "', nachname='" + kMask + "', telefon='" + kMask +
-       "', emailadresse=NULL, birthdate=NULL, notiz='" + kMask + "', anrede_adresse='Frau Dr.' where id=700901",
-     "", QString(kStored).replace("|Frau|", "|Frau Dr.|")},
+       "', emailadresse=NULL, birthdate=NULL, notiz='" + kMask + "', anrede_adresse='" + kMask +
+       "', facebook_url=NULL where id=700901",
+     "", kStored},
+    {"a new salutation", "update personen set anrede_adresse='Frau Dr.' where id=700901", personal, kStored},
     {"a masked address with a new region",
      "update hausadressen set street='" + kMask + "', plz='" + kMask +
        "', city=NULL, region='Brandenburg' "
@@ -153,33 +155,76 @@ TEST_F(PersonAnonymisation, TheMaskIsNeverStoredInANewRow)
   sqlValue(mOther.get(), "delete from personen where id=700902");
 }
 
-// The detail view hides the personal data from everybody but the owner; what the person's window
-// leaves visible comes as stored.
+// The detail view hides the personal data from everybody but the owner, the salutations, the
+// social-media addresses and the photo too; region and country come as stored.
 TEST_F(PersonAnonymisation, TheDetailViewMasksThePersonalData)
 {
   const QString columns = QStringLiteral(
     "select concat_ws('|', vorname, nachname, coalesce(emailadresse, '-'), telefon, coalesce(birthdate::text, '-'), "
-    "notiz, anrede_adresse, facebook_url, plz, hausadressen_street, hausadressen_city, hausadressen_region, "
-    "hausadressen_country, hausadressen_id, anonymizeforeverybodyexcept) from vw_personen_detail where id = 700901");
+    "notiz, anrede_adresse, coalesce(facebook_url, '-'), plz, hausadressen_street, hausadressen_city, "
+    "hausadressen_region, hausadressen_country, hausadressen_id, anonymizeforeverybodyexcept) "
+    "from vw_personen_detail where id = 700901");
   const QString m = kMask;
-  EXPECT_EQ(sqlValue(mOther.get(), columns), QStringList({m, m, "-", m, "-", m, "Frau", "fb/paula", m, m, m, "Berlin",
-                                                          "Deutschland", "700901", "Olga Owner"})
-                                               .join('|'));
+  EXPECT_EQ(
+    sqlValue(mOther.get(), columns),
+    QStringList({m, m, "-", m, "-", m, m, "-", m, m, m, "Berlin", "Deutschland", "700901", "Olga Owner"}).join('|'));
   EXPECT_EQ(sqlValue(mAdmin.get(), columns), sqlValue(mOther.get(), columns));
   EXPECT_EQ(sqlValue(mOwner.get(), columns),
             "Paula|Privat|paula@example.de|030 1|1980-02-01|vertraulich|Frau|fb/paula|10115|Weg 1|Berlin|Berlin|"
             "Deutschland|700901|Olga Owner");
 
-  // A job of the person names it as the person's own view does.
+  // A job of the person names it as the person's own view does, and hides how to reach the
+  // person at work as the person window does; function and fax stay.
+  sqlValue(mOwner.get(),
+           "update personen set anrede_brief = 'Liebe Paula', picture = "
+           "'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4//8/AAX+Av4N70a4AAAAAElFTkSuQmCC' "
+           "where id = 700901");
   TestDatabase::instance().exec(
     "insert into companies (id, name) values (700901, 'Offen AG');"
     "insert into companyunits (id, name, companies_id, parent_id) values (700901, 'Zentrale', 700901, 1);"
-    "insert into jobs (id, personen_id, companyunits_id, funktion) values (700901, 700901, 700901, 'Leitung')");
-  const QString job =
-    QStringLiteral("select concat_ws('|', person, vorname, nachname, funktion) from vw_jobs_detail where id = 700901");
-  EXPECT_EQ(sqlValue(mOther.get(), job), QStringList({m + ", " + m, m, m, "Leitung"}).join('|'));
+    "insert into jobs (id, personen_id, companyunits_id, funktion, fax, emailadresse, emailadresse_manuell, "
+    "  telefon, telefon_manuell, telefon_mobil, skype, anschrift_manuell) values (700901, 700901, 700901, "
+    "  'Leitung', '030 9', 'p@offen.example', 'pp@offen.example', '030 2', '030 3', '0170 4', 'paula.p', 'Postweg')");
+  const QString job = QStringLiteral(
+    "select concat_ws('|', person, vorname, nachname, anrede_brief, funktion, fax, coalesce(emailadresse, '-'), "
+    "coalesce(emailadresse_manuell, '-'), telefon, telefon_manuell, telefon_mobil, skype, anschrift_manuell) "
+    "from vw_jobs_detail where id = 700901");
+  EXPECT_EQ(sqlValue(mOther.get(), job),
+            QStringList({m + ", " + m, m, m, m, "Leitung", "030 9", "-", "-", m, m, m, m, m}).join('|'));
   EXPECT_EQ(sqlValue(mAdmin.get(), job), sqlValue(mOther.get(), job));
-  EXPECT_EQ(sqlValue(mOwner.get(), job), "Privat, Paula|Paula|Privat|Leitung");
+  EXPECT_EQ(sqlValue(mOwner.get(), job),
+            "Privat, Paula|Paula|Privat|Liebe Paula|Leitung|030 9|p@offen.example|"
+            "pp@offen.example|030 2|030 3|0170 4|paula.p|Postweg");
+  const QString photo = QStringLiteral("select count(picture) from vw_personen_detail where id = 700901");
+  EXPECT_EQ(sqlValue(mOther.get(), photo), "0");
+  EXPECT_EQ(sqlValue(mOwner.get(), photo), "1");
+
+  // Written back as read, masked or empty, a job and the person keep their data; a change is refused.
+  const SqlOutcome job_back = trySql(mOther.get(),
+                                     "update jobs set (emailadresse, telefon, skype) = (select "
+                                     "emailadresse, telefon, skype from vw_jobs_detail where id = 700901) "
+                                     "where id = 700901");
+  EXPECT_EQ(job_back.affected, "1") << job_back.message.toStdString();
+  EXPECT_EQ(trySql(mOther.get(),
+                   "update personen set (anrede_brief, facebook_url, picture) = (select anrede_brief, "
+                   "facebook_url, picture from vw_personen_detail where id = 700901) where id = 700901")
+              .affected,
+            "1");
+  EXPECT_EQ(trySql(mOther.get(), "update jobs set telefon = '0800' where id = 700901").sqlState, "42501");
+  EXPECT_EQ(trySql(mOther.get(), "update personen set anrede_brief = 'Hallo' where id = 700901").sqlState, "42501");
+  EXPECT_EQ(sqlValue(mOwner.get(), job),
+            "Privat, Paula|Paula|Privat|Liebe Paula|Leitung|030 9|p@offen.example|"
+            "pp@offen.example|030 2|030 3|0170 4|paula.p|Postweg");
+  EXPECT_EQ(sqlValue(mOwner.get(), photo), "1");
+  EXPECT_EQ(row(), kStored);
+  // The tables themselves give none of it to a login, COPY neither.
+  for (const char* read : {"select telefon from jobs where id = 700901", "select emailadresse_manuell from jobs",
+                           "select anrede_brief from personen", "select picture from personen where id = 700901",
+                           "copy jobs (skype) to stdout"}) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(trySql(mOther.get(), read).sqlState, "42501");
+  }
+  EXPECT_EQ(trySql(mOther.get(), "select fax, funktion from jobs where id = 700901").affected, "1");
 }
 
 // The rows recipient sets and the person list read hide the same data: a mailing of another login
@@ -190,7 +235,10 @@ TEST_F(PersonAnonymisation, RecipientAndListRowsMaskThePersonalData)
     "insert into companies (id, name) values (700901, 'Offen AG');"
     "insert into companyunits (id, name, companies_id, parent_id) values (700901, 'Zentrale', 700901, 1);"
     "insert into jobs (id, personen_id, companyunits_id, funktion, emailadresse) "
-    "  values (700901, 700901, 700901, 'Leitung', 'leitung@offen.example')");
+    "  values (700901, 700901, 700901, 'Leitung', 'leitung@offen.example');"
+    "insert into emailtemplates (id, subject) values (700901, 'Einladung');"
+    "insert into emailsendings (id, emailtemplate_id) values (700901, 700901);"
+    "insert into contacts (name, to_table, jobs_id, emailsendings_id) values ('Einladung', 'jobs', 700901, 700901)");
   const QString m = kMask;
   struct Case
   {
@@ -202,14 +250,20 @@ TEST_F(PersonAnonymisation, RecipientAndListRowsMaskThePersonalData)
      "select concat_ws('|', name, vorname, nachname, telefon, notiz, coalesce(\"E-Mail\", '-'), "
      "coalesce(\"Geburtsdatum\"::text, '-'), strasse, plz, hausadressen_city, region, land, \"Anrede (Adresse)\") "
      "from vw_contactpartner where model_id = 'personen:700901'",
-     QStringList({m + " " + m, m, m, m, m, "-", "-", m, m, m, "Berlin", "Deutschland", "Frau"}).join('|'),
+     QStringList({m + " " + m, m, m, m, m, "-", "-", m, m, m, "Berlin", "Deutschland", m}).join('|'),
      "Paula Privat|Paula|Privat|030 1|vertraulich|paula@example.de|1980-02-01|Weg 1|10115|Berlin|Berlin|"
      "Deutschland|Frau"},
+    // Without its e-mail address the job drops out of every mailing too.
     {"job in vw_contactpartner",
-     "select concat_ws('|', name, vorname, nachname, funktion, \"E-Mail\") from vw_contactpartner "
-     "where model_id = 'jobs:700901'",
-     QStringList({m + " " + m, m, m, "Leitung", "leitung@offen.example"}).join('|'),
-     "Paula Privat|Paula|Privat|Leitung|leitung@offen.example"},
+     "select concat_ws('|', name, vorname, nachname, funktion, coalesce(\"E-Mail\", '-'), \"Anrede (Adresse)\") "
+     "from vw_contactpartner where model_id = 'jobs:700901'",
+     QStringList({m + " " + m, m, m, "Leitung", "-", m}).join('|'),
+     "Paula Privat|Paula|Privat|Leitung|leitung@offen.example|Frau"},
+    {"delivery record of a mailing to the job",
+     "select \"Sender/Empfänger\" from f_contacts_for_emailsendings_id(700901)", m + " " + m + " (Offen AG)",
+     "Paula Privat (Offen AG) <leitung@offen.example>"},
+    {"job's address for mails", "select coalesce(f_contactpartner_getemailaddress('jobs', 700901), '-')", "-",
+     "leitung@offen.example"},
     {"person in the person list",
      "select concat_ws('|', name, vorname, nachname, telefon, coalesce(\"E-Mail\", '-'), "
      "coalesce(\"Geburtsdatum\"::text, '-'), notiz, city, strasse, plz, region) from vw_hllist_personen "
@@ -222,13 +276,13 @@ TEST_F(PersonAnonymisation, RecipientAndListRowsMaskThePersonalData)
      QStringList({m + ", " + m, m, m, "-", "Leitung"}).join('|'), "Privat, Paula|Paula|Privat|1980-02-01|Leitung"},
     // The owner finds the person and its job, which stands in both trees.
     {"search by name", "select count(*) from vw_hllist_tree where f_lowerutf8(nachname) like 'privat%'", "0", "3"},
-    // A mail from the hidden address finds no owner; a mail from the job's address names the job masked.
+    // A mail from a hidden address finds no owner, the person's nor the job's.
     {"mail owner by the person's address", "select count(*) from f_email_find_owner('paula@example.de'::emailadresse)",
      "0", "1"},
     {"mail owner by the job's address",
-     "select concat_ws('|', \"Nachname\", \"Vorname\", \"Firma\") "
+     "select coalesce(string_agg(concat_ws('|', \"Nachname\", \"Vorname\", \"Firma\"), ' '), '-') "
      "from f_email_find_owner('leitung@offen.example'::emailadresse)",
-     QStringList({m, m, "Offen AG"}).join('|'), "Privat|Paula|Offen AG"},
+     "-", "Privat|Paula|Offen AG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

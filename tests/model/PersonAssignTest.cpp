@@ -182,10 +182,15 @@ TEST_F(PersonAssign, AnOldCopyCannotUndoTheAnonymisation)
   EXPECT_EQ(masked->Vorname(), "••••••••");
   EXPECT_EQ(masked->Phone(), "••••••••");
   EXPECT_TRUE(masked->getEmailAddressPrivate()->IsNullEMailAddress());
-  masked->ChangeProperty("mAnredeAdresse", "Herrn Dr.");
+  // The masked copy saves what it may change and keeps the rest, the salutation masked as well.
+  EXPECT_EQ(masked->getAnredeAdresse(), "••••••••");
+  const QString salutation = plainValue("select coalesce(anrede_adresse, '-') from personen where id = 700971");
+  ASSERT_NE(salutation, "••••••••");
+  masked->ChangeProperty("Sprache", "Englisch");
   ASSERT_TRUE(masked->Save());
-  EXPECT_EQ(plainValue("select concat_ws('|', vorname, telefon, anrede_adresse) from personen where id = 700971"),
-            "Hans|030 1|Herrn Dr.");
+  EXPECT_EQ(plainValue("select concat_ws('|', vorname, telefon, coalesce(anrede_adresse, '-'), sprache) from personen "
+                       "where id = 700971"),
+            "Hans|030 1|" + salutation + "|Englisch");
 }
 
 // The server takes the right away before this client has heard of it: the change is refused

@@ -139,7 +139,10 @@ TEST_F(PersonRecord, RoundTripThroughTheServer)
   EXPECT_EQ(loaded->getAnredeBrief(), "Lieber Hans");
 
   // Changed and saved: emptied texts are stored as NULL, the photo stored elsewhere stays.
-  plainValue("update personen set picture = 'iVBORw0K' where id = " + QString::number(id));
+  // A PNG of one pixel: the server stores nothing else as a photo.
+  const QString photo =
+    QStringLiteral("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4//8/AAX+Av4N70a4AAAAAElFTkSuQmCC");
+  plainValue("update personen set picture = '" + photo + "' where id = " + QString::number(id));
   loaded->ChangeProperty("Nachname", "Meier");
   loaded->ChangeProperty("fax", "");
   loaded->ChangeProperty("mBirthdate", QVariant());
@@ -147,8 +150,8 @@ TEST_F(PersonRecord, RoundTripThroughTheServer)
   ASSERT_TRUE(loaded->Save());
   EXPECT_EQ(column("nachname", id) + "|" + column("fax", id) + "|" + column("birthdate", id) + "|" +
               column("anonymizeforeverybodyexcept", id) + "|" + column("picture", id),
-            "Meier|-|-|Anna Beispiel|iVBORw0K");
-  EXPECT_EQ(loadPerson(id)->Picture(), QByteArray::fromBase64("iVBORw0K"));
+            "Meier|-|-|Anna Beispiel|" + photo);
+  EXPECT_EQ(loadPerson(id)->Picture(), QByteArray::fromBase64(photo.toLatin1()));
 }
 
 TEST_F(PersonRecord, FieldListEdges)

@@ -208,15 +208,48 @@ TEST_F(VerteilerTest, AssigningOnTheListIsUndoneWithoutTheMembershipsThatWereThe
   // Taking them off again puts back only those that were on the list.
   const auto removal = presse->CreateUndoableDeleteCommand(ids, false);
   ASSERT_TRUE(removal);
-  EXPECT_EQ(removal->DoSQLCommand()->getSQL(),
-            "Select * from f_verteiler_delete_entries(12,ARRAY[9]::integer[],ARRAY[5,7]::integer[],NULL)");
-  EXPECT_EQ(removal->UndoSQLCommand()->getSQL(),
-            "Select * from f_verteiler_insert_entries(12,NULL,ARRAY[5]::integer[],NULL)");
+  // Under one token of the command, which the server keeps the removed rows by.
+  const QRegularExpression pair(QStringLiteral(
+    "^Select \\* from f_verteiler_delete_entries\\(12,ARRAY\\[9\\]::integer\\[\\],ARRAY\\[5,7\\]::integer\\[\\],NULL,"
+    "('[0-9a-f-]{36}'::uuid)\\) / Select \\* from "
+    "f_verteiler_restore_entries\\(\\1,12,NULL,ARRAY\\[5\\]::integer\\[\\],"
+    "NULL\\)$"));
+  EXPECT_TRUE(pair.match(removal->DoSQLCommand()->getSQL() + " / " + removal->UndoSQLCommand()->getSQL()).hasMatch())
+    << removal->DoSQLCommand()->getSQL().toStdString() << " / " << removal->UndoSQLCommand()->getSQL().toStdString();
   EXPECT_EQ(removal->MenuItemText(), "3 Datensätze Verteiler \"Presse\" löschen widerrufen.");
   ASSERT_TRUE(removal->DoCommand());
   EXPECT_EQ(entries(), "");
   ASSERT_TRUE(removal->UndoCommand());
   EXPECT_EQ(entries(), before);
+}
+
+// The undo of a removal puts the entries back as they were: "zugeteilt von / am / um" name who
+// first put them on and when, not the undoing user, also after the removal was done again.
+TEST_F(VerteilerTest, TheUndoOfARemovalKeepsWhoAddedTheEntriesAndWhen)
+{
+  exec(
+    "insert into personen_verteiler (verteiler_id, personen_id) values (12, 5), (12, 7);"
+    "select f_verteiler_fixeintraegecount()");
+  exec("update personen_verteiler set id = id where verteiler_id = 12 and personen_id = 7");
+  const QString stamps = QStringLiteral(
+    "select string_agg(concat_ws(':', personen_id, create_user, created_on_at, personen_create_id, mod_user, "
+    "modified_on_at), ' ' order by personen_id) from personen_verteiler where verteiler_id = 12");
+  const QString before = plainValue(stamps);
+  ASSERT_FALSE(before.contains(login().role));
+  const auto removal = list(12)->CreateUndoableDeleteCommand(idsOf("personen", {5, 7}), false);
+  ASSERT_TRUE(removal);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(removal->DoCommand());
+    EXPECT_EQ(entries(), "");
+    ASSERT_TRUE(removal->UndoCommand());
+    EXPECT_EQ(plainValue(stamps), before);
+    EXPECT_EQ(entries(), "#12=2 p:12:5 p:12:7");
+  }
+  // Nothing of it is left over, and no login reads or writes what is kept.
+  EXPECT_EQ(plainValue("select count(*) from verteiler_removed_entries"), "0");
+  EXPECT_EQ(plainValue("select has_table_privilege('relavo_users', 'verteiler_removed_entries', 'SELECT, INSERT') or "
+                       "has_table_privilege('relavo_users', 'stamp_restoring', 'INSERT')"),
+            "f");
 }
 
 TEST_F(VerteilerTest, WhatTheListRefusesToTakeAndWhoMayNotChangeIt)
@@ -238,7 +271,8 @@ TEST_F(VerteilerTest, WhatTheListRefusesToTakeAndWhoMayNotChangeIt)
                                  "Vorgang kann via Strg+Z wieder rückgängig gemacht werden."});
   const auto companies = presse->CreateUndoableDeleteCommand(idsOf("companies", {2}), false);
   ASSERT_TRUE(companies);
-  EXPECT_EQ(companies->DoSQLCommand()->getSQL(), "Select * from f_verteiler_delete_entries(12,NULL,NULL,NULL)");
+  EXPECT_TRUE(
+    companies->DoSQLCommand()->getSQL().startsWith("Select * from f_verteiler_delete_entries(12,NULL,NULL,NULL,"));
   EXPECT_EQ(presse->CreateUndoableDeleteCommand(cModelIDSelection(), false), nullptr);
 
   // Delete takes them off at once and tells the client once.

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -182,5 +183,41 @@ TEST_F(ModalDialogTest, MessageAndRequestWindowsShowTheirTextsWhole)
     });
     ui.request(
       {"Bitte geben Sie den Namen des neuen Verteilers ein.", "Verteilername", "Presse Herbst", mField, "Übernehmen"});
+  }
+}
+
+// The request window hands back what was typed only when it is confirmed: Escape and the close
+// box cancel like the button, and the typed text (a password, perhaps) stays behind.
+TEST_F(ModalDialogTest, ACancelledRequestHandsBackNoText)
+{
+  UserInterfaceService& ui = *UserInterfaceService::current();
+  const struct
+  {
+    const char* how;
+    bool password;
+    std::function<void(QDialog&)> close;
+    bool ok;
+  } cases[] = {
+    {"Escape", false, [](QDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, false},
+    {"Escape, masked", true, [](QDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); }, false},
+    {"close box, masked", true, [](QDialog& d) { d.close(); }, false},
+    {"Abbrechen", true, [](QDialog& d) { button(&d, "Abbrechen")->click(); }, false},
+    {"Return", true, [](QDialog& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Return); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    answerNext([&c](QWidget* shown) {
+      auto* dialog = qobject_cast<QDialog*>(shown);
+      auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("EF_RequestedText"));
+      field->setFocus();
+      QTest::keyClicks(field, QStringLiteral("Geheim-99"));
+      c.close(*dialog);
+    });
+    UserInterfaceService::TextRequest request{"Kennwort?", "Kennwort", "", mField};
+    request.password = c.password;
+    const cRequestResult result = ui.request(request);
+    EXPECT_EQ(result.IsOkButtonPressed(), c.ok);
+    EXPECT_EQ(result.IsCancelled(), !c.ok);
+    EXPECT_EQ(result.mEnteredString, c.ok ? "Geheim-99" : "");
   }
 }

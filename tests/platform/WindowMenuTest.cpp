@@ -75,8 +75,8 @@ TEST_F(WindowMenu, ANewMenuHasTheFiveFixedEntries)
     const char* text;
     int handlers;
   } fixed[] = {
-    {"WindowZoomWindow", "Zoomen", 0}, {"WindowMinimizeWindow", "Im Dock ablegen", 0},
-    {"WindowSeparator1", "-", 0},      {"WindowBringAllToFront", "Alle nach vorne bringen", 1},
+    {"WindowZoomWindow", "Maximieren", 0}, {"WindowMinimizeWindow", "Minimieren", 0},
+    {"WindowSeparator1", "-", 0},          {"WindowBringAllToFront", "Alle nach vorne bringen", 1},
     {"WindowSeparator3", "-", 0},
   };
   ASSERT_EQ(menu.Count(), 5);

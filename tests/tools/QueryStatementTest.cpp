@@ -112,7 +112,8 @@ TEST(QueryStatement, ComparatorsMendedFromTheTemplates)
   const Case cases[] = {
     // Negated comparators negate the whole condition.
     {Kind::Personen, row("E-Mailadresse", "enthält nicht", "x"),
-     "NOT (p_Qeditor.id in (Select p.id from vw_personen_masked p left join jobs j on j.personen_id=p.id where "
+     "NOT (p_Qeditor.id in (Select p.id from vw_personen_masked p left join vw_jobs_masked j on j.personen_id=p.id "
+     "where "
      "p.emailadresse iLIKE $1 OR j.emailadresse_manuell iLIKE $1 OR j.emailadresse iLIKE $1))"},
     {Kind::Personen, row("Fax", "fehlt"),
      "NOT (p_Qeditor.id in (Select p.id from vw_personen_masked p where p.fax IS NOT NULL union Select j.personen_id "
@@ -130,7 +131,7 @@ TEST(QueryStatement, ComparatorsMendedFromTheTemplates)
      "and f_lowerutf8(ha.city) iLIKE $1)"},
     {Kind::CompanyUnits, row("Nachname", "beginnt mit", "x"), "cu_Qeditor.id=-1"},
     {Kind::Personen, row("hat Xing-Adresse", ""),
-     "p_Qeditor.id in (Select p.id from personen p where Xing_url is not null)"},
+     "p_Qeditor.id in (Select p.id from vw_personen_masked p where Xing_url is not null)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row.field.toStdString() + " " + c.row.comparator.toStdString());
@@ -153,6 +154,11 @@ TEST(QueryStatement, RowsThatCannotRunAreRefusedWithTheirReason)
     {Kind::Personen, row("Angelegt-Datum", "am", "31.02.2020"), "31.02.2020: Ungültige Datumsangabe"},
     {Kind::Personen, row("Angelegt-Datum", "am", ""), ": Ungültige Datumsangabe"},
     {Kind::Personen, row("Angelegt-Zeit", "um", "25:00"), "25:00: Ungültige Zeitangabe"},
+    // A stored search is read whole: a valid start followed by more is no date or time.
+    {Kind::Personen, row("Angelegt-Datum", "am", "2024-02-29'; select 1; --"),
+     "2024-02-29'; select 1; --: Ungültige Datumsangabe"},
+    {Kind::Personen, row("Angelegt-Datum", "am", "2024-02-29T10:00"), "2024-02-29T10:00: Ungültige Datumsangabe"},
+    {Kind::Personen, row("Angelegt-Zeit", "um", "12:00:00.5 x"), "12:00:00.5 x: Ungültige Zeitangabe"},
     {Kind::Personen, row("hat Geburtstag", "im Monat", "13"), "13: Ungültiger Monat"},
     {Kind::Personen, departments, "Bitte wählen Sie in Zeile 1 mindestens ein Ressort aus."},
     {Kind::CompanyUnits, types, "Bitte wählen Sie in Zeile 1 mindestens einen Firmentyp aus."},

@@ -661,8 +661,19 @@ TEST_F(BoundControlsTest, TheTimeFieldEditsOnePartAtATime)
   EXPECT_EQ(changed.count(), 5);
   QTest::keyClick(field, Qt::Key_Left);
   EXPECT_EQ(field->selectedText(), "15") << "consumed, nothing changes";
+  // The numeric keypad's digits too.
+  QTest::keyClick(field, Qt::Key_2, Qt::KeypadModifier);
+  QTest::keyClick(field, Qt::Key_0, Qt::KeypadModifier);
+  EXPECT_EQ(field->text(), "20:30");
+  QTest::keyClick(field, Qt::Key_Right, Qt::KeypadModifier);
+  QTest::keyClick(field, Qt::Key_4, Qt::KeypadModifier);
+  EXPECT_EQ(field->text(), "20:04");
+  QTest::keyClick(field, Qt::Key_Left);
+  changed.clear();
 
   // Without updates at each key: digits stay silent, Up raises once, leaving raises once.
+  field->SetCurrentTime(QDateTime(day, QTime(15, 30)));
+  QTest::keyClick(field, Qt::Key_Left);
   changed.clear();
   field->UpdateModelOnKeyDown = false;
   QSignalSpy left(field, &cTimeField::evLostfocus);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColor>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -173,7 +175,10 @@ TEST_F(CompanyLogoTest, TheMenuOffersRemovingOnlyWhileThereIsALogo)
     EXPECT_EQ(CompanyLogo::OfferMenu(*company, *unitOfWork, nullptr, std::nullopt), step.outcome);
     EXPECT_EQ(mMenu->menus.back().texts(), step.offered);
   }
-  EXPECT_TRUE(mUi->messages().empty()) << "no message for a cancelled dialog or a file without a picture";
+  // A cancelled dialog says nothing; a file that is gone or holds no picture is named.
+  ASSERT_EQ(mUi->messages().size(), 2u);
+  EXPECT_EQ(mUi->messages()[0].message, "Die Datei „weg.png“ gibt es nicht.");
+  EXPECT_EQ(mUi->messages()[1].message, "Die Datei „notiz.png“ enthält kein Bild, das als Logo gelesen werden kann.");
   ASSERT_FALSE(mUi->fileRequests().empty());
   const auto request = mUi->fileRequests().front();
   EXPECT_EQ(request.mode, UserInterfaceService::FileMode::Open);
@@ -228,4 +233,100 @@ TEST_F(CompanyLogoTest, TheLogoSurvivesSaveAndReload)
   ASSERT_TRUE(unitOfWork->commit(false));
   EXPECT_TRUE(cCompany::NewInstance(company->Id())->Picture().isEmpty());
   EXPECT_EQ(plainValue("select picture is null from companies where id=" + id), "t");
+}
+
+// A logo whose header promises more than a reader can take, written around the program's fitting:
+// the server refuses it, the program says why in German, and the stored logo stays.
+TEST_F(CompanyLogoTest, ALogoTheServerRefusesIsToldInGerman)
+{
+  const auto company = storedCompany("Riesen GmbH");
+  const auto unitOfWork = cUnitOfWork::New();
+  ASSERT_EQ(CompanyLogo::Assign(*company, *unitOfWork, halves(1300, 650)), Outcome::Assigned);
+  ASSERT_TRUE(unitOfWork->commit(false));
+  const QString id = company->Id().stringValue();
+  const QString stored = plainValue("select picture from companies where id=" + id);
+  // A PNG header of 60 000 × 60 000 pixels.
+  unitOfWork->AddUpdateSQL(
+    CompanyLogo::AssignStatement(company->Id(), "iVBORw0KGgoAAAANSUhEUgAA6mAAAOpgCAIAAAAPsOIVAAAAAElFTkSuQmCC"));
+  QString refusal;
+  try {
+    unitOfWork->commit(false);
+  } catch (const std::exception& e) {
+    refusal = QString::fromUtf8(e.what());
+  }
+  EXPECT_TRUE(
+    refusal.contains("Das Logo ist mit 60000 × 60000 Pixeln zu groß: höchstens 1000 × 1000 Pixel werden gespeichert."))
+    << refusal.toStdString();
+  EXPECT_EQ(plainValue("select picture from companies where id=" + id), stored);
+}
+
+namespace {
+
+quint32 crc32(const QByteArray& bytes)
+{
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= quint8(byte);
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+  return QByteArray(1, char(value >> 24)) + char(value >> 16) + char(value >> 8) + char(value);
+}
+
+// The start of a PNG whose header promises a picture of that size.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+  const QByteArray ihdr =
+    QByteArray("IHDR") + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+  const auto chunk = [](const QByteArray& typeAndData) {
+    return bigEndian(quint32(typeAndData.size() - 4)) + typeAndData + bigEndian(crc32(typeAndData));
+  };
+  // The header is read up to the first data; a few compressed rows of it follow.
+  const QByteArray data = QByteArray("IDAT") + qCompress(QByteArray(4096, '\0')).mid(4);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk(ihdr) + chunk(data) + chunk(QByteArray("IEND"));
+}
+
+}  // namespace
+
+// A photo as a camera makes it is read scaled and becomes the logo; a header that promises more
+// pixels than a logo is read from is refused with a word, and nothing is queued.
+TEST_F(CompanyLogoTest, ALargePhotoIsReadScaledAndAnOversizedOneRefused)
+{
+  const auto company = storedCompany("Großbild KG");
+  const auto unitOfWork = cUnitOfWork::New();
+  QString photo;
+  {
+    QImage camera(8000, 6000, QImage::Format_RGB888);
+    camera.fill(Qt::blue);
+    QPainter(&camera).fillRect(0, 0, 4000, 6000, Qt::red);
+    photo = file("kamera.jpg", camera, "JPEG");
+  }
+  mMenu->choose("Foto zuteilen");
+  mUi->answerFile(photo);
+  EXPECT_EQ(CompanyLogo::OfferMenu(*company, *unitOfWork, nullptr, std::nullopt), Outcome::Assigned);
+  const QImage logo = CompanyLogo::Decoded(company->Picture());
+  EXPECT_EQ(logo.size(), QSize(130, 97));
+  EXPECT_EQ(QColor(logo.pixel(10, 50)).red() > 200, true);
+  EXPECT_EQ(QColor(logo.pixel(120, 50)).blue() > 200, true);
+  EXPECT_TRUE(mUi->messages().empty());
+
+  const QString promise = mFolder.filePath("riesig.png");
+  {
+    QFile out(promise);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(pngHeader(60000, 60000));
+  }
+  ASSERT_EQ(QImageReader(promise).size(), QSize(60000, 60000));
+  mMenu->choose("Foto zuteilen");
+  mUi->answerFile(promise);
+  EXPECT_EQ(CompanyLogo::OfferMenu(*company, *unitOfWork, nullptr, std::nullopt), Outcome::Unchanged);
+  ASSERT_EQ(mUi->messages().size(), 1u);
+  EXPECT_EQ(mUi->messages()[0].message,
+            "Das Bild in „riesig.png“ ist mit 60000 × 60000 Bildpunkten zu groß für ein Logo.");
+  EXPECT_EQ(unitOfWork->OtherSQLCommands().size(), 1);
 }

@@ -86,7 +86,7 @@ protected:
 TEST_F(Furniture, TheToolbarsCarryTheirItemsInOrder)
 {
   TB_winDetail detail;
-  expectItems(detail, {{"TI_Save", false, "Sichern", "Sichert den Datensatz uns schliesst das Fenster"},
+  expectItems(detail, {{"TI_Save", false, "Sichern", "Sichert den Datensatz und schliesst das Fenster"},
                        {"TI_Cancel", true, "Abbrechen", "schliesst das Fenster"},
                        {"TI_Info", true, "Info", "Metainformationen über diesen Datensatz"},
                        {"TI_Previous", true, "Voriger", "Sichert ggf. den aktuellen Datensatz und lädt den vorigen."},
@@ -99,7 +99,7 @@ TEST_F(Furniture, TheToolbarsCarryTheirItemsInOrder)
   EXPECT_EQ(detail.ItemNamed("ti_info"), detail.TI_Info) << "the lower position of two";
 
   expectItems(TB_MVC_Contact(),
-              {{"TI_Save", false, "Sichern", "Sichert den Datensatz uns schliesst das Fenster"},
+              {{"TI_Save", false, "Sichern", "Sichert den Datensatz und schliesst das Fenster"},
                {"TI_Cancel", true, "Abbrechen", "Abbrechen"},
                {"TI_Info", true, "Info", "Metainformationen über diesen Datensatz"},
                {"TI_Exchange_SenderReceiver", true, "austauschen", "Sender und Empfänger austauschen"},

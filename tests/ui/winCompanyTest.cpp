@@ -46,13 +46,19 @@ namespace {
 class Rights : public IF_CurrentUser
 {
 public:
-  explicit Rights(bool mayUpdate = true) : mMayUpdate(mayUpdate) {}
-  bool MayUpdateModel(IF_Model&, bool) override { return mMayUpdate; }
+  explicit Rights(bool mayUpdate = true, bool mayUpdateUnits = true)
+    : mMayUpdate(mayUpdate), mMayUpdateUnits(mayUpdateUnits)
+  {}
+  bool MayUpdateModel(IF_Model& model, bool) override
+  {
+    return dynamic_cast<cCompanyUnit*>(&model) ? mMayUpdate && mMayUpdateUnits : mMayUpdate;
+  }
   bool MayCreateModel(IF_Model&, bool) override { return mMayUpdate; }
   bool MayDeleteModel(IF_Model&, bool) override { return mMayUpdate; }
 
 private:
   bool mMayUpdate;
+  bool mMayUpdateUnits;
 };
 
 // One control as the window must have it, written down apart from the window's own tables.
@@ -553,18 +559,30 @@ TEST_F(winCompanyTest, AStoredCompanyOpensWithItsUnitsAndNoCurrentUnitAndAUnitOp
   EXPECT_EQ(byUnit->evGetModel(true), byUnit->Company()) << "the window's record is the company";
 }
 
+// The unit's own right decides its fields: a user who may change the company but not its units
+// edits the company's fields and only reads the unit's.
 TEST_F(winCompanyTest, WithoutTheRightToChangeTheUnitControlsStayDisabled)
 {
-  const qint64 id = company(QStringLiteral("Nurlesen Test GmbH"));
-  IF_CurrentUser::install(std::make_shared<Rights>(false));
-  auto* window = show(load(cCompany::kTableName(), id));
-  ASSERT_TRUE(window);
-  window->LB_companyunits()->setListIndex(0);
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(window->CurCompanyUnit());
-  EXPECT_TRUE(enabled(window, kUnitControls).isEmpty()) << enabled(window, kUnitControls).join(' ').toStdString();
-  EXPECT_FALSE(window->TF_Bezeichnung()->isEnabled());
-  EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->text(), "Zentrale") << "shown all the same";
+  const struct
+  {
+    const char* who;
+    bool company, units;
+  } cases[] = {{"may change the company, not its units", true, false}, {"may change nothing", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    const qint64 id = company(QStringLiteral("Nurlesen Test GmbH"));
+    IF_CurrentUser::install(std::make_shared<Rights>(c.company, c.units));
+    auto* window = show(load(cCompany::kTableName(), id));
+    ASSERT_TRUE(window);
+    window->LB_companyunits()->setListIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->CurCompanyUnit());
+    EXPECT_TRUE(enabled(window, kUnitControls).isEmpty()) << enabled(window, kUnitControls).join(' ').toStdString();
+    EXPECT_EQ(window->TF_Bezeichnung()->isEnabled(), c.company);
+    EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->text(), "Zentrale") << "shown all the same";
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(winCompanyTest, NotificationsRewriteOnlyTheRowsOfTheCurrentUnitAndAFailureIsLogged)

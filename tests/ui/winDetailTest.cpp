@@ -320,10 +320,13 @@ TEST_F(winDetailTest, ASaveElsewhereCleansOnlyAWindowWithNothingOfItsOwn)
   QTest::keyClicks(window->TF_Nachname, "Geteilt-hier");
   ASSERT_TRUE(window->hasUnsavedChanges());
 
-  // Another unit of work saves the same record: this window still holds its registration.
+  // Another unit of work saves the window's own record object, whose committed notification
+  // reaches the window: it still holds the registration, so it stays unsaved.
+  ASSERT_FALSE(window->UnitOfWork()->IsEmpty());
   const auto other = cUnitOfWork::New();
-  other->registerAsDirty(load(id));
+  other->registerAsDirty(record);
   ASSERT_TRUE(other->commit(false));
+  EXPECT_EQ(plainValue("select nachname from personen where id=" + QString::number(id)), "Geteilt-hier");
   EXPECT_TRUE(window->hasUnsavedChanges());
 
   // With nothing of its own left, a save of its record elsewhere cleans it.
@@ -387,7 +390,7 @@ TEST_F(winDetailTest, TheInfoItemShowsTheRecordInformationFromTheServer)
     auto* info = qobject_cast<winRecInfo*>(dialog);
     ASSERT_NE(info, nullptr);
     shown << info->ST_Bezeichnung->text() << info->LS_createdBy->text() << info->st_created_on->text()
-          << info->ST_ModelId->text();
+          << info->ST_ModelId->text() << info->windowTitle();
     info->PB_Close->click();
   });
   window->toolbar->TI_Info->trigger();
@@ -396,8 +399,11 @@ TEST_F(winDetailTest, TheInfoItemShowsTheRecordInformationFromTheServer)
   // The same data as a fresh record reads it from the server.
   const std::optional<QDateTime> created = load(id)->CreateDate();
   ASSERT_TRUE(created);
-  ASSERT_EQ(shown.size(), 4);
+  ASSERT_EQ(shown.size(), 5);
   EXPECT_EQ(shown[1], "von " + creator);
+  // The title bar names the record, never "Ohne Titel".
+  EXPECT_TRUE(shown[4].startsWith("Informationen: ")) << shown[4].toStdString();
+  EXPECT_TRUE(shown[4].contains("Info")) << shown[4].toStdString();
   EXPECT_EQ(shown[2], "am: " + QLocale().toString(created->date(), QLocale::ShortFormat) +
                         " um: " + QLocale().toString(created->time(), QLocale::ShortFormat));
   EXPECT_EQ(shown[3], "Tabelle:ID : personen:" + number(id));

@@ -404,7 +404,7 @@ bool cCompany::MergeCompanyWithMe(const std::shared_ptr<cCompany>& other)
     if (!unit->PermissionToWriteGranted(true))
       return false;
   const QString otherName = other->Bezeichnung(false);
-  if (!UIStuff::gConfirm(
+  if (!UIStuff::gConfirmDestruction(
         QStringLiteral("Soll die Firma ") + otherName + QStringLiteral(" mit der Firma ") + Bezeichnung(false) +
           QStringLiteral(" zusammengelegt werden?"),
         QStringLiteral("Die ") + QString::number(units->Count()) + QStringLiteral(" Standorte bzw. Abteilungen ") +

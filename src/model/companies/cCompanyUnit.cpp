@@ -337,8 +337,8 @@ bool cCompanyUnit::MergeWithMe(const cModelIDSelection& ids)
   for (const std::shared_ptr<cCompanyUnit>& unit : merged.Units())
     if (!unit->PermissionToDeleteGranted(true))
       return false;
-  if (!UIStuff::gConfirm(QStringLiteral("Sollen die beiden Datensätze fusioniert werden?"), QString(), false,
-                         QStringLiteral("Fusionieren"), QStringLiteral("Abbrechen")))
+  if (!UIStuff::gConfirmDestruction(QStringLiteral("Sollen die beiden Datensätze fusioniert werden?"), QString(), false,
+                                    QStringLiteral("Fusionieren"), QStringLiteral("Abbrechen")))
     return false;
   const bool done = DB::DB_SQLExecute(QStringLiteral("Select * from f_companyunits_merge_companyunits(") +
                                       Id().getAsSQLFriendlyString() + QLatin1Char(',') +

@@ -241,7 +241,7 @@ std::vector<cField> cContact::evGetDBFields() const
   auto& self = const_cast<cContact&>(*this);
   // A contact without a partner would be written without to_table and partner column, and
   // nobody would learn that it names no one: it is refused before anything is written.
-  if (self.evMandatoryFieldsAreMissing(true))
+  if (self.evMandatoryFieldsAreMissing(!IsNotingStoredState()))
     throw cUserCancelledException();
   const cModelID partner = *self.ContactPartnerModelID();
 

@@ -442,7 +442,7 @@ bool cJob::MergeJobWithMe(const std::shared_ptr<cJob>& other)
   if (!other->PermissionToDeleteGranted(true) || !PermissionToWriteGranted(true))
     return false;
   const QString otherName = other->Bezeichnung(false);
-  const bool mergeJobs = UIStuff::gConfirm(
+  const bool mergeJobs = UIStuff::gConfirmDestruction(
     QStringLiteral("Soll der Job ") + otherName + QStringLiteral(" mit dem Job ") + Bezeichnung(false) +
       QStringLiteral(" zusammengelegt werden?"),
     other->CountsText() + QStringLiteral(" werden übertragen und der Job ") + otherName + QStringLiteral(" gelöscht."),

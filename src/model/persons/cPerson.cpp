@@ -176,6 +176,14 @@ QString cPerson::evGetDeleteExplanation()
 
 // --- addresses --------------------------------------------------------------------------------
 
+std::vector<std::shared_ptr<IF_Model>> cPerson::RecordsSavedWith()
+{
+  const std::shared_ptr<cHouseAddressVirtual> house = getHouseAddress();
+  if (!house || house->IsNullHouseAddress())
+    return {};
+  return {house};
+}
+
 std::shared_ptr<cAnschrift> cPerson::evGetAnschriftPreferred()
 {
   return std::make_shared<cPersonenPrivatAnschrift>(*this);
@@ -307,7 +315,7 @@ cPerson::AssignResult cPerson::MergePersonWithMe(cPerson& other)
   const qint64 jobs = other.Jobs()->Count();
   const qint64 contacts = other.Contacts()->Count();
   const QString otherName = other.Bezeichnung(false);
-  const bool merge = UIStuff::gConfirm(
+  const bool merge = UIStuff::gConfirmDestruction(
     QStringLiteral("Soll die Person %1 mit der Person %2 zusammengelegt werden?").arg(otherName, Bezeichnung(false)),
     QStringLiteral("Die %1 Jobs, %2 Kontakte, %3 Verteilerzugehörigkeiten und %4 Ressorts werden übertragen und die "
                    "Person %5 gelöscht.")

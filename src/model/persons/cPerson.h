@@ -32,6 +32,10 @@ public:
 
   static const cModelProperties& PersonProperties();
 
+  // The private address the row points to, typed in the person's window; the null address
+  // (none) is never written.
+  std::vector<std::shared_ptr<IF_Model>> RecordsSavedWith() override;
+
   // What dropping or pasting onto a person came to: assigned (merged or moved), declined by the
   // user, or refused (nothing assignable, a right missing, the same person).
   enum class AssignResult { Assigned, Declined, Refused };

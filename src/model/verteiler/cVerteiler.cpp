@@ -18,6 +18,9 @@
 #include "model/verteiler/cVerteilerQuery.h"
 
 #include <QStringList>
+#include <QUuid>
+
+#include <utility>
 
 namespace {
 const cModelRegistration<cVerteiler> registration(cVerteiler::kTableName(), ModelMadeBy::IDAndRow);
@@ -94,6 +97,22 @@ QString entriesCall(const QString& function, const cID& list, const MemberLists&
   for (const std::optional<cIDList>& ids : members)
     sql += QLatin1Char(',') + (ids ? ids->getAsSQLFriendlyArrayString() : QStringLiteral("NULL"));
   return sql + QLatin1Char(')');
+}
+
+// The removal and its undo as one pair: the server keeps what the removal took off under a token
+// of this command, so that the undo puts the entries back as they were, with the creator and the
+// time of their first adding.
+std::pair<QString, QString> removalAndUndo(const cID& list, const MemberLists& members, const MemberLists& present)
+{
+  const QString token =
+    QStringLiteral("'") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("'::uuid");
+  QString undo = QStringLiteral("Select * from f_verteiler_restore_entries(") + token + QLatin1Char(',') +
+                 list.getAsSQLFriendlyString();
+  for (const std::optional<cIDList>& ids : present)
+    undo += QLatin1Char(',') + (ids ? ids->getAsSQLFriendlyArrayString() : QStringLiteral("NULL"));
+  QString removal = entriesCall(QStringLiteral("f_verteiler_delete_entries"), list, members);
+  removal.chop(1);
+  return {removal + QLatin1Char(',') + token + QLatin1Char(')'), undo + QLatin1Char(')')};
 }
 
 // Of the members, those that are on the list now (true) or not (false), kind by kind; a kind
@@ -407,19 +426,19 @@ std::shared_ptr<cUndoableSQLCommand> cVerteiler::CreateUndoableDeleteCommand(con
   if (!userMayUpdate(*this) || ids.IsEmpty())
     return nullptr;
   const QString count = QString::number(ids.Count());
-  if (ask &&
-      !UIStuff::gConfirm(QStringLiteral("Sollen die ") + count + QStringLiteral(" Einträge jetzt aus dem Verteiler ") +
-                           cModel::Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
-                         QStringLiteral("Dieser Vorgang kann via Strg+Z wieder rückgängig gemacht werden."), false,
-                         QStringLiteral("löschen"), QStringLiteral(" abbrechen")))
+  if (ask && !UIStuff::gConfirmDestruction(
+               QStringLiteral("Sollen die ") + count + QStringLiteral(" Einträge jetzt aus dem Verteiler ") +
+                 cModel::Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
+               QStringLiteral("Dieser Vorgang kann via Strg+Z wieder rückgängig gemacht werden."), false,
+               QStringLiteral("löschen"), QStringLiteral(" abbrechen")))
     return nullptr;
   MemberLists members;
   keepMembers(ids, members);
   // The undo puts back only the members that are on the list now.
   MemberLists present, absent;
   splitByMembership(Id(), members, present, absent);
-  return std::make_shared<cUndoableSQLCommand>(entriesCall(QStringLiteral("f_verteiler_delete_entries"), Id(), members),
-                                               entriesCall(QStringLiteral("f_verteiler_insert_entries"), Id(), present),
+  const auto [removal, undo] = removalAndUndo(Id(), members, present);
+  return std::make_shared<cUndoableSQLCommand>(removal, undo,
                                                count + QStringLiteral(" Datensätze Verteiler \"") +
                                                  cModel::Bezeichnung(false) + QStringLiteral("\" löschen widerrufen."));
 }

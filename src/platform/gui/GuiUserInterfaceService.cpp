@@ -89,7 +89,7 @@ UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confi
   QPushButton* cancel = nullptr;
   if (question.showCancelButton)
     cancel = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-  box->setDefaultButton(action);
+  box->setDefaultButton(question.destroys && alternate ? alternate : action);
   // Escape means cancel when there is a cancel button, otherwise "no"; a box that vanished with
   // its window answers as Escape does.
   if (cancel || alternate)

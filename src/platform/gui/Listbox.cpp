@@ -871,7 +871,7 @@ void Listbox::Sort()
   const bool ascending = mSortDirections[std::size_t(column)] != kSortDescending;
   const std::vector<ListRows::SortKey> keys = Event_SortKeys(column);
   if (!mRowComparison) {
-    mModel->permute(ListRows::sortOrder(keys, ascending));
+    mModel->permute(mModel->rows().orderKeepingTree(ListRows::sortOrder(keys, ascending)));
     return;
   }
   std::vector<int> order(static_cast<std::size_t>(ListCount()));
@@ -888,7 +888,7 @@ void Listbox::Sort()
       result = ListRows::compareKeys(keys[std::size_t(a)], keys[std::size_t(b)]);
     return ascending ? result < 0 : result > 0;
   });
-  mModel->permute(order);
+  mModel->permute(mModel->rows().orderKeepingTree(order));
 }
 
 void Listbox::headerSectionClicked(int column)

@@ -30,8 +30,8 @@ bool cWindowMenuItem::IsLoginWindow(const QWidget* window)
 cWindowMenuItem::cWindowMenuItem()
 {
   SetIsMenu(true);
-  Append(entry(QStringLiteral("Zoomen"), QStringLiteral("WindowZoomWindow")));
-  Append(entry(QStringLiteral("Im Dock ablegen"), QStringLiteral("WindowMinimizeWindow")))->SetKeyboardShortcut("M");
+  Append(entry(QStringLiteral("Maximieren"), QStringLiteral("WindowZoomWindow")));
+  Append(entry(QStringLiteral("Minimieren"), QStringLiteral("WindowMinimizeWindow")))->SetKeyboardShortcut("M");
   Append(entry(QStringLiteral("-"), QStringLiteral("WindowSeparator1")));
   Append(entry(QStringLiteral("Alle nach vorne bringen"), QStringLiteral("WindowBringAllToFront")));
   Append(entry(QStringLiteral("-"), QStringLiteral("WindowSeparator3")));

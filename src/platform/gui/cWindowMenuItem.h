@@ -11,7 +11,7 @@ class cNotifyingMenuItem;
 class QWidget;
 class WindowListMenuHandler;
 
-// The Window menu ("Fenster"): the fixed entries Zoomen, Im Dock ablegen and Alle nach vorne
+// The Window menu ("Fenster"): the fixed entries Maximieren, Minimieren and Alle nach vorne
 // bringen, then one entry per listed window in the order the windows were added. Every menu bar
 // can carry one. An entry is named "Window" and the window's handle (WindowList::Handle); a
 // window that is deleted leaves the menu by itself.

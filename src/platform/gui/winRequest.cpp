@@ -112,12 +112,19 @@ void winRequest::Init(const QString& message, const QString& label, const QStrin
 
 void winRequest::closeVia(int closedVia)
 {
-  mRequestResult.mDialogClosedVia = closedVia;
-  // A cancelled request hands back nothing of what was typed (it may have been a password).
   if (closedVia == cRequestResult::Cancel) {
-    mRequestResult.mEnteredString.clear();
     reject();
-  } else {
-    accept();
+    return;
   }
+  mRequestResult.mDialogClosedVia = closedVia;
+  accept();
+}
+
+void winRequest::reject()
+{
+  // However it is cancelled (the button, Escape, the window's close box), a cancelled request
+  // hands back nothing of what was typed: it may have been a password.
+  mRequestResult.mDialogClosedVia = cRequestResult::Cancel;
+  mRequestResult.mEnteredString.clear();
+  QDialog::reject();
 }

@@ -29,6 +29,7 @@ public:
   // and 14 more.
   static int DesignHeightForText(int textHeight);
   const cRequestResult& RequestResult() const { return mRequestResult; }
+  void reject() override;
 
   QLabel* Canvas1 = nullptr;
   cStaticText* ST_Message = nullptr;

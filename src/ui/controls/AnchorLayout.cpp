@@ -178,9 +178,17 @@ void AnchorLayout::setControlGeometry(QWidget* control, const QRect& rect)
 {
   if (AnchorLayout* layout = placing(control)) {
     Entry* entry = layout->entryOf(control);
-    // Before the first layout pass the container still has its design size.
+    // Before the first layout pass the container still has its design size, unless the control
+    // already stands where the container's present size puts it (a tab page laid out for its
+    // panel before the layout reports a geometry of its own).
     const QSize designSize = layout->pixels(layout->mDesignSize);
-    const QRect area = layout->geometry().isValid() ? layout->geometry() : QRect(QPoint(0, 0), designSize);
+    QRect area = layout->geometry();
+    if (!area.isValid()) {
+      const QSize present = control->parentWidget()->size();
+      const QRect placed = place(layout->pixels(entry->design), entry->locks, designSize, present);
+      const bool laidOut = present != designSize && control->geometry().topLeft() == placed.topLeft();
+      area = QRect(QPoint(0, 0), laidOut ? present : designSize);
+    }
     const QSize change = area.size() - designSize;
     const QRect local = rect.translated(-area.topLeft());
     const auto [x, width] = unfollow(local.x(), local.width(), entry->locks.left, entry->locks.right, change.width());

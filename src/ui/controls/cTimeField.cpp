@@ -173,7 +173,8 @@ bool cTimeField::Event_KeyDown(const QKeyEvent* key)
     break;
   }
   const QString text = key->text();
-  if (text.size() == 1 && text[0].isDigit() && key->modifiers() == Qt::NoModifier) {
+  // Digits of the numeric keypad count as digits.
+  if (text.size() == 1 && text[0].isDigit() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     enterDigit(text[0].digitValue());
     return true;
   }

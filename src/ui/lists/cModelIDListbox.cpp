@@ -25,10 +25,12 @@
 #include "ui/lists/cListboxRowMetaData.h"
 
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -849,6 +851,19 @@ void cModelIDListbox::mousePressEvent(QMouseEvent* event)
   const QModelIndex index = indexAt(event->position().toPoint());
   if (index.isValid())
     ShowContextMenu(index.row(), event->globalPosition().toPoint());
+}
+
+void cModelIDListbox::keyPressEvent(QKeyEvent* event)
+{
+  const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // In a dialog the key stays with its default button.
+  if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && state() != EditingState &&
+      SelCount() > 0 && !qobject_cast<QDialog*>(window())) {
+    event->accept();
+    Event_DoubleClick();
+    return;
+  }
+  cListbox::keyPressEvent(event);
 }
 
 void cModelIDListbox::contextMenuEvent(QContextMenuEvent* event)

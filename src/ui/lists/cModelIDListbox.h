@@ -162,6 +162,8 @@ protected:
   void mouseMoveEvent(QMouseEvent* event) override;
   void Event_DoubleClick() override;
   void mousePressEvent(QMouseEvent* event) override;
+  // Return and Enter open the highlighted record as a double click does.
+  void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;

@@ -86,6 +86,10 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
                                               ? list->rows().record(current.row())
                                               : ListRows::RecordKey{};
   const int scroll = list->ScrollPosition();
+  // The first row shown is kept by its record: rows added or gone above it do not move the view.
+  const QModelIndex top = list->indexAt(QPoint(0, 0));
+  const ListRows::RecordKey topRecord =
+    top.isValid() && list->rows().isValidRow(top.row()) ? list->rows().record(top.row()) : ListRows::RecordKey{};
   const int scrollX = list->ScrollPositionX();
   const bool hadFocus = list->hasFocus();
   const int sorted = list->SortedColumn();
@@ -104,6 +108,11 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
         list->selectionModel()->setCurrentIndex(list->rowIndex(rows.first()), QItemSelectionModel::NoUpdate);
     }
     list->setScrollPosition(scroll);
+    if (topRecord.isValid()) {
+      const QList<int> rows = list->rows().rowsOfRecord(topRecord.table, topRecord.id);
+      if (!rows.isEmpty() && list->ColumnCount() > 0)
+        list->scrollTo(list->rowIndex(rows.first()), QAbstractItemView::PositionAtTop);
+    }
     list->setScrollPositionX(scrollX);
     if (hadFocus)
       list->setFocus();

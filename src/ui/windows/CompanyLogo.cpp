@@ -5,6 +5,7 @@
 #include "foundation/FileType.h"
 #include "foundation/FileTypes.h"
 #include "foundation/StringExtensions.h"
+#include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "model/companies/cCompany.h"
 #include "platform/gui/MenuItem.h"
@@ -71,13 +72,43 @@ QString RemoveStatement(const cID& companyId)
   return QStringLiteral("Update companies set picture=NULL where id=") + companyId.getAsSQLFriendlyString();
 }
 
-QImage ReadFile(const QString& path)
+QImage ReadFile(const QString& path, QString* problem)
 {
-  if (path.isEmpty() || !QFileInfo(path).isFile())
-    return {};
+  const auto fail = [problem](const QString& text) {
+    if (problem)
+      *problem = text;
+    return QImage();
+  };
+  if (path.isEmpty())
+    return fail(QString());
+  const QString name = QFileInfo(path).fileName();
+  if (!QFileInfo(path).isFile())
+    return fail(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(name));
   QImageReader reader(path);
   reader.setAutoTransform(true);
-  return reader.read();
+  const QSize size = reader.size();
+  const QString noPicture =
+    QStringLiteral("Die Datei „%1“ enthält kein Bild, das als Logo gelesen werden kann.").arg(name);
+  if (!size.isValid() || size.isEmpty())
+    return fail(noPicture);
+  if (qint64(size.width()) * size.height() > kMaximumPixels)
+    return fail(QStringLiteral("Das Bild in „%1“ ist mit %2 × %3 Bildpunkten zu groß für ein Logo.")
+                  .arg(name)
+                  .arg(size.width())
+                  .arg(size.height()));
+  // Read no larger than twice the well: a photo straight from the camera is decoded scaled
+  // (JPEG) and never needs its full size in memory, which Qt's allocation limit refuses. A
+  // format that cannot read scaled is read whole, within the bound of pixels above.
+  const QSize reading(2 * kWidth, 2 * kMaximumHeight);
+  if (size.width() > reading.width() || size.height() > reading.height())
+    reader.setScaledSize(size.scaled(reading, Qt::KeepAspectRatio));
+  constexpr qint64 kBytesPerPixel = 8;
+  const qint64 megabytes = qint64(size.width()) * size.height() * kBytesPerPixel / (1024 * 1024) + 1;
+  reader.setAllocationLimit(int(std::max<qint64>(reader.allocationLimit(), megabytes)));
+  const QImage picture = reader.read();
+  if (picture.isNull())
+    return fail(noPicture);
+  return picture;
 }
 
 Outcome Assign(cCompany& company, cUnitOfWork& unitOfWork, const QImage& picture)
@@ -120,9 +151,16 @@ Outcome OfferMenu(cCompany& company, cUnitOfWork& unitOfWork, QWidget* parent, s
   // Asked before the file dialog, so that no one picks a file only to be refused.
   if (!company.PermissionToWriteGranted(true))
     return Outcome::Refused;
-  const QImage picture = ReadFile(chooseFile(parent));
+  QString problem;
+  const QImage picture = ReadFile(chooseFile(parent), &problem);
   if (parent && !alive)
     return Outcome::Unchanged;
+  if (picture.isNull()) {
+    // Nothing is stored; the user learns why (a cancelled dialog needs no word).
+    if (!problem.isEmpty())
+      UIStuff::gMessage(problem, QString(), QStringLiteral("Ok"));
+    return Outcome::Unchanged;
+  }
   return Assign(company, unitOfWork, picture);
 }
 

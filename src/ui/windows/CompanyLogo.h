@@ -36,11 +36,16 @@ QImage Decoded(const QByteArray& bytes);
 QString AssignStatement(const cID& companyId, const QString& encoded);
 QString RemoveStatement(const cID& companyId);
 
-// The picture in the image file; null when it does not exist or holds no picture.
-QImage ReadFile(const QString& path);
+// No picture of more pixels is read (a header may promise any size).
+constexpr qint64 kMaximumPixels = 50'000'000;
+
+// The picture in the image file, read at most twice as large as the logo well; null when there
+// is no file, it holds no picture or one of more than kMaximumPixels, with the German reason in
+// problem (empty for no path).
+QImage ReadFile(const QString& path, QString* problem = nullptr);
 
 enum class Outcome {
-  Unchanged,  // nothing chosen, the dialog cancelled, or no picture in the file
+  Unchanged,  // nothing chosen, the dialog cancelled, or no picture in the file (told so)
   Assigned,
   Removed,
   Refused,  // the user may not change the company (told so)

@@ -75,10 +75,33 @@ const struct
 
 void tell(const QString& message) { UIStuff::gMessage(message, QString(), kOk); }
 
+// An item whose command nothing answers yet would do nothing when chosen: it is shown disabled,
+// and so is a submenu with nothing left to choose. Items the list answers itself (open, delete,
+// rename, information) name no command and stay.
+bool disableUnconnectedItems(QMenu& menu, const MainWindowCommands& commands)
+{
+  bool anyEnabled = false;
+  for (QAction* item : menu.actions()) {
+    if (item->isSeparator())
+      continue;
+    if (QMenu* sub = item->menu()) {
+      item->setEnabled(disableUnconnectedItems(*sub, commands));
+    } else {
+      const MainWindowCommands::Request request =
+        MainWindowCommands::Find(MainWindowCommands::CommandOfMenuItem(*item));
+      if (request != MainWindowCommands::Request::None && !commands.IsConnected(request))
+        item->setEnabled(false);
+    }
+    anyEnabled = anyEnabled || item->isEnabled();
+  }
+  return anyEnabled;
+}
+
 // Asks before a membership is taken away, with the buttons of every such question.
 bool confirmRemoval(const QString& question)
 {
-  return UIStuff::gConfirm(question, QString(), false, QStringLiteral("löschen"), QStringLiteral("nicht löschen"));
+  return UIStuff::gConfirmDestruction(question, QString(), false, QStringLiteral("löschen"),
+                                      QStringLiteral("nicht löschen"));
 }
 
 // The record of the highlighted row, loaded anew; says so when it is gone.
@@ -637,6 +660,7 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
             QStringLiteral("deletejobsperson"));
     }
   }
+  disableUnconnectedItems(menu, mWindow.Commands());
 }
 
 bool CrmDataList::evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction& item,
@@ -692,8 +716,11 @@ void CrmDataList::connectCommands()
     auto job = std::dynamic_pointer_cast<cJob>(record);
     if (!job)
       return true;
+    // Declining the question is no failure: only a deletion that was tried and failed is told.
+    if (!job->DeletionConfirmedByUser())
+      return true;
     const cModelIDSelection records = selectedRecords();
-    if (job->Delete(true))
+    if (job->Delete(false))
       removeRowsOf(records);
     else
       tell(QStringLiteral("Die Löschung schlug fehl."));
@@ -704,8 +731,10 @@ void CrmDataList::connectCommands()
     const std::shared_ptr<cPerson> person = job ? job->Person() : nullptr;
     if (!person)
       return true;
+    if (!person->DeletionConfirmedByUser())
+      return true;
     const cModelIDSelection records = selectedRecords();
-    if (person->Delete(true))
+    if (person->Delete(false))
       removeRowsOf(records);
     else
       tell(QStringLiteral("Die Löschung schlug fehl"));

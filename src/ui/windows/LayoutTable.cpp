@@ -12,6 +12,7 @@
 #include "ui/controls/cModelPopup.h"
 #include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cModelcheckbox.h"
+#include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 
@@ -19,9 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include <algorithm>
@@ -77,6 +80,12 @@ const char* LayoutTable::qtClassOf(const QString& className)
     {QStringLiteral("TextField"), "QLineEdit"},
     // The social-media buttons come with the links of a person; until then an empty container.
     {QStringLiteral("cc_SocialMediaControl"), "QWidget"},
+    {QStringLiteral("PushButton"), "QPushButton"},
+    {QStringLiteral("cPopup"), "cPopup"},
+    // A read-only HTML page that loads nothing from outside.
+    {QStringLiteral("HTMLViewer"), "QTextBrowser"},
+    // A place for a control the window makes itself (an editor behind an interface).
+    {QStringLiteral("Container"), "QWidget"},
   };
   return kClasses.value(className, nullptr);
 }
@@ -142,8 +151,18 @@ QWidget* LayoutTable::make(const LayoutEntry& entry) const
     field->setReadOnly(true);
     return field;
   }
-  if (c == QLatin1String("cc_SocialMediaControl"))
+  if (c == QLatin1String("cc_SocialMediaControl") || c == QLatin1String("Container"))
     return new QWidget;
+  if (c == QLatin1String("PushButton"))
+    return new QPushButton;
+  if (c == QLatin1String("cPopup"))
+    return new cPopup;
+  if (c == QLatin1String("HTMLViewer")) {
+    auto* viewer = new QTextBrowser;
+    viewer->setOpenLinks(false);
+    viewer->setOpenExternalLinks(false);
+    return viewer;
+  }
   throw std::invalid_argument("layout table: unknown class " + c.toStdString());
 }
 
@@ -228,6 +247,8 @@ QWidget* LayoutTable::add(const LayoutEntry& entry)
     label->setText(entry.text);
   } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
     box->setText(entry.text);
+  } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+    button->setText(entry.text);
   } else if (auto* field = qobject_cast<QLineEdit*>(control); field && field->isReadOnly()) {
     field->setText(entry.text);
   }

@@ -132,8 +132,10 @@ void MainTreeOfLists::Attach()
   cModelIDListbox* tree = mWindow.LbVerteiler;
   tree->setModelIDHost(this);
   tree->setActionBar(mWindow.AB_Verteiler);
+  mTreeList = tree;
+  mTreeViewport = tree->viewport();
   tree->installEventFilter(this);
-  tree->viewport()->installEventFilter(this);
+  mTreeViewport->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { editorGotFocus(now); });
 }
 
@@ -491,6 +493,11 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
         QApplication::restoreOverrideCursor();
     }
   } restore{waiting};
+  // A fixed top entry alone stands for everything below it: the list shows every record.
+  if (!selection && mWindow.LbVerteiler->SelCount() == 1 && LBVerteilerRowIsRoot(mWindow.LbVerteiler->ListIndex())) {
+    ShowAllRecords();
+    return;
+  }
   const cModelIDSelection taken = selection ? *selection : mWindow.LbVerteiler->ModelIdSelection(true, false);
   if (taken.IsEmpty()) {
     if (cRecordSetDisplayer* displayer = mWindow.LBData->RecordSetDisplayer())
@@ -510,9 +517,17 @@ void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
 {
   if (mWindow.LbVerteiler->SelCount() > 0 || mWindow.LBData->ListCount() > 0)
     return;
-  cRecordSetDisplayer* displayer = mWindow.FlatRecordsetDisplayer();
-  if (displayer && displayer->SQLQuery())
-    mWindow.ExecuteSQLForPage(winMain::kPageCRM, displayer->SQLQuery()->getSelectSQL(false));
+  ShowAllRecords();
+}
+
+void MainTreeOfLists::ShowAllRecords()
+{
+  // Built anew: the flat displayer's own query is that of the last flat list it showed.
+  const QString sql = winMain::AllRecordsSQL();
+  if (mRunner)
+    mRunner(sql);
+  else
+    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
 }
 
 // Editing -----------------------------------------------------------------------------------------
@@ -658,8 +673,8 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
   if (!user || !user->MayDeleteModel(*record, true))
     return;
-  if (!UIStuff::gConfirm(question, explanation, false, QStringLiteral("löschen"), QStringLiteral("nicht löschen"),
-                         &mWindow))
+  if (!UIStuff::gConfirmDestruction(question, explanation, false, QStringLiteral("löschen"),
+                                    QStringLiteral("nicht löschen"), &mWindow))
     return;
   const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
   work->registerAsDeleted(record);

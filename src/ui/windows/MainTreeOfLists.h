@@ -100,6 +100,8 @@ public:
   // At the window's opening, with nothing chosen in the tree: the CRM list shows every record
   // (the starting query of its displayer), in the background.
   void ShowAllRecordsWhenNothingChosen();
+  // The CRM list shows every record (the tree's top is chosen, the quick search was cleared).
+  void ShowAllRecords();
   // How a statement reaches the CRM list; by default the window runs it in the background.
   using StatementRunner = std::function<void(const QString& sql)>;
   void setStatementRunner(StatementRunner runner) { mRunner = std::move(runner); }

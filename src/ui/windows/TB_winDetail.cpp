@@ -7,7 +7,7 @@ namespace {
 using Style = ItemToolbar::Style;
 
 const ItemToolbar::ItemSpec kItems[] = {
-  {"TI_Save", Style::PushButton, false, "Sichern", "Sichert den Datensatz uns schliesst das Fenster",
+  {"TI_Save", Style::PushButton, false, "Sichern", "Sichert den Datensatz und schliesst das Fenster",
    NamedPictures::pic_saverecord},
   {"TI_Cancel", Style::PushButton, true, "Abbrechen", "schliesst das Fenster", NamedPictures::pic_cancel32},
   {"TI_Info", Style::PushButton, true, "Info", "Metainformationen über diesen Datensatz",

@@ -258,8 +258,13 @@ void winDetail::HandleNotification(const cNotification& notification)
 bool winDetail::Save()
 {
   evBeforeSave();
+  const std::vector<cUnitOfWork::ModelPtr> saved = UnitOfWork()->getAllRegisteredModelsAsArray();
   if (!UnitOfWork()->commit(false))
     return false;
+  // A save may have taken over another client's change of a record: the controls show it.
+  for (const cUnitOfWork::ModelPtr& record : saved)
+    if (auto model = std::dynamic_pointer_cast<cModel>(record))
+      BoundControls::Fill(this, model);
   evAfterSave();
   SetClean();
   return true;

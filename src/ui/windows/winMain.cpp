@@ -89,6 +89,7 @@ winMain::winMain()
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
+  addToolRequestHandlers();
 }
 
 winMain::~winMain()
@@ -171,6 +172,7 @@ bool winMain::Open()
   if (MenuBarExtensions::HasWindowMenuitem(MenuBars::MainMenuBar()))
     WindowExtensions::registerToWindowMenu(this);
   LBData->setSortedColumn(0);
+  InitLoadedFields();
   // The design size is what the window shows where nothing maximises it (no window manager).
   resize(sizeHint());
   setWindowState(windowState() | Qt::WindowMaximized);

@@ -3,6 +3,7 @@
 #include "db/IF_NotificationReceivers.h"
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
+#include "ui/windows/IF_QueryEditorOpener.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 
 #include <QFont>
@@ -46,6 +47,7 @@ class cNotification;
 class cPopup;
 class cUndoableSQLCommand;
 class cc_BusyStateDisplayer;
+class cArray;
 
 // The main window: the page panel with the four module pages (CRM with the tree of lists beside
 // the data list, clippings, sent history, projects), the toolbar with the module switcher and the
@@ -53,7 +55,7 @@ class cc_BusyStateDisplayer;
 // with its own controls and stack; all show the one main menu bar. A main window opens only for a
 // logged-in user and never while the application quits; one that closes leaves the list of main
 // windows and the notification registry at once.
-class winMain : public QMainWindow, public IF_MainWindowNotifications
+class winMain : public QMainWindow, public IF_MainWindowNotifications, public IF_QueryEditorOpener
 {
   Q_OBJECT
 
@@ -150,7 +152,10 @@ public:
   // The window style that the textured look with content borders would give (titled 1, closable
   // 2, miniaturizable 4, resizable 8, textured 256).
   static int UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable);
-  // That look has no counterpart on this platform: nothing changes and the answer is false.
+  // Gives a window that look: its style (read from its buttons and whether it can be resized)
+  // in the property "styleMask", its content kept out of a border of the top and of the bottom
+  // height, and whether dragging its background moves it in "movableByWindowBackground". False
+  // for no window or a negative height, and nothing changes.
   static bool AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground);
 
   // ---- tree of lists and the CRM list ----
@@ -211,6 +216,11 @@ public:
   void HandleClippingNotification() override;
   void HandleVerteilerNotification() override;
   void HandleContactsNotification(const QString& payload) override;
+  // The CRM list runs its last query again on the query thread, keeping the selected records and
+  // the first row shown; several notifications in a row give one reload, and one that comes
+  // while the list loads gives one more after it. Another page shown: the CRM list loads when it
+  // is shown again.
+  void HandleRecordsNotification() override;
 
   // Runs a list's SELECT in the background and shows its rows in the list of the page shown when
   // it was called; returns at once. The list, its displayer and the page's busy indicator are
@@ -219,6 +229,14 @@ public:
   // different lists run one after the other on the connection's query thread. A failing query
   // closes the busy state and tells the server's message. Nothing happens while the window closes.
   void ExecuteSQL(const QString& sql);
+
+  // ---- the query editor (winMainToolRequests.cpp) ----
+  // Opens the query editor over the page's list ("Suchen ...", the "queryeditor" command); a
+  // confirmed search with a condition is loaded into the list.
+  void HandleQueryRequest();
+  QString QueryEditorKind() const override;
+  cModelIDSelection QueryEditorSelection() const override;
+  void ApplyQueryEditorResult(const QueryEditorResult& result) override;
   // The same for a page's list, whichever page is shown.
   void ExecuteSQLForPage(int page, const QString& sql);
   // Drops every list query on its way (the window closes).
@@ -236,11 +254,29 @@ public:
   // The displayers of the pages, each made on first use and kept: the CRM list's for flat rows
   // and for trees, and one each for the clippings, sent-history and projects lists.
   cFlatRecordSetDisplayer* FlatRecordsetDisplayer();
+  // Every record of the CRM list once, in the columns chosen now.
+  static QString AllRecordsSQL();
   cHierarchicalRecordSetDisplayer* HierarchicalRecordSetDisplayer();
   cFlatRecordSetDisplayer* ClippingRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* VersandaktionenRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* ProjectsRecordSetDisplayer();
   void TI_OpenInfoDisplayTimer_Action(QTimer* timer);
+
+  // ---- columns of the page lists (winMainColumns.cpp) ----
+  // Loads the column set of the page shown (stored, else the page's default) and applies it.
+  void InitLoadedFields();
+  // Applies a column set to the page shown: the list's headings, the select names of its record
+  // set and its displayer's select list. An empty select-names list changes nothing.
+  void SetDisplayFields(const QStringList& selectNames, const QStringList& headings);
+  // The headings that can be chosen on the page shown: the CRM vocabulary, else the clippings one.
+  cArray getAvailableUserFriendlyFieldNames() const;
+  static cArray getAvailableUserFriendlyFieldNamesForPersons();
+  static cArray getAvailableUserFriendlyFieldNamesForClippings();
+  // The visible headings of the CRM list on the CRM page, else of the clippings list.
+  cArray getAlreadyDisplayedColumns() const;
+  QString getPrefsItemNameUserFriendlyFields() const;
+  QString getPrefsItemNameSQLFriendlyFields() const;
+  void SaveColumnWidthsToPrefs();
   // Where the sent history's open information comes from; none: the column stays as it is.
   static void setOpenInfoSource(std::function<void(winMain&)> source);
 
@@ -287,6 +323,9 @@ private:
   class ListHost;
   struct PageLists;
   PageLists& pageLists() const;
+  // quiet: no busy indicator (a reload the user did not ask for).
+  void runPageQuery(int page, const QString& sql, bool quiet);
+  void reloadCRMListForOthersChanges();
   void pageShown();
 
   winMain();
@@ -307,6 +346,7 @@ private:
   void chooseSearchField(int index);
   void addQuickSearchHandlers();
   void addNewRecordHandlers();
+  void addToolRequestHandlers();
   void addMenuHandlers();
 
   QWidget* mContent = nullptr;

@@ -442,4 +442,17 @@ int winMain::UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable
          (resizable ? kResizable : 0);
 }
 
-bool winMain::AddUnifiedTopAndBottomBars(QWidget*, int, int, bool) { return false; }
+bool winMain::AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground)
+{
+  if (!window || topHeight < 0 || bottomHeight < 0)
+    return false;
+  const Qt::WindowFlags flags = window->windowFlags();
+  const bool resizable = window->minimumSize() != window->maximumSize();
+  window->setProperty("styleMask", UnifiedStyleMask(flags.testFlag(Qt::WindowCloseButtonHint),
+                                                    flags.testFlag(Qt::WindowMinimizeButtonHint), resizable));
+  window->setProperty("movableByWindowBackground", movableByBackground);
+  // The borders belong to the window's background: its controls stand between them.
+  const QMargins margins = window->contentsMargins();
+  window->setContentsMargins(margins.left(), topHeight, margins.right(), bottomHeight);
+  return true;
+}

@@ -5,6 +5,7 @@
 #include "ui/windows/winMain.h"
 
 #include "db/DB.h"
+#include "db/ListSQL.h"
 #include "db/RowsBuilder.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cClippingsRecordSet.h"
@@ -40,6 +41,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <array>
 
@@ -104,6 +106,9 @@ struct winMain::PageLists
   std::unique_ptr<ListHost> host;
   // Set by the page panel's change handler when a page's loader failed.
   bool loaderFailed = false;
+  // Another client's change came while the CRM list was hidden or loading.
+  bool crmStale = false;
+  bool crmReloadQueued = false;
 };
 
 // The host of the four page lists: their entry counts, double clicks and the data list's copy.
@@ -150,8 +155,12 @@ public:
     if (!sending || sending->TableName().compare(QLatin1String("emailsendings"), Qt::CaseInsensitive) != 0)
       return false;
     const WaitCursor wait;
+    // The deliveries go into the columns of their sending, which follow the page's column set.
+    const QStringList columns =
+      ListSQL::AppendMissing(cVersandAktionenRecordSet::SelectFields(), cVersandAktionenRecordSet::TreeFields());
     std::shared_ptr<cRecordSet> contacts =
-      DB::DB_Select(QStringLiteral("select * from f_contacts_for_emailsendings_id(") +
+      DB::DB_Select(QStringLiteral("select ") + columns.join(QLatin1Char(',')) +
+                      QStringLiteral(" from f_contacts_for_emailsendings_id(") +
                       QString::number(sending->getIDAsInteger()) + QLatin1Char(')'),
                     cTable(QStringLiteral("contacts")));
     mWindow.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
@@ -263,14 +272,19 @@ void winMain::pageShown()
 
 void winMain::LoadCRMPage()
 {
-  // The data list keeps what it showed; it changes only with the tree's selection.
+  InitLoadedFields();
+  // The data list keeps what it showed; it changes only with the tree's selection, and with
+  // other clients' changes made while another page was shown.
   pageShown();
+  if (pageLists().crmStale)
+    reloadCRMListForOthersChanges();
 }
 
 void winMain::LoadClippingsPage()
 {
   if (LBClippings->isHidden())
     LBClippings->show();
+  InitLoadedFields();
   pageShown();
   LoadClippingsToListBox();
 }
@@ -279,6 +293,7 @@ void winMain::LoadVersandaktionenPage()
 {
   if (LBSentStuff->isHidden())
     LBSentStuff->show();
+  InitLoadedFields();
   pageShown();
   LoadVersandaktionenToListbox(false);
 }
@@ -287,6 +302,7 @@ void winMain::LoadProjectsPage()
 {
   if (LB_Projects->isHidden())
     LB_Projects->show();
+  InitLoadedFields();
   pageShown();
   LoadProjectsToListbox();
 }
@@ -336,11 +352,48 @@ void winMain::HandleContactsNotification(const QString& payload)
     displayer->Reload();
 }
 
+void winMain::HandleRecordsNotification()
+{
+  if (mIsClosing)
+    return;
+  PageLists& lists = pageLists();
+  lists.crmStale = true;
+  if (lists.crmReloadQueued)
+    return;
+  lists.crmReloadQueued = true;
+  // The notifications of one poll, and those of the connections delivered with it, come in the
+  // same pass of the event loop: they are one reload.
+  QTimer::singleShot(0, this, [this] {
+    if (mPageLists)
+      mPageLists->crmReloadQueued = false;
+    reloadCRMListForOthersChanges();
+  });
+}
+
+void winMain::reloadCRMListForOthersChanges()
+{
+  PageLists& lists = pageLists();
+  if (mIsClosing || !lists.crmStale || TB_Main->currentIndex() != kPageCRM)
+    return;
+  // A load on its way runs on, and its rows are shown; if it began before the change, one more
+  // follows them (a newer load clears the mark).
+  if (IsLoadingPage(kPageCRM)) {
+    QTimer::singleShot(kBusyTickMs, this, [this] { reloadCRMListForOthersChanges(); });
+    return;
+  }
+  // The query of the rows shown, also when the list reloaded it itself.
+  if (!lists.crmShown || !lists.crmShown->SQLQuery())
+    return;
+  runPageQuery(kPageCRM, lists.crmShown->SQLQuery()->getSelectSQL(false), true);
+}
+
 // The road of a list query ----------------------------------------------------------------------
 
 void winMain::ExecuteSQL(const QString& sql) { ExecuteSQLForPage(TB_Main->currentIndex(), sql); }
 
-void winMain::ExecuteSQLForPage(int page, const QString& sql)
+void winMain::ExecuteSQLForPage(int page, const QString& sql) { runPageQuery(page, sql, false); }
+
+void winMain::runPageQuery(int page, const QString& sql, bool quiet)
 {
   if (mIsClosing || page < kPageCRM || page > kPageProjects)
     return;
@@ -360,9 +413,14 @@ void winMain::ExecuteSQLForPage(int page, const QString& sql)
     lists.loaders[std::size_t(page)] = new ListLoader(this);
   ListLoader* loader = lists.loaders[std::size_t(page)];
 
-  CenterBusyIndicators();
-  busy->setInterval(kBusyTickMs);
-  busy->start();
+  // What this query reads is as new as any change announced so far.
+  if (page == kPageCRM)
+    lists.crmStale = false;
+  if (!quiet) {
+    CenterBusyIndicators();
+    busy->setInterval(kBusyTickMs);
+    busy->start();
+  }
   // The rows are built where they are fetched: the main thread only takes them.
   auto built = std::make_shared<RowsBuilder::Built>();
   const RowsBuilder::Options options = displayer->BuildOptions(false);
@@ -477,12 +535,20 @@ cRecordSetDisplayer* winMain::RecordSetDisplayerOf(const cModelIDListbox* list)
   return nullptr;
 }
 
+QString winMain::AllRecordsSQL()
+{
+  // The view holds a job under its person and again under its company: a flat list shows it once.
+  return QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
+         QStringLiteral(
+           " from vw_list_allfields vwlr where not (vwlr.\"table\" = 'jobs'::regclass and "
+           "vwlr.parent_table <> 'personen')");
+}
+
 cFlatRecordSetDisplayer* winMain::FlatRecordsetDisplayer()
 {
   PageLists& lists = pageLists();
   if (!lists.crmFlat) {
-    auto query = std::make_shared<cSQLQuery>(QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
-                                             QStringLiteral(" from vw_list_allfields vwlr"));
+    auto query = std::make_shared<cSQLQuery>(AllRecordsSQL());
     lists.crmFlat = new cFlatRecordSetDisplayer(LBData, query, std::nullopt);
     lists.crmFlat->setParent(this);
   }

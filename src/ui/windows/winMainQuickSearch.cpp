@@ -84,6 +84,11 @@ void winMain::InitSearchFieldMenu(const QString& name)
 void winMain::addQuickSearchHandlers()
 {
   connect(mSearchField, &QLineEdit::returnPressed, this, [this] { HandleQuickSearchRequest(mSearchField->text()); });
+  // Emptying the field brings back the whole CRM list that a search had replaced.
+  connect(mSearchField, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (text.isEmpty() && ArePersonsDisplayed() && LbVerteiler->SelCount() == 0 && !mIsClosing)
+      mTree->ShowAllRecords();
+  });
   const std::pair<const char*, const char*> items[] = {
     {"MI_QF_Personen_Nachname", "Personen - Nachname"},
     {"MI_QF_Personen_Vorname", "Personen - Vorname"},

@@ -431,6 +431,7 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
   };
   const auto text = [&person](const char* property) { return person->Value(QString::fromLatin1(property)).toString(); };
   init("TF_Vorname", person->Vorname());
+  mVornameGuessedFrom = person->Vorname();
   init("TF_Nachname", person->Nachname());
   init("TF_EMailAddress_privat", person->EMailAddress()->stringValue(false));
   init("TF_Phone_privat", text("Phone"));
@@ -741,8 +742,10 @@ void winPerson::TF_Vorname_Lostfocus()
   UpdateJobAnschrift();
   // The address salutation guessed from the first name, only where there is none yet, the name
   // says enough, and the user may change the person.
-  if (!mPerson || !UserMayUpdateModel() || !cb_AnredeAdresse()->currentText().isEmpty() ||
-      TF_Vorname()->text().size() <= 2)
+  if (!mPerson || TF_Vorname()->text() == mVornameGuessedFrom)
+    return;
+  mVornameGuessedFrom = TF_Vorname()->text();
+  if (!UserMayUpdateModel() || !cb_AnredeAdresse()->currentText().isEmpty() || TF_Vorname()->text().size() <= 2)
     return;
   const QString guess = PersonNames::GuessAnredeAdresseFromVorname(TF_Vorname()->text());
   if (guess.isEmpty())
@@ -769,18 +772,27 @@ void winPerson::cb_AnredeAdresse_TextChanged()
   registerPersonAsDirty();
 }
 
+bool winPerson::changeSalutation(const QString& property, const QString& value)
+{
+  // An editable combo box picks the row of its text when it is left; that chooses nothing new.
+  if (mPerson->Value(property).toString() == value)
+    return false;
+  mPerson->ChangeProperty(property, value);
+  registerPersonAsDirty();
+  return true;
+}
+
 void winPerson::cb_AnredeAdresse_Change()
 {
   if (!mPerson || cb_AnredeAdresse()->currentIndex() < 0)
     return;
-  mPerson->ChangeProperty(QStringLiteral("mAnredeAdresse"), cb_AnredeAdresse()->currentText());
+  if (!changeSalutation(QStringLiteral("mAnredeAdresse"), cb_AnredeAdresse()->currentText()))
+    return;
   if (cb_AnredeBrief()->currentText().isEmpty()) {
     const int row = cb_AnredeAdresse()->getRowForText(cb_AnredeAdresse()->currentText());
-    if (row < 0)
-      return;
-    cb_AnredeBrief()->setEditText(cb_AnredeBrief()->itemText(row));
+    if (row >= 0)
+      cb_AnredeBrief()->setEditText(cb_AnredeBrief()->itemText(row));
   }
-  registerPersonAsDirty();
 }
 
 void winPerson::cb_AnredeBrief_TextChanged()
@@ -796,8 +808,7 @@ void winPerson::cb_AnredeBrief_Change()
 {
   if (!mPerson || cb_AnredeBrief()->currentIndex() < 0)
     return;
-  mPerson->ChangeProperty(QStringLiteral("mRawAnredeBrief"), cb_AnredeBrief()->currentText());
-  registerPersonAsDirty();
+  changeSalutation(QStringLiteral("mRawAnredeBrief"), cb_AnredeBrief()->currentText());
 }
 
 void winPerson::DoublettenCheck()

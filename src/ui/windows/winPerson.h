@@ -134,11 +134,16 @@ private:
   void cb_AnredeBrief_TextChanged();
   void cb_AnredeBrief_Change();
   void registerPersonAsDirty();
+  // Writes a salutation the user chose; false, and nothing registered, when it is the stored one.
+  bool changeSalutation(const QString& property, const QString& value);
 
   std::unique_ptr<LayoutTable> mLayout;
   TB_winDetail* mToolbar = nullptr;
   std::shared_ptr<cPerson> mPerson;
   std::shared_ptr<cJob> mCurSelectedJob;
   QString mNameDoublettenChecked;
+  // The first name the salutation was last guessed from (or shown with): leaving the field
+  // unchanged guesses nothing.
+  QString mVornameGuessedFrom;
   bool mClearedByFailure = false;
 };

@@ -123,8 +123,8 @@ void winProgress::Close()
 
 void winProgress::PB_Abort_Action()
 {
-  if (!UIStuff::gConfirm(QStringLiteral("Soll der Vorgang wirklich abgebrochen werden?"), QString(), false,
-                         QStringLiteral("Abbrechen"), QStringLiteral("nicht abrechen"), nullptr))
+  if (!UIStuff::gConfirmDestruction(QStringLiteral("Soll der Vorgang wirklich abgebrochen werden?"), QString(), false,
+                                    QStringLiteral("Abbrechen"), QStringLiteral("nicht abrechen"), nullptr))
     return;
   Aborted();
 }

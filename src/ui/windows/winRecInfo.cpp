@@ -91,6 +91,8 @@ void winRecInfo::Fill(cModel* model)
     setFixedSize(width(), height() + line);
   }
   ST_Bezeichnung->setText(name);
+  // A window-modal dialog shows its title bar: it names the record shown.
+  setWindowTitle(QStringLiteral("Informationen: ") + model->BezeichnungWithTable());
 
   // The creator first: asking it with loading fetches the change data too.
   LS_createdBy->setText(QStringLiteral("von ") + model->CreateUser(true));

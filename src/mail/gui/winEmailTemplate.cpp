@@ -1,0 +1,688 @@
+#include "mail/gui/winEmailTemplate.h"
+
+#include "db/cClippedModelIDs.h"
+#include "db/cModelIDSelection.h"
+#include "db/cUnitOfWork.h"
+#include "foundation/DesktopLauncher.h"
+#include "foundation/ExceptionHelpers.h"
+#include "foundation/FileTypes.h"
+#include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
+#include "mail/cEMailAttachment.h"
+#include "mail/cEMailSending.h"
+#include "mail/cEmailTemplate.h"
+#include "mail/gui/winEmailTemplateLayout.h"
+#include "model/addresses/cEMailAddress.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContact.h"
+#include "model/contacts/cContactSelection.h"
+#include "model/documents/cDocument.h"
+#include "platform/ListRows.h"
+#include "settings/gui/cHTMLSourceEditor.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/AnchorLayout.h"
+#include "ui/controls/ModelBinding.h"
+#include "ui/controls/cCheckBox.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cTabPanel.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/TB_MVC_EMailTemplate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSent = QStringLiteral("versendet");
+const QString kNotSent = QStringLiteral("noch nicht versendet");
+const QString kContacts = QStringLiteral("contacts");
+
+winEmailTemplate::ReceiverCleaner& receiverCleaner()
+{
+  static winEmailTemplate::ReceiverCleaner cleaner;
+  return cleaner;
+}
+
+winEmailTemplate::IconSource& iconSource()
+{
+  static winEmailTemplate::IconSource source = [](const QString& name) { return QIcon::fromTheme(name); };
+  return source;
+}
+
+void setHeadings(cModelIDListbox* list, const QStringList& headings, const QString& widths, bool resizable)
+{
+  list->setColumnCount(int(headings.size()));
+  list->setHasHeading(true);
+  for (int column = 0; column < headings.size(); ++column) {
+    list->setHeading(column, headings[column]);
+    list->setUserResizable(column, resizable);
+  }
+  list->setColumnWidths(widths);
+}
+
+QString addressText(const std::shared_ptr<cEMailAddress>& address)
+{
+  return address ? address->stringValue(false) : QString();
+}
+
+bool isContactRow(const std::optional<cModelID>& id)
+{
+  return id && id->TableName().compare(kContacts, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void winEmailTemplate::setReceiverCleaner(ReceiverCleaner cleaner) { receiverCleaner() = std::move(cleaner); }
+
+void winEmailTemplate::setIconSource(IconSource source)
+{
+  iconSource() = source ? std::move(source) : [](const QString& name) { return QIcon::fromTheme(name); };
+}
+
+QString winEmailTemplate::TitleForRecipients(int count)
+{
+  return QStringLiteral("E-Mail Vorlage (") + QString::number(count) + QStringLiteral(" Empfänger geladen)");
+}
+
+winEmailTemplate::winEmailTemplate(std::shared_ptr<cContactPartnerSelection> recipients, IF_HTMLEditor* editor)
+  : mEditor(editor ? editor : new cHTMLSourceEditor), mInitKPS(std::move(recipients))
+{
+  using namespace winEmailTemplateLayout;
+  setWindowTitle(QStringLiteral("E-Mail"));
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowFullscreenButtonHint);
+  mToolbar = new TB_MVC_EMailTemplate(this);
+  auto* content = new QWidget(this);
+  content->setObjectName(QStringLiteral("winEmailTemplateContent"));
+  setCentralWidget(content);
+  mLayout = std::make_unique<LayoutTable>(content, QSize(kWidth, kHeight));
+  CreateControls();
+  AnchorLayout* root = mLayout->contentLayout();
+  setMinimumSize(root->pixels(QSize(kMinWidth, kMinHeight)));
+  setMaximumSize(root->pixels(QSize(kMaxWidth, kMaxHeight)));
+  resize(root->pixels(QSize(kWidth, kHeight)));
+}
+
+IF_DetailWindow* winEmailTemplate::MakeFor(cModel& record)
+{
+  const QString table = record.TableName();
+  if (table.compare(cEMailSending::kTableName(), Qt::CaseInsensitive) != 0 &&
+      table.compare(cEmailTemplate::kTableName(), Qt::CaseInsensitive) != 0)
+    return nullptr;
+  return winDetail::Make<winEmailTemplate>();
+}
+
+winEmailTemplate::~winEmailTemplate()
+{
+  // The editor is a widget of the window unless it was never placed.
+  if (mEditor && !mEditor->Widget()->parent())
+    delete mEditor->Widget();
+}
+
+// --- controls ------------------------------------------------------------------------------------
+
+cTabPanel* winEmailTemplate::TabPanel1() const { return control<cTabPanel>(QStringLiteral("TabPanel1")); }
+cModelIDListbox* winEmailTemplate::LB_Contacts() const
+{
+  return control<cModelIDListbox>(QStringLiteral("LB_Contacts"));
+}
+cModelIDListbox* winEmailTemplate::LB_Attachments() const
+{
+  return control<cModelIDListbox>(QStringLiteral("LB_Attachments"));
+}
+cModelIDListbox* winEmailTemplate::LB_TrackDetails() const
+{
+  return control<cModelIDListbox>(QStringLiteral("LB_TrackDetails"));
+}
+ActionBar* winEmailTemplate::AB_Receiver() const { return control<ActionBar>(QStringLiteral("AB_Receiver")); }
+ActionBar* winEmailTemplate::AB_attachments() const { return control<ActionBar>(QStringLiteral("AB_attachments")); }
+cModelEditField* winEmailTemplate::TF_subject() const { return control<cModelEditField>(QStringLiteral("TF_subject")); }
+cModelEditField* winEmailTemplate::TF_Senderadresse() const
+{
+  return control<cModelEditField>(QStringLiteral("TF_Senderadresse"));
+}
+
+void winEmailTemplate::CreateControls()
+{
+  mLayout->addAll(winEmailTemplateLayout::Entries());
+
+  // The body editor fills its page's place.
+  auto* bodyPlace = control<QWidget>(QStringLiteral("TA_Body"));
+  auto* bodyLayout = new QVBoxLayout(bodyPlace);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  bodyLayout->addWidget(mEditor->Widget());
+  bodyPlace->setFocusProxy(mEditor->Widget());
+
+  auto* arrows = control<QWidget>(QStringLiteral("UpDownArrows1"));
+  auto* arrowsLayout = new QVBoxLayout(arrows);
+  arrowsLayout->setContentsMargins(0, 0, 0, 0);
+  arrowsLayout->setSpacing(0);
+  for (const auto& [name, arrow] :
+       {std::pair{"UpDownArrows1_Up", Qt::UpArrow}, std::pair{"UpDownArrows1_Down", Qt::DownArrow}}) {
+    auto* button = new QToolButton(arrows);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    arrowsLayout->addWidget(button);
+  }
+  arrows->setFocusPolicy(Qt::NoFocus);
+
+  auto* index = control<QLineEdit>(QStringLiteral("TF_CurIndex"));
+  index->setReadOnly(false);
+  auto* preview = control<QTextBrowser>(QStringLiteral("HV_Preview"));
+  preview->setEnabled(false);
+  control<cCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->setChecked(true);
+  TF_Senderadresse()->setPlaceholderText(QStringLiteral("Vorname Nachname <Emailadresse>"));
+  auto* trackInfo = control<QPlainTextEdit>(QStringLiteral("TA_trackinfo"));
+  trackInfo->setReadOnly(true);
+  control<QLabel>(QStringLiteral("LBL_LastTrackTS"))->setAlignment(Qt::AlignCenter);
+  auto* link = control<QLabel>(QStringLiteral("LBL_Link"));
+  link->setAlignment(Qt::AlignCenter);
+  link->setStyleSheet(QStringLiteral("color: rgb(2, 47, 240); text-decoration: underline;"));
+  control<QLabel>(QStringLiteral("ST_VersandmodusExplanation"))->setWordWrap(true);
+
+  setHeadings(
+    LB_Contacts(),
+    {QStringLiteral("Name"), QStringLiteral("Briefanrede"), QStringLiteral("E-Mailadresse"), QStringLiteral("Status")},
+    QStringLiteral("1*,280,200,145"), true);
+  LB_Contacts()->setSelectionType(Listbox::kSelectionMultiple);
+  setHeadings(LB_Attachments(), {QStringLiteral("Dateiname"), QStringLiteral("Größe")}, QStringLiteral("80%,20%"),
+              false);
+  LB_Attachments()->setSelectionType(0);
+  LB_Attachments()->setAttribute(Qt::WA_MacShowFocusRect, false);
+  setHeadings(LB_TrackDetails(), {QStringLiteral("Aktion"), QStringLiteral("Zeitpunkt")}, QStringLiteral("1*,140"),
+              true);
+  LB_TrackDetails()->setSelectionType(Listbox::kSelectionMultiple);
+  for (cModelIDListbox* list : {LB_Contacts(), LB_Attachments(), LB_TrackDetails()})
+    list->setModelIDHost(this);
+  LB_Contacts()->setActionBar(AB_Receiver());
+  LB_Attachments()->setActionBar(AB_attachments());
+
+  // Each bar gets its buttons when it opens, before the user can press one.
+  connect(AB_Receiver(), &ActionBar::Open, this, [this] {
+    AB_Receiver()->setHasAddButton(true);
+    AB_Receiver()->setHasRemovebutton(true);
+    AB_Receiver()->setHasActionMenu(true);
+    AB_Receiver()->update();
+  });
+  connect(AB_attachments(), &ActionBar::Open, this, [this] {
+    AB_attachments()->setHasAddButton(true);
+    AB_attachments()->setHasActionMenu(false);
+    AB_attachments()->setHasRemovebutton(true);
+    AB_attachments()->update();
+  });
+  connect(AB_Receiver(), &ActionBar::AddButtonPressed, this, &winEmailTemplate::AB_Receiver_AddButtonPressed);
+  connect(AB_Receiver(), &ActionBar::RemoveButtonPressed, this, &winEmailTemplate::AB_Receiver_RemoveButtonPressed);
+  connect(AB_attachments(), &ActionBar::AddButtonPressed, this, &winEmailTemplate::AB_attachments_AddButtonPressed);
+  connect(AB_attachments(), &ActionBar::RemoveButtonPressed, this,
+          &winEmailTemplate::AB_attachments_RemoveButtonPressed);
+  // An edited salutation is an unsaved change, as every other edit of the window.
+  connect(LB_Contacts(), &Listbox::CellAction, this, [this](int, int column) {
+    if (column == 1 && !mFilling)
+      SetDirty();
+  });
+
+  for (const auto& [name, property] :
+       {std::pair{"TF_subject", "mSubject"}, std::pair{"TF_Senderadresse", "mSenderAdresse"}}) {
+    ModelBinding* binding = control<cModelEditField>(QString::fromLatin1(name))->Binding();
+    binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mEmailTemplate; };
+    binding->bindTo(QString::fromLatin1(property));
+  }
+
+  mBodyChangeChecker = new QTimer(this);
+  mBodyChangeChecker->setObjectName(QStringLiteral("TI_BodyChangeChecker"));
+  mBodyChangeChecker->setInterval(5000);
+  mBodyChangeChecker->start();
+  mBodyResizer = new QTimer(this);
+  mBodyResizer->setObjectName(QStringLiteral("TI_BodyResizer"));
+  mBodyResizer->setSingleShot(true);
+  mBodyResizer->setInterval(2);
+  mBodyResizer->start();
+  mHTMLReloader = new QTimer(this);
+  mHTMLReloader->setObjectName(QStringLiteral("TI_HTMLReloader"));
+  mHTMLReloader->setInterval(5);
+
+  mLayout->applyTabOrder();
+}
+
+// --- the base's events ---------------------------------------------------------------------------
+
+std::shared_ptr<cModel> winEmailTemplate::evGetModel(bool) { return mEmailSending; }
+
+QToolBar* winEmailTemplate::evGetToolbar() { return mToolbar; }
+
+QStringList winEmailTemplate::evGetTableNamesOfModelsThisWindowCanDisplay()
+{
+  return {QStringLiteral("emailsendings"), QStringLiteral("emailtemplates")};
+}
+
+std::shared_ptr<cEMailSending> winEmailTemplate::EmailSending()
+{
+  if (!mEmailSending)
+    mEmailSending = cEMailSending::New(mEmailTemplate);
+  return mEmailSending;
+}
+
+void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
+{
+  if (auto sending = std::dynamic_pointer_cast<cEMailSending>(model)) {
+    mEmailSending = sending;
+    mEmailTemplate = std::dynamic_pointer_cast<cEmailTemplate>(sending->EmailTemplate());
+  } else if (auto emailTemplate = std::dynamic_pointer_cast<cEmailTemplate>(model)) {
+    mEmailTemplate = emailTemplate;
+  }
+  if (!mEmailTemplate)
+    mEmailTemplate = cEmailTemplate::New();
+
+  mFilling = true;
+  // A new template is tracked by default; a stored mailing shows its own flag.
+  control<cCheckBox>(QStringLiteral("cb_track"))
+    ->setChecked(mEmailSending && !mEmailSending->IsNew() ? mEmailSending->IsTracked() : true);
+  if (!mEmailSending || mEmailSending->IsNew())
+    control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->setChecked(false);
+  TF_subject()->Binding()->Fill();
+  TF_Senderadresse()->Binding()->Fill();
+  mBodyAsHTMLAsLastEdited = mEmailTemplate->BodyAsHTML();
+  mEditor->init(mBodyAsHTMLAsLastEdited, true);
+  LB_Attachments()->DeleteAllRows(true);
+  for (const cEmailTemplate::AttachmentPtr& attachment : mEmailTemplate->Attachments())
+    if (!attachment->IsInline())
+      DisplayAttachmentInLB(*attachment, -1);
+  LB_Attachments()->refreshNumOfDisplayedRowsWithTimer();
+  if (mEmailSending && !mEmailSending->IsNew())
+    loadContactsToListbox();
+  else
+    LoadContactPartnerToListbox(mInitKPS);
+  mFilling = false;
+}
+
+void winEmailTemplate::evBeforeSave()
+{
+  if (!mEmailTemplate)
+    return;
+  const std::shared_ptr<cUnitOfWork> unit = UnitOfWork();
+  // The body is saved whenever the editor holds another one than the template, whatever enabled
+  // Save first (a paste of recipients, an attachment).
+  const QString html = mEditor->getHTML(false);
+  if (html != mEmailTemplate->BodyAsHTML()) {
+    mEmailTemplate->setBodyAsHTML(html);
+    if (!mEmailTemplate->IsNew() && !unit->DirtyModels().IsModelInMe(mEmailTemplate))
+      unit->registerAsDirty(mEmailTemplate);
+  }
+  // A stored mailing's tracking flag is written when it changed; a new mailing whenever it is new.
+  const std::shared_ptr<cEMailSending> sending = EmailSending();
+  const bool tracked = control<cCheckBox>(QStringLiteral("cb_track"))->isChecked();
+  if (sending->IsNew()) {
+    sending->setTracked(tracked);
+    if (mEmailTemplate->IsNew() && !unit->NewModels().IsModelInMe(mEmailTemplate))
+      unit->RegisterAsNew(mEmailTemplate);
+    if (!unit->NewModels().IsModelInMe(sending))
+      unit->RegisterAsNew(sending);
+  } else if (sending->IsTracked() != tracked) {
+    sending->setTracked(tracked);
+    if (!unit->DirtyModels().IsModelInMe(sending))
+      unit->registerAsDirty(sending);
+  }
+  mBodyAsHTMLAsLastEdited = html;
+}
+
+// --- recipients ----------------------------------------------------------------------------------
+
+void winEmailTemplate::setTitleFromRows() { setWindowTitle(TitleForRecipients(LB_Contacts()->ListCount())); }
+
+void winEmailTemplate::sortRecipients()
+{
+  LB_Contacts()->setSortedColumn(0);
+  LB_Contacts()->Sort();
+}
+
+void winEmailTemplate::markSentRowReadOnly(int row, bool sent)
+{
+  // What went out stays recorded as it was sent.
+  LB_Contacts()->setCellType(row, 1, sent ? ListRows::kTypeNormal : ListRows::kTypeEditable);
+}
+
+void winEmailTemplate::loadContactsToListbox()
+{
+  if (!mEmailSending)
+    return;
+  const bool filling = mFilling;
+  mFilling = true;
+  cModelIDListbox* list = LB_Contacts();
+  list->DeleteAllRows(true);
+  const std::shared_ptr<cContactSelection> contacts = mEmailSending->getContacts(false, false);
+  const std::shared_ptr<cContactPartnerSelection> recipients =
+    mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
+  for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
+    list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
+                             addressText(contact->EmailAddress()), contact->HasBeenSentAlready() ? kSent : kNotSent});
+    const int row = list->LastIndex();
+    const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
+    if (partnerId)
+      list->setFieldValue(kRecipientModelID, partnerId->stringValue(), row);
+    list->setModelId(row, contact->ModelId(true));
+    list->storeModel(contact, row, QString());
+    if (partnerId && recipients)
+      if (auto partner = std::dynamic_pointer_cast<cContactPartner>(recipients->getModelForModelId(*partnerId)))
+        list->storeModel(partner, row, kContactPartner);
+    markSentRowReadOnly(row, contact->HasBeenSentAlready());
+  }
+  sortRecipients();
+  setTitleFromRows();
+  mFilling = filling;
+}
+
+void winEmailTemplate::appendRecipientRow(const std::shared_ptr<cContactPartner>& partner)
+{
+  cModelIDListbox* list = LB_Contacts();
+  list->AddRow(
+    QStringList{partner->Name(), partner->getAnredeBriefRaw(), addressText(partner->EMailAddress()), kNotSent});
+  const int row = list->LastIndex();
+  list->setModelId(row, partner->ModelId(true));
+  list->storeModel(partner, row, kContactPartner);
+  markSentRowReadOnly(row, false);
+}
+
+void winEmailTemplate::LoadContactPartnerToListbox(const std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  if (!recipients) {
+    LB_Contacts()->DeleteAllRows(true);
+    return;
+  }
+  const bool filling = mFilling;
+  mFilling = true;
+  for (const cContactPartnerSelection::PartnerPtr& partner : recipients->getAsArray())
+    if (partner)
+      appendRecipientRow(partner);
+  sortRecipients();
+  setTitleFromRows();
+  mFilling = filling;
+}
+
+void winEmailTemplate::loadContactPartner(const std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  LoadContactPartnerToListbox(recipients);
+  setTitleFromRows();
+}
+
+std::shared_ptr<cContactPartner> winEmailTemplate::getContactPartnerForRow(int row)
+{
+  auto partner = std::dynamic_pointer_cast<cContactPartner>(LB_Contacts()->getModel(row, kContactPartner));
+  if (!partner)
+    return nullptr;
+  partner->SetBriefanrede(LB_Contacts()->Cell(row, 1));
+  return partner;
+}
+
+int winEmailTemplate::getRowForContactPartnerModelID(const cModelID& id)
+{
+  for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
+    const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row);
+    if (partner && partner->ModelId(true).stringValue() == id.stringValue())
+      return row;
+  }
+  return -1;
+}
+
+std::optional<cModelID> winEmailTemplate::RecipientModelIDOfRow(int row) const
+{
+  const std::optional<cModelID> id = LB_Contacts()->ModelId(row);
+  if (!isContactRow(id))
+    return id;
+  // A contact row keeps its recipient's id itself: the recipient may be gone or not visible.
+  const QVariant stored = LB_Contacts()->getFieldValue(kRecipientModelID, row);
+  if (!stored.isValid() || stored.toString().isEmpty())
+    return std::nullopt;
+  return cModelID(stored.toString());
+}
+
+cModelIDSelection winEmailTemplate::getRecipientModelIDs(bool onlySelected) const
+{
+  cModelIDSelection ids;
+  for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
+    if (onlySelected && !LB_Contacts()->Selected(row))
+      continue;
+    if (const std::optional<cModelID> id = RecipientModelIDOfRow(row))
+      ids.AddModelId(*id);
+  }
+  return ids;
+}
+
+std::shared_ptr<cContact> winEmailTemplate::contactOfRow(int row)
+{
+  const std::optional<cModelID> id = LB_Contacts()->ModelId(row);
+  if (!isContactRow(id) || !mEmailSending)
+    return nullptr;
+  for (const cContactSelection::ContactPtr& contact : mEmailSending->getContacts(false, true)->getAsArray())
+    if (contact->ModelId(true).stringValue() == id->stringValue())
+      return contact;
+  return nullptr;
+}
+
+void winEmailTemplate::AB_Receiver_AddButtonPressed()
+{
+  UIStuff::gMessage(QStringLiteral("Bitte gehen Sie in das Hauptfenster und kopieren Sie zusätzliche Empfänger in die "
+                                   "Zwischenablage (markieren und ") +
+                      QStringLiteral("Strg") + QStringLiteral("-C) und ") +
+                      QStringLiteral("kopieren Sie sie dann hier in die Empfänger-Liste mittels ") +
+                      QStringLiteral("Strg") + QStringLiteral("-V."),
+                    QString(), QStringLiteral("Ok"));
+}
+
+void winEmailTemplate::AB_Receiver_RemoveButtonPressed()
+{
+  // The rows to remove by record id: the message below runs a loop in which the list may change.
+  std::vector<cModelID> selected;
+  for (int row = LB_Contacts()->ListCount() - 1; row >= 0; --row)
+    if (LB_Contacts()->Selected(row))
+      if (const std::optional<cModelID> id = LB_Contacts()->ModelId(row))
+        selected.push_back(*id);
+  bool removed = false;
+  for (const cModelID& id : selected) {
+    const int row = LB_Contacts()->getRowForModelId(id);
+    if (row < 0)
+      continue;
+    if (isContactRow(id)) {
+      const std::shared_ptr<cContact> contact = contactOfRow(row);
+      // A delivery record that is not among the loaded ones is kept: it may have been sent.
+      if (!contact || contact->HasBeenSentAlready()) {
+        UIStuff::gMessageWithinParentWindow(QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."),
+                                            this, 4);
+        continue;
+      }
+      EmailSending()->removeContact(contact);
+    }
+    const int current = LB_Contacts()->getRowForModelId(id);
+    if (current >= 0) {
+      LB_Contacts()->RemoveRow(current, true);
+      removed = true;
+    }
+  }
+  mcurContactPartnerIndex = 0;
+  setTitleFromRows();
+  if (removed)
+    SetDirty();
+}
+
+void winEmailTemplate::LB_Contacts_evDoubleClick()
+{
+  const std::optional<cModelID> id = LB_Contacts()->ModelId(-2);
+  if (!id)
+    return;
+  if (!isContactRow(id)) {
+    if (const std::shared_ptr<cModel> record = cModel::NewInstance(id, false))
+      record->Show();
+    return;
+  }
+  const std::shared_ptr<cContact> contact = contactOfRow(LB_Contacts()->ListIndex());
+  if (!contact)
+    return;
+  if (contact->HasBeenSentAlready())
+    contact->Show();
+  else if (const std::shared_ptr<cContactPartner> partner = contact->ContactPartner())
+    partner->Show();
+}
+
+bool winEmailTemplate::LB_Contacts_evEditCopy()
+{
+  if (QApplication::focusWidget() != LB_Contacts())
+    return false;
+  cClippedModelIDs::Shared() = getRecipientModelIDs(true);
+  return true;
+}
+
+bool winEmailTemplate::LB_Contacts_evEditPaste()
+{
+  if (QApplication::focusWidget() != LB_Contacts())
+    return false;
+  if (!receiverCleaner() || cClippedModelIDs::Shared().IsEmpty())
+    return false;
+  const std::shared_ptr<cContactPartnerSelection> set =
+    receiverCleaner()(cContactPartnerSelection::NewInstanceForModelIDSelection(cClippedModelIDs::Shared()));
+  if (!set)
+    return true;
+  loadContactPartner(set);
+  SetDirty();
+  return true;
+}
+
+// --- attachments ---------------------------------------------------------------------------------
+
+void winEmailTemplate::DisplayAttachmentInLB(cEMailAttachment& attachment, int row)
+{
+  cModelIDListbox* list = LB_Attachments();
+  if (row == -1) {
+    list->AddRow(QString());
+    row = list->LastIndex();
+  }
+  list->setCell(row, 0, attachment.Bezeichnung(false));
+  list->setCell(row, 1, attachment.getSizeString());
+  list->setModelId(row, attachment.ModelId(true));
+  const QString iconName = attachment.getIconName();
+  if (!iconName.isEmpty())
+    list->setRowPicture(row, iconSource()(iconName));
+}
+
+void winEmailTemplate::AB_attachments_AddButtonPressed()
+{
+  if (!mEmailTemplate)
+    return;
+  FileTypes::Initialize();
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Open;
+  request.title = QStringLiteral("Attachment wählen");
+  request.acceptCaption = QStringLiteral("Öffnen");
+  request.parent = this;
+  const QString path = UserInterfaceService::current()->chooseFile(request);
+  if (path.isEmpty()) {
+    ExceptionHelpers::Log(QStringLiteral("is nil"));
+    return;
+  }
+  const QFileInfo file(path);
+  if (!file.exists())
+    return;
+  const std::shared_ptr<cEMailAttachment> attachment = cEMailAttachment::New(mEmailTemplate->Id(), file);
+  UnitOfWork()->RegisterAsNew(attachment);
+  mEmailTemplate->RegisterAttachment(attachment);
+  DisplayAttachmentInLB(*attachment, -1);
+  LB_Attachments()->refreshNumOfDisplayedRowsWithTimer();
+  SetDirty();
+}
+
+void winEmailTemplate::AB_attachments_RemoveButtonPressed()
+{
+  if (LB_Attachments()->SelCount() != 1) {
+    UIStuff::gMessage(QStringLiteral("Bitte einen Eintrag zum Löschen auswählen."), QString(), QStringLiteral("Ok"));
+    return;
+  }
+  const std::optional<cModelID> id = LB_Attachments()->ModelId(LB_Attachments()->ListIndex());
+  if (!id || !mEmailTemplate)
+    return;
+  const cEmailTemplate::AttachmentPtr attachment = mEmailTemplate->getAttachmentForModelId(*id);
+  if (!attachment)
+    return;
+  const std::shared_ptr<cUnitOfWork> unit = UnitOfWork();
+  const bool wasNew = attachment->IsNew();
+  unit->registerAsDeleted(attachment);
+  // A refusal (the user was told) keeps the attachment as it is, in the list too.
+  const bool refused =
+    wasNew ? unit->NewModels().IsModelInMe(attachment) : !unit->DeletedModels().IsModelInMe(attachment);
+  if (refused)
+    return;
+  mEmailTemplate->UnregisterEMailAttachment(*id);
+  const int row = LB_Attachments()->getRowForModelId(*id);
+  if (row >= 0)
+    LB_Attachments()->RemoveRow(row, true);
+  LB_Attachments()->refreshNumOfDisplayedRowsWithTimer();
+  SetDirty();
+}
+
+void winEmailTemplate::LB_Attachments_evDoubleClick()
+{
+  if (!mEmailTemplate || mEmailTemplate->IsNew())
+    return;
+  const std::optional<cModelID> id = LB_Attachments()->ModelId(-2);
+  if (!id)
+    return;
+  try {
+    for (const cEmailTemplate::AttachmentPtr& attachment : mEmailTemplate->Attachments()) {
+      if (attachment->ModelId(true).stringValue() != id->stringValue())
+        continue;
+      const std::optional<QFileInfo> file = attachment->File();
+      if (!file)
+        continue;
+      // Content from the shared database could run code when opened: only on request.
+      if (cDocument::IsExecutableContent(*file) &&
+          UIStuff::gConfirm(
+            QStringLiteral("Das Attachment „") + file->fileName() + QStringLiteral("“ ist ein Programm oder Skript."),
+            QStringLiteral("Beim Öffnen würde es ausgeführt. Öffnen Sie es nur, wenn Sie seiner "
+                           "Herkunft vertrauen."),
+            false, QStringLiteral("Nicht öffnen"), QStringLiteral("Trotzdem öffnen")))
+        continue;
+      DesktopLauncher::current()->openDocument(file->absoluteFilePath());
+    }
+  } catch (const std::exception&) {
+    // Opening is a convenience; a failure leaves everything as it was.
+  }
+}
+
+// --- the lists' host -------------------------------------------------------------------------------
+
+void winEmailTemplate::evOpen(cListbox& list)
+{
+  if (&list == LB_Contacts())
+    LB_Contacts()->setColumnType(1, ListRows::kTypeEditable);
+}
+
+IF_TextDisplayer* winEmailTemplate::evGetNumOfEntriesDisplayer(cListbox& list)
+{
+  if (&list == LB_Attachments())
+    return AB_attachments();
+  return nullptr;
+}
+
+void winEmailTemplate::evDoubleClick(cModelIDListbox& list)
+{
+  if (&list == LB_Contacts())
+    LB_Contacts_evDoubleClick();
+  else if (&list == LB_Attachments())
+    LB_Attachments_evDoubleClick();
+}
+
+bool winEmailTemplate::evEditCopy(cModelIDListbox& list) { return &list == LB_Contacts() && LB_Contacts_evEditCopy(); }
+
+bool winEmailTemplate::evEditPaste(cModelIDListbox& list)
+{
+  return &list == LB_Contacts() && LB_Contacts_evEditPaste();
+}
+
+bool winEmailTemplate::evModelsCanBeOpened(cModelIDListbox& list) { return &list == LB_Contacts(); }

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "ui/lists/IF_ModelIDListboxHost.h"
+#include "ui/windows/LayoutTable.h"
+#include "ui/windows/winDetail.h"
+
+#include <QIcon>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ActionBar;
+class IF_HTMLEditor;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTextBrowser;
+class QTimer;
+class TB_MVC_EMailTemplate;
+class cContactPartner;
+class cContactPartnerSelection;
+class cEMailAttachment;
+class cEMailSending;
+class cEmailTemplate;
+class cModelEditField;
+class cModelIDListbox;
+class cModelIDSelection;
+class cModelPopup;
+class cPopup;
+class cTabPanel;
+
+// The window in which one mass e-mail is written and addressed: sender, customer and subject at the
+// top with the attachments and the tracking options, and five pages below: the body editor, the
+// preview for one recipient, the recipients, the tracking data and the send mode. For the detail
+// window base its record is the mailing; the template is held beside it.
+//
+// The recipient list is the window's working copy of the mailing's recipients: contact rows for
+// the stored delivery records, recipient rows for recipients not stored yet. Rows are always found
+// again by record id after a question, since a notification may change the list meanwhile.
+class winEmailTemplate : public winDetail, public IF_ModelIDListboxHost
+{
+  Q_OBJECT
+
+public:
+  // Cleans a pasted recipient set (no address, no salutation, inactive, duplicates); none when the
+  // user chose to mark them in the main window or cancelled. The main window installs it; without
+  // one nothing can be pasted.
+  using ReceiverCleaner =
+    std::function<std::shared_ptr<cContactPartnerSelection>(const std::shared_ptr<cContactPartnerSelection>&)>;
+  static void setReceiverCleaner(ReceiverCleaner cleaner);
+  // The icon of a freedesktop icon name (the attachments' kinds); the theme's by default.
+  using IconSource = std::function<QIcon(const QString& iconName)>;
+  static void setIconSource(IconSource source);
+
+  // The title while recipients are loaded.
+  static QString TitleForRecipients(int count);
+
+  ~winEmailTemplate() override;
+
+  // The template windows of mailings and templates (the records' window factory asks it for these
+  // two tables, none for any other).
+  static IF_DetailWindow* MakeFor(cModel& record);
+
+  // --- properties
+  const std::shared_ptr<cEmailTemplate>& EMailTemplate() const { return mEmailTemplate; }
+  // The mailing, made for the template when the window has none yet.
+  std::shared_ptr<cEMailSending> EmailSending();
+  int CurContactPartnerIndex() const { return mcurContactPartnerIndex; }
+  IF_HTMLEditor* TA_Body() const { return mEditor; }
+
+  // --- controls by name
+  const LayoutTable& Layout() const { return *mLayout; }
+  template <class Control>
+  Control* control(const QString& name) const
+  {
+    return mLayout->get<Control>(name);
+  }
+  cTabPanel* TabPanel1() const;
+  cModelIDListbox* LB_Contacts() const;
+  cModelIDListbox* LB_Attachments() const;
+  cModelIDListbox* LB_TrackDetails() const;
+  ActionBar* AB_Receiver() const;
+  ActionBar* AB_attachments() const;
+  cModelEditField* TF_subject() const;
+  cModelEditField* TF_Senderadresse() const;
+  QTimer* TI_BodyChangeChecker() const { return mBodyChangeChecker; }
+  QTimer* TI_BodyResizer() const { return mBodyResizer; }
+  QTimer* TI_HTMLReloader() const { return mHTMLReloader; }
+
+  // --- recipients
+  void loadContactsToListbox();
+  void LoadContactPartnerToListbox(const std::shared_ptr<cContactPartnerSelection>& recipients);
+  void loadContactPartner(const std::shared_ptr<cContactPartnerSelection>& recipients);
+  // The row's recipient with the row's salutation as its letter salutation; none for a row
+  // without one.
+  std::shared_ptr<cContactPartner> getContactPartnerForRow(int row);
+  int getRowForContactPartnerModelID(const cModelID& id);
+  // The record ids of the rows' recipients (of the selected rows with onlySelected): a contact
+  // row's recipient, a recipient row's own.
+  cModelIDSelection getRecipientModelIDs(bool onlySelected) const;
+  // The record id of a row's recipient, taken from the row itself.
+  std::optional<cModelID> RecipientModelIDOfRow(int row) const;
+  void AB_Receiver_AddButtonPressed();
+  void AB_Receiver_RemoveButtonPressed();
+  void LB_Contacts_evDoubleClick();
+  bool LB_Contacts_evEditCopy();
+  bool LB_Contacts_evEditPaste();
+
+  // --- attachments
+  void DisplayAttachmentInLB(cEMailAttachment& attachment, int row);
+  void AB_attachments_AddButtonPressed();
+  void AB_attachments_RemoveButtonPressed();
+  void LB_Attachments_evDoubleClick();
+
+  // The stored record ids of the rows that stand for a stored delivery record.
+  static inline const QString kRecipientModelID = QStringLiteral("recipient_modelID");
+  static inline const QString kContactPartner = QStringLiteral("contactpartner");
+
+  // Made through winDetail::Make: with the recipients of a new mailing (or none) and the body
+  // editor (a source editor when none; the window owns it).
+  explicit winEmailTemplate(std::shared_ptr<cContactPartnerSelection> recipients = nullptr,
+                            IF_HTMLEditor* editor = nullptr);
+
+protected:
+  // --- the base's events
+  std::shared_ptr<cModel> evGetModel(bool flag) override;
+  QToolBar* evGetToolbar() override;
+  QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
+  void evInitModelData(const std::shared_ptr<cModel>& model) override;
+  void evBeforeSave() override;
+
+  // --- the lists' host
+  void evOpen(cListbox& list) override;
+  IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox& list) override;
+  void evDoubleClick(cModelIDListbox& list) override;
+  bool evEditCopy(cModelIDListbox& list) override;
+  bool evEditPaste(cModelIDListbox& list) override;
+  bool evModelsCanBeOpened(cModelIDListbox& list) override;
+
+private:
+  void CreateControls();
+  void setTitleFromRows();
+  void appendRecipientRow(const std::shared_ptr<cContactPartner>& partner);
+  void sortRecipients();
+  // The delivery record the row stands for, from the mailing's loaded ones.
+  std::shared_ptr<class cContact> contactOfRow(int row);
+  void markSentRowReadOnly(int row, bool sent);
+
+  std::unique_ptr<LayoutTable> mLayout;
+  TB_MVC_EMailTemplate* mToolbar = nullptr;
+  IF_HTMLEditor* mEditor = nullptr;
+  QTimer* mBodyChangeChecker = nullptr;
+  QTimer* mBodyResizer = nullptr;
+  QTimer* mHTMLReloader = nullptr;
+
+  std::shared_ptr<cEmailTemplate> mEmailTemplate;
+  std::shared_ptr<cEMailSending> mEmailSending;
+  std::shared_ptr<cContactPartnerSelection> mInitKPS;
+  QString mBodyAsHTMLAsLastEdited;
+  int mcurContactPartnerIndex = 0;
+  bool mInHTMLEditMode = false;
+  int mNumberOfReloadHTMLAttempts = 0;
+  bool mFilling = false;
+};

@@ -1,0 +1,69 @@
+// The tools the main window opens on request: the query editor ("Suchen ..." in the record menu,
+// the toolbar's "queryeditor" command) over the list of the page shown, and the user-rights
+// dialog of a person or job (the data list's "RV-Benutzerrechte bearbeiten...").
+#include "ui/windows/winMain.h"
+
+#include "db/cClippingsRecordSet.h"
+#include "db/cListViewRecordSet.h"
+#include "model/cModel.h"
+#include "model/verteiler/cVerteiler.h"
+#include "platform/gui/MenuHandlers.h"
+#include "ui/controls/cListbox.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MainWindowCommands.h"
+#include "ui/windows/winUserPermission.h"
+
+void winMain::HandleQueryRequest() { IF_QueryEditorOpener::Open(*this, this); }
+
+QString winMain::QueryEditorKind() const
+{
+  if (ArePersonsDisplayed())
+    return QStringLiteral("personen");
+  if (AreClippingsDisplayed())
+    return QStringLiteral("clippings");
+  return QString();
+}
+
+cModelIDSelection winMain::QueryEditorSelection() const
+{
+  const cModelIDListbox* list = getRecordsListbox();
+  return list ? list->ModelIdSelection(false, false) : cModelIDSelection();
+}
+
+void winMain::ApplyQueryEditorResult(const QueryEditorResult& result)
+{
+  if (!result.query)
+    return;
+  if (AreClippingsDisplayed()) {
+    ExecuteSQL(cClippingsRecordSet::getSQLForQueryEditorQuery(result.query.get()));
+    return;
+  }
+  if (!ArePersonsDisplayed())
+    return;
+  LbVerteiler->DeselectAllRows(false);
+  ExecuteSQL(cListViewRecordSet::getSQLForQueryEditorQuery(*result.query));
+  if (result.saveAsSearchList)
+    if (const std::shared_ptr<cVerteiler> list = cVerteiler::NewInstanceForQueryEditorQuery(result.query))
+      list->Show();
+}
+
+void winMain::addToolRequestHandlers()
+{
+  MenuHandlers::Add(this, QStringLiteral("Datensatzsuchen"), [this] {
+    HandleQueryRequest();
+    return true;
+  });
+  Commands().Connect(MainWindowCommands::Request::QueryEditor, [this](const QString&, const std::shared_ptr<cModel>&) {
+    HandleQueryRequest();
+    return true;
+  });
+  // The dialog refuses whoever is no administrator (and so does the server).
+  Commands().Connect(MainWindowCommands::Request::UserPermissions,
+                     [this](const QString&, const std::shared_ptr<cModel>& record) {
+                       std::optional<cModelID> id;
+                       if (record)
+                         id = record->ModelId(true);
+                       winUserPermission::HandleUserPermissionHandleRequest(id, this);
+                       return true;
+                     });
+}

@@ -1,0 +1,467 @@
+// The mail template window offscreen on the demonstration database: its layout, the recipient
+// list (fill, paste, copy, remove) and the attachment list (add, remove, open), checked by what
+// the user sees and by what the server holds afterwards.
+#include "MailTestSupport.h"
+#include "ProcessEventsUntil.h"
+#include "UncutText.h"
+
+#include "db/cClippedModelIDs.h"
+#include "db/cModelIDSelection.h"
+#include "foundation/DesktopLauncher.h"
+#include "foundation/ExceptionHelpers.h"
+#include "mail/cEMailAttachment.h"
+#include "mail/cEMailSending.h"
+#include "mail/gui/winEmailTemplate.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContactSelection.h"
+#include "platform/RecordingDesktopLauncher.h"
+#include "settings/gui/IF_HTMLEditor.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cTabPanel.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/RecordWindows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace MailTestSupport;
+
+namespace {
+
+class TemplateWindowTest : public MailTest
+{
+protected:
+  void SetUp() override
+  {
+    MailTest::SetUp();
+    TestDatabase::instance().loadDemo();
+    winDetail::setFadeSeconds(0);
+    winEmailTemplate::setReceiverCleaner(
+      [this](const std::shared_ptr<cContactPartnerSelection>& set) { return cleanerAnswersNone ? nullptr : set; });
+  }
+  void TearDown() override
+  {
+    for (winEmailTemplate* window : mWindows)
+      if (window) {
+        window->SetClean();
+        window->close();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    winEmailTemplate::setReceiverCleaner({});
+    cClippedModelIDs::Shared() = cModelIDSelection();
+    MailTest::TearDown();
+  }
+
+  winEmailTemplate* open(const std::shared_ptr<cModel>& record,
+                         const std::shared_ptr<cContactPartnerSelection>& recipients = nullptr)
+  {
+    auto* window = winDetail::Make<winEmailTemplate>(recipients);
+    mWindows << window;
+    window->InitModelData(record);
+    window->show();
+    QApplication::setActiveWindow(window);
+    QCoreApplication::processEvents();
+    return window;
+  }
+
+  static std::shared_ptr<cContactPartnerSelection> persons(const QStringList& ids)
+  {
+    cModelIDSelection selection;
+    for (const QString& id : ids)
+      selection.AddModelId(cModelID(id));
+    return cContactPartnerSelection::NewInstanceForModelIDSelection(selection);
+  }
+
+  static QStringList column(cModelIDListbox* list, int column)
+  {
+    QStringList cells;
+    for (int row = 0; row < list->ListCount(); ++row)
+      cells << list->Cell(row, column);
+    return cells;
+  }
+
+  // A stored mailing of a stored template with one delivery record per person; sent ones have a
+  // sent time.
+  static qint64 storedMailing(const std::vector<std::pair<qint64, bool>>& deliveries)
+  {
+    const qint64 templateId =
+      plainValue("insert into emailtemplates (subject, bodyashtml) values ('Sommerfest', 'Hallo') returning id")
+        .toLongLong();
+    const qint64 sending =
+      plainValue("insert into emailsendings (emailtemplate_id) values (" + number(templateId) + ") returning id")
+        .toLongLong();
+    for (const auto& [person, sent] : deliveries)
+      exec(
+        "insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id, datetimesentonat) "
+        "values (6, 'Sommerfest', 'personen', " +
+        number(person) + ", " + number(sending) + ", " + (sent ? "now()" : "NULL") + ")");
+    return sending;
+  }
+
+  // A stored template with one attachment "Programm.txt", and its mailing.
+  static std::pair<qint64, qint64> storedTemplateWithAttachment()
+  {
+    const qint64 templateId =
+      plainValue("insert into emailtemplates (subject) values ('Mit Anhang') returning id").toLongLong();
+    exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
+         ", 'Programm.txt', 'UHJvZ3JhbW0K', 8)");
+    const qint64 sending =
+      plainValue("insert into emailsendings (emailtemplate_id) values (" + number(templateId) + ") returning id")
+        .toLongLong();
+    return {templateId, sending};
+  }
+
+  bool cleanerAnswersNone = false;
+  QList<QPointer<winEmailTemplate>> mWindows;
+};
+
+}  // namespace
+
+TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
+{
+  auto* window = open(cEmailTemplate::New());
+  EXPECT_EQ(window->size(), QSize(912, 734));
+  EXPECT_EQ(window->minimumSize(), QSize(910, 616));
+  EXPECT_EQ(window->maximumSize(), QSize(1300, 1200));
+  // A bar on a page shown for the first time stays directly under its list, at the page's bottom.
+  window->TabPanel1()->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  const QRect listRect = window->LB_Contacts()->geometry();
+  const QRect barRect = window->AB_Receiver()->geometry();
+  EXPECT_EQ(barRect.top(), listRect.bottom() + 1);
+  EXPECT_LE(barRect.bottom(), window->AB_Receiver()->parentWidget()->height());
+  EXPECT_GE(barRect.bottom(), window->AB_Receiver()->parentWidget()->height() - 30);
+  window->TabPanel1()->setCurrentIndex(0);
+  window->resize(2000, 300);
+  EXPECT_EQ(window->size(), QSize(1300, 616));
+
+  QStringList tabs;
+  for (int page = 0; page < window->TabPanel1()->count(); ++page)
+    tabs << window->TabPanel1()->tabText(page);
+  EXPECT_EQ(tabs, (QStringList{"Text", "Vorschau", "Empfänger", "Trackinfos", "Versandmodus"}));
+  EXPECT_EQ(window->TabPanel1()->currentIndex(), 0);
+
+  struct ListCase
+  {
+    cModelIDListbox* list;
+    QStringList headings;
+    QString widths;
+    bool multiple;
+  };
+  for (const ListCase& c :
+       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,280,200,145", true},
+        ListCase{window->LB_Attachments(), {"Dateiname", "Größe"}, "80%,20%", false},
+        ListCase{window->LB_TrackDetails(), {"Aktion", "Zeitpunkt"}, "1*,140", true}}) {
+    EXPECT_EQ(c.list->getHeadings(false), c.headings);
+    EXPECT_EQ(c.list->ColumnWidths(), c.widths);
+    EXPECT_EQ(c.list->SelectionType() == Listbox::kSelectionMultiple, c.multiple) << c.widths.toStdString();
+  }
+  EXPECT_EQ(window->TI_BodyChangeChecker()->interval(), 5000);
+  EXPECT_FALSE(window->TI_BodyChangeChecker()->isSingleShot());
+  EXPECT_TRUE(window->TI_BodyResizer()->isSingleShot());
+  EXPECT_FALSE(window->TI_HTMLReloader()->isActive());
+  EXPECT_EQ(window->control<QLineEdit>("TF_CurIndex")->text(), "1");
+  EXPECT_FALSE(window->control<QWidget>("HV_Preview")->isEnabled());
+  EXPECT_TRUE(window->control<QCheckBox>("cb_checkForUnsubscribers")->isChecked());
+  EXPECT_EQ(window->TF_Senderadresse()->text(), "Anna Muster <anna@example.org>");
+}
+
+TEST_F(TemplateWindowTest, NoTextIsCutOnAnyPageAtEitherFontSize)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    auto* window = open(cEMailSending::NewInstance(cID(5001, false)));
+    for (int page = 0; page < window->TabPanel1()->count(); ++page) {
+      window->TabPanel1()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      UncutText::expectUncut(window, QStringLiteral("winEmailTemplate-%1-page%2").arg(percent).arg(page + 1));
+    }
+    EXPECT_LE(window->TabPanel1()->tabBar()->sizeHint().width(), window->TabPanel1()->width()) << percent;
+    window->SetClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(TemplateWindowTest, RecipientsFromASetArePastedAndCopiedByTheirRecordIds)
+{
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5004", "personen:5002"}));
+  cModelIDListbox* list = window->LB_Contacts();
+  EXPECT_EQ(window->windowTitle(), "E-Mail Vorlage (2 Empfänger geladen)");
+  EXPECT_EQ(column(list, 0), (QStringList{"Jürgen Bäcker", "Özlem Yıldız"}));
+  EXPECT_EQ(column(list, 1), (QStringList{"Sehr geehrter Herr Bäcker", "Sehr geehrte Frau Yıldız"}));
+  EXPECT_EQ(column(list, 2), (QStringList{"juergen.baecker@example.org", "oezlem.yildiz@example.com"}));
+  EXPECT_EQ(column(list, 3), (QStringList{"noch nicht versendet", "noch nicht versendet"}));
+
+  // Paste needs the list's focus and a main window's cleaning.
+  window->SetClean();
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5002")));
+  EXPECT_FALSE(window->LB_Contacts_evEditPaste()) << "without focus";
+  list->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), list);
+  cleanerAnswersNone = true;
+  EXPECT_TRUE(window->LB_Contacts_evEditPaste());
+  EXPECT_EQ(list->ListCount(), 2) << "the user chose to mark them instead";
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  cleanerAnswersNone = false;
+  EXPECT_TRUE(window->LB_Contacts_evEditPaste());
+  EXPECT_EQ(list->ListCount(), 3) << "a recipient pasted again gets a second row";
+  EXPECT_EQ(window->windowTitle(), "E-Mail Vorlage (3 Empfänger geladen)");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  EXPECT_EQ(window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5002"))), 0);
+  EXPECT_EQ(window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5001"))), -1);
+
+  // An edited salutation is what the row's recipient carries.
+  list->setCell(1, 1, QStringLiteral("Lieber Jürgen"));
+  EXPECT_EQ(window->getContactPartnerForRow(1)->getAnredeBriefRaw(), "Lieber Jürgen");
+
+  list->DeselectAllRows(true);
+  EXPECT_TRUE(window->LB_Contacts_evEditCopy());
+  EXPECT_TRUE(cClippedModelIDs::Shared().IsEmpty());
+  list->setSelected(2, true);
+  EXPECT_TRUE(window->LB_Contacts_evEditCopy());
+  EXPECT_EQ(cClippedModelIDs::Shared().Values(), (std::vector<cModelID>{cModelID(QStringLiteral("personen:5004"))}));
+}
+
+TEST_F(TemplateWindowTest, AStoredMailingListsItsDeliveriesAndCopiesTheirRecipients)
+{
+  auto* window = open(cEMailSending::NewInstance(cID(5001, false)));
+  cModelIDListbox* list = window->LB_Contacts();
+  EXPECT_EQ(window->windowTitle(), "E-Mail Vorlage (2 Empfänger geladen)");
+  EXPECT_EQ(column(list, 1), (QStringList{"Sehr geehrter Herr Bäcker", "Sehr geehrte Frau Yıldız"}));
+  EXPECT_EQ(list->ModelId(0)->TableName(), "contacts");
+  EXPECT_EQ(window->TF_subject()->text(), "Einladung zur Frühjahrstagung");
+  ASSERT_EQ(window->LB_Attachments()->ListCount(), 1);
+  EXPECT_EQ(window->LB_Attachments()->Cell(0, 0), "Programm.txt");
+  EXPECT_EQ(window->LB_Attachments()->Cell(0, 1),
+            plainValue("select size_in_bytes from emailattachments where id = 5001") + " bytes");
+
+  list->setFocus();
+  list->SelectAllRows(true);
+  EXPECT_TRUE(window->LB_Contacts_evEditCopy());
+  EXPECT_EQ(cClippedModelIDs::Shared().Values(), (std::vector<cModelID>{cModelID(QStringLiteral("personen:5002")),
+                                                                        cModelID(QStringLiteral("personen:5004"))}));
+  // A contact row names its recipient itself, loadable or not.
+  EXPECT_EQ(window->RecipientModelIDOfRow(0)->stringValue(), "personen:5002");
+}
+
+TEST_F(TemplateWindowTest, RemovingKeepsSentContactsWithOneMessageEach)
+{
+  const qint64 sending = storedMailing({{5001, true}, {5003, true}, {5005, false}});
+  auto* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  window->SetClean();
+  cModelIDListbox* list = window->LB_Contacts();
+  list->setFocus();
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  for (const char* id : {"personen:5006", "personen:5007"})
+    cClippedModelIDs::Shared().AddModelId(cModelID(QString::fromLatin1(id)));
+  ASSERT_TRUE(window->LB_Contacts_evEditPaste());
+  ASSERT_EQ(list->ListCount(), 5);
+  window->SetClean();
+  // Sent rows keep what was sent: their salutation cell cannot be edited.
+  const int sentRow = column(list, 3).indexOf("versendet");
+  EXPECT_NE(list->CellType(sentRow, 1), ListRows::kTypeEditable);
+
+  list->SelectAllRows(true);
+  window->AB_Receiver_RemoveButtonPressed();
+  const auto messages = mUI->windowMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& m : messages) {
+    EXPECT_EQ(m.message, "Bereits versendete Kontakte können nicht gelöscht werden.");
+    EXPECT_EQ(m.seconds, 4);
+  }
+  EXPECT_EQ(column(list, 3), (QStringList{"versendet", "versendet"}));
+  EXPECT_EQ(window->windowTitle(), "E-Mail Vorlage (2 Empfänger geladen)");
+  EXPECT_EQ(window->CurContactPartnerIndex(), 0);
+  EXPECT_TRUE(window->hasUnsavedChanges()) << "a removal is an unsaved change";
+  EXPECT_EQ(window->EmailSending()->getContacts(false, true)->Count(), 2);
+  // Nothing was written: the delivery records are saved from the rows.
+  EXPECT_EQ(plainValue("select count(*) from contacts where emailsendings_id = " + number(sending)), "3");
+}
+
+TEST_F(TemplateWindowTest, TheAddButtonTellsHowRecipientsComeIn)
+{
+  auto* window = open(cEmailTemplate::New());
+  window->AB_Receiver_AddButtonPressed();
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message,
+            "Bitte gehen Sie in das Hauptfenster und kopieren Sie zusätzliche Empfänger in die Zwischenablage "
+            "(markieren und Strg-C) und kopieren Sie sie dann hier in die Empfänger-Liste mittels Strg-V.");
+}
+
+TEST_F(TemplateWindowTest, AnAddedAttachmentIsInsertedOnlyAtTheSave)
+{
+  QTemporaryDir dir;
+  const QByteArray bytes("Tagesordnung\n1. Begrüßung\n");
+  const QString path = writeFile(dir, "Agenda.txt", bytes);
+  const auto [templateId, sending] = storedTemplateWithAttachment();
+  auto* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  window->SetClean();
+  const QString stored = "select count(*) from emailattachments where emailtemplate_id = " + number(templateId);
+
+  mUI->answerFile(QString());
+  QStringList logged;
+  const auto previous = ExceptionHelpers::SetLogSink([&logged](const QString& line) { logged << line; });
+  window->AB_attachments_AddButtonPressed();
+  ExceptionHelpers::SetLogSink(previous);
+  EXPECT_EQ(logged, QStringList{"is nil"});
+  EXPECT_EQ(window->LB_Attachments()->ListCount(), 1);
+
+  mUI->answerFile(path);
+  window->AB_attachments_AddButtonPressed();
+  cModelIDListbox* list = window->LB_Attachments();
+  ASSERT_EQ(list->ListCount(), 2);
+  EXPECT_EQ(list->Cell(1, 0), "Agenda.txt");
+  EXPECT_EQ(list->Cell(1, 1), number(bytes.size()) + " bytes");
+  ProcessEventsUntil([&] { return window->AB_attachments()->displayText() == "2 angezeigt"; });
+  EXPECT_EQ(window->AB_attachments()->displayText(), "2 angezeigt");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  EXPECT_EQ(plainValue(stored), "1");
+
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue(stored), "2");
+  EXPECT_EQ(QByteArray::fromBase64(plainValue("select file from emailattachments where emailtemplate_id = " +
+                                              number(templateId) + " and name = 'Agenda.txt'")
+                                     .toLatin1()),
+            bytes);
+}
+
+TEST_F(TemplateWindowTest, AnAttachmentAddedAndRemovedSendsNothing)
+{
+  QTemporaryDir dir;
+  const QString path = writeFile(dir, "Entwurf.txt", "x");
+  const auto [templateId, sending] = storedTemplateWithAttachment();
+  auto* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  cModelIDListbox* list = window->LB_Attachments();
+  window->AB_attachments_RemoveButtonPressed();
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message, "Bitte einen Eintrag zum Löschen auswählen.");
+  EXPECT_EQ(list->ListCount(), 1);
+
+  mUI->answerFile(path);
+  window->AB_attachments_AddButtonPressed();
+  list->setListIndex(1);
+  window->AB_attachments_RemoveButtonPressed();
+  EXPECT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(list->ListCount(), 1);
+  EXPECT_EQ(window->EMailTemplate()->Attachments().size(), 1u);
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(
+    plainValue("select string_agg(name, ',') from emailattachments where emailtemplate_id = " + number(templateId)),
+    "Programm.txt");
+}
+
+TEST_F(TemplateWindowTest, ARemovalTheUserMayNotMakeKeepsTheRow)
+{
+  const qint64 templateId =
+    plainValue("insert into emailtemplates (subject) values ('Rechte') returning id").toLongLong();
+  exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
+       ", 'bleibt.txt', 'QUJD', 3)");
+  auto* window = open(cEmailTemplate::NewInstance(cID(templateId, false)));
+  // The user loses the delete right: the refusal is told and nothing changes.
+  exec("update rvusers set maydeletecorerecords = false where id = " + number(anna().rvUserId));
+  IF_CurrentUser::install(std::make_shared<cCurUser>(anna().role));
+  window->LB_Attachments()->setListIndex(0);
+  window->AB_attachments_RemoveButtonPressed();
+  exec("update rvusers set maydeletecorerecords = true where id = " + number(anna().rvUserId));
+  EXPECT_EQ(window->LB_Attachments()->ListCount(), 1);
+  EXPECT_EQ(window->EMailTemplate()->Attachments().size(), 1u);
+  EXPECT_FALSE(mUI->messages().empty());
+}
+
+TEST_F(TemplateWindowTest, ADoubleClickOpensTheCopyOfAStoredAttachment)
+{
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  const auto previous = DesktopLauncher::install(launcher);
+  QTemporaryDir dir;
+
+  // A template never saved opens nothing, not even what was just added.
+  auto* fresh = open(cEmailTemplate::New());
+  mUI->answerFile(writeFile(dir, "neu.txt", "neu"));
+  fresh->AB_attachments_AddButtonPressed();
+  fresh->LB_Attachments()->setListIndex(0);
+  fresh->LB_Attachments_evDoubleClick();
+  EXPECT_TRUE(launcher->calls.isEmpty());
+
+  auto* window = open(cEMailSending::NewInstance(cID(5001, false)));
+  window->LB_Attachments()->setListIndex(0);
+  window->LB_Attachments_evDoubleClick();
+  window->LB_Attachments_evDoubleClick();
+  DesktopLauncher::install(previous);
+  ASSERT_EQ(launcher->calls.size(), 2);
+  EXPECT_EQ(launcher->calls[0].second, launcher->calls[1].second) << "the same copy";
+  EXPECT_EQ(QFileInfo(launcher->calls[0].second).fileName(), "Programm.txt");
+  EXPECT_EQ(bytesOf(launcher->calls[0].second),
+            QByteArray::fromBase64(plainValue("select file from emailattachments where id = 5001").toLatin1()));
+}
+
+TEST_F(TemplateWindowTest, AnExecutableAttachmentOpensOnlyWhenConfirmed)
+{
+  const qint64 templateId =
+    plainValue("insert into emailtemplates (subject) values ('Skript') returning id").toLongLong();
+  exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
+       ", 'start.sh', '" + QString::fromLatin1(QByteArray("#!/bin/sh\necho x\n").toBase64()) + "', 17)");
+  const qint64 sending =
+    plainValue("insert into emailsendings (emailtemplate_id) values (" + number(templateId) + ") returning id")
+      .toLongLong();
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  const auto previous = DesktopLauncher::install(launcher);
+  auto* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  window->LB_Attachments()->setListIndex(0);
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);  // "Nicht öffnen"
+  window->LB_Attachments_evDoubleClick();
+  EXPECT_TRUE(launcher->calls.isEmpty());
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);  // "Trotzdem öffnen"
+  window->LB_Attachments_evDoubleClick();
+  DesktopLauncher::install(previous);
+  ASSERT_EQ(launcher->calls.size(), 1);
+  EXPECT_FALSE(QFileInfo(launcher->calls[0].second).permissions() & (QFile::ExeOwner | QFile::ExeUser));
+}
+
+TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
+{
+  const qint64 sending = storedMailing({{5002, false}, {5004, true}});
+  exec("update emailsendings set tracked = true where id = " + number(sending));
+  RecordWindows::Register(cEMailSending::kTableName(), &winEmailTemplate::MakeFor);
+  cModel::setWindowFactory(&RecordWindows::Make);
+  const auto mailing = cEMailSending::NewInstance(cID(sending, false));
+  mailing->Show();
+  auto* window = dynamic_cast<winEmailTemplate*>(mailing->getInputWindow(false));
+  cModel::setWindowFactory(nullptr);
+  RecordWindows::Register(cEMailSending::kTableName(), {});
+  ASSERT_TRUE(window);
+  mWindows << window;
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->LB_Contacts()->ListCount(), 2);
+  auto* track = window->control<QCheckBox>("cb_track");
+  EXPECT_TRUE(track->isChecked());
+  QApplication::setActiveWindow(window);
+
+  // A pasted recipient enabled Save before the body and the subject were edited: both are saved.
+  window->LB_Contacts()->setFocus();
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5006")));
+  ASSERT_TRUE(window->LB_Contacts_evEditPaste());
+  ASSERT_TRUE(window->hasUnsavedChanges());
+  window->TA_Body()->init(QStringLiteral("<p>Neuer Text</p>"), true);
+  window->TF_subject()->setFocus();
+  window->TF_subject()->selectAll();
+  QTest::keyClicks(window->TF_subject(), QStringLiteral("Sommerfest 2025"));
+  track->setChecked(false);
+  ASSERT_TRUE(window->Save());
+
+  const QString where =
+    " from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id where s.id = " + number(sending);
+  EXPECT_EQ(plainValue("select concat_ws('|', t.subject, t.bodyashtml, s.tracked)" + where),
+            "Sommerfest 2025|<p>Neuer Text</p>|f");
+  EXPECT_EQ(plainValue("select count(*) from contacts where emailsendings_id = " + number(sending)), "2")
+    << "the delivery records are not written by this save";
+}
