@@ -60,8 +60,7 @@ const cModelProperties& cClipping::evGetProperties() const
     AddMemberProperty<cClipping>(p, QStringLiteral("mNotiz"), &cClipping::mNotiz);
     AddMemberProperty<cClipping>(p, QStringLiteral("mCustomerID"), &cClipping::mCustomerID);
     AddMemberProperty<cClipping>(p, QStringLiteral("mThema"), &cClipping::mThema);
-    AddMemberProperty<cClipping>(p, QStringLiteral("mMedienoberkategorien_Id"),
-                                 &cClipping::mMedienoberkategorien_Id);
+    AddMemberProperty<cClipping>(p, QStringLiteral("mMedienoberkategorien_Id"), &cClipping::mMedienoberkategorien_Id);
     AddMemberProperty<cClipping>(p, QStringLiteral("mSprache"), &cClipping::mSprache);
     return p;
   }();

@@ -86,7 +86,10 @@ void cClippingCompany::setFigure(const QString& column, qint64 value)
     mAnzahlZuschauerHoerer = value;
 }
 
-std::shared_ptr<cClipping> cClippingCompany::Clipping() const { return cClipping::NewInstance(cID(mClipping_id, false)); }
+std::shared_ptr<cClipping> cClippingCompany::Clipping() const
+{
+  return cClipping::NewInstance(cID(mClipping_id, false));
+}
 
 // A media row opens the window of its clipping.
 IF_DetailWindow* cClippingCompany::evGetMyWindow()
