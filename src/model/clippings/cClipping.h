@@ -64,6 +64,12 @@ public:
   std::shared_ptr<cDocument> Document() const { return mDocument; }
   // Attaches the document (or none); the next saves write documents_id.
   void AssignDocument(const std::shared_ptr<cDocument>& document);
+  // Detaches the document; a link that was stored is cleared by a statement of its own.
+  void RemoveDocument()
+  {
+    mDocument.reset();
+    mDocuments_id = 0;
+  }
   qint64 DocumentsId() const { return mDocuments_id; }
   bool DocumentHasBeenFreshlyAssigned() const { return mDocumentHasBeenFreshlyAssigned; }
 

@@ -90,11 +90,3 @@ std::shared_ptr<cClipping> cClippingCompany::Clipping() const
 {
   return cClipping::NewInstance(cID(mClipping_id, false));
 }
-
-// A media row opens the window of its clipping.
-IF_DetailWindow* cClippingCompany::evGetMyWindow()
-{
-  if (mClipping_id <= 0)
-    return nullptr;
-  return Clipping()->getInputWindow(true);
-}

@@ -12,7 +12,7 @@ class cCompany;
 // One medium of a clipping (table clippings_companies, read through vw_clippings_companies): the
 // company that carried it and its figures for that clipping. Which figure counts is the
 // clipping's media category (cClipping::FigureColumn). The advertising equivalence value is only
-// read.
+// read. Its window is the window of its clipping (the window factory's answer for the table).
 class cClippingCompany : public cModel
 {
 public:
@@ -42,7 +42,6 @@ protected:
   bool evInitWithRecordSet(cRecordSet& row, const QString& prefix) override;
   std::vector<cField> evGetDBFields() const override;
   std::shared_ptr<cModel> evGetEmptyClone() override { return std::make_shared<cClippingCompany>(); }
-  IF_DetailWindow* evGetMyWindow() override;
 
 private:
   qint64 mMedium_id = 0;
