@@ -33,11 +33,24 @@ QStringList insertColumns(const QString& statement)
   return columns;
 }
 
-const QStringList kEighteen = {"id",         "headline",    "Erscheinungsdatum", "artikelgroesse",
-                               "Ishighlight", "brandingkunde", "brandingkonkurrenz", "textzitat",
-                               "Notiz",      "Thema",       "Kennziffer",        "companies_id",
-                               "sprache",    "ClippingTendenz_id", "jobs_id",       "personen_id",
-                               "ClippingArten_id", "medienoberkategorien_id"};
+const QStringList kEighteen = {"id",
+                               "headline",
+                               "Erscheinungsdatum",
+                               "artikelgroesse",
+                               "Ishighlight",
+                               "brandingkunde",
+                               "brandingkonkurrenz",
+                               "textzitat",
+                               "Notiz",
+                               "Thema",
+                               "Kennziffer",
+                               "companies_id",
+                               "sprache",
+                               "ClippingTendenz_id",
+                               "jobs_id",
+                               "personen_id",
+                               "ClippingArten_id",
+                               "medienoberkategorien_id"};
 
 class ClippingTest : public CompanyTest
 {
@@ -63,25 +76,28 @@ TEST_F(ClippingTest, ANewClippingWritesItsEighteenColumnsAndItsCustomer)
   const QStringList statements = unit->SQLScript().getCommands();
   ASSERT_EQ(statements.size(), 1);
   EXPECT_EQ(insertColumns(statements[0]), kEighteen);
-  EXPECT_TRUE(statements[0].contains("'" + QDate::currentDate().toString(Qt::ISODate) + "'::date")) << statements[0].toStdString();
+  EXPECT_TRUE(statements[0].contains("'" + QDate::currentDate().toString(Qt::ISODate) + "'::date"))
+    << statements[0].toStdString();
   ASSERT_TRUE(unit->commit());
 
   const qint64 id = clipping->Id().getAsInteger();
-  EXPECT_EQ(stored(id, "concat_ws('|', headline is null, erscheinungsdatum = current_date, ishighlight, brandingkunde, "
-                       "brandingkonkurrenz, sprache, clippingtendenz_id is null, jobs_id is null, personen_id is null, "
-                       "clippingarten_id is null, medienoberkategorien_id, companies_id, documents_id is null)"),
+  EXPECT_EQ(stored(id,
+                   "concat_ws('|', headline is null, erscheinungsdatum = current_date, ishighlight, brandingkunde, "
+                   "brandingkonkurrenz, sprache, clippingtendenz_id is null, jobs_id is null, personen_id is null, "
+                   "clippingarten_id is null, medienoberkategorien_id, companies_id, documents_id is null)"),
             "t|t|f|0|0|deutsch|t|t|t|t|1|" + number(customer) + "|t");
 }
 
 TEST_F(ClippingTest, AStoredClippingKeepsCustomerAndDocumentAcrossASave)
 {
   const qint64 customer = insertCompany("Kunde Zwei GmbH").id;
-  const qint64 document = id("insert into documents (name, filetype, data, size_in_bytes) values "
-                             "('a.txt', 'application/text', 'SGFsbG8=', 5) returning id");
-  const qint64 clippingId =
-    id("insert into clippings (headline, erscheinungsdatum, companies_id, documents_id, brandingkunde) values "
-       "('Alt', '2026-03-12', " +
-       number(customer) + ", " + number(document) + ", 3) returning id");
+  const qint64 document = id(
+    "insert into documents (name, filetype, data, size_in_bytes) values "
+    "('a.txt', 'application/text', 'SGFsbG8=', 5) returning id");
+  const qint64 clippingId = id(
+    "insert into clippings (headline, erscheinungsdatum, companies_id, documents_id, brandingkunde) values "
+    "('Alt', '2026-03-12', " +
+    number(customer) + ", " + number(document) + ", 3) returning id");
 
   const auto clipping = cClipping::NewInstance(cID(clippingId, false));
   EXPECT_EQ(clipping->CustomerID(), customer);

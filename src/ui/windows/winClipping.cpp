@@ -52,14 +52,24 @@ namespace {
 const QString kWindow = QStringLiteral("window");
 constexpr QSize kSize{625, 630};
 const QString kNoDocument = QStringLiteral("kein Dokument hinterlegt");
-const QString kCustomerHelp = QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz "
-                                             "die checkbox \"ist Kunde\" gesetzt sein.");
+const QString kCustomerHelp = QStringLiteral(
+  "Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz "
+  "die checkbox \"ist Kunde\" gesetzt sein.");
 
 LayoutEntry entry(const char* name, const char* className, QRect rect, const char* locks, int tab, bool tabStop,
                   const QString& text = QString(), const QString& help = QString(), const QString& parent = kWindow)
 {
-  return {QString::fromLatin1(name), QString::fromLatin1(className), parent, 0, rect, QString::fromLatin1(locks),
-          tab, tabStop, text, help, true};
+  return {QString::fromLatin1(name),
+          QString::fromLatin1(className),
+          parent,
+          0,
+          rect,
+          QString::fromLatin1(locks),
+          tab,
+          tabStop,
+          text,
+          help,
+          true};
 }
 
 // The controls in creation order (the toolbar, first in the table, is adopted apart).
@@ -150,8 +160,8 @@ ModelBinding* bindingOf(QWidget* control)
 double numberOfCell(const QString& cell)
 {
   QString text = cell.trimmed();
-  while (!text.isEmpty() && (text.endsWith(QChar(0x20AC)) || text.endsWith(u'$') || text.endsWith(QChar(0xA3)) ||
-                             text.back().isSpace()))
+  while (!text.isEmpty() &&
+         (text.endsWith(QChar(0x20AC)) || text.endsWith(u'$') || text.endsWith(QChar(0xA3)) || text.back().isSpace()))
     text.chop(1);
   qsizetype end = 0;
   while (end < text.size() && (text[end].isDigit() || text[end] == u'.' || text[end] == u','))
@@ -180,8 +190,7 @@ winClipping::MenuChooser& menuChooser()
 
 winClipping::RecordPicker& recordPicker()
 {
-  static winClipping::RecordPicker picker = [](QWidget* parent,
-                                               const QString& table) -> std::optional<cModelID> {
+  static winClipping::RecordPicker picker = [](QWidget* parent, const QString& table) -> std::optional<cModelID> {
     if (table != cCompany::kTableName())
       return std::nullopt;
     std::optional<cModelID> chosen;
@@ -239,10 +248,7 @@ cModelEditField* winClipping::TF_DocumentName() const { return typed<cModelEditF
 QLabel* winClipping::cv_DocIcon() const { return typed<QLabel>("cv_DocIcon"); }
 cModelTextArea* winClipping::TF_Zitat() const { return typed<cModelTextArea>("TF_Zitat"); }
 cModelEditField* winClipping::TF_BrandingKunde() const { return typed<cModelEditField>("TF_BrandingKunde"); }
-cModelEditField* winClipping::TF_BrandingKonkurrenz() const
-{
-  return typed<cModelEditField>("TF_BrandingKonkurrenz");
-}
+cModelEditField* winClipping::TF_BrandingKonkurrenz() const { return typed<cModelEditField>("TF_BrandingKonkurrenz"); }
 cModelTextArea* winClipping::TF_Thema() const { return typed<cModelTextArea>("TF_Thema"); }
 cModelPopup* winClipping::pu_customer() const { return typed<cModelPopup>("pu_customer"); }
 cModelTextArea* winClipping::TF_Notiz() const { return typed<cModelTextArea>("TF_Notiz"); }
@@ -304,7 +310,8 @@ void winClipping::fillPopups()
     DB::DB_Select(QStringLiteral("Select distinct on (lower(name)) name,id from companies where istkunde=true and "
                                  "f_record_visible_to_currentuser(companies) order by lower(name),id"));
   for (; !rows->isEOF(); rows->moveNext())
-    customers->AddRow(rows->stringValue(1), cModelID(cTable(cCompany::kTableName()), cID(rows->getAsInteger(2), false)));
+    customers->AddRow(rows->stringValue(1),
+                      cModelID(cTable(cCompany::kTableName()), cID(rows->getAsInteger(2), false)));
   for (cModelPopup* popup : {PU_Clipping_Art(), PU_ClippingTendenz(), PU_Medienoberkategorien(), customers})
     popup->SetLine(-1);
 }
@@ -418,24 +425,26 @@ void winClipping::pu_customer_LostFocus()
 QString winClipping::evGetInitSQL(CC_Listbox&)
 {
   const qint64 id = mClipping && mClipping->IsNotNew() ? mClipping->Id().getAsInteger() : 0;
-  return QStringLiteral("select c.name,case when cl.medienoberkategorien_id=1 then cc.auflage when "
-                        "cl.medienoberkategorien_id=2 then cc.onlinevisits when cl.medienoberkategorien_id=3 then "
-                        "cc.anzahlzuschauerhoerer end AS \"Auflage\",NULL,cc.reichweite,NULL,"
-                        "to_char(cc.anzeigenaequivalenzwert, 'FM999G999G999D00 €'),'clippings_companies:'||"
-                        "cc.id::text as model_id from companies c join clippings_companies cc on "
-                        "cc.companies_id=c.id join clippings cl on cl.id=cc.clippings_id where cc.clippings_id=") +
+  return QStringLiteral(
+           "select c.name,case when cl.medienoberkategorien_id=1 then cc.auflage when "
+           "cl.medienoberkategorien_id=2 then cc.onlinevisits when cl.medienoberkategorien_id=3 then "
+           "cc.anzahlzuschauerhoerer end AS \"Auflage\",NULL,cc.reichweite,NULL,"
+           "to_char(cc.anzeigenaequivalenzwert, 'FM999G999G999D00 €'),'clippings_companies:'||"
+           "cc.id::text as model_id from companies c join clippings_companies cc on "
+           "cc.companies_id=c.id join clippings cl on cl.id=cc.clippings_id where cc.clippings_id=") +
          QString::number(id);
 }
 
 QStringList winClipping::evGetHeaders(CC_Listbox&)
 {
-  return {QStringLiteral("Name"), QStringLiteral("Auflage"),        QStringLiteral("->"),
-          QStringLiteral("Reichweite"), QStringLiteral("->"), QStringLiteral("Äquivalenzwert")};
+  return {QStringLiteral("Name"),       QStringLiteral("Auflage"), QStringLiteral("->"),
+          QStringLiteral("Reichweite"), QStringLiteral("->"),      QStringLiteral("Äquivalenzwert")};
 }
 
 QStringList winClipping::evGetSQLFriendlyFieldNames(CC_Listbox&)
 {
-  return {QStringLiteral("bezeichnung"), QStringLiteral("auflage"), QString(), QStringLiteral("anzeigenaequivalenzwert")};
+  return {QStringLiteral("bezeichnung"), QStringLiteral("auflage"), QString(),
+          QStringLiteral("anzeigenaequivalenzwert")};
 }
 
 void winClipping::DisplayClippingCompany(const std::shared_ptr<cClippingCompany>& medium)
@@ -474,6 +483,8 @@ bool winClipping::AddMedium()
     return false;
   try {
     const std::shared_ptr<cCompany> company = cCompany::NewInstance(chosen->ID());
+    if (!company)
+      return false;
     const std::shared_ptr<cClippingCompany> medium = cClippingCompany::New(*mClipping, *company);
     mClipping->Companies(true, true).push_back(medium);
     UnitOfWork()->RegisterAsNew(medium);
@@ -506,11 +517,10 @@ bool winClipping::evCellLostFocus(CC_Listbox&, int row, int column)
   const QString medium = QString::number(mediumIdOfRow(row));
   QString statement;
   if (column == 1) {
-    // The column name is one of the three figure columns the category chose, never outside text;
-    // without one there is nothing to write.
-    const QString figure = mcurContactZahlFeldName;
-    if (figure != QLatin1String("auflage") && figure != QLatin1String("onlinevisits") &&
-        figure != QLatin1String("anzahlzuschauerhoerer"))
+    // The column is the one the clipping's category names (one of three fixed names, never outside
+    // text); a category without a figure column has nothing to write.
+    const QString figure = mClipping->FigureColumn();
+    if (figure.isEmpty())
       return true;
     statement = QStringLiteral("Update clippings_companies set ") + figure + QLatin1Char('=') + plainInteger(value) +
                 QStringLiteral(" where id=") + medium;
@@ -542,11 +552,10 @@ void winClipping::evCellAction(CC_Listbox&, int row, int column)
     return;
   const double value = numberOfCell(list->Cell(row, column - 1));
   const std::shared_ptr<cClippingCompany> medium = mClipping->getClippingMediumForID(mediumIdOfRow(row));
-  const QString companyColumn = column == 2 ? mcurContactZahlFeldName : QStringLiteral("reichweite");
-  const bool knownColumn = companyColumn == QLatin1String("auflage") ||
-                           companyColumn == QLatin1String("onlinevisits") ||
-                           companyColumn == QLatin1String("anzahlzuschauerhoerer") ||
-                           companyColumn == QLatin1String("reichweite");
+  const QString companyColumn = column == 2 ? mClipping->FigureColumn() : QStringLiteral("reichweite");
+  const bool knownColumn =
+    companyColumn == QLatin1String("auflage") || companyColumn == QLatin1String("onlinevisits") ||
+    companyColumn == QLatin1String("anzahlzuschauerhoerer") || companyColumn == QLatin1String("reichweite");
   std::shared_ptr<cCompany> company =
     medium && medium->MediumId() > 0 ? mClipping->getMediumForClippingMediumID(medium->Id().getAsInteger()) : nullptr;
   if (!knownColumn || !company) {
@@ -562,8 +571,7 @@ void winClipping::evCellAction(CC_Listbox&, int row, int column)
   }
   // The same whole number as the clipping's row gets.
   UnitOfWork()->AddUpdateSQL(QStringLiteral("Update companies set ") + companyColumn + QLatin1Char('=') +
-                             plainInteger(value) + QStringLiteral(" where id=") +
-                             QString::number(medium->MediumId()));
+                             plainInteger(value) + QStringLiteral(" where id=") + QString::number(medium->MediumId()));
 }
 
 void winClipping::evDoubleClick(CC_Listbox&)
@@ -651,9 +659,9 @@ void winClipping::BT_DocAction_evAction()
   if (chosen == QLatin1String("Dokument zuteilen")) {
     request.mode = UserInterfaceService::FileMode::Open;
     AssignDoc(UserInterfaceService::current()->chooseFile(request));
-  } else if (chosen == QLatin1String("Dokument löschen")) {
+  } else if (chosen == QStringLiteral("Dokument löschen")) {
     DeleteDoc();
-  } else if (chosen == QLatin1String("Dokument öffnen")) {
+  } else if (chosen == QStringLiteral("Dokument öffnen")) {
     OpenDoc();
   } else if (chosen == QLatin1String("Dokument lokal speichern")) {
     request.mode = UserInterfaceService::FileMode::Folder;

@@ -97,6 +97,7 @@ protected:
   void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
 
+public:
   // --- the media list (answers to cc_Medien)
   QString evGetInitSQL(CC_Listbox&) override;
   bool evHasAddButton(CC_Listbox&) override { return true; }
