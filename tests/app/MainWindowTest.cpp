@@ -1,8 +1,10 @@
 // The main window frame and the recent-records menu all main windows share: when a main window
 // may open, which ones count as open and frontmost, and the recent records kept in the menu and
 // the preferences.
+#include "../settings/UserTestSupport.h"
 #include "AppTestSupport.h"
 
+#include "db/IF_CurrentUser.h"
 #include "db/cModelID.h"
 #include "db/cModelRegistry.h"
 #include "db/cNotification.h"
@@ -16,6 +18,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/OpenRecentMenuItem.h"
 #include "platform/gui/cWindowMenuItem.h"
+#include "settings/cCurUser.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecentItemsMenu.h"
@@ -24,6 +27,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -181,6 +185,21 @@ TEST_F(MainWindow, TheTitleNamesVersionCustomerAndUser)
   winMain* window = winMain::OpenNew();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), winMain::TitleText(AppInfo::ShortVersion(), "Beispiel GmbH", "", ""));
+}
+
+// A logged-in user of the program is named by first and last name in every window's title.
+TEST_F(MainWindow, TheTitleNamesTheLoggedInUser)
+{
+  connectUser();
+  const ProgramUser user = makeProgramUser(QStringLiteral("titel"), cPermissionValues(), 0, QStringLiteral("Tilda"));
+  connectAs(user);
+  const std::shared_ptr<IF_CurrentUser> previous = IF_CurrentUser::install(std::make_shared<cCurUser>(user.role));
+  const auto restore = qScopeGuard([&] { IF_CurrentUser::install(previous); });
+  winMain::setCustomerNameSource([] { return QStringLiteral("Beispiel GmbH"); });
+  ApplicationState::setUserLoggedIn(true);
+  winMain* window = winMain::OpenNew();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Relavo " + AppInfo::ShortVersion() + " - Beispiel GmbH - Tilda Test");
 }
 
 TEST_F(MainWindow, ListFontsComeFromThePreferences)

@@ -516,8 +516,13 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
   MainWindowChanges changes(*window);
   const auto person = cModel::NewInstance(cModelID("personen:9501"), false);
   const auto type = cModel::NewInstance(cModelID("companytypes:9501"), false);
+  TestDatabase::instance().exec(
+    "delete from contacts where id = 9551; insert into contacts (id, name) values (9551, 'Anruf')");
+  // A contact belongs to the sent history only: the CRM list does not load for it.
+  const auto contact = cModel::NewInstance(cModelID("contacts:9551"), false);
   ASSERT_NE(person, nullptr);
   ASSERT_NE(type, nullptr);
+  ASSERT_NE(contact, nullptr);
   const struct
   {
     std::shared_ptr<cModel> record;
@@ -525,10 +530,9 @@ TEST_F(MainWindowTree, ChangeNotificationsKeepTheListsInStep)
     bool committed;
     int loads;
   } cases[] = {
-    {person, winMain::kPageCRM, true, 1},
-    {person, winMain::kPageCRM, false, 0},
-    {person, winMain::kPageClippings, true, 0},
-    {type, winMain::kPageCRM, true, 0},
+    {person, winMain::kPageCRM, true, 1},       {person, winMain::kPageCRM, false, 0},
+    {person, winMain::kPageClippings, true, 0}, {type, winMain::kPageCRM, true, 0},
+    {contact, winMain::kPageCRM, true, 0},
   };
   for (const auto& c : cases) {
     window->TB_Main->setCurrentIndex(c.page);
@@ -638,6 +642,7 @@ TEST_F(MainWindowTree, MouseUpFocusLossAndTheRenameEditor)
   editor->deselect();
   editor->setCursorPosition(2);
   Q_EMIT qApp->focusChanged(&tree, editor);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return editor->selectedText() == "Wald Funk"; }, 2000))
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return editor->text().startsWith("Wald Funk") && editor->selectedText() == editor->text(); }, 2000))
     << editor->selectedText().toStdString();
 }

@@ -199,3 +199,29 @@ TEST_F(DocumentTest, AnUnreadableFileAbortsTheSave)
   EXPECT_TRUE(mUi->messages()[0].message.startsWith("Das Dokument verschwunden.pdf konnte nicht gelesen werden"));
   EXPECT_EQ(plainValue("select count(*) from documents where id=" + number(reserved)), "0");
 }
+
+// A document's file is asked for by folder: the file it has is handed out again only when it
+// lies in that folder; for another folder it is written there, read back from the server.
+TEST_F(DocumentTest, TheFileIsHandedOutInTheFolderAskedFor)
+{
+  const auto stored = cDocument::NewFromContent("Inhalt des Briefs", FileTypes::Text());
+  stored->setName("Brief.txt");
+  ASSERT_TRUE(stored->Save());
+  const auto document = cDocument::NewInstance(stored->Id());
+  QTemporaryDir first, second;
+  ASSERT_TRUE(first.isValid() && second.isValid());
+  const auto inFirst = document->getFolderItem(QByteArray(), QFileInfo(first.path()));
+  ASSERT_TRUE(inFirst);
+  EXPECT_EQ(QDir(inFirst->absolutePath()).canonicalPath(), QDir(first.path()).canonicalPath());
+  EXPECT_EQ(readAll(inFirst->absoluteFilePath()), "Inhalt des Briefs");
+  // The same folder again: the same file, not a second one.
+  const auto again = document->getFolderItem(QByteArray(), QFileInfo(first.path()));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->absoluteFilePath(), inFirst->absoluteFilePath());
+  EXPECT_EQ(QDir(first.path()).entryList(QDir::Files).size(), 1);
+
+  const auto inSecond = document->getFolderItem(QByteArray(), QFileInfo(second.path()));
+  ASSERT_TRUE(inSecond);
+  EXPECT_EQ(QDir(inSecond->absolutePath()).canonicalPath(), QDir(second.path()).canonicalPath());
+  EXPECT_EQ(readAll(inSecond->absoluteFilePath()), "Inhalt des Briefs");
+}

@@ -580,3 +580,25 @@ TEST_F(VerteilerTest, AListWithUniqueSubsTakesEveryMemberOnce)
   EXPECT_EQ(error("Select f_verteiler_insert_entries(4,NULL,ARRAY [5],NULL)"), "");
   EXPECT_EQ(entries(), "#12=1 #4=1 p:12:7 p:4:5");
 }
+
+// Another person's private list stays theirs when it is written by someone else (the row as a
+// login that may read it would get it): it neither becomes public nor passes to the writer, even
+// when the writer ticks "only for me".
+TEST_F(VerteilerTest, WritingAnotherPersonsPrivateListKeepsItsOwner)
+{
+  mUser->personId = cID(login().personId, false);
+  ASSERT_NE(login().personId, 95901);
+  const auto row = DB::DB_Select(
+    "select 95901 as id, 'Eigene Liste'::text as bezeichnung, 3 as parent_id, 1 as verteilertyp_id, "
+    "false as uniquesubs, null::text as notiz, 95901 as visible_only_to_person_id, null::text as personenquery, "
+    "null::text as companiesquery, null::text as suchabfrage, 'verteiler'::text as \"table\"");
+  const auto theirs = std::dynamic_pointer_cast<cVerteiler>(cModel::NewInstance(row.get()));
+  ASSERT_TRUE(theirs);
+  EXPECT_FALSE(theirs->VisibleOnlyToCurUser());
+  for (const bool tickedForMe : {false, true}) {
+    SCOPED_TRACE(tickedForMe);
+    theirs->setVisibleOnlyToCurUser(tickedForMe);
+    EXPECT_TRUE(DBFieldListProviderExtensions::InsertCommand(*theirs).getSQL().endsWith(",95901)"))
+      << DBFieldListProviderExtensions::InsertCommand(*theirs).getSQL().toStdString();
+  }
+}

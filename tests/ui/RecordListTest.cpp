@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,7 @@ TEST_F(RecordList, ReloadKeepsSortScrollFocusAndSelectionAndRaisesNoChange)
   const int row5 = mList->getRowForModelId(cModelID(QStringLiteral("personen:5")));
   mList->setListIndex(row5);
   mList->setScrollPosition(150);
+  const std::optional<cModelID> top = mList->ModelId(150);
   mList->setFocus();
   ASSERT_TRUE(ProcessEventsUntil([&] { return mList->hasFocus(); }));
   QSignalSpy changes(mList, &Listbox::Change);
@@ -132,7 +134,9 @@ TEST_F(RecordList, ReloadKeepsSortScrollFocusAndSelectionAndRaisesNoChange)
   EXPECT_EQ(mList->Cell(0, name), QStringLiteral("Zz oben")) << "sorted again, downwards";
   EXPECT_EQ(mList->SortedColumn(), name);
   EXPECT_EQ(mList->ColumnSortDirection(name), Listbox::kSortDescending);
-  EXPECT_EQ(mList->ScrollPosition(), 150);
+  // The first row shown stays with its record: the row added above moves the view by one.
+  EXPECT_EQ(mList->ScrollPosition(), 151);
+  EXPECT_EQ(mList->ModelId(mList->ScrollPosition()), top);
   EXPECT_TRUE(mList->hasFocus());
   ASSERT_EQ(mList->SelCount(), 1);
   EXPECT_EQ(mList->ModelId(-2)->stringValue(), QStringLiteral("personen:5"));

@@ -668,6 +668,25 @@ TEST_F(winPersonTest, SalutationsAreGuessedOnlyWhereEmptyAndOnlyFromThreeLetters
     << calls().join(' ').toStdString() << "|" << window->TF_Vorname()->text().toStdString();
 }
 
+// A user who may not change the person gets no guessed salutation, however the first name came
+// into the field.
+TEST_F(winPersonTest, NoSalutationIsGuessedWithoutTheRightToChange)
+{
+  class ReadOnly : public Rights
+  {
+  public:
+    bool MayUpdateModel(IF_Model&, bool) override { return false; }
+  };
+  IF_CurrentUser::install(std::make_shared<ReadOnly>());
+  auto* window = show(load(person(QStringLiteral("Alina"), QStringLiteral("Amsel"))));
+  ASSERT_TRUE(window);
+  Q_EMIT window->TF_Vorname()->Lostfocus();
+  EXPECT_FALSE(calls().join(' ').contains("adresse:")) << calls().join(' ').toStdString();
+  EXPECT_EQ(window->cb_AnredeAdresse()->currentText(), "");
+  EXPECT_EQ(window->Person()->Value("mAnredeAdresse"), "");
+  EXPECT_FALSE(window->hasUnsavedChanges());
+}
+
 TEST_F(winPersonTest, PrivateFieldsWriteThePersonAndCtrlSSavesTheNote)
 {
   const qint64 id = person(QStringLiteral("Nora"), QStringLiteral("Notiz"), ", notiz", ", 'alt'");

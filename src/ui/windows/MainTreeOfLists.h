@@ -105,6 +105,7 @@ public:
   // How a statement reaches the CRM list; by default the window runs it in the background.
   using StatementRunner = std::function<void(const QString& sql)>;
   void setStatementRunner(StatementRunner runner) { mRunner = std::move(runner); }
+  const StatementRunner& statementRunner() const { return mRunner; }
 
   // ---- editing ----
   void AB_Verteiler_AddButtonPressed();

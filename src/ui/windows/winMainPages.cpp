@@ -384,7 +384,14 @@ void winMain::reloadCRMListForOthersChanges()
   // The query of the rows shown, also when the list reloaded it itself.
   if (!lists.crmShown || !lists.crmShown->SQLQuery())
     return;
-  runPageQuery(kPageCRM, lists.crmShown->SQLQuery()->getSelectSQL(false), true);
+  const QString sql = lists.crmShown->SQLQuery()->getSelectSQL(false);
+  // The road the tree's loads of the CRM list take, when it has one of its own.
+  if (const MainTreeOfLists::StatementRunner& runner = mTree->statementRunner()) {
+    lists.crmStale = false;
+    runner(sql);
+    return;
+  }
+  runPageQuery(kPageCRM, sql, true);
 }
 
 // The road of a list query ----------------------------------------------------------------------
