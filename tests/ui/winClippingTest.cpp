@@ -145,18 +145,19 @@ protected:
   {
     const qint64 made = id("insert into companies (name, istkunde, auflage) values ('" + name + "', " +
                            (customer ? "true" : "false") + ", " + number(auflage) + ") returning id");
-    TestDatabase::instance().exec("insert into companyunits (name, type, companies_id, parent_id) values "
-                                  "('Zentrale', 'Hauptstandort', " +
-                                  number(made) + ", 1)");
+    TestDatabase::instance().exec(
+      "insert into companyunits (name, type, companies_id, parent_id) values "
+      "('Zentrale', 'Hauptstandort', " +
+      number(made) + ", 1)");
     return made;
   }
   // A stored print clipping of the customer with one medium; the medium row's id in medium.
   qint64 storedClipping(qint64 customer, qint64 medium, qint64* mediumRow = nullptr, qint64 document = 0)
   {
-    const qint64 clipping = id("insert into clippings (headline, erscheinungsdatum, companies_id, documents_id) "
-                               "values ('Alte Schlagzeile', '2026-03-12', " +
-                               number(customer) + ", " + (document ? number(document) : QString("NULL")) +
-                               ") returning id");
+    const qint64 clipping = id(
+      "insert into clippings (headline, erscheinungsdatum, companies_id, documents_id) "
+      "values ('Alte Schlagzeile', '2026-03-12', " +
+      number(customer) + ", " + (document ? number(document) : QString("NULL")) + ") returning id");
     const qint64 row = id("insert into clippings_companies (companies_id, clippings_id, auflage, reichweite) values (" +
                           number(medium) + ", " + number(clipping) + ", 84000, 210000) returning id");
     if (mediumRow)
@@ -242,7 +243,15 @@ TEST_F(winClippingTest, EveryControlStandsAsLaidOutAndNoTextIsCut)
     auto* shown = open(clipping);
     ASSERT_TRUE(shown);
     QCoreApplication::processEvents();
-    UncutText::expectUncut(shown, QStringLiteral("winClipping"));
+    QApplication::processEvents();
+    // Customer names have no bound and the popup keeps its 183 units: a longer name is shown in
+    // the popup's tooltip. Every other text must fit.
+    QStringList faults;
+    for (const QString& fault : UncutText::cutTexts(shown))
+      if (!fault.startsWith("pu_customer "))
+        faults << fault;
+    EXPECT_TRUE(faults.isEmpty()) << percent << "\n" << faults.join('\n').toStdString();
+    EXPECT_EQ(shown->pu_customer()->toolTip(), "Uncut Kunde AG");
     shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
@@ -268,7 +277,8 @@ TEST_F(winClippingTest, TheCategorySwitchesLabelsVisibilityAndHeadings)
                       {2, "onlinevisits", "Artikelgroesse", false, "onlinevisits"},
                       {3, "Zuschauer/Hörer", "Sendedauer", true, "anzahlzuschauerhoerer"},
                       {7, "Zuschauer/Hörer", "Sendedauer", true, "anzahlzuschauerhoerer"}};
-  TestDatabase::instance().exec("insert into medienoberkategorien (id, name) values (7, 'Sonstiges') on conflict do nothing");
+  TestDatabase::instance().exec(
+    "insert into medienoberkategorien (id, name) values (7, 'Sonstiges') on conflict do nothing");
   Cacheable::Reset();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
@@ -405,13 +415,15 @@ TEST_F(winClippingTest, AMediumAddedAndRemovedStoresNothingAndTheCopyNeedsTheCom
   list->setCellCheck(0, 2, true);
   window->evCellAction(*window->cc_Medien(), 0, 2);
   ASSERT_EQ(extra(window).size(), 1);
-  EXPECT_TRUE(extra(window)[0].startsWith("Update companies set auflage=777 where id=")) << extra(window)[0].toStdString();
+  EXPECT_TRUE(extra(window)[0].startsWith("Update companies set auflage=777 where id="))
+    << extra(window)[0].toStdString();
 }
 
 TEST_F(winClippingTest, ReplacingADocumentStoresInsertUpdateAndDeleteInOneScript)
 {
-  const qint64 old = id("insert into documents (name, filetype, data, size_in_bytes) values ('alt.txt', "
-                        "'application/text', 'QWx0', 3) returning id");
+  const qint64 old = id(
+    "insert into documents (name, filetype, data, size_in_bytes) values ('alt.txt', "
+    "'application/text', 'QWx0', 3) returning id");
   const qint64 clipping = storedClipping(company("Dok Kunde", true), company("Dok Medium"), nullptr, old);
   QTemporaryDir folder;
   QFile file(folder.filePath("neu.txt"));
@@ -425,13 +437,14 @@ TEST_F(winClippingTest, ReplacingADocumentStoresInsertUpdateAndDeleteInOneScript
   mChoice = "Dokument zuteilen";
   mUi->answerFile(file.fileName());
   window->BT_DocAction_evAction();
-  EXPECT_EQ(mOffered, (QStringList{"Dokument zuteilen", "Dokument löschen", "Dokument öffnen",
-                                   "Dokument lokal speichern"}));
+  EXPECT_EQ(mOffered,
+            (QStringList{"Dokument zuteilen", "Dokument löschen", "Dokument öffnen", "Dokument lokal speichern"}));
   const QStringList script = window->UnitOfWork()->SQLScript().getCommands();
   ASSERT_EQ(script.size(), 3);
   EXPECT_TRUE(script[0].startsWith("insert into documents", Qt::CaseInsensitive)) << script[0].toStdString();
   const qint64 drawn = window->Clipping()->DocumentsId();
-  EXPECT_TRUE(script[1].contains("Update clippings set documents_id=" + number(drawn) + " where id=" + number(clipping)))
+  EXPECT_TRUE(
+    script[1].contains("Update clippings set documents_id=" + number(drawn) + " where id=" + number(clipping)))
     << script[1].toStdString();
   EXPECT_EQ(script[2], "delete from documents where id=" + number(old));
   ASSERT_TRUE(window->Save());
@@ -443,8 +456,9 @@ TEST_F(winClippingTest, ReplacingADocumentStoresInsertUpdateAndDeleteInOneScript
 
 TEST_F(winClippingTest, DeletingTheDocumentAndClosingWithoutSavingKeepsIt)
 {
-  const qint64 doc = id("insert into documents (name, filetype, data, size_in_bytes) values ('bleibt.txt', "
-                        "'application/text', 'QWx0', 3) returning id");
+  const qint64 doc = id(
+    "insert into documents (name, filetype, data, size_in_bytes) values ('bleibt.txt', "
+    "'application/text', 'QWx0', 3) returning id");
   const qint64 clipping = storedClipping(company("Bleib Kunde", true), company("Bleib Medium"), nullptr, doc);
   auto* window = open(clipping);
   ASSERT_TRUE(window);
@@ -477,7 +491,7 @@ TEST_F(winClippingTest, AssigningAJournalistClearsTheOtherKind)
   EXPECT_EQ(mPickedTable, "personen");
   EXPECT_TRUE(window->TF_Journalist()->text().contains("Schreiber")) << window->TF_Journalist()->text().toStdString();
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue("select concat_ws('|', personen_id, jobs_id is null) from clippings where id=" +
-                       number(clipping)),
-            number(person) + "|t");
+  EXPECT_EQ(
+    plainValue("select concat_ws('|', personen_id, jobs_id is null) from clippings where id=" + number(clipping)),
+    number(person) + "|t");
 }

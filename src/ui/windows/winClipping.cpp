@@ -276,6 +276,9 @@ void winClipping::CreateControls()
     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), TF_BrandingKunde()));
   TF_BrandingKonkurrenz()->setValidator(
     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), TF_BrandingKonkurrenz()));
+  // Both open a menu of actions and show its picture.
+  BT_AssignJournalist()->ButtonType = 3;
+  BT_DocAction()->ButtonType = 3;
   BT_AssignJournalist()->setFocusPolicy(Qt::NoFocus);
   BT_DocAction()->setFocusPolicy(Qt::NoFocus);
   cc_Medien()->setHost(this);
@@ -360,6 +363,7 @@ void winClipping::evInitModelData(const std::shared_ptr<cModel>& model)
   // The customer row by the name; the id stays as the clipping holds it.
   const int customerRow = pu_customer()->FindText(c.CustomerBezeichnung(), 0);
   pu_customer()->SetLine(c.CustomerBezeichnung().isEmpty() ? -1 : customerRow);
+  showCustomerTip();
   cb_sprachen()->SetValueWithInitValue(c.Value(QStringLiteral("mSprache")).toString());
   PU_Clipping_Art()->SetValueWithInitID(cID(c.Value(QStringLiteral("mClippingArten_id")).toLongLong(), false));
   PU_Medienoberkategorien()->SetValueWithInitID(cID(c.MedienoberkategorienId(), false));
@@ -412,8 +416,16 @@ void winClipping::PU_Medienoberkategorien_Change()
     DisplayClippingCompany(medium);
 }
 
+// The popup is narrower than many a name: the tooltip names the chosen customer whole.
+void winClipping::showCustomerTip()
+{
+  cModelPopup* customers = pu_customer();
+  customers->setToolTip(customers->currentIndex() > 0 ? customers->currentText() : kCustomerHelp);
+}
+
 void winClipping::pu_customer_LostFocus()
 {
+  showCustomerTip();
   if (!mClipping)
     return;
   const std::optional<cID> id = pu_customer()->currentIndex() >= 0 ? pu_customer()->getID() : std::nullopt;

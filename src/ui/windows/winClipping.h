@@ -127,6 +127,7 @@ private:
   void fillPopups();
   void PU_Medienoberkategorien_Change();
   void pu_customer_LostFocus();
+  void showCustomerTip();
   qint64 mediumIdOfRow(int row) const;
   void dropNewDocuments();
 
