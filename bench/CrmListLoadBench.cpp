@@ -140,8 +140,8 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     if (round % 2 == 1)
       plain();
     bool shown = false;
-    const auto connection = QObject::connect(s.window->FlatRecordsetDisplayer(), &cRecordSetDisplayer::Displayed,
-                                             list, [&shown] { shown = true; });
+    const auto connection = QObject::connect(s.window->FlatRecordsetDisplayer(), &cRecordSetDisplayer::Displayed, list,
+                                             [&shown] { shown = true; });
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0;
