@@ -4,6 +4,7 @@
 // notifications of the employees' rows.
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
 
@@ -17,6 +18,7 @@
 #include "model/jobs/cJob.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuHandlers.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/cAutoIconButton.h"
@@ -37,6 +39,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 
@@ -528,6 +531,11 @@ TEST_F(winCompanyTest, AStoredCompanyOpensWithItsUnitsAndNoCurrentUnitAndAUnitOp
   EXPECT_EQ(tree->RowDepth(1), tree->RowDepth(0) + 1) << "the department below its head office";
   EXPECT_EQ(tree->ListIndex(), -1) << "none selected";
   EXPECT_TRUE(enabled(window, kUnitControls).isEmpty()) << enabled(window, kUnitControls).join(' ').toStdString();
+  EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->placeholderText(), "Standort wählen")
+    << "the disabled unit fields say why";
+  EXPECT_LT(QFontMetrics(window->TF_CompanyUnitBezeichnung()->font()).horizontalAdvance("Standort wählen") * 5 / 4,
+            window->TF_CompanyUnitBezeichnung()->width() - 8)
+    << "whole at 125 % too";
   ASSERT_EQ(window->LB_Jobs()->ListCount(), 1) << "all jobs of the company";
   EXPECT_EQ(window->LB_Jobs()->Cell(0, 1), "Leiterin");
   EXPECT_EQ(window->Tb_main()->tabText(1), "Beschäftigte (1)");
@@ -542,6 +550,7 @@ TEST_F(winCompanyTest, AStoredCompanyOpensWithItsUnitsAndNoCurrentUnitAndAUnitOp
     contact.removeAll(name);
   EXPECT_EQ(enabled(window, kUnitControls), contact);
   EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->text(), "Vertrieb");
+  EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->placeholderText(), "");
   tree->setListIndex(0);
   QCoreApplication::processEvents();
   EXPECT_EQ(enabled(window, kUnitControls), kUnitControls) << "the head office has an address of its own";
@@ -661,4 +670,99 @@ TEST_F(winCompanyTest, TheUnitTreeGoesWithThePagesOfUnitDataAndTheProjectsPageWi
   window->ShowProjectTab(true);
   ASSERT_EQ(window->Tb_main()->count(), 7);
   EXPECT_EQ(window->LB_projects()->parentWidget(), window->Tb_main()->widget(6));
+}
+
+TEST_F(winCompanyTest, WhatIsTypedIntoTheCompanyAndItsHeadOfficeIsWhatTheTablesHoldAfterCtrlS)
+{
+  struct Field
+  {
+    const char* control;
+    const char* typed;
+    const char* column;  // c: the company, u: the head office, h: its house address, b: its P.O. box
+  };
+  const Field fields[] = {
+    {"TF_Bezeichnung", "Druckerei Seitenweise", "c.name"},
+    {"TF_CompanyUnitBezeichnung", "Stammhaus", "u.name"},
+    {"TF_Phone", "040 100", "u.telefon"},
+    {"TF_Fax", "040 101", "u.fax"},
+    {"TF_EMailAddress", "info@seitenweise.example", "u.emailadresse"},
+    {"TF_URL", "seitenweise.example", "u.url"},
+    {"TF_street", "Papierweg 3", "h.street"},
+    {"TF_street2", "Halle B", "h.street2"},
+    {"TF_PLZ", "22041", "h.plz"},
+    {"TF_city", "Hamburg", "h.city"},
+    {"TF_Postfach", "12 34", "b.postfach"},
+    {"TF_POBoxPLZ", "22001", "b.plz"},
+    {"TF_POBoxCity", "Hamburg", "b.city"},
+  };
+  // Ctrl+S reaches the record window's menu as in the program.
+  MenuHandlers::Install();
+  for (const bool withAddress : {true, false}) {
+    SCOPED_TRACE(withAddress ? "a head office with its addresses" : "a head office without");
+    const qint64 id = company(withAddress ? QStringLiteral("Mit Adresse KG") : QStringLiteral("Ohne Adresse KG"));
+    const qint64 head = headOffice(id);
+    if (withAddress)
+      TestDatabase::instance().exec(
+        QStringLiteral("with h as (insert into hausadressen (street, plz, city) values ('Alt 1', '10115', 'Berlin') "
+                       "returning id), b as (insert into postfachadressen (postfach, plz, city) values ('1', "
+                       "'10001', 'Berlin') returning id) update companyunits set hausadressen_id = (select id from "
+                       "h), postfachadresse_id = (select id from b) where id = %1")
+          .arg(head));
+    auto* window = show(load(cCompany::kTableName(), id));
+    const QPointer<winCompany> open(window);
+    ASSERT_TRUE(window);
+    window->LB_companyunits()->setListIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->CurCompanyUnit());
+    for (const Field& field : fields) {
+      SCOPED_TRACE(field.control);
+      QWidget* control = window->Layout().control(QString::fromLatin1(field.control));
+      ASSERT_TRUE(control);
+      ASSERT_TRUE(control->isEnabled());
+      control->setFocus(Qt::TabFocusReason);
+      QCoreApplication::processEvents();
+      QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(control, Qt::Key_Delete);
+      QTest::keyClicks(control, QString::fromUtf8(field.typed));
+    }
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window->Layout().control(QStringLiteral("TF_POBoxCity")), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mUi->messages().empty()) << (mUi->messages().empty() ? std::string()
+                                                                     : mUi->messages().front().message.toStdString());
+    QStringList columns, expected;
+    for (const Field& field : fields) {
+      columns << QString::fromLatin1(field.column);
+      expected << QString::fromUtf8(field.typed);
+    }
+    EXPECT_EQ(plainValue("select concat_ws('|', " + columns.join(", ") +
+                         ") from companies c join companyunits u on u.companies_id = c.id and u.parent_id = 1 "
+                         "join hausadressen h on h.id = u.hausadressen_id "
+                         "join postfachadressen b on b.id = u.postfachadresse_id where c.id = " +
+                         QString::number(id)),
+              expected.join('|'));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (open)
+      open->close();
+  }
+
+  // Ctrl+S straight after the first keys of a new address, with no field left in between.
+  const qint64 id = company(QStringLiteral("Gleich Gespeichert KG"));
+  auto* window = show(load(cCompany::kTableName(), id));
+  ASSERT_TRUE(window);
+  window->LB_companyunits()->setListIndex(0);
+  QCoreApplication::processEvents();
+  QWidget* city = window->Layout().control(QStringLiteral("TF_city"));
+  city->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  QTest::keyClicks(city, QStringLiteral("Kiel"));
+  QTest::keyClick(city, Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(mUi->messages().empty());
+  EXPECT_EQ(
+    plainValue(QStringLiteral("select h.city from companyunits u join hausadressen h on h.id = u.hausadressen_id "
+                              "where u.id = %1")
+                 .arg(headOffice(id))),
+    "Kiel");
+  MenuHandlers::Uninstall();
 }

@@ -3,6 +3,7 @@
 // the salutations, the private fields and saving with the keyboard.
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
 
