@@ -447,6 +447,18 @@ QString winClipping::evGetInitSQL(CC_Listbox&)
          QString::number(id);
 }
 
+// 85 units for the figures, wider when a larger font needs it for the headings.
+QString winClipping::evGetLBColumnWidths(CC_Listbox&)
+{
+  const QFontMetrics metrics(cc_Medien()->LB()->font());
+  int figure = 85;
+  for (const QString& heading : {QStringLiteral("Reichweite"), QStringLiteral("Zuschauer/Hörer")})
+    figure = qMax(figure, metrics.horizontalAdvance(heading) + 24);
+  // The value column keeps its heading whole; the name takes what is left.
+  const int value = metrics.horizontalAdvance(QStringLiteral("Äquivalenzwert")) + 24;
+  return QStringLiteral("1*,%1,25,%1,25,%2").arg(figure).arg(value);
+}
+
 QStringList winClipping::evGetHeaders(CC_Listbox&)
 {
   return {QStringLiteral("Name"),       QStringLiteral("Auflage"), QStringLiteral("->"),

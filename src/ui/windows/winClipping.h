@@ -112,7 +112,7 @@ public:
   bool evCellLostFocus(CC_Listbox&, int row, int column) override;
   void evCellAction(CC_Listbox&, int row, int column) override;
   std::vector<int> evColumnNumbersWithCheckBoxType(CC_Listbox&) override { return {2, 4}; }
-  QString evGetLBColumnWidths(CC_Listbox&) override { return QStringLiteral("40%,85,25,85,25,1*"); }
+  QString evGetLBColumnWidths(CC_Listbox&) override;
   std::vector<int> evColumnNumbersWithRightAlignment(CC_Listbox&) override { return {1, 3, 5}; }
   void evDoubleClick(CC_Listbox&) override;
 
