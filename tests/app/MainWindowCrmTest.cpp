@@ -30,6 +30,7 @@
 #include "ui/windows/RecordWindows.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
+#include "ui/windows/winWorkUnitDetail.h"
 
 #include <QDropEvent>
 #include <QMenu>
@@ -37,6 +38,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -792,4 +794,51 @@ TEST_F(MainWindowCrm, CtrlFOpensTheQueryEditorOverThePagesRecords)
   EXPECT_EQ(opened, (QStringList{"personen:2", "personen:2"}));
   window->HandleShowHideModulRequest("Versandhistorie");
   EXPECT_EQ(window->QueryEditorKind(), "");
+}
+
+// The toolbar's "Zeiterfassung" and the "workunit" command open the one time-tracking window;
+// asked again, shown or hidden, the same window comes back.
+TEST_F(MainWindowCrm, TheWorkTrackCommandOpensTheTimeTrackingWindowOnce)
+{
+  TestDatabase::instance().exec(
+    "delete from projects where companies_id = 94718; delete from companies where id = 94718;"
+    "insert into companies (id, name, istkunde) values (94718, 'Xi Werkstatt KG', true);"
+    "insert into projects (name, parent_id, companies_id, status) values ('Xi Wartung', 1, 94718, 'läuft')");
+  const auto cleanUp = qScopeGuard([] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (qobject_cast<winWorkUnitDetail*>(widget))
+        widget->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestDatabase::instance().exec(
+      "delete from projects where companies_id = 94718; delete from companies where id = 94718");
+  });
+  const auto trackers = [] {
+    QList<winWorkUnitDetail*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* tracker = qobject_cast<winWorkUnitDetail*>(widget); tracker && !tracker->IsClosing())
+        found << tracker;
+    return found;
+  };
+  ASSERT_TRUE(trackers().isEmpty());
+
+  QAction* item = window->Toolbar()->findChild<QAction*>("WorkTrack");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "Zeiterfassung");
+  QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
+  item->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(trackers().size(), 1);
+  winWorkUnitDetail* tracker = trackers().first();
+  EXPECT_TRUE(tracker->isVisible());
+  EXPECT_GE(tracker->pu_customer->findText("Xi Werkstatt KG"), 0);
+  EXPECT_EQ(hook.count(), 1);
+
+  tracker->hide();
+  window->HandleCommand("WorkUnit", nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trackers(), QList<winWorkUnitDetail*>{tracker});
+  EXPECT_TRUE(tracker->isVisible());
+  item->trigger();
+  EXPECT_EQ(trackers(), QList<winWorkUnitDetail*>{tracker});
+  EXPECT_TRUE(messages().isEmpty());
 }
