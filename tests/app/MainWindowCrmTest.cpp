@@ -20,6 +20,7 @@
 #include "platform/gui/PointerPosition.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
+#include "ui/controls/cPopup.h"
 #include "ui/kit/DWToolBarButton.h"
 #include "ui/kit/DWToolBarButtonWithMenu.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -38,8 +39,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QToolBar>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
