@@ -805,10 +805,18 @@ TEST_F(MainWindowCrm, TheWorkTrackCommandOpensTheTimeTrackingWindowOnce)
     "delete from projects where companies_id = 94718; delete from companies where id = 94718;"
     "insert into companies (id, name, istkunde) values (94718, 'Xi Werkstatt KG', true);"
     "insert into projects (name, parent_id, companies_id, status) values ('Xi Wartung', 1, 94718, 'läuft')");
-  const auto cleanUp = qScopeGuard([] {
+  // The program builds the main menu bar's Window menu once at its start; a window listed in it
+  // before then makes one of its own, which must not stay for the tests of that start.
+  const bool hadWindowMenu = MenuBars::MainMenuBar().Child("WindowMenu") != nullptr;
+  const auto cleanUp = qScopeGuard([hadWindowMenu] {
+    if (MenuItem* made = MenuBars::MainMenuBar().Child("WindowMenu"); made && !hadWindowMenu)
+      MenuBars::MainMenuBar().Remove(made);
+    // Closed as at quitting, the way the window takes its leave of the menus and window list.
+    ApplicationState::setAppTriesToQuit(true);
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<winWorkUnitDetail*>(widget))
-        widget->deleteLater();
+        widget->close();
+    ApplicationState::setAppTriesToQuit(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TestDatabase::instance().exec(
       "delete from projects where companies_id = 94718; delete from companies where id = 94718");
