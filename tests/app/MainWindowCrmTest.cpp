@@ -20,6 +20,7 @@
 #include "platform/gui/PointerPosition.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
+#include "ui/controls/cPopup.h"
 #include "ui/kit/DWToolBarButton.h"
 #include "ui/kit/DWToolBarButtonWithMenu.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -30,6 +31,7 @@
 #include "ui/windows/RecordWindows.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
+#include "ui/windows/winWorkUnitDetail.h"
 
 #include <QDropEvent>
 #include <QMenu>
@@ -38,6 +40,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -792,4 +795,59 @@ TEST_F(MainWindowCrm, CtrlFOpensTheQueryEditorOverThePagesRecords)
   EXPECT_EQ(opened, (QStringList{"personen:2", "personen:2"}));
   window->HandleShowHideModulRequest("Versandhistorie");
   EXPECT_EQ(window->QueryEditorKind(), "");
+}
+
+// The toolbar's "Zeiterfassung" and the "workunit" command open the one time-tracking window;
+// asked again, shown or hidden, the same window comes back.
+TEST_F(MainWindowCrm, TheWorkTrackCommandOpensTheTimeTrackingWindowOnce)
+{
+  TestDatabase::instance().exec(
+    "delete from projects where companies_id = 94718; delete from companies where id = 94718;"
+    "insert into companies (id, name, istkunde) values (94718, 'Xi Werkstatt KG', true);"
+    "insert into projects (name, parent_id, companies_id, status) values ('Xi Wartung', 1, 94718, 'läuft')");
+  // The program builds the main menu bar's Window menu once at its start; a window listed in it
+  // before then makes one of its own, which must not stay for the tests of that start.
+  const bool hadWindowMenu = MenuBars::MainMenuBar().Child("WindowMenu") != nullptr;
+  const auto cleanUp = qScopeGuard([hadWindowMenu] {
+    if (MenuItem* made = MenuBars::MainMenuBar().Child("WindowMenu"); made && !hadWindowMenu)
+      MenuBars::MainMenuBar().Remove(made);
+    // Closed as at quitting, the way the window takes its leave of the menus and window list.
+    ApplicationState::setAppTriesToQuit(true);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (qobject_cast<winWorkUnitDetail*>(widget))
+        widget->close();
+    ApplicationState::setAppTriesToQuit(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestDatabase::instance().exec(
+      "delete from projects where companies_id = 94718; delete from companies where id = 94718");
+  });
+  const auto trackers = [] {
+    QList<winWorkUnitDetail*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* tracker = qobject_cast<winWorkUnitDetail*>(widget); tracker && !tracker->IsClosing())
+        found << tracker;
+    return found;
+  };
+  ASSERT_TRUE(trackers().isEmpty());
+
+  QAction* item = window->Toolbar()->findChild<QAction*>("WorkTrack");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "Zeiterfassung");
+  QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
+  item->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(trackers().size(), 1);
+  winWorkUnitDetail* tracker = trackers().first();
+  EXPECT_TRUE(tracker->isVisible());
+  EXPECT_GE(tracker->pu_customer->findText("Xi Werkstatt KG"), 0);
+  EXPECT_EQ(hook.count(), 1);
+
+  tracker->hide();
+  window->HandleCommand("WorkUnit", nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(trackers(), QList<winWorkUnitDetail*>{tracker});
+  EXPECT_TRUE(tracker->isVisible());
+  item->trigger();
+  EXPECT_EQ(trackers(), QList<winWorkUnitDetail*>{tracker});
+  EXPECT_TRUE(messages().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QToolBar>
 
 #include <memory>
 #include <optional>
@@ -15,7 +16,6 @@
 class MenuBar;
 class QAction;
 class QPushButton;
-class QToolBar;
 class cModel;
 class cNotification;
 class cUnitOfWork;

@@ -370,6 +370,11 @@ void winMain::buildToolbar()
         mModuleSwitcher->actions().at(page)->setChecked(true);
     });
 
+    mCocoaToolbar->addSeparator();
+    QAction* workTrack = mCocoaToolbar->addAction(QStringLiteral("Zeiterfassung"));
+    workTrack->setObjectName(QStringLiteral("WorkTrack"));
+    connect(workTrack, &QAction::triggered, this, [this] { HandleCommand(QStringLiteral("workunit"), nullptr); });
+
     auto* spring = new QWidget(mCocoaToolbar);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     mCocoaToolbar->addWidget(spring);

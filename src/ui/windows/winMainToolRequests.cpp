@@ -1,6 +1,7 @@
 // The tools the main window opens on request: the query editor ("Suchen ..." in the record menu,
 // the toolbar's "queryeditor" command) over the list of the page shown, and the user-rights
-// dialog of a person or job (the data list's "RV-Benutzerrechte bearbeiten...").
+// dialog of a person or job (the data list's "RV-Benutzerrechte bearbeiten..."), and the time
+// tracking ("workunit", the toolbar's "Zeiterfassung").
 #include "ui/windows/winMain.h"
 
 #include "db/cClippingsRecordSet.h"
@@ -12,6 +13,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/winUserPermission.h"
+#include "ui/windows/winWorkUnitDetail.h"
 
 void winMain::HandleQueryRequest() { IF_QueryEditorOpener::Open(*this, this); }
 
@@ -66,4 +68,9 @@ void winMain::addToolRequestHandlers()
                        winUserPermission::HandleUserPermissionHandleRequest(id, this);
                        return true;
                      });
+  // One time-tracking window: asked again, the open one (shown or hidden) comes to the front.
+  Commands().Connect(MainWindowCommands::Request::WorkTrack, [](const QString&, const std::shared_ptr<cModel>&) {
+    winWorkUnitDetail::OpenForWorkTime();
+    return true;
+  });
 }
