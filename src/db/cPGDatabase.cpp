@@ -33,6 +33,11 @@ cPGDatabase::NotificationReceiver gNotificationReceiver;
 std::mutex gVersionMutex;
 QString gServerVersion;
 
+// The server processes of this program's open connections: a commit sent by any of them is this
+// client's own, whichever of its connections hears it.
+std::mutex gOwnBackendsMutex;
+QHash<const cPGDatabase*, int> gOwnBackends;
+
 // The safety net behind the socket watch: a notification that slipped past it waits at most this.
 constexpr int kPollMilliseconds = 1000;
 // A socket watch that finds the connection busy with another thread's statement pauses this
@@ -137,7 +142,12 @@ cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool r
   mConnection->SSLMode = DatabaseSettings::isDemoServerHost(mConnection->Host) ? 3 : 2;
 }
 
-cPGDatabase::~cPGDatabase() { retireNotificationPoll(); }
+cPGDatabase::~cPGDatabase()
+{
+  retireNotificationPoll();
+  std::lock_guard lock(gOwnBackendsMutex);
+  gOwnBackends.remove(this);
+}
 
 // Parameters ----------------------------------------------------------------------------------
 
@@ -340,7 +350,26 @@ bool cPGDatabase::IsConnected() const { return BackendID() != 0; }
 
 int cPGDatabase::BackendID() const { return mConnection->mBackendId; }
 
-void cPGDatabase::setBackendID(int id) { mConnection->mBackendId = id; }
+void cPGDatabase::setBackendID(int id)
+{
+  mConnection->mBackendId = id;
+  std::lock_guard lock(gOwnBackendsMutex);
+  if (id == 0)
+    gOwnBackends.remove(this);
+  else
+    gOwnBackends.insert(this, id);
+}
+
+bool cPGDatabase::IsOwnBackend(int id)
+{
+  if (id == 0)
+    return false;
+  std::lock_guard lock(gOwnBackendsMutex);
+  for (auto it = gOwnBackends.cbegin(); it != gOwnBackends.cend(); ++it)
+    if (it.value() == id)
+      return true;
+  return false;
+}
 
 // Statements ----------------------------------------------------------------------------------
 
