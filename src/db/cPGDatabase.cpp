@@ -34,9 +34,18 @@ std::mutex gVersionMutex;
 QString gServerVersion;
 
 // The server processes of this program's open connections: a commit sent by any of them is this
-// client's own, whichever of its connections hears it.
-std::mutex gOwnBackendsMutex;
-QHash<const cPGDatabase*, int> gOwnBackends;
+// client's own, whichever of its connections hears it. Never destroyed: connections held in
+// statics end after the other statics are gone.
+struct OwnBackends
+{
+  std::mutex mutex;
+  QHash<const cPGDatabase*, int> ids;
+};
+OwnBackends& ownBackends()
+{
+  static OwnBackends* const backends = new OwnBackends;
+  return *backends;
+}
 
 // The safety net behind the socket watch: a notification that slipped past it waits at most this.
 constexpr int kPollMilliseconds = 1000;
@@ -145,8 +154,9 @@ cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool r
 cPGDatabase::~cPGDatabase()
 {
   retireNotificationPoll();
-  std::lock_guard lock(gOwnBackendsMutex);
-  gOwnBackends.remove(this);
+  OwnBackends& own = ownBackends();
+  std::lock_guard lock(own.mutex);
+  own.ids.remove(this);
 }
 
 // Parameters ----------------------------------------------------------------------------------
@@ -353,19 +363,21 @@ int cPGDatabase::BackendID() const { return mConnection->mBackendId; }
 void cPGDatabase::setBackendID(int id)
 {
   mConnection->mBackendId = id;
-  std::lock_guard lock(gOwnBackendsMutex);
+  OwnBackends& own = ownBackends();
+  std::lock_guard lock(own.mutex);
   if (id == 0)
-    gOwnBackends.remove(this);
+    own.ids.remove(this);
   else
-    gOwnBackends.insert(this, id);
+    own.ids.insert(this, id);
 }
 
 bool cPGDatabase::IsOwnBackend(int id)
 {
   if (id == 0)
     return false;
-  std::lock_guard lock(gOwnBackendsMutex);
-  for (auto it = gOwnBackends.cbegin(); it != gOwnBackends.cend(); ++it)
+  OwnBackends& own = ownBackends();
+  std::lock_guard lock(own.mutex);
+  for (auto it = own.ids.cbegin(); it != own.ids.cend(); ++it)
     if (it.value() == id)
       return true;
   return false;
