@@ -7,6 +7,7 @@
 //      a display: the rows are built by the query thread beforehand), against a plain
 //      QTableView over the same result;
 //   3. the heap the shown list holds, against that plain QTableView.
+// Both frames are taken as the event loop gives them: pending layouts, then the paint.
 // Wall time and the process's CPU time are printed side by side.
 #include "BenchLibpq.h"
 #include "BenchTimes.h"
@@ -107,7 +108,7 @@ struct Setup
     window->resize(1400, 900);
     sql = winMain::AllRecordsSQL();
     // The program's user runs the statement with the program's rules; so does the baseline.
-    plainUser = db.connect();
+    plainUser = db.connectAsAdministrator();
   }
   PgConnPtr plain;
   PgConnPtr plainUser;
@@ -158,6 +159,7 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     s.window->Tree().ShowAllRecords();
     while (!shown)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::processEvents();
     list->viewport()->repaint();
     const double took = ms(start);
     longest = std::max(longest, clock.nsecsElapsed() - last);
@@ -172,7 +174,13 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     state.SetIterationTime(took / 1000);
   }
 }
-BENCHMARK(BM_RequestToRowsPainted)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+// RELAVO_BENCH_ROUNDS rounds (6 by default): a million persons take minutes a round.
+BENCHMARK(BM_RequestToRowsPainted)
+  ->Iterations(qEnvironmentVariableIntValue("RELAVO_BENCH_ROUNDS") > 0
+                 ? qEnvironmentVariableIntValue("RELAVO_BENCH_ROUNDS")
+                 : 6)
+  ->UseManualTime()
+  ->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrame(benchmark::State& state)
 {
@@ -181,22 +189,31 @@ void BM_FirstFrame(benchmark::State& state)
   cRecordSetDisplayer* displayer = s.window->FlatRecordsetDisplayer();
   for (auto _ : state) {
     // Both start from the fetched result; the list's rows are built as the query thread builds them.
-    std::shared_ptr<cRecordSet> rs = DB::DB_Select(s.sql);
-    RowsBuilder::Built built = RowsBuilder::Build(rs, displayer->BuildOptions(false));
+    // The heap each holds counts from before its fetch, the result included.
     list->DeleteAllRows();
     malloc_trim(0);
     const double heapBefore = heapMB();
+    std::shared_ptr<cRecordSet> rs = DB::DB_Select(s.sql);
+    RowsBuilder::Built built = RowsBuilder::Build(rs, displayer->BuildOptions(false));
     auto start = Clock::now();
     double cpu = cpuMs();
     displayer->Apply(std::move(built));
+    // The frame as the event loop gives it: pending layouts first, then the paint.
+    QCoreApplication::processEvents();
     list->viewport()->repaint();
+    if (list->ListCount() < persons())
+      throw std::runtime_error("the list does not show every person");
     gTimes["frame.list"].push_back(ms(start));
     gTimes["frame.list.cpu"].push_back(cpuMs() - cpu);
+    rs.reset();
     gTimes["memory.list"].push_back(heapMB() - heapBefore);
+    list->DeleteAllRows();
 
-    const std::shared_ptr<const PGresult> result = rs->SharedResult();
     malloc_trim(0);
     const double plainBefore = heapMB();
+    PgResultPtr fetched(PQexec(s.plainUser.get(), s.sql.toUtf8().constData()));
+    const std::shared_ptr<const PGresult> result(fetched.release(),
+                                                 [](const PGresult* r) { PQclear(const_cast<PGresult*>(r)); });
     start = Clock::now();
     cpu = cpuMs();
     {
@@ -205,6 +222,7 @@ void BM_FirstFrame(benchmark::State& state)
       view.resize(list->size());
       view.setModel(&model);
       view.show();
+      QCoreApplication::processEvents();
       view.viewport()->repaint();
       gTimes["frame.plain"].push_back(ms(start));
       gTimes["frame.plain.cpu"].push_back(cpuMs() - cpu);

@@ -28,6 +28,7 @@
 #include <QItemSelection>
 #include <QLocale>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 
@@ -259,6 +260,17 @@ void BM_FirstFrame(benchmark::State& state)
     {
       const auto shown = shownIn<QStandardItemModel>([&result](QStandardItemModel& m) { fillItems(m, result.get()); });
       record("frame.standard", ms(start));
+    }
+    // A plain table view over the same model: no tree layout of every row.
+    start = Clock::now();
+    {
+      PlainResultModel model;
+      model.show(result.get());
+      QTableView view;
+      view.resize(1000, 700);
+      view.setModel(&model);
+      benchmark::DoNotOptimize(paint(view));
+      record("frame.table", ms(start));
     }
     state.SetIterationTime(gTimes["frame.list"].back() / 1000);
   }
@@ -566,6 +578,7 @@ int main(int argc, char** argv)
               kColumns);
   std::printf("  %-34s %12s  %12s  %7s\n", "", "list", "baseline", "ratio");
   line("1. result to first painted frame", "frame.list", "frame.plain", "(aim <= 1.5x)");
+  line("   against a plain QTableView", "frame.list", "frame.table", "(aim <= 1.5x)");
   if (const double standard = median(gTimes["frame.standard"]); standard > 0)
     std::printf("  %-34s %9.1f ms  (QStandardItemModel, reference only)\n", "", standard);
   line("2. longest main-thread stall", "stall.list", "stall.plain", "(aim < 50 ms)");

@@ -83,7 +83,9 @@ CREATE TABLE projects (
   name text,
   parent_id integer REFERENCES projects ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   companies_id integer REFERENCES companies DEFERRABLE INITIALLY DEFERRED,
-  status text NOT NULL DEFAULT 'läuft' CHECK (status IN ('läuft', 'abgeschlossen', 'ruht'))
+  status text NOT NULL DEFAULT 'läuft' CHECK (status IN ('läuft', 'abgeschlossen', 'ruht')),
+  -- Time is booked for a customer: only the root stands without one.
+  CONSTRAINT projects_customer_check CHECK (id = 1 OR companies_id IS NOT NULL)
 ) INHERITS (coretable);
 
 CREATE TABLE workunits (
@@ -95,7 +97,9 @@ CREATE TABLE workunits (
   description text,
   rvusers_id integer DEFAULT f_rvusers_get_current_id()
     REFERENCES rvusers ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED,
-  personen_create_name text
+  personen_create_name text,
+  CONSTRAINT workunits_minutes_check CHECK (num_minutes >= 0),
+  CONSTRAINT workunits_span_check CHECK (end_ts >= start_ts)
 ) INHERITS (coretable);
 
 CREATE INDEX emailsendings_customers_id_idx ON emailsendings (customers_id);

@@ -125,6 +125,14 @@ UPDATE companies SET companytypes_id = 5001 WHERE id = 5001;
 UPDATE companies SET companytypes_id = 5002 WHERE id = 5004;
 UPDATE companies SET companytypes_id = 5003 WHERE id = 5003;
 
+-- Two running projects of the customer, with some booked time.
+INSERT INTO projects (id, name, parent_id, companies_id) VALUES
+  (5001, 'Messeauftritt Hannover', 1, 5003), (5002, 'Pressearbeit Produktlaunch', 1, 5003);
+INSERT INTO workunits (id, start_ts, end_ts, num_minutes, projects_id, description) VALUES
+  (5001, '2026-03-02 09:00:00', '2026-03-02 10:30:00', 90, 5001, 'Standplanung'),
+  (5002, '2026-03-03 14:00:00', '2026-03-03 14:45:00', 45, 5001, 'Abstimmung Messebau'),
+  (5003, '2026-03-04 08:30:00', '2026-03-04 10:00:00', 90, 5002, 'Pressemitteilung');
+
 -- A mailing not sent yet, to two persons, with one attachment.
 INSERT INTO emailtemplates (id, senderadresse, subject, body, bodyashtml) VALUES
   (5001, 'Demo Benutzer <demo@example.org>', 'Einladung zur Frühjahrstagung', NULL,
@@ -142,7 +150,7 @@ DECLARE
 BEGIN
   FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs',
                                  'verteiler', 'ressorts', 'companytypes', 'emailtemplates', 'emailsendings',
-                                 'contacts', 'emailattachments']
+                                 'contacts', 'emailattachments', 'projects', 'workunits']
   LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
                    v_table, v_table);

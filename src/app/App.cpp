@@ -59,6 +59,7 @@
 #include "ui/windows/winRecInfo.h"
 #include "ui/windows/winRessorts.h"
 #include "ui/windows/winVerteiler.h"
+#include "ui/windows/winWorkUnitDetail.h"
 #include "update/UpdateChecker.h"
 #include "update/UpdateInitiater.h"
 #include "update/UpdaterVersions.h"
@@ -157,6 +158,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Jobs show their dates in their own dialog.
   winJob::Install();
   winVerteiler::Install();
+  winWorkUnitDetail::Install();
   VerteilerQueryStore::Install();
   winRecInfo::Install();
   // Persons and jobs open in the person window.

@@ -330,6 +330,12 @@ protected:
   cModel();
   // For kinds whose new records skip the new-record step (addresses: no right asked, no id drawn).
   void setIsNew(bool isNew) { mIsNew = isNew; }
+  // For kinds whose creator and time stand in columns of their own names.
+  void setCreateData(const QString& user, const std::optional<QDateTime>& date)
+  {
+    mCreateUser = user;
+    mCreateDate = date;
+  }
 
   // --- hooks with their neutral answers
   virtual std::optional<cTable> evGetTable() const { return std::nullopt; }

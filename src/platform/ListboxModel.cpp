@@ -238,7 +238,8 @@ void ListboxModel::rowChanged(int row)
 void ListboxModel::cellChanged(int row, int column)
 {
   const QModelIndex cell = index(row, column);
-  Q_EMIT dataChanged(cell, cell);
+  if (cell.isValid())
+    Q_EMIT dataChanged(cell, cell);
 }
 
 void ListboxModel::setCellText(int row, int column, const QString& text)
@@ -271,9 +272,17 @@ void ListboxModel::setCellBorderTop(int row, int column, int style)
   cellChanged(row, column);
 }
 
-void ListboxModel::setCellTag(int row, int column, const QVariant& tag) { mRows.setCellTag(row, column, tag); }
+void ListboxModel::setCellTag(int row, int column, const QVariant& tag)
+{
+  mRows.setCellTag(row, column, tag);
+  cellChanged(row, column);
+}
 
-void ListboxModel::setRowTag(int row, const QVariant& tag) { mRows.setRowTag(row, tag); }
+void ListboxModel::setRowTag(int row, const QVariant& tag)
+{
+  mRows.setRowTag(row, tag);
+  rowChanged(row);
+}
 
 void ListboxModel::setRowPicture(int row, const QVariant& picture)
 {
@@ -302,7 +311,11 @@ void ListboxModel::setExpandedFlag(int row, bool on)
   rowChanged(row);
 }
 
-void ListboxModel::setSummary(int row, bool on) { mRows.setSummary(row, on); }
+void ListboxModel::setSummary(int row, bool on)
+{
+  mRows.setSummary(row, on);
+  rowChanged(row);
+}
 
 void ListboxModel::setActive(int row, bool on)
 {
@@ -333,6 +346,13 @@ void ListboxModel::setColumnAlignment(int column, int alignment)
 
 void ListboxModel::setForcedEditableCell(int row, int column)
 {
+  const int formerRow = mForcedRow;
+  const int formerColumn = mForcedColumn;
   mForcedRow = mRows.isValidRow(row) ? row : -1;
   mForcedColumn = mForcedRow >= 0 ? column : -1;
+  // The flags of both cells changed: a view that caches them asks again.
+  if (formerRow >= 0 && (formerRow != mForcedRow || formerColumn != mForcedColumn))
+    cellChanged(formerRow, formerColumn);
+  if (mForcedRow >= 0)
+    cellChanged(mForcedRow, mForcedColumn);
 }

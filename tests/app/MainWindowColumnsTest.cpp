@@ -10,6 +10,7 @@
 #include "model/cModel.h"
 #include "settings/ListColumnSets.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/RecordWindows.h"
 #include "ui/windows/winPerson.h"
 
@@ -331,6 +332,39 @@ TEST_F(MainWindowColumns, ReturnOpensTheHighlightedRecord)
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(opened, QStringList{"personen:94901"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowColumns, TheTreesTopEntryShowsEveryRecordAndOpensNoWindow)
+{
+  winMain* window = open();
+  ASSERT_NE(window, nullptr);
+  cModelIDListbox* list = window->LBData;
+  const int all = list->ListCount();
+  window->InitSearchFieldMenu("Personen - Nachname");
+  window->HandleQuickSearchRequest("Sortwald");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->ListCount() == 5; }, kWaitMs));
+
+  const int top = window->LbVerteiler->getRowForModelId(cModelID("verteiler:3"));
+  ASSERT_GE(top, 0);
+  window->LbVerteiler->setListIndex(top);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->ListCount() == all; }, kWaitMs));
+
+  const auto shownWindows = [] {
+    QStringList titles;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible())
+        titles << widget->windowTitle();
+    }
+    return titles;
+  };
+  const QStringList before = shownWindows();
+  window->Tree().evDoubleClick(*window->LbVerteiler);
+  QTest::qWait(50);
+  EXPECT_EQ(shownWindows(), before);
 }
 
 }  // namespace

@@ -213,13 +213,11 @@ TEST_F(MainWindow, ListFontsComeFromThePreferences)
     int dataSize;
     int treeSize;
   } cases[] = {
-    {"none stored", {}, base.family(), base.pointSize(), base.pointSize() - 2},
-    {"data size 13 only", {"LBDataTextSize", "13"}, base.family(), 13, base.pointSize() - 2},
-    {"sizes with a fraction and a word",
-     {"LBDataTextSize", "14.7", "LBVTTextSize", "groß"},
-     base.family(),
-     14,
-     base.pointSize() - 2},
+    // The small font is two points smaller, but never below eight points: the tests' 9-point
+    // font gives an 8-point tree.
+    {"none stored", {}, base.family(), base.pointSize(), 8},
+    {"data size 13 only", {"LBDataTextSize", "13"}, base.family(), 13, 8},
+    {"sizes with a fraction and a word", {"LBDataTextSize", "14.7", "LBVTTextSize", "groß"}, base.family(), 14, 8},
     {"named fonts",
      {"LBDataTextFont", "DejaVu Serif", "LBVTTextFont", "system", "LBVTTextSize", "11"},
      "DejaVu Serif",
@@ -237,8 +235,10 @@ TEST_F(MainWindow, ListFontsComeFromThePreferences)
     EXPECT_EQ(window->LBData->font().family(), c.dataFamily);
     EXPECT_EQ(window->LBData->font().pointSize(), c.dataSize);
     EXPECT_EQ(window->LbVerteiler->font().pointSize(), c.treeSize);
-    // The other pages keep their design font, the small one.
-    EXPECT_EQ(window->LBClippings->font().pointSize(), base.pointSize() - 2);
+    // The other pages keep their design font, the small one, readable.
+    for (const QWidget* list : {static_cast<QWidget*>(window->LBClippings), static_cast<QWidget*>(window->LBSentStuff),
+                                static_cast<QWidget*>(window->LB_Projects)})
+      EXPECT_EQ(list->font().pointSize(), 8);
     window->close();
   }
 }

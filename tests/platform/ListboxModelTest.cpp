@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -117,6 +119,48 @@ TEST(ListboxModel, CellKindsAndUserEdits)
   EXPECT_TRUE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
   model.setForcedEditableCell(-1, -1);
   EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+  EXPECT_TRUE(ModelTesterScope::failures().isEmpty()) << ModelTesterScope::failures().join('\n').toStdString();
+}
+
+// Every setter that changes what a cell answers tells the view which cells changed, so that a
+// shown row is painted (or its flags asked) again.
+TEST(ListboxModel, EverySetterTellsTheViewWhichCellsChanged)
+{
+  ListboxModel model;
+  ModelTesterScope tester(&model);
+  model.setColumnCount(3);
+  model.insertLocalRows(0, 3, 0, false);
+  struct Change
+  {
+    int top, left, bottom, right;
+  };
+  std::vector<Change> changes;
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, [&changes](const QModelIndex& a, const QModelIndex& b) {
+    changes.push_back({a.row(), a.column(), b.row(), b.column()});
+  });
+  const struct
+  {
+    const char* name;
+    std::function<void()> set;
+    std::vector<std::array<int, 4>> expected;
+  } cases[] = {
+    {"cell tag", [&] { model.setCellTag(1, 2, 7); }, {{1, 2, 1, 2}}},
+    {"row tag", [&] { model.setRowTag(2, QStringLiteral("x")); }, {{2, 0, 2, 2}}},
+    {"summary row", [&] { model.setSummary(0, true); }, {{0, 0, 0, 2}}},
+    {"forced editable cell", [&] { model.setForcedEditableCell(1, 1); }, {{1, 1, 1, 1}}},
+    {"another forced cell", [&] { model.setForcedEditableCell(2, 0); }, {{1, 1, 1, 1}, {2, 0, 2, 0}}},
+    {"no forced cell", [&] { model.setForcedEditableCell(-1, -1); }, {{2, 0, 2, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    changes.clear();
+    c.set();
+    std::vector<std::array<int, 4>> seen;
+    for (const Change& change : changes)
+      seen.push_back({change.top, change.left, change.bottom, change.right});
+    EXPECT_EQ(seen, c.expected);
+  }
+  EXPECT_EQ(model.data(model.index(1, 2), ListboxModel::CellTagRole).toInt(), 7);
   EXPECT_TRUE(ModelTesterScope::failures().isEmpty()) << ModelTesterScope::failures().join('\n').toStdString();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Whether a window shows every text of its labels, buttons, check boxes, combo boxes and fields
-// whole: each text against the room the style gives it, each control's height against its size
-// hint, each control inside its window. Checked at 100 % and 125 % of the tests' font, since the
+// Whether a window shows every text of its labels, buttons, check boxes, combo boxes and fields,
+// its lists' column headings, its tab captions and the texts its action bars paint whole: each
+// text against the room the style gives it, each control's height against its size hint, each
+// control inside its window. Checked at 100 % and 125 % of the tests' font, since the
 // layout tables came from another platform's system font.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -12,13 +13,17 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QToolButton>
+
+#include "ui/controls/ActionBar.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +195,60 @@ inline void checkComboBox(QStringList& faults, QComboBox* combo)
   tooLow(faults, combo, combo->currentText(), combo->sizeHint().height());
 }
 
+// Each shown heading against its column, with the style's margins and, on the sorted column, the
+// sort arrow. A column of no width is hidden, not cut.
+inline void checkHeadings(QStringList& faults, const QHeaderView* header)
+{
+  const QAbstractItemModel* model = header->model();
+  if (!model || header->orientation() != Qt::Horizontal)
+    return;
+  const QFontMetrics metrics(header->font());
+  const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+  for (int section = 0; section < header->count(); ++section) {
+    if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+      continue;
+    const QString text = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+      continue;
+    int needed = metrics.horizontalAdvance(text) + 2 * margin;
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+      needed += arrow + margin;
+    tooNarrow(faults, header, text, needed, header->sectionSize(section));
+  }
+}
+
+// A tab bar elides a caption whose tab is narrower than the tab wants.
+inline void checkTabs(QStringList& faults, const QTabBar* tabs)
+{
+  for (int i = 0; i < tabs->count(); ++i) {
+    if (!tabs->isTabVisible(i))
+      continue;
+    const QString text = tabs->tabText(i);
+    QStyleOptionTab option;
+    option.initFrom(tabs);
+    option.text = text;
+    option.rect = tabs->tabRect(i);
+    option.shape = tabs->shape();
+    option.icon = tabs->tabIcon(i);
+    option.iconSize = tabs->iconSize();
+    const QRect room = tabs->style()->subElementRect(QStyle::SE_TabBarTabText, &option, tabs);
+    tooNarrow(faults, tabs, text, QFontMetrics(tabs->font()).size(Qt::TextShowMnemonic, shownText(text)).width(),
+              room.width());
+  }
+}
+
+inline void checkActionBar(QStringList& faults, const ActionBar* bar)
+{
+  if (bar->displayText().isEmpty())
+    return;
+  const QFontMetrics metrics(bar->displayTextFont());
+  tooNarrow(faults, bar, bar->displayText(), metrics.horizontalAdvance(bar->displayText()), bar->displayTextRoom());
+  if (metrics.height() > bar->height())
+    faults << nameOf(bar, bar->displayText()) +
+                QStringLiteral(": text needs %1 px height, has %2").arg(metrics.height()).arg(bar->height());
+}
+
 }  // namespace detail
 
 // One line per text that is not shown whole; empty when the window shows every text. The window
@@ -198,8 +257,23 @@ inline QStringList cutTexts(QWidget* window)
 {
   QStringList faults;
   for (QWidget* control : window->findChildren<QWidget*>()) {
-    if (!control->isVisibleTo(window) || detail::insideScrollArea(control, window))
+    if (!control->isVisibleTo(window))
       continue;
+    // A list's headings sit inside its scroll area; they are checked against their columns.
+    if (auto* header = qobject_cast<QHeaderView*>(control)) {
+      detail::checkHeadings(faults, header);
+      continue;
+    }
+    if (detail::insideScrollArea(control, window))
+      continue;
+    if (auto* tabs = qobject_cast<QTabBar*>(control)) {
+      detail::checkTabs(faults, tabs);
+      continue;
+    }
+    if (auto* bar = qobject_cast<ActionBar*>(control)) {
+      detail::checkActionBar(faults, bar);
+      continue;
+    }
     QString text;
     if (auto* label = qobject_cast<QLabel*>(control)) {
       text = label->text();

@@ -15,6 +15,7 @@
 #include "model/cModel.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
+#include "ui/controls/IF_TextDisplayer.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cListboxRow.h"
@@ -40,6 +41,14 @@ struct InfoHost : QObject, IF_ModelIDListboxHost
 {
   bool evModelsCanShowInfo(cModelIDListbox&) override { return allows; }
   bool allows = false;
+};
+
+// Shows the count line in a text it keeps.
+struct CountHost : QObject, IF_ModelIDListboxHost, IF_TextDisplayer
+{
+  IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox&) override { return this; }
+  void DisplayText(const QString& text) override { shown = text; }
+  QString shown;
 };
 
 struct DateHost : QObject, IF_ModelIDListboxHost
@@ -239,6 +248,22 @@ TEST_F(RecordList, TreeRowLoadsItsChildrenAnewOnEveryExpansion)
   ASSERT_TRUE(ProcessEventsUntil([&] { return displayed.count() == 1; }));
   EXPECT_EQ(mList->ListCount(), 7);
   EXPECT_TRUE(tester.failures().isEmpty()) << tester.failures().join('\n').toStdString();
+}
+
+// The count line follows the rows a collapse takes away and an expansion brings.
+TEST_F(RecordList, TheCountLineFollowsExpandingAndCollapsing)
+{
+  CountHost host;
+  mList->setModelIDHost(&host);
+  auto query = std::make_shared<cSQLQuery>(QStringLiteral("select * from rl_tree order by id"));
+  query->SetParentModelID(cModelID(QStringLiteral("rl_root:0")));
+  cHierarchicalRecordSetDisplayer tree(mList, query, std::nullopt);
+  tree.Display(nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return host.shown == "5 angezeigt"; })) << host.shown.toStdString();
+  mList->setExpanded(3, true);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return host.shown == "7 angezeigt"; })) << host.shown.toStdString();
+  mList->setExpanded(3, false);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return host.shown == "5 angezeigt"; })) << host.shown.toStdString();
 }
 
 // The summary row: "Summe:" bold with a thick top border in every column, money "1.234,50 €",

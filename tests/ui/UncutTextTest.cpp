@@ -6,6 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -53,4 +58,47 @@ TEST(UncutText, FindsEachCutText)
   EXPECT_EQ(faults.filter("QLabel").size(), 2) << faults.join('\n').toStdString();
   EXPECT_EQ(faults.filter("cut by the edge").size(), 1) << faults.join('\n').toStdString();
   EXPECT_EQ(faults.filter("\"keine Angabe\"").size(), 1) << "the longest item, not only the current one";
+}
+
+// Column headings, tab captions and the texts an action bar paints are checked as well.
+TEST(UncutText, FindsCutHeadingsTabCaptionsAndPaintedTexts)
+{
+  QWidget window;
+  window.resize(600, 300);
+  QStandardItemModel model(1, 2);
+  model.setHorizontalHeaderLabels({"Nachname", "Firmenname"});
+  auto* list = new QTreeView(&window);
+  list->setObjectName("LBData");
+  list->setModel(&model);
+  list->setGeometry(0, 0, 400, 100);
+  list->header()->setStretchLastSection(false);
+  list->header()->resizeSection(0, 150);
+  list->header()->resizeSection(1, 150);
+  auto* tabs = new QTabWidget(&window);
+  tabs->setGeometry(0, 110, 400, 80);
+  tabs->addTab(new QWidget, "Allgemein");
+  tabs->addTab(new QWidget, "Ressorts (12)");
+  auto* bar = new ActionBar(&window);
+  bar->setObjectName("AB_Data");
+  bar->setGeometry(0, 200, 300, 23);
+  bar->DisplayText("12.345 angezeigt");
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(UncutText::cutTexts(&window), QStringList());
+
+  list->header()->resizeSection(1, 30);
+  tabs->tabBar()->setExpanding(false);
+  tabs->tabBar()->setElideMode(Qt::ElideRight);
+  tabs->tabBar()->setUsesScrollButtons(false);
+  tabs->resize(90, 80);
+  bar->resize(60, 23);
+  QApplication::processEvents();
+  const QStringList faults = UncutText::cutTexts(&window);
+  const auto reports = [&faults](const QString& what) {
+    return std::any_of(faults.begin(), faults.end(), [&](const QString& f) { return f.contains(what); });
+  };
+  EXPECT_TRUE(reports("\"Firmenname\"")) << faults.join('\n').toStdString();
+  EXPECT_FALSE(reports("\"Nachname\"")) << faults.join('\n').toStdString();
+  EXPECT_TRUE(reports("\"Ressorts (12)\"")) << faults.join('\n').toStdString();
+  EXPECT_TRUE(reports("AB_Data \"12.345 angezeigt\"")) << faults.join('\n').toStdString();
 }

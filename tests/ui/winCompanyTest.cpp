@@ -531,6 +531,11 @@ TEST_F(winCompanyTest, AStoredCompanyOpensWithItsUnitsAndNoCurrentUnitAndAUnitOp
   EXPECT_EQ(tree->RowDepth(1), tree->RowDepth(0) + 1) << "the department below its head office";
   EXPECT_EQ(tree->ListIndex(), -1) << "none selected";
   EXPECT_TRUE(enabled(window, kUnitControls).isEmpty()) << enabled(window, kUnitControls).join(' ').toStdString();
+  EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->placeholderText(), "Standort wählen")
+    << "the disabled unit fields say why";
+  EXPECT_LT(QFontMetrics(window->TF_CompanyUnitBezeichnung()->font()).horizontalAdvance("Standort wählen") * 5 / 4,
+            window->TF_CompanyUnitBezeichnung()->width() - 8)
+    << "whole at 125 % too";
   ASSERT_EQ(window->LB_Jobs()->ListCount(), 1) << "all jobs of the company";
   EXPECT_EQ(window->LB_Jobs()->Cell(0, 1), "Leiterin");
   EXPECT_EQ(window->Tb_main()->tabText(1), "Beschäftigte (1)");
@@ -545,6 +550,7 @@ TEST_F(winCompanyTest, AStoredCompanyOpensWithItsUnitsAndNoCurrentUnitAndAUnitOp
     contact.removeAll(name);
   EXPECT_EQ(enabled(window, kUnitControls), contact);
   EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->text(), "Vertrieb");
+  EXPECT_EQ(window->TF_CompanyUnitBezeichnung()->placeholderText(), "");
   tree->setListIndex(0);
   QCoreApplication::processEvents();
   EXPECT_EQ(enabled(window, kUnitControls), kUnitControls) << "the head office has an address of its own";

@@ -15,9 +15,12 @@
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/DesignUnit.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBarExtensions.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
+#include "platform/gui/cWindowMenuItem.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winDetail.h"
 #include "ui/windows/winRecInfo.h"
@@ -191,6 +194,26 @@ TEST_F(winDetailTest, ANewRecordStartsUnsavedAndTheCloseQuestionDecides)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window) << "a closed window is deleted";
   EXPECT_EQ(plainValue("select count(*) from personen where nachname='Neuling'"), "0");
+}
+
+// A record window appears in the Window menu once it shows, in its own bar's menu and in that of
+// every other open window; it leaves them when it closes.
+TEST_F(winDetailTest, AnOpenRecordWindowIsListedInTheWindowMenus)
+{
+  const QPointer<winTestPerson> first = open(load(person("Fenster")));
+  const QPointer<winTestPerson> second = open(load(person("Menü")));
+  ASSERT_TRUE(first && second);
+  const auto listed = [](QWidget* in, QWidget* window) {
+    MenuBar* bar = MenuBar::Of(in);
+    cWindowMenuItem* menu = bar ? MenuBarExtensions::getWindowMenuitem(*bar) : nullptr;
+    return menu && menu->IsListed(window);
+  };
+  EXPECT_TRUE(listed(first, first));
+  EXPECT_TRUE(listed(first, second));
+  EXPECT_TRUE(listed(second, first));
+  second->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(listed(first, second));
 }
 
 TEST_F(winDetailTest, AStatementTheServerRefusesIsShownOnceAndTheWindowStaysUnsaved)

@@ -143,6 +143,27 @@ TEST_F(winJobTest, ClosingRegistersOneStatementOfWhatChanged)
   EXPECT_TRUE(mUnitOfWork->IsEmpty());
 }
 
+// Escape leaves the job as it was, from a date field as from the note.
+TEST_F(winJobTest, EscapeDropsTheEdits)
+{
+  for (const bool fromNote : {false, true}) {
+    SCOPED_TRACE(fromNote ? "from the note" : "from a date field");
+    SetUp();
+    ModalDialogDriver::answerNext([fromNote](QWidget* dialog) {
+      auto* window = qobject_cast<winJob*>(dialog);
+      ASSERT_NE(window, nullptr);
+      window->TF_JobEnde->setText("30.12.2024");
+      window->TF_Notiz->setPlainText("neu");
+      QWidget* focused = fromNote ? static_cast<QWidget*>(window->TF_Notiz) : window->TF_JobEnde;
+      focused->setFocus();
+      QTest::keyClick(focused, Qt::Key_Escape);
+    });
+    mJob->ShowHistory(mUnitOfWork, true);
+    EXPECT_TRUE(mUnitOfWork->IsEmpty());
+    EXPECT_EQ(winJob::DateText(*mJob->Enddate()), "31.12.2024");
+  }
+}
+
 TEST_F(winJobTest, ReadOnlyFieldsRegisterNothing)
 {
   showAndClose(

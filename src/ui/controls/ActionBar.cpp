@@ -1,5 +1,6 @@
 #include "ui/controls/ActionBar.h"
 
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/GraphicsHelpers.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ApplicationCursor.h"
@@ -442,16 +443,28 @@ void ActionBar::drawCustomButtons(QPainter& g) const
   }
 }
 
+QFont ActionBar::displayTextFont() const
+{
+  // The size grows with the window's font, as the layout tables' controls do.
+  QFont textFont = font();
+  textFont.setPixelSize(DesignUnit::pixels(kTextSize, font()));
+  return textFont;
+}
+
+int ActionBar::displayTextRoom() const { return width() - displayTextLeftMargin(); }
+
+int ActionBar::displayTextLeftMargin() const
+{
+  // Custom buttons do not count: the text may run under them.
+  return kSlotWidth * (int(mHasAddButton) + int(mHasRemovebutton) + int(mHasActionMenu));
+}
+
 void ActionBar::drawDisplayText(QPainter& g) const
 {
-  QFont textFont = font();
-  textFont.setPixelSize(kTextSize);
-  g.setFont(textFont);
+  g.setFont(displayTextFont());
   // The active colour: the bar has no disabled look.
   g.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-  // Custom buttons do not count: the text may run under them.
-  const int leftMargin = kSlotWidth * (int(mHasAddButton) + int(mHasRemovebutton) + int(mHasActionMenu));
-  GraphicsHelpers::drawStringCentered(g, mDisplayText, -1, leftMargin, 0, false);
+  GraphicsHelpers::drawStringCentered(g, mDisplayText, -1, displayTextLeftMargin(), 0, false);
 }
 
 void ActionBar::drawOutline(QPainter& g) const

@@ -4,6 +4,8 @@
 #include "ui/controls/BufferedCanvas.h"
 #include "ui/controls/IF_TextDisplayer.h"
 
+#include <QFont>
+
 #include <vector>
 
 // The footer strip under lists: add ("+"), remove (minus) and action (gear) buttons at its left
@@ -46,6 +48,9 @@ public:
   // Shows the text; a text that differs only in letter case changes nothing.
   void DisplayText(const QString& text) override;
   const QString& displayText() const { return mDisplayText; }
+  // The font the text is painted in and the width it has; a longer text is elided.
+  QFont displayTextFont() const;
+  int displayTextRoom() const;
 
 signals:
   void AddButtonPressed();
@@ -92,6 +97,7 @@ private:
   void drawGear(QPainter& g, int left, bool pressed) const;
   void drawCustomButtons(QPainter& g) const;
   void drawDisplayText(QPainter& g) const;
+  int displayTextLeftMargin() const;
   void drawOutline(QPainter& g) const;
   void drawSeparator(QPainter& g, int left) const;
   void drawPressedSlot(QPainter& g, int left, bool leftFrame) const;

@@ -453,6 +453,8 @@ void cModelIDListbox::Event_CollapseRow(int row)
   if (IF_ModelIDListboxHost* host = idHost())
     host->evCollapseRow(*this, row);
   cListbox::Event_CollapseRow(row);
+  // The children went with the collapse: the count line says so.
+  refreshNumOfDisplayedRowsWithTimer();
 }
 
 bool cModelIDListbox::IsRowSubOfOtherRow(int row, int otherRow) const

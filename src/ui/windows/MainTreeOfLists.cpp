@@ -735,6 +735,9 @@ void MainTreeOfLists::LbVerteiler_MouseUp() { LBVerteilerDeselectAllQueryVerteil
 
 void MainTreeOfLists::evDoubleClick(cModelIDListbox& list)
 {
+  // The fixed top entries only hold the others: they have no window of their own to show.
+  if (LBVerteilerRowIsRoot(list.ListIndex()))
+    return;
   if (const std::optional<cModelID> id = list.ModelId(-2)) {
     if (const std::shared_ptr<cModel> record = cModel::NewInstance(id, false))
       record->Show();

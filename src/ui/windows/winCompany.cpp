@@ -47,6 +47,11 @@
 
 namespace {
 
+// The unit fields' hint while no unit is chosen: short enough for the field at 125 %.
+const QString kChooseAUnit = QStringLiteral("Standort wählen");
+const QString kChooseAUnitWhy =
+  QStringLiteral("Die Felder zeigen den Standort oder die Abteilung, die links ausgewählt ist.");
+
 const QString kTitle = QStringLiteral("Firma");
 const QString kTbMain = QStringLiteral("Tb_main");
 
@@ -502,6 +507,9 @@ void winCompany::EnableCompanyUnitControls()
     mLayout->control(QString::fromLatin1(name))->setEnabled(location);
   for (const char* name : {"TF_EMailAddress", "TF_Phone", "TF_Fax", "TF_URL"})
     mLayout->control(QString::fromLatin1(name))->setEnabled(current);
+  // Without a chosen unit every unit field is off; the name field says why.
+  TF_CompanyUnitBezeichnung()->setPlaceholderText(mCurCompanyUnit ? QString() : kChooseAUnit);
+  TF_CompanyUnitBezeichnung()->setToolTip(mCurCompanyUnit ? QString() : kChooseAUnitWhy);
 }
 
 // --- units ---------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolBar>
 
 namespace {
@@ -176,6 +177,14 @@ void winDetail::EnableControlsAgain()
 {
   // A window bound anew to a record the user may change takes back what a read-only one disabled.
   BoundControls::SetReadOnly(this, false);
+}
+
+void winDetail::showEvent(QShowEvent* event)
+{
+  QMainWindow::showEvent(event);
+  // The Window menus list the open windows only: the window joins them once it shows.
+  if (!event->spontaneous())
+    WindowExtensions::InitWindowsItemInAllToolbars();
 }
 
 void winDetail::ShowWindow(bool modal)

@@ -117,6 +117,7 @@ protected:
   virtual QPushButton* evGetSavePushButton() { return nullptr; }
 
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -284,8 +284,10 @@ QFont winMain::ListFont(const QString& name, int size)
 {
   QFont font = QApplication::font();
   if (name.compare(QLatin1String("systemsmall"), Qt::CaseInsensitive) == 0) {
-    if (font.pointSizeF() > 0)
-      font.setPointSizeF(std::max(1.0, font.pointSizeF() - 2));
+    // Two points below the application font, but not below eight points (nor above the font
+    // itself): at Linux's usual 9-point font, seven points are too small to read.
+    if (const qreal size = font.pointSizeF(); size > 0)
+      font.setPointSizeF(std::max(size - 2, std::min(size, 8.0)));
   } else if (name.compare(QLatin1String("system"), Qt::CaseInsensitive) != 0) {
     font.setFamilies({name});
   }

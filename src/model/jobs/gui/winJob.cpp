@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -118,9 +119,17 @@ void winJob::Show(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitO
   // A window that vanished with its parent took its edits with it: nothing is registered.
   ModalDialog::run(window.release(), parent, [](winJob& closed) {
     // Closed by the quit: the edits go with the program.
-    if (!ApplicationState::AppTriesToQuit())
+    if (!ApplicationState::AppTriesToQuit() && !closed.Discarded())
       closed.TakeOverEdits();
   });
+}
+
+void winJob::keyPressEvent(QKeyEvent* event)
+{
+  // Escape means "leave it as it was", as in every other dialog.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    mDiscarded = true;
+  QDialog::keyPressEvent(event);
 }
 
 QString winJob::DateText(const QDate& date) { return date.toString(kDateFormat); }

@@ -10,11 +10,13 @@ class cJob;
 class cUnitOfWork;
 class QLabel;
 class QLineEdit;
+class QKeyEvent;
 class QPlainTextEdit;
 
 // "Statusdetails": a job's start date, end date and note. There is no OK or cancel button:
-// however the window is closed, its edits go into the job and, as one UPDATE, into the caller's
-// unit of work, which the caller commits. The dialog itself never touches the database.
+// closing the window puts its edits into the job and, as one UPDATE, into the caller's unit of
+// work, which the caller commits; Escape closes it without them. The dialog itself never touches
+// the database.
 class winJob : public QDialog
 {
   Q_OBJECT
@@ -53,6 +55,12 @@ public:
   QLabel* ST_Notiz = nullptr;
   QPlainTextEdit* TF_Notiz = nullptr;
 
+  // Escape closed the window: its edits are dropped.
+  bool Discarded() const { return mDiscarded; }
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
 private:
   QLineEdit* dateField(const QString& name);
   // The "column=value" assignments of what changed, written into the job as they are built.
@@ -60,4 +68,5 @@ private:
 
   std::shared_ptr<cJob> mJob;
   std::shared_ptr<cUnitOfWork> mUow;
+  bool mDiscarded = false;
 };

@@ -1,0 +1,52 @@
+#include "model/vcard/cvCardLine.h"
+
+#include "model/vcard/vCardText.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+QString LabelOf(const QString& line)
+{
+  const qsizetype colon = line.indexOf(u':');
+  return colon < 0 ? line : line.left(colon);
+}
+
+QString ValueOf(const QString& line)
+{
+  const qsizetype colon = line.indexOf(u':');
+  return colon < 0 ? QString() : line.mid(colon + 1);
+}
+
+// True when the character at the end is escaped by an odd run of backslashes before it.
+bool EndIsEscaped(const QString& value)
+{
+  qsizetype backslashes = 0;
+  for (qsizetype i = value.size() - 2; i >= 0 && value.at(i) == u'\\'; --i)
+    ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+}  // namespace
+
+cvCardLine::cvCardLine(const QString& line)
+  : mCompleteString(line), mvCardLabel(LabelOf(line)), mCurValue(ValueOf(line))
+{
+  if (mvCardLabel.IsQuotedPrintable()) {
+    const QByteArray bytes = vCardText::DecodeQuotedPrintable(mCurValue);
+    const QString charset = mvCardLabel.getCurEncoding();
+    QStringDecoder decoder =
+      charset.isEmpty() ? QStringDecoder(QStringConverter::Utf8) : QStringDecoder(charset.toLatin1().constData());
+    mCurValue = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+  }
+  if (mCurValue.endsWith(u';') && !EndIsEscaped(mCurValue))
+    mCurValue.chop(1);
+  mComponents = vCardText::Components(mCurValue);
+}
+
+QString cvCardLine::Text() const { return vCardText::Unescape(mCurValue); }
+
+QString cvCardLine::Component(int n) const
+{
+  return n >= 1 && n <= mComponents.size() ? mComponents.at(n - 1) : QString();
+}

@@ -1,0 +1,192 @@
+#include "model/vcard/cvCard.h"
+#include "model/vcard/cvCardLine.h"
+#include "model/vcard/vCardText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Card(std::initializer_list<const char*> lines)
+{
+  QStringList all{QStringLiteral("BEGIN:VCARD"), QStringLiteral("VERSION:3.0")};
+  for (const char* line : lines)
+    all.append(QString::fromUtf8(line));
+  return all.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+TEST(vCardLine, TypesAreTokens)
+{
+  struct Case
+  {
+    const char* line;
+    bool work;
+    bool home;
+  };
+  const Case cases[] = {
+    {"TEL;WORK;VOICE:1", true, false},
+    {"TEL;TYPE=WORK:1", true, false},
+    {"TEL;WORK:1", true, false},
+    {"TEL;TYPE=VOICE,HOME:1", false, true},
+    {"TEL;type=\"voice,home\":1", false, true},
+    {"ADR;HOME:;;a", false, true},
+    {"TEL;VOICE:1", false, false},
+    {"item1.EMAIL;type=INTERNET;type=WORK:a@b.de", true, false},
+    {"TEL;TYPE=HOMEPAGE:1", false, false},
+    {"TEL;X-WORKPLACE=1:1", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const cvCardLine line(QString::fromUtf8(c.line));
+    EXPECT_EQ(line.IsWorkData(), c.work);
+    EXPECT_EQ(line.IsHomeData(), c.home);
+  }
+}
+
+TEST(vCardLine, LabelAndValue)
+{
+  const cvCardLine url(QStringLiteral("item1.URL;type=pref:https://example.de:8080/a"));
+  EXPECT_EQ(url.Identifier(), "item1.URL");
+  EXPECT_EQ(url.PropertyName(), "URL");
+  EXPECT_EQ(url.Value(), "https://example.de:8080/a");
+
+  const cvCardLine bare(QStringLiteral("NOVALUE;X=1"));
+  EXPECT_EQ(bare.Identifier(), "NOVALUE");
+  EXPECT_EQ(bare.Value(), "");
+
+  EXPECT_EQ(cvCardLine(QStringLiteral("ORG:Acme;;;")).Value(), "Acme;;");
+  // An escaped final semicolon belongs to the value.
+  EXPECT_EQ(cvCardLine(QStringLiteral("NOTE:a\\;")).Text(), "a;");
+  EXPECT_EQ(cvCardLine(QStringLiteral("NOTE: a")).Text(), " a");
+}
+
+TEST(vCardLine, QuotedPrintableInItsCharset)
+{
+  const cvCardLine utf8(QStringLiteral("N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen"));
+  EXPECT_EQ(utf8.Component(1), QString::fromUtf8("Müller"));
+  EXPECT_EQ(utf8.Component(2), QString::fromUtf8("Jürgen"));
+  const cvCardLine latin(QStringLiteral("NOTE;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:Stra=DFe"));
+  EXPECT_EQ(latin.Text(), QString::fromUtf8("Straße"));
+}
+
+TEST(vCardText, UnfoldsAndCutsAtEveryLineEnd)
+{
+  EXPECT_EQ(vCardText::LogicalLines(QStringLiteral("A:1\r\nB:2\rC:3\nD:4")), (QStringList{"A:1", "B:2", "C:3", "D:4"}));
+  EXPECT_EQ(vCardText::LogicalLines(QStringLiteral("NOTE:ein lan\r\n ger Text\r\n\tund mehr\r\nX:1")),
+            (QStringList{"NOTE:ein langer Textund mehr", "X:1"}));
+  // A quoted-printable soft line break joins without a blank.
+  EXPECT_EQ(vCardText::LogicalLines(QStringLiteral("NOTE;ENCODING=QUOTED-PRINTABLE:ab=\r\ncd=0D=0Aef\r\nX:1")),
+            (QStringList{"NOTE;ENCODING=QUOTED-PRINTABLE:abcd=0D=0Aef", "X:1"}));
+}
+
+TEST(vCardText, EscapesRoundTrip)
+{
+  EXPECT_EQ(vCardText::Components(QStringLiteral("a\\;b;c\\,d;e\\\\;f\\nf")),
+            (QStringList{"a;b", "c,d", "e\\", "f\nf"}));
+  const QString awkward = QStringLiteral("Berg; Söhne, \\Partner\r\nZeile 2");
+  EXPECT_EQ(vCardText::Escape(awkward), QStringLiteral("Berg\\; Söhne\\, \\\\Partner\\nZeile 2"));
+  EXPECT_EQ(vCardText::Components(vCardText::Escape(awkward)), (QStringList{"Berg; Söhne, \\Partner\nZeile 2"}));
+}
+
+TEST(vCard, FillsFieldsFromProperties)
+{
+  const cvCard card(Card({
+    "N:Berg;Anna;Maria;Frau Dr.;jun.",
+    "FN:Anna Berg",
+    "ORG:Acme\\, Inc.;Vertrieb;Nord",
+    "TITLE:Leiterin",
+    "note:Zeile 1\\nZeile 2\\nZeile 3\\nZeile 4",
+    "URL:https://acme.example",
+    "item2.ADR;type=WORK:;;Hauptstr. 1;Köln;NRW;50667;Deutschland",
+    "item1.ADR;type=HOME:;;Weg 2;Bonn;;53111;Deutschland",
+    "TEL;TYPE=CELL;TYPE=WORK:0221 1",
+    "TEL;HOME;VOICE:0228 2",
+    "TEL;CELL:0171",
+    "TEL;WORK;FAX:0221 9",
+    "TEL;HOME;FAX:0228 9",
+    "TEL;TYPE=MAIN:0800",
+    "TEL:ignored",
+    "EMAIL;type=INTERNET:first@acme.example",
+    "EMAIL:second@home.example",
+    "item1.URL:ignored",
+  }));
+  EXPECT_TRUE(card.cardOkay);
+  EXPECT_EQ(card.LastName, "Berg");
+  EXPECT_EQ(card.firstName, "Anna");
+  EXPECT_EQ(card.middleName, "Maria");
+  EXPECT_EQ(card.Prefix, "Frau Dr.");
+  EXPECT_EQ(card.Suffix, "jun.");
+  EXPECT_EQ(card.company, "Acme, Inc.");
+  EXPECT_EQ(card.department, "Vertrieb");
+  EXPECT_EQ(card.Notiz, "Zeile 1\nZeile 2\nZeile 3\nZeile 4");
+  EXPECT_EQ(card.website, "https://acme.example");
+  EXPECT_EQ(card.street_job, "Hauptstr. 1");
+  EXPECT_EQ(card.city_job, QString::fromUtf8("Köln"));
+  EXPECT_EQ(card.state_job, "NRW");
+  EXPECT_EQ(card.plz_job, "50667");
+  EXPECT_EQ(card.street_privat, "Weg 2");
+  EXPECT_EQ(card.plz_privat, "53111");
+  EXPECT_EQ(card.phone_job, "0221 1");
+  EXPECT_EQ(card.Phone_privat, "0228 2");
+  EXPECT_EQ(card.mobilePhone, "0171");
+  EXPECT_EQ(card.fax_job, "0221 9");
+  EXPECT_EQ(card.fax_privat, "0228 9");
+  EXPECT_EQ(card.otherPhone, "0800");
+  // After a work address the first unmarked e-mail is the job's, the next the private one.
+  EXPECT_EQ(card.email_job, "first@acme.example");
+  EXPECT_EQ(card.email_privat, "second@home.example");
+}
+
+TEST(vCard, GroupedWorkEmailAndNameRules)
+{
+  const cvCard card(Card({"item1.EMAIL;type=INTERNET;type=WORK:job@acme.example", "EMAIL:a@x.de", "EMAIL:b@x.de",
+                          "N:Berg;Anna;;herr", "ORG:Erste;Abteilung", "ORG:Zweite", "item1.N:Falsch;Falsch"}));
+  EXPECT_EQ(card.email_job, "job@acme.example");
+  EXPECT_EQ(card.email_privat, "b@x.de");
+  EXPECT_EQ(card.Prefix, "Herrn");
+  EXPECT_EQ(card.LastName, "Berg");
+  EXPECT_EQ(card.company, "Zweite");
+  EXPECT_EQ(card.department, "Abteilung");
+  EXPECT_TRUE(cvCard(Card({"ORG:Acme;"})).department.isEmpty());
+}
+
+TEST(vCard, BirthdayBuiltAtOnceOrRefused)
+{
+  const QDate expected(1980, 5, 17);
+  for (const char* value : {"1980-05-17", "19800517", "1980-05-17T10:30:00Z"}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(cvCard(Card({(QByteArray("BDAY:") + value).constData()})).birthday, expected);
+  }
+  for (const char* value : {"1980-02-30", "1980-13-01", "--0517", "gestern", ""}) {
+    SCOPED_TRACE(value);
+    EXPECT_TRUE(cvCard(Card({(QByteArray("BDAY:") + value).constData()})).birthday.isNull());
+  }
+}
+
+TEST(vCard, ImportCommandWithoutAndWithCompany)
+{
+  const QString withoutCompany = QStringLiteral(
+    "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
+    "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL,NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,"
+    "NULL::text,NULL,NULL::text,NULL::text)");
+  const cvCard person(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr."}));
+  EXPECT_EQ(person.getInsertCommand()->getSQL(), withoutCompany);
+
+  const QString withCompany = QStringLiteral(
+    "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
+    "NULL,NULL,NULL::text,NULL,NULL::text,NULL,E'Acme',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,"
+    "NULL,NULL,E'0171',NULL,E'Dr.',NULL)");
+  const cvCard job(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr.", "ORG:Acme"}));
+  EXPECT_EQ(job.getInsertCommand()->getSQL(), withCompany);
+}
+
+TEST(vCard, ImportCommandLiterals)
+{
+  const cvCard card(Card({"N:O'Neill;Anna;;Frau", "NOTE:a\\nb\\\\c"}));
+  const QString sql = card.getInsertCommand()->getSQL();
+  EXPECT_TRUE(sql.startsWith(
+    QStringLiteral("Select * from f_import(E'Anna',E'O''Neill',E'Sehr geehrte Frau <Nachname>',E'Frau',")))
+    << sql.toStdString();
+  EXPECT_TRUE(sql.contains(QStringLiteral(",E'a\\nb\\\\c',"))) << sql.toStdString();
+}
