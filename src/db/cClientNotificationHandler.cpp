@@ -120,10 +120,10 @@ void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<N
     mLastNotificationTable = n.channel;
     mLastNotificationXid = n.payload;
     mLastNotificationSender = n.senderPid;
-    // A commit of the connection that heard it is this client's own: the saving window has had
-    // the lists reloaded already (an empty sender is a renewed connection: anything may have
-    // changed).
-    const bool foreign = n.senderPid == 0 || n.senderPid != ownBackendId;
+    // A commit of the connection that heard it, or of another connection of this program, is
+    // this client's own: the saving window has had the lists reloaded already (an empty sender is
+    // a renewed connection: anything may have changed).
+    const bool foreign = n.senderPid == 0 || (n.senderPid != ownBackendId && !cPGDatabase::IsOwnBackend(n.senderPid));
     if (Equals(n.channel, "verteiler")) {
       wanted.trees = true;
       wanted.records = wanted.records || foreign;

@@ -33,6 +33,20 @@ cPGDatabase::NotificationReceiver gNotificationReceiver;
 std::mutex gVersionMutex;
 QString gServerVersion;
 
+// The server processes of this program's open connections: a commit sent by any of them is this
+// client's own, whichever of its connections hears it. Never destroyed: connections held in
+// statics end after the other statics are gone.
+struct OwnBackends
+{
+  std::mutex mutex;
+  QHash<const cPGDatabase*, int> ids;
+};
+OwnBackends& ownBackends()
+{
+  static OwnBackends* const backends = new OwnBackends;
+  return *backends;
+}
+
 // The safety net behind the socket watch: a notification that slipped past it waits at most this.
 constexpr int kPollMilliseconds = 1000;
 // A socket watch that finds the connection busy with another thread's statement pauses this
@@ -137,7 +151,13 @@ cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool r
   mConnection->SSLMode = DatabaseSettings::isDemoServerHost(mConnection->Host) ? 3 : 2;
 }
 
-cPGDatabase::~cPGDatabase() { retireNotificationPoll(); }
+cPGDatabase::~cPGDatabase()
+{
+  retireNotificationPoll();
+  OwnBackends& own = ownBackends();
+  std::lock_guard lock(own.mutex);
+  own.ids.remove(this);
+}
 
 // Parameters ----------------------------------------------------------------------------------
 
@@ -343,7 +363,28 @@ bool cPGDatabase::IsConnected() const { return BackendID() != 0; }
 
 int cPGDatabase::BackendID() const { return mConnection->mBackendId; }
 
-void cPGDatabase::setBackendID(int id) { mConnection->mBackendId = id; }
+void cPGDatabase::setBackendID(int id)
+{
+  mConnection->mBackendId = id;
+  OwnBackends& own = ownBackends();
+  std::lock_guard lock(own.mutex);
+  if (id == 0)
+    own.ids.remove(this);
+  else
+    own.ids.insert(this, id);
+}
+
+bool cPGDatabase::IsOwnBackend(int id)
+{
+  if (id == 0)
+    return false;
+  OwnBackends& own = ownBackends();
+  std::lock_guard lock(own.mutex);
+  for (auto it = own.ids.cbegin(); it != own.ids.cend(); ++it)
+    if (it.value() == id)
+      return true;
+  return false;
+}
 
 // Statements ----------------------------------------------------------------------------------
 

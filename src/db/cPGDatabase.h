@@ -100,6 +100,8 @@ public:
   bool IsConnected() const;
   int BackendID() const;
   void setBackendID(int id);
+  // Whether the server process is one of this program's open connections.
+  static bool IsOwnBackend(int id);
   // A newer client of the same login has taken over: this connection does not connect again.
   bool Superseded() const { return mSuperseded; }
 

@@ -125,8 +125,8 @@ protected:
   void SetUp() override
   {
     AppTest::SetUp();
-    connectUser();
-    ApplicationState::setUserLoggedIn(true);
+    // The memberships are put back before the program connects: it does not hear this as
+    // another client's change and reload the CRM list under the rows a test puts there.
     TestDatabase::instance().exec(
       "delete from personen_verteiler where verteiler_id between 94700 and 94799;"
       "delete from jobs_verteiler where verteiler_id between 94700 and 94799;"
@@ -136,6 +136,8 @@ protected:
       "insert into jobs_verteiler (verteiler_id, jobs_id) values (94731, 94721);"
       "insert into personen_ressorts (ressorts_id, personen_id) values (94741, 94701), (94741, 94702);"
       "update companyunits set companies_id = 94715, parent_id = 94716 where id = 94717");
+    connectUser();
+    ApplicationState::setUserLoggedIn(true);
     cClippedModelIDs::Shared() = cModelIDSelection();
     window = openWindow();
     ASSERT_NE(window, nullptr);

@@ -642,7 +642,9 @@ TEST_F(MainWindowTree, MouseUpFocusLossAndTheRenameEditor)
   editor->deselect();
   editor->setCursorPosition(2);
   Q_EMIT qApp->focusChanged(&tree, editor);
-  EXPECT_TRUE(QTest::qWaitFor(
-    [&] { return editor->text().startsWith("Wald Funk") && editor->selectedText() == editor->text(); }, 2000))
+  // The name as stored: an earlier test of the suite may have renamed the list.
+  const QString name = plain("select bezeichnung from verteiler where id = 9503");
+  ASSERT_TRUE(name.startsWith("Wald Funk")) << name.toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return editor->text() == name && editor->selectedText() == name; }, 2000))
     << editor->selectedText().toStdString();
 }

@@ -157,6 +157,37 @@ TEST_F(NotificationsBetweenClients, ForgedNotificationsChangeNothing)
   mDb->ListenToContactEvents(false);
 }
 
+// The program's own commits load no CRM list, whichever of its connections sent them and
+// whichever heard them; another client's commit does.
+TEST_F(NotificationsBetweenClients, OwnCommitsThroughAnyOfItsConnectionsLoadNoRecords)
+{
+  const QString role = TestDatabase::instance().createLoginRole("zweitverbindung", "zweit-Pass-5", {"relavo_users"});
+  auto second = std::make_shared<cPGDatabase>(
+    std::make_unique<cInternalPGDatabase>(TestDatabase::instance().host(), TestDatabase::instance().port(),
+                                          TestDatabase::instance().databaseName(), role, "zweit-Pass-5"));
+  second->connect();
+  Settle();
+  mReceivers->window.records = 0;
+
+  second->sqlExecute("select pg_notify('personen', '41')");
+  mDb->sqlExecute("select pg_notify('jobs', '42')");
+  second->sqlExecute("select pg_notify('verteiler', '43')");
+  Settle();
+  EXPECT_EQ(mReceivers->window.records, 0);
+
+  // Each connection that hears it tells the window; the window makes one reload of them.
+  TestDatabase::instance().exec("select pg_notify('companies', '44')");
+  Settle();
+  EXPECT_GE(mReceivers->window.records, 1);
+
+  // A connection that has gone is no longer this program's: its server process may serve another.
+  const int pid = second->BackendID();
+  ASSERT_NE(pid, 0);
+  EXPECT_TRUE(cPGDatabase::IsOwnBackend(pid));
+  second.reset();
+  EXPECT_FALSE(cPGDatabase::IsOwnBackend(pid));
+}
+
 // A reconnect listens again on every channel the client had, and each receiver reloads once,
 // since changes may have been missed while the connection was down.
 TEST_F(NotificationsBetweenClients, ReconnectKeepsEveryChannelAndReloadsOnce)
