@@ -553,6 +553,39 @@ TEST_F(MainWindowCrm, ARemovalOfSeveralRowsRunsAtOnceAndIsUndoneFromTheStack)
   EXPECT_EQ(messages().last(), "Bitte nur einen Datensatz zum Löschen auswählen.");
 }
 
+TEST_F(MainWindowCrm, ARemovalTheServerRefusesIsReportedAndNotPutOnTheUndoStack)
+{
+  // Every check in the program passes; only the server turns the statement down.
+  TestDatabase::instance().exec(
+    "create function test_refuse_removal_94732() returns trigger language plpgsql as "
+    "$$ begin if old.verteiler_id = 94732 then raise exception 'refused'; end if; return old; end $$;"
+    "create trigger refuse_94732 before delete on personen_verteiler for each row execute function "
+    "test_refuse_removal_94732()");
+  const auto dropTrigger = qScopeGuard([] {
+    TestDatabase::instance().exec(
+      "drop trigger if exists refuse_94732 on personen_verteiler; drop function if exists test_refuse_removal_94732()");
+  });
+  fill(window->LbVerteiler, {"verteiler:94732=Presse B"});
+  select(window->LbVerteiler, {0});
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"personen:94701=Anna Alt"});
+  select(list, {0});
+
+  // The refusal reaches the caller with the server's text, for the program's last resort to tell.
+  QString refusal;
+  try {
+    window->CrmList().evEditDelete(*list);
+  } catch (const std::exception& e) {
+    refusal = QString::fromUtf8(e.what());
+  }
+  EXPECT_TRUE(refusal.contains("refused")) << refusal.toStdString();
+  EXPECT_EQ(listsOf("personen", 94701), "94731 94732 94733");
+  EXPECT_EQ(list->ListCount(), 1);
+  // Nothing was done, so there is nothing to undo.
+  EXPECT_TRUE(window->UndoableActions().empty());
+  EXPECT_EQ(window->LastUndoableAction(), nullptr);
+}
+
 TEST_F(MainWindowCrm, AnUndoneCommandLoadsTheCrmListOfTheChosenListAgain)
 {
   QStringList loaded;
