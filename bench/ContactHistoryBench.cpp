@@ -30,7 +30,8 @@ QByteArray gStatement;
 
 PGconn* plainConnection()
 {
-  static const PgConnPtr conn = TestDatabase::instance().connect();
+  // The program's login, with the row rules its session pays.
+  static const PgConnPtr conn = TestDatabase::instance().connectAsAdministrator();
   return conn.get();
 }
 

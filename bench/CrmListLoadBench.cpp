@@ -108,7 +108,7 @@ struct Setup
     window->resize(1400, 900);
     sql = winMain::AllRecordsSQL();
     // The program's user runs the statement with the program's rules; so does the baseline.
-    plainUser = db.connect();
+    plainUser = db.connectAsAdministrator();
   }
   PgConnPtr plain;
   PgConnPtr plainUser;

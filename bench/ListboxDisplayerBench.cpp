@@ -4,7 +4,10 @@
 //      thread), against a plain libpq fetch of the same query; the longest main-thread stall
 //      during that reload (5 ms heartbeat) is printed beside it;
 //   2. sorting those rows in the record list's order (the keys of CompareRows, made once per row),
-//      against std::stable_sort of the same cell texts with QString::compare.
+//      against reading the same cells and std::stable_sort of them (QString::compare for text,
+//      the day for a date column), timed alike from the first cell read.
+// Beside each wall time the CPU time of this process (both threads), which the server's share
+// and a busy machine do not stretch.
 #include "BenchTimes.h"
 #include "TestDatabase.h"
 
@@ -17,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QTimer>
@@ -59,8 +63,9 @@ struct Setup
                      " to_char(date '2000-01-01' + (g * 37 % 9000), 'DD.MM.YYYY') as angelegt,"
                      " 'person' || g || '@example.org' as email from generate_series(1, 100000) g;"
                      "alter table bench_persons add primary key (id)"));
-    plain = db.connect();
     db.pointDBModuleAtAdministrator();
+    // The program's login, as its session is.
+    plain = db.connectAsAdministrator();
     connection = DB::getUserConnection(true, true);
     list.resize(900, 600);
     list.show();
@@ -121,16 +126,20 @@ void BM_Display(benchmark::State& state)
   int round = 0;
   for (auto _ : state) {
     const auto plain = [&s] {
+      const auto cpuStart = BenchTimes::cpuNow();
       const auto start = Clock::now();
       PgResultPtr result(PQexec(s.plain.get(), kQuery.toUtf8().constData()));
       if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw std::runtime_error(PQresultErrorMessage(result.get()));
       gTimes["display.plain"].push_back(ms(start));
+      gTimes["cpu.display.plain"].push_back(BenchTimes::cpuMs(cpuStart));
     };
     if (round % 2 == 1)
       plain();
     double stall = 0;
+    const auto cpuStart = BenchTimes::cpuNow();
     const double list = reload(s, stall);
+    gTimes["cpu.display.list"].push_back(BenchTimes::cpuMs(cpuStart));
     if (s.list.ListCount() != kRows)
       throw std::runtime_error("the list does not show every person");
     gTimes["display.list"].push_back(list);
@@ -148,24 +157,39 @@ void BM_Sort(benchmark::State& state)
   for (auto _ : state) {
     for (const char* heading : {"Name", "angelegt am"}) {
       const int column = s.list.getColForHeading(QString::fromUtf8(heading));
-      // Both sort the same cells from the same order.
+      const bool dates = s.list.IsDateColumn(column);
+      // The baseline does what the list does: reads the cells, makes one key per row (the day
+      // of a "DD.MM.YYYY" text for a date column, which sorts by date, not as text) and sorts
+      // stably by it.
+      const auto cpuStart = BenchTimes::cpuNow();
+      auto start = Clock::now();
       std::vector<QString> cells;
+      std::vector<qint64> days;
       cells.reserve(std::size_t(s.list.ListCount()));
-      for (int row = 0; row < s.list.ListCount(); ++row)
+      for (int row = 0; row < s.list.ListCount(); ++row) {
         cells.push_back(s.list.Cell(row, column));
+        if (dates)
+          days.push_back(QDate::fromString(cells.back(), QStringLiteral("dd.MM.yyyy")).toJulianDay());
+      }
       std::vector<int> order(cells.size());
       for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-      auto start = Clock::now();
-      std::stable_sort(order.begin(), order.end(),
-                       [&cells](int a, int b) { return cells[std::size_t(a)].compare(cells[std::size_t(b)]) < 0; });
+      if (dates)
+        std::stable_sort(order.begin(), order.end(),
+                         [&days](int a, int b) { return days[std::size_t(a)] < days[std::size_t(b)]; });
+      else
+        std::stable_sort(order.begin(), order.end(),
+                         [&cells](int a, int b) { return cells[std::size_t(a)].compare(cells[std::size_t(b)]) < 0; });
       const double plain = ms(start);
+      gTimes[std::string("cpu.sort.plain.") + heading].push_back(BenchTimes::cpuMs(cpuStart));
 
       s.list.setSortedColumn(column);
       s.list.setColumnSortDirection(column, Listbox::kSortAscending);
+      const auto listCpuStart = BenchTimes::cpuNow();
       start = Clock::now();
       s.list.Sort();
       const double list = ms(start);
+      gTimes[std::string("cpu.sort.list.") + heading].push_back(BenchTimes::cpuMs(listCpuStart));
       gTimes[std::string("sort.list.") + heading].push_back(list);
       gTimes[std::string("sort.plain.") + heading].push_back(plain);
       // The next round starts from another order.
@@ -183,7 +207,10 @@ void line(const char* what, const std::string& list, const std::string& plain)
   const double b = median(gTimes[plain]);
   if (b <= 0)
     return;
-  std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", what, a, b, a / b);
+  const double ca = median(gTimes["cpu." + list]);
+  const double cb = median(gTimes["cpu." + plain]);
+  std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx   CPU %8.1f / %8.1f ms  %6.2fx\n", what, a, b, a / b, ca, cb,
+              cb > 0 ? ca / cb : 0.0);
 }
 
 }  // namespace
@@ -199,7 +226,8 @@ int main(int argc, char** argv)
   benchmark::Shutdown();
 
   std::printf("\n%d persons x 8 columns, medians\n", kRows);
-  std::printf("  %-36s %12s  %12s  %7s\n", "", "list", "baseline", "ratio");
+  std::printf("  %-36s %12s  %12s  %7s   %s\n", "", "list", "baseline", "ratio",
+              "CPU of this process (list / baseline)");
   line("1. Reload to rows on screen", "display.list", "display.plain");
   std::printf("  %-36s %9.1f ms  (longest main-thread stall meanwhile)\n", "", median(gTimes["display.stall"]));
   line("2. sort by a text column", "sort.list.Name", "sort.plain.Name");

@@ -35,6 +35,7 @@ struct Setup
   winMain* window = nullptr;
   QString sql;
   PgConnPtr plain;
+  PgConnPtr baseline;
   int displays = 0;
 };
 
@@ -64,6 +65,8 @@ void prepare()
   BenchLibpq::exec(s.plain.get(), QStringLiteral("analyze personen, verteiler, personen_verteiler"));
 
   db.pointDBModuleAtAdministrator();
+  // The baseline fetches as the program's login, with the row rules its session pays.
+  s.baseline = db.connectAsAdministrator();
   DB::DB_InitUserConnection();
   ApplicationState::setUserLoggedIn(true);
   s.window = winMain::OpenNew();
@@ -80,7 +83,7 @@ void BM_PlainFetch(benchmark::State& state)
   Setup& s = setup();
   const QByteArray sql = s.sql.toUtf8();
   for (auto _ : state) {
-    PgResultPtr res(PQexec(s.plain.get(), sql.constData()));
+    PgResultPtr res(PQexec(s.baseline.get(), sql.constData()));
     if (PQntuples(res.get()) != kPersons)
       state.SkipWithError("the plain fetch found other rows");
   }

@@ -49,8 +49,9 @@ struct Setup
               "insert into personen (vorname, nachname) select 'Vorname ' || (g % 997), "
               "chr(65 + g % 26) || 'name ' || (g * 7919 % 100000) from generate_series(1, %1) g; analyze personen")
               .arg(kPersons));
-    plain = db.connect();
     db.pointDBModuleAtAdministrator();
+    // The program's login, with the row rules its session pays.
+    plain = db.connectAsAdministrator();
     connection = DB::getUserConnection(true, true);
     picker = std::make_unique<winPersonenSelect>(false, false);
     picker->resize(557, 377);

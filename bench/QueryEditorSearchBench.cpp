@@ -29,7 +29,8 @@ size_t gHits = 0;
 
 PGconn* plainConnection()
 {
-  static const PgConnPtr conn = TestDatabase::instance().connect();
+  // The program's login, with the row rules its session pays.
+  static const PgConnPtr conn = TestDatabase::instance().connectAsAdministrator();
   return conn.get();
 }
 

@@ -41,7 +41,8 @@ public:
 
 PGconn* plainConnection()
 {
-  static const PgConnPtr conn = TestDatabase::instance().connect();
+  // The program's login, with the row rules its session pays.
+  static const PgConnPtr conn = TestDatabase::instance().connectAsAdministrator();
   return conn.get();
 }
 

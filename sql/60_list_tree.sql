@@ -125,12 +125,17 @@ SELECT n.id, n.name, n.own_count AS num_eintraege, CASE WHEN n.hassubs THEN 'tru
 -- so the sums take one pass over the paths instead of comparing every entry with every other.
 CREATE VIEW vw_hllist_verteiler_companytypes_ressorts_recursive_numofsubs WITH (security_invoker = true) AS
 WITH nodes AS MATERIALIZED (SELECT * FROM vw_list_tree_nodes),
-places (tree, id, level) AS (SELECT DISTINCT n.tree, n.id, n.level FROM nodes n),
+-- Each entry once for every ancestor on its way (an id the path names twice counts once). Kept
+-- apart, so that the planner joins the pairs by ancestor instead of every entry with every other.
+paths (tree, ancestor, level, own_count) AS MATERIALIZED (
+  SELECT m.tree, a.id, m.level, m.own_count
+    FROM nodes m CROSS JOIN LATERAL unnest(m.parent_ids) WITH ORDINALITY AS a (id, k)
+   WHERE array_position(m.parent_ids, a.id) = a.k
+),
+places (tree, id, level) AS (SELECT DISTINCT n.tree, n.id, n.level FROM nodes n WHERE n.shown),
 below (tree, id, level, total) AS (
-  SELECT p.tree, p.id, p.level, sum(m.own_count)
-    FROM nodes m
-   CROSS JOIN LATERAL (SELECT DISTINCT a.id FROM unnest(m.parent_ids) AS a (id)) up
-    JOIN places p ON p.tree = m.tree AND p.id = up.id AND p.level < m.level
+  SELECT p.tree, p.id, p.level, sum(w.own_count)
+    FROM paths w JOIN places p ON p.tree = w.tree AND p.id = w.ancestor AND p.level < w.level
    GROUP BY p.tree, p.id, p.level
 )
 SELECT n.id, n.name, n.own_count + coalesce(b.total, 0)::bigint AS num_eintraege,

@@ -249,11 +249,14 @@ void cPGDatabase::connect()
     announceReload();
 }
 
+// Without the server's JIT compilation: the program's statements are interactive reads whose
+// compilation costs more than it saves (bench/ListTreeBench: 10-30 % slower with it on the tree
+// of lists, which has passed the server's cost threshold from a few thousand lists on).
 void cPGDatabase::setUp()
 {
   const QString text =
     QStringLiteral("SET application_name TO 'Relavo ") + shortVersion() + '/' + bugVersion() +
-    QStringLiteral("';set lc_numeric to 'de_DE.UTF-8';select pg_backend_pid(), f_session_register(") +
+    QStringLiteral("';set lc_numeric to 'de_DE.UTF-8';set jit to off;select pg_backend_pid(), f_session_register(") +
     StringExtensions::getAsSQLFriendlyString(ClientId()) + QStringLiteral("::uuid)");
   Attempt a = attempt(text, nullptr);
   const bool registered = firstValue(a.result, 1) == QLatin1String("t");

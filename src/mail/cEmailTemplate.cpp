@@ -46,6 +46,8 @@ const QString& cEmailTemplate::kTableName()
   return name;
 }
 
+QString cEmailTemplate::CustomerName() { return customerNameSource() ? customerNameSource()() : QString(); }
+
 void cEmailTemplate::setCustomerNameSource(std::function<QString()> source)
 {
   customerNameSource() = std::move(source);

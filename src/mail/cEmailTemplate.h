@@ -35,6 +35,8 @@ public:
 
   // The installation customer's name, for the unsubscribe link; the application installs its own.
   static void setCustomerNameSource(std::function<QString()> source);
+  // The installation's own customer, as the source names it; empty without one.
+  static QString CustomerName();
 
   // --- data
   QString Subject() const { return mSubject; }

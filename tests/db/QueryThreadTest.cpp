@@ -339,6 +339,24 @@ TEST_F(QueryThread, ACancelNeverHitsTheNextStatement)
   EXPECT_EQ(answered, kRounds) << failures.join(" | ").toStdString();
 }
 
+// Both sessions of a login, its own and its query thread's, run without JIT compilation.
+TEST_F(QueryThread, SessionsRunWithoutJit)
+{
+  EXPECT_EQ(plainValue("select current_setting('jit')"), "on");
+  const std::shared_ptr<cRecordSet> own = DB::DB_Select("select current_setting('jit') as jit");
+  ASSERT_TRUE(own && !own->isEOF());
+  EXPECT_EQ(own->stringValue(1), "off");
+  QString threadJit;
+  cDBThread::Request request;
+  request.sql = "select current_setting('jit') as jit";
+  request.delivered = [&](std::shared_ptr<cRecordSet> rows, std::exception_ptr) {
+    threadJit = rows && !rows->isEOF() ? rows->stringValue(1) : QStringLiteral("?");
+  };
+  mDb->QueryWorker().Submit(std::move(request));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !threadJit.isEmpty(); }));
+  EXPECT_EQ(threadJit, "off");
+}
+
 // A delivery for a receiver that has gone is dropped.
 TEST_F(QueryThread, NoDeliveryToAGoneReceiver)
 {

@@ -16,9 +16,12 @@
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/RecordingDesktopLauncher.h"
+#include "settings/cSMTPServer.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
+#include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecordWindows.h"
@@ -42,6 +45,8 @@ protected:
   {
     MailTest::SetUp();
     TestDatabase::instance().loadDemo();
+    exec("insert into smtpmailservers (address) values ('smtp.example.org')");
+    cSMTPServer::ForgetCachedServers();
     winDetail::setFadeSeconds(0);
     winEmailTemplate::setReceiverCleaner(
       [this](const std::shared_ptr<cContactPartnerSelection>& set) { return cleanerAnswersNone ? nullptr : set; });
@@ -55,6 +60,8 @@ protected:
       }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     winEmailTemplate::setReceiverCleaner({});
+    winEmailTemplate::setServerEntry({});
+    cSMTPServer::ForgetCachedServers();
     cClippedModelIDs::Shared() = cModelIDSelection();
     MailTest::TearDown();
   }
@@ -462,6 +469,165 @@ TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
     " from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id where s.id = " + number(sending);
   EXPECT_EQ(plainValue("select concat_ws('|', t.subject, t.bodyashtml, s.tracked)" + where),
             "Sommerfest 2025|<p>Neuer Text</p>|f");
-  EXPECT_EQ(plainValue("select count(*) from contacts where emailsendings_id = " + number(sending)), "2")
-    << "the delivery records are not written by this save";
+  EXPECT_EQ(plainValue("select string_agg(personen_id || ':' || (datetimesentonat is not null), ',' order by "
+                       "personen_id) from contacts where emailsendings_id = " +
+                       number(sending)),
+            "5002:false,5004:true,5006:false")
+    << "the pasted recipient got its delivery record";
+}
+
+// The delivery records as psql reads them: recipient, salutation, name, customer, type, sent (empty
+// values left out).
+static QString deliveries(qint64 sending)
+{
+  return plainValue(
+    "select string_agg(concat_ws('|', to_table, coalesce(personen_id, jobs_id, companyunits_id), anrede_brief, name, "
+    "customers_id, contacttype_id, datetimesentonat is not null), ';' order by to_table, "
+    "coalesce(personen_id, jobs_id, companyunits_id)) from contacts where emailsendings_id = " +
+    number(sending));
+}
+
+TEST_F(TemplateWindowTest, TheServerWritesOneDeliveryRecordPerRecipientAndNeverChangesSentOnes)
+{
+  const qint64 sending = storedMailing({{5002, true}, {5004, false}});
+  exec("update contacts set anrede_brief = 'Alt' where emailsendings_id = " + number(sending));
+  const QString call = "Select * from f_emailsendings_savecontacts(";
+  const QString tail = "," + number(sending) + ",E'Neu',5001)";
+  // Run as the logged-in user: the function writes with the caller's rights.
+  ASSERT_TRUE(DB::DB_SQLExecute(call +
+                                "Array[E'personen',E'personen',E'companyunits',E'personen']::text[],"
+                                "Array[5002,5006,NULL,5006]::integer[],Array[NULL,NULL,NULL,NULL]::integer[],"
+                                "Array[NULL,NULL,5001,NULL]::integer[],"
+                                "Array[E'Neu',E'Liebe Frau X',NULL,E'doppelt']::text[]" +
+                                tail));
+  EXPECT_EQ(deliveries(sending),
+            "companyunits|5001|Neu|5001|6|f;personen|5002|Alt|Sommerfest|6|t;personen|5006|Liebe Frau X|Neu|5001|6|f")
+    << "5004 was removed and unsent, 5002 was sent, 5006 is counted once with its first salutation";
+
+  // An empty list removes every unsent record and keeps the sent one as it was.
+  ASSERT_TRUE(DB::DB_SQLExecute(call +
+                                "Array[]::text[],Array[NULL::integer],Array[NULL::integer],Array[NULL::integer],"
+                                "Array[]::text[]" +
+                                tail));
+  EXPECT_EQ(deliveries(sending), "personen|5002|Alt|Sommerfest|6|t");
+
+  // A mailing without a row has nothing to write, and fails nothing.
+  EXPECT_EQ(plainValue("select f_emailsendings_savecontacts(Array[E'personen']::text[], Array[5002]::integer[], "
+                       "Array[NULL]::integer[], Array[NULL]::integer[], Array[NULL]::text[], 999999, NULL, NULL)"),
+            "0");
+}
+
+TEST_F(TemplateWindowTest, ANewMailingSavesTemplateMailingAndDeliveryRecordsInOneTransaction)
+{
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID(QStringLiteral("personen:5002")));
+  ids.AddModelId(cModelID(QStringLiteral("companyunits:5001")));
+  auto* window = open(cEmailTemplate::New(), cContactPartnerSelection::NewInstanceForModelIDSelection(ids));
+  EXPECT_TRUE(window->hasUnsavedChanges()) << "a new e-mail opens dirty";
+  cModelIDListbox* list = window->LB_Contacts();
+  ASSERT_EQ(list->ListCount(), 2);
+  const int personRow = window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5002")));
+  ASSERT_GE(personRow, 0);
+  list->setCell(personRow, 1, QStringLiteral("Sehr geehrter Herr <Nachname>"));
+  list->setCell(1 - personRow, 1, QString());
+  window->TF_subject()->setFocus();
+  QTest::keyClicks(window->TF_subject(), QStringLiteral("Hallo"));
+  const qint64 sending = window->EmailSending()->Id().getAsInteger();
+  const QString first = personRow == 0 ? "E'personen',E'companyunits'" : "E'companyunits',E'personen'";
+  const QString persons = personRow == 0 ? "5002,NULL" : "NULL,5002";
+  const QString units = personRow == 0 ? "NULL,5001" : "5001,NULL";
+  const QString salutations =
+    personRow == 0 ? "E'Sehr geehrter Herr <Nachname>',NULL" : "NULL,E'Sehr geehrter Herr <Nachname>'";
+  EXPECT_EQ(window->SaveContactsStatement(),
+            "Select * from f_emailsendings_savecontacts(Array[" + first + "]::text[],Array[" + persons +
+              "]::integer[],Array[NULL,NULL]::integer[],Array[" + units + "]::integer[],Array[" + salutations +
+              "]::text[]," + number(sending) + ",E'Hallo',NULL)");
+
+  // A failing delivery statement stores nothing of the save: neither the template nor the mailing.
+  exec("alter table contacts add constraint t_no_units check (to_table <> 'companyunits')");
+  EXPECT_ANY_THROW(window->Save());
+  exec("alter table contacts drop constraint t_no_units");
+  EXPECT_EQ(plainValue("select count(*) from emailsendings where id = " + number(sending)), "0");
+  EXPECT_EQ(plainValue("select count(*) from emailtemplates where subject = 'Hallo'"), "0");
+
+  ASSERT_TRUE(window->Save());
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  EXPECT_EQ(plainValue("select t.subject from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id "
+                       "where s.id = " +
+                       number(sending)),
+            "Hallo");
+  EXPECT_EQ(deliveries(sending), "companyunits|5001|Hallo|6|f;personen|5002|Sehr geehrter Herr <Nachname>|Hallo|6|f");
+
+  // A re-save after one was sent and the other removed keeps the sent time and drops the unsent row.
+  exec("update contacts set datetimesentonat = '2025-06-01 10:00' where personen_id = 5002 and emailsendings_id = " +
+       number(sending));
+  const int unitRow = window->getRowForContactPartnerModelID(cModelID(QStringLiteral("companyunits:5001")));
+  ASSERT_GE(unitRow, 0);
+  list->RemoveRow(unitRow);
+  window->SetDirty();
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select string_agg(to_table || ':' || datetimesentonat, ',') from contacts "
+                       "where emailsendings_id = " +
+                       number(sending)),
+            "personen:2025-06-01 10:00:00");
+}
+
+TEST_F(TemplateWindowTest, WithoutAMailServerTheWindowOpensOnlyOnceOneIsEntered)
+{
+  exec("delete from smtpmailservers");
+  cSMTPServer::ForgetCachedServers();
+  RecordWindows::Register(cEmailTemplate::kTableName(), &winEmailTemplate::MakeFor);
+  const auto record = cEmailTemplate::New();
+  int entries = 0;
+  winEmailTemplate::setServerEntry([&] {
+    ++entries;
+    if (entries == 2)
+      exec("insert into smtpmailservers (address) values ('mail.beispiel.de')");
+  });
+  struct Case
+  {
+    ScriptedUserInterfaceService::ConfirmAnswer answer;
+    bool opens;
+  };
+  // "Abbrechen"; "Jetzt angeben" with nothing entered; "Jetzt angeben" with a server entered.
+  for (const Case& c : {Case{ScriptedUserInterfaceService::ConfirmAnswer::Alternate, false},
+                        Case{ScriptedUserInterfaceService::ConfirmAnswer::Action, false},
+                        Case{ScriptedUserInterfaceService::ConfirmAnswer::Action, true}}) {
+    mUI->answerConfirm(c.answer);
+    auto* window = dynamic_cast<winEmailTemplate*>(RecordWindows::Make(*record));
+    EXPECT_EQ(window != nullptr, c.opens);
+    if (window) {
+      mWindows << window;
+      auto* servers = window->control<cPopup>("PU_Mailserver");
+      EXPECT_EQ(servers->count(), 1);
+      EXPECT_EQ(servers->currentText(), "mail.beispiel.de");
+    }
+  }
+  RecordWindows::Register(cEmailTemplate::kTableName(), {});
+  ASSERT_EQ(mUI->confirmations().size(), 3u);
+  EXPECT_EQ(mUI->confirmations()[0].message, "Es sind keine SMTP-Serverdaten hinterlegt.");
+  EXPECT_EQ(entries, 2) << "Abbrechen asks for no server";
+}
+
+TEST_F(TemplateWindowTest, CustomersDifferingInCaseAreBothOfferedAndTheChoiceIsSavedWithTheMailing)
+{
+  exec("update companies set istkunde = false");
+  exec(
+    "insert into companies (id, name, istkunde) values (94701, 'Muster AG', true), (94702, 'MUSTER AG', true), "
+    "(94703, 'Alpha', true)");
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002"}));
+  auto* customers = window->control<cModelPopup>("pu_customer");
+  QStringList offered;
+  for (int row = 0; row < customers->count(); ++row)
+    offered << customers->itemText(row);
+  EXPECT_EQ(offered, (QStringList{"Beispiel Kunde", "Alpha", "Muster AG", "MUSTER AG"}));
+  EXPECT_EQ(customers->currentIndex(), 0) << "a new mailing is for the own customer";
+
+  customers->setCurrentIndex(offered.indexOf("MUSTER AG"));
+  const qint64 sending = window->EmailSending()->Id().getAsInteger();
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select customers_id from emailsendings where id = " + number(sending)), "94702");
+  EXPECT_EQ(
+    plainValue("select string_agg(customers_id::text, ',') from contacts where emailsendings_id = " + number(sending)),
+    "94702");
 }

@@ -142,6 +142,17 @@ void TestDatabase::pointDBModuleAtAdministrator()
   pointDBModule(mAdministrator, mAdministratorPassword);
 }
 
+PgConnPtr TestDatabase::connectAsAdministrator()
+{
+  if (mAdministrator.isEmpty()) {
+    mAdministratorPassword = randomPassword();
+    mAdministrator = createLoginRole("administrator", mAdministratorPassword, {"relavo_admin", "relavo_users"});
+  }
+  PgConnPtr conn = connectTo(mName, mAdministrator, mAdministratorPassword);
+  execOn(conn, "set jit to off");
+  return conn;
+}
+
 PgConnPtr TestDatabase::connectTo(const QString& database, const QString& user, const QString& password,
                                   const QString& role) const
 {

@@ -41,6 +41,10 @@ public:
   // no superuser), for tests that need wide rights through the program's connection. A login of
   // its own, because a login's newer session ends its older ones.
   void pointDBModuleAtAdministrator();
+  // A plain connection of that administrator login, as the program's session is: its own role
+  // (the row rules apply) and without JIT. The fair baseline of a benchmark that measures the
+  // program's connection.
+  PgConnPtr connectAsAdministrator();
 
   // Creates a LOGIN role with the given password and group memberships. The returned name is
   // the prefixed one that must be used to log in.

@@ -1,11 +1,16 @@
 #include "mail/gui/winEmailTemplate.h"
 
+#include "db/DB.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
+#include "db/cRecordSet.h"
+#include "db/cSQLCommand.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
+#include "foundation/IntegerExtensions.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "mail/cEMailAttachment.h"
@@ -19,12 +24,16 @@
 #include "model/contacts/cContactSelection.h"
 #include "model/documents/cDocument.h"
 #include "platform/ListRows.h"
+#include "settings/cSMTPServer.h"
 #include "settings/gui/cHTMLSourceEditor.h"
+#include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
+#include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_MVC_EMailTemplate.h"
@@ -39,6 +48,12 @@
 #include <QVBoxLayout>
 
 namespace {
+
+winEmailTemplate::ServerEntry& serverEntry()
+{
+  static winEmailTemplate::ServerEntry entry;
+  return entry;
+}
 
 const QString kSent = QStringLiteral("versendet");
 const QString kNotSent = QStringLiteral("noch nicht versendet");
@@ -116,7 +131,11 @@ IF_DetailWindow* winEmailTemplate::MakeFor(cModel& record)
   if (table.compare(cEMailSending::kTableName(), Qt::CaseInsensitive) != 0 &&
       table.compare(cEmailTemplate::kTableName(), Qt::CaseInsensitive) != 0)
     return nullptr;
-  return winDetail::Make<winEmailTemplate>();
+  winEmailTemplate* window = winDetail::Make<winEmailTemplate>();
+  // Without a mail server the user may have declined to enter one: there is no window then.
+  if (window->mWithoutServer)
+    return nullptr;
+  return window;
 }
 
 winEmailTemplate::~winEmailTemplate()
@@ -238,6 +257,10 @@ void winEmailTemplate::CreateControls()
     binding->bindTo(QString::fromLatin1(property));
   }
 
+  ModelBinding* customerBinding = control<cModelPopup>(QStringLiteral("pu_customer"))->Binding();
+  customerBinding->evGetModel = [this]() -> std::shared_ptr<cModel> { return EmailSending(); };
+  customerBinding->bindTo(QStringLiteral("mCustomers_id"));
+
   mBodyChangeChecker = new QTimer(this);
   mBodyChangeChecker->setObjectName(QStringLiteral("TI_BodyChangeChecker"));
   mBodyChangeChecker->setInterval(5000);
@@ -258,6 +281,45 @@ void winEmailTemplate::CreateControls()
 
 std::shared_ptr<cModel> winEmailTemplate::evGetModel(bool) { return mEmailSending; }
 
+void winEmailTemplate::setServerEntry(ServerEntry entry) { serverEntry() = std::move(entry); }
+
+void winEmailTemplate::evSetUp()
+{
+  std::vector<std::shared_ptr<cSMTPServer>> servers = cSMTPServer::SMTPServers(true);
+  if (servers.empty()) {
+    if (!UIStuff::gConfirm(QStringLiteral("Es sind keine SMTP-Serverdaten hinterlegt."), QString(), false,
+                           QStringLiteral("Jetzt angeben"), QStringLiteral("Abbrechen"), nullptr)) {
+      mWithoutServer = true;
+      // Nothing has been entered yet: no question whether to save.
+      SetClean();
+      Close();
+      return;
+    }
+    if (serverEntry()) {
+      serverEntry()();
+    } else {
+      winPrefs prefs;
+      prefs.TB_Prefs1_Action(prefs.TI_MailServer);
+      prefs.exec();
+    }
+    servers = cSMTPServer::SMTPServers(false);
+    if (servers.empty()) {
+      mWithoutServer = true;
+      // Nothing has been entered yet: no question whether to save.
+      SetClean();
+      Close();
+      return;
+    }
+  }
+  fillCustomers();
+  auto* popup = control<cPopup>(QStringLiteral("PU_Mailserver"));
+  popup->clear();
+  for (const std::shared_ptr<cSMTPServer>& server : servers)
+    popup->AddRow(server->Bezeichnung(true), server->ModelId(false));
+  if (popup->count() > 0 && popup->currentIndex() < 0)
+    popup->setCurrentIndex(0);
+}
+
 QToolBar* winEmailTemplate::evGetToolbar() { return mToolbar; }
 
 QStringList winEmailTemplate::evGetTableNamesOfModelsThisWindowCanDisplay()
@@ -270,6 +332,21 @@ std::shared_ptr<cEMailSending> winEmailTemplate::EmailSending()
   if (!mEmailSending)
     mEmailSending = cEMailSending::New(mEmailTemplate);
   return mEmailSending;
+}
+
+void winEmailTemplate::fillCustomers()
+{
+  auto* customers = control<cModelPopup>(QStringLiteral("pu_customer"));
+  // Names that differ only in letter case are different customers: both are offered.
+  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(
+    QStringLiteral("Select name,id from companies where istkunde=true and f_record_visible_to_currentuser(companies) "
+                   "order by lower(name),id"));
+  customers->clear();
+  const cTable companies(QStringLiteral("companies"));
+  customers->AddRow(cEmailTemplate::CustomerName(), cModelID(companies, cNullId()));
+  for (; rs && !rs->isEOF(); rs->moveNext())
+    customers->AddRow(rs->stringValue(QStringLiteral("name")),
+                      cModelID(companies, cID(rs->getAsInteger(QStringLiteral("id")), false)));
 }
 
 void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
@@ -291,6 +368,10 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
     control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->setChecked(false);
   TF_subject()->Binding()->Fill();
   TF_Senderadresse()->Binding()->Fill();
+  // A new mailing is for the installation's own customer; a stored one shows its customer.
+  const std::optional<cID> customer = mEmailSending ? mEmailSending->CustomersID() : std::nullopt;
+  control<cModelPopup>(QStringLiteral("pu_customer"))
+    ->SetValueWithInitID(customer && customer->getAsInteger() != 0 ? *customer : cID(cNullId()));
   mBodyAsHTMLAsLastEdited = mEmailTemplate->BodyAsHTML();
   mEditor->init(mBodyAsHTMLAsLastEdited, true);
   LB_Attachments()->DeleteAllRows(true);
@@ -332,7 +413,61 @@ void winEmailTemplate::evBeforeSave()
     if (!unit->DirtyModels().IsModelInMe(sending))
       unit->registerAsDirty(sending);
   }
+  AddContactsToUOW();
   mBodyAsHTMLAsLastEdited = html;
+}
+
+void winEmailTemplate::AddEmailSendingToUOW()
+{
+  const std::shared_ptr<cEMailSending> sending = EmailSending();
+  const std::shared_ptr<cUnitOfWork> unit = UnitOfWork();
+  if (sending->IsNew()) {
+    if (!unit->NewModels().IsModelInMe(sending))
+      unit->RegisterAsNew(sending);
+  } else if (!unit->DirtyModels().IsModelInMe(sending)) {
+    unit->registerAsDirty(sending);
+  }
+}
+
+QString winEmailTemplate::SaveContactsStatement()
+{
+  QStringList tables;
+  QStringList salutations;
+  QList<qint64> persons;
+  QList<qint64> jobs;
+  QList<qint64> units;
+  for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
+    // The recipient's id is read from the row itself: a contact row keeps it also when the
+    // recipient is not visible to this user, and its delivery record must not be dropped.
+    const std::optional<cModelID> recipient = RecipientModelIDOfRow(row);
+    if (!recipient || !recipient->looksValid())
+      continue;
+    const QString table = recipient->TableName().toLower();
+    const qint64 id = recipient->getIDAsInteger();
+    tables << table;
+    persons << (table == QLatin1String("personen") ? id : 0);
+    jobs << (table == QLatin1String("jobs") ? id : 0);
+    units << (table == QLatin1String("companyunits") ? id : 0);
+    salutations << LB_Contacts()->Cell(row, 1);
+  }
+  qint64 customer = 0;
+  if (const std::optional<cModelID> id = control<cModelPopup>(QStringLiteral("pu_customer"))->ModelId(-2))
+    customer = id->getIDAsInteger();
+  // An empty list still reaches the server: the unsent records of removed recipients go.
+  return QStringLiteral("Select * from f_emailsendings_savecontacts(") +
+         StringExtensions::getAsSQLfriendlyString(tables) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLfriendlyString(persons, true) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLfriendlyString(jobs, true) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLfriendlyString(units, true) + QLatin1Char(',') +
+         StringExtensions::getAsSQLfriendlyString(salutations) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLFriendlyString(EmailSending()->Id().getAsInteger(), true) + QLatin1Char(',') +
+         StringExtensions::getAsSQLFriendlyString(TF_subject()->text()) + QLatin1Char(',') +
+         IntegerExtensions::getAsSQLFriendlyString(customer, true) + QLatin1Char(')');
+}
+
+void winEmailTemplate::AddContactsToUOW()
+{
+  UnitOfWork()->registerSQLCommand(std::make_shared<cSQLCommand>(SaveContactsStatement()));
 }
 
 // --- recipients ----------------------------------------------------------------------------------

@@ -55,6 +55,11 @@ public:
   using IconSource = std::function<QIcon(const QString& iconName)>;
   static void setIconSource(IconSource source);
 
+  // Lets the user enter mail servers when there are none: by default the preferences window on
+  // its mail-server page, shown modally.
+  using ServerEntry = std::function<void()>;
+  static void setServerEntry(ServerEntry entry);
+
   // The title while recipients are loaded.
   static QString TitleForRecipients(int count);
 
@@ -109,6 +114,14 @@ public:
   bool LB_Contacts_evEditCopy();
   bool LB_Contacts_evEditPaste();
 
+  // --- saving
+  // Queues the mailing row: for insertion while it is new, else as changed.
+  void AddEmailSendingToUOW();
+  // Queues the statement by which the server writes one delivery record per listed recipient.
+  void AddContactsToUOW();
+  // That statement for the list, the subject and the customer as they are now.
+  QString SaveContactsStatement();
+
   // --- attachments
   void DisplayAttachmentInLB(cEMailAttachment& attachment, int row);
   void AB_attachments_AddButtonPressed();
@@ -129,6 +142,7 @@ protected:
   std::shared_ptr<cModel> evGetModel(bool flag) override;
   QToolBar* evGetToolbar() override;
   QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
+  void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
   void evBeforeSave() override;
 
@@ -142,6 +156,8 @@ protected:
 
 private:
   void CreateControls();
+  // The customer popup: the installation's own customer, then the visible customer companies.
+  void fillCustomers();
   void setTitleFromRows();
   void appendRecipientRow(const std::shared_ptr<cContactPartner>& partner);
   void sortRecipients();
@@ -164,4 +180,6 @@ private:
   bool mInHTMLEditMode = false;
   int mNumberOfReloadHTMLAttempts = 0;
   bool mFilling = false;
+  // Set-up found no mail server and none was entered: the window closed at once.
+  bool mWithoutServer = false;
 };
