@@ -28,11 +28,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace MailTestSupport;
 
@@ -630,4 +633,68 @@ TEST_F(TemplateWindowTest, CustomersDifferingInCaseAreBothOfferedAndTheChoiceIsS
   EXPECT_EQ(
     plainValue("select string_agg(customers_id::text, ',') from contacts where emailsendings_id = " + number(sending)),
     "94702");
+}
+
+TEST_F(TemplateWindowTest, ThePreviewFollowsThePositionCountedFromOne)
+{
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002", "personen:5004", "personen:5006"}));
+  window->TA_Body()->init(QStringLiteral("<p>Hallo &lt;Nachname&gt;</p>"), true);
+  auto* index = window->control<QLineEdit>("TF_CurIndex");
+  auto* name = window->control<QLabel>("ST_PreviewRecipientName");
+  auto* preview = window->control<QTextBrowser>("HV_Preview");
+  auto* up = window->findChild<QToolButton*>("UpDownArrows1_Up");
+  auto* down = window->findChild<QToolButton*>("UpDownArrows1_Down");
+  ASSERT_TRUE(up && down);
+  window->TabPanel1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  const QString first = name->text();
+  EXPECT_EQ(index->text(), "1");
+  EXPECT_NE(first, "Kein Empfänger");
+  EXPECT_FALSE(preview->toPlainText().contains("<Nachname>")) << preview->toPlainText().toStdString();
+  EXPECT_TRUE(preview->isVisible());
+
+  QTest::mouseClick(down, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "1") << "below the first nothing moves";
+  QTest::mouseClick(up, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "2");
+  const QString second = name->text();
+  EXPECT_NE(second, first);
+  QTest::mouseClick(up, Qt::LeftButton);
+  QTest::mouseClick(up, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "3") << "past the last nothing moves";
+  EXPECT_EQ(window->CurContactPartnerIndex(), 2);
+  EXPECT_NE(name->text(), "Kein Empfänger");
+  QTest::mouseClick(down, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "2");
+  EXPECT_EQ(name->text(), second);
+
+  // Typing: letters are swallowed, a number beyond the list is refused with a message.
+  index->setFocus();
+  index->selectAll();
+  QTest::keyClicks(index, "3a");
+  EXPECT_EQ(index->text(), "3");
+  EXPECT_EQ(window->CurContactPartnerIndex(), 2);
+  index->setText("2a");
+  EXPECT_EQ(window->CurContactPartnerIndex(), 1) << "a pasted text counts by its leading number";
+  EXPECT_EQ(name->text(), second);
+  index->selectAll();
+  QTest::keyClicks(index, "4");
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message, "Der Wert ist zu groß, es sind nur 3 Empfänger geladen.");
+  EXPECT_EQ(window->CurContactPartnerIndex(), 1) << "the position stays";
+  EXPECT_EQ(name->text(), second);
+  index->selectAll();
+  QTest::keyClick(index, Qt::Key_Backspace);
+  EXPECT_EQ(window->CurContactPartnerIndex(), 1) << "an emptied field keeps the position";
+  EXPECT_EQ(mUI->messages().size(), 1u);
+  QTest::keyClick(index, Qt::Key_1);
+  EXPECT_EQ(name->text(), first);
+
+  // Without recipients the body is shown as written.
+  auto* empty = open(cEmailTemplate::New());
+  empty->TA_Body()->init(QStringLiteral("<p>Hallo &lt;Nachname&gt;</p>"), true);
+  empty->TabPanel1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(empty->control<QLabel>("ST_PreviewRecipientName")->text(), "Kein Empfänger");
+  EXPECT_TRUE(empty->control<QTextBrowser>("HV_Preview")->toPlainText().contains("<Nachname>"));
 }
