@@ -7,6 +7,7 @@
 
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
+#include "db/cNotification.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "mail/cEMailAttachment.h"
@@ -14,6 +15,7 @@
 #include "mail/gui/winEmailTemplate.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "settings/cSMTPServer.h"
@@ -697,4 +699,40 @@ TEST_F(TemplateWindowTest, ThePreviewFollowsThePositionCountedFromOne)
   QCoreApplication::processEvents();
   EXPECT_EQ(empty->control<QLabel>("ST_PreviewRecipientName")->text(), "Kein Empfänger");
   EXPECT_TRUE(empty->control<QTextBrowser>("HV_Preview")->toPlainText().contains("<Nachname>"));
+}
+
+TEST_F(TemplateWindowTest, ASentContactIsMarkedOnlyInTheWindowOfItsMailing)
+{
+  const qint64 first = storedMailing({{5002, false}, {5004, false}});
+  const qint64 second = storedMailing({{5002, false}});
+  auto* ten = open(cEMailSending::NewInstance(cID(first, false)));
+  auto* eleven = open(cEMailSending::NewInstance(cID(second, false)));
+  // A not yet saved row for the same person carries the person's id in the other window.
+  eleven->loadContactPartner(persons({"personen:5002"}));
+  ASSERT_GE(eleven->LB_Contacts()->getRowForModelId(cModelID(QStringLiteral("personen:5002"))), 0);
+  const QString contactId =
+    plainValue("select id from contacts where personen_id = 5002 and emailsendings_id = " + number(first));
+  const cModelID contactModelId(QStringLiteral("contacts:") + contactId);
+  const int row = ten->LB_Contacts()->getRowForModelId(contactModelId);
+  ASSERT_GE(row, 0);
+  const QString title = ten->windowTitle();
+  const bool dirty = ten->isWindowModified();
+  auto status = [](winEmailTemplate* window) { return column(window->LB_Contacts(), 3); };
+  const QStringList elevenBefore = status(eleven);
+
+  const std::shared_ptr<cContact> contact = cContact::NewInstance(contactModelId);
+  ASSERT_TRUE(contact);
+  cCommittedUpdateNotification(contact).Dispatch();
+  EXPECT_EQ(ten->LB_Contacts()->Cell(row, 3), "noch nicht versendet") << "not sent yet";
+
+  contact->setDateTimeSentOnAt(QDateTime::currentDateTime());
+  cUncommittedUpdateNotification(contact).Dispatch();
+  EXPECT_EQ(ten->LB_Contacts()->Cell(row, 3), "noch nicht versendet") << "not committed";
+
+  cCommittedUpdateNotification(contact).Dispatch();
+  EXPECT_EQ(ten->LB_Contacts()->Cell(row, 3), "versendet");
+  EXPECT_EQ(status(ten).count("versendet"), 1) << "only its row";
+  EXPECT_EQ(status(eleven), elevenBefore) << "the other mailing's window";
+  EXPECT_EQ(ten->windowTitle(), title);
+  EXPECT_EQ(ten->isWindowModified(), dirty);
 }

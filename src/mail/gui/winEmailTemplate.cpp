@@ -3,6 +3,7 @@
 #include "db/DB.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
+#include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLCommand.h"
 #include "db/cUnitOfWork.h"
@@ -29,6 +30,7 @@
 #include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
+#include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
@@ -587,6 +589,30 @@ void winEmailTemplate::UpDownArrows1_Down()
   --mcurContactPartnerIndex;
   showCurrentPosition();
   RenderWithcurContactPartner(nullptr);
+}
+
+// --- notifications -------------------------------------------------------------------------------
+
+void winEmailTemplate::evHandleNotification(const cNotification& notification)
+{
+  cModelIDListbox* list = LB_Contacts();
+  const int statusColumn = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
+  if (!dynamic_cast<const cCommittedUpdateNotification*>(&notification) || !mEmailSending)
+    return;
+  const std::shared_ptr<cContact> contact = notification.getSenderAs<cContact>();
+  if (!contact)
+    return;
+  const std::optional<cID> sending = contact->EmailSendingsID();
+  if (!sending || !(*sending == mEmailSending->Id()) || !contact->HasBeenSentAlready())
+    return;
+  int row = -1;
+  if (const std::optional<cModelID> partner = contact->ContactPartnerModelID())
+    row = list->getRowForModelId(*partner);
+  if (row < 0)
+    row = list->getRowForModelId(contact->ModelId(true));
+  if (statusColumn < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
+    return;
+  list->setCell(row, statusColumn, kSent);
 }
 
 // --- recipients ----------------------------------------------------------------------------------

@@ -154,6 +154,8 @@ protected:
   void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
   void evBeforeSave() override;
+  // A committed contact of this mailing with a sent time shows as sent at once.
+  void evHandleNotification(const cNotification& notification) override;
 
   // --- the lists' host
   void evOpen(cListbox& list) override;
