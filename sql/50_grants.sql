@@ -142,3 +142,5 @@ REVOKE INSERT, UPDATE, DELETE ON vw_ressorts, vw_companytypes_tree FROM relavo_u
 -- The contact and mailing views only read: records are written to their tables.
 REVOKE INSERT, UPDATE, DELETE ON vw_contacts_detail, vw_contacts_list, vw_contacts_list_company,
   vw_emailsendings_detail FROM relavo_users;
+-- The clipping views only read: clippings and their media are written to their tables.
+REVOKE INSERT, UPDATE, DELETE ON vw_clippings_detail, vw_clippings_companies FROM relavo_users;

@@ -56,5 +56,6 @@ SET timezone = 'Europe/Berlin';
 \ir 64_private_list_subtrees.sql
 \ir 65_import.sql
 \ir 66_mailing_contacts.sql
+\ir 67_clippings.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

@@ -144,13 +144,24 @@ INSERT INTO contacts (id, contacttype_id, name, anrede_brief, to_table, personen
 INSERT INTO emailattachments (id, emailtemplate_id, name, file, size_in_bytes, inline) VALUES
   (5001, 5001, 'Programm.txt', 'UHJvZ3JhbW0gZGVyIEZyw7xoamFocnN0YWd1bmcKMDk6MzAgQmVncsO8w591bmcKMTA6MDAgVm9ydHLDpGdlCjEyOjMwIE1pdHRhZ2Vzc2VuCg==', 82, false);
 
+INSERT INTO documents (id, name, filetype, data, size_in_bytes) VALUES
+  (5001, 'Artikel Rheinischer Bote.txt', 'application/text', E'UmhlaW5pc2NoZXIgQm90ZSwgV2lydHNjaGFmdApHcsO8bndhbGQgJiBTw7ZobmUgbGllZmVydCBQ\ncmVzc2VuIG5hY2ggw5xiZXJzZWUKRGVyIE7DvHJuYmVyZ2VyIE1hc2NoaW5lbmJhdWVyIG1lbGRl\ndCBlaW5lbiBHcm/Dn2F1ZnRyYWcuCg==', 136);
+INSERT INTO clippings (id, headline, erscheinungsdatum, artikelgroesse, ishighlight, thema, kennziffer, companies_id,
+                       sprache, clippingtendenz_id, clippingarten_id, medienoberkategorien_id, personen_id, documents_id)
+  VALUES (5001, 'Grünwald & Söhne liefert Pressen nach Übersee', '2026-03-12', '1/2 Seite', true, 'Export',
+          'RB-0312', 5003, 'deutsch', 1, 1, 1, 5003, 5001);
+INSERT INTO clippings_companies (id, companies_id, clippings_id, auflage, anzahlzuschauerhoerer, onlinevisits,
+                                 reichweite, anzeigenaequivalenzwert) VALUES
+  (5001, 5001, 5001, 84000, 0, 0, 210000, 1850.00);
+
 DO $$
 DECLARE
   v_table text;
 BEGIN
   FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs',
                                  'verteiler', 'ressorts', 'companytypes', 'emailtemplates', 'emailsendings',
-                                 'contacts', 'emailattachments', 'projects', 'workunits']
+                                 'contacts', 'emailattachments', 'projects', 'workunits', 'documents',
+                                 'clippings', 'clippings_companies']
   LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
                    v_table, v_table);

@@ -51,6 +51,7 @@
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/RecordWindows.h"
+#include "ui/windows/winClipping.h"
 #include "ui/windows/winCompany.h"
 #include "ui/windows/winCompanytypesModify.h"
 #include "ui/windows/winLogIn.h"
@@ -167,6 +168,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Companies and their units open in the company window.
   RecordWindows::Register(QStringLiteral("companies"), &winCompany::MakeFor);
   RecordWindows::Register(QStringLiteral("companyunits"), &winCompany::MakeFor);
+  RecordWindows::Register(QStringLiteral("clippings"), &winClipping::MakeFor);
+  RecordWindows::Register(QStringLiteral("clippings_companies"), &winClipping::MakeFor);
   // Mailings and their templates open in the template window.
   RecordWindows::Register(QStringLiteral("emailsendings"), &winEmailTemplate::MakeFor);
   RecordWindows::Register(QStringLiteral("emailtemplates"), &winEmailTemplate::MakeFor);

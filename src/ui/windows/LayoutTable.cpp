@@ -14,6 +14,7 @@
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
+#include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QCheckBox>
@@ -86,6 +87,8 @@ const char* LayoutTable::qtClassOf(const QString& className)
     {QStringLiteral("HTMLViewer"), "QTextBrowser"},
     // A place for a control the window makes itself (an editor behind an interface).
     {QStringLiteral("Container"), "QWidget"},
+    {QStringLiteral("CC_Listbox"), "CC_Listbox"},
+    {QStringLiteral("Canvas"), "QLabel"},
   };
   return kClasses.value(className, nullptr);
 }
@@ -107,6 +110,14 @@ QWidget* LayoutTable::make(const LayoutEntry& entry) const
     return new cModelTextArea;
   if (c == QLatin1String("cModelIDListbox"))
     return new cModelIDListbox;
+  if (c == QLatin1String("CC_Listbox"))
+    return new CC_Listbox;
+  if (c == QLatin1String("Canvas")) {
+    auto* canvas = new QLabel;
+    canvas->setAttribute(Qt::WA_TranslucentBackground);
+    canvas->setAlignment(Qt::AlignCenter);
+    return canvas;
+  }
   if (c == QLatin1String("TextArea")) {
     auto* area = new QPlainTextEdit;
     area->setTabChangesFocus(true);
