@@ -439,7 +439,8 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
   cModelIDListbox& sent = *window->LBSentStuff;
   const int sending = sent.getRowForModelId(cModelID("emailsendings:94501"));
   ASSERT_GE(sending, 0);
-  sent.setExpanded(sending, true);
+  sent.setCurrentIndex(sent.rowIndex(sending));
+  QTest::keyClick(&sent, Qt::Key_Right);
   ASSERT_GT(sent.ListCount(), sending + 3);
   EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
   EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
