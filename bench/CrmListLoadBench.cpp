@@ -11,6 +11,7 @@
 // Wall time and the process's CPU time are printed side by side.
 #include "BenchLibpq.h"
 #include "BenchTimes.h"
+#include "EventWait.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -157,8 +158,7 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     const double cpu = cpuMs();
     const auto start = Clock::now();
     s.window->Tree().ShowAllRecords();
-    while (!shown)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    EventWait::until([&shown] { return shown; });
     QCoreApplication::processEvents();
     list->viewport()->repaint();
     const double took = ms(start);

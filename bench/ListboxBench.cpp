@@ -12,6 +12,7 @@
 //      beginInsertRows/beginRemoveRows);
 //   6. memory after display against the result's own size (PQresultMemorySize).
 #include "BenchTimes.h"
+#include "EventWait.h"
 #include "TestDatabase.h"
 
 #include "foundation/LocaleReading.h"
@@ -297,8 +298,7 @@ double longestStall(const std::function<void(std::function<void()>)>& reload)
   beat.start();
   bool finished = false;
   reload([&finished] { finished = true; });
-  while (!finished)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  EventWait::until([&finished] { return finished; });
   longest = std::max(longest, clock.nsecsElapsed() - last);
   return double(longest) / 1e6;
 }

@@ -4,6 +4,7 @@
 // the window adds to the bare notification and fetch: its poll, the reload on the query thread,
 // building the rows and putting them in the list with the user's selection kept.
 #include "BenchLibpq.h"
+#include "EventWait.h"
 #include "TestDatabase.h"
 
 #include "MedianReporter.h"
@@ -105,17 +106,7 @@ bool shows(const QString& text)
   return false;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int ms)
-{
-  QElapsedTimer limit;
-  limit.start();
-  while (!condition()) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    if (limit.elapsed() > ms)
-      return false;
-  }
-  return true;
-}
+bool waitUntil(const std::function<bool()>& condition, int ms) { return EventWait::until(condition, ms); }
 
 void prepare()
 {

@@ -3,6 +3,7 @@
 // statement runs in the connection's query thread and its rows are built there; the main thread
 // only takes them in one step. Aim: at most 1.5 times the plain fetch.
 #include "BenchLibpq.h"
+#include "EventWait.h"
 #include "TestDatabase.h"
 
 #include "MedianReporter.h"
@@ -19,7 +20,6 @@
 #include "ui/windows/winMain.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <cstdio>
 #include <stdexcept>
@@ -95,14 +95,9 @@ void BM_RequestToLastRowShown(benchmark::State& state)
   for (auto _ : state) {
     const int before = s.displays;
     s.window->ExecuteSQLForPage(winMain::kPageCRM, s.sql);
-    QElapsedTimer limit;
-    limit.start();
-    while (s.displays == before) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-      if (limit.elapsed() > 120000) {
-        state.SkipWithError("the rows did not arrive");
-        return;
-      }
+    if (!EventWait::until([&s, before] { return s.displays != before; }, 120000)) {
+      state.SkipWithError("the rows did not arrive");
+      return;
     }
     if (s.window->LBData->ListCount() != kPersons)
       state.SkipWithError("the list shows other rows");

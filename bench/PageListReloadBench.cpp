@@ -3,6 +3,7 @@
 // channel and waits on its socket. The window's time holds the notification's way to it and the
 // reload of the list, so the ratio tells what the reload adds to the bare notification.
 #include "BenchLibpq.h"
+#include "EventWait.h"
 #include "TestDatabase.h"
 
 #include "MedianReporter.h"
@@ -129,14 +130,9 @@ void BM_CommitToReloadedList(benchmark::State& state)
     const int before = s.displays;
     state.ResumeTiming();
     commitChange();
-    QElapsedTimer limit;
-    limit.start();
-    while (s.displays == before) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-      if (limit.elapsed() > 10000) {
-        state.SkipWithError("the list was not loaded again");
-        return;
-      }
+    if (!EventWait::until([&s, before] { return s.displays != before; }, 10000)) {
+      state.SkipWithError("the list was not loaded again");
+      return;
     }
   }
 }

@@ -21,6 +21,12 @@ QString cProjectsRecordSet::getSQL(const QString&, const std::optional<QDate>&, 
          QStringLiteral(" from vw_hllist_projects where level =1");
 }
 
+QString cProjectsRecordSet::getSQLForChildRows()
+{
+  return QStringLiteral("Select ") + SelectFieldsJoined() + QLatin1Char(',') + TreeFields().join(QLatin1Char(',')) +
+         QStringLiteral(" from vw_hllist_projects");
+}
+
 QString cProjectsRecordSet::getSQLForBeginningPartOfCustomer(const QString& text)
 {
   return getSQL() + QStringLiteral(" and lower(\"Kunde\") like ") + ListSQL::PrefixPattern(text);

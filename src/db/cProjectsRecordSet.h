@@ -23,4 +23,7 @@ public:
   static QString getSQL(const QString& text = QString(), const std::optional<QDate>& from = std::nullopt,
                         const std::optional<QDate>& to = std::nullopt);
   static QString getSQLForBeginningPartOfCustomer(const QString& text);
+  // Rows of every level, to be narrowed to one parent's children: the customers' query keeps
+  // only the top level and so finds no children.
+  static QString getSQLForChildRows();
 };

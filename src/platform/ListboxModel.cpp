@@ -28,7 +28,7 @@ int ListboxModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant ListboxModel::data(const QModelIndex& index, int role) const
 {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!isOwnCell(index))
     return {};
   const int row = index.row();
   const int column = index.column();
@@ -75,7 +75,7 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const
 
 bool ListboxModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!isOwnCell(index))
     return false;
   const int row = index.row();
   const int column = index.column();
@@ -100,7 +100,7 @@ bool ListboxModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 Qt::ItemFlags ListboxModel::flags(const QModelIndex& index) const
 {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!isOwnCell(index))
     return Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
   const int type = mRows.effectiveCellType(index.row(), index.column());

@@ -88,6 +88,12 @@ Q_SIGNALS:
   void cellEditedByUser(int row, int column);
 
 private:
+  // checkIndex() without its virtual calls: the tree view asks every row's flags at each layout.
+  bool isOwnCell(const QModelIndex& index) const
+  {
+    return index.isValid() && index.model() == this && index.row() < mRows.rowCount() &&
+           index.column() < mRows.columnCount();
+  }
   void rowChanged(int row);
   void cellChanged(int row, int column);
 

@@ -439,7 +439,8 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
   cModelIDListbox& sent = *window->LBSentStuff;
   const int sending = sent.getRowForModelId(cModelID("emailsendings:94501"));
   ASSERT_GE(sending, 0);
-  sent.setExpanded(sending, true);
+  sent.setCurrentIndex(sent.rowIndex(sending));
+  QTest::keyClick(&sent, Qt::Key_Right);
   ASSERT_GT(sent.ListCount(), sending + 3);
   EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
   EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
@@ -521,4 +522,52 @@ TEST_F(MainWindowPages, TheQuickSearchFindsByTheChosenField)
   EXPECT_FALSE(window->IsLoadingPage(winMain::kPageClippings));
   ASSERT_EQ(ui->messages().size(), 2u);
   EXPECT_EQ(ui->messages().back().message, "31.02.2020 ist kein gültiges Datum.");
+}
+
+// A customer on the projects page opens to its projects and a project to its work units, by key
+// and by the arrow, each row once under its parent.
+TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectToItsWorkUnits)
+{
+  TestDatabase::instance().exec(
+    "delete from projects where companies_id = 94730; delete from companies where id = 94730;"
+    "insert into companies (id, name, istkunde) values (94730, 'Omega Bau AG', true);"
+    "insert into projects (id, name, parent_id, companies_id, status) values "
+    "(94731, 'Omega Halle', 1, 94730, 'läuft'), (94732, 'Omega Dach', 1, 94730, 'läuft');"
+    "insert into workunits (projects_id, description, start_ts, end_ts, num_minutes) values "
+    "(94731, 'Statik geprüft', '2026-03-02 09:00', '2026-03-02 10:30', 90), "
+    "(94731, 'Pläne gezeichnet', '2026-03-03 09:00', '2026-03-03 09:45', 45)");
+  window->HandleShowHideModulRequest("Projekte");
+  ASSERT_TRUE(settled(winMain::kPageProjects));
+  cModelIDListbox* list = window->LB_Projects;
+  const int customer = list->getRowForModelId(cModelID("companies:94730"));
+  ASSERT_GE(customer, 0);
+  ASSERT_TRUE(list->RowIsFolder(customer));
+  ASSERT_FALSE(list->Expanded(customer));
+
+  const auto childrenOf = [&](int row) {
+    QStringList ids;
+    for (int r = row + 1; r < list->ListCount() && list->RowDepth(r) > list->RowDepth(row); ++r) {
+      if (list->RowDepth(r) == list->RowDepth(row) + 1)
+        ids << list->ModelId(r)->Operator_Convert();
+    }
+    ids.sort();
+    return ids;
+  };
+
+  list->setCurrentIndex(list->rowIndex(customer));
+  QTest::keyClick(list, Qt::Key_Right);
+  ASSERT_TRUE(waitFor([&] { return !childrenOf(customer).isEmpty(); }));
+  EXPECT_EQ(childrenOf(customer), (QStringList{"projects:94731", "projects:94732"}));
+
+  const int project = list->getRowForModelId(cModelID("projects:94731"));
+  ASSERT_GT(project, customer);
+  ASSERT_TRUE(list->RowIsFolder(project));
+  list->setExpanded(project, true);
+  ASSERT_TRUE(waitFor([&] { return childrenOf(project).size() == 2; }));
+  for (int r = project + 1; r <= project + 2; ++r)
+    EXPECT_EQ(list->ModelId(r)->TableName(), "workunits");
+  // The project without work units shows no arrow to open.
+  EXPECT_FALSE(list->RowIsFolder(list->getRowForModelId(cModelID("projects:94732"))));
+  QTest::qWait(100);
+  EXPECT_EQ(childrenOf(customer).size(), 2);
 }

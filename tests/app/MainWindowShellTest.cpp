@@ -123,17 +123,7 @@ TEST_F(MainWindowShell, EveryTextIsWholeAtBothFontSizes)
     for (int page : {winMain::kPageCRM, winMain::kPageClippings, winMain::kPageSentHistory, winMain::kPageProjects}) {
       window->TB_Main->setCurrentIndex(page);
       QCoreApplication::processEvents();
-      // Headings the sent-history and projects column sets give less room than their text needs
-      // (widths drawn for another platform's font); they stay listed here until those widths are
-      // mended. Every other cut text fails.
-      static const QStringList knownCutHeadings = {"Anzahl Empfänger", "track data", "Status", "Zeit", "angelegt von"};
-      QStringList faults = UncutText::cutTexts(window);
-      faults.removeIf([&](const QString& fault) {
-        return (page == winMain::kPageSentHistory || page == winMain::kPageProjects) &&
-               std::any_of(knownCutHeadings.begin(), knownCutHeadings.end(), [&](const QString& heading) {
-                 return fault.startsWith(QStringLiteral("QHeaderView \"") + heading + QStringLiteral("\":"));
-               });
-      });
+      const QStringList faults = UncutText::cutTexts(window);
       EXPECT_TRUE(faults.isEmpty()) << "page " << page << ":\n  " << faults.join("\n  ").toStdString();
     }
     window->close();

@@ -7,6 +7,7 @@
 
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
+#include "db/cNotification.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "mail/cEMailAttachment.h"
@@ -14,6 +15,7 @@
 #include "mail/gui/winEmailTemplate.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "settings/cSMTPServer.h"
@@ -28,11 +30,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace MailTestSupport;
 
@@ -630,4 +635,104 @@ TEST_F(TemplateWindowTest, CustomersDifferingInCaseAreBothOfferedAndTheChoiceIsS
   EXPECT_EQ(
     plainValue("select string_agg(customers_id::text, ',') from contacts where emailsendings_id = " + number(sending)),
     "94702");
+}
+
+TEST_F(TemplateWindowTest, ThePreviewFollowsThePositionCountedFromOne)
+{
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002", "personen:5004", "personen:5006"}));
+  window->TA_Body()->init(QStringLiteral("<p>Hallo &lt;Nachname&gt;</p>"), true);
+  auto* index = window->control<QLineEdit>("TF_CurIndex");
+  auto* name = window->control<QLabel>("ST_PreviewRecipientName");
+  auto* preview = window->control<QTextBrowser>("HV_Preview");
+  auto* up = window->findChild<QToolButton*>("UpDownArrows1_Up");
+  auto* down = window->findChild<QToolButton*>("UpDownArrows1_Down");
+  ASSERT_TRUE(up && down);
+  window->TabPanel1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  const QString first = name->text();
+  EXPECT_EQ(index->text(), "1");
+  EXPECT_NE(first, "Kein Empfänger");
+  EXPECT_FALSE(preview->toPlainText().contains("<Nachname>")) << preview->toPlainText().toStdString();
+  EXPECT_TRUE(preview->isVisible());
+
+  QTest::mouseClick(down, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "1") << "below the first nothing moves";
+  QTest::mouseClick(up, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "2");
+  const QString second = name->text();
+  EXPECT_NE(second, first);
+  QTest::mouseClick(up, Qt::LeftButton);
+  QTest::mouseClick(up, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "3") << "past the last nothing moves";
+  EXPECT_EQ(window->CurContactPartnerIndex(), 2);
+  EXPECT_NE(name->text(), "Kein Empfänger");
+  QTest::mouseClick(down, Qt::LeftButton);
+  EXPECT_EQ(index->text(), "2");
+  EXPECT_EQ(name->text(), second);
+
+  // Typing: letters are swallowed, a number beyond the list is refused with a message.
+  index->setFocus();
+  index->selectAll();
+  QTest::keyClicks(index, "3a");
+  EXPECT_EQ(index->text(), "3");
+  EXPECT_EQ(window->CurContactPartnerIndex(), 2);
+  index->setText("2a");
+  EXPECT_EQ(window->CurContactPartnerIndex(), 1) << "a pasted text counts by its leading number";
+  EXPECT_EQ(name->text(), second);
+  index->selectAll();
+  QTest::keyClicks(index, "4");
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message, "Der Wert ist zu groß, es sind nur 3 Empfänger geladen.");
+  EXPECT_EQ(window->CurContactPartnerIndex(), 1) << "the position stays";
+  EXPECT_EQ(name->text(), second);
+  index->selectAll();
+  QTest::keyClick(index, Qt::Key_Backspace);
+  EXPECT_EQ(window->CurContactPartnerIndex(), 1) << "an emptied field keeps the position";
+  EXPECT_EQ(mUI->messages().size(), 1u);
+  QTest::keyClick(index, Qt::Key_1);
+  EXPECT_EQ(name->text(), first);
+
+  // Without recipients the body is shown as written.
+  auto* empty = open(cEmailTemplate::New());
+  empty->TA_Body()->init(QStringLiteral("<p>Hallo &lt;Nachname&gt;</p>"), true);
+  empty->TabPanel1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(empty->control<QLabel>("ST_PreviewRecipientName")->text(), "Kein Empfänger");
+  EXPECT_TRUE(empty->control<QTextBrowser>("HV_Preview")->toPlainText().contains("<Nachname>"));
+}
+
+TEST_F(TemplateWindowTest, ASentContactIsMarkedOnlyInTheWindowOfItsMailing)
+{
+  const qint64 first = storedMailing({{5002, false}, {5004, false}});
+  const qint64 second = storedMailing({{5002, false}});
+  auto* ten = open(cEMailSending::NewInstance(cID(first, false)));
+  auto* eleven = open(cEMailSending::NewInstance(cID(second, false)));
+  // A not yet saved row for the same person carries the person's id in the other window.
+  eleven->loadContactPartner(persons({"personen:5002"}));
+  ASSERT_GE(eleven->LB_Contacts()->getRowForModelId(cModelID(QStringLiteral("personen:5002"))), 0);
+  const QString contactId =
+    plainValue("select id from contacts where personen_id = 5002 and emailsendings_id = " + number(first));
+  const cModelID contactModelId(QStringLiteral("contacts:") + contactId);
+  const int row = ten->LB_Contacts()->getRowForModelId(contactModelId);
+  ASSERT_GE(row, 0);
+  const QString title = ten->windowTitle();
+  const bool dirty = ten->isWindowModified();
+  auto status = [](winEmailTemplate* window) { return column(window->LB_Contacts(), 3); };
+  const QStringList elevenBefore = status(eleven);
+
+  const std::shared_ptr<cContact> contact = cContact::NewInstance(contactModelId);
+  ASSERT_TRUE(contact);
+  cCommittedUpdateNotification(contact).Dispatch();
+  EXPECT_EQ(ten->LB_Contacts()->Cell(row, 3), "noch nicht versendet") << "not sent yet";
+
+  contact->setDateTimeSentOnAt(QDateTime::currentDateTime());
+  cUncommittedUpdateNotification(contact).Dispatch();
+  EXPECT_EQ(ten->LB_Contacts()->Cell(row, 3), "noch nicht versendet") << "not committed";
+
+  cCommittedUpdateNotification(contact).Dispatch();
+  EXPECT_EQ(ten->LB_Contacts()->Cell(row, 3), "versendet");
+  EXPECT_EQ(status(ten).count("versendet"), 1) << "only its row";
+  EXPECT_EQ(status(eleven), elevenBefore) << "the other mailing's window";
+  EXPECT_EQ(ten->windowTitle(), title);
+  EXPECT_EQ(ten->isWindowModified(), dirty);
 }

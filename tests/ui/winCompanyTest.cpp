@@ -34,14 +34,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -765,4 +769,33 @@ TEST_F(winCompanyTest, WhatIsTypedIntoTheCompanyAndItsHeadOfficeIsWhatTheTablesH
                  .arg(headOffice(id))),
     "Kiel");
   MenuHandlers::Uninstall();
+}
+
+TEST_F(winCompanyTest, AScreenReaderNamesEveryFieldByItsLabel)
+{
+  auto* window = show(cModel::CreateNew<cCompany>());
+  ASSERT_TRUE(window);
+  const auto nameOf = [window](const QString& field) {
+    // What a screen reader says: the label the field is labelled by, else the field's own name.
+    QWidget* control = window->Layout().control(field);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    if (!face)
+      return QString();
+    for (const auto& [label, relation] : face->relations(QAccessible::Label))
+      return label->text(QAccessible::Name);
+    return control->accessibleName();
+  };
+  EXPECT_EQ(nameOf("TF_Bezeichnung"), "Bezeichnung");
+  EXPECT_EQ(nameOf("TF_EMailAddress"), "E-Mailadresse");
+  EXPECT_EQ(nameOf("TF_Phone"), "Telefon");
+
+  QStringList nameless;
+  for (const LayoutEntry& entry : window->Layout().entries()) {
+    QWidget* field = window->Layout().control(entry.name);
+    const bool editable = qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                          qobject_cast<QPlainTextEdit*>(field) || qobject_cast<QTextEdit*>(field);
+    if (editable && entry.visible && nameOf(entry.name).isEmpty())
+      nameless << entry.name;
+  }
+  EXPECT_TRUE(nameless.isEmpty()) << nameless.join(' ').toStdString();
 }

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -881,4 +882,35 @@ TEST_F(winPersonTest, TabbingThroughAStoredPersonLeavesItClean)
     EXPECT_TRUE(mUi->confirmations().empty()) << mUi->transcript().join(" / ").toStdString();
     EXPECT_FALSE(alive);
   }
+}
+
+TEST_F(winPersonTest, AScreenReaderNamesEveryFieldByItsLabel)
+{
+  auto* window = show(load(person(QStringLiteral("Lea"), QStringLiteral("Leser"))));
+  ASSERT_TRUE(window);
+  const auto nameOf = [window](const QString& field) {
+    // What a screen reader says: the label the field is labelled by, else the field's own name.
+    QWidget* control = window->Layout().control(field);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    if (!face)
+      return QString();
+    for (const auto& [label, relation] : face->relations(QAccessible::Label))
+      return label->text(QAccessible::Name);
+    return control->accessibleName();
+  };
+  // Labels above their fields and beside them, on the head and on a page.
+  EXPECT_EQ(nameOf("TF_Vorname"), "Vorname");
+  EXPECT_EQ(nameOf("TF_Nachname"), "Nachname");
+  EXPECT_EQ(nameOf("TF_Fax_Privat"), "Fax");
+  EXPECT_EQ(nameOf("TF_city_Privat"), "Ort");
+
+  QStringList nameless;
+  for (const LayoutEntry& entry : window->Layout().entries()) {
+    QWidget* field = window->Layout().control(entry.name);
+    const bool editable = qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                          qobject_cast<QPlainTextEdit*>(field) || qobject_cast<QTextEdit*>(field);
+    if (editable && entry.visible && nameOf(entry.name).isEmpty())
+      nameless << entry.name;
+  }
+  EXPECT_TRUE(nameless.isEmpty()) << nameless.join(' ').toStdString();
 }

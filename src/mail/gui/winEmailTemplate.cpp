@@ -3,6 +3,7 @@
 #include "db/DB.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
+#include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLCommand.h"
 #include "db/cUnitOfWork.h"
@@ -29,6 +30,7 @@
 #include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
+#include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
@@ -38,16 +40,56 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_MVC_EMailTemplate.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// Lets only digits, backspace, tab and the left and right arrows into the position field, and selects
+// its text when it gains the focus.
+class PositionKeyFilter : public QObject
+{
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::FocusIn) {
+      // Queued, as a mouse press placing the cursor would undo the selection.
+      if (auto* field = qobject_cast<QLineEdit*>(watched))
+        QTimer::singleShot(0, field, &QLineEdit::selectAll);
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+      return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste))
+      return false;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      return false;
+    default:
+      break;
+    }
+    const QString text = key->text();
+    return !(text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'));
+  }
+};
 
 winEmailTemplate::ServerEntry& serverEntry()
 {
@@ -197,6 +239,17 @@ void winEmailTemplate::CreateControls()
 
   auto* index = control<QLineEdit>(QStringLiteral("TF_CurIndex"));
   index->setReadOnly(false);
+  index->installEventFilter(new PositionKeyFilter(index));
+  index->setText(QStringLiteral("1"));
+  connect(index, &QLineEdit::textChanged, this, [this](const QString&) { TF_CurIndex_TextChange(); });
+  connect(arrows->findChild<QToolButton*>(QStringLiteral("UpDownArrows1_Up")), &QToolButton::clicked, this,
+          [this] { UpDownArrows1_Up(); });
+  connect(arrows->findChild<QToolButton*>(QStringLiteral("UpDownArrows1_Down")), &QToolButton::clicked, this,
+          [this] { UpDownArrows1_Down(); });
+  connect(TabPanel1(), &cTabPanel::evChange, this, [this] {
+    if (TabPanel1()->currentIndex() == 1)
+      RenderWithcurContactPartner(nullptr);
+  });
   auto* preview = control<QTextBrowser>(QStringLiteral("HV_Preview"));
   preview->setEnabled(false);
   control<cCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->setChecked(true);
@@ -470,6 +523,98 @@ void winEmailTemplate::AddContactsToUOW()
   UnitOfWork()->registerSQLCommand(std::make_shared<cSQLCommand>(SaveContactsStatement()));
 }
 
+// --- preview -------------------------------------------------------------------------------------
+
+void winEmailTemplate::RenderWithcurContactPartner(const std::shared_ptr<cContactPartner>& partner)
+{
+  std::shared_ptr<cContactPartner> recipient = partner;
+  const int count = LB_Contacts()->ListCount();
+  if (!recipient && mcurContactPartnerIndex >= 0 && mcurContactPartnerIndex < count)
+    recipient = getContactPartnerForRow(mcurContactPartnerIndex);
+  QString html = mEditor->getHTML(true);
+  auto* name = control<QLabel>(QStringLiteral("ST_PreviewRecipientName"));
+  if (recipient) {
+    html = recipient->RenderTemplateHTML(html);
+    name->setText(recipient->Bezeichnung(true));
+  } else {
+    name->setText(QStringLiteral("Kein Empfänger"));
+  }
+  auto* preview = control<QTextBrowser>(QStringLiteral("HV_Preview"));
+  preview->setHtml(html);
+  preview->setVisible(true);
+}
+
+void winEmailTemplate::TF_CurIndex_TextChange()
+{
+  // The field counts from 1 and accepts 1 to N; the number the text begins with counts ("2a" is 2).
+  const QString text = control<QLineEdit>(QStringLiteral("TF_CurIndex"))->text();
+  qsizetype digits = 0;
+  while (digits < text.size() && text.at(digits).isDigit())
+    ++digits;
+  const qint64 shown = text.left(std::min<qsizetype>(digits, 12)).toLongLong();
+  const int count = LB_Contacts()->ListCount();
+  if (shown > count) {
+    UIStuff::gMessage(QStringLiteral("Der Wert ist zu groß, es sind nur ") + QString::number(count) +
+                        QStringLiteral(" Empfänger geladen."),
+                      QString(), QStringLiteral("Ok"));
+    return;
+  }
+  // An emptied field is a typing step, not a position.
+  if (shown < 1)
+    return;
+  mcurContactPartnerIndex = int(shown - 1);
+  RenderWithcurContactPartner(nullptr);
+}
+
+void winEmailTemplate::showCurrentPosition()
+{
+  auto* index = control<QLineEdit>(QStringLiteral("TF_CurIndex"));
+  const QSignalBlocker block(index);
+  index->setText(QString::number(mcurContactPartnerIndex + 1));
+}
+
+void winEmailTemplate::UpDownArrows1_Up()
+{
+  if (mcurContactPartnerIndex + 1 >= LB_Contacts()->ListCount())
+    return;
+  ++mcurContactPartnerIndex;
+  showCurrentPosition();
+  RenderWithcurContactPartner(nullptr);
+}
+
+void winEmailTemplate::UpDownArrows1_Down()
+{
+  if (mcurContactPartnerIndex <= 0)
+    return;
+  --mcurContactPartnerIndex;
+  showCurrentPosition();
+  RenderWithcurContactPartner(nullptr);
+}
+
+// --- notifications -------------------------------------------------------------------------------
+
+void winEmailTemplate::evHandleNotification(const cNotification& notification)
+{
+  cModelIDListbox* list = LB_Contacts();
+  const int statusColumn = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
+  if (!dynamic_cast<const cCommittedUpdateNotification*>(&notification) || !mEmailSending)
+    return;
+  const std::shared_ptr<cContact> contact = notification.getSenderAs<cContact>();
+  if (!contact)
+    return;
+  const std::optional<cID> sending = contact->EmailSendingsID();
+  if (!sending || !(*sending == mEmailSending->Id()) || !contact->HasBeenSentAlready())
+    return;
+  int row = -1;
+  if (const std::optional<cModelID> partner = contact->ContactPartnerModelID())
+    row = list->getRowForModelId(*partner);
+  if (row < 0)
+    row = list->getRowForModelId(contact->ModelId(true));
+  if (statusColumn < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
+    return;
+  list->setCell(row, statusColumn, kSent);
+}
+
 // --- recipients ----------------------------------------------------------------------------------
 
 void winEmailTemplate::setTitleFromRows() { setWindowTitle(TitleForRecipients(LB_Contacts()->ListCount())); }
@@ -643,6 +788,7 @@ void winEmailTemplate::AB_Receiver_RemoveButtonPressed()
     }
   }
   mcurContactPartnerIndex = 0;
+  showCurrentPosition();
   setTitleFromRows();
   if (removed)
     SetDirty();

@@ -114,6 +114,15 @@ public:
   bool LB_Contacts_evEditCopy();
   bool LB_Contacts_evEditPaste();
 
+  // --- preview
+  // The body for the partner, else for the current position ("Kein Empfänger" past the list).
+  void RenderWithcurContactPartner(const std::shared_ptr<cContactPartner>& partner);
+  void TF_CurIndex_TextChange();
+  void UpDownArrows1_Up();
+  void UpDownArrows1_Down();
+  // Puts the position into the field without reading it back.
+  void showCurrentPosition();
+
   // --- saving
   // Queues the mailing row: for insertion while it is new, else as changed.
   void AddEmailSendingToUOW();
@@ -145,6 +154,8 @@ protected:
   void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
   void evBeforeSave() override;
+  // A committed contact of this mailing with a sent time shows as sent at once.
+  void evHandleNotification(const cNotification& notification) override;
 
   // --- the lists' host
   void evOpen(cListbox& list) override;

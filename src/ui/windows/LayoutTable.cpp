@@ -30,7 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -290,6 +292,62 @@ const LayoutEntry* LayoutTable::entry(const QString& name) const
   const auto found =
     std::find_if(mEntries.begin(), mEntries.end(), [&name](const LayoutEntry& e) { return e.name == name; });
   return found == mEntries.end() ? nullptr : &*found;
+}
+
+void LayoutTable::applyBuddies() const
+{
+  // Label and field lie on the same ground: the same page of the same container, or the field lies
+  // on the window over the label's panel.
+  const auto sameGround = [](const LayoutEntry& field, const LayoutEntry& label) {
+    return (field.parent == label.parent && field.page == label.page) || field.parent == kWindow;
+  };
+  // Controls that carry their own caption or are no field to name.
+  static const QStringList kNoBuddy = {QStringLiteral("TabPanel"), QStringLiteral("PushButton"),
+                                       QStringLiteral("cCheckBox"), QStringLiteral("cModelcheckbox"),
+                                       QStringLiteral("Container")};
+  QHash<const LayoutEntry*, std::pair<QLabel*, int>> taken;
+  for (const LayoutEntry& label : mEntries) {
+    auto* caption = qobject_cast<QLabel*>(control(label.name));
+    if (label.className != QLatin1String("Label") || !caption || label.text.trimmed().isEmpty())
+      continue;
+    const LayoutEntry* best = nullptr;
+    int bestDistance = 0;
+    for (const LayoutEntry& field : mEntries) {
+      if (takesNoFocus(field.className) || kNoBuddy.contains(field.className) || !sameGround(field, label) ||
+          !field.tabStop || !control(field.name))
+        continue;
+      const QRect& l = label.rect;
+      const QRect& f = field.rect;
+      // Above the field, left edges nearly in line; or left of its first line.
+      const int below = f.top() - l.bottom();
+      const bool above = below >= -3 && below <= 16 && std::abs(f.left() - l.left()) <= 12;
+      const int right = f.left() - l.right();
+      const bool beside =
+        right >= -3 && right <= 24 && std::abs(l.center().y() - (f.top() + std::min(f.height(), 22) / 2)) <= 6;
+      if (!above && !beside)
+        continue;
+      const int distance = above ? below + std::abs(f.left() - l.left()) : right;
+      if (!best || distance < bestDistance) {
+        best = &field;
+        bestDistance = distance;
+      }
+    }
+    if (!best)
+      continue;
+    // A field named by two labels keeps the nearer one.
+    const auto previous = taken.constFind(best);
+    if (previous == taken.constEnd() || bestDistance < previous.value().second)
+      taken.insert(best, {caption, bestDistance});
+  }
+  for (auto it = taken.constBegin(); it != taken.constEnd(); ++it) {
+    QWidget* field = control(it.key()->name);
+    QLabel* caption = it.value().first;
+    caption->setBuddy(field);
+    // A screen reader looks for the buddy among the field's siblings only; a field that lies over
+    // its label's panel, or that its window moved elsewhere, takes the label's text as its name.
+    if (caption->parentWidget() != field->parentWidget() && field->accessibleName().isEmpty())
+      field->setAccessibleName(caption->text());
+  }
 }
 
 void LayoutTable::applyTabOrder() const

@@ -58,6 +58,9 @@ public:
   void addAll(const std::vector<LayoutEntry>& entries);
   // Chains the keyboard order of every control made so far.
   void applyTabOrder() const;
+  // Gives each field the label just above it or just left of it as buddy, so that a screen
+  // reader names the field by its label.
+  void applyBuddies() const;
 
   // The control of that name; none for an unknown name.
   QWidget* control(const QString& name) const { return mControls.value(name); }

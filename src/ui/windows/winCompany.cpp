@@ -261,6 +261,7 @@ void winCompany::CreateControls()
   bindControls();
   wireHandlers();
   mLayout->applyTabOrder();
+  mLayout->applyBuddies();
 }
 
 void winCompany::_CreateControls0() { mLayout->addAll(winCompanyLayout::Stage0()); }

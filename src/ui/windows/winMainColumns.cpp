@@ -17,7 +17,10 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
 
+#include <QHeaderView>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,13 @@ void winMain::SetDisplayFields(const QStringList& selectNames, const QStringList
   list->setColumnCount(int(set.headings.size()));
   if (!set.headings.isEmpty())
     list->setHeading(-1, set.headings.join(QLatin1Char('\t')));
+  // The design's widths were drawn for another font and leave the later columns too narrow for
+  // their headings; until rows come, each column is at least as wide as its heading.
+  if (page == kPageSentHistory || page == kPageProjects) {
+    for (int column = 0; column < list->ColumnCount(); ++column)
+      list->setWidthActual(column,
+                           std::max<qint64>(list->WidthActual(column), list->header()->sectionSizeHint(column)));
+  }
 
   QStringList selectList;
   switch (page) {

@@ -149,6 +149,12 @@ public:
   // A sending of the sent history opens to its delivery records.
   bool evExpandRow(cModelIDListbox& list, int row) override
   {
+    if (&list == mWindow.LB_Projects) {
+      // The list's own query reads the customers only; the children come from all levels.
+      mWindow.ProjectsRecordSetDisplayer()->setSQLQuery(
+        std::make_shared<cSQLQuery>(cProjectsRecordSet::getSQLForChildRows()));
+      return false;
+    }
     if (&list != mWindow.LBSentStuff)
       return false;
     const std::optional<cModelID> sending = list.ModelId(row);

@@ -258,6 +258,7 @@ void winPerson::CreateControls()
     bindJobField(QString::fromLatin1(field.control), QString::fromLatin1(field.property));
   wireHandlers();
   mLayout->applyTabOrder();
+  mLayout->applyBuddies();
 }
 
 void winPerson::bindPersonField(const QString& name, const QString& property)
