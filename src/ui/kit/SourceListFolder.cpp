@@ -10,9 +10,7 @@ SourceListFolder::SourceListFolder(SourceList* list, const QString& text, const 
   : DisclosureArrow(std::make_shared<Polygon>())
 {
   setContainer(list);
-  mText = SourceList::TitleCase(text);
-  mIcon = icon;
-  mRowtag = tag;
+  initialise(SourceList::TitleCase(text), icon, tag);
 }
 
 void SourceListFolder::AddFolder(const std::shared_ptr<SourceListFolder>& folder)
@@ -41,56 +39,12 @@ SourceListRow SourceListFolder::Child(qint64 index) const
   return index >= 0 && index < ListCount() ? items[static_cast<size_t>(index)] : nullptr;
 }
 
-void SourceListFolder::setContainer(SourceList* list)
-{
-  const bool wasVisible = visible();
-  const QPointer<SourceList> old = mContainer;
-  mContainer = list;
-  if (wasVisible && old)
-    old->Refresh(false);
-  if (visible())
-    requireList().Refresh(false);
-}
-
 void SourceListFolder::setExpanded(bool on)
 {
   mExpanded = on;
-  if (visible())
-    requireList().Refresh(false);
+  refreshIfVisible();
 }
 
-PicturePtr SourceListFolder::icon() const { return mIcon ? mIcon : requireList().defaultFolderIcon(); }
-
-void SourceListFolder::setIcon(const PicturePtr& icon)
-{
-  mIcon = icon;
-  if (visible())
-    requireList().Refresh(false);
-}
+PicturePtr SourceListFolder::icon() const { return ownIcon() ? ownIcon() : requireList().defaultFolderIcon(); }
 
 qint64 SourceListFolder::indentLevel() const { return SourceList::IndentLevelUnder(parent(), 1); }
-
-void SourceListFolder::setParent(const SourceListRow& parent)
-{
-  mParent = parent;
-  requireList().Refresh(false);
-}
-
-void SourceListFolder::setSelected(bool on)
-{
-  if (on == mSelected)
-    return;
-  if (on && mContainer)
-    mContainer->DeselectAll();
-  mSelected = on;
-  SourceList::AfterSelectionChange(*this, mContainer, on);
-}
-
-void SourceListFolder::setText(const QString& text)
-{
-  mText = text;
-  if (visible())
-    requireList().Refresh(false);
-}
-
-bool SourceListFolder::visible() const { return SourceList::VisibleUnder(parent()); }
