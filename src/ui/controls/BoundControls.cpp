@@ -2,6 +2,11 @@
 
 #include "model/cModel.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/cModelComboBox.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
+#include "ui/controls/cModelTextArea.h"
+#include "ui/controls/cModelcheckbox.h"
 
 #include <QMenuBar>
 #include <QTabBar>
@@ -65,6 +70,21 @@ void SetReadOnly(QWidget* window, bool readOnly)
     control->setEnabled(false);
     control->setProperty(kDisabledByReadOnly, true);
   }
+}
+
+ModelBinding* Of(QWidget* control)
+{
+  if (auto* field = qobject_cast<cModelEditField*>(control))
+    return field->Binding();
+  if (auto* combo = qobject_cast<cModelComboBox*>(control))
+    return combo->Binding();
+  if (auto* area = qobject_cast<cModelTextArea*>(control))
+    return area->Binding();
+  if (auto* popup = qobject_cast<cModelPopup*>(control))
+    return popup->Binding();
+  if (auto* box = qobject_cast<cModelcheckbox*>(control))
+    return box->Binding();
+  return nullptr;
 }
 
 }  // namespace BoundControls

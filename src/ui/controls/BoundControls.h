@@ -3,10 +3,15 @@
 #include <memory>
 
 class QWidget;
+class ModelBinding;
 class cModel;
 
 // What a record window does with all its bound controls at once.
 namespace BoundControls {
+
+// The binding of a bound edit field, combo box, text area, pop-up or check box; null for any
+// other control.
+ModelBinding* Of(QWidget* control);
 
 // Shows the record's values in every bound control of the window that edits this record (a
 // control whose window names another record for it is left alone); nothing is written back and

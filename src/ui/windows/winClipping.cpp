@@ -21,6 +21,7 @@
 #include "model/persons/cPerson.h"
 #include "platform/gui/ModalDialog.h"
 #include "ui/controls/AnchorLayout.h"
+#include "ui/controls/BoundControls.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelComboBox.h"
@@ -141,19 +142,6 @@ constexpr BoundField kBound[] = {
   {"TF_Kennziffer", "mKennziffer"},
   {"cb_sprachen", "mSprache"},
 };
-
-ModelBinding* bindingOf(QWidget* control)
-{
-  if (auto* field = qobject_cast<cModelEditField*>(control))
-    return field->Binding();
-  if (auto* combo = qobject_cast<cModelComboBox*>(control))
-    return combo->Binding();
-  if (auto* area = qobject_cast<cModelTextArea*>(control))
-    return area->Binding();
-  if (auto* popup = qobject_cast<cModelPopup*>(control))
-    return popup->Binding();
-  return nullptr;
-}
 
 // The leading number of a cell, read with German marks whatever the machine's locale; a trailing
 // currency sign and blanks are ignored, the empty text is 0.
@@ -296,7 +284,7 @@ void winClipping::CreateControls()
 void winClipping::bindControls()
 {
   for (const BoundField& field : kBound) {
-    ModelBinding* binding = bindingOf(mLayout->control(QString::fromLatin1(field.control)));
+    ModelBinding* binding = BoundControls::Of(mLayout->control(QString::fromLatin1(field.control)));
     binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mClipping; };
     binding->bindTo(QString::fromLatin1(field.property));
   }
@@ -358,7 +346,7 @@ void winClipping::evInitModelData(const std::shared_ptr<cModel>& model)
   }
   for (const char* name : {"TF_Artikelgroesse", "TF_BrandingKonkurrenz", "TF_BrandingKunde", "TF_Zitat",
                            "TF_Kennziffer", "TF_Thema", "TF_Notiz"})
-    bindingOf(mLayout->control(QString::fromLatin1(name)))->Fill();
+    BoundControls::Of(mLayout->control(QString::fromLatin1(name)))->Fill();
   DisplayJournalist();
   // The customer row by the name; the id stays as the clipping holds it.
   const int customerRow = pu_customer()->FindText(c.CustomerBezeichnung(), 0);

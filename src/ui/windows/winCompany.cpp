@@ -94,19 +94,6 @@ const char* const kMediaControls[] = {"ST_Auflage",
                                       "ST_Verlag",
                                       "TF_Verlag"};
 
-ModelBinding* bindingOf(QWidget* control)
-{
-  if (auto* field = qobject_cast<cModelEditField*>(control))
-    return field->Binding();
-  if (auto* combo = qobject_cast<cModelComboBox*>(control))
-    return combo->Binding();
-  if (auto* area = qobject_cast<cModelTextArea*>(control))
-    return area->Binding();
-  if (auto* box = qobject_cast<cModelcheckbox*>(control))
-    return box->Binding();
-  return nullptr;
-}
-
 void setHeadings(cModelIDListbox* list, const QStringList& headings, const QString& widths)
 {
   list->setColumnCount(int(headings.size()));
@@ -356,12 +343,12 @@ void winCompany::configureControls()
 void winCompany::bindControls()
 {
   for (const BoundField& field : kCompanyFields) {
-    ModelBinding* binding = bindingOf(mLayout->control(QString::fromLatin1(field.control)));
+    ModelBinding* binding = BoundControls::Of(mLayout->control(QString::fromLatin1(field.control)));
     binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mCompany; };
     binding->bindTo(QString::fromLatin1(field.property));
   }
   const auto bindUnit = [this](const BoundField& field) {
-    ModelBinding* binding = bindingOf(mLayout->control(QString::fromLatin1(field.control)));
+    ModelBinding* binding = BoundControls::Of(mLayout->control(QString::fromLatin1(field.control)));
     const QString property = QString::fromLatin1(field.property);
     binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mCurCompanyUnit; };
     // Without a current unit the field is bound to nothing: it never falls back to the company.

@@ -96,19 +96,6 @@ constexpr BoundField kPersonFields[] = {
   {"TF_Notiz", "Notiz"},
 };
 
-ModelBinding* bindingOf(QWidget* control)
-{
-  if (auto* field = qobject_cast<cModelEditField*>(control))
-    return field->Binding();
-  if (auto* combo = qobject_cast<cModelComboBox*>(control))
-    return combo->Binding();
-  if (auto* area = qobject_cast<cModelTextArea*>(control))
-    return area->Binding();
-  if (auto* popup = qobject_cast<cModelPopup*>(control))
-    return popup->Binding();
-  return nullptr;
-}
-
 // A long value shows its beginning, as a field the user has not entered yet does.
 void showBeginnings(const QList<QLineEdit*>& fields)
 {
@@ -263,14 +250,14 @@ void winPerson::CreateControls()
 
 void winPerson::bindPersonField(const QString& name, const QString& property)
 {
-  ModelBinding* binding = bindingOf(mLayout->control(name));
+  ModelBinding* binding = BoundControls::Of(mLayout->control(name));
   binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mPerson; };
   binding->bindTo(property);
 }
 
 void winPerson::bindJobField(const QString& name, const QString& property)
 {
-  ModelBinding* binding = bindingOf(mLayout->control(name));
+  ModelBinding* binding = BoundControls::Of(mLayout->control(name));
   binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mCurSelectedJob; };
   // Without a selected job the field is bound to nothing: it never falls back to the person.
   binding->evGetModelPropertyName = [this, property] { return mCurSelectedJob ? property : QString(); };
