@@ -12,16 +12,31 @@ QString JavaScriptString(const QString& text)
   out.reserve(text.size());
   for (const QChar c : text) {
     switch (c.unicode()) {
-      case u'\\': out += QLatin1String("\\\\"); break;
-      case u'\'': out += QLatin1String("\\'"); break;
-      case u'\r': out += QLatin1String("\\r"); break;
-      case u'\n': out += QLatin1String("\\n"); break;
-      // "</script>" in a label must not end the script element.
-      case u'<': out += QLatin1String("\\u003c"); break;
-      // Line terminators to older script engines.
-      case 0x2028: out += QLatin1String("\\u2028"); break;
-      case 0x2029: out += QLatin1String("\\u2029"); break;
-      default: out += c;
+    case u'\\':
+      out += QLatin1String("\\\\");
+      break;
+    case u'\'':
+      out += QLatin1String("\\'");
+      break;
+    case u'\r':
+      out += QLatin1String("\\r");
+      break;
+    case u'\n':
+      out += QLatin1String("\\n");
+      break;
+    // "</script>" in a label must not end the script element.
+    case u'<':
+      out += QLatin1String("\\u003c");
+      break;
+    // Line terminators to older script engines.
+    case 0x2028:
+      out += QLatin1String("\\u2028");
+      break;
+    case 0x2029:
+      out += QLatin1String("\\u2029");
+      break;
+    default:
+      out += c;
     }
   }
   return out;
@@ -57,8 +72,10 @@ QString loaderLine(const QString& scriptAddress)
 }
 
 // Both pages draw once the page has loaded, without animation, so that a picture taken right
-// after drawing shows the finished chart.
-const char kCommonOptions[] = "animation: false, responsive: false, maintainAspectRatio: false";
+// after drawing shows the finished chart. The bar chart fills its frame, the pie chart has the
+// size of its canvas.
+const char kBarOptions[] = "animation: false, responsive: true, maintainAspectRatio: false";
+const char kPieOptions[] = "animation: false, responsive: false";
 
 }  // namespace
 
@@ -75,19 +92,21 @@ QString BarChart(const Data& data, const QString& scriptAddress)
        << QStringLiteral("title: '%1',").arg(JavaScriptString(data.title))
        << QStringLiteral("vAxis: {title: 'Monat',  titleTextStyle: {color: 'red'}}") << QStringLiteral("};")
        << QStringLiteral("  var rows = data.slice(1);")
-       << QStringLiteral("  new Chart(document.getElementById('chart_canvas'), {")
-       << QStringLiteral("    type: 'bar',")
+       << QStringLiteral("  new Chart(document.getElementById('chart_canvas'), {") << QStringLiteral("    type: 'bar',")
        << QStringLiteral("    data: {labels: rows.map(function (r) { return r[0]; }),")
        << QStringLiteral("           datasets: [{label: data[0][1], data: rows.map(function (r) { return r[1]; })}]},")
-       << QStringLiteral("    options: {indexAxis: 'y', %1,").arg(QLatin1String(kCommonOptions))
-       << QStringLiteral("      plugins: {title: {display: options.title !== '', text: options.title}, legend: "
-                         "{display: false}},")
-       << QStringLiteral("      scales: {y: {title: {display: true, text: options.vAxis.title, color: "
-                         "options.vAxis.titleTextStyle.color}}}}")
+       << QStringLiteral("    options: {indexAxis: 'y', %1,").arg(QLatin1String(kBarOptions))
+       << QStringLiteral(
+            "      plugins: {title: {display: options.title !== '', text: options.title}, legend: "
+            "{display: false}},")
+       << QStringLiteral(
+            "      scales: {y: {title: {display: true, text: options.vAxis.title, color: "
+            "options.vAxis.titleTextStyle.color}}}}")
        << QStringLiteral("  });") << QStringLiteral("}") << QStringLiteral("</script>") << QStringLiteral("</head>")
        << QStringLiteral("<body style=\"margin: 0\" onload=\"drawChart()\">")
-       << QStringLiteral("<div id=\"chart_div\" style=\"width: $width$px; height: $height$px;\"><canvas "
-                         "id=\"chart_canvas\"></canvas></div>")
+       << QStringLiteral(
+            "<div id=\"chart_div\" style=\"width: $width$px; height: $height$px;\"><canvas "
+            "id=\"chart_canvas\"></canvas></div>")
        << QStringLiteral("</body>") << QStringLiteral("</html>");
   QString text = page.join(u'\n');
   text.replace(QLatin1String("$width$"), QString::number(data.width));
@@ -110,7 +129,7 @@ QString PieChart(const Data& data, const QString& scriptAddress)
        << QStringLiteral("  new Chart(canvas, {") << QStringLiteral("    type: 'pie',")
        << QStringLiteral("    data: {labels: rows.map(function (r) { return r[0]; }),")
        << QStringLiteral("           datasets: [{data: rows.map(function (r) { return r[1]; })}]},")
-       << QStringLiteral("    options: {%1,").arg(QLatin1String(kCommonOptions))
+       << QStringLiteral("    options: {%1,").arg(QLatin1String(kPieOptions))
        << QStringLiteral("      plugins: {title: {display: options.title !== '', text: options.title}}}")
        << QStringLiteral("  });") << QStringLiteral("}") << QStringLiteral("</script>") << QStringLiteral("</head>")
        << QStringLiteral("<body style=\"margin: 0\" onload=\"drawChart()\">")

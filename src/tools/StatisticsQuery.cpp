@@ -31,9 +31,15 @@ QString Statement(const QString& function, const std::optional<QDate>& start, co
   requireFunction(function);
   QString customerArgument;
   switch (customer.kind) {
-    case Customer::Kind::All: customerArgument = QStringLiteral("NULL"); break;
-    case Customer::Kind::None: customerArgument = QStringLiteral("0"); break;
-    case Customer::Kind::Company: customerArgument = idLiteral(customer.id); break;
+  case Customer::Kind::All:
+    customerArgument = QStringLiteral("NULL");
+    break;
+  case Customer::Kind::None:
+    customerArgument = QStringLiteral("0");
+    break;
+  case Customer::Kind::Company:
+    customerArgument = idLiteral(customer.id);
+    break;
   }
   const QString typeArgument = typeId != 0 ? idLiteral(typeId) : QStringLiteral("NULL");
   return QStringLiteral("select * from %1(%2,%3,%4,%5)")
@@ -46,9 +52,12 @@ QString ValueColumn(const QString& function, ValueKind kind)
   if (function == kContacts)
     return QStringLiteral("count");
   switch (kind) {
-    case ValueKind::Aequivalenzwert: return QStringLiteral("sum_aequivalenzwert");
-    case ValueKind::Anzahl: return QStringLiteral("sum_anzahl");
-    case ValueKind::Reichweite: break;
+  case ValueKind::Aequivalenzwert:
+    return QStringLiteral("sum_aequivalenzwert");
+  case ValueKind::Anzahl:
+    return QStringLiteral("sum_anzahl");
+  case ValueKind::Reichweite:
+    break;
   }
   return QStringLiteral("sum_reichweite");
 }
@@ -59,9 +68,12 @@ QString ValueHeading(const QString& function, ValueKind kind)
   if (function == kContacts)
     return QStringLiteral("Anzahl");
   switch (kind) {
-    case ValueKind::Aequivalenzwert: return QStringLiteral("Wert in €");
-    case ValueKind::Anzahl: return QStringLiteral("Anzahl");
-    case ValueKind::Reichweite: break;
+  case ValueKind::Aequivalenzwert:
+    return QStringLiteral("Wert in €");
+  case ValueKind::Anzahl:
+    return QStringLiteral("Anzahl");
+  case ValueKind::Reichweite:
+    break;
   }
   return QStringLiteral("Reichweite");
 }

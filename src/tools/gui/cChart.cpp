@@ -8,8 +8,7 @@ cChart::cChart(QWidget* parent) : QWidget(parent) {}
 
 cChart::~cChart() = default;
 
-void cChart::Init(const QString& title, const QStringList& labels, const QVector<double>& values, int width,
-                  int height)
+void cChart::Init(const QString& title, const QStringList& labels, const QVector<double>& values, int width, int height)
 {
   mTitle = title;
   mItemNames = labels;

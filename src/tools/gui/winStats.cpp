@@ -62,10 +62,7 @@ Control* named(Control* control, const char* name)
   return control;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text)
-{
-  return named(new QLabel(text, parent), name);
-}
+QLabel* label(QWidget* parent, const char* name, const QString& text) { return named(new QLabel(text, parent), name); }
 
 QLineEdit* field(QWidget* parent, const char* name, const QString& text = QString())
 {
