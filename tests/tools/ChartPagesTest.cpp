@@ -11,11 +11,8 @@
 
 namespace {
 
-const ChartPages::Data kTwoMonths{QStringLiteral("Anzahl Kontakte 2024"),
-                                  {QStringLiteral("Jan"), QStringLiteral("O'Neil")},
-                                  {3, -7},
-                                  521,
-                                  518};
+const ChartPages::Data kTwoMonths{
+  QStringLiteral("Anzahl Kontakte 2024"), {QStringLiteral("Jan"), QStringLiteral("O'Neil")}, {3, -7}, 521, 518};
 
 const char kBarPage[] = R"PAGE(<html>
 <head>
@@ -89,12 +86,12 @@ QString runPageScript(const QString& page)
   const QRegularExpression inline_(QStringLiteral("<script type=\"text/javascript\">\\n(.*)</script>"),
                                    QRegularExpression::DotMatchesEverythingOption);
   const QString script = inline_.match(page).captured(1);
-  const QString program =
-    QStringLiteral("var document = {getElementById: function (id) { return {id: id}; }};\n"
-                   "function Chart(canvas, config) { process.stdout.write(JSON.stringify({canvas: canvas,"
-                   " labels: config.data.labels, values: config.data.datasets[0].data,"
-                   " title: config.options.plugins.title.text})); }\n") +
-    script + QStringLiteral("\ndrawChart();\n");
+  const QString program = QStringLiteral(
+                            "var document = {getElementById: function (id) { return {id: id}; }};\n"
+                            "function Chart(canvas, config) { process.stdout.write(JSON.stringify({canvas: canvas,"
+                            " labels: config.data.labels, values: config.data.datasets[0].data,"
+                            " title: config.options.plugins.title.text})); }\n") +
+                          script + QStringLiteral("\ndrawChart();\n");
   QProcess process;
   process.start(node, {QStringLiteral("-")});
   process.write(program.toUtf8());
@@ -118,8 +115,13 @@ TEST(ChartPages, NumbersInFullWithoutGrouping)
   {
     double value;
     const char* text;
-  } cases[] = {{3, "3"}, {-7, "-7"}, {12.5, "12.5"}, {1234567890123.0, "1234567890123"}, {-0.0, "0"},
-               {0.1, "0.1"}, {1e15, "1000000000000000"}};
+  } cases[] = {{3, "3"},
+               {-7, "-7"},
+               {12.5, "12.5"},
+               {1234567890123.0, "1234567890123"},
+               {-0.0, "0"},
+               {0.1, "0.1"},
+               {1e15, "1000000000000000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ChartPages::Number(c.value), QLatin1String(c.text));
@@ -135,7 +137,8 @@ TEST(ChartPages, NoLabelsGoStraightToTheOptions)
   const QString pie = ChartPages::PieChart(none, QStringLiteral("c.js"));
   EXPECT_TRUE(pie.contains(QLatin1String("var rows = [\n  ];"))) << pie.toStdString();
   EXPECT_EQ(runPageScript(bar), R"({"canvas":{"id":"chart_canvas"},"labels":[],"values":[],"title":"leer"})");
-  EXPECT_EQ(runPageScript(pie), R"({"canvas":{"id":"chart_canvas","width":600,"height":518},"labels":[],"values":[],"title":"leer"})");
+  EXPECT_EQ(runPageScript(pie),
+            R"({"canvas":{"id":"chart_canvas","width":600,"height":518},"labels":[],"values":[],"title":"leer"})");
 }
 
 TEST(ChartPages, TextsReachTheChartAsTyped)
@@ -146,13 +149,16 @@ TEST(ChartPages, TextsReachTheChartAsTyped)
                                  {1, 2.5, -3},
                                  0,
                                  0};
-  for (const QString& page : {ChartPages::BarChart(awkward, QStringLiteral("c.js")),
-                              ChartPages::PieChart(awkward, QStringLiteral("c.js"))}) {
+  for (const QString& page :
+       {ChartPages::BarChart(awkward, QStringLiteral("c.js")), ChartPages::PieChart(awkward, QStringLiteral("c.js"))}) {
     // One script element of the page's own; the labels cannot open another.
     EXPECT_EQ(page.count(QLatin1String("</script>")), 2);
     EXPECT_EQ(runPageScript(page).toStdString(),
-              R"({"canvas":{"id":"chart_canvas")" + std::string(page.contains(QLatin1String("'width'")) ? R"(,"width":0,"height":0)" : "") +
-                R"(},"labels":["it's","a\\b","zwei\nZeilen","</script><script>alert(1)</script>","Mär)" "\u2028" R"(z"],"values":[1,2.5,-3,0,0],"title":"Kontakte 'O\\Neil'\r\n</script><b>"})");
+              R"({"canvas":{"id":"chart_canvas")" +
+                std::string(page.contains(QLatin1String("'width'")) ? R"(,"width":0,"height":0)" : "") +
+                R"(},"labels":["it's","a\\b","zwei\nZeilen","</script><script>alert(1)</script>","Mär)"
+                "\u2028"
+                R"(z"],"values":[1,2.5,-3,0,0],"title":"Kontakte 'O\\Neil'\r\n</script><b>"})");
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QWidget>
 
+class IF_WebView;
+
 // A chart of labelled values, drawn as an HTML page by the bundled chart library in a web view
 // that fills the control. Subclasses supply the page (evGetHTML); Init keeps the data, ShowChart
 // loads the page. The page runs no remote script and has no way into the program.
@@ -47,7 +49,7 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  QWidget* view();
+  IF_WebView* view();
 
   QString mTitle;
   QStringList mItemNames;
@@ -57,5 +59,5 @@ private:
   QByteArray mLoadedPage;
   QString mLoadedMimeType;
   bool mDrawn = false;
-  QWidget* mView = nullptr;
+  IF_WebView* mView = nullptr;
 };

@@ -7,13 +7,13 @@
 #include "ui/controls/AnchorLayout.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QFile>
 
 namespace {
 
@@ -149,8 +149,7 @@ void winMap::LoadMap()
   HttpsClient::Request request;
   request.url = mLoadedAddress;
   request.stalledSeconds = 15;
-  auto* download =
-    new HttpsDownloadTask(request, mFolder.filePath(QStringLiteral("map-%1").arg(generation)));
+  auto* download = new HttpsDownloadTask(request, mFolder.filePath(QStringLiteral("map-%1").arg(generation)));
   download->setParent(this);
   connect(download, &HttpsDownloadTask::completed, this,
           [this, download, generation](long status, const auto&, const QString& file) {

@@ -23,7 +23,6 @@
 #include "tools/gui/cPieChart.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
-#include "ui/controls/Controlextensions.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/ListLoader.h"
 #include "ui/windows/PrintHelpers.h"
@@ -50,6 +49,8 @@ using namespace StatisticsQuery;
 
 namespace {
 
+const QRect kChartArea(218, 47, 521, 518);
+const QRect kParking(0, 788, 128, 91);
 const QString kDateForm = QStringLiteral("dd.MM.yyyy");
 const QString kWaitText = QStringLiteral("Bitte warten Sie einen Augenblick, die Daten werden vorbereitet...");
 const QString kCustomerHelp = QStringLiteral(
@@ -126,15 +127,20 @@ void winStats::buildControls()
 
   GB_DisplayWhat = named(new QGroupBox(QStringLiteral("Anzeige"), content), "GB_DisplayWhat");
   mLayout->addWidget(GB_DisplayWhat, 17, 247, 189, 121, QStringLiteral("TL"));
-  auto* groupLayout = new AnchorLayout(GB_DisplayWhat, QSize(189, 121), QPoint(17, 247));
   RB_Aequivalenzwert =
     named(new QRadioButton(QStringLiteral("Anzeigenäquivalenzwert"), GB_DisplayWhat), "RB_Aequivalenzwert");
   RB_Reichweite = named(new QRadioButton(QStringLiteral("Reichweite"), GB_DisplayWhat), "RB_Reichweite");
   RB_Anzahl = named(new QRadioButton(QStringLiteral("Anzahl"), GB_DisplayWhat), "RB_Anzahl");
   RB_Aequivalenzwert->setChecked(true);
-  groupLayout->addWidget(RB_Aequivalenzwert, 24, 271, 178, 20, QStringLiteral("TL"));
-  groupLayout->addWidget(RB_Reichweite, 24, 303, 163, 20, QStringLiteral("TL"));
-  groupLayout->addWidget(RB_Anzahl, 24, 335, 163, 20, QStringLiteral("TL"));
+  // The group keeps its size, so its buttons stand where they were drawn (window coordinates of
+  // the design, less the group's corner), below the group's title whatever its font.
+  const auto inGroup = [this](int left, int top, int width, int height) {
+    return QRect(mLayout->pixels(left - 17), mLayout->pixels(top - 247), mLayout->pixels(width),
+                 std::max(mLayout->pixels(height), RB_Anzahl->minimumSizeHint().height()));
+  };
+  RB_Aequivalenzwert->setGeometry(inGroup(24, 271, 178, 20));
+  RB_Reichweite->setGeometry(inGroup(24, 303, 163, 20));
+  RB_Anzahl->setGeometry(inGroup(24, 335, 163, 20));
 
   lbl_Titel = label(content, "lbl_Titel", QStringLiteral("Titel"));
   mLayout->addWidget(lbl_Titel, 20, 14, 37, 20, QStringLiteral("TL"));
@@ -170,7 +176,7 @@ void winStats::buildControls()
   mLayout->addWidget(LB_Values, 767, 180, 202, 365, QStringLiteral("TRB"));
 
   PC = named(new cPieChart(content), "PC");
-  mLayout->addWidget(PC, 218, 47, 521, 518, QStringLiteral("TLRB"));
+  mLayout->addWidget(PC, kChartArea, Locks::fromLetters(QStringLiteral("TLRB")));
 
   ActionBar1 = named(new ActionBar(content), "ActionBar1");
   ActionBar1->setHasAddButton(true);
@@ -217,7 +223,7 @@ void winStats::buildControls()
 
   // Parked below the content area while the pie chart is shown.
   BC = named(new cBarChart(content), "BC");
-  mLayout->addWidget(BC, 0, 788, 128, 91, QStringLiteral("TLRB"));
+  mLayout->addWidget(BC, kParking, Locks::fromLetters(QStringLiteral("TLRB")));
 
   TI_Reload = new QTimer(this);
   TI_Reload->setObjectName(QStringLiteral("TI_Reload"));
@@ -330,8 +336,8 @@ StatisticsQuery::ValueKind winStats::valueKind() const
 
 StatisticsQuery::Customer winStats::customer() const
 {
-  const std::optional<cModelID> id = pu_customer->getModelID();
-  if (id && id->IsNullModelID())
+  // Row 1 is "ohne Kundenbezug", tagged with the null id of companies.
+  if (pu_customer->currentIndex() == 1)
     return Customer::none();
   const qint64 company = pu_customer->getIDAsInteger();
   return company == 0 ? Customer::all() : Customer::company(company);
@@ -436,7 +442,10 @@ void winStats::chartKindChosen(cChart* chart)
 {
   if (chart == CurChartDisplayer())
     return;
-  Controlextensions::SwopPlacesWith(PC, BC);
+  // The chosen chart takes the chart area, the other one the parking place below the content.
+  cChart* parked = chart == PC ? static_cast<cChart*>(BC) : static_cast<cChart*>(PC);
+  AnchorLayout::setDesignRect(chart, kChartArea);
+  AnchorLayout::setDesignRect(parked, kParking);
   mCurChartDisplayer = chart;
   Reload();
 }
