@@ -154,7 +154,8 @@ TEST_F(winStatsTest, EachModeWithItsHeadingsCaptionTitleAndFilters)
     QString secondFilterRow;
     bool displayGroup;
   } cases[] = {
-    {kContacts, "Anzahl", "Kontaktart", "Anzahl Kontakte " + year, plainValue("select name from contacttypes order by 1"), false},
+    {kContacts, "Anzahl", "Kontaktart", "Anzahl Kontakte " + year,
+     plainValue("select name from contacttypes order by 1"), false},
     {kClippings, "Wert in €", "Kategorie", QString::fromUtf8("Anzeigenäquivalenzwert ") + year,
      plainValue("select name from medienoberkategorien order by 1"), true},
   };
