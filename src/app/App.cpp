@@ -47,7 +47,9 @@
 #include "settings/gui/winPrefs.h"
 #include "tools/VerteilerQueryStore.h"
 #include "tools/gui/QueryEditorOpener.h"
+#include "tools/gui/winMap.h"
 #include "ui/windows/MailServerPane.h"
+#include "ui/windows/MapDisplay.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/RecordWindows.h"
@@ -176,6 +178,12 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
+  // The map buttons of the person and company windows open a map window.
+  MapDisplay::setOpener([](const QString& street, const QString& plz, const QString& city, const QString& country) {
+    auto* map = new winMap;
+    map->show();
+    map->Init(street, plz, city, country);
+  });
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);

@@ -65,7 +65,10 @@ protected:
       queries << QUrlQuery(QUrl(QStringLiteral("https://x") + entry.toObject().value("path").toString()));
     return queries;
   }
-  static bool shown(QSignalSpy& spy, int count) { return ProcessEventsUntil([&] { return spy.size() >= count; }, 10000); }
+  static bool shown(QSignalSpy& spy, int count)
+  {
+    return ProcessEventsUntil([&] { return spy.size() >= count; }, 10000);
+  }
 
   QPointer<winMap> mWindow;
 };
@@ -121,8 +124,7 @@ TEST_F(winMapTest, SliderAndRadioButtonsChangeZoomAndType)
     EXPECT_EQ(query.allQueryItemValues("markers", QUrl::FullyDecoded),
               QStringList{QString::fromUtf8("color:blue|label:Label|Domplatz 2,50667+Köln,Deutschland")});
   }
-  EXPECT_EQ(zoomAndType,
-            (QStringList{"16/roadmap", "20/roadmap", "20/satellite", "20/terrain", "0/terrain"}));
+  EXPECT_EQ(zoomAndType, (QStringList{"16/roadmap", "20/roadmap", "20/satellite", "20/terrain", "0/terrain"}));
   EXPECT_EQ(window->sl_zoom->pageStep(), 20);
 }
 
@@ -134,8 +136,10 @@ TEST_F(winMapTest, CountryFormsOfTheMarkerAndTitle)
     const char* marker;
     const char* title;
   } cases[] = {
-    {"D", "Weg 1,1+Ort,Deutschland", "Weg 1, 1 Ort D"},   {"dg", "Weg 1,1+Ort,Deutschland", "Weg 1, 1 Ort dg"},
-    {"BRD", "Weg 1,1+Ort,Deutschland", "Weg 1, 1 Ort BRD"}, {"DE", "Weg 1,1+Ort,DE", "Weg 1, 1 Ort DE"},
+    {"D", "Weg 1,1+Ort,Deutschland", "Weg 1, 1 Ort D"},
+    {"dg", "Weg 1,1+Ort,Deutschland", "Weg 1, 1 Ort dg"},
+    {"BRD", "Weg 1,1+Ort,Deutschland", "Weg 1, 1 Ort BRD"},
+    {"DE", "Weg 1,1+Ort,DE", "Weg 1, 1 Ort DE"},
     {"", "Weg 1,1+Ort", "Weg 1, 1 Ort "},
   };
   winMap* window = open();

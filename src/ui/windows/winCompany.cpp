@@ -30,6 +30,7 @@
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/CompanyHeadFields.h"
+#include "ui/windows/MapDisplay.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winCompanyLayout.h"
 
@@ -294,7 +295,8 @@ void winCompany::configureControls()
   ST_Adressvorschau11()->setAutoFillBackground(true);
 
   QToolButton* map = icBt_GoogleMaps();
-  map->setToolTip(QStringLiteral("In Google maps anzeigen"));
+  map->setToolTip(MapDisplay::kHelpTag);
+  connect(map, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
   map->setIcon(NamedPictures::pic_googlemaps1818());
   // The icon keeps the button within its 19 units, and the button within its bar, whose height
   // does not follow the font.
@@ -813,4 +815,10 @@ void winCompany::handleNotification(const cNotification& notification)
     list->refreshNumOfDisplayedRowsWithTimer();
     RefreshTB_MainContactsTab();
   }
+}
+
+void winCompany::DisplayInGoogleMaps()
+{
+  if (mCurCompanyUnit)
+    MapDisplay::Show(mCurCompanyUnit->getHouseAddress());
 }

@@ -57,6 +57,8 @@ public:
   const std::shared_ptr<cCompany>& Company() const { return mCompany; }
   // The unit whose fields the page "Kontaktdaten" edits; none while no unit is current.
   const std::shared_ptr<cCompanyUnit>& CurCompanyUnit() const { return mCurCompanyUnit; }
+  // Opens a map of the current unit's house address; nothing without one.
+  void DisplayInGoogleMaps();
   // The company name the duplicate check ran for last; empty when the window is made.
   const QString& NameDoublettenChecked() const { return mNameDoublettenChecked; }
   void setNameDoublettenChecked(const QString& name) { mNameDoublettenChecked = name; }
