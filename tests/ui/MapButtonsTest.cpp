@@ -55,9 +55,10 @@ INSERT INTO jobs (id, personen_id, companyunits_id, funktion) VALUES (87401, 871
     winDetail::setFadeSeconds(0);
     mPreviousUser = IF_CurrentUser::install(std::make_shared<AllowEverything>());
     Cacheable::Reset();
-    MapDisplay::setOpener([this](const QString& street, const QString& plz, const QString& city, const QString& country) {
-      mMaps << QStringList{street, plz, city, country}.join(u'|');
-    });
+    MapDisplay::setOpener(
+      [this](const QString& street, const QString& plz, const QString& city, const QString& country) {
+        mMaps << QStringList{street, plz, city, country}.join(u'|');
+      });
   }
   void TearDown() override
   {
@@ -133,9 +134,9 @@ TEST_F(MapButtonsTest, ATypedPrivateAddressCountsAndTheNullAddressDoesNothing)
   EXPECT_TRUE(mMaps.isEmpty()) << mMaps.join('\n').toStdString();
 
   // Typed, not yet saved.
-  window->Person()->setHouseAddress(
-    std::make_shared<cHouseAddress>(QStringLiteral("Neuer Weg 3"), QString(), QStringLiteral("20095"),
-                                    QStringLiteral("Hamburg"), QString(), QString()));
+  window->Person()->setHouseAddress(std::make_shared<cHouseAddress>(QStringLiteral("Neuer Weg 3"), QString(),
+                                                                    QStringLiteral("20095"), QStringLiteral("Hamburg"),
+                                                                    QString(), QString()));
   window->TB_Main()->setCurrentIndex(1);
   button(window, "icBt_privatGoogleMaps")->click();
   EXPECT_EQ(mMaps, QStringList{"Neuer Weg 3|20095|Hamburg|"});

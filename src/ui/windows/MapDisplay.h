@@ -12,8 +12,8 @@ class cHouseAddressVirtual;
 namespace MapDisplay {
 
 // Opens a map of the address: street line, postcode, city, country.
-using Opener = std::function<void(const QString& street, const QString& plz, const QString& city,
-                                  const QString& country)>;
+using Opener =
+  std::function<void(const QString& street, const QString& plz, const QString& city, const QString& country)>;
 void setOpener(Opener opener);
 
 // The help tag of the map buttons; it names no particular service.
