@@ -310,8 +310,10 @@ void winStats::Reload()
   if (mWindowIsClosing || mFunctionToObtainDataFrom.isEmpty())
     return;
   lbl_Wait->setText(kWaitText);
+  // Painted by the event loop while the query runs in the query thread; a synchronous repaint
+  // here can meet the web view's surface half made.
   lbl_Wait->show();
-  lbl_Wait->repaint();
+  lbl_Wait->update();
   TI_Reload->start();
 }
 
