@@ -1,6 +1,5 @@
-// The main toolbar's "Statistik" item and the "stats" command: a new statistics window for the
-// page shown, contacts on the CRM and sent-history pages, clippings on the clippings page, none
-// on the projects page.
+// The main window's "stats" command: a new statistics window for the page shown, contacts on the CRM and sent-history
+// pages, clippings on the clippings page, none on the projects page.
 #include "AppTestSupport.h"
 #include "TestDatabase.h"
 #include "foundation/ApplicationState.h"
@@ -8,10 +7,8 @@
 #include "ui/windows/StatisticsDisplay.h"
 #include "ui/windows/winMain.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QTest>
-#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -49,13 +46,10 @@ protected:
 
 }  // namespace
 
-TEST_F(MainWindowStats, TheToolbarItemOpensANewWindowForThePageShown)
+TEST_F(MainWindowStats, TheCommandOpensANewWindowForThePageShown)
 {
-  QAction* item = window->Toolbar()->findChild<QAction*>("Stats");
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->text(), "Statistik");
-  item->trigger();
-  item->trigger();
+  window->HandleCommand(QStringLiteral("stats"), nullptr);
+  window->HandleCommand(QStringLiteral("stats"), nullptr);
   ASSERT_EQ(statisticsWindows().size(), 2) << "a new window each time";
   EXPECT_EQ(statisticsWindows().front()->FunctionToObtainDataFrom(), StatisticsDisplay::kContacts);
   for (winStats* stats : statisticsWindows())
@@ -67,6 +61,6 @@ TEST_F(MainWindowStats, TheToolbarItemOpensANewWindowForThePageShown)
     window->HandleShowHideModulRequest(QLatin1String(page));
     window->HandleCommand(QStringLiteral("stats"), nullptr);
   }
-  EXPECT_EQ(opened, (QStringList{StatisticsDisplay::kClippings, StatisticsDisplay::kContacts,
-                                 StatisticsDisplay::kContacts}));
+  EXPECT_EQ(opened,
+            (QStringList{StatisticsDisplay::kClippings, StatisticsDisplay::kContacts, StatisticsDisplay::kContacts}));
 }

@@ -24,7 +24,10 @@ fi
 # The pattern finds the libraries' names where they are really called.
 for plugin in relavo_zip:QuaZip relavo_print:QPrinter relavo_web:QWebEnginePage; do
   file=$plugins/${plugin%%:*}.so
-  if ! nm -C -u "$file" | grep -E "$pattern" | grep -q "${plugin##*:}"; then
+  # No pipe into grep -q: it ends at the first match, and a writer still writing into the
+  # closed pipe would fail the pipeline under pipefail.
+  called=$(nm -C -u "$file" | grep -E "$pattern" || true)
+  if ! grep -q "${plugin##*:}" <<<"$called"; then
     echo "$file does not call ${plugin##*:}: the check above would not see it either"
     failed=1
   fi

@@ -364,3 +364,14 @@ TEST_F(winStatsTest, BothChartKindsDrawAndPrint)
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(5) == "%PDF-");
 }
+
+TEST_F(winStatsTest, NoTextIsCutAtEitherFontSize)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    winStats* window = open(kClippings);
+    UncutText::expectUncut(window, QStringLiteral("winStats"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}

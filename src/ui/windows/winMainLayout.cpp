@@ -374,9 +374,6 @@ void winMain::buildToolbar()
     QAction* workTrack = mCocoaToolbar->addAction(QStringLiteral("Zeiterfassung"));
     workTrack->setObjectName(QStringLiteral("WorkTrack"));
     connect(workTrack, &QAction::triggered, this, [this] { HandleCommand(QStringLiteral("workunit"), nullptr); });
-    QAction* stats = mCocoaToolbar->addAction(QStringLiteral("Statistik"));
-    stats->setObjectName(QStringLiteral("Stats"));
-    connect(stats, &QAction::triggered, this, [this] { HandleCommand(QStringLiteral("stats"), nullptr); });
 
     auto* spring = new QWidget(mCocoaToolbar);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
