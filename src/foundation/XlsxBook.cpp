@@ -97,29 +97,32 @@ bool XlsxBook::Load(const QString& path)
   // The workbook: its date system and its sheets in order.
   QString firstSheetId;
   bool readOk = true;
-  if (!withEntry(*zip, QStringLiteral("xl/workbook.xml"), [&](QIODevice& device) {
-        QXmlStreamReader xml(&device);
-        while (!xml.atEnd()) {
-          xml.readNext();
-          if (!xml.isStartElement())
-            continue;
-          const auto a = xml.attributes();
-          if (xml.name() == u"workbookPr") {
-            const QStringView flag = a.value(QLatin1String("date1904"));
-            mDate1904 = flag == u"1" || flag.compare(u"true", Qt::CaseInsensitive) == 0;
-          } else if (xml.name() == u"sheet") {
-            if (mSheetCount++ == 0) {
-              firstSheetId = a.value(kRelationships, QLatin1String("id")).toString();
-              if (firstSheetId.isEmpty()) {
-                for (const QXmlStreamAttribute& attribute : a)
-                  if (attribute.name() == u"id")
-                    firstSheetId = attribute.value().toString();
+  if (!withEntry(
+        *zip, QStringLiteral("xl/workbook.xml"),
+        [&](QIODevice& device) {
+          QXmlStreamReader xml(&device);
+          while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+              continue;
+            const auto a = xml.attributes();
+            if (xml.name() == u"workbookPr") {
+              const QStringView flag = a.value(QLatin1String("date1904"));
+              mDate1904 = flag == u"1" || flag.compare(u"true", Qt::CaseInsensitive) == 0;
+            } else if (xml.name() == u"sheet") {
+              if (mSheetCount++ == 0) {
+                firstSheetId = a.value(kRelationships, QLatin1String("id")).toString();
+                if (firstSheetId.isEmpty()) {
+                  for (const QXmlStreamAttribute& attribute : a)
+                    if (attribute.name() == u"id")
+                      firstSheetId = attribute.value().toString();
+                }
               }
             }
           }
-        }
-        return !xml.hasError();
-      }, readOk))
+          return !xml.hasError();
+        },
+        readOk))
     return fail(QStringLiteral("Der Arbeitsmappe fehlt ihr Teil xl/workbook.xml."));
   if (!readOk)
     return fail(QStringLiteral("Der Teil xl/workbook.xml ist nicht lesbar."));
@@ -127,10 +130,13 @@ bool XlsxBook::Load(const QString& path)
     return fail(QStringLiteral("Die Arbeitsmappe hat kein Tabellenblatt."));
 
   QHash<QString, Relationship> relationships;
-  withEntry(*zip, QStringLiteral("xl/_rels/workbook.xml.rels"), [&](QIODevice& device) {
-    relationships = readRelationships(device);
-    return true;
-  }, readOk);
+  withEntry(
+    *zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+    [&](QIODevice& device) {
+      relationships = readRelationships(device);
+      return true;
+    },
+    readOk);
   const auto targetOfType = [&](const QString& suffix, const QString& fallback) {
     for (const Relationship& r : std::as_const(relationships))
       if (r.type.endsWith(suffix))
@@ -143,31 +149,34 @@ bool XlsxBook::Load(const QString& path)
 
   // Number formats: the workbook's own codes and, per cell style, the format id.
   std::vector<int> styleFormats;
-  withEntry(*zip, targetOfType(QStringLiteral("/styles"), QStringLiteral("xl/styles.xml")), [&](QIODevice& device) {
-    QXmlStreamReader xml(&device);
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-      xml.readNext();
-      if (xml.isEndElement() && xml.name() == u"cellXfs")
-        inCellXfs = false;
-      if (!xml.isStartElement())
-        continue;
-      const auto a = xml.attributes();
-      if (xml.name() == u"numFmt") {
-        bool ok = false;
-        const int id = a.value(QLatin1String("numFmtId")).toInt(&ok);
-        if (ok)
-          mFormatCodes.insert(id, a.value(QLatin1String("formatCode")).toString());
-      } else if (xml.name() == u"cellXfs") {
-        inCellXfs = true;
-      } else if (inCellXfs && xml.name() == u"xf") {
-        if (styleFormats.size() >= std::size_t(XlsxSheet::kMaxCells))
-          return false;
-        styleFormats.push_back(a.value(QLatin1String("numFmtId")).toInt());
+  withEntry(
+    *zip, targetOfType(QStringLiteral("/styles"), QStringLiteral("xl/styles.xml")),
+    [&](QIODevice& device) {
+      QXmlStreamReader xml(&device);
+      bool inCellXfs = false;
+      while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"cellXfs")
+          inCellXfs = false;
+        if (!xml.isStartElement())
+          continue;
+        const auto a = xml.attributes();
+        if (xml.name() == u"numFmt") {
+          bool ok = false;
+          const int id = a.value(QLatin1String("numFmtId")).toInt(&ok);
+          if (ok)
+            mFormatCodes.insert(id, a.value(QLatin1String("formatCode")).toString());
+        } else if (xml.name() == u"cellXfs") {
+          inCellXfs = true;
+        } else if (inCellXfs && xml.name() == u"xf") {
+          if (styleFormats.size() >= std::size_t(XlsxSheet::kMaxCells))
+            return false;
+          styleFormats.push_back(a.value(QLatin1String("numFmtId")).toInt());
+        }
       }
-    }
-    return !xml.hasError();
-  }, readOk);
+      return !xml.hasError();
+    },
+    readOk);
   if (!readOk)
     return fail(QStringLiteral("Die Formate der Arbeitsmappe sind nicht lesbar."));
   for (auto it = mFormatCodes.cbegin(); it != mFormatCodes.cend(); ++it)
@@ -176,39 +185,40 @@ bool XlsxBook::Load(const QString& path)
 
   // Shared strings: plain or in runs; phonetic readings are no part of the text.
   std::vector<QString> shared;
-  withEntry(*zip, targetOfType(QStringLiteral("/sharedStrings"), QStringLiteral("xl/sharedStrings.xml")),
-            [&](QIODevice& device) {
-              QXmlStreamReader xml(&device);
-              qint64 characters = 0;
-              QString current;
-              while (!xml.atEnd()) {
-                xml.readNext();
-                if (xml.isEndElement() && xml.name() == u"si") {
-                  characters += current.size();
-                  if (characters > kMaxSharedCharacters || shared.size() >= std::size_t(XlsxSheet::kMaxCells))
-                    return false;
-                  shared.push_back(current);
-                  current.clear();
-                }
-                if (!xml.isStartElement())
-                  continue;
-                if (xml.name() == u"rPh")
-                  xml.skipCurrentElement();
-                else if (xml.name() == u"t")
-                  current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-              }
-              return !xml.hasError();
-            },
-            readOk);
+  withEntry(
+    *zip, targetOfType(QStringLiteral("/sharedStrings"), QStringLiteral("xl/sharedStrings.xml")),
+    [&](QIODevice& device) {
+      QXmlStreamReader xml(&device);
+      qint64 characters = 0;
+      QString current;
+      while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == u"si") {
+          characters += current.size();
+          if (characters > kMaxSharedCharacters || shared.size() >= std::size_t(XlsxSheet::kMaxCells))
+            return false;
+          shared.push_back(current);
+          current.clear();
+        }
+        if (!xml.isStartElement())
+          continue;
+        if (xml.name() == u"rPh")
+          xml.skipCurrentElement();
+        else if (xml.name() == u"t")
+          current += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+      }
+      return !xml.hasError();
+    },
+    readOk);
   if (!readOk)
     return fail(QStringLiteral("Die Texte der Arbeitsmappe sind nicht lesbar."));
   for (QString& text : shared)
     text = XlsxSheet::UnescapeText(text);
 
   QString sheetError;
-  if (!withEntry(*zip, sheetPart, [&](QIODevice& device) {
-        return mSheet.Read(device, shared, styleFormats, sheetError);
-      }, readOk))
+  if (!withEntry(
+        *zip, sheetPart, [&](QIODevice& device) { return mSheet.Read(device, shared, styleFormats, sheetError); },
+        readOk))
     return fail(QStringLiteral("Der Arbeitsmappe fehlt ihr erstes Tabellenblatt (%1).").arg(sheetPart));
   if (!readOk)
     return fail(sheetError.isEmpty() ? QStringLiteral("Das erste Tabellenblatt ist nicht lesbar.") : sheetError);

@@ -62,14 +62,13 @@ QString XlsxSheet::UnescapeText(const QString& text)
   return out;
 }
 
-
 const XlsxCell* XlsxSheet::cell(int row, int column) const
 {
   const auto r = std::lower_bound(mRows.begin(), mRows.end(), row, [](const Row& x, int at) { return x.index < at; });
   if (r == mRows.end() || r->index != row)
     return nullptr;
-  const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column,
-                                  [](const XlsxCell& x, int at) { return x.column < at; });
+  const auto c =
+    std::lower_bound(r->cells.begin(), r->cells.end(), column, [](const XlsxCell& x, int at) { return x.column < at; });
   return c != r->cells.end() && c->column == column ? &*c : nullptr;
 }
 
@@ -93,8 +92,8 @@ void XlsxSheet::addCell(int row, XlsxCell cell)
     cells.push_back(std::move(cell));
     ++mCellCount;
   } else {
-    auto c = std::lower_bound(cells.begin(), cells.end(), column,
-                              [](const XlsxCell& x, int col) { return x.column < col; });
+    auto c =
+      std::lower_bound(cells.begin(), cells.end(), column, [](const XlsxCell& x, int col) { return x.column < col; });
     if (c != cells.end() && c->column == column) {
       *c = std::move(cell);
     } else {
@@ -108,8 +107,8 @@ void XlsxSheet::addCell(int row, XlsxCell cell)
   mLastCol = std::max(mLastCol, column);
 }
 
-bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedStrings,
-                     const std::vector<int>& styleFormats, QString& error)
+bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
+                     QString& error)
 {
   QXmlStreamReader xml(&device);
   int row = -1;

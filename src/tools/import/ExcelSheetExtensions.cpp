@@ -36,21 +36,29 @@ QString errorText(const QString& excelError)
   {
     const char* written;
     int code;
-  } kErrors[] = {{"#NULL!", 0}, {"#DIV/0!", 7}, {"#VALUE!", 15}, {"#REF!", 23}, {"#NAME?", 29}, {"#NUM!", 36},
-                 {"#N/A", 42}};
+  } kErrors[] = {{"#NULL!", 0},  {"#DIV/0!", 7}, {"#VALUE!", 15}, {"#REF!", 23},
+                 {"#NAME?", 29}, {"#NUM!", 36},  {"#N/A", 42}};
   int code = -1;
   for (const auto& e : kErrors)
     if (excelError.compare(QLatin1String(e.written), Qt::CaseInsensitive) == 0)
       code = e.code;
   switch (code) {
-    case 0: return QStringLiteral("Error: Null");
-    case 7: return QStringLiteral("Error: Div/0");
-    case 15: return QStringLiteral("Error: Value");
-    case 23: return QStringLiteral("Error: Ref");
-    case 29: return QStringLiteral("Error: Name");
-    case 36: return QStringLiteral("Error: Num");
-    case 42: return QStringLiteral("Error: N/A");
-    default: return {};
+  case 0:
+    return QStringLiteral("Error: Null");
+  case 7:
+    return QStringLiteral("Error: Div/0");
+  case 15:
+    return QStringLiteral("Error: Value");
+  case 23:
+    return QStringLiteral("Error: Ref");
+  case 29:
+    return QStringLiteral("Error: Name");
+  case 36:
+    return QStringLiteral("Error: Num");
+  case 42:
+    return QStringLiteral("Error: N/A");
+  default:
+    return {};
   }
 }
 
@@ -60,11 +68,16 @@ QString readCell(const XlsxBook& book, int row, int column)
   if (!cell)
     return {};
   switch (cell->kind) {
-    case XlsxCell::Boolean: return cell->boolean ? QStringLiteral("true") : QStringLiteral("false");
-    case XlsxCell::Error: return errorText(cell->text);
-    case XlsxCell::Text: return withoutLineBreaks(cell->text);
-    case XlsxCell::Number: break;
-    default: return {};
+  case XlsxCell::Boolean:
+    return cell->boolean ? QStringLiteral("true") : QStringLiteral("false");
+  case XlsxCell::Error:
+    return errorText(cell->text);
+  case XlsxCell::Text:
+    return withoutLineBreaks(cell->text);
+  case XlsxCell::Number:
+    break;
+  default:
+    return {};
   }
   const double value = cell->number;
   if (book.IsDateFormat(cell->numFormat)) {

@@ -37,8 +37,7 @@ ExcelSheetLoad::Result ExcelSheetLoad::Read(const QString& path)
 
 ExcelSheetLoad::ExcelSheetLoad(const QString& path, std::function<void(const Result&)> done)
   : mPath(path), mDone(std::move(done))
-{
-}
+{}
 
 ExcelSheetLoad::~ExcelSheetLoad() { KillAndWait(); }
 
