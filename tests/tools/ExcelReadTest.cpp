@@ -44,7 +44,8 @@ TEST_F(ExcelRead, CellTexts)
   // Styles: 0 General, 1 a built-in date, 2 an own date format, 3 an own postcode format, 4 a
   // number with a thousands separator.
   XlsxFixture fixture;
-  fixture.numFmts = R"(<numFmt numFmtId="164" formatCode="dd/mm/yyyy\ hh:mm"/><numFmt numFmtId="165" formatCode="00000"/>)";
+  fixture.numFmts =
+    R"(<numFmt numFmtId="164" formatCode="dd/mm/yyyy\ hh:mm"/><numFmt numFmtId="165" formatCode="00000"/>)";
   fixture.cellFormats = {"0", "14", "164", "165", "3"};
   fixture.sharedStrings = {"<t>a_x000D_\nb</t>", "<r><t>Anna </t></r><r><t>Berg</t></r><rPh><t>ANNA</t></rPh>",
                            "<t xml:space=\"preserve\">  Leer  </t>"};
@@ -82,7 +83,8 @@ TEST_F(ExcelRead, DateSystems)
 {
   XlsxFixture fixture;
   fixture.cellFormats = {"0", "14"};
-  fixture.sheets = {R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>1</v></c><c r="C1" s="1"><v>61</v></c></row>)"};
+  fixture.sheets = {
+    R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>1</v></c><c r="C1" s="1"><v>61</v></c></row>)"};
   XlsxBook book = load(fixture);
   EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 1), "01.01.1900");
   EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 2), "01.03.1900");
@@ -96,9 +98,17 @@ TEST_F(ExcelRead, DateSystems)
 TEST(ExcelFormats, DateCodes)
 {
   const std::pair<const char*, bool> codes[] = {
-    {"dd.mm.yyyy", true},  {"[$-407]mmmm yy", true}, {"[h]:mm", true},        {"h:mm AM/PM", true},
-    {"0.00", false},       {"#,##0", false},         {"[Red]0.00", false},    {"\"Tag\" 0", false},
-    {"General", false},    {"0.00E+00", false},      {"#,##0 \"St.\";[Red]-#,##0", false},
+    {"dd.mm.yyyy", true},
+    {"[$-407]mmmm yy", true},
+    {"[h]:mm", true},
+    {"h:mm AM/PM", true},
+    {"0.00", false},
+    {"#,##0", false},
+    {"[Red]0.00", false},
+    {"\"Tag\" 0", false},
+    {"General", false},
+    {"0.00E+00", false},
+    {"#,##0 \"St.\";[Red]-#,##0", false},
     {"\\d0", false},
   };
   for (const auto& [code, date] : codes)

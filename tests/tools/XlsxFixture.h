@@ -12,12 +12,12 @@
 
 struct XlsxFixture
 {
-  QStringList sheets;           // <row>…</row> of each sheet
-  QStringList sharedStrings;    // <si>…</si> contents, in index order
-  QString numFmts;              // <numFmt …/> elements
+  QStringList sheets;               // <row>…</row> of each sheet
+  QStringList sharedStrings;        // <si>…</si> contents, in index order
+  QString numFmts;                  // <numFmt …/> elements
   QStringList cellFormats = {"0"};  // numFmtId of each cell style, in style order
   bool date1904 = false;
-  QString dimension;            // the sheet's <dimension ref>, when given
+  QString dimension;  // the sheet's <dimension ref>, when given
 
   void write(const QString& path) const
   {
@@ -34,8 +34,9 @@ struct XlsxFixture
     QString sheetList, rels;
     for (int i = 0; i < sheets.size(); ++i) {
       sheetList += QStringLiteral("<sheet name=\"Blatt%1\" sheetId=\"%1\" r:id=\"rId%1\"/>").arg(i + 1);
-      rels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-                             "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
+      rels += QStringLiteral(
+                "<Relationship Id=\"rId%1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
                 .arg(i + 1);
     }
     rels += QStringLiteral(
@@ -63,17 +64,16 @@ struct XlsxFixture
     QString si;
     for (const QString& s : sharedStrings)
       si += QStringLiteral("<si>") + s + QStringLiteral("</si>");
-    part("xl/sharedStrings.xml",
-         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://"
-                        "schemas.openxmlformats.org/spreadsheetml/2006/main\">%1</sst>")
-           .arg(si));
+    part("xl/sharedStrings.xml", QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://"
+                                                "schemas.openxmlformats.org/spreadsheetml/2006/main\">%1</sst>")
+                                   .arg(si));
     for (int i = 0; i < sheets.size(); ++i)
-      part(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
-           QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://"
-                          "schemas.openxmlformats.org/spreadsheetml/2006/main\">%1<sheetData>%2</sheetData>"
-                          "</worksheet>")
-             .arg(dimension.isEmpty() ? QString() : QStringLiteral("<dimension ref=\"%1\"/>").arg(dimension),
-                  sheets[i]));
+      part(
+        QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://"
+                       "schemas.openxmlformats.org/spreadsheetml/2006/main\">%1<sheetData>%2</sheetData>"
+                       "</worksheet>")
+          .arg(dimension.isEmpty() ? QString() : QStringLiteral("<dimension ref=\"%1\"/>").arg(dimension), sheets[i]));
     ASSERT_TRUE(zip->Close());
   }
 };

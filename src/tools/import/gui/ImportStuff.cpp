@@ -33,15 +33,21 @@ QString arrayFor(const ImportFields::Argument& argument, int column, const cList
   // No rows: arrays of length 0 of every type, so that the server sees equal lengths.
   if (grid.ListCount() == 0) {
     switch (argument.type) {
-      case T::Integer: return QStringLiteral("Array[]::integer[]");
-      case T::Date: return QStringLiteral("Array[]::date[]");
-      case T::Text: return QStringLiteral("Array[]::text[]");
+    case T::Integer:
+      return QStringLiteral("Array[]::integer[]");
+    case T::Date:
+      return QStringLiteral("Array[]::date[]");
+    case T::Text:
+      return QStringLiteral("Array[]::text[]");
     }
   }
   switch (argument.type) {
-    case T::Integer: return ListBoxExtensions::getColValuesAsSQLFriendlyIntegerArrayString(grid, column);
-    case T::Date: return ListBoxExtensions::getColValuesAsSQLFriendlyDateArrayString(grid, column);
-    case T::Text: break;
+  case T::Integer:
+    return ListBoxExtensions::getColValuesAsSQLFriendlyIntegerArrayString(grid, column);
+  case T::Date:
+    return ListBoxExtensions::getColValuesAsSQLFriendlyDateArrayString(grid, column);
+  case T::Text:
+    break;
   }
   if (ImportFields::EmailLabels().contains(argument.label, Qt::CaseInsensitive))
     return emailArray(grid, column);
@@ -101,8 +107,7 @@ std::vector<RowResult> ImportData(const std::vector<int>& columns, cListbox& gri
 {
   UserInterfaceService::ProgressRequest request;
   request.text = QStringLiteral("importiere");
-  std::unique_ptr<UserInterfaceService::Progress> progress =
-    UserInterfaceService::current()->beginProgress(request);
+  std::unique_ptr<UserInterfaceService::Progress> progress = UserInterfaceService::current()->beginProgress(request);
   if (progress->wasCancelled())
     return {};
   const QString statement = Statement(columns, grid);

@@ -1,12 +1,12 @@
 #include "tools/import/gui/winImport.h"
 
+#include "foundation/DesktopLauncher.h"
 #include "foundation/FileTypes.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "model/addresses/cEMailAddress.h"
-#include "foundation/DesktopLauncher.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
@@ -115,7 +115,7 @@ winImport::winImport(QWidget* parent) : QMainWindow(parent)
     return true;
   });
   resize(layout->sizeHint().width(), layout->sizeHint().height() + TB_Import1->sizeHint().height() +
-                                        (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+                                       (menuWidget() ? menuWidget()->sizeHint().height() : 0));
 }
 
 winImport::~winImport() = default;
@@ -129,8 +129,8 @@ void winImport::TB_Import1_Action(const QString& itemName)
   if (itemName.compare(QLatin1String("TI_openImportfile"), Qt::CaseInsensitive) == 0) {
     displayData();
   } else if (itemName.compare(QLatin1String("TI_ImportNow"), Qt::CaseInsensitive) == 0) {
-    const QString question = QStringLiteral("Sollen die %1 Datensätze jetzt wirklich importiert werden?")
-                               .arg(LB_Importdata->ListCount());
+    const QString question =
+      QStringLiteral("Sollen die %1 Datensätze jetzt wirklich importiert werden?").arg(LB_Importdata->ListCount());
     if (!UIStuff::gConfirm(question, QString(), false, QStringLiteral("Importieren"), QStringLiteral("Abbrechen"),
                            this))
       return;
@@ -184,8 +184,9 @@ bool winImport::checkFile(const QString& path)
   const QString name = QFileInfo(path).fileName();
   if (name.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) {
     // The older binary format is not read here; Excel saves any workbook as .xlsx.
-    UIStuff::gMessage(QStringLiteral("Couldn't load file :-(.\nDas ältere Excel-Format (.xls) kann nicht gelesen "
-                                     "werden. Bitte speichern Sie die Datei in Excel als .xlsx-Arbeitsmappe.\n"));
+    UIStuff::gMessage(
+      QStringLiteral("Couldn't load file :-(.\nDas ältere Excel-Format (.xls) kann nicht gelesen "
+                     "werden. Bitte speichern Sie die Datei in Excel als .xlsx-Arbeitsmappe.\n"));
     return false;
   }
   if (!name.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
@@ -195,7 +196,8 @@ bool winImport::checkFile(const QString& path)
   setBusy(true);
   mLoad = std::make_unique<ExcelSheetLoad>(path, [this](const ExcelSheetLoad::Result& result) {
     // The task is done; it goes once its handler has returned.
-    QMetaObject::invokeMethod(this, [this] { mLoad.reset(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      this, [this] { mLoad.reset(); }, Qt::QueuedConnection);
     setBusy(false);
     ActionGuard::Run([&] { ShowLoadedSheet(result); });
   });
