@@ -60,11 +60,11 @@ protected:
   static XlsxFixture threeRows()
   {
     XlsxFixture fixture;
-    fixture.sharedStrings = {"<t>Anna</t>", "<t>Berg</t>", "<t>Bert</t>", "<t>Kurz</t>", "<t>Cem</t>",
-                             "<t>Ada</t>"};
-    fixture.sheets = {R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1"><v>1</v></c></row>)"
-                      R"(<row r="3"><c r="A3" t="s"><v>2</v></c><c r="B3" t="s"><v>3</v></c><c r="C3"><v>2</v></c></row>)"
-                      R"(<row r="4"><c r="A4" t="s"><v>4</v></c><c r="B4" t="s"><v>5</v></c><c r="C4"><v>3</v></c></row>)"};
+    fixture.sharedStrings = {"<t>Anna</t>", "<t>Berg</t>", "<t>Bert</t>", "<t>Kurz</t>", "<t>Cem</t>", "<t>Ada</t>"};
+    fixture.sheets = {
+      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1"><v>1</v></c></row>)"
+      R"(<row r="3"><c r="A3" t="s"><v>2</v></c><c r="B3" t="s"><v>3</v></c><c r="C3"><v>2</v></c></row>)"
+      R"(<row r="4"><c r="A4" t="s"><v>4</v></c><c r="B4" t="s"><v>5</v></c><c r="C4"><v>3</v></c></row>)"};
     return fixture;
   }
 
@@ -172,7 +172,8 @@ TEST_F(winImportTest, LoadsTheFirstSheetAndCountsItsRows)
 TEST_F(winImportTest, ThreeSheetsWarnOnce)
 {
   XlsxFixture fixture = threeRows();
-  fixture.sheets << R"(<row r="1"><c r="A1"><v>9</v></c></row>)" << R"(<row r="1"><c r="A1"><v>9</v></c></row>)";
+  fixture.sheets << R"(<row r="1"><c r="A1"><v>9</v></c></row>)"
+                 << R"(<row r="1"><c r="A1"><v>9</v></c></row>)";
   load(fixture);
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].startsWith("Die Datei enthält mehr als ein Sheet."));
@@ -246,7 +247,7 @@ TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
   dropAt(100, QStringLiteral("Vorname"));  // a boundary belongs to the column on its left
   dropAt(250, QStringLiteral("Nachname"));
   dropAt(250, QStringLiteral("Notiz\t(privat)\n"));  // one line, whatever was dragged
-  dropAt(320, QStringLiteral("Webseite"));  // right of the last column: nothing
+  dropAt(320, QStringLiteral("Webseite"));           // right of the last column: nothing
   EXPECT_EQ(headings(), (QStringList{"Vorname", "Nachname", "Notiz (privat)"}));
 }
 
