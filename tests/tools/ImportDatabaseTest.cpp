@@ -60,9 +60,9 @@ protected:
       "with p as (insert into personen (vorname, nachname) values ('Rolf', 'Nurlesen') returning id) "
       "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords) select '" +
       sReader + "', id, false, true from p");
-    TestDatabase::instance().exec(QStringLiteral(
-      "insert into verteiler (id, bezeichnung, parent_id) values (87001, 'Import-Presse', 3);"
-      "insert into ressorts (id, name, parent_id) values (87002, 'Kultur', 1);"));
+    TestDatabase::instance().exec(
+      QStringLiteral("insert into verteiler (id, bezeichnung, parent_id) values (87001, 'Import-Presse', 3);"
+                     "insert into ressorts (id, name, parent_id) values (87002, 'Kultur', 1);"));
   }
 
   void SetUp() override
@@ -153,9 +153,9 @@ TEST_F(ImportDatabase, AnEmptyGridSendsArraysOfLengthZero)
   EXPECT_EQ(statement.count("Array[]::date[]"), 1);
   EXPECT_EQ(DB::DB_Select(statement)->rowCount(), 0);
   // The server refuses arrays of different lengths rather than guess.
-  const SqlOutcome refused = trySql(
-    TestDatabase::instance().connectAs(sLogin, kPassword).get(),
-    QString(statement).replace(statement.indexOf("Array[]::text[]"), 15, "Array[E'x']::text[]"));
+  const SqlOutcome refused =
+    trySql(TestDatabase::instance().connectAs(sLogin, kPassword).get(),
+           QString(statement).replace(statement.indexOf("Array[]::text[]"), 15, "Array[E'x']::text[]"));
   EXPECT_EQ(refused.sqlState, "22023") << refused.message.toStdString();
 }
 
@@ -180,21 +180,22 @@ TEST_F(ImportDatabase, AnInvalidAddressStopsTheImport)
 TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
 {
   cModelIDListbox& grid = *mWindow->LB_Importdata;
-  fill(grid,
-       {"Vorname", "Nachname", "Name (Firma)", "E-Mail 2 (Job)", "Firmentyp", "Verteiler (mehrere duch Komma getrennt)",
-        "Ressortbezeichung (mehrere duch Komma getrennt)", "Geburtsdatum", "Auflage (Firma)"},
-       {{"Anna", "Grid", "Rheinblatt Import", "Anna Grid <anna@rheinblatt.example>", "Medien", "Import-Presse",
-         "Kultur", "01.06.1950", "12.000"},
-        {"Bert", "Grid", "Rheinblatt Import", "bert@rheinblatt.example", "", "Import-Presse, Gibt es nicht", "", "",
-         ""},
-        {"Cem", "Grid", "", "", "", "", "", "", ""},
-        {"", "", "Nur Firma", "", "", "", "", "", ""}});
+  fill(
+    grid,
+    {"Vorname", "Nachname", "Name (Firma)", "E-Mail 2 (Job)", "Firmentyp", "Verteiler (mehrere duch Komma getrennt)",
+     "Ressortbezeichung (mehrere duch Komma getrennt)", "Geburtsdatum", "Auflage (Firma)"},
+    {{"Anna", "Grid", "Rheinblatt Import", "Anna Grid <anna@rheinblatt.example>", "Medien", "Import-Presse", "Kultur",
+      "01.06.1950", "12.000"},
+     {"Bert", "Grid", "Rheinblatt Import", "bert@rheinblatt.example", "", "Import-Presse, Gibt es nicht", "", "", ""},
+     {"Cem", "Grid", "", "", "", "", "", "", ""},
+     {"", "", "Nur Firma", "", "", "", "", "", ""}});
   importNow();
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_EQ(messages()[0], "Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.\n"
-                           "3 von 4 Zeilen importiert.\n"
-                           "Zeile 2: Verteiler „Gibt es nicht“ nicht gefunden.\n"
-                           "Zeile 4: Ohne Vor- und Nachnamen: nicht importiert.");
+  EXPECT_EQ(messages()[0],
+            "Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.\n"
+            "3 von 4 Zeilen importiert.\n"
+            "Zeile 2: Verteiler „Gibt es nicht“ nicht gefunden.\n"
+            "Zeile 4: Ohne Vor- und Nachnamen: nicht importiert.");
   EXPECT_EQ(grid.SelectedRows(), std::vector<int>{3});
   ASSERT_EQ(mUi->progressRecords().size(), 1u);
   EXPECT_EQ(mUi->progressRecords()[0].request.text, "importiere");
@@ -237,8 +238,7 @@ TEST_F(ImportDatabase, ALoginWithoutTheCreateRightImportsNothing)
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Ohnerecht'"), "0");
   EXPECT_EQ(value("select count(*) from companies where name = 'Ohnerecht AG'"), "0");
   // Nor can the login do it by hand, around the program.
-  const SqlOutcome direct =
-    trySql(TestDatabase::instance().connectAs(sReader, kPassword).get(),
-           ImportStuff::Statement(ImportStuff::Columns(grid), grid));
+  const SqlOutcome direct = trySql(TestDatabase::instance().connectAs(sReader, kPassword).get(),
+                                   ImportStuff::Statement(ImportStuff::Columns(grid), grid));
   EXPECT_EQ(direct.sqlState, "42501");
 }
