@@ -27,15 +27,16 @@ const QString& sheetFile()
   static QTemporaryDir dir;
   static const QString path = [] {
     const QString p = dir.filePath(QStringLiteral("rows.xlsx"));
-    runPython(QStringLiteral("import sys, datetime, openpyxl\n"
-                             "wb = openpyxl.Workbook(write_only=True)\n"
-                             "ws = wb.create_sheet()\n"
-                             "ws.append(['Vorname', 'Nachname', 'Firma', 'E-Mail', 'Ort', 'Auflage', 'Geburtsdatum'])\n"
-                             "for i in range(int(sys.argv[2])):\n"
-                             "    ws.append(['Anna', 'Berg %d' % i, 'Rheinblatt %d' % (i % 500), 'anna%d@example.org' % i,"
-                             " 'Köln', i * 3, datetime.date(1950 + i % 50, 1 + i % 12, 1 + i % 28)])\n"
-                             "wb.save(sys.argv[1])\n"),
-              {p, QString::number(kRows)});
+    runPython(
+      QStringLiteral("import sys, datetime, openpyxl\n"
+                     "wb = openpyxl.Workbook(write_only=True)\n"
+                     "ws = wb.create_sheet()\n"
+                     "ws.append(['Vorname', 'Nachname', 'Firma', 'E-Mail', 'Ort', 'Auflage', 'Geburtsdatum'])\n"
+                     "for i in range(int(sys.argv[2])):\n"
+                     "    ws.append(['Anna', 'Berg %d' % i, 'Rheinblatt %d' % (i % 500), 'anna%d@example.org' % i,"
+                     " 'Köln', i * 3, datetime.date(1950 + i % 50, 1 + i % 12, 1 + i % 28)])\n"
+                     "wb.save(sys.argv[1])\n"),
+      {p, QString::number(kRows)});
     return p;
   }();
   return path;

@@ -146,6 +146,13 @@ TEST_F(winImportTest, NoTextCut)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.UpdateNumOfRowsDisplay();
     UncutText::expectUncut(&window, QStringLiteral("winImport"));
+    // The field list's labels whole, and the row count clear of the bar's remove button.
+    cModelIDListbox& fields = *window.LB_ImportFields;
+    const QFontMetrics metrics(fields.font());
+    for (int row = 0; row < fields.ListCount(); ++row)
+      EXPECT_LE(metrics.horizontalAdvance(fields.Cell(row, 0)) + 2 * Listbox::kCellMargin, fields.WidthActual(0))
+        << percent << "% " << fields.Cell(row, 0).toStdString();
+    EXPECT_GE(window.ST_NumOfRecords->geometry().left(), window.AB_Data->geometry().left() + ActionBar::kSlotWidth);
   }
 }
 

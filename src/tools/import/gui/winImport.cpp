@@ -62,7 +62,9 @@ winImport::winImport(QWidget* parent) : QMainWindow(parent)
   LB_ImportFields->setHasHeading(true);
   LB_ImportFields->setHeading(0, QStringLiteral("Importfelder"));
   LB_ImportFields->setSelectionType(Listbox::kSelectionSingle);
-  LB_ImportFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The longest labels are wider than the list: its column fits them and the list scrolls
+  // sideways rather than cut a label.
+  LB_ImportFields->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   for (const QString& label : ImportFields::FieldListLabels())
     LB_ImportFields->AddRow(label);
   layout->addWidget(LB_ImportFields, 20, 20, 188, 557, QStringLiteral("ltb"));
@@ -106,7 +108,8 @@ winImport::winImport(QWidget* parent) : QMainWindow(parent)
   small.setPointSizeF(std::max(1.0, small.pointSizeF() - 2));
   ST_NumOfRecords->setFont(small);
   ST_NumOfRecords->setAttribute(Qt::WA_TransparentForMouseEvents);
-  layout->addWidget(ST_NumOfRecords, 233, 559, 685, 20, QStringLiteral("lrb"));
+  // Right of the bar's remove button, which would cover the count's first digits.
+  layout->addWidget(ST_NumOfRecords, 220 + ActionBar::kSlotWidth + 4, 559, 706, 18, QStringLiteral("lrb"));
   ST_NumOfRecords->raise();
 
   MenuBar::SetMenuBar(this, &MenuBars::MB_JustClose());
@@ -469,6 +472,12 @@ bool winImport::eventFilter(QObject* watched, QEvent* event)
 void winImport::showEvent(QShowEvent* event)
 {
   QMainWindow::showEvent(event);
+  int widest = 0;
+  const QFontMetrics metrics(LB_ImportFields->font());
+  for (const QString& label : ImportFields::FieldListLabels())
+    widest = std::max(widest, metrics.horizontalAdvance(label));
+  LB_ImportFields->setWidthActual(0,
+                                  std::max(widest + 2 * cListbox::kColumnMargin, LB_ImportFields->viewport()->width()));
   if (mListed)
     return;
   try {
