@@ -226,6 +226,25 @@ TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
             "2");
 }
 
+// A person anonymised for the importer is neither matched by its names nor changed: the row makes
+// a person of its own.
+TEST_F(ImportDatabase, APersonHiddenFromTheImporterIsNeverMatched)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (id, vorname, nachname, anonymizeforeverybodyexcept, anonymized_by) "
+                   "values (87101, 'Maske', 'Verborgen', 'Jemand Anderes', 'jemand_anderes')"));
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  fill(grid, {"Vorname", "Nachname", "Geburtsdatum", "Sprache (privat)"},
+       {{"Maske", "Verborgen", "02.02.1962", "englisch"}});
+  importNow();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("Der Import wurde erfolgreich abgeschlossen.")) << messages()[0].toStdString();
+  EXPECT_EQ(value("select count(*) from personen where vorname = 'Maske' and nachname = 'Verborgen'"), "2");
+  EXPECT_EQ(value("select coalesce(birthdate::text, '-') || ':' || coalesce(sprache, '-') from personen "
+                  "where id = 87101"),
+            "-:-");
+}
+
 TEST_F(ImportDatabase, ALoginWithoutTheCreateRightImportsNothing)
 {
   DB::reset();

@@ -131,9 +131,10 @@ TEST_F(ImportEndToEnd, vCardFileIntoTheDatabase)
   const QString path = mDir.filePath(QStringLiteral("Karte.vcf"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Vcard;Vera;;;\r\nFN:Vera Vcard\r\nORG:Kartenhaus Medien\r\n"
-             "TITLE:Redakteurin\r\nEMAIL;TYPE=INTERNET,WORK:vera@kartenhaus.example\r\nTEL;TYPE=CELL:0171 1234\r\n"
-             "END:VCARD\r\n");
+  file.write(
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Vcard;Vera;;;\r\nFN:Vera Vcard\r\nORG:Kartenhaus Medien\r\n"
+    "TITLE:Redakteurin\r\nEMAIL;TYPE=INTERNET,WORK:vera@kartenhaus.example\r\nTEL;TYPE=CELL:0171 1234\r\n"
+    "END:VCARD\r\n");
   file.close();
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 1);
