@@ -176,6 +176,28 @@ TEST_F(winImportTest, LoadsTheFirstSheetAndCountsItsRows)
   EXPECT_TRUE(messages().isEmpty());
 }
 
+// While the sheet is read the window waits, with the wait cursor and its toolbar off; closed
+// meanwhile, it takes the reading and the cursor with it.
+TEST_F(winImportTest, ClosedWhileReading)
+{
+  XlsxFixture fixture;
+  QString rows;
+  for (int r = 1; r <= 20000; ++r)
+    rows += QStringLiteral(
+              "<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" t=\"inlineStr\"><is><t>Zeile</t>"
+              "</is></c></row>")
+              .arg(r);
+  fixture.sheets = {rows};
+  const QString path = mDir.filePath(QStringLiteral("lang.xlsx"));
+  fixture.write(path);
+  ASSERT_TRUE(mWindow->checkFile(path));
+  EXPECT_TRUE(mWindow->IsLoading());
+  EXPECT_FALSE(mWindow->TB_Import1->ItemNamed(QStringLiteral("TI_ImportNow"))->isEnabled());
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  delete mWindow.data();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(winImportTest, ThreeSheetsWarnOnce)
 {
   XlsxFixture fixture = threeRows();

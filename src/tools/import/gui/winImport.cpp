@@ -121,7 +121,13 @@ winImport::winImport(QWidget* parent) : QMainWindow(parent)
                                        (menuWidget() ? menuWidget()->sizeHint().height() : 0));
 }
 
-winImport::~winImport() = default;
+winImport::~winImport()
+{
+  // Closed while a sheet is read: the worker goes with the window, and so does the wait cursor.
+  mLoad.reset();
+  if (mBusy)
+    QApplication::restoreOverrideCursor();
+}
 
 // ---- toolbar ---------------------------------------------------------------------------------
 
@@ -210,6 +216,9 @@ bool winImport::checkFile(const QString& path)
 
 void winImport::setBusy(bool busy)
 {
+  if (busy == mBusy)
+    return;
+  mBusy = busy;
   for (QAction* item : TB_Import1->actions())
     item->setEnabled(!busy);
   if (busy)

@@ -95,4 +95,5 @@ private:
   bool mContextPress = false;
   QPoint mPressGlobal;
   bool mListed = false;
+  bool mBusy = false;
 };
