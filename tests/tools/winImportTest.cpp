@@ -271,8 +271,15 @@ TEST_F(winImportTest, ANarrowerSheetLeavesTheColumnsRightOfIt)
 TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
 {
   load(threeRows());
+  // A drag from the field list carries the selected label.
+  cModelIDListbox& fields = *mWindow->LB_ImportFields;
+  fields.setListIndex(1);
+  QMimeData dragged;
+  ASSERT_TRUE(mWindow->DragRow(fields, dragged, 1));
+  EXPECT_EQ(dragged.text(), "Nachname");
+
   mWindow->LB_Importdata->setColumnWidths(QStringLiteral("100,100,100"));
-  dropAt(150, QStringLiteral("Nachname"));
+  dropAt(150, dragged.text());
   dropAt(100, QStringLiteral("Vorname"));  // a boundary belongs to the column on its left
   dropAt(250, QStringLiteral("Nachname"));
   dropAt(250, QStringLiteral("Notiz\t(privat)\n"));  // one line, whatever was dragged
