@@ -35,13 +35,32 @@ ExcelSheetLoad::Result ExcelSheetLoad::Read(const QString& path)
   return result;
 }
 
-ExcelSheetLoad::ExcelSheetLoad(const QString& path, std::function<void(const Result&)> done)
+ListRows ExcelSheetLoad::GridRows(const std::vector<QStringList>& rows, int columns)
+{
+  ListRows grid;
+  grid.setColumnCount(columns);
+  grid.insertLocalRows(0, int(rows.size()), 0, false);
+  for (int row = 0; row < int(rows.size()); ++row) {
+    const QStringList& texts = rows[std::size_t(row)];
+    for (int column = 0; column < std::min(columns, int(texts.size())); ++column)
+      if (!texts[column].isEmpty())
+        grid.setCellText(row, column, texts[column]);
+  }
+  return grid;
+}
+
+ExcelSheetLoad::ExcelSheetLoad(const QString& path, std::function<void(Result&)> done)
   : mPath(path), mDone(std::move(done))
 {}
 
 ExcelSheetLoad::~ExcelSheetLoad() { KillAndWait(); }
 
-void ExcelSheetLoad::Run() { mResult = Read(mPath); }
+void ExcelSheetLoad::Run()
+{
+  mResult = Read(mPath);
+  mResult.grid = GridRows(mResult.rows, mResult.lastColumn + 1);
+  mResult.rows.clear();
+}
 
 void ExcelSheetLoad::Finished()
 {

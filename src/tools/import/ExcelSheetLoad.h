@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Task.h"
+#include "platform/ListRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,13 +27,20 @@ public:
     int lastColumn = -1;
     // Each lastColumn + 1 texts, trimmed, without line breaks; rows of empty texts left out.
     std::vector<QStringList> rows;
+    // The same rows made into list rows of lastColumn + 1 columns (by the worker, in place of
+    // rows), so that the grid takes them in one step.
+    ListRows grid;
   };
 
   // Reads the workbook at once, on the calling thread.
   static Result Read(const QString& path);
 
-  // done runs on the main thread once the result is there (also after a failure).
-  ExcelSheetLoad(const QString& path, std::function<void(const Result&)> done);
+  // The rows as list rows.
+  static ListRows GridRows(const std::vector<QStringList>& rows, int columns);
+
+  // done runs on the main thread once the result is there (also after a failure); the result
+  // has its grid rows, not its text rows.
+  ExcelSheetLoad(const QString& path, std::function<void(Result&)> done);
   ~ExcelSheetLoad() override;
 
 protected:
@@ -43,6 +51,6 @@ protected:
 
 private:
   QString mPath;
-  std::function<void(const Result&)> mDone;
+  std::function<void(Result&)> mDone;
   Result mResult;
 };

@@ -203,7 +203,7 @@ bool winImport::checkFile(const QString& path)
     return false;
   }
   setBusy(true);
-  mLoad = std::make_unique<ExcelSheetLoad>(path, [this](const ExcelSheetLoad::Result& result) {
+  mLoad = std::make_unique<ExcelSheetLoad>(path, [this](ExcelSheetLoad::Result& result) {
     // The task is done; it goes once its handler has returned.
     QMetaObject::invokeMethod(
       this, [this] { mLoad.reset(); }, Qt::QueuedConnection);
@@ -229,7 +229,7 @@ void winImport::setBusy(bool busy)
     QApplication::restoreOverrideCursor();
 }
 
-void winImport::ShowLoadedSheet(const ExcelSheetLoad::Result& result)
+void winImport::ShowLoadedSheet(ExcelSheetLoad::Result& result)
 {
   if (!result.loaded) {
     UIStuff::gMessage(QStringLiteral("Couldn't load file :-(.\n") + result.error + u'\n');
@@ -239,21 +239,16 @@ void winImport::ShowLoadedSheet(const ExcelSheetLoad::Result& result)
   if (result.sheetCount > 1)
     UIStuff::gMessage(kSheetWarning);
   cModelIDListbox& grid = *LB_Importdata;
-  grid.DeleteAllRows();
-  if (grid.ColumnCount() <= result.lastColumn)
-    grid.setColumnCount(result.lastColumn + 1);
-  // Every column up to the last used one is headed by its letters, so heading and data stay on
-  // the sheet's column also when the used area begins right of column A.
+  // The rows come whole; the grid's columns keep what they had (widths, hidden state), and
+  // columns right of the sheet's keep their headings. Every column up to the last used one is
+  // headed by its letters, so heading and data stay on the sheet's column also when the used
+  // area begins right of column A.
+  ListRows rows = std::move(result.grid);
+  rows.setColumnCount(std::max(grid.ColumnCount(), result.lastColumn + 1));
+  for (int column = 0; column < grid.ColumnCount(); ++column)
+    rows.column(column) = grid.rows().column(column);
   for (int column = 0; column <= result.lastColumn; ++column)
-    grid.setHeading(column, ExcelSheetExtensions::colName(column));
-  ListRows rows = grid.rows();
-  rows.insertLocalRows(0, int(result.rows.size()), 0, false);
-  for (int row = 0; row < int(result.rows.size()); ++row) {
-    const QStringList& texts = result.rows[std::size_t(row)];
-    for (int column = 0; column < int(texts.size()); ++column)
-      if (!texts[column].isEmpty())
-        rows.setCellText(row, column, texts[column]);
-  }
+    rows.column(column).heading = ExcelSheetExtensions::colName(column);
   grid.ReplaceRows(std::move(rows));
   grid.OptimzeColumnWidths();
   UpdateNumOfRowsDisplay();

@@ -87,7 +87,7 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
-  void ShowLoadedSheet(const ExcelSheetLoad::Result& result);
+  void ShowLoadedSheet(ExcelSheetLoad::Result& result);
   void setBusy(bool busy);
 
   std::unique_ptr<ExcelSheetLoad> mLoad;
