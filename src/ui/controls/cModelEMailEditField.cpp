@@ -25,7 +25,18 @@ void cModelEMailEditField::Event_Lostfocus()
     return;
   if (text().isEmpty())
     return;
-  const bool valid = cEMailAddress(text(), QString()).looksValid();
+  showValidity(cEMailAddress(text(), QString()).looksValid());
+}
+
+void cModelEMailEditField::ResetFormatWarning()
+{
+  if (!mBadFormatLabel && evGetBadFormatLabel)
+    mBadFormatLabel = evGetBadFormatLabel();
+  showValidity(true);
+}
+
+void cModelEMailEditField::showValidity(bool valid)
+{
   QPalette colours = palette();
   colours.setColor(QPalette::Text, valid ? QColor(0, 0, 0) : QColor(255, 0, 0));
   setPalette(colours);
