@@ -76,9 +76,9 @@ protected:
     mPreviousUser = IF_CurrentUser::install(mRights);
     Cacheable::Reset();
     mCompany = plainValue("insert into companies (name) values ('Blattwerk Verlag') returning id");
-    const QString address =
-      plainValue("insert into hausadressen (street, plz, city, country) values ('Am Markt 3', '20095', 'Hamburg', "
-                 "'Deutschland') returning id");
+    const QString address = plainValue(
+      "insert into hausadressen (street, plz, city, country) values ('Am Markt 3', '20095', 'Hamburg', "
+      "'Deutschland') returning id");
     mZentrale = unit("Zentrale", address);
     mRedaktion = unit("Redaktion", address);
     winPerson::setUnitPicker([this](QWidget*) { return mPicked; });
@@ -245,8 +245,9 @@ TEST_F(winPersonJobsTest, TheJobFieldsShowFourStatesAndWriteOnlyIntoTheSelectedJ
   const qint64 withJobs = person("Hanna", "Hell");
   job(withJobs, mZentrale, ", telefon, telefon_manuell, jobstatus_id", ", '040 2', '040 1', 6");
   job(withJobs, mRedaktion, ", jobstatus_id", ", 8");
-  const char* fields[] = {"TF_PhoneMobile_Job", "TF_Phone_Job", "TF_PhoneManuell_Job", "TF_Fax_Job",
-                          "TF_EMailAddress_Job", "TF_EMailAddress_Manuell_Job", "TF_Funktion", "TF_Skype_Job"};
+  const char* fields[] = {"TF_PhoneMobile_Job", "TF_Phone_Job",        "TF_PhoneManuell_Job",
+                          "TF_Fax_Job",         "TF_EMailAddress_Job", "TF_EMailAddress_Manuell_Job",
+                          "TF_Funktion",        "TF_Skype_Job"};
   const auto allFields = [&](winPerson* window, const QString& expected, bool editable) {
     for (const char* name : fields) {
       SCOPED_TRACE(name);
@@ -255,7 +256,8 @@ TEST_F(winPersonJobsTest, TheJobFieldsShowFourStatesAndWriteOnlyIntoTheSelectedJ
       }
       EXPECT_EQ(enabled(window, name), editable);
     }
-    for (const char* name : {"PU_JobStatus", "TF_JobStart", "TF_JobNotiz", "dt_showJobDetails", "TA_Adressvorschau_JOB"})
+    for (const char* name :
+         {"PU_JobStatus", "TF_JobStart", "TF_JobNotiz", "dt_showJobDetails", "TA_Adressvorschau_JOB"})
       EXPECT_EQ(enabled(window, name), editable) << name;
   };
 
@@ -350,12 +352,12 @@ TEST_F(winPersonJobsTest, AJobWithHistoryOpensItsDetailsAndAnUnchangedFunctionKe
   retype(funktion, "Chefin vom Dienst");
   leave(funktion);
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue("select funktion from jobs where personen_id = " + QString::number(id) +
-                       " and funktion is not null"),
-            "Chefin vom Dienst");
+  EXPECT_EQ(
+    plainValue("select funktion from jobs where personen_id = " + QString::number(id) + " and funktion is not null"),
+    "Chefin vom Dienst");
 }
 
-TEST_F(winPersonJobsTest, ADoubleClickedJobOpensItsUnitInTheCompanyWindow)
+TEST_F(winPersonJobsTest, TheSelectedJobFollowsItsUnitAndADoubleClickOpensItInTheCompanyWindow)
 {
   const qint64 id = person("Jana", "Jäger");
   job(id, mZentrale);
@@ -366,6 +368,16 @@ TEST_F(winPersonJobsTest, ADoubleClickedJobOpensItsUnitInTheCompanyWindow)
   ASSERT_TRUE(window->CurSelectedJob());
   EXPECT_EQ(window->CurSelectedJob()->Id().getAsInteger(), second.toLongLong());
   EXPECT_EQ(window->LB_Jobs()->SelectedRows(), std::vector<int>{1});
+
+  // The unit renamed and saved elsewhere: the selected job's row follows.
+  auto unit = std::dynamic_pointer_cast<cCompanyUnit>(
+    cModel::NewInstance(QStringLiteral("companyunits"), mRedaktion.toLongLong(), false));
+  ASSERT_TRUE(unit);
+  unit->setBezeichnung(QStringLiteral("Redaktion Nord"));
+  ASSERT_TRUE(unit->Save());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->LB_Jobs()->Cell(1, 1), "Redaktion Nord");
+  EXPECT_EQ(window->LB_Jobs()->Cell(0, 1), "Zentrale");
 
   window->LB_Jobs()->setFocus();
   QTest::keyClick(window->LB_Jobs(), Qt::Key_Return);
@@ -491,16 +503,16 @@ TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdmini
   ASSERT_TRUE(window);
   // The display name is the user's own, yet the server says the row is masked for this login.
   EXPECT_TRUE(window->IsMasked());
-  for (const char* name : {"TF_Nachname", "TF_Vorname", "TF_Phone_privat", "TF_Fax_Privat", "TF_street_Privat",
-                           "TA_Adressvorschau_privat", "TF_Notiz", "TF_Phone_Job", "TF_Skype_Job",
-                           "TA_Adressvorschau_JOB"}) {
+  for (const char* name :
+       {"TF_Nachname", "TF_Vorname", "TF_Phone_privat", "TF_Fax_Privat", "TF_street_Privat", "TA_Adressvorschau_privat",
+        "TF_Notiz", "TF_Phone_Job", "TF_Skype_Job", "TA_Adressvorschau_JOB"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(text(window, name), kMask);
     EXPECT_FALSE(enabled(window, name));
   }
-  for (const char* name : {"ImageWell1", "cAutoIconButton1", "icBt_GoogleMaps", "icBt_privatGoogleMaps",
-                           "AB_Address_Job", "AB_Address_privat", "TF_Funktion", "TF_Fax_Job", "PU_JobStatus",
-                           "cc_SocialMediaControl1"})
+  for (const char* name :
+       {"ImageWell1", "cAutoIconButton1", "icBt_GoogleMaps", "icBt_privatGoogleMaps", "AB_Address_Job",
+        "AB_Address_privat", "TF_Funktion", "TF_Fax_Job", "PU_JobStatus", "cc_SocialMediaControl1"})
     EXPECT_FALSE(enabled(window, name)) << name;
   EXPECT_EQ(text(window, "TF_Fax_Job"), "040 8") << "the business fax is not personal";
   EXPECT_EQ(window->cb_anonymize()->text(), "Anonymisiert von Tina Test");
@@ -527,10 +539,9 @@ TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdmini
   EXPECT_FALSE(window->hasUnsavedChanges());
   EXPECT_TRUE(window->IsMasked());
   const PgConnPtr psql = TestDatabase::instance().connectAs(plain, "nils-pw");
-  PgResultPtr refused(PQexec(psql.get(), ("update personen set anonymizeforeverybodyexcept = null where id = " +
-                                          QString::number(id))
-                                           .toUtf8()
-                                           .constData()));
+  PgResultPtr refused(PQexec(
+    psql.get(),
+    ("update personen set anonymizeforeverybodyexcept = null where id = " + QString::number(id)).toUtf8().constData()));
   EXPECT_EQ(PQresultStatus(refused.get()), PGRES_FATAL_ERROR);
   window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -561,7 +572,7 @@ TEST_F(winPersonJobsTest, TheOwnersLoginSeesEverythingWhateverTheStoredName)
   job(id, mZentrale, ", telefon", ", '040 9'");
   // Anonymised through this login: the stored name is not its display name, yet it owns it.
   DB::DB_SQLExecute(QStringLiteral("update personen set anonymizeforeverybodyexcept = 'Jemand Anderes' where id = ") +
-                 QString::number(id));
+                    QString::number(id));
   winPerson* window = show(id);
   EXPECT_FALSE(window->IsMasked());
   EXPECT_TRUE(window->cb_anonymize()->isChecked());
@@ -574,7 +585,7 @@ TEST_F(winPersonJobsTest, TheOwnersLoginSeesEverythingWhateverTheStoredName)
   window->cb_anonymize()->click();
   EXPECT_TRUE(mUi->windowMessages().empty());
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue("select coalesce(anonymizeforeverybodyexcept, '-') from personen where id = " +
-                       QString::number(id)),
-            "-");
+  EXPECT_EQ(
+    plainValue("select coalesce(anonymizeforeverybodyexcept, '-') from personen where id = " + QString::number(id)),
+    "-");
 }

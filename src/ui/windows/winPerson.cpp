@@ -2,6 +2,7 @@
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
+#include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cRessortsRecordSet.h"
 #include "db/cUnitOfWork.h"
@@ -461,6 +462,17 @@ void winPerson::evInitModelData(const std::shared_ptr<cModel>& model)
     InitWithJob(job);
   if (mPerson)
     cb_anonymize()->SetValue(!mPerson->mAnonymizedForEverybodyExcept.isEmpty());
+}
+
+void winPerson::evHandleNotification(const cNotification& notification)
+{
+  if (!notification.IsCommitted() || dynamic_cast<const cDeleteNotification*>(&notification) || !mCurSelectedJob)
+    return;
+  const std::shared_ptr<cCompanyUnit> unit = notification.getSenderAs<cCompanyUnit>();
+  if (!unit || !mCurSelectedJob->CompanyUnitId() || !(unit->Id() == *mCurSelectedJob->CompanyUnitId()))
+    return;
+  mCurSelectedJob->setCompanyUnit(unit);
+  DisplayJob();
 }
 
 void winPerson::evAfterSave()

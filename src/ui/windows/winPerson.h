@@ -130,6 +130,8 @@ protected:
   void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
   void evAfterSave() override;
+  // The selected job's company unit saved elsewhere: the job shows its new names and address.
+  void evHandleNotification(const cNotification& notification) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
