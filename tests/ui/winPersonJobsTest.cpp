@@ -325,9 +325,12 @@ TEST_F(winPersonJobsTest, AJobWithHistoryOpensItsDetailsAndAnUnchangedFunctionKe
   auto* warning = window->control<QLabel>("Lbl_EmailJobBadFormatLabel");
   EXPECT_TRUE(warning->isVisibleTo(window));
 
+  QWidget* preview = window->Layout().control("TA_Adressvorschau_JOB");
+  const QPoint previewAt = preview->mapTo(content, QPoint(0, 0));
   list->setListIndex(1);
   QCoreApplication::processEvents();
   EXPECT_EQ(status->text(), "Status       Details ändern");
+  EXPECT_EQ(preview->mapTo(content, QPoint(0, 0)), previewAt) << "only widths change";
   EXPECT_TRUE(window->control<QToolButton>("dt_showJobDetails")->isChecked());
   EXPECT_EQ(content->width(), 1000);
   EXPECT_EQ(window->TB_Main()->width(), 960);

@@ -258,7 +258,14 @@ cCheckBox* winPerson::cb_anonymize() const { return control<cCheckBox>(QStringLi
 
 void winPerson::CreateControls()
 {
-  mLayout->addAll(winPersonLayout::Entries());
+  // The only change of width is the job details' widening, which moves no control: what the
+  // table locks to neither side of the tab panel keeps its distance to the left edge.
+  std::vector<LayoutEntry> entries = winPersonLayout::Entries();
+  for (LayoutEntry& entry : entries)
+    if (entry.parent == QLatin1String("TB_Main") && !entry.locks.contains(QLatin1Char('L')) &&
+        !entry.locks.contains(QLatin1Char('R')))
+      entry.locks = QLatin1Char('L') + (entry.locks == QLatin1String("none") ? QString() : entry.locks);
+  mLayout->addAll(entries);
 
   setHeadings(LB_Jobs(), {QStringLiteral("Firma"), QStringLiteral("Standort/Abteilung")}, QString());
   setHeadings(LB_Contacts(),
