@@ -513,11 +513,15 @@ TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdmini
     EXPECT_EQ(text(window, name), kMask);
     EXPECT_FALSE(enabled(window, name));
   }
-  for (const char* name :
-       {"ImageWell1", "cAutoIconButton1", "icBt_GoogleMaps", "icBt_privatGoogleMaps", "AB_Address_Job",
-        "AB_Address_privat", "TF_Funktion", "TF_Fax_Job", "PU_JobStatus", "cc_SocialMediaControl1"})
+  for (const char* name : {"ImageWell1", "cAutoIconButton1", "icBt_GoogleMaps", "icBt_privatGoogleMaps",
+                           "AB_Address_Job", "AB_Address_privat", "TF_Funktion", "TF_Fax_Job", "PU_JobStatus",
+                           "cc_SocialMediaControl1", "cb_AnredeAdresse", "cb_Country_privat"})
     EXPECT_FALSE(enabled(window, name)) << name;
   EXPECT_EQ(text(window, "TF_Fax_Job"), "040 8") << "the business fax is not personal";
+  // A disabled address field still looks disabled after the job display reset its warning.
+  auto* mail = window->control<QLineEdit>("TF_EMailAddress_Job");
+  EXPECT_EQ(mail->palette().color(QPalette::Disabled, QPalette::Text),
+            QApplication::palette(mail).color(QPalette::Disabled, QPalette::Text));
   EXPECT_EQ(window->cb_anonymize()->text(), "Anonymisiert von Tina Test");
   EXPECT_TRUE(window->cb_anonymize()->isChecked());
   EXPECT_TRUE(window->windowTitle().contains(kMask));

@@ -37,8 +37,10 @@ void cModelEMailEditField::ResetFormatWarning()
 
 void cModelEMailEditField::showValidity(bool valid)
 {
+  // Only the enabled look: a disabled field keeps the style's disabled colours.
   QPalette colours = palette();
-  colours.setColor(QPalette::Text, valid ? QColor(0, 0, 0) : QColor(255, 0, 0));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    colours.setColor(group, QPalette::Text, valid ? QColor(0, 0, 0) : QColor(255, 0, 0));
   setPalette(colours);
   if (mBadFormatLabel)
     mBadFormatLabel->setVisible(!valid);

@@ -94,7 +94,13 @@ constexpr MaskedControl kPersonMaskedControls[] = {
   {"TF_city_Privat", true},
   {"TF_Funktion_privat", true},
   {"TF_URL_Privat", true},
-  // Further ways to the hidden data: the photo, the maps and the address modes.
+  // Further ways to the hidden data: the photo, the maps and the address modes; and what the
+  // server masks or keeps as it is for this login (salutations, the address's country and
+  // region), so that no edit is made that the save would be refused for.
+  {"cb_AnredeAdresse", false},
+  {"cb_AnredeBrief", false},
+  {"cb_Country_privat", false},
+  {"cb_Region_privat", false},
   {"ImageWell1", false},
   {"cAutoIconButton1", false},
   {"icBt_privatGoogleMaps", false},
