@@ -16,7 +16,9 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
+#include "model/ressorts/cRessortSelection.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "ui/controls/ActionBar.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelEditField.h"
@@ -372,6 +374,11 @@ TEST_F(winPersonJobsTest, TheSelectedJobFollowsItsUnitAndADoubleClickOpensItInTh
   EXPECT_EQ(window->CurSelectedJob()->Id().getAsInteger(), second.toLongLong());
   EXPECT_EQ(window->LB_Jobs()->SelectedRows(), std::vector<int>{1});
 
+  // The job's address block names the person as typed.
+  retype(window->TF_Vorname(), "Janne");
+  EXPECT_TRUE(text(window, "TA_Adressvorschau_JOB").contains("Frau Janne Jäger"));
+  retype(window->TF_Vorname(), "Jana");
+
   // The unit renamed and saved elsewhere: the selected job's row follows.
   auto unit = std::dynamic_pointer_cast<cCompanyUnit>(
     cModel::NewInstance(QStringLiteral("companyunits"), mRedaktion.toLongLong(), false));
@@ -595,4 +602,32 @@ TEST_F(winPersonJobsTest, TheOwnersLoginSeesEverythingWhateverTheStoredName)
   EXPECT_EQ(
     plainValue("select coalesce(anonymizeforeverybodyexcept, '-') from personen where id = " + QString::number(id)),
     "-");
+}
+
+TEST_F(winPersonJobsTest, ARemovedJobTakesItsUnsavedDepartmentLinkWithIt)
+{
+  const qint64 ressort = plainValue("insert into ressorts (name) values ('Jobressort') returning id").toLongLong();
+  cRessortSelection::setPicker([ressort] {
+    auto picked = std::make_shared<cRessortSelection>();
+    picked->AddModel(cModel::NewInstance(QStringLiteral("ressorts"), ressort, false));
+    return picked;
+  });
+  const qint64 id = person("Paula", "Pause");
+  const QString stored = job(id, mZentrale);
+  winPerson* window = show(id);
+  ASSERT_TRUE(window->CurSelectedJob());
+  emit window->control<ActionBar>("AB_Ressorts")->AddButtonPressed();
+  cRessortSelection::setPicker({});
+  ASSERT_EQ(window->LB_Ressorts()->ListCount(), 1);
+
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  window->LB_Jobs()->setFocus();
+  QTest::keyClick(window->LB_Jobs(), Qt::Key_Delete);
+  EXPECT_EQ(window->LB_Ressorts()->ListCount(), 0);
+  EXPECT_EQ(window->TB_Main()->tabText(4), "Ressorts (0)");
+  // Without the link the deleted job's row would be referred to after its deletion.
+  ASSERT_TRUE(window->Save());
+  EXPECT_TRUE(mUi->messages().empty());
+  EXPECT_EQ(plainValue("select count(*) from jobs where id = " + stored), "0");
+  EXPECT_EQ(plainValue(QStringLiteral("select count(*) from jobs_ressorts where ressorts_id = %1").arg(ressort)), "0");
 }

@@ -26,6 +26,7 @@
 #include "model/persons/PersonNames.h"
 #include "model/persons/cPerson.h"
 #include "model/ressorts/cRessortSelection.h"
+#include "model/verteiler/cJobVerteilerEintrag.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PopupMenuPresenter.h"
@@ -620,6 +621,8 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
   LB_Jobs()->DeleteAllRows(false);
   if (loaded.jobs) {
     for (const std::shared_ptr<cJob>& job : loaded.jobs->Jobs()) {
+      // The jobs' address blocks name the person as the window holds it, edits included.
+      job->setPerson(person);
       if (job->IsNew())
         UnitOfWork()->RegisterAsNew(job);
       DisplayJobInLB(job, -1);
@@ -754,7 +757,11 @@ void winPerson::LB_Jobs_Change()
   DisplayJob();
 }
 
-void winPerson::setUnitPicker(UnitPicker picker) { unitPicker() = std::move(picker); }
+void winPerson::setUnitPicker(UnitPicker picker)
+{
+  static const UnitPicker standard = unitPicker();
+  unitPicker() = picker ? std::move(picker) : standard;
+}
 
 std::shared_ptr<cCompanyUnit> winPerson::pickUnit()
 {
@@ -768,7 +775,7 @@ std::shared_ptr<cCompanyUnit> winPerson::pickUnit()
 void winPerson::AB_Jobs_AddButtonPressed()
 {
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  if (!mPerson || mMasked || !user || !user->MayUpdateModel(*mPerson, true))
+  if (!mPerson || !user || !user->MayUpdateModel(*mPerson, true))
     return;
   const std::shared_ptr<cCompanyUnit> unit = pickUnit();
   if (!unit)
@@ -835,11 +842,9 @@ void winPerson::dropPendingEntriesOf(const std::shared_ptr<cJob>& job)
   }
   RefreshTB_MainRessortsTab();
   // Distribution-list entries of the job that were never saved go with it.
-  const QString jobId = job->Id().stringValue();
   for (const cUnitOfWork::ModelPtr& entry : UnitOfWork()->NewModels().Values()) {
-    auto record = std::dynamic_pointer_cast<cModel>(entry);
-    if (record && record->TableName().compare(QLatin1String("jobs_verteiler"), Qt::CaseInsensitive) == 0 &&
-        record->Value(QStringLiteral("jobs_id")).toString() == jobId)
+    auto listEntry = std::dynamic_pointer_cast<cJobVerteilerEintrag>(entry);
+    if (listEntry && listEntry->MemberID() == job->Id())
       UnitOfWork()->removeModel(entry);
   }
 }
@@ -1153,6 +1158,7 @@ void winPerson::TF_PLZ_privat_Lostfocus()
 
 void winPerson::anonymize(bool flag)
 {
+  const bool changed = mMasked != flag;
   const bool unmask = mMasked && !flag;
   mMasked = flag;
   // The person's values come back before anything can be edited, so the mask is never written.
@@ -1177,7 +1183,8 @@ void winPerson::anonymize(bool flag)
     control<QLabel>(QStringLiteral("ImageWell1"))->setPixmap(QPixmap());
   cb_anonymize()->setText(flag ? QStringLiteral("Anonymisiert von ") + mPerson->mAnonymizedForEverybodyExcept
                                : kAnonymizeCaption);
-  DisplayJob();
+  if (changed)
+    DisplayJob();
 }
 
 void winPerson::cb_anonymize_evAction()
