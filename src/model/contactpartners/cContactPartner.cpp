@@ -339,39 +339,35 @@ void cContactPartner::setBoxPart(BoxSetter set, const QString& value, std::initi
   DropAnschriftPreferred();
 }
 
+// The country takes no part in whether an address is left: a country alone is no address.
 void cContactPartner::setStreet(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setStreet, value,
-               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::PLZ, &cContactPartner::street2,
-                &cContactPartner::Country});
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::PLZ, &cContactPartner::street2});
 }
 
 void cContactPartner::setStreet2(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setStreet2, value,
-               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::PLZ,
-                &cContactPartner::Country});
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::PLZ});
 }
 
 void cContactPartner::setPLZ(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setPLZ, value,
-               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2,
-                &cContactPartner::Country});
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2});
 }
 
 void cContactPartner::setCity(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setCity, value,
-               {&cContactPartner::Region, &cContactPartner::PLZ, &cContactPartner::street, &cContactPartner::street2,
-                &cContactPartner::Country});
+               {&cContactPartner::Region, &cContactPartner::PLZ, &cContactPartner::street, &cContactPartner::street2});
 }
 
 void cContactPartner::setRegion(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setRegion, value,
-               {&cContactPartner::PLZ, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2,
-                &cContactPartner::Country});
+               {&cContactPartner::PLZ, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2});
 }
 
 void cContactPartner::setCountry(const QString& value)
