@@ -498,6 +498,15 @@ void cCompanyUnit::OwnHouseAddressBeforeChange(const QString& value, const QStri
   setHouseAddress(own);
 }
 
+void cCompanyUnit::DropEmptyHouseAddress(const QString& value)
+{
+  // A unit's address is its five parts: a country left alone is no address.
+  if (!value.isEmpty() || !dynamic_cast<cHouseAddress*>(getHouseAddress().get()))
+    return;
+  if (street().isEmpty() && street2().isEmpty() && PLZ().isEmpty() && City().isEmpty() && Region().isEmpty())
+    setHouseAddress(std::make_shared<cHouseAddressNULL>());
+}
+
 void cCompanyUnit::OwnPOBoxBeforeChange(const QString& value, const QString& current)
 {
   if (value == current || !SharesPOBoxWithParent())
@@ -511,7 +520,7 @@ void cCompanyUnit::OwnPOBoxBeforeChange(const QString& value, const QString& cur
 }
 
 // A refused copy (the user may not make addresses, and has been told) writes nothing.
-#define RELAVO_OWN_PART(Setter, Getter, Own)             \
+#define RELAVO_OWN_PART(Setter, Getter, Own, After)      \
   void cCompanyUnit::Setter(const QString& value)        \
   {                                                      \
     try {                                                \
@@ -520,16 +529,17 @@ void cCompanyUnit::OwnPOBoxBeforeChange(const QString& value, const QString& cur
       return;                                            \
     }                                                    \
     cContactPartner::Setter(value);                      \
+    After(value);                                        \
   }
-RELAVO_OWN_PART(setStreet, street, OwnHouseAddressBeforeChange)
-RELAVO_OWN_PART(setStreet2, street2, OwnHouseAddressBeforeChange)
-RELAVO_OWN_PART(setPLZ, PLZ, OwnHouseAddressBeforeChange)
-RELAVO_OWN_PART(setCity, City, OwnHouseAddressBeforeChange)
-RELAVO_OWN_PART(setRegion, Region, OwnHouseAddressBeforeChange)
-RELAVO_OWN_PART(setCountry, Country, OwnHouseAddressBeforeChange)
-RELAVO_OWN_PART(setPOBox, POBox, OwnPOBoxBeforeChange)
-RELAVO_OWN_PART(setPOBoxPLZ, POBoxPLZ, OwnPOBoxBeforeChange)
-RELAVO_OWN_PART(setPOBoxCity, POBoxCity, OwnPOBoxBeforeChange)
+RELAVO_OWN_PART(setStreet, street, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setStreet2, street2, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setPLZ, PLZ, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setCity, City, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setRegion, Region, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setCountry, Country, OwnHouseAddressBeforeChange, [](const QString&) {})
+RELAVO_OWN_PART(setPOBox, POBox, OwnPOBoxBeforeChange, [](const QString&) {})
+RELAVO_OWN_PART(setPOBoxPLZ, POBoxPLZ, OwnPOBoxBeforeChange, [](const QString&) {})
+RELAVO_OWN_PART(setPOBoxCity, POBoxCity, OwnPOBoxBeforeChange, [](const QString&) {})
 #undef RELAVO_OWN_PART
 
 // Contact-partner answers -----------------------------------------------------------------------

@@ -195,6 +195,7 @@ private:
   std::shared_ptr<cCompanyUnit> ParentUnitIfLoaded();
   void OwnHouseAddressBeforeChange(const QString& value, const QString& current);
   void OwnPOBoxBeforeChange(const QString& value, const QString& current);
+  void DropEmptyHouseAddress(const QString& value);
 
   std::optional<cModelID> mParentId;
   std::shared_ptr<IF_HListable> mParent;

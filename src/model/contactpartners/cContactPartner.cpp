@@ -339,35 +339,39 @@ void cContactPartner::setBoxPart(BoxSetter set, const QString& value, std::initi
   DropAnschriftPreferred();
 }
 
-// The country takes no part in whether an address is left: a country alone is no address.
 void cContactPartner::setStreet(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setStreet, value,
-               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::PLZ, &cContactPartner::street2});
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::PLZ, &cContactPartner::street2,
+                &cContactPartner::Country});
 }
 
 void cContactPartner::setStreet2(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setStreet2, value,
-               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::PLZ});
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::PLZ,
+                &cContactPartner::Country});
 }
 
 void cContactPartner::setPLZ(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setPLZ, value,
-               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2});
+               {&cContactPartner::Region, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2,
+                &cContactPartner::Country});
 }
 
 void cContactPartner::setCity(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setCity, value,
-               {&cContactPartner::Region, &cContactPartner::PLZ, &cContactPartner::street, &cContactPartner::street2});
+               {&cContactPartner::Region, &cContactPartner::PLZ, &cContactPartner::street, &cContactPartner::street2,
+                &cContactPartner::Country});
 }
 
 void cContactPartner::setRegion(const QString& value)
 {
   setHousePart(&cHouseAddressVirtual::setRegion, value,
-               {&cContactPartner::PLZ, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2});
+               {&cContactPartner::PLZ, &cContactPartner::City, &cContactPartner::street, &cContactPartner::street2,
+                &cContactPartner::Country});
 }
 
 void cContactPartner::setCountry(const QString& value)

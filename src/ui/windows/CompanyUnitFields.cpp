@@ -100,10 +100,7 @@ CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWi
   connect(bar, &ActionBar::ActionButtonAction, this, &CompanyUnitFields::AB_Address_ActionButtonAction);
 }
 
-std::shared_ptr<cCompanyUnit> CompanyUnitFields::unit() const
-{
-  return mWindow ? mWindow->CurCompanyUnit() : nullptr;
-}
+std::shared_ptr<cCompanyUnit> CompanyUnitFields::unit() const { return mWindow ? mWindow->CurCompanyUnit() : nullptr; }
 
 bool CompanyUnitFields::eventFilter(QObject* watched, QEvent* event)
 {

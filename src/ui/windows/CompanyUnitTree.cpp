@@ -88,8 +88,8 @@ std::vector<std::shared_ptr<cCompanyUnit>> CompanyUnitTree::descendantsOf(const 
   // Breadth first; a unit is taken once, so a broken tree cannot run on.
   for (std::size_t next = 0; next < parents.size(); ++next)
     for (const std::shared_ptr<cCompanyUnit>& each : all)
-      if (each->ParentId() == parents[next] &&
-          std::find(below.begin(), below.end(), each) == below.end() && each.get() != &unit) {
+      if (each->ParentId() == parents[next] && std::find(below.begin(), below.end(), each) == below.end() &&
+          each.get() != &unit) {
         below.push_back(each);
         parents.push_back(each->ModelId(true));
       }
@@ -260,8 +260,8 @@ void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
     return;
   }
   const int row = list->ListIndex();
-  const std::shared_ptr<cCompanyUnit> unit = ListBoxExtensions::IsPopulatedRow(*list, row) ? unitFor(list->ModelId(row))
-                                                                                          : nullptr;
+  const std::shared_ptr<cCompanyUnit> unit =
+    ListBoxExtensions::IsPopulatedRow(*list, row) ? unitFor(list->ModelId(row)) : nullptr;
   if (!unit)
     return;
   // Every company keeps a location: counted among its units, not among the rows shown, and the
@@ -292,7 +292,8 @@ void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
   const std::shared_ptr<cUnitOfWork> unitOfWork = mWindow->UnitOfWork();
   const bool wasNew = unitOfWork->NewModels().IsModelInMe(unit);
   unitOfWork->registerAsDeleted(unit);
-  const bool registered = wasNew ? !unitOfWork->NewModels().IsModelInMe(unit) : unitOfWork->DeletedModels().IsModelInMe(unit);
+  const bool registered =
+    wasNew ? !unitOfWork->NewModels().IsModelInMe(unit) : unitOfWork->DeletedModels().IsModelInMe(unit);
   if (!registered)
     return;
   // The units below a unit that was never saved are never saved either; stored ones go with the
@@ -522,11 +523,11 @@ void CompanyUnitTree::DropUnitOnUnit(const cModelID& draggedId, const cModelID& 
   bool takeAddresses = true;
   const std::shared_ptr<cHouseAddressVirtual> own = dragged->getHouseAddress();
   if (dragged->IsStandort() && own && !own->IsNullHouseAddress() && own != target->getHouseAddress())
-    takeAddresses = UIStuff::gConfirm(
-      QStringLiteral("Soll ") + dragged->BezeichnungWithType() + QStringLiteral(" die Anschrift von ") +
-        target->BezeichnungWithType() + QStringLiteral(" übernehmen?"),
-      QStringLiteral("Sonst behält der Standort seine eigene Anschrift."), false, QStringLiteral("Übernehmen"),
-      QStringLiteral("Eigene behalten"), mWindow);
+    takeAddresses = UIStuff::gConfirm(QStringLiteral("Soll ") + dragged->BezeichnungWithType() +
+                                        QStringLiteral(" die Anschrift von ") + target->BezeichnungWithType() +
+                                        QStringLiteral(" übernehmen?"),
+                                      QStringLiteral("Sonst behält der Standort seine eigene Anschrift."), false,
+                                      QStringLiteral("Übernehmen"), QStringLiteral("Eigene behalten"), mWindow);
   if (!alive)
     return;
   const std::shared_ptr<cCompanyUnit> oldParent = unitFor(dragged->getParentModelID());
