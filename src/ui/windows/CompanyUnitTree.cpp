@@ -20,6 +20,7 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ListBoxExtensions.h"
+#include "ui/controls/cTabPanel.h"
 #include "ui/lists/RecordDragText.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -27,6 +28,7 @@
 #include "ui/windows/winCompany.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -109,11 +111,23 @@ void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
   }
   mDisplayer->Display(mWindow->Company()->CompanyUnitsRecordSet(false), 0, cRecordSetDisplayer::kModeAppend, true,
                       false);
-  // The rows show the units as this window holds them: a name typed and not saved yet stays, and
-  // units not saved yet stand below their parents again.
-  const std::vector<std::shared_ptr<cCompanyUnit>> units = mWindow->Company()->CompanyUnits(true)->Units();
+  // Units listed that the window does not hold yet (another client made them) are held now.
+  const std::shared_ptr<cCompanyUnitSelection> held = mWindow->Company()->CompanyUnits(true);
+  for (int row = 0; row < list->ListCount(); ++row) {
+    const std::optional<cModelID> id = list->ModelId(row);
+    if (!id || held->getModelForModelId(*id))
+      continue;
+    if (const std::shared_ptr<cCompanyUnit> unit = cCompanyUnit::NewInstance(id->ID())) {
+      unit->setCompany(mWindow->Company());
+      held->AddModel(unit);
+    }
+  }
+  // The rows show the units as this window changed them: a name typed and not saved yet stays,
+  // and units not saved yet stand below their parents again.
+  const std::vector<std::shared_ptr<cCompanyUnit>> units = held->Units();
   for (const std::shared_ptr<cCompanyUnit>& unit : units)
-    DisplayCompanyUnitInLBRow(unit, -2);
+    if (IsChangedHere(unit))
+      DisplayCompanyUnitInLBRow(unit, -2);
   const std::shared_ptr<cCompanyUnit> current = mWindow->CurCompanyUnit();
   bool added = true;
   while (added) {
@@ -132,6 +146,39 @@ void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
   }
   mWindow->setCurCompanyUnit(current);
   list->refreshNumOfDisplayedRowsWithTimer();
+}
+
+bool CompanyUnitTree::IsChangedHere(const std::shared_ptr<cCompanyUnit>& unit) const
+{
+  const std::shared_ptr<cUnitOfWork> unitOfWork = mWindow ? mWindow->UnitOfWork() : nullptr;
+  return unitOfWork && (unitOfWork->NewModels().IsModelInMe(unit) || unitOfWork->DirtyModels().IsModelInMe(unit));
+}
+
+void CompanyUnitTree::RefreshFromServer()
+{
+  if (!mWindow || !mWindow->Company() || mWindow->Company()->IsNew())
+    return;
+  // What this window has not changed is read again; what it has changed stays as typed.
+  for (const std::shared_ptr<cCompanyUnit>& unit : mWindow->Company()->CompanyUnits(true)->Units()) {
+    if (unit->IsNew() || IsChangedHere(unit))
+      continue;
+    try {
+      unit->ReloadFromDatabase();
+    } catch (const std::exception&) {
+      // Gone on the server: its row is gone from the tree as well.
+    }
+  }
+  getAndDisplayCompanyUnitRecordSet();
+  const std::shared_ptr<cCompanyUnit> current = mWindow->CurCompanyUnit();
+  if (!current)
+    return;
+  DisplayCompanyUnitInLB();
+  // The fields show the stored unit again unless the user is at work in them.
+  QWidget* focus = QApplication::focusWidget();
+  const bool editing =
+    focus && mWindow->Tb_main()->widget(0)->isAncestorOf(focus) && focus != mWindow->LB_companyunits();
+  if (!IsChangedHere(current) && !editing)
+    mWindow->DisplayCompanyUnitContactdaten();
 }
 
 void CompanyUnitTree::DisplayCompanyUnitInLB()

@@ -28,6 +28,8 @@ public:
 
   // Every stored unit of the company; the current unit stays as it is.
   void getAndDisplayCompanyUnitRecordSet();
+  // Another client changed units: the tree as stored now, with what this window changed kept.
+  void RefreshFromServer();
   // The current unit's row present, selected and scrolled to the top.
   void DisplayCompanyUnitInLB();
   // Name, city, picture and record id of the unit in the row; -2: the unit's own row.
@@ -68,6 +70,8 @@ private:
   // agreed; false when declined or not written.
   bool SaveFirst(const std::shared_ptr<cCompanyUnit>& unit, bool toTheTop);
   void showCurrent(const std::shared_ptr<cCompanyUnit>& unit);
+  // Registered in the window's unit of work: new or changed, and not saved yet.
+  bool IsChangedHere(const std::shared_ptr<cCompanyUnit>& unit) const;
   void adoptChild(cCompanyUnit& parent, const std::shared_ptr<cCompanyUnit>& child);
 
   QPointer<winCompany> mWindow;
