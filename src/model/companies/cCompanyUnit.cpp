@@ -87,7 +87,12 @@ std::shared_ptr<cCompanyUnit> cCompanyUnit::NewSubUnit(const std::shared_ptr<cCo
   unit->setAnschriftManuell(parent->AnschriftManuell());
   unit->mFax = parent->mFax;
   unit->mPhone = parent->mPhone;
-  unit->setEMailAddress(std::make_shared<cEMailAddress>(parent->EMailAddress()->stringValue(), kCompanyLabel));
+  // No address of the parent's gives none, not an empty one that no save would take.
+  const QString mail = parent->EMailAddress()->stringValue();
+  if (mail.isEmpty())
+    unit->setEMailAddress(std::shared_ptr<cEMailAddress>(std::make_shared<cEMailAddressNULL>()));
+  else
+    unit->setEMailAddress(std::make_shared<cEMailAddress>(mail, kCompanyLabel));
   unit->mParentId = parent->ModelId(true);
   unit->mParentRef = parent;
   unit->mLevelOneBased = parent->mLevelOneBased + 1;
@@ -122,7 +127,11 @@ const cModelProperties& cCompanyUnit::evGetProperties() const
     };
     p.Computed(
       QStringLiteral("Bezeichnung"), text, [](const cModel& r) { return QVariant(r.Bezeichnung(false)); },
-      [unit](cModel& r, const QVariant& v) { unit(r).setBezeichnung(v.toString()); });
+      [unit](cModel& r, const QVariant& v) {
+        // The name is part of the postal address block.
+        unit(r).setBezeichnung(v.toString());
+        unit(r).DropAnschriftPreferred();
+      });
     p.Computed(
       QStringLiteral("URL"), text, [unit](const cModel& r) { return QVariant(unit(r).URL()); },
       [unit](cModel& r, const QVariant& v) { unit(r).setURL(v.toString()); });

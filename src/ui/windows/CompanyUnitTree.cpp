@@ -109,8 +109,16 @@ void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
     mDisplayer = new cHierarchicalRecordSetDisplayer(list, nullptr, cTable(cCompanyUnit::kTableName()));
     mDisplayer->setParent(this);
   }
+  // A reload is no choice of the user's: the current unit stays current.
+  struct Reloading
+  {
+    bool& flag;
+    explicit Reloading(bool& f) : flag(f) { flag = true; }
+    ~Reloading() { flag = false; }
+  } reloading(mReloading);
   mDisplayer->Display(mWindow->Company()->CompanyUnitsRecordSet(false), 0, cRecordSetDisplayer::kModeAppend, true,
                       false);
+  list->rememberSelection();
   // Units listed that the window does not hold yet (another client made them) are held now.
   const std::shared_ptr<cCompanyUnitSelection> held = mWindow->Company()->CompanyUnits(true);
   for (int row = 0; row < list->ListCount(); ++row) {

@@ -28,6 +28,8 @@ public:
 
   // Every stored unit of the company; the current unit stays as it is.
   void getAndDisplayCompanyUnitRecordSet();
+  // While the tree is read again, its selection changes are none of the user's.
+  bool IsReloading() const { return mReloading; }
   // Another client changed units: the tree as stored now, with what this window changed kept.
   void RefreshFromServer();
   // The current unit's row present, selected and scrolled to the top.
@@ -79,4 +81,5 @@ private:
   std::shared_ptr<cCompanyUnit> mDraggedCompanyUnit;
   RecordDragToken mDragToken;
   std::weak_ptr<cCompanyUnit> mMenuUnit;
+  bool mReloading = false;
 };

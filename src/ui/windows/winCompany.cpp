@@ -544,7 +544,7 @@ void winCompany::DisplayCompanyUnitContactdaten()
 
 void winCompany::LB_companyunits_Change()
 {
-  if (!mCompany)
+  if (!mCompany || mUnitTree->IsReloading())
     return;
   const int row = LB_companyunits()->ListIndex();
   const std::optional<cModelID> id = row >= 0 ? LB_companyunits()->ModelId(row) : std::nullopt;
