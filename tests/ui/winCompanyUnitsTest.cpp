@@ -168,7 +168,8 @@ TEST_F(winCompanyUnits, TheTreeIsTheServersListAndTheSelectionMakesTheUnitCurren
   const qint64 address =
     plainValue("insert into hausadressen (street, plz, city) values ('Weg 1', '10115', 'Berlin') returning id")
       .toLongLong();
-  TestDatabase::instance().exec(QStringLiteral("update companyunits set hausadressen_id=%1 where id=%2").arg(address).arg(head));
+  TestDatabase::instance().exec(
+    QStringLiteral("update companyunits set hausadressen_id=%1 where id=%2").arg(address).arg(head));
   const qint64 sales = unit(id, QStringLiteral("Vertrieb"), QStringLiteral("Abteilung"), head);
   const qint64 store = unit(id, QStringLiteral("Lager"), QStringLiteral("Standort"));
   job(sales, QString());
@@ -362,7 +363,8 @@ TEST_F(winCompanyUnits, NewUnitsWaitForTheSaveAndADepartmentGetsAnAddressOfItsOw
   const qint64 address =
     plainValue("insert into hausadressen (street, plz, city) values ('Altweg 1', '20095', 'Hamburg') returning id")
       .toLongLong();
-  TestDatabase::instance().exec(QStringLiteral("update companyunits set hausadressen_id=%1 where id=%2").arg(address).arg(head));
+  TestDatabase::instance().exec(
+    QStringLiteral("update companyunits set hausadressen_id=%1 where id=%2").arg(address).arg(head));
   winCompany* window = open(cCompany::kTableName(), id);
   ASSERT_TRUE(window);
   cModelIDListbox* tree = window->LB_companyunits();

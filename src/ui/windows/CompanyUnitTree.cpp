@@ -122,6 +122,7 @@ void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
   // Units listed that the window does not hold yet (another client made them) are held now.
   const std::shared_ptr<cCompanyUnitSelection> held = mWindow->Company()->CompanyUnits(true);
   for (int row = 0; row < list->ListCount(); ++row) {
+    list->setRowPicture(row, NamedPictures::pic_CompanyUnit16());
     const std::optional<cModelID> id = list->ModelId(row);
     if (!id || held->getModelForModelId(*id))
       continue;
