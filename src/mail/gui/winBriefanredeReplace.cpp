@@ -20,14 +20,50 @@ std::vector<LayoutEntry> entries()
 {
   const QString window = QStringLiteral("window");
   return {
-    {QStringLiteral("Listbox1"), QStringLiteral("cModelIDListbox"), window, 0, {0, 0, 600, 357},
-     QStringLiteral("LTR"), 0, true, {}, {}, true},
-    {QStringLiteral("PB_OK"), QStringLiteral("PushButton"), window, 0, {500, 369, 80, 20}, QStringLiteral("TR"), 1,
-     true, QStringLiteral("OK"), {}, true},
-    {QStringLiteral("PB_Cancel"), QStringLiteral("PushButton"), window, 0, {379, 369, 109, 20},
-     QStringLiteral("TR"), 2, true, QStringLiteral("Abbrechen"), {}, true},
-    {QStringLiteral("PU_Sets"), QStringLiteral("cPopup"), window, 0, {20, 368, 221, 20}, QStringLiteral("TR"), 3,
-     true, {}, {}, true},
+    {QStringLiteral("Listbox1"),
+     QStringLiteral("cModelIDListbox"),
+     window,
+     0,
+     {0, 0, 600, 357},
+     QStringLiteral("LTR"),
+     0,
+     true,
+     {},
+     {},
+     true},
+    {QStringLiteral("PB_OK"),
+     QStringLiteral("PushButton"),
+     window,
+     0,
+     {500, 369, 80, 20},
+     QStringLiteral("TR"),
+     1,
+     true,
+     QStringLiteral("OK"),
+     {},
+     true},
+    {QStringLiteral("PB_Cancel"),
+     QStringLiteral("PushButton"),
+     window,
+     0,
+     {379, 369, 109, 20},
+     QStringLiteral("TR"),
+     2,
+     true,
+     QStringLiteral("Abbrechen"),
+     {},
+     true},
+    {QStringLiteral("PU_Sets"),
+     QStringLiteral("cPopup"),
+     window,
+     0,
+     {20, 368, 221, 20},
+     QStringLiteral("TR"),
+     3,
+     true,
+     {},
+     {},
+     true},
   };
 }
 
@@ -74,10 +110,7 @@ cModelIDListbox* winBriefanredeReplace::Listbox1() const
 }
 cPopup* winBriefanredeReplace::PU_Sets() const { return mLayout->get<cPopup>(QStringLiteral("PU_Sets")); }
 QPushButton* winBriefanredeReplace::PB_OK() const { return mLayout->get<QPushButton>(QStringLiteral("PB_OK")); }
-QPushButton* winBriefanredeReplace::PB_Cancel() const
-{
-  return mLayout->get<QPushButton>(QStringLiteral("PB_Cancel"));
-}
+QPushButton* winBriefanredeReplace::PB_Cancel() const { return mLayout->get<QPushButton>(QStringLiteral("PB_Cancel")); }
 
 void winBriefanredeReplace::fillSets()
 {
@@ -126,10 +159,10 @@ void winBriefanredeReplace::PU_Sets_evChange()
     return;
   // In the order of the old salutations, a later line for the same one winning; the id orders
   // lines with equal old salutations, so that the same set always gives the same result.
-  const std::shared_ptr<cRecordSet> lines = DB::DB_Select(
-    QStringLiteral("Select old_briefanrede,new_briefanrede,id from briefanreden_convert_line where "
-                   "briefanreden_convert_set_id=") +
-    QString::number(set->getAsInteger()) + QStringLiteral(" order by old_briefanrede,id"));
+  const std::shared_ptr<cRecordSet> lines =
+    DB::DB_Select(QStringLiteral("Select old_briefanrede,new_briefanrede,id from briefanreden_convert_line where "
+                                 "briefanreden_convert_set_id=") +
+                  QString::number(set->getAsInteger()) + QStringLiteral(" order by old_briefanrede,id"));
   for (; lines && !lines->isEOF(); lines->moveNext()) {
     const QString from = lines->stringValue(QStringLiteral("old_briefanrede"));
     const QString to = lines->stringValue(QStringLiteral("new_briefanrede"));
