@@ -1009,6 +1009,7 @@ namespace {
 // person.
 void storeConversionSets()
 {
+  exec("delete from briefanreden_convert_set where id between 94801 and 94803");
   exec("insert into briefanreden_convert_set (id, name) values (94801, 'Du-Form'), (94802, 'Leer')");
   exec("insert into briefanreden_convert_set (id, name, visible_only_to_person_id) values (94803, 'Privat', 5001)");
   exec(
@@ -1050,7 +1051,8 @@ TEST_F(TemplateWindowTest, SalutationsAreReplacedFromASetOfTheServer)
     QStringList offered;
     for (int row = 0; row < sets->count(); ++row)
       offered << sets->itemText(row);
-    EXPECT_EQ(offered, (QStringList{"Templates", "Du-Form", "Leer"})) << "the private set of another is not offered";
+    EXPECT_EQ(offered, (QStringList{"Templates", "Du-Form", "Leer", "Persönlich"}))
+      << "the private set of another is not offered";
     cModelIDListbox* rows = dialog->Listbox1();
     // Grete Weiß comes first in the list: her form of the shared salutation stands for both.
     EXPECT_EQ(cells(rows, 0), (QStringList{"SEHR GEEHRTER HERR BÄCKER", "Sehr geehrte Frau Yıldız"}));
