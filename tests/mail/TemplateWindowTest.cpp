@@ -184,6 +184,18 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
     EXPECT_EQ(c.list->ColumnWidths(), c.widths);
     EXPECT_EQ(c.list->SelectionType() == Listbox::kSelectionMultiple, c.multiple) << c.widths.toStdString();
   }
+  // The preview's two arrows share their place evenly, neither covered.
+  window->TabPanel1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  auto* arrows = window->control<QWidget>("UpDownArrows1");
+  auto* up = arrows->findChild<QToolButton*>("UpDownArrows1_Up");
+  auto* down = arrows->findChild<QToolButton*>("UpDownArrows1_Down");
+  ASSERT_TRUE(up && down);
+  EXPECT_LE(std::abs(up->height() - down->height()), 1);
+  // The preview lies above them: it must not cover the upper arrow.
+  const QRect preview = window->control<QWidget>("HV_Preview")->geometry();
+  EXPECT_FALSE(preview.intersects(arrows->geometry())) << "the arrows grew into the preview";
+  window->TabPanel1()->setCurrentIndex(0);
   EXPECT_EQ(window->TI_BodyChangeChecker()->interval(), 5000);
   EXPECT_FALSE(window->TI_BodyChangeChecker()->isSingleShot());
   EXPECT_TRUE(window->TI_BodyResizer()->isSingleShot());

@@ -276,7 +276,9 @@ void winEmailTemplate::CreateControls()
     button->setArrowType(arrow);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The two share their small place evenly; a tool button's own size would squeeze the first.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    button->setMinimumSize(1, 1);
     arrowsLayout->addWidget(button);
   }
   arrows->setFocusPolicy(Qt::NoFocus);
