@@ -477,6 +477,10 @@ TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
   auto* track = window->control<QCheckBox>("cb_track");
   EXPECT_TRUE(track->isChecked());
   QApplication::setActiveWindow(window);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->hasUnsavedChanges()) << "a stored mailing opens clean";
+  EXPECT_EQ(column(window->LB_Contacts(), 3), (QStringList{"noch nicht versendet", "versendet"}));
+  EXPECT_EQ(window->control<cModelPopup>("pu_customer")->currentText(), "Beispiel Kunde");
 
   // A pasted recipient enabled Save before the body and the subject were edited: both are saved.
   window->LB_Contacts()->setFocus();

@@ -512,6 +512,12 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   else
     LoadContactPartnerToListbox(mInitKPS);
   mFilling = false;
+  // A stored mailing opens as it is stored; a new one, or a template without its mailing, has
+  // something to save from the start.
+  if (mEmailSending && !mEmailSending->IsNew())
+    SetClean();
+  else
+    SetDirty();
   mHTMLReloader->setSingleShot(false);
   mHTMLReloader->start();
 }
