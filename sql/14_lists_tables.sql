@@ -70,7 +70,8 @@ CREATE TABLE briefanreden_convert_set (
 
 CREATE TABLE briefanreden_convert_line (
   id serial PRIMARY KEY,
-  briefanreden_convert_set_id integer NOT NULL REFERENCES briefanreden_convert_set ON DELETE CASCADE,
+  briefanreden_convert_set_id integer NOT NULL REFERENCES briefanreden_convert_set ON DELETE CASCADE
+    DEFERRABLE INITIALLY DEFERRED,
   old_briefanrede text,
   new_briefanrede text
 );

@@ -4,8 +4,6 @@
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "foundation/ExceptionHelpers.h"
-#include "mail/cEMailSending.h"
-#include "mail/cEmailTemplate.h"
 #include "model/companies/cCompany.h"
 #include "model/companies/cCompanyUnit.h"
 #include "model/contacts/cContact.h"
@@ -20,6 +18,21 @@
 
 #include <QStackedWidget>
 
+namespace {
+
+// Mailings and their templates are known by their tables: their classes lie above this window.
+bool isTable(const cModel& record, const char* table)
+{
+  return record.TableName().compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
+}
+
+bool isMailingOrTemplate(const cModel& record)
+{
+  return isTable(record, "emailsendings") || isTable(record, "emailtemplates");
+}
+
+}  // namespace
+
 MainWindowChanges::MainWindowChanges(winMain& window) : mWindow(&window) {}
 
 bool MainWindowChanges::IsAModelICareFor(const cModel& record) const
@@ -32,8 +45,7 @@ bool MainWindowChanges::IsAModelICareFor(const cModel& record) const
   if (!mWindow)
     return false;
   const int page = mWindow->TB_Main->currentIndex();
-  if (dynamic_cast<const cContact*>(&record) || dynamic_cast<const cEMailSending*>(&record) ||
-      dynamic_cast<const cEmailTemplate*>(&record))
+  if (dynamic_cast<const cContact*>(&record) || isMailingOrTemplate(record))
     return page == winMain::kPageSentHistory;
   // Projects and work units have no record classes of their own yet: known by their tables.
   const QString table = record.TableName();
@@ -61,7 +73,7 @@ void MainWindowChanges::HandleNotification(const cNotification& notification)
         list->RemoveRow(row, false);
       return;
     }
-    if (dynamic_cast<const cEMailSending*>(record.get()) || dynamic_cast<const cEmailTemplate*>(record.get())) {
+    if (isMailingOrTemplate(*record)) {
       RefreshSentHistoryRows(*record, dynamic_cast<const cInsertNotification*>(&notification) != nullptr);
       return;
     }
@@ -80,12 +92,13 @@ void MainWindowChanges::RefreshSentHistoryRows(cModel& record, bool inserted)
   if (!list)
     return;
   QList<qint64> sendings;
-  if (auto* sending = dynamic_cast<cEMailSending*>(&record)) {
-    sendings << sending->Id().getAsInteger();
-  } else if (auto* emailTemplate = dynamic_cast<cEmailTemplate*>(&record)) {
+  const qint64 recordId = record.ModelId(true).getIDAsInteger();
+  if (isTable(record, "emailsendings")) {
+    sendings << recordId;
+  } else {
     const std::shared_ptr<cRecordSet> rs =
-      DB::DB_Select(QStringLiteral("select id from emailsendings where emailtemplate_id=") +
-                    QString::number(emailTemplate->Id().getAsInteger()) + QStringLiteral(" order by id"));
+      DB::DB_Select(QStringLiteral("select id from emailsendings where emailtemplate_id=") + QString::number(recordId) +
+                    QStringLiteral(" order by id"));
     for (; rs && !rs->isEOF(); rs->moveNext())
       sendings << rs->getAsInteger(1);
   }
