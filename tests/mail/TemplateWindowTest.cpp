@@ -1135,3 +1135,29 @@ TEST_F(TemplateWindowTest, AnEmptySalutationCanBeGivenButNoneTakenAway)
   window->ApplyBriefanreden({{QStringLiteral(" Guten Tag"), QStringLiteral("Moin")}});
   EXPECT_EQ(cells(list, 1), (QStringList{"Guten Tag", "Guten Tag"}));
 }
+
+// The link label has no text: the pointer stays an arrow over it and a click opens nothing; with
+// a text it points and opens that address, its "&&" written as "&".
+TEST_F(TemplateWindowTest, TheLinkLabelOpensOnlyAnAddressItShows)
+{
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  const DesktopLauncher::Scoped installed(launcher);
+  auto* window = open(cEmailTemplate::New());
+  auto* link = window->control<QLabel>("LBL_Link");
+  ASSERT_TRUE(link->text().isEmpty());
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(link, &enter);
+  EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_TRUE(launcher->calls.isEmpty());
+
+  link->setText(QStringLiteral("https://example.org/?a=1&&b=2"));
+  QApplication::sendEvent(link, &enter);
+  EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseClick(link, Qt::LeftButton);
+  ASSERT_EQ(launcher->calls.size(), 1);
+  EXPECT_EQ(launcher->calls[0].second, "https://example.org/?a=1&b=2");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(link, &leave);
+  EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
+}

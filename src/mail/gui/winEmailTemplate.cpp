@@ -97,6 +97,43 @@ protected:
   }
 };
 
+// The link label at the window's bottom: while it shows an address the pointer is a hand over it
+// and a click opens the address ("&&" standing for "&"); an empty label does nothing.
+class LinkLabelFilter : public QObject
+{
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    auto* link = qobject_cast<QLabel*>(watched);
+    if (!link)
+      return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+      if (!link->text().isEmpty())
+        link->setCursor(Qt::PointingHandCursor);
+      break;
+    case QEvent::Leave:
+      link->setCursor(Qt::ArrowCursor);
+      break;
+    case QEvent::MouseButtonPress:
+      if (!link->text().isEmpty()) {
+        QString address = link->text();
+        const qsizetype ampersands = address.indexOf(QStringLiteral("&&"));
+        if (ampersands >= 0)
+          address.replace(ampersands, 2, QStringLiteral("&"));
+        DesktopLauncher::current()->openUrl(address);
+      }
+      break;
+    default:
+      break;
+    }
+    return false;
+  }
+};
+
 winEmailTemplate::ServerEntry& serverEntry()
 {
   static winEmailTemplate::ServerEntry entry;
@@ -382,7 +419,7 @@ void winEmailTemplate::CreateControls()
   for (const char* name : {"PU_Accounts", "ST_Account"})
     control<QWidget>(QString::fromLatin1(name))->setVisible(true);
 
-  link->installEventFilter(this);
+  link->installEventFilter(new LinkLabelFilter(link));
   connect(AB_Receiver(), &ActionBar::ActionButtonAction, this, &winEmailTemplate::AB_Receiver_ActionButtonAction);
 
   mBodyChangeChecker = new QTimer(this);
@@ -834,34 +871,6 @@ void winEmailTemplate::removeLineEnds(cModelEditField* field)
   oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
   // Through the binding again, so that the record holds the line as well.
   field->setText(oneLine);
-}
-
-bool winEmailTemplate::eventFilter(QObject* watched, QEvent* event)
-{
-  auto* link = control<QLabel>(QStringLiteral("LBL_Link"));
-  if (link && watched == link) {
-    switch (event->type()) {
-    case QEvent::Enter:
-      if (!link->text().isEmpty())
-        link->setCursor(Qt::PointingHandCursor);
-      break;
-    case QEvent::Leave:
-      link->setCursor(Qt::ArrowCursor);
-      break;
-    case QEvent::MouseButtonPress:
-      if (!link->text().isEmpty()) {
-        QString address = link->text();
-        const qsizetype ampersands = address.indexOf(QStringLiteral("&&"));
-        if (ampersands >= 0)
-          address.replace(ampersands, 2, QStringLiteral("&"));
-        DesktopLauncher::current()->openUrl(address);
-      }
-      return false;
-    default:
-      break;
-    }
-  }
-  return winDetail::eventFilter(watched, event);
 }
 
 // --- salutations ---------------------------------------------------------------------------------

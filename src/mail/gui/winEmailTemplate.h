@@ -213,8 +213,6 @@ protected:
   bool evEditPaste(cModelIDListbox& list) override;
   bool evModelsCanBeOpened(cModelIDListbox& list) override;
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
   void CreateControls();
   // The customer popup: the installation's own customer, then the visible customer companies.
