@@ -901,9 +901,10 @@ TEST_F(TemplateWindowTest, AnEditedBodyIsNoticedAndSaved)
   window->TI_BodyChangeChecker_Action();
   EXPECT_FALSE(window->hasUnsavedChanges()) << "the body as loaded";
 
+  // The check runs on its timer (every five seconds; shortened here).
   editor->content = QStringLiteral("<p>Erste Änderung</p>");
-  window->TI_BodyChangeChecker_Action();
-  EXPECT_TRUE(window->hasUnsavedChanges());
+  window->TI_BodyChangeChecker()->setInterval(20);
+  EXPECT_TRUE(QTest::qWaitFor([window] { return window->hasUnsavedChanges(); }, 2000));
   // With Save enabled the check leaves the editor alone.
   const int reads = editor->reads;
   window->TI_BodyChangeChecker_Action();
