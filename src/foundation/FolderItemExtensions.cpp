@@ -12,8 +12,8 @@
 #include "foundation/NilObjectException.h"
 #include "foundation/UserInterfaceService.h"
 
-#include <QDir>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>

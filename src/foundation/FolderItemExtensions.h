@@ -88,7 +88,8 @@ QByteArray uploadAddress(const SftpUploadSettings& settings, const QString& cust
 QString publicAddress(const SftpUploadSettings& settings, const QString& customerName, const QString& fileName);
 
 // Uploads the file below the customer's folder under its remoteName and returns its public
-// address, or "Error:" followed by libcurl's code (3 when the public address is not https). Raises IOException when the file cannot be opened.
+// address, or "Error:" followed by libcurl's code (3 when the public address is not https). Raises IOException when the
+// file cannot be opened.
 QString uploadAndGetURL(const QFileInfo& file, const SftpUploadSettings& settings, const QString& customerName);
 
 }  // namespace FolderItemExtensions

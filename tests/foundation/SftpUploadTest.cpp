@@ -99,8 +99,9 @@ TEST(SftpAddresses, BothAddressesEncodeTheNamesAndCarryNoCredentials)
     uploadAddress(s, customer, file),
     QByteArray(
       "sftp://sftp.example.org:2222/var/www/bilder/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
-  EXPECT_EQ(publicAddress(s, customer, file),
-            QStringLiteral("https://bilder.example.org/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
+  EXPECT_EQ(
+    publicAddress(s, customer, file),
+    QStringLiteral("https://bilder.example.org/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
 }
 
 TEST(SftpAddresses, RemoteNamesMustStayInTheirFolder)

@@ -159,31 +159,37 @@ TEST_F(WebViewTest, LocalFilesShowAsPicturesButCannotBeRead)
 {
   const QString picture = QUrl::fromLocalFile(outside->filePath(QStringLiteral("picture.png"))).toString();
   const QString secret = QUrl::fromLocalFile(outside->filePath(QStringLiteral("secret.txt"))).toString();
-  ASSERT_TRUE(show(QStringLiteral("<html><body><img id='i' src='%1'><script>"
-                                  "window.readings = [];"
-                                  "fetch('%2').then(function (r) { return r.text(); })"
-                                  "  .then(function (t) { readings.push(t); }, function () { readings.push('refused'); });"
-                                  "var x = new XMLHttpRequest(); x.open('GET', '%2');"
-                                  "x.onload = function () { readings.push(x.responseText); };"
-                                  "x.onerror = function () { readings.push('refused'); };"
-                                  "try { x.send(); } catch (e) { readings.push('refused'); }"
-                                  "</script></body></html>")
-                     .arg(picture, secret)));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return view->evaluateJavaScript(QStringLiteral("readings.length")).toInt() == 2; }));
+  ASSERT_TRUE(
+    show(QStringLiteral("<html><body><img id='i' src='%1'><script>"
+                        "window.readings = [];"
+                        "fetch('%2').then(function (r) { return r.text(); })"
+                        "  .then(function (t) { readings.push(t); }, function () { readings.push('refused'); });"
+                        "var x = new XMLHttpRequest(); x.open('GET', '%2');"
+                        "x.onload = function () { readings.push(x.responseText); };"
+                        "x.onerror = function () { readings.push('refused'); };"
+                        "try { x.send(); } catch (e) { readings.push('refused'); }"
+                        "</script></body></html>")
+           .arg(picture, secret)));
+  ASSERT_TRUE(
+    ProcessEventsUntil([&] { return view->evaluateJavaScript(QStringLiteral("readings.length")).toInt() == 2; }));
   EXPECT_EQ(text(QStringLiteral("readings.join(',')")), QStringLiteral("refused,refused"));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return text(QStringLiteral("String(document.getElementById('i').naturalWidth)")) == QStringLiteral("640"); }));
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    return text(QStringLiteral("String(document.getElementById('i').naturalWidth)")) == QStringLiteral("640");
+  }));
   // Drawn into a canvas, the picture taints it: its pixels cannot be read back.
-  EXPECT_EQ(text(QStringLiteral("(function () { var c = document.createElement('canvas'); var x = c.getContext('2d');"
-                                "x.drawImage(document.getElementById('i'), 0, 0);"
-                                "try { x.getImageData(0, 0, 1, 1); return 'read'; } catch (e) { return 'refused'; } })()")),
-            QStringLiteral("refused"));
+  EXPECT_EQ(
+    text(QStringLiteral("(function () { var c = document.createElement('canvas'); var x = c.getContext('2d');"
+                        "x.drawImage(document.getElementById('i'), 0, 0);"
+                        "try { x.getImageData(0, 0, 1, 1); return 'read'; } catch (e) { return 'refused'; } })()")),
+    QStringLiteral("refused"));
 }
 
 TEST_F(WebViewTest, NewWindowGoesToTheOwner)
 {
   QList<QUrl> asked;
   view->setNewWindowHandler([&](const QUrl& url) { asked << url; });
-  ASSERT_TRUE(show(QStringLiteral("<html><body><a id='a' href='https://example.org/x' target='_blank'>x</a></body></html>")));
+  ASSERT_TRUE(
+    show(QStringLiteral("<html><body><a id='a' href='https://example.org/x' target='_blank'>x</a></body></html>")));
   view->runJavaScript(QStringLiteral("window.open('https://example.org/files', '_blank')"));
   ASSERT_TRUE(ProcessEventsUntil([&] { return !asked.isEmpty(); }));
   EXPECT_EQ(asked.first(), QUrl(QStringLiteral("https://example.org/files")));

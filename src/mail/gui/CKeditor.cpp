@@ -1,9 +1,9 @@
 #include "mail/gui/CKeditor.h"
 
+#include "foundation/DesktopLauncher.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
-#include "foundation/DesktopLauncher.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/winHTMLViewer.h"
 #include "mail/gui/winPicSelect.h"
@@ -110,7 +110,10 @@ void CKeditor::insertHTML(const QString& html)
   ExecuteJavaScriptCommand(QStringLiteral("RelavoEditor.insertHtml('") + ScriptLiteral(html) + QStringLiteral("');"));
 }
 
-QString CKeditor::getSelectedText() { return EvaluateJavaScriptCommand(QStringLiteral("RelavoEditor.getSelectedText();")); }
+QString CKeditor::getSelectedText()
+{
+  return EvaluateJavaScriptCommand(QStringLiteral("RelavoEditor.getSelectedText();"));
+}
 
 QString CKeditor::ScriptLiteral(const QString& text)
 {
@@ -118,13 +121,26 @@ QString CKeditor::ScriptLiteral(const QString& text)
   escaped.reserve(text.size() + 8);
   for (const QChar c : text) {
     switch (c.unicode()) {
-    case u'\\': escaped += QStringLiteral("\\\\"); break;
-    case u'\'': escaped += QStringLiteral("\\'"); break;
-    case u'\r': escaped += QStringLiteral("\\r"); break;
-    case u'\n': escaped += QStringLiteral("\\n"); break;
-    case 0x2028: escaped += QStringLiteral("\\u2028"); break;
-    case 0x2029: escaped += QStringLiteral("\\u2029"); break;
-    default: escaped += c;
+    case u'\\':
+      escaped += QStringLiteral("\\\\");
+      break;
+    case u'\'':
+      escaped += QStringLiteral("\\'");
+      break;
+    case u'\r':
+      escaped += QStringLiteral("\\r");
+      break;
+    case u'\n':
+      escaped += QStringLiteral("\\n");
+      break;
+    case 0x2028:
+      escaped += QStringLiteral("\\u2028");
+      break;
+    case 0x2029:
+      escaped += QStringLiteral("\\u2029");
+      break;
+    default:
+      escaped += c;
     }
   }
   return escaped;
@@ -175,7 +191,10 @@ QUrl CKeditor::FileBrowserAddress(const QString& customerName)
 
 QString CKeditor::PictureTag(const QString& location, int height, int width)
 {
-  return QStringLiteral("<img src=\"%1\" height=\"%2\" width=\"%3\">").arg(attributeValue(location)).arg(height).arg(width);
+  return QStringLiteral("<img src=\"%1\" height=\"%2\" width=\"%3\">")
+    .arg(attributeValue(location))
+    .arg(height)
+    .arg(width);
 }
 
 void CKeditor::handleAddLinkedPictureRequest()

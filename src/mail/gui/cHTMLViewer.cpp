@@ -21,4 +21,7 @@ QString cHTMLViewer::EvaluateJavaScriptCommand(const QString& script)
   return value.toString();
 }
 
-bool cHTMLViewer::ExecuteJavaScriptCommand(const QString& script) { return !EvaluateJavaScriptCommand(script).isEmpty(); }
+bool cHTMLViewer::ExecuteJavaScriptCommand(const QString& script)
+{
+  return !EvaluateJavaScriptCommand(script).isEmpty();
+}

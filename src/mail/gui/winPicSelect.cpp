@@ -1,8 +1,8 @@
 #include "mail/gui/winPicSelect.h"
 
 #include "db/DB.h"
-#include "foundation/FileTypes.h"
 #include "foundation/FileType.h"
+#include "foundation/FileTypes.h"
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"

@@ -33,8 +33,9 @@ QStringList SearchFolders()
 
 IF_WebViews& Get()
 {
-  static IF_WebViews& views = [] () -> IF_WebViews& {
-    IF_WebViews& plugin = PluginLoader::Get<IF_WebViews>(QStringLiteral("web"), QStringLiteral("das Zeigen von Webseiten"));
+  static IF_WebViews& views = []() -> IF_WebViews& {
+    IF_WebViews& plugin =
+      PluginLoader::Get<IF_WebViews>(QStringLiteral("web"), QStringLiteral("das Zeigen von Webseiten"));
     plugin.setWebFolder(webFolder());
     return plugin;
   }();

@@ -18,12 +18,13 @@ QByteArray channelScript()
 {
   QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   QByteArray script = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  script += "\nfunction relavoChannel(ready) {\n"
-            "  new QWebChannel(qt.webChannelTransport, function (channel) {\n"
-            "    window.relavo = channel.objects.relavo;\n"
-            "    if (ready) ready(window.relavo);\n"
-            "  });\n"
-            "}\n";
+  script +=
+    "\nfunction relavoChannel(ready) {\n"
+    "  new QWebChannel(qt.webChannelTransport, function (channel) {\n"
+    "    window.relavo = channel.objects.relavo;\n"
+    "    if (ready) ready(window.relavo);\n"
+    "  });\n"
+    "}\n";
   return script;
 }
 

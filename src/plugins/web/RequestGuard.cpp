@@ -13,7 +13,8 @@ bool RequestGuard::isAllowedOrigin(const QUrl& url) const
   const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
     return false;
-  return scheme == mAllowedOrigin.scheme().toLower() && url.host().compare(mAllowedOrigin.host(), Qt::CaseInsensitive) == 0 &&
+  return scheme == mAllowedOrigin.scheme().toLower() &&
+         url.host().compare(mAllowedOrigin.host(), Qt::CaseInsensitive) == 0 &&
          url.port(scheme == QLatin1String("https") ? 443 : 80) ==
            mAllowedOrigin.port(mAllowedOrigin.scheme() == QLatin1String("https") ? 443 : 80);
 }

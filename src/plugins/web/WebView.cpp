@@ -45,7 +45,8 @@ void WebView::setHtml(const QString& html, const QUrl& baseUrl)
   folder.truncate(folder.lastIndexOf(u'/') + 1);
   if (folder.isEmpty())
     folder = QStringLiteral("/");
-  mGeneratedPath = folder + QStringLiteral("~page-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".html");
+  mGeneratedPath =
+    folder + QStringLiteral("~page-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".html");
   mScheme.setGeneratedPage(mGeneratedPath, html.toUtf8());
   QUrl url;
   url.setScheme(QString::fromLatin1(LocalSchemeHandler::kScheme));
@@ -86,7 +87,10 @@ void WebView::runJavaScript(const QString& script, std::function<void(const QVar
 
 void WebView::setAllowedOrigin(const QUrl& origin) { mPage->guard().setAllowedOrigin(origin); }
 
-void WebView::setTitleChangedHandler(std::function<void(const QString&)> handler) { mTitleChanged = std::move(handler); }
+void WebView::setTitleChangedHandler(std::function<void(const QString&)> handler)
+{
+  mTitleChanged = std::move(handler);
+}
 
 void WebView::setLoadFinishedHandler(std::function<void(bool)> handler) { mLoadFinished = std::move(handler); }
 
@@ -106,8 +110,9 @@ void WebView::contextMenuEvent(QContextMenuEvent* event)
 {
   // Editing only: no page source, no saving, no reloading away from the document.
   QMenu menu(this);
-  for (const QWebEnginePage::WebAction action : {QWebEnginePage::Undo, QWebEnginePage::Redo, QWebEnginePage::Cut,
-                                                 QWebEnginePage::Copy, QWebEnginePage::Paste, QWebEnginePage::SelectAll}) {
+  for (const QWebEnginePage::WebAction action :
+       {QWebEnginePage::Undo, QWebEnginePage::Redo, QWebEnginePage::Cut, QWebEnginePage::Copy, QWebEnginePage::Paste,
+        QWebEnginePage::SelectAll}) {
     if (action == QWebEnginePage::Cut)
       menu.addSeparator();
     menu.addAction(mPage->action(action));
