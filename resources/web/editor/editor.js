@@ -116,6 +116,13 @@
         request(kindOfRequest);
       }
     });
+    // Bold and italic stay "b" and "i", as mail programs have them, instead of "strong" and "em".
+    editor.on('PreInit', function () {
+      ['b', 'i'].forEach(function (name) {
+        var rule = editor.schema.getElementRule(name);
+        if (rule) delete rule.outputName;
+      });
+    });
     editor.on('init', start);
     editor.on('input change undo redo SetContent ExecCommand keyup', sendContent);
   }

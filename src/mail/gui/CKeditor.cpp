@@ -7,6 +7,7 @@
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/winHTMLViewer.h"
 #include "mail/gui/winPicSelect.h"
+#include "platform/gui/IF_WebViews.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PictureExtension.h"
 #include "platform/gui/WebViews.h"
@@ -96,9 +97,12 @@ void CKeditor::init(const QString& initHTML, bool fullPage)
 
 QString CKeditor::getHTML(bool cached)
 {
-  if (cached && mHaveCopy)
+  // The page is asked even when a copy exists: the copy reaches us a moment after each change,
+  // and a save right after typing must not lose the last keys.
+  const QVariant html = View().evaluateJavaScript(QStringLiteral("RelavoEditor.getData();"));
+  if (!html.isValid() && cached && mHaveCopy)
     return mCopy;
-  return EvaluateJavaScriptCommand(QStringLiteral("RelavoEditor.getData();"));
+  return html.isValid() && !html.isNull() ? html.toString() : QString();
 }
 
 void CKeditor::selectAll() { ExecuteJavaScriptCommand(QStringLiteral("RelavoEditor.execCommand('selectAll');")); }

@@ -7,8 +7,8 @@
 
 // The HTML editor control: the bundled web editor in a viewer, on the full page (templates) or
 // the reduced one (the signature). The program drives it by short scripts; the page answers with
-// numbered titles, which reach the holder's title handler, and keeps a copy of its content here
-// so that reading it does not wait for the page.
+// numbered titles, which reach the holder's title handler, and sends a copy of its content after
+// each change.
 class CKeditor : public cHTMLViewer, public IF_HTMLEditor
 {
   Q_OBJECT
@@ -19,8 +19,8 @@ public:
   QWidget* Widget() override { return this; }
   // Fills the full or reduced page with the HTML and loads it; the page starts afresh.
   void init(const QString& initHTML, bool fullPage) override;
-  // The current HTML; empty while the editor does not exist. cached: the copy the page sent last,
-  // when it has sent one.
+  // The current HTML; empty while the editor does not exist. cached: when the page does not
+  // answer (busy, gone), the copy it sent after its last change.
   QString getHTML(bool cached) override;
   QString getHTML() { return getHTML(false); }
   void handleAddLinkedPictureRequest() override;
