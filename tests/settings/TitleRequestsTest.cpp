@@ -26,8 +26,9 @@ TEST(TitleRequests, EachNumberRunsOnceAndOtherTitlesNothing)
 {
   Recorder r;
   r.send({QStringLiteral("init finished"), QStringLiteral("image1"), QStringLiteral("image1"), QStringLiteral("Link2"),
-          QStringLiteral("template3"), QStringLiteral("link4"), QStringLiteral("image"), QStringLiteral("error:x line:1url:y"),
-          QStringLiteral("imagex9"), QStringLiteral("FieldsButtonClicked5"), QStringLiteral("fieldsbuttonclicked5")});
+          QStringLiteral("template3"), QStringLiteral("link4"), QStringLiteral("image"),
+          QStringLiteral("error:x line:1url:y"), QStringLiteral("imagex9"), QStringLiteral("FieldsButtonClicked5"),
+          QStringLiteral("fieldsbuttonclicked5")});
   EXPECT_EQ(r.carried, (QStringList{QStringLiteral("picture"), QStringLiteral("link"), QStringLiteral("link"),
                                     QStringLiteral("field")}));
   EXPECT_EQ(r.requests.LastNumber(), 5);
@@ -48,8 +49,8 @@ TEST(TitleRequests, OnlyLeadingDigitsCount)
   {
     const char* title;
     qint64 number;
-  } cases[] = {{"link12", 12}, {"link12abc", 12}, {"link", 0},         {"linkx3", 0},
-               {"link 3", 0},  {"link-3", 0},     {"link2.5e3", 2},    {"link007", 7}};
+  } cases[] = {{"link12", 12}, {"link12abc", 12}, {"link", 0},      {"linkx3", 0},
+               {"link 3", 0},  {"link-3", 0},     {"link2.5e3", 2}, {"link007", 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     EXPECT_EQ(TitleRequests::NumberAfter(QString::fromLatin1(c.title), QStringLiteral("link")), c.number);
