@@ -139,7 +139,8 @@ protected:
                              "RELAVO_TEST_SFTP_PASSWORD", "RELAVO_TEST_SFTP_KNOWN_HOSTS", "RELAVO_TEST_SFTP_DIR"})
       if (qEnvironmentVariableIsEmpty(name))
         GTEST_SKIP() << name << " is not set: no SFTP test server (scripts/test starts one when run as root)";
-    base = QDir(qEnvironmentVariable("RELAVO_TEST_SFTP_DIR")).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    base =
+      QDir(qEnvironmentVariable("RELAVO_TEST_SFTP_DIR")).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     const QString files = base + QStringLiteral("/Kunde Süd/elfinder-2.0-rc1/files");
     ASSERT_TRUE(QDir().mkpath(files));
     for (QString dir = files; dir.startsWith(base); dir = QFileInfo(dir).absolutePath())
@@ -175,8 +176,8 @@ TEST_F(PictureUpload, PictureArrivesAndItsAddressIsTaken)
   QFile local(picturePath);
   ASSERT_TRUE(local.open(QIODevice::ReadOnly));
   const QByteArray bytes = local.readAll();
-  const QString remote =
-    FolderItemExtensions::remoteName(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), QStringLiteral("Foto 1.png"));
+  const QString remote = FolderItemExtensions::remoteName(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256),
+                                                          QStringLiteral("Foto 1.png"));
   EXPECT_EQ(readBack(base + QStringLiteral("/Kunde Süd/elfinder-2.0-rc1/files/") + remote), bytes.toStdString());
   const QString address = dialog.TF_URL->toPlainText();
   EXPECT_TRUE(address.startsWith(QStringLiteral("https://bilder.example.org/Kunde%20S%C3%BCd/elfinder-2.0-rc1/files/")))
@@ -216,7 +217,8 @@ TEST_F(PictureUpload, RefusedOrSilentServerIsSaidWithinTheTimeOut)
     dialog.PB_upload->click();
     EXPECT_LT(clock.elapsed(), 15000);
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages().first().startsWith(QStringLiteral("Konnte Datei nicht hochladen:Error:"))) << messages().first().toStdString();
+    EXPECT_TRUE(messages().first().startsWith(QStringLiteral("Konnte Datei nicht hochladen:Error:")))
+      << messages().first().toStdString();
     EXPECT_TRUE(dialog.TF_URL->toPlainText().isEmpty());
     EXPECT_TRUE(dialog.TF_Height->text().isEmpty());
     ui = std::make_shared<ScriptedUserInterfaceService>();

@@ -65,6 +65,10 @@ CKeditor::CKeditor(QWidget* parent) : cHTMLViewer(parent)
   View().setLoadFinishedHandler([this](bool ok) { Event_Error(ok); });
   View().setNewWindowHandler([this](const QUrl& url) { NewWindowRequested(url); });
   View().setRefusedNavigationHandler([this](const QUrl& url) { NavigationRefused(url); });
+  // Pictures uploaded for mails show from the picture server; nothing else comes from outside.
+  const QUrl pictures(InstallationSettings::value(InstallationSettings::Key::PicturePublicAddress));
+  if (pictures.scheme() == QLatin1String("https"))
+    View().setAllowedPictureOrigin(pictures.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment));
   View().setMessageHandler([this](const QString& key, const QVariant& value) {
     if (key == QLatin1String("html")) {
       mCopy = value.toString();
