@@ -162,8 +162,10 @@
         plugins: fullPage
           ? 'code lists table charmap emoticons pagebreak searchreplace visualblocks fullscreen directionality help'
           : 'code table charmap emoticons',
-        toolbar: toolbars[kind()],
-        toolbar_mode: 'wrap',
+        // One line of groups that wraps where the view ends: no row stands half empty.
+        toolbar: toolbars[kind()].join(' | '),
+        // The signature page is small: the groups that do not fit slide out behind a button.
+        toolbar_mode: fullPage ? 'wrap' : 'sliding',
         entity_encoding: 'raw',
         convert_fonts_to_spans: false,
         inline_styles: false,
