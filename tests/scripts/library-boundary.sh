@@ -24,7 +24,9 @@ fi
 # The pattern finds the libraries' names where they are really called.
 for plugin in relavo_zip:QuaZip relavo_print:QPrinter relavo_web:QWebEnginePage; do
   file=$plugins/${plugin%%:*}.so
-  if ! nm -C -u "$file" | grep -E "$pattern" | grep -q "${plugin##*:}"; then
+  # Read whole first: grep -q ending early would break the pipe of a long list under pipefail.
+  calls=$(nm -C -u "$file" | grep -E "$pattern" || true)
+  if ! grep -q "${plugin##*:}" <<<"$calls"; then
     echo "$file does not call ${plugin##*:}: the check above would not see it either"
     failed=1
   fi
