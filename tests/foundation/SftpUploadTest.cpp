@@ -3,7 +3,9 @@
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/IOException.h"
 #include "foundation/SftpUploadSettings.h"
+#include "foundation/UploadCURL.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -222,4 +224,20 @@ TEST_F(SftpUpload, RefusedServerOrLoginGivesTheErrorCode)
   EXPECT_FALSE(QFileInfo::exists(arrived(QStringLiteral("Bild.png"))));
   EXPECT_THROW(uploadAndGetURL(QFileInfo(QDir(local.path()).filePath(QStringLiteral("fehlt.png"))), settings, customer),
                IOException);
+}
+
+// The transfer's reading: a restart sends the data again from its first byte, the end reads empty.
+TEST(UploadCURLStream, RestartReadsFromTheFirstByteAndTheEndReadsEmpty)
+{
+  QBuffer data;
+  data.setData("0123456789");
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  UploadCURL transfer;
+  transfer.stream = &data;
+  EXPECT_EQ(transfer.Read(4), QByteArray("0123"));
+  EXPECT_EQ(transfer.Read(4), QByteArray("4567"));
+  EXPECT_FALSE(transfer.RestartRead());
+  EXPECT_EQ(transfer.Read(6), QByteArray("012345"));
+  EXPECT_EQ(transfer.Read(100), QByteArray("6789"));
+  EXPECT_EQ(transfer.Read(100), QByteArray());
 }
