@@ -102,7 +102,8 @@ TEST_F(ListSQL_, PersonAndCompanyListTexts)
     {cListViewRecordSet::getSQLForJobsForBeginningPartOfCompanyName("Bau"),
      head + "vw_hllist_companiestree vwl  where lower(firma) like E'bau%' and \"table\"='jobs'::regclass and "
             "parent_table in ('companies','companyunits') order by level,f_getorderbyfriendlyversion(name)"},
-    // Every search keeps "_" and "%" as wildcards, the surname's too; a backslash is a letter.
+    // Every search keeps "_" and "%" as wildcards, the surname's too; a typed backslash reaches
+    // the pattern as one, where it makes the next character a letter.
     {cListViewRecordSet::getSQLForBeginningPartOfNachname(R"(Mei_er 50% a\b)"),
      head + R"(vw_hllist_personen where f_lowerutf8(nachname) like E'mei_er 50% a\\b%')"},
   };

@@ -4,16 +4,16 @@
 #include "ui/windows/winMain.h"
 
 #include "foundation/RuntimeException.h"
-#include "foundation/cUserPermissionViolationException.h"
 #include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
 #include "model/cModel.h"
 #include "model/cRecordNotFoundException.h"
 #include "model/clippings/cClipping.h"
 #include "model/clippings/cClippingCompany.h"
 #include "platform/gui/MenuPresenter.h"
 #include "ui/controls/ActionBar.h"
-#include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
+#include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MainWindowCommands.h"
 
 #include <QCursor>
@@ -80,8 +80,8 @@ QString winMain::ClippingRemoveQuestion(const QString& clipping, int media, cons
     return QStringLiteral("Soll das Clipping ") + clipping + QStringLiteral(" samt seinem einzigen Medieneintrag ") +
            medium + QStringLiteral(" komplett gelöscht werden?");
   return QStringLiteral("Soll das Clipping ") + clipping + QStringLiteral(" samt seinen ") + QString::number(media) +
-         QStringLiteral(" Medieneinträgen komplett gelöscht werden, oder nur ") + QStringLiteral(" der Medieneintrag ") +
-         medium + QStringLiteral("?");
+         QStringLiteral(" Medieneinträgen komplett gelöscht werden, oder nur ") +
+         QStringLiteral(" der Medieneintrag ") + medium + QStringLiteral("?");
 }
 
 void winMain::AB_Clippings_RemoveButtonPressed(ActionBar*)
@@ -182,8 +182,9 @@ void winMain::addPageBarHandlers()
                          LBSentStuff->RemoveRow(row, false);
                        return true;
                      });
-  Commands().Connect(MainWindowCommands::Request::DisplayOptions, [this](const QString&, const std::shared_ptr<cModel>&) {
-    HandleDisplayOptionsRequest();
-    return true;
-  });
+  Commands().Connect(MainWindowCommands::Request::DisplayOptions,
+                     [this](const QString&, const std::shared_ptr<cModel>&) {
+                       HandleDisplayOptionsRequest();
+                       return true;
+                     });
 }
