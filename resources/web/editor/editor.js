@@ -96,7 +96,7 @@
       editor.addCommand(name, function () {});
     });
     editor.addCommand('setTitleToFieldsButtonClicked', function () { request('FieldsButtonClicked'); });
-    var button = function (name, spec) { editor.ui.registry.addButton(name, spec); };
+    var button = function (name, options) { editor.ui.registry.addButton(name, options); };
     button('link', { icon: 'link', tooltip: 'Link einfügen', onAction: function () { editor.execCommand('link'); } });
     button('unlink', { icon: 'unlink', tooltip: 'Link entfernen', onAction: function () { editor.execCommand('unlink'); } });
     editor.addShortcut('Meta+K', 'Link einfügen', 'link');
