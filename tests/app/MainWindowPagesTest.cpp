@@ -390,8 +390,11 @@ TEST_F(MainWindowPages, TheDividerSetsTheTreeWidthAndStoresIt)
 
 TEST_F(MainWindowPages, TheDisplayTimerKeepsOneHandOverPerListAndStartsTheOpenInformationAfterTheSentHistory)
 {
-  int openInfo = 0;
-  winMain::setOpenInfoSource([&openInfo](winMain&) { ++openInfo; });
+  std::atomic<int> openInfo = 0;
+  winMain::setOpenInfoSource([&openInfo] {
+    ++openInfo;
+    return std::vector<winMain::OpenInfo>{};
+  });
   window->HandleShowHideModulRequest("Versandhistorie");
   ASSERT_TRUE(settled(winMain::kPageSentHistory));
   ASSERT_TRUE(QTest::qWaitFor([&] { return openInfo == 1; }, kWaitMs));
