@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -135,6 +136,30 @@ TEST_F(WebViewTest, NoRequestLeavesTheProgram)
   EXPECT_EQ(refused.first(), QUrl(address + QStringLiteral("/elsewhere")));
   EXPECT_TRUE(view->url().path().startsWith(QStringLiteral("/pages/")));
   EXPECT_FALSE(server.hasPendingConnections());
+}
+
+// A picture origin lets pictures through and nothing else of that server.
+TEST_F(WebViewTest, PictureOriginShowsPicturesOnly)
+{
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QStringList requested;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    QTcpSocket* socket = server.nextPendingConnection();
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &requested] {
+      requested << QString::fromLatin1(socket->readLine()).section(u' ', 1, 1);
+      socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      socket->disconnectFromHost();
+    });
+  });
+  const QString address = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+  view->setAllowedPictureOrigin(QUrl(address));
+  ASSERT_TRUE(show(QStringLiteral("<html><head><script src='%1/x.js'></script></head>"
+                                  "<body><img src='%1/p.png'><iframe src='%1/f.html'></iframe></body></html>")
+                     .arg(address)));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return requested.contains(QStringLiteral("/p.png")); }));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_EQ(requested, QStringList{QStringLiteral("/p.png")});
 }
 
 TEST_F(WebViewTest, SchemeServesTheWebFolderOnly)

@@ -24,10 +24,9 @@ fi
 # The pattern finds the libraries' names where they are really called.
 for plugin in relavo_zip:QuaZip relavo_print:QPrinter relavo_web:QWebEnginePage; do
   file=$plugins/${plugin%%:*}.so
-  # No pipe into grep -q: it ends at the first match, and a writer still writing into the
-  # closed pipe would fail the pipeline under pipefail.
-  called=$(nm -C -u "$file" | grep -E "$pattern" || true)
-  if ! grep -q "${plugin##*:}" <<<"$called"; then
+  # Read whole first: grep -q ending early would break the pipe of a long list under pipefail.
+  calls=$(nm -C -u "$file" | grep -E "$pattern" || true)
+  if ! grep -q "${plugin##*:}" <<<"$calls"; then
     echo "$file does not call ${plugin##*:}: the check above would not see it either"
     failed=1
   fi

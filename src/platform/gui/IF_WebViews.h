@@ -41,6 +41,8 @@ public:
   // An outside origin ("https://host:port") whose pages and resources this view may load, for a
   // window that shows an outside web application; empty (the default) for none.
   virtual void setAllowedOrigin(const QUrl& origin) = 0;
+  // An outside origin whose pictures (and only pictures) the page may show; empty for none.
+  virtual void setAllowedPictureOrigin(const QUrl& origin) = 0;
 
   virtual void setTitleChangedHandler(std::function<void(const QString& title)> handler) = 0;
   virtual void setLoadFinishedHandler(std::function<void(bool ok)> handler) = 0;

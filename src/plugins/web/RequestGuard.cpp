@@ -6,17 +6,16 @@
 
 RequestGuard::RequestGuard(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
 
-bool RequestGuard::isAllowedOrigin(const QUrl& url) const
+bool RequestGuard::sameOrigin(const QUrl& url, const QUrl& origin)
 {
-  if (mAllowedOrigin.isEmpty())
+  if (origin.isEmpty())
     return false;
   const QString scheme = url.scheme().toLower();
   if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
     return false;
-  return scheme == mAllowedOrigin.scheme().toLower() &&
-         url.host().compare(mAllowedOrigin.host(), Qt::CaseInsensitive) == 0 &&
-         url.port(scheme == QLatin1String("https") ? 443 : 80) ==
-           mAllowedOrigin.port(mAllowedOrigin.scheme() == QLatin1String("https") ? 443 : 80);
+  const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+  return scheme == origin.scheme().toLower() && url.host().compare(origin.host(), Qt::CaseInsensitive) == 0 &&
+         url.port(defaultPort) == origin.port(defaultPort);
 }
 
 bool RequestGuard::mayNavigate(const QUrl& url) const
@@ -42,7 +41,8 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     // The user's inline pictures show in the editor; a page cannot read their pixels back.
     allowed = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage;
   else
-    allowed = isAllowedOrigin(url);
+    allowed = isAllowedOrigin(url) ||
+              (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage && sameOrigin(url, mPictureOrigin));
   if (!allowed)
     info.block(true);
 }

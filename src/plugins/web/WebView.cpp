@@ -87,6 +87,8 @@ void WebView::runJavaScript(const QString& script, std::function<void(const QVar
 
 void WebView::setAllowedOrigin(const QUrl& origin) { mPage->guard().setAllowedOrigin(origin); }
 
+void WebView::setAllowedPictureOrigin(const QUrl& origin) { mPage->guard().setAllowedPictureOrigin(origin); }
+
 void WebView::setTitleChangedHandler(std::function<void(const QString&)> handler)
 {
   mTitleChanged = std::move(handler);

@@ -24,6 +24,7 @@ public:
   QVariant evaluateJavaScript(const QString& script, int timeoutMs) override;
   void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override;
   void setAllowedOrigin(const QUrl& origin) override;
+  void setAllowedPictureOrigin(const QUrl& origin) override;
   void setTitleChangedHandler(std::function<void(const QString&)> handler) override;
   void setLoadFinishedHandler(std::function<void(bool)> handler) override;
   void setRefusedNavigationHandler(std::function<void(const QUrl&)> handler) override;
