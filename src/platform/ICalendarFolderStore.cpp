@@ -56,10 +56,7 @@ void appendLine(QByteArray& out, const QString& line)
     out += "\r\n";
 }
 
-QString utc(const QDateTime& moment)
-{
-  return moment.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-}
+QString utc(const QDateTime& moment) { return moment.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); }
 
 CalendarStore::Error writeError(const QString& reason, const QString& folder)
 {
@@ -127,8 +124,8 @@ bool ICalendarFolderStore::saveTask(const Task& task, Error& error, QString& sto
 {
   // Only a calendar of the list names a folder: no text of the task becomes a path.
   const std::vector<Calendar> known = calendars();
-  const auto calendar = std::find_if(known.begin(), known.end(),
-                                     [&task](const Calendar& c) { return c.id == task.calendarId; });
+  const auto calendar =
+    std::find_if(known.begin(), known.end(), [&task](const Calendar& c) { return c.id == task.calendarId; });
   if (calendar == known.end() || !calendar->isEditable) {
     error = {QStringLiteral("Die Aufgabe konnte nicht gespeichert werden."),
              QStringLiteral("Den Kalender \"%1\" gibt es nicht oder er ist schreibgeschützt.").arg(task.calendarId),

@@ -54,10 +54,10 @@ void cEvent::setClock(Clock clock)
 
 const QStringList& cEvent::MandatoryMessages()
 {
-  static const QStringList messages = {
-    QStringLiteral("Das Startdatum fehlt."), QStringLiteral("Das Endatum fehlt."),
-    QStringLiteral("Die Terminbezeichnung fehlt."), QStringLiteral("Der Termintyp fehlt."),
-    QStringLiteral("Das Ende darf nicht vor dem Beginn liegen.")};
+  static const QStringList messages = {QStringLiteral("Das Startdatum fehlt."), QStringLiteral("Das Endatum fehlt."),
+                                       QStringLiteral("Die Terminbezeichnung fehlt."),
+                                       QStringLiteral("Der Termintyp fehlt."),
+                                       QStringLiteral("Das Ende darf nicht vor dem Beginn liegen.")};
   return messages;
 }
 

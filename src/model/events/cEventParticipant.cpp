@@ -10,7 +10,10 @@
 
 namespace {
 
-bool isTable(const QString& table, const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool isTable(const QString& table, const char* name)
+{
+  return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -25,7 +28,7 @@ std::shared_ptr<cEventParticipant> cEventParticipant::NewInstanceForRecordSet(cR
 }
 
 std::shared_ptr<cEventParticipant> cEventParticipant::NewInstanceForModelID(const std::optional<cModelID>& id,
-                                                                           const std::shared_ptr<cEvent>& event)
+                                                                            const std::shared_ptr<cEvent>& event)
 {
   if (!id || !event)
     return nullptr;

@@ -44,14 +44,10 @@ const QString kWindow = QStringLiteral("window");
 // Classes that the tables name and that take no keyboard focus.
 bool takesNoFocus(const QString& className)
 {
-  static const QStringList kNoFocus = {QStringLiteral("Label"),
-                                       QStringLiteral("ActionBar"),
-                                       QStringLiteral("BevelButton"),
-                                       QStringLiteral("DisclosureTriangle"),
-                                       QStringLiteral("ImageWell"),
-                                       QStringLiteral("cAutoIconButton"),
-                                       QStringLiteral("CalBlock"),
-                                       QStringLiteral("cc_SocialMediaControl")};
+  static const QStringList kNoFocus = {QStringLiteral("Label"),       QStringLiteral("ActionBar"),
+                                       QStringLiteral("BevelButton"), QStringLiteral("DisclosureTriangle"),
+                                       QStringLiteral("ImageWell"),   QStringLiteral("cAutoIconButton"),
+                                       QStringLiteral("CalBlock"),    QStringLiteral("cc_SocialMediaControl")};
   return kNoFocus.contains(className);
 }
 

@@ -35,8 +35,17 @@ constexpr QSize kSize{599, 518};
 LayoutEntry entry(const char* name, const char* className, QRect rect, const char* locks, int tab,
                   const QString& text = QString())
 {
-  return {QString::fromLatin1(name), QString::fromLatin1(className), kWindow, 0, rect, QString::fromLatin1(locks),
-          tab, true, text, QString(), true};
+  return {QString::fromLatin1(name),
+          QString::fromLatin1(className),
+          kWindow,
+          0,
+          rect,
+          QString::fromLatin1(locks),
+          tab,
+          true,
+          text,
+          QString(),
+          true};
 }
 
 // The controls in creation order (the toolbar, first of them, is adopted apart). The date and

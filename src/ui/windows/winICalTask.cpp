@@ -55,8 +55,17 @@ QString userAddress()
 LayoutEntry entry(const char* name, const char* className, QRect rect, const char* locks, int tab, bool tabStop,
                   const QString& text = QString(), const QString& help = QString())
 {
-  return {QString::fromLatin1(name), QString::fromLatin1(className), kWindow, 0, rect, QString::fromLatin1(locks),
-          tab, tabStop, text, help, true};
+  return {QString::fromLatin1(name),
+          QString::fromLatin1(className),
+          kWindow,
+          0,
+          rect,
+          QString::fromLatin1(locks),
+          tab,
+          tabStop,
+          text,
+          help,
+          true};
 }
 
 const QString kShowHelp = QStringLiteral(
