@@ -18,8 +18,9 @@ protected:
     TestDatabase& db = TestDatabase::instance();
     sUser = db.createLoginRole("event merger", kPassword, {"relavo_users"});
     db.grantEveryRight(sUser);
-    db.exec("insert into companies (id, name) values (700901, 'Termin AG');"
-            "insert into companyunits (id, name, companies_id, parent_id) values (700901, 'Zentrale', 700901, 1);");
+    db.exec(
+      "insert into companies (id, name) values (700901, 'Termin AG');"
+      "insert into companyunits (id, name, companies_id, parent_id) values (700901, 'Zentrale', 700901, 1);");
   }
 
   void SetUp() override
@@ -42,9 +43,10 @@ protected:
   // The participations as "event:member:note", in a fixed order.
   QString participations(const char* table, const char* column)
   {
-    return sqlValue(mConn.get(), QStringLiteral("select string_agg(events_id || ':' || %2 || ':' || notiz, ' ' order by "
-                                                "events_id, %2) from %1 where events_id between 700901 and 700999")
-                                   .arg(QLatin1String(table), QLatin1String(column)));
+    return sqlValue(mConn.get(),
+                    QStringLiteral("select string_agg(events_id || ':' || %2 || ':' || notiz, ' ' order by "
+                                   "events_id, %2) from %1 where events_id between 700901 and 700999")
+                      .arg(QLatin1String(table), QLatin1String(column)));
   }
 
   static inline QString sUser;
@@ -58,12 +60,12 @@ TEST_F(EventParticipationMerge, APersonsParticipationsGoToTheKeptPerson)
   // The jobs of the merged person move along with it; their participations stay with the jobs.
   EXPECT_EQ(sqlValue(mConn.get(), "Select f_personen_merge(700901,700902)"), "t");
   EXPECT_EQ(participations("events_personen", "personen_id"), "700901:700901:kept 700902:700901:alone");
-  EXPECT_EQ(participations("events_jobs", "jobs_id"),
-            "700901:700901:kept 700901:700902:merged 700902:700902:alone");
+  EXPECT_EQ(participations("events_jobs", "jobs_id"), "700901:700901:kept 700901:700902:merged 700902:700902:alone");
   // Both events still list their participants through the view.
-  EXPECT_EQ(sqlValue(mConn.get(), "select string_agg(\"table\" || ':' || participant_id || ':' || f_personen_getfullname, "
-                                  "' ' order by \"table\", participant_id) from vw_event_participants where events_id = "
-                                  "700902"),
+  EXPECT_EQ(sqlValue(mConn.get(),
+                     "select string_agg(\"table\" || ':' || participant_id || ':' || f_personen_getfullname, "
+                     "' ' order by \"table\", participant_id) from vw_event_participants where events_id = "
+                     "700902"),
             "jobs:700902:Eva Kern personen:700901:Eva Kern");
 }
 

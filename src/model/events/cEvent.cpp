@@ -86,6 +86,10 @@ const cModelProperties& cEvent::evGetProperties() const
 
 void cEvent::setStarts_on_at(const QDateTime& start)
 {
+  if (!start.isValid()) {
+    mstarts_on_at.reset();
+    return;
+  }
   if (mstarts_on_at && mends_on_at) {
     // The distance is added as a span of time, so that no month runs over into the next.
     const qint64 length = wallClock(*mstarts_on_at).secsTo(wallClock(*mends_on_at));

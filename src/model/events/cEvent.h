@@ -27,7 +27,8 @@ public:
   static std::shared_ptr<cEvent> NewInstance(const cID& id);
 
   // The start. Setting it moves a present end by the same wall-clock distance (whole minutes
-  // kept, the end's seconds dropped); without an end only the start changes.
+  // kept, the end's seconds dropped); without an end only the start changes. An invalid date
+  // takes the start away.
   const std::optional<QDateTime>& Starts_on_at() const { return mstarts_on_at; }
   void setStarts_on_at(const QDateTime& start);
 
