@@ -68,13 +68,15 @@ TEST_F(EventTest, ANewEventStartsAtTheNextFullHourAndLastsOne)
   }
   const auto event = cModel::CreateNew<cEvent>();
   const QString id = number(event->Id().getAsInteger());
-  EXPECT_EQ(insertText(*event), "Insert into events (id,name,eventtype_id,location,notiz,starts_on_at,ends_on_at) "
-                                "Values (" +
-                                  id + ",E'Neuer Termin',1,NULL,NULL,'2027-01-01 00:00:59','2027-01-01 01:00:59')");
+  EXPECT_EQ(insertText(*event),
+            "Insert into events (id,name,eventtype_id,location,notiz,starts_on_at,ends_on_at) "
+            "Values (" +
+              id + ",E'Neuer Termin',1,NULL,NULL,'2027-01-01 00:00:59','2027-01-01 01:00:59')");
   // What the server stores is what the event holds.
   ASSERT_TRUE(event->Save());
   EXPECT_EQ(plainValue("select name || '|' || eventtype_id || '|' || starts_on_at || '|' || ends_on_at from events "
-                       "where id=" + id),
+                       "where id=" +
+                       id),
             "Neuer Termin|1|2027-01-01 00:00:59|2027-01-01 01:00:59");
   EXPECT_EQ(event->getSingularForm(), "Termin");
   EXPECT_EQ(event->getUserFriendlyTableName(), "Termine");
@@ -93,8 +95,7 @@ TEST_F(EventTest, MovingTheStartKeepsTheLength)
   };
   const Case cases[] = {
     {"two days later", "2026-03-10T09:00:00", "2026-03-10T10:30:00", "2026-03-12T14:15:00", "2026-03-12T15:45:00"},
-    {"across the new year", "2026-12-31T23:00:00", "2027-01-01T01:00:00", "2026-12-31T23:30:00",
-     "2027-01-01T01:30:00"},
+    {"across the new year", "2026-12-31T23:00:00", "2027-01-01T01:00:00", "2026-12-31T23:30:00", "2027-01-01T01:30:00"},
     // Two days from 31 January stay two days from the end of February: no month runs over.
     {"from the end of a month", "2026-01-31T10:00:00", "2026-02-02T10:00:00", "2026-02-28T10:00:00",
      "2026-03-02T10:00:00"},
@@ -168,7 +169,8 @@ TEST_F(EventTest, AStoredEventReadsAndWritesItsColumns)
   event->mNotiz = "Notiz mit 'Quote'";
   ASSERT_TRUE(event->Save());
   EXPECT_EQ(plainValue("select name || '|' || coalesce(eventtype_id::text, 'NULL') || '|' || coalesce(location, "
-                       "'NULL') || '|' || notiz from events where id=" + number(stored)),
+                       "'NULL') || '|' || notiz from events where id=" +
+                       number(stored)),
             "O'Neil \\ Messe\nzweite Zeile|NULL|NULL|Notiz mit 'Quote'");
 }
 
@@ -185,15 +187,16 @@ TEST_F(EventTest, ParticipantsAreReadThroughThePreparedStatement)
        ", " + number(stored) + ", " + number(job) + ", 1, 'mit Fotograf')");
   exec("insert into events_personen (id, events_id, personen_id, eventacceptancestates_id) values (" + number(row) +
        ", " + number(stored) + ", " + number(anna) + ", NULL)");
-  exec("select setval('events_jobs_id_seq', " + number(row) + "), setval('events_personen_id_seq', " + number(row) + ")");
+  exec("select setval('events_jobs_id_seq', " + number(row) + "), setval('events_personen_id_seq', " + number(row) +
+       ")");
 
   const auto event = cEvent::NewInstance(cID(stored, false));
   const std::shared_ptr<cMultiTableModelSelection> participants = event->getParticipants(true);
-  EXPECT_EQ(described(*participants),
-            QStringList({"events_jobs:Bernd Berg:Zusage:mit Fotograf", "events_personen:Anna Auer:noch keine Reaktion:"}));
-  const std::shared_ptr<cRecordSet> prepared =
-    DB::DB_Select("select count(*) from pg_prepared_statements where statement = 'Select * from "
-                  "vw_event_participants where events_id=$1'");
+  EXPECT_EQ(described(*participants), QStringList({"events_jobs:Bernd Berg:Zusage:mit Fotograf",
+                                                   "events_personen:Anna Auer:noch keine Reaktion:"}));
+  const std::shared_ptr<cRecordSet> prepared = DB::DB_Select(
+    "select count(*) from pg_prepared_statements where statement = 'Select * from "
+    "vw_event_participants where events_id=$1'");
   EXPECT_EQ(prepared->getAsInteger(1), 1);
 
   // Held until asked to read anew.
@@ -233,19 +236,22 @@ TEST_F(EventTest, NewParticipantsLeaveTheStateToTheServer)
   EXPECT_EQ(insertText(*jobParticipant), "Insert into events_jobs (id,notiz,jobs_id,events_id) Values (" +
                                            number(jobParticipant->Id().getAsInteger()) + ",NULL," + number(job) + "," +
                                            eventId + ")");
-  const auto personParticipant = cEventParticipant::NewInstanceForModelID(cModelID(cTable("personen"), cID(person, false)), event);
+  const auto personParticipant =
+    cEventParticipant::NewInstanceForModelID(cModelID(cTable("personen"), cID(person, false)), event);
   ASSERT_TRUE(std::dynamic_pointer_cast<cEventPersonParticipant>(personParticipant));
   personParticipant->mAcceptanceStateID = cID(3, false);
   personParticipant->setNotiz("kommt's\nspäter");
   ASSERT_TRUE(jobParticipant->Save());
   ASSERT_TRUE(personParticipant->Save());
-  EXPECT_EQ(plainValue("select string_agg(\"table\" || ':' || coalesce(eventacceptancestates_id::text, 'NULL') || ':' "
-                       "|| coalesce(notiz, 'NULL'), ' ' order by \"table\") from vw_event_participants where events_id=" +
-                       eventId),
-            "jobs:NULL:NULL personen:3:kommt's\nspäter");
+  EXPECT_EQ(
+    plainValue("select string_agg(\"table\" || ':' || coalesce(eventacceptancestates_id::text, 'NULL') || ':' "
+               "|| coalesce(notiz, 'NULL'), ' ' order by \"table\") from vw_event_participants where events_id=" +
+               eventId),
+    "jobs:NULL:NULL personen:3:kommt's\nspäter");
 
-  EXPECT_EQ(cEventParticipant::NewInstanceForModelID(cModelID(cTable("companyunits"), cID(company.headOffice, false)), event),
-            nullptr);
+  EXPECT_EQ(
+    cEventParticipant::NewInstanceForModelID(cModelID(cTable("companyunits"), cID(company.headOffice, false)), event),
+    nullptr);
   EXPECT_EQ(cEventParticipant::NewInstanceForModelID(std::nullopt, event), nullptr);
   EXPECT_THROW(cEventParticipant::NewInstanceForModelID(cModelID(cTable("personen"), cID(99999999, false)), event),
                cRecordNotFoundException);
