@@ -9,9 +9,11 @@
 #include "db/cClippedModelIDs.h"
 #include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
+#include "foundation/CalendarStore.h"
 #include "foundation/UIStuff.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cModel.h"
+#include "platform/MemoryCalendarStore.h"
 #include "platform/gui/MenuBarExtensions.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
@@ -29,6 +31,7 @@
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/RecordWindows.h"
+#include "ui/windows/winICalTask.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
 #include "ui/windows/winWorkUnitDetail.h"
@@ -36,6 +39,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -680,7 +684,7 @@ TEST_F(MainWindowCrm, ContextMenuItemsThatNothingAnswersCannotBeChosen)
   cModelIDListbox* list = window->LBData;
   fill(list, {"jobs:94721=Carl Chor (Chef)"});
   QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
-  for (const char* item : {"Aufgabe in iCal erstellen...", "Text-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}) {
+  for (const char* item : {"Text-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}) {
     SCOPED_TRACE(item);
     menus->answer(item);
     list->ShowContextMenu(0, QPoint(5, 5));
@@ -688,6 +692,31 @@ TEST_F(MainWindowCrm, ContextMenuItemsThatNothingAnswersCannotBeChosen)
   }
   EXPECT_EQ(hook.count(), 0);
   EXPECT_TRUE(ui->transcript().isEmpty());
+}
+
+// The calendar task of a person or a job opens its dialog for the record of the row.
+TEST_F(MainWindowCrm, TheCalendarTaskOpensItsDialogForTheRowsRecord)
+{
+  auto store = std::make_shared<MemoryCalendarStore>();
+  store->calendarList = {{"arbeit", "Arbeit", true}};
+  CalendarStore::Scoped installedStore{store};
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"personen:94701=Anna Alt", "jobs:94721=Carl Chor (Chef)"});
+  for (const int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    menus->answer("Aufgabe in iCal erstellen...");
+    list->ShowContextMenu(row, QPoint(5, 5));
+    winICalTask* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* task = qobject_cast<winICalTask*>(widget); task && task->isVisible())
+        dialog = task;
+    ASSERT_NE(dialog, nullptr);
+    const std::shared_ptr<cModel> record = cModel::NewInstance(list->ModelId(row), false);
+    EXPECT_EQ(dialog->TF_Titel()->toPlainText(), "Reminder " + record->Bezeichnung(false));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 // Declining a deletion is no failure and says nothing; a deletion tried and refused is told.

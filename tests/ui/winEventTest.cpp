@@ -104,8 +104,9 @@ protected:
     cModel::NewInstance(cEvent::kTableName(), eventId, false)->Show();
     winEvent* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* candidate = qobject_cast<winEvent*>(widget); candidate && !candidate->IsClosing() && candidate->Event() &&
-                                                               candidate->Event()->Id().getAsInteger() == eventId)
+      if (auto* candidate = qobject_cast<winEvent*>(widget); candidate && !candidate->IsClosing() &&
+                                                             candidate->Event() &&
+                                                             candidate->Event()->Id().getAsInteger() == eventId)
         window = candidate;
     if (window) {
       QApplication::setActiveWindow(window);
@@ -123,9 +124,10 @@ protected:
   // The participants as psql reads them, "table:participant".
   static QString stored(qint64 eventId)
   {
-    return plainValue("select coalesce(string_agg(\"table\" || ':' || participant_id, ' ' order by \"table\", "
-                      "participant_id), '') from vw_event_participants where events_id = " +
-                      number(eventId));
+    return plainValue(
+      "select coalesce(string_agg(\"table\" || ':' || participant_id, ' ' order by \"table\", "
+      "participant_id), '') from vw_event_participants where events_id = " +
+      number(eventId));
   }
   QStringList told() const
   {
@@ -177,8 +179,8 @@ TEST_F(winEventTest, PickedParticipantsAreWrittenWithTheSaveInOneTransaction)
   QCoreApplication::processEvents();
   EXPECT_EQ(stored(stored0), QStringLiteral("jobs:%1 personen:%2 personen:%3").arg(carlsJob).arg(anna).arg(bert));
   EXPECT_EQ(plainValue("select count(distinct xmin::text) from (select xmin from events_jobs where events_id = " +
-                       number(stored0) + " union all select xmin from events_personen where events_id = " +
-                       number(stored0) + ") x"),
+                       number(stored0) +
+                       " union all select xmin from events_personen where events_id = " + number(stored0) + ") x"),
             "1");
 
   // Shown again, the participants list with their state; a cancelled picker changes nothing.
@@ -315,9 +317,9 @@ TEST_F(winEventTest, WideningStretchesTheTextFieldsWithoutOverlapsAndNoTextIsCut
     EXPECT_GT(window->TF_Name()->width(), nameWidth);
     EXPECT_LT(window->CalBlock1()->geometry().right(), window->centralWidget()->width());
     // The row of dates and times: no two controls share a pixel.
-    const std::vector<QWidget*> row = {window->TF_starts_on(),          window->TF_starts_at(),
-                                       window->ST_Date_starts_at_Uhr(), window->TF_ends_on(),
-                                       window->TF_ends_at(),            window->ST_Date_starts_at_Uhr1()};
+    const std::vector<QWidget*> row = {
+      window->TF_starts_on(), window->TF_starts_at(), window->ST_Date_starts_at_Uhr(),
+      window->TF_ends_on(),   window->TF_ends_at(),   window->ST_Date_starts_at_Uhr1()};
     for (size_t i = 0; i < row.size(); ++i)
       for (size_t j = i + 1; j < row.size(); ++j)
         EXPECT_FALSE(row[i]->geometry().intersects(row[j]->geometry()))
