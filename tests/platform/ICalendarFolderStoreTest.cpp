@@ -14,17 +14,15 @@
 namespace {
 
 // Reminders name the people one deals with: nobody else of the machine reads them.
-constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 CalendarStore::Task task(const QString& calendar)
 {
   CalendarStore::Task t;
   t.calendarId = calendar;
   t.title = QStringLiteral("Reminder Müller-Lüdenscheidt, Björn (Fachpresse; Technik)");
-  t.notes = QStringLiteral("erstellt aus RV am 18.12.2026\nzweite Zeile mit \\ und , und ;") +
-            QString(60, QChar(u'ä'));
+  t.notes = QStringLiteral("erstellt aus RV am 18.12.2026\nzweite Zeile mit \\ und , und ;") + QString(60, QChar(u'ä'));
   t.dueDate = QDate(2026, 12, 19);
   t.alarms.push_back({QStringLiteral("EMAIL"), QStringLiteral("demo@relavo.example.org"),
                       QDateTime(QDate(2026, 12, 19), QTime(14, 35))});

@@ -61,7 +61,11 @@ TEST(CalBlockTest, TheGridOfAMonth)
     int rows;  // rows holding a day
   };
   const Case cases[] = {
-    {"February of a common year beginning on a Sunday", {2015, 2, 14}, {1, 2, 3, 4, 5, 6, 7}, {22, 23, 24, 25, 26, 27, 28}, 4},
+    {"February of a common year beginning on a Sunday",
+     {2015, 2, 14},
+     {1, 2, 3, 4, 5, 6, 7},
+     {22, 23, 24, 25, 26, 27, 28},
+     4},
     {"31 days from a Saturday", {2026, 8, 31}, {0, 0, 0, 0, 0, 0, 1}, {30, 31, 0, 0, 0, 0, 0}, 6},
     {"30 days from a Saturday", {2025, 11, 2}, {0, 0, 0, 0, 0, 0, 1}, {30, 0, 0, 0, 0, 0, 0}, 6},
     {"a leap February", {2024, 2, 29}, {0, 0, 0, 0, 1, 2, 3}, {25, 26, 27, 28, 29, 0, 0}, 5},

@@ -18,6 +18,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/LayoutTable.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
@@ -201,6 +202,12 @@ void winICalTask::fillAlarmActions()
   if (const QString address = userAddress(); !address.isEmpty())
     actions->addItem(QStringLiteral("Email an ") + address, QStringLiteral("EMAIL"));
   actions->setCurrentIndex(0);
+  // The list shows a long address whole, the closed popup in its tooltip.
+  actions->view()->setMinimumWidth(actions->minimumSizeHint().width());
+  actions->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  const auto tip = [actions] { actions->setToolTip(actions->currentText()); };
+  tip();
+  connect(actions, &QComboBox::currentIndexChanged, actions, tip);
 }
 
 bool winICalTask::Save()
@@ -255,8 +262,14 @@ void winICalTask::OKCancelControl1_OKAction()
 void winICalTask::showEvent(QShowEvent* event)
 {
   QWidget::showEvent(event);
-  if (!std::exchange(mRegistered, true))
+  if (mRegistered)
+    return;
+  try {
     WindowExtensions::registerToWindowMenu(this);
+    mRegistered = true;
+  } catch (...) {
+    // No Window menu yet (before the main window's bar has one): the dialog is simply not listed.
+  }
 }
 
 void winICalTask::closeEvent(QCloseEvent* event)
