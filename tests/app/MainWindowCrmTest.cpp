@@ -262,11 +262,11 @@ TEST_F(MainWindowCrm, TheDispatcherMatchesWordsInAnyCaseAndAnUnknownCommandOnlyC
   EXPECT_EQ(hook.count(), 2);
 
   // What later features build stays unconnected and does nothing but the hook.
-  for (const Request later : {Request::ExcelExport, Request::Print, Request::CreateTask, Request::EMailInProgram})
+  for (const Request later : {Request::ExcelExport, Request::Print, Request::EMailInProgram})
     EXPECT_FALSE(window->Commands().IsConnected(later));
-  for (const Request built :
-       {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler, Request::PasteVerteiler,
-        Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson, Request::QueryEditor, Request::UserPermissions})
+  for (const Request built : {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler,
+                              Request::PasteVerteiler, Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson,
+                              Request::QueryEditor, Request::UserPermissions, Request::CreateTask})
     EXPECT_TRUE(window->Commands().IsConnected(built));
   window->HandleCommand("Excel-Datei", nullptr);
   EXPECT_EQ(hook.count(), 3);

@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPointer>
