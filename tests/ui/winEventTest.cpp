@@ -328,3 +328,22 @@ TEST_F(winEventTest, WideningStretchesTheTextFieldsWithoutOverlapsAndNoTextIsCut
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
+
+// The demonstration event with its two participants, opened as any record is, and a third
+// participant added and saved.
+TEST_F(winEventTest, TheDemonstrationEventTakesAThirdParticipant)
+{
+  TestDatabase::instance().loadDemo();
+  winEvent* window = open(5001);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->TF_Name()->text(), "Pressekonferenz Frühjahrsbilanz");
+  EXPECT_EQ(rows(window->LB_Participants()),
+            QStringList({"Jürgen Bäcker|Zusage|Kommt mit Fotograf.", "Özlem Yıldız|Eventuell|"}));
+  mPicked.emplace();
+  mPicked->AddModelId(cModelID(cTable("personen"), cID(5005, false)));
+  emit window->AB_Participants()->AddButtonPressed();
+  window->TB_winDetail1()->TI_Save->trigger();
+  EXPECT_EQ(plainValue("select string_agg(f_personen_getfullname, ', ' order by f_personen_getfullname) from "
+                       "vw_event_participants where events_id = 5001"),
+            "Björn Müller-Lüdenscheidt, Jürgen Bäcker, Özlem Yıldız");
+}
