@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
+#include "SqlAttempt.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
 #include "db/IF_CurrentUser.h"
@@ -346,4 +347,41 @@ TEST_F(winEventTest, TheDemonstrationEventTakesAThirdParticipant)
   EXPECT_EQ(plainValue("select string_agg(f_personen_getfullname, ', ' order by f_personen_getfullname) from "
                        "vw_event_participants where events_id = 5001"),
             "Björn Müller-Lüdenscheidt, Jürgen Bäcker, Özlem Yıldız");
+}
+
+// A second client changes the event and adds a participant while the window is open: the save
+// asks, keeps the other client's change where the user takes it over, and loses no participant.
+TEST_F(winEventTest, ASecondClientsChangesSurviveTheSave)
+{
+  TestDatabase& db = TestDatabase::instance();
+  static const QString other = db.createLoginRole("zweiter Client", "Zweiter-Client-1", {"relavo_users"});
+  db.grantEveryRight(other);
+  const PgConnPtr second = db.connectAs(other, "Zweiter-Client-1");
+  const qint64 fiona = person("Fiona", "Feld");
+  const qint64 gerd = person("Gerd", "Gross");
+  const qint64 stored0 = event();
+  winEvent* window = open(stored0);
+  ASSERT_TRUE(window);
+
+  sqlValue(second.get(), "update events set location = 'Bonn' where id = " + number(stored0));
+  sqlValue(second.get(), "insert into events_personen (events_id, personen_id, eventacceptancestates_id) values (" +
+                           number(stored0) + ", " + number(gerd) + ", 2)");
+  window->TF_Name()->setFocus();
+  window->TF_Name()->selectAll();
+  QTest::keyClicks(window->TF_Name(), "Jahrespressekonferenz");
+  mPicked.emplace();
+  mPicked->AddModelId(cModelID(cTable("personen"), cID(fiona, false)));
+  emit window->AB_Participants()->AddButtonPressed();
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  window->TB_winDetail1()->TI_Save->trigger();
+  ASSERT_EQ(mUi->confirmations().size(), 1u);
+  EXPECT_TRUE(mUi->confirmations()[0].message.contains(other)) << mUi->confirmations()[0].message.toStdString();
+  EXPECT_EQ(sqlValue(second.get(), "select name || '|' || location from events where id = " + number(stored0)),
+            "Jahrespressekonferenz|Bonn");
+  EXPECT_EQ(sqlValue(second.get(),
+                     "select string_agg(f_personen_getfullname || ':' || coalesce("
+                     "eventacceptancestates_id::text, '-'), ' ' order by f_personen_getfullname) from "
+                     "vw_event_participants where events_id = " +
+                       number(stored0)),
+            "Fiona Feld:- Gerd Gross:2");
 }
