@@ -13,6 +13,7 @@
 #include "foundation/UIStuff.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cModel.h"
+#include "model/events/cEvent.h"
 #include "platform/MemoryCalendarStore.h"
 #include "platform/gui/MenuBarExtensions.h"
 #include "platform/gui/MenuBars.h"
@@ -31,6 +32,7 @@
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/RecordWindows.h"
+#include "ui/windows/winEvent.h"
 #include "ui/windows/winICalTask.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
@@ -717,6 +719,23 @@ TEST_F(MainWindowCrm, TheCalendarTaskOpensItsDialogForTheRowsRecord)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// No request makes a new event, but a stored one opens in its window like any record.
+TEST_F(MainWindowCrm, AStoredEventOpensInTheEventWindow)
+{
+  const qint64 stored =
+    plainValue("insert into events (name, eventtype_id) values ('Sommerfest', 3) returning id").toLongLong();
+  cModel::NewInstance(QStringLiteral("events"), stored, false)->Show();
+  winEvent* shownEvent = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* candidate = qobject_cast<winEvent*>(widget); candidate && candidate->isVisible())
+      shownEvent = candidate;
+  ASSERT_NE(shownEvent, nullptr);
+  EXPECT_EQ(shownEvent->Event()->Id().getAsInteger(), stored);
+  EXPECT_EQ(shownEvent->Event()->Bezeichnung(false), "Sommerfest");
+  shownEvent->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Declining a deletion is no failure and says nothing; a deletion tried and refused is told.

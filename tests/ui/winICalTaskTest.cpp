@@ -106,14 +106,20 @@ TEST_F(winICalTaskTest, TheDialogOpensWithItsDefaults)
   EXPECT_EQ(actions->itemText(1), "Email an demo@relavo.example.org");
   EXPECT_EQ(actions->currentIndex(), 0);
   EXPECT_TRUE(dialog->OKCancelControl1()->ActionButtonEnabled());
-  // Addresses have no bound: a long one is read from the popup's list and its tooltip.
-  QStringList faults;
-  for (const QString& fault : UncutText::cutTexts(dialog))
-    if (!fault.startsWith("PU_Alarmaction "))
-      faults << fault;
-  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   actions->setCurrentIndex(1);
   EXPECT_EQ(actions->toolTip(), "Email an demo@relavo.example.org");
+  dialog->close();
+  // Addresses have no bound: a long one is read from the popup's list and its tooltip.
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    const QPointer<winICalTask> sized = open();
+    QStringList faults;
+    for (const QString& fault : UncutText::cutTexts(sized))
+      if (!fault.startsWith("PU_Alarmaction "))
+        faults << fault;
+    EXPECT_TRUE(faults.isEmpty()) << percent << "\n" << faults.join('\n').toStdString();
+    sized->close();
+  }
 }
 
 TEST_F(winICalTaskTest, OKStoresOneTaskWithItsAlarmAndCloses)

@@ -235,6 +235,8 @@ void winEvent::evInitModelData(const std::shared_ptr<cModel>& model)
   if (!mEvent)
     return;
   BoundControls::Fill(this, mEvent);
+  // Stepping to another event shows only its participants.
+  LB_Participants()->DeleteAllRows();
   ShowStart();
   ShowEnd();
   PU_EventType()->SetValueWithInitID(mEvent->mEventType_id);
