@@ -25,6 +25,7 @@
 #include "ui/windows/winPersonenSelect.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QShortcut>
 
 namespace {
@@ -340,8 +341,10 @@ void winEvent::AB_Participants_AddButtonPressed()
 {
   if (!mEvent || !UserMayUpdateModel())
     return;
+  const QPointer<winEvent> self(this);
   const std::optional<cModelIDSelection> chosen = participantPicker()(this, true, true);
-  if (chosen && !chosen->IsEmpty())
+  // The picker's loop may have seen the window closed.
+  if (self && !IsClosing() && chosen && !chosen->IsEmpty())
     addParticipants(*chosen);
 }
 
@@ -349,8 +352,10 @@ void winEvent::AddParticipant()
 {
   if (!mEvent || !UserMayUpdateModel())
     return;
+  const QPointer<winEvent> self(this);
   const std::optional<cModelIDSelection> chosen = participantPicker()(this, false, false);
-  if (chosen && !chosen->IsEmpty())
+  // The picker's loop may have seen the window closed.
+  if (self && !IsClosing() && chosen && !chosen->IsEmpty())
     addParticipants(*chosen);
 }
 
