@@ -63,9 +63,23 @@ $$;
 CREATE TRIGGER trg_notify AFTER INSERT OR DELETE OR UPDATE OF companytypes_id ON companies
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify('companytypes');
 
--- Like the others, the transaction id: a contact's id would reach listeners who may not see it.
+-- A delivery record of a mass e-mail names itself, so that the sent history can refresh its
+-- sending; any other contact, a private one above all, carries the transaction id like the other
+-- channels, so that its id reaches no listener who may not see it.
+CREATE FUNCTION f_trg_notify_contacts() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF NEW.emailsendings_id IS NOT NULL AND NEW.visible_only_to_person_id IS NULL THEN
+    PERFORM pg_notify('contacts', NEW.id::text);
+  ELSE
+    PERFORM pg_notify('contacts', txid_current()::text);
+  END IF;
+  RETURN NULL;
+END
+$$;
+
 CREATE TRIGGER trg_notify AFTER INSERT OR UPDATE ON contacts
-  FOR EACH ROW EXECUTE FUNCTION f_trg_notify('contacts');
+  FOR EACH ROW EXECUTE FUNCTION f_trg_notify_contacts();
 
 CREATE TRIGGER trg_notify AFTER UPDATE OR DELETE ON rvusers
   FOR EACH ROW EXECUTE FUNCTION f_trg_notify_rvusers();

@@ -23,6 +23,7 @@
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
 #include "mail/cEmailTemplate.h"
+#include "mail/gui/CKeditor.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/contactpartners/cContactPartner.h"
@@ -161,6 +162,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
+  // The signature is written in the web editor; the web engine loads with the first one.
+  winPrefs::setSignatureEditorFactory([](QWidget* parent) { return new CKeditor(parent); });
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
                          AppInfo::NonReleaseVersion());
   Updater::UpdaterWindow::installAsWindowHost();
@@ -219,6 +222,7 @@ App::~App()
   Updater::UpdateChecker::setWindowHost(nullptr);
   winPrefs::setPreferencesMenuItem(nullptr);
   winPrefs::setMailServerPageFactory({});
+  winPrefs::setSignatureEditorFactory({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);

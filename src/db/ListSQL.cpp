@@ -16,12 +16,6 @@ QString ContainsPattern(const QString& text)
   return StringExtensions::getAsSQLFriendlyString(QLatin1Char('%') + text.toLower() + QLatin1Char('%'));
 }
 
-QString LiteralPrefixPattern(const QString& text)
-{
-  return QStringLiteral("E'") + StringExtensions::getAsSQLEscapedString(text.toLower(), QStringLiteral("\\"), true) +
-         QStringLiteral("%'");
-}
-
 QString ColumnItem(const QString& column) { return SQLIdentifiers::Quoted(column); }
 
 QString QuotedColumnItem(const QString& column)

@@ -12,9 +12,6 @@ namespace ListSQL {
 QString PrefixPattern(const QString& text);
 // The same pattern between two "%", for a search anywhere in the column.
 QString ContainsPattern(const QString& text);
-// The pattern of a text in which "%", "_" and "\" are letters, followed by the wildcard "%":
-// E'<escaped text>%'.
-QString LiteralPrefixPattern(const QString& text);
 
 // A chosen column as a select item: a complete quoted identifier unchanged, a plain name bare
 // (so that it folds to lower case as the server's own names do), anything else quoted.

@@ -75,7 +75,7 @@ QString cListViewRecordSet::getSQLForCompanyTypeIDs(const cIDList& ids)
 QString cListViewRecordSet::getSQLForBeginningPartOfNachname(const QString& text)
 {
   return treeSelect(QStringLiteral("vw_hllist_personen"),
-                    QStringLiteral(" where f_lowerutf8(nachname) like ") + ListSQL::LiteralPrefixPattern(text));
+                    QStringLiteral(" where f_lowerutf8(nachname) like ") + ListSQL::PrefixPattern(text));
 }
 
 QString cListViewRecordSet::getSQLForBeginningPartOfVorname(const QString& text)

@@ -1,6 +1,8 @@
 #include "cProjectsRecordSet.h"
 
 #include "ListSQL.h"
+#include "cModelID.h"
+#include "foundation/StringExtensions.h"
 
 QStringList cProjectsRecordSet::DefaultFields()
 {
@@ -21,10 +23,13 @@ QString cProjectsRecordSet::getSQL(const QString&, const std::optional<QDate>&, 
          QStringLiteral(" from vw_hllist_projects where level =1");
 }
 
-QString cProjectsRecordSet::getSQLForChildRows()
+QString cProjectsRecordSet::getSQLForRowsBelow(const cModelID& parent)
 {
-  return QStringLiteral("Select ") + SelectFieldsJoined() + QLatin1Char(',') + TreeFields().join(QLatin1Char(',')) +
-         QStringLiteral(" from vw_hllist_projects");
+  return QStringLiteral(
+           "select \"Kunde\",\"Projekt\",\"Tätigkeit\",\"von\",\"bis\",\"angelegt von\",\"Zeit\",\"Status\","
+           "hassubs, false as opensubs, level,model_id,parent_model_Id,parent_id,companies_id,projects_id "
+           "from vw_hllist_projects where parent_model_id=") +
+         StringExtensions::getAsSQLFriendlyString(parent.Operator_Convert());
 }
 
 QString cProjectsRecordSet::getSQLForBeginningPartOfCustomer(const QString& text)

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class cModelID;
+
 // The SQL of the projects page: customers with their projects and work units as a tree, read
 // from the top level down. No instances.
 class cProjectsRecordSet : public cQuotedColumnsList<cProjectsRecordSet>
@@ -23,7 +25,7 @@ public:
   static QString getSQL(const QString& text = QString(), const std::optional<QDate>& from = std::nullopt,
                         const std::optional<QDate>& to = std::nullopt);
   static QString getSQLForBeginningPartOfCustomer(const QString& text);
-  // Rows of every level, to be narrowed to one parent's children: the customers' query keeps
-  // only the top level and so finds no children.
-  static QString getSQLForChildRows();
+  // The rows directly below a customer or project row, in the view's order and collapsed, always
+  // with the eight columns of the page's default whatever the top level shows.
+  static QString getSQLForRowsBelow(const cModelID& parent);
 };

@@ -35,13 +35,8 @@ QString cVersandAktionenRecordSet::getSQL(const QString& text, const std::option
 
 QDate cVersandAktionenRecordSet::SixMonthsBefore(const QDate& day)
 {
-  int year = day.year();
-  int month = day.month() - 6;
-  if (month < 1) {
-    month += 12;
-    --year;
-  }
-  return QDate(year, month, 1).addDays(day.day() - 1);
+  // A day the earlier month does not have (31 August) becomes that month's last day.
+  return day.addMonths(-6);
 }
 
 QString cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(const QDate& today)

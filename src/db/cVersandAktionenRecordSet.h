@@ -24,7 +24,7 @@ public:
                         const std::optional<QDate>& to = std::nullopt);
   // The mailings of the six months up to today.
   static QString getSQLForLast6MonthsOnly(const QDate& today = QDate::currentDate());
-  // Six months before the day, a day the month lacks running on into the next month (31 August
-  // gives 3 March, or 2 March in a leap year).
+  // Six months before the day; a day the earlier month lacks (31 August) gives that month's last
+  // day (29 February in a leap year).
   static QDate SixMonthsBefore(const QDate& day);
 };

@@ -4,6 +4,8 @@
 #include "foundation/StringExtensions.h"
 #include "settings/NamedStrings.h"
 
+#include <QRegularExpression>
+
 namespace ListColumnSets {
 
 namespace {
@@ -63,17 +65,25 @@ QString SelectNamesKey(Page page)
                       : QStringLiteral("DisplayedListViewClippingsSQLFriendlyFields");
 }
 
-ColumnSet Load(const NamedStrings& prefs, Page page, bool useDefault)
+ColumnSet Load(const NamedStrings& prefs, Page page, bool useDefault, const QStringList& offered)
 {
   const QString headingsKey = HeadingsKey(page);
-  QString headings = headingsKey.isEmpty() ? QString() : prefs.Value(headingsKey);
-  QString selectNames = prefs.Value(SelectNamesKey(page));
-  // Only the headings are judged; the stored select names go with them.
-  if (useDefault || headings.isEmpty() || !headings.contains(kSeparator)) {
-    headings = DefaultHeadingsText(page);
-    selectNames = DefaultSelectNamesText(page);
+  const QString stored = headingsKey.isEmpty() || useDefault ? QString() : prefs.Value(headingsKey);
+  ColumnSet set;
+  if (!stored.isEmpty()) {
+    for (const QString& heading : split(stored)) {
+      const qsizetype at =
+        offered.indexOf(QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(heading)),
+                                           QRegularExpression::CaseInsensitiveOption));
+      if (at < 0 || set.headings.contains(offered.at(at)))
+        continue;
+      set.headings << offered.at(at);
+      set.selectNames << (page == kCRM ? SelectNameOf(offered.at(at)) : offered.at(at));
+    }
   }
-  return {split(headings), split(selectNames)};
+  if (set.headings.isEmpty())
+    return Default(page);
+  return set;
 }
 
 void Store(NamedStrings& prefs, Page page, const ColumnSet& set)

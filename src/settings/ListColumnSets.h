@@ -33,9 +33,12 @@ ColumnSet Default(Page page);
 QString HeadingsKey(Page page);
 QString SelectNamesKey(Page page);
 
-// The set stored for the page, or its default when the stored headings are missing, empty or a
-// single item (no "§"), or when useDefault is set. Nothing is written back.
-ColumnSet Load(const NamedStrings& prefs, Page page, bool useDefault);
+// The set stored for the page, or its default when nothing usable is stored or useDefault is set.
+// Only the stored headings count, and only those the page offers (letter case ignored, spelt as
+// offered); their select names come from the offered table, never from the file: on the CRM page
+// by SelectNameOf, on the clippings page the offered column itself. A single stored heading is a
+// choice like any other. Nothing is written back.
+ColumnSet Load(const NamedStrings& prefs, Page page, bool useDefault, const QStringList& offered);
 // Stores the set under the page's keys (not saved to the file); a page without a headings key
 // stores nothing.
 void Store(NamedStrings& prefs, Page page, const ColumnSet& set);

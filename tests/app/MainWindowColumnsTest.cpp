@@ -149,7 +149,11 @@ TEST_F(MainWindowColumns, AStoredChoiceIsShownAndAnUnusableOneGivesTheDefault)
     {"stored", "Nachname§Ort§Geburtsdatum", "Nachname§city§\"Geburtsdatum\"", Qt::NoModifier,
      "Nachname|Ort|Geburtsdatum"},
     {"digits dropped", "1x§Nachname§Ort", "Nachname§2y§city", Qt::NoModifier, "Nachname|Ort"},
-    {"one item counts as none", "Nachname", "Nachname", Qt::NoModifier, "Name|Firma|Ort|E-Mail|PLZ|Ressorts"},
+    {"one item is a choice", "Nachname", "Nachname", Qt::NoModifier, "Nachname"},
+    // The file names headings only: select names come from the offered table.
+    {"names not offered are ignored", "Nachname§Kennwort\"),(select 1§ort", "Nachname§x§\"; drop table x; --",
+     Qt::NoModifier, "Nachname|Ort"},
+    {"nothing offered", "Kennwort§Geheim", "Kennwort§Geheim", Qt::NoModifier, "Name|Firma|Ort|E-Mail|PLZ|Ressorts"},
     {"Alt and Shift", "Nachname§Ort", "Nachname§city", Qt::AltModifier | Qt::ShiftModifier,
      "Name|Firma|Ort|E-Mail|PLZ|Ressorts"},
   };

@@ -39,6 +39,7 @@
 #include "ui/windows/winPerson.h"
 #include "ui/windows/winWorkUnitDetail.h"
 
+#include <QDialog>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -47,6 +48,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -337,6 +339,11 @@ TEST_F(MainWindowCrm, TheHiddenToolbarActsByPositionAndHandsAMenuChoiceToTheDisp
   QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
   DWToolBarButton plain("Anzeige");
   window->DWToolbar1_Action(2, &plain);
+  // The first item opens the column dialog, which is cancelled here.
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+      dialog->reject();
+  });
   window->DWToolbar1_Action(0, &plain);
   EXPECT_EQ(hook.count(), 0);
   DWToolBarButtonWithMenu exports("Export");

@@ -124,9 +124,16 @@ TEST_F(ListSQLDatabase, QuickSearches)
     QString sql;
     QStringList expected;
   } cases[] = {
-    // "_" and "%" in a surname are letters: "Mei_" does not find Meier, "50%" not everybody.
-    {"surname with _", cListViewRecordSet::getSQLForBeginningPartOfNachname("Mei_"), {"personen:70103"}},
+    // Every search takes "_" and "%" as wildcards; a backslash makes the next one a letter.
+    {"surname with _",
+     cListViewRecordSet::getSQLForBeginningPartOfNachname("Mei_"),
+     {"jobs:70404", "personen:70103", "personen:70104"}},
+    {"surname with \\_", cListViewRecordSet::getSQLForBeginningPartOfNachname("Mei\\_"), {"personen:70103"}},
     {"surname with %", cListViewRecordSet::getSQLForBeginningPartOfNachname("50%"), {"personen:70105"}},
+    {"surname with \\%", cListViewRecordSet::getSQLForBeginningPartOfNachname("50\\% R"), {"personen:70105"}},
+    {"first name with _",
+     cListViewRecordSet::getSQLForBeginningPartOfVorname("E_i"),
+     {"jobs:70404", "personen:70103", "personen:70104"}},
     {"surname with quote",
      cListViewRecordSet::getSQLForBeginningPartOfNachname("o'n"),
      {"jobs:70403", "personen:70102"}},

@@ -102,9 +102,10 @@ TEST_F(ListSQL_, PersonAndCompanyListTexts)
     {cListViewRecordSet::getSQLForJobsForBeginningPartOfCompanyName("Bau"),
      head + "vw_hllist_companiestree vwl  where lower(firma) like E'bau%' and \"table\"='jobs'::regclass and "
             "parent_table in ('companies','companyunits') order by level,f_getorderbyfriendlyversion(name)"},
-    // The surname search takes "_", "%" and "\" as letters.
+    // Every search keeps "_" and "%" as wildcards, the surname's too; a typed backslash reaches
+    // the pattern as one, where it makes the next character a letter.
     {cListViewRecordSet::getSQLForBeginningPartOfNachname(R"(Mei_er 50% a\b)"),
-     head + R"(vw_hllist_personen where f_lowerutf8(nachname) like E'mei\\_er 50\\% a\\\\b%')"},
+     head + R"(vw_hllist_personen where f_lowerutf8(nachname) like E'mei_er 50% a\\b%')"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.sql, c.expected);
@@ -224,17 +225,21 @@ TEST_F(ListSQL_, ClippingsSendingsProjectsTexts)
 
 TEST(ListSQL, SixMonthsBack)
 {
+  // A day the earlier month lacks gives that month's last day.
   const struct
   {
     QDate today, from;
   } cases[] = {
-    {{2024, 3, 15}, {2023, 9, 15}}, {{2023, 8, 31}, {2023, 3, 3}},   {{2024, 8, 31}, {2024, 3, 2}},
-    {{2024, 12, 1}, {2024, 6, 1}},  {{2024, 6, 30}, {2023, 12, 30}},
+    {{2024, 3, 15}, {2023, 9, 15}}, {{2023, 8, 31}, {2023, 2, 28}},  {{2024, 8, 31}, {2024, 2, 29}},
+    {{2024, 12, 1}, {2024, 6, 1}},  {{2024, 6, 30}, {2023, 12, 30}}, {{2024, 5, 31}, {2023, 11, 30}},
+    {{2024, 1, 31}, {2023, 7, 31}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
     EXPECT_EQ(cVersandAktionenRecordSet::SixMonthsBefore(c.today), c.from);
   }
-  EXPECT_TRUE(cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(QDate(2024, 3, 15))
-                .endsWith("f_emailsendings(null,'2023-09-15','2024-03-15')"));
+  EXPECT_TRUE(cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(QDate(2024, 7, 15))
+                .endsWith("f_emailsendings(null,'2024-01-15','2024-07-15')"));
+  EXPECT_TRUE(cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(QDate(2024, 8, 31))
+                .endsWith("f_emailsendings(null,'2024-02-29','2024-08-31')"));
 }

@@ -173,20 +173,40 @@ TEST_F(NotifyTriggers, OneNotificationPerChannelAndTransaction)
 }
 
 // The contacts channel carries the transaction id, as every channel does: a contact's id would
-// reach listeners who may not see the contact. A delete raises nothing.
-TEST_F(NotifyTriggers, ContactsCarryTheTransactionId)
+// reach listeners who may not see the contact. Only a delivery record of a mass e-mail that is
+// nobody's private contact names itself, for the sent history. A delete raises nothing.
+TEST_F(NotifyTriggers, ContactsCarryTheTransactionIdAndDeliveriesTheirOwnId)
 {
-  std::vector<std::string> txids;
-  for (const char* sql :
-       {"insert into contacts (id, name, to_table, personen_id, visible_only_to_person_id) "
-        "values (7001, 'Anruf', 'personen', 501, 501)",
-        "insert into contacts (id, name) values (7002, 'Notiz')",
-        "update contacts set datetimesentonat=localtimestamp where id=7001", "delete from contacts where id=7002"}) {
-    txids.push_back(mListener.exec(std::string("begin; ") + sql + "; select txid_current()::text"));
+  mListener.exec(
+    "insert into emailtemplates (id, subject) values (7001, 'Rundbrief') on conflict do nothing; "
+    "insert into emailsendings (id, emailtemplate_id) values (7001, 7001) on conflict do nothing");
+  mListener.drain();
+  std::vector<std::string> expected;
+  const struct
+  {
+    const char* sql;
+    bool namesItself;
+  } cases[] = {
+    {"insert into contacts (id, name, to_table, personen_id, visible_only_to_person_id) "
+     "values (7001, 'Anruf', 'personen', 501, 501)",
+     false},
+    {"insert into contacts (id, name) values (7002, 'Notiz')", false},
+    {"update contacts set datetimesentonat=localtimestamp where id=7001", false},
+    {"insert into contacts (id, name, emailsendings_id) values (7003, 'Rundbrief', 7001)", true},
+    {"insert into contacts (id, name, emailsendings_id, visible_only_to_person_id) "
+     "values (7004, 'Rundbrief', 7001, 501)",
+     false},
+    {"delete from contacts where id=7002", false},
+  };
+  for (const auto& c : cases) {
+    const std::string txid = mListener.exec(std::string("begin; ") + c.sql + "; select txid_current()::text");
     mListener.exec("commit");
+    if (std::string(c.sql).rfind("delete", 0) == 0)
+      continue;
+    expected.push_back(c.namesItself ? "7003" : txid);
   }
   const std::vector<Received> got = mListener.drain();
-  ASSERT_EQ(channelsOf(got), (std::vector<std::string>{"contacts", "contacts", "contacts"}));
+  ASSERT_EQ(channelsOf(got), std::vector<std::string>(expected.size(), "contacts"));
   for (std::size_t i = 0; i < got.size(); ++i)
-    EXPECT_EQ(got[i].payload, txids[i]);
+    EXPECT_EQ(got[i].payload, expected[i]);
 }

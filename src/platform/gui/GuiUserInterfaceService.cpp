@@ -89,7 +89,12 @@ UserInterfaceService::ConfirmAnswer GuiUserInterfaceService::confirm(const Confi
   QPushButton* cancel = nullptr;
   if (question.showCancelButton)
     cancel = box->addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
-  box->setDefaultButton(question.destroys && alternate ? alternate : action);
+  // A question whose answers destroy defaults to the button that keeps: cancel where there is
+  // one (the alternate may destroy too), else the alternate.
+  if (question.destroys && (cancel || alternate))
+    box->setDefaultButton(cancel ? cancel : alternate);
+  else
+    box->setDefaultButton(action);
   // Escape means cancel when there is a cancel button, otherwise "no"; a box that vanished with
   // its window answers as Escape does.
   if (cancel || alternate)

@@ -192,7 +192,7 @@ bool ActionBar::MouseDown(int x, int y)
     mStartWidth = width();
     return true;
   }
-  if (onAddButton(x, y)) {
+  if (onAddButton(x, y) && mAddButtonEnabled) {
     mMouseDownOnAddButton = mMouseOverAddButton = true;
     Refresh(false);
     return true;
@@ -354,7 +354,10 @@ void ActionBar::drawAddButton(QPainter& g) const
   QFont glyphFont = font();
   glyphFont.setPixelSize(kAddGlyphSize);
   g.setFont(glyphFont);
-  g.setPen(QColor::fromRgb(kGlyph));
+  QColor glyph = QColor::fromRgb(kGlyph);
+  if (!mAddButtonEnabled)
+    glyph.setAlpha(90);
+  g.setPen(glyph);
   g.drawText(10, 15, QStringLiteral("+"));
 }
 

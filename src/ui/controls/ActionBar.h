@@ -30,6 +30,13 @@ public:
   void setHasActionMenu(bool on) { mHasActionMenu = on; }
   bool hasAddButton() const { return mHasAddButton; }
   void setHasAddButton(bool on) { mHasAddButton = on; }
+  // A disabled add button is drawn dimmed and raises nothing.
+  bool addButtonEnabled() const { return mAddButtonEnabled; }
+  void setAddButtonEnabled(bool on)
+  {
+    mAddButtonEnabled = on;
+    update();
+  }
   bool hasRemovebutton() const { return mHasRemovebutton; }
   void setHasRemovebutton(bool on) { mHasRemovebutton = on; }
   // The bounds of a thumb drag (not QWidget's size constraints, which would bind the layout).
@@ -106,6 +113,7 @@ private:
   bool mHasActionMenu = false;
   bool mHasAddButton = false;
   bool mHasRemovebutton = false;
+  bool mAddButtonEnabled = true;
   int mMinimumWidth = 0;
   int mMaximumWidth = 0;
 

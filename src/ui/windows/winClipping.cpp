@@ -33,6 +33,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winCompanySelect.h"
+#include "ui/windows/winPersonenSelect.h"
 
 #include <QCursor>
 #include <QDir>
@@ -176,23 +177,39 @@ winClipping::MenuChooser& menuChooser()
   return chooser;
 }
 
-winClipping::RecordPicker& recordPicker()
+// The pickers of the program: the company picker, the person picker (in job mode for jobs).
+std::optional<cModelID> pickRecord(QWidget* parent, const QString& table)
 {
-  static winClipping::RecordPicker picker = [](QWidget* parent, const QString& table) -> std::optional<cModelID> {
-    if (table != cCompany::kTableName())
-      return std::nullopt;
-    std::optional<cModelID> chosen;
+  std::optional<cModelID> chosen;
+  if (table == cCompany::kTableName()) {
     ModalDialog::run(new winCompanySelect(false, parent), parent,
                      [&chosen](winCompanySelect& dialog) { chosen = dialog.SelectedModelId(); });
     return chosen;
-  };
+  }
+  // A journalist: a person, or in job mode a person's job; only a row of the asked table counts.
+  const bool jobs = table == QLatin1String("jobs");
+  if (!jobs && table != QLatin1String("personen"))
+    return std::nullopt;
+  ModalDialog::run(new winPersonenSelect(false, jobs, parent), parent,
+                   [&chosen](winPersonenSelect& dialog) { chosen = dialog.SelectedModelId(); });
+  if (chosen && chosen->TableName().compare(table, Qt::CaseInsensitive) != 0)
+    return std::nullopt;
+  return chosen;
+}
+
+winClipping::RecordPicker& recordPicker()
+{
+  static winClipping::RecordPicker picker = pickRecord;
   return picker;
 }
 
 }  // namespace
 
 void winClipping::setMenuChooser(MenuChooser chooser) { menuChooser() = std::move(chooser); }
-void winClipping::setRecordPicker(RecordPicker picker) { recordPicker() = std::move(picker); }
+void winClipping::setRecordPicker(RecordPicker picker)
+{
+  recordPicker() = picker ? std::move(picker) : RecordPicker(pickRecord);
+}
 
 IF_DetailWindow* winClipping::MakeFor(cModel& record)
 {

@@ -42,6 +42,7 @@ public:
   using MenuChooser = std::function<QString(QWidget* button, const QStringList& entries)>;
   static void setMenuChooser(MenuChooser chooser);
   // The picker of a record of the table ("companies", "personen", "jobs"); none when cancelled.
+  // An empty picker puts the program's own pickers back.
   using RecordPicker = std::function<std::optional<cModelID>(QWidget* parent, const QString& table)>;
   static void setRecordPicker(RecordPicker picker);
 

@@ -90,6 +90,7 @@ winMain::winMain()
   addMenuHandlers();
   addNewRecordHandlers();
   addToolRequestHandlers();
+  addPageBarHandlers();
 }
 
 winMain::~winMain()

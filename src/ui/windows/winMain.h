@@ -147,6 +147,10 @@ public:
   // text by it, shown in the list of the page shown (an empty text finds nothing); the choice of
   // the caption of that name (letter case ignored), which puts the focus into the search field.
   QString CurrentQuickSearchSetting() const;
+  // The fields of the page shown in the field menu, the first one chosen.
+  void InitSearchFields();
+  // The search field and its menu on or off (off on the sent-history page).
+  void EnableQuickSearch(bool enabled);
   void HandleQuickSearchRequest(const QString& text);
   void InitSearchFieldMenu(const QString& name);
   // The window style that the textured look with content borders would give (titled 1, closable
@@ -262,6 +266,24 @@ public:
   cHierarchicalRecordSetDisplayer* ProjectsRecordSetDisplayer();
   void TI_OpenInfoDisplayTimer_Action(QTimer* timer);
 
+  // ---- the action bars of the clippings, sent-history and projects pages (winMainPageBars.cpp) ----
+  void AB_Clippings_Open(ActionBar* bar);
+  void AB_SentStuff_Open(ActionBar* bar);
+  void AB_projects_Open(ActionBar* bar);
+  // A new clipping in its own window.
+  void AB_Clippings_AddButtonPressed(ActionBar* bar);
+  // The selected medium row: its whole clipping or this medium alone, as the user answers; the
+  // last medium of a clipping goes only with the clipping.
+  void AB_Clippings_RemoveButtonPressed(ActionBar* bar);
+  static QString ClippingRemoveQuestion(const QString& clipping, int media, const QString& medium);
+  // The selected sending or delivery record, through the commands "deleteEMailSending" and
+  // "deletecontact".
+  void AB_SentStuff_RemoveButtonPressed(ActionBar* bar);
+  // A new e-mail, once the window has its e-mail request.
+  void AB_SentStuff_AddButtonPressed(ActionBar* bar);
+  // "alle anzeigen" or "nur letzte 6 Monate".
+  void AB_SentStuff_ActionButtonAction(ActionBar* bar);
+
   // ---- columns of the page lists (winMainColumns.cpp) ----
   // Loads the column set of the page shown (stored, else the page's default) and applies it.
   void InitLoadedFields();
@@ -277,8 +299,21 @@ public:
   QString getPrefsItemNameUserFriendlyFields() const;
   QString getPrefsItemNameSQLFriendlyFields() const;
   void SaveColumnWidthsToPrefs();
-  // Where the sent history's open information comes from; none: the column stays as it is.
-  static void setOpenInfoSource(std::function<void(winMain&)> source);
+  // The column dialog for the CRM or clippings page ("displayoptions"); the other pages refuse.
+  void HandleDisplayOptionsRequest();
+  // The open information of one sending, as the tracking service keeps it.
+  struct OpenInfo
+  {
+    qint64 sending = 0;
+    QString trackdata;
+  };
+  // Where the sent history's open information comes from; called on a thread of its own. None:
+  // the column stays as it is.
+  using OpenInfoSource = std::function<std::vector<OpenInfo>()>;
+  static void setOpenInfoSource(OpenInfoSource source);
+  // Fetches the open information off the main thread and writes it into the "track data" cells
+  // of the sendings shown when it arrives; a list without that column asks nothing.
+  void getAndDisplayEmailOpenInfo();
 
   // "<n> markiert    <n> im Clipboard    <n> angezeigt" under the list (the page shown's by
   // default); nothing for a list without a displayer.
@@ -347,6 +382,7 @@ private:
   void addQuickSearchHandlers();
   void addNewRecordHandlers();
   void addToolRequestHandlers();
+  void addPageBarHandlers();
   void addMenuHandlers();
 
   QWidget* mContent = nullptr;

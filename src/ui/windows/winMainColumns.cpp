@@ -9,13 +9,16 @@
 #include "db/cProjectsRecordSet.h"
 #include "db/cSQLQuery.h"
 #include "db/cVersandAktionenRecordSet.h"
+#include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "foundation/cArray.h"
+#include "platform/gui/ModalDialog.h"
 #include "settings/ListColumnSets.h"
 #include "settings/Preferences.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
+#include "ui/windows/winDisplayOptions.h"
 
 #include <QHeaderView>
 #include <QStackedWidget>
@@ -46,7 +49,14 @@ void winMain::InitLoadedFields()
   // Alt and Shift held down while a page loads show its default set, once.
   const Qt::KeyboardModifiers keys = UserInterfaceService::current()->keyboardModifiers();
   const bool useDefault = keys.testFlag(Qt::AltModifier) && keys.testFlag(Qt::ShiftModifier);
-  const ListColumnSets::ColumnSet set = ListColumnSets::Load(Preferences::Prefs(), page, useDefault);
+  // A stored choice counts only with the columns the page offers: the file never names SQL.
+  QStringList offered;
+  if (page == ListColumnSets::kCRM)
+    offered = ListColumnSets::CrmVocabulary();
+  else if (page == ListColumnSets::kClippings && !ListColumnSets::HeadingsKey(page).isEmpty() &&
+           !Preferences::Prefs().Value(ListColumnSets::HeadingsKey(page)).isEmpty())
+    offered = getAvailableUserFriendlyFieldNamesForClippings().Values();
+  const ListColumnSets::ColumnSet set = ListColumnSets::Load(Preferences::Prefs(), page, useDefault, offered);
   SetDisplayFields(set.selectNames, set.headings);
 }
 
@@ -132,6 +142,32 @@ QString winMain::getPrefsItemNameUserFriendlyFields() const
 QString winMain::getPrefsItemNameSQLFriendlyFields() const
 {
   return ListColumnSets::SelectNamesKey(pageOf(TB_Main->currentIndex()));
+}
+
+void winMain::HandleDisplayOptionsRequest()
+{
+  if (AreVersandAktionenDisplayed() || AreProjectsDisplayed()) {
+    UIStuff::gMessage(QStringLiteral("Diese Funktionalität steht hier nicht zur Verfügung."));
+    return;
+  }
+  SaveColumnWidthsToPrefs();
+  const cArray offered = getAvailableUserFriendlyFieldNames();
+  const cArray shown = getAlreadyDisplayedColumns();
+  QStringList selectNames;
+  QStringList headings;
+  bool cancelled = true;
+  ModalDialog::run(new winDisplayOptions(offered, shown, getPrefsItemNameUserFriendlyFields(), this), this,
+                   [&](winDisplayOptions& dialog) {
+                     cancelled = dialog.mDialogCancelled;
+                     selectNames = dialog.SQLFriendlySelectedFields();
+                     headings = dialog.UserFriendlySelectedFields();
+                   });
+  if (cancelled || mIsClosing)
+    return;
+  // The clippings list selects the view's own column names, which its headings are.
+  SetDisplayFields(AreClippingsDisplayed() ? headings : selectNames, headings);
+  if (cRecordSetDisplayer* displayer = RecordSetDisplayer(); displayer && displayer->SQLQuery())
+    displayer->Reload();
 }
 
 // Column widths follow the data at every display; there is nothing to keep.

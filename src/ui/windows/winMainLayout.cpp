@@ -317,7 +317,6 @@ void winMain::ConfigPlatformSpecifics()
     setHeight(list, bar->y() - list->y());
   }
 
-  InitSearchFieldsCaptions();
   buildToolbar();
 }
 
@@ -398,23 +397,44 @@ void winMain::buildToolbar()
     addQuickSearchHandlers();
   }
 
+  InitSearchFields();
+  mCocoaToolbar->setVisible(true);
+}
+
+void winMain::InitSearchFields()
+{
+  InitSearchFieldsCaptions();
+  if (!mSearchFieldChoice)
+    return;
+  // One entry per caption with Ctrl and its position as shortcut and its position plus 2 as
+  // tag; the shortcuts act while the menu is open (the "Schnellsuche" menu has them otherwise).
   QMenu* choices = mSearchFieldChoice->menu();
   choices->clear();
   auto* group = new QActionGroup(choices);
   for (int i = 0; i < mSearchFieldCaptions.size(); ++i) {
     QAction* choice = choices->addAction(mSearchFieldCaptions.at(i));
     choice->setCheckable(true);
+    choice->setData(i + 2);
+    choice->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+    choice->setShortcutContext(Qt::WidgetShortcut);
+    choice->setShortcutVisibleInContextMenu(true);
     group->addAction(choice);
-    connect(choice, &QAction::triggered, this, [this, i] { chooseSearchField(i); });
+    connect(choice, &QAction::triggered, this, [this, choice] { InitSearchFieldMenu(choice->text()); });
   }
   // A widget on a toolbar shows and hides through its action.
   for (QAction* action : mCocoaToolbar->actions()) {
     if (mCocoaToolbar->widgetForAction(action) == mSearchFieldChoice)
       action->setVisible(!mSearchFieldCaptions.isEmpty());
   }
-  mSearchField->setEnabled(!mSearchFieldCaptions.isEmpty());
   chooseSearchField(0);
-  mCocoaToolbar->setVisible(true);
+}
+
+void winMain::EnableQuickSearch(bool enabled)
+{
+  if (!mSearchField)
+    return;
+  mSearchField->setEnabled(enabled);
+  mSearchFieldChoice->setEnabled(enabled);
 }
 
 void winMain::chooseSearchField(int index)

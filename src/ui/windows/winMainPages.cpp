@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <array>
@@ -64,9 +65,9 @@ QString failureText(const std::exception_ptr& failure)
   }
 }
 
-std::function<void(winMain&)>& openInfoSource()
+winMain::OpenInfoSource& openInfoSource()
 {
-  static std::function<void(winMain&)> source;
+  static winMain::OpenInfoSource source;
   return source;
 }
 
@@ -146,14 +147,56 @@ public:
     mWindow.ShowSelectedModel(list.ModelId(row), QList<cModelID>(ids.begin(), ids.end()));
   }
 
-  // A sending of the sent history opens to its delivery records.
+  // The clippings, sent-history and projects lists: their records open, show their information,
+  // are deleted and exported through the list's own menus; no text is dropped on them.
+  bool evModelsCanBeOpened(cModelIDListbox& list) override { return isModulePageList(list); }
+  bool evModelsCanBeDeleted(cModelIDListbox& list) override { return isModulePageList(list); }
+  bool evModelsCanShowInfo(cModelIDListbox& list) override { return isModulePageList(list); }
+  bool evModelsCanBeExported(cModelIDListbox& list) override { return isModulePageList(list); }
+  bool evAcceptTextDrop(cListbox&) override { return false; }
+  void evOpen(cListbox& list) override { list.mSupportsHoverOverHighlight = true; }
+
+  bool evOrderColumnByParsingCellAsDate(cModelIDListbox& list, int column) override
+  {
+    const QString heading = list.Heading(column);
+    const auto is = [&](const char* name) { return heading.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (&list == mWindow.LBClippings)
+      return is("Erscheinungsdatum");
+    if (&list == mWindow.LB_Projects)
+      return is("angelegt am") || is("von") || is("bis");
+    return false;
+  }
+
+  QString evGetSubTableNameForParentTable(cModelIDListbox& list, const QString& table) override
+  {
+    const auto is = [&](const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (&list == mWindow.LBClippings)
+      return is("clippings") ? QStringLiteral("clippings_companies") : QString();
+    if (&list == mWindow.LBSentStuff)
+      return is("emailtemplates")  ? QStringLiteral("emailsendings")
+             : is("emailsendings") ? QStringLiteral("contacts")
+                                   : QString();
+    if (&list == mWindow.LB_Projects)
+      return is("companies") ? QStringLiteral("projects") : is("projects") ? QStringLiteral("workunits") : QString();
+    return QString();
+  }
+
+  // A sending of the sent history opens to its delivery records, a customer or project of the
+  // projects page to the rows below it; each opening reads them afresh.
   bool evExpandRow(cModelIDListbox& list, int row) override
   {
     if (&list == mWindow.LB_Projects) {
-      // The list's own query reads the customers only; the children come from all levels.
-      mWindow.ProjectsRecordSetDisplayer()->setSQLQuery(
-        std::make_shared<cSQLQuery>(cProjectsRecordSet::getSQLForChildRows()));
-      return false;
+      const std::optional<cModelID> parent = list.ModelId(row);
+      if (!parent)
+        return false;
+      // The rows below are there already (an expansion answered twice).
+      if (row + 1 < list.ListCount() && list.RowDepth(row + 1) > list.RowDepth(row))
+        return true;
+      const WaitCursor wait;
+      std::shared_ptr<cRecordSet> rows =
+        DB::DB_Select(cProjectsRecordSet::getSQLForRowsBelow(*parent), std::nullopt, 2);
+      mWindow.ProjectsRecordSetDisplayer()->Display(rows, row, cRecordSetDisplayer::kModeInsertBelow, false, false);
+      return true;
     }
     if (&list != mWindow.LBSentStuff)
       return false;
@@ -191,6 +234,11 @@ public:
   }
 
 private:
+  bool isModulePageList(const cModelIDListbox& list) const
+  {
+    return &list == mWindow.LBClippings || &list == mWindow.LBSentStuff || &list == mWindow.LB_Projects;
+  }
+
   winMain& mWindow;
 };
 
@@ -271,9 +319,14 @@ void winMain::TB_Main_Change(QStackedWidget* panel)
 
 void winMain::pageShown()
 {
-  // The quick search offers the fields of the page shown (none on the sent-history page).
-  InitSearchFieldsCaptions();
-  buildToolbar();
+  // The quick search offers the fields of the page shown; on the sent-history page it is off and
+  // keeps the fields of the page before.
+  if (AreVersandAktionenDisplayed()) {
+    EnableQuickSearch(false);
+    return;
+  }
+  InitSearchFields();
+  EnableQuickSearch(true);
 }
 
 void winMain::LoadCRMPage()
@@ -348,14 +401,54 @@ void winMain::HandleVerteilerNotification() { mTree->HandleVerteilerNotification
 
 void winMain::HandleContactsNotification(const QString& payload)
 {
-  // The sent history refreshes its sendings where its open information is fetched. Without a
-  // payload (the connection was renewed) any contact may have changed unseen: the sent history
-  // loads again, once.
-  if (!payload.isEmpty() || mIsClosing)
+  if (mIsClosing || !AreVersandAktionenDisplayed())
     return;
-  // Only a list that shows rows is loaded again.
-  if (cRecordSetDisplayer* displayer = LBSentStuff->RecordSetDisplayer())
-    displayer->Reload();
+  // Without a payload (the connection was renewed) any contact may have changed unseen: the
+  // sent history loads again, once.
+  if (payload.isEmpty()) {
+    if (cRecordSetDisplayer* displayer = LBSentStuff->RecordSetDisplayer())
+      displayer->Reload();
+    return;
+  }
+  // The payload goes into the statement only as a number.
+  bool whole = false;
+  const qint64 contact = payload.toLongLong(&whole);
+  if (!whole || contact <= 0)
+    return;
+  try {
+    const std::optional<cModelID> selected =
+      LBSentStuff->ListIndex() >= 0 ? LBSentStuff->ModelId(LBSentStuff->ListIndex()) : std::nullopt;
+    std::shared_ptr<cRecordSet> delivery = DB::DB_Select(
+      QStringLiteral("select EMailsendings_id, datetimesentonat from contacts where id = ") + QString::number(contact));
+    if (!delivery || delivery->IsEmpty())
+      return;
+    const std::optional<cID> sending = delivery->getAsId(1);
+    if (!sending || !sending->IsValid())
+      return;
+    const bool sent = delivery->dateValue(2).has_value();
+    const int sendingRow = LBSentStuff->getRowForModelId(
+      cModelID(QStringLiteral("emailsendings:") + QString::number(sending->getAsInteger())));
+    if (sendingRow >= 0) {
+      std::shared_ptr<cRecordSet> fresh =
+        DB::DB_Select(QStringLiteral("Select * from f_emailsendings(NULL,NULL,NULL,") +
+                      QString::number(sending->getAsInteger()) + QLatin1Char(')'));
+      if (fresh && !fresh->IsEmpty())
+        LBSentStuff->DisplayRsInRow(*fresh, sendingRow, true);
+    }
+    const int contactRow =
+      LBSentStuff->getRowForModelId(cModelID(QStringLiteral("contacts:") + QString::number(contact)));
+    const int status = LBSentStuff->getColForHeading(QStringLiteral("Status"));
+    if (contactRow >= 0 && status >= 0 && sent)
+      LBSentStuff->setCell(contactRow, status, QStringLiteral("versendet"));
+    if (selected) {
+      const int again = LBSentStuff->getRowForModelId(*selected);
+      if (again >= 0)
+        LBSentStuff->SetLine(again, true);
+    }
+  } catch (const std::exception& e) {
+    // The list keeps what it showed; the next load brings it up to date.
+    ExceptionHelpers::Log(QStringLiteral("Versandhistorie: ") + ExceptionHelpers::Message(e));
+  }
 }
 
 void winMain::HandleRecordsNotification()
@@ -617,19 +710,48 @@ cHierarchicalRecordSetDisplayer* winMain::ProjectsRecordSetDisplayer()
   return lists.projects;
 }
 
-void winMain::setOpenInfoSource(std::function<void(winMain&)> source) { openInfoSource() = std::move(source); }
+void winMain::setOpenInfoSource(OpenInfoSource source) { openInfoSource() = std::move(source); }
 
 void winMain::TI_OpenInfoDisplayTimer_Action(QTimer* timer)
 {
-  if (openInfoSource() && !mIsClosing) {
-    try {
-      openInfoSource()(*this);
-    } catch (const std::exception& e) {
-      // The tracking column is a help, not the list: it stays as it is.
-      ExceptionHelpers::Log(QStringLiteral("Öffnungsdaten: ") + ExceptionHelpers::Message(e));
-    }
-  }
   timer->stop();
+  getAndDisplayEmailOpenInfo();
+}
+
+void winMain::getAndDisplayEmailOpenInfo()
+{
+  const OpenInfoSource source = openInfoSource();
+  if (!source || mIsClosing || LBSentStuff->getColForHeading(QStringLiteral("track data")) < 0)
+    return;
+  // The tracking service may take its time: it is asked on a thread of its own, and the answer
+  // goes into the rows the list shows when it comes.
+  QPointer<winMain> self(this);
+  QThreadPool::globalInstance()->start([self, source] {
+    std::vector<OpenInfo> rows;
+    try {
+      rows = source();
+    } catch (const std::exception& e) {
+      ExceptionHelpers::Log(QStringLiteral("Öffnungsdaten: ") + ExceptionHelpers::Message(e));
+      return;
+    }
+    QMetaObject::invokeMethod(
+      qApp,
+      [self, rows = std::move(rows)] {
+        if (!self || self->mIsClosing)
+          return;
+        cModelIDListbox* list = self->LBSentStuff;
+        const int column = list->getColForHeading(QStringLiteral("track data"));
+        if (column < 0)
+          return;
+        for (const OpenInfo& info : rows) {
+          const int row =
+            list->getRowForModelId(cModelID(QStringLiteral("emailsendings:") + QString::number(info.sending)));
+          if (row >= 0)
+            list->setCell(row, column, info.trackdata);
+        }
+      },
+      Qt::QueuedConnection);
+  });
 }
 
 // Entry counts, row copy, showing a record ---------------------------------------------------------

@@ -83,7 +83,8 @@ void winMain::InitSearchFieldMenu(const QString& name)
 
 void winMain::addQuickSearchHandlers()
 {
-  connect(mSearchField, &QLineEdit::returnPressed, this, [this] { HandleQuickSearchRequest(mSearchField->text()); });
+  // Every end of the edit searches: Return, Tab, a click elsewhere (once per changed text).
+  connect(mSearchField, &QLineEdit::editingFinished, this, [this] { HandleQuickSearchRequest(mSearchField->text()); });
   // Emptying the field brings back the whole CRM list that a search had replaced.
   connect(mSearchField, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (text.isEmpty() && ArePersonsDisplayed() && LbVerteiler->SelCount() == 0 && !mIsClosing)

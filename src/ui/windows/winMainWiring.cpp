@@ -94,10 +94,49 @@ void addPageConnectors(QHash<QString, Connector>& table)
     const QString list = QLatin1String(page.list);
     for (const char* event : {"evGetNumOfEntriesDisplayer", "evHandlerefreshNumOfDisplayedRows", "evDoubleClick"})
       table.insert(list + QLatin1Char('.') + QLatin1String(event), hosted);
-    if (page.copies)
+    if (page.copies) {
       table.insert(list + QStringLiteral(".evEditCopy"), hosted);
-    if (list == QLatin1String("LBSentStuff"))
-      table.insert(list + QStringLiteral(".evExpandRow"), hosted);
+      continue;
+    }
+    for (const char* event : {"evModelsCanBeOpened", "evModelsCanBeDeleted", "evModelsCanShowInfo", "evAcceptTextDrop",
+                              "evModelsCanBeExported", "evCollapseRow", "evOpen", "evGetSubTableNameForParentTable",
+                              "evOrderColumnByParsingCellAsDate", "evExpandRow"})
+      table.insert(list + QLatin1Char('.') + QLatin1String(event), hosted);
+  }
+  // The bars of the clippings, sent-history and projects pages.
+  const struct
+  {
+    const char* name;
+    ActionBar* winMain::*bar;
+    void (winMain::*open)(ActionBar*);
+    void (winMain::*add)(ActionBar*);
+    void (winMain::*remove)(ActionBar*);
+    void (winMain::*action)(ActionBar*);
+  } bars[] = {
+    {"AB_Clippings", &winMain::AB_Clippings, &winMain::AB_Clippings_Open, &winMain::AB_Clippings_AddButtonPressed,
+     &winMain::AB_Clippings_RemoveButtonPressed, nullptr},
+    {"AB_SentStuff", &winMain::AB_SentStuff, &winMain::AB_SentStuff_Open, &winMain::AB_SentStuff_AddButtonPressed,
+     &winMain::AB_SentStuff_RemoveButtonPressed, &winMain::AB_SentStuff_ActionButtonAction},
+    // The projects bar shows no button, so its press handlers never run.
+    {"AB_projects", &winMain::AB_projects, &winMain::AB_projects_Open, nullptr, nullptr, nullptr},
+  };
+  for (const auto& entry : bars) {
+    const QString name = QLatin1String(entry.name);
+    const auto connectTo = [bar = entry.bar](void (ActionBar::*signal)(), void (winMain::*handler)(ActionBar*)) {
+      return [bar, signal, handler](winMain& window) {
+        ActionBar* control = window.*bar;
+        QObject::connect(control, signal, &window, [&window, control, handler] { (window.*handler)(control); });
+      };
+    };
+    table.insert(name + QStringLiteral(".Open"), connectTo(&ActionBar::Open, entry.open));
+    if (entry.add)
+      table.insert(name + QStringLiteral(".AddButtonPressed"), connectTo(&ActionBar::AddButtonPressed, entry.add));
+    if (entry.remove)
+      table.insert(name + QStringLiteral(".RemoveButtonPressed"),
+                   connectTo(&ActionBar::RemoveButtonPressed, entry.remove));
+    if (entry.action)
+      table.insert(name + QStringLiteral(".ActionButtonAction"),
+                   connectTo(&ActionBar::ActionButtonAction, entry.action));
   }
   table.insert(QStringLiteral("Splitter1.evSetBoundaries"), [](winMain& window) {
     QObject::connect(window.Splitter1, &Splitter::evSetBoundaries, &window,
