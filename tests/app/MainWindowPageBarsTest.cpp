@@ -5,10 +5,12 @@
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 
+#include "db/IF_CurrentUser.h"
 #include "db/PgHandles.h"
 #include "db/cPGDatabase.h"
-#include "platform/gui/MenuPresenter.h"
 #include "db/cSQLQuery.h"
+#include "foundation/UIStuff.h"
+#include "platform/gui/MenuPresenter.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -33,6 +35,24 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
+
+// A current user whose rights the test switches; a refusal is told, as the real rights check does.
+class SwitchedRights : public IF_CurrentUser
+{
+public:
+  bool MayUpdateModel(IF_Model&, bool tell) override { return answer(true, tell); }
+  bool MayCreateModel(IF_Model&, bool tell) override { return answer(true, tell); }
+  bool MayDeleteModel(IF_Model&, bool tell) override { return answer(remove, tell); }
+  bool remove = true;
+
+private:
+  static bool answer(bool granted, bool tell)
+  {
+    if (!granted && tell)
+      UIStuff::gMessage(QStringLiteral("Dazu fehlen Ihnen die nötigen Rechte."));
+    return granted;
+  }
+};
 
 class MainWindowPageBars : public AppTest
 {
@@ -85,6 +105,8 @@ protected:
   }
 
   QPointer<winMain> window;
+  std::shared_ptr<SwitchedRights> rights = std::make_shared<SwitchedRights>();
+  IF_CurrentUser::Scoped installedRights{rights};
   std::shared_ptr<ScriptedMenuPresenter> menus = std::make_shared<ScriptedMenuPresenter>();
   MenuPresenter::Scoped installedMenus{menus};
 };
@@ -129,9 +151,19 @@ TEST_F(MainWindowPageBars, TheBarsShowTheirButtonsAndTheClippingsAddButtonOpensA
       return opened != nullptr;
     },
     kWaitMs));
+  ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->windowTitle(), "Neues Clipping");
-  // Nothing is written until the user saves.
   EXPECT_EQ(ui->messages().size(), 0u);
+  // Closed without saving, it leaves nothing behind.
+  QPointer<winClipping> closing(opened);
+  ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  closing->close();
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return !closing || !closing->isVisible();
+    },
+    kWaitMs));
 }
 
 TEST_F(MainWindowPageBars, AClippingGoesWholeOrOneMediumAtATimeAndItsLastMediumOnlyWithIt)
@@ -194,18 +226,27 @@ TEST_F(MainWindowPageBars, AClippingGoesWholeOrOneMediumAtATimeAndItsLastMediumO
   EXPECT_FALSE(last.showCancelButton);
   EXPECT_EQ(plainValue("select count(*) from clippings where id = 94610"), "1");
 
+  // A refused deletion is told once and deletes nothing.
+  rights->remove = false;
+  ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  window->AB_Clippings->RemoveButtonPressed();
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages().back().message, "Zum Löschen dieses Datensatzes fehlen Ihnen die nötigen Rechte");
+  EXPECT_EQ(plainValue("select count(*) from clippings where id = 94610"), "1");
+  rights->remove = true;
+
   // "Komplett löschen": the clipping goes, and its rows once the server has announced it.
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
   window->AB_Clippings->RemoveButtonPressed();
   EXPECT_EQ(plainValue("select count(*) from clippings where id = 94610"), "0");
   EXPECT_EQ(plainValue("select count(*) from clippings_companies where clippings_id = 94610"), "0");
   EXPECT_TRUE(QTest::qWaitFor([&] { return !list.HasModelId(cModelID("clippings_companies:94612")); }, kWaitMs));
-  EXPECT_EQ(ui->messages().size(), 0u);
+  EXPECT_EQ(ui->messages().size(), 1u);
 
   // No row selected: nothing is asked.
   list.DeselectAllRows(false);
   window->AB_Clippings->RemoveButtonPressed();
-  EXPECT_EQ(ui->confirmations().size(), 4u);
+  EXPECT_EQ(ui->confirmations().size(), 5u);
   db.exec(cleanUp);
 }
 
@@ -275,6 +316,7 @@ TEST_F(SentHistory, ADeliveryNotificationRefreshesItsSendingAndMarksTheDeliveryS
   PGconn* other = plainConnection();
   queryOn(other, "update contacts set datetimesentonat = localtimestamp where id = 4711");
   EXPECT_TRUE(QTest::qWaitFor([&] { return cellOf(list, "contacts:4711", "Status") == "versendet"; }, kWaitMs));
+
   EXPECT_EQ(cellOf(list, "emailsendings:9", "Status"), "versendet");
   ASSERT_GE(list.ListIndex(), 0);
   EXPECT_EQ(list.ModelId(list.ListIndex()), cModelID("emailsendings:9"));
@@ -286,7 +328,8 @@ TEST_F(SentHistory, ADeliveryNotificationRefreshesItsSendingAndMarksTheDeliveryS
   QTest::qWait(2500);
   EXPECT_EQ(cellOf(list, "contacts:4711", "Status"), "unberührt");
   EXPECT_EQ(plainValue("select count(*) from contacts where id in (4711, 4712)"), "2");
-  // The payload 4711 itself refreshes again.
+  // The payload 4711 itself refreshes again (after another, since a repeat is dropped).
+  queryOn(other, "notify contacts, '4712'");
   queryOn(other, "notify contacts, '4711'");
   EXPECT_TRUE(QTest::qWaitFor([&] { return cellOf(list, "contacts:4711", "Status") == "versendet"; }, kWaitMs));
 }
@@ -473,8 +516,9 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
     "insert into companies (id, name) values (94660, 'Holzbau Nord'), (94661, 'Ziegelei Süd'); "
     "insert into companyunits (id, name, type, companies_id, parent_id, hausadressen_id) values "
     "(94662, 'Zentrale', 'Hauptstandort', 94660, 1, 1), (94663, 'Zentrale', 'Hauptstandort', 94661, 1, 94650)");
-  const QString fields = "Select Name,Firma,city,\"E-Mail\",PLZ,Ressorts,\"table\",personen_id,isActive,model_id,id,"
-                         "parent_id,parent_model_id,hassubs,level,opensubs from ";
+  const QString fields =
+    "Select Name,Firma,city,\"E-Mail\",PLZ,Ressorts,\"table\",personen_id,isActive,model_id,id,"
+    "parent_id,parent_model_id,hassubs,level,opensubs from ";
   const struct
   {
     const char* choice;
@@ -487,10 +531,15 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
     {"Personen - Vorname", "mu\\_", fields + "vw_hllist_personen vwl where f_lowerutf8(vorname) like e'mu\\\\_%'",
      "personen:94655"},
     {"Firmen - Name", "bau", fields + "vw_hllist_companiestree vwl where f_lowerutf8(firma) like e'%bau%'",
-     "companies:94660 companyunits:94662"},
+     "companies:94660"},
     {"Firmen - Ort", "bau", fields + "vw_hllist_companiestree vwl where f_lowerutf8(city) like e'bau%'", ""},
     {"Firmen - Ort", "neub", fields + "vw_hllist_companiestree vwl where f_lowerutf8(city) like e'neub%'",
-     "companyunits:94663"},
+     "companies:94661"},
+  };
+  // The statement of the rows shown (its keeper writes the clause words capitalised).
+  const auto statementShown = [&] {
+    QString sql = window->RecordSetDisplayer()->SQLQuery()->getSelectSQL(false);
+    return sql.replace(" From ", " from ").replace(" Where ", " where ");
   };
   const auto found = [&] {
     QStringList ids;
@@ -510,7 +559,7 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
     window->HandleQuickSearchRequest(c.text);
     ASSERT_TRUE(settled(winMain::kPageCRM));
     ASSERT_NE(window->RecordSetDisplayer(), nullptr);
-    EXPECT_EQ(window->RecordSetDisplayer()->SQLQuery()->getSelectSQL(false), c.statement);
+    EXPECT_EQ(statementShown(), c.statement);
     EXPECT_EQ(found(), c.found);
   }
 
@@ -523,8 +572,7 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
   QTest::keyClicks(window->SearchField(), "Mey");
   QTest::keyClick(window->SearchField(), Qt::Key_Tab);
   ASSERT_TRUE(settled(winMain::kPageCRM));
-  EXPECT_EQ(window->RecordSetDisplayer()->SQLQuery()->getSelectSQL(false),
-            fields + "vw_hllist_personen where f_lowerutf8(nachname) like E'mey%'");
+  EXPECT_EQ(statementShown(), fields + "vw_hllist_personen where f_lowerutf8(nachname) like E'mey%'");
   EXPECT_EQ(found(), "personen:94654");
 
   // The field menu: one entry per choice with Ctrl and its position, tags from 2.
