@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+// One cell of a worksheet as the workbook stores it. A formula cell carries the value the
+// spreadsheet computed last (its kind and value below) besides the formula's text.
+struct XlsxCell
+{
+  // The kind codes of the sheet readers the import is written against.
+  enum Kind : quint8 { Empty = 0, Number = 1, Text = 2, Boolean = 3, Blank = 4, Error = 5 };
+
+  int column = 0;
+  Kind kind = Empty;
+  bool boolean = false;
+  // The style's number-format id (0 "General" when the cell has no style).
+  int numFormat = 0;
+  double number = 0;
+  // Text cells: the text; error cells: the error as written ("#DIV/0!").
+  QString text;
+  QString formula;
+};
+
+// The cells of one worksheet, row by row, read from the sheet's XML part. Rows and columns count
+// from 0. Only cells that hold something count for the bounds.
+class XlsxSheet
+{
+public:
+  struct Row
+  {
+    int index = 0;
+    std::vector<XlsxCell> cells;  // ascending columns
+  };
+
+  // Excel's limits: a reference beyond them makes the sheet unreadable.
+  static constexpr int kMaxRows = 1048576;
+  static constexpr int kMaxColumns = 16384;
+  // More cells than any sheet that fits in memory here; beyond it reading stops with an error.
+  static constexpr qint64 kMaxCells = 20'000'000;
+
+  // -1 for a sheet without cells (LastRow < FirstRow then, and the loops over it run not once).
+  int FirstRow() const { return mFirstRow; }
+  int LastRow() const { return mLastRow; }
+  int FirstCol() const { return mFirstCol; }
+  int LastCol() const { return mLastCol; }
+  qint64 CellCount() const { return mCellCount; }
+  const std::vector<Row>& Rows() const { return mRows; }
+
+  // The cell, or nullptr for a position that holds none.
+  const XlsxCell* cell(int row, int column) const;
+
+  // Reads the sheet's XML: shared-string indexes resolved against the shared strings, style
+  // indexes against the styles' number-format ids. False with the reason in error when the part
+  // is not a readable sheet; what was read before stays.
+  bool Read(QIODevice& xml, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
+            QString& error);
+
+  // The workbook's escapes of characters XML cannot carry (_x000D_ for a carriage return) undone.
+  static QString UnescapeText(const QString& text);
+
+private:
+  void addCell(int row, XlsxCell cell);
+
+  std::vector<Row> mRows;
+  int mFirstRow = -1;
+  int mLastRow = -1;
+  int mFirstCol = -1;
+  int mLastCol = -1;
+  qint64 mCellCount = 0;
+};

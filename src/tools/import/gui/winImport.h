@@ -1,0 +1,99 @@
+#pragma once
+
+#include "tools/import/ExcelSheetLoad.h"
+#include "ui/lists/IF_ModelIDListboxHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class ActionBar;
+class QLabel;
+class TB_Import;
+class cModelIDListbox;
+
+// The import window "Import-Editor": the field list on the left, the grid of the loaded sheet on
+// the right. A grid column is assigned to a field by giving it the field's label as its heading:
+// drop a label on it, double-click a label (or press Return on it) for the first cleared column,
+// or load a configuration. The grid's column menu (context click, or the menu key for the
+// current column) clears or hides a column. "Importieren" sends every row to the server.
+class winImport : public QMainWindow, public IF_ModelIDListboxHost
+{
+  Q_OBJECT
+
+public:
+  explicit winImport(QWidget* parent = nullptr);
+  ~winImport() override;
+
+  // ---- toolbar ----
+  void TB_Import1_Open();
+  void TB_Import1_Action(const QString& itemName);
+  void TB_Import1_DropDownMenuAction(const QString& entry);
+  void UpdateNumOfRowsDisplay();
+
+  // ---- the sheet ----
+  // Asks for a workbook and loads it.
+  void displayData();
+  // Loads the workbook at the path into the grid: the name is checked here, the sheet read on a
+  // worker thread; the grid changes when it is read. False when the name is refused.
+  bool checkFile(const QString& path);
+  bool IsLoading() const { return mLoad != nullptr; }
+
+  // ---- assignment ----
+  // The grid column under x of the grid's viewport (scrolled columns counted); the column count
+  // right of the last column.
+  int ColumnAtViewportX(int x) const;
+  // The column's heading becomes the label; nothing for a column right of the last one.
+  void AssignColumn(int column, const QString& label);
+  // The selected label goes to the first column whose heading begins with a digit.
+  void AssignToFirstFreeColumn();
+  // The column menu of the column: "Spaltenzuteilung löschen", "Spalte <heading> löschen".
+  void ShowColumnMenu(int column, QPoint global);
+  void RemoveSelectedRows();
+
+  // ---- import ----
+  bool checkEmailAddresses();
+  void Import();
+
+  // ---- configuration ----
+  void SaveConfig();
+  void LoadConfig();
+  // The headings from the file; false (after the message) when it is no configuration.
+  bool LoadConfigFrom(const QString& path);
+
+  // The field list, the grid, the bar below it, the row count, the toolbar.
+  cModelIDListbox* LB_ImportFields = nullptr;
+  cModelIDListbox* LB_Importdata = nullptr;
+  ActionBar* AB_Data = nullptr;
+  QLabel* ST_NumOfRecords = nullptr;
+  TB_Import* TB_Import1 = nullptr;
+
+  static constexpr int kContentWidth = 984;
+  static constexpr int kContentHeight = 597;
+
+  // ---- list host ----
+  bool evEnableDrag(cListbox& list) override;
+  bool evAcceptTextDrop(cListbox& list) override;
+  void evOpen(cListbox& list) override;
+  bool DragRow(cModelIDListbox& list, QMimeData& data, int row) override;
+  void evDoubleClick(cModelIDListbox& list) override;
+  bool evDropHandled(cModelIDListbox& list, const QMimeData& data, Qt::DropAction action) override;
+  bool evHandlesMouseDown(cModelIDListbox& list, int x, int y) override;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void ShowLoadedSheet(ExcelSheetLoad::Result& result);
+  void setBusy(bool busy);
+
+  std::unique_ptr<ExcelSheetLoad> mLoad;
+  // Set by the grid's press, read by evHandlesMouseDown: whether it was a context click.
+  bool mContextPress = false;
+  QPoint mPressGlobal;
+  bool mListed = false;
+  bool mBusy = false;
+};

@@ -1,0 +1,202 @@
+// The .xlsx reader and the cell texts of the import grid, on workbooks written part by part here
+// and on one that openpyxl writes.
+#include "FileReadBack.h"
+#include "XlsxFixture.h"
+
+#include "foundation/XlsxBook.h"
+#include "tools/import/ExcelSheetExtensions.h"
+#include "tools/import/ExcelSheetLoad.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CellCase
+{
+  const char* name;
+  const char* cell;  // the <c> element in row 1
+  const char* text;
+};
+
+class ExcelRead : public ::testing::Test
+{
+protected:
+  XlsxBook load(const XlsxFixture& fixture)
+  {
+    const QString path = mDir.filePath(QStringLiteral("book%1.xlsx").arg(++mCount));
+    fixture.write(path);
+    XlsxBook book;
+    EXPECT_TRUE(book.Load(path)) << book.ErrorMessage().toStdString();
+    return book;
+  }
+
+  QTemporaryDir mDir;
+  int mCount = 0;
+};
+
+}  // namespace
+
+TEST_F(ExcelRead, CellTexts)
+{
+  // Styles: 0 General, 1 a built-in date, 2 an own date format, 3 an own postcode format, 4 a
+  // number with a thousands separator.
+  XlsxFixture fixture;
+  fixture.numFmts =
+    R"(<numFmt numFmtId="164" formatCode="dd/mm/yyyy\ hh:mm"/><numFmt numFmtId="165" formatCode="00000"/>)";
+  fixture.cellFormats = {"0", "14", "164", "165", "3"};
+  fixture.sharedStrings = {"<t>a_x000D_\nb</t>", "<r><t>Anna </t></r><r><t>Berg</t></r><rPh><t>ANNA</t></rPh>",
+                           "<t xml:space=\"preserve\">  Leer  </t>"};
+  const CellCase cases[] = {
+    {"whole number", R"(<c r="A1"><v>12345</v></c>)", "12345"},
+    {"rounded up", R"(<c r="A1"><v>3.6</v></c>)", "4"},
+    {"thousands separator dropped", R"(<c r="A1" s="4"><v>1234.4</v></c>)", "1234"},
+    {"negative", R"(<c r="A1"><v>-2.5</v></c>)", "-3"},
+    {"truth value", R"(<c r="A1" t="b"><v>1</v></c>)", "true"},
+    {"false", R"(<c r="A1" t="b"><v>0</v></c>)", "false"},
+    {"division by zero", R"(<c r="A1" t="e"><v>#DIV/0!</v></c>)", "Error: Div/0"},
+    {"not available", R"(<c r="A1" t="e"><v>#N/A</v></c>)", "Error: N/A"},
+    {"unknown error", R"(<c r="A1" t="e"><v>#GETTING_DATA</v></c>)", ""},
+    {"line break", R"(<c r="A1" t="s"><v>0</v></c>)", "a b"},
+    {"rich text without its phonetic reading", R"(<c r="A1" t="s"><v>1</v></c>)", "Anna Berg"},
+    {"inline text", R"(<c r="A1" t="inlineStr"><is><t>Köln</t></is></c>)", "Köln"},
+    {"formula text value", R"(<c r="A1" t="str"><f>B1&amp;" "&amp;C1</f><v>Anna Berg</v></c>)", "Anna Berg"},
+    {"formula number value", R"(<c r="A1"><f>SUM(B1:B3)</f><v>41.7</v></c>)", "42"},
+    {"formula without a value", R"(<c r="A1"><f>NOW()</f></c>)", ""},
+    {"date at midnight", R"(<c r="A1" s="1"><v>36925</v></c>)", "03.02.2001"},
+    {"date with time", R"(<c r="A1" s="2"><v>36925.75</v></c>)", "03.02.2001 18:00"},
+    {"29 February 1900 is no date", R"(<c r="A1" s="1"><v>60</v></c>)", "60"},
+    {"postcode keeps its zero", R"(<c r="A1" s="3"><v>1067</v></c>)", "01067"},
+    {"styled blank", R"(<c r="A1" s="1"/>)", ""},
+  };
+  for (const CellCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture.sheets = {QStringLiteral("<row r=\"1\">") + QString::fromUtf8(c.cell) + QStringLiteral("</row>")};
+    const XlsxBook book = load(fixture);
+    EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 0), QString::fromUtf8(c.text));
+  }
+}
+
+TEST_F(ExcelRead, DateSystems)
+{
+  XlsxFixture fixture;
+  fixture.cellFormats = {"0", "14"};
+  fixture.sheets = {
+    R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>1</v></c><c r="C1" s="1"><v>61</v></c></row>)"};
+  XlsxBook book = load(fixture);
+  EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 1), "01.01.1900");
+  EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 2), "01.03.1900");
+  fixture.date1904 = true;
+  book = load(fixture);
+  EXPECT_TRUE(book.Date1904());
+  EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 0), "01.01.1904");
+  EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 2), "02.03.1904");
+}
+
+TEST(ExcelFormats, DateCodes)
+{
+  const std::pair<const char*, bool> codes[] = {
+    {"dd.mm.yyyy", true},
+    {"[$-407]mmmm yy", true},
+    {"[h]:mm", true},
+    {"h:mm AM/PM", true},
+    {"0.00", false},
+    {"#,##0", false},
+    {"[Red]0.00", false},
+    {"\"Tag\" 0", false},
+    {"General", false},
+    {"0.00E+00", false},
+    {"#,##0 \"St.\";[Red]-#,##0", false},
+    {"\\d0", false},
+  };
+  for (const auto& [code, date] : codes)
+    EXPECT_EQ(XlsxBook::FormatCodeIsDate(QString::fromUtf8(code)), date) << code;
+}
+
+TEST(ExcelFormats, ColumnLetters)
+{
+  EXPECT_EQ(ExcelSheetExtensions::colName(0), "A");
+  EXPECT_EQ(ExcelSheetExtensions::colName(25), "Z");
+  EXPECT_EQ(ExcelSheetExtensions::colName(26), "AA");
+  EXPECT_EQ(ExcelSheetExtensions::colName(16383), "XFD");
+}
+
+TEST_F(ExcelRead, BoundsAndRowsOfTheFirstSheet)
+{
+  XlsxFixture fixture;
+  fixture.sharedStrings = {"<t>Name</t>", "<t>zweites Blatt</t>"};
+  // Data from row 4 and column C, an empty row between, cells out of order, one without r.
+  fixture.sheets = {R"(<row r="4"><c r="D4"><v>2</v></c><c r="C4" t="s"><v>0</v></c></row>)"
+                    R"(<row r="5"><c r="C5" s="0"/></row>)"
+                    R"(<row r="7"><c r="C7"><v>7</v></c><c><v>8</v></c></row>)",
+                    R"(<row r="1"><c r="A1" t="s"><v>1</v></c></row>)", R"(<row r="1"></row>)"};
+  const QString path = mDir.filePath(QStringLiteral("bounds.xlsx"));
+  fixture.write(path);
+  const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+  ASSERT_TRUE(result.loaded) << result.error.toStdString();
+  EXPECT_EQ(result.sheetCount, 3);
+  EXPECT_EQ(result.lastColumn, 3);
+  ASSERT_EQ(result.rows.size(), 2u);
+  EXPECT_EQ(result.rows[0], (QStringList{"", "", "Name", "2"}));
+  EXPECT_EQ(result.rows[1], (QStringList{"", "", "7", "8"}));
+}
+
+TEST_F(ExcelRead, BadWorkbooksAreRefusedWithAReason)
+{
+  const auto refused = [this](const QString& name, const std::function<void(const QString&)>& make) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = mDir.filePath(name);
+    make(path);
+    XlsxBook book;
+    EXPECT_FALSE(book.Load(path));
+    EXPECT_FALSE(book.ErrorMessage().isEmpty());
+  };
+  refused(QStringLiteral("text.xlsx"), [](const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Vorname;Nachname\nAnna;Berg\n");
+  });
+  refused(QStringLiteral("noworkbook.xlsx"), [](const QString& path) {
+    auto zip = ZipArchives::Get().CreateArchive(path, true);
+    ZipEntryInfo entry;
+    entry.name = QStringLiteral("readme.txt");
+    zip->BeginEntry(entry)->write("x");
+    zip->FinishEntry();
+    zip->Close();
+  });
+  XlsxFixture broken;
+  broken.sheets = {R"(<row r="1"><c r="A1"><v>1</v></row>)"};
+  refused(QStringLiteral("badxml.xlsx"), [&](const QString& path) { broken.write(path); });
+  broken.sheets = {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"};
+  refused(QStringLiteral("beyond.xlsx"), [&](const QString& path) { broken.write(path); });
+  broken.sheets = {R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"};
+  refused(QStringLiteral("nostring.xlsx"), [&](const QString& path) { broken.write(path); });
+  broken.sheets = {R"(<row r="0"><c><v>1</v></c></row>)"};
+  refused(QStringLiteral("rowzero.xlsx"), [&](const QString& path) { broken.write(path); });
+}
+
+// A workbook from another writer: openpyxl with shared strings, a date, a truth value and a
+// number, read back as the grid shows them.
+TEST_F(ExcelRead, WorkbookOfAnotherWriter)
+{
+  const QString path = mDir.filePath(QStringLiteral("openpyxl.xlsx"));
+  const QString script = QStringLiteral(
+    "import datetime, sys, openpyxl\n"
+    "wb = openpyxl.Workbook()\n"
+    "ws = wb.active\n"
+    "ws.append(['Vorname', 'Geburtstag', 'Aktiv', 'Auflage'])\n"
+    "ws.append(['Jürgen\\nJosef', datetime.date(1950, 6, 1), True, 12000])\n"
+    "ws.append(['Anna', datetime.datetime(2010, 1, 2, 8, 30), False, 3.6])\n"
+    "wb.create_sheet('Zwei')\n"
+    "wb.save(sys.argv[1])\n"
+    "print('[]')\n");
+  runPythonJson(script, {path});
+  const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+  ASSERT_TRUE(result.loaded) << result.error.toStdString();
+  EXPECT_EQ(result.sheetCount, 2);
+  ASSERT_EQ(result.rows.size(), 3u);
+  EXPECT_EQ(result.rows[1], (QStringList{QString::fromUtf8("Jürgen Josef"), "01.06.1950", "true", "12000"}));
+  EXPECT_EQ(result.rows[2], (QStringList{"Anna", "02.01.2010 08:30", "false", "4"}));
+}

@@ -1,0 +1,437 @@
+// The import window offscreen: its furniture, loading a workbook into the grid, assigning fields
+// to columns by drop, double click, Return and the column menu, removing rows, and the
+// configuration file read back by an independent XML reader.
+#include "ProcessEventsUntil.h"
+#include "UncutText.h"
+#include "XlsxFixture.h"
+
+#include "foundation/UserInterfaceService.h"
+#include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/MenuPresenter.h"
+#include "platform/gui/PointerPosition.h"
+#include "tools/import/gui/winImport.h"
+#include "ui/controls/ActionBar.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/TB_Import.h"
+
+#include <QAction>
+#include <QDomDocument>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class winImportTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    mWindow = new winImport;
+    mWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+  }
+  void TearDown() override { delete mWindow.data(); }
+
+  QStringList messages() const
+  {
+    QStringList texts;
+    for (const auto& m : mUi->messages())
+      texts << m.message;
+    return texts;
+  }
+
+  // Writes the workbook and loads it as "Importdatei" does, waiting for the worker.
+  void load(const XlsxFixture& fixture, const QString& name = QStringLiteral("daten.xlsx"))
+  {
+    const QString path = mDir.filePath(name);
+    fixture.write(path);
+    mUi->answerFile(path);
+    mWindow->TB_Import1_Action(QStringLiteral("TI_openImportfile"));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !mWindow->IsLoading(); }));
+  }
+
+  static XlsxFixture threeRows()
+  {
+    XlsxFixture fixture;
+    fixture.sharedStrings = {"<t>Anna</t>", "<t>Berg</t>", "<t>Bert</t>", "<t>Kurz</t>", "<t>Cem</t>", "<t>Ada</t>"};
+    fixture.sheets = {
+      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1"><v>1</v></c></row>)"
+      R"(<row r="3"><c r="A3" t="s"><v>2</v></c><c r="B3" t="s"><v>3</v></c><c r="C3"><v>2</v></c></row>)"
+      R"(<row r="4"><c r="A4" t="s"><v>4</v></c><c r="B4" t="s"><v>5</v></c><c r="C4"><v>3</v></c></row>)"};
+    return fixture;
+  }
+
+  QStringList headings() const
+  {
+    QStringList all;
+    for (int c = 0; c < mWindow->LB_Importdata->ColumnCount(); ++c)
+      all << mWindow->LB_Importdata->Heading(c);
+    return all;
+  }
+
+  // A drop of the text at x of the grid's viewport, as the pointer stands there.
+  void dropAt(int x, const QString& text)
+  {
+    QWidget* viewport = mWindow->LB_Importdata->viewport();
+    const QPoint local(x, 5);
+    PointerPosition::Scoped pointer{std::make_shared<FixedPointerPosition>(viewport->mapToGlobal(local))};
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+  }
+
+  std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService mScoped{mUi};
+  std::shared_ptr<ScriptedMenuPresenter> mMenus = std::make_shared<ScriptedMenuPresenter>();
+  MenuPresenter::Scoped mScopedMenus{mMenus};
+  QTemporaryDir mDir;
+  QPointer<winImport> mWindow;
+};
+
+}  // namespace
+
+TEST_F(winImportTest, Furniture)
+{
+  EXPECT_EQ(mWindow->windowTitle(), "Import-Editor");
+  EXPECT_EQ(mWindow->centralWidget()->size(), QSize(984, 597));
+  cModelIDListbox& fields = *mWindow->LB_ImportFields;
+  EXPECT_EQ(fields.Heading(0), "Importfelder");
+  ASSERT_EQ(fields.ListCount(), 47);
+  // The first, the last and the labels kept as users know them, misspellings included.
+  EXPECT_EQ(fields.Cell(0, 0), "Vorname");
+  EXPECT_EQ(fields.Cell(18, 0), "E-mail 2 (Job)");
+  EXPECT_EQ(fields.Cell(35, 0), "PLZ d. Postfachs");
+  EXPECT_EQ(fields.Cell(42, 0), "Ressortbezeichung (mehrere duch Komma getrennt)");
+  EXPECT_EQ(fields.Cell(44, 0), "Verteiler (mehrere duch Komma getrennt)");
+  EXPECT_EQ(fields.Cell(46, 0), "Titel-ID (Vovadi)");
+
+  ASSERT_EQ(mWindow->TB_Import1->Count(), 4);
+  QStringList captions;
+  for (int i = 0; i < 4; ++i)
+    captions << mWindow->TB_Import1->Item(i)->text();
+  EXPECT_EQ(captions, (QStringList{"Importdatei", "Konfiguration", "Importieren", "Intro-Video"}));
+  ASSERT_TRUE(mWindow->TB_Import1->SaveConfigMenu());
+  QStringList entries;
+  for (QAction* entry : mWindow->TB_Import1->SaveConfigMenu()->actions())
+    entries << entry->text();
+  EXPECT_EQ(entries, (QStringList{"Konfiguration sichern", "Konfiguration laden"}));
+
+  EXPECT_EQ(mWindow->ST_NumOfRecords->text(), "0 angezeigt");
+  EXPECT_EQ(mWindow->LB_Importdata->ColumnCount(), 1);
+  EXPECT_EQ(mWindow->LB_Importdata->Heading(0), "");
+  EXPECT_TRUE(mWindow->AB_Data->hasRemovebutton());
+  EXPECT_FALSE(mWindow->AB_Data->hasAddButton());
+}
+
+TEST_F(winImportTest, NoTextCut)
+{
+  delete mWindow.data();
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    winImport window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.UpdateNumOfRowsDisplay();
+    UncutText::expectUncut(&window, QStringLiteral("winImport"));
+    // The field list's labels whole, and the row count clear of the bar's remove button.
+    cModelIDListbox& fields = *window.LB_ImportFields;
+    const QFontMetrics metrics(fields.font());
+    for (int row = 0; row < fields.ListCount(); ++row)
+      EXPECT_LE(metrics.horizontalAdvance(fields.Cell(row, 0)) + 2 * Listbox::kCellMargin, fields.WidthActual(0))
+        << percent << "% " << fields.Cell(row, 0).toStdString();
+    EXPECT_GE(window.ST_NumOfRecords->geometry().left(), window.AB_Data->geometry().left() + ActionBar::kSlotWidth);
+  }
+}
+
+TEST_F(winImportTest, LoadsTheFirstSheetAndCountsItsRows)
+{
+  load(threeRows());
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+  EXPECT_EQ(mWindow->ST_NumOfRecords->text(), "3 Zeilen geladen.");
+  EXPECT_EQ(headings(), (QStringList{"A", "B", "C"}));
+  EXPECT_EQ(mWindow->LB_Importdata->Cell(1, 0), "Bert");
+  EXPECT_EQ(mWindow->LB_Importdata->Cell(2, 2), "3");
+
+  // "Importieren" answered with "Abbrechen" runs neither the check nor the import.
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  mWindow->TB_Import1_Action(QStringLiteral("TI_ImportNow"));
+  ASSERT_EQ(mUi->confirmations().size(), 1u);
+  EXPECT_EQ(mUi->confirmations()[0].message, "Sollen die 3 Datensätze jetzt wirklich importiert werden?");
+  EXPECT_EQ(mUi->confirmations()[0].actionCaption, "Importieren");
+  EXPECT_EQ(mUi->confirmations()[0].alternateCaption, "Abbrechen");
+  EXPECT_TRUE(mUi->progressRecords().empty());
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+// While the sheet is read the window waits, with the wait cursor and its toolbar off; closed
+// meanwhile, it takes the reading and the cursor with it.
+TEST_F(winImportTest, ClosedWhileReading)
+{
+  XlsxFixture fixture;
+  QString rows;
+  for (int r = 1; r <= 20000; ++r)
+    rows += QStringLiteral(
+              "<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" t=\"inlineStr\"><is><t>Zeile</t>"
+              "</is></c></row>")
+              .arg(r);
+  fixture.sheets = {rows};
+  const QString path = mDir.filePath(QStringLiteral("lang.xlsx"));
+  fixture.write(path);
+  ASSERT_TRUE(mWindow->checkFile(path));
+  EXPECT_TRUE(mWindow->IsLoading());
+  EXPECT_FALSE(mWindow->TB_Import1->ItemNamed(QStringLiteral("TI_ImportNow"))->isEnabled());
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  delete mWindow.data();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(winImportTest, ThreeSheetsWarnOnce)
+{
+  XlsxFixture fixture = threeRows();
+  fixture.sheets << R"(<row r="1"><c r="A1"><v>9</v></c></row>)"
+                 << R"(<row r="1"><c r="A1"><v>9</v></c></row>)";
+  load(fixture);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("Die Datei enthält mehr als ein Sheet."));
+  EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
+}
+
+TEST_F(winImportTest, AUsedRangeRightOfColumnAKeepsHeadingsOverTheirData)
+{
+  XlsxFixture fixture;
+  fixture.sharedStrings = {"<t>Anna</t>", "<t>anna@example.org</t>"};
+  fixture.sheets = {R"(<row r="2"><c r="C2" t="s"><v>0</v></c><c r="D2" t="s"><v>1</v></c></row>)"};
+  load(fixture);
+  EXPECT_EQ(headings(), (QStringList{"A", "B", "C", "D"}));
+  EXPECT_EQ(mWindow->LB_Importdata->Cell(0, 2), "Anna");
+  EXPECT_EQ(mWindow->LB_Importdata->Cell(0, 3), "anna@example.org");
+  EXPECT_EQ(mWindow->LB_Importdata->Cell(0, 0), "");
+}
+
+TEST_F(winImportTest, RefusedFilesLeaveTheGrid)
+{
+  load(threeRows());
+  mWindow->AssignColumn(0, QStringLiteral("Vorname"));
+  const struct
+  {
+    const char* name;
+    const char* content;
+    const char* message;
+  } cases[] = {
+    {"daten.csv", "Vorname;Nachname", "Unknown file extension - needs to be .xls or xlsx!"},
+    {"alt.xls", "\xD0\xCF\x11\xE0", "Couldn't load file :-(.\n"},
+    {"kaputt.xlsx", "kein Archiv", "Couldn't load file :-(.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = mDir.filePath(QString::fromUtf8(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    const qsizetype before = messages().size();
+    mUi->answerFile(path);
+    mWindow->TB_Import1_Action(QStringLiteral("TI_openImportfile"));
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !mWindow->IsLoading(); }));
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_TRUE(messages().last().startsWith(QString::fromUtf8(c.message))) << messages().last().toStdString();
+    EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
+    EXPECT_EQ(mWindow->LB_Importdata->Heading(0), "Vorname");
+  }
+  // A cancelled dialog changes nothing either.
+  mUi->answerFile(QString());
+  mWindow->TB_Import1_Action(QStringLiteral("TI_openImportfile"));
+  EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
+}
+
+TEST_F(winImportTest, ANarrowerSheetLeavesTheColumnsRightOfIt)
+{
+  XlsxFixture wide;
+  wide.sheets = {R"(<row r="1"><c r="A1"><v>1</v></c><c r="E1"><v>5</v></c></row>)"};
+  load(wide, QStringLiteral("breit.XLSX"));
+  mWindow->AssignColumn(4, QStringLiteral("Notiz (privat)"));
+  load(threeRows());
+  EXPECT_EQ(headings(), (QStringList{"A", "B", "C", "D", "Notiz (privat)"}));
+  EXPECT_EQ(mWindow->LB_Importdata->Cell(0, 4), "");
+}
+
+TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
+{
+  load(threeRows());
+  // A drag from the field list carries the selected label.
+  cModelIDListbox& fields = *mWindow->LB_ImportFields;
+  fields.setListIndex(1);
+  QMimeData dragged;
+  ASSERT_TRUE(mWindow->DragRow(fields, dragged, 1));
+  EXPECT_EQ(dragged.text(), "Nachname");
+
+  mWindow->LB_Importdata->setColumnWidths(QStringLiteral("100,100,100"));
+  dropAt(150, dragged.text());
+  dropAt(100, QStringLiteral("Vorname"));  // a boundary belongs to the column on its left
+  dropAt(250, QStringLiteral("Nachname"));
+  dropAt(250, QStringLiteral("Notiz\t(privat)\n"));  // one line, whatever was dragged
+  dropAt(320, QStringLiteral("Webseite"));           // right of the last column: nothing
+  EXPECT_EQ(headings(), (QStringList{"Vorname", "Nachname", "Notiz (privat)"}));
+}
+
+TEST_F(winImportTest, ColumnMenuClearsAndHides)
+{
+  load(threeRows());
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  grid.setColumnWidths(QStringLiteral("100,100,100"));
+  mWindow->AssignColumn(1, QStringLiteral("Vorname"));
+  QWidget* viewport = grid.viewport();
+
+  // Dismissed: nothing changes.
+  mMenus->answer(QString());
+  QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 5));
+  ASSERT_EQ(mMenus->offered().size(), 1);
+  EXPECT_EQ(mMenus->offered()[0], (QStringList{"Spaltenzuteilung löschen", "Spalte Vorname löschen"}));
+  EXPECT_EQ(grid.Heading(1), "Vorname");
+
+  mMenus->answer(QStringLiteral("Spaltenzuteilung löschen"));
+  QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 5));
+  EXPECT_EQ(grid.Heading(1), "1");
+
+  // A cleared column offers only its deletion, which hides it and keeps its cells.
+  mMenus->answer(QStringLiteral("Spalte 1 löschen"));
+  QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 5));
+  EXPECT_EQ(mMenus->offered()[2], (QStringList{"Spalte 1 löschen"}));
+  EXPECT_EQ(grid.WidthExpression(1), "0");
+  EXPECT_FALSE(grid.UserResizable(1));
+  EXPECT_TRUE(grid.IsColumnHidden(1));
+  EXPECT_EQ(grid.Cell(0, 1), "Berg");
+
+  // The hidden column takes no room: column C now lies at 100..200. Right of it no menu comes.
+  mMenus->answer(QString());
+  QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(150, 5));
+  ASSERT_EQ(mMenus->offered().size(), 4);
+  EXPECT_EQ(mMenus->offered()[3], (QStringList{"Spaltenzuteilung löschen", "Spalte C löschen"}));
+  QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(260, 5));
+  EXPECT_EQ(mMenus->offered().size(), 4);
+
+  // The menu key opens the current column's menu.
+  grid.setFocus();
+  grid.setCurrentIndex(grid.model()->index(0, 2));
+  mMenus->answer(QString());
+  QTest::keyClick(&grid, Qt::Key_Menu);
+  ASSERT_EQ(mMenus->offered().size(), 5);
+  EXPECT_EQ(mMenus->offered()[4], (QStringList{"Spaltenzuteilung löschen", "Spalte C löschen"}));
+}
+
+TEST_F(winImportTest, DoubleClickOrReturnFillsTheFirstClearedColumn)
+{
+  load(threeRows());
+  cModelIDListbox& fields = *mWindow->LB_ImportFields;
+  fields.setListIndex(1);  // Nachname
+  mWindow->evDoubleClick(fields);
+  EXPECT_EQ(headings(), (QStringList{"A", "B", "C"}));  // no heading begins with a digit
+
+  mWindow->LB_Importdata->setColumnWidths(QStringLiteral("100,100,100"));
+  mMenus->answer(QStringLiteral("Spalte C löschen"));
+  QTest::mouseClick(mWindow->LB_Importdata->viewport(), Qt::RightButton, {}, QPoint(250, 5));
+  ASSERT_EQ(headings(), (QStringList{"A", "B", "2"}));
+  fields.setFocus();
+  QTest::keyClick(&fields, Qt::Key_Return);
+  // The hidden column takes the label and stays hidden.
+  EXPECT_EQ(headings(), (QStringList{"A", "B", "Nachname"}));
+  EXPECT_TRUE(mWindow->LB_Importdata->IsColumnHidden(2));
+}
+
+TEST_F(winImportTest, RemoveButtonRemovesTheSelectedRows)
+{
+  XlsxFixture fixture;
+  fixture.sheets = {R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)"
+                    R"(<row r="3"><c r="A3"><v>3</v></c></row><row r="4"><c r="A4"><v>4</v></c></row>)"};
+  load(fixture);
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  mWindow->ST_NumOfRecords->setText(QString());
+  emit mWindow->AB_Data->RemoveButtonPressed();
+  EXPECT_EQ(grid.ListCount(), 4);
+  EXPECT_EQ(mWindow->ST_NumOfRecords->text(), "4 Zeilen geladen.");
+  grid.setSelected(0, true);
+  grid.setSelected(2, true);
+  // Delete on the grid is the bar's remove button.
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_Delete);
+  ASSERT_EQ(grid.ListCount(), 2);
+  EXPECT_EQ(grid.Cell(0, 0), "2");
+  EXPECT_EQ(grid.Cell(1, 0), "4");
+  EXPECT_EQ(mWindow->ST_NumOfRecords->text(), "2 Zeilen geladen.");
+}
+
+TEST_F(winImportTest, ConfigurationSavedAndLoaded)
+{
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  grid.setColumnCount(3);
+  grid.setHeading(0, QStringLiteral("Vorname"));
+  grid.setHeading(1, QStringLiteral("B"));
+  grid.setHeading(2, QStringLiteral("2"));
+  const QString saved = mDir.filePath(QStringLiteral("Import-Konfiguration.xml"));
+  mUi->answerFile(saved);
+  mWindow->TB_Import1_DropDownMenuAction(QStringLiteral("Konfiguration sichern"));
+  ASSERT_EQ(mUi->fileRequests().size(), 1u);
+  EXPECT_EQ(mUi->fileRequests()[0].suggestedName, "Import-Konfiguration.xml");
+  // Read back by the DOM reader: root, one fieldlist, a fieldname per column.
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QDomDocument document;
+  ASSERT_TRUE(document.setContent(&file));
+  const QDomElement root = document.documentElement();
+  EXPECT_EQ(root.tagName(), "root");
+  const QDomElement list = root.firstChildElement();
+  EXPECT_EQ(list.tagName(), "fieldlist");
+  QStringList names;
+  for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    names << e.tagName() + u'=' + e.text();
+  EXPECT_EQ(names, (QStringList{"fieldname=Vorname", "fieldname=B", "fieldname=2"}));
+
+  // Five entries (other names, same nesting) into five columns; the old spelling mended; an
+  // entry without text leaves its column.
+  grid.setColumnCount(5);
+  const QString other = mDir.filePath(QStringLiteral("andere.xml"));
+  QFile write(other);
+  ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+  write.write("<a><b><c>Nachname</c><c>E-MAIL 2(JOB)</c><c/><c>Ort (privat)</c><c>Webseite</c><c>zu viel</c></b></a>");
+  write.close();
+  mUi->answerFile(other);
+  mWindow->TB_Import1_DropDownMenuAction(QStringLiteral("Konfiguration laden"));
+  EXPECT_EQ(headings(), (QStringList{"Nachname", "E-mail 2 (Job)", "2", "Ort (privat)", "Webseite"}));
+
+  // Not XML, or XML with a document type: the message, and no heading changed.
+  const struct
+  {
+    const char* name;
+    const char* content;
+  } refused[] = {
+    {"keine.xml", "Vorname,Nachname"},
+    {"dtd.xml", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a><b><c>&x;</c></b></a>"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    const QString path = mDir.filePath(QString::fromUtf8(r.name));
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(r.content);
+    bad.close();
+    const qsizetype before = messages().size();
+    mUi->answerFile(path);
+    mWindow->TB_Import1_DropDownMenuAction(QStringLiteral("Konfiguration laden"));
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().last(), "Die geladene Datei ist keine gültige Konfigurationsdatei");
+    EXPECT_EQ(headings(), (QStringList{"Nachname", "E-mail 2 (Job)", "2", "Ort (privat)", "Webseite"}));
+  }
+}
