@@ -108,13 +108,12 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   prepare();
-  const int result = RunAgainstBaseline(
-    {"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
-    {"BM_SearchToLastRowShown", BM_SearchToLastRowShown, "quick search to last row shown"},
-    [] {
-      return "quick search \"Personen - Nachname\" \"" + kText.toStdString() + "\" over " + std::to_string(kPersons) +
-             " persons, " + std::to_string(setup().found) + " rows";
-    });
+  const int result =
+    RunAgainstBaseline({"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
+                       {"BM_SearchToLastRowShown", BM_SearchToLastRowShown, "quick search to last row shown"}, [] {
+                         return "quick search \"Personen - Nachname\" \"" + kText.toStdString() + "\" over " +
+                                std::to_string(kPersons) + " persons, " + std::to_string(setup().found) + " rows";
+                       });
   setup().window->close();
   return result;
 }

@@ -532,7 +532,7 @@ TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerAsPersonOrJob)
       int row = list->getRowForModelId(cModelID(c.row));
       if (row < 0 && c.row.startsWith("jobs")) {
         list->setExpanded(list->getRowForModelId(cModelID("personen:" + number(person))), true);
-        QTest::qWaitFor([&] { return list->getRowForModelId(cModelID(c.row)) >= 0; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->getRowForModelId(cModelID(c.row)) >= 0; }, 5000));
         row = list->getRowForModelId(cModelID(c.row));
       }
       ASSERT_GE(row, 0);
