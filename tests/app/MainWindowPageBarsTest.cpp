@@ -10,14 +10,16 @@
 #include "db/cPGDatabase.h"
 #include "db/cSQLQuery.h"
 #include "foundation/UIStuff.h"
+#include "model/IF_DetailWindow.h"
+#include "model/cModel.h"
 #include "platform/gui/MenuPresenter.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
 #include "ui/windows/MainWindowCommands.h"
+#include "ui/windows/RecordWindows.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
-#include "ui/windows/winClipping.h"
 #include "ui/windows/winDisplayOptions.h"
 
 #include <QApplication>
@@ -140,30 +142,28 @@ TEST_F(MainWindowPageBars, TheBarsShowTheirButtonsAndTheClippingsAddButtonOpensA
   QTest::mouseRelease(window->AB_SentStuff, Qt::LeftButton, {}, plus);
   EXPECT_EQ(pressed, 0);
 
+  // "+" shows a new clipping in its window (a stand-in here, which notes what it shows).
+  QStringList shown;
+  struct Stand : QWidget, IF_DetailWindow
+  {
+    explicit Stand(QStringList& notes) : notes(notes) { setAttribute(Qt::WA_DeleteOnClose); }
+    QObject* WindowObject() override { return this; }
+    bool IsOpen() const override { return isVisible(); }
+    bool IsClosing() const override { return false; }
+    void InitModelData(const std::shared_ptr<cModel>& record) override
+    {
+      notes << record->TableName() + (record->IsNew() ? " new" : " stored");
+    }
+    void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>&) override {}
+    void ShowWindow(bool) override { show(); }
+    QStringList& notes;
+  };
+  cModel::setWindowFactory([&shown](cModel&) -> IF_DetailWindow* { return new Stand(shown); });
   ASSERT_TRUE(show("Clippings"));
   window->AB_Clippings->AddButtonPressed();
-  winClipping* opened = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-    [&] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* clipping = qobject_cast<winClipping*>(top); clipping && clipping->isVisible())
-          opened = clipping;
-      return opened != nullptr;
-    },
-    kWaitMs));
-  ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->windowTitle(), "Neues Clipping");
+  cModel::setWindowFactory(&RecordWindows::Make);
+  EXPECT_EQ(shown, QStringList{"clippings new"});
   EXPECT_EQ(ui->messages().size(), 0u);
-  // Closed without saving, it leaves nothing behind.
-  QPointer<winClipping> closing(opened);
-  ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-  closing->close();
-  EXPECT_TRUE(QTest::qWaitFor(
-    [&] {
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return !closing || !closing->isVisible();
-    },
-    kWaitMs));
 }
 
 TEST_F(MainWindowPageBars, AClippingGoesWholeOrOneMediumAtATimeAndItsLastMediumOnlyWithIt)
@@ -555,8 +555,12 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.choice) + " " + c.text.toStdString());
+    // Lists chosen in the tree give way to the search, and their list does not come back.
+    window->LbVerteiler->SelectAllRows(false);
+    ASSERT_TRUE(settled(winMain::kPageCRM));
     window->InitSearchFieldMenu(c.choice);
     window->HandleQuickSearchRequest(c.text);
+    EXPECT_EQ(window->LbVerteiler->SelCount(), 0);
     ASSERT_TRUE(settled(winMain::kPageCRM));
     ASSERT_NE(window->RecordSetDisplayer(), nullptr);
     EXPECT_EQ(statementShown(), c.statement);

@@ -397,8 +397,9 @@ TEST_F(MainWindowPages, TheDisplayTimerKeepsOneHandOverPerListAndStartsTheOpenIn
   cRecordSetDisplayTimer& timer = *window->RecordSetDisplayTimer;
   timer.Init(rows(1), window->ProjectsRecordSetDisplayer(), true);
   // The open information is asked for a list with its column.
-  timer.Init(DB::DB_Select("select 'b' || g as \"Betreff\", '' as \"track data\", 'pagestest:' || g as model_id, "
-                           "g as id from generate_series(1, 2) g",
+  timer.Init(DB::DB_Select("select 'b' || g as \"Betreff\", '' as \"Sender/Empfänger\", 1 as \"Anzahl Empfänger\", "
+                           "'' as \"erstellt am\", '' as \"für Kunde\", '' as \"Status\", '' as \"track data\", "
+                           "'pagestest:' || g as model_id, g as id from generate_series(1, 2) g",
                            std::nullopt, 2),
              window->VersandaktionenRecordSetDisplayer(), true);
   // A later hand-over for the same list takes the earlier one's place.

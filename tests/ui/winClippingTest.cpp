@@ -34,7 +34,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
 #include <QValidator>
+#include <functional>
 
 namespace {
 
@@ -523,23 +525,41 @@ TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerAsPersonOrJob)
     SCOPED_TRACE(c.choice);
     mChoice = c.choice;
     bool picked = false;
-    QTimer::singleShot(50, [&] {
-      auto* picker = qobject_cast<winPersonenSelect*>(QApplication::activeModalWidget());
-      ASSERT_NE(picker, nullptr);
+    // Acts on the picker once it is shown; a picker that cannot choose is cancelled, so that the
+    // test never waits on it.
+    std::function<void(int)> choose = [&](int tries) {
+      winPersonenSelect* picker = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<winPersonenSelect*>(top); shown && shown->isVisible())
+          picker = shown;
+      if (!picker) {
+        if (tries > 0)
+          QTimer::singleShot(20, [&, tries] { choose(tries - 1); });
+        return;
+      }
       picker->TF_Name->setText("Pickerrep");
       picker->PB_Query->click();
       cModelIDListbox* list = picker->LB;
-      int row = list->getRowForModelId(cModelID(c.row));
-      if (row < 0 && c.row.startsWith("jobs")) {
-        list->setExpanded(list->getRowForModelId(cModelID("personen:" + number(person))), true);
+      if (c.row.startsWith("jobs")) {
+        const int personRow = list->getRowForModelId(cModelID("personen:" + number(person)));
+        if (personRow >= 0)
+          list->setExpanded(personRow, true);
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->getRowForModelId(cModelID(c.row)) >= 0; }, 5000));
-        row = list->getRowForModelId(cModelID(c.row));
       }
-      ASSERT_GE(row, 0);
-      list->SetLine(row, true);
-      picked = true;
-      picker->PB_Select->click();
-    });
+      const int row = list->getRowForModelId(cModelID(c.row));
+      if (row < 0) {
+        picker->PB_Cancel->click();
+        return;
+      }
+      // Chosen as a click chooses, so that "Auswählen" comes on.
+      list->setListIndex(row);
+      picked = picker->PB_Select->isEnabled();
+      if (picked)
+        picker->PB_Select->click();
+      else
+        picker->PB_Cancel->click();
+    };
+    QTimer::singleShot(20, [&] { choose(250); });
     window->BT_AssignJournalist_evAction();
     EXPECT_TRUE(picked);
     EXPECT_TRUE(window->TF_Journalist()->text().contains("Pickerreporter"))
