@@ -8,7 +8,9 @@
 
 -- The personal data of a person anonymised for the caller comes masked, its salutations too; the
 -- birth date, the e-mail address, the social-media addresses and the photo, which no mask text
--- fits, come as NULL. The language, region and country come as stored.
+-- fits, come as NULL. The language, region and country come as stored. anonymized_for_caller
+-- says whether the row is masked for the caller: the owner is the login that anonymised it,
+-- which a display name cannot tell.
 CREATE VIEW vw_personen_detail AS
 SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_masked(a.hidden, p.nachname) AS nachname,
        CASE WHEN a.hidden THEN NULL ELSE p.emailadresse END AS emailadresse, f_personen_masked(a.hidden, p.fax) AS fax,
@@ -25,7 +27,8 @@ SELECT p.id, f_personen_masked(a.hidden, p.vorname) AS vorname, f_personen_maske
        f_personen_masked(a.hidden, p.anschrift_manuell) AS anschrift_manuell,
        f_personen_masked(a.hidden, p.url) AS url, f_personen_masked(a.hidden, p.skype) AS skype,
        f_personen_masked(a.hidden, p.url) AS url_privat, f_personen_masked(a.hidden, p.skype) AS skype_privat,
-       p.anonymizeforeverybodyexcept, CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS birthdate,
+       p.anonymizeforeverybodyexcept, a.hidden AS anonymized_for_caller,
+       CASE WHEN a.hidden THEN NULL ELSE p.birthdate END AS birthdate,
        p.ruvidivo_id, f_personen_unless(a.hidden, p.picture) AS picture,
        f_personen_masked(a.hidden, h.plz) AS plz, f_personen_masked(a.hidden, h.street) AS hausadressen_street,
        f_personen_masked(a.hidden, h.street2) AS hausadressen_street2,

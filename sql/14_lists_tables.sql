@@ -61,6 +61,23 @@ SELECT a.id, a.emailtemplate_id, a.name, a.size_in_bytes, a.inline,
   FROM emailattachments a
  ORDER BY a.id;
 
+-- Sets of salutation replacements that the template window offers for its recipients; a set may
+-- be private to one person. Maintained by administrators, read by the users.
+CREATE TABLE briefanreden_convert_set (
+  id serial PRIMARY KEY,
+  name text NOT NULL
+) INHERITS (coretable);
+
+CREATE TABLE briefanreden_convert_line (
+  id serial PRIMARY KEY,
+  briefanreden_convert_set_id integer NOT NULL REFERENCES briefanreden_convert_set ON DELETE CASCADE
+    DEFERRABLE INITIALLY DEFERRED,
+  old_briefanrede text,
+  new_briefanrede text
+);
+
+CREATE INDEX briefanreden_convert_line_set_idx ON briefanreden_convert_line (briefanreden_convert_set_id);
+
 -- A mailing. Its id is drawn before the row is written, since its delivery records (contacts)
 -- name it in the same transaction. The customer reference is re-pointed by the company merge
 -- after the merged company is deleted, so it is checked only at commit. sentonat is when it was

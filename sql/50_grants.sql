@@ -71,6 +71,9 @@ BEGIN
 END
 $$;
 
+-- The salutation replacements are only read by the program; administrators maintain them.
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON briefanreden_convert_set, briefanreden_convert_line FROM relavo_users;
+
 -- The log is written only through f_log, which names login and process itself, and read only by
 -- administrators.
 REVOKE ALL ON rv_log FROM relavo_users;

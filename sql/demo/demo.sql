@@ -144,6 +144,12 @@ INSERT INTO contacts (id, contacttype_id, name, anrede_brief, to_table, personen
 INSERT INTO emailattachments (id, emailtemplate_id, name, file, size_in_bytes, inline) VALUES
   (5001, 5001, 'Programm.txt', 'UHJvZ3JhbW0gZGVyIEZyw7xoamFocnN0YWd1bmcKMDk6MzAgQmVncsO8w591bmcKMTA6MDAgVm9ydHLDpGdlCjEyOjMwIE1pdHRhZ2Vzc2VuCg==', 82, false);
 
+-- Salutation replacements the template window offers for its recipients.
+INSERT INTO briefanreden_convert_set (id, name) VALUES (5001, 'Persönlich');
+INSERT INTO briefanreden_convert_line (id, briefanreden_convert_set_id, old_briefanrede, new_briefanrede) VALUES
+  (5001, 5001, 'Sehr geehrter Herr Bäcker', 'Lieber Herr Bäcker'),
+  (5002, 5001, 'Sehr geehrte Frau Yıldız', 'Liebe Frau Yıldız');
+
 INSERT INTO documents (id, name, filetype, data, size_in_bytes) VALUES
   (5001, 'Artikel Rheinischer Bote.txt', 'application/text', E'UmhlaW5pc2NoZXIgQm90ZSwgV2lydHNjaGFmdApHcsO8bndhbGQgJiBTw7ZobmUgbGllZmVydCBQ\ncmVzc2VuIG5hY2ggw5xiZXJzZWUKRGVyIE7DvHJuYmVyZ2VyIE1hc2NoaW5lbmJhdWVyIG1lbGRl\ndCBlaW5lbiBHcm/Dn2F1ZnRyYWcuCg==', 136);
 INSERT INTO clippings (id, headline, erscheinungsdatum, artikelgroesse, ishighlight, thema, kennziffer, companies_id,
@@ -154,6 +160,15 @@ INSERT INTO clippings_companies (id, companies_id, clippings_id, auflage, anzahl
                                  reichweite, anzeigenaequivalenzwert) VALUES
   (5001, 5001, 5001, 84000, 0, 0, 210000, 1850.00);
 
+-- A press conference with a job and a person taking part.
+INSERT INTO events (id, name, eventtype_id, location, notiz, starts_on_at, ends_on_at) VALUES
+  (5001, 'Pressekonferenz Frühjahrsbilanz', 1, 'Düsseldorf, Pressezentrum', 'Mit anschließendem Imbiss.',
+   '2026-04-16 10:00:00', '2026-04-16 11:30:00');
+INSERT INTO events_jobs (id, events_id, jobs_id, eventacceptancestates_id, notiz) VALUES
+  (5001, 5001, 5001, 1, 'Kommt mit Fotograf.');
+INSERT INTO events_personen (id, events_id, personen_id, eventacceptancestates_id, notiz) VALUES
+  (5001, 5001, 5004, 3, NULL);
+
 DO $$
 DECLARE
   v_table text;
@@ -161,7 +176,8 @@ BEGIN
   FOREACH v_table IN ARRAY ARRAY['hausadressen', 'postfachadressen', 'companies', 'companyunits', 'personen', 'jobs',
                                  'verteiler', 'ressorts', 'companytypes', 'emailtemplates', 'emailsendings',
                                  'contacts', 'emailattachments', 'projects', 'workunits', 'documents',
-                                 'clippings', 'clippings_companies']
+                                 'clippings', 'clippings_companies', 'briefanreden_convert_set',
+                                 'briefanreden_convert_line', 'events', 'events_jobs', 'events_personen']
   LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
                    v_table, v_table);

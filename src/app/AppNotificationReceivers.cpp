@@ -2,9 +2,13 @@
 
 #include "foundation/RuntimeException.h"
 #include "settings/cCurUser.h"
+#include "ui/windows/CompanyUnitTree.h"
+#include "ui/windows/winCompany.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/wincompanytypes.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QtGlobal>
 
 void AppNotificationReceivers::ReloadPermissionvalues()
@@ -32,4 +36,15 @@ std::vector<IF_MainWindowNotifications*> AppNotificationReceivers::getNewwinMain
   for (winMain* window : winMain::Instances())
     windows.push_back(window);
   return windows;
+}
+
+void AppNotificationReceivers::ReloadCompanyUnitTrees()
+{
+  std::vector<QPointer<winCompany>> windows;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* company = qobject_cast<winCompany*>(window))
+      windows.emplace_back(company);
+  for (const QPointer<winCompany>& window : windows)
+    if (window && window->UnitTree())
+      window->UnitTree()->RefreshFromServer();
 }

@@ -12,4 +12,6 @@ public:
   // The company-types window the application holds (wincompanytypes::Held).
   IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool create) override;
   void ReloadPermissionvalues() override;
+  // Each open company window's unit tree.
+  void ReloadCompanyUnitTrees() override;
 };

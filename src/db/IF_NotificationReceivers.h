@@ -45,4 +45,6 @@ public:
   virtual IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool create) = 0;
   // The logged-in user reads its rights again; nothing before the login.
   virtual void ReloadPermissionvalues() = 0;
+  // Another client changed company units: the open company windows show their trees again.
+  virtual void ReloadCompanyUnitTrees() {}
 };

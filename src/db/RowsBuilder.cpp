@@ -1,5 +1,7 @@
 #include "db/RowsBuilder.h"
 
+#include <string>
+
 #include "db/cRecordSet.h"
 #include "platform/ListColumnSums.h"
 #include "platform/RecordRowOrder.h"
@@ -137,17 +139,27 @@ void RowsBuilder::ArrangeUnderParents(cRecordSet& rs, const ColumnMap& columns, 
 {
   const int parentColumn = rs.getColumnNumberForColumnName(QStringLiteral("parent_model_id"));
   const std::shared_ptr<const PGresult> result = rs.SharedResult();
-  if (parentColumn < 0 || columns.modelIdColumn < 0 || !result || facts.size() < 2)
+  if (parentColumn < 0 || (columns.modelIdColumn < 0 && columns.idColumn < 0) || !result || facts.size() < 2)
     return;
   const PGresult* r = result.get();
   const auto text = [r](int row, int column) {
     return PQgetisnull(r, row, column) ? std::string_view() : std::string_view(PQgetvalue(r, row, column));
   };
+  // Without a "model_id" column a row's record id is its table and its "id".
+  std::vector<std::string> madeIds;
+  if (columns.modelIdColumn < 0) {
+    madeIds.reserve(facts.size());
+    for (const RowFacts& f : facts)
+      madeIds.push_back(f.table.isEmpty() ? std::string()
+                                          : (f.table + QLatin1Char(':') + QString::number(f.id)).toStdString());
+  }
   // The first row of each record is the parent its children go under.
   std::unordered_map<std::string_view, int> rowOf;
   rowOf.reserve(facts.size());
   for (int i = 0; i < int(facts.size()); ++i) {
-    const std::string_view id = text(facts[std::size_t(i)].sourceRow, columns.modelIdColumn);
+    const std::string_view id = columns.modelIdColumn >= 0
+                                  ? text(facts[std::size_t(i)].sourceRow, columns.modelIdColumn)
+                                  : std::string_view(madeIds[std::size_t(i)]);
     if (!id.empty())
       rowOf.emplace(id, i);
   }

@@ -59,6 +59,7 @@ struct Refreshes
   bool clippings = false;
   bool rights = false;
   bool records = false;
+  bool unitTrees = false;
   QStringList contacts;
   QStringList channels;  // of registered channel handlers, lower case
 };
@@ -131,6 +132,7 @@ void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<N
       wanted.trees = true;
     } else if (IsRecordChannel(n.channel)) {
       wanted.records = wanted.records || foreign;
+      wanted.unitTrees = wanted.unitTrees || (foreign && Equals(n.channel, "companyunits"));
     } else if (Equals(n.channel, "companytypes")) {
       wanted.trees = wanted.companyTypes = true;
     } else if (BeginsWith(n.channel, "rvusers_")) {
@@ -176,4 +178,6 @@ void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<N
     });
   if (wanted.rights)
     Deliver([&] { receivers->ReloadPermissionvalues(); });
+  if (wanted.unitTrees)
+    Deliver([&] { receivers->ReloadCompanyUnitTrees(); });
 }

@@ -2,8 +2,7 @@
 
 #include "cModelID.h"
 
-std::shared_ptr<cCompanyUnitRecordSet> cCompanyUnitRecordSet::NewInstanceForCompanyID(const cModelID& companyId,
-                                                                                      bool detail)
+QString cCompanyUnitRecordSet::SQLForCompanyID(const cModelID& companyId, bool detail)
 {
   const QString columns =
     detail ? QStringLiteral("*")
@@ -12,5 +11,11 @@ std::shared_ptr<cCompanyUnitRecordSet> cCompanyUnitRecordSet::NewInstanceForComp
   const QString sql = QStringLiteral("Select ") + columns + QStringLiteral(" from ") + view +
                       QStringLiteral(" where companies_id=") + companyId.ID().getAsSQLConditionString() +
                       QStringLiteral(" order by parent_id");
-  return std::shared_ptr<cCompanyUnitRecordSet>(new cCompanyUnitRecordSet(sql));
+  return sql;
+}
+
+std::shared_ptr<cCompanyUnitRecordSet> cCompanyUnitRecordSet::NewInstanceForCompanyID(const cModelID& companyId,
+                                                                                      bool detail)
+{
+  return std::shared_ptr<cCompanyUnitRecordSet>(new cCompanyUnitRecordSet(SQLForCompanyID(companyId, detail)));
 }

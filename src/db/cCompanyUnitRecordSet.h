@@ -12,6 +12,8 @@ class cCompanyUnitRecordSet : public cHierarchicalRecordSet
 public:
   // With detail all columns of the units' detail view, else the name and city of each unit.
   static std::shared_ptr<cCompanyUnitRecordSet> NewInstanceForCompanyID(const cModelID& companyId, bool detail);
+  // The statement of NewInstanceForCompanyID.
+  static QString SQLForCompanyID(const cModelID& companyId, bool detail);
 
 protected:
   explicit cCompanyUnitRecordSet(const QString& sql)

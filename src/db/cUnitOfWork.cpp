@@ -124,6 +124,15 @@ void cUnitOfWork::AddDeleteSQLForModelSpecifier(const cModelID& id)
   AddOtherSQL(id.getDeleteCommand().getSQL(), Change::Delete);
 }
 
+bool cUnitOfWork::RemoveOtherSQL(const QString& sql)
+{
+  const qsizetype at = mOtherSQLCommands.indexOf(sql);
+  if (at < 0)
+    return false;
+  mOtherSQLCommands.removeAt(at);
+  return true;
+}
+
 // Queries ---------------------------------------------------------------------------------------
 
 bool cUnitOfWork::IsEmpty() const

@@ -60,6 +60,8 @@ public:
   // The command's text; its record id is not kept. A missing command is a caller error.
   void registerSQLCommand(const std::shared_ptr<const cSQLCommand>& command);
   void AddDeleteSQLForModelSpecifier(const class cModelID& id);
+  // Withdraws one queued statement of exactly this text; false when none is queued.
+  bool RemoveOtherSQL(const QString& sql);
 
   // Also false while a commit whose outcome could not be learnt holds content (see commit()).
   bool IsEmpty() const;

@@ -12,6 +12,7 @@
 #include "foundation/NilObjectException.h"
 #include "foundation/UserInterfaceService.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -368,6 +369,11 @@ bool isSafeRemoteName(const QString& name)
   return true;
 }
 
+QString remoteName(const QByteArray& contentHash, const QString& fileName)
+{
+  return QString::fromLatin1(contentHash.toHex().left(16)) + u'-' + fileName;
+}
+
 QByteArray uploadAddress(const SftpUploadSettings& settings, const QString& customerName, const QString& fileName)
 {
   QByteArray url = "sftp://";
@@ -397,15 +403,22 @@ QString uploadAndGetURL(const QFileInfo& file, const SftpUploadSettings& setting
   // Without a known-hosts file the server could not be told from an impostor.
   if (settings.knownHostsFile.isEmpty())
     return uploadError(CURLE_PEER_FAILED_VERIFICATION);
+  // The address goes into mails that many read: only over https.
+  if (!settings.publicBaseAddress.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    return uploadError(CURLE_URL_MALFORMAT);
 
   QFile in(file.absoluteFilePath());
   if (!in.open(QIODevice::ReadOnly))
     throw IOException(QStringLiteral("Konnte das Dokument ") + displayName(file) + QStringLiteral(" nicht lesen."));
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!hash.addData(&in) || !in.seek(0))
+    throw IOException(QStringLiteral("Konnte das Dokument ") + displayName(file) + QStringLiteral(" nicht lesen."));
+  const QString remote = remoteName(hash.result(), name);
 
   UploadCURL transfer;
   transfer.stream = &in;
   transfer.setOptionInFileSize(in.size());
-  transfer.setOptionURL(uploadAddress(settings, customerName, name));
+  transfer.setOptionURL(uploadAddress(settings, customerName, remote));
   transfer.setOptionUpload(true);
   transfer.setUserName(settings.userName);
   transfer.setPassword(settings.password);
@@ -416,7 +429,7 @@ QString uploadAndGetURL(const QFileInfo& file, const SftpUploadSettings& setting
   const int code = transfer.Perform();
   if (code != 0)
     return uploadError(code);
-  return publicAddress(settings, customerName, name);
+  return publicAddress(settings, customerName, remote);
 }
 
 }  // namespace FolderItemExtensions

@@ -78,12 +78,18 @@ std::optional<QFileInfo> getUserCreatedFolderItem(const QString& title, const QS
 // and no control characters.
 bool isSafeRemoteName(const QString& name);
 
+// The name a file gets on the picture server: the start of its content's SHA-256 in hex, "-", its
+// own name. Two different pictures of one name never overwrite each other, and the same picture
+// uploaded again lands on itself.
+QString remoteName(const QByteArray& contentHash, const QString& fileName);
+
 // The sftp address (without any credentials) and the public address of an upload.
 QByteArray uploadAddress(const SftpUploadSettings& settings, const QString& customerName, const QString& fileName);
 QString publicAddress(const SftpUploadSettings& settings, const QString& customerName, const QString& fileName);
 
-// Uploads the file below the customer's folder and returns its public address, or "Error:"
-// followed by libcurl's code. Raises IOException when the file cannot be opened.
+// Uploads the file below the customer's folder under its remoteName and returns its public
+// address, or "Error:" followed by libcurl's code (3 when the public address is not https). Raises IOException when the
+// file cannot be opened.
 QString uploadAndGetURL(const QFileInfo& file, const SftpUploadSettings& settings, const QString& customerName);
 
 }  // namespace FolderItemExtensions

@@ -64,6 +64,9 @@ inline constexpr char PictureUploadUser[] = "PictureUploadUser";
 inline constexpr char PictureUploadFolder[] = "PictureUploadFolder";
 inline constexpr char PictureUploadKnownHosts[] = "PictureUploadKnownHosts";
 inline constexpr char PicturePublicAddress[] = "PicturePublicAddress";
+// The customer file server whose web file browser the editor may open in a window of its own
+// (https://host; the customer's folder and the browser's page are added). Empty: no file browser.
+inline constexpr char FileBrowserAddress[] = "FileBrowserAddress";
 }  // namespace Key
 
 // The value of the key; when no file sets it, the built-in default of a known key ("" for others).

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -26,20 +27,22 @@ struct UploadCURLCallbacks
 {
   static std::size_t read(char* buffer, std::size_t size, std::size_t count, void* self)
   {
-    QIODevice* stream = static_cast<UploadCURL*>(self)->stream;
-    if (!stream)
-      return 0;
-    const qint64 got = stream->read(buffer, static_cast<qint64>(size * count));
-    return got < 0 ? CURL_READFUNC_ABORT : static_cast<std::size_t>(got);
+    const std::optional<QByteArray> data = static_cast<UploadCURL*>(self)->Read(static_cast<qint64>(size * count));
+    if (!data)
+      return CURL_READFUNC_ABORT;
+    std::memcpy(buffer, data->constData(), static_cast<std::size_t>(data->size()));
+    return static_cast<std::size_t>(data->size());
   }
 
-  // A restarted transfer rewinds the stream.
+  // A restarted transfer rewinds the stream; libcurl asks for the start only.
   static int seek(void* self, curl_off_t offset, int origin)
   {
-    QIODevice* stream = static_cast<UploadCURL*>(self)->stream;
-    if (!stream || origin != SEEK_SET)
+    auto* transfer = static_cast<UploadCURL*>(self);
+    if (!transfer->stream || origin != SEEK_SET)
       return CURL_SEEKFUNC_CANTSEEK;
-    return stream->seek(offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    if (offset == 0)
+      return transfer->RestartRead() ? CURL_SEEKFUNC_FAIL : CURL_SEEKFUNC_OK;
+    return transfer->stream->seek(offset) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
   }
 
   static int trace(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
@@ -49,6 +52,20 @@ struct UploadCURLCallbacks
     return 0;
   }
 };
+
+bool UploadCURL::RestartRead() { return !stream || !stream->seek(0); }
+
+std::optional<QByteArray> UploadCURL::Read(qint64 count)
+{
+  if (!stream)
+    return QByteArray();
+  QByteArray data(count, Qt::Uninitialized);
+  const qint64 got = stream->read(data.data(), count);
+  if (got < 0)
+    return std::nullopt;
+  data.truncate(got);
+  return data;
+}
 
 UploadCURL::UploadCURL()
 {

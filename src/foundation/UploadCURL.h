@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -20,6 +21,13 @@ public:
 
   // The data to send, read from its current position; a restarted transfer rewinds it.
   QIODevice* stream = nullptr;
+
+  // The transfer must send the data again from the start: the stream goes back to position 0.
+  // False when it is done, true when the stream cannot go back.
+  bool RestartRead();
+  // The next data to send: at most count bytes from the stream's position; empty at its end.
+  // Nothing when the stream fails (the transfer is then aborted).
+  std::optional<QByteArray> Read(qint64 count);
 
   void setOptionInFileSize(qint64 size);
   void setOptionURL(const QByteArray& url);

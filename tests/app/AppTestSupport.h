@@ -7,6 +7,7 @@
 #include "foundation/ApplicationState.h"
 #include "foundation/DesktopNotifier.h"
 #include "foundation/ExceptionHelpers.h"
+#include "mail/cEmailTemplate.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/WindowList.h"
@@ -45,6 +46,7 @@ protected:
     mPreviousSink = ExceptionHelpers::SetLogSink([this](const QString& line) { log << line; });
     // Main windows open here without a server; tests that name a customer set their own.
     winMain::setCustomerNameSource([] { return QString(); });
+    cEmailTemplate::setCustomerNameSource([] { return QString(); });
   }
 
   void TearDown() override
@@ -60,6 +62,7 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     App::setLoginStep({});
     winMain::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
+    cEmailTemplate::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
     ApplicationState::setAppTriesToQuit(false);
     ApplicationState::setUserLoggedIn(false);
     DB::reset();

@@ -5,16 +5,22 @@
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 
+#include "db/IF_CurrentUser.h"
 #include "db/PgHandles.h"
 #include "db/cModelIDSelection.h"
 #include "db/cModelRegistry.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
+#include "db/cUnitOfWork.h"
+#include "foundation/ExceptionHelpers.h"
+#include "mail/cEMailSending.h"
+#include "mail/cEmailTemplate.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cGenericModel.h"
 #include "platform/gui/MenuHandlers.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
+#include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/Splitter.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -579,4 +585,82 @@ TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectT
   EXPECT_FALSE(list->RowIsFolder(list->getRowForModelId(cModelID("projects:94732"))));
   QTest::qWait(100);
   EXPECT_EQ(childrenOf(customer).size(), 2);
+}
+
+namespace {
+
+// Every right, so that the program's own checks pass and the server decides.
+class AllRights : public IF_CurrentUser
+{
+public:
+  bool MayUpdateModel(IF_Model&, bool) override { return true; }
+  bool MayCreateModel(IF_Model&, bool) override { return true; }
+  bool MayDeleteModel(IF_Model&, bool) override { return true; }
+};
+
+}  // namespace
+
+// A mailing saved in this client shows its new subject in the sent history at once, its opened
+// deliveries staying below it; a new mailing appears in the list.
+TEST_F(MainWindowPages, TheSentHistoryFollowsMailingsSavedInThisClient)
+{
+  struct RestoredUser
+  {
+    std::shared_ptr<IF_CurrentUser> previous;
+    ~RestoredUser() { IF_CurrentUser::install(previous); }
+  } restored{IF_CurrentUser::install(std::make_shared<AllRights>())};
+  TestDatabase& db = TestDatabase::instance();
+  const QString cleanUp =
+    "delete from contacts where emailsendings_id in (select id from emailsendings where emailtemplate_id in "
+    "(select id from emailtemplates where subject like 'Verlauf %')); "
+    "delete from emailsendings where emailtemplate_id in (select id from emailtemplates where subject like "
+    "'Verlauf %'); delete from emailtemplates where subject like 'Verlauf %'";
+  db.exec(cleanUp);
+  db.exec(
+    "insert into emailtemplates (id, subject, senderadresse) values (94601, 'Verlauf alt', 'info@example.org'); "
+    "insert into emailsendings (id, emailtemplate_id) values (94601, 94601); "
+    "insert into contacts (id, name, to_table, personen_id, emailsendings_id) values "
+    "(94601, 'Verlauf alt', null, null, 94601)");
+  window->HandleShowHideModulRequest("Versandhistorie");
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  cModelIDListbox& sent = *window->LBSentStuff;
+  const int subject = ListBoxExtensions::getColumnIndexFromHeader(sent, "Betreff");
+  ASSERT_GE(subject, 0);
+  const cModelID mailingId("emailsendings:94601");
+  int row = sent.getRowForModelId(mailingId);
+  ASSERT_GE(row, 0);
+  sent.setCurrentIndex(sent.rowIndex(row));
+  QTest::keyClick(&sent, Qt::Key_Right);
+  ASSERT_EQ(sent.ModelId(row + 1), cModelID("contacts:94601"));
+  const int rows = sent.ListCount();
+
+  const auto mailing = cEMailSending::NewInstance(cID(94601, false));
+  const auto emailTemplate = std::dynamic_pointer_cast<cEmailTemplate>(mailing->EmailTemplate());
+  ASSERT_TRUE(emailTemplate);
+  emailTemplate->setSubject("Verlauf neu");
+  const auto unit = cUnitOfWork::New();
+  unit->registerAsDirty(emailTemplate);
+  QStringList logged;
+  const auto previous = ExceptionHelpers::SetLogSink([&logged](const QString& line) { logged << line; });
+  ASSERT_TRUE(unit->commit(false));
+  ExceptionHelpers::SetLogSink(previous);
+  EXPECT_EQ(logged, QStringList());
+  row = sent.getRowForModelId(mailingId);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(sent.Cell(row, subject), "Verlauf neu");
+  EXPECT_EQ(sent.ListCount(), rows);
+  EXPECT_EQ(sent.ModelId(row + 1), cModelID("contacts:94601")) << "the opened deliveries stay";
+
+  const auto added = cEmailTemplate::New();
+  added->setSubject("Verlauf dazu");
+  const auto sending = cEMailSending::New(added);
+  const auto adding = cUnitOfWork::New();
+  adding->RegisterAsNew(added);
+  adding->RegisterAsNew(sending);
+  ASSERT_TRUE(adding->commit(false));
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  row = sent.getRowForModelId(sending->ModelId(true));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(sent.Cell(row, subject), "Verlauf dazu");
+  db.exec(cleanUp);
 }

@@ -62,6 +62,7 @@ public:
     return withTypesWindow ? &types : nullptr;
   }
   void ReloadPermissionvalues() override { log.calls << "user.reload"; }
+  void ReloadCompanyUnitTrees() override { log.calls << "unittrees"; }
 
   Log log;
   FakeMainWindow first, second;
@@ -109,7 +110,7 @@ TEST_F(ClientNotifications, RoutesEachChannelToItsReceivers)
     {"personen", "21", {"w1.records", "w2.records"}},
     {"jobs", "22", {"w1.records", "w2.records"}},
     {"companies", "23", {"w1.records", "w2.records"}},
-    {"companyunits", "24", {"w1.records", "w2.records"}},
+    {"companyunits", "24", {"w1.records", "w2.records", "unittrees"}},
     {"personenx", "25", {}},
     {"companytypes", "3", {"w1.tree", "w2.tree", "types.reload"}},
     {"clippings", "4", {"w1.clippings", "w2.clippings"}},
@@ -197,6 +198,10 @@ TEST_F(ClientNotifications, OwnCommitsReloadOnlyTheTree)
   calls().clear();
   mHandler.Event_ReceivedNotifications({{"jobs", int(kOwnPid), "31"}, {"companies", 0, ""}}, kOwnPid, {});
   EXPECT_EQ(calls(), (QStringList{"w1.records", "w2.records"}));
+  // The company windows read their trees again only for units another client changed.
+  calls().clear();
+  mHandler.Event_ReceivedNotifications({{"companyunits", int(kOwnPid), "32"}}, kOwnPid, {});
+  EXPECT_EQ(calls(), QStringList{});
 }
 
 TEST_F(ClientNotifications, CompanyTypesWindowOnlyWhenItExistsAndIsVisible)

@@ -3,11 +3,15 @@
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/IOException.h"
 #include "foundation/SftpUploadSettings.h"
+#include "foundation/UploadCURL.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -16,7 +20,7 @@ using namespace FolderItemExtensions;
 
 namespace {
 
-const QString kPublicBase = QStringLiteral("http://bilder.example.org/");
+const QString kPublicBase = QStringLiteral("https://bilder.example.org/");
 
 class SftpUpload : public ::testing::Test
 {
@@ -97,8 +101,9 @@ TEST(SftpAddresses, BothAddressesEncodeTheNamesAndCarryNoCredentials)
     uploadAddress(s, customer, file),
     QByteArray(
       "sftp://sftp.example.org:2222/var/www/bilder/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
-  EXPECT_EQ(publicAddress(s, customer, file),
-            QStringLiteral("http://bilder.example.org/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
+  EXPECT_EQ(
+    publicAddress(s, customer, file),
+    QStringLiteral("https://bilder.example.org/M%C3%BCller%20%26%20Co/elfinder-2.0-rc1/files/a%20b%231%3F.png"));
 }
 
 TEST(SftpAddresses, RemoteNamesMustStayInTheirFolder)
@@ -129,8 +134,11 @@ TEST_F(SftpUpload, FileArrivesAndThePublicAddressIsReturned)
 
   const QString url = uploadAndGetURL(localFile(name, bytes), settings, customer);
 
-  EXPECT_EQ(url, kPublicBase + QStringLiteral("Kunde%20Nord/elfinder-2.0-rc1/files/Logo%20gro%C3%9F%201.png"));
-  EXPECT_EQ(readBack(arrived(name)), bytes.toStdString());
+  const QString remote = remoteName(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256), name);
+  EXPECT_EQ(url, kPublicBase + QStringLiteral("Kunde%20Nord/elfinder-2.0-rc1/files/") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(remote)));
+  EXPECT_TRUE(url.endsWith(QStringLiteral("-Logo%20gro%C3%9F%201.png"))) << url.toStdString();
+  EXPECT_EQ(readBack(arrived(remote)), bytes.toStdString());
   // libcurl's own diagnostics follow the password log-in but never show the password.
   EXPECT_TRUE(trace.contains("password authentication")) << trace.toStdString();
   EXPECT_FALSE(trace.contains(settings.password.toUtf8()));
@@ -142,7 +150,8 @@ TEST_F(SftpUpload, EncodedSeparatorsStayPartOfTheName)
   const QString name = QStringLiteral("..%2F..%2Fentkommen.png");
   const QString url = uploadAndGetURL(localFile(name, "inhalt"), settings, customer);
   EXPECT_FALSE(url.startsWith(QStringLiteral("Error"))) << url.toStdString();
-  EXPECT_EQ(readBack(arrived(name)), "inhalt");
+  EXPECT_EQ(readBack(arrived(remoteName(QCryptographicHash::hash("inhalt", QCryptographicHash::Sha256), name))),
+            "inhalt");
   EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("/entkommen.png")));
   EXPECT_FALSE(QFileInfo::exists(base + u'/' + customer + QStringLiteral("/entkommen.png")));
 
@@ -150,6 +159,29 @@ TEST_F(SftpUpload, EncodedSeparatorsStayPartOfTheName)
             QStringLiteral("Error:3"));
   EXPECT_EQ(uploadAndGetURL(localFile(QStringLiteral("x.png"), "x"), settings, QStringLiteral("a/../..")),
             QStringLiteral("Error:3"));
+}
+
+// Two pictures of one name both stay on the server; the public address is never plain http.
+TEST_F(SftpUpload, NamesAreUniqueAndTheAddressIsHttps)
+{
+  QTemporaryDir other;
+  const QString first = uploadAndGetURL(localFile(QStringLiteral("Bild.png"), "erstes"), settings, customer);
+  QFile second(QDir(other.path()).filePath(QStringLiteral("Bild.png")));
+  ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+  second.write("zweites");
+  second.close();
+  const QString next = uploadAndGetURL(QFileInfo(second.fileName()), settings, customer);
+  ASSERT_FALSE(first.startsWith(QStringLiteral("Error"))) << first.toStdString();
+  ASSERT_FALSE(next.startsWith(QStringLiteral("Error"))) << next.toStdString();
+  EXPECT_NE(first, next);
+  EXPECT_TRUE(first.startsWith(QStringLiteral("https://")));
+  const QDir files(base + u'/' + customer + QStringLiteral("/elfinder-2.0-rc1/files"));
+  EXPECT_EQ(files.entryList(QDir::Files).size(), 2);
+
+  SftpUploadSettings plain = settings;
+  plain.publicBaseAddress = QStringLiteral("http://bilder.example.org/");
+  EXPECT_EQ(uploadAndGetURL(localFile(QStringLiteral("Neu.png"), "neu"), plain, customer), QStringLiteral("Error:3"));
+  EXPECT_EQ(files.entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(SftpUpload, HostKeyMustBeKnownAndMatch)
@@ -192,4 +224,20 @@ TEST_F(SftpUpload, RefusedServerOrLoginGivesTheErrorCode)
   EXPECT_FALSE(QFileInfo::exists(arrived(QStringLiteral("Bild.png"))));
   EXPECT_THROW(uploadAndGetURL(QFileInfo(QDir(local.path()).filePath(QStringLiteral("fehlt.png"))), settings, customer),
                IOException);
+}
+
+// The transfer's reading: a restart sends the data again from its first byte, the end reads empty.
+TEST(UploadCURLStream, RestartReadsFromTheFirstByteAndTheEndReadsEmpty)
+{
+  QBuffer data;
+  data.setData("0123456789");
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  UploadCURL transfer;
+  transfer.stream = &data;
+  EXPECT_EQ(transfer.Read(4), QByteArray("0123"));
+  EXPECT_EQ(transfer.Read(4), QByteArray("4567"));
+  EXPECT_FALSE(transfer.RestartRead());
+  EXPECT_EQ(transfer.Read(6), QByteArray("012345"));
+  EXPECT_EQ(transfer.Read(100), QByteArray("6789"));
+  EXPECT_EQ(transfer.Read(100), QByteArray());
 }

@@ -2,7 +2,9 @@
 // list (fill, paste, copy, remove) and the attachment list (add, remove, open), checked by what
 // the user sees and by what the server holds afterwards.
 #include "MailTestSupport.h"
+#include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
+#include "ScriptedPopupMenu.h"
 #include "UncutText.h"
 
 #include "db/cClippedModelIDs.h"
@@ -10,8 +12,10 @@
 #include "db/cNotification.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/StringExtensions.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
+#include "mail/gui/winBriefanredeReplace.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
@@ -30,6 +34,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -38,6 +43,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace MailTestSupport;
 
@@ -66,15 +72,18 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     winEmailTemplate::setReceiverCleaner({});
     winEmailTemplate::setServerEntry({});
+    winEmailTemplate::setAccountLoader({});
+    winEmailTemplate::setPopupWindowOpener({});
     cSMTPServer::ForgetCachedServers();
     cClippedModelIDs::Shared() = cModelIDSelection();
     MailTest::TearDown();
   }
 
   winEmailTemplate* open(const std::shared_ptr<cModel>& record,
-                         const std::shared_ptr<cContactPartnerSelection>& recipients = nullptr)
+                         const std::shared_ptr<cContactPartnerSelection>& recipients = nullptr,
+                         IF_HTMLEditor* editor = nullptr)
   {
-    auto* window = winDetail::Make<winEmailTemplate>(recipients);
+    auto* window = winDetail::Make<winEmailTemplate>(recipients, editor);
     mWindows << window;
     window->InitModelData(record);
     window->show();
@@ -175,10 +184,22 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
     EXPECT_EQ(c.list->ColumnWidths(), c.widths);
     EXPECT_EQ(c.list->SelectionType() == Listbox::kSelectionMultiple, c.multiple) << c.widths.toStdString();
   }
+  // The preview's two arrows share their place evenly, neither covered.
+  window->TabPanel1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  auto* arrows = window->control<QWidget>("UpDownArrows1");
+  auto* up = arrows->findChild<QToolButton*>("UpDownArrows1_Up");
+  auto* down = arrows->findChild<QToolButton*>("UpDownArrows1_Down");
+  ASSERT_TRUE(up && down);
+  EXPECT_LE(std::abs(up->height() - down->height()), 1);
+  // The preview lies above them: it must not cover the upper arrow.
+  const QRect preview = window->control<QWidget>("HV_Preview")->geometry();
+  EXPECT_FALSE(preview.intersects(arrows->geometry())) << "the arrows grew into the preview";
+  window->TabPanel1()->setCurrentIndex(0);
   EXPECT_EQ(window->TI_BodyChangeChecker()->interval(), 5000);
   EXPECT_FALSE(window->TI_BodyChangeChecker()->isSingleShot());
   EXPECT_TRUE(window->TI_BodyResizer()->isSingleShot());
-  EXPECT_FALSE(window->TI_HTMLReloader()->isActive());
+  EXPECT_EQ(window->TI_HTMLReloader()->interval(), 5);
   EXPECT_EQ(window->control<QLineEdit>("TF_CurIndex")->text(), "1");
   EXPECT_FALSE(window->control<QWidget>("HV_Preview")->isEnabled());
   EXPECT_TRUE(window->control<QCheckBox>("cb_checkForUnsubscribers")->isChecked());
@@ -456,6 +477,10 @@ TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
   auto* track = window->control<QCheckBox>("cb_track");
   EXPECT_TRUE(track->isChecked());
   QApplication::setActiveWindow(window);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->hasUnsavedChanges()) << "a stored mailing opens clean";
+  EXPECT_EQ(column(window->LB_Contacts(), 3), (QStringList{"noch nicht versendet", "versendet"}));
+  EXPECT_EQ(window->control<cModelPopup>("pu_customer")->currentText(), "Beispiel Kunde");
 
   // A pasted recipient enabled Save before the body and the subject were edited: both are saved.
   window->LB_Contacts()->setFocus();
@@ -735,4 +760,405 @@ TEST_F(TemplateWindowTest, ASentContactIsMarkedOnlyInTheWindowOfItsMailing)
   EXPECT_EQ(status(eleven), elevenBefore) << "the other mailing's window";
   EXPECT_EQ(ten->windowTitle(), title);
   EXPECT_EQ(ten->isWindowModified(), dirty);
+}
+
+namespace {
+
+// An editor whose page the test plays: it answers getHTML with what the test sets, counts its
+// loads and reads, and raises the page's events when the test asks.
+class PageEditor : public QWidget, public IF_HTMLEditor
+{
+public:
+  QWidget* Widget() override { return this; }
+  void init(const QString& html, bool) override
+  {
+    loads << html;
+    if (!stuck)
+      content = html;
+  }
+  QString getHTML(bool) override
+  {
+    ++reads;
+    return stuck ? QStringLiteral("loading...") : content;
+  }
+  void handleAddLinkedPictureRequest() override {}
+  void handleCreateLinkRequest() override {}
+  void setInitFinished(bool finished) override { ready = finished; }
+  bool InitFinished() const override { return ready; }
+  void setTitleChangedHandler(std::function<void(const QString&)>) override {}
+  void setLoadGuard(std::function<bool(const QString&)> guard) override { refuses = std::move(guard); }
+  void setNewWindowHandler(std::function<void(const QUrl&)> handler) override { newWindow = std::move(handler); }
+  void setDocumentCompleteHandler(std::function<void(const QString&)> handler) override
+  {
+    completed = std::move(handler);
+  }
+  bool IsOwnPage(const QString& url) const override { return url.startsWith(QStringLiteral("relavo-editor:")); }
+
+  QStringList loads;
+  QString content;
+  int reads = 0;
+  bool stuck = false;
+  bool ready = false;
+  std::function<bool(const QString&)> refuses;
+  std::function<void(const QUrl&)> newWindow;
+  std::function<void(const QString&)> completed;
+};
+
+}  // namespace
+
+// The page loads only the editor's own files and "about:blank": template HTML from the shared
+// database must not reach local files, scripts or other servers.
+TEST_F(TemplateWindowTest, TheEditorPageLoadsOnlyItsOwnFiles)
+{
+  auto* editor = new PageEditor;
+  open(cEmailTemplate::New(), nullptr, editor);
+  ASSERT_TRUE(editor->refuses);
+  for (const char* allowed : {"about:blank", "ABOUT:BLANK", "relavo-editor:/editor/page.html"})
+    EXPECT_FALSE(editor->refuses(QString::fromLatin1(allowed))) << allowed;
+  for (const char* refused : {"file:///etc/passwd", "FILE:///home/anna/.ssh/id_rsa", "c:\\windows", "D:x",
+                              "javascript:alert(1)", "JavaScript:void(0)", "http://192.168.1.20/editor.js",
+                              "https://cdn.example.org/x.js", "mailto:a@example.org", ""})
+    EXPECT_TRUE(editor->refuses(QString::fromLatin1(refused))) << refused;
+}
+
+TEST_F(TemplateWindowTest, TheEditorStartsWithTheFirstBodyThatIsThere)
+{
+  struct Case
+  {
+    const char* html;
+    const char* plain;
+    const char* xml;
+    QString start;
+    bool message;
+  };
+  for (const Case& c : {Case{"<b>HTML</b>", "Text", "<x/>", "<b>HTML</b>", false},
+                        Case{nullptr, "a<b\nStraße", "<x/>", "a&lt;b<br>\r\nStraße", false},
+                        Case{nullptr, nullptr, "<alt/>", "<alt/>", true}, Case{nullptr, nullptr, nullptr, "", false}}) {
+    const auto sql = [](const char* v) { return v ? StringExtensions::getAsSQLFriendlyString(v) : QString("NULL"); };
+    const qint64 id = plainValue("insert into emailtemplates (bodyashtml, body, bodyasxml) values (" + sql(c.html) +
+                                 "," + sql(c.plain) + "," + sql(c.xml) + ") returning id")
+                        .toLongLong();
+    const size_t messagesBefore = mUI->messages().size();
+    auto* editor = new PageEditor;
+    auto* window = open(cEmailTemplate::NewInstance(cID(id, false)), nullptr, editor);
+    ASSERT_FALSE(editor->loads.isEmpty());
+    EXPECT_EQ(editor->loads.first(), c.start);
+    EXPECT_EQ(window->BodyAsHTMLAsLastEdited(), editor->loads.first());
+    // Reloads of a stuck editor ask for the body again; the message stays one per window.
+    editor->stuck = true;
+    window->TI_HTMLReloader_Action();
+    window->TI_HTMLReloader_Action();
+    ASSERT_EQ(mUI->messages().size() - messagesBefore, c.message ? 1u : 0u) << c.start.toStdString();
+    if (c.message) {
+      EXPECT_EQ(mUI->messages().back().message,
+                "Diese Emailvorlage wurde in einem älteren Format abgespeichert, dass die modernen RV-Versionen "
+                "leider nicht mehr voll unterstützen können - sorry.");
+    }
+    window->SetClean();
+    window->close();
+  }
+}
+
+TEST_F(TemplateWindowTest, AStuckEditorIsReloadedFourTimesThenLeftAlone)
+{
+  auto* stuck = new PageEditor;
+  stuck->stuck = true;
+  auto* window = open(cEmailTemplate::New(), nullptr, stuck);
+  QTimer* reloader = window->TI_HTMLReloader();
+  EXPECT_TRUE(reloader->isActive() || window->NumberOfReloadHTMLAttempts() > 0) << "started by loading the record";
+  reloader->stop();
+  const qsizetype loadsBefore = stuck->loads.size();
+  for (int tick = 1; tick <= 4; ++tick) {
+    window->TI_HTMLReloader_Action();
+    EXPECT_EQ(reloader->interval(), 2000);
+  }
+  window->TI_HTMLReloader_Action();
+  EXPECT_EQ(stuck->loads.size() - loadsBefore, 4) << "five ticks, four reloads";
+  EXPECT_FALSE(reloader->isActive()) << "nothing is left to do after the last reload";
+
+  // An editor past its loading text, the empty text too, ends the reloading at its first tick.
+  auto* ready = new PageEditor;
+  auto* second = open(cEmailTemplate::New(), nullptr, ready);
+  ready->content.clear();
+  second->TI_HTMLReloader()->start();
+  second->TI_HTMLReloader_Action();
+  EXPECT_FALSE(second->TI_HTMLReloader()->isActive());
+  EXPECT_EQ(ready->loads.size(), 1);
+}
+
+// An edit of the body enables Save at the next check and is what the server holds after the save,
+// also when something else had enabled Save before.
+TEST_F(TemplateWindowTest, AnEditedBodyIsNoticedAndSaved)
+{
+  const qint64 sending = storedMailing({{5002, false}});
+  auto* editor = new PageEditor;
+  auto* window = open(cEMailSending::NewInstance(cID(sending, false)), nullptr, editor);
+  window->SetClean();
+  const QString body =
+    "select t.bodyashtml from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id "
+    "where s.id = " +
+    number(sending);
+  window->TI_BodyChangeChecker_Action();
+  EXPECT_FALSE(window->hasUnsavedChanges()) << "the body as loaded";
+
+  // The check runs on its timer (every five seconds; shortened here).
+  editor->content = QStringLiteral("<p>Erste Änderung</p>");
+  window->TI_BodyChangeChecker()->setInterval(20);
+  EXPECT_TRUE(QTest::qWaitFor([window] { return window->hasUnsavedChanges(); }, 2000));
+  // With Save enabled the check leaves the editor alone.
+  const int reads = editor->reads;
+  window->TI_BodyChangeChecker_Action();
+  EXPECT_EQ(editor->reads, reads);
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue(body), "<p>Erste Änderung</p>");
+  EXPECT_FALSE(window->hasUnsavedChanges());
+
+  // A paste enables Save; the body edited afterwards is saved with it.
+  window->LB_Contacts()->setFocus();
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5006")));
+  ASSERT_TRUE(window->LB_Contacts_evEditPaste());
+  editor->content = QStringLiteral("<p>Nach dem Einfügen</p>");
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue(body), "<p>Nach dem Einfügen</p>");
+}
+
+TEST_F(TemplateWindowTest, TheEditorPageIsNudgedAfterEachLoadAndOpensNewWindowsOutside)
+{
+  auto* editor = new PageEditor;
+  QList<QUrl> opened;
+  winEmailTemplate::setPopupWindowOpener([&opened](const QUrl& url) { opened << url; });
+  auto* window = open(cEmailTemplate::New(), nullptr, editor);
+  QTimer* resizer = window->TI_BodyResizer();
+  resizer->stop();
+  ASSERT_TRUE(editor->completed && editor->newWindow);
+  const int height = editor->height();
+  editor->completed(QStringLiteral("relavo-editor:/page.html"));
+  EXPECT_TRUE(resizer->isActive());
+  EXPECT_TRUE(resizer->isSingleShot());
+  EXPECT_EQ(resizer->interval(), 400);
+  // One pixel off and back: after every second nudge the editor has its height again.
+  std::vector<int> offsets;
+  for (int nudge = 0; nudge < 4; ++nudge) {
+    window->TI_BodyResizer_Action();
+    offsets.push_back(editor->height() - height);
+  }
+  EXPECT_EQ(std::abs(offsets[0]), 1);
+  EXPECT_EQ(offsets, (std::vector<int>{offsets[0], 0, offsets[0], 0}));
+  EXPECT_FALSE(resizer->isActive());
+
+  editor->newWindow(QUrl(QStringLiteral("https://dateien.example.org/browser")));
+  editor->newWindow(QUrl(QStringLiteral("https://dateien.example.org/browser")));
+  EXPECT_EQ(opened.size(), 2) << "one window per request";
+}
+
+TEST_F(TemplateWindowTest, TheSendModeSwitchesBetweenServerAndAccounts)
+{
+  QStringList asked;
+  winEmailTemplate::setAccountLoader([&asked](const QString& client) {
+    asked << client;
+    return QStringList{"Büro", "Privat"};
+  });
+  auto* window = open(cEmailTemplate::New());
+  auto* modes = window->control<cPopup>("PU_VersandMod");
+  auto* accounts = window->control<cPopup>("PU_Accounts");
+  QStringList offered;
+  for (int row = 0; row < modes->count(); ++row)
+    offered << modes->itemText(row);
+  EXPECT_EQ(offered, (QStringList{"Mailserver direkt", "Apple Mail", "MS Outlook", "MS Entourage"}));
+  EXPECT_TRUE(window->control<QLabel>("ST_VersandmodusExplanation")
+                ->text()
+                .startsWith("Es gibt 2 verschiedene Möglichkeiten, den E-Mailversand durchzuführen. Entweder direkt "
+                            "über den Mailserver (dessen Daten unter \"Einstellungen/Mailserver\" anzugeben sind)"));
+
+  const auto enabled = [window] {
+    QString state;
+    for (const char* name : {"ST_Mailserver", "PU_Mailserver", "ST_Account", "PU_Accounts"})
+      state += window->control<QWidget>(QString::fromLatin1(name))->isEnabled() ? '1' : '0';
+    return state;
+  };
+  struct Step
+  {
+    const char* mode;
+    const char* enabled;
+    int accountRows;
+  };
+  // Back to the server the accounts stay as they were.
+  for (const Step& step :
+       {Step{"Mailserver direkt", "1100", 0}, Step{"MS Outlook", "0011", 2}, Step{"Mailserver direkt", "1100", 2}}) {
+    modes->setCurrentIndex(modes->findText(QString::fromLatin1(step.mode)));
+    EXPECT_EQ(window->SendMode(), step.mode);
+    EXPECT_EQ(enabled(), step.enabled) << step.mode;
+    EXPECT_EQ(accounts->count(), step.accountRows) << step.mode;
+  }
+  EXPECT_EQ(asked, QStringList{"MS Outlook"});
+  EXPECT_EQ(accounts->itemText(0), "Büro");
+
+  // Not saved: the next window starts with the server again.
+  modes->setCurrentIndex(modes->findText("Apple Mail"));
+  auto* next = open(cEmailTemplate::New());
+  EXPECT_EQ(next->SendMode(), "Mailserver direkt");
+  EXPECT_TRUE(next->control<QWidget>("PU_Mailserver")->isEnabled());
+  EXPECT_FALSE(next->control<QWidget>("PU_Accounts")->isEnabled());
+}
+
+TEST_F(TemplateWindowTest, PastedLinesBecomeOneLineInSubjectAndSender)
+{
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002"}));
+  QApplication::clipboard()->setText(QStringLiteral("Einladung\nzum Sommerfest"));
+  window->TF_subject()->setFocus();
+  QTest::keySequence(window->TF_subject(), QKeySequence::Paste);
+  window->TF_Senderadresse()->setText(QStringLiteral("Anna\r\nMuster <anna@example.org>"));
+  EXPECT_EQ(window->TF_subject()->text(), "Einladung zum Sommerfest");
+  EXPECT_EQ(window->TF_Senderadresse()->text(), "Anna Muster <anna@example.org>");
+  const qint64 sending = window->EmailSending()->Id().getAsInteger();
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select concat_ws('|', t.subject, t.senderadresse) from emailsendings s join emailtemplates t "
+                       "on t.id = s.emailtemplate_id where s.id = " +
+                       number(sending)),
+            "Einladung zum Sommerfest|Anna Muster <anna@example.org>");
+}
+
+namespace {
+
+// Conversion sets on the server: "Du-Form" with a line matching only when letter case is
+// ignored and two lines for one salutation, "Leer" without lines, and a set private to another
+// person.
+void storeConversionSets()
+{
+  exec("delete from briefanreden_convert_set where id between 94801 and 94803");
+  exec("insert into briefanreden_convert_set (id, name) values (94801, 'Du-Form'), (94802, 'Leer')");
+  exec("insert into briefanreden_convert_set (id, name, visible_only_to_person_id) values (94803, 'Privat', 5001)");
+  exec(
+    "insert into briefanreden_convert_line (id, briefanreden_convert_set_id, old_briefanrede, new_briefanrede) "
+    "values (94801, 94801, 'sehr geehrter herr bäcker', 'Lieber Jürgen'), "
+    "(94802, 94801, 'Sehr geehrte Frau Yıldız', 'Liebe Özlem'), "
+    "(94803, 94801, 'Sehr geehrte Frau Yıldız', 'Hallo Özlem'), "
+    "(94804, 94801, 'Niemand', 'Keiner'), (94805, 94803, 'Sehr geehrte Frau Weiß', 'Servus')");
+}
+
+QStringList cells(cModelIDListbox* list, int column)
+{
+  QStringList texts;
+  for (int row = 0; row < list->ListCount(); ++row)
+    texts << list->Cell(row, column);
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(TemplateWindowTest, SalutationsAreReplacedFromASetOfTheServer)
+{
+  storeConversionSets();
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002", "personen:5004", "personen:5006"}));
+  cModelIDListbox* list = window->LB_Contacts();
+  // Two salutations that differ only in letter case share one row of the dialog.
+  const int weiss = window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5006")));
+  list->setCell(weiss, 1, QStringLiteral("SEHR GEEHRTER HERR BÄCKER"));
+  window->SetClean();
+
+  auto menus = std::make_shared<ScriptedPopupMenu>();
+  const PopupMenuPresenter::Scoped installed(menus);
+  menus->choose(QStringLiteral("Briefanreden ersetzen"));
+  ModalDialogDriver::answerNext([](QWidget* shown) {
+    auto* dialog = qobject_cast<winBriefanredeReplace*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Briefanreden ersetzen");
+    cPopup* sets = dialog->PU_Sets();
+    QStringList offered;
+    for (int row = 0; row < sets->count(); ++row)
+      offered << sets->itemText(row);
+    EXPECT_EQ(offered, (QStringList{"Templates", "Du-Form", "Leer", "Persönlich"}))
+      << "the private set of another is not offered";
+    cModelIDListbox* rows = dialog->Listbox1();
+    // Grete Weiß comes first in the list: her form of the shared salutation stands for both.
+    EXPECT_EQ(cells(rows, 0), (QStringList{"SEHR GEEHRTER HERR BÄCKER", "Sehr geehrte Frau Yıldız"}));
+    EXPECT_EQ(cells(rows, 1), cells(rows, 0)) << "each proposed unchanged";
+
+    rows->setCell(0, 1, QStringLiteral("getippt"));
+    sets->setCurrentIndex(1);
+    EXPECT_EQ(cells(rows, 1), (QStringList{"Lieber Jürgen", "Hallo Özlem"})) << "letter case ignored, later line wins";
+    sets->setCurrentIndex(0);
+    EXPECT_EQ(cells(rows, 1), cells(rows, 0)) << "Templates restores the proposal";
+    sets->setCurrentIndex(1);
+    // A cleared replacement keeps its salutation.
+    rows->setCell(1, 1, QString());
+    dialog->PB_OK()->click();
+  });
+  window->AB_Receiver_ActionButtonAction();
+  ASSERT_EQ(menus->menus.size(), 1u);
+  EXPECT_EQ(menus->menus[0].texts(), QStringList{"Briefanreden ersetzen"});
+
+  EXPECT_EQ(window->getContactPartnerForRow(weiss)->getAnredeBriefRaw(), "Lieber Jürgen");
+  EXPECT_EQ(
+    window->getContactPartnerForRow(window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5002"))))
+      ->getAnredeBriefRaw(),
+    "Lieber Jürgen");
+  EXPECT_TRUE(cells(list, 1).contains("Sehr geehrte Frau Yıldız"));
+  EXPECT_TRUE(window->hasUnsavedChanges()) << "the new salutations are an unsaved change";
+
+  // The mailing's delivery records carry them; the persons keep their own.
+  const qint64 sending = window->EmailSending()->Id().getAsInteger();
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select string_agg(personen_id || ':' || anrede_brief, ',' order by personen_id) from contacts "
+                       "where emailsendings_id = " +
+                       number(sending)),
+            "5002:Lieber Jürgen,5004:Sehr geehrte Frau Yıldız,5006:Lieber Jürgen");
+  EXPECT_EQ(plainValue("select anrede_brief from personen where id = 5002"), "Sehr geehrter Herr Bäcker");
+
+  // Cancel after choosing a set changes nothing.
+  window->SetClean();
+  menus->choose(QStringLiteral("Briefanreden ersetzen"));
+  ModalDialogDriver::answerNext([](QWidget* shown) {
+    auto* dialog = qobject_cast<winBriefanredeReplace*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    dialog->PU_Sets()->setCurrentIndex(1);
+    dialog->PB_Cancel()->click();
+  });
+  const QStringList before = cells(list, 1);
+  window->AB_Receiver_ActionButtonAction();
+  EXPECT_EQ(cells(list, 1), before);
+  EXPECT_FALSE(window->hasUnsavedChanges());
+}
+
+TEST_F(TemplateWindowTest, AnEmptySalutationCanBeGivenButNoneTakenAway)
+{
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002", "personen:5004"}));
+  cModelIDListbox* list = window->LB_Contacts();
+  list->setCell(0, 1, QString());
+  list->setCell(1, 1, QString());
+  EXPECT_EQ(window->getDistinctRawBriefanreden(), QStringList{""});
+  window->ApplyBriefanreden({{QString(), QStringLiteral("Guten Tag")}});
+  EXPECT_EQ(cells(list, 1), (QStringList{"Guten Tag", "Guten Tag"}));
+  window->ApplyBriefanreden({{QStringLiteral("guten tag"), QString()}});
+  EXPECT_EQ(cells(list, 1), (QStringList{"Guten Tag", "Guten Tag"}));
+  // Blanks around a salutation make it another one.
+  window->ApplyBriefanreden({{QStringLiteral(" Guten Tag"), QStringLiteral("Moin")}});
+  EXPECT_EQ(cells(list, 1), (QStringList{"Guten Tag", "Guten Tag"}));
+}
+
+// The link label has no text: the pointer stays an arrow over it and a click opens nothing; with
+// a text it points and opens that address, its "&&" written as "&".
+TEST_F(TemplateWindowTest, TheLinkLabelOpensOnlyAnAddressItShows)
+{
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  const DesktopLauncher::Scoped installed(launcher);
+  auto* window = open(cEmailTemplate::New());
+  auto* link = window->control<QLabel>("LBL_Link");
+  ASSERT_TRUE(link->text().isEmpty());
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), link->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(link, &enter);
+  EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_TRUE(launcher->calls.isEmpty());
+
+  link->setText(QStringLiteral("https://example.org/?a=1&&b=2"));
+  QApplication::sendEvent(link, &enter);
+  EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseClick(link, Qt::LeftButton);
+  ASSERT_EQ(launcher->calls.size(), 1);
+  EXPECT_EQ(launcher->calls[0].second, "https://example.org/?a=1&b=2");
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(link, &leave);
+  EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
 }

@@ -11,6 +11,8 @@
 #include "model/contactpartners/cContactPartnerSelection.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <map>
 
@@ -74,7 +76,17 @@ std::map<QString, std::shared_ptr<cContactPartner>> loadRecipients()
   return byTable;
 }
 
-QString b64(const QString& text) { return QString::fromLatin1(text.toUtf8().toBase64()); }
+// How a value goes into a link: its Base64, percent-encoded.
+QString b64(const QString& text)
+{
+  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(text.toUtf8().toBase64())));
+}
+
+// What the page behind a link reads back from a value in it.
+QString fromLink(const QString& value)
+{
+  return QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromPercentEncoding(value.toLatin1())));
+}
 
 }  // namespace
 
@@ -198,9 +210,9 @@ TEST_F(TemplateRendering, OfferedPlaceholdersAndLinks)
   const QRegularExpression hrefs("href=\"https://t\\.example/c/([^/\"]*)/([^\"]*)\".*e=([^\"]*)\"");
   const QRegularExpressionMatch m = hrefs.match(link);
   ASSERT_TRUE(m.hasMatch()) << link.toStdString();
-  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1())), "Jörg O'Neil & Söhne");
-  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(m.captured(2).toLatin1())), person->ModelId(false).stringValue());
-  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(m.captured(3).toLatin1())), "joerg@example.de");
+  EXPECT_EQ(fromLink(m.captured(1)), "Jörg O'Neil & Söhne");
+  EXPECT_EQ(fromLink(m.captured(2)), person->ModelId(false).stringValue());
+  EXPECT_EQ(fromLink(m.captured(3)), "joerg@example.de");
 }
 
 // Markup, links and quotes in contact data stay text in the HTML body, whatever form the
@@ -489,15 +501,28 @@ TEST_F(TemplateRendering, MembersMadeFromKeptRowsAreTheRecordsOfTheRows)
   EXPECT_EQ(united.getContactPartnerForIndex(3), set->getContactPartnerForIndex(3));
 }
 
-// Base64 of record ids and of long values: the padded standard form on one line.
-TEST(TemplateLinks, Base64OnOneLine)
+// Base64 in links: the padded standard form on one line, percent-encoded, so that "+", "/" and "="
+// neither end a path segment nor turn into a blank or a new parameter of a query.
+TEST(TemplateLinks, Base64OnOneLineSafeInAnAddress)
 {
-  EXPECT_EQ(TemplatePlaceholders::LinkBase64("personen:12"), "cGVyc29uZW46MTI=");
+  EXPECT_EQ(TemplatePlaceholders::LinkBase64("personen:12"), "cGVyc29uZW46MTI%3D");
   EXPECT_EQ(TemplatePlaceholders::LinkBase64("jobs:7"), "am9iczo3");
   EXPECT_EQ(TemplatePlaceholders::LinkBase64(""), "");
+  // "ÿ>?" gives "w78+Pw==", "ÿ?" gives "w78/": the three characters that change a link.
+  EXPECT_EQ(TemplatePlaceholders::LinkBase64("ÿ>?"), "w78%2BPw%3D%3D");
+  EXPECT_EQ(TemplatePlaceholders::LinkBase64("ÿ?"), "w78%2F");
   const QString longName = QString("Ä").repeated(100) + "@sehr-lange-domain.example";
   const QString encoded = TemplatePlaceholders::LinkBase64(longName);
   EXPECT_GT(encoded.size(), 76);
   EXPECT_FALSE(encoded.contains('\n') || encoded.contains('\r'));
-  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(encoded.toLatin1())), longName);
+  EXPECT_EQ(fromLink(encoded), longName);
+
+  // A query reader gets the address back from the unsubscribe parameter as it gets the others.
+  const QString address = "m+ü/x@beispiel.example";
+  const QUrl link("https://u.example/abbestellen?rvcustomer=x&e=" + TemplatePlaceholders::LinkBase64(address) +
+                  "&c_id=3");
+  const QUrlQuery query(link);
+  EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(query.queryItemValue("e", QUrl::FullyDecoded).toLatin1())),
+            address);
+  EXPECT_EQ(query.queryItemValue("c_id"), "3");
 }

@@ -2,9 +2,13 @@
 #include "SettingsTestSupport.h"
 #include "UncutText.h"
 
+#include "ModalDialogDriver.h"
+#include "ProcessEventsUntil.h"
 #include "db/DatabaseException.h"
 #include "db/SQLIdentifiers.h"
 #include "db/cUnitOfWork.h"
+#include "mail/gui/CKeditor.h"
+#include "mail/gui/winPicSelect.h"
 #include "settings/RolePassword.h"
 #include "settings/SmtpPasswordCipher.h"
 #include "settings/gui/IF_HTMLEditor.h"
@@ -543,6 +547,57 @@ TEST_F(winPrefsTest, SignatureEditorRequests)
   ASSERT_EQ(editors.size(), 2u);
   editors[1]->pageSetsTitle("custimage1");
   EXPECT_EQ(editors[1]->mPictureRequests, 1);
+}
+
+// The signature page holds the web editor with the reduced page: the stored signature shows, an
+// edit is stored as written, its picture button opens the picture dialog.
+TEST_F(winPrefsTest, SignatureInTheWebEditor)
+{
+  const TestUser user = makeUser("webeditor");
+  plainValue(QString("insert into signatures (personen_id, name, html) values (%1, 'default', '<p>Viele Grüße</p>')")
+               .arg(user.personId));
+  logIn(user.role);
+  winPrefs::setSignatureEditorFactory([](QWidget* parent) { return new CKeditor(parent); });
+  const auto editorOf = [](winPrefs& w) {
+    auto* editor = dynamic_cast<CKeditor*>(w.TA_Signatur);
+    EXPECT_TRUE(editor);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return editor && editor->InitFinished(); }, 30000));
+    return editor;
+  };
+  {
+    winPrefs w;
+    w.show();
+    QTest::mouseClick(button(w, w.TI_Signature), Qt::LeftButton);
+    CKeditor* editor = editorOf(w);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->getPlainText(), "Viele Grüße");
+
+    // The picture button of the page reaches this window as "custimage1" and opens the dialog.
+    bool dialogShown = false;
+    ModalDialogDriver::answerNext([&](QWidget* dialog) {
+      dialogShown = qobject_cast<winPicSelect*>(dialog) != nullptr;
+      static_cast<winPicSelect*>(dialog)->OKC_okCancel_CancelAction();
+    });
+    editor->EvaluateJavaScriptCommand("document.querySelector('button[aria-label=\"Bild einfügen\"]').click(); 'ok'");
+    EXPECT_TRUE(ProcessEventsUntil([&] { return dialogShown; }, 10000));
+    EXPECT_FALSE(editor->getHTML().contains("<img")) << "cancelled: nothing inserted";
+
+    editor->EvaluateJavaScriptCommand(
+      "tinymce.activeEditor.selection.select(tinymce.activeEditor.getBody(), true);"
+      "tinymce.activeEditor.selection.collapse(false); 'ok'");
+    editor->insertHTML("<p><b>Dein Jörg</b></p>");
+    w.OKCancelControl1_OKAction();
+  }
+  const QString html = stored(QString("select html from signatures where personen_id = %1").arg(user.personId));
+  EXPECT_TRUE(html.contains("<p>Viele Grüße</p>")) << html.toStdString();
+  EXPECT_TRUE(html.contains("<b>Dein Jörg</b>")) << html.toStdString();
+  {
+    winPrefs w;
+    w.show();
+    CKeditor* editor = editorOf(w);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->getPlainText().contains("Dein Jörg"));
+  }
 }
 
 // The frame is stored when the window closes and the next window opens there, on page 0 and

@@ -68,6 +68,8 @@ TEST_F(ServerGuard, EveryAttemptOfAnOrdinaryLoginIsRefused)
      "create trigger falle before insert on personen for each row execute function f_trg_coretable_stamp()"},
     {"give oneself rights", "update rvusers set maycreatecorerecords = true"},
     {"change the upload password", "update system set fp = 'meins'"},
+    {"add a salutation replacement set", "insert into briefanreden_convert_set (name) values ('Eigene')"},
+    {"change what a salutation is replaced by", "update briefanreden_convert_line set new_briefanrede = 'Hey'"},
     {"lift the own connection limit", "alter role current_user connection limit -1"},
     {"change the limit of another login", "select f_rvusers_limit_login(" + sqlLiteral(sColleague) + ")"},
   };

@@ -17,6 +17,7 @@
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
+#include "mail/gui/winBriefanredeReplace.h"
 #include "mail/gui/winEmailTemplateLayout.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
@@ -25,6 +26,9 @@
 #include "model/contacts/cContactSelection.h"
 #include "model/documents/cDocument.h"
 #include "platform/ListRows.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/Menuitemextensions.h"
+#include "platform/gui/PopupMenuPresenter.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/cHTMLSourceEditor.h"
 #include "settings/gui/winPrefs.h"
@@ -47,10 +51,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,11 +97,76 @@ protected:
   }
 };
 
+// The link label at the window's bottom: while it shows an address the pointer is a hand over it
+// and a click opens the address ("&&" standing for "&"); an empty label does nothing.
+class LinkLabelFilter : public QObject
+{
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    auto* link = qobject_cast<QLabel*>(watched);
+    if (!link)
+      return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+      if (!link->text().isEmpty())
+        link->setCursor(Qt::PointingHandCursor);
+      break;
+    case QEvent::Leave:
+      link->setCursor(Qt::ArrowCursor);
+      break;
+    case QEvent::MouseButtonPress:
+      if (!link->text().isEmpty()) {
+        QString address = link->text();
+        const qsizetype ampersands = address.indexOf(QStringLiteral("&&"));
+        if (ampersands >= 0)
+          address.replace(ampersands, 2, QStringLiteral("&"));
+        DesktopLauncher::current()->openUrl(address);
+      }
+      break;
+    default:
+      break;
+    }
+    return false;
+  }
+};
+
 winEmailTemplate::ServerEntry& serverEntry()
 {
   static winEmailTemplate::ServerEntry entry;
   return entry;
 }
+
+winEmailTemplate::AccountLoader& accountLoader()
+{
+  static winEmailTemplate::AccountLoader loader;
+  return loader;
+}
+
+winEmailTemplate::PopupWindowOpener& popupWindowOpener()
+{
+  static winEmailTemplate::PopupWindowOpener opener;
+  return opener;
+}
+
+const QString kLoadingText = QStringLiteral("Loading...");
+// The editor's reload, nudge and change-check periods.
+constexpr int kReloadPeriodMs = 2000;
+constexpr int kNudgeDelayMs = 400;
+constexpr int kMaxReloads = 4;
+
+const QString kExplanation = QStringLiteral(
+  "Es gibt 2 verschiedene Möglichkeiten, den E-Mailversand durchzuführen. Entweder direkt über den Mailserver "
+  "(dessen Daten unter \"Einstellungen/Mailserver\" anzugeben sind) oder über ihr E-Mail-Programm, so dass Sie "
+  "die versendeten E-Mails im \"Gesendete Objekte\"-Ordner ihres E-Mail-Programms finden. Beim Versand über ihr "
+  "E-Mail-Programm müssen Sie noch einen Account auswählen. Es wird dann der Mailserver verwendet, der im "
+  "E-Mail-Programm für den ausgewählten Account hinterlegt ist. Achtung: Bei dem Versand über das "
+  "E-mail-Programm wird das Versenden von eingebetteten Bildern nicht unterstützt. Außerdem wird der "
+  "Absendername und die Absenderadresse des E-Mail-Accounts verwendet. Bitte legen Sie sich also ggf. passende "
+  "Accounts an.");
 
 const QString kSent = QStringLiteral("versendet");
 const QString kNotSent = QStringLiteral("noch nicht versendet");
@@ -137,6 +208,16 @@ bool isContactRow(const std::optional<cModelID>& id)
 }  // namespace
 
 void winEmailTemplate::setReceiverCleaner(ReceiverCleaner cleaner) { receiverCleaner() = std::move(cleaner); }
+
+void winEmailTemplate::setAccountLoader(AccountLoader loader) { accountLoader() = std::move(loader); }
+
+void winEmailTemplate::setPopupWindowOpener(PopupWindowOpener opener) { popupWindowOpener() = std::move(opener); }
+
+QStringList winEmailTemplate::SendModes()
+{
+  return {QStringLiteral("Mailserver direkt"), QStringLiteral("Apple Mail"), QStringLiteral("MS Outlook"),
+          QStringLiteral("MS Entourage")};
+}
 
 void winEmailTemplate::setIconSource(IconSource source)
 {
@@ -232,7 +313,9 @@ void winEmailTemplate::CreateControls()
     button->setArrowType(arrow);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The two share their small place evenly; a tool button's own size would squeeze the first.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    button->setMinimumSize(1, 1);
     arrowsLayout->addWidget(button);
   }
   arrows->setFocusPolicy(Qt::NoFocus);
@@ -314,6 +397,31 @@ void winEmailTemplate::CreateControls()
   customerBinding->evGetModel = [this]() -> std::shared_ptr<cModel> { return EmailSending(); };
   customerBinding->bindTo(QStringLiteral("mCustomers_id"));
 
+  // The body editor's page: what it may load, its new windows and its completed loads.
+  mEditor->setLoadGuard([this](const QString& url) { return TA_Body_CancelLoad(url); });
+  mEditor->setNewWindowHandler([this](const QUrl& url) { TA_Body_NewWindow(url); });
+  mEditor->setDocumentCompleteHandler([this](const QString& url) { TA_Body_DocumentComplete(url); });
+
+  // Subject and sender are one line each.
+  for (cModelEditField* field : {TF_subject(), TF_Senderadresse()})
+    connect(field, &cInitializeableTextfield::TextChange, this, [this, field] { removeLineEnds(field); });
+
+  auto* explanation = control<QLabel>(QStringLiteral("ST_VersandmodusExplanation"));
+  explanation->setText(kExplanation);
+  auto* modes = control<cPopup>(QStringLiteral("PU_VersandMod"));
+  modes->SuppressChangeHandler();
+  modes->clear();
+  modes->addItems(SendModes());
+  modes->SetLine(0);
+  modes->ActivateChangeHandler();
+  connect(modes, &cPopup::evChange, this, &winEmailTemplate::PU_VersandMod_evChange);
+  PU_VersandMod_evChange();
+  for (const char* name : {"PU_Accounts", "ST_Account"})
+    control<QWidget>(QString::fromLatin1(name))->setVisible(true);
+
+  link->installEventFilter(new LinkLabelFilter(link));
+  connect(AB_Receiver(), &ActionBar::ActionButtonAction, this, &winEmailTemplate::AB_Receiver_ActionButtonAction);
+
   mBodyChangeChecker = new QTimer(this);
   mBodyChangeChecker->setObjectName(QStringLiteral("TI_BodyChangeChecker"));
   mBodyChangeChecker->setInterval(5000);
@@ -326,6 +434,9 @@ void winEmailTemplate::CreateControls()
   mHTMLReloader = new QTimer(this);
   mHTMLReloader->setObjectName(QStringLiteral("TI_HTMLReloader"));
   mHTMLReloader->setInterval(5);
+  connect(mBodyChangeChecker, &QTimer::timeout, this, &winEmailTemplate::TI_BodyChangeChecker_Action);
+  connect(mBodyResizer, &QTimer::timeout, this, &winEmailTemplate::TI_BodyResizer_Action);
+  connect(mHTMLReloader, &QTimer::timeout, this, &winEmailTemplate::TI_HTMLReloader_Action);
 
   mLayout->applyTabOrder();
 }
@@ -425,8 +536,9 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   const std::optional<cID> customer = mEmailSending ? mEmailSending->CustomersID() : std::nullopt;
   control<cModelPopup>(QStringLiteral("pu_customer"))
     ->SetValueWithInitID(customer && customer->getAsInteger() != 0 ? *customer : cID(cNullId()));
-  mBodyAsHTMLAsLastEdited = mEmailTemplate->BodyAsHTML();
-  mEditor->init(mBodyAsHTMLAsLastEdited, true);
+  const QString initHTML = getInitHTML();
+  mEditor->init(initHTML, true);
+  mBodyAsHTMLAsLastEdited = initHTML;
   LB_Attachments()->DeleteAllRows(true);
   for (const cEmailTemplate::AttachmentPtr& attachment : mEmailTemplate->Attachments())
     if (!attachment->IsInline())
@@ -437,6 +549,14 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   else
     LoadContactPartnerToListbox(mInitKPS);
   mFilling = false;
+  // A stored mailing opens as it is stored; a new one, or a template without its mailing, has
+  // something to save from the start.
+  if (mEmailSending && !mEmailSending->IsNew())
+    SetClean();
+  else
+    SetDirty();
+  mHTMLReloader->setSingleShot(false);
+  mHTMLReloader->start();
 }
 
 void winEmailTemplate::evBeforeSave()
@@ -613,6 +733,197 @@ void winEmailTemplate::evHandleNotification(const cNotification& notification)
   if (statusColumn < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
     return;
   list->setCell(row, statusColumn, kSent);
+}
+
+// --- body editor ---------------------------------------------------------------------------------
+
+QString winEmailTemplate::getInitHTML()
+{
+  if (!mEmailTemplate)
+    return QString();
+  if (!mEmailTemplate->BodyAsHTML().isEmpty())
+    return mEmailTemplate->BodyAsHTML();
+  if (!mEmailTemplate->Body().isEmpty())
+    return StringExtensions::HTMLify(mEmailTemplate->Body());
+  if (mEmailTemplate->BodyAsXML().isEmpty())
+    return QString();
+  // Once per window: the editor's reloads ask again.
+  if (!mLegacyFormatShown) {
+    mLegacyFormatShown = true;
+    UIStuff::gMessage(
+      QStringLiteral("Diese Emailvorlage wurde in einem älteren Format abgespeichert, dass die modernen "
+                     "RV-Versionen leider nicht mehr voll unterstützen können - sorry."),
+      QString(), QStringLiteral("Ok"));
+  }
+  return mEmailTemplate->BodyAsXML();
+}
+
+bool winEmailTemplate::TA_Body_CancelLoad(const QString& url) const
+{
+  // The body comes from the shared database: its page loads nothing but the editor's own files,
+  // neither local files nor scripts nor other servers.
+  if (url.startsWith(QStringLiteral("about:blank"), Qt::CaseInsensitive))
+    return false;
+  return !mEditor->IsOwnPage(url);
+}
+
+void winEmailTemplate::TA_Body_NewWindow(const QUrl& url)
+{
+  if (popupWindowOpener())
+    popupWindowOpener()(url);
+}
+
+void winEmailTemplate::TA_Body_DocumentComplete(const QString&)
+{
+  mBodyResizer->setInterval(kNudgeDelayMs);
+  mBodyResizer->setSingleShot(true);
+  mBodyResizer->start();
+}
+
+void winEmailTemplate::TI_BodyResizer_Action()
+{
+  // A one-pixel nudge after each load makes the editor's view lay its page out anew.
+  QWidget* editor = mEditor->Widget();
+  editor->resize(editor->width(), editor->height() + (mMakeBigger ? 1 : -1));
+  mMakeBigger = !mMakeBigger;
+  mBodyResizer->stop();
+}
+
+void winEmailTemplate::TI_HTMLReloader_Action()
+{
+  if (mEditor->getHTML(false).compare(kLoadingText, Qt::CaseInsensitive) != 0) {
+    mHTMLReloader->stop();
+    return;
+  }
+  ++mNumberOfReloadHTMLAttempts;
+  // An editor still stuck after the last reload is left alone: nothing is left to do.
+  if (mNumberOfReloadHTMLAttempts > kMaxReloads) {
+    mHTMLReloader->stop();
+    return;
+  }
+  mEditor->init(getInitHTML(), true);
+  mHTMLReloader->setInterval(kReloadPeriodMs);
+}
+
+void winEmailTemplate::TI_BodyChangeChecker_Action()
+{
+  QAction* save = getSaveToolButton();
+  if (save && save->isEnabled())
+    return;
+  if (mEditor->getHTML(false) != mBodyAsHTMLAsLastEdited)
+    enableSave();
+}
+
+void winEmailTemplate::enableSave()
+{
+  QAction* save = getSaveToolButton();
+  if (save && save->isEnabled())
+    return;
+  SetDirty();
+  if (mEmailTemplate) {
+    const std::shared_ptr<cUnitOfWork> unit = UnitOfWork();
+    if (mEmailTemplate->IsNew()) {
+      if (!unit->NewModels().IsModelInMe(mEmailTemplate))
+        unit->RegisterAsNew(mEmailTemplate);
+    } else if (!unit->DirtyModels().IsModelInMe(mEmailTemplate)) {
+      unit->registerAsDirty(mEmailTemplate);
+    }
+  }
+  mBodyAsHTMLAsLastEdited = mEditor->getHTML(false);
+}
+
+// --- fields and send mode ------------------------------------------------------------------------
+
+QString winEmailTemplate::SendMode() const { return control<cPopup>(QStringLiteral("PU_VersandMod"))->currentText(); }
+
+void winEmailTemplate::PU_VersandMod_evChange()
+{
+  const QString mode = SendMode();
+  const bool mailServer = mode.contains(QStringLiteral("Mailserver"), Qt::CaseInsensitive);
+  EnableMailServerSelection(mailServer);
+  if (mailServer)
+    return;
+  auto* accounts = control<cPopup>(QStringLiteral("PU_Accounts"));
+  const QStringList loaded = accountLoader() ? accountLoader()(mode) : QStringList();
+  accounts->SuppressChangeHandler();
+  accounts->clear();
+  accounts->addItems(loaded);
+  accounts->SetLine(loaded.isEmpty() ? -1 : 0);
+  accounts->ActivateChangeHandler();
+}
+
+void winEmailTemplate::EnableMailServerSelection(bool mailServer)
+{
+  control<QWidget>(QStringLiteral("ST_Mailserver"))->setEnabled(mailServer);
+  control<QWidget>(QStringLiteral("PU_Mailserver"))->setEnabled(mailServer);
+  control<QWidget>(QStringLiteral("ST_Account"))->setEnabled(!mailServer);
+  control<QWidget>(QStringLiteral("PU_Accounts"))->setEnabled(!mailServer);
+}
+
+void winEmailTemplate::removeLineEnds(cModelEditField* field)
+{
+  const QString text = field->text();
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    return;
+  QString oneLine = text;
+  oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  // Through the binding again, so that the record holds the line as well.
+  field->setText(oneLine);
+}
+
+// --- salutations ---------------------------------------------------------------------------------
+
+QStringList winEmailTemplate::getDistinctRawBriefanreden() const
+{
+  QStringList distinct;
+  for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
+    const QString salutation = LB_Contacts()->Cell(row, 1);
+    if (!distinct.contains(salutation, Qt::CaseInsensitive))
+      distinct << salutation;
+  }
+  return distinct;
+}
+
+void winEmailTemplate::ApplyBriefanreden(const QList<std::pair<QString, QString>>& replacements)
+{
+  cModelIDListbox* list = LB_Contacts();
+  bool changed = false;
+  for (const auto& [from, to] : replacements) {
+    if (to.isEmpty())
+      continue;
+    for (int row = 0; row < list->ListCount(); ++row) {
+      if (list->Cell(row, 1).compare(from, Qt::CaseInsensitive) != 0)
+        continue;
+      if (list->Cell(row, 1) != to) {
+        list->setCell(row, 1, to);
+        changed = true;
+      }
+    }
+  }
+  // The new salutations are saved with the mailing's delivery records: an unsaved change.
+  if (changed)
+    SetDirty();
+}
+
+void winEmailTemplate::AB_Receiver_ActionButtonAction()
+{
+  MenuItem menu;
+  Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Briefanreden ersetzen"));
+  const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, std::nullopt);
+  if (!chosen)
+    return;
+  ReplaceBriefanreden();
+}
+
+void winEmailTemplate::ReplaceBriefanreden()
+{
+  const QPointer<winEmailTemplate> alive(this);
+  const winBriefanredeReplace::Replacements replacements =
+    winBriefanredeReplace::Run(getDistinctRawBriefanreden(), this);
+  if (alive && !replacements.isEmpty())
+    ApplyBriefanreden(replacements);
 }
 
 // --- recipients ----------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextBrowser;
 class QTimer;
+class QUrl;
 class TB_MVC_EMailTemplate;
 class cContactPartner;
 class cContactPartnerSelection;
@@ -59,6 +60,18 @@ public:
   // its mail-server page, shown modally.
   using ServerEntry = std::function<void()>;
   static void setServerEntry(ServerEntry entry);
+
+  // The accounts of an external mail client ("Apple Mail", "MS Outlook", "MS Entourage"); none
+  // until a client bridge is installed.
+  using AccountLoader = std::function<QStringList(const QString& client)>;
+  static void setAccountLoader(AccountLoader loader);
+  // Shows an address that the body editor's page asks to open in a new window; without one the
+  // request opens nothing.
+  using PopupWindowOpener = std::function<void(const QUrl& url)>;
+  static void setPopupWindowOpener(PopupWindowOpener opener);
+
+  // The send modes in the order offered; every window starts with the first.
+  static QStringList SendModes();
 
   // The title while recipients are loaded.
   static QString TitleForRecipients(int count);
@@ -122,6 +135,41 @@ public:
   void UpDownArrows1_Down();
   // Puts the position into the field without reading it back.
   void showCurrentPosition();
+
+  // --- body editor
+  // The HTML the editor starts with: the HTML body, else the plain body as HTML, else a body of
+  // the old format (after a message, once per window), else nothing.
+  QString getInitHTML();
+  // Whether a load of the editor's page is refused: only its own pages and "about:blank" load.
+  bool TA_Body_CancelLoad(const QString& url) const;
+  void TA_Body_NewWindow(const QUrl& url);
+  void TA_Body_DocumentComplete(const QString& url);
+  void TI_BodyChangeChecker_Action();
+  void TI_BodyResizer_Action();
+  void TI_HTMLReloader_Action();
+  // Enables Save for an edited body, registering the template as changed.
+  void enableSave();
+  int NumberOfReloadHTMLAttempts() const { return mNumberOfReloadHTMLAttempts; }
+  const QString& BodyAsHTMLAsLastEdited() const { return mBodyAsHTMLAsLastEdited; }
+
+  // --- fields and send mode
+  // The chosen send mode's text.
+  QString SendMode() const;
+  void PU_VersandMod_evChange();
+  // Mail-server controls on and account controls off, or the reverse.
+  void EnableMailServerSelection(bool mailServer);
+  // A line end in the subject or the sender becomes a blank.
+  void removeLineEnds(cModelEditField* field);
+
+  // --- salutations
+  // The recipients' salutations, each once (letter case ignored) as its first row has it.
+  QStringList getDistinctRawBriefanreden() const;
+  // Writes each replacement into the rows that have its salutation (letter case ignored).
+  void ApplyBriefanreden(const QList<std::pair<QString, QString>>& replacements);
+  // The action menu of the recipient bar.
+  void AB_Receiver_ActionButtonAction();
+  // The replacement dialog for the recipients' salutations, and the result applied.
+  void ReplaceBriefanreden();
 
   // --- saving
   // Queues the mailing row: for insertion while it is new, else as changed.
@@ -190,6 +238,9 @@ private:
   int mcurContactPartnerIndex = 0;
   bool mInHTMLEditMode = false;
   int mNumberOfReloadHTMLAttempts = 0;
+  // Each window nudges its own editor, so that it ends at its layout height.
+  bool mMakeBigger = false;
+  bool mLegacyFormatShown = false;
   bool mFilling = false;
   // Set-up found no mail server and none was entered: the window closed at once.
   bool mWithoutServer = false;

@@ -275,6 +275,11 @@ std::shared_ptr<cCompanyUnit> cCompany::RootCompanyUnit()
   return mRootCompanyUnit;
 }
 
+std::shared_ptr<cRecordSet> cCompany::CompanyUnitsRecordSet(bool detailed)
+{
+  return cCompanyUnitRecordSet::NewInstanceForCompanyID(ModelId(true), detailed);
+}
+
 std::shared_ptr<cCompanyUnitSelection> cCompany::CompanyUnits(bool useCache)
 {
   if (mCompanyUnits && useCache)

@@ -117,6 +117,8 @@ public:
   // With useCache the units held so far; otherwise (and on first use) loaded anew, each unit
   // taking this company. A new company has only its new head office.
   std::shared_ptr<cCompanyUnitSelection> CompanyUnits(bool useCache);
+  // The company's units as the tree lists them (detailed: every column of the units' view).
+  std::shared_ptr<cRecordSet> CompanyUnitsRecordSet(bool detailed);
   // Loaded once per object.
   std::shared_ptr<cJobSelection> Jobs();
   std::shared_ptr<cContactSelection> Contacts();

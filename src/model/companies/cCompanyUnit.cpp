@@ -7,9 +7,11 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
 #include "model/addresses/cCompanyUnitAnschrift.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cEMailAddressNULL.h"
+#include "model/addresses/cHouseAddress.h"
 #include "model/addresses/cHouseAddressNULL.h"
 #include "model/addresses/cHouseAddressVirtual.h"
 #include "model/addresses/cPOBoxAddress.h"
@@ -85,7 +87,12 @@ std::shared_ptr<cCompanyUnit> cCompanyUnit::NewSubUnit(const std::shared_ptr<cCo
   unit->setAnschriftManuell(parent->AnschriftManuell());
   unit->mFax = parent->mFax;
   unit->mPhone = parent->mPhone;
-  unit->setEMailAddress(std::make_shared<cEMailAddress>(parent->EMailAddress()->stringValue(), kCompanyLabel));
+  // No address of the parent's gives none, not an empty one that no save would take.
+  const QString mail = parent->EMailAddress()->stringValue();
+  if (mail.isEmpty())
+    unit->setEMailAddress(std::shared_ptr<cEMailAddress>(std::make_shared<cEMailAddressNULL>()));
+  else
+    unit->setEMailAddress(std::make_shared<cEMailAddress>(mail, kCompanyLabel));
   unit->mParentId = parent->ModelId(true);
   unit->mParentRef = parent;
   unit->mLevelOneBased = parent->mLevelOneBased + 1;
@@ -120,7 +127,11 @@ const cModelProperties& cCompanyUnit::evGetProperties() const
     };
     p.Computed(
       QStringLiteral("Bezeichnung"), text, [](const cModel& r) { return QVariant(r.Bezeichnung(false)); },
-      [unit](cModel& r, const QVariant& v) { unit(r).setBezeichnung(v.toString()); });
+      [unit](cModel& r, const QVariant& v) {
+        // The name is part of the postal address block.
+        unit(r).setBezeichnung(v.toString());
+        unit(r).DropAnschriftPreferred();
+      });
     p.Computed(
       QStringLiteral("URL"), text, [unit](const cModel& r) { return QVariant(unit(r).URL()); },
       [unit](cModel& r, const QVariant& v) { unit(r).setURL(v.toString()); });
@@ -254,12 +265,18 @@ std::shared_ptr<IF_HListable> cCompanyUnit::getParent()
   return mParent;
 }
 
-void cCompanyUnit::setParent(IF_HListable& parent)
+void cCompanyUnit::setParent(IF_HListable& parent) { setParent(dynamic_cast<cCompanyUnit&>(parent), true); }
+
+void cCompanyUnit::setParent(cCompanyUnit& parent, bool takeAddresses)
 {
-  cCompanyUnit& unit = dynamic_cast<cCompanyUnit&>(parent);
-  mParentId = unit.ModelId(true);
-  setHouseAddress(unit.HouseAddress());
-  setPOBoxAddress(unit.POBoxAddress());
+  mParentId = parent.ModelId(true);
+  mParent.reset();
+  mParentRef = std::static_pointer_cast<cCompanyUnit>(parent.shared_from_this());
+  mLevelOneBased = parent.mLevelOneBased + 1;
+  if (!takeAddresses)
+    return;
+  setHouseAddress(parent.HouseAddress());
+  setPOBoxAddress(parent.POBoxAddress());
 }
 
 std::vector<qint64> cCompanyUnit::AncestorIds()
@@ -311,6 +328,14 @@ bool cCompanyUnit::AssignToMe(const std::shared_ptr<cModel>& record, bool askUse
   const std::shared_ptr<cCompanyUnit> other = std::dynamic_pointer_cast<cCompanyUnit>(record);
   if (!other)
     throw std::bad_cast();
+  return AssignToMe(record, askUser, !other->IsStandort() || other->HouseAddress()->IsNullHouseAddress());
+}
+
+bool cCompanyUnit::AssignToMe(const std::shared_ptr<cModel>& record, bool askUser, bool takeAddresses)
+{
+  const std::shared_ptr<cCompanyUnit> other = std::dynamic_pointer_cast<cCompanyUnit>(record);
+  if (!other)
+    throw std::bad_cast();
   if (!MayTakeUnder(*other) || !other->PermissionToWriteGranted(true))
     return false;
   if (askUser && !UIStuff::gConfirm(QStringLiteral("Soll ") + other->BezeichnungWithType() + QLatin1Char(' ') +
@@ -318,10 +343,23 @@ bool cCompanyUnit::AssignToMe(const std::shared_ptr<cModel>& record, bool askUse
                                     QStringLiteral("Die Änderung wird sofort gesichert."), false,
                                     QStringLiteral("Zuteilen"), QStringLiteral("Abbrechen")))
     return false;
-  other->setParent(*this);
+  // The row is written now; a unit that has none yet is inserted with its new parent later.
+  const cModelID previousParent = other->ParentId();
+  other->setParent(*this, takeAddresses);
+  if (other->IsNew())
+    return true;
   const std::shared_ptr<cUnitOfWork> unitOfWork = cUnitOfWork::New();
   unitOfWork->registerAsDirty(other);
-  return unitOfWork->commit(false);
+  bool written = false;
+  try {
+    written = unitOfWork->commit(false);
+  } catch (...) {
+    other->setParentId(previousParent);
+    throw;
+  }
+  if (!written)
+    other->setParentId(previousParent);
+  return written;
 }
 
 bool cCompanyUnit::MergeWithMe(const cModelIDSelection& ids)
@@ -353,6 +391,17 @@ bool cCompanyUnit::MergeWithMe(const cModelIDSelection& ids)
 
 void cCompanyUnit::evAfterPhonenumberChange(const QString& previousNumber)
 {
+  if (mPhoneEditFollowers) {
+    for (const std::shared_ptr<cModel>& record : *mPhoneEditFollowers) {
+      if (auto* job = dynamic_cast<cJob*>(record.get()))
+        job->setStoredPhone(mPhone);
+      else if (auto* child = dynamic_cast<cCompanyUnit*>(record.get()))
+        child->setStoredPhone(mPhone);
+      if (std::find(mPhoneHandedDownTo.begin(), mPhoneHandedDownTo.end(), record) == mPhoneHandedDownTo.end())
+        mPhoneHandedDownTo.push_back(record);
+    }
+    return;
+  }
   const auto handDown = [&](cModel& record, const QString& number, const auto& set) {
     if (!samePhone(number, previousNumber) && !number.isEmpty())
       return;
@@ -377,12 +426,130 @@ void cCompanyUnit::registerPhoneHandDown(cUnitOfWork& unitOfWork)
   mPhoneHandedDownTo.clear();
 }
 
+void cCompanyUnit::BeginPhoneEdit()
+{
+  std::vector<std::shared_ptr<cModel>> followers;
+  const auto follows = [this](const QString& number) { return number.isEmpty() || samePhone(number, mPhone); };
+  for (const std::shared_ptr<cJob>& job : Jobs()->Jobs())
+    if (follows(job->StoredPhone()))
+      followers.push_back(job);
+  for (const std::shared_ptr<cCompanyUnit>& child : ChildCompanyUnits()->Units())
+    if (follows(child->StoredPhone()))
+      followers.push_back(child);
+  mPhoneEditFollowers = std::move(followers);
+}
+
+void cCompanyUnit::EndPhoneEdit() { mPhoneEditFollowers.reset(); }
+
 void cCompanyUnit::setPhone(const QString& number, cUnitOfWork& unitOfWork)
 {
   setPhone(number);
   unitOfWork.register_(shared_from_this());
   registerPhoneHandDown(unitOfWork);
 }
+
+// Own addresses -------------------------------------------------------------------------------
+
+std::shared_ptr<cCompanyUnit> cCompanyUnit::ParentUnitIfLoaded()
+{
+  if (IsRootCompanyUnit() || !mParentId)
+    return nullptr;
+  if (std::shared_ptr<cCompanyUnit> handed = mParentRef.lock())
+    return handed;
+  if (const std::shared_ptr<cCompany> company = HeldCompany())
+    if (auto own = std::dynamic_pointer_cast<cCompanyUnit>(company->CompanyUnits(true)->getModelForModelId(*mParentId)))
+      return own;
+  return std::dynamic_pointer_cast<cCompanyUnit>(getParent());
+}
+
+namespace {
+// The same address object, or the same stored row.
+bool sameAddress(cModel& mine, cModel& theirs)
+{
+  if (&mine == &theirs)
+    return true;
+  return !mine.IsNew() && !theirs.IsNew() && mine.Id().getAsInteger() == theirs.Id().getAsInteger();
+}
+}  // namespace
+
+bool cCompanyUnit::SharesHouseAddressWithParent()
+{
+  const std::shared_ptr<cHouseAddressVirtual> mine = getHouseAddress();
+  if (!mine || mine->IsNullHouseAddress())
+    return false;
+  const std::shared_ptr<cCompanyUnit> parent = ParentUnitIfLoaded();
+  const std::shared_ptr<cHouseAddressVirtual> theirs = parent ? parent->getHouseAddress() : nullptr;
+  return theirs && !theirs->IsNullHouseAddress() && sameAddress(*mine, *theirs);
+}
+
+bool cCompanyUnit::SharesPOBoxWithParent()
+{
+  const std::shared_ptr<cPOBoxAddressVirtual> mine = getPOBoxAddress();
+  if (!mine || mine->IsNullPOBoxAddress())
+    return false;
+  const std::shared_ptr<cCompanyUnit> parent = ParentUnitIfLoaded();
+  const std::shared_ptr<cPOBoxAddressVirtual> theirs = parent ? parent->getPOBoxAddress() : nullptr;
+  return theirs && !theirs->IsNullPOBoxAddress() && sameAddress(*mine, *theirs);
+}
+
+void cCompanyUnit::OwnHouseAddressBeforeChange(const QString& value, const QString& current)
+{
+  if (value == current || !SharesHouseAddressWithParent())
+    return;
+  const std::shared_ptr<cHouseAddressVirtual> shared = HouseAddress();
+  const std::shared_ptr<cHouseAddress> own = cModel::CreateNew<cHouseAddress>();
+  own->setStreet(shared->street());
+  own->setStreet2(shared->street2());
+  own->setPLZ(shared->PLZ());
+  own->setCity(shared->City());
+  own->setRegion(shared->region());
+  own->setCountry(shared->country());
+  setHouseAddress(own);
+}
+
+void cCompanyUnit::DropEmptyHouseAddress(const QString& value)
+{
+  // A unit's address is its five parts: a country left alone is no address.
+  if (!value.isEmpty() || !dynamic_cast<cHouseAddress*>(getHouseAddress().get()))
+    return;
+  if (street().isEmpty() && street2().isEmpty() && PLZ().isEmpty() && City().isEmpty() && Region().isEmpty())
+    setHouseAddress(std::make_shared<cHouseAddressNULL>());
+}
+
+void cCompanyUnit::OwnPOBoxBeforeChange(const QString& value, const QString& current)
+{
+  if (value == current || !SharesPOBoxWithParent())
+    return;
+  const std::shared_ptr<cPOBoxAddressVirtual> shared = POBoxAddress();
+  const std::shared_ptr<cPOBoxAddress> own = cModel::CreateNew<cPOBoxAddress>();
+  own->setPOBox(shared->POBox());
+  own->setPOBoxPLZ(shared->POBoxPLZ());
+  own->setPOBoxCity(shared->POBoxCity());
+  setPOBoxAddress(own);
+}
+
+// A refused copy (the user may not make addresses, and has been told) writes nothing.
+#define RELAVO_OWN_PART(Setter, Getter, Own, After)      \
+  void cCompanyUnit::Setter(const QString& value)        \
+  {                                                      \
+    try {                                                \
+      Own(value, Getter());                              \
+    } catch (const cUserPermissionViolationException&) { \
+      return;                                            \
+    }                                                    \
+    cContactPartner::Setter(value);                      \
+    After(value);                                        \
+  }
+RELAVO_OWN_PART(setStreet, street, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setStreet2, street2, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setPLZ, PLZ, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setCity, City, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setRegion, Region, OwnHouseAddressBeforeChange, DropEmptyHouseAddress)
+RELAVO_OWN_PART(setCountry, Country, OwnHouseAddressBeforeChange, [](const QString&) {})
+RELAVO_OWN_PART(setPOBox, POBox, OwnPOBoxBeforeChange, [](const QString&) {})
+RELAVO_OWN_PART(setPOBoxPLZ, POBoxPLZ, OwnPOBoxBeforeChange, [](const QString&) {})
+RELAVO_OWN_PART(setPOBoxCity, POBoxCity, OwnPOBoxBeforeChange, [](const QString&) {})
+#undef RELAVO_OWN_PART
 
 // Contact-partner answers -----------------------------------------------------------------------
 

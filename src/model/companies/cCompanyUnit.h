@@ -86,6 +86,23 @@ public:
   // The jobs and child units whose phone the last hand-downs changed and that nobody has
   // registered yet; registering them with a unit of work saves them with it.
   void registerPhoneHandDown(cUnitOfWork& unitOfWork);
+  // One edit of the phone field: the jobs and child units that have the number the edit starts
+  // from, or none, follow every change of it; the others keep theirs, also when a keystroke
+  // passes through their number on the way.
+  void BeginPhoneEdit();
+  void EndPhoneEdit();
+
+  // --- addresses: a unit that shares its parent's address row takes a copy of its own before
+  // its first change, so that the parent's address stays as it is
+  void setStreet(const QString& value) override;
+  void setStreet2(const QString& value) override;
+  void setPLZ(const QString& value) override;
+  void setCity(const QString& value) override;
+  void setRegion(const QString& value) override;
+  void setCountry(const QString& value) override;
+  void setPOBox(const QString& value) override;
+  void setPOBoxPLZ(const QString& value) override;
+  void setPOBoxCity(const QString& value) override;
 
   // --- operations
   // Merges the units of the selection into this one on the server (their jobs, contacts,
@@ -99,7 +116,11 @@ public:
   // Puts the other unit below this one and saves it at once. Refused with a message: the unit
   // itself, a unit this one lies below, a unit of another company and a head office; false when
   // the right to change it is missing or the user declines.
+  // A location keeps its own house and P.O. box address.
   bool AssignToMe(const std::shared_ptr<cModel>& record, bool askUser) override;
+  // As above; with takeAddresses the unit takes this unit's addresses in any case. A unit that
+  // is not saved yet is only given its parent here and is written with its window.
+  bool AssignToMe(const std::shared_ptr<cModel>& record, bool askUser, bool takeAddresses);
   bool IsModelAssignable(const cModel& record) override;
   std::shared_ptr<cUndoableSQLCommand> CreateUndoableAssignCommand(const cModelIDSelection&, bool) override
   {
@@ -125,6 +146,8 @@ public:
   bool HasParent() override;
   // Takes the new parent's id and addresses in memory; std::bad_cast for a node that is no unit.
   void setParent(IF_HListable& parent) override;
+  // Takes the new parent's id; its addresses only with takeAddresses.
+  void setParent(cCompanyUnit& parent, bool takeAddresses);
 
   // --- IF_ContactPartner answers of a unit
   QString getAnredeBrief() override;
@@ -166,6 +189,13 @@ private:
   cID CompanyIdOf();
   // Refuses (and tells the user why) a unit that cannot go below this one.
   bool MayTakeUnder(cCompanyUnit& other);
+  // Whether the unit holds its parent's house or P.O. box address (the same object or row).
+  bool SharesHouseAddressWithParent();
+  bool SharesPOBoxWithParent();
+  std::shared_ptr<cCompanyUnit> ParentUnitIfLoaded();
+  void OwnHouseAddressBeforeChange(const QString& value, const QString& current);
+  void OwnPOBoxBeforeChange(const QString& value, const QString& current);
+  void DropEmptyHouseAddress(const QString& value);
 
   std::optional<cModelID> mParentId;
   std::shared_ptr<IF_HListable> mParent;
@@ -179,4 +209,6 @@ private:
   std::shared_ptr<cJobSelection> mJobs;
   std::shared_ptr<cCompanyUnitSelection> mChildCompanyUnits;
   std::vector<std::shared_ptr<cModel>> mPhoneHandedDownTo;
+  // The records that follow the phone field's edit under way; none while no edit runs.
+  std::optional<std::vector<std::shared_ptr<cModel>>> mPhoneEditFollowers;
 };

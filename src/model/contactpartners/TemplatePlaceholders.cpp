@@ -6,6 +6,8 @@
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddress.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -401,7 +403,10 @@ QStringList SupportedFieldNames()
           QStringLiteral("<PLZ>"),         QStringLiteral("<Ort>"),           QStringLiteral("<Land>")};
 }
 
-QString LinkBase64(const QString& value) { return QString::fromLatin1(value.toUtf8().toBase64()); }
+QString LinkBase64(const QString& value)
+{
+  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(value.toUtf8().toBase64())));
+}
 
 Template::Template(const QString& text, Kind kind) : mText(text), mKind(kind)
 {

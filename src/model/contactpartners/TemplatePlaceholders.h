@@ -65,7 +65,8 @@ QString RenderHTMLStepByStep(cContactPartner& recipient, const QString& template
 QString RenderPlainTextStepByStep(cContactPartner& recipient, const QString& templateText);
 
 // The value as it goes into a link: Base64 (standard alphabet, "=" fill) of its UTF-8 bytes on one
-// line, since a line break would cut the link.
+// line, percent-encoded, since a line break would cut the link and "+", "/" and "=" would change
+// its meaning in a query or a path. The page decodes the address and gets the plain Base64.
 QString LinkBase64(const QString& value);
 
 }  // namespace TemplatePlaceholders

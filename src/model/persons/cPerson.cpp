@@ -115,6 +115,10 @@ bool cPerson::evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix)
     setSkype(text("skype_privat"));
   if (has("anonymizeforeverybodyexcept"))
     mAnonymizedForEverybodyExcept = text("anonymizeforeverybodyexcept");
+  mMarkerAsRead = mAnonymizedForEverybodyExcept;
+  mMaskedForCaller.reset();
+  if (has("anonymized_for_caller"))
+    mMaskedForCaller = row.getAsBoolean(QStringLiteral("anonymized_for_caller"));
   return true;
 }
 
@@ -200,6 +204,8 @@ bool cPerson::isAnonymizedForCurrentUser() const
 {
   if (mAnonymizedForEverybodyExcept.isEmpty())
     return false;
+  if (mMaskedForCaller && mAnonymizedForEverybodyExcept == mMarkerAsRead)
+    return *mMaskedForCaller;
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
   return !user || mAnonymizedForEverybodyExcept.compare(user->Bezeichnung(false), Qt::CaseInsensitive) != 0;
 }

@@ -67,7 +67,9 @@ public:
 
   // --- anonymisation: the display name of the user who hid the personal data, empty for none
   QString mAnonymizedForEverybodyExcept;
-  // True when the person is anonymised by anyone but the logged-in user (letter case ignored).
+  // True when the person is anonymised by anyone but the logged-in user. While the marker is the
+  // one read, the server's answer counts (it knows the owning login); otherwise, for a new person
+  // or a marker changed here, the marker is compared with the user's name (letter case ignored).
   // The server holds the data back from such a user (vw_personen_detail) and refuses changes.
   bool isAnonymizedForCurrentUser() const;
 
@@ -148,6 +150,9 @@ protected:
   std::shared_ptr<cHouseAddressVirtual> evGetHouseAddressBusiness() override;
 
 private:
+  // The server's answer for the marker as read; none for a person not read from the detail view.
+  std::optional<bool> mMaskedForCaller;
+  QString mMarkerAsRead;
   // The ids a query answers in its first column, kept as a list of the table.
   static cIDList idsOf(const QString& table, const QString& sql);
   void forgetRelations();

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QUrl;
+
 class QWidget;
 
 // An HTML editor control as the windows that edit HTML (the signature, templates) use it. The
@@ -29,4 +31,14 @@ public:
   virtual void setInitFinished(bool finished) = 0;
   virtual bool InitFinished() const = 0;
   virtual void setTitleChangedHandler(std::function<void(const QString& newTitle)> handler) = 0;
+
+  // What the hosting window hears of the editor's page. An editor without a page raises none of
+  // them. Asked before the page goes to an address: true refuses the load.
+  virtual void setLoadGuard(std::function<bool(const QString& url)>) {}
+  // The page asks to open an address in a new window.
+  virtual void setNewWindowHandler(std::function<void(const QUrl& url)>) {}
+  // A load of the page has completed.
+  virtual void setDocumentCompleteHandler(std::function<void(const QString& url)>) {}
+  // Whether the address is one of the editor's own bundled pages.
+  virtual bool IsOwnPage(const QString&) const { return false; }
 };

@@ -293,6 +293,9 @@ QWidget* winPrefs::BuildSignaturePage()
   TA_Signatur = gEditorFactory ? gEditorFactory(page) : new cHTMLSourceEditor(page);
   TA_Signatur->Widget()->setObjectName(QStringLiteral("TA_Signatur"));
   TA_Signatur->setTitleChangedHandler([this](const QString& title) { TA_Signatur_TitleChanged(title); });
+  mTitleRequests =
+    TitleRequests({{QStringLiteral("custimage"), [this] { TA_Signatur->handleAddLinkedPictureRequest(); }},
+                   {QStringLiteral("link"), [this] { TA_Signatur->handleCreateLinkRequest(); }}});
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(new QLabel(QStringLiteral("Signatur"), page));
   layout->addWidget(TA_Signatur->Widget(), 1);
@@ -388,7 +391,7 @@ void winPrefs::PU_EMailClient_Open()
 void winPrefs::Init()
 {
   mInitEmailSignature = EmailSignature::getEmailSignature(EmailSignature::kDefaultName);
-  mCommandNumber = 0;
+  mTitleRequests.Reset();
   TA_Signatur->init(mInitEmailSignature, false);
 
   QString checkForUpdates;
@@ -416,25 +419,13 @@ void winPrefs::Init()
 
 void winPrefs::TA_Signatur_TitleChanged(const QString& newTitle)
 {
-  const auto request = [&](const QString& word, const std::function<void()>& carryOut) {
-    if (!newTitle.startsWith(word, Qt::CaseInsensitive))
-      return false;
-    const qint64 number = NamedStrings::LeadingInteger(newTitle.mid(word.size()));
-    if (number > mCommandNumber) {
-      mCommandNumber = number;
-      carryOut();
-    }
-    return true;
-  };
-  if (request(QStringLiteral("custimage"), [this] { TA_Signatur->handleAddLinkedPictureRequest(); }))
-    return;
-  if (request(QStringLiteral("link"), [this] { TA_Signatur->handleCreateLinkRequest(); }))
+  if (mTitleRequests.Dispatch(newTitle))
     return;
   if (newTitle.compare(QStringLiteral("init finished"), Qt::CaseInsensitive) == 0)
     TA_Signatur->setInitFinished(true);
   // The page counts its requests from 1 again whenever it loads.
   else if (newTitle.compare(QStringLiteral("init 2nd part"), Qt::CaseInsensitive) == 0)
-    mCommandNumber = 0;
+    mTitleRequests.Reset();
 }
 
 // OK and Cancel -------------------------------------------------------------------------------------

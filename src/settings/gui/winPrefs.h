@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DB.h"
+#include "settings/gui/TitleRequests.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -132,6 +133,6 @@ private:
   int mContentHeight = kHeight;
   QString mUnsubscribeURL;
   QString mInitEmailSignature;
-  // The number of the editor's last request carried out; reset when the page loads.
-  int mCommandNumber = 0;
+  // The editor's picture and link requests; kept by this window and reset with every page it loads.
+  TitleRequests mTitleRequests;
 };

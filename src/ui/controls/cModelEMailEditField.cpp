@@ -25,9 +25,22 @@ void cModelEMailEditField::Event_Lostfocus()
     return;
   if (text().isEmpty())
     return;
-  const bool valid = cEMailAddress(text(), QString()).looksValid();
+  showValidity(cEMailAddress(text(), QString()).looksValid());
+}
+
+void cModelEMailEditField::ResetFormatWarning()
+{
+  if (!mBadFormatLabel && evGetBadFormatLabel)
+    mBadFormatLabel = evGetBadFormatLabel();
+  showValidity(true);
+}
+
+void cModelEMailEditField::showValidity(bool valid)
+{
+  // Only the enabled look: a disabled field keeps the style's disabled colours.
   QPalette colours = palette();
-  colours.setColor(QPalette::Text, valid ? QColor(0, 0, 0) : QColor(255, 0, 0));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    colours.setColor(group, QPalette::Text, valid ? QColor(0, 0, 0) : QColor(255, 0, 0));
   setPalette(colours);
   if (mBadFormatLabel)
     mBadFormatLabel->setVisible(!valid);

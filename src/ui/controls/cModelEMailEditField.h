@@ -21,11 +21,16 @@ public:
   // The window's warning label for this field, asked when the field opens; none for no label.
   std::function<QLabel*()> evGetBadFormatLabel;
   QLabel* BadFormatLabel() const { return mBadFormatLabel; }
+  // Black text and no warning, as for a valid address: a window that shows another record's
+  // address calls it, so that the warning about the former one does not stay.
+  void ResetFormatWarning();
 
 protected:
   void Event_Open() override;
   void Event_Lostfocus() override;
 
 private:
+  void showValidity(bool valid);
+
   QPointer<QLabel> mBadFormatLabel;
 };

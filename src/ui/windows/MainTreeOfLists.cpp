@@ -80,12 +80,6 @@ std::shared_ptr<Record> loaded(std::shared_ptr<Record> record, const cModelID& i
   return record;
 }
 
-int nextSerial()
-{
-  static int serial = 0;
-  return ++serial;
-}
-
 // Hands every question on to the installed service and remembers whether the user answered
 // one with anything but its action button, so that a declined merge or move is not told as a
 // failure.
@@ -120,7 +114,7 @@ private:
 
 }  // namespace
 
-MainTreeOfLists::MainTreeOfLists(winMain& window) : QObject(&window), mWindow(window), mSerial(nextSerial()) {}
+MainTreeOfLists::MainTreeOfLists(winMain& window) : QObject(&window), mWindow(window), mDragToken(kDragFormat) {}
 
 MainTreeOfLists::~MainTreeOfLists() = default;
 
@@ -766,21 +760,16 @@ bool MainTreeOfLists::DragRow(cModelIDListbox& list, QMimeData& data, int row)
 
 void MainTreeOfLists::RecordDragStart(QMimeData& data, const cModelIDSelection& records)
 {
-  static qint64 drags = 0;
   mDraggedModelIDs = records;
-  mDragToken = QStringLiteral("%1:%2:%3").arg(QCoreApplication::applicationPid()).arg(mSerial).arg(++drags);
-  data.setData(kDragFormat, mDragToken.toUtf8());
+  mDragToken.Start(data);
 }
 
-bool MainTreeOfLists::IsOwnDrag(const QMimeData& data) const
-{
-  return mDraggedModelIDs && !mDragToken.isEmpty() && data.data(kDragFormat) == mDragToken.toUtf8();
-}
+bool MainTreeOfLists::IsOwnDrag(const QMimeData& data) const { return mDraggedModelIDs && mDragToken.IsOwn(data); }
 
 void MainTreeOfLists::DragEnded()
 {
   mDraggedModelIDs.reset();
-  mDragToken.clear();
+  mDragToken.End();
 }
 
 bool MainTreeOfLists::evRejectsThisDragItem(cModelIDListbox& list, const QMimeData& data, int row)

@@ -4,6 +4,7 @@
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
+#include "ui/lists/RecordDragToken.h"
 
 #include <QObject>
 #include <QPointer>
@@ -173,9 +174,8 @@ private:
   QPointer<cHierarchicalRecordSetDisplayer> mVerteilerRecordsetDisplayer;
   std::optional<cIDList> mSelectedRecordsVerteilerIDs;
   std::optional<cModelIDSelection> mDraggedModelIDs;
-  QString mDragToken;
+  RecordDragToken mDragToken;
   bool mDragHovered = false;
   bool mMouseDownClaimed = false;
   StatementRunner mRunner;
-  const int mSerial;
 };

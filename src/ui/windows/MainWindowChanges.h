@@ -21,5 +21,9 @@ public:
   bool IsAModelICareFor(const cModel& record) const;
 
 private:
+  // The sent-history rows of a saved mailing, or of the mailings of a saved template, read anew;
+  // a new mailing loads the list again.
+  void RefreshSentHistoryRows(cModel& record, bool inserted);
+
   QPointer<winMain> mWindow;
 };

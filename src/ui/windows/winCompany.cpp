@@ -30,6 +30,8 @@
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/CompanyHeadFields.h"
+#include "ui/windows/CompanyUnitFields.h"
+#include "ui/windows/CompanyUnitTree.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winCompanyLayout.h"
 
@@ -133,7 +135,6 @@ winCompany::~winCompany()
 {
   mCompany.reset();
   mCurCompanyUnit.reset();
-  mDraggedCompanyUnit.reset();
   mNameDoublettenChecked.clear();
 }
 
@@ -292,6 +293,10 @@ void winCompany::configureControls()
   warning->setStyleSheet(QStringLiteral("color: #c00000"));
   TF_EMailAddress()->evGetBadFormatLabel = [warning] { return warning; };
   ST_Adressvorschau11()->setAutoFillBackground(true);
+  // The longest region names ("Mecklenburg-Vorpommern") fit the field of the layout.
+  QFont regions = cb_Region()->font();
+  regions.setPointSizeF(regions.pointSizeF() * 0.9);
+  cb_Region()->setFont(regions);
 
   QToolButton* map = icBt_GoogleMaps();
   map->setToolTip(QStringLiteral("In Google maps anzeigen"));
@@ -363,24 +368,15 @@ void winCompany::bindControls()
 void winCompany::wireHandlers()
 {
   mHeadFields = CompanyHeadFields::Attach(*this);
+  mUnitTree = CompanyUnitTree::Attach(*this);
+  mUnitFields = CompanyUnitFields::Attach(*this);
   connect(Tb_main(), &cTabPanel::evChange, this, [this] { MoveLBCompanyUnitsToNewPage(Tb_main()->currentIndex()); });
   connect(LB_companyunits(), &cModelIDListbox::Change, this, &winCompany::LB_companyunits_Change);
   // The type decides whether the unit is a location with an address of its own.
   connect(cb_companyunits_type(), &cModelComboBox::TextChanged, this, &winCompany::EnableCompanyUnitControls);
-  connect(TF_CompanyUnitBezeichnung(), &cModelEditField::TextChange, this, [this] {
-    if (!mCurCompanyUnit)
-      return;
-    const int row = LB_companyunits()->getRowForModelId(mCurCompanyUnit->ModelId(true));
-    if (row >= 0)
-      LB_companyunits()->setCell(row, 0, TF_CompanyUnitBezeichnung()->text());
-  });
-  for (const BoundField& field : kUnitAddressFields) {
-    QWidget* control = mLayout->control(QString::fromLatin1(field.control));
-    if (auto* edit = qobject_cast<cModelEditField*>(control))
-      connect(edit, &cModelEditField::Lostfocus, this, &winCompany::registerHouseAddress);
-    else if (auto* combo = qobject_cast<cModelComboBox*>(control))
-      connect(combo, &cModelComboBox::LostFocus, this, &winCompany::registerHouseAddress);
-  }
+  // The tree follows the name while it is typed.
+  connect(TF_CompanyUnitBezeichnung(), &cModelEditField::TextChange, this,
+          [this] { DisplayCompanyUnitInLBRow(mCurCompanyUnit, -2); });
 }
 
 IF_TextDisplayer* winCompany::evGetNumOfEntriesDisplayer(cListbox& list)
@@ -502,112 +498,61 @@ void winCompany::EnableCompanyUnitControls()
 
 // --- units ---------------------------------------------------------------------------------------
 
-void winCompany::getAndDisplayCompanyUnitRecordSet()
+void winCompany::getAndDisplayCompanyUnitRecordSet() { mUnitTree->getAndDisplayCompanyUnitRecordSet(); }
+
+void winCompany::DisplayCompanyUnitInLB() { mUnitTree->DisplayCompanyUnitInLB(); }
+
+void winCompany::DisplayCompanyUnitInLBRow(const std::shared_ptr<cCompanyUnit>& unit, int row)
 {
-  cModelIDListbox* tree = LB_companyunits();
-  tree->DeleteAllRows(true);
-  if (!mCompany)
-    return;
-  const std::vector<std::shared_ptr<cCompanyUnit>> units = mCompany->CompanyUnits(true)->Units();
-  // Each unit below its parent; the units at the top of the tree hang from the shared row 1.
-  std::map<qint64, std::vector<std::shared_ptr<cCompanyUnit>>> children;
-  std::vector<qint64> ids;
-  for (const auto& unit : units)
-    ids.push_back(unit->Id().getAsInteger());
-  for (const auto& unit : units) {
-    const qint64 parent = unit->ParentId().ID().getAsInteger();
-    const bool parentShown = std::find(ids.begin(), ids.end(), parent) != ids.end();
-    children[parentShown ? parent : 1].push_back(unit);
-  }
-  const std::function<void(qint64, int)> add = [&](qint64 parent, int depth) {
-    for (const auto& unit : children[parent]) {
-      const int row = tree->ListCount();
-      tree->InsertRow(row, unit->Bezeichnung(false), depth);
-      tree->setCell(row, 1, unit->City());
-      tree->setModelId(row, unit->ModelId(true));
-      const qint64 id = unit->Id().getAsInteger();
-      if (id != 1)
-        add(id, depth + 1);
-    }
-  };
-  add(1, 0);
-  tree->refreshNumOfDisplayedRowsWithTimer();
+  mUnitTree->DisplayCompanyUnitInLBRow(unit, row);
 }
 
 void winCompany::DisplayCompanyUnit()
 {
-  cModelIDListbox* tree = LB_companyunits();
-  if (mCurCompanyUnit) {
-    int row = tree->getRowForModelId(mCurCompanyUnit->ModelId(true));
-    if (row < 0) {
-      row = tree->ListCount();
-      tree->InsertRow(row, mCurCompanyUnit->Bezeichnung(false), 0);
-      tree->setCell(row, 1, mCurCompanyUnit->City());
-      tree->setModelId(row, mCurCompanyUnit->ModelId(true));
-      tree->refreshNumOfDisplayedRowsWithTimer();
-    }
-    if (tree->ListIndex() != row) {
-      tree->DeactivateChangeHandler();
-      tree->setListIndex(row);
-      tree->ActivateChangeHandler();
-    }
-  }
+  DisplayCompanyUnitInLB();
   DisplayCompanyUnitContactdaten();
   DisplayJobs();
 }
 
 void winCompany::DisplayCompanyUnitContactdaten()
 {
-  if (mCurCompanyUnit) {
-    BoundControls::Fill(this, mCurCompanyUnit);
-  } else {
-    const auto empty = [this](const BoundField& field) {
-      QWidget* control = mLayout->control(QString::fromLatin1(field.control));
-      if (auto* edit = qobject_cast<cModelEditField*>(control))
-        edit->Init(QString());
-      else if (auto* combo = qobject_cast<cModelComboBox*>(control))
-        combo->SetValueWithInitValue(QString());
-    };
-    for (const BoundField& field : kUnitContactFields)
-      empty(field);
-    for (const BoundField& field : kUnitAddressFields)
-      empty(field);
-  }
+  EnableCompanyUnitControls();
+  // Without a unit the fields keep what they showed, disabled.
+  if (!mCurCompanyUnit)
+    return;
+  const std::shared_ptr<cCompanyUnit> unit = mCurCompanyUnit;
+  cb_companyunits_type()->SetValueWithInitValue(unit->Type());
+  TF_CompanyUnitBezeichnung()->Init(unit->Bezeichnung(false));
+  // An address that does not look valid shows as none; the stored text stays as it is.
+  TF_EMailAddress()->Init(unit->EMailAddress()->stringValue(false));
+  TF_Phone()->Init(unit->StoredPhone());
+  TF_Fax()->Init(unit->Fax());
+  TF_URL()->Init(unit->URL());
+  mUnitFields->DisplayHouseAddress(unit->HouseAddress());
+  const std::shared_ptr<cPOBoxAddressVirtual> box = unit->POBoxAddress();
+  TF_Postfach()->Init(box->POBox());
+  TF_POBoxCity()->Init(box->POBoxCity());
+  TF_POBoxPLZ()->Init(box->POBoxPLZ());
+  mUnitFields->RefreshPreview();
+  mUnitFields->EnablePreviewByMode();
+  mUnitFields->StartPhoneEditIfFocused();
   Lbl_EmailBadFormatLabel()->hide();
   for (QLineEdit* field : Tb_main()->widget(winCompanyLayout::Kontaktdaten)->findChildren<QLineEdit*>())
     if (!field->hasFocus())
       field->setCursorPosition(0);
-  EnableCompanyUnitControls();
 }
 
 void winCompany::LB_companyunits_Change()
 {
-  if (!mCompany)
+  if (!mCompany || mUnitTree->IsReloading())
     return;
   const int row = LB_companyunits()->ListIndex();
   const std::optional<cModelID> id = row >= 0 ? LB_companyunits()->ModelId(row) : std::nullopt;
-  if (!id)
-    return;
-  for (const std::shared_ptr<cCompanyUnit>& unit : mCompany->CompanyUnits(true)->Units())
-    if (unit->ModelId(true) == *id) {
-      if (unit == mCurCompanyUnit)
-        return;
-      mCurCompanyUnit = unit;
-      DisplayCompanyUnit();
-      return;
-    }
-}
-
-void winCompany::registerHouseAddress()
-{
-  if (!mCurCompanyUnit)
-    return;
-  // The null addresses stand for none and are never written.
-  if (std::shared_ptr<cHouseAddressVirtual> address = mCurCompanyUnit->getHouseAddress();
-      address && !address->IsNullHouseAddress())
-    UnitOfWork()->register_(address);
-  if (std::shared_ptr<cPOBoxAddressVirtual> box = mCurCompanyUnit->getPOBoxAddress(); box && !box->IsNullPOBoxAddress())
-    UnitOfWork()->register_(box);
+  std::shared_ptr<cCompanyUnit> unit;
+  if (id)
+    unit = std::dynamic_pointer_cast<cCompanyUnit>(mCompany->CompanyUnits(true)->getModelForModelId(*id));
+  mCurCompanyUnit = unit;
+  DisplayCompanyUnit();
 }
 
 // --- jobs ----------------------------------------------------------------------------------------

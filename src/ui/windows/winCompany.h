@@ -16,6 +16,8 @@ class QPlainTextEdit;
 class QToolButton;
 class TB_winDetail;
 class CompanyHeadFields;
+class CompanyUnitFields;
+class CompanyUnitTree;
 class cAutoIconButton;
 class cCompany;
 class cCompanyUnit;
@@ -57,6 +59,8 @@ public:
   const std::shared_ptr<cCompany>& Company() const { return mCompany; }
   // The unit whose fields the page "Kontaktdaten" edits; none while no unit is current.
   const std::shared_ptr<cCompanyUnit>& CurCompanyUnit() const { return mCurCompanyUnit; }
+  // Makes the unit current without showing it; DisplayCompanyUnit shows it.
+  void setCurCompanyUnit(const std::shared_ptr<cCompanyUnit>& unit) { mCurCompanyUnit = unit; }
   // The company name the duplicate check ran for last; empty when the window is made.
   const QString& NameDoublettenChecked() const { return mNameDoublettenChecked; }
   void setNameDoublettenChecked(const QString& name) { mNameDoublettenChecked = name; }
@@ -174,6 +178,16 @@ public:
   void DisplayCompanyUnit();
   // Every stored unit of the company in the tree; the current unit stays as it is.
   void getAndDisplayCompanyUnitRecordSet();
+  // The current unit's row present, selected and scrolled to the top of the tree.
+  void DisplayCompanyUnitInLB();
+  // The unit's name, city, picture and record id in the row; -2: the unit's own row.
+  void DisplayCompanyUnitInLBRow(const std::shared_ptr<cCompanyUnit>& unit, int row);
+  // The fields of the current unit on the page "Kontaktdaten"; with none they keep their texts,
+  // disabled.
+  void DisplayCompanyUnitContactdaten();
+  // The unit tree with its editing, and the current unit's fields around their edits.
+  CompanyUnitTree* UnitTree() const { return mUnitTree; }
+  CompanyUnitFields* UnitFields() const { return mUnitFields; }
   // The current unit's jobs, or all jobs of the company while no unit is current.
   void DisplayJobs();
   // One job in a row: -1 appends, -2 writes its own row or appends, else the row given.
@@ -211,9 +225,6 @@ private:
   void bindControls();
   void wireHandlers();
   void handleNotification(const cNotification& notification);
-  void DisplayCompanyUnitContactdaten();
-  // The current unit's house address goes into the save once an address field is left.
-  void registerHouseAddress();
   void LB_companyunits_Change();
 
   template <class Control>
@@ -229,7 +240,8 @@ private:
   TB_winDetail* mToolbar = nullptr;
   std::shared_ptr<cCompany> mCompany;
   std::shared_ptr<cCompanyUnit> mCurCompanyUnit;
-  std::shared_ptr<cCompanyUnit> mDraggedCompanyUnit;
   QString mNameDoublettenChecked;
   CompanyHeadFields* mHeadFields = nullptr;
+  CompanyUnitTree* mUnitTree = nullptr;
+  CompanyUnitFields* mUnitFields = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "ui/windows/winPerson.h"
 
 #include "db/DB.h"
+#include "db/IF_CurrentUser.h"
+#include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cRessortsRecordSet.h"
 #include "db/cUnitOfWork.h"
@@ -8,11 +10,15 @@
 #include "foundation/ApplicationState.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
 #include "model/Cacheable.h"
 #include "model/addresses/cEMailAddress.h"
+#include "model/addresses/cHouseAddress.h"
 #include "model/addresses/cJobAnschrift.h"
+#include "model/addresses/cPLZ.h"
 #include "model/addresses/cPersonenPrivatAnschrift.h"
 #include "model/addresses/cRegion.h"
+#include "model/companies/cCompanyUnit.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "model/jobs/cJob.h"
@@ -20,9 +26,14 @@
 #include "model/persons/PersonNames.h"
 #include "model/persons/cPerson.h"
 #include "model/ressorts/cRessortSelection.h"
+#include "model/verteiler/cJobVerteilerEintrag.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/ModalDialog.h"
+#include "platform/gui/PopupMenuPresenter.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
+#include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
@@ -34,12 +45,16 @@
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_winDetail.h"
+#include "ui/windows/winCompanyUnitSelect.h"
 #include "ui/windows/winPersonLayout.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -49,6 +64,83 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kNoJobSelected = QStringLiteral("kein Job ausgewählt");
 const QString kNoJob = QStringLiteral("kein Job angelegt");
 const QString kDefaultCountry = QStringLiteral("Deutschland");
+const QString kMask = QStringLiteral("••••••••");
+const QString kAnonymizeCaption = QStringLiteral("für alle Benutzer außer mir anonymisieren");
+constexpr qint64 kModeAutomatic = 1;
+constexpr qint64 kModeHouseAddress = 2;
+constexpr qint64 kModeManual = 3;
+
+// The personal data an anonymisation hides in the window: true for a control that shows the mask
+// text, false for one that is only disabled.
+struct MaskedControl
+{
+  const char* control;
+  bool masked;
+};
+constexpr MaskedControl kPersonMaskedControls[] = {
+  {"TF_Nachname", true},
+  {"TF_Vorname", true},
+  {"TF_Birthdate", true},
+  {"TF_EMailAddress_privat", true},
+  {"TF_PhoneMobile_privat", true},
+  {"TF_Phone_privat", true},
+  {"cc_SocialMediaControl1", false},
+  {"TF_Skype_Privat", true},
+  {"TA_Adressvorschau_privat", true},
+  {"TF_Notiz", true},
+  {"TF_Fax_Privat", true},
+  {"TF_street_Privat", true},
+  {"TF_street2_privat", true},
+  {"TF_PLZ_privat", true},
+  {"TF_city_Privat", true},
+  {"TF_Funktion_privat", true},
+  {"TF_URL_Privat", true},
+  // Further ways to the hidden data: the photo, the maps and the address modes; and what the
+  // server masks or keeps as it is for this login (salutations, the address's country and
+  // region), so that no edit is made that the save would be refused for.
+  {"cb_AnredeAdresse", false},
+  {"cb_AnredeBrief", false},
+  {"cb_Country_privat", false},
+  {"cb_Region_privat", false},
+  {"ImageWell1", false},
+  {"cAutoIconButton1", false},
+  {"icBt_privatGoogleMaps", false},
+  {"icBt_GoogleMaps", false},
+  {"AB_Address_privat", false},
+  {"AB_Address_Job", false},
+};
+// The job's fields that show the mask text; every job field is disabled while masked.
+constexpr const char* kJobMaskedControls[] = {"TF_EMailAddress_Job", "TF_EMailAddress_Manuell_Job",
+                                              "TF_PhoneMobile_Job",  "TF_PhoneManuell_Job",
+                                              "TF_Phone_Job",        "TF_Skype_Job"};
+// The job's text fields that show the no-job message.
+constexpr const char* kJobTextFields[] = {"TF_PhoneMobile_Job", "TF_Phone_Job",        "TF_PhoneManuell_Job",
+                                          "TF_Fax_Job",         "TF_EMailAddress_Job", "TF_EMailAddress_Manuell_Job",
+                                          "TF_Funktion",        "TF_Skype_Job"};
+
+winPerson::UnitPicker& unitPicker()
+{
+  static winPerson::UnitPicker picker = [](QWidget* parent) -> std::optional<cModelID> {
+    std::optional<cModelID> chosen;
+    ModalDialog::run(new winCompanyUnitSelect(false, parent), parent,
+                     [&chosen](winCompanyUnitSelect& dialog) { chosen = dialog.SelectedModelId(); });
+    return chosen;
+  };
+  return picker;
+}
+
+// Shows the entries (text, tag, check mark) as a pop-up menu at the pointer; the chosen entry's
+// tag, none when the user chose nothing.
+std::optional<QVariant> popUp(const std::vector<std::tuple<QString, QVariant, bool>>& entries)
+{
+  MenuItem menu;
+  for (const auto& [text, tag, checked] : entries)
+    Controlextensions::append(menu, text, tag, checked);
+  const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, std::nullopt);
+  if (!chosen)
+    return std::nullopt;
+  return chosen->Tag().isValid() ? chosen->Tag() : QVariant(chosen->Text());
+}
 
 // A bound control and the property it edits (names match ignoring case).
 struct BoundField
@@ -173,7 +265,14 @@ cCheckBox* winPerson::cb_anonymize() const { return control<cCheckBox>(QStringLi
 
 void winPerson::CreateControls()
 {
-  mLayout->addAll(winPersonLayout::Entries());
+  // The only change of width is the job details' widening, which moves no control: what the
+  // table locks to neither side of the tab panel keeps its distance to the left edge.
+  std::vector<LayoutEntry> entries = winPersonLayout::Entries();
+  for (LayoutEntry& entry : entries)
+    if (entry.parent == QLatin1String("TB_Main") && !entry.locks.contains(QLatin1Char('L')) &&
+        !entry.locks.contains(QLatin1Char('R')))
+      entry.locks = QLatin1Char('L') + (entry.locks == QLatin1String("none") ? QString() : entry.locks);
+  mLayout->addAll(entries);
 
   setHeadings(LB_Jobs(), {QStringLiteral("Firma"), QStringLiteral("Standort/Abteilung")}, QString());
   setHeadings(LB_Contacts(),
@@ -284,8 +383,10 @@ void winPerson::wireHandlers()
 
   // The private address: the preview follows every part; a new country brings its regions.
   for (const char* name : {"TF_PLZ_privat", "TF_street_Privat", "TF_street2_privat", "TF_city_Privat"})
-    connect(control<cModelEditField>(QString::fromLatin1(name)), &cModelEditField::TextChange, this,
-            &winPerson::UpdatePrivatAnschrift);
+    connect(control<cModelEditField>(QString::fromLatin1(name)), &cModelEditField::TextChange, this, [this] {
+      withdrawReplacedHouseAddress();
+      UpdatePrivatAnschrift();
+    });
   auto* country = control<cModelComboBox>(QStringLiteral("cb_Country_privat"));
   connect(country, &cModelComboBox::TextChanged, this, [this, country] {
     fillRegions(country->currentText());
@@ -295,6 +396,29 @@ void winPerson::wireHandlers()
   connect(sprachen, &cModelComboBox::TextChanged, this, &winPerson::registerPersonAsDirty);
 
   connect(LB_Jobs(), &cModelIDListbox::Change, this, &winPerson::LB_Jobs_Change);
+  auto* jobs = control<ActionBar>(QStringLiteral("AB_Jobs"));
+  connect(jobs, &ActionBar::AddButtonPressed, this, &winPerson::AB_Jobs_AddButtonPressed);
+  connect(jobs, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Jobs_RemoveButtonPressed);
+  connect(jobs, &ActionBar::ActionButtonAction, this, &winPerson::AB_Jobs_ActionButtonAction);
+  connect(control<ActionBar>(QStringLiteral("AB_Address_privat")), &ActionBar::ActionButtonAction, this,
+          &winPerson::AB_Address_privat_ActionButtonAction);
+  connect(control<ActionBar>(QStringLiteral("AB_Address_Job")), &ActionBar::ActionButtonAction, this,
+          &winPerson::AB_Address_Job_ActionButtonAction);
+  for (const char* name : {"TA_Adressvorschau_JOB", "TA_Adressvorschau_privat"})
+    control<QPlainTextEdit>(QString::fromLatin1(name))->installEventFilter(this);
+  connect(cb_anonymize(), &cCheckBox::evAction, this, &winPerson::cb_anonymize_evAction);
+
+  // The private house address is registered when one of its fields is left.
+  for (const char* name : {"TF_street_Privat", "TF_street2_privat", "TF_city_Privat"})
+    connect(control<cModelEditField>(QString::fromLatin1(name)), &cModelEditField::Lostfocus, this,
+            &winPerson::registerHouseAddress);
+  for (const char* name : {"cb_Country_privat", "cb_Region_privat"})
+    connect(control<cModelComboBox>(QString::fromLatin1(name)), &cModelComboBox::LostFocus, this,
+            &winPerson::registerHouseAddress);
+  connect(control<cModelEditField>(QStringLiteral("TF_PLZ_privat")), &cModelEditField::Lostfocus, this,
+          &winPerson::TF_PLZ_privat_Lostfocus);
+  connect(control<cModelComboBox>(QStringLiteral("cb_Region_privat")), &cModelComboBox::TextChanged, this,
+          &winPerson::withdrawReplacedHouseAddress);
   connect(control<ActionBar>(QStringLiteral("AB_Ressorts")), &ActionBar::AddButtonPressed, this,
           &winPerson::AB_Ressorts_AddButtonPressed);
   connect(control<QToolButton>(QStringLiteral("dt_showJobDetails")), &QToolButton::toggled, this,
@@ -352,6 +476,50 @@ void winPerson::evInitModelData(const std::shared_ptr<cModel>& model)
     InitWithJob(job);
   if (mPerson)
     cb_anonymize()->SetValue(!mPerson->mAnonymizedForEverybodyExcept.isEmpty());
+}
+
+void winPerson::evHandleNotification(const cNotification& notification)
+{
+  if (!notification.IsCommitted() || dynamic_cast<const cDeleteNotification*>(&notification) || !mCurSelectedJob)
+    return;
+  const std::shared_ptr<cCompanyUnit> unit = notification.getSenderAs<cCompanyUnit>();
+  if (!unit || !mCurSelectedJob->CompanyUnitId() || !(unit->Id() == *mCurSelectedJob->CompanyUnitId()))
+    return;
+  mCurSelectedJob->setCompanyUnit(unit);
+  DisplayJob();
+}
+
+void winPerson::evAfterSave()
+{
+  // Lifted by an administrator: what the server held back is read now.
+  if (!mLiftPending || !mPerson)
+    return;
+  mLiftPending = false;
+  if (std::shared_ptr<cModel> fresh = cModel::NewInstance(QStringLiteral("personen"), mPerson->Id(), false))
+    InitModelData(fresh);
+}
+
+bool winPerson::eventFilter(QObject* watched, QEvent* event)
+{
+  const bool job = watched == mLayout->control(QStringLiteral("TA_Adressvorschau_JOB"));
+  const bool privat = watched == mLayout->control(QStringLiteral("TA_Adressvorschau_privat"));
+  if (job || privat) {
+    if (event->type() == QEvent::FocusOut)
+      takeManualAddress(job);
+    // The address bar's menu from the keyboard: the menu key or Shift+F10 in its preview.
+    const bool shiftF10 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+                          static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+    const bool menuKey = event->type() == QEvent::ContextMenu &&
+                         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (shiftF10 || menuKey) {
+      if (job)
+        AB_Address_Job_ActionButtonAction();
+      else
+        AB_Address_privat_ActionButtonAction();
+      return true;
+    }
+  }
+  return winDetail::eventFilter(watched, event);
 }
 
 // --- loading -------------------------------------------------------------------------------------
@@ -414,42 +582,12 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
   });
   setWindowTitle(loaded.isNew ? QStringLiteral("Neue Person") : QStringLiteral("Person ") + person->Bezeichnung(false));
 
-  const auto init = [this](const char* name, const QString& text) {
-    control<cModelEditField>(QString::fromLatin1(name))->Init(text);
-  };
-  const auto text = [&person](const char* property) { return person->Value(QString::fromLatin1(property)).toString(); };
-  init("TF_Vorname", person->Vorname());
+  mMasked = person->isAnonymizedForCurrentUser();
+  mLiftPending = false;
+  mOfferedHouseAddress.reset();
+  mPendingRessorts.clear();
   mVornameGuessedFrom = person->Vorname();
-  init("TF_Nachname", person->Nachname());
-  init("TF_EMailAddress_privat", person->EMailAddress()->stringValue(false));
-  init("TF_Phone_privat", text("Phone"));
-  init("TF_PhoneMobile_privat", text("PhoneMobile"));
-  init("TF_Fax_Privat", text("Fax"));
-  init("TF_street_Privat", text("street"));
-  init("TF_street2_privat", text("street2"));
-  init("TF_PLZ_privat", text("PLZ"));
-  TF_Notiz()->Init(person->Value(QStringLiteral("Notiz")).toString());
-  init("TF_Skype_Privat", text("Skype"));
-  init("TF_URL_Privat", person->url());
-  init("TF_Funktion_privat", text("mJobTitle"));
-  init("TF_city_Privat", text("City"));
-  cb_AnredeAdresse()->SetValueWithInitValue(text("mAnredeAdresse"));
-  cb_AnredeBrief()->SetValueWithInitValue(text("mRawAnredeBrief"));
-  regions->SetValueWithInitValue(text("Region"));
-  control<cModelComboBox>(QStringLiteral("cb_Country_privat"))->SetValueWithInitValue(text("Country"));
-  control<cModelComboBox>(QStringLiteral("cb_sprachen"))->SetValueWithInitValue(person->Sprache());
-  const QDate birthday = person->Value(QStringLiteral("mBirthdate")).toDate();
-  init("TF_Birthdate", birthday.isValid() ? birthday.toString(kDateFormat) : QString());
-
-  auto* photo = control<QLabel>(QStringLiteral("ImageWell1"));
-  QPixmap picture;
-  const QByteArray stored = person->Picture();
-  if (!stored.isEmpty() && !picture.loadFromData(stored))
-    picture.loadFromData(QByteArray::fromBase64(stored));
-  photo->setPixmap(picture.isNull()
-                     ? QPixmap()
-                     : picture.scaled(photo->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  UpdatePrivatAnschrift();
+  fillPersonFields();
 
   cModelIDListbox* contacts = LB_Contacts();
   contacts->DeleteAllRows(false);
@@ -483,6 +621,8 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
   LB_Jobs()->DeleteAllRows(false);
   if (loaded.jobs) {
     for (const std::shared_ptr<cJob>& job : loaded.jobs->Jobs()) {
+      // The jobs' address blocks name the person as the window holds it, edits included.
+      job->setPerson(person);
       if (job->IsNew())
         UnitOfWork()->RegisterAsNew(job);
       DisplayJobInLB(job, -1);
@@ -496,9 +636,53 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
     mCurSelectedJob.reset();
   }
   DisplayJob();
+  anonymize(mMasked);
   showBeginnings(centralWidget()->findChildren<QLineEdit*>());
   if (person->IsNew())
     TF_Vorname()->setFocus(Qt::OtherFocusReason);
+}
+
+void winPerson::fillPersonFields()
+{
+  const std::shared_ptr<cPerson> person = mPerson;
+  if (!person)
+    return;
+  const auto init = [this](const char* name, const QString& text) {
+    control<cModelEditField>(QString::fromLatin1(name))->Init(text);
+  };
+  const auto text = [&person](const char* property) { return person->Value(QString::fromLatin1(property)).toString(); };
+  init("TF_Vorname", person->Vorname());
+  init("TF_Nachname", person->Nachname());
+  init("TF_EMailAddress_privat", person->EMailAddress()->stringValue(false));
+  init("TF_Phone_privat", text("Phone"));
+  init("TF_PhoneMobile_privat", text("PhoneMobile"));
+  init("TF_Fax_Privat", text("Fax"));
+  init("TF_street_Privat", text("street"));
+  init("TF_street2_privat", text("street2"));
+  init("TF_PLZ_privat", text("PLZ"));
+  TF_Notiz()->Init(person->Value(QStringLiteral("Notiz")).toString());
+  init("TF_Skype_Privat", text("Skype"));
+  init("TF_URL_Privat", person->url());
+  init("TF_Funktion_privat", text("mJobTitle"));
+  init("TF_city_Privat", text("City"));
+  cb_AnredeAdresse()->SetValueWithInitValue(text("mAnredeAdresse"));
+  cb_AnredeBrief()->SetValueWithInitValue(text("mRawAnredeBrief"));
+  control<cModelComboBox>(QStringLiteral("cb_Region_privat"))->SetValueWithInitValue(text("Region"));
+  control<cModelComboBox>(QStringLiteral("cb_Country_privat"))->SetValueWithInitValue(text("Country"));
+  control<cModelComboBox>(QStringLiteral("cb_sprachen"))->SetValueWithInitValue(person->Sprache());
+  const QDate birthday = person->Value(QStringLiteral("mBirthdate")).toDate();
+  init("TF_Birthdate", birthday.isValid() ? birthday.toString(kDateFormat) : QString());
+
+  auto* photo = control<QLabel>(QStringLiteral("ImageWell1"));
+  QPixmap picture;
+  const QByteArray stored = person->Picture();
+  if (!stored.isEmpty() && !picture.loadFromData(stored))
+    picture.loadFromData(QByteArray::fromBase64(stored));
+  photo->setPixmap(picture.isNull()
+                     ? QPixmap()
+                     : picture.scaled(photo->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  UpdatePrivatAnschrift();
+  mOfferedHouseAddress = person->HouseAddress()->IsNullHouseAddress() ? nullptr : person->HouseAddress();
 }
 
 void winPerson::clearAndDisable()
@@ -536,6 +720,7 @@ void winPerson::InitWithJob(const std::shared_ptr<cJob>& job)
   InitWithPerson(person, false);
   mCurSelectedJob = person->Jobs()->getJobForModelId(job->ModelId(true));
   DisplayJob();
+  anonymize(mMasked);
 }
 
 // --- jobs ----------------------------------------------------------------------------------------
@@ -560,7 +745,7 @@ void winPerson::DisplayJobInLB(const std::shared_ptr<cJob>& job, int row)
 void winPerson::LB_Jobs_Change()
 {
   const int row = LB_Jobs()->ListIndex();
-  if (!mPerson || row < 0)
+  if (!mPerson || row < 0 || !LB_Jobs()->IsOneRowSelected())
     return;
   const std::optional<cModelID> id = LB_Jobs()->ModelId(row);
   if (!id)
@@ -572,40 +757,199 @@ void winPerson::LB_Jobs_Change()
   DisplayJob();
 }
 
-void winPerson::DisplayJob()
+void winPerson::setUnitPicker(UnitPicker picker)
 {
-  const bool hasJob = mCurSelectedJob != nullptr;
-  const QString none = LB_Jobs()->ListCount() > 0 ? kNoJobSelected : kNoJob;
-  for (const BoundField& field : kJobFields) {
-    QWidget* control = mLayout->control(QString::fromLatin1(field.control));
-    control->setEnabled(hasJob && UserMayUpdateModel());
-    if (hasJob)
-      continue;
-    if (auto* text = qobject_cast<cModelEditField*>(control))
-      text->Init(none);
-    else if (auto* area = qobject_cast<cModelTextArea*>(control))
-      area->Init(none);
-    else if (auto* popup = qobject_cast<cModelPopup*>(control))
-      popup->SetValueWithInitID(std::nullopt);
+  static const UnitPicker standard = unitPicker();
+  unitPicker() = picker ? std::move(picker) : standard;
+}
+
+std::shared_ptr<cCompanyUnit> winPerson::pickUnit()
+{
+  const QPointer<winPerson> alive(this);
+  const std::optional<cModelID> chosen = unitPicker()(this);
+  if (!alive || !chosen || !mPerson)
+    return nullptr;
+  return std::dynamic_pointer_cast<cCompanyUnit>(cModel::NewInstance(chosen, false));
+}
+
+void winPerson::AB_Jobs_AddButtonPressed()
+{
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  if (!mPerson || !user || !user->MayUpdateModel(*mPerson, true))
+    return;
+  const std::shared_ptr<cCompanyUnit> unit = pickUnit();
+  if (!unit)
+    return;
+  try {
+    std::shared_ptr<cJob> job = cJob::NewJob(mPerson, unit);
+    if (!job)
+      return;
+    mCurSelectedJob = job;
+    mPerson->Jobs()->AddModel(job);
+    UnitOfWork()->RegisterAsNew(job);
+    DisplayJob();
+  } catch (const cUserPermissionViolationException&) {
   }
-  control<QPlainTextEdit>(QStringLiteral("TA_Adressvorschau_JOB"))->setEnabled(hasJob);
-  control<QToolButton>(QStringLiteral("dt_showJobDetails"))->setEnabled(hasJob);
-  if (!hasJob) {
-    control<QPlainTextEdit>(QStringLiteral("TA_Adressvorschau_JOB"))->setPlainText(none);
+}
+
+void winPerson::AB_Jobs_RemoveButtonPressed()
+{
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  if (!mPerson || !user || !user->MayUpdateModel(*mPerson, true))
+    return;
+  if (!LB_Jobs()->IsOneRowSelected() || !mCurSelectedJob) {
+    UIStuff::gMessage(QStringLiteral("Bitte einen Job zum löschen auswählen."), QString(), QStringLiteral("Ok"));
     return;
   }
-  BoundControls::Fill(this, mCurSelectedJob);
+  const std::shared_ptr<cJob> job = mCurSelectedJob;
+  if (!user->MayDeleteModel(*job, true))
+    return;
+  const QPointer<winPerson> alive(this);
+  if (!UIStuff::gConfirmDestruction(
+        QStringLiteral("Soll der Job bei ") + job->CompanyBezeichnung() + QStringLiteral(" entfernt werden?"),
+        QStringLiteral("Er wird beim Sichern gelöscht."), false, QStringLiteral("Entfernen"),
+        QStringLiteral("Behalten"), this))
+    return;
+  // The list may have changed while the question was open: the job's row is found again.
+  if (!alive || !mPerson || !mPerson->Jobs()->getJobForModelId(job->ModelId(true)))
+    return;
+  dropPendingEntriesOf(job);
+  UnitOfWork()->registerAsDeleted(job);
+  mPerson->Jobs()->RemoveModel(job);
+  const int row = LB_Jobs()->getRowForModelId(job->ModelId(true));
+  if (row >= 0)
+    LB_Jobs()->RemoveRow(row, true);
+  LB_Jobs()->refreshNumOfDisplayedRowsWithTimer();
+  mCurSelectedJob.reset();
+  DisplayJob();
+}
+
+void winPerson::dropPendingEntriesOf(const std::shared_ptr<cJob>& job)
+{
+  for (auto it = mPendingRessorts.begin(); it != mPendingRessorts.end();) {
+    if (it->job != job) {
+      ++it;
+      continue;
+    }
+    UnitOfWork()->RemoveOtherSQL(it->sql);
+    const int row = LB_Ressorts()->getRowForModelId(it->ressort);
+    const bool otherwiseLinked = std::any_of(mPendingRessorts.begin(), mPendingRessorts.end(), [&](const auto& other) {
+      return &other != &*it && other.ressort == it->ressort;
+    });
+    if (row >= 0 && !otherwiseLinked)
+      LB_Ressorts()->RemoveRow(row, true);
+    it = mPendingRessorts.erase(it);
+  }
+  RefreshTB_MainRessortsTab();
+  // Distribution-list entries of the job that were never saved go with it.
+  for (const cUnitOfWork::ModelPtr& entry : UnitOfWork()->NewModels().Values()) {
+    auto listEntry = std::dynamic_pointer_cast<cJobVerteilerEintrag>(entry);
+    if (listEntry && listEntry->MemberID() == job->Id())
+      UnitOfWork()->removeModel(entry);
+  }
+}
+
+void winPerson::AB_Jobs_ActionButtonAction()
+{
+  if (!mCurSelectedJob) {
+    UIStuff::gMessage(QStringLiteral("Es ist kein Job ausgewählt."), QString(), QStringLiteral("Ok"));
+    return;
+  }
+  const std::shared_ptr<cJob> job = mCurSelectedJob;
+  const QString moveEntry = QStringLiteral("Job einer anderen Firma oder Abteilung zuteilen.");
+  const std::optional<QVariant> chosen = popUp({{moveEntry, QVariant(), false}});
+  if (!chosen || chosen->toString() != moveEntry || !mPerson)
+    return;
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  if (!user || !user->MayUpdateModel(*mPerson, true))
+    return;
+  const std::shared_ptr<cCompanyUnit> unit = pickUnit();
+  // The job may have been removed while the picker was open.
+  if (!unit || !mPerson || !mPerson->Jobs()->getJobForModelId(job->ModelId(true)))
+    return;
+  try {
+    job->setCompanyUnit(unit);
+    mPerson->Jobs()->AddModel(job);
+    UnitOfWork()->registerAsDirty(job);
+    mCurSelectedJob = job;
+    DisplayJob();
+  } catch (const cUserPermissionViolationException&) {
+  }
+}
+
+void winPerson::evDoubleClick(cModelIDListbox& list)
+{
+  if (&list != LB_Jobs() || !mPerson || !list.IsOneRowSelected())
+    return;
+  const std::optional<cModelID> id = list.ModelId(list.ListIndex());
+  if (!id)
+    return;
+  std::shared_ptr<cJob> job = mPerson->Jobs()->getJobForModelId(*id);
+  if (!job)
+    return;
+  mCurSelectedJob = job;
+  if (std::shared_ptr<cCompanyUnit> unit = job->CompanyUnit())
+    unit->Show();
+}
+
+void winPerson::DisplayJob()
+{
+  const std::shared_ptr<cJob> job = mCurSelectedJob;
+  const bool editable = job && UserMayUpdateModel() && !mMasked;
+  for (const BoundField& field : kJobFields)
+    mLayout->control(QString::fromLatin1(field.control))->setEnabled(editable);
+  control<QToolButton>(QStringLiteral("dt_showJobDetails"))->setEnabled(editable);
+  UpdateJobAnschrift();
+  auto* preview = control<QPlainTextEdit>(QStringLiteral("TA_Adressvorschau_JOB"));
+  preview->setEnabled(editable);
+  // A warning about the former job's address says nothing about this one.
+  for (const char* name : {"TF_EMailAddress_Job", "TF_EMailAddress_Manuell_Job"})
+    control<cModelEMailEditField>(QString::fromLatin1(name))->ResetFormatWarning();
+  const auto init = [this](const char* name, const QString& text) {
+    control<cModelEditField>(QString::fromLatin1(name))->Init(text);
+  };
+  if (!job) {
+    const QString none = LB_Jobs()->ListCount() > 0 ? kNoJobSelected : kNoJob;
+    for (const char* name : kJobTextFields)
+      init(name, none);
+    preview->setPlainText(none);
+    return;
+  }
+  control<QLabel>(QStringLiteral("Lbl_JobStatus"))
+    ->setText(job->HasHistoryData() ? QStringLiteral("Status       Details ändern")
+                                    : QStringLiteral("Status     Details erfassen"));
+  if (job->HasHistoryData())
+    control<QToolButton>(QStringLiteral("dt_showJobDetails"))->setChecked(true);
+  const auto date = [](const std::optional<QDate>& value) {
+    return value && value->isValid() ? value->toString(kDateFormat) : QString();
+  };
+  init("TF_JobStart", date(job->Startdate()));
+  init("TF_JobEnde", date(job->Value(QStringLiteral("mEnddate")).toDate()));
+  control<cModelTextArea>(QStringLiteral("TF_JobNotiz"))->Init(job->Value(QStringLiteral("mNotiz")).toString());
+  init("TF_PhoneMobile_Job", job->Value(QStringLiteral("PhoneMobile")).toString());
+  init("TF_Phone_Job", job->StoredPhone());
+  init("TF_PhoneManuell_Job", job->Value(QStringLiteral("mPhoneManuell")).toString());
+  init("TF_Fax_Job", job->Value(QStringLiteral("Fax")).toString());
+  init("TF_Skype_Job", job->Value(QStringLiteral("Skype")).toString());
+  init("TF_EMailAddress_Job", job->getEmailAddressNonManuell()->stringValue(false));
+  init("TF_EMailAddress_Manuell_Job", job->getEmailAddressManuell()->stringValue(false));
+  init("TF_Funktion", job->Funktion());
+  const QVariant status = job->Value(QStringLiteral("jobstatusid"));
+  control<cModelPopup>(QStringLiteral("PU_JobStatus"))
+    ->SetValueWithInitID(status.isNull() ? std::nullopt : std::optional<cID>(cID::NewInstance(status.toLongLong())));
+  if (mMasked)
+    for (const char* name : kJobMaskedControls)
+      init(name, kMask);
   QList<QLineEdit*> fields;
   for (const BoundField& field : kJobFields)
     if (auto* text = qobject_cast<QLineEdit*>(mLayout->control(QString::fromLatin1(field.control))))
       fields << text;
   showBeginnings(fields);
-  UpdateJobAnschrift();
   cModelIDListbox* list = LB_Jobs();
-  DisplayJobInLB(mCurSelectedJob, -2);
-  const int row = list->getRowForModelId(mCurSelectedJob->ModelId(true));
-  if (row >= 0 && list->ListIndex() != row)
-    list->setListIndex(row);
+  DisplayJobInLB(job, -2);
+  const int row = list->getRowForModelId(job->ModelId(true));
+  if (row >= 0)
+    list->SetLine(row, true);
   list->setFocus(Qt::OtherFocusReason);
 }
 
@@ -650,10 +994,12 @@ void winPerson::AB_Ressorts_AddButtonPressed()
     if (!ressort)
       continue;
     const QString ressortId = ressort->Id().stringValue();
-    if (mCurSelectedJob)
-      UnitOfWork()->AddUpdateSQL(QStringLiteral("insert into jobs_ressorts (jobs_id,ressorts_id) values(") +
-                                 mCurSelectedJob->Id().stringValue() + QLatin1Char(',') + ressortId + QLatin1Char(')'));
-    else
+    if (mCurSelectedJob) {
+      const QString sql = QStringLiteral("insert into jobs_ressorts (jobs_id,ressorts_id) values(") +
+                          mCurSelectedJob->Id().stringValue() + QLatin1Char(',') + ressortId + QLatin1Char(')');
+      UnitOfWork()->AddUpdateSQL(sql);
+      mPendingRessorts.push_back({mCurSelectedJob, sql, ressort->ModelId(true)});
+    } else
       UnitOfWork()->AddUpdateSQL(QStringLiteral("insert into personen_ressorts (personen_id,ressorts_id) values(") +
                                  mPerson->Id().stringValue() + QLatin1Char(',') + ressortId + QLatin1Char(')'));
     DisplayRessortInLB(ressort);
@@ -684,9 +1030,15 @@ void winPerson::UpdatePrivatAnschrift()
     preview->setPlainText(QString());
     return;
   }
+  if (mMasked) {
+    preview->setPlainText(kMask);
+    preview->setReadOnly(true);
+    return;
+  }
   cPersonenPrivatAnschrift address(*mPerson);
   preview->setPlainText(address.IsComplete() ? address.getAsUserFriendlyString()
                                              : QStringLiteral("Anschrift ist unvollständig"));
+  preview->setReadOnly(mPerson->AdressenPrefModes_ID() != kModeManual);
 }
 
 void winPerson::UpdateJobAnschrift()
@@ -696,8 +1048,180 @@ void winPerson::UpdateJobAnschrift()
     preview->setPlainText(QString());
     return;
   }
+  if (mMasked) {
+    preview->setPlainText(kMask);
+    preview->setReadOnly(true);
+    return;
+  }
   cJobAnschrift address(mCurSelectedJob);
   preview->setPlainText(address.getAsUserFriendlyString());
+  preview->setReadOnly(mCurSelectedJob->AdressenPrefModes_ID() != kModeManual);
+}
+
+void winPerson::AB_Address_privat_ActionButtonAction()
+{
+  if (!mPerson || mMasked)
+    return;
+  const qint64 mode = mPerson->AdressenPrefModes_ID();
+  const std::optional<QVariant> chosen =
+    popUp({{QStringLiteral("aus HouseAddress"), kModeHouseAddress, mode == kModeHouseAddress},
+           {QStringLiteral("aus manueller Eingabe"), kModeManual, mode == kModeManual}});
+  if (!chosen || !mPerson)
+    return;
+  const qint64 newMode = chosen->toLongLong();
+  mPerson->setAdressenPrefModes_ID(newMode);
+  auto* preview = control<QPlainTextEdit>(QStringLiteral("TA_Adressvorschau_privat"));
+  // The manual mode without a manual text starts from the block shown so far.
+  if (newMode != kModeManual || !mPerson->AnschriftManuell().isEmpty())
+    UpdatePrivatAnschrift();
+  preview->setReadOnly(newMode != kModeManual);
+  UnitOfWork()->register_(mPerson);
+}
+
+void winPerson::AB_Address_Job_ActionButtonAction()
+{
+  const std::shared_ptr<cJob> job = mCurSelectedJob;
+  if (!job || mMasked)
+    return;
+  const qint64 mode = job->AdressenPrefModes_ID();
+  const std::optional<QVariant> chosen =
+    popUp({{QStringLiteral("aus Firma"), kModeAutomatic, mode == kModeAutomatic},
+           {QStringLiteral("aus manueller Eingabe"), kModeManual, mode == kModeManual}});
+  // The job may have gone while the menu was open.
+  if (!chosen || job != mCurSelectedJob)
+    return;
+  const qint64 newMode = chosen->toLongLong();
+  job->setAdressenPrefModes_ID(newMode);
+  auto* preview = control<QPlainTextEdit>(QStringLiteral("TA_Adressvorschau_JOB"));
+  if (newMode != kModeManual || !job->AnschriftManuell().isEmpty())
+    UpdateJobAnschrift();
+  preview->setReadOnly(newMode != kModeManual);
+  UnitOfWork()->register_(job);
+}
+
+void winPerson::takeManualAddress(bool job)
+{
+  if (mMasked)
+    return;
+  const std::shared_ptr<cContactPartner> record = job ? std::static_pointer_cast<cContactPartner>(mCurSelectedJob)
+                                                      : std::static_pointer_cast<cContactPartner>(mPerson);
+  if (!record || record->AdressenPrefModes_ID() != kModeManual)
+    return;
+  const QString text =
+    control<QPlainTextEdit>(job ? QStringLiteral("TA_Adressvorschau_JOB") : QStringLiteral("TA_Adressvorschau_privat"))
+      ->toPlainText();
+  if (text == record->AnschriftManuell() && !UnitOfWork()->NewModels().IsModelInMe(record) &&
+      !UnitOfWork()->DirtyModels().IsModelInMe(record))
+    return;
+  record->setAnschriftManuell(text);
+  UnitOfWork()->register_(record);
+}
+
+void winPerson::withdrawReplacedHouseAddress()
+{
+  if (!mPerson)
+    return;
+  const std::shared_ptr<cHouseAddressVirtual> held = mPerson->HouseAddress();
+  if (mOfferedHouseAddress && mOfferedHouseAddress != held && mOfferedHouseAddress->IsNew())
+    UnitOfWork()->removeModel(mOfferedHouseAddress);
+  mOfferedHouseAddress = held && !held->IsNullHouseAddress() ? held : nullptr;
+}
+
+void winPerson::registerHouseAddress()
+{
+  withdrawReplacedHouseAddress();
+  if (!mPerson || mMasked)
+    return;
+  const std::shared_ptr<cHouseAddressVirtual> held = mPerson->HouseAddress();
+  if (held && dynamic_cast<cHouseAddress*>(held.get()))
+    UnitOfWork()->register_(held);
+}
+
+void winPerson::TF_PLZ_privat_Lostfocus()
+{
+  if (!mPerson || mMasked || IsClosing())
+    return;
+  const QString country = control<cModelComboBox>(QStringLiteral("cb_Country_privat"))->currentText();
+  const QStringList found =
+    cPLZ(control<QLineEdit>(QStringLiteral("TF_PLZ_privat"))->text(), country).getOrtAndRegion();
+  if (found.size() >= 2) {
+    // A city the user typed stays, as in the company window; the region follows the postcode.
+    auto* city = control<cModelEditField>(QStringLiteral("TF_city_Privat"));
+    if (city->text().isEmpty() && !found[0].isEmpty())
+      city->setText(found[0]);
+    control<cModelComboBox>(QStringLiteral("cb_Region_privat"))->setEditText(found[1]);
+  }
+  registerHouseAddress();
+}
+
+// --- anonymisation -------------------------------------------------------------------------------
+
+void winPerson::anonymize(bool flag)
+{
+  const bool changed = mMasked != flag;
+  const bool unmask = mMasked && !flag;
+  mMasked = flag;
+  // The person's values come back before anything can be edited, so the mask is never written.
+  if (unmask)
+    fillPersonFields();
+  const bool enabled = !flag && UserMayUpdateModel() && !mClearedByFailure;
+  for (const MaskedControl& entry : kPersonMaskedControls) {
+    QWidget* widget = mLayout->control(QString::fromLatin1(entry.control));
+    if (!widget)
+      continue;
+    if (flag && entry.masked) {
+      if (auto* field = qobject_cast<cInitializeableTextfield*>(widget))
+        field->Init(kMask);
+      else if (auto* area = qobject_cast<cModelTextArea*>(widget))
+        area->Init(kMask);
+      else if (auto* preview = qobject_cast<QPlainTextEdit*>(widget))
+        preview->setPlainText(kMask);
+    }
+    widget->setEnabled(enabled);
+  }
+  if (flag)
+    control<QLabel>(QStringLiteral("ImageWell1"))->setPixmap(QPixmap());
+  cb_anonymize()->setText(flag ? QStringLiteral("Anonymisiert von ") + mPerson->mAnonymizedForEverybodyExcept
+                               : kAnonymizeCaption);
+  if (changed)
+    DisplayJob();
+}
+
+void winPerson::cb_anonymize_evAction()
+{
+  if (!mPerson)
+    return;
+  const bool ticked = cb_anonymize()->isChecked();
+  if (mPerson->isAnonymizedForCurrentUser()) {
+    // Only the owner's login or an administrator's may lift it; the server decides who is
+    // one, and refuses anybody else's save of it as well.
+    bool admin = false;
+    try {
+      const auto answer = DB::DB_Select(QStringLiteral("select f_is_admin()"));
+      admin = answer->rowCount() > 0 && answer->getAsBoolean(1);
+    } catch (...) {
+      cb_anonymize()->SetValue(true);
+      throw;
+    }
+    if (!admin) {
+      UIStuff::gMessageWithinParentWindow(QStringLiteral("Hierfür werden Adminrechte benötigt."), this, 0);
+      cb_anonymize()->SetValue(true);
+      return;
+    }
+    // What the server held back comes only with the save; until then the mask stays.
+    mPerson->mAnonymizedForEverybodyExcept.clear();
+    mLiftPending = true;
+    cb_anonymize()->SetValue(false);
+    cb_anonymize()->setText(kAnonymizeCaption);
+  } else {
+    const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+    mPerson->mAnonymizedForEverybodyExcept = ticked && user ? user->Bezeichnung(false) : QString();
+    mLiftPending = false;
+    anonymize(mPerson->isAnonymizedForCurrentUser());
+  }
+  UnitOfWork()->register_(mPerson);
+  if (QAction* save = getSaveToolButton())
+    save->setEnabled(true);
 }
 
 void winPerson::RefreshTB_MainContactsTab()

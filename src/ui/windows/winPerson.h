@@ -1,12 +1,16 @@
 #pragma once
 
+#include "db/cModelID.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
 #include "ui/windows/LayoutTable.h"
 #include "ui/windows/winDetail.h"
 
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ActionBar;
 class QLabel;
@@ -14,6 +18,8 @@ class QPlainTextEdit;
 class QToolButton;
 class TB_winDetail;
 class cCheckBox;
+class cCompanyUnit;
+class cHouseAddressVirtual;
 class cJob;
 class cModelComboBox;
 class cModelDateEditField;
@@ -44,6 +50,11 @@ public:
   // for these two tables, none for any other).
   static IF_DetailWindow* MakeFor(cModel& record);
 
+  // The company unit a job is added in or moved to: none when the user chose none. The program
+  // runs the unit picker modally over the window; tests script the choice.
+  using UnitPicker = std::function<std::optional<cModelID>(QWidget* parent)>;
+  static void setUnitPicker(UnitPicker picker);
+
   // --- what the window shows
   const std::shared_ptr<cPerson>& Person() const { return mPerson; }
   const std::shared_ptr<cJob>& CurSelectedJob() const { return mCurSelectedJob; }
@@ -68,6 +79,10 @@ public:
   void DoublettenCheck();
   void UpdatePrivatAnschrift();
   void UpdateJobAnschrift();
+  // Masks the personal data of a person anonymised by someone else and disables what shows or
+  // changes it; false shows the person's values again and enables by the rights and the job.
+  void anonymize(bool flag);
+  bool IsMasked() const { return mMasked; }
   void RefreshTB_MainContactsTab();
   void RefreshTB_MainVerteilerTab();
   void RefreshTB_MainRessortsTab();
@@ -95,6 +110,16 @@ public:
   // --- what the four lists ask: each shows its entry count in the bar beneath it
   IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox& list) override;
   bool evModelsCanShowInfo(cModelIDListbox& list) override;
+  // A job's row opens its company unit in the company window.
+  void evDoubleClick(cModelIDListbox& list) override;
+
+  // --- the handlers of the job bar, the address bars and the anonymisation box
+  void AB_Jobs_AddButtonPressed();
+  void AB_Jobs_RemoveButtonPressed();
+  void AB_Jobs_ActionButtonAction();
+  void AB_Address_privat_ActionButtonAction();
+  void AB_Address_Job_ActionButtonAction();
+  void cb_anonymize_evAction();
 
   // The window's record for the base and the bound controls: always the person.
   std::shared_ptr<cModel> evGetModel(bool flag) override;
@@ -104,6 +129,10 @@ protected:
   QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
   void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
+  void evAfterSave() override;
+  // The selected job's company unit saved elsewhere: the job shows its new names and address.
+  void evHandleNotification(const cNotification& notification) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   struct Loaded;
@@ -125,6 +154,18 @@ private:
   // A job or person never saved is saved first, after the user agreed; false: not saved.
   bool savedBeforeAssigning();
   void LB_Jobs_Change();
+  // The person's private fields from the record, as a load fills them.
+  void fillPersonFields();
+  void showJobFields();
+  // The new house address a cleared address replaced is no longer to be inserted.
+  void withdrawReplacedHouseAddress();
+  void registerHouseAddress();
+  void TF_PLZ_privat_Lostfocus();
+  // The text of a preview in the manual mode becomes the manual address.
+  void takeManualAddress(bool job);
+  // A job that goes takes its list and department entries not yet saved with it.
+  void dropPendingEntriesOf(const std::shared_ptr<cJob>& job);
+  std::shared_ptr<cCompanyUnit> pickUnit();
 
   // --- name and salutation handlers
   void TF_Vorname_Lostfocus();
@@ -146,4 +187,18 @@ private:
   // unchanged guesses nothing.
   QString mVornameGuessedFrom;
   bool mClearedByFailure = false;
+  // Whether the window shows the person masked; a lift by an administrator stays masked until
+  // the save, after which the person is read again unmasked.
+  bool mMasked = false;
+  bool mLiftPending = false;
+  // The new house address the person held last: withdrawn when a cleared address replaces it.
+  std::shared_ptr<cHouseAddressVirtual> mOfferedHouseAddress;
+  // Department links queued for a job, to be dropped with the job.
+  struct PendingRessort
+  {
+    std::shared_ptr<cJob> job;
+    QString sql;
+    cModelID ressort;
+  };
+  std::vector<PendingRessort> mPendingRessorts;
 };

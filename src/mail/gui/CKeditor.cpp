@@ -1,0 +1,263 @@
+#include "mail/gui/CKeditor.h"
+
+#include "foundation/DesktopLauncher.h"
+#include "foundation/InstallationSettings.h"
+#include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
+#include "mail/cEmailTemplate.h"
+#include "mail/gui/winHTMLViewer.h"
+#include "mail/gui/winPicSelect.h"
+#include "platform/gui/IF_WebViews.h"
+#include "platform/gui/ModalDialog.h"
+#include "platform/gui/PictureExtension.h"
+#include "platform/gui/WebViews.h"
+#include "settings/NamedStrings.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+
+namespace {
+
+const QString kFileBrowserPath = QStringLiteral("/elfinder-2.0-rc1/elfinder.html");
+
+QString pageTemplate(bool fullPage)
+{
+  QFile file(fullPage ? QStringLiteral(":/editor/full.html") : QStringLiteral(":/editor/reduced.html"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString percentEncoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+// A double-quoted script string that holds the text exactly ("</" kept from ending the script).
+QString jsonString(const QString& text)
+{
+  QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  array = array.mid(1, array.size() - 2);
+  return QString::fromUtf8(array).replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+}
+
+QString fileServerSetting()
+{
+  const QString address = InstallationSettings::value(InstallationSettings::Key::FileBrowserAddress).trimmed();
+  const QUrl url(address);
+  return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() ? address : QString();
+}
+
+QString attributeValue(const QString& text)
+{
+  QString escaped = text;
+  escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'"', QStringLiteral("&quot;"));
+  return escaped;
+}
+
+}  // namespace
+
+CKeditor::CKeditor(QWidget* parent) : cHTMLViewer(parent)
+{
+  View().setTitleChangedHandler([this](const QString& title) { Event_TitleChanged(title); });
+  View().setLoadFinishedHandler([this](bool ok) { Event_Error(ok); });
+  View().setNewWindowHandler([this](const QUrl& url) { NewWindowRequested(url); });
+  View().setRefusedNavigationHandler([this](const QUrl& url) { NavigationRefused(url); });
+  // Pictures uploaded for mails show from the picture server; nothing else comes from outside.
+  const QUrl pictures(InstallationSettings::value(InstallationSettings::Key::PicturePublicAddress));
+  if (pictures.scheme() == QLatin1String("https"))
+    View().setAllowedPictureOrigin(pictures.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment));
+  View().setMessageHandler([this](const QString& key, const QVariant& value) {
+    if (key == QLatin1String("html")) {
+      mCopy = value.toString();
+      mHaveCopy = true;
+    }
+  });
+}
+
+QString CKeditor::PageText(bool fullPage, const QString& initHTML, const QString& customerName,
+                           const QString& fileServer)
+{
+  QString page = pageTemplate(fullPage);
+  const qsizetype at = page.indexOf(QStringLiteral("$initHTML"));
+  if (at >= 0)
+    page.replace(at, 9, percentEncoded(initHTML));
+  // After the HTML: a "$customer" inside it is encoded by now and stays as it is.
+  page.replace(QStringLiteral("$customer"), u'"' + percentEncoded(customerName).remove(u'"') + u'"');
+  page.replace(QStringLiteral("$fileServer"), jsonString(fileServer));
+  return page;
+}
+
+void CKeditor::init(const QString& initHTML, bool fullPage)
+{
+  mInitFinished = false;
+  mHaveCopy = false;
+  mCopy.clear();
+  View().setHtml(PageText(fullPage, initHTML, cEmailTemplate::CustomerName(), fileServerSetting()),
+                 WebViews::PageUrl(QStringLiteral("editor/")));
+}
+
+QString CKeditor::getHTML(bool cached)
+{
+  // The page is asked even when a copy exists: the copy reaches us a moment after each change,
+  // and a save right after typing must not lose the last keys.
+  const QVariant html = View().evaluateJavaScript(QStringLiteral("RelavoEditor.getData();"));
+  if (!html.isValid() && cached && mHaveCopy)
+    return mCopy;
+  return html.isValid() && !html.isNull() ? html.toString() : QString();
+}
+
+void CKeditor::selectAll() { ExecuteJavaScriptCommand(QStringLiteral("RelavoEditor.execCommand('selectAll');")); }
+
+QString CKeditor::getPlainText() { return PlainTextOf(getHTML()); }
+
+void CKeditor::insertHTML(const QString& html)
+{
+  ExecuteJavaScriptCommand(QStringLiteral("RelavoEditor.insertHtml('") + ScriptLiteral(html) + QStringLiteral("');"));
+}
+
+QString CKeditor::getSelectedText()
+{
+  return EvaluateJavaScriptCommand(QStringLiteral("RelavoEditor.getSelectedText();"));
+}
+
+QString CKeditor::ScriptLiteral(const QString& text)
+{
+  QString escaped;
+  escaped.reserve(text.size() + 8);
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+    case u'\\':
+      escaped += QStringLiteral("\\\\");
+      break;
+    case u'\'':
+      escaped += QStringLiteral("\\'");
+      break;
+    case u'\r':
+      escaped += QStringLiteral("\\r");
+      break;
+    case u'\n':
+      escaped += QStringLiteral("\\n");
+      break;
+    case 0x2028:
+      escaped += QStringLiteral("\\u2028");
+      break;
+    case 0x2029:
+      escaped += QStringLiteral("\\u2029");
+      break;
+    default:
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+QString CKeditor::PlainTextOf(const QString& html)
+{
+  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+  static const QRegularExpression reference(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
+  QString text = html;
+  text.remove(tag);
+  QString decoded;
+  qsizetype last = 0;
+  for (auto it = reference.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    decoded += QStringView(text).mid(last, match.capturedStart() - last);
+    const QString name = match.captured(1);
+    bool ok = false;
+    char32_t code = 0;
+    if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
+      code = name.mid(2).toUInt(&ok, 16);
+    else if (name.startsWith(u'#'))
+      code = name.mid(1).toUInt(&ok, 10);
+    if (ok && code > 0 && code <= 0x10FFFF)
+      decoded += QString::fromUcs4(&code, 1);
+    else if (!ok && !name.startsWith(u'#'))
+      // Named references as the HTML standard defines them; an unknown name stays as written.
+      decoded += QTextDocumentFragment::fromHtml(match.captured(0)).toPlainText();
+    else
+      decoded += match.captured(0);
+    last = match.capturedEnd();
+  }
+  decoded += QStringView(text).mid(last);
+  return decoded;
+}
+
+QUrl CKeditor::FileBrowserAddress(const QString& customerName)
+{
+  const QString server = fileServerSetting();
+  if (server.isEmpty())
+    return {};
+  QString base = server;
+  while (base.endsWith(u'/'))
+    base.chop(1);
+  const QString customer = customerName.isEmpty() ? QStringLiteral("demo") : customerName;
+  return QUrl(base + u'/' + percentEncoded(customer) + kFileBrowserPath, QUrl::StrictMode);
+}
+
+QString CKeditor::PictureTag(const QString& location, int height, int width)
+{
+  return QStringLiteral("<img src=\"%1\" height=\"%2\" width=\"%3\">")
+    .arg(attributeValue(location))
+    .arg(height)
+    .arg(width);
+}
+
+void CKeditor::handleAddLinkedPictureRequest()
+{
+  ExecuteJavaScriptCommand(QStringLiteral("storeCursorLocation();"));
+  QString location;
+  int height = 0;
+  int width = 0;
+  bool isPicture = false;
+  ModalDialog::run(new winPicSelect(this), this, [&](winPicSelect& dialog) {
+    height = static_cast<int>(NamedStrings::LeadingInteger(dialog.TF_Height->text()));
+    width = static_cast<int>(NamedStrings::LeadingInteger(dialog.TF_width->text()));
+    const QString address = dialog.TF_URL->toPlainText().trimmed();
+    const QString file = dialog.TF_PathToPicture->toPlainText().trimmed();
+    if (dialog.RB_www->isChecked() && !address.isEmpty()) {
+      location = address;
+      isPicture = !PictureExtension::getFromURL(address).isNull();
+    } else if (dialog.RB_Inline->isChecked() && !file.isEmpty()) {
+      location = file;
+      const QUrl url(file);
+      isPicture = url.isLocalFile() && QImageReader(url.toLocalFile()).canRead();
+    }
+  });
+  ExecuteJavaScriptCommand(QStringLiteral("restoreCursorLocation();"));
+  if (!location.isEmpty() && isPicture)
+    insertHTML(PictureTag(location, height, width));
+}
+
+void CKeditor::Event_TitleChanged(const QString& title)
+{
+  if (title.compare(QLatin1String("init finished"), Qt::CaseInsensitive) == 0)
+    mInitFinished = true;
+  if (mTitleChanged)
+    mTitleChanged(title);
+}
+
+void CKeditor::Event_Error(bool loaded)
+{
+  if (loaded)
+    return;
+  // Only for whoever looks into a fault on purpose.
+  if (UserInterfaceService::current()->keyboardModifiers() & Qt::ShiftModifier)
+    UIStuff::gMessage(QStringLiteral("An error occurred in the HTML editor: the page did not load code: 0"));
+}
+
+void CKeditor::NewWindowRequested(const QUrl& url)
+{
+  const QUrl browser = FileBrowserAddress(cEmailTemplate::CustomerName());
+  if (!browser.isEmpty() && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == browser) {
+    winHTMLViewer::Open(url);
+    return;
+  }
+  OpenOutside(url);
+}
+
+void CKeditor::NavigationRefused(const QUrl& url) { OpenOutside(url); }
+
+void CKeditor::OpenOutside(const QUrl& url) { winHTMLViewer::OpenOutside(url, this); }

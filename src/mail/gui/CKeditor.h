@@ -1,0 +1,73 @@
+#pragma once
+
+#include "mail/gui/cHTMLViewer.h"
+#include "settings/gui/IF_HTMLEditor.h"
+
+#include <QUrl>
+
+// The HTML editor control: the bundled web editor in a viewer, on the full page (templates) or
+// the reduced one (the signature). The program drives it by short scripts; the page answers with
+// numbered titles, which reach the holder's title handler, and sends a copy of its content after
+// each change.
+class CKeditor : public cHTMLViewer, public IF_HTMLEditor
+{
+  Q_OBJECT
+
+public:
+  explicit CKeditor(QWidget* parent = nullptr);
+
+  QWidget* Widget() override { return this; }
+  // Fills the full or reduced page with the HTML and loads it; the page starts afresh.
+  void init(const QString& initHTML, bool fullPage) override;
+  // The current HTML; empty while the editor does not exist. cached: when the page does not
+  // answer (busy, gone), the copy it sent after its last change.
+  QString getHTML(bool cached) override;
+  QString getHTML() { return getHTML(false); }
+  void handleAddLinkedPictureRequest() override;
+  // The link dialog comes with the editor's requests; until then a link request does nothing.
+  void handleCreateLinkRequest() override {}
+  void setInitFinished(bool finished) override { mInitFinished = finished; }
+  bool InitFinished() const override { return mInitFinished; }
+  void setTitleChangedHandler(std::function<void(const QString&)> handler) override
+  {
+    mTitleChanged = std::move(handler);
+  }
+
+  void selectAll();
+  // The body the editor keeps is always HTML.
+  bool containsHTML() const { return true; }
+  // getHTML without its tags, character references decoded.
+  QString getPlainText();
+  // Inserts the HTML at the cursor, replacing a selection.
+  void insertHTML(const QString& html);
+  QString getSelectedText();
+
+  // A page's wish for a new window: the customer's file browser opens in a window of its own,
+  // another web address in the desktop's browser after asking, anything else nowhere.
+  void NewWindowRequested(const QUrl& url);
+  // A link of the page to somewhere the viewer may not go: the same question.
+  void NavigationRefused(const QUrl& url);
+
+  // The page text with its placeholders filled in; what init loads.
+  static QString PageText(bool fullPage, const QString& initHTML, const QString& customerName,
+                          const QString& fileServer);
+  // The text escaped for a single-quoted script literal.
+  static QString ScriptLiteral(const QString& text);
+  // The text of the HTML: tags removed, character references decoded.
+  static QString PlainTextOf(const QString& html);
+  // The address of the customer's file browser; empty without an https file server setting.
+  static QUrl FileBrowserAddress(const QString& customerName);
+  // The tag the picture request inserts.
+  static QString PictureTag(const QString& location, int height, int width);
+
+private:
+  void Event_TitleChanged(const QString& title);
+  void Event_Error(bool loaded);
+  // Asks whether to open the outside address in the desktop's browser and does so.
+  void OpenOutside(const QUrl& url);
+
+  bool mInitFinished = false;
+  bool mHaveCopy = false;
+  QString mCopy;
+  std::function<void(const QString&)> mTitleChanged;
+};
