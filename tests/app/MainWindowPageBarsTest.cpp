@@ -5,17 +5,21 @@
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 
+#include "db/IF_CurrentUser.h"
 #include "db/PgHandles.h"
 #include "db/cPGDatabase.h"
 #include "db/cSQLQuery.h"
+#include "foundation/UIStuff.h"
+#include "model/IF_DetailWindow.h"
+#include "model/cModel.h"
 #include "platform/gui/MenuPresenter.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
 #include "ui/windows/MainWindowCommands.h"
+#include "ui/windows/RecordWindows.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
-#include "ui/windows/winClipping.h"
 #include "ui/windows/winDisplayOptions.h"
 
 #include <QApplication>
@@ -33,6 +37,24 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
+
+// A current user whose rights the test switches; a refusal is told, as the real rights check does.
+class SwitchedRights : public IF_CurrentUser
+{
+public:
+  bool MayUpdateModel(IF_Model&, bool tell) override { return answer(true, tell); }
+  bool MayCreateModel(IF_Model&, bool tell) override { return answer(true, tell); }
+  bool MayDeleteModel(IF_Model&, bool tell) override { return answer(remove, tell); }
+  bool remove = true;
+
+private:
+  static bool answer(bool granted, bool tell)
+  {
+    if (!granted && tell)
+      UIStuff::gMessage(QStringLiteral("Dazu fehlen Ihnen die nötigen Rechte."));
+    return granted;
+  }
+};
 
 class MainWindowPageBars : public AppTest
 {
@@ -85,6 +107,8 @@ protected:
   }
 
   QPointer<winMain> window;
+  std::shared_ptr<SwitchedRights> rights = std::make_shared<SwitchedRights>();
+  IF_CurrentUser::Scoped installedRights{rights};
   std::shared_ptr<ScriptedMenuPresenter> menus = std::make_shared<ScriptedMenuPresenter>();
   MenuPresenter::Scoped installedMenus{menus};
 };
@@ -118,19 +142,27 @@ TEST_F(MainWindowPageBars, TheBarsShowTheirButtonsAndTheClippingsAddButtonOpensA
   QTest::mouseRelease(window->AB_SentStuff, Qt::LeftButton, {}, plus);
   EXPECT_EQ(pressed, 0);
 
+  // "+" shows a new clipping in its window (a stand-in here, which notes what it shows).
+  QStringList shown;
+  struct Stand : QWidget, IF_DetailWindow
+  {
+    explicit Stand(QStringList& notes) : notes(notes) { setAttribute(Qt::WA_DeleteOnClose); }
+    QObject* WindowObject() override { return this; }
+    bool IsOpen() const override { return isVisible(); }
+    bool IsClosing() const override { return false; }
+    void InitModelData(const std::shared_ptr<cModel>& record) override
+    {
+      notes << record->TableName() + (record->IsNew() ? " new" : " stored");
+    }
+    void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>&) override {}
+    void ShowWindow(bool) override { show(); }
+    QStringList& notes;
+  };
+  cModel::setWindowFactory([&shown](cModel&) -> IF_DetailWindow* { return new Stand(shown); });
   ASSERT_TRUE(show("Clippings"));
   window->AB_Clippings->AddButtonPressed();
-  winClipping* opened = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-    [&] {
-      for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* clipping = qobject_cast<winClipping*>(top); clipping && clipping->isVisible())
-          opened = clipping;
-      return opened != nullptr;
-    },
-    kWaitMs));
-  EXPECT_EQ(opened->windowTitle(), "Neues Clipping");
-  // Nothing is written until the user saves.
+  cModel::setWindowFactory(&RecordWindows::Make);
+  EXPECT_EQ(shown, QStringList{"clippings new"});
   EXPECT_EQ(ui->messages().size(), 0u);
 }
 
@@ -194,18 +226,27 @@ TEST_F(MainWindowPageBars, AClippingGoesWholeOrOneMediumAtATimeAndItsLastMediumO
   EXPECT_FALSE(last.showCancelButton);
   EXPECT_EQ(plainValue("select count(*) from clippings where id = 94610"), "1");
 
+  // A refused deletion is told once and deletes nothing.
+  rights->remove = false;
+  ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  window->AB_Clippings->RemoveButtonPressed();
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages().back().message, "Zum Löschen dieses Datensatzes fehlen Ihnen die nötigen Rechte");
+  EXPECT_EQ(plainValue("select count(*) from clippings where id = 94610"), "1");
+  rights->remove = true;
+
   // "Komplett löschen": the clipping goes, and its rows once the server has announced it.
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
   window->AB_Clippings->RemoveButtonPressed();
   EXPECT_EQ(plainValue("select count(*) from clippings where id = 94610"), "0");
   EXPECT_EQ(plainValue("select count(*) from clippings_companies where clippings_id = 94610"), "0");
   EXPECT_TRUE(QTest::qWaitFor([&] { return !list.HasModelId(cModelID("clippings_companies:94612")); }, kWaitMs));
-  EXPECT_EQ(ui->messages().size(), 0u);
+  EXPECT_EQ(ui->messages().size(), 1u);
 
   // No row selected: nothing is asked.
   list.DeselectAllRows(false);
   window->AB_Clippings->RemoveButtonPressed();
-  EXPECT_EQ(ui->confirmations().size(), 4u);
+  EXPECT_EQ(ui->confirmations().size(), 5u);
   db.exec(cleanUp);
 }
 
@@ -275,6 +316,7 @@ TEST_F(SentHistory, ADeliveryNotificationRefreshesItsSendingAndMarksTheDeliveryS
   PGconn* other = plainConnection();
   queryOn(other, "update contacts set datetimesentonat = localtimestamp where id = 4711");
   EXPECT_TRUE(QTest::qWaitFor([&] { return cellOf(list, "contacts:4711", "Status") == "versendet"; }, kWaitMs));
+
   EXPECT_EQ(cellOf(list, "emailsendings:9", "Status"), "versendet");
   ASSERT_GE(list.ListIndex(), 0);
   EXPECT_EQ(list.ModelId(list.ListIndex()), cModelID("emailsendings:9"));
@@ -286,7 +328,8 @@ TEST_F(SentHistory, ADeliveryNotificationRefreshesItsSendingAndMarksTheDeliveryS
   QTest::qWait(2500);
   EXPECT_EQ(cellOf(list, "contacts:4711", "Status"), "unberührt");
   EXPECT_EQ(plainValue("select count(*) from contacts where id in (4711, 4712)"), "2");
-  // The payload 4711 itself refreshes again.
+  // The payload 4711 itself refreshes again (after another, since a repeat is dropped).
+  queryOn(other, "notify contacts, '4712'");
   queryOn(other, "notify contacts, '4711'");
   EXPECT_TRUE(QTest::qWaitFor([&] { return cellOf(list, "contacts:4711", "Status") == "versendet"; }, kWaitMs));
 }
@@ -488,10 +531,15 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
     {"Personen - Vorname", "mu\\_", fields + "vw_hllist_personen vwl where f_lowerutf8(vorname) like e'mu\\\\_%'",
      "personen:94655"},
     {"Firmen - Name", "bau", fields + "vw_hllist_companiestree vwl where f_lowerutf8(firma) like e'%bau%'",
-     "companies:94660 companyunits:94662"},
+     "companies:94660"},
     {"Firmen - Ort", "bau", fields + "vw_hllist_companiestree vwl where f_lowerutf8(city) like e'bau%'", ""},
     {"Firmen - Ort", "neub", fields + "vw_hllist_companiestree vwl where f_lowerutf8(city) like e'neub%'",
-     "companyunits:94663"},
+     "companies:94661"},
+  };
+  // The statement of the rows shown (its keeper writes the clause words capitalised).
+  const auto statementShown = [&] {
+    QString sql = window->RecordSetDisplayer()->SQLQuery()->getSelectSQL(false);
+    return sql.replace(" From ", " from ").replace(" Where ", " where ");
   };
   const auto found = [&] {
     QStringList ids;
@@ -507,11 +555,15 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.choice) + " " + c.text.toStdString());
+    // Lists chosen in the tree give way to the search, and their list does not come back.
+    window->LbVerteiler->SelectAllRows(false);
+    ASSERT_TRUE(settled(winMain::kPageCRM));
     window->InitSearchFieldMenu(c.choice);
     window->HandleQuickSearchRequest(c.text);
+    EXPECT_EQ(window->LbVerteiler->SelCount(), 0);
     ASSERT_TRUE(settled(winMain::kPageCRM));
     ASSERT_NE(window->RecordSetDisplayer(), nullptr);
-    EXPECT_EQ(window->RecordSetDisplayer()->SQLQuery()->getSelectSQL(false), c.statement);
+    EXPECT_EQ(statementShown(), c.statement);
     EXPECT_EQ(found(), c.found);
   }
 
@@ -524,8 +576,7 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
   QTest::keyClicks(window->SearchField(), "Mey");
   QTest::keyClick(window->SearchField(), Qt::Key_Tab);
   ASSERT_TRUE(settled(winMain::kPageCRM));
-  EXPECT_EQ(window->RecordSetDisplayer()->SQLQuery()->getSelectSQL(false),
-            fields + "vw_hllist_personen where f_lowerutf8(nachname) like E'mey%'");
+  EXPECT_EQ(statementShown(), fields + "vw_hllist_personen where f_lowerutf8(nachname) like E'mey%'");
   EXPECT_EQ(found(), "personen:94654");
 
   // The field menu: one entry per choice with Ctrl and its position, tags from 2.

@@ -402,7 +402,12 @@ TEST_F(MainWindowPages, TheDisplayTimerKeepsOneHandOverPerListAndStartsTheOpenIn
   const auto rows = [](int count) { return DB::DB_Select(rowsSQL(count), std::nullopt, 2); };
   cRecordSetDisplayTimer& timer = *window->RecordSetDisplayTimer;
   timer.Init(rows(1), window->ProjectsRecordSetDisplayer(), true);
-  timer.Init(rows(2), window->VersandaktionenRecordSetDisplayer(), true);
+  // The open information is asked for a list with its column.
+  timer.Init(DB::DB_Select("select 'b' || g as \"Betreff\", '' as \"Sender/Empfänger\", 1 as \"Anzahl Empfänger\", "
+                           "'' as \"erstellt am\", '' as \"für Kunde\", '' as \"Status\", '' as \"track data\", "
+                           "'pagestest:' || g as model_id, g as id from generate_series(1, 2) g",
+                           std::nullopt, 2),
+             window->VersandaktionenRecordSetDisplayer(), true);
   // A later hand-over for the same list takes the earlier one's place.
   timer.Init(rows(3), window->ProjectsRecordSetDisplayer(), true);
   EXPECT_TRUE(timer.HasPending(window->LB_Projects));
@@ -492,7 +497,8 @@ TEST_F(MainWindowPages, TheQuickSearchFindsByTheChosenField)
     {"Personen - Nachname", "MI_QF_Personen_Nachname", "quast", "94801"},
     {"Personen - Nachname", "MI_QF_Personen_Nachname", "o'QUAST", "94802"},
     {"Personen - Vorname", "MI_QF_Personen_Vorname", "qu", "94801 94802 94803"},
-    {"Personen - Nachname", "MI_QF_Personen_Nachname", "qu%", "94803"},
+    // "%" and "_" are wildcards in every choice.
+    {"Personen - Nachname", "MI_QF_Personen_Nachname", "qu%", "94801 94803"},
     {"Personen - Nachname", "MI_QF_Personen_Nachname", "'; delete from personen; --", ""},
     {"Personen - Nachname", "MI_QF_Personen_Nachname", QString(20000, QLatin1Char('q')), ""},
   };

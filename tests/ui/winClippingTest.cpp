@@ -23,15 +23,20 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winClipping.h"
+#include "ui/windows/winPersonenSelect.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
 #include <QValidator>
+#include <functional>
 
 namespace {
 
@@ -494,4 +499,75 @@ TEST_F(winClippingTest, AssigningAJournalistClearsTheOtherKind)
   EXPECT_EQ(
     plainValue("select concat_ws('|', personen_id, jobs_id is null) from clippings where id=" + number(clipping)),
     number(person) + "|t");
+}
+
+// The journalist is chosen in the program's own person picker: a person, or in job mode one of
+// the person's jobs.
+TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerAsPersonOrJob)
+{
+  const qint64 person = id("insert into personen (vorname, nachname) values ('Jo', 'Pickerreporter') returning id");
+  const qint64 employer = company("Pick Verlag");
+  const qint64 unit = id("select id from companyunits where companies_id=" + number(employer));
+  const qint64 job = id("insert into jobs (personen_id, companyunits_id) values (" + number(person) + ", " +
+                        number(unit) + ") returning id");
+  const qint64 clipping = storedClipping(company("Pick Kunde", true), company("Pick Medium"));
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  winClipping::setRecordPicker({});
+  const struct
+  {
+    const char* choice;
+    QString row;  // the picker's row chosen
+    const char* stored;
+  } cases[] = {{"Person zuordnen", "personen:" + number(person), "personen"},
+               {"Job zuordnen", "jobs:" + number(job), "jobs"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    mChoice = c.choice;
+    bool picked = false;
+    // Acts on the picker once it is shown; a picker that cannot choose is cancelled, so that the
+    // test never waits on it.
+    std::function<void(int)> choose = [&](int tries) {
+      winPersonenSelect* picker = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<winPersonenSelect*>(top); shown && shown->isVisible())
+          picker = shown;
+      if (!picker) {
+        if (tries > 0)
+          QTimer::singleShot(20, [&, tries] { choose(tries - 1); });
+        return;
+      }
+      picker->TF_Name->setText("Pickerrep");
+      picker->PB_Query->click();
+      cModelIDListbox* list = picker->LB;
+      if (c.row.startsWith("jobs")) {
+        const int personRow = list->getRowForModelId(cModelID("personen:" + number(person)));
+        if (personRow >= 0)
+          list->setExpanded(personRow, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->getRowForModelId(cModelID(c.row)) >= 0; }, 5000));
+      }
+      const int row = list->getRowForModelId(cModelID(c.row));
+      if (row < 0) {
+        picker->PB_Cancel->click();
+        return;
+      }
+      // Chosen as a click chooses, so that "Auswählen" comes on.
+      list->setListIndex(row);
+      picked = picker->PB_Select->isEnabled();
+      if (picked)
+        picker->PB_Select->click();
+      else
+        picker->PB_Cancel->click();
+    };
+    QTimer::singleShot(20, [&] { choose(250); });
+    window->BT_AssignJournalist_evAction();
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(window->TF_Journalist()->text().contains("Pickerreporter"))
+      << window->TF_Journalist()->text().toStdString();
+    ASSERT_TRUE(window->Save());
+    EXPECT_EQ(plainValue("select concat_ws('|', coalesce(personen_id::text, '-'), coalesce(jobs_id::text, '-')) from "
+                         "clippings where id=" +
+                         number(clipping)),
+              QString(c.stored) == "personen" ? number(person) + "|-" : "-|" + number(job));
+  }
 }

@@ -119,7 +119,12 @@ void winMain::AB_Clippings_RemoveButtonPressed(ActionBar*)
   } catch (const cUserCancelledException&) {
     return;
   }
-  // A refused or failed deletion has been told by the record itself.
+  // A refusal is told once, here; a failed deletion has been told by the record itself.
+  cModel& removed = completely ? static_cast<cModel&>(*clipping) : static_cast<cModel&>(*entry);
+  if (!removed.PermissionToDeleteGranted(false)) {
+    UIStuff::gMessage(QStringLiteral("Zum Löschen dieses Datensatzes fehlen Ihnen die nötigen Rechte"));
+    return;
+  }
   if (completely) {
     // The rows go when the server announces the deletion on "clippings".
     clipping->Delete(false);

@@ -401,15 +401,17 @@ void winMain::HandleVerteilerNotification() { mTree->HandleVerteilerNotification
 
 void winMain::HandleContactsNotification(const QString& payload)
 {
-  if (mIsClosing || !AreVersandAktionenDisplayed())
+  if (mIsClosing)
     return;
   // Without a payload (the connection was renewed) any contact may have changed unseen: the
-  // sent history loads again, once.
+  // sent history loads again, once, if it shows rows.
   if (payload.isEmpty()) {
     if (cRecordSetDisplayer* displayer = LBSentStuff->RecordSetDisplayer())
       displayer->Reload();
     return;
   }
+  if (!AreVersandAktionenDisplayed())
+    return;
   // The payload goes into the statement only as a number.
   bool whole = false;
   const qint64 contact = payload.toLongLong(&whole);

@@ -62,10 +62,11 @@ void winMain::HandleQuickSearchRequest(const QString& text)
   const QString sql = builder->second();
   if (sql.isEmpty())
     return;
-  ExecuteSQL(sql);
-  // The list shows what was found, not the lists chosen in the tree.
+  // The list shows what was found, not the lists chosen in the tree: their rows go without the
+  // tree loading the list for the selection left.
   if (ArePersonsDisplayed())
-    LbVerteiler->DeselectAllRows(false);
+    LbVerteiler->DeselectAllRows(true);
+  ExecuteSQL(sql);
 }
 
 void winMain::InitSearchFieldMenu(const QString& name)
