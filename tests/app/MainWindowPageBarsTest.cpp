@@ -7,8 +7,8 @@
 
 #include "db/PgHandles.h"
 #include "db/cPGDatabase.h"
-#include "platform/gui/MenuPresenter.h"
 #include "db/cSQLQuery.h"
+#include "platform/gui/MenuPresenter.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -473,8 +473,9 @@ TEST_F(MainWindowPageBars, TheQuickSearchFindsByEachChoiceOnTheServer)
     "insert into companies (id, name) values (94660, 'Holzbau Nord'), (94661, 'Ziegelei Süd'); "
     "insert into companyunits (id, name, type, companies_id, parent_id, hausadressen_id) values "
     "(94662, 'Zentrale', 'Hauptstandort', 94660, 1, 1), (94663, 'Zentrale', 'Hauptstandort', 94661, 1, 94650)");
-  const QString fields = "Select Name,Firma,city,\"E-Mail\",PLZ,Ressorts,\"table\",personen_id,isActive,model_id,id,"
-                         "parent_id,parent_model_id,hassubs,level,opensubs from ";
+  const QString fields =
+    "Select Name,Firma,city,\"E-Mail\",PLZ,Ressorts,\"table\",personen_id,isActive,model_id,id,"
+    "parent_id,parent_model_id,hassubs,level,opensubs from ";
   const struct
   {
     const char* choice;
