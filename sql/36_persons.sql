@@ -108,8 +108,8 @@ END
 $$;
 
 -- Merges the person p_source into p_target in one statement: the source's jobs, contacts,
--- distribution-list memberships, department links and clippings go to the target (memberships
--- and links the target has already are dropped), then the source is deleted. Refused, with
+-- distribution-list memberships, department links, clippings and event participations go to the
+-- target (memberships, links and participations the target has already are dropped), then the source is deleted. Refused, with
 -- nothing changed, for one person twice, a missing person, a source that is a user, and a source
 -- that anything else still points to: a relation this function does not know would otherwise be
 -- lost to the delete. The caller must be allowed to change the kept person, to delete the other
@@ -166,6 +166,12 @@ BEGIN
                   WHERE t.personen_id = p_target AND t.ressorts_id = s.ressorts_id);
   UPDATE public.personen_ressorts SET personen_id = p_target WHERE personen_id = p_source;
   UPDATE public.clippings SET personen_id = p_target WHERE personen_id = p_source;
+  -- An event both took part in keeps the kept person's participation.
+  DELETE FROM public.events_personen s
+   WHERE s.personen_id = p_source
+     AND EXISTS (SELECT 1 FROM public.events_personen t
+                  WHERE t.personen_id = p_target AND t.events_id = s.events_id);
+  UPDATE public.events_personen SET personen_id = p_target WHERE personen_id = p_source;
 
   -- Signatures belong to users and go with the person, as on a plain delete.
   FOR v_reference IN

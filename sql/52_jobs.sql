@@ -1,8 +1,8 @@
 -- Jobs: the merge of two jobs of the program's job operations.
 
--- Merges the job p_merged into p_remaining: its contacts, list memberships, departments and
--- clipping references go to the remaining job (memberships and departments the remaining job
--- has already are dropped), then the merged job is deleted. Refused: a job merged with itself,
+-- Merges the job p_merged into p_remaining: its contacts, list memberships, departments, clipping
+-- references and event participations go to the remaining job (memberships, departments and
+-- participations the remaining job has already are dropped), then the merged job is deleted. Refused: a job merged with itself,
 -- a job that does not exist, a merged job that is a user (users are removed first), and a merged
 -- job that rows of another table still name (a table this function does not know yet): they
 -- would go with the job. The caller must be allowed to change the remaining job, to delete the
@@ -43,6 +43,11 @@ BEGIN
                                       WHERE t.jobs_id = p_remaining AND t.ressorts_id = s.ressorts_id)
                    ORDER BY s.ressorts_id, s.id);
   UPDATE public.clippings SET jobs_id = p_remaining WHERE jobs_id = p_merged;
+  -- An event both took part in keeps the remaining job's participation.
+  DELETE FROM public.events_jobs s
+   WHERE s.jobs_id = p_merged
+     AND EXISTS (SELECT 1 FROM public.events_jobs t WHERE t.jobs_id = p_remaining AND t.events_id = s.events_id);
+  UPDATE public.events_jobs SET jobs_id = p_remaining WHERE jobs_id = p_merged;
 
   -- What is left of the memberships and departments are those the remaining job has already.
   v_table := f_referencing_table('public.jobs', ARRAY[p_merged],

@@ -40,6 +40,7 @@ SET timezone = 'Europe/Berlin';
 \ir 33_contactpartner.sql
 \ir 36_persons.sql
 \ir 37_persons_anonymisation.sql
+\ir 38_events.sql
 \ir 55_recipients.sql
 \ir 40_notify.sql
 \ir 41_stamp.sql

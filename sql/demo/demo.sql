@@ -160,6 +160,15 @@ INSERT INTO clippings_companies (id, companies_id, clippings_id, auflage, anzahl
                                  reichweite, anzeigenaequivalenzwert) VALUES
   (5001, 5001, 5001, 84000, 0, 0, 210000, 1850.00);
 
+-- A press conference with a job and a person taking part.
+INSERT INTO events (id, name, eventtype_id, location, notiz, starts_on_at, ends_on_at) VALUES
+  (5001, 'Pressekonferenz Frühjahrsbilanz', 1, 'Düsseldorf, Pressezentrum', 'Mit anschließendem Imbiss.',
+   '2026-04-16 10:00:00', '2026-04-16 11:30:00');
+INSERT INTO events_jobs (id, events_id, jobs_id, eventacceptancestates_id, notiz) VALUES
+  (5001, 5001, 5001, 1, 'Kommt mit Fotograf.');
+INSERT INTO events_personen (id, events_id, personen_id, eventacceptancestates_id, notiz) VALUES
+  (5001, 5001, 5004, 3, NULL);
+
 DO $$
 DECLARE
   v_table text;
@@ -168,7 +177,7 @@ BEGIN
                                  'verteiler', 'ressorts', 'companytypes', 'emailtemplates', 'emailsendings',
                                  'contacts', 'emailattachments', 'projects', 'workunits', 'documents',
                                  'clippings', 'clippings_companies', 'briefanreden_convert_set',
-                                 'briefanreden_convert_line']
+                                 'briefanreden_convert_line', 'events', 'events_jobs', 'events_personen']
   LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), greatest((SELECT max(id) FROM %I), 5100))',
                    v_table, v_table);

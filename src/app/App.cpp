@@ -11,6 +11,7 @@
 #include "db/cRecordSet.h"
 #include "foundation/AppInfo.h"
 #include "foundation/ApplicationState.h"
+#include "foundation/CalendarStore.h"
 #include "foundation/DesktopNotifier.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
@@ -25,9 +26,12 @@
 #include "mail/gui/CKeditor.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/events/cEvent.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
+#include "platform/ICalendarFolderStore.h"
 #include "platform/NetworkManagerState.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/DeferredIconEngine.h"
@@ -55,6 +59,8 @@
 #include "ui/windows/winClipping.h"
 #include "ui/windows/winCompany.h"
 #include "ui/windows/winCompanytypesModify.h"
+#include "ui/windows/winEvent.h"
+#include "ui/windows/winICalTask.h"
 #include "ui/windows/winLogIn.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
@@ -139,6 +145,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   UserInterfaceService::install(std::make_shared<GuiUserInterfaceService>());
   DesktopLauncher::install(std::make_shared<XdgDesktopLauncher>());
   DesktopNotifier::install(std::make_shared<FreedesktopNotifier>());
+  // Reminder tasks go to a folder of iCalendar calendars in the user's data folder.
+  CalendarStore::install(std::make_shared<ICalendarFolderStore>(ICalendarFolderStore::DefaultRoot()));
   // The Window menus list windows front to back; the order is followed from the first window on.
   WindowList::instance();
   ExceptionHelpers::SetUnhandledExceptionHandler(
@@ -187,6 +195,12 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Mailings and their templates open in the template window.
   RecordWindows::Register(QStringLiteral("emailsendings"), &winEmailTemplate::MakeFor);
   RecordWindows::Register(QStringLiteral("emailtemplates"), &winEmailTemplate::MakeFor);
+  RecordWindows::Register(cEvent::kTableName(), &winEvent::MakeFor);
+  // A contact partner's calendar task opens its dialog, which keeps itself alive until it closes.
+  cContactPartner::setTaskDialogOpener([](cContactPartner& partner) {
+    (new winICalTask(partner))->show();
+    return true;
+  });
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
@@ -225,6 +239,8 @@ App::~App()
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);
+  CalendarStore::install(nullptr);
+  cContactPartner::setTaskDialogOpener({});
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
   winMain::setCustomerNameSource({});

@@ -9,15 +9,19 @@
 #include "db/cClippedModelIDs.h"
 #include "db/cIDList.h"
 #include "db/cModelIDSelection.h"
+#include "foundation/CalendarStore.h"
 #include "foundation/UIStuff.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cModel.h"
+#include "model/events/cEvent.h"
+#include "platform/MemoryCalendarStore.h"
 #include "platform/gui/MenuBarExtensions.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/PointerPosition.h"
+#include "platform/gui/cWindowMenuItem.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/cPopup.h"
@@ -29,6 +33,8 @@
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/RecordWindows.h"
+#include "ui/windows/winEvent.h"
+#include "ui/windows/winICalTask.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
 #include "ui/windows/winWorkUnitDetail.h"
@@ -37,6 +43,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -260,11 +267,11 @@ TEST_F(MainWindowCrm, TheDispatcherMatchesWordsInAnyCaseAndAnUnknownCommandOnlyC
   EXPECT_EQ(hook.count(), 2);
 
   // What later features build stays unconnected and does nothing but the hook.
-  for (const Request later : {Request::ExcelExport, Request::Print, Request::CreateTask, Request::EMailInProgram})
+  for (const Request later : {Request::ExcelExport, Request::Print, Request::EMailInProgram})
     EXPECT_FALSE(window->Commands().IsConnected(later));
-  for (const Request built :
-       {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler, Request::PasteVerteiler,
-        Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson, Request::QueryEditor, Request::UserPermissions})
+  for (const Request built : {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler,
+                              Request::PasteVerteiler, Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson,
+                              Request::QueryEditor, Request::UserPermissions, Request::CreateTask})
     EXPECT_TRUE(window->Commands().IsConnected(built));
   window->HandleCommand("Excel-Datei", nullptr);
   EXPECT_EQ(hook.count(), 3);
@@ -687,7 +694,7 @@ TEST_F(MainWindowCrm, ContextMenuItemsThatNothingAnswersCannotBeChosen)
   cModelIDListbox* list = window->LBData;
   fill(list, {"jobs:94721=Carl Chor (Chef)"});
   QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
-  for (const char* item : {"Aufgabe in iCal erstellen...", "Text-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}) {
+  for (const char* item : {"Text-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}) {
     SCOPED_TRACE(item);
     menus->answer(item);
     list->ShowContextMenu(0, QPoint(5, 5));
@@ -695,6 +702,53 @@ TEST_F(MainWindowCrm, ContextMenuItemsThatNothingAnswersCannotBeChosen)
   }
   EXPECT_EQ(hook.count(), 0);
   EXPECT_TRUE(ui->transcript().isEmpty());
+}
+
+// The calendar task of a person or a job opens its dialog for the record of the row.
+TEST_F(MainWindowCrm, TheCalendarTaskOpensItsDialogForTheRowsRecord)
+{
+  auto store = std::make_shared<MemoryCalendarStore>();
+  store->calendarList = {{"arbeit", "Arbeit", true}};
+  CalendarStore::Scoped installedStore{store};
+  cModelIDListbox* list = window->LBData;
+  fill(list, {"personen:94701=Anna Alt", "jobs:94721=Carl Chor (Chef)"});
+  for (const int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    menus->answer("Aufgabe in iCal erstellen...");
+    list->ShowContextMenu(row, QPoint(5, 5));
+    winICalTask* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* task = qobject_cast<winICalTask*>(widget); task && task->isVisible())
+        dialog = task;
+    ASSERT_NE(dialog, nullptr);
+    const std::shared_ptr<cModel> record = cModel::NewInstance(list->ModelId(row), false);
+    EXPECT_EQ(dialog->TF_Titel()->toPlainText(), "Reminder " + record->Bezeichnung(false));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(messages().isEmpty());
+}
+
+// No request makes a new event, but a stored one has its window like any record.
+TEST_F(MainWindowCrm, AStoredEventHasTheEventWindow)
+{
+  // A record window gives the main window's bar a Window menu when it has none (this fixture
+  // opens no application): later tests expect the application's own.
+  MenuBar& bar = MenuBars::MainMenuBar();
+  const auto restoreBar = qScopeGuard([&bar, had = MenuBarExtensions::HasWindowMenuitem(bar)] {
+    if (!had)
+      if (MenuItem* added = MenuBarExtensions::getWindowMenuitem(bar))
+        bar.Remove(added);
+  });
+  const qint64 stored =
+    plainValue("insert into events (name, eventtype_id) values ('Sommerfest', 3) returning id").toLongLong();
+  const std::shared_ptr<cModel> event = cModel::NewInstance(QStringLiteral("events"), stored, false);
+  ASSERT_TRUE(event);
+  auto* made = dynamic_cast<winEvent*>(RecordWindows::Make(*event));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->windowTitle(), "Termin");
+  made->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Declining a deletion is no failure and says nothing; a deletion tried and refused is told.

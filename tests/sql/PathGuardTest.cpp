@@ -110,6 +110,9 @@ protected:
               "  (%3, 93003, true, true, false, true, false, true, true, true), "
               "  (%4, 93004, true, false, false, false, false, false, false, false);"
               "insert into jobs (id, personen_id, companyunits_id) values (93005, 93005, 5001), (93011, 93002, 5001);"
+              "insert into events (id, name) values (93001, 'Pressetermin');"
+              "insert into events_personen (events_id, personen_id) values (93001, 93005);"
+              "insert into events_jobs (events_id, jobs_id) values (93001, 93005);"
               "insert into smtpmailservers (id, address, username) values (93001, 'mail.example.org', 'konto');"
               "insert into verteiler (id, bezeichnung, parent_id) values (93001, 'Presse', 3);"
               "insert into personen_verteiler (personen_id, verteiler_id) values (93001, 93001);")

@@ -1,16 +1,20 @@
 // The import as a user runs it against a running server, for the end-to-end check on the local
 // demonstration database of scripts/run: a workbook written by openpyxl loaded into the import
 // window on the screen, its header row removed, four columns assigned by dropping labels, and
-// "Importieren"; then a vCard file imported. Another client of the same database then shows the
-// persons in its CRM list. Runs only when RELAVO_E2E_PGHOST, RELAVO_E2E_PGPORT, RELAVO_E2E_USER
-// and RELAVO_E2E_PASSWORD name the server and a login of a user (database "relavo"); pictures of
-// the window go to RELAVO_E2E_SHOTS when set.
+// "Importieren"; then a vCard file imported, and the demonstration list "Presse Rheinland" written
+// as vCards, read back by vobject and imported again without a new person. Another client of the same database then
+// shows the persons in its CRM list. Runs only when RELAVO_E2E_PGHOST, RELAVO_E2E_PGPORT, RELAVO_E2E_USER and
+// RELAVO_E2E_PASSWORD name the server and a login of a user (database "relavo"); pictures of the window go to
+// RELAVO_E2E_SHOTS when set.
 #include "FileReadBack.h"
 #include "ProcessEventsUntil.h"
 
 #include "db/DB.h"
+#include "db/cModelIDSelection.h"
 #include "foundation/UserInterfaceService.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/vcard/cvCardImport.h"
+#include "model/vcard/cvCardSelection.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/PointerPosition.h"
 #include "tools/import/gui/winImport.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFile>
+#include <QJsonArray>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -139,4 +144,33 @@ TEST_F(ImportEndToEnd, vCardFileIntoTheDatabase)
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 1);
   EXPECT_EQ(outcome.message, "Die 1 vCard-Einträge wurden erfolgreich importiert.");
+}
+
+TEST_F(ImportEndToEnd, ListWrittenAsvCardsAndImportedAgain)
+{
+  // The members of "Presse Rheinland" in the demonstration data: a person of its own and two jobs,
+  // one of them through its sub-list "Lokalredaktionen".
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("personen", cID(5003, false)));
+  ids.AddModelId(cModelID("jobs", cID(5001, false)));
+  ids.AddModelId(cModelID("jobs", cID(5004, false)));
+  const cvCardSelection cards =
+    cvCardSelection::NewInstance(*cContactPartnerSelection::NewInstanceForModelIDSelection(ids), nullptr);
+  ASSERT_EQ(cards.Count(), 3);
+  const QString path = mDir.filePath(QStringLiteral("Presse Rheinland.vcf"));
+  QString error;
+  ASSERT_TRUE(cards.WriteToFile(path, &error)) << error.toStdString();
+  const QJsonArray read = runPythonJson(QStringLiteral(R"(
+import json, sys, vobject
+print(json.dumps([c.n.value.given + ' ' + c.n.value.family
+                  for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read())]))
+)"),
+                                        {path})
+                            .array();
+  ASSERT_EQ(read.size(), 3);
+  for (const auto& name : read)
+    EXPECT_GT(name.toString().trimmed().size(), 3) << name.toString().toStdString();
+
+  const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
+  EXPECT_EQ(outcome.sent, 3);
 }

@@ -463,3 +463,21 @@ std::shared_ptr<cRessortSelection> cContactPartner::Ressorts(bool useKept)
     mRessorts = cRessortSelection::NewInstanceForCompanyUnitID(Id());
   return mRessorts;
 }
+
+// Calendar task ---------------------------------------------------------------------------------
+
+namespace {
+cContactPartner::TaskDialogOpener& taskDialogOpener()
+{
+  static cContactPartner::TaskDialogOpener opener;
+  return opener;
+}
+}  // namespace
+
+void cContactPartner::setTaskDialogOpener(TaskDialogOpener opener) { taskDialogOpener() = std::move(opener); }
+
+bool cContactPartner::CreateTask()
+{
+  const TaskDialogOpener& opener = taskDialogOpener();
+  return opener && opener(*this);
+}

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
+
 #include <mutex>
 #include <optional>
 
@@ -155,6 +157,14 @@ public:
   QStringList Anschriftzeilen();
   // Line n (1 ... 6) of the preferred block, the empty text past its end.
   QString Anschriftzeile(int n);
+
+  // --- calendar task
+  // Opens the calendar task dialog for this partner and returns at once; false when no dialog
+  // could be opened (none is installed).
+  bool CreateTask();
+  // The application installs the dialog (it lives above the records).
+  using TaskDialogOpener = std::function<bool(cContactPartner& partner)>;
+  static void setTaskDialogOpener(TaskDialogOpener opener);
 
   // --- templates of mass e-mail (TemplatePlaceholders)
   // The HTML body of a mail to this partner: every placeholder replaced, every value escaped.

@@ -3,8 +3,10 @@
 #include "platform/gui/DesignUnit.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
+#include "ui/controls/CalBlock.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cCheckBox.h"
+#include "ui/controls/cDateField.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelDateEditField.h"
 #include "ui/controls/cModelEMailEditField.h"
@@ -14,6 +16,7 @@
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
+#include "ui/controls/cTimeField.h"
 #include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 
@@ -41,13 +44,10 @@ const QString kWindow = QStringLiteral("window");
 // Classes that the tables name and that take no keyboard focus.
 bool takesNoFocus(const QString& className)
 {
-  static const QStringList kNoFocus = {QStringLiteral("Label"),
-                                       QStringLiteral("ActionBar"),
-                                       QStringLiteral("BevelButton"),
-                                       QStringLiteral("DisclosureTriangle"),
-                                       QStringLiteral("ImageWell"),
-                                       QStringLiteral("cAutoIconButton"),
-                                       QStringLiteral("cc_SocialMediaControl")};
+  static const QStringList kNoFocus = {QStringLiteral("Label"),       QStringLiteral("ActionBar"),
+                                       QStringLiteral("BevelButton"), QStringLiteral("DisclosureTriangle"),
+                                       QStringLiteral("ImageWell"),   QStringLiteral("cAutoIconButton"),
+                                       QStringLiteral("CalBlock"),    QStringLiteral("cc_SocialMediaControl")};
   return kNoFocus.contains(className);
 }
 
@@ -85,6 +85,9 @@ const char* LayoutTable::qtClassOf(const QString& className)
     {QStringLiteral("cc_SocialMediaControl"), "QWidget"},
     {QStringLiteral("PushButton"), "QPushButton"},
     {QStringLiteral("cPopup"), "cPopup"},
+    {QStringLiteral("cDateField"), "cDateField"},
+    {QStringLiteral("cTimeField"), "cTimeField"},
+    {QStringLiteral("CalBlock"), "CalBlock"},
     // A read-only HTML page that loads nothing from outside.
     {QStringLiteral("HTMLViewer"), "QTextBrowser"},
     // A place for a control the window makes itself (an editor behind an interface).
@@ -170,6 +173,12 @@ QWidget* LayoutTable::make(const LayoutEntry& entry) const
     return new QPushButton;
   if (c == QLatin1String("cPopup"))
     return new cPopup;
+  if (c == QLatin1String("cDateField"))
+    return new cDateField;
+  if (c == QLatin1String("cTimeField"))
+    return new cTimeField;
+  if (c == QLatin1String("CalBlock"))
+    return new CalBlock;
   if (c == QLatin1String("HTMLViewer")) {
     auto* viewer = new QTextBrowser;
     viewer->setOpenLinks(false);

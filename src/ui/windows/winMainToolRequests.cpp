@@ -1,12 +1,15 @@
 // The tools the main window opens on request: the query editor ("Suchen ..." in the record menu,
 // the toolbar's "queryeditor" command) over the list of the page shown, and the user-rights
 // dialog of a person or job (the data list's "RV-Benutzerrechte bearbeiten..."), and the time
-// tracking ("workunit", the toolbar's "Zeiterfassung").
+// tracking ("workunit", the toolbar's "Zeiterfassung"), and the calendar task of a person or job
+// ("createTask", the data list's "Aufgabe in iCal erstellen...").
 #include "ui/windows/winMain.h"
 
 #include "db/cClippingsRecordSet.h"
 #include "db/cListViewRecordSet.h"
+#include "foundation/UIStuff.h"
 #include "model/cModel.h"
+#include "model/contactpartners/cContactPartner.h"
 #include "model/verteiler/cVerteiler.h"
 #include "platform/gui/MenuHandlers.h"
 #include "ui/controls/cListbox.h"
@@ -68,6 +71,14 @@ void winMain::addToolRequestHandlers()
                        winUserPermission::HandleUserPermissionHandleRequest(id, this);
                        return true;
                      });
+  // The dialog stays open on its own; only a dialog that could not be opened is told.
+  Commands().Connect(
+    MainWindowCommands::Request::CreateTask, [](const QString&, const std::shared_ptr<cModel>& record) {
+      const auto partner = std::dynamic_pointer_cast<cContactPartner>(record);
+      if (partner && !partner->CreateTask())
+        UIStuff::gMessage(QStringLiteral("Die Aufgabe kann nicht erstellt werden."), QString(), QStringLiteral("Ok"));
+      return true;
+    });
   // One time-tracking window: asked again, the open one (shown or hidden) comes to the front.
   Commands().Connect(MainWindowCommands::Request::WorkTrack, [](const QString&, const std::shared_ptr<cModel>&) {
     winWorkUnitDetail::OpenForWorkTime();
