@@ -61,7 +61,8 @@ TEST_F(TemplateWindowEditor, TheDemonstrationMailingShowsInTheWebEditorAndItsFil
   auto* editor = dynamic_cast<CKeditor*>(window->TA_Body());
   ASSERT_NE(editor, nullptr) << "the program's web editor, not the source stand-in";
   ASSERT_TRUE(ProcessEventsUntil([&] { return editor->InitFinished(); }, 30000));
-  EXPECT_TRUE(editor->getPlainText().contains(QStringLiteral("Frühjahrstagung"))) << editor->getPlainText().toStdString();
+  EXPECT_TRUE(editor->getPlainText().contains(QStringLiteral("Frühjahrstagung")))
+    << editor->getPlainText().toStdString();
 
   // The page's own file browser button opens the pop-up window; an outside address is only asked
   // about, a script address goes nowhere.

@@ -277,6 +277,13 @@ IF_DetailWindow* winEmailTemplate::MakeFor(cModel& record)
 
 winEmailTemplate::~winEmailTemplate()
 {
+  // The editor's page outlives this part of the window by a moment: it must not call back into it.
+  if (mEditor) {
+    mEditor->setLoadGuard({});
+    mEditor->setNewWindowHandler({});
+    mEditor->setDocumentCompleteHandler({});
+    mEditor->setTitleChangedHandler({});
+  }
   // The editor is a widget of the window unless it was never placed.
   if (mEditor && !mEditor->Widget()->parent())
     delete mEditor->Widget();
