@@ -52,10 +52,14 @@
 #include "settings/gui/winPrefs.h"
 #include "tools/VerteilerQueryStore.h"
 #include "tools/gui/QueryEditorOpener.h"
+#include "tools/gui/winMap.h"
+#include "tools/gui/winStats.h"
 #include "ui/windows/MailServerPane.h"
+#include "ui/windows/MapDisplay.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
 #include "ui/windows/RecordWindows.h"
+#include "ui/windows/StatisticsDisplay.h"
 #include "ui/windows/winClipping.h"
 #include "ui/windows/winCompany.h"
 #include "ui/windows/winCompanytypesModify.h"
@@ -204,6 +208,13 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winRessorts::Install();
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
+  StatisticsDisplay::setOpener([](const QString& function) { (new winStats(function))->show(); });
+  // The map buttons of the person and company windows open a map window.
+  MapDisplay::setOpener([](const QString& street, const QString& plz, const QString& city, const QString& country) {
+    auto* map = new winMap;
+    map->show();
+    map->Init(street, plz, city, country);
+  });
   // The installation's settings before anything that connects; a refused file is said at once.
   for (const QString& problem : InstallationSettings::load())
     UIStuff::gMessage(problem);

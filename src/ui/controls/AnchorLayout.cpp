@@ -200,6 +200,18 @@ void AnchorLayout::setControlGeometry(QWidget* control, const QRect& rect)
   control->setGeometry(rect);
 }
 
+void AnchorLayout::setDesignRect(QWidget* control, const QRect& designRect)
+{
+  AnchorLayout* layout = placing(control);
+  if (!layout)
+    return;
+  layout->entryOf(control)->design = QRectF(designRect.translated(-layout->mDesignOrigin));
+  if (layout->geometry().isValid())
+    layout->setGeometry(layout->geometry());
+  else
+    control->setGeometry(layout->pixels(layout->entryOf(control)->design));
+}
+
 std::optional<Locks> AnchorLayout::locksOf(const QWidget* control)
 {
   if (AnchorLayout* layout = placing(control))

@@ -62,6 +62,10 @@ public:
   // later layout passes keep it and follow the locks from there. Otherwise it only sets the
   // geometry.
   static void setControlGeometry(QWidget* control, const QRect& rect);
+  // Gives a control that an AnchorLayout places a new design rectangle (design units, relative
+  // to its container), placed at once by the locks for the container's present size; exact
+  // also where a smaller container has cut a size to 0.
+  static void setDesignRect(QWidget* control, const QRect& designRect);
   // The locks of a control that an AnchorLayout places; none for any other control.
   static std::optional<Locks> locksOf(const QWidget* control);
 

@@ -32,6 +32,7 @@
 #include "ui/windows/CompanyHeadFields.h"
 #include "ui/windows/CompanyUnitFields.h"
 #include "ui/windows/CompanyUnitTree.h"
+#include "ui/windows/MapDisplay.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winCompanyLayout.h"
 
@@ -299,7 +300,8 @@ void winCompany::configureControls()
   cb_Region()->setFont(regions);
 
   QToolButton* map = icBt_GoogleMaps();
-  map->setToolTip(QStringLiteral("In Google maps anzeigen"));
+  map->setToolTip(MapDisplay::kHelpTag);
+  connect(map, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
   map->setIcon(NamedPictures::pic_googlemaps1818());
   // The icon keeps the button within its 19 units, and the button within its bar, whose height
   // does not follow the font.
@@ -758,4 +760,10 @@ void winCompany::handleNotification(const cNotification& notification)
     list->refreshNumOfDisplayedRowsWithTimer();
     RefreshTB_MainContactsTab();
   }
+}
+
+void winCompany::DisplayInGoogleMaps()
+{
+  if (mCurCompanyUnit)
+    MapDisplay::Show(mCurCompanyUnit->getHouseAddress());
 }

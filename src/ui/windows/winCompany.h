@@ -59,6 +59,8 @@ public:
   const std::shared_ptr<cCompany>& Company() const { return mCompany; }
   // The unit whose fields the page "Kontaktdaten" edits; none while no unit is current.
   const std::shared_ptr<cCompanyUnit>& CurCompanyUnit() const { return mCurCompanyUnit; }
+  // Opens a map of the current unit's house address; nothing without one.
+  void DisplayInGoogleMaps();
   // Makes the unit current without showing it; DisplayCompanyUnit shows it.
   void setCurCompanyUnit(const std::shared_ptr<cCompanyUnit>& unit) { mCurCompanyUnit = unit; }
   // The company name the duplicate check ran for last; empty when the window is made.

@@ -2,7 +2,7 @@
 // the toolbar's "queryeditor" command) over the list of the page shown, and the user-rights
 // dialog of a person or job (the data list's "RV-Benutzerrechte bearbeiten..."), and the time
 // tracking ("workunit", the toolbar's "Zeiterfassung"), and the calendar task of a person or job
-// ("createTask", the data list's "Aufgabe in iCal erstellen...").
+// ("createTask", the data list's "Aufgabe in iCal erstellen..."), and the statistics ("stats").
 #include "ui/windows/winMain.h"
 
 #include "db/cClippingsRecordSet.h"
@@ -15,6 +15,7 @@
 #include "ui/controls/cListbox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MainWindowCommands.h"
+#include "ui/windows/StatisticsDisplay.h"
 #include "ui/windows/winUserPermission.h"
 #include "ui/windows/winWorkUnitDetail.h"
 
@@ -82,6 +83,15 @@ void winMain::addToolRequestHandlers()
   // One time-tracking window: asked again, the open one (shown or hidden) comes to the front.
   Commands().Connect(MainWindowCommands::Request::WorkTrack, [](const QString&, const std::shared_ptr<cModel>&) {
     winWorkUnitDetail::OpenForWorkTime();
+    return true;
+  });
+  // A new statistics window each time: contacts on the CRM and sent-history pages, clippings on
+  // the clippings page, none on the projects page.
+  Commands().Connect(MainWindowCommands::Request::Stats, [this](const QString&, const std::shared_ptr<cModel>&) {
+    if (ArePersonsDisplayed() || AreVersandAktionenDisplayed())
+      StatisticsDisplay::Open(StatisticsDisplay::kContacts);
+    else if (AreClippingsDisplayed())
+      StatisticsDisplay::Open(StatisticsDisplay::kClippings);
     return true;
   });
 }

@@ -44,6 +44,7 @@
 #include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/MapDisplay.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/winCompanyUnitSelect.h"
 #include "ui/windows/winPersonLayout.h"
@@ -316,8 +317,9 @@ void winPerson::CreateControls()
   badFormatLabel("TF_EMailAddress_Manuell_Job", "Lbl_EmailJobBadFormatLabelmanuell");
   for (const char* name : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"}) {
     auto* button = control<QToolButton>(QString::fromLatin1(name));
-    button->setToolTip(QStringLiteral("In Google maps anzeigen"));
+    button->setToolTip(MapDisplay::kHelpTag);
     button->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    connect(button, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
     // The icon keeps the button within its 19 units.
     button->setIconSize(QSize(13, 13));
   }
@@ -1355,4 +1357,15 @@ void winPerson::DoublettenCheck()
   }
   UIStuff::gMessageWithinParentWindow(
     QStringLiteral("Es gibt schon ") + QString::number(count) + QStringLiteral(" Personen dieses Namens."), this, 0);
+}
+
+void winPerson::DisplayInGoogleMaps()
+{
+  // The page in view decides: the selected job's unit address, or the person's own address (also
+  // one typed and not yet saved).
+  const int page = TB_Main()->currentIndex();
+  if (page == 0 && mCurSelectedJob)
+    MapDisplay::Show(mCurSelectedJob->getHouseAddress());
+  else if (page == 1 && mPerson)
+    MapDisplay::Show(mPerson->getHouseAddressPrivate());
 }

@@ -58,6 +58,8 @@ public:
   // --- what the window shows
   const std::shared_ptr<cPerson>& Person() const { return mPerson; }
   const std::shared_ptr<cJob>& CurSelectedJob() const { return mCurSelectedJob; }
+  // Opens a map of the address of the address page in view; nothing without one.
+  void DisplayInGoogleMaps();
   const LayoutTable& Layout() const { return *mLayout; }
   // The control of the layout table of that name and class; none for another name or class.
   template <class Control>
