@@ -168,6 +168,17 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
   // The signature is written in the web editor; the web engine loads with the first one.
   winPrefs::setSignatureEditorFactory([](QWidget* parent) { return new CKeditor(parent); });
+  // Mail bodies too; where the web engine cannot load, the template window edits the source.
+  winEmailTemplate::setBodyEditorFactory([]() -> IF_HTMLEditor* {
+    try {
+      return new CKeditor;
+    } catch (const PluginLoader::PluginMissingException&) {
+      return nullptr;
+    }
+  });
+  // The body's new windows: the file browser in a window of ours, web addresses after asking.
+  winEmailTemplate::setPopupWindowOpener(
+    [](const QUrl& url) { CKeditor::OpenNewWindow(url, QApplication::activeWindow()); });
   Updater::setAppVersion(AppInfo::MajorVersion(), AppInfo::MinorVersion(), AppInfo::BugVersion(), AppInfo::StageCode(),
                          AppInfo::NonReleaseVersion());
   Updater::UpdaterWindow::installAsWindowHost();
@@ -234,6 +245,8 @@ App::~App()
   winPrefs::setPreferencesMenuItem(nullptr);
   winPrefs::setMailServerPageFactory({});
   winPrefs::setSignatureEditorFactory({});
+  winEmailTemplate::setBodyEditorFactory({});
+  winEmailTemplate::setPopupWindowOpener({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);

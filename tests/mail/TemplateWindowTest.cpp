@@ -12,16 +12,20 @@
 #include "db/cNotification.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
+#include "mail/gui/CKeditor.h"
 #include "mail/gui/winBriefanredeReplace.h"
 #include "mail/gui/winEmailTemplate.h"
+#include "mail/gui/winHTMLViewer.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/RecordingDesktopLauncher.h"
+#include "platform/gui/IF_WebViews.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
@@ -38,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTcpServer>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -1161,4 +1166,196 @@ TEST_F(TemplateWindowTest, TheLinkLabelOpensOnlyAnAddressItShows)
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(link, &leave);
   EXPECT_EQ(link->cursor().shape(), Qt::ArrowCursor);
+}
+
+namespace {
+
+// The program's web editor, counting the requests that reach it instead of opening their dialogs.
+class CountingEditor : public CKeditor
+{
+public:
+  void handleAddLinkedPictureRequest() override { ++pictures; }
+  void handleCreateLinkRequest() override { ++links; }
+  void handleAddTagRequest() override { ++tags; }
+
+  int pictures = 0;
+  int links = 0;
+  int tags = 0;
+};
+
+// The template window on the real web editor, as the program makes it.
+class TemplateWindowWebEditorTest : public TemplateWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    TemplateWindowTest::SetUp();
+    winEmailTemplate::setBodyEditorFactory([this]() -> IF_HTMLEditor* {
+      mEditor = new CountingEditor;
+      return mEditor;
+    });
+  }
+  void TearDown() override
+  {
+    winEmailTemplate::setBodyEditorFactory({});
+    InstallationSettings::setValue(InstallationSettings::Key::FileBrowserAddress, QString());
+    cEmailTemplate::setCustomerNameSource({});
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (qobject_cast<winHTMLViewer*>(widget))
+        widget->deleteLater();
+    TemplateWindowTest::TearDown();
+  }
+
+  // The window on a stored mailing whose body is the HTML, once its editor page has started.
+  winEmailTemplate* openOnBody(const QString& html)
+  {
+    const qint64 sending = storedMailing({{5002, false}});
+    exec("update emailtemplates set bodyashtml = " + StringExtensions::getAsSQLFriendlyString(html) +
+         " where id = (select emailtemplate_id from emailsendings where id = " + number(sending) + ")");
+    mSending = sending;
+    winEmailTemplate* window = open(cEMailSending::NewInstance(cID(sending, false)));
+    window->resize(1000, 700);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return mEditor && mEditor->InitFinished(); }, 30000));
+    return window;
+  }
+
+  QString run(const QString& script) { return mEditor->EvaluateJavaScriptCommand(script); }
+
+  // Sets the page's title as the page does for a request and waits until it has arrived.
+  void title(const QString& text)
+  {
+    run(QStringLiteral("document.title = '%1'; 'ok'").arg(text));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return mEditor->View().title() == text; })) << text.toStdString();
+    QCoreApplication::processEvents();
+  }
+
+  CountingEditor* mEditor = nullptr;
+  qint64 mSending = 0;
+};
+
+}  // namespace
+
+// The window edits its body in the web editor; its page is our own and goes nowhere else.
+TEST_F(TemplateWindowWebEditorTest, TheBodyShowsInTheWebEditorWhosePageGoesNowhereElse)
+{
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  const QString outside = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+  winEmailTemplate* window = openOnBody(QStringLiteral("<p>Liebe Grüße</p>"));
+  ASSERT_EQ(window->TA_Body(), static_cast<IF_HTMLEditor*>(mEditor));
+  EXPECT_TRUE(mEditor->isVisibleTo(window));
+  EXPECT_EQ(mEditor->getPlainText(), QStringLiteral("Liebe Grüße"));
+  const QUrl page = mEditor->View().url();
+  EXPECT_TRUE(mEditor->IsOwnPage(page.toString())) << page.toString().toStdString();
+  EXPECT_FALSE(window->TA_Body_CancelLoad(page.toString()));
+  for (const QString& address : {QStringLiteral("file:///etc/passwd"), outside + QStringLiteral("/seite"),
+                                 QStringLiteral("relavo-other://app/editor/"), QStringLiteral("relavoX://app/")})
+    EXPECT_FALSE(mEditor->IsOwnPage(address)) << address.toStdString();
+
+  // The page sent elsewhere stays where it is: a local file silently, an outside address goes to the
+  // desktop's browser only when the user says so.
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  const ScopedDesktopLauncher scopedLauncher(launcher);
+  run(QStringLiteral("location.href = 'file:///etc/passwd'; 'ok'"));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  run(QStringLiteral("location.href = '%1/seite'; 'ok'").arg(outside));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return mUI->confirmations().size() == 1; }));
+  EXPECT_FALSE(server.waitForNewConnection(300));
+  EXPECT_TRUE(launcher->calls.isEmpty());
+  EXPECT_EQ(mEditor->View().url(), page);
+  EXPECT_EQ(mEditor->getPlainText(), QStringLiteral("Liebe Grüße"));
+
+  // The window's guard has its say: a guard that refuses even our own page keeps it from loading.
+  QStringList asked;
+  mEditor->setLoadGuard([&asked](const QString& url) {
+    asked << url;
+    return true;
+  });
+  mEditor->init(QStringLiteral("<p>Neu</p>"), true);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !asked.isEmpty(); }, 30000));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+  EXPECT_EQ(mEditor->View().url(), page);
+  EXPECT_TRUE(mEditor->IsOwnPage(asked.first())) << asked.first().toStdString();
+}
+
+// The page's requests reach the editor's handlers through the window's guard: each number once,
+// rising; "template" passes without using a number; a page loaded anew counts from 1 again.
+TEST_F(TemplateWindowWebEditorTest, TheTitleSequenceReachesTheHandlersOncePerNumber)
+{
+  winEmailTemplate* window = openOnBody(QStringLiteral("<p>Text</p>"));
+  // A real request of the page: the editor's picture button, the page's first number.
+  run(QStringLiteral("tinymce.activeEditor.execCommand('image'); 'ok'"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mEditor->pictures == 1; })) << mEditor->View().title().toStdString();
+  for (const char* text : {"Link2", "image1", "template3", "link4", "image", "Image4", "imageX9",
+                           "FieldsButtonClicked5", "tags6", "error:x line:1url:y", "LINK7"})
+    title(QString::fromLatin1(text));
+  EXPECT_EQ(mEditor->pictures, 1);
+  EXPECT_EQ(mEditor->links, 3) << "2, 4 and 7";
+  EXPECT_EQ(mEditor->tags, 1);
+  EXPECT_FALSE(window->hasUnsavedChanges()) << "the titles changed nothing else";
+
+  window->InitModelData(cEMailSending::NewInstance(cID(mSending, false)));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mEditor->InitFinished(); }, 30000));
+  title(QStringLiteral("image1"));
+  EXPECT_EQ(mEditor->pictures, 2) << "the new page's first request";
+}
+
+// A page's new window: the customer's file browser opens in the pop-up window, another web address
+// in the desktop's browser after a question, a script address nowhere.
+TEST_F(TemplateWindowWebEditorTest, ANewWindowOfTheBodyOpensThePopupWindow)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::FileBrowserAddress,
+                                 QStringLiteral("https://dateien.example.org/"));
+  cEmailTemplate::setCustomerNameSource([] { return QStringLiteral("Kunde Nord"); });
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  const ScopedDesktopLauncher scopedLauncher(launcher);
+  winEmailTemplate::setPopupWindowOpener([](const QUrl& url) { CKeditor::OpenNewWindow(url, nullptr); });
+  openOnBody(QStringLiteral("<p>Text</p>"));
+
+  const auto popups = [] {
+    QList<winHTMLViewer*> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* popup = qobject_cast<winHTMLViewer*>(widget); popup && popup->isVisible())
+        shown << popup;
+    return shown;
+  };
+  run(QStringLiteral("window.open(filebrowserBrowseUrl); 'ok'"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return popups().size() == 1; }));
+  winHTMLViewer* popup = popups().first();
+  EXPECT_EQ(popup->windowTitle(), QStringLiteral("Relavo-Datei-Manager"));
+  EXPECT_EQ(popup->size(), QSize(642, 448));
+  run(QStringLiteral("window.open(filebrowserBrowseUrl); 'ok'"));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return popups().size() == 2; })) << "one window per request";
+  EXPECT_TRUE(launcher->calls.isEmpty());
+
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  run(QStringLiteral("window.open('https://example.org/seite'); 'ok'"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !launcher->calls.isEmpty(); }));
+  EXPECT_EQ(launcher->calls.first().second, QStringLiteral("https://example.org/seite"));
+  EXPECT_EQ(mUI->confirmations().size(), 1u);
+
+  run(QStringLiteral("window.open('javascript:alert(1)'); 'ok'"));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_EQ(launcher->calls.size(), 1);
+  EXPECT_EQ(mUI->confirmations().size(), 1u) << "nothing asked for a script address";
+  EXPECT_EQ(popups().size(), 2);
+}
+
+// An edit typed into the web editor is noticed and is what the server holds after the save.
+TEST_F(TemplateWindowWebEditorTest, AnEditTypedInTheWebEditorIsSaved)
+{
+  winEmailTemplate* window = openOnBody(QStringLiteral("<p>Alt</p>"));
+  window->TI_BodyChangeChecker_Action();
+  EXPECT_FALSE(window->hasUnsavedChanges()) << "the body as loaded";
+  run(
+    QStringLiteral("tinymce.activeEditor.setContent('<p>Neu: Grüße</p>'); "
+                   "tinymce.activeEditor.fire('input'); 'ok'"));
+  window->TI_BodyChangeChecker_Action();
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select t.bodyashtml from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id "
+                       "where s.id = " +
+                       number(mSending)),
+            "<p>Neu: Grüße</p>");
 }

@@ -62,8 +62,13 @@ QString attributeValue(const QString& text)
 CKeditor::CKeditor(QWidget* parent) : cHTMLViewer(parent)
 {
   View().setTitleChangedHandler([this](const QString& title) { Event_TitleChanged(title); });
-  View().setLoadFinishedHandler([this](bool ok) { Event_Error(ok); });
+  View().setLoadFinishedHandler([this](bool ok) {
+    Event_Error(ok);
+    if (ok && mDocumentComplete)
+      mDocumentComplete(View().url().toString());
+  });
   View().setNewWindowHandler([this](const QUrl& url) { NewWindowRequested(url); });
+  View().setNavigationGuard([this](const QUrl& url) { return mLoadGuard && mLoadGuard(url.toString()); });
   View().setRefusedNavigationHandler([this](const QUrl& url) { NavigationRefused(url); });
   // Pictures uploaded for mails show from the picture server; nothing else comes from outside.
   const QUrl pictures(InstallationSettings::value(InstallationSettings::Key::PicturePublicAddress));
@@ -248,14 +253,30 @@ void CKeditor::Event_Error(bool loaded)
     UIStuff::gMessage(QStringLiteral("An error occurred in the HTML editor: the page did not load code: 0"));
 }
 
+bool CKeditor::IsOwnPage(const QString& url) const
+{
+  const QUrl address(url);
+  const QUrl own = WebViews::PageUrl(QString());
+  return address.isValid() && address.scheme().compare(own.scheme(), Qt::CaseInsensitive) == 0 &&
+         address.host().compare(own.host(), Qt::CaseInsensitive) == 0;
+}
+
 void CKeditor::NewWindowRequested(const QUrl& url)
+{
+  if (mNewWindow)
+    mNewWindow(url);
+  else
+    OpenNewWindow(url, this);
+}
+
+void CKeditor::OpenNewWindow(const QUrl& url, QWidget* parent)
 {
   const QUrl browser = FileBrowserAddress(cEmailTemplate::CustomerName());
   if (!browser.isEmpty() && url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == browser) {
     winHTMLViewer::Open(url);
     return;
   }
-  OpenOutside(url);
+  winHTMLViewer::OpenOutside(url, parent);
 }
 
 void CKeditor::NavigationRefused(const QUrl& url) { OpenOutside(url); }

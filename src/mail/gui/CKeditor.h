@@ -33,6 +33,15 @@ public:
     mTitleChanged = std::move(handler);
   }
 
+  void setLoadGuard(std::function<bool(const QString& url)> guard) override { mLoadGuard = std::move(guard); }
+  void setNewWindowHandler(std::function<void(const QUrl& url)> handler) override { mNewWindow = std::move(handler); }
+  void setDocumentCompleteHandler(std::function<void(const QString& url)> handler) override
+  {
+    mDocumentComplete = std::move(handler);
+  }
+  // The pages init loads and the files they use: our own scheme.
+  bool IsOwnPage(const QString& url) const override;
+
   void selectAll();
   // The body the editor keeps is always HTML.
   bool containsHTML() const { return true; }
@@ -42,9 +51,11 @@ public:
   void insertHTML(const QString& html);
   QString getSelectedText();
 
-  // A page's wish for a new window: the customer's file browser opens in a window of its own,
-  // another web address in the desktop's browser after asking, anything else nowhere.
+  // A page's wish for a new window: to the holder's handler when it set one, else opened here.
   void NewWindowRequested(const QUrl& url);
+  // Where an editor page's new window goes: the customer's file browser into a window of its own,
+  // another web address into the desktop's browser after asking, anything else nowhere.
+  static void OpenNewWindow(const QUrl& url, QWidget* parent);
   // A link of the page to somewhere the viewer may not go: the same question.
   void NavigationRefused(const QUrl& url);
 
@@ -70,4 +81,7 @@ private:
   bool mHaveCopy = false;
   QString mCopy;
   std::function<void(const QString&)> mTitleChanged;
+  std::function<bool(const QString&)> mLoadGuard;
+  std::function<void(const QUrl&)> mNewWindow;
+  std::function<void(const QString&)> mDocumentComplete;
 };

@@ -152,6 +152,18 @@ winEmailTemplate::PopupWindowOpener& popupWindowOpener()
   return opener;
 }
 
+winEmailTemplate::BodyEditorFactory& bodyEditorFactory()
+{
+  static winEmailTemplate::BodyEditorFactory factory;
+  return factory;
+}
+
+IF_HTMLEditor* newBodyEditor()
+{
+  IF_HTMLEditor* editor = bodyEditorFactory() ? bodyEditorFactory()() : nullptr;
+  return editor ? editor : new cHTMLSourceEditor;
+}
+
 const QString kLoadingText = QStringLiteral("Loading...");
 // The editor's reload, nudge and change-check periods.
 constexpr int kReloadPeriodMs = 2000;
@@ -213,6 +225,8 @@ void winEmailTemplate::setAccountLoader(AccountLoader loader) { accountLoader() 
 
 void winEmailTemplate::setPopupWindowOpener(PopupWindowOpener opener) { popupWindowOpener() = std::move(opener); }
 
+void winEmailTemplate::setBodyEditorFactory(BodyEditorFactory factory) { bodyEditorFactory() = std::move(factory); }
+
 QStringList winEmailTemplate::SendModes()
 {
   return {QStringLiteral("Mailserver direkt"), QStringLiteral("Apple Mail"), QStringLiteral("MS Outlook"),
@@ -230,7 +244,7 @@ QString winEmailTemplate::TitleForRecipients(int count)
 }
 
 winEmailTemplate::winEmailTemplate(std::shared_ptr<cContactPartnerSelection> recipients, IF_HTMLEditor* editor)
-  : mEditor(editor ? editor : new cHTMLSourceEditor), mInitKPS(std::move(recipients))
+  : mEditor(editor ? editor : newBodyEditor()), mInitKPS(std::move(recipients))
 {
   using namespace winEmailTemplateLayout;
   setWindowTitle(QStringLiteral("E-Mail"));
@@ -263,6 +277,13 @@ IF_DetailWindow* winEmailTemplate::MakeFor(cModel& record)
 
 winEmailTemplate::~winEmailTemplate()
 {
+  // The editor's page outlives this part of the window by a moment: it must not call back into it.
+  if (mEditor) {
+    mEditor->setLoadGuard({});
+    mEditor->setNewWindowHandler({});
+    mEditor->setDocumentCompleteHandler({});
+    mEditor->setTitleChangedHandler({});
+  }
   // The editor is a widget of the window unless it was never placed.
   if (mEditor && !mEditor->Widget()->parent())
     delete mEditor->Widget();
@@ -401,6 +422,11 @@ void winEmailTemplate::CreateControls()
   mEditor->setLoadGuard([this](const QString& url) { return TA_Body_CancelLoad(url); });
   mEditor->setNewWindowHandler([this](const QUrl& url) { TA_Body_NewWindow(url); });
   mEditor->setDocumentCompleteHandler([this](const QString& url) { TA_Body_DocumentComplete(url); });
+  mEditor->setTitleChangedHandler([this](const QString& title) { TA_Body_TitleChanged(title); });
+  // "template" and "tags" requests are not answered here: they pass without using up a number.
+  mTitleRequests = TitleRequests({{QStringLiteral("image"), [this] { mEditor->handleAddLinkedPictureRequest(); }},
+                                  {QStringLiteral("link"), [this] { mEditor->handleCreateLinkRequest(); }},
+                                  {QStringLiteral("FieldsButtonClicked"), [this] { mEditor->handleAddTagRequest(); }}});
 
   // Subject and sender are one line each.
   for (cModelEditField* field : {TF_subject(), TF_Senderadresse()})
@@ -537,6 +563,7 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   control<cModelPopup>(QStringLiteral("pu_customer"))
     ->SetValueWithInitID(customer && customer->getAsInteger() != 0 ? *customer : cID(cNullId()));
   const QString initHTML = getInitHTML();
+  mTitleRequests.Reset();
   mEditor->init(initHTML, true);
   mBodyAsHTMLAsLastEdited = initHTML;
   LB_Attachments()->DeleteAllRows(true);
@@ -767,6 +794,17 @@ bool winEmailTemplate::TA_Body_CancelLoad(const QString& url) const
   return !mEditor->IsOwnPage(url);
 }
 
+void winEmailTemplate::TA_Body_TitleChanged(const QString& title)
+{
+  if (mTitleRequests.Dispatch(title))
+    return;
+  if (title.compare(QStringLiteral("init finished"), Qt::CaseInsensitive) == 0)
+    mEditor->setInitFinished(true);
+  // A page loaded anew counts its requests from 1 again.
+  else if (title.compare(QStringLiteral("init 2nd part"), Qt::CaseInsensitive) == 0)
+    mTitleRequests.Reset();
+}
+
 void winEmailTemplate::TA_Body_NewWindow(const QUrl& url)
 {
   if (popupWindowOpener())
@@ -801,6 +839,7 @@ void winEmailTemplate::TI_HTMLReloader_Action()
     mHTMLReloader->stop();
     return;
   }
+  mTitleRequests.Reset();
   mEditor->init(getInitHTML(), true);
   mHTMLReloader->setInterval(kReloadPeriodMs);
 }

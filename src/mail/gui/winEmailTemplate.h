@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/gui/TitleRequests.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
 #include "ui/windows/LayoutTable.h"
 #include "ui/windows/winDetail.h"
@@ -69,6 +70,10 @@ public:
   // request opens nothing.
   using PopupWindowOpener = std::function<void(const QUrl& url)>;
   static void setPopupWindowOpener(PopupWindowOpener opener);
+  // Makes the body editor of each new window (the program's web editor); without one, or when it
+  // answers none, the window edits the body as HTML source.
+  using BodyEditorFactory = std::function<IF_HTMLEditor*()>;
+  static void setBodyEditorFactory(BodyEditorFactory factory);
 
   // The send modes in the order offered; every window starts with the first.
   static QStringList SendModes();
@@ -142,6 +147,8 @@ public:
   QString getInitHTML();
   // Whether a load of the editor's page is refused: only its own pages and "about:blank" load.
   bool TA_Body_CancelLoad(const QString& url) const;
+  // The page's numbered requests: pictures, links and placeholders, each number carried out once.
+  void TA_Body_TitleChanged(const QString& title);
   void TA_Body_NewWindow(const QUrl& url);
   void TA_Body_DocumentComplete(const QString& url);
   void TI_BodyChangeChecker_Action();
@@ -190,7 +197,7 @@ public:
   static inline const QString kContactPartner = QStringLiteral("contactpartner");
 
   // Made through winDetail::Make: with the recipients of a new mailing (or none) and the body
-  // editor (a source editor when none; the window owns it).
+  // editor (the factory's when none; the window owns it).
   explicit winEmailTemplate(std::shared_ptr<cContactPartnerSelection> recipients = nullptr,
                             IF_HTMLEditor* editor = nullptr);
 
@@ -241,6 +248,7 @@ private:
   // Each window nudges its own editor, so that it ends at its layout height.
   bool mMakeBigger = false;
   bool mLegacyFormatShown = false;
+  TitleRequests mTitleRequests;
   bool mFilling = false;
   // Set-up found no mail server and none was entered: the window closed at once.
   bool mWithoutServer = false;

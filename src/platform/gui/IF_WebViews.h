@@ -51,6 +51,9 @@ public:
   virtual void setRefusedNavigationHandler(std::function<void(const QUrl& url)> handler) = 0;
   // The page wants a new window for the address. Without a handler it is refused.
   virtual void setNewWindowHandler(std::function<void(const QUrl& url)> handler) = 0;
+  // The owner's own say over what the view may show, asked for every frame after the view's
+  // rules have let the address pass: true refuses it, silently.
+  virtual void setNavigationGuard(std::function<bool(const QUrl& url)> refuses) = 0;
   // Messages the page sends with "relavo.post(key, value)" over the web channel. A page gets the
   // object "relavo" by loading "relavo://app/qwebchannel.js" and, once that has run, calling
   // "relavoChannel(function () { ... })".
@@ -68,5 +71,5 @@ public:
   virtual IF_WebView* CreateWebView(QWidget* parent) = 0;
 };
 
-#define IF_WebViews_iid "de.relavo.IF_WebViews/1"
+#define IF_WebViews_iid "de.relavo.IF_WebViews/2"
 Q_DECLARE_INTERFACE(IF_WebViews, IF_WebViews_iid)

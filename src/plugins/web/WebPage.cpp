@@ -51,11 +51,12 @@ WebPage::WebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(p
 
 bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
-  if (mGuard.mayNavigate(url))
-    return true;
-  if (isMainFrame)
-    later(this, refusedNavigation, url);
-  return false;
+  if (!mGuard.mayNavigate(url)) {
+    if (isMainFrame)
+      later(this, refusedNavigation, url);
+    return false;
+  }
+  return !refusesNavigation || !refusesNavigation(url);
 }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,

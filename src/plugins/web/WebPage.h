@@ -22,6 +22,7 @@ public:
 
   std::function<void(const QUrl&)> refusedNavigation;
   std::function<void(const QUrl&)> newWindow;
+  std::function<bool(const QUrl&)> refusesNavigation;
 
 protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

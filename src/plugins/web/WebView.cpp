@@ -103,6 +103,11 @@ void WebView::setRefusedNavigationHandler(std::function<void(const QUrl&)> handl
 
 void WebView::setNewWindowHandler(std::function<void(const QUrl&)> handler) { mPage->newWindow = std::move(handler); }
 
+void WebView::setNavigationGuard(std::function<bool(const QUrl&)> refuses)
+{
+  mPage->refusesNavigation = std::move(refuses);
+}
+
 void WebView::setMessageHandler(std::function<void(const QString&, const QVariant&)> handler)
 {
   mPage->bridge().handler = std::move(handler);

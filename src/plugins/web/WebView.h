@@ -29,6 +29,7 @@ public:
   void setLoadFinishedHandler(std::function<void(bool)> handler) override;
   void setRefusedNavigationHandler(std::function<void(const QUrl&)> handler) override;
   void setNewWindowHandler(std::function<void(const QUrl&)> handler) override;
+  void setNavigationGuard(std::function<bool(const QUrl&)> refuses) override;
   void setMessageHandler(std::function<void(const QString&, const QVariant&)> handler) override;
 
 protected:

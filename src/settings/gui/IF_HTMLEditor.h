@@ -27,6 +27,9 @@ public:
   virtual void handleAddLinkedPictureRequest() = 0;
   // Answers a link request: the selected text becomes a link.
   virtual void handleCreateLinkRequest() = 0;
+  // Answers a placeholder request ("Felder"): the chosen field is inserted at the cursor. An
+  // editor without placeholders does nothing.
+  virtual void handleAddTagRequest() {}
   // Set by the host once the page reports "init finished".
   virtual void setInitFinished(bool finished) = 0;
   virtual bool InitFinished() const = 0;
