@@ -397,7 +397,12 @@ TEST_F(MainWindowPages, TheDisplayTimerKeepsOneHandOverPerListAndStartsTheOpenIn
   });
   window->HandleShowHideModulRequest("Versandhistorie");
   ASSERT_TRUE(settled(winMain::kPageSentHistory));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return openInfo == 1; }, kWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openInfo >= 1; }, kWaitMs));
+  // Notifications of the fixture's own rows may come late on a loaded machine and load the page
+  // once more: they pass before the hand-overs are counted.
+  QTest::qWait(300);
+  ASSERT_TRUE(settled(winMain::kPageSentHistory));
+  const int before = openInfo;
 
   const auto rows = [](int count) { return DB::DB_Select(rowsSQL(count), std::nullopt, 2); };
   cRecordSetDisplayTimer& timer = *window->RecordSetDisplayTimer;
@@ -415,14 +420,14 @@ TEST_F(MainWindowPages, TheDisplayTimerKeepsOneHandOverPerListAndStartsTheOpenIn
   EXPECT_EQ(window->LB_Projects->ListCount(), 3);
   EXPECT_EQ(window->LBSentStuff->ListCount(), 2);
   EXPECT_FALSE(timer.HasPending(window->LB_Projects));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return openInfo == 2; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return openInfo == before + 1; }, kWaitMs));
   EXPECT_FALSE(window->TI_OpenInfoDisplayTimer->isActive());
 
   // Rows added without emptying the list start nothing more.
   timer.Init(rows(1), window->VersandaktionenRecordSetDisplayer(), false);
   timer.Event_Action();
   QTest::qWait(20);
-  EXPECT_EQ(openInfo, 2);
+  EXPECT_EQ(openInfo, before + 1);
 }
 
 }  // namespace
