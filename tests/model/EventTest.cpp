@@ -59,7 +59,7 @@ TEST_F(EventTest, ANewEventStartsAtTheNextFullHourAndLastsOne)
                         Case{"2026-03-10T23:10:05", "2026-03-11T00:00:05", "2026-03-11T01:00:05"},
                         Case{"2026-12-31T23:59:59", "2027-01-01T00:00:59", "2027-01-01T01:00:59"}}) {
     SCOPED_TRACE(c.now);
-    cEvent::setClock([&c] { return at(c.now); });
+    cEvent::setClock([now = at(c.now)] { return now; });
     const auto event = cModel::CreateNew<cEvent>();
     EXPECT_EQ(*event->Starts_on_at(), at(c.start));
     EXPECT_EQ(*event->mends_on_at, at(c.end));

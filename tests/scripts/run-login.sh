@@ -16,6 +16,10 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/relavo-ccache}"
 export RELAVO_RUN_DATA_DIR=$work/pg HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
   XDG_CACHE_HOME=$work/cache
 unset QT_QPA_PLATFORM
+# Under LeakSanitizer: the GLX driver that Qt loads for the shared GL context (the web views need
+# it) leaves a block behind when it unloads itself, so its stack names no library to suppress. The
+# run checks the log-in, which needs no GL.
+if [ -n "${LSAN_OPTIONS:-}" ]; then export QT_XCB_GL_INTEGRATION=none; fi
 failures=0
 
 cleanup() {

@@ -100,11 +100,19 @@ CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWi
   connect(bar, &ActionBar::ActionButtonAction, this, &CompanyUnitFields::AB_Address_ActionButtonAction);
 }
 
+void CompanyUnitFields::Detach()
+{
+  if (mPhone)
+    mPhone->removeEventFilter(this);
+  if (mPreview)
+    mPreview->removeEventFilter(this);
+  mWindow = nullptr;
+}
+
 std::shared_ptr<cCompanyUnit> CompanyUnitFields::unit() const { return mWindow ? mWindow->CurCompanyUnit() : nullptr; }
 
 bool CompanyUnitFields::eventFilter(QObject* watched, QEvent* event)
 {
-  // Also while the window is taken down: the controls are compared, not looked up.
   if (mWindow && mPhone && watched == mPhone) {
     if (event->type() == QEvent::FocusIn) {
       StartPhoneEditIfFocused();

@@ -31,6 +31,8 @@ public:
   void StartPhoneEditIfFocused();
   // New address records that no unit or registered record refers to any longer are not inserted.
   void withdrawUnusedNewAddresses();
+  // The window is being taken down: its fields' focus changes no longer reach it.
+  void Detach();
 
   // --- handlers
   void registerHouseAddress();

@@ -134,6 +134,9 @@ winCompany::winCompany()
 
 winCompany::~winCompany()
 {
+  // The fields lose their focus while the widgets go, when the window is no winCompany any more.
+  if (mUnitFields)
+    mUnitFields->Detach();
   mCompany.reset();
   mCurCompanyUnit.reset();
   mNameDoublettenChecked.clear();
