@@ -872,13 +872,16 @@ TEST_F(TemplateWindowTest, AStuckEditorIsReloadedFourTimesThenLeftAlone)
   QTimer* reloader = window->TI_HTMLReloader();
   EXPECT_TRUE(reloader->isActive() || window->NumberOfReloadHTMLAttempts() > 0) << "started by loading the record";
   reloader->stop();
+  // On a slow machine the first tick may have come before the timer was stopped.
+  const int ticked = window->NumberOfReloadHTMLAttempts();
+  ASSERT_LE(ticked, 1);
   const qsizetype loadsBefore = stuck->loads.size();
-  for (int tick = 1; tick <= 4; ++tick) {
+  for (int tick = ticked + 1; tick <= 4; ++tick) {
     window->TI_HTMLReloader_Action();
     EXPECT_EQ(reloader->interval(), 2000);
   }
   window->TI_HTMLReloader_Action();
-  EXPECT_EQ(stuck->loads.size() - loadsBefore, 4) << "five ticks, four reloads";
+  EXPECT_EQ(stuck->loads.size() - loadsBefore + ticked, 4) << "five ticks, four reloads";
   EXPECT_FALSE(reloader->isActive()) << "nothing is left to do after the last reload";
 
   // An editor past its loading text, the empty text too, ends the reloading at its first tick.
