@@ -45,6 +45,16 @@ void registerToWindowMenu(QWidget* window, cWindowMenuItem* windowMenu)
   windowMenu->AddWindowToMenu(window);
 }
 
+bool registerToWindowMenuIfThere(QWidget* window)
+{
+  requireWindow(window, "registerToWindowMenuIfThere");
+  auto* windowMenu = qobject_cast<cWindowMenuItem*>(MenuBars::MainMenuBar().Child(QStringLiteral("WindowMenu")));
+  if (!windowMenu)
+    return false;
+  windowMenu->AddWindowToMenu(window);
+  return true;
+}
+
 void UnregisterFromAlllWindowsMenus(QWidget* window)
 {
   try {

@@ -18,6 +18,9 @@ constexpr int kToolbarHeightWhenUnknown = 71;
 // Lists the window in the given Window menu, or in the main menu bar's "WindowMenu" when none is
 // given; raises NilObjectException when the main menu bar has no Window menu yet.
 void registerToWindowMenu(QWidget* window, cWindowMenuItem* windowMenu = nullptr);
+// Lists the window in the main menu bar's Window menu; false, and nothing listed, while the bar
+// has none yet (before the main window).
+bool registerToWindowMenuIfThere(QWidget* window);
 // Takes the window out of the Window menu of every open window's bar and of the main menu bar.
 // Never raises: a failure is shown to the user.
 void UnregisterFromAlllWindowsMenus(QWidget* window);

@@ -546,14 +546,8 @@ bool winStats::eventFilter(QObject* watched, QEvent* event)
 void winStats::showEvent(QShowEvent* event)
 {
   QMainWindow::showEvent(event);
-  if (mListed)
-    return;
-  try {
-    WindowExtensions::registerToWindowMenu(this);
-    mListed = true;
-  } catch (...) {
-    // No Window menu (no main window yet): the window is simply not listed.
-  }
+  if (!mListed)
+    mListed = WindowExtensions::registerToWindowMenuIfThere(this);
 }
 
 void winStats::closeEvent(QCloseEvent* event)

@@ -262,14 +262,8 @@ void winICalTask::OKCancelControl1_OKAction()
 void winICalTask::showEvent(QShowEvent* event)
 {
   QWidget::showEvent(event);
-  if (mRegistered)
-    return;
-  try {
-    WindowExtensions::registerToWindowMenu(this);
-    mRegistered = true;
-  } catch (...) {
-    // No Window menu yet (before the main window's bar has one): the dialog is simply not listed.
-  }
+  if (!mRegistered)
+    mRegistered = WindowExtensions::registerToWindowMenuIfThere(this);
 }
 
 void winICalTask::closeEvent(QCloseEvent* event)

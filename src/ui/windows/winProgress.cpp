@@ -152,14 +152,8 @@ void winProgress::reject()
 void winProgress::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
-  if (mListed)
-    return;
-  try {
-    WindowExtensions::registerToWindowMenu(this);
-    mListed = true;
-  } catch (...) {
-    // No Window menu yet (before the main window's bar has one): the window is simply not listed.
-  }
+  if (!mListed)
+    mListed = WindowExtensions::registerToWindowMenuIfThere(this);
 }
 
 void winProgress::closeEvent(QCloseEvent* event)

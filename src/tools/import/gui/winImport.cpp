@@ -482,14 +482,8 @@ void winImport::showEvent(QShowEvent* event)
     widest = std::max(widest, metrics.horizontalAdvance(label));
   LB_ImportFields->setWidthActual(0,
                                   std::max(widest + 2 * cListbox::kColumnMargin, LB_ImportFields->viewport()->width()));
-  if (mListed)
-    return;
-  try {
-    WindowExtensions::registerToWindowMenu(this);
-    mListed = true;
-  } catch (...) {
-    // No Window menu yet (no main window): the window is simply not listed.
-  }
+  if (!mListed)
+    mListed = WindowExtensions::registerToWindowMenuIfThere(this);
 }
 
 void winImport::closeEvent(QCloseEvent* event)
