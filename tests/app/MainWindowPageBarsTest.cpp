@@ -486,8 +486,16 @@ TEST_F(MainWindowPageBars, TheColumnDialogStoresAndShowsTheColumnsChosen)
       dialog.DropOnAvailable("Name");
       if (QString(leave) == "cancel")
         dialog.PB_Cancel->click();
-      else
+      else {
+        // A window's shortcut reaches only the active window, which a loaded machine makes late.
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QTest::keyClick(&dialog, Qt::Key_W, Qt::ControlModifier);
+        if (dialog.isVisible()) {
+          ADD_FAILURE() << "Strg+W left the dialog open";
+          dialog.reject();
+        }
+      }
     });
     window->HandleCommand("displayoptions", nullptr);
     EXPECT_EQ(prefs.Value("DisplayedListViewUserFriendlyFields"), "Name§Ort§Firma (ohne Abt.)§Geburtsdatum");
