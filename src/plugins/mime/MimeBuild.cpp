@@ -1,0 +1,10 @@
+#include "MimeBuild.h"
+
+namespace MimeBuild {
+
+QByteArray Message(const MimeMessageParts&)
+{
+  return {};
+}
+
+}  // namespace MimeBuild
