@@ -161,8 +161,8 @@ TEST_F(winContactTest, FrameFixesTheWidthAndTheNoteTakesTheHeight)
     int height;
     int note;
   };
-  for (const Case& c : {Case{400, 484, 80}, Case{484, 484, 80}, Case{508, 508, 104}, Case{700, 700, 296},
-                        Case{900, 700, 296}}) {
+  for (const Case& c :
+       {Case{400, 484, 80}, Case{484, 484, 80}, Case{508, 508, 104}, Case{700, 700, 296}, Case{900, 700, 296}}) {
     SCOPED_TRACE(c.asked);
     window->resize(700, c.asked + bar);
     QCoreApplication::processEvents();
@@ -179,8 +179,9 @@ TEST_F(winContactTest, FrameFixesTheWidthAndTheNoteTakesTheHeight)
       at = at->nextInFocusChain();
     order << at->objectName();
   }
-  EXPECT_EQ(order.join(' '), "TF_Betreff pu_customer TF_Date TF_Time PU_ContactType PB_ShowMail TF_Notiz "
-                             "cb_ForMyEyesOnly");
+  EXPECT_EQ(order.join(' '),
+            "TF_Betreff pu_customer TF_Date TF_Time PU_ContactType PB_ShowMail TF_Notiz "
+            "cb_ForMyEyesOnly");
 }
 
 TEST_F(winContactTest, NoTextIsCutAtNormalAndLargerFonts)
@@ -249,10 +250,10 @@ TEST_F(winContactTest, BatchSharesSubjectAndTypeAndSavesInOneTransaction)
   for (qint64 partner : {mAnna, person("Ben", "Neu"), person("Cleo", "Drei")})
     ids.AddModelId(cModelID(cTable(kPersonen), partner));
   const auto recipients = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
-  const auto batch = cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelection(*recipients,
-                                                                                              cContact::kEMail);
+  const auto batch =
+    cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelection(*recipients, cContact::kEMail);
   ASSERT_EQ(batch->Count(), 3);
-  const QDateTime made = *batch->getContactForIndex(1)->DateTimeSentOnAt();
+  const QDateTime made = *batch->getContactForIndex(2)->DateTimeSentOnAt();
   winContact* window = winContact::OpenBatch(batch);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -295,8 +296,7 @@ TEST_F(winContactTest, BatchSharesSubjectAndTypeAndSavesInOneTransaction)
 TEST_F(winContactTest, CustomerListAndTheChosenCustomerIsStored)
 {
   const QString tag = QString::number(QDateTime::currentMSecsSinceEpoch());
-  const qint64 lower =
-    id("insert into companies (name, istkunde) values ('Kunde " + tag + "', true) returning id");
+  const qint64 lower = id("insert into companies (name, istkunde) values ('Kunde " + tag + "', true) returning id");
   id("insert into companies (name, istkunde) values ('KUNDE " + tag + "', true) returning id");
   id("insert into companies (name, istkunde) values ('Lieferant " + tag + "', false) returning id");
   const qint64 stored = contact(mAnna, "Angebot");
@@ -330,8 +330,7 @@ TEST_F(winContactTest, ExchangingSenderAndReceiverKeepsThePartner)
   EXPECT_EQ(window->LS_an->text(), "Anna Muster");
   window->TBar->actions().at(3)->trigger();
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(column(stored, "inbound::text || ' ' || to_table || ':' || personen_id"),
-            "true personen:" + number(mAnna));
+  EXPECT_EQ(column(stored, "inbound::text || ' ' || to_table || ':' || personen_id"), "true personen:" + number(mAnna));
 }
 
 // "E-Mail anzeigen" writes the stored mail under a file name made from the subject into a folder
@@ -353,8 +352,8 @@ TEST_F(winContactTest, ShowMailHandsTheStoredMailToTheDesktop)
   EXPECT_EQ(mDesktop->calls[0].first, RecordingDesktopLauncher::Action::Open);
   const QFileInfo opened(mDesktop->calls[0].second);
   EXPECT_EQ(opened.fileName(), "ReQ1Q2..Bericht.eml");
-  EXPECT_EQ(QFile(opened.absolutePath()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                                           QFileDevice::ExeGroup | QFileDevice::ExeOther),
+  EXPECT_EQ(QFile(opened.absolutePath()).permissions() &
+              (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
             QFileDevice::Permissions());
   QFile file(opened.absoluteFilePath());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -391,8 +390,8 @@ TEST(winContactMailFileName, SanitisedAndUnique)
     SCOPED_TRACE(c.subject);
     EXPECT_EQ(winContact::MailFileName(QString::fromUtf8(c.subject), dir), QString::fromUtf8(c.name));
   }
-  for (const QString& subject : {QStringLiteral("../../etc/passwd"), QStringLiteral("a\\b/c\nd\te\x01"),
-                                 QString(400, QLatin1Char('x'))}) {
+  for (const QString& subject :
+       {QStringLiteral("../../etc/passwd"), QStringLiteral("a\\b/c\nd\te\x01"), QString(400, QLatin1Char('x'))}) {
     SCOPED_TRACE(subject.toStdString());
     const QString name = winContact::MailFileName(subject, dir);
     EXPECT_FALSE(name.contains('/'));

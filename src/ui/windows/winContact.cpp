@@ -178,8 +178,7 @@ void winContact::CreateControls()
   TF_Notiz->setTabChangesFocus(true);
   TF_Notiz->Binding()->bindTo(QLatin1String(kNotiz));
   layout->addWidget(TF_Notiz, 20, 384, 465, 104, QStringLiteral("LTB"));
-  connect(TF_Notiz, &cModelTextArea::TextChange, this,
-          [this] { ActionGuard::Run([this] { TF_Notiz_TextChange(); }); });
+  connect(TF_Notiz, &cModelTextArea::TextChange, this, [this] { ActionGuard::Run([this] { TF_Notiz_TextChange(); }); });
   ST_Notiz = named(label(QStringLiteral("Notiz"), page), "ST_Notiz");
   layout->addWidget(ST_Notiz, 20, 353, 100, 20, QStringLiteral("LT"));
 
@@ -190,8 +189,9 @@ void winContact::CreateControls()
   connect(PB_ShowMail, &QPushButton::clicked, this, [this] { ActionGuard::Run([this] { PB_ShowMail_Action(); }); });
 
   pu_customer = named(new cModelPopup(page), "pu_customer");
-  pu_customer->setToolTip(QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz die "
-                                         "checkbox \"ist Kunde\" gesetzt sein."));
+  pu_customer->setToolTip(
+    QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz die "
+                   "checkbox \"ist Kunde\" gesetzt sein."));
   pu_customer->Binding()->bindTo(QLatin1String(kCustomer));
   layout->addWidget(pu_customer, 20, 200, 293, 20, QStringLiteral("TR"));
   connect(pu_customer, &cModelPopup::LostFocus, this,
@@ -215,9 +215,9 @@ void winContact::CreateControls()
   setCentralWidget(page);
   mContentLayout = layout;
 
-  for (QWidget* passive : std::initializer_list<QWidget*>{LS_von, LS_an, ST_ContactVon, ST_ContactAn, ST_ContactVon1,
-                                                          ST_ContactDate, ST_ContactType, ST_Notiz, ST_Kunde,
-                                                          ST_ContactTime})
+  for (QWidget* passive :
+       std::initializer_list<QWidget*>{LS_von, LS_an, ST_ContactVon, ST_ContactAn, ST_ContactVon1, ST_ContactDate,
+                                       ST_ContactType, ST_Notiz, ST_Kunde, ST_ContactTime})
     passive->setFocusPolicy(Qt::NoFocus);
   setTabOrder(TF_Betreff, pu_customer);
   setTabOrder(pu_customer, TF_Date);
@@ -251,9 +251,9 @@ void winContact::pu_customer_Open()
   pu_customer->SuppressChangeHandler();
   pu_customer->clear();
   pu_customer->AddRow(customerName(), cModelID(cTable(kCompanies), cID(0, false)));
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(QStringLiteral(
-    "Select distinct on (lower(name)) name,id from companies where istkunde=true and "
-    "f_record_visible_to_currentuser(companies) order by lower(name),id"));
+  const std::shared_ptr<cRecordSet> rows =
+    DB::DB_Select(QStringLiteral("Select distinct on (lower(name)) name,id from companies where istkunde=true and "
+                                 "f_record_visible_to_currentuser(companies) order by lower(name),id"));
   if (rows)
     for (; !rows->isEOF(); rows->moveNext())
       pu_customer->AddRow(rows->stringValue(1), cModelID(cTable(kCompanies), cID(rows->getAsInteger(2), false)));
