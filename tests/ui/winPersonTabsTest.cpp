@@ -84,9 +84,10 @@ protected:
     const QString address = plainValue(
       "insert into hausadressen (street, plz, city, country) values ('Am Ring 1', '50667', 'Köln', 'Deutschland') "
       "returning id");
-    mUnit = plainValue("insert into companyunits (name, type, companies_id, parent_id, hausadressen_id) values "
-                       "('Redaktion', 'Hauptstandort', " +
-                       mCompany + ", 1, " + address + ") returning id");
+    mUnit = plainValue(
+      "insert into companyunits (name, type, companies_id, parent_id, hausadressen_id) values "
+      "('Redaktion', 'Hauptstandort', " +
+      mCompany + ", 1, " + address + ") returning id");
   }
   void TearDown() override
   {
@@ -120,10 +121,10 @@ protected:
   {
     return plainValue("insert into ressorts (name, parent_id) values (" + sql(name) + ", 1) returning id").toLongLong();
   }
-  static qint64 liste(const QString& name)
+  static qint64 liste(const QString& name, qint64 parent = 3)
   {
-    return plainValue("insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values (" + sql(name) +
-                      ", 3, 1) returning id")
+    return plainValue("insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values (" + sql(name) + ", " +
+                      QString::number(parent) + ", 1) returning id")
       .toLongLong();
   }
   static winPerson* show(qint64 personId)
@@ -154,11 +155,11 @@ protected:
       return picked;
     });
   }
-  // Selects the row that shows the text in the column.
+  // Selects the row that shows the text (or a path ending in it) in the column.
   static int select(cModelIDListbox* list, const QString& text, int column = 0)
   {
     for (int row = 0; row < list->ListCount(); ++row)
-      if (list->Cell(row, column) == text) {
+      if (list->Cell(row, column) == text || list->Cell(row, column).endsWith('/' + text)) {
         list->setListIndex(row);
         return row;
       }
@@ -225,8 +226,7 @@ TEST_F(winPersonTabsTest, DepartmentsGoToTheSelectedJobOrThePersonAndRemovalTake
                                   .arg(id)
                                   .arg(kultur)
                                   .arg(first)
-                                  .arg(second)
-                                  .toStdString());
+                                  .arg(second));
   winPerson* window = show(id);
   ASSERT_TRUE(window);
   cModelIDListbox* list = window->LB_Ressorts();
@@ -251,8 +251,9 @@ TEST_F(winPersonTabsTest, DepartmentsGoToTheSelectedJobOrThePersonAndRemovalTake
   ASSERT_GE(row, 0);
   list->setListIndex(row);
   press(window, "AB_Ressorts", &ActionBar::RemoveButtonPressed);
-  EXPECT_EQ(window->UnitOfWork()->OtherSQLCommands().last(),
-            QStringLiteral("Delete from personen_ressorts where personen_id=%1 and ressorts_id=%2;").arg(id).arg(kultur));
+  EXPECT_EQ(
+    window->UnitOfWork()->OtherSQLCommands().last(),
+    QStringLiteral("Delete from personen_ressorts where personen_id=%1 and ressorts_id=%2;").arg(id).arg(kultur));
   EXPECT_EQ(window->TB_Main()->tabText(4), "Ressorts (3)");
 
   // Nothing is written before the save, everything in the one save.
@@ -280,10 +281,10 @@ TEST_F(winPersonTabsTest, APendingDepartmentRemovedBeforeTheSaveIsWithdrawnAndAn
   ASSERT_TRUE(window);
   pickRessorts({reise});
   press(window, "AB_Ressorts", &ActionBar::AddButtonPressed);
-  EXPECT_EQ(window->UnitOfWork()->OtherSQLCommands(),
-            QStringList{QStringLiteral("insert into personen_ressorts (personen_id,ressorts_id) values(%1,%2)")
-                          .arg(id)
-                          .arg(reise)});
+  EXPECT_EQ(
+    window->UnitOfWork()->OtherSQLCommands(),
+    QStringList{
+      QStringLiteral("insert into personen_ressorts (personen_id,ressorts_id) values(%1,%2)").arg(id).arg(reise)});
   select(window->LB_Ressorts(), QStringLiteral("Reise"));
   press(window, "AB_Ressorts", &ActionBar::RemoveButtonPressed);
   EXPECT_TRUE(window->UnitOfWork()->OtherSQLCommands().isEmpty()) << "withdrawn, not inserted and deleted";
@@ -305,7 +306,7 @@ TEST_F(winPersonTabsTest, APendingDepartmentRemovedBeforeTheSaveIsWithdrawnAndAn
 TEST_F(winPersonTabsTest, ListsAreTestRunThenInsertedWithTheSaveAndTheRefilledRowsReallyDelete)
 {
   const qint64 id = person(QStringLiteral("Lisa"), QStringLiteral("Liste"));
-  const qint64 presse = liste(QStringLiteral("Presse Test"));
+  const qint64 presse = liste(QStringLiteral("Presse Test"), liste(QStringLiteral("Medien Test")));
   const qint64 karten = liste(QStringLiteral("Karten Test"));
   winPerson* window = show(id);
   ASSERT_TRUE(window);
@@ -325,7 +326,9 @@ TEST_F(winPersonTabsTest, ListsAreTestRunThenInsertedWithTheSaveAndTheRefilledRo
   // One stored row selected: the bar shows its list's full path.
   select(list, QStringLiteral("Presse Test"));
   QTest::qWait(20);
-  EXPECT_EQ(window->control<ActionBar>(QStringLiteral("AB_Verteiler"))->displayText(), "Verteiler/Presse Test");
+  const QString path = window->control<ActionBar>(QStringLiteral("AB_Verteiler"))->displayText();
+  EXPECT_EQ(path, plainValue(QStringLiteral("select f_verteiler_getcompletepathname(%1)").arg(presse)));
+  EXPECT_TRUE(path.contains("Medien Test")) << path.toStdString();
   press(window, "AB_Verteiler", &ActionBar::RemoveButtonPressed);
   EXPECT_EQ(window->TB_Main()->tabText(3), "Verteiler (1)");
   ASSERT_TRUE(window->Save());
@@ -381,8 +384,7 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
                    "values (1, 'Telefonat', '2026-03-05 10:15', 'personen', %1, NULL), (6, 'Rundschreiben', NULL, "
                    "'personen', %1, NULL), (3, 'Rückfrage', '2026-03-10 14:30', 'jobs', NULL, %2)")
       .arg(id)
-      .arg(jobId)
-      .toStdString());
+      .arg(jobId));
   winPerson* window = show(id);
   ASSERT_TRUE(window);
   cModelIDListbox* list = window->LB_Contacts();
@@ -423,10 +425,9 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
   EXPECT_EQ(list->ListCount(), 2);
   EXPECT_EQ(window->TB_Main()->tabText(2), "Kontakte (2)");
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue(QStringLiteral("select count(*) from contacts where personen_id=%1 or jobs_id=%2")
-                         .arg(id)
-                         .arg(jobId)),
-            "2");
+  EXPECT_EQ(
+    plainValue(QStringLiteral("select count(*) from contacts where personen_id=%1 or jobs_id=%2").arg(id).arg(jobId)),
+    "2");
 
   // The export: a workbook with the rows of the server function, opened by the desktop.
   QTemporaryDir folder;
@@ -440,12 +441,13 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
                                  "print(json.dumps([[c if c is not None else '' for c in r] for r in "
                                  "ws.iter_rows(values_only=True)]))\n"),
                   {path});
-  const QString expected = plainValue(
-    QStringLiteral("select json_agg(json_build_array(\"Datum\", \"Uhrzeit\", \"Betreff\", \"Art\", \"Kontaktpartner\", "
-                   "\"für Kunde\", \"erstellt von\", \"Notiz\"))::text from "
-                   "f_contactpartner_getcontactsexportdata(ARRAY[%1]::integer[],ARRAY[%2]::integer[],ARRAY[]::integer[])")
-      .arg(id)
-      .arg(jobId));
+  const QString expected =
+    plainValue(QStringLiteral(
+                 "select json_agg(json_build_array(\"Datum\", \"Uhrzeit\", \"Betreff\", \"Art\", \"Kontaktpartner\", "
+                 "\"für Kunde\", \"erstellt von\", \"Notiz\"))::text from "
+                 "f_contactpartner_getcontactsexportdata(ARRAY[%1]::integer[],ARRAY[%2]::integer[],ARRAY[]::integer[])")
+                 .arg(id)
+                 .arg(jobId));
   QJsonArray rows = read.array();
   ASSERT_GE(rows.size(), 1);
   EXPECT_EQ(rows.first().toArray().first().toString(), "Datum");
@@ -471,7 +473,7 @@ TEST_F(winPersonTabsTest, ContactsCommittedElsewhereAreShownAndADeleteRemovesThe
   const auto jobRecord = cModel::NewInstance(QStringLiteral("jobs"), jobId, false);
   std::shared_ptr<cContact> contact =
     cContact::New(nullptr, std::dynamic_pointer_cast<cContactPartner>(jobRecord), cContact::kContact);
-  contact->ChangeProperty(QStringLiteral("Bezeichnung"), QStringLiteral("Gespräch am Stand"));
+  contact->setBezeichnung(QStringLiteral("Gespräch am Stand"));
   auto work = cUnitOfWork::New();
   work->RegisterAsNew(contact);
   ASSERT_TRUE(work->commit());
@@ -504,8 +506,7 @@ TEST_F(winPersonTabsTest, OnlyStoredNetworksAreEnabledAndOpenedAsWebAddresses)
   TestDatabase::instance().exec(
     QStringLiteral("update personen set facebook_url='', xing_url='www.xing.com/x', linkedin_url='', youtube_url='', "
                    "blogger_url='', twitter_url='' where id=%1")
-      .arg(id)
-      .toStdString());
+      .arg(id));
   winPerson* window = show(id);
   ASSERT_TRUE(window);
   cc_SocialMediaControl* links = window->cc_SocialMediaControl1();
@@ -535,7 +536,8 @@ TEST_F(winPersonTabsTest, OnlyStoredNetworksAreEnabledAndOpenedAsWebAddresses)
   mUi->answerRequest(1, QStringLiteral("https://www.linkedin.com/in/Sven"));
   links->ActionButton_AssignURL_Action();
   EXPECT_TRUE(window->hasUnsavedChanges());
-  EXPECT_EQ(links->button(QStringLiteral("bb_LinkedInURL"))->toolTip(), "Linkedin-url:https://www.linkedin.com/in/Sven");
+  EXPECT_EQ(links->button(QStringLiteral("bb_LinkedInURL"))->toolTip(),
+            "Linkedin-url:https://www.linkedin.com/in/Sven");
   links->button(QStringLiteral("bb_LinkedInURL"))->click();
   EXPECT_EQ(mDesktop->calls.last().second, "https://www.linkedin.com/in/Sven");
   // A change of letter case only is kept.
@@ -595,10 +597,8 @@ TEST_F(winPersonTabsTest, ARemovedThenAssignedPhotoIsQueuedInOrderAndSurvivesSav
   QBuffer oldBuffer(&oldPng);
   oldBuffer.open(QIODevice::WriteOnly);
   old.save(&oldBuffer, "PNG");
-  TestDatabase::instance().exec(QStringLiteral("update personen set picture='%1' where id=%2")
-                                  .arg(QString::fromLatin1(oldPng.toBase64()))
-                                  .arg(id)
-                                  .toStdString());
+  TestDatabase::instance().exec(
+    QStringLiteral("update personen set picture='%1' where id=%2").arg(QString::fromLatin1(oldPng.toBase64())).arg(id));
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("portrait.png"));
   QImage portrait(1000, 750, QImage::Format_RGB32);

@@ -55,10 +55,9 @@ void write(cRecordSet& rows, const QString& path)
 bool Export(const cIDList& persons, const cIDList& jobs, const cIDList& units, QWidget* parent)
 {
   const QString title = QString::fromUtf8(kTitle);
-  const std::optional<QFileInfo> target =
-    FolderItemExtensions::getUserCreatedFolderItem(title, QStringLiteral("Exportieren"),
-                                                   FileTypes::ApplicationVndMsExcel(),
-                                                   QStringLiteral("Kontakthistorie-Export"), QString(), parent);
+  const std::optional<QFileInfo> target = FolderItemExtensions::getUserCreatedFolderItem(
+    title, QStringLiteral("Exportieren"), FileTypes::ApplicationVndMsExcel(), QStringLiteral("Kontakthistorie-Export"),
+    QString(), parent);
   if (!target)
     return false;
   // A person's history is small: read and written while the user waits, so that a failure is

@@ -4,7 +4,6 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/CalBlock.h"
-#include "ui/controls/cc_SocialMediaControl.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cDateField.h"
@@ -18,6 +17,7 @@
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/controls/cTimeField.h"
+#include "ui/controls/cc_SocialMediaControl.h"
 #include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 

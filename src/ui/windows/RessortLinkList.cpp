@@ -10,6 +10,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTable = QStringLiteral("table");
@@ -44,10 +46,20 @@ QString RessortLinkList::DeleteSQL(const Link& link, const cID& ressort)
 
 void RessortLinkList::Fill(cRecordSet& rs)
 {
-  mList->DisplayRs(rs, 0);
+  mList->DeleteAllRows(true);
+  const int shown = std::min(mList->ColumnCount(), rs.columnCount());
   const bool hasLinks = rs.hasField(QStringLiteral("link_table")) && rs.hasField(QStringLiteral("link_id"));
-  for (int row = 0; hasLinks && !rs.isEOF() && row < mList->ListCount(); rs.moveNext(), ++row) {
-    const Link link{rs.stringValue(QStringLiteral("link_table")), rs.getAsInteger(QStringLiteral("link_id"), true)};
+  const cTable ressorts(QStringLiteral("ressorts"));
+  // The first columns fill the list's columns by position; id names the row's department.
+  for (; !rs.isEOF(); rs.moveNext()) {
+    QStringList cells;
+    for (int column = 1; column <= shown; ++column)
+      cells << rs.stringValue(column);
+    mList->AddRow(cells);
+    const int row = mList->ListCount() - 1;
+    mList->setModelId(row, cModelID(ressorts, rs.getAsInteger(QStringLiteral("id"))));
+    const Link link{hasLinks ? rs.stringValue(QStringLiteral("link_table")) : QString(),
+                    hasLinks ? rs.getAsInteger(QStringLiteral("link_id"), true) : 0};
     if (link.isValid())
       mList->setRowTag(row, tagOf(link, QString()));
   }

@@ -20,8 +20,7 @@ bool VerteilerEntryList::IsEntryTable(const QString& table)
   return false;
 }
 
-int VerteilerEntryList::Add(cUnitOfWork& work, const cIDList& lists, const EntryMaker& makeEntry,
-                            const QString& second)
+int VerteilerEntryList::Add(cUnitOfWork& work, const cIDList& lists, const EntryMaker& makeEntry, const QString& second)
 {
   int added = 0;
   for (const cID& id : lists.Values()) {

@@ -10,18 +10,18 @@
 #include "foundation/ApplicationState.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
-#include "foundation/UserInterfaceService.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
 #include "foundation/cUserPermissionViolationException.h"
 #include "model/Cacheable.h"
-#include "model/cRecordNotFoundException.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddress.h"
 #include "model/addresses/cJobAnschrift.h"
 #include "model/addresses/cPLZ.h"
 #include "model/addresses/cPersonenPrivatAnschrift.h"
 #include "model/addresses/cRegion.h"
+#include "model/cRecordNotFoundException.h"
 #include "model/companies/cCompanyUnit.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
@@ -42,30 +42,30 @@
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelDateEditField.h"
 #include "ui/controls/cModelEMailEditField.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cModelPopup.h"
-#include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelTextArea.h"
-#include "ui/controls/cc_SocialMediaControl.h"
 #include "ui/controls/cTabPanel.h"
+#include "ui/controls/cc_SocialMediaControl.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/ContactHistoryExport.h"
 #include "ui/windows/MapDisplay.h"
 #include "ui/windows/RessortLinkList.h"
-#include "ui/windows/VerteilerEntryList.h"
 #include "ui/windows/TB_winDetail.h"
+#include "ui/windows/VerteilerEntryList.h"
 #include "ui/windows/winCompanyUnitSelect.h"
 #include "ui/windows/winPersonLayout.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -1082,8 +1082,9 @@ void winPerson::AB_Ressorts_AddButtonPressed()
 {
   if (!mPerson || !savedBeforeAssigning() || !mPerson)
     return;
-  const std::shared_ptr<cContactPartner> target = mCurSelectedJob ? std::static_pointer_cast<cContactPartner>(mCurSelectedJob)
-                                                                   : std::static_pointer_cast<cContactPartner>(mPerson);
+  const std::shared_ptr<cContactPartner> target = mCurSelectedJob
+                                                    ? std::static_pointer_cast<cContactPartner>(mCurSelectedJob)
+                                                    : std::static_pointer_cast<cContactPartner>(mPerson);
   // The links are statements, not records: the right to change the target is asked here.
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
   if (!user || !user->MayUpdateModel(*target, true))
@@ -1101,8 +1102,9 @@ void winPerson::AB_Ressorts_AddButtonPressed()
     if (!ressort)
       continue;
     // A department the target already has is skipped: the link table holds a pair once.
-    mRessorts->Add(*UnitOfWork(), link, *ressort,
-                   head + target->Id().stringValue() + QLatin1Char(',') + ressort->Id().stringValue() + QLatin1Char(')'));
+    mRessorts->Add(
+      *UnitOfWork(), link, *ressort,
+      head + target->Id().stringValue() + QLatin1Char(',') + ressort->Id().stringValue() + QLatin1Char(')'));
   }
   RefreshTB_MainRessortsTab();
   LB_Ressorts()->refreshNumOfDisplayedRowsWithTimer();
@@ -1177,7 +1179,8 @@ void winPerson::DisplayVerteilerEintrag(cVerteilerEintrag& entry)
 {
   QString firma;
   if (dynamic_cast<cJobVerteilerEintrag*>(&entry) && mPerson)
-    if (std::shared_ptr<cJob> job = mPerson->Jobs()->getJobForModelId(cModelID(cTable(QStringLiteral("jobs")), entry.MemberID())))
+    if (std::shared_ptr<cJob> job =
+          mPerson->Jobs()->getJobForModelId(cModelID(cTable(QStringLiteral("jobs")), entry.MemberID())))
       firma = job->CompanyUnitBezeichnung();
   mVerteiler->Display(entry, firma);
 }
@@ -1355,8 +1358,8 @@ void winPerson::cAutoIconButton1_evAction()
   UnitOfWork()->AddUpdateSQL(QStringLiteral("Update Personen set picture='") + QString::fromLatin1(base64) +
                              QStringLiteral("' where id=") + personId);
   mPerson->setPicture(base64);
-  well->setPixmap(QPixmap::fromImage(scaled).scaled(well->contentsRect().size(), Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation));
+  well->setPixmap(
+    QPixmap::fromImage(scaled).scaled(well->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // --- addresses and captions ----------------------------------------------------------------------
