@@ -1217,17 +1217,21 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
   cModelIDListbox* list = LB_Contacts();
   if (row == -2)
     row = list->getRowForModelId(contact->ModelId(true));
-  if (row < 0 || row >= list->ListCount()) {
-    list->AddRow(QString());
-    row = list->ListCount() - 1;
-  }
   const std::optional<QDateTime> sent = contact->DateTimeSentOnAt();
-  list->setCell(row, 0, contact->CreateUserName());
-  list->setCell(row, 1, sent ? sent->date().toString(kDateFormat) : QStringLiteral("noch nicht versendet"));
-  list->setCell(row, 2, sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString());
-  list->setCell(row, 3, contact->Bezeichnung(false));
-  list->setCell(row, 4, contact->ContactTypeBezeichnung());
-  list->setCell(row, 5, contact->CustomersName());
+  const QStringList cells{contact->CreateUserName(),
+                          sent ? sent->date().toString(kDateFormat) : QStringLiteral("noch nicht versendet"),
+                          sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString(),
+                          contact->Bezeichnung(false),
+                          contact->ContactTypeBezeichnung(),
+                          contact->CustomersName()};
+  if (row < 0 || row >= list->ListCount()) {
+    // A new row takes its cells at once (a long history is filled row by row).
+    list->AddRow(cells);
+    row = list->ListCount() - 1;
+  } else {
+    for (int column = 0; column < cells.size(); ++column)
+      list->setCell(row, column, cells[column]);
+  }
   list->setModelId(row, contact->ModelId(true));
 }
 
