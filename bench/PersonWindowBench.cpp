@@ -41,28 +41,29 @@ struct Setup
   Setup()
   {
     TestDatabase& db = TestDatabase::instance();
-    db.exec(QStringLiteral(
-              "insert into companies (id, name) values (900001, 'Bench Verlag');"
-              "insert into companyunits (id, name, type, companies_id, parent_id) select 900000 + g, 'Einheit ' || g, "
-              "'Standort', 900001, 1 from generate_series(1, %1) g;"
-              "insert into personen (id, vorname, nachname) values (900001, 'Bene', 'Bench');"
-              "insert into jobs (id, personen_id, companyunits_id, jobstatus_id) select 900000 + g, 900001, 900000 + g, "
-              "6 from generate_series(1, %1) g;"
-              "insert into contacts (contacttype_id, name, datetimesentonat, to_table, personen_id, jobs_id) select 1, "
-              "'Kontakt ' || g, timestamp '2026-01-01' + g * interval '1 hour', case when g % 2 = 0 then 'personen' "
-              "else 'jobs' end, case when g % 2 = 0 then 900001 end, case when g % 2 = 1 then 900001 + g % %1 end "
-              "from generate_series(1, %2) g;"
-              "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id) select 900000 + g, 'Liste ' || g, 3, "
-              "1 from generate_series(1, %3) g;"
-              "insert into personen_verteiler (verteiler_id, personen_id) select 900000 + g, 900001 from "
-              "generate_series(1, %3 / 2) g;"
-              "insert into jobs_verteiler (verteiler_id, jobs_id) select 900000 + g, 900001 + g % %1 from "
-              "generate_series(%3 / 2 + 1, %3) g;"
-              "analyze companies; analyze companyunits; analyze personen; analyze jobs; analyze contacts; "
-              "analyze verteiler; analyze personen_verteiler; analyze jobs_verteiler")
-              .arg(kJobs)
-              .arg(kContacts)
-              .arg(kMemberships));
+    db.exec(
+      QStringLiteral(
+        "insert into companies (id, name) values (900001, 'Bench Verlag');"
+        "insert into companyunits (id, name, type, companies_id, parent_id) select 900000 + g, 'Einheit ' || g, "
+        "'Standort', 900001, 1 from generate_series(1, %1) g;"
+        "insert into personen (id, vorname, nachname) values (900001, 'Bene', 'Bench');"
+        "insert into jobs (id, personen_id, companyunits_id, jobstatus_id) select 900000 + g, 900001, 900000 + g, "
+        "6 from generate_series(1, %1) g;"
+        "insert into contacts (contacttype_id, name, datetimesentonat, to_table, personen_id, jobs_id) select 1, "
+        "'Kontakt ' || g, timestamp '2026-01-01' + g * interval '1 hour', case when g % 2 = 0 then 'personen' "
+        "else 'jobs' end, case when g % 2 = 0 then 900001 end, case when g % 2 = 1 then 900001 + g % %1 end "
+        "from generate_series(1, %2) g;"
+        "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id) select 900000 + g, 'Liste ' || g, 3, "
+        "1 from generate_series(1, %3) g;"
+        "insert into personen_verteiler (verteiler_id, personen_id) select 900000 + g, 900001 from "
+        "generate_series(1, %3 / 2) g;"
+        "insert into jobs_verteiler (verteiler_id, jobs_id) select 900000 + g, 900001 + g % %1 from "
+        "generate_series(%3 / 2 + 1, %3) g;"
+        "analyze companies; analyze companyunits; analyze personen; analyze jobs; analyze contacts; "
+        "analyze verteiler; analyze personen_verteiler; analyze jobs_verteiler")
+        .arg(kJobs)
+        .arg(kContacts)
+        .arg(kMemberships));
     db.pointDBModuleAtAdministrator();
     plain = db.connectAsAdministrator();
     connection = DB::getUserConnection(true, true);
