@@ -25,6 +25,7 @@
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cAutoIconButton.h"
+#include "ui/controls/cModelEditField.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/controls/cc_SocialMediaControl.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -631,4 +632,28 @@ TEST_F(winPersonTabsTest, ARemovedThenAssignedPhotoIsQueuedInOrderAndSurvivesSav
   winPerson* again = show(id);
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->control<QLabel>(QStringLiteral("ImageWell1"))->pixmap().isNull());
+}
+
+TEST_F(winPersonTabsTest, ANewContactForAnUnsavedPersonSavesItFirstWhenTheUserAgrees)
+{
+  std::shared_ptr<cModel> fresh = cModel::CreateNew<cPerson>();
+  fresh->Show();
+  auto* window = dynamic_cast<winPerson*>(fresh->getInputWindow(false));
+  ASSERT_TRUE(window);
+  QTest::keyClicks(window->TF_Vorname(), QStringLiteral("Neu"));
+  QTest::keyClicks(window->TF_Nachname(), QStringLiteral("Kontaktperson"));
+
+  // "Abbrechen": nothing is saved and no contact window opens.
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  press(window, "AB_Contacte", &ActionBar::AddButtonPressed);
+  EXPECT_EQ(lastConfirm(), "Bevor die Zuteilung vorgenommen werden kann, muss der Datensatz gespeichert werden.");
+  EXPECT_TRUE(mOpenedContacts.isEmpty());
+  EXPECT_EQ(plainValue("select count(*) from personen where nachname = 'Kontaktperson'"), "0");
+
+  // "Speichern": the person is stored, then the new contact opens.
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  press(window, "AB_Contacte", &ActionBar::AddButtonPressed);
+  EXPECT_EQ(plainValue("select count(*) from personen where nachname = 'Kontaktperson'"), "1");
+  ASSERT_EQ(mOpenedContacts.size(), 1);
+  EXPECT_TRUE(mOpenedContacts[0].startsWith("contacts:"));
 }
