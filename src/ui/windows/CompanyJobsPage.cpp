@@ -32,7 +32,10 @@ const QString kAllEmployees = QStringLiteral("Alle Beschäftigten anzeigen");
 const QString kNotSavedYet = QStringLiteral(
   "Der Datensatz ist noch nicht gesichert, erst nach dem Sichern kann er per Doppelklick geöffnet werden.");
 
-QString removeFromUnit(const QString& unit) { return QStringLiteral("Person aus ") + unit + QStringLiteral(" löschen"); }
+QString removeFromUnit(const QString& unit)
+{
+  return QStringLiteral("Person aus ") + unit + QStringLiteral(" löschen");
+}
 
 const MenuItem* popUp(MenuItem& menu) { return PopupMenuPresenter::current()->Present(menu, QCursor::pos()); }
 
@@ -252,6 +255,8 @@ void CompanyJobsPage::AB_Jobs_ActionButtonAction()
   mWindow->setCurCompanyUnit(nullptr);
   mWindow->DisplayJobs();
   mWindow->LB_companyunits()->DeselectAllRows(true);
+  // Choosing the unit shown before makes it current again.
+  mWindow->LB_companyunits()->rememberSelection();
   mWindow->EnableCompanyUnitControls();
 }
 

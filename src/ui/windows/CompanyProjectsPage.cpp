@@ -12,6 +12,7 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/projects/cProject.h"
 #include "model/projects/cWorkunit.h"
+#include "platform/ListboxModel.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PopupMenuPresenter.h"
@@ -19,7 +20,6 @@
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/ListExport.h"
-#include "platform/ListboxModel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/winCompany.h"
 
@@ -42,7 +42,10 @@ bool IsProject(const std::optional<cModelID>& id)
   return id && id->TableName().compare(cProject::kTableName(), Qt::CaseInsensitive) == 0;
 }
 
-QString text(const QString& value) { return StringExtensions::getAsSQLFriendlyString(value, QStringLiteral("\\"), false); }
+QString text(const QString& value)
+{
+  return StringExtensions::getAsSQLFriendlyString(value, QStringLiteral("\\"), false);
+}
 
 }  // namespace
 
@@ -74,9 +77,10 @@ QString CompanyProjectsPage::CompanyStatement(const cID& company)
 
 QString CompanyProjectsPage::WorkUnitsStatement(const cID& project)
 {
-  return QStringLiteral("Select \"Name\",\"angelegt von\",\"Zeit\",\"Status\",hassubs, opensubs, level-1 as "
-                        "level,model_id,parent_model_Id,parent_id,companies_id,projects_id from vw_hllist_projects "
-                        "where projects_id=") +
+  return QStringLiteral(
+           "Select \"Name\",\"angelegt von\",\"Zeit\",\"Status\",hassubs, opensubs, level-1 as "
+           "level,model_id,parent_model_Id,parent_id,companies_id,projects_id from vw_hllist_projects "
+           "where projects_id=") +
          project.stringValue() + QStringLiteral(" and level=3");
 }
 
@@ -284,13 +288,13 @@ void CompanyProjectsPage::AB_projects_RemoveButtonPressed()
   }
   // Booked time goes with its project, and several rows go at once: the user agrees to that first.
   if (removals.size() > 1 || !withUnits.isEmpty()) {
-    const QString question = removals.size() == 1
-                               ? QStringLiteral("Soll der Eintrag „") + list->Cell(rows.front(), 0) +
-                                   QStringLiteral("“ gelöscht werden?")
-                               : QStringLiteral("Sollen die ") + QString::number(removals.size()) +
-                                   QStringLiteral(" ausgewählten Einträge gelöscht werden?");
-    const QString explanation =
-      withUnits.isEmpty() ? QString() : QStringLiteral("Mitgelöscht werden: ") + withUnits.join(QStringLiteral(", ")) + '.';
+    const QString question = removals.size() == 1 ? QStringLiteral("Soll der Eintrag „") + list->Cell(rows.front(), 0) +
+                                                      QStringLiteral("“ gelöscht werden?")
+                                                  : QStringLiteral("Sollen die ") + QString::number(removals.size()) +
+                                                      QStringLiteral(" ausgewählten Einträge gelöscht werden?");
+    const QString explanation = withUnits.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral("Mitgelöscht werden: ") + withUnits.join(QStringLiteral(", ")) + '.';
     if (!UIStuff::gConfirmDestruction(question, explanation, false, QStringLiteral("Löschen"),
                                       QStringLiteral("Nicht löschen"), mWindow))
       return;
@@ -346,10 +350,9 @@ void CompanyProjectsPage::AB_projects_ActionButtonAction()
   const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, QCursor::pos());
   if (!chosen || !alive || chosen->Text() != kExport)
     return;
-  const std::optional<QFileInfo> file =
-    FolderItemExtensions::getUserCreatedFolderItem(QStringLiteral("Projekte exportieren"), kExport,
-                                                   FileTypes::ApplicationVndMsExcel(),
-                                                   QStringLiteral("Relavo-Export"), QStringLiteral("xlsx"), mWindow);
+  const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
+    QStringLiteral("Projekte exportieren"), kExport, FileTypes::ApplicationVndMsExcel(),
+    QStringLiteral("Relavo-Export"), QStringLiteral("xlsx"), mWindow);
   if (!file || !alive)
     return;
   // A workbook, as the name says; the file is then shown on the desktop.

@@ -35,9 +35,9 @@ QString linkStatement(const QString& verb, const QString& table, const QString& 
 QSet<qint64> linkedIds(const QString& table, const QString& column, const cID& owner)
 {
   QSet<qint64> ids;
-  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(QStringLiteral("Select ressorts_id from ") + table +
-                                                         QStringLiteral(" where ") + column + '=' +
-                                                         owner.getAsSQLFriendlyString());
+  const std::shared_ptr<cRecordSet> rows =
+    DB::DB_Select(QStringLiteral("Select ressorts_id from ") + table + QStringLiteral(" where ") + column + '=' +
+                  owner.getAsSQLFriendlyString());
   for (qint64 row = 0; rows && row < rows->rowCount(); ++row, rows->moveNext())
     ids.insert(rows->getAsInteger(1));
   return ids;
@@ -83,7 +83,8 @@ void CompanyRessortsPage::DisplayRessorts()
     if (ressorts) {
       for (const std::shared_ptr<cRessort>& ressort : ressorts->getAsArray()) {
         const qint64 id = ressort->Id().getAsInteger();
-        DisplayRessortInLB(ressort, (ofUnit.contains(id) ? kUnitLink : 0) | (ofCompany.contains(id) ? kCompanyLink : 0));
+        DisplayRessortInLB(ressort,
+                           (ofUnit.contains(id) ? kUnitLink : 0) | (ofCompany.contains(id) ? kCompanyLink : 0));
       }
     } else {
       // No unit: the company's own links, in name order.
@@ -209,7 +210,8 @@ void CompanyRessortsPage::AB_Ressorts_RemoveButtonPressed()
     QString sql;
     std::shared_ptr<cModel> owner;
     if (unit && (kinds & kUnitLink)) {
-      sql = linkStatement(QStringLiteral("Delete"), kUnitTable, QStringLiteral("companyunits_id"), unit->Id(), id->ID());
+      sql =
+        linkStatement(QStringLiteral("Delete"), kUnitTable, QStringLiteral("companyunits_id"), unit->Id(), id->ID());
       owner = unit;
     } else if (kinds & kCompanyLink) {
       // A link of the whole company goes for all its units: the user agrees to that first.
@@ -219,12 +221,13 @@ void CompanyRessortsPage::AB_Ressorts_RemoveButtonPressed()
                     QStringLiteral("Es gilt dann für keinen Standort und keine Abteilung der Firma mehr."), false,
                     QStringLiteral("Entziehen"), QStringLiteral("Abbrechen"), mWindow))
         return;
-      sql = linkStatement(QStringLiteral("Delete"), kCompanyTable, QStringLiteral("companies_id"), company->Id(),
-                          id->ID());
+      sql =
+        linkStatement(QStringLiteral("Delete"), kCompanyTable, QStringLiteral("companies_id"), company->Id(), id->ID());
       owner = company;
     } else if (!unit) {
-      UIStuff::gMessage(QStringLiteral("Bitte einen Standort oder Abteilung auswählen, deren Ressort gelöscht werden soll."),
-                        QString(), QStringLiteral("Ok"));
+      UIStuff::gMessage(
+        QStringLiteral("Bitte einen Standort oder Abteilung auswählen, deren Ressort gelöscht werden soll."), QString(),
+        QStringLiteral("Ok"));
       return;
     } else {
       return;

@@ -5,8 +5,8 @@
 #include "db/cUnitOfWork.h"
 #include "db/cVerteilerEintraegeRecordSet.h"
 #include "foundation/UIStuff.h"
-#include "model/cRecordNotFoundException.h"
 #include "foundation/cUserPermissionViolationException.h"
+#include "model/cRecordNotFoundException.h"
 #include "model/verteiler/VerteilerAssignableExtensions.h"
 #include "model/verteiler/cVerteiler.h"
 #include "model/verteiler/cVerteilerEintrag.h"
@@ -44,7 +44,7 @@ public:
 }  // namespace
 
 VerteilerEntriesPage::VerteilerEntriesPage(winDetail& window, cModelIDListbox& list, ActionBar& bar, Hooks hooks)
-    : QObject(&window), mWindow(&window), mList(&list), mBar(&bar), mHooks(std::move(hooks))
+  : QObject(&window), mWindow(&window), mList(&list), mBar(&bar), mHooks(std::move(hooks))
 {
   list.setModelIDHost(this);
   list.setActionBar(&bar);
@@ -82,11 +82,10 @@ void VerteilerEntriesPage::DisplayEntry(const std::shared_ptr<cVerteilerEintrag>
   const std::shared_ptr<cModel> member = mHooks.member ? mHooks.member() : nullptr;
   const std::optional<QDateTime> created = entry->CreateDate();
   const QLocale german(QLocale::German, QLocale::Germany);
-  mList->AddRow(QStringList{list ? list->Bezeichnung(false) : QString(),
-                            member && mHooks.secondText ? mHooks.secondText(*member) : QString(),
-                            entry->CreateUser(true),
-                            created ? german.toString(created->date(), QLocale::ShortFormat) : QString(),
-                            created ? german.toString(created->time(), QStringLiteral("HH:mm")) : QString()});
+  mList->AddRow(QStringList{
+    list ? list->Bezeichnung(false) : QString(), member && mHooks.secondText ? mHooks.secondText(*member) : QString(),
+    entry->CreateUser(true), created ? german.toString(created->date(), QLocale::ShortFormat) : QString(),
+    created ? german.toString(created->time(), QStringLiteral("HH:mm")) : QString()});
   mList->setModelId(mList->ListCount() - 1, entry->ModelId(true));
 }
 
@@ -108,8 +107,12 @@ void VerteilerEntriesPage::AddButtonPressed()
   const std::shared_ptr<cModel> still = mHooks.member ? mHooks.member() : nullptr;
   if (still != member)
     return;
+  // Lists that hold the member already are left as they are.
+  const std::optional<cIDList> held = VerteilerAssignableExtensions::VerteilerIDs(*member);
   try {
     for (const cID& id : chosen->Values()) {
+      if (held && held->HasID(id))
+        continue;
       const std::shared_ptr<cVerteiler> list = cVerteiler::NewInstance(id);
       if (!list)
         continue;
