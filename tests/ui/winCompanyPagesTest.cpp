@@ -17,6 +17,7 @@
 #include "model/cModel.h"
 #include "model/companies/cCompany.h"
 #include "model/companies/cCompanyUnit.h"
+#include "model/ressorts/cRessortSelection.h"
 #include "model/verteiler/cVerteiler.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
@@ -32,7 +33,6 @@
 #include "ui/windows/VerteilerEntriesPage.h"
 #include "ui/windows/winCompany.h"
 #include "ui/windows/winPersonenSelect.h"
-#include "model/ressorts/cRessortSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +233,9 @@ TEST_F(winCompanyPages, TheSelectedUnitBringsItsListsAndDepartmentsWithoutAnEdit
   const qint64 sport = ressort(QStringLiteral("Sport Seiten"));
   const qint64 culture = ressort(QStringLiteral("Kultur Seiten"));
   TestDatabase::instance().exec(
-    QStringLiteral("insert into companyunits_ressorts (companyunits_id, ressorts_id) values (%1, %2)").arg(sales).arg(sport));
+    QStringLiteral("insert into companyunits_ressorts (companyunits_id, ressorts_id) values (%1, %2)")
+      .arg(sales)
+      .arg(sport));
   TestDatabase::instance().exec(
     QStringLiteral("insert into companies_ressorts (companies_id, ressorts_id) values (%1, %2)").arg(id).arg(culture));
   winCompany* window = open(cCompany::kTableName(), id);
@@ -256,7 +258,8 @@ TEST_F(winCompanyPages, TheSelectedUnitBringsItsListsAndDepartmentsWithoutAnEdit
   select(window, sales);
   window->LB_Verteiler()->setListIndex(0);
   QTest::qWait(20);
-  EXPECT_TRUE(window->AB_Verteiler()->displayText().endsWith("Presseverteiler Seiten")) << window->AB_Verteiler()->displayText().toStdString();
+  EXPECT_TRUE(window->AB_Verteiler()->displayText().endsWith("Presseverteiler Seiten"))
+    << window->AB_Verteiler()->displayText().toStdString();
   window->LB_Verteiler()->DeselectAllRows(false);
   QTest::qWait(20);
   EXPECT_EQ(window->AB_Verteiler()->displayText(), "1 angezeigt");
@@ -276,7 +279,9 @@ TEST_F(winCompanyPages, ListEntriesWaitForTheSaveAndSavedOnesCanBeTakenOff)
   ASSERT_EQ(window->LB_Verteiler()->ListCount(), 1);
 
   // The list the unit is on already is skipped.
-  cVerteiler::setListPicker([&] { return std::optional<cIDList>(cIDList(QStringLiteral("verteiler;%1,%2,%3").arg(first).arg(held).arg(second))); });
+  cVerteiler::setListPicker([&] {
+    return std::optional<cIDList>(cIDList(QStringLiteral("verteiler;%1,%2,%3").arg(first).arg(held).arg(second)));
+  });
   window->VerteilerPage()->AddButtonPressed();
   EXPECT_EQ(window->LB_Verteiler()->ListCount(), 3);
   EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
@@ -289,8 +294,9 @@ TEST_F(winCompanyPages, ListEntriesWaitForTheSaveAndSavedOnesCanBeTakenOff)
             *window->LB_Verteiler()->ModelId(window->LB_Verteiler()->getRowNumberForValue("Zweite Liste", 0)));
   window->VerteilerPage()->RemoveButtonPressed();
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue(QStringLiteral("select string_agg(verteiler_id::text, ',' order by verteiler_id) from ") + entries),
-            QStringLiteral("%1,%2").arg(qMin(first, held)).arg(qMax(first, held)));
+  EXPECT_EQ(
+    plainValue(QStringLiteral("select string_agg(verteiler_id::text, ',' order by verteiler_id) from ") + entries),
+    QStringLiteral("%1,%2").arg(qMin(first, held)).arg(qMax(first, held)));
 
   // After the save the rows carry stored entries: one taken off is deleted at the next save.
   const int row = window->LB_Verteiler()->getRowNumberForValue("Erste Liste", 0);
@@ -313,7 +319,9 @@ TEST_F(winCompanyPages, DepartmentLinksGoToTheUnitOrTheCompanyAndRemovalEndsOnly
   const qint64 economy = ressort(QStringLiteral("Wirtschaft Links"));
   const qint64 politics = ressort(QStringLiteral("Politik Links"));
   TestDatabase::instance().exec(
-    QStringLiteral("insert into companyunits_ressorts (companyunits_id, ressorts_id) values (%1, %2)").arg(head).arg(economy));
+    QStringLiteral("insert into companyunits_ressorts (companyunits_id, ressorts_id) values (%1, %2)")
+      .arg(head)
+      .arg(economy));
   TestDatabase::instance().exec(
     QStringLiteral("insert into companies_ressorts (companies_id, ressorts_id) values (%1, %2)").arg(id).arg(economy));
   winCompany* window = open(cCompanyUnit::kTableName(), head);
@@ -328,9 +336,10 @@ TEST_F(winCompanyPages, DepartmentLinksGoToTheUnitOrTheCompanyAndRemovalEndsOnly
     return picked;
   });
   window->RessortsPage()->AB_Ressorts_AddButtonPressed();
-  const QString unitLink = QStringLiteral("Insert into companyunits_ressorts(companyunits_id,ressorts_id) values (%1,%2)")
-                             .arg(head)
-                             .arg(politics);
+  const QString unitLink =
+    QStringLiteral("Insert into companyunits_ressorts(companyunits_id,ressorts_id) values (%1,%2)")
+      .arg(head)
+      .arg(politics);
   EXPECT_EQ(window->UnitOfWork()->OtherSQLCommands(), QStringList{unitLink});
   EXPECT_EQ(column(window->LB_Ressorts(), 0), (QStringList{"Wirtschaft Links", "Politik Links"}));
   EXPECT_EQ(tab(window, 4), "Ressorts (2)");
@@ -412,8 +421,9 @@ TEST_F(winCompanyPages, EmployeesAreAssignedAndRemovedAtTheSaveAndStayRemovedAft
   ASSERT_GE(fresh, 0) << column(jobs, 0).join(QLatin1Char(0x7c)).toStdString();
   jobs->setListIndex(fresh);
   window->JobsPage()->evDoubleClick(*jobs);
-  EXPECT_EQ(messages().back(), "Der Datensatz ist noch nicht gesichert, erst nach dem Sichern kann er per "
-                               "Doppelklick geöffnet werden.");
+  EXPECT_EQ(messages().back(),
+            "Der Datensatz ist noch nicht gesichert, erst nach dem Sichern kann er per "
+            "Doppelklick geöffnet werden.");
   EXPECT_TRUE(mOpened.isEmpty());
 
   // A job removed from the unit, after its question.
@@ -423,10 +433,10 @@ TEST_F(winCompanyPages, EmployeesAreAssignedAndRemovedAtTheSaveAndStayRemovedAft
   window->JobsPage()->AB_Jobs_RemoveButtonPressed();
   EXPECT_EQ(jobs->ListCount(), 2);
   ASSERT_TRUE(window->Save());
-  EXPECT_EQ(plainValue(QStringLiteral("select count(*) from jobs where companyunits_id=%1 and personen_id=%2")
-                         .arg(head)
-                         .arg(newcomer)),
-            "1");
+  EXPECT_EQ(
+    plainValue(
+      QStringLiteral("select count(*) from jobs where companyunits_id=%1 and personen_id=%2").arg(head).arg(newcomer)),
+    "1");
   EXPECT_EQ(count(QStringLiteral("jobs where id=") + number(leaves)), "0");
 
   // Refills from the kept collections: the removed job stays away, the assigned one is there.
@@ -493,7 +503,6 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
   window->evDoubleClick(*contacts);
   EXPECT_EQ(mOpened.last(), "contacts:" + number(in));
   EXPECT_FALSE(window->hasUnsavedChanges());
-
 }
 
 TEST_F(winCompanyPages, ACustomersProjectsAreRenamedSetRemovedAndExportedAsAWorkbook)
@@ -507,10 +516,14 @@ TEST_F(winCompanyPages, ACustomersProjectsAreRenamedSetRemovedAndExportedAsAWork
 
   const qint64 id = company(QStringLiteral("Projektkunde Test AG"), true);
   unit(id, QStringLiteral("Zentrale"));
-  const qint64 alpha = insert(QStringLiteral("insert into projects (name, parent_id, companies_id) values ('Alpha', 1, %1)").arg(id));
-  const qint64 beta = insert(QStringLiteral("insert into projects (name, parent_id, companies_id) values ('Beta', 1, %1)").arg(id));
-  insert(QStringLiteral("insert into workunits (projects_id, description, num_minutes) values (%1, 'Konzept', 90)").arg(alpha));
-  insert(QStringLiteral("insert into workunits (projects_id, description, num_minutes) values (%1, 'Review', 30)").arg(alpha));
+  const qint64 alpha =
+    insert(QStringLiteral("insert into projects (name, parent_id, companies_id) values ('Alpha', 1, %1)").arg(id));
+  const qint64 beta =
+    insert(QStringLiteral("insert into projects (name, parent_id, companies_id) values ('Beta', 1, %1)").arg(id));
+  insert(QStringLiteral("insert into workunits (projects_id, description, num_minutes) values (%1, 'Konzept', 90)")
+           .arg(alpha));
+  insert(QStringLiteral("insert into workunits (projects_id, description, num_minutes) values (%1, 'Review', 30)")
+           .arg(alpha));
   winCompany* window = open(cCompany::kTableName(), id);
   ASSERT_TRUE(window);
   cModelIDListbox* projects = window->LB_projects();
@@ -578,9 +591,10 @@ TEST_F(winCompanyPages, ACustomersProjectsAreRenamedSetRemovedAndExportedAsAWork
   mUi->answerFile(path);
   window->ProjectsPage()->AB_projects_ActionButtonAction();
   const QJsonDocument sheet = runPythonJson(
-    QStringLiteral("import json, sys, openpyxl\n"
-                   "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                   "print(json.dumps([[c if c is not None else '' for c in r] for r in ws.iter_rows(values_only=True)]))"),
+    QStringLiteral(
+      "import json, sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(json.dumps([[c if c is not None else '' for c in r] for r in ws.iter_rows(values_only=True)]))"),
     {path});
   const QJsonArray rows = sheet.array();
   ASSERT_EQ(rows.size(), 1 + projects->ListCount());
@@ -606,4 +620,31 @@ TEST_F(winCompanyPages, ACustomersProjectsAreRenamedSetRemovedAndExportedAsAWork
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(count(QStringLiteral("projects where companies_id=") + number(id)), "0");
   EXPECT_EQ(count(QStringLiteral("workunits where projects_id=") + number(alpha)), "0");
+}
+
+TEST_F(winCompanyPages, TheDemonstrationCustomerShowsItsEmployeesAndProjectsAndARenameIsStored)
+{
+  TestDatabase::instance().loadDemo();
+  const qint64 id =
+    plainValue(QStringLiteral("select id from companies where name='Grünwald & Söhne Maschinenbau AG'")).toLongLong();
+  ASSERT_GT(id, 0);
+  winCompany* window = open(cCompany::kTableName(), id);
+  ASSERT_TRUE(window);
+  const QString employees = count(QStringLiteral("jobs j join companyunits u on u.id=j.companyunits_id where "
+                                                 "u.companies_id=") +
+                                  number(id));
+  EXPECT_GT(employees.toInt(), 0);
+  EXPECT_EQ(number(window->LB_Jobs()->ListCount()), employees);
+  EXPECT_EQ(tab(window, 1), "Beschäftigte (" + employees + ')');
+  ASSERT_EQ(window->Tb_main()->count(), 7);
+  cModelIDListbox* projects = window->LB_projects();
+  EXPECT_EQ(column(projects, 0), (QStringList{"Messeauftritt Hannover", "Pressearbeit Produktlaunch"}));
+  EXPECT_EQ(projects->Cell(0, 2), "2:15") << "90 and 45 minutes booked";
+
+  projects->setCell(1, 0, QStringLiteral("Produktlaunch 2027"));
+  window->ProjectsPage()->evCellLostFocus(*projects, 1, 0);
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(
+    plainValue(QStringLiteral("select name from projects where id=") + number(projects->getID(1)->getAsInteger())),
+    "Produktlaunch 2027");
 }

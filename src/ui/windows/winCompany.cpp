@@ -618,9 +618,10 @@ void winCompany::DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row)
   cModelIDListbox* list = LB_Jobs();
   if (row == -2)
     row = list->getRowForModelId(job->ModelId(true));
-  const std::shared_ptr<cEMailAddress> mail = job->EMailAddress();
+  // The business data the job's row holds: nothing of the person is read for a row.
+  const std::shared_ptr<cEMailAddress> mail = job->getEmailAddressBusiness();
   const QStringList cells{job->PersonFullName(), job->Funktion(), mail ? mail->stringValue(false) : QString(),
-                          job->Phone()};
+                          job->getPhoneBusiness()};
   if (row < 0 || row >= list->ListCount()) {
     list->AddRow(cells);
     row = list->ListCount() - 1;
