@@ -102,9 +102,10 @@ void BM_OpenCompany(benchmark::State& state)
 {
   Setup& s = setup();
   const QByteArray id = QByteArray::number(s.company);
-  const QByteArray tree = "Select name,HausAdressen_city,hassubs,parent_id,parent_model_id,opensubs,level,id from "
-                          "vw_companyunits_list where companies_id=" +
-                          id + " order by parent_id";
+  const QByteArray tree =
+    "Select name,HausAdressen_city,hassubs,parent_id,parent_model_id,opensubs,level,id from "
+    "vw_companyunits_list where companies_id=" +
+    id + " order by parent_id";
   const QByteArray jobs = "Select * from vw_jobs_list where companies_id =" + id;
   int round = 0;
   for (auto _ : state) {

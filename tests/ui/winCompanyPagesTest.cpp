@@ -11,6 +11,7 @@
 #include "TestDatabase.h"
 
 #include "db/IF_CurrentUser.h"
+#include "db/cNotification.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
 #include "model/Cacheable.h"
@@ -494,6 +495,21 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
   EXPECT_EQ(contacts->Cell(inRow, 3), "09:05");
   EXPECT_EQ(contacts->Cell(outRow, 2), "") << "no time yet";
   EXPECT_FALSE(window->AB_Contacte()->hasRemovebutton());
+
+  // A contact saved elsewhere for any unit of the company joins the history, also with no unit
+  // current; one of another company does not.
+  const qint64 later = insert(QStringLiteral("insert into contacts (inbound, contacttype_id, datetimesentonat, name, "
+                                             "to_table, companyunits_id) values (false, 1, now(), 'Nachtrag', "
+                                             "'companyunits', %1)")
+                                .arg(head));
+  const qint64 strangerUnit = unit(company(QStringLiteral("Fremdfirma Test AG")), QStringLiteral("Zentrale"));
+  const qint64 stranger = insert(QStringLiteral("insert into contacts (inbound, contacttype_id, name, to_table, "
+                                                "companyunits_id) values (false, 1, 'Fremd', 'companyunits', %1)")
+                                   .arg(strangerUnit));
+  cCommittedInsertNotification(cModel::NewInstance(QStringLiteral("contacts"), later, false)).Dispatch();
+  cCommittedInsertNotification(cModel::NewInstance(QStringLiteral("contacts"), stranger, false)).Dispatch();
+  EXPECT_EQ(contacts->ListCount(), 3);
+  EXPECT_EQ(tab(window, 2), "Kontakte (3)");
 
   // No unit current and only one: the contact is made for it at once.
   ASSERT_FALSE(window->CurCompanyUnit());

@@ -714,6 +714,11 @@ void winCompany::evDoubleClick(cModelIDListbox& list)
     contact->Show();
 }
 
+bool winCompany::evOrderColumnByParsingCellAsDate(cModelIDListbox& list, int column)
+{
+  return &list == LB_Contacts() && column == 2;
+}
+
 void winCompany::DisplayVerteiler() { mVerteilerPage->Display(); }
 
 void winCompany::DisplayRessorts() { mRessortsPage->DisplayRessorts(); }

@@ -230,6 +230,8 @@ public:
   std::shared_ptr<cModel> evGetModel(bool flag) override;
   // The contact history opens a contact by double-click.
   void evDoubleClick(cModelIDListbox& list) override;
+  // Its column "am" sorts by date.
+  bool evOrderColumnByParsingCellAsDate(cModelIDListbox& list, int column) override;
 
 protected:
   QToolBar* evGetToolbar() override;
