@@ -258,12 +258,11 @@ TEST_F(winCompanyPages, TheSelectedUnitBringsItsListsAndDepartmentsWithoutAnEdit
   // One row selected: the bar shows the list's path; none: the count.
   select(window, sales);
   window->LB_Verteiler()->setListIndex(0);
-  QTest::qWait(20);
-  EXPECT_TRUE(window->AB_Verteiler()->displayText().endsWith("Presseverteiler Seiten"))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->AB_Verteiler()->displayText().endsWith("Presseverteiler Seiten"); }))
     << window->AB_Verteiler()->displayText().toStdString();
   window->LB_Verteiler()->DeselectAllRows(false);
-  QTest::qWait(20);
-  EXPECT_EQ(window->AB_Verteiler()->displayText(), "1 angezeigt");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->AB_Verteiler()->displayText() == "1 angezeigt"; }))
+    << window->AB_Verteiler()->displayText().toStdString();
 }
 
 TEST_F(winCompanyPages, ListEntriesWaitForTheSaveAndSavedOnesCanBeTakenOff)

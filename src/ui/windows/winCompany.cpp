@@ -1,6 +1,5 @@
 #include "ui/windows/winCompany.h"
 
-#include "app/App.h"
 #include "db/cNotification.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/UIStuff.h"
@@ -22,7 +21,6 @@
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/NamedPictures.h"
-#include "settings/cCurUser.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
@@ -692,8 +690,8 @@ void winCompany::AB_Contacte_AddButtonPressed()
     return;
   std::shared_ptr<cContact> contact;
   try {
-    const std::shared_ptr<cCurUser> user = App::CurUser();
-    contact = cContact::New(user ? user->getAsContactPartner() : nullptr, unit, cContact::kContact);
+    // No sender: the logged-in user sends it.
+    contact = cContact::New(nullptr, unit, cContact::kContact);
   } catch (const cUserPermissionViolationException&) {
     // The user has been told.
     return;
