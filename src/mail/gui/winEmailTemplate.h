@@ -186,6 +186,11 @@ public:
   // That statement for the list, the subject and the customer as they are now.
   QString SaveContactsStatement();
 
+  // --- unsubscribers
+  // Marks the recipients who unsubscribed from the chosen customer's mailings; true when there
+  // are none (with showMessage the all-clear is said too).
+  bool checkForUnsubscribers(bool showMessage);
+
   // --- attachments
   void DisplayAttachmentInLB(cEMailAttachment& attachment, int row);
   void AB_attachments_AddButtonPressed();
