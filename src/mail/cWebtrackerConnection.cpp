@@ -84,7 +84,7 @@ void cWebtrackerConnection::getNewUnsubscribers()
   // The time of the newest unsubscription stored so far; a missing one reads as the epoch.
   const std::shared_ptr<cRecordSet> last = DB::DB_Select(QStringLiteral(
     "Select to_char(coalesce(lastcheckedforunsubscribers, 'epoch'), 'YYYY-MM-DD HH24:MI:SS') from system"));
-  const QString since = last && !last->isEOF() ? last->stringValue(1) : QStringLiteral("1970-01-01 00:00:00");
+  const QString since = last && !last->isEOF() ? last->text(1) : QStringLiteral("1970-01-01 00:00:00");
 
   const std::shared_ptr<cJSONRecordSet> rows =
     IsConfigured() ? SQLSelect(QStringLiteral("Select emailaddress,companies_id,create_ts from f_getunsubscribers(") +
@@ -123,9 +123,8 @@ void cWebtrackerConnection::getNewUnsubscribers()
   }
   if (emails.isEmpty())
     return;
-  const QString newestLiteral = newest.isValid()
-                                  ? u'\'' + newest.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\''
-                                  : QStringLiteral("NULL");
+  const QString newestLiteral =
+    newest.isValid() ? u'\'' + newest.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'' : QStringLiteral("NULL");
   DB::DB_SQLExecute(QStringLiteral("Select f_unsubscribers_take_in(") +
                     StringExtensions::getAsSQLfriendlyCiTextArrayString(emails) + u',' +
                     IntegerExtensions::getAsSQLfriendlyString(companies, true) + u',' + newestLiteral +
@@ -143,7 +142,8 @@ QList<cWebtrackerConnection::Event> cWebtrackerConnection::EventsOf(cJSONRecordS
     event.action = what ? what->Stringvalue() : QString();
     const QString whoText = who ? who->Stringvalue().trimmed() : QString();
     if (!whoText.isEmpty())
-      event.action = QString::fromUtf8(QByteArray::fromBase64(whoText.toLatin1())) + QStringLiteral(": ") + event.action;
+      event.action =
+        QString::fromUtf8(QByteArray::fromBase64(whoText.toLatin1())) + QStringLiteral(": ") + event.action;
     try {
       event.when = when ? when->DateValue() : std::nullopt;
     } catch (const std::exception&) {

@@ -2,9 +2,9 @@
 
 #include "foundation/DesktopLauncher.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
-#include "foundation/StringExtensions.h"
 #include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
@@ -75,7 +75,9 @@ QString hrefValue(const QString& text)
 QString elementText(const QString& text)
 {
   QString escaped = text;
-  escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+  escaped.replace(u'&', QStringLiteral("&amp;"))
+    .replace(u'<', QStringLiteral("&lt;"))
+    .replace(u'>', QStringLiteral("&gt;"));
   return escaped;
 }
 
@@ -342,9 +344,9 @@ QList<QFileInfo> CKeditor::getInlinePictures()
 {
   QList<QFileInfo> files;
   const QString body = getHTML();
-  static const QRegularExpression tag(QStringLiteral("(?<=<img )(.*)(?=>)"),
-                                      QRegularExpression::InvertedGreedinessOption |
-                                        QRegularExpression::MultilineOption);
+  static const QRegularExpression tag(
+    QStringLiteral("(?<=<img )(.*)(?=>)"),
+    QRegularExpression::InvertedGreedinessOption | QRegularExpression::MultilineOption);
   if (!tag.isValid())
     return files;
   QStringList allowed = mInlinePictures;

@@ -14,9 +14,9 @@
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
 
-winUnsubscribers::winUnsubscribers(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint |
-                                                                        Qt::WindowMinimizeButtonHint |
-                                                                        Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+winUnsubscribers::winUnsubscribers(QWidget* parent)
+  : QWidget(parent, Qt::Tool | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
+                      Qt::WindowTitleHint)
 {
   setObjectName(QStringLiteral("winUnsubscribers"));
   setWindowTitle(QStringLiteral("Unsubscribers"));
@@ -29,8 +29,9 @@ winUnsubscribers::winUnsubscribers(QWidget* parent) : QWidget(parent, Qt::Tool |
   layout->addWidget(mCompanyLabel, 20, 21, 64, 20, QStringLiteral("LT"));
   mCustomer = new cPopup(this);
   mCustomer->setObjectName(QStringLiteral("pu_customer"));
-  mCustomer->setToolTip(QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz die "
-                                       "checkbox \"ist Kunde\" gesetzt sein."));
+  mCustomer->setToolTip(
+    QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz die "
+                   "checkbox \"ist Kunde\" gesetzt sein."));
   mCompanyLabel->setBuddy(mCustomer);
   layout->addWidget(mCustomer, 96, 20, 230, 20, QStringLiteral("LTR"));
   mList = new cModelIDListbox(this);
@@ -65,7 +66,7 @@ void winUnsubscribers::init(const cID& companyId)
   mCustomer->clear();
   mCustomer->addItem(cEmailTemplate::CustomerName(), QVariant::fromValue(qint64(0)));
   for (; rs && !rs->isEOF(); rs->moveNext())
-    mCustomer->addItem(rs->stringValue(1), QVariant::fromValue(rs->getAsInteger(2)));
+    mCustomer->addItem(rs->text(1), QVariant::fromValue(rs->getAsInteger(2)));
   mCustomer->SetLine(-1);
   mCustomer->ActivateChangeHandler();
   const int row = mCustomer->FindID(companyId.IsNullId() ? cID(0, false) : companyId, 0);
@@ -93,7 +94,7 @@ void winUnsubscribers::pu_customer_evChange()
     (company ? QStringLiteral("=") + QString::number(*company) : QStringLiteral(" is NULL")) +
     QStringLiteral(" order by 1"));
   for (; rs && !rs->isEOF(); rs->moveNext())
-    mList->AddRow(rs->stringValue(1));
+    mList->AddRow(rs->text(1));
 }
 
 void winUnsubscribers::ActionBar1_Open()
