@@ -38,8 +38,8 @@ void winEmailTemplate::DisplayTrackData()
     return;
   }
   for (const cWebtrackerConnection::Event& event : cWebtrackerConnection::EventsOf(*rows)) {
-    list->AddRow(QStringList{event.action,
-                             event.when && event.when->isValid() ? shortDateAndTime(*event.when, true) : QString()});
+    list->AddRow(
+      QStringList{event.action, event.when && event.when->isValid() ? shortDateAndTime(*event.when, true) : QString()});
   }
   summary->setPlainText(text);
 }
