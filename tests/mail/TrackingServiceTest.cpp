@@ -30,15 +30,17 @@ protected:
     InstallationSettings::setValue(InstallationSettings::Key::TrackingDatabaseUser, QStringLiteral("track"));
     InstallationSettings::setValue(InstallationSettings::Key::TrackingDatabasePassword, QStringLiteral("p&w=1+%"));
     InstallationSettings::setValue(InstallationSettings::Key::TrackingDatabaseName, QStringLiteral("tracking"));
-    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, QStringLiteral("https://t.example.org/"));
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                   QStringLiteral("https://t.example.org/"));
     exec("delete from unsubscriber");
     exec("update system set lastcheckedforunsubscribers = '2026-01-02 03:04:05'");
   }
   void TearDown() override
   {
-    for (const char* key : {InstallationSettings::Key::TrackingProxyHost, InstallationSettings::Key::TrackingDatabaseUser,
-                            InstallationSettings::Key::TrackingDatabasePassword,
-                            InstallationSettings::Key::TrackingDatabaseName, InstallationSettings::Key::TrackingWebHost})
+    for (const char* key :
+         {InstallationSettings::Key::TrackingProxyHost, InstallationSettings::Key::TrackingDatabaseUser,
+          InstallationSettings::Key::TrackingDatabasePassword, InstallationSettings::Key::TrackingDatabaseName,
+          InstallationSettings::Key::TrackingWebHost})
       InstallationSettings::setValue(QString::fromLatin1(key), QString());
     WebServiceSettings::reset();
     MailTest::TearDown();
@@ -70,7 +72,8 @@ TEST_F(TrackingService, PixelAndRedirectCarryTheirCodeInOnePieceEach)
             "<img width=\"3\" height=\"1\" src=\"https://t/x?a=1&amp;b=2\" alt=\" \">");
 
   const QString redirect = TrackingCode::LinkRedirect(42, "http://www.example.org");
-  EXPECT_EQ(redirect, "https://t.example.org/services/wbt/tl.php?code=QUNNRQ%3D%3D/42/aHR0cDovL3d3dy5leGFtcGxlLm9yZw%3D%3D");
+  EXPECT_EQ(redirect,
+            "https://t.example.org/services/wbt/tl.php?code=QUNNRQ%3D%3D/42/aHR0cDovL3d3dy5leGFtcGxlLm9yZw%3D%3D");
   EXPECT_EQ(TrackingCode::TargetOfLinkRedirect(redirect + TrackingCode::kPersonalSuffix), "http://www.example.org");
   EXPECT_EQ(TrackingCode::TargetOfLinkRedirect("http://www.example.org"), std::nullopt);
 
@@ -108,10 +111,13 @@ TEST_F(TrackingService, TheProxyGetsEveryFieldEncodedAndItsAnswersAreRead)
   };
   const Case cases[] = {
     {"false", "false", 0, {}},
-    {"rows", R"([{"customercampaign_id": 42, "trackdata": "3 Öffnungen"}, {"customercampaign_id": 43, "trackdata": "x"}])",
-     2, {}},
+    {"rows",
+     R"([{"customercampaign_id": 42, "trackdata": "3 Öffnungen"}, {"customercampaign_id": 43, "trackdata": "x"}])",
+     2,
+     {}},
     {"an empty array", "[]", 0, {}},
-    {"a note before the rows", "Warnung: langsam[{\"trackdata\": \"x\"}]", 1, "Datenbankservice meldet:Warnung: langsam"},
+    {"a note before the rows", "Warnung: langsam[{\"trackdata\": \"x\"}]", 1,
+     "Datenbankservice meldet:Warnung: langsam"},
     {"only a note", "ERROR: function does not exist", -1, "Datenbankservice meldet:ERROR: function does not exist"},
   };
   for (const Case& c : cases) {
@@ -172,9 +178,10 @@ TEST_F(TrackingService, NewUnsubscribersAreStoredWithTheNewestTimeInOneTransacti
 {
   const qint64 company =
     plainValue("insert into companies (name, istkunde) values ('Kunde U', true) returning id").toLongLong();
-  answer(QStringLiteral(R"([{"emailaddress": "o'neil\\x@example.org", "companies_id": %1, "create_ts": "2026-02-01 10:00:00"},)"
-                        R"( {"emailaddress": "b@example.org", "companies_id": 0, "create_ts": "2026-02-03 11:12:13"},)"
-                        R"( {"emailaddress": "c@example.org", "companies_id": null, "create_ts": "2026-02-02 09:00:00"}])")
+  answer(QStringLiteral(
+           R"([{"emailaddress": "o'neil\\x@example.org", "companies_id": %1, "create_ts": "2026-02-01 10:00:00"},)"
+           R"( {"emailaddress": "b@example.org", "companies_id": 0, "create_ts": "2026-02-03 11:12:13"},)"
+           R"( {"emailaddress": "c@example.org", "companies_id": null, "create_ts": "2026-02-02 09:00:00"}])")
            .arg(company));
   cWebtrackerConnection().getNewUnsubscribers();
   EXPECT_EQ(onlyRequestFields()["sql"].toString(),
@@ -218,7 +225,8 @@ TEST_F(TrackingService, AnUnreachableProxyIsSaidAndChangesNothing)
 // What the program may not do, its login cannot do with psql either.
 TEST_F(TrackingService, ALoginWritesOnlyItsOwnInstallationsRowsAndNotTheFetchTime)
 {
-  const qint64 other = plainValue("insert into rv_customers (name) values ('Andere Installation') returning id").toLongLong();
+  const qint64 other =
+    plainValue("insert into rv_customers (name) values ('Andere Installation') returning id").toLongLong();
   exec("insert into unsubscriber (email, rv_customers_id) values ('fremd@example.org', " + number(other) + ")");
   const PgConnPtr login = TestDatabase::instance().connectAs(anna().role, anna().password);
   const auto run = [&](const QString& sql) {

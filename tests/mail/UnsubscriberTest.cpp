@@ -6,6 +6,7 @@
 #include "mail/cEMailSending.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "mail/gui/winUnsubscribers.h"
+#include "model/addresses/cEMailAddress.h"
 #include "settings/cSMTPServer.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cModelPopup.h"
@@ -100,12 +101,11 @@ TEST_F(Unsubscribers, TheCheckMarksUnsubscribedRecipientsOfTheChosenCustomer)
 {
   const qint64 company =
     plainValue("insert into companies (name, istkunde) values ('Kunde Check', true) returning id").toLongLong();
-  exec("insert into unsubscriber (email, companies_id) values ('b@y.de', " + number(company) +
-       "), ('a@x.de', NULL)");
+  exec("insert into unsubscriber (email, companies_id) values ('b@y.de', " + number(company) + "), ('a@x.de', NULL)");
   winEmailTemplate* window = open(cEmailTemplate::New());
   cModelIDListbox* list = window->LB_Contacts();
-  for (const QString& address : {"a@x.de", "", "B@y.de", "b@Y.de"})
-    list->AddRow(QStringList{"Name", "Hallo", address, "noch nicht versendet"});
+  for (const char* address : {"a@x.de", "", "B@y.de", "b@Y.de"})
+    list->AddRow(QStringList{"Name", "Hallo", QString::fromLatin1(address), "noch nicht versendet"});
   list->setSelected(1, true);
 
   // The installation's own list first: a@x.de only.
@@ -153,9 +153,10 @@ TEST_F(Unsubscribers, AMarkGoesBackToTheStatusOfTheDeliveryRecord)
   const qint64 sending =
     plainValue("insert into emailsendings (emailtemplate_id) values (" + number(templateId) + ") returning id")
       .toLongLong();
-  exec("insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id, datetimesentonat) "
-       "values (6, 'Sommerfest', 'personen', 5002, " +
-       number(sending) + ", now())");
+  exec(
+    "insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id, datetimesentonat) "
+    "values (6, 'Sommerfest', 'personen', 5002, " +
+    number(sending) + ", now())");
   winEmailTemplate* window = open(cEMailSending::NewInstance(cID(sending, false)));
   cModelIDListbox* list = window->LB_Contacts();
   ASSERT_EQ(list->ListCount(), 1);
@@ -204,8 +205,10 @@ TEST_F(Unsubscribers, TheWindowAddsChecksAndRemovesOnlyTheInstallationsRows)
   const qint64 other =
     plainValue("insert into rv_customers (name) values ('Andere Installation') returning id").toLongLong();
   exec("insert into unsubscriber (email, rv_customers_id) values ('x@example.org', " + number(other) + ")");
+  list->LB()->setListIndex(-1);
   list->ActionBar1_RemoveButtonPressed();
   EXPECT_EQ(mUI->messages().back().message, "Bitte einen Datensatz zum Löschen auswählen.");
+  EXPECT_EQ(list->LB()->ListCount(), 1);
   list->LB()->setListIndex(0);
   list->ActionBar1_RemoveButtonPressed();
   EXPECT_EQ(list->LB()->ListCount(), 0);
