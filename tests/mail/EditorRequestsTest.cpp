@@ -2,6 +2,7 @@
 // pictures of a body; and the link dialog's rewriting of the address for tracking.
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
+#include "UncutText.h"
 
 #include "foundation/InstallationSettings.h"
 #include "mail/InlineAttachmentNotFoundException.h"
@@ -9,6 +10,7 @@
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/CKeditor.h"
 #include "mail/gui/winLink.h"
+#include "mail/gui/winPicSelect.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/controls/cListbox.h"
 #include "ui/windows/winSelectPlain.h"
@@ -18,6 +20,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -83,14 +87,16 @@ TEST_F(EditorRequests, ALinkKeepsItsTextExactlyAndNeedsASelection)
   editor->handleCreateLinkRequest();
   EXPECT_FALSE(trackable);
   const QString html = editor->getHTML();
-  EXPECT_TRUE(html.contains("<a href=\"http://www.example.org/?a=1&amp;b=&quot;2&quot;\">Tom &amp; Jerry &lt;2&gt;</a>"))
+  EXPECT_TRUE(
+    html.contains("<a href=\"http://www.example.org/?a=1&amp;b=&quot;2&quot;\">Tom &amp; Jerry &lt;2&gt;</a>"))
     << html.toStdString();
   EXPECT_EQ(editor->getPlainText(), "Vorher Tom & Jerry <2> nachher");
 
   // Cancelled: nothing more.
   load(QStringLiteral("<p>Ein Wort</p>"));
   select(QStringLiteral("Wort"));
-  ModalDialogDriver::answerNext([](QWidget* dialog) { qobject_cast<winLink*>(dialog)->OKCancelControl1_CancelAction(); });
+  ModalDialogDriver::answerNext(
+    [](QWidget* dialog) { qobject_cast<winLink*>(dialog)->OKCancelControl1_CancelAction(); });
   editor->handleCreateLinkRequest();
   EXPECT_FALSE(editor->getHTML().contains("<a "));
 }
@@ -98,8 +104,9 @@ TEST_F(EditorRequests, ALinkKeepsItsTextExactlyAndNeedsASelection)
 TEST_F(EditorRequests, APlaceholderFromThePickerShowsAsText)
 {
   load(QStringLiteral("<p>Hallo</p>"));
-  run(QStringLiteral("tinymce.activeEditor.selection.select(tinymce.activeEditor.getBody(), true);"
-                     "tinymce.activeEditor.selection.collapse(false); 'ok'"));
+  run(
+    QStringLiteral("tinymce.activeEditor.selection.select(tinymce.activeEditor.getBody(), true);"
+                   "tinymce.activeEditor.selection.collapse(false); 'ok'"));
   QStringList offered;
   ModalDialogDriver::answerNext([&](QWidget* dialog) {
     auto* picker = qobject_cast<winSelectPlain*>(dialog);
@@ -114,7 +121,8 @@ TEST_F(EditorRequests, APlaceholderFromThePickerShowsAsText)
   EXPECT_EQ(editor->getPlainText(), "Hallo<Vorname>") << editor->getHTML().toStdString();
   EXPECT_TRUE(editor->getHTML().contains("&lt;Vorname&gt;"));
 
-  ModalDialogDriver::answerNext([](QWidget* dialog) { qobject_cast<winSelectPlain*>(dialog)->OKCancelControl1_CancelAction(); });
+  ModalDialogDriver::answerNext(
+    [](QWidget* dialog) { qobject_cast<winSelectPlain*>(dialog)->OKCancelControl1_CancelAction(); });
   editor->handleAddTagRequest();
   EXPECT_EQ(editor->getHTML().count("Vorname"), 1);
 }
@@ -155,6 +163,33 @@ TEST_F(EditorRequests, InlinePicturesAreTheChosenFilesInBodyOrder)
   EXPECT_TRUE(ui->messages()[1].message.contains("wird nicht versendet"));
 }
 
+TEST_F(EditorRequests, PictureSizesAreTheWholeNumbersTheFieldsBeginWith)
+{
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("bild.png"));
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(path));
+  load(QStringLiteral("<p>Text</p>"));
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* pictures = qobject_cast<winPicSelect*>(dialog);
+    ASSERT_TRUE(pictures);
+    pictures->RB_Inline->setChecked(true);
+    pictures->TF_PathToPicture->setPlainText(QUrl::fromLocalFile(path).toString());
+    pictures->TF_width->setText(QStringLiteral("120.7"));
+    pictures->TF_Height->setText(QStringLiteral("abc"));
+    pictures->OKC_okCancel_OKAction();
+  });
+  editor->handleAddLinkedPictureRequest();
+  const QString html = editor->getHTML();
+  EXPECT_TRUE(html.contains("width=\"120\"")) << html.toStdString();
+  EXPECT_TRUE(html.contains("height=\"0\"")) << html.toStdString();
+  // The file the user chose is one to send along.
+  const QList<QFileInfo> files = editor->getInlinePictures();
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(files[0].absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+}
+
 class LinkDialog : public ::testing::Test
 {
 protected:
@@ -187,7 +222,8 @@ TEST_F(LinkDialog, TheBoxesRewriteTheAddressAndUntickingGivesItBack)
   const int before = dialog.height();
   dialog.cb_track->click();
   const QString redirect = TrackingCode::LinkRedirect(42, "http://www.example.org");
-  EXPECT_EQ(redirect, "https://t.example.org/services/wbt/tl.php?code=QUNNRQ%3D%3D/42/aHR0cDovL3d3dy5leGFtcGxlLm9yZw%3D%3D");
+  EXPECT_EQ(redirect,
+            "https://t.example.org/services/wbt/tl.php?code=QUNNRQ%3D%3D/42/aHR0cDovL3d3dy5leGFtcGxlLm9yZw%3D%3D");
   EXPECT_EQ(dialog.TF_URL->text(), redirect);
   EXPECT_TRUE(dialog.LBL_Explanation->isVisible());
   EXPECT_EQ(dialog.LBL_Explanation->text(),
@@ -213,6 +249,20 @@ TEST_F(LinkDialog, TheBoxesRewriteTheAddressAndUntickingGivesItBack)
   dialog.OKCancelControl1_OKAction();
   EXPECT_FALSE(dialog.mCancelled);
   EXPECT_EQ(dialog.mURL, "http://www.example.org");
+}
+
+TEST_F(LinkDialog, NoTextIsCutWithTheExplanationShownAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    winLink dialog(QStringLiteral("http://www.example.org/a&b"), cID(42, false));
+    dialog.show();
+    UncutText::expectUncut(&dialog, QStringLiteral("winLink-%1").arg(percent));
+    dialog.cb_track->click();
+    dialog.cb_trackpersonalized->click();
+    QCoreApplication::processEvents();
+    UncutText::expectUncut(&dialog, QStringLiteral("winLink-%1-tracked").arg(percent));
+  }
 }
 
 }  // namespace

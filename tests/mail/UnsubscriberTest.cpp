@@ -1,8 +1,11 @@
 // The unsubscriber check of the template window and the unsubscriber window, offscreen on the
 // demonstration database: what the user sees in the lists and what psql reads afterwards.
+#include "HttpsTestServer.h"
 #include "MailTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "UncutText.h"
 
+#include "foundation/InstallationSettings.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "mail/gui/winUnsubscribers.h"
@@ -14,6 +17,11 @@
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace MailTestSupport;
@@ -243,6 +251,63 @@ TEST_F(Unsubscribers, ClientCompaniesShowTheirCountsAndARefusedAddressDoesNotSta
   none->init(cID(company, false));
   EXPECT_EQ(none->pu_customer()->currentIndex(), -1);
   EXPECT_EQ(none->LB()->ListCount(), 0);
+}
+
+TEST_F(Unsubscribers, TheWindowShowsItsWholeTextsAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    auto* list = new winUnsubscribers();
+    list->init(cID(cNullId()));
+    QCoreApplication::processEvents();
+    UncutText::expectUncut(list, QStringLiteral("winUnsubscribers-%1").arg(percent));
+    list->close();
+  }
+}
+
+// The page "Trackinfos" of a sent mailing: the summary, one row per event with its time, the time
+// of the update; asked of the local test proxy, which answers each statement on its own.
+TEST_F(Unsubscribers, TheTrackingPageShowsTheMailingsEvents)
+{
+  HttpsTestServer& server = HttpsTestServer::instance();
+  server.startTest();
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, server.httpsUrl(QString()));
+  const QString anna = QString::fromLatin1(QString("Anna Müller").toUtf8().toBase64());
+  server.route(
+    QStringLiteral("/services/LocalPGAccess/query_get.php"),
+    {{"kind", "sqlproxy"},
+     {"body", "false"},
+     {"answers",
+      QJsonArray{
+        QJsonObject{{"contains", "f_getemailtrackdataB64("}, {"body", R"([{"trackdata": "2 Öffnungen, 1 Klick"}])"}},
+        QJsonObject{{"contains", "f_getemailtrackdatadetailsb64("},
+                    {"body", QStringLiteral(R"([{"whob64": "%1", "what": "Öffnung", "when": "2026-03-05 14:07:09"},)"
+                                            R"( {"whob64": "", "what": "Klick", "when": "x"}])")
+                               .arg(anna)}}}}});
+  winEmailTemplate* window = open(cEMailSending::NewInstance(cID(5001, false)));
+  window->control<QPushButton>(QStringLiteral("PB_refreshtrackdata"))->click();
+  EXPECT_EQ(window->control<QPlainTextEdit>(QStringLiteral("TA_trackinfo"))->toPlainText(), "2 Öffnungen, 1 Klick");
+  cModelIDListbox* events = window->LB_TrackDetails();
+  EXPECT_EQ(column(events, 0), (QStringList{"Anna Müller: Öffnung", "Klick"}));
+  EXPECT_EQ(column(events, 1), (QStringList{"05.03.2026 14:07:09", ""}));
+  EXPECT_TRUE(window->control<QLabel>(QStringLiteral("LBL_LastTrackTS"))->text().startsWith("Zuletzt aktualisiert:"));
+  bool askedForMailing = false;
+  for (const QJsonValue request : server.requests())
+    askedForMailing |= request.toObject()["fields"].toObject()["sql"].toString().endsWith(",5001)");
+  EXPECT_TRUE(askedForMailing);
+
+  // The personalised box warns when it is ticked, not when it is unticked.
+  auto* personal = window->control<QCheckBox>(QStringLiteral("cb_trackPersonalize"));
+  personal->click();
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_TRUE(mUI->messages()[0].message.startsWith("Bitte beachten Sie die geltenden Datenschutzbestimmungen."));
+  personal->click();
+  EXPECT_EQ(mUI->messages().size(), 1u);
+  // The unsubscriber box needs no notice.
+  window->control<QCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->click();
+  window->control<QCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->click();
+  EXPECT_EQ(mUI->messages().size(), 1u);
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, QString());
 }
 
 }  // namespace

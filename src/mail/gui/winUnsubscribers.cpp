@@ -32,6 +32,7 @@ winUnsubscribers::winUnsubscribers(QWidget* parent)
   mCustomer->setToolTip(
     QStringLiteral("Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz die "
                    "checkbox \"ist Kunde\" gesetzt sein."));
+  mCustomer->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   mCompanyLabel->setBuddy(mCustomer);
   layout->addWidget(mCustomer, 96, 20, 230, 20, QStringLiteral("LTR"));
   mList = new cModelIDListbox(this);
@@ -74,6 +75,11 @@ void winUnsubscribers::init(const cID& companyId)
   if (row < 0)
     mList->DeleteAllRows(true);
   show();
+  // Long company names widen the window (as far as it may grow) rather than being cut.
+  layout()->activate();
+  const int missing = mCustomer->sizeHint().width() - mCustomer->width();
+  if (missing > 0)
+    resize(qMin(maximumWidth(), width() + missing), height());
 }
 
 std::optional<qint64> winUnsubscribers::selectedCompany() const
