@@ -29,14 +29,16 @@ CREATE POLICY unsubscriber_delete ON unsubscriber FOR DELETE
 -- once per matching row.
 CREATE FUNCTION f_getUnsubscribersAmongEmails(p_emails citext[], p_company integer)
 RETURNS TABLE (email citext)
-LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
-  SELECT u.email FROM public.unsubscriber u
-   WHERE u.rv_customers_id = (SELECT public.f_personen_get_current_rv_customers_id())
-     AND u.companies_id IS NULL AND p_company IS NULL AND u.email = ANY (p_emails)
-  UNION ALL
-  SELECT u.email FROM public.unsubscriber u
-   WHERE u.rv_customers_id = (SELECT public.f_personen_get_current_rv_customers_id())
-     AND u.companies_id = p_company AND u.email = ANY (p_emails);
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  -- Planned with the addresses at hand, so that a list of many thousand is hashed once instead of
+  -- searched for every stored row.
+  RETURN QUERY EXECUTE
+    'SELECT u.email FROM public.unsubscriber u '
+    'WHERE u.rv_customers_id = public.f_personen_get_current_rv_customers_id() '
+    'AND u.companies_id IS NOT DISTINCT FROM $2 AND u.email = ANY ($1)'
+    USING p_emails, p_company;
+END
 $$;
 
 -- Takes in what the tracking service recorded since the last fetch: the addresses with their
