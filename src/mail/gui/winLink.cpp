@@ -66,8 +66,10 @@ winLink::winLink(const QString& url, std::optional<cID> campaignID, QWidget* par
 
 void winLink::TF_URL_TextChange()
 {
-  // Without a mailing (the signature) there is nothing a click could be counted for.
-  cb_track->setEnabled(!TF_URL->text().isEmpty() && mCampaignID.has_value());
+  // Without a mailing (the signature) there is nothing a click could be counted for, and without
+  // the tracking host no redirect to count it; a box already ticked can always be unticked.
+  cb_track->setEnabled(cb_track->isChecked() ||
+                       (!TF_URL->text().isEmpty() && mCampaignID.has_value() && !TrackingCode::WebHost().isEmpty()));
 }
 
 void winLink::setHeight(int designHeight)
