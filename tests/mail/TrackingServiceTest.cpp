@@ -132,8 +132,9 @@ TEST_F(TrackingService, TheProxyGetsEveryFieldEncodedAndItsAnswersAreRead)
       EXPECT_EQ(rows->rowCount, c.rows);
     }
     ASSERT_EQ(mUI->messages().size(), before + (c.message.isEmpty() ? 0 : 1));
-    if (!c.message.isEmpty())
+    if (!c.message.isEmpty()) {
       EXPECT_EQ(mUI->messages().back().message, c.message);
+    }
   }
   answer(R"([{"trackdata": "3 Öffnungen, 1 Klick"}])");
   EXPECT_EQ(cWebtrackerConnection().getTrackData(cID(42, false)), "3 Öffnungen, 1 Klick");
