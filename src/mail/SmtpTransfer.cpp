@@ -60,9 +60,9 @@ QByteArray bracketed(const QString& address) { return "<" + address.trimmed().to
 
 }  // namespace
 
-QByteArray SmtpTransfer::Url(const QString& host, int port, bool encrypted)
+QByteArray SmtpTransfer::Url(const QString& host, int port, bool implicitTls)
 {
-  const QByteArray scheme = encrypted && port == 465 ? "smtps://" : "smtp://";
+  const QByteArray scheme = implicitTls ? "smtps://" : "smtp://";
   QByteArray name = host.trimmed().toUtf8();
   // An IPv6 address goes in brackets.
   if (name.contains(':') && !name.startsWith('['))
@@ -95,7 +95,7 @@ SmtpTransfer::Result SmtpTransfer::Send(const Request& request)
   CURL* c = curl.get();
   Upload upload{request};
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  const QByteArray url = Url(request.host, request.port, request.encrypted);
+  const QByteArray url = Url(request.host, request.port, request.encrypted && request.implicitTls);
   const QByteArray from = bracketed(request.fromAddress);
   std::unique_ptr<curl_slist, SlistDeleter> recipients(
     curl_slist_append(nullptr, bracketed(request.toAddress).constData()));

@@ -20,6 +20,8 @@ public:
     QString host;
     int port = 25;
     bool encrypted = false;
+    // TLS from the first byte instead of STARTTLS (the rule for port 465, see ImplicitTls).
+    bool implicitTls = false;
     QString userName;
     QString password;
     QString fromAddress;
@@ -45,6 +47,8 @@ public:
 
   static Result Send(const Request& request);
 
-  // The address libcurl connects to: "smtps://host:465" or "smtp://host:port".
-  static QByteArray Url(const QString& host, int port, bool encrypted);
+  // Port 465 speaks TLS from the first byte; every other port switches to it with STARTTLS.
+  static bool ImplicitTls(int port, bool encrypted) { return encrypted && port == 465; }
+  // The address libcurl connects to: "smtps://host:port" for implicit TLS, else "smtp://host:port".
+  static QByteArray Url(const QString& host, int port, bool implicitTls);
 };

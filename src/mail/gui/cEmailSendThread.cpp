@@ -1,6 +1,5 @@
 #include "mail/gui/cEmailSendThread.h"
 
-#include "app/App.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IF_winProgress.h"
@@ -111,9 +110,10 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
 
   if (window->control<cCheckBox>(QStringLiteral("cb_track"))->isChecked()) {
     const QString host = InstallationSettings::value(kTrackingWebHost, QString()).trimmed();
-    if (!host.isEmpty() && App::instance())
-      mMailing.openPixelBase = PersonalMessage::OpenPixelBase(
-        host, App::instance()->RVCustomerB64(), window->EmailSending()->Id().stringValue());
+    if (!host.isEmpty())
+      mMailing.openPixelBase =
+        PersonalMessage::OpenPixelBase(host, PersonalMessage::Base64Lines(cEmailTemplate::CustomerName().toUtf8()),
+                                       window->EmailSending()->Id().stringValue());
     mMailing.trackPersonalized = window->control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked();
   }
 
@@ -188,6 +188,7 @@ void cEmailSendThread::Run()
           request.host = mHost;
           request.port = mPort;
           request.encrypted = mEncrypted;
+          request.implicitTls = SmtpTransfer::ImplicitTls(mPort, mEncrypted);
           request.userName = mUserName;
           request.password = mPassword;
           request.fromAddress = mMailing.fromAddress;
