@@ -81,7 +81,7 @@ protected:
                          "<p><a href=\"https://example.org/?c=&lt;companiesname&gt;\">Link</a></p>"
                          "<img src=\"file://" +
                          picture + "\" width=\"10\">";
-    const qint64 templateId = plainValue("insert into emailtemplates (subject, sender, bodyashtml) values (" +
+    const qint64 templateId = plainValue("insert into emailtemplates (subject, senderadresse, bodyashtml) values (" +
                                          sqlText(kSubject) + ", " + sqlText(kSender) + ", " + sqlText(body) +
                                          ") returning id")
                                 .toLongLong();
@@ -162,7 +162,7 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
 
   // The sheet as the thread drives it: its message and each value the bar takes.
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
-  ASSERT_NE(window->EmailSendThread(), nullptr);
+  ASSERT_NE(window->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
   auto* sheet = dynamic_cast<winProgress*>(winEmailTemplate::getWinProgress(false));
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->Maximum(), 3);

@@ -118,8 +118,8 @@ class Handler:
             with open(os.path.join(MAILS, name), "wb") as f:
                 f.write(raw)
             entry = {"file": name, "kind": self.kind, "mail_from": envelope.mail_from,
-                     "rcpt_tos": envelope.rcpt_tos, "tls": session.ssl is not None,
-                     "login": session.login_data.login.decode() if isinstance(session.login_data, LoginPassword)
+                     "rcpt_tos": envelope.rcpt_tos, "tls": server.transport.get_extra_info("ssl_object") is not None,
+                     "login": session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword)
                      else None}
             if not rules().get("no_read_back"):
                 try:

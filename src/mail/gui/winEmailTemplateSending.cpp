@@ -291,11 +291,12 @@ void winEmailTemplate::saveAndSendNow()
 
 std::shared_ptr<cSMTPServer> winEmailTemplate::SMTPServer()
 {
-  const std::optional<cModelID> chosen = control<cPopup>(QStringLiteral("PU_Mailserver"))->getModelID();
+  // The popup's rows carry the servers' ids.
+  const std::optional<cID> chosen = control<cPopup>(QStringLiteral("PU_Mailserver"))->getID();
   if (!chosen)
     return nullptr;
   for (const std::shared_ptr<cSMTPServer>& server : cSMTPServer::SMTPServers(true))
-    if (server->ModelId(false).stringValue() == chosen->stringValue())
+    if (server->ModelId(false).getIDAsInteger() == chosen->getAsInteger())
       return server;
   return nullptr;
 }
