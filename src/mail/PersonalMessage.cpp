@@ -15,8 +15,7 @@ QString fillFirst(const QString& html, const QString& placeholder, const QString
   const qsizetype open = html.lastIndexOf(QLatin1Char('<'), at);
   const qsizetype close = html.lastIndexOf(QLatin1Char('>'), at);
   const bool inTag = open >= 0 && open > close;
-  const QString filled =
-    inTag ? QString::fromLatin1(QUrl::toPercentEncoding(value)) : value.toHtmlEscaped();
+  const QString filled = inTag ? QString::fromLatin1(QUrl::toPercentEncoding(value)) : value.toHtmlEscaped();
   QString result = html;
   result.replace(at, placeholder.size(), filled);
   return result;

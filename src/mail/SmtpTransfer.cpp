@@ -75,8 +75,9 @@ SmtpTransfer::Result SmtpTransfer::Send(const Request& request)
   Result result;
   if (!request.encrypted && (!request.userName.isEmpty() || !request.password.isEmpty())) {
     result.code = kClearAccountRefused;
-    result.errorText = QStringLiteral("Die Anmeldung am Mailserver wird nicht unverschlüsselt gesendet. Bitte "
-                                      "schalten Sie SSL für den Mailserver ein.");
+    result.errorText = QStringLiteral(
+      "Die Anmeldung am Mailserver wird nicht unverschlüsselt gesendet. Bitte "
+      "schalten Sie SSL für den Mailserver ein.");
     return result;
   }
   if (request.cancelled && request.cancelled()) {

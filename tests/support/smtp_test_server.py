@@ -135,7 +135,7 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     expected = account()
     if expected and isinstance(auth_data, LoginPassword):
         if (auth_data.login + b":" + auth_data.password).decode("utf-8", "replace") == expected:
-            return AuthResult(success=True)
+            return AuthResult(success=True, auth_data=auth_data)
     return AuthResult(success=False, handled=False)
 
 

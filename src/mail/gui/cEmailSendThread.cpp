@@ -17,8 +17,8 @@
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
 #include "settings/cCurUser.h"
-#include "settings/gui/IF_HTMLEditor.h"
 #include "settings/cSMTPServer.h"
+#include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
@@ -69,8 +69,8 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   mMailing.subject = window->TF_subject()->text();
   auto* customers = window->control<cModelPopup>(QStringLiteral("pu_customer"));
   const std::optional<cModelID> customer = customers->ModelId(-2);
-  mMailing.customerId = customer && customer->getIDAsInteger() != 0 ? QString::number(customer->getIDAsInteger())
-                                                                    : QStringLiteral("NULL");
+  mMailing.customerId =
+    customer && customer->getIDAsInteger() != 0 ? QString::number(customer->getIDAsInteger()) : QStringLiteral("NULL");
   mMailing.customerName = customers->currentText();
 
   // The body's local pictures become inline parts: each "file:" address of a picture is replaced
@@ -236,8 +236,8 @@ void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
         list->setCell(row, status,
                       QStringLiteral("Error:") + QString::number(code) + QLatin1Char(' ') +
                         values.value(QStringLiteral("lasterrorMessage")).toString());
-      } else if (auto contact = std::dynamic_pointer_cast<cContact>(
-                   list->getModelForTableName(row, QStringLiteral("contacts")))) {
+      } else if (auto contact =
+                   std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, QStringLiteral("contacts")))) {
         list->setCell(row, status, QStringLiteral("versendet"));
         contact->setDateTimeSentOnAt(QDateTime::currentDateTime());
         bool stamped = false;
@@ -310,7 +310,8 @@ QString cEmailSendThread::getSummaryString() const
   if (mFailureCount == 0 && (mSuccessCount == 1 || mIsTestMail))
     return QStringLiteral("Die Mail wurde erfolgreich versendet.");
   if (mSuccessCount == int(mRecipients.size()))
-    return QStringLiteral("Alle ") + QString::number(mSuccessCount) + QStringLiteral(" Mails wurden erfolgreich versendet.");
+    return QStringLiteral("Alle ") + QString::number(mSuccessCount) +
+           QStringLiteral(" Mails wurden erfolgreich versendet.");
   return QString::number(mSuccessCount) + QStringLiteral(" Mails wurden erfolgreich versendet,") +
          QStringLiteral(" bei ") + QString::number(mFailureCount) +
          QStringLiteral(" Mails gab es Probleme, siehe Empfängerliste.");

@@ -125,9 +125,8 @@ bool winEmailTemplate::checkEmailAddresses()
       list->setListIndex(row);
       list->setScrollPosition(row);
       tell(QStringLiteral("Die ") + list->Heading(column) + QStringLiteral(" \"") + address.stringValue(false) +
-           QStringLiteral("\" in der markierten Zeile ist nicht korrekt.") + QLatin1Char('\n') +
-           address.CheckResult() + QLatin1Char('\n') +
-           QStringLiteral("Bitte korrigieren Sie den Eintrag oder löschen den Empfänger."));
+           QStringLiteral("\" in der markierten Zeile ist nicht korrekt.") + QLatin1Char('\n') + address.CheckResult() +
+           QLatin1Char('\n') + QStringLiteral("Bitte korrigieren Sie den Eintrag oder löschen den Empfänger."));
       return false;
     }
   }
@@ -239,16 +238,18 @@ void winEmailTemplate::saveAndSendNow()
     // Checked before anything is saved: without a server nothing could be sent.
     const bool viaServer = SendMode().contains(QStringLiteral("Mailserver"), Qt::CaseInsensitive);
     if (viaServer && !SMTPServer()) {
-      tell(QStringLiteral("Es ist kein Mailserver ausgewählt. Bitte geben Sie unter \"Einstellungen/Mailserver\" "
-                          "einen Mailserver an."));
+      tell(
+        QStringLiteral("Es ist kein Mailserver ausgewählt. Bitte geben Sie unter \"Einstellungen/Mailserver\" "
+                       "einen Mailserver an."));
       return;
     }
     const std::shared_ptr<cEMailSending> sending = EmailSending();
     const QPointer<winEmailTemplate> alive(this);
     if (AllRecipientsReceivedMailAready()) {
-      const bool again = UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
-                                                          "Wollen Sie sie wirklich noch einmal versenden?"),
-                                           QString(), false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
+      const bool again =
+        UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
+                                         "Wollen Sie sie wirklich noch einmal versenden?"),
+                          QString(), false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
       if (!alive || !again)
         return;
       sending->setSkipAlreadySentOnes(false);
@@ -258,8 +259,8 @@ void winEmailTemplate::saveAndSendNow()
       const bool onlyOthers = UIStuff::gConfirm(
         QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
           QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
-        QString(), true, QStringLiteral("nur an die anderen ") + QString::number(total - received) +
-                           QStringLiteral(" versenden"),
+        QString(), true,
+        QStringLiteral("nur an die anderen ") + QString::number(total - received) + QStringLiteral(" versenden"),
         QStringLiteral("erneut an alle versenden"), this);
       if (!alive)
         return;
@@ -322,8 +323,9 @@ void winEmailTemplate::sendOneByOneViaMailserver(bool isTestMail,
   if (!server) {
     if (IF_winProgress* progress = getWinProgress(false))
       progress->Close();
-    tell(QStringLiteral("Es ist kein Mailserver ausgewählt. Bitte geben Sie unter \"Einstellungen/Mailserver\" "
-                        "einen Mailserver an."));
+    tell(
+      QStringLiteral("Es ist kein Mailserver ausgewählt. Bitte geben Sie unter \"Einstellungen/Mailserver\" "
+                     "einen Mailserver an."));
     return;
   }
   std::unique_ptr<cEmailSendThread> thread;
