@@ -1,12 +1,12 @@
-// 10,000 mass e-mail messages to the local SMTP test server: the sending worker's path (each
-// message put together for its recipient, built with GMime, one transfer of its own) against a
+// 10,000 mass e-mail messages to the local SMTP test server: the send thread's loop (each message
+// put together for its recipient, built with GMime, one transfer of its own) against a
 // plain libcurl client that sends the same messages, built beforehand, in the same run. Prints
 // both accept rates and their ratio. RELAVO_BENCH_MAILS sets another count.
 #include "SmtpTestServer.h"
 
 #include "foundation/MimeMessages.h"
+#include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
-#include "mail/SmtpTransfer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,20 +60,20 @@ void BM_SendWorker(benchmark::State& state)
   server.setRules(QJsonObject{{"no_read_back", true}});
   IF_MimeMessages& mime = MimeMessages::Get();
   const PersonalMessage::Mailing m = mailing();
+  std::vector<PersonalMessage::Recipient> recipients;
+  for (int i = 0; i < count(); ++i)
+    recipients.push_back(recipient(i));
+  MassMailSender::Server smtp;
+  smtp.host = QStringLiteral("127.0.0.1");
+  smtp.port = server.plainPort();
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
     int failed = 0;
-    for (int i = 0; i < count(); ++i) {
-      const PersonalMessage::Recipient r = recipient(i);
-      SmtpTransfer::Request request;
-      request.host = QStringLiteral("127.0.0.1");
-      request.port = server.plainPort();
-      request.fromAddress = m.fromAddress;
-      request.toAddress = r.address;
-      request.message = mime.Build(PersonalMessage::Parts(m, r));
-      failed += SmtpTransfer::Send(request).succeeded() ? 0 : 1;
-    }
+    MassMailSender(mime, m, smtp)
+      .SendAll(
+        recipients, [] { return false; },
+        [&](std::size_t, const MassMailSender::Outcome& outcome) { failed += outcome.code == 0 ? 0 : 1; });
     gOurs = count() * 1000.0 / double(std::max<qint64>(1, clock.elapsed()));
     if (failed)
       state.SkipWithError("transfers failed");

@@ -7,7 +7,7 @@
 #include "foundation/MimeMessages.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
-#include "mail/SmtpTransfer.h"
+#include "mail/MassMailSender.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
@@ -168,56 +168,29 @@ void cEmailSendThread::Run()
 {
   if (mNeedsToBeAborted)
     return;
-  int processed = 0;
-  for (const PersonalMessage::Recipient& recipient : mRecipients) {
-    if (mAbortRequested)
-      break;
-    int code = 0;
-    QString text;
-    try {
-      if (!recipient.addressValid) {
-        code = kNoMessage;
-        text = PersonalMessage::RecipientRefusedText(recipient.address, recipient.name);
-      } else {
-        const QByteArray message = mMime->Build(PersonalMessage::Parts(mMailing, recipient));
-        if (message.isEmpty()) {
-          code = kSetupFailed;
-          text = QStringLiteral("setup failed");
-        } else {
-          SmtpTransfer::Request request;
-          request.host = mHost;
-          request.port = mPort;
-          request.encrypted = mEncrypted;
-          request.implicitTls = SmtpTransfer::ImplicitTls(mPort, mEncrypted);
-          request.userName = mUserName;
-          request.password = mPassword;
-          request.fromAddress = mMailing.fromAddress;
-          request.toAddress = recipient.address;
-          request.message = message;
-          request.stalledSeconds = mStalledSeconds;
-          request.cancelled = [this] { return mAbortRequested.load(); };
-          const SmtpTransfer::Result result = SmtpTransfer::Send(request);
-          code = result.code;
-          text = result.errorText;
-        }
-      }
-    } catch (const std::exception& e) {
-      // One recipient's failure is that recipient's; the others are still sent to.
-      code = kSetupFailed;
-      text = QString::fromUtf8(e.what());
-    }
-    if (code == 0)
-      ++mSuccessCount;
-    else
-      ++mFailureCount;
-    ++processed;
-    UpdateUI({{QStringLiteral("lastCP"), recipient.modelId},
-              {QStringLiteral("lastCPName"), recipient.displayName},
-              {QStringLiteral("lastErrorCode"), code},
-              {QStringLiteral("lasterrorMessage"), text},
-              {QStringLiteral("curProgress"), processed}});
-    QThread::yieldCurrentThread();
-  }
+  MassMailSender::Server server;
+  server.host = mHost;
+  server.port = mPort;
+  server.encrypted = mEncrypted;
+  server.userName = mUserName;
+  server.password = mPassword;
+  server.stalledSeconds = mStalledSeconds;
+  MassMailSender sender(*mMime, mMailing, server);
+  sender.SendAll(
+    mRecipients, [this] { return mAbortRequested.load(); },
+    [this](std::size_t index, const MassMailSender::Outcome& outcome) {
+      if (outcome.code == 0)
+        ++mSuccessCount;
+      else
+        ++mFailureCount;
+      const PersonalMessage::Recipient& recipient = mRecipients[index];
+      UpdateUI({{QStringLiteral("lastCP"), recipient.modelId},
+                {QStringLiteral("lastCPName"), recipient.displayName},
+                {QStringLiteral("lastErrorCode"), outcome.code},
+                {QStringLiteral("lasterrorMessage"), outcome.text},
+                {QStringLiteral("curProgress"), int(index) + 1}});
+      QThread::yieldCurrentThread();
+    });
 }
 
 void cEmailSendThread::OnUpdateUI(const QVariantMap& values)

@@ -2,6 +2,7 @@
 
 #include "foundation/IF_Abortable.h"
 #include "foundation/Task.h"
+#include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
 
 #include <QPointer>
@@ -32,8 +33,8 @@ class cEmailSendThread : public Task, public IF_Abortable
 
 public:
   // Event codes besides libcurl's: no message was built; the transfer could not be set up.
-  static constexpr int kNoMessage = -2;
-  static constexpr int kSetupFailed = -13;
+  static constexpr int kNoMessage = MassMailSender::kNoMessage;
+  static constexpr int kSetupFailed = MassMailSender::kSetupFailed;
 
   // Raises RuntimeException (the user has not been told) when the attachments or pictures cannot
   // be read or the mail library is missing; no thread exists then.
