@@ -5,6 +5,8 @@
 #include "ProcessEventsUntil.h"
 #include "SmtpTestServer.h"
 
+#include "db/cClippedModelIDs.h"
+#include "db/cModelIDSelection.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/WebServiceSettings.h"
 #include "mail/PersonalMessage.h"
@@ -12,6 +14,9 @@
 #include "mail/cEMailSending.h"
 #include "mail/gui/cEmailSendThread.h"
 #include "mail/gui/winEmailTemplate.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
 #include "settings/cSMTPServer.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
@@ -497,4 +502,23 @@ TEST(PersonalMessageText, CustomerValuesAreEscapedForWhereTheyStandAndSubjectsRe
   EXPECT_TRUE(PersonalMessage::SubjectAcceptable("Zeile\r\nzwei " + QString(200, QLatin1Char('x'))));
   EXPECT_FALSE(PersonalMessage::SubjectAcceptable(QStringLiteral("Glocke\a")));
   EXPECT_EQ(PersonalMessage::Base64Lines(QByteArray(60, 'a')).split('\n').size(), 2);
+}
+
+TEST_F(SendingTest, PasteIntoTheRecipientListIsOfferedOnlyWithClippedRecords)
+{
+  winEmailTemplate* window = open(storedMailing({5002}));
+  QApplication::setActiveWindow(window);
+  window->LB_Contacts()->setFocus();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::focusWidget() == window->LB_Contacts(); }));
+  MenuBar* bar = MenuBar::Of(window);
+  ASSERT_NE(bar, nullptr);
+  MenuItem* paste = MenuBars::FindItem(*bar, QStringLiteral("EditPaste"));
+  ASSERT_NE(paste, nullptr);
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  MenuHandlers::EnableAllMenuItems(*bar);
+  EXPECT_FALSE(paste->Enabled());
+  cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5004")));
+  MenuHandlers::EnableAllMenuItems(*bar);
+  EXPECT_TRUE(paste->Enabled());
+  cClippedModelIDs::Shared() = cModelIDSelection();
 }

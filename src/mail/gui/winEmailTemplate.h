@@ -262,6 +262,7 @@ protected:
   bool evEditPaste(cModelIDListbox& list) override;
   bool evModelsCanBeOpened(cModelIDListbox& list) override;
   bool evHandleToolbarAction(const QString& itemName) override;
+  void evConfigMenuBar() override;
 
 private:
   void CreateControls();
