@@ -1,7 +1,8 @@
 // 10,000 mass e-mail messages to the local SMTP test server: the send thread's loop (each message
 // put together for its recipient, built with GMime, one transfer of its own) against a
-// plain libcurl client that sends the same messages, built beforehand, in the same run. Prints
-// both accept rates and their ratio. RELAVO_BENCH_MAILS sets another count.
+// plain libcurl client that sends the same messages, built beforehand, in the same run and in
+// alternating rounds. Prints both accept rates and their ratio. RELAVO_BENCH_MAILS sets another
+// count.
 #include "SmtpTestServer.h"
 
 #include "foundation/MimeMessages.h"
@@ -54,34 +55,6 @@ PersonalMessage::Recipient recipient(int i)
 double gOurs = 0;
 double gPlain = 0;
 
-void BM_SendWorker(benchmark::State& state)
-{
-  SmtpTestServer& server = SmtpTestServer::instance();
-  server.setRules(QJsonObject{{"no_read_back", true}});
-  IF_MimeMessages& mime = MimeMessages::Get();
-  const PersonalMessage::Mailing m = mailing();
-  std::vector<PersonalMessage::Recipient> recipients;
-  for (int i = 0; i < count(); ++i)
-    recipients.push_back(recipient(i));
-  MassMailSender::Server smtp;
-  smtp.host = QStringLiteral("127.0.0.1");
-  smtp.port = server.plainPort();
-  for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
-    int failed = 0;
-    MassMailSender(mime, m, smtp)
-      .SendAll(
-        recipients, [] { return false; },
-        [&](std::size_t, const MassMailSender::Outcome& outcome) { failed += outcome.code == 0 ? 0 : 1; });
-    gOurs = count() * 1000.0 / double(std::max<qint64>(1, clock.elapsed()));
-    if (failed)
-      state.SkipWithError("transfers failed");
-  }
-  state.counters["mails_per_s"] = gOurs;
-}
-BENCHMARK(BM_SendWorker)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 struct Upload
 {
   const QByteArray* data;
@@ -97,45 +70,78 @@ size_t readMessage(char* buffer, size_t size, size_t n, void* self)
   return size_t(chunk);
 }
 
-// Baseline: the same messages, prebuilt, each sent by a bare libcurl transfer of its own.
-void BM_PlainLibcurl(benchmark::State& state)
+// The send thread's loop over the recipients from..to.
+int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients)
 {
-  SmtpTestServer& server = SmtpTestServer::instance();
-  IF_MimeMessages& mime = MimeMessages::Get();
-  const PersonalMessage::Mailing m = mailing();
-  std::vector<QByteArray> messages;
-  std::vector<QByteArray> rcpts;
-  for (int i = 0; i < count(); ++i) {
-    const PersonalMessage::Recipient r = recipient(i);
-    messages.push_back(mime.Build(PersonalMessage::Parts(m, r)));
-    rcpts.push_back("<" + r.address.toUtf8() + ">");
+  MassMailSender::Server smtp;
+  smtp.host = QStringLiteral("127.0.0.1");
+  smtp.port = SmtpTestServer::instance().plainPort();
+  int failed = 0;
+  MassMailSender(MimeMessages::Get(), m, smtp)
+    .SendAll(
+      recipients, [] { return false; },
+      [&](std::size_t, const MassMailSender::Outcome& outcome) { failed += outcome.code == 0 ? 0 : 1; });
+  return failed;
+}
+
+// Baseline: the same messages, prebuilt, each sent by a bare libcurl transfer of its own.
+int sendPlain(const std::vector<QByteArray>& messages, const std::vector<QByteArray>& rcpts)
+{
+  const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(SmtpTestServer::instance().plainPort());
+  int failed = 0;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    CURL* c = curl_easy_init();
+    curl_slist* to = curl_slist_append(nullptr, rcpts[i].constData());
+    Upload upload{&messages[i]};
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<anna@example.org>");
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, to);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+    failed += curl_easy_perform(c) == CURLE_OK ? 0 : 1;
+    curl_slist_free_all(to);
+    curl_easy_cleanup(c);
   }
-  const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(server.plainPort());
+  return failed;
+}
+
+// Both in alternating rounds of a fifth each, so that neither gains from going first or last
+// on a server whose mail folder grows.
+void BM_SendWorkerAgainstPlainLibcurl(benchmark::State& state)
+{
+  SmtpTestServer::instance().setRules(QJsonObject{{"no_read_back", true}});
+  const PersonalMessage::Mailing m = mailing();
+  constexpr int kRounds = 5;
   for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
+    qint64 oursMs = 0;
+    qint64 plainMs = 0;
     int failed = 0;
-    for (int i = 0; i < count(); ++i) {
-      CURL* c = curl_easy_init();
-      curl_slist* to = curl_slist_append(nullptr, rcpts[size_t(i)].constData());
-      Upload upload{&messages[size_t(i)]};
-      curl_easy_setopt(c, CURLOPT_URL, url.constData());
-      curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<anna@example.org>");
-      curl_easy_setopt(c, CURLOPT_MAIL_RCPT, to);
-      curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-      curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
-      curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-      failed += curl_easy_perform(c) == CURLE_OK ? 0 : 1;
-      curl_slist_free_all(to);
-      curl_easy_cleanup(c);
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<PersonalMessage::Recipient> recipients;
+      std::vector<QByteArray> messages;
+      std::vector<QByteArray> rcpts;
+      for (int i = round * count() / kRounds; i < (round + 1) * count() / kRounds; ++i) {
+        recipients.push_back(recipient(i));
+        messages.push_back(MimeMessages::Get().Build(PersonalMessage::Parts(m, recipients.back())));
+        rcpts.push_back("<" + recipients.back().address.toUtf8() + ">");
+      }
+      QElapsedTimer clock;
+      clock.start();
+      failed += sendWorker(m, recipients);
+      oursMs += clock.restart();
+      failed += sendPlain(messages, rcpts);
+      plainMs += clock.elapsed();
     }
-    gPlain = count() * 1000.0 / double(std::max<qint64>(1, clock.elapsed()));
+    gOurs = count() * 1000.0 / double(std::max<qint64>(1, oursMs));
+    gPlain = count() * 1000.0 / double(std::max<qint64>(1, plainMs));
     if (failed)
       state.SkipWithError("transfers failed");
   }
-  state.counters["mails_per_s"] = gPlain;
+  state.counters["worker_mails_per_s"] = gOurs;
+  state.counters["libcurl_mails_per_s"] = gPlain;
 }
-BENCHMARK(BM_PlainLibcurl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SendWorkerAgainstPlainLibcurl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

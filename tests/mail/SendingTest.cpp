@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -187,6 +188,7 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
   auto* sheet = dynamic_cast<winProgress*>(winEmailTemplate::getWinProgress(false));
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->Maximum(), 3);
+  EXPECT_EQ(sheet->ST_Message->text(), "Versende...");
   QList<int> values;
   QObject::connect(sheet->Bar, &QProgressBar::valueChanged, [&](int value) { values << value; });
   const QPointer<winProgress> watched(sheet);
