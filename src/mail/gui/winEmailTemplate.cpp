@@ -17,6 +17,7 @@
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
+#include "mail/gui/cEmailSendThread.h"
 #include "mail/gui/winBriefanredeReplace.h"
 #include "mail/gui/winEmailTemplateLayout.h"
 #include "model/addresses/cEMailAddress.h"
