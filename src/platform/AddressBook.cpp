@@ -30,8 +30,7 @@ QString newUniqueId() { return QUuid::createUuid().toString(QUuid::WithoutBraces
 
 AddressBook::AddressBook(std::shared_ptr<AddressBookStore> store, bool access)
   : mStore(std::move(store)), mAccess(access)
-{
-}
+{}
 
 std::shared_ptr<AddressBook> AddressBook::open() { return open(AddressBookStore::current()); }
 
@@ -153,11 +152,10 @@ int AddressBook::addProperty(const QString& key, int /*type*/)
 
 QStringList AddressBook::properties()
 {
-  QStringList keys{kABFirstNameProperty,    kABLastNameProperty,    kABTitleProperty,
-                   kABOrganizationProperty, kABJobTitleProperty,    kABNoteProperty,
-                   kABBirthdayProperty,     kABModificationDateProperty, kABPersonFlags,
-                   kABAddressProperty,      kABPhoneProperty,       kABEmailProperty,
-                   kABURLsProperty,         kABInstantMessageProperty};
+  QStringList keys{kABFirstNameProperty, kABLastNameProperty,      kABTitleProperty,    kABOrganizationProperty,
+                   kABJobTitleProperty,  kABNoteProperty,          kABBirthdayProperty, kABModificationDateProperty,
+                   kABPersonFlags,       kABAddressProperty,       kABPhoneProperty,    kABEmailProperty,
+                   kABURLsProperty,      kABInstantMessageProperty};
   OpenBooks& open = openBooks();
   std::lock_guard lock(open.mutex);
   return keys + open.customProperties;

@@ -34,11 +34,11 @@ const QString kEnd = QString::fromUtf16(vCardText::kLineEnd);
 const QStringList& readProperties()
 {
   static const QStringList names{
-    QStringLiteral("N"),     QStringLiteral("ORG"),   QStringLiteral("TITLE"),      QStringLiteral("NOTE"),
-    QStringLiteral("BDAY"),  QStringLiteral("ADR"),   QStringLiteral("TEL"),        QStringLiteral("EMAIL"),
-    QStringLiteral("URL"),   QStringLiteral("IMPP"),  QStringLiteral("PHOTO"),      QStringLiteral("CATEGORIES"),
-    QStringLiteral("UID"),   QStringLiteral("REV"),   QStringLiteral("X-ABSHOWAS"), QStringLiteral("FN"),
-    QStringLiteral("BEGIN"), QStringLiteral("END"),   QStringLiteral("VERSION"),
+    QStringLiteral("N"),     QStringLiteral("ORG"),  QStringLiteral("TITLE"),      QStringLiteral("NOTE"),
+    QStringLiteral("BDAY"),  QStringLiteral("ADR"),  QStringLiteral("TEL"),        QStringLiteral("EMAIL"),
+    QStringLiteral("URL"),   QStringLiteral("IMPP"), QStringLiteral("PHOTO"),      QStringLiteral("CATEGORIES"),
+    QStringLiteral("UID"),   QStringLiteral("REV"),  QStringLiteral("X-ABSHOWAS"), QStringLiteral("FN"),
+    QStringLiteral("BEGIN"), QStringLiteral("END"),  QStringLiteral("VERSION"),
   };
   return names;
 }
@@ -72,7 +72,8 @@ QString labelOf(const cvCardLine& line, bool phone)
 
 QString typeParameter(const QString& label)
 {
-  return label.isEmpty() ? QString() : QStringLiteral(";TYPE=") + QString(label).remove(QRegularExpression("[:;\"\r\n]"));
+  return label.isEmpty() ? QString()
+                         : QStringLiteral(";TYPE=") + QString(label).remove(QRegularExpression("[:;\"\r\n]"));
 }
 
 // A list value: split at every comma that no backslash escapes, each part unescaped.
@@ -206,10 +207,7 @@ QString components(std::initializer_list<QString> values)
   return escaped.join(u';');
 }
 
-QString text(const AddressBookPerson& person, const QString& key)
-{
-  return person.valueForProperty(key).toString();
-}
+QString text(const AddressBookPerson& person, const QString& key) { return person.valueForProperty(key).toString(); }
 
 // The labelled values of a list property, each as the line the writer makes of it.
 void writeList(QStringList& out, const AddressBookPerson& person, const QString& key, const QString& property,
@@ -280,7 +278,8 @@ AddressBookStore::Contents VCardFolderAddressBook::load()
   Contents contents;
   std::vector<std::pair<QString, std::shared_ptr<AddressBookGroup>>> groups;
   const QDir folder(mFolder);
-  const QStringList files = folder.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF")}, QDir::Files, QDir::Name);
+  const QStringList files =
+    folder.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF")}, QDir::Files, QDir::Name);
   for (const QString& name : files) {
     QFile file(folder.filePath(name));
     if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
@@ -314,8 +313,11 @@ QString VCardFolderAddressBook::CardText(const AddressBookPerson& person, const 
 {
   QStringList out{QStringLiteral("BEGIN:VCARD"), QStringLiteral("VERSION:3.0")};
   out << QStringLiteral("UID:") + vCardText::Escape(person.uniqueId());
-  out << QStringLiteral("N:") + components({text(person, AB::kABLastNameProperty), text(person, AB::kABFirstNameProperty),
-                                            {}, text(person, AB::kABTitleProperty), {}});
+  out << QStringLiteral("N:") + components({text(person, AB::kABLastNameProperty),
+                                            text(person, AB::kABFirstNameProperty),
+                                            {},
+                                            text(person, AB::kABTitleProperty),
+                                            {}});
   out << QStringLiteral("FN:") + vCardText::Escape(person.DisplayName());
   const auto optional = [&](const QString& property, const QString& key) {
     const QString value = text(person, key);
@@ -334,9 +336,13 @@ QString VCardFolderAddressBook::CardText(const AddressBookPerson& person, const 
     out << QStringLiteral("X-ABSHOWAS:COMPANY");
   writeList(out, person, AB::kABAddressProperty, QStringLiteral("ADR"), [](const QVariant& value) {
     const QVariantMap address = value.toMap();
-    return components({{}, {}, address.value(AB::kABAddressStreetKey).toString(),
-                       address.value(AB::kABAddressCityKey).toString(), {},
-                       address.value(AB::kABAddressZIPKey).toString(), address.value(AB::kABAddressCountryKey).toString()});
+    return components({{},
+                       {},
+                       address.value(AB::kABAddressStreetKey).toString(),
+                       address.value(AB::kABAddressCityKey).toString(),
+                       {},
+                       address.value(AB::kABAddressZIPKey).toString(),
+                       address.value(AB::kABAddressCountryKey).toString()});
   });
   const auto plain = [](const QVariant& value) { return vCardText::Escape(value.toString()); };
   writeList(out, person, AB::kABPhoneProperty, QStringLiteral("TEL"), plain);
