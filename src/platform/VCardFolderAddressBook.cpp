@@ -216,7 +216,8 @@ void writeList(QStringList& out, const AddressBookPerson& person, const QString&
   const QVariant value = person.valueForProperty(key);
   if (!AddressBookMultiValue::Holds(value))
     return;
-  for (const AddressBookMultiValue::Entry& entry : AddressBookMultiValue::From(value).Entries())
+  const AddressBookMultiValue values = AddressBookMultiValue::From(value);
+  for (const AddressBookMultiValue::Entry& entry : values.Entries())
     out << property + typeParameter(entry.label) + u':' + valueText(entry.value);
 }
 

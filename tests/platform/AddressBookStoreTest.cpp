@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using AB = AddressBook;
@@ -129,9 +131,9 @@ TEST(AddressBookStore, FolderCardsReadByVobjectAndBackWithGroupsAndOwnProperty)
   const QStringList files = QDir(folder).entryList(QDir::Files);
   ASSERT_EQ(files.size(), 1);
   const QString path = QDir(folder).filePath(files.first());
-  EXPECT_EQ(QFile::permissions(path) & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  EXPECT_EQ(QFile::permissions(folder) & 0x0777,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  namespace fs = std::filesystem;
+  EXPECT_EQ(fs::status(path.toStdString()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(folder.toStdString()).permissions(), fs::perms::owner_all);
 
   const QJsonObject card = runPythonJson(QStringLiteral(R"(
 import json, sys, vobject
@@ -152,9 +154,9 @@ print(json.dumps({'family': c.n.value.family, 'given': c.n.value.given, 'org': c
   EXPECT_EQ(card["uid"].toString(), uid);
   EXPECT_EQ(card["categories"].toArray(), QJsonArray({"Presse, Köln", "B"}));
   EXPECT_EQ(card["model"].toString(), "personen:12");
-  EXPECT_EQ(card["tel"].toArray(), QJsonArray({QJsonArray{"0221 1", QJsonArray{"WORK"}},
-                                               QJsonArray{"0221 2", QJsonArray{"FAX", "WORK"}},
-                                               QJsonArray{"0171 3", QJsonArray{"CELL"}}}));
+  EXPECT_EQ(card["tel"].toArray(),
+            QJsonArray({QJsonArray{"0221 1", QJsonArray{"WORK"}}, QJsonArray{"0221 2", QJsonArray{"FAX", "WORK"}},
+                        QJsonArray{"0171 3", QJsonArray{"CELL"}}}));
   EXPECT_EQ(card["adr"].toArray(), QJsonArray({"Domplatz 1", "Köln", "50667"}));
 
   auto book = AB::open(store);
@@ -176,9 +178,10 @@ TEST(AddressBookStore, CardsOfOtherProgramsKeepWhatTheProgramDoesNotRead)
   const QString path = dir.filePath(QStringLiteral("fremd.vcf"));
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eins\r\nN:Kurz;Bert;;;\r\nNICKNAME:Bertie\r\n"
-             "TEL;TYPE=VOICE,HOME:0228 5\r\nBDAY:--0307\r\nEND:VCARD\r\n"
-             "BEGIN:VCARD\nVERSION:3.0\nUID:zwei\nN:Lang;Cem;;;\nCATEGORIES:Presse\nEND:VCARD\n");
+  file.write(
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eins\r\nN:Kurz;Bert;;;\r\nNICKNAME:Bertie\r\n"
+    "TEL;TYPE=VOICE,HOME:0228 5\r\nBDAY:--0307\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\nVERSION:3.0\nUID:zwei\nN:Lang;Cem;;;\nCATEGORIES:Presse\nEND:VCARD\n");
   file.close();
   auto store = std::make_shared<VCardFolderAddressBook>(dir.path());
   {
@@ -201,8 +204,8 @@ print(json.dumps([[c.uid.value, c.contents.get('nickname', [None])[0] and c.nick
                    c.contents.get('categories', [None])[0] and c.categories.value]
                   for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read())]))
 )"),
-                                          {path})
-                              .array();
+                                         {path})
+                             .array();
   EXPECT_EQ(cards, QJsonArray({QJsonArray{"eins", "Bertie", "neu", QJsonValue::Null},
                                QJsonArray{"zwei", QJsonValue::Null, QJsonValue::Null, QJsonArray{"Presse"}}}));
 }

@@ -34,7 +34,12 @@ std::shared_ptr<AddressBookGroup> group(const QString& id, const QString& name)
 class GroupDialog : public ::testing::Test
 {
 protected:
-  GroupDialog() { mStore->Saved.groups = {group("g1", "Presse"), group("g2", "Kultur")}; }
+  static std::shared_ptr<MemoryAddressBookStore> twoGroups()
+  {
+    auto store = std::make_shared<MemoryAddressBookStore>();
+    store->Saved.groups = {group("g1", "Presse"), group("g2", "Kultur")};
+    return store;
+  }
 
   // Runs Init while the handler works the shown dialog.
   std::shared_ptr<AddressBookGroup> run(std::function<void(winAddressBookGroupSelect&)> handler)
@@ -63,7 +68,7 @@ protected:
     return texts;
   }
 
-  std::shared_ptr<MemoryAddressBookStore> mStore = std::make_shared<MemoryAddressBookStore>();
+  std::shared_ptr<MemoryAddressBookStore> mStore = twoGroups();
   AddressBookStore::Scoped mScopedStore{mStore};
   std::shared_ptr<AddressBook> mBook = AB::open();
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();

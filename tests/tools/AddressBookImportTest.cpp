@@ -59,7 +59,8 @@ std::shared_ptr<MemoryAddressBookStore> threeListings()
   auto bert = person(QStringLiteral("bert-2"), QStringLiteral("Bert"), QStringLiteral("Adressbuch"));
   bert->LoadValue(AB::kABNoteProperty, QStringLiteral("a\r\nb\r\nc"));
   AddressBookMultiValue addresses;
-  addresses.addValue(QVariantMap{{AB::kABAddressStreetKey, QStringLiteral("Hof 1\nHinterhaus")}}, AB::kABAddressHomeLabel);
+  addresses.addValue(QVariantMap{{AB::kABAddressStreetKey, QStringLiteral("Hof 1\nHinterhaus")}},
+                     AB::kABAddressHomeLabel);
   bert->LoadValue(AB::kABAddressProperty, addresses.toVariant());
   store->Saved.people = {anna, bert, person(QStringLiteral("ANNA-1"), QStringLiteral("Anna"), QStringLiteral("Zweit"))};
   store->Saved.groups = {group(QStringLiteral("A"), {QStringLiteral("anna-1")}),
@@ -76,15 +77,17 @@ QStringList headings(const cListbox& grid)
   return all;
 }
 
-const QStringList kHeadings{
-  "Nachname",        "Vorname",          "Funktion (Job)",
-  "Name (Firma)",    "Straße (Firma)",   "Ort (Firma)",
-  "PLZ (Firma)",     "Land (Firma)",     "Telefon (Job)",
-  "Telefon-Mobil (Job)", "E-Mail 2 (Job)", "Fax (Job)",
-  "Webseite",        "Straße (privat)",  "Ort (privat)",
-  "PLZ (privat)",    "Land (privat)",    "Telefon (privat)",
-  "E-Mail (privat)", "Fax (privat)",     "Notiz (privat)",
-  "Verteiler (mehrere duch Komma getrennt)"};
+const QStringList kHeadings{"Nachname",        "Vorname",
+                            "Funktion (Job)",  "Name (Firma)",
+                            "Straße (Firma)",  "Ort (Firma)",
+                            "PLZ (Firma)",     "Land (Firma)",
+                            "Telefon (Job)",   "Telefon-Mobil (Job)",
+                            "E-Mail 2 (Job)",  "Fax (Job)",
+                            "Webseite",        "Straße (privat)",
+                            "Ort (privat)",    "PLZ (privat)",
+                            "Land (privat)",   "Telefon (privat)",
+                            "E-Mail (privat)", "Fax (privat)",
+                            "Notiz (privat)",  "Verteiler (mehrere duch Komma getrennt)"};
 
 }  // namespace
 
@@ -130,8 +133,9 @@ TEST(AddressBookImport, ImportedGroupNamesFindTheirListsWhole)
                    "(87102, 'A', 3), (87103, 'B', 3)"));
   TestDatabase::instance().pointDBModule(login, password);
   PgConnPtr admin = TestDatabase::instance().connect();
-  EXPECT_EQ(sqlValue(admin.get(), "select array_to_string(f_import_split_names("
-                                  "'\"Presse, Köln\",B, ,\"Sag \"\"Hallo\"\"\"'), '|')"),
+  EXPECT_EQ(sqlValue(admin.get(),
+                     "select array_to_string(f_import_split_names("
+                     "'\"Presse, Köln\",B, ,\"Sag \"\"Hallo\"\"\"'), '|')"),
             "Presse, Köln|B|Sag \"Hallo\"");
 
   auto ui = std::make_shared<ScriptedUserInterfaceService>();
@@ -141,15 +145,17 @@ TEST(AddressBookImport, ImportedGroupNamesFindTheirListsWhole)
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
   window->TB_Import1->ItemNamed(QStringLiteral("TI_ImportNow"))->trigger();
   ASSERT_EQ(ui->messages().size(), 1u);
-  EXPECT_EQ(ui->messages()[0].message, "Der Import wurde erfolgreich abgeschlossen.");
-  EXPECT_EQ(sqlValue(admin.get(), "select string_agg(p.vorname || ':' || v.bezeichnung, ',' order by p.vorname, "
-                                  "v.bezeichnung) from personen p join jobs j on j.personen_id = p.id join "
-                                  "jobs_verteiler jv on jv.jobs_id = j.id join verteiler v on v.id = jv.verteiler_id "
-                                  "where p.nachname = 'Adressbuch'"),
+  EXPECT_EQ(ui->messages()[0].message, "Der Import wurde erfolgreich abgeschlossen.\n2 von 2 Zeilen importiert.");
+  EXPECT_EQ(sqlValue(admin.get(),
+                     "select string_agg(p.vorname || ':' || v.bezeichnung, ',' order by p.vorname, "
+                     "v.bezeichnung) from personen p join jobs j on j.personen_id = p.id join "
+                     "jobs_verteiler jv on jv.jobs_id = j.id join verteiler v on v.id = jv.verteiler_id "
+                     "where p.nachname = 'Adressbuch'"),
             "Anna:A,Anna:B");
-  EXPECT_EQ(sqlValue(admin.get(), "select string_agg(p.vorname || ':' || v.bezeichnung, ',') from personen p join "
-                                  "personen_verteiler pv on pv.personen_id = p.id join verteiler v on v.id = "
-                                  "pv.verteiler_id where p.nachname = 'Adressbuch'"),
+  EXPECT_EQ(sqlValue(admin.get(),
+                     "select string_agg(p.vorname || ':' || v.bezeichnung, ',') from personen p join "
+                     "personen_verteiler pv on pv.personen_id = p.id join verteiler v on v.id = "
+                     "pv.verteiler_id where p.nachname = 'Adressbuch'"),
             "Bert:Presse, Köln");
   delete window.data();
   DB::reset();

@@ -1,9 +1,9 @@
 #include "cContactPartner.h"
 #include <QVariantMap>
 #include "foundation/ExceptionHelpers.h"
-#include "platform/AddressBookPerson.h"
-#include "platform/AddressBookMultiValue.h"
 #include "platform/AddressBook.h"
+#include "platform/AddressBookMultiValue.h"
+#include "platform/AddressBookPerson.h"
 
 #include "TemplatePlaceholders.h"
 #include "cContactPartnerRecordSet.h"

@@ -9,11 +9,11 @@
 #include "foundation/IF_winProgress.h"
 #include "foundation/IllegalCastException.h"
 #include "foundation/UIStuff.h"
+#include "model/addresses/cAnschrift.h"
+#include "model/addresses/cEMailAddress.h"
 #include "platform/AddressBook.h"
 #include "platform/AddressBookGroup.h"
 #include "platform/AddressBookPerson.h"
-#include "model/addresses/cAnschrift.h"
-#include "model/addresses/cEMailAddress.h"
 
 #include <QHash>
 #include <QSet>
@@ -430,8 +430,9 @@ void cContactPartnerSelection::ExportToAddressbook(const AddressBookGroupChooser
   const QString groupName = group->DisplayName();
   QString message;
   if (notWritten.isEmpty() && ambiguousOnes.isEmpty())
-    message = QStringLiteral("Die Datensätze wurden erfolgreich in das Adressbuch geschrieben: %1 von %2 in der "
-                             "Gruppe \"%3\".")
+    message = QStringLiteral(
+                "Die Datensätze wurden erfolgreich in das Adressbuch geschrieben: %1 von %2 in der "
+                "Gruppe \"%3\".")
                 .arg(written)
                 .arg(partners.size())
                 .arg(groupName);

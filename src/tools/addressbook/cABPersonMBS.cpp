@@ -141,10 +141,7 @@ QString cABPersonMBS::homepage() const
 
 bool cABPersonMBS::setIsCompany() { return mABPerson->setValue(1, AB::kABPersonFlags); }
 
-std::vector<std::shared_ptr<AddressBookGroup>> cABPersonMBS::parentGroups() const
-{
-  return mABPerson->parentGroups();
-}
+std::vector<std::shared_ptr<AddressBookGroup>> cABPersonMBS::parentGroups() const { return mABPerson->parentGroups(); }
 
 QString cABPersonMBS::addressPart(const QString& label, const QString& part) const
 {
@@ -171,10 +168,7 @@ QString cABPersonMBS::phoneText(const QString& label) const
 QString cABPersonMBS::businessCity() const { return addressPart(AB::kABAddressWorkLabel, AB::kABAddressCityKey); }
 QString cABPersonMBS::businessStreet() const { return addressPart(AB::kABAddressWorkLabel, AB::kABAddressStreetKey); }
 QString cABPersonMBS::businessZip() const { return addressPart(AB::kABAddressWorkLabel, AB::kABAddressZIPKey); }
-QString cABPersonMBS::businessCountry() const
-{
-  return addressPart(AB::kABAddressWorkLabel, AB::kABAddressCountryKey);
-}
+QString cABPersonMBS::businessCountry() const { return addressPart(AB::kABAddressWorkLabel, AB::kABAddressCountryKey); }
 QString cABPersonMBS::homeCountry() const { return addressPart(AB::kABAddressHomeLabel, AB::kABAddressCountryKey); }
 QString cABPersonMBS::homeStreet() const { return addressPart(AB::kABAddressHomeLabel, AB::kABAddressStreetKey); }
 QString cABPersonMBS::homeZip() const { return addressPart(AB::kABAddressHomeLabel, AB::kABAddressZIPKey); }

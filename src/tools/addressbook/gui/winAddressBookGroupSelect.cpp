@@ -49,7 +49,8 @@ winAddressBookGroupSelect::winAddressBookGroupSelect(QWidget* parent) : QDialog(
   options->addButton(RB_SelectPresent);
   options->addButton(RB_CreateNew);
 
-  layout->addWidget(RB_SelectPresent, 21, 14, 290, 39, QStringLiteral("lt"));
+  // Wider than drawn: the caption needs the room beside its indicator.
+  layout->addWidget(RB_SelectPresent, 21, 14, 310, 39, QStringLiteral("lt"));
   layout->addWidget(LB, 20, 58, 299, 186, QStringLiteral("ltb"));
   // Below the list everything follows the foot, so that a taller window gives the list the room.
   layout->addWidget(RB_CreateNew, 24, 256, 290, 32, QStringLiteral("lb"));
@@ -142,6 +143,8 @@ void winAddressBookGroupSelect::OKCancelControl1_Open()
 {
   OKCancelControl1->setActionButtonText(QStringLiteral("Exportieren"));
   OKCancelControl1->setCancelButtonText(QStringLiteral("Abbrechen"));
+  // The pair enables its action button when it opens; nothing is chosen yet.
+  OKCancelControl1->setActionButtonEnabled(rowSelected() || !TF_NewGroup->text().isEmpty());
 }
 
 void winAddressBookGroupSelect::OKCancelControl1_OKAction()
