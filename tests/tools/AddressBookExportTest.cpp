@@ -18,12 +18,15 @@
 #include "platform/VCardFolderAddressBook.h"
 #include "tools/addressbook/gui/AddressBookExport.h"
 #include "tools/addressbook/gui/winAddressBookGroupSelect.h"
+#include "tools/import/gui/winImport.h"
 #include "ui/controls/OKCancelControl.h"
+#include "ui/lists/cModelIDListbox.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -145,6 +148,15 @@ TEST_F(AddressBookExportTest, CardsReadByVobjectAndASecondExportUpdatesThem)
     EXPECT_EQ(second[i]["email"], first[i]["email"]);
     EXPECT_EQ(second[i]["family"], first[i]["family"]);
   }
+
+  // The folder imported: one row per card in the import window.
+  QPointer<winImport> window = winImport::OpenWithAddressBook();
+  ASSERT_EQ(window->LB_Importdata->ListCount(), 4);
+  QStringList names;
+  for (int row = 0; row < 4; ++row)
+    names << window->LB_Importdata->Cell(row, 21);
+  EXPECT_EQ(names, QStringList(4, QStringLiteral("Presse,Kultur")));
+  delete window.data();
 }
 
 TEST_F(AddressBookExportTest, ARefusedMembershipOnTheThirdStopsWithoutSaving)
