@@ -310,8 +310,12 @@ void App::setLoginStep(LoginStep step) { loginStep() = std::move(step); }
 void App::addWindowMenu()
 {
   MenuBar& bar = MenuBars::MainMenuBar();
-  if (bar.Child(QStringLiteral("WindowMenu")))
+  if (MenuItem* existing = bar.Child(QStringLiteral("WindowMenu"))) {
+    // A window opened before may have made the menu; the windows' entries still follow the line.
+    if (!existing->Child(QStringLiteral("WindowSeparator0")))
+      existing->Append(std::make_unique<cNotifyingMenuItem>(QStringLiteral("-"), QStringLiteral("WindowSeparator0")));
     return;
+  }
   auto windowMenu = std::make_unique<cWindowMenuItem>();
   windowMenu->SetName(QStringLiteral("WindowMenu"));
   windowMenu->SetText(QStringLiteral("Fenster"));
