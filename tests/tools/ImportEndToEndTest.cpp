@@ -19,12 +19,12 @@
 #include "model/vcard/cvCardSelection.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/VCardFolderAddressBook.h"
+#include "platform/gui/PointerPosition.h"
 #include "tools/addressbook/gui/AddressBookExport.h"
 #include "tools/addressbook/gui/winAddressBookGroupSelect.h"
+#include "tools/import/gui/winImport.h"
 #include "ui/controls/OKCancelControl.h"
 #include "ui/controls/cListbox.h"
-#include "platform/gui/PointerPosition.h"
-#include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_Import.h"
 
@@ -33,10 +33,10 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
