@@ -463,6 +463,7 @@ void winEmailTemplate::CreateControls()
   connect(mBodyChangeChecker, &QTimer::timeout, this, &winEmailTemplate::TI_BodyChangeChecker_Action);
   connect(mBodyResizer, &QTimer::timeout, this, &winEmailTemplate::TI_BodyResizer_Action);
   connect(mHTMLReloader, &QTimer::timeout, this, &winEmailTemplate::TI_HTMLReloader_Action);
+  connectUnsubscriberAndTrackingControls();
 
   mLayout->applyTabOrder();
 }
@@ -584,6 +585,9 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
     SetDirty();
   mHTMLReloader->setSingleShot(false);
   mHTMLReloader->start();
+  // A sent mailing shows its tracking; asked once the window stands, as the service may be slow.
+  if (mEmailSending && !mEmailSending->IsNew())
+    QTimer::singleShot(0, this, [this] { DisplayTrackData(); });
 }
 
 void winEmailTemplate::evBeforeSave()

@@ -186,6 +186,26 @@ public:
   // That statement for the list, the subject and the customer as they are now.
   QString SaveContactsStatement();
 
+  // --- unsubscribers
+  // Marks the recipients who unsubscribed from the chosen customer's mailings; true when there
+  // are none (with showMessage the all-clear is said too).
+  bool checkForUnsubscribers(bool showMessage);
+  // Brings in the unsubscriptions the tracking service recorded (the application's fetch; none by
+  // default). It reports its own failures and never raises.
+  using UnsubscriberFetch = std::function<void()>;
+  static void setUnsubscriberFetch(UnsubscriberFetch fetch);
+  void cb_checkForUnsubscribers_Action();
+  void pb_checkNowForUnsubscribers_Action();
+  // A new unsubscriber window for the chosen customer.
+  void pb_showUnsubscribers_Action();
+
+  // --- tracking
+  // The mailing's tracking from the tracking service into the page "Trackinfos".
+  void DisplayTrackData();
+  // The same, with the time of the update.
+  void PB_refreshtrackdata_Action();
+  void cb_trackPersonalize_Action();
+
   // --- attachments
   void DisplayAttachmentInLB(cEMailAttachment& attachment, int row);
   void AB_attachments_AddButtonPressed();
@@ -230,6 +250,8 @@ private:
   // The delivery record the row stands for, from the mailing's loaded ones.
   std::shared_ptr<class cContact> contactOfRow(int row);
   void markSentRowReadOnly(int row, bool sent);
+  // The unsubscriber and tracking controls' actions.
+  void connectUnsubscriberAndTrackingControls();
 
   std::unique_ptr<LayoutTable> mLayout;
   TB_MVC_EMailTemplate* mToolbar = nullptr;
