@@ -18,8 +18,8 @@ QString fieldOf(const QString& name) { return u'«' + name + u'»'; }
 std::vector<QDomElement> elements(const QDomNode& root, const QString& tag)
 {
   std::vector<QDomElement> found;
-  const QDomNodeList list = root.isDocument() ? root.toDocument().elementsByTagName(tag)
-                                              : root.toElement().elementsByTagName(tag);
+  const QDomNodeList list =
+    root.isDocument() ? root.toDocument().elementsByTagName(tag) : root.toElement().elementsByTagName(tag);
   found.reserve(size_t(list.size()));
   for (int i = 0; i < list.size(); ++i)
     found.push_back(list.at(i).toElement());
@@ -107,10 +107,7 @@ std::optional<WordDocument> WordDocument::OpenData(const QByteArray& bytes)
   return document;
 }
 
-WordDocument WordDocument::Copy() const
-{
-  return WordDocument(mPackage, mBody.cloneNode(true).toDocument());
-}
+WordDocument WordDocument::Copy() const { return WordDocument(mPackage, mBody.cloneNode(true).toDocument()); }
 
 void WordDocument::mergeFieldRuns()
 {

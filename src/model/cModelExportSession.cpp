@@ -19,8 +19,8 @@ constexpr qsizetype kProgressFromLastIndex = 10;
 
 QString rfc4180Field(const QString& value, const QString& delimiter, bool always)
 {
-  const bool needed = value.contains(delimiter) || value.contains(u'"') || value.contains(u'\r') ||
-                      value.contains(u'\n');
+  const bool needed =
+    value.contains(delimiter) || value.contains(u'"') || value.contains(u'\r') || value.contains(u'\n');
   if (!needed && !always)
     return value;
   QString quoted = value;
@@ -42,9 +42,8 @@ std::shared_ptr<QFile> chosenFile(const QString& kind)
   } else {
     return nullptr;
   }
-  const std::optional<QFileInfo> file =
-    FolderItemExtensions::getUserCreatedFolderItem(QStringLiteral("Export"), QStringLiteral("Sichern"), type,
-                                                   QStringLiteral("Export"), extension);
+  const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
+    QStringLiteral("Export"), QStringLiteral("Sichern"), type, QStringLiteral("Export"), extension);
   if (!file)
     return nullptr;
   return std::make_shared<QFile>(file->absoluteFilePath());
@@ -87,7 +86,8 @@ std::shared_ptr<QFile> cModelExportSession::Export(bool askUser, const QString& 
   const bool temporary = qobject_cast<QTemporaryFile*>(file.get()) != nullptr;
   if (temporary) {
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      UIStuff::gMessage(QStringLiteral("Die Datei ") + file->fileName() + QStringLiteral(" kann nicht erstellt werden."));
+      UIStuff::gMessage(QStringLiteral("Die Datei ") + file->fileName() +
+                        QStringLiteral(" kann nicht erstellt werden."));
       return nullptr;
     }
   } else {
@@ -101,7 +101,8 @@ std::shared_ptr<QFile> cModelExportSession::Export(bool askUser, const QString& 
   const bool written = file->write(bytes) == bytes.size();
   file->close();
   if (!written) {
-    UIStuff::gMessage(QStringLiteral("Die Datei ") + file->fileName() + QStringLiteral(" konnte nicht geschrieben werden."));
+    UIStuff::gMessage(QStringLiteral("Die Datei ") + file->fileName() +
+                      QStringLiteral(" konnte nicht geschrieben werden."));
     return nullptr;
   }
   return file;

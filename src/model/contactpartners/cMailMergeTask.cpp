@@ -49,7 +49,8 @@ cMailMergeTask::ContactBatchHandler& contactBatchHandler()
 
 cMailMergeTask::cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& recipients, QString templatePath,
                                std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent)
-  : mCP(recipients), mTemplate(std::move(templatePath)), mOutputParent(std::move(outputParent)), mWP(std::move(progress))
+  : mCP(recipients), mTemplate(std::move(templatePath)), mOutputParent(std::move(outputParent)),
+    mWP(std::move(progress))
 {
   if (mOutputParent.isEmpty())
     mOutputParent = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -175,11 +176,11 @@ void cMailMergeTask::askForContacts()
 {
   if (!mCP)
     return;
-  const bool create = UIStuff::gConfirm(QStringLiteral("Sollen für die %1 Empfänger Einträge in der Kontakthistorie "
-                                                       "generiert werden?")
-                                          .arg(mRecipients.size()),
-                                        QString(), false, QStringLiteral("Erstellen"),
-                                        QStringLiteral("nicht erstellen"));
+  const bool create =
+    UIStuff::gConfirm(QStringLiteral("Sollen für die %1 Empfänger Einträge in der Kontakthistorie "
+                                     "generiert werden?")
+                        .arg(mRecipients.size()),
+                      QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen"));
   if (!create)
     return;
   const std::shared_ptr<cContactSelection> contacts =

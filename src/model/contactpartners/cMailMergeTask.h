@@ -17,8 +17,8 @@ class cContactSelection;
 // template on the Desktop. Each «Anschrift» gets one recipient's postal address block. With one
 // «Anschrift» every «Briefanrede» gets the recipient's salutation; with several, the fields
 // «Briefanrede» are shared out in order like the addresses, so each recipient's block greets that
-// recipient (when their number is no multiple of the addresses', the first recipient's fills all). Existing documents are never overwritten: a taken name is
-// numbered.
+// recipient (when their number is no multiple of the addresses', the first recipient's fills all). Existing documents
+// are never overwritten: a taken name is numbered.
 //
 // What the documents need of the recipients is read on the main thread when the task is made,
 // so the worker touches no record; it only writes files and reports progress. When the letters
