@@ -109,10 +109,11 @@ TEST_F(ExportSession, CommaSeparatedValuesReadBackUnchanged)
                                 "\r\n");
     const std::shared_ptr<QFile> file = session.Export(false, "csv", mode);
     ASSERT_TRUE(file);
-    const QJsonArray rows = runPythonJson("import csv, json, sys\n"
-                                          "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                          "    print(json.dumps(list(csv.reader(f))))\n",
-                                          {file->fileName()})
+    const QJsonArray rows = runPythonJson(
+                              "import csv, json, sys\n"
+                              "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                              "    print(json.dumps(list(csv.reader(f))))\n",
+                              {file->fileName()})
                               .array();
     ASSERT_EQ(rows.size(), values.size() + 1);
     EXPECT_EQ(rows[0].toArray()[0].toString(), "Name, Vorname");
@@ -187,10 +188,11 @@ qint64 insertPerson(const QString& vorname, const QString& nachname, const QStri
 {
   const QString house = plainValue("insert into hausadressen (street, plz, city) values (" + sqlText(street) +
                                    ", '20095', 'Hamburg') returning id");
-  return plainValue("insert into personen (vorname, nachname, anrede_adresse, anrede_brief, hausadressen_id, "
-                    "adressenprefmodes_id) values (" +
-                    sqlText(vorname) + ", " + sqlText(nachname) + ", 'Frau', " + sqlText(salutation) + ", " + house +
-                    ", 2) returning id")
+  return plainValue(
+           "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, hausadressen_id, "
+           "adressenprefmodes_id) values (" +
+           sqlText(vorname) + ", " + sqlText(nachname) + ", 'Frau', " + sqlText(salutation) + ", " + house +
+           ", 2) returning id")
     .toLongLong();
 }
 
@@ -224,32 +226,34 @@ protected:
   QString makeTemplate(const QString& name, int blocks)
   {
     const QString path = mDir.filePath(name);
-    runPythonJson("import sys, docx\n"
-                  "d = docx.Document()\n"
-                  "d.add_paragraph('Betreff: Einladung')\n"
-                  "for i in range(int(sys.argv[2])):\n"
-                  "    p = d.add_paragraph()\n"
-                  "    p.add_run('\\u00abAnsch')\n"
-                  "    p.add_run('rift\\u00bb').bold = True\n"
-                  "    p = d.add_paragraph()\n"
-                  "    p.add_run('\\u00abBrief')\n"
-                  "    p.add_run('anrede\\u00bb')\n"
-                  "    p.add_run(',')\n"
-                  "d.save(sys.argv[1])\n"
-                  "print('[]')\n",
-                  {path, QString::number(blocks)});
+    runPythonJson(
+      "import sys, docx\n"
+      "d = docx.Document()\n"
+      "d.add_paragraph('Betreff: Einladung')\n"
+      "for i in range(int(sys.argv[2])):\n"
+      "    p = d.add_paragraph()\n"
+      "    p.add_run('\\u00abAnsch')\n"
+      "    p.add_run('rift\\u00bb').bold = True\n"
+      "    p = d.add_paragraph()\n"
+      "    p.add_run('\\u00abBrief')\n"
+      "    p.add_run('anrede\\u00bb')\n"
+      "    p.add_run(',')\n"
+      "d.save(sys.argv[1])\n"
+      "print('[]')\n",
+      {path, QString::number(blocks)});
     return path;
   }
 
   // The paragraphs of every letter in the folder, by file name, as python-docx reads them.
   QJsonObject letters(const QString& folder)
   {
-    return runPythonJson("import sys, os, json, docx\n"
-                         "out = {}\n"
-                         "for name in sorted(n for n in os.listdir(sys.argv[1]) if n.endswith('.docx')):\n"
-                         "    out[name] = [p.text for p in docx.Document(os.path.join(sys.argv[1], name)).paragraphs]\n"
-                         "print(json.dumps(out))\n",
-                         {folder})
+    return runPythonJson(
+             "import sys, os, json, docx\n"
+             "out = {}\n"
+             "for name in sorted(n for n in os.listdir(sys.argv[1]) if n.endswith('.docx')):\n"
+             "    out[name] = [p.text for p in docx.Document(os.path.join(sys.argv[1], name)).paragraphs]\n"
+             "print(json.dumps(out))\n",
+             {folder})
       .object();
   }
 
@@ -393,8 +397,8 @@ TEST_F(SerialLetters, RefusedTemplates)
 {
   const auto set = recipients({insertPerson("Ina", "Ohne", "Weg 3", "Liebe Ina")});
   const QString plain = mDir.filePath("Ohne.docx");
-  runPythonJson("import sys, docx\nd = docx.Document()\nd.add_paragraph('Nur Text')\nd.save(sys.argv[1])\nprint('[]')\n",
-                {plain});
+  runPythonJson(
+    "import sys, docx\nd = docx.Document()\nd.add_paragraph('Nur Text')\nd.save(sys.argv[1])\nprint('[]')\n", {plain});
   ASSERT_TRUE(runMerge(set, plain));
   EXPECT_FALSE(QFileInfo::exists(mDir.filePath("Desktop/Ohne")));
   QFile text(mDir.filePath("Text.docx"));

@@ -140,8 +140,8 @@ int ListboxPrinter::printHeaders(int firstColumn, PrintSurface& surface, std::ve
   if (!source || !source->HasHeading())
     return 0;
   columnPositions.clear();
-  surface.SetFont(source->font().family(), int(std::floor(QFontInfo(source->font()).pixelSize() * mScaleFactor)),
-                  false, false, false);
+  surface.SetFont(source->font().family(), int(std::floor(QFontInfo(source->font()).pixelSize() * mScaleFactor)), false,
+                  false, false);
   const int top = DrawHeader(surface);
   headerHeight = top;
   int x = 0;
