@@ -5,7 +5,7 @@
 #include <QBuffer>
 #include <QDomElement>
 #include <QDomNodeList>
-#include <QSaveFile>
+#include <QFile>
 
 namespace {
 
@@ -226,6 +226,13 @@ bool WordDocument::WriteFile(const QString& path) const
   const QByteArray bytes = ToBytes(&ok);
   if (!ok)
     return false;
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  // NewOnly: a file that appeared under the name meanwhile is never overwritten.
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return false;
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.remove();
+    return false;
+  }
+  return true;
 }

@@ -32,8 +32,8 @@ public:
   // of the document. False when there was none.
   bool ReplaceTag(const QString& name, const QString& text, bool all);
 
-  // The .docx bytes; WriteFile writes them to a new or replaced file. False when the archive
-  // could not be made or written.
+  // The .docx bytes; WriteFile writes them to a new file. False when the archive could not be
+  // made or written, or the file exists already (it is left as it is).
   QByteArray ToBytes(bool* ok = nullptr) const;
   bool WriteFile(const QString& path) const;
 

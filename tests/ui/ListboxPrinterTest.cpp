@@ -248,8 +248,8 @@ TEST_F(ListboxPrinterTest, EmptyListsScalesAndAlignments)
   mList.setColumnAlignment(0, ListRows::kAlignRight);
   mList.setColumnAlignment(1, ListRows::kAlignCenter);
   mList.AddRow(QStringList{QStringLiteral("rechts"), QStringLiteral("mitte"), QString()});
-  mList.AddRow(QStringList{QStringLiteral("viel zu breit rechts"), QStringLiteral("viel viel zu breit für die Mitte hier"),
-                           QString()});
+  mList.AddRow(QStringList{QStringLiteral("viel zu breit rechts"),
+                           QStringLiteral("viel viel zu breit für die Mitte hier"), QString()});
   RecordingSurface surface(250, 1000);
   ListboxPrinter p = printer();
   p.printOn(mList, true, surface);

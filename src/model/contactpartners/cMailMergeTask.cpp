@@ -64,6 +64,14 @@ cMailMergeTask::cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& 
   }
 }
 
+cMailMergeTask::cMailMergeTask(std::vector<Recipient> recipients, QString templatePath,
+                               std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent)
+  : cMailMergeTask(std::shared_ptr<cContactPartnerSelection>(), std::move(templatePath), std::move(progress),
+                   std::move(outputParent))
+{
+  mRecipients = std::move(recipients);
+}
+
 cMailMergeTask::~cMailMergeTask() { KillAndWait(); }
 
 cMailMergeTask* cMailMergeTask::Running() { return running().data(); }

@@ -39,6 +39,9 @@ public:
   // outputParent: where the template's folder goes; empty for the user's Desktop.
   cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& recipients, QString templatePath,
                  std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent = QString());
+  // The letters alone, for recipients already read: no contact-history question follows.
+  cMailMergeTask(std::vector<Recipient> recipients, QString templatePath,
+                 std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent = QString());
   ~cMailMergeTask() override;
 
   // The merge the application runs now, or none. At most one runs at a time: it lives until it
