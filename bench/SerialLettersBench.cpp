@@ -31,16 +31,17 @@ const QString& templatePath()
     const QString file = work().filePath(QStringLiteral("Einladung.docx"));
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import sys, docx\n"
-                                                       "d = docx.Document()\n"
-                                                       "p = d.add_paragraph()\n"
-                                                       "p.add_run('\\u00abAnsch'); p.add_run('rift\\u00bb')\n"
-                                                       "d.add_paragraph('Betreff: Einladung zur Messe')\n"
-                                                       "p = d.add_paragraph()\n"
-                                                       "p.add_run('\\u00abBrief'); p.add_run('anrede\\u00bb,')\n"
-                                                       "for i in range(20):\n"
-                                                       "    d.add_paragraph('Wir laden Sie herzlich ein. ' * 8)\n"
-                                                       "d.save(sys.argv[1])\n"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, docx\n"
+                                 "d = docx.Document()\n"
+                                 "p = d.add_paragraph()\n"
+                                 "p.add_run('\\u00abAnsch'); p.add_run('rift\\u00bb')\n"
+                                 "d.add_paragraph('Betreff: Einladung zur Messe')\n"
+                                 "p = d.add_paragraph()\n"
+                                 "p.add_run('\\u00abBrief'); p.add_run('anrede\\u00bb,')\n"
+                                 "for i in range(20):\n"
+                                 "    d.add_paragraph('Wir laden Sie herzlich ein. ' * 8)\n"
+                                 "d.save(sys.argv[1])\n"),
                   file});
     python.waitForFinished(-1);
     return file;

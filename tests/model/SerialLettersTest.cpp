@@ -453,3 +453,27 @@ TEST_F(SerialLetters, ContactRecordsOfASerialLetter)
   EXPECT_TRUE(contacts[0]->IsNew());
   EXPECT_TRUE(recipients({})->CreateKontaktRecordsForSerienbrief("x").empty());
 }
+
+// The vCard export tells the number of cards written into the chosen file and shows the file;
+// a cancelled dialog writes nothing.
+TEST_F(SerialLetters, VCardExportTellsTheCardsWritten)
+{
+  const auto set =
+    recipients({insertPerson("Ada", "Eins", "Weg 1", "Hallo"), insertPerson("Bob", "Zwei", "Weg 2", "Hallo"),
+                insertPerson("Cem", "Drei", "Weg 3", "Hallo")});
+  mUi->answerFile(mDir.filePath("vCard.vcf"));
+  set->ExportTovCard();
+  EXPECT_EQ(mUi->fileRequests().back().suggestedName, "vCard.vcf");
+  EXPECT_EQ(QString::fromStdString(readBack(mDir.filePath("vCard.vcf"))).count("BEGIN:VCARD"), 3);
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  EXPECT_EQ(mUi->messages()[0].message, "3 Einträge wurden in die Datei vCard.vcf exportiert.");
+  EXPECT_EQ(mDesktop->calls.size(), 1);
+
+  mUi->answerFile(QString());
+  set->ExportTovCard();
+  EXPECT_EQ(mUi->messages().size(), 1U);
+
+  mUi->answerFile(mDir.filePath("Vorlage.docx"));
+  EXPECT_EQ(cMailMergeTask::AskForTemplate(), mDir.filePath("Vorlage.docx"));
+  EXPECT_EQ(mUi->fileRequests().back().title, "Lokalisieren Sie die Serienbrief-Vorlage.");
+}

@@ -90,6 +90,16 @@ bool cMailMergeTask::StartDetached(cMailMergeTask* task)
   return true;
 }
 
+QString cMailMergeTask::AskForTemplate(QWidget* parent)
+{
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Open;
+  request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
+  request.nameFilters = QStringList{QStringLiteral("Word-Dokument (*.docx)")};
+  request.parent = parent;
+  return UserInterfaceService::current()->chooseFile(request);
+}
+
 void cMailMergeTask::SetContactBatchHandler(ContactBatchHandler handler)
 {
   contactBatchHandler() = handler ? std::move(handler) : ContactBatchHandler(saveContacts);

@@ -11,6 +11,7 @@
 
 class cContactPartnerSelection;
 class cContactSelection;
+class QWidget;
 
 // Serial letters: from a Word template and a recipient set, one .docx per recipient (or per group
 // of recipients when the template has several «Anschrift» fields) in a folder named like the
@@ -50,6 +51,10 @@ public:
   // Starts the task as the application's running merge, which owns itself until it has ended.
   // False, with the task deleted and the user told, while another merge runs.
   static bool StartDetached(cMailMergeTask* task);
+
+  // Asks for the Word template ("Lokalisieren Sie die Serienbrief-Vorlage.", .docx only); empty
+  // when the user cancelled.
+  static QString AskForTemplate(QWidget* parent = nullptr);
 
   // What "Erstellen" does with the new contacts. The default saves them in one unit of work; a
   // window that lets the user complete them first can take their place.
