@@ -24,6 +24,7 @@
 #include "foundation/cAppVersion.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/CKeditor.h"
+#include "mail/gui/ContactSendingPreview.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/contactpartners/cContactPartner.h"
@@ -63,6 +64,7 @@
 #include "ui/windows/winClipping.h"
 #include "ui/windows/winCompany.h"
 #include "ui/windows/winCompanytypesModify.h"
+#include "ui/windows/winContact.h"
 #include "ui/windows/winEvent.h"
 #include "ui/windows/winICalTask.h"
 #include "ui/windows/winLogIn.h"
@@ -200,6 +202,10 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   RecordWindows::Register(QStringLiteral("emailsendings"), &winEmailTemplate::MakeFor);
   RecordWindows::Register(QStringLiteral("emailtemplates"), &winEmailTemplate::MakeFor);
   RecordWindows::Register(cEvent::kTableName(), &winEvent::MakeFor);
+  // Contacts open in the contact window; a mass e-mail's copy shows its sending's preview.
+  RecordWindows::Register(QStringLiteral("contacts"), &winContact::MakeFor);
+  winContact::setCustomerNameSource([this] { return RVCustomer(); });
+  winContact::setSendingOpener(&ContactSendingPreview::Open);
   // A contact partner's calendar task opens its dialog, which keeps itself alive until it closes.
   cContactPartner::setTaskDialogOpener([](cContactPartner& partner) {
     (new winICalTask(partner))->show();

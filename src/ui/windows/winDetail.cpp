@@ -171,6 +171,15 @@ void winDetail::InitModelData(const std::shared_ptr<cModel>& model)
   evInitModelData(model);
 }
 
+void winDetail::SetUserMayUpdateModel(bool may)
+{
+  mUserMayUpdateModel = may;
+  if (may)
+    EnableControlsAgain();
+  else
+    DisableControls();
+}
+
 void winDetail::DisableControls() { BoundControls::SetReadOnly(this, true); }
 
 void winDetail::EnableControlsAgain()

@@ -97,6 +97,9 @@ protected:
   explicit winDetail(QWidget* parent = nullptr);
   // The one-time set-up once the window's controls exist (Make runs it).
   void SetUp();
+  // For a window that edits records it did not get through InitModelData (a batch of new ones):
+  // whether the user may change them, with the controls and keys following.
+  void SetUserMayUpdateModel(bool may);
 
   // --- hooks for the concrete windows; unhandled they answer none, false or empty
   virtual std::shared_ptr<cModel> evGetModel(bool /*flag*/) { return nullptr; }
