@@ -1,7 +1,7 @@
 // The demonstration records as a new user meets them: the CRM list of the distribution list
 // "Presse Rheinland" printed to a PDF that pdftotext reads, and serial letters for its members on
 // a template with two address blocks, read back by python-docx, with the contact-history entries
-// psql sees afterwards.
+// made in the contact window and psql sees once it is saved.
 #include "AppTestSupport.h"
 #include "FileReadBack.h"
 #include "PlainQuery.h"
@@ -14,10 +14,11 @@
 #include "platform/gui/Printing.h"
 #include "ui/controls/ListboxPrinter.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/winContact.h"
 
 #include <QDir>
-#include <QJsonObject>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QPagedPaintDevice>
 #include <QProcess>
 
@@ -81,7 +82,8 @@ TEST_F(ExportsEndToEnd, PrintTheCrmListToPdf)
   ListboxPrinter::PrintList(list, window);
   ListboxPrinter::SetDialogs(nullptr);
   QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath("crm.pdf"), QStringLiteral("-")});
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), dir.filePath("crm.pdf"), QStringLiteral("-")});
   ASSERT_TRUE(pdftotext.waitForFinished(20000));
   const QStringList lines = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   ASSERT_GT(lines.size(), list.ListCount()) << lines.join('\n').toStdString();
@@ -95,35 +97,44 @@ TEST_F(ExportsEndToEnd, PrintTheCrmListToPdf)
 
 TEST_F(ExportsEndToEnd, SerialLettersForPresseRheinland)
 {
-  const auto set = cContactPartnerSelection::NewInstanceForModelIDSelection(window->LBData->ModelIdSelection(false, true));
+  const auto set =
+    cContactPartnerSelection::NewInstanceForModelIDSelection(window->LBData->ModelIdSelection(false, true));
   const qint64 members = set->Count();
   ASSERT_GT(members, 1);
   const QString templatePath = dir.filePath("Zwei.docx");
-  runPythonJson("import sys, docx\n"
-                "d = docx.Document()\n"
-                "for i in range(2):\n"
-                "    p = d.add_paragraph(); p.add_run('\\u00abAnsch'); p.add_run('rift\\u00bb')\n"
-                "    p = d.add_paragraph(); p.add_run('\\u00abBriefanrede\\u00bb,')\n"
-                "d.save(sys.argv[1])\nprint('[]')\n",
-                {templatePath});
+  runPythonJson(
+    "import sys, docx\n"
+    "d = docx.Document()\n"
+    "for i in range(2):\n"
+    "    p = d.add_paragraph(); p.add_run('\\u00abAnsch'); p.add_run('rift\\u00bb')\n"
+    "    p = d.add_paragraph(); p.add_run('\\u00abBriefanrede\\u00bb,')\n"
+    "d.save(sys.argv[1])\nprint('[]')\n",
+    {templatePath});
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
   ASSERT_TRUE(set->createSerienBrief(templatePath, dir.filePath("Desktop")));
   ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
-  const QJsonObject letters =
-    runPythonJson("import sys, os, json, docx\n"
-                  "f = sys.argv[1]\n"
-                  "print(json.dumps({n: [p.text for p in docx.Document(os.path.join(f, n)).paragraphs] "
-                  "for n in sorted(os.listdir(f))}))\n",
-                  {dir.filePath("Desktop/Zwei")})
-      .object();
+  const QJsonObject letters = runPythonJson(
+                                "import sys, os, json, docx\n"
+                                "f = sys.argv[1]\n"
+                                "print(json.dumps({n: [p.text for p in docx.Document(os.path.join(f, n)).paragraphs] "
+                                "for n in sorted(os.listdir(f))}))\n",
+                                {dir.filePath("Desktop/Zwei")})
+                                .object();
   EXPECT_EQ(letters.size(), (members + 1) / 2);
   for (const QString& name : letters.keys()) {
     const QJsonArray paragraphs = letters.value(name).toArray();
     EXPECT_FALSE(paragraphs[0].toString().contains(u'«')) << name.toStdString();
     EXPECT_FALSE(paragraphs[1].toString().contains(u'«')) << name.toStdString();
-    std::printf("%s: %s\n", qPrintable(name),
-                qPrintable(QJsonDocument(paragraphs).toJson(QJsonDocument::Compact)));
+    std::printf("%s: %s\n", qPrintable(name), qPrintable(QJsonDocument(paragraphs).toJson(QJsonDocument::Compact)));
   }
+  // "Erstellen" opened the contact window on the new entries; saving it stores them all.
+  winContact* contacts = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = qobject_cast<winContact*>(widget); found && found->isVisible())
+      contacts = found;
+  ASSERT_TRUE(contacts);
+  EXPECT_EQ(plainValue("select count(*) from contacts where name = 'Serienbrief Zwei'"), "0");
+  ASSERT_TRUE(contacts->Save());
   const QString stored = plainValue(
     "select count(*) || '|' || count(distinct coalesce(personen_id, 0) + coalesce(jobs_id, 0) * 100000) || '|' || "
     "min(contacttype_id) from contacts where name = 'Serienbrief Zwei'");
