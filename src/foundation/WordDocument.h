@@ -11,7 +11,7 @@
 
 // A Word document (.docx) whose merge fields are filled: a field is its name between « and » in
 // the document's text. Word splits such a text over several runs when it was typed or edited in
-// pieces, so the runs that hold one field are merged into the first of them before fields are
+// bits, so the runs that hold one field are merged into the first of them before fields are
 // matched; the rest of the formatting stays. Only the main text is looked at, not headers or
 // footers. The archive goes through the zip plugin (ZipArchives).
 class WordDocument
