@@ -54,7 +54,9 @@
 #include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winMap.h"
 #include "tools/gui/winStats.h"
+#include "tools/import/gui/winImport.h"
 #include "ui/windows/MailServerPane.h"
+#include "ui/windows/MainWindowTools.h"
 #include "ui/windows/MapDisplay.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
@@ -209,6 +211,14 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
   StatisticsDisplay::setOpener([](const QString& function) { (new winStats(function))->show(); });
+  // What the main window's requests open above the windows.
+  MainWindowTools::setTemplateWindowOpener(
+    [](const std::shared_ptr<cContactPartnerSelection>& recipients) { winEmailTemplate::OpenNew(recipients); });
+  MainWindowTools::setImportWindowOpener([](MainWindowTools::ImportSource source) {
+    if (source != MainWindowTools::ImportSource::ExcelFile)
+      return;
+    (new winImport)->show();
+  });
   // The map buttons of the person and company windows open a map window.
   MapDisplay::setOpener([](const QString& street, const QString& plz, const QString& city, const QString& country) {
     auto* map = new winMap;
@@ -247,6 +257,8 @@ App::~App()
   winPrefs::setSignatureEditorFactory({});
   winEmailTemplate::setBodyEditorFactory({});
   winEmailTemplate::setPopupWindowOpener({});
+  MainWindowTools::setTemplateWindowOpener({});
+  MainWindowTools::setImportWindowOpener({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);

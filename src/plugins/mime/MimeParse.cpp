@@ -2,9 +2,6 @@
 
 namespace MimeParse {
 
-std::optional<ParsedMimeMessage> Message(const QByteArray&)
-{
-  return std::nullopt;
-}
+std::optional<ParsedMimeMessage> Message(const QByteArray&) { return std::nullopt; }
 
 }  // namespace MimeParse
