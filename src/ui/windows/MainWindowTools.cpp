@@ -29,31 +29,49 @@ bool call(Args&&... args)
 
 }  // namespace
 
-void setTemplateWindowOpener(TemplateWindowOpener opener) { installed<kTemplate, TemplateWindowOpener>() = std::move(opener); }
+TemplateWindowOpener setTemplateWindowOpener(TemplateWindowOpener opener)
+{
+  return std::exchange(installed<kTemplate, TemplateWindowOpener>(), std::move(opener));
+}
 bool OpenTemplateWindow(const std::shared_ptr<cContactPartnerSelection>& recipients)
 {
   return call<kTemplate, TemplateWindowOpener>(recipients);
 }
 
-void setImportWindowOpener(ImportWindowOpener opener) { installed<kImport, ImportWindowOpener>() = std::move(opener); }
+ImportWindowOpener setImportWindowOpener(ImportWindowOpener opener)
+{
+  return std::exchange(installed<kImport, ImportWindowOpener>(), std::move(opener));
+}
 bool OpenImportWindow(ImportSource source) { return call<kImport, ImportWindowOpener>(source); }
 
-void setListPrinter(ListPrinter printer) { installed<kPrint, ListPrinter>() = std::move(printer); }
+ListPrinter setListPrinter(ListPrinter printer)
+{
+  return std::exchange(installed<kPrint, ListPrinter>(), std::move(printer));
+}
 bool PrintList(cModelIDListbox& list, QWidget* parent) { return call<kPrint, ListPrinter>(list, parent); }
 
-void setMailMergeStarter(MailMergeStarter starter) { installed<kMailMerge, MailMergeStarter>() = std::move(starter); }
+MailMergeStarter setMailMergeStarter(MailMergeStarter starter)
+{
+  return std::exchange(installed<kMailMerge, MailMergeStarter>(), std::move(starter));
+}
 bool StartMailMerge(const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath)
 {
   return call<kMailMerge, MailMergeStarter>(recipients, templatePath);
 }
 
-void setAddressBookExporter(AddressBookExporter exporter) { installed<kAddressBook, AddressBookExporter>() = std::move(exporter); }
+AddressBookExporter setAddressBookExporter(AddressBookExporter exporter)
+{
+  return std::exchange(installed<kAddressBook, AddressBookExporter>(), std::move(exporter));
+}
 bool ExportToAddressBook(const std::shared_ptr<cContactPartnerSelection>& recipients)
 {
   return call<kAddressBook, AddressBookExporter>(recipients);
 }
 
-void setMailIntake(MailIntake intake) { installed<kIntake, MailIntake>() = std::move(intake); }
+MailIntake setMailIntake(MailIntake intake)
+{
+  return std::exchange(installed<kIntake, MailIntake>(), std::move(intake));
+}
 bool HasMailIntake() { return bool(installed<kIntake, MailIntake>()); }
 std::optional<ExternalMail> TakeInMail(QWidget* parent)
 {
@@ -61,7 +79,10 @@ std::optional<ExternalMail> TakeInMail(QWidget* parent)
   return intake ? intake(parent) : std::nullopt;
 }
 
-void setContactBatchOpener(ContactBatchOpener opener) { installed<kContacts, ContactBatchOpener>() = std::move(opener); }
+ContactBatchOpener setContactBatchOpener(ContactBatchOpener opener)
+{
+  return std::exchange(installed<kContacts, ContactBatchOpener>(), std::move(opener));
+}
 bool OpenContactBatch(const std::shared_ptr<cContactSelection>& contacts)
 {
   return call<kContacts, ContactBatchOpener>(contacts);

@@ -46,9 +46,9 @@ void winMain::HandleExportRequest(const FileType* fileType)
   }
   // What the title counts is what is written: the selection, or every row when none is chosen.
   const bool selectedOnly = list->SelCount() > 0;
-  const bool excel = fileType == FileTypes::ApplicationVndMsExcel();
-  const bool text = fileType == FileTypes::Text();
-  const bool csv = fileType == FileTypes::csv();
+  const bool excel = fileType && fileType == FileTypes::ApplicationVndMsExcel();
+  const bool text = fileType && fileType == FileTypes::Text();
+  const bool csv = fileType && fileType == FileTypes::csv();
   if (excel || text || csv) {
     const QString extension = excel ? QStringLiteral("xlsx") : text ? QStringLiteral("txt") : QStringLiteral("csv");
     const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
@@ -121,9 +121,9 @@ void winMain::HandleVCardExportRequest()
   const std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
   if (!recipients || recipients->Count() == 0)
     return;
-  const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
-    exportTitle(recipients->Count()), kExportButton, FileTypes::vCard(), QStringLiteral("Relavo-Export"),
-    QStringLiteral("vcf"), this);
+  const std::optional<QFileInfo> file =
+    FolderItemExtensions::getUserCreatedFolderItem(exportTitle(recipients->Count()), kExportButton, FileTypes::vCard(),
+                                                   QStringLiteral("Relavo-Export"), QStringLiteral("vcf"), this);
   if (!file)
     return;
   const cvCardSelection cards = cvCardSelection::NewInstance(*recipients, nullptr);
@@ -139,15 +139,17 @@ void winMain::HandleVCardExportRequest()
 void winMain::addExportHandlers()
 {
   using Request = MainWindowCommands::Request;
-  const auto connectExport = [this](Request request, const FileType* type) {
+  FileTypes::Initialize();
+  // The types are looked up when asked: the table of types may be made after the window.
+  const auto connectExport = [this](Request request, const FileType* (*type)()) {
     Commands().Connect(request, [this, type](const QString&, const std::shared_ptr<cModel>&) {
-      HandleExportRequest(type);
+      HandleExportRequest(type ? type() : nullptr);
       return true;
     });
   };
-  connectExport(Request::ExcelExport, FileTypes::ApplicationVndMsExcel());
-  connectExport(Request::TextExport, FileTypes::Text());
-  connectExport(Request::CsvExport, FileTypes::csv());
+  connectExport(Request::ExcelExport, &FileTypes::ApplicationVndMsExcel);
+  connectExport(Request::TextExport, &FileTypes::Text);
+  connectExport(Request::CsvExport, &FileTypes::csv);
   connectExport(Request::Export, nullptr);
   Commands().Connect(Request::Print, [this](const QString&, const std::shared_ptr<cModel>&) {
     HandlePrintRequest();

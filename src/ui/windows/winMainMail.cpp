@@ -48,8 +48,8 @@ bool askAbout(const QString& message, const QString& action)
 std::shared_ptr<cContactPartnerSelection> winMain::getSelectedKontaktPartnerSelection(bool onlySelectedRows,
                                                                                       bool allRowsWhenNoneSelected)
 {
-  const cModelIDSelection ids = LBData ? LBData->ModelIdSelection(onlySelectedRows, allRowsWhenNoneSelected)
-                                       : cModelIDSelection();
+  const cModelIDSelection ids =
+    LBData ? LBData->ModelIdSelection(onlySelectedRows, allRowsWhenNoneSelected) : cModelIDSelection();
   if (ids.IsEmpty())
     return std::make_shared<cContactPartnerSelection>();
   return cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
@@ -79,24 +79,26 @@ void winMain::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recip
       LBData->SelectRows(offending());
       recipients.reset();
     };
-    check(recipients->NumOfEMailAddressLess(),
-          QString::number(recipients->NumOfEMailAddressLess()) +
-            QStringLiteral(" der ausgewählten Empfänger haben keine gültige E-Mailadresse."),
-          kGoOnWithout, [&] { return recipients->getEmailAddressLessModelIds(); },
-          [&] { recipients->StripKPsWithBadEmails(); });
+    check(
+      recipients->NumOfEMailAddressLess(),
+      QString::number(recipients->NumOfEMailAddressLess()) +
+        QStringLiteral(" der ausgewählten Empfänger haben keine gültige E-Mailadresse."),
+      kGoOnWithout, [&] { return recipients->getEmailAddressLessModelIds(); },
+      [&] { recipients->StripKPsWithBadEmails(); });
     if (recipients) {
       const cModelIDSelection withoutSalutation = recipients->getBriefanredeLessModelIds();
-      check(withoutSalutation.Count(),
-            QString::number(withoutSalutation.Count()) +
-              QStringLiteral(" der ausgewählten Empfänger haben keine Briefanrede."),
-            kGoOnWithout, [&] { return withoutSalutation; },
-            [&] { recipients->RemoveModelIDs(&withoutSalutation); });
+      check(
+        withoutSalutation.Count(),
+        QString::number(withoutSalutation.Count()) +
+          QStringLiteral(" der ausgewählten Empfänger haben keine Briefanrede."),
+        kGoOnWithout, [&] { return withoutSalutation; }, [&] { recipients->RemoveModelIDs(&withoutSalutation); });
     }
     if (recipients)
-      check(recipients->NumOfInactive(),
-            QString::number(recipients->NumOfInactive()) +
-              QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."),
-            kGoOnWithout, [&] { return recipients->getInActiveModelIds(); }, [&] { recipients->StripInactive(); });
+      check(
+        recipients->NumOfInactive(),
+        QString::number(recipients->NumOfInactive()) +
+          QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."),
+        kGoOnWithout, [&] { return recipients->getInActiveModelIds(); }, [&] { recipients->StripInactive(); });
     if (recipients) {
       // Every recipient whose address another one has too: two pairs are four, not three.
       const cModelIDSelection sharing = recipients->getEmailAddressDuplicatesModelIDs();
@@ -144,7 +146,7 @@ QString winMain::MailToUrl(const QStringList& addresses)
   // Every address encoded on its own: "&", "?" or "%" in one add no header field.
   QStringList encoded;
   for (const QString& address : addresses)
-    encoded << QString::fromLatin1(QUrl::toPercentEncoding(address, "@!$'()*+;=-._~"));
+    encoded << QString::fromLatin1(QUrl::toPercentEncoding(address, "@!$'()*-._~"));
   const QString url = addresses.size() == 1 ? QStringLiteral("mailto:") + encoded.front()
                                             : QStringLiteral("mailto:?bcc=") + encoded.join(u',');
   return url.size() > kMailToMaxLength ? QString() : url;
@@ -229,11 +231,11 @@ void winMain::HandleSaveEMailRequest()
   const std::optional<MainWindowTools::ExternalMail> mail = MainWindowTools::TakeInMail(this);
   if (!mail)
     return;
+  // Without the user's own address every mail counts as incoming.
   const std::shared_ptr<cCurUser> user = cCurUser::current();
-  if (!user)
-    return;
-  const QString fromAddress = StringExtensions::ExtractBetween(mail->from, QStringLiteral("<"), QStringLiteral(">"), true);
-  const std::shared_ptr<cEMailAddress> own = user->EMailAddress();
+  const QString fromAddress =
+    StringExtensions::ExtractBetween(mail->from, QStringLiteral("<"), QStringLiteral(">"), true);
+  const std::shared_ptr<cEMailAddress> own = user ? user->EMailAddress() : nullptr;
   const bool outgoing =
     own && !own->stringValue().isEmpty() && fromAddress.trimmed().compare(own->stringValue(), Qt::CaseInsensitive) == 0;
   const cEMailAddress other(outgoing ? mail->to : mail->from);
@@ -243,7 +245,8 @@ void winMain::HandleSaveEMailRequest()
 
   std::shared_ptr<cContactPartner> me;
   try {
-    me = user->getAsContactPartner();
+    if (user)
+      me = user->getAsContactPartner();
   } catch (const std::exception& e) {
     ExceptionHelpers::Log(QStringLiteral("Mail intake: ") + ExceptionHelpers::Message(e));
   }
@@ -283,7 +286,8 @@ void winMain::HandleSaveEMailRequest()
   if (UIStuff::gConfirm(
         QStringLiteral("Die E-mail wurde erfolgreich im Datensatz ") + owner->Bezeichnung(false) +
           QStringLiteral(" gespeichert."),
-        QStringLiteral("Lassen Sie sich den Kontaktdatensatz anzeigen, wenn Sie noch eine Kundenzuteilung vornehmen wollen."),
+        QStringLiteral(
+          "Lassen Sie sich den Kontaktdatensatz anzeigen, wenn Sie noch eine Kundenzuteilung vornehmen wollen."),
         false, QStringLiteral("anzeigen"), QStringLiteral("nicht anzeigen"), this))
     contact->Show();
 }

@@ -36,8 +36,8 @@ void enableItem(const char* name, bool enabled)
 bool textControlHasFocus()
 {
   QWidget* focus = QApplication::focusWidget();
-  return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-         qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+  return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+         qobject_cast<QAbstractSpinBox*>(focus);
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ void winMain::Event_EnableMenuItems()
   const bool oneEditableTreeRow = treeSelected == 1 && !Tree().IsOneQueryVerteilerSelected();
 
   if (!textControlHasFocus()) {
-    enableItem("itemSelectAll", (crm && LBData->ListCount() > 0 && !treeFocused) ||
-                                  (clippings && LBClippings->ListCount() > 0));
+    enableItem("itemSelectAll",
+               (crm && LBData->ListCount() > 0 && !treeFocused) || (clippings && LBClippings->ListCount() > 0));
     const bool copy = (projects && focus == LB_Projects && LB_Projects->SelCount() > 0) ||
                       (crm && focus == LBData && LBData->SelCount() > 0) ||
                       (clippings && focus == LBClippings && LBClippings->SelCount() > 0);
@@ -153,6 +153,8 @@ void winMain::addMenuActionHandlers()
     MenuHandlers::Add(this, QString::fromLatin1(name), [this, handler] { return (this->*handler)(); });
   };
   add("itemSelectAll", &winMain::_itemSelectAll_Action);
+  // The tree leaves select all to the window, which refuses it there.
+  MenuHandlers::Remove(LbVerteiler, QStringLiteral("itemSelectAll"));
   add("DatensatzRVUser", &winMain::_DatensatzRVUser_Action);
   add("MI_ImportvCard", &winMain::_MI_ImportvCard_Action);
   add("MI_ImportausDatei", &winMain::_MI_ImportausDatei_Action);
