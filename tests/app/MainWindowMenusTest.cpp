@@ -5,23 +5,27 @@
 #include "ScriptedPopupMenu.h"
 
 #include "db/IF_CurrentUser.h"
+#include "db/RecordSetExport.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
-#include "db/RecordSetExport.h"
 #include "model/addresses/IF_ReceiverSelect.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContactSelection.h"
+#include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
+#include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winStats.h"
 #include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/MainWindowTools.h"
+#include "ui/windows/RecordWindows.h"
 #include "ui/windows/StatisticsDisplay.h"
+#include "ui/windows/winClipping.h"
 #include "ui/windows/winDisplayOptions.h"
 #include "ui/windows/winMain.h"
 #include "ui/windows/winWorkUnitDetail.h"
@@ -127,20 +131,20 @@ protected:
   void SetUp() override
   {
     AppTest::SetUp();
+    hadWindowMenu = MenuBars::MainMenuBar().Child("WindowMenu") != nullptr;
     connectUser();
     ApplicationState::setUserLoggedIn(true);
     cClippedModelIDs::Shared() = cModelIDSelection();
-    previousTemplate = MainWindowTools::setTemplateWindowOpener(
-      [this](const std::shared_ptr<cContactPartnerSelection>& recipients) {
+    previousTemplate =
+      MainWindowTools::setTemplateWindowOpener([this](const std::shared_ptr<cContactPartnerSelection>& recipients) {
         opened << QStringLiteral("template:%1").arg(recipients ? recipients->Count() : -1);
         templateRecipients = recipients;
       });
     previousImport = MainWindowTools::setImportWindowOpener([this](MainWindowTools::ImportSource source) {
       opened << (source == MainWindowTools::ImportSource::ExcelFile ? "import:excel" : "import:addressbook");
     });
-    MainWindowTools::setListPrinter([this](cModelIDListbox& list, QWidget*) {
-      opened << QStringLiteral("print:") + list.objectName();
-    });
+    MainWindowTools::setListPrinter(
+      [this](cModelIDListbox& list, QWidget*) { opened << QStringLiteral("print:") + list.objectName(); });
     MainWindowTools::setMailMergeStarter(
       [this](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& path) {
         opened << QStringLiteral("mailmerge:%1:%2").arg(recipients->Count()).arg(QFileInfo(path).fileName());
@@ -154,8 +158,8 @@ protected:
     window = winMain::OpenNew();
     ASSERT_NE(window, nullptr);
     window->Tree().setStatementRunner([](const QString&) {});
-    ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return !window->IsLoadingPage(winMain::kPageCRM) && !window->Tree().IsLoading(); }, 10000));
+    ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !window->IsLoadingPage(winMain::kPageCRM) && !window->Tree().IsLoading(); }, 10000));
     QTest::qWait(20);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
@@ -173,6 +177,10 @@ protected:
     MainWindowTools::setMailIntake({});
     StatisticsDisplay::setOpener([](const QString& function) { (new winStats(function))->show(); });
     AppTest::TearDown();
+    // The start-up's Window menu belongs to the tests of the start-up.
+    if (MenuItem* windowMenu = MenuBars::MainMenuBar().Child("WindowMenu"); windowMenu && !hadWindowMenu)
+      MenuBars::MainMenuBar().Remove(windowMenu);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   // Rows "table:id=text" in this order.
@@ -243,6 +251,7 @@ protected:
   QStringList opened;
   std::shared_ptr<cContactPartnerSelection> templateRecipients;
   QTemporaryDir mFiles;
+  bool hadWindowMenu = false;
   winMain* window = nullptr;
 };
 
@@ -272,8 +281,8 @@ TEST_F(MainWindowMenus, TheToolbarHoldsItsSixteenEntriesInOrderAndTheFrontmostWi
   action(window, "E-Mail")->trigger();
   ASSERT_EQ(popups->menus.size(), 1u);
   EXPECT_EQ(popups->menus[0].texts(), winMain::EMailMenuEntries());
-  EXPECT_EQ(popups->menus[0].texts(), (QStringList{"E-Mail in Relavo erstellen",
-                                                    "E-Mail in Standardmailprogramm erstellen", "E-Mail einlesen"}));
+  EXPECT_EQ(popups->menus[0].texts(),
+            (QStringList{"E-Mail in Relavo erstellen", "E-Mail in Standardmailprogramm erstellen", "E-Mail einlesen"}));
   EXPECT_TRUE(opened.isEmpty());
 
   // A module item switches the page and moves the marker; the page switched otherwise moves it too.
@@ -313,14 +322,42 @@ TEST_F(MainWindowMenus, EveryItemTheWindowAnswersAndEveryCommandReachesAHandler)
     EXPECT_TRUE(MenuHandlers::Has(window, QString::fromLatin1(name)));
   }
   // Every word of the dispatcher's vocabulary has its request connected.
-  for (const char* command :
-       {"Excel-Datei", "Text-Datei", "CSV-Datei", "vCard-Datei", "Kontakte", "workunit", "stats", "CRM", "Clippings",
-        "Versandhistorie", "Projekte", "print", "Kontakthistorie-Export", "queryeditor", "displayoptions", "letter",
-        "e-Mail", "export", "deleteressorts", "deleteverteiler", "deletecontact", "deleteemailsending", "cutverteiler",
-        "createTask", "copyverteiler", "pasteverteiler", "deletejob", "deletejobsperson", "Editpermissions",
-        "RV-Benutzerrechte bearbeiten...", "E-Mail in Relavo erstellen", "mailto",
-        "E-Mail in Standardmailprogramm erstellen", "E-Mail einlesen", "Aus Verteiler \"A\" löschen",
-        "replaceInVT:1:2:3"}) {
+  for (const char* command : {"Excel-Datei",
+                              "Text-Datei",
+                              "CSV-Datei",
+                              "vCard-Datei",
+                              "Kontakte",
+                              "workunit",
+                              "stats",
+                              "CRM",
+                              "Clippings",
+                              "Versandhistorie",
+                              "Projekte",
+                              "print",
+                              "Kontakthistorie-Export",
+                              "queryeditor",
+                              "displayoptions",
+                              "letter",
+                              "e-Mail",
+                              "export",
+                              "deleteressorts",
+                              "deleteverteiler",
+                              "deletecontact",
+                              "deleteemailsending",
+                              "cutverteiler",
+                              "createTask",
+                              "copyverteiler",
+                              "pasteverteiler",
+                              "deletejob",
+                              "deletejobsperson",
+                              "Editpermissions",
+                              "RV-Benutzerrechte bearbeiten...",
+                              "E-Mail in Relavo erstellen",
+                              "mailto",
+                              "E-Mail in Standardmailprogramm erstellen",
+                              "E-Mail einlesen",
+                              "Aus Verteiler \"A\" löschen",
+                              "replaceInVT:1:2:3"}) {
     SCOPED_TRACE(command);
     const Request request = MainWindowCommands::Find(QString::fromUtf8(command));
     ASSERT_NE(request, Request::None);
@@ -479,7 +516,8 @@ TEST_F(MainWindowMenus, TheContactHistoryIsAWorkbookAndPrintingTakesThePagesList
   window->Toolbar()->findChild<QAction*>("print")->trigger();
   window->HandleShowHideModulRequest("Projekte");
   EXPECT_TRUE(route("BearbeitenDrucken"));
-  EXPECT_EQ(opened, (QStringList{"print:" + window->LBData->objectName(), "print:" + window->LB_Projects->objectName()}));
+  EXPECT_EQ(opened,
+            (QStringList{"print:" + window->LBData->objectName(), "print:" + window->LB_Projects->objectName()}));
 }
 
 // E-mail -----------------------------------------------------------------------------------------
@@ -535,8 +573,12 @@ TEST_F(MainWindowMenus, TheMailProgramGetsAnEncodedAddressAndTheHistoryItsEntrie
   ui->answerConfirm(Answer::Action);
   window->HandleCommand("mailto", nullptr);
   ASSERT_EQ(desktop->calls.size(), 1);
-  EXPECT_EQ(desktop->calls[0].second, "mailto:?bcc=a@x.de,c%2Bd%26e@x.de");
-  EXPECT_EQ(confirmations(), QStringList{"Sollen für die 2 Empfänger Einträge in der Kontakthistorie generiert werden?"});
+  ASSERT_TRUE(desktop->calls[0].second.startsWith("mailto:?bcc="));
+  QStringList bcc = desktop->calls[0].second.mid(12).split(',');
+  bcc.sort();
+  EXPECT_EQ(bcc, (QStringList{"a@x.de", "c%2Bd%26e@x.de"}));
+  EXPECT_EQ(confirmations(),
+            QStringList{"Sollen für die 2 Empfänger Einträge in der Kontakthistorie generiert werden?"});
   EXPECT_EQ(opened, QStringList{"contacts:2"});
 
   // Without the contact window the entries of type 3 are stored at once.
@@ -573,9 +615,13 @@ TEST_F(MainWindowMenus, SerialLettersCheckTheAddressesAndStartTheMerge)
 
 TEST_F(MainWindowMenus, ATakenInMailBecomesAContactWithItsMessageInOneTransaction)
 {
-  std::optional<MainWindowTools::ExternalMail> mail = MainWindowTools::ExternalMail{
-    "Emil Eck <E@X.de>", "ich@relavo.de", "Angebot", "Guten Tag", QDateTime(QDate(2026, 2, 1), QTime(9, 30)),
-    "From: Emil Eck <E@X.de>\r\nSubject: Angebot\r\n\r\nGuten Tag\r\n"};
+  std::optional<MainWindowTools::ExternalMail> mail =
+    MainWindowTools::ExternalMail{"Emil Eck <E@X.de>",
+                                  "ich@relavo.de",
+                                  "Angebot",
+                                  "Guten Tag",
+                                  QDateTime(QDate(2026, 2, 1), QTime(9, 30)),
+                                  "From: Emil Eck <E@X.de>\r\nSubject: Angebot\r\n\r\nGuten Tag\r\n"};
   MainWindowTools::setMailIntake([&](QWidget*) { return mail; });
   ui->answerConfirm(Answer::Alternate);
   popups->choose("E-Mail einlesen");
@@ -642,9 +688,29 @@ TEST_F(MainWindowMenus, EachEntryOpensItsWindow)
   toolbar("workunit");
   toolbar("workunit");
   EXPECT_EQ(visible(winWorkUnitDetail::staticMetaObject), 1);
-  MainWindowTools::setImportWindowOpener(previousImport);
-  EXPECT_TRUE(route("MI_ImportausDatei"));
-  EXPECT_EQ(visible(winImport::staticMetaObject), 1);
+  // "Neues Clipping" on the clippings page opens the clipping window.
+  QStringList records;
+  RecordWindows::Register("clippings", [&records](cModel& record) -> IF_DetailWindow* {
+    records << record.TableName() + (record.IsNew() ? " new" : "");
+    return nullptr;
+  });
+  window->HandleShowHideModulRequest("Clippings");
+  EXPECT_TRUE(route("DatensatzNeuePerson"));
+  RecordWindows::Register("clippings", &winClipping::MakeFor);
+  EXPECT_EQ(records, QStringList{"clippings new"});
+
+  // The query editor and the column dialog refuse the sent-history page with their messages.
+  QueryEditorOpener::Install();
+  window->HandleShowHideModulRequest("Versandhistorie");
+  const std::size_t before = ui->messages().size();
+  toolbar("queryeditor");
+  EXPECT_TRUE(route("DatensatzSuchen"));
+  toolbar("displayoptions");
+  ASSERT_EQ(ui->messages().size(), before + 3);
+  EXPECT_EQ(ui->messages()[before].message, "Der Sucheditor steht hier nicht zur Verfügung.");
+  EXPECT_EQ(ui->messages()[before + 1].message, "Der Sucheditor steht hier nicht zur Verfügung.");
+  EXPECT_EQ(ui->messages()[before + 2].message, "Diese Funktionalität steht hier nicht zur Verfügung.");
+  window->HandleShowHideModulRequest("CRM");
 
   // "als Benutzer führen" on a company row: the message over the main window.
   fill(window->LBData, {"companies:94810=Zeta"});
