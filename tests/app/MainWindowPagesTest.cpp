@@ -17,18 +17,22 @@
 #include "mail/cEmailTemplate.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cGenericModel.h"
+#include "model/contacts/cContact.h"
 #include "platform/gui/MenuHandlers.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/Splitter.h"
+#include "ui/controls/cModelEditField.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/RecordWindows.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
+#include "ui/windows/winContact.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -463,6 +467,24 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
   ASSERT_GT(sent.ListCount(), sending + 3);
   EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
   EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
+
+  // A delivery row double-clicked opens its contact in the contact window.
+  const QRect cell = sent.visualRect(sent.rowIndex(sending + 2));
+  sent.setListIndex(sending + 2);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(), sent.viewport()->mapToGlobal(cell.center()),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(sent.viewport(), &doubleClick);
+  winContact* contactWindow = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* candidate = qobject_cast<winContact*>(widget); candidate && candidate->Contact())
+        contactWindow = candidate;
+    return contactWindow != nullptr;
+  }));
+  EXPECT_EQ(contactWindow->Contact()->Id().getAsInteger(), 94502);
+  EXPECT_EQ(contactWindow->TF_Betreff->text(), "Einladung");
+  contactWindow->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   PgResultPtr rs = connection->sqlSelect(
     "select concat_ws('|', \"Betreff\", \"Sender/Empfänger\", \"erstellt am\", \"Status\", hassubs, level, "

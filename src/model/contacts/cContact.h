@@ -70,6 +70,7 @@ public:
   std::optional<cID> CustomersID() const;
   void setCustomersID(const std::optional<cID>& customer);
   QString CustomersName() const { return mCustomersName; }
+  void setCustomersName(const QString& name) { mCustomersName = name; }
   // The mass e-mail sending the contact delivers; none for none.
   std::optional<cID> EmailSendingsID() const;
   std::optional<cID> EmailSourceDocumentID() const { return mEmailsourcedocumentId; }

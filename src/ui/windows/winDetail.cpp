@@ -171,6 +171,15 @@ void winDetail::InitModelData(const std::shared_ptr<cModel>& model)
   evInitModelData(model);
 }
 
+void winDetail::SetUserMayUpdateModel(bool may)
+{
+  mUserMayUpdateModel = may;
+  if (may)
+    EnableControlsAgain();
+  else
+    DisableControls();
+}
+
 void winDetail::DisableControls() { BoundControls::SetReadOnly(this, true); }
 
 void winDetail::EnableControlsAgain()
@@ -283,6 +292,8 @@ bool winDetail::Save()
 
 void winDetail::HandleToolbarAction(const QString& itemName)
 {
+  if (evHandleToolbarAction(itemName))
+    return;
   const auto is = [&itemName](const char* name) {
     return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
   };

@@ -97,6 +97,9 @@ protected:
   explicit winDetail(QWidget* parent = nullptr);
   // The one-time set-up once the window's controls exist (Make runs it).
   void SetUp();
+  // For a window that edits records it did not get through InitModelData (a batch of new ones):
+  // whether the user may change them, with the controls and keys following.
+  void SetUserMayUpdateModel(bool may);
 
   // --- hooks for the concrete windows; unhandled they answer none, false or empty
   virtual std::shared_ptr<cModel> evGetModel(bool /*flag*/) { return nullptr; }
@@ -109,6 +112,8 @@ protected:
   virtual void evBeforeSave() {}
   virtual void evAfterSave() {}
   virtual bool evHandleNonStandardToolbarAction(const QString& /*itemName*/) { return false; }
+  // Asked first for every toolbar item; true when the window handled it itself.
+  virtual bool evHandleToolbarAction(const QString& /*itemName*/) { return false; }
   virtual void evClose() {}
   virtual bool evCancelClose() { return false; }
   virtual MenuBar* evGetMenuBar() { return nullptr; }
