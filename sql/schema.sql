@@ -59,10 +59,7 @@ SET timezone = 'Europe/Berlin';
 \ir 66_mailing_contacts.sql
 \ir 67_clippings.sql
 \ir 72_statistics.sql
-<<<<<<< HEAD
-\ir 75_contact_history_export.sql
-=======
 \ir 68_company_projects.sql
->>>>>>> main
+\ir 75_contact_history_export.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

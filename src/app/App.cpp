@@ -57,11 +57,8 @@
 #include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winMap.h"
 #include "tools/gui/winStats.h"
-<<<<<<< HEAD
 #include "tools/import/gui/winImport.h"
-=======
 #include "ui/controls/ApplicationCursor.h"
->>>>>>> main
 #include "ui/windows/MailServerPane.h"
 #include "ui/windows/MainWindowTools.h"
 #include "ui/windows/MapDisplay.h"
