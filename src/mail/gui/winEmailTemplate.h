@@ -234,7 +234,6 @@ public:
   int getNumOfRecipientsWhoReceivedThisMailAlready() const;
   bool SomeRecipientsReceivedMailAlready() const;
   bool AllRecipientsReceivedMailAready() const;
-  bool checkForUnsubscribers(bool showMessage);
   bool isUnsubscribeLandingPageStillMissing();
 
   // --- sending: the command

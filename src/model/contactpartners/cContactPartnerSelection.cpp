@@ -6,9 +6,14 @@
 #include "db/cCompactRows.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
+#include "foundation/IF_winProgress.h"
 #include "foundation/IllegalCastException.h"
+#include "foundation/UIStuff.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/addresses/cEMailAddress.h"
+#include "platform/AddressBook.h"
+#include "platform/AddressBookGroup.h"
+#include "platform/AddressBookPerson.h"
 
 #include <QHash>
 #include <QSet>
@@ -363,4 +368,83 @@ cModelIDSelection cContactPartnerSelection::getInActiveModelIds() const
 void cContactPartnerSelection::StripInactive()
 {
   strip([](IF_ContactPartner& partner) { return !partner.IsActive(); });
+}
+
+// ---- address book --------------------------------------------------------------------------
+
+void cContactPartnerSelection::ExportToAddressbook(const AddressBookGroupChooser& chooseGroup,
+                                                   IF_winProgress* progress) const
+{
+  // Held from before the dialog, so that a group the dialog makes lives in the book saved here.
+  const std::shared_ptr<AddressBook> book = AddressBook::open();
+  const std::shared_ptr<AddressBookGroup> group = chooseGroup ? chooseGroup() : nullptr;
+  if (!group)
+    return;
+  struct ProgressGuard
+  {
+    IF_winProgress* progress;
+    ~ProgressGuard()
+    {
+      if (progress)
+        progress->Close();
+    }
+  } guard{progress};
+  if (progress)
+    progress->Init(QStringLiteral("Adressbuchexport"), 0, false, nullptr, nullptr);
+
+  const std::vector<PartnerPtr> partners = getAsArray();
+  QStringList notWritten;
+  QStringList ambiguousOnes;
+  int written = 0;
+  for (const PartnerPtr& partner : partners) {
+    bool ambiguous = false;
+    const std::shared_ptr<AddressBookPerson> entry = partner->getAsAddressbookEntry(group, &ambiguous);
+    if (!entry) {
+      if (ambiguous)
+        ambiguousOnes << partner->Bezeichnung(false);
+      continue;
+    }
+    // An entry the book did not take cannot join the group either.
+    if (!book->addRecord(entry)) {
+      notWritten << partner->Bezeichnung(false);
+      continue;
+    }
+    if (!group->addMember(entry)) {
+      guard.progress = nullptr;
+      if (progress)
+        progress->Close();
+      UIStuff::gMessage(QStringLiteral("Konnte ") + partner->Bezeichnung(false) +
+                        QStringLiteral(" nicht der Gruppe hinzufügen. Es wurde nichts in das Adressbuch geschrieben."));
+      return;
+    }
+    ++written;
+  }
+  const bool saved = book->save();
+  guard.progress = nullptr;
+  if (progress)
+    progress->Close();
+  if (!saved) {
+    UIStuff::gMessage(QStringLiteral("Die Daten konnten nicht gesichert werden."));
+    return;
+  }
+  const QString groupName = group->DisplayName();
+  QString message;
+  if (notWritten.isEmpty() && ambiguousOnes.isEmpty())
+    message = QStringLiteral(
+                "Die Datensätze wurden erfolgreich in das Adressbuch geschrieben: %1 von %2 in der "
+                "Gruppe \"%3\".")
+                .arg(written)
+                .arg(partners.size())
+                .arg(groupName);
+  else
+    message = QStringLiteral("%1 von %2 Datensätzen wurden in das Adressbuch geschrieben, in die Gruppe \"%3\".")
+                .arg(written)
+                .arg(partners.size())
+                .arg(groupName);
+  if (!notWritten.isEmpty())
+    message += QStringLiteral("\nNicht in das Adressbuch geschrieben: ") + notWritten.join(QStringLiteral(", ")) + u'.';
+  if (!ambiguousOnes.isEmpty())
+    message += QStringLiteral("\nÜbersprungen, weil mehrere Adressbucheinträge zu ihnen gehören: ") +
+               ambiguousOnes.join(QStringLiteral(", ")) + u'.';
+  UIStuff::gMessage(message);
 }

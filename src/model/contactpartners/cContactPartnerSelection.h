@@ -5,10 +5,14 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
+class AddressBookGroup;
 class IF_ContactPartner;
+class IF_winProgress;
 class cAnschrift;
 class cCompactRows;
 class cContactPartner;
@@ -97,6 +101,17 @@ public:
   qint64 NumOfInactive() const;
   cModelIDSelection getInActiveModelIds() const;
   void StripInactive();
+
+  // --- address book
+  // Asks for the group (none: the export ends silently), then writes every member into the
+  // address book as an entry of that group, found again by its record id on a later export, and
+  // saves the book once at the end. One message tells how it went, with the counts and the
+  // members that could not be written or that several entries belong to; a member that cannot
+  // join the group ends the export without saving anything. The progress window (may be none)
+  // shows while it runs.
+  using AddressBookGroupChooser = std::function<std::shared_ptr<AddressBookGroup>()>;
+  void ExportToAddressbook(const AddressBookGroupChooser& chooseGroup, IF_winProgress* progress) const;
+  bool ExportToOutlook() const { return false; }
 
 protected:
   std::vector<ModelPtr> evMakeModels(const std::vector<qint64>& sources) const override;
