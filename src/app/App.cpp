@@ -30,6 +30,7 @@
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/events/cEvent.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
@@ -55,6 +56,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
 #include "tools/VerteilerQueryStore.h"
+#include "tools/addressbook/gui/AddressBookExport.h"
 #include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winMap.h"
 #include "tools/gui/winStats.h"
@@ -245,9 +247,13 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   MainWindowTools::setTemplateWindowOpener(
     [](const std::shared_ptr<cContactPartnerSelection>& recipients) { winEmailTemplate::OpenNew(recipients); });
   MainWindowTools::setImportWindowOpener([](MainWindowTools::ImportSource source) {
-    if (source != MainWindowTools::ImportSource::ExcelFile)
-      return;
-    (new winImport)->show();
+    if (source == MainWindowTools::ImportSource::AddressBook)
+      winImport::OpenWithAddressBook();
+    else
+      (new winImport)->show();
+  });
+  MainWindowTools::setAddressBookExporter([](const std::shared_ptr<cContactPartnerSelection>& recipients) {
+    AddressBookExport::Run(*recipients, QApplication::activeWindow());
   });
   // The map buttons of the person and company windows open a map window.
   MapDisplay::setOpener([](const QString& street, const QString& plz, const QString& city, const QString& country) {
@@ -289,6 +295,7 @@ App::~App()
   winEmailTemplate::setPopupWindowOpener({});
   MainWindowTools::setTemplateWindowOpener({});
   MainWindowTools::setImportWindowOpener({});
+  MainWindowTools::setAddressBookExporter({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);
