@@ -60,6 +60,5 @@ SET timezone = 'Europe/Berlin';
 \ir 67_clippings.sql
 \ir 72_statistics.sql
 \ir 68_company_projects.sql
-\ir 75_contact_history_export.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

@@ -505,8 +505,9 @@ TEST_F(MainWindowMenus, TheContactHistoryIsAWorkbookAndPrintingTakesThePagesList
     20000));
   const QStringList rows = workbookRows(tempPath("history.xlsx"));
   ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString();
-  EXPECT_TRUE(rows[0].startsWith("Datum|Art|Richtung|Kontaktpartner")) << rows[0].toStdString();
-  EXPECT_TRUE(rows[1].contains("|Kontakt|ausgehend|Anna Arm|a@x.de|Anruf|wegen Termin")) << rows[1].toStdString();
+  EXPECT_TRUE(rows[0].startsWith("Datum|Uhrzeit|Betreff|Art|Kontaktpartner")) << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].startsWith("04.03.2026|10:00|Anruf|Kontakt|Anna Arm|")) << rows[1].toStdString();
+  EXPECT_TRUE(rows[1].endsWith("|wegen Termin")) << rows[1].toStdString();
 
   window->LBData->DeleteAllRows();
   window->HandleCommand("Kontakthistorie-Export", nullptr);
