@@ -30,6 +30,7 @@
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contactpartners/cMailMergeTask.h"
 #include "model/events/cEvent.h"
 #include "model/jobs/cJob.h"
@@ -56,11 +57,16 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
 #include "tools/VerteilerQueryStore.h"
+#include "tools/addressbook/gui/AddressBookExport.h"
 #include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winMap.h"
 #include "tools/gui/winStats.h"
+#include "tools/import/gui/winImport.h"
 #include "ui/controls/ApplicationCursor.h"
+#include "ui/controls/ListboxPrinter.h"
+#include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MailServerPane.h"
+#include "ui/windows/MainWindowTools.h"
 #include "ui/windows/MapDisplay.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
@@ -243,6 +249,26 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
   StatisticsDisplay::setOpener([](const QString& function) { (new winStats(function))->show(); });
+  // What the main window's requests open above the windows.
+  MainWindowTools::setTemplateWindowOpener(
+    [](const std::shared_ptr<cContactPartnerSelection>& recipients) { winEmailTemplate::OpenNew(recipients); });
+  MainWindowTools::setImportWindowOpener([](MainWindowTools::ImportSource source) {
+    if (source == MainWindowTools::ImportSource::AddressBook)
+      winImport::OpenWithAddressBook();
+    else
+      (new winImport)->show();
+  });
+  MainWindowTools::setAddressBookExporter([](const std::shared_ptr<cContactPartnerSelection>& recipients) {
+    AddressBookExport::Run(*recipients, QApplication::activeWindow());
+  });
+  MainWindowTools::setListPrinter(
+    [](cModelIDListbox& list, QWidget* parent) { ListboxPrinter::PrintList(list, parent); });
+  MainWindowTools::setMailMergeStarter(
+    [](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath) {
+      recipients->createSerienBrief(templatePath);
+    });
+  MainWindowTools::setContactBatchOpener(
+    [](const std::shared_ptr<cContactSelection>& contacts) { winContact::OpenBatch(contacts); });
   // The map buttons of the person and company windows open a map window.
   MapDisplay::setOpener([](const QString& street, const QString& plz, const QString& city, const QString& country) {
     auto* map = new winMap;
@@ -281,6 +307,12 @@ App::~App()
   winPrefs::setSignatureEditorFactory({});
   winEmailTemplate::setBodyEditorFactory({});
   winEmailTemplate::setPopupWindowOpener({});
+  MainWindowTools::setTemplateWindowOpener({});
+  MainWindowTools::setImportWindowOpener({});
+  MainWindowTools::setAddressBookExporter({});
+  MainWindowTools::setListPrinter({});
+  MainWindowTools::setMailMergeStarter({});
+  MainWindowTools::setContactBatchOpener({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);

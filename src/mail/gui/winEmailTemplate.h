@@ -89,6 +89,9 @@ public:
   // The template windows of mailings and templates (the records' window factory asks it for these
   // two tables, none for any other).
   static IF_DetailWindow* MakeFor(cModel& record);
+  // A new window on a new, unsaved template for the recipients (none: no recipients yet); none
+  // when the user declined to enter a mail server.
+  static winEmailTemplate* OpenNew(const std::shared_ptr<cContactPartnerSelection>& recipients);
 
   // --- properties
   const std::shared_ptr<cEmailTemplate>& EMailTemplate() const { return mEmailTemplate; }

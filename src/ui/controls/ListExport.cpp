@@ -95,7 +95,7 @@ bool saveToFile(const cListbox& list, const QString& path, bool selectedRowsOnly
   return true;
 }
 
-bool exportToExcel(const cListbox& list, const QString& path)
+bool exportToExcel(const cListbox& list, const QString& path, bool selectedRowsOnly)
 {
   if (path.isEmpty())
     return false;
@@ -107,9 +107,11 @@ bool exportToExcel(const cListbox& list, const QString& path)
     XlsxWriter sheet(&file, QStringLiteral("export"));
     for (const int column : columns)
       sheet.writeString(0, column, list.Heading(column));
-    for (int row = 0; row < list.ListCount(); ++row) {
+    int line = 1;
+    for (const int row : exportedRows(list, selectedRowsOnly)) {
       for (const int column : columns)
-        sheet.writeString(row + 1, column, list.Cell(row, column));
+        sheet.writeString(line, column, list.Cell(row, column));
+      ++line;
     }
     sheet.close();
     if (!file.commit())

@@ -34,8 +34,9 @@ bool saveToFile(const cListbox& list, const QString& path, bool selectedRowsOnly
 QByteArray FileBytes(const cListbox& list, const QString& path, bool selectedRowsOnly);
 bool WriteBytes(const QString& path, const QByteArray& bytes);
 // True when the workbook was written; then the file is shown in the file manager and a desktop
-// notice says so. A failure is told.
-bool exportToExcel(const cListbox& list, const QString& path);
+// notice says so. A failure is told. With selectedRowsOnly the selected rows follow the headings
+// one after the other.
+bool exportToExcel(const cListbox& list, const QString& path, bool selectedRowsOnly = false);
 // Row 0 the visible headings, then the visible cells of each row.
 QList<QStringList> saveTo2DArray(const cListbox& list, bool selectedRowsOnly);
 
