@@ -50,8 +50,8 @@ QString DesktopMailClientScripts::Send(bool withSender, const QVariantList& para
   const QString name = oneLine(textAt(parameters, at + 3));
   const QString address = oneLine(textAt(parameters, at + 4));
   mail.AddRecipient(name.isEmpty() ? address
-                                   : StringExtensions::getAsMailHeaderFriendlyStringUTF8(name) +
-                                       QStringLiteral(" <") + address + u'>');
+                                   : StringExtensions::getAsMailHeaderFriendlyStringUTF8(name) + QStringLiteral(" <") +
+                                       address + u'>');
   mail.AppendHeader(QStringLiteral("X-Unsent"), QStringLiteral("1"));
   const QString paths = textAt(parameters, at + 6);
   if (!paths.isEmpty())

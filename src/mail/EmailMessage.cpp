@@ -24,7 +24,9 @@ QString rfc2822(const QDateTime& when)
 {
   const int offset = when.offsetFromUtc() / 60;
   return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + (offset < 0 ? u'-' : u'+') +
-         QStringLiteral("%1%2").arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0')).arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+         QStringLiteral("%1%2")
+           .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+           .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
 }
 
 // A quoted file name: no double quote or line end can end the parameter early.
@@ -95,13 +97,12 @@ QString EmailMessage::Source()
   if (!BodyHTML.isEmpty() && !BodyPlainText.isEmpty() && !ownEncoding) {
     alternative = GeneratedBoundary() + QStringLiteral("-alt");
     bodyType = QStringLiteral("multipart/alternative; boundary=\"") + alternative + u'"';
-    bodyText = QStringLiteral("--") + alternative + kCrLf +
-               QStringLiteral("Content-Type: text/plain; charset=\"UTF-8\"") + kCrLf +
-               QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyPlainText + kCrLf +
-               QStringLiteral("--") + alternative + kCrLf +
-               QStringLiteral("Content-Type: text/html; charset=\"UTF-8\"") + kCrLf +
-               QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyHTML + kCrLf +
-               QStringLiteral("--") + alternative + QStringLiteral("--") + kCrLf;
+    bodyText =
+      QStringLiteral("--") + alternative + kCrLf + QStringLiteral("Content-Type: text/plain; charset=\"UTF-8\"") +
+      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyPlainText + kCrLf +
+      QStringLiteral("--") + alternative + kCrLf + QStringLiteral("Content-Type: text/html; charset=\"UTF-8\"") +
+      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyHTML + kCrLf +
+      QStringLiteral("--") + alternative + QStringLiteral("--") + kCrLf;
   } else if (!BodyHTML.isEmpty()) {
     bodyType = QStringLiteral("text/html; charset=\"UTF-8\"");
     bodyText = BodyHTML;
@@ -121,8 +122,8 @@ QString EmailMessage::Source()
   }
   if (!mixed) {
     const QString ownType = HeaderValue(kContentType);
-    out += kContentType + QStringLiteral(": ") + (alternative.isEmpty() && !ownType.isEmpty() ? ownType : bodyType) +
-           kCrLf;
+    out +=
+      kContentType + QStringLiteral(": ") + (alternative.isEmpty() && !ownType.isEmpty() ? ownType : bodyType) + kCrLf;
     if (alternative.isEmpty())
       out += kTransferEncoding + QStringLiteral(": ") + bodyEncoding + kCrLf;
     return out + kCrLf + bodyText + (bodyText.endsWith(kCrLf) ? QString() : kCrLf);

@@ -97,8 +97,9 @@ bool EmailMessageTD::setContentIDs(const QList<QFileInfo>& files)
     // The editor may write the path percent-encoded; either form is the same picture.
     qsizetype at = -1;
     QString reference;
-    for (const QString& candidate : {QStringLiteral("src=\"file://") + path,
-                                     QStringLiteral("src=\"") + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}) {
+    for (const QString& candidate :
+         {QStringLiteral("src=\"file://") + path,
+          QStringLiteral("src=\"") + QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}) {
       const qsizetype found = mCustomSource.indexOf(candidate);
       if (found >= 0 && (at < 0 || found < at)) {
         at = found;

@@ -52,9 +52,9 @@ void cEMailFromExternalClient::FillFrom(const ParsedMimeMessage& parsed)
 QString cEMailFromExternalClient::HTMLToPlainText(const QString& html)
 {
   QString text = html;
-  static const QRegularExpression hidden(QStringLiteral("<(script|style|head)[^>]*>.*?</\\1>"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression hidden(
+    QStringLiteral("<(script|style|head)[^>]*>.*?</\\1>"),
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   static const QRegularExpression breaks(QStringLiteral("<(br|/p|/div|/tr|/h[1-6]|/li)[^>]*>"),
                                          QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression tags(QStringLiteral("<[^>]*>"));

@@ -4,5 +4,4 @@
 
 // The form of Outlook access this program builds; it adds nothing to the common one.
 class cMSOutlookMac : public cMSOutlook
-{
-};
+{};

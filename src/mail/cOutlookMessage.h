@@ -4,5 +4,4 @@
 
 // A mail taken over from Outlook.
 class cOutlookMessage : public cEMailFromExternalClient
-{
-};
+{};
