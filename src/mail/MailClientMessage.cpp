@@ -68,16 +68,16 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   subject.replace(lineEnd, QStringLiteral(" "));
   message->Subject = StringExtensions::getAsMailHeaderFriendlyStringUTF8(subject);
-  message->FromAddress = StringExtensions::getAsMailHeaderFriendlyStringUTF8(request.fromName) +
-                         QStringLiteral(" <") + request.fromAddress + u'>';
+  message->FromAddress = StringExtensions::getAsMailHeaderFriendlyStringUTF8(request.fromName) + QStringLiteral(" <") +
+                         request.fromAddress + u'>';
   for (const std::optional<QFileInfo>& file : request.attachments) {
     if (!file)
       continue;
     EmailAttachment attachment;
     // A file that went missing fails loudly instead of sending the mail without it.
     if (!attachment.LoadFromFile(*file))
-      throw std::runtime_error(("Der Anhang " + file->absoluteFilePath() + " konnte nicht gelesen werden.")
-                                 .toStdString());
+      throw std::runtime_error(
+        ("Der Anhang " + file->absoluteFilePath() + " konnte nicht gelesen werden.").toStdString());
     message->Attachments << attachment;
   }
   message->AppendHeader(QStringLiteral("User-Agent"), QStringLiteral("Relavo Mail"));
@@ -97,8 +97,8 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
     if (request.personalizedTracking && recipient)
       address += u'/' + base64Lines(recipient->Bezeichnung(false).toUtf8()) + u'/' +
                  base64Lines(recipient->ModelId(true).stringValue().toUtf8());
-    const QString pixel = QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + address +
-                          QStringLiteral("\" alt=\" \">");
+    const QString pixel =
+      QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + address + QStringLiteral("\" alt=\" \">");
     const qsizetype end = message->BodyHTML.indexOf(QStringLiteral("</html>"));
     if (end >= 0)
       message->BodyHTML.insert(end, pixel);

@@ -168,8 +168,8 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
   html.customerB64 = "S3VuZGU=";
   html.sendingId = "42";
   const auto tracked = MailClientMessage::Build(html, nullptr);
-  const QString pixel = "<img width=\"3\" height=\"1\" src=\"" + MailClientMessage::OpenPixelAddress() +
-                        "?code=S3VuZGU=/42\" alt=\" \">";
+  const QString pixel =
+    "<img width=\"3\" height=\"1\" src=\"" + MailClientMessage::OpenPixelAddress() + "?code=S3VuZGU=/42\" alt=\" \">";
   EXPECT_EQ(tracked->BodyHTML, "<html>\n<p>Hallo</p>\n" + pixel + "</html>");
   EXPECT_TRUE(tracked->CustomizedHTML().endsWith(pixel + "</html>"));
   EXPECT_EQ(tracked->BodyPlainText, "Grüße");
@@ -184,10 +184,9 @@ TEST(DesktopMailClientScripts, SendWritesAnEmlAndOpensIt)
   QTemporaryDir dir;
   const QFileInfo flyer = writeFile(dir, "flyer.pdf", "%PDF-1.4");
   DesktopMailClientScripts scripts;
-  const QString answer =
-    scripts.Run("AS_Mail_Send", {"presse@example.org", "Hallo Anna", "<html><p>Hallo Anna</p></html>",
-                                 "Einladung\nMesse", "Anna Muster", "anna@example.org", "", flyer.absoluteFilePath(),
-                                 false});
+  const QString answer = scripts.Run(
+    "AS_Mail_Send", {"presse@example.org", "Hallo Anna", "<html><p>Hallo Anna</p></html>", "Einladung\nMesse",
+                     "Anna Muster", "anna@example.org", "", flyer.absoluteFilePath(), false});
   EXPECT_EQ(answer, "ok");
   ASSERT_EQ(desktop->calls.size(), 1);
   EXPECT_EQ(desktop->calls[0].first, RecordingDesktopLauncher::Action::Open);
@@ -205,8 +204,8 @@ TEST(DesktopMailClientScripts, SendWritesAnEmlAndOpensIt)
   EXPECT_TRUE(bytes.contains("filename=\"flyer.pdf\""));
   QDir(QFileInfo(written).absolutePath()).removeRecursively();
 
-  EXPECT_EQ(scripts.Run("AS_Outlook_Send", {"Hallo", "", "Betreff", "Ben", "ben@example.org", "",
-                                            dir.filePath("weg.pdf"), false}),
+  EXPECT_EQ(scripts.Run("AS_Outlook_Send",
+                        {"Hallo", "", "Betreff", "Ben", "ben@example.org", "", dir.filePath("weg.pdf"), false}),
             "Der Anhang " + dir.filePath("weg.pdf") + " konnte nicht gelesen werden.");
   EXPECT_EQ(desktop->calls.size(), 1);
   EXPECT_EQ(scripts.Run("AS_GetAccountsFromMail", {}), "");

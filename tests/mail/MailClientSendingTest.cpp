@@ -6,13 +6,17 @@
 
 #include "mail/MailClientScripts.h"
 #include "mail/cEMailSending.h"
+#include "mail/gui/ContactSendingPreview.h"
 #include "mail/gui/winEmailTemplate.h"
+#include "model/contacts/cContact.h"
 #include "settings/cSMTPServer.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/RecordWindows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 
 using namespace MailTestSupport;
@@ -66,8 +70,8 @@ protected:
       plainValue("insert into emailtemplates (subject, bodyashtml) values ('Sommerfest', '<p>Hallo</p>') returning id")
         .toLongLong();
     if (withAttachment)
-      exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" +
-           number(templateId) + ", 'Programm.txt', 'UHJvZ3JhbW0K', 8)");
+      exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
+           ", 'Programm.txt', 'UHJvZ3JhbW0K', 8)");
     const qint64 sending =
       plainValue("insert into emailsendings (emailtemplate_id) values (" + number(templateId) + ") returning id")
         .toLongLong();
@@ -75,9 +79,10 @@ protected:
       const qint64 person = plainValue("insert into personen (vorname, nachname, emailadresse) values ('" + name +
                                        "', 'Gast', '" + name.toLower() + "@example.org') returning id")
                               .toLongLong();
-      exec("insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id) values (6, "
-           "'Sommerfest', 'personen', " +
-           number(person) + ", " + number(sending) + ")");
+      exec(
+        "insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id) values (6, "
+        "'Sommerfest', 'personen', " +
+        number(person) + ", " + number(sending) + ")");
     }
     return sending;
   }
@@ -96,9 +101,10 @@ protected:
   }
   static QString sentTimes(qint64 sending)
   {
-    return plainValue("select string_agg(p.vorname || '=' || (c.datetimesentonat is not null)::text, ' ' order by "
-                      "p.vorname) from contacts c join personen p on p.id = c.personen_id where c.emailsendings_id=" +
-                      number(sending));
+    return plainValue(
+      "select string_agg(p.vorname || '=' || (c.datetimesentonat is not null)::text, ' ' order by "
+      "p.vorname) from contacts c join personen p on p.id = c.personen_id where c.emailsendings_id=" +
+      number(sending));
   }
 
   std::shared_ptr<RecordingScripts> mScripts = std::make_shared<RecordingScripts>();
@@ -120,7 +126,11 @@ TEST_F(MailClientSendingTest, FailuresAreToldAndCountedAndTheDeliveredAreStored)
   ASSERT_EQ(accounts->count(), 2);
   EXPECT_EQ(accounts->itemText(1), " Privat");
   mScripts->calls.clear();
-  mScripts->answers << "ok" << "kein Postfach" << "OK" << "Zeitüberschreitung" << "ok";
+  mScripts->answers << "ok"
+                    << "kein Postfach"
+                    << "OK"
+                    << "Zeitüberschreitung"
+                    << "ok";
   EXPECT_FALSE(window->SendViaEMailClient(false));
 
   ASSERT_EQ(mScripts->calls.size(), 5);
@@ -137,8 +147,7 @@ TEST_F(MailClientSendingTest, FailuresAreToldAndCountedAndTheDeliveredAreStored)
   QStringList addresses;
   for (const auto& call : mScripts->calls)
     addresses << call.second[4].toString();
-  EXPECT_EQ(addresses.join(' '),
-            "anna@example.org ben@example.org cleo@example.org dora@example.org emil@example.org");
+  EXPECT_EQ(addresses.join(' '), "anna@example.org ben@example.org cleo@example.org dora@example.org emil@example.org");
   QStringList told;
   for (const auto& message : mUI->messages())
     told << message.message;
@@ -176,4 +185,29 @@ TEST_F(MailClientSendingTest, AppleMailWithAnAttachmentAsksAndSendsText)
   EXPECT_FALSE(parameters[8].toBool());
   EXPECT_EQ(window->MailClientReport(), "Die Versand wurde erfolgreich abgeschlossen.");
   EXPECT_EQ(sentTimes(sending), "Anna=true");
+}
+
+// A mass e-mail's copy in the contact history opens its sending with the preview for that copy's
+// recipient.
+TEST_F(MailClientSendingTest, ACopyOfAMassMailShowsItsSendingForItsRecipient)
+{
+  const qint64 sending = storedMailing({"Anna", "Ben"});
+  const qint64 ben = plainValue(
+                       "select c.id from contacts c join personen p on p.id = c.personen_id where "
+                       "p.vorname = 'Ben' and c.emailsendings_id = " +
+                       number(sending))
+                       .toLongLong();
+  RecordWindows::Register(cEMailSending::kTableName(), &winEmailTemplate::MakeFor);
+  cModel::setWindowFactory([](cModel& record) { return RecordWindows::Make(record); });
+  ContactSendingPreview::Open(cContact::NewInstance(cModelID(cTable(cContact::kTableName()), cID(ben, false))));
+  winEmailTemplate* shown = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<winEmailTemplate*>(widget); window && !window->IsClosing())
+      shown = window;
+  ASSERT_NE(shown, nullptr);
+  mWindow = shown;
+  EXPECT_EQ(shown->EmailSending()->Id().getAsInteger(), sending);
+  EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Ben Gast");
+  cModel::setWindowFactory({});
+  RecordWindows::Register(cEMailSending::kTableName(), {});
 }

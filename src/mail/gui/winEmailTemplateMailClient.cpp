@@ -211,8 +211,7 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
       progress->Update(index, QStringLiteral("Versende..."));
       const std::unique_ptr<EmailMessageTD> message = CreateMessageForEmailClient(
         subject, plainTemplate, plainTextOnly ? QString() : html, fromName, sender, partner, track,
-        mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(),
-        personalize);
+        mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize);
       const QString messageHTML = plainTextOnly ? QString() : message->CustomizedHTML();
       // The plain-text form holds its body quoted-printable for the source; the script gets the text.
       const QString messagePlain = partner->RenderTemplatePlainText(plainTemplate);
@@ -232,8 +231,8 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
         return false;
       if (answer.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0) {
         ++failures;
-        UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() + QStringLiteral(" nicht durchführen.") +
-                            QStringLiteral("\n") + answer,
+        UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() +
+                            QStringLiteral(" nicht durchführen.") + QStringLiteral("\n") + answer,
                           QString(), QStringLiteral("Ok"));
         continue;
       }

@@ -25,8 +25,7 @@ public:
 
 winReceiverSelect::winReceiverSelect(QWidget* parent) : QDialog(parent)
 {
-  setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   setMinimumSize(64, 64);
   auto* layout = new AnchorLayout(this, QSize(588, 368));
   LBL_Explanation = new QLabel(QStringLiteral("es wurden ..."), this);
