@@ -9,9 +9,6 @@ int main(int argc, char** argv)
   MemorySettings::Apply();
   // The file-type table exists before the application object, whose start-up may already use it.
   FileTypes::Initialize();
-  // The web engine, loaded with the first web page, shares its drawing contexts with the
-  // windows; that has to be asked for before the application object exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   App app(argc, argv);
   FirstPaintProbe::InstallIfAsked(app);
   app.AddMenuHandlers();

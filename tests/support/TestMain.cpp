@@ -76,10 +76,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
   int status = 0;
   {
-#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
-    // As the program does: the web engine, loaded with the first web page, shares its contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-#endif
     TestApplication app(argc, argv);
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
     // One font on every machine, so that sizes and pictures compare (Debian's default "Sans Serif

@@ -2,9 +2,6 @@
 
 namespace MimeBuild {
 
-QByteArray Message(const MimeMessageParts&)
-{
-  return {};
-}
+QByteArray Message(const MimeMessageParts&) { return {}; }
 
 }  // namespace MimeBuild

@@ -5,15 +5,9 @@
 
 #include <gmime/gmime.h>
 
-MimeMessagesPlugin::MimeMessagesPlugin()
-{
-  g_mime_init();
-}
+MimeMessagesPlugin::MimeMessagesPlugin() { g_mime_init(); }
 
-QByteArray MimeMessagesPlugin::Build(const MimeMessageParts& parts)
-{
-  return MimeBuild::Message(parts);
-}
+QByteArray MimeMessagesPlugin::Build(const MimeMessageParts& parts) { return MimeBuild::Message(parts); }
 
 std::optional<ParsedMimeMessage> MimeMessagesPlugin::Parse(const QByteArray& rawSource)
 {

@@ -3,12 +3,27 @@
 #include "LocalSchemeHandler.h"
 #include "WebView.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qopenglcontext_p.h>
+#include <qpa/qplatformintegration.h>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 
 WebViewsPlugin::WebViewsPlugin()
 {
+  // The engine draws its pages with a drawing context it shares with the windows. The
+  // application would make that context at every start when asked before it exists; made here,
+  // only a start that shows a page pays for loading the graphics driver.
+  if (!qt_gl_global_share_context() &&
+      QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::OpenGL)) {
+    auto* shared = new QOpenGLContext(QCoreApplication::instance());
+    shared->setFormat(QSurfaceFormat::defaultFormat());
+    shared->create();
+    qt_gl_set_global_share_context(shared);
+  }
   // Before the web engine starts, which happens with the first profile below.
   QWebEngineUrlScheme scheme(LocalSchemeHandler::kScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
