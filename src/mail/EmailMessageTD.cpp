@@ -45,15 +45,15 @@ QStringList EmailMessageTD::HeaderParts()
 {
   const QString source = Source();
   const QString boundary = Boundary();
-  QStringList pieces;
+  QStringList sections;
   if (boundary.isEmpty())
-    pieces << source;
+    sections << source;
   else
-    pieces = source.split(QStringLiteral("--") + boundary + QStringLiteral("\r\n"));
+    sections = source.split(QStringLiteral("--") + boundary + QStringLiteral("\r\n"));
   QStringList blocks;
-  for (const QString& piece : pieces) {
-    const qsizetype end = piece.indexOf(kHeaderEnd);
-    blocks << (end < 0 ? QString() : piece.left(end + 1));
+  for (const QString& section : sections) {
+    const qsizetype end = section.indexOf(kHeaderEnd);
+    blocks << (end < 0 ? QString() : section.left(end + 1));
   }
   return blocks;
 }

@@ -30,8 +30,8 @@ public:
   // The part delimiter, from the Content-Type header; worked out on first request and kept.
   QString Boundary();
 
-  // The header blocks of the source's pieces: the message's own first, then each part's, each up
-  // to and including the CR of its last line; empty for a piece without an empty line.
+  // The header blocks of the source's sections: the message's own first, then each part's, each up
+  // to and including the CR of its last line; empty for a section without an empty line.
   QStringList HeaderParts();
   // The first header block that contains the text; empty when none does.
   QString FindHeaderPart(const QString& text);

@@ -43,17 +43,17 @@ QString QuotedPrintable(const QString& text)
     for (qsizetype i = 0; i < bytes.size(); ++i) {
       const auto c = uchar(bytes[i]);
       const bool last = i == bytes.size() - 1;
-      QString piece;
+      QString chunk;
       if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
-        piece = QChar(c);
+        chunk = QChar(c);
       else
-        piece = QStringLiteral("=%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
-      if (length + piece.size() > 75) {
+        chunk = QStringLiteral("=%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+      if (length + chunk.size() > 75) {
         encoded += QStringLiteral("=\r\n");
         length = 0;
       }
-      encoded += piece;
-      length += int(piece.size());
+      encoded += chunk;
+      length += int(chunk.size());
     }
     out << encoded;
   }
