@@ -333,20 +333,25 @@ $$;
 -- The departments of a person: its own links, those of its jobs and those of its jobs' units;
 -- the second column names the company through which a link comes.
 CREATE FUNCTION f_ressorts_getfor_personen_id(p_id integer)
-RETURNS TABLE (name text, "Firma" text, "zugeteilt von" text, "am" text, "um" text, id integer)
+RETURNS TABLE (name text, "Firma" text, "zugeteilt von" text, "am" text, "um" text, id integer,
+               link_table text, link_id integer)
 LANGUAGE sql STABLE AS $$
-  WITH link (ressorts_id, firma, personen_create_id, create_user, created_on_at) AS (
-    SELECT l.ressorts_id, ''::text, l.personen_create_id, l.create_user, l.created_on_at
+  -- link_table and link_id name the one link a row stands for (the person's, a job's or a unit's),
+  -- so that taking the row away removes that link and no other.
+  WITH link (ressorts_id, firma, personen_create_id, create_user, created_on_at, link_table, link_id) AS (
+    SELECT l.ressorts_id, ''::text, l.personen_create_id, l.create_user, l.created_on_at, 'personen_ressorts', p_id
       FROM personen_ressorts l WHERE l.personen_id = p_id
     UNION ALL
-    SELECT l.ressorts_id, coalesce(c.name, ''), l.personen_create_id, l.create_user, l.created_on_at
+    SELECT l.ressorts_id, coalesce(c.name, ''), l.personen_create_id, l.create_user, l.created_on_at, 'jobs_ressorts',
+           l.jobs_id
       FROM jobs_ressorts l
       JOIN jobs j ON j.id = l.jobs_id
       JOIN companyunits u ON u.id = j.companyunits_id
       LEFT JOIN companies c ON c.id = u.companies_id
      WHERE j.personen_id = p_id
     UNION ALL
-    SELECT l.ressorts_id, concat_ws(' - ', c.name, u.name), l.personen_create_id, l.create_user, l.created_on_at
+    SELECT l.ressorts_id, concat_ws(' - ', c.name, u.name), l.personen_create_id, l.create_user, l.created_on_at,
+           'companyunits_ressorts', l.companyunits_id
       FROM companyunits_ressorts l
       JOIN companyunits u ON u.id = l.companyunits_id
       JOIN jobs j ON j.companyunits_id = u.id
@@ -354,7 +359,7 @@ LANGUAGE sql STABLE AS $$
      WHERE j.personen_id = p_id
   )
   SELECT r.name, k.firma, coalesce(nullif(trim(concat_ws(' ', cp.vorname, cp.nachname)), ''), k.create_user),
-         to_char(k.created_on_at, 'DD.MM.YYYY'), to_char(k.created_on_at, 'HH24:MI'), r.id
+         to_char(k.created_on_at, 'DD.MM.YYYY'), to_char(k.created_on_at, 'HH24:MI'), r.id, k.link_table, k.link_id
     FROM link k
     JOIN ressorts r ON r.id = k.ressorts_id
     LEFT JOIN vw_personen_masked cp ON cp.id = k.personen_create_id

@@ -141,6 +141,14 @@ INSERT INTO emailsendings (id, emailtemplate_id, tracked) VALUES (5001, 5001, fa
 INSERT INTO contacts (id, contacttype_id, name, anrede_brief, to_table, personen_id, emailsendings_id) VALUES
   (5001, 6, 'Einladung zur Frühjahrstagung', 'Sehr geehrter Herr Bäcker', 'personen', 5002, 5001),
   (5002, 6, 'Einladung zur Frühjahrstagung', 'Sehr geehrte Frau Yıldız', 'personen', 5004, 5001);
+-- A few contacts already sent, to demonstration persons and their jobs.
+INSERT INTO contacts (id, contacttype_id, name, notiz, datetimesentonat, to_table, personen_id, jobs_id,
+                      customers_id) VALUES
+  (5003, 1, 'Telefonat zur Messeplanung', 'Rückruf bis Freitag zugesagt.', '2026-03-05 10:15:00', 'personen', 5003,
+   NULL, 5003),
+  (5004, 3, 'Rückfrage zum Artikel über den Export', NULL, '2026-03-10 14:30:00', 'jobs', NULL, 5002, 5003),
+  (5005, 1, 'Interview Mittelstand', 'Fragen vorab geschickt.', '2026-02-20 09:00:00', 'jobs', NULL, 5003, NULL),
+  (5006, 3, 'Pressemitteilung Frühjahrsbilanz', NULL, '2026-03-12 08:45:00', 'jobs', NULL, 5001, 5003);
 INSERT INTO emailattachments (id, emailtemplate_id, name, file, size_in_bytes, inline) VALUES
   (5001, 5001, 'Programm.txt', 'UHJvZ3JhbW0gZGVyIEZyw7xoamFocnN0YWd1bmcKMDk6MzAgQmVncsO8w591bmcKMTA6MDAgVm9ydHLDpGdlCjEyOjMwIE1pdHRhZ2Vzc2VuCg==', 82, false);
 

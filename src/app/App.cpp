@@ -7,6 +7,7 @@
 #include "db/DDLChecker.h"
 #include "db/cClientNotificationHandler.h"
 #include "db/cClippedModelIDs.h"
+#include "db/cJSONDatabase.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
 #include "foundation/AppInfo.h"
@@ -23,6 +24,7 @@
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
 #include "mail/cEmailTemplate.h"
+#include "mail/cWebtrackerConnection.h"
 #include "mail/gui/CKeditor.h"
 #include "mail/gui/ContactSendingPreview.h"
 #include "mail/gui/winEmailTemplate.h"
@@ -55,6 +57,7 @@
 #include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winMap.h"
 #include "tools/gui/winStats.h"
+#include "ui/controls/ApplicationCursor.h"
 #include "ui/windows/MailServerPane.h"
 #include "ui/windows/MapDisplay.h"
 #include "ui/windows/PrintHelpers.h"
@@ -166,6 +169,17 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // The main window's title names the installation's customer.
   winMain::setCustomerNameSource([this] { return RVCustomer(); });
   cEmailTemplate::setCustomerNameSource([this] { return RVCustomer(); });
+  winEmailTemplate::setUnsubscriberFetch([this] { checkForNewUnsubcribers(); });
+  // A request to a web database service waits with the busy cursor; the windows keep painting.
+  cJSONDatabase::setBusyIndicator([](bool busy) {
+    static std::optional<Qt::CursorShape> before;
+    if (busy) {
+      before = ApplicationCursor::current();
+      ApplicationCursor::set(Qt::BusyCursor);
+    } else {
+      ApplicationCursor::set(before);
+    }
+  });
   MenuBars::MainMenuBar();
   winPrefs::setPreferencesMenuItem(MenuBars::itemPreferences()->action());
   winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
@@ -304,8 +318,12 @@ void App::setLoginStep(LoginStep step) { loginStep() = std::move(step); }
 void App::addWindowMenu()
 {
   MenuBar& bar = MenuBars::MainMenuBar();
-  if (bar.Child(QStringLiteral("WindowMenu")))
+  if (MenuItem* existing = bar.Child(QStringLiteral("WindowMenu"))) {
+    // A window opened before may have made the menu; the windows' entries still follow the line.
+    if (!existing->Child(QStringLiteral("WindowSeparator0")))
+      existing->Append(std::make_unique<cNotifyingMenuItem>(QStringLiteral("-"), QStringLiteral("WindowSeparator0")));
     return;
+  }
   auto windowMenu = std::make_unique<cWindowMenuItem>();
   windowMenu->SetName(QStringLiteral("WindowMenu"));
   windowMenu->SetText(QStringLiteral("Fenster"));
@@ -560,6 +578,17 @@ QString App::RVCustomerB64() { return QString::fromLatin1(RVCustomer().toUtf8().
 QString App::getUnsubscribeURL() const { return UnsubscribePage::getUnsubscribeURL(); }
 
 void App::setUnsubscribeURL(const QString& url) { UnsubscribePage::setUnsubscribeURL(url); }
+
+void App::checkForNewUnsubcribers()
+{
+  try {
+    cWebtrackerConnection connection;
+    connection.getNewUnsubscribers();
+  } catch (...) {
+    if (QThread::currentThread() == thread())
+      UIStuff::gMessage(QStringLiteral("Es gab ein Problem bei der Überprüfung der Unsubscriber."));
+  }
+}
 
 QString App::getSendScriptLocation() const
 {

@@ -104,6 +104,9 @@ public:
   QString RVCustomerB64();
   QString getUnsubscribeURL() const;
   void setUnsubscribeURL(const QString& url);
+  // Brings the unsubscriptions the tracking service recorded since the last fetch into the local
+  // list. Never raises: a failure is said on the main thread and passes silently elsewhere.
+  void checkForNewUnsubcribers();
   QString getSendScriptLocation() const;
   QString getEmailClient() const;
   void setEmailClient(const QString& name);

@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // SELECT statements through a database proxy on the web: each statement goes with the account as
 // an HTTPS form post, and the rows come back as a JSON array of objects. No login state, no
-// transaction; one request per statement, on the main thread.
+// transaction; one request per statement. Asked on the main thread, the request runs in a worker
+// while the windows keep painting (user input waits), with the busy state shown.
 class cJSONDatabase
 {
 public:
@@ -24,6 +26,10 @@ public:
   std::shared_ptr<cJSONRecordSet> SQLSelect(const QString& sql);
   // Not offered by the service: sends nothing.
   bool SQLExecute(const QString&) { return false; }
+
+  // Shows or ends the busy state while a request of the main thread waits; the application
+  // installs the busy cursor here.
+  static void setBusyIndicator(std::function<void(bool busy)> indicator);
 
   // The form the request posts (the user name and the statement encoded twice, the proxy
   // decodes them twice).

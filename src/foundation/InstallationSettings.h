@@ -67,6 +67,14 @@ inline constexpr char PicturePublicAddress[] = "PicturePublicAddress";
 // The customer file server whose web file browser the editor may open in a window of its own
 // (https://host; the customer's folder and the browser's page are added). Empty: no file browser.
 inline constexpr char FileBrowserAddress[] = "FileBrowserAddress";
+// The tracking service: the https address of its database proxy's host, the account of its
+// tracking database there (the password is a secret, so only the user may read the file that
+// holds it) and the https host that serves the open pixel and the link redirect.
+inline constexpr char TrackingProxyHost[] = "TrackingProxyHost";
+inline constexpr char TrackingDatabaseUser[] = "TrackingDatabaseUser";
+inline constexpr char TrackingDatabasePassword[] = "TrackingDatabasePassword";
+inline constexpr char TrackingDatabaseName[] = "TrackingDatabaseName";
+inline constexpr char TrackingWebHost[] = "TrackingWebHost";
 }  // namespace Key
 
 // The value of the key; when no file sets it, the built-in default of a known key ("" for others).

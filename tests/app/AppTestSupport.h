@@ -12,6 +12,7 @@
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/WindowList.h"
 #include "settings/Preferences.h"
+#include "ui/windows/winContact.h"
 #include "ui/windows/winMain.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ protected:
     // Main windows open here without a server; tests that name a customer set their own.
     winMain::setCustomerNameSource([] { return QString(); });
     cEmailTemplate::setCustomerNameSource([] { return QString(); });
+    winContact::setCustomerNameSource([] { return QString(); });
   }
 
   void TearDown() override
@@ -63,6 +65,7 @@ protected:
     App::setLoginStep({});
     winMain::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
     cEmailTemplate::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
+    winContact::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
     ApplicationState::setAppTriesToQuit(false);
     ApplicationState::setUserLoggedIn(false);
     DB::reset();

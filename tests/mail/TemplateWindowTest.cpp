@@ -20,6 +20,7 @@
 #include "mail/gui/winBriefanredeReplace.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "mail/gui/winHTMLViewer.h"
+#include "mail/gui/winLink.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
@@ -1178,12 +1179,18 @@ class CountingEditor : public CKeditor
 {
 public:
   void handleAddLinkedPictureRequest() override { ++pictures; }
-  void handleCreateLinkRequest() override { ++links; }
+  void handleCreateLinkRequest() override
+  {
+    ++links;
+    if (realLinks)
+      CKeditor::handleCreateLinkRequest();
+  }
   void handleAddTagRequest() override { ++tags; }
 
   int pictures = 0;
   int links = 0;
   int tags = 0;
+  bool realLinks = false;
 };
 
 // The template window on the real web editor, as the program makes it.
@@ -1361,4 +1368,38 @@ TEST_F(TemplateWindowWebEditorTest, AnEditTypedInTheWebEditorIsSaved)
                        "where s.id = " +
                        number(mSending)),
             "<p>Neu: Grüße</p>");
+}
+
+// The link request of the body's page opens the link dialog; a link made there is a change that
+// is saved, a cancelled one is none.
+TEST_F(TemplateWindowWebEditorTest, ALinkMadeInTheBodyIsSaved)
+{
+  winEmailTemplate* window = openOnBody(QStringLiteral("<p>Ein Wort hier</p>"));
+  mEditor->realLinks = true;
+  ASSERT_EQ(run(QStringLiteral("var ed = tinymce.activeEditor; var t = ed.getBody().querySelector('p').firstChild;"
+                               "var r = ed.dom.createRng(); r.setStart(t, 4); r.setEnd(t, 8); ed.selection.setRng(r); "
+                               "'ok'")),
+            "ok");
+  ModalDialogDriver::answerNext([](QWidget* dialog) {
+    auto* link = qobject_cast<winLink*>(dialog);
+    ASSERT_TRUE(link);
+    link->OKCancelControl1_CancelAction();
+  });
+  title(QStringLiteral("link1"));
+  EXPECT_EQ(mEditor->links, 1);
+  EXPECT_FALSE(window->hasUnsavedChanges());
+
+  ModalDialogDriver::answerNext([](QWidget* dialog) {
+    auto* link = qobject_cast<winLink*>(dialog);
+    ASSERT_TRUE(link);
+    link->TF_URL->setText(QStringLiteral("http://www.example.org"));
+    link->OKCancelControl1_OKAction();
+  });
+  title(QStringLiteral("link2"));
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select t.bodyashtml from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id "
+                       "where s.id = " +
+                       number(mSending)),
+            "<p>Ein <a href=\"http://www.example.org\">Wort</a> hier</p>");
 }

@@ -11,10 +11,12 @@ input closes.
 What a path answers is read from DIR/routes.json at every request (the test writes it):
   {"/path": {"status": 200, "headers": {"Location": "..."}, "body": "text" | "body_b64": "..."
              | "body_file": "name in DIR", "auth": "user:password", "stall": seconds,
-             "stall_after": bytes, "kind": "sqlproxy"}}
+             "stall_after": bytes, "kind": "sqlproxy",
+             "answers": [{"contains": "text of the statement", "body": "..."}, ...]}}
 A path without a route answers 404. Every request is appended to DIR/requests.log as one JSON
 line; a route of kind "sqlproxy" also logs the form fields the way the database proxy reads them
-(user name and statement decoded a second time).
+(user name and statement decoded a second time), and answers with the body of the first of its
+"answers" whose text the statement contains (the route's own body when none does).
 """
 import base64
 import json
@@ -86,6 +88,10 @@ class Handler(BaseHTTPRequestHandler):
                 if twice in fields:
                     fields[twice] = urllib.parse.unquote(fields[twice])
             entry["fields"] = fields
+            for candidate in route.get("answers", []):
+                if candidate.get("contains", "") in fields.get("sql", ""):
+                    route = dict(route, body=candidate.get("body", ""))
+                    break
         with LOG_LOCK, open(os.path.join(DIR, "requests.log"), "a", encoding="utf-8") as f:
             f.write(json.dumps(entry) + "\n")
 

@@ -291,7 +291,8 @@ TEST_F(winCompanyTest, TheFrameIsAFixedWindowTitledFirmaWithTheSharedMenuBar)
   QStringList captions;
   for (int page = 0; page < window->Tb_main()->count(); ++page)
     captions << window->Tb_main()->tabText(page);
-  EXPECT_EQ(captions, (QStringList{"Kontaktdaten", "Beschäftigte (0)", "Kontakte", "Verteiler", "Ressorts", "Notiz"}))
+  EXPECT_EQ(captions,
+            (QStringList{"Kontaktdaten", "Beschäftigte (0)", "Kontakte (0)", "Verteiler (0)", "Ressorts (0)", "Notiz"}))
     << "no medium, no customer: the note page alone and no projects";
   second->close();
 }
@@ -656,7 +657,7 @@ TEST_F(winCompanyTest, TheUnitTreeGoesWithThePagesOfUnitDataAndTheProjectsPageWi
   auto* window = show(load(cCompany::kTableName(), id));
   ASSERT_TRUE(window);
   ASSERT_EQ(window->Tb_main()->count(), 7);
-  EXPECT_EQ(window->Tb_main()->tabText(6), "Projekte/Zeiterf.");
+  EXPECT_EQ(window->Tb_main()->tabText(6), "Projekte/Zeiterf. (0)") << "filled, without projects";
   EXPECT_TRUE(window->cb_istKunde()->isChecked());
   QWidget* tree = window->LB_companyunits();
   for (const auto& [page, holder] :

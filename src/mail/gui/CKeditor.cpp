@@ -2,17 +2,25 @@
 
 #include "foundation/DesktopLauncher.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
+#include "mail/InlineAttachmentNotFoundException.h"
+#include "mail/cEMailAttachment.h"
+#include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
+#include "mail/gui/winEmailTemplate.h"
 #include "mail/gui/winHTMLViewer.h"
+#include "mail/gui/winLink.h"
 #include "mail/gui/winPicSelect.h"
 #include "platform/gui/IF_WebViews.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PictureExtension.h"
 #include "platform/gui/WebViews.h"
 #include "settings/NamedStrings.h"
+#include "ui/windows/winSelectPlain.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
@@ -55,6 +63,36 @@ QString attributeValue(const QString& text)
   QString escaped = text;
   escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'"', QStringLiteral("&quot;"));
   return escaped;
+}
+
+// Angle brackets too: a personalised link's placeholders must reach the stored body in their
+// escaped form, which the rendering for each recipient looks for.
+QString hrefValue(const QString& text)
+{
+  return attributeValue(text).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+}
+
+QString elementText(const QString& text)
+{
+  QString escaped = text;
+  escaped.replace(u'&', QStringLiteral("&amp;"))
+    .replace(u'<', QStringLiteral("&lt;"))
+    .replace(u'>', QStringLiteral("&gt;"));
+  return escaped;
+}
+
+winEmailTemplate* templateWindowOf(QWidget* widget)
+{
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* window = qobject_cast<winEmailTemplate*>(w))
+      return window;
+  return nullptr;
+}
+
+QString sameFile(const QString& fileAddress)
+{
+  const QUrl url(fileAddress);
+  return url.isLocalFile() ? QFileInfo(url.toLocalFile()).absoluteFilePath() : QString();
 }
 
 }  // namespace
@@ -232,8 +270,121 @@ void CKeditor::handleAddLinkedPictureRequest()
     }
   });
   ExecuteJavaScriptCommand(QStringLiteral("restoreCursorLocation();"));
-  if (!location.isEmpty() && isPicture)
+  if (!location.isEmpty() && isPicture) {
+    if (QUrl(location).isLocalFile())
+      allowInlinePicture(location);
     insertHTML(PictureTag(location, height, width));
+  }
+}
+
+QString CKeditor::LinkTag(const QString& address, const QString& text)
+{
+  return QStringLiteral("<a href=\"") + hrefValue(address) + QStringLiteral("\">") + elementText(text) +
+         QStringLiteral("</a>");
+}
+
+void CKeditor::handleCreateLinkRequest()
+{
+  const QString selected = getSelectedText();
+  ExecuteJavaScriptCommand(QStringLiteral("storeCursorLocation();"));
+  if (selected.isEmpty()) {
+    UIStuff::gMessageWithinParentWindow(
+      QStringLiteral("Bitte markieren Sie den Text, der für den der Link erstellt werden soll."), window(), 0);
+    return;
+  }
+  winEmailTemplate* templateWindow = templateWindowOf(this);
+  std::optional<cID> mailing;
+  if (templateWindow)
+    mailing = templateWindow->EmailSending()->Id();
+  bool cancelled = true;
+  QString address;
+  ModalDialog::run(new winLink(QStringLiteral("http://www."), mailing, this), this, [&](winLink& dialog) {
+    cancelled = dialog.mCancelled;
+    address = dialog.mURL;
+  });
+  if (cancelled)
+    return;
+  setFocus();
+  bool inserted = false;
+  if (ExecuteJavaScriptCommand(QStringLiteral("restoreCursorLocation();"))) {
+    const QString text = getSelectedText();
+    if (!text.isEmpty()) {
+      insertHTML(LinkTag(address, text));
+      inserted = true;
+    }
+  }
+  // Only a link that went in is a change of the template.
+  if (inserted && templateWindow)
+    templateWindow->enableSave();
+}
+
+void CKeditor::handleAddTagRequest()
+{
+  ExecuteJavaScriptCommand(QStringLiteral("storeCursorLocation();"));
+  auto* picker = new winSelectPlain(cEmailTemplate::getSupportedFieldNames(), this);
+  picker->move(QCursor::pos());
+  QString chosen;
+  ModalDialog::run(picker, this, [&](winSelectPlain& dialog) {
+    if (!dialog.mAborted)
+      chosen = dialog.SelectedText();
+  });
+  ExecuteJavaScriptCommand(QStringLiteral("restoreCursorLocation();"));
+  if (!chosen.isEmpty())
+    insertHTML(StringExtensions::HTMLify(chosen));
+}
+
+void CKeditor::allowInlinePicture(const QString& fileAddress)
+{
+  const QString file = sameFile(fileAddress);
+  if (!file.isEmpty() && !mInlinePictures.contains(file))
+    mInlinePictures << file;
+}
+
+QList<QFileInfo> CKeditor::getInlinePictures()
+{
+  QList<QFileInfo> files;
+  const QString body = getHTML();
+  static const QRegularExpression tag(
+    QStringLiteral("(?<=<img )(.*)(?=>)"),
+    QRegularExpression::InvertedGreedinessOption | QRegularExpression::MultilineOption);
+  if (!tag.isValid())
+    return files;
+  QStringList allowed = mInlinePictures;
+  if (winEmailTemplate* window = templateWindowOf(this))
+    if (const std::shared_ptr<cEmailTemplate>& emailTemplate = window->EMailTemplate())
+      for (const cEmailTemplate::AttachmentPtr& attachment : emailTemplate->ImageAttachments())
+        if (attachment && attachment->HeldFile())
+          allowed << attachment->HeldFile()->absoluteFilePath();
+
+  static const QRegularExpression source(QStringLiteral("src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
+  for (auto it = tag.globalMatch(body); it.hasNext();) {
+    const QString text = it.next().captured(1);
+    if (!text.contains(QLatin1String("src=\""), Qt::CaseInsensitive) ||
+        !text.contains(QLatin1String("file://"), Qt::CaseInsensitive))
+      continue;
+    const QRegularExpressionMatch value = source.match(text);
+    if (!value.hasMatch()) {
+      UIStuff::gMessage(QStringLiteral("Ein Bild konnte nicht gefunden werden, bitte ersetzen Sie das Bild."));
+      continue;
+    }
+    const QString address = PlainTextOf(value.captured(1));
+    const QString file = sameFile(address);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+      UIStuff::gMessage(QStringLiteral("Das Bild ") + address +
+                        QStringLiteral(" konnte nicht gefunden werden, bitte ersetzen Sie das Bild."));
+      throw InlineAttachmentNotFoundException(address);
+    }
+    // A body may come from anywhere (pasted, edited by others): it does not choose which of the
+    // sender's files leave the machine.
+    if (!allowed.contains(file)) {
+      UIStuff::gMessage(QStringLiteral("Das Bild ") + address +
+                        QStringLiteral(" wurde nicht über den Bilddialog zum Mitschicken ausgewählt und wird nicht "
+                                       "versendet. Bitte fügen Sie es über den Bilddialog neu ein."));
+      throw InlineAttachmentNotFoundException(address);
+    }
+    files << QFileInfo(file);
+  }
+  return files;
 }
 
 void CKeditor::Event_TitleChanged(const QString& title)

@@ -3,6 +3,9 @@
 #include "mail/gui/cHTMLViewer.h"
 #include "settings/gui/IF_HTMLEditor.h"
 
+#include <QFileInfo>
+#include <QList>
+#include <QStringList>
 #include <QUrl>
 
 // The HTML editor control: the bundled web editor in a viewer, on the full page (templates) or
@@ -24,8 +27,17 @@ public:
   QString getHTML(bool cached) override;
   QString getHTML() { return getHTML(false); }
   void handleAddLinkedPictureRequest() override;
-  // The link dialog comes with the editor's requests; until then a link request does nothing.
-  void handleCreateLinkRequest() override {}
+  // The selected text becomes a link to the address the link dialog gives.
+  void handleCreateLinkRequest() override;
+  // The placeholder chosen in a picker goes in at the cursor, shown as text.
+  void handleAddTagRequest() override;
+  // The local picture files the body shows, in body order, for sending it through a mail program.
+  // Only files the user chose to send along (in the picture dialog, or as the template's inline
+  // attachments) are given out: any other local source is refused after a message, as is a file
+  // that is gone, by InlineAttachmentNotFoundException.
+  QList<QFileInfo> getInlinePictures();
+  // A local picture (file address) the user chose to send along with the body.
+  void allowInlinePicture(const QString& fileAddress);
   void setInitFinished(bool finished) override { mInitFinished = finished; }
   bool InitFinished() const override { return mInitFinished; }
   void setTitleChangedHandler(std::function<void(const QString&)> handler) override
@@ -70,6 +82,8 @@ public:
   static QUrl FileBrowserAddress(const QString& customerName);
   // The tag the picture request inserts.
   static QString PictureTag(const QString& location, int height, int width);
+  // The tag the link request inserts.
+  static QString LinkTag(const QString& address, const QString& text);
 
 private:
   void Event_TitleChanged(const QString& title);
@@ -84,4 +98,5 @@ private:
   std::function<bool(const QString&)> mLoadGuard;
   std::function<void(const QUrl&)> mNewWindow;
   std::function<void(const QString&)> mDocumentComplete;
+  QStringList mInlinePictures;
 };

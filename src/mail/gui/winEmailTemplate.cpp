@@ -17,6 +17,7 @@
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
+#include "mail/gui/cEmailSendThread.h"
 #include "mail/gui/winBriefanredeReplace.h"
 #include "mail/gui/winEmailTemplateLayout.h"
 #include "model/addresses/cEMailAddress.h"
@@ -463,6 +464,7 @@ void winEmailTemplate::CreateControls()
   connect(mBodyChangeChecker, &QTimer::timeout, this, &winEmailTemplate::TI_BodyChangeChecker_Action);
   connect(mBodyResizer, &QTimer::timeout, this, &winEmailTemplate::TI_BodyResizer_Action);
   connect(mHTMLReloader, &QTimer::timeout, this, &winEmailTemplate::TI_HTMLReloader_Action);
+  connectUnsubscriberAndTrackingControls();
 
   mLayout->applyTabOrder();
 }
@@ -584,6 +586,9 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
     SetDirty();
   mHTMLReloader->setSingleShot(false);
   mHTMLReloader->start();
+  // A sent mailing shows its tracking; asked once the window stands, as the service may be slow.
+  if (mEmailSending && !mEmailSending->IsNew())
+    QTimer::singleShot(0, this, [this] { DisplayTrackData(); });
 }
 
 void winEmailTemplate::evBeforeSave()

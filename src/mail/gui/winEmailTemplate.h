@@ -14,6 +14,9 @@
 
 class ActionBar;
 class IF_HTMLEditor;
+class IF_winProgress;
+class cEmailSendThread;
+class cSMTPServer;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -188,14 +191,71 @@ public:
   // That statement for the list, the subject and the customer as they are now.
   QString SaveContactsStatement();
 
+  // --- unsubscribers
+  // Marks the recipients who unsubscribed from the chosen customer's mailings; true when there
+  // are none (with showMessage the all-clear is said too).
+  bool checkForUnsubscribers(bool showMessage);
+  // Brings in the unsubscriptions the tracking service recorded (the application's fetch; none by
+  // default). It reports its own failures and never raises.
+  using UnsubscriberFetch = std::function<void()>;
+  static void setUnsubscriberFetch(UnsubscriberFetch fetch);
+  void cb_checkForUnsubscribers_Action();
+  void pb_checkNowForUnsubscribers_Action();
+  // A new unsubscriber window for the chosen customer.
+  void pb_showUnsubscribers_Action();
+
+  // --- tracking
+  // The mailing's tracking from the tracking service into the page "Trackinfos".
+  void DisplayTrackData();
+  // The same, with the time of the update.
+  void PB_refreshtrackdata_Action();
+  void cb_trackPersonalize_Action();
+
   // --- attachments
   void DisplayAttachmentInLB(cEMailAttachment& attachment, int row);
   void AB_attachments_AddButtonPressed();
   void AB_attachments_RemoveButtonPressed();
   void LB_Attachments_evDoubleClick();
 
-  // --- sending through a mail program (winEmailTemplateMailClient.cpp)
+  // --- sending: the checks before a send
+  // A subject, even of blanks; else the user is told and the field gets the focus.
+  bool isSubjectSupplied(bool showMessage);
+  // "Name <address>" with a valid address; else the user is told.
+  bool senderLooksOkay(bool showMessage);
+  QString getFromName() const;
+  // The sender's address; empty, after telling the user, when it holds no at sign.
+  QString getFromAddress() const;
+  bool getVersendetStatusForRow(int row) const;
+  // Every address in the list is valid; else the first wrong one is marked and named.
+  bool checkEmailAddresses();
+  // Every attachment's file can be loaded; else the first that cannot is named.
+  bool checkAttachments();
+  int getNumOfRecipientsWhoReceivedThisMailAlready() const;
+  bool SomeRecipientsReceivedMailAlready() const;
+  bool AllRecipientsReceivedMailAready() const;
+  bool isUnsubscribeLandingPageStillMissing();
+
+  // --- sending: the command
+  // The toolbar's items: send, test mail, save (without closing), cancel, information.
+  void TB_winEmailTemplate_Action(const QString& itemName);
+  // Asks about recipients who have the mailing already, saves, and starts the send.
+  void saveAndSendNow();
+  // The server chosen in the mail-server popup; none when there is none.
+  std::shared_ptr<cSMTPServer> SMTPServer();
+  void sendNow(const std::shared_ptr<cContactPartnerSelection>& recipients, bool isTestMail);
+  void sendViaMailserver(const std::shared_ptr<cSMTPServer>& server, bool isTestMail,
+                         const std::shared_ptr<cContactPartnerSelection>& recipients);
+  void sendOneByOneViaMailserver(bool isTestMail, const std::shared_ptr<cContactPartnerSelection>& recipients,
+                                 const std::shared_ptr<cSMTPServer>& server);
   bool SendViaEMailClient(bool testOnly);
+  // The rows to send to: all, or those not sent yet when the mailing says so.
+  std::shared_ptr<cContactPartnerSelection> getRecipients();
+  // The one progress sheet of all template windows; a new one (for parent) when create is set
+  // and there is none open.
+  static IF_winProgress* getWinProgress(bool create, QWidget* parent = nullptr);
+  cEmailSendThread* EmailSendThread() const { return mEmailSendThread.get(); }
+
+  // --- sending through a mail program (winEmailTemplateMailClient.cpp)
   // One sending to the recipients through the chosen mail program; true when every recipient's
   // mail was handed over (false after "abbrechen" too).
   bool SendViaEMailClient(bool isTest, const std::shared_ptr<cContactPartnerSelection>& recipients);
@@ -237,6 +297,8 @@ protected:
   bool evEditCopy(cModelIDListbox& list) override;
   bool evEditPaste(cModelIDListbox& list) override;
   bool evModelsCanBeOpened(cModelIDListbox& list) override;
+  bool evHandleToolbarAction(const QString& itemName) override;
+  void evConfigMenuBar() override;
 
 private:
   void CreateControls();
@@ -248,6 +310,8 @@ private:
   // The delivery record the row stands for, from the mailing's loaded ones.
   std::shared_ptr<class cContact> contactOfRow(int row);
   void markSentRowReadOnly(int row, bool sent);
+  // The unsubscriber and tracking controls' actions.
+  void connectUnsubscriberAndTrackingControls();
 
   // Stores the sent time of the partner's delivery record; false when that failed.
   bool SaveContactAsSent(const cModelID& partner);
@@ -274,4 +338,5 @@ private:
   bool mFilling = false;
   // Set-up found no mail server and none was entered: the window closed at once.
   bool mWithoutServer = false;
+  std::unique_ptr<cEmailSendThread> mEmailSendThread;
 };

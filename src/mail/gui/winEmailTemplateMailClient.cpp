@@ -4,6 +4,7 @@
 #include "db/IF_CurrentUser.h"
 #include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
+#include "foundation/IF_winProgress.h"
 #include "foundation/UIStuff.h"
 #include "mail/AppleScripts.h"
 #include "mail/EmailMessageTD.h"
@@ -22,7 +23,6 @@
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winSheetProgress.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -176,16 +176,14 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
   }
 
   const QPointer<winEmailTemplate> self(this);
-  auto* progress = new winSheetProgress(this);
+  // The send path's one sheet: it may show "Lade Empfänger" already.
+  IF_winProgress* progress = getWinProgress(true, this);
   const qint64 total = recipients ? recipients->Count() : 0;
   progress->Init(QStringLiteral("Lade Empfänger"), total, true, this, nullptr);
   // Closed on every way out, also when a message cannot be built.
-  const auto closeProgress = [&progress] {
-    if (progress) {
-      progress->Close();
-      progress->deleteLater();
-      progress = nullptr;
-    }
+  const auto closeProgress = [] {
+    if (IF_winProgress* open = getWinProgress(false))
+      open->Close();
   };
 
   const QString editorHTML = mEditor ? mEditor->getHTML(true) : QString();

@@ -121,6 +121,7 @@ public:
   std::shared_ptr<cRecordSet> CompanyUnitsRecordSet(bool detailed);
   // Loaded once per object.
   std::shared_ptr<cJobSelection> Jobs();
+  bool JobsLoaded() const { return mJobs != nullptr; }
   std::shared_ptr<cContactSelection> Contacts();
   // The departments of the company and of its units; loaded once per object.
   std::shared_ptr<cRessortSelection> Ressorts();

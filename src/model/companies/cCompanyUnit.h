@@ -73,6 +73,8 @@ public:
 
   // --- lists hanging on the unit, loaded once per object
   std::shared_ptr<cJobSelection> Jobs();
+  // Whether Jobs has been loaded (and so is kept in step by the windows that change jobs).
+  bool JobsLoaded() const { return mJobs != nullptr; }
   // The direct child units (new objects); none are asked for while the unit is new.
   std::shared_ptr<cCompanyUnitSelection> ChildCompanyUnits();
 

@@ -50,6 +50,8 @@ public:
   QString url() const { return mURL; }
   void setUrl(const QString& url) { mURL = url; }
   QByteArray Picture() const { return mPicture; }
+  // The photo in memory only (as its column holds it); the column is written by its own statement.
+  void setPicture(const QByteArray& picture) { mPicture = picture; }
 
   // --- social-media addresses
   QString twitter_url() const override { return mTwitterURL; }

@@ -1,7 +1,144 @@
 #include "MimeBuild.h"
 
+#include <gmime/gmime.h>
+
+#include <memory>
+
 namespace MimeBuild {
 
-QByteArray Message(const MimeMessageParts&) { return {}; }
+namespace {
+
+template <class T>
+struct Unref
+{
+  void operator()(T* object) const
+  {
+    if (object)
+      g_object_unref(object);
+  }
+};
+template <class T>
+using Ref = std::unique_ptr<T, Unref<T>>;
+
+QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// A text part in UTF-8, quoted-printable or base64 as GMime finds best for its content.
+GMimePart* textPart(const char* subtype, const QString& text)
+{
+  GMimeTextPart* part = g_mime_text_part_new_with_subtype(subtype);
+  const QByteArray bytes = utf8(text);
+  g_mime_text_part_set_text(part, bytes.constData());
+  g_mime_text_part_set_charset(part, "UTF-8");
+  g_mime_part_set_content_encoding(
+    GMIME_PART(part), g_mime_part_get_best_content_encoding(GMIME_PART(part), GMIME_ENCODING_CONSTRAINT_7BIT));
+  return GMIME_PART(part);
+}
+
+GMimePart* filePart(const MimeAttachment& attachment)
+{
+  QByteArray type = attachment.mimeType.toUtf8();
+  if (type.isEmpty() || !type.contains('/'))
+    type = "application/octet-stream";
+  const qsizetype slash = type.indexOf('/');
+  GMimePart* part = g_mime_part_new_with_type(type.left(slash).constData(), type.mid(slash + 1).constData());
+  Ref<GMimeStream> stream(
+    g_mime_stream_mem_new_with_buffer(attachment.data.constData(), gsize(attachment.data.size())));
+  Ref<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+  g_mime_part_set_content(part, content.get());
+  g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
+  const QByteArray name = attachment.fileName.toUtf8();
+  if (!name.isEmpty())
+    g_mime_part_set_filename(part, name.constData());
+  if (attachment.contentId.isEmpty()) {
+    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
+  } else {
+    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_INLINE);
+    g_mime_part_set_content_id(part, attachment.contentId.toUtf8().constData());
+  }
+  return part;
+}
+
+void addAddress(GMimeMessage* message, GMimeAddressType type, const MimeAddress& address)
+{
+  InternetAddressList* list = g_mime_message_get_addresses(message, type);
+  const QByteArray name = utf8(address.name);
+  const QByteArray mailbox = utf8(address.address);
+  InternetAddress* entry =
+    internet_address_mailbox_new(name.isEmpty() ? nullptr : name.constData(), mailbox.constData());
+  internet_address_set_charset(entry, "UTF-8");
+  internet_address_list_add(list, entry);
+  g_object_unref(entry);
+}
+
+}  // namespace
+
+QByteArray Message(const MimeMessageParts& parts)
+{
+  Ref<GMimeMessage> message(g_mime_message_new(TRUE));
+  addAddress(message.get(), GMIME_ADDRESS_TYPE_FROM, parts.from);
+  for (const MimeAddress& to : parts.to)
+    addAddress(message.get(), GMIME_ADDRESS_TYPE_TO, to);
+  // Encoded as RFC 2047 words where needed and folded to lines of at most 76 characters.
+  g_mime_message_set_subject(message.get(), utf8(parts.subject).constData(), "UTF-8");
+  GDateTime* now = g_date_time_new_now_local();
+  g_mime_message_set_date(message.get(), now);
+  g_date_time_unref(now);
+  // The host part names no real host: the sending machine's name stays out of the message.
+  char* id = g_mime_utils_generate_message_id("relavo.invalid");
+  g_mime_message_set_message_id(message.get(), id);
+  g_free(id);
+
+  // The body: the HTML (with the plain text as its alternative when there is one), related to
+  // its inline pictures; the attachments beside it in a mixed part.
+  GMimeObject* body = GMIME_OBJECT(textPart("html", parts.html));
+  if (!parts.plain.isEmpty()) {
+    GMimeMultipart* alternative = g_mime_multipart_new_with_subtype("alternative");
+    Ref<GMimePart> plain(textPart("plain", parts.plain));
+    g_mime_multipart_add(alternative, GMIME_OBJECT(plain.get()));
+    g_mime_multipart_add(alternative, body);
+    g_object_unref(body);
+    body = GMIME_OBJECT(alternative);
+  }
+  bool hasInline = false;
+  bool hasAttachments = false;
+  for (const MimeAttachment& attachment : parts.attachments)
+    (attachment.contentId.isEmpty() ? hasAttachments : hasInline) = true;
+  if (hasInline) {
+    GMimeMultipart* related = g_mime_multipart_new_with_subtype("related");
+    g_mime_multipart_add(related, body);
+    g_object_unref(body);
+    for (const MimeAttachment& attachment : parts.attachments) {
+      if (attachment.contentId.isEmpty())
+        continue;
+      Ref<GMimePart> part(filePart(attachment));
+      g_mime_multipart_add(related, GMIME_OBJECT(part.get()));
+    }
+    body = GMIME_OBJECT(related);
+  }
+  if (hasAttachments) {
+    GMimeMultipart* mixed = g_mime_multipart_new_with_subtype("mixed");
+    g_mime_multipart_add(mixed, body);
+    g_object_unref(body);
+    for (const MimeAttachment& attachment : parts.attachments) {
+      if (!attachment.contentId.isEmpty())
+        continue;
+      Ref<GMimePart> part(filePart(attachment));
+      g_mime_multipart_add(mixed, GMIME_OBJECT(part.get()));
+    }
+    body = GMIME_OBJECT(mixed);
+  }
+  g_mime_message_set_mime_part(message.get(), body);
+  g_object_unref(body);
+
+  GMimeFormatOptions* format = g_mime_format_options_new();
+  g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);
+  char* text = g_mime_object_to_string(GMIME_OBJECT(message.get()), format);
+  g_mime_format_options_free(format);
+  if (!text)
+    return {};
+  QByteArray result(text);
+  g_free(text);
+  return result;
+}
 
 }  // namespace MimeBuild

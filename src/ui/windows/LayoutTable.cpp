@@ -17,6 +17,7 @@
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/controls/cTimeField.h"
+#include "ui/controls/cc_SocialMediaControl.h"
 #include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 
@@ -81,8 +82,7 @@ const char* LayoutTable::qtClassOf(const QString& className)
     {QStringLiteral("cModelcheckbox"), "cModelcheckbox"},
     // A field that shows a text the user cannot change by typing.
     {QStringLiteral("TextField"), "QLineEdit"},
-    // The social-media buttons come with the links of a person; until then an empty container.
-    {QStringLiteral("cc_SocialMediaControl"), "QWidget"},
+    {QStringLiteral("cc_SocialMediaControl"), "cc_SocialMediaControl"},
     {QStringLiteral("PushButton"), "QPushButton"},
     {QStringLiteral("cPopup"), "cPopup"},
     {QStringLiteral("cDateField"), "cDateField"},
@@ -167,7 +167,9 @@ QWidget* LayoutTable::make(const LayoutEntry& entry) const
     field->setReadOnly(true);
     return field;
   }
-  if (c == QLatin1String("cc_SocialMediaControl") || c == QLatin1String("Container"))
+  if (c == QLatin1String("cc_SocialMediaControl"))
+    return new cc_SocialMediaControl;
+  if (c == QLatin1String("Container"))
     return new QWidget;
   if (c == QLatin1String("PushButton"))
     return new QPushButton;

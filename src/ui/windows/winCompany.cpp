@@ -2,6 +2,8 @@
 
 #include "db/cNotification.h"
 #include "db/cUnitOfWork.h"
+#include "foundation/UIStuff.h"
+#include "foundation/cUserPermissionViolationException.h"
 #include "model/Cacheable.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddressVirtual.h"
@@ -11,8 +13,11 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/companies/cCompanyUnitSelection.h"
 #include "model/contacts/cContact.h"
+#include "model/contacts/cContactSelection.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/cJobSelection.h"
+#include "model/verteiler/cCompanyUnitVerteilerEintrag.h"
+#include "model/verteiler/cVerteiler.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/NamedPictures.h"
@@ -30,10 +35,14 @@
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/CompanyHeadFields.h"
+#include "ui/windows/CompanyJobsPage.h"
+#include "ui/windows/CompanyProjectsPage.h"
+#include "ui/windows/CompanyRessortsPage.h"
 #include "ui/windows/CompanyUnitFields.h"
 #include "ui/windows/CompanyUnitTree.h"
 #include "ui/windows/MapDisplay.h"
 #include "ui/windows/TB_winDetail.h"
+#include "ui/windows/VerteilerEntriesPage.h"
 #include "ui/windows/winCompanyLayout.h"
 
 #include <QLabel>
@@ -375,6 +384,24 @@ void winCompany::wireHandlers()
   mHeadFields = CompanyHeadFields::Attach(*this);
   mUnitTree = CompanyUnitTree::Attach(*this);
   mUnitFields = CompanyUnitFields::Attach(*this);
+  mJobsPage = CompanyJobsPage::Attach(*this);
+  mRessortsPage = CompanyRessortsPage::Attach(*this);
+  mProjectsPage = CompanyProjectsPage::Attach(*this);
+  VerteilerEntriesPage::Hooks lists;
+  lists.member = [this]() -> std::shared_ptr<cModel> { return mCurCompanyUnit; };
+  lists.makeEntry = [](cModel& member, cVerteiler& list) -> std::shared_ptr<cVerteilerEintrag> {
+    auto* unit = dynamic_cast<cCompanyUnit*>(&member);
+    return unit ? cCompanyUnitVerteilerEintrag::NewInstance(*unit, list) : nullptr;
+  };
+  lists.secondText = [](cModel& member) { return member.Bezeichnung(false); };
+  lists.savedFirst = [this] { return SavedBeforeAssigning(); };
+  lists.refreshCaption = [this] { RefreshTB_MainVerteilerTab(); };
+  mVerteilerPage = new VerteilerEntriesPage(*this, *LB_Verteiler(), *AB_Verteiler(), std::move(lists));
+  // The contact history: new contacts are made here, none is removed.
+  AB_Contacte()->setHasAddButton(true);
+  AB_Contacte()->setHasRemovebutton(false);
+  AB_Contacte()->setHasActionMenu(false);
+  connect(AB_Contacte(), &ActionBar::AddButtonPressed, this, &winCompany::AB_Contacte_AddButtonPressed);
   connect(Tb_main(), &cTabPanel::evChange, this, [this] { MoveLBCompanyUnitsToNewPage(Tb_main()->currentIndex()); });
   connect(LB_companyunits(), &cModelIDListbox::Change, this, &winCompany::LB_companyunits_Change);
   // The type decides whether the unit is a location with an address of its own.
@@ -458,9 +485,13 @@ void winCompany::initWithCompany(const std::shared_ptr<cCompany>& company)
   TF_CompanyType()->setCursorPosition(0);
   mHeadFields->ShowLogo();
 
+  DisplayContacts();
+  DisplayProjects();
   if (!isNew) {
     getAndDisplayCompanyUnitRecordSet();
     DisplayJobs();
+    DisplayVerteiler();
+    DisplayRessorts();
   } else {
     mCurCompanyUnit = company->RootCompanyUnit();
     DisplayCompanyUnit();
@@ -517,6 +548,8 @@ void winCompany::DisplayCompanyUnit()
   DisplayCompanyUnitInLB();
   DisplayCompanyUnitContactdaten();
   DisplayJobs();
+  DisplayRessorts();
+  DisplayVerteiler();
 }
 
 void winCompany::DisplayCompanyUnitContactdaten()
@@ -583,9 +616,10 @@ void winCompany::DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row)
   cModelIDListbox* list = LB_Jobs();
   if (row == -2)
     row = list->getRowForModelId(job->ModelId(true));
-  const std::shared_ptr<cEMailAddress> mail = job->EMailAddress();
+  // The business data the job's row holds: nothing of the person is read for a row.
+  const std::shared_ptr<cEMailAddress> mail = job->getEmailAddressBusiness();
   const QStringList cells{job->PersonFullName(), job->Funktion(), mail ? mail->stringValue(false) : QString(),
-                          job->Phone()};
+                          job->getPhoneBusiness()};
   if (row < 0 || row >= list->ListCount()) {
     list->AddRow(cells);
     row = list->ListCount() - 1;
@@ -604,23 +638,109 @@ void winCompany::DisplayContactInLB(const std::shared_ptr<cContact>& contact, in
   cModelIDListbox* list = LB_Contacts();
   if (row == -2)
     row = list->getRowForModelId(contact->ModelId(true));
-  const std::optional<QDateTime> sent = contact->DateTimeSentOnAt();
-  const QStringList cells{
-    contact->CreateUserName(),
-    contact->ContactPartnerName(),
-    sent ? sent->date().toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("noch nicht versendet"),
-    sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString(),
-    contact->Bezeichnung(false),
-    contact->ContactTypeBezeichnung(),
-    contact->CustomersName()};
   if (row < 0 || row >= list->ListCount()) {
-    list->AddRow(cells);
+    list->AddRow(QString());
     row = list->ListCount() - 1;
-  } else {
-    for (int column = 0; column < cells.size(); ++column)
-      list->setCell(row, column, cells[column]);
   }
+  // An inbound contact comes from its partner to the user who recorded it.
+  const bool inbound = contact->IsInbound();
+  list->setCell(row, 0, inbound ? contact->ContactPartnerName() : contact->CreateUserName());
+  list->setCell(row, 1, inbound ? contact->CreateUserName() : contact->ContactPartnerName());
+  // A mass e-mail still queued has no time yet: the row keeps what it showed.
+  if (const std::optional<QDateTime> sent = contact->DateTimeSentOnAt()) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    list->setCell(row, 2, german.toString(sent->date(), QLocale::ShortFormat));
+    list->setCell(row, 3, german.toString(sent->time(), QStringLiteral("HH:mm")));
+  }
+  list->setCell(row, 4, contact->Bezeichnung(false));
+  list->setCell(row, 5, contact->ContactTypeBezeichnung());
+  list->setCell(row, 6, contact->CustomersName());
   list->setModelId(row, contact->ModelId(true));
+}
+
+void winCompany::DisplayContacts()
+{
+  cModelIDListbox* list = LB_Contacts();
+  list->DeleteAllRows(true);
+  if (mCompany && !mCompany->IsNew())
+    for (const std::shared_ptr<cContact>& contact : mCompany->Contacts()->getAsArray())
+      DisplayContactInLB(contact, -1);
+  RefreshTB_MainContactsTab();
+  list->refreshNumOfDisplayedRowsWithTimer();
+}
+
+void winCompany::AB_Contacte_AddButtonPressed()
+{
+  if (!mCompany)
+    return;
+  if (!mCurCompanyUnit) {
+    const std::vector<std::shared_ptr<cCompanyUnit>> units = mCompany->CompanyUnits(true)->Units();
+    if (units.size() != 1) {
+      UIStuff::gMessage(
+        QStringLiteral("Bitte selektieren Sie einen einen Standort oder eine Abteilung, der der Kontakt zu gesprochen "
+                       "wird."),
+        QString(), QStringLiteral("Ok"));
+      return;
+    }
+    // The only unit is the one the contact is for; the first press makes the contact too.
+    mCurCompanyUnit = units.front();
+  }
+  const std::shared_ptr<cCompanyUnit> unit = mCurCompanyUnit;
+  if ((mCompany->IsNew() || unit->IsNew()) && !SavedBeforeAssigning())
+    return;
+  std::shared_ptr<cContact> contact;
+  try {
+    // No sender: the logged-in user sends it.
+    contact = cContact::New(nullptr, unit, cContact::kContact);
+  } catch (const cUserPermissionViolationException&) {
+    // The user has been told.
+    return;
+  }
+  // The row comes with the contact's notification once it is saved.
+  if (contact)
+    contact->Show();
+}
+
+void winCompany::evDoubleClick(cModelIDListbox& list)
+{
+  if (&list != LB_Contacts() || !list.IsOneRowSelected())
+    return;
+  const std::optional<cModelID> id = list.ModelId(list.ListIndex());
+  if (!id)
+    return;
+  if (const std::shared_ptr<cContact> contact = cContact::NewInstance(*id))
+    contact->Show();
+}
+
+bool winCompany::evOrderColumnByParsingCellAsDate(cModelIDListbox& list, int column)
+{
+  return &list == LB_Contacts() && column == 2;
+}
+
+void winCompany::DisplayVerteiler() { mVerteilerPage->Display(); }
+
+void winCompany::DisplayRessorts() { mRessortsPage->DisplayRessorts(); }
+
+void winCompany::DisplayProjects() { mProjectsPage->DisplayProjects(); }
+
+bool winCompany::HasProjectTab() const { return Tb_main()->count() > winCompanyLayout::Projekte; }
+
+bool winCompany::SavedBeforeAssigning()
+{
+  if (!UIStuff::gConfirm(
+        QStringLiteral("Bevor die Zuteilung vorgenommen werden kann, muss der Datensatz gespeichert werden."),
+        QString(), false, QStringLiteral("Speichern"), QStringLiteral("Abbrechen"), this))
+    return false;
+  return Save();
+}
+
+void winCompany::evAfterSave()
+{
+  // What was queued is stored now: the lists show it with its stored ids, so it can be removed.
+  mProjectsPage->Saved();
+  DisplayVerteiler();
+  mRessortsPage->Saved();
+  DisplayRessorts();
 }
 
 // --- pages ---------------------------------------------------------------------------------------
@@ -726,30 +846,39 @@ void winCompany::evHandleNotification(const cNotification& notification)
 
 void winCompany::handleNotification(const cNotification& notification)
 {
+  if (!mCompany)
+    return;
   if (auto job = notification.getSenderAs<cJob>()) {
-    const std::shared_ptr<cCompanyUnit> unit = job->CompanyUnit();
-    if (!mCurCompanyUnit || !unit || unit->ModelId(true) != mCurCompanyUnit->ModelId(true))
-      return;
-    cModelIDListbox* list = LB_Jobs();
-    const int row = list->getRowForModelId(job->ModelId(true));
     if (!notification.IsCommitted())
       return;
+    cModelIDListbox* list = LB_Jobs();
+    const cModelID id = job->ModelId(true);
     if (dynamic_cast<const cDeleteNotification*>(&notification)) {
+      mJobsPage->JobGone(id);
+      const int row = list->getRowForModelId(id);
       if (!ListBoxExtensions::IsPopulatedRow(*list, row))
         return;
       list->RemoveRow(row, true);
     } else {
-      // The job as it is stored now, in its own row; a row appended when it was assigned stays one.
+      // The job as it is stored now, in the collections of its unit and in its own row.
       job->ReloadFromDatabase();
-      DisplayJobInLBRow(job, -2);
+      mJobsPage->JobStored(job);
+      const std::optional<cID> unitId = job->CompanyUnitId();
+      const bool shown = mCurCompanyUnit ? (unitId && !mCurCompanyUnit->IsNew() && mCurCompanyUnit->Id() == *unitId)
+                                         : (mCompany->JobsLoaded() && mCompany->Jobs()->getJobForModelId(id));
+      if (shown)
+        DisplayJobInLBRow(job, -2);
+      else if (const int row = list->getRowForModelId(id); row >= 0)
+        list->RemoveRow(row, true);  // moved to another unit
+      else
+        return;
     }
     list->refreshNumOfDisplayedRowsWithTimer();
     RefreshTB_MainJobsTab();
     return;
   }
   if (auto contact = notification.getSenderAs<cContact>()) {
-    if (!notification.IsCommitted() || !mCurCompanyUnit ||
-        contact->ContactPartnerModelID() != mCurCompanyUnit->ModelId(true))
+    if (!notification.IsCommitted() || mCompany->IsNew())
       return;
     cModelIDListbox* list = LB_Contacts();
     const int row = list->getRowForModelId(contact->ModelId(true));
@@ -758,6 +887,17 @@ void winCompany::handleNotification(const cNotification& notification)
         return;
       list->RemoveRow(row, true);
     } else {
+      // A contact of any unit of the company, or of a job in one, belongs to its history.
+      const std::optional<cModelID> partner = contact->ContactPartnerModelID();
+      if (!partner)
+        return;
+      bool ours = false;
+      if (partner->TableName().compare(cCompanyUnit::kTableName(), Qt::CaseInsensitive) == 0)
+        ours = bool(mCompany->CompanyUnits(true)->getModelForModelId(*partner));
+      else if (partner->TableName().compare(cJob::kTableName(), Qt::CaseInsensitive) == 0)
+        ours = bool(mCompany->Jobs()->getJobForModelId(*partner));
+      if (!ours)
+        return;
       DisplayContactInLB(contact, -2);
     }
     list->refreshNumOfDisplayedRowsWithTimer();

@@ -17,7 +17,11 @@ class QToolButton;
 class TB_winDetail;
 class CompanyHeadFields;
 class CompanyUnitFields;
+class CompanyJobsPage;
+class CompanyProjectsPage;
+class CompanyRessortsPage;
 class CompanyUnitTree;
+class VerteilerEntriesPage;
 class cAutoIconButton;
 class cCompany;
 class cCompanyUnit;
@@ -196,6 +200,23 @@ public:
   void DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row);
   // One contact in a row of the contact history, with the same rows as DisplayJobInLBRow.
   void DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row);
+  // The company's contact history as first loaded for its record.
+  void DisplayContacts();
+  // A new contact of the current unit (of the only unit when none is current), in its window.
+  void AB_Contacte_AddButtonPressed();
+  // The current unit's distribution lists; none without a current unit.
+  void DisplayVerteiler();
+  // The current unit's departments, or the company's own while no unit is current.
+  void DisplayRessorts();
+  // The projects of a customer, while the page is there.
+  void DisplayProjects();
+  bool HasProjectTab() const;
+  // A company or unit never saved is saved first, after the user agreed; false: not saved.
+  bool SavedBeforeAssigning();
+  CompanyJobsPage* JobsPage() const { return mJobsPage; }
+  CompanyRessortsPage* RessortsPage() const { return mRessortsPage; }
+  CompanyProjectsPage* ProjectsPage() const { return mProjectsPage; }
+  VerteilerEntriesPage* VerteilerPage() const { return mVerteilerPage; }
   void RefreshTB_MainJobsTab();
   void RefreshTB_MainContactsTab();
   void RefreshTB_MainVerteilerTab();
@@ -207,6 +228,10 @@ public:
 
   // The window's record for the base and the bound controls: always the company.
   std::shared_ptr<cModel> evGetModel(bool flag) override;
+  // The contact history opens a contact by double-click.
+  void evDoubleClick(cModelIDListbox& list) override;
+  // Its column "am" sorts by date.
+  bool evOrderColumnByParsingCellAsDate(cModelIDListbox& list, int column) override;
 
 protected:
   QToolBar* evGetToolbar() override;
@@ -214,6 +239,7 @@ protected:
   void evSetUp() override;
   void evInitModelData(const std::shared_ptr<cModel>& model) override;
   void evHandleNotification(const cNotification& notification) override;
+  void evAfterSave() override;
 
 private:
   // The three layout stages, run in this order by CreateControls; a failure stops the stage and
@@ -246,4 +272,8 @@ private:
   CompanyHeadFields* mHeadFields = nullptr;
   CompanyUnitTree* mUnitTree = nullptr;
   CompanyUnitFields* mUnitFields = nullptr;
+  CompanyJobsPage* mJobsPage = nullptr;
+  CompanyRessortsPage* mRessortsPage = nullptr;
+  CompanyProjectsPage* mProjectsPage = nullptr;
+  VerteilerEntriesPage* mVerteilerPage = nullptr;
 };

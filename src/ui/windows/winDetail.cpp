@@ -292,6 +292,8 @@ bool winDetail::Save()
 
 void winDetail::HandleToolbarAction(const QString& itemName)
 {
+  if (evHandleToolbarAction(itemName))
+    return;
   const auto is = [&itemName](const char* name) {
     return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
   };

@@ -112,6 +112,8 @@ protected:
   virtual void evBeforeSave() {}
   virtual void evAfterSave() {}
   virtual bool evHandleNonStandardToolbarAction(const QString& /*itemName*/) { return false; }
+  // Asked first for every toolbar item; true when the window handled it itself.
+  virtual bool evHandleToolbarAction(const QString& /*itemName*/) { return false; }
   virtual void evClose() {}
   virtual bool evCancelClose() { return false; }
   virtual MenuBar* evGetMenuBar() { return nullptr; }

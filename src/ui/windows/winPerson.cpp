@@ -8,8 +8,11 @@
 #include "db/cUnitOfWork.h"
 #include "db/cVerteilerEintraegeRecordSet.h"
 #include "foundation/ApplicationState.h"
+#include "foundation/ExceptionHelpers.h"
+#include "foundation/FileTypes.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
 #include "foundation/cUserPermissionViolationException.h"
 #include "model/Cacheable.h"
 #include "model/addresses/cEMailAddress.h"
@@ -18,6 +21,7 @@
 #include "model/addresses/cPLZ.h"
 #include "model/addresses/cPersonenPrivatAnschrift.h"
 #include "model/addresses/cRegion.h"
+#include "model/cRecordNotFoundException.h"
 #include "model/companies/cCompanyUnit.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
@@ -25,8 +29,11 @@
 #include "model/jobs/cJobSelection.h"
 #include "model/persons/PersonNames.h"
 #include "model/persons/cPerson.h"
+#include "model/ressorts/cRessort.h"
 #include "model/ressorts/cRessortSelection.h"
 #include "model/verteiler/cJobVerteilerEintrag.h"
+#include "model/verteiler/cPersonVerteilerEintrag.h"
+#include "model/verteiler/cVerteiler.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PopupMenuPresenter.h"
@@ -35,6 +42,7 @@
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelDateEditField.h"
@@ -43,14 +51,21 @@
 #include "ui/controls/cModelPopup.h"
 #include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cTabPanel.h"
+#include "ui/controls/cc_SocialMediaControl.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/ContactHistoryExport.h"
 #include "ui/windows/MapDisplay.h"
+#include "ui/windows/RessortLinkList.h"
 #include "ui/windows/TB_winDetail.h"
+#include "ui/windows/VerteilerEntryList.h"
 #include "ui/windows/winCompanyUnitSelect.h"
 #include "ui/windows/winPersonLayout.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -234,6 +249,8 @@ winPerson::winPerson()
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   content->setFixedSize(mLayout->contentLayout()->pixels(QSize(winPersonLayout::kWidth, winPersonLayout::kHeight)));
   CreateControls();
+  mRessorts = std::make_unique<RessortLinkList>(LB_Ressorts());
+  mVerteiler = std::make_unique<VerteilerEntryList>(LB_Verteiler());
 }
 
 winPerson::~winPerson() = default;
@@ -263,6 +280,10 @@ cModelIDListbox* winPerson::LB_Contacts() const { return control<cModelIDListbox
 cModelIDListbox* winPerson::LB_Verteiler() const { return control<cModelIDListbox>(QStringLiteral("LB_Verteiler")); }
 cModelIDListbox* winPerson::LB_Ressorts() const { return control<cModelIDListbox>(QStringLiteral("LB_Ressorts")); }
 cCheckBox* winPerson::cb_anonymize() const { return control<cCheckBox>(QStringLiteral("cb_anonymize")); }
+cc_SocialMediaControl* winPerson::cc_SocialMediaControl1() const
+{
+  return control<cc_SocialMediaControl>(QStringLiteral("cc_SocialMediaControl1"));
+}
 
 void winPerson::CreateControls()
 {
@@ -345,6 +366,17 @@ void winPerson::CreateControls()
   for (const BoundField& field : kJobFields)
     bindJobField(QString::fromLatin1(field.control), QString::fromLatin1(field.property));
   wireHandlers();
+  cc_SocialMediaControl1()->evGetSocialMediaParticipant = [this]() -> IF_SocialmediaParticipant* {
+    return mPerson.get();
+  };
+  connect(cc_SocialMediaControl1(), &cc_SocialMediaControl::evAfterValueAssignment, this,
+          &winPerson::registerPersonAsDirty);
+  auto* photoButton = control<cAutoIconButton>(QStringLiteral("cAutoIconButton1"));
+  connect(photoButton, &cAutoIconButton::open, photoButton, [photoButton] {
+    photoButton->ButtonType = 3;
+    photoButton->update();
+  });
+  connect(photoButton, &cAutoIconButton::evAction, this, &winPerson::cAutoIconButton1_evAction);
   mLayout->applyTabOrder();
   mLayout->applyBuddies();
 }
@@ -421,8 +453,18 @@ void winPerson::wireHandlers()
           &winPerson::TF_PLZ_privat_Lostfocus);
   connect(control<cModelComboBox>(QStringLiteral("cb_Region_privat")), &cModelComboBox::TextChanged, this,
           &winPerson::withdrawReplacedHouseAddress);
-  connect(control<ActionBar>(QStringLiteral("AB_Ressorts")), &ActionBar::AddButtonPressed, this,
-          &winPerson::AB_Ressorts_AddButtonPressed);
+  auto* ressorts = control<ActionBar>(QStringLiteral("AB_Ressorts"));
+  connect(ressorts, &ActionBar::AddButtonPressed, this, &winPerson::AB_Ressorts_AddButtonPressed);
+  connect(ressorts, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Ressorts_RemoveButtonPressed);
+  auto* contacts = control<ActionBar>(QStringLiteral("AB_Contacte"));
+  connect(contacts, &ActionBar::AddButtonPressed, this, &winPerson::AB_Contacte_AddButtonPressed);
+  connect(contacts, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Contacte_RemoveButtonPressed);
+  connect(contacts, &ActionBar::ActionButtonAction, this, &winPerson::AB_Contacte_ActionButtonAction);
+  auto* verteiler = control<ActionBar>(QStringLiteral("AB_Verteiler"));
+  connect(verteiler, &ActionBar::AddButtonPressed, this, &winPerson::AB_Verteiler_AddButtonPressed);
+  connect(verteiler, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Verteiler_RemoveButtonPressed);
+  connect(LB_Verteiler(), &cModelIDListbox::Change, LB_Verteiler(),
+          [list = LB_Verteiler()] { list->refreshNumOfDisplayedRowsWithTimer(); });
   connect(control<QToolButton>(QStringLiteral("dt_showJobDetails")), &QToolButton::toggled, this,
           &winPerson::ShowStatusDetails);
 }
@@ -482,6 +524,48 @@ void winPerson::evInitModelData(const std::shared_ptr<cModel>& model)
 
 void winPerson::evHandleNotification(const cNotification& notification)
 {
+  try {
+    if (const std::shared_ptr<cContact> contact = notification.getSenderAs<cContact>()) {
+      if (notification.IsCommitted())
+        ContactChanged(contact, dynamic_cast<const cDeleteNotification*>(&notification) != nullptr);
+      return;
+    }
+    CompanyUnitChanged(notification);
+  } catch (const std::exception& e) {
+    // Nothing to show the user in the middle of another window's save, but not lost either.
+    ExceptionHelpers::LogError(QStringLiteral("person window: a change notification could not be shown: ") +
+                               ExceptionHelpers::Message(e));
+  }
+}
+
+void winPerson::ContactChanged(const std::shared_ptr<cContact>& contact, bool deleted)
+{
+  if (!mPerson)
+    return;
+  const std::optional<cModelID> partner = contact->ContactPartnerModelID();
+  if (!partner)
+    return;
+  const bool ours = *partner == mPerson->ModelId(true) ||
+                    (partner->TableName().compare(QLatin1String("jobs"), Qt::CaseInsensitive) == 0 &&
+                     mPerson->Jobs()->getJobForModelId(*partner));
+  cModelIDListbox* list = LB_Contacts();
+  if (deleted) {
+    // A contact deleted anywhere leaves the list, whoever its partner was.
+    const int row = list->getRowForModelId(contact->ModelId(true));
+    if (row < 0)
+      return;
+    list->RemoveRow(row, true);
+  } else if (ours) {
+    DisplayContactInLB(contact, -2);
+  } else {
+    return;
+  }
+  list->refreshNumOfDisplayedRowsWithTimer();
+  RefreshTB_MainContactsTab();
+}
+
+void winPerson::CompanyUnitChanged(const cNotification& notification)
+{
   if (!notification.IsCommitted() || dynamic_cast<const cDeleteNotification*>(&notification) || !mCurSelectedJob)
     return;
   const std::shared_ptr<cCompanyUnit> unit = notification.getSenderAs<cCompanyUnit>();
@@ -493,6 +577,8 @@ void winPerson::evHandleNotification(const cNotification& notification)
 
 void winPerson::evAfterSave()
 {
+  // The rows added since the load name their stored entries and links from now on.
+  refillListsAndRessorts();
   // Lifted by an administrator: what the server held back is read now.
   if (!mLiftPending || !mPerson)
     return;
@@ -587,31 +673,22 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
   mMasked = person->isAnonymizedForCurrentUser();
   mLiftPending = false;
   mOfferedHouseAddress.reset();
-  mPendingRessorts.clear();
   mVornameGuessedFrom = person->Vorname();
   fillPersonFields();
 
   cModelIDListbox* contacts = LB_Contacts();
   contacts->DeleteAllRows(false);
   if (loaded.contacts) {
-    for (const auto& record : loaded.contacts->Values()) {
-      auto contact = std::dynamic_pointer_cast<cContact>(record);
-      if (!contact)
-        continue;
-      const std::optional<QDateTime> sent = contact->DateTimeSentOnAt();
-      contacts->AddRow(QStringList{
-        contact->CreateUserName(), sent ? sent->date().toString(kDateFormat) : QStringLiteral("noch nicht versendet"),
-        sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString(), contact->Bezeichnung(false),
-        contact->ContactTypeBezeichnung(), contact->CustomersName()});
-      contacts->setModelId(contacts->ListCount() - 1, contact->ModelId(true));
-    }
+    for (const auto& record : loaded.contacts->Values())
+      if (auto contact = std::dynamic_pointer_cast<cContact>(record))
+        DisplayContactInLB(contact, -1);
   }
   contacts->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainContactsTab();
 
   LB_Ressorts()->DeleteAllRows(false);
   if (loaded.ressorts)
-    LB_Ressorts()->DisplayRs(*loaded.ressorts, 0);
+    mRessorts->Fill(*loaded.ressorts);
   LB_Ressorts()->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainRessortsTab();
   LB_Verteiler()->DeleteAllRows(false);
@@ -637,6 +714,7 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
   } else if (!person->IsNew()) {
     mCurSelectedJob.reset();
   }
+  cc_SocialMediaControl1()->Init(person.get());
   DisplayJob();
   anonymize(mMasked);
   showBeginnings(centralWidget()->findChildren<QLineEdit*>());
@@ -828,27 +906,19 @@ void winPerson::AB_Jobs_RemoveButtonPressed()
 
 void winPerson::dropPendingEntriesOf(const std::shared_ptr<cJob>& job)
 {
-  for (auto it = mPendingRessorts.begin(); it != mPendingRessorts.end();) {
-    if (it->job != job) {
-      ++it;
-      continue;
-    }
-    UnitOfWork()->RemoveOtherSQL(it->sql);
-    const int row = LB_Ressorts()->getRowForModelId(it->ressort);
-    const bool otherwiseLinked = std::any_of(mPendingRessorts.begin(), mPendingRessorts.end(), [&](const auto& other) {
-      return &other != &*it && other.ressort == it->ressort;
-    });
-    if (row >= 0 && !otherwiseLinked)
-      LB_Ressorts()->RemoveRow(row, true);
-    it = mPendingRessorts.erase(it);
-  }
+  mRessorts->WithdrawPendingOf(*UnitOfWork(), {QStringLiteral("jobs_ressorts"), job->Id().getAsInteger()});
   RefreshTB_MainRessortsTab();
   // Distribution-list entries of the job that were never saved go with it.
   for (const cUnitOfWork::ModelPtr& entry : UnitOfWork()->NewModels().Values()) {
     auto listEntry = std::dynamic_pointer_cast<cJobVerteilerEintrag>(entry);
-    if (listEntry && listEntry->MemberID() == job->Id())
-      UnitOfWork()->removeModel(entry);
+    if (!listEntry || listEntry->MemberID() != job->Id())
+      continue;
+    UnitOfWork()->removeModel(entry);
+    const int row = LB_Verteiler()->getRowForModelId(listEntry->ModelId(true));
+    if (row >= 0)
+      LB_Verteiler()->RemoveRow(row, true);
   }
+  RefreshTB_MainVerteilerTab();
 }
 
 void winPerson::AB_Jobs_ActionButtonAction()
@@ -881,7 +951,29 @@ void winPerson::AB_Jobs_ActionButtonAction()
 
 void winPerson::evDoubleClick(cModelIDListbox& list)
 {
-  if (&list != LB_Jobs() || !mPerson || !list.IsOneRowSelected())
+  if (!mPerson || !list.IsOneRowSelected())
+    return;
+  if (&list == LB_Contacts()) {
+    // An empty part of the list holds no contact: nothing opens.
+    const std::optional<cModelID> id = list.ModelId(list.ListIndex());
+    if (id)
+      cContact::NewInstance(*id)->Show(nullptr, false, {*id});
+    return;
+  }
+  if (&list == LB_Verteiler()) {
+    // An entry not saved yet has no list to open.
+    if (std::shared_ptr<cVerteiler> verteiler = mVerteiler->ListOf(list.ListIndex()))
+      verteiler->Show();
+    return;
+  }
+  if (&list == LB_Ressorts()) {
+    const std::optional<cModelID> id = list.ModelId(list.ListIndex());
+    if (id)
+      if (std::shared_ptr<cModel> ressort = cModel::NewInstance(id, false))
+        ressort->Show();
+    return;
+  }
+  if (&list != LB_Jobs())
     return;
   const std::optional<cModelID> id = list.ModelId(list.ListIndex());
   if (!id)
@@ -988,39 +1080,290 @@ bool winPerson::savedBeforeAssigning()
 
 void winPerson::AB_Ressorts_AddButtonPressed()
 {
-  if (!mPerson || !savedBeforeAssigning())
+  if (!mPerson || !savedBeforeAssigning() || !mPerson)
     return;
+  const std::shared_ptr<cContactPartner> target = mCurSelectedJob
+                                                    ? std::static_pointer_cast<cContactPartner>(mCurSelectedJob)
+                                                    : std::static_pointer_cast<cContactPartner>(mPerson);
+  // The links are statements, not records: the right to change the target is asked here.
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  if (!user || !user->MayUpdateModel(*target, true))
+    return;
+  const QPointer<winPerson> alive(this);
   const std::shared_ptr<cRessortSelection> picked = cRessortSelection::NewInstancePickedByUser();
-  for (const std::shared_ptr<IF_Model>& entry : picked->Values()) {
-    auto ressort = std::dynamic_pointer_cast<cModel>(entry);
+  if (!alive || !picked || picked->getAsArray().empty())
+    return;
+  const bool job = target == mCurSelectedJob && mCurSelectedJob;
+  const RessortLinkList::Link link{job ? QStringLiteral("jobs_ressorts") : QStringLiteral("personen_ressorts"),
+                                   target->Id().getAsInteger()};
+  const QString head = job ? QStringLiteral("insert into jobs_ressorts (jobs_id,ressorts_id) values(")
+                           : QStringLiteral("insert into personen_ressorts (personen_id,ressorts_id) values(");
+  for (const std::shared_ptr<cRessort>& ressort : picked->getAsArray()) {
     if (!ressort)
       continue;
-    const QString ressortId = ressort->Id().stringValue();
-    if (mCurSelectedJob) {
-      const QString sql = QStringLiteral("insert into jobs_ressorts (jobs_id,ressorts_id) values(") +
-                          mCurSelectedJob->Id().stringValue() + QLatin1Char(',') + ressortId + QLatin1Char(')');
-      UnitOfWork()->AddUpdateSQL(sql);
-      mPendingRessorts.push_back({mCurSelectedJob, sql, ressort->ModelId(true)});
-    } else
-      UnitOfWork()->AddUpdateSQL(QStringLiteral("insert into personen_ressorts (personen_id,ressorts_id) values(") +
-                                 mPerson->Id().stringValue() + QLatin1Char(',') + ressortId + QLatin1Char(')'));
-    DisplayRessortInLB(ressort);
+    // A department the target already has is skipped: the link table holds a pair once.
+    mRessorts->Add(
+      *UnitOfWork(), link, *ressort,
+      head + target->Id().stringValue() + QLatin1Char(',') + ressort->Id().stringValue() + QLatin1Char(')'));
   }
   RefreshTB_MainRessortsTab();
   LB_Ressorts()->refreshNumOfDisplayedRowsWithTimer();
 }
 
-void winPerson::DisplayRessortInLB(const std::shared_ptr<cModel>& ressort)
+void winPerson::AB_Ressorts_RemoveButtonPressed()
 {
   cModelIDListbox* list = LB_Ressorts();
-  int row = list->getRowForModelId(ressort->ModelId(true));
-  if (row < 0) {
-    list->AddRow(QStringList{ressort->Bezeichnung(false)});
+  const int row = list->ListIndex();
+  if (!mPerson || row < 0 || !list->ModelId(row)) {
+    UIStuff::gMessage(QStringLiteral("Bitte einen Datensatz zum Löschen auswählen."), QString(), QStringLiteral("Ok"));
+    return;
+  }
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  if (!user || !user->MayUpdateModel(*mPerson, true))
+    return;
+  if (!mRessorts->Remove(*UnitOfWork(), row, {QStringLiteral("personen_ressorts"), QStringLiteral("jobs_ressorts")})) {
+    // The department comes with a company unit of one of the jobs: it is taken away there.
+    UIStuff::gMessage(QStringLiteral("Dieses Ressort ist der Firma zugeteilt und kann nur im Firmenfenster entfernt "
+                                     "werden."),
+                      QString(), QStringLiteral("Ok"));
+    return;
+  }
+  RefreshTB_MainRessortsTab();
+  list->refreshNumOfDisplayedRowsWithTimer();
+}
+
+void winPerson::refillListsAndRessorts()
+{
+  if (!mPerson || mPerson->IsNew())
+    return;
+  const std::shared_ptr<cRessortsRecordSet> ressorts = cRessortsRecordSet::NewInstanceForPersonId(mPerson->Id());
+  const std::shared_ptr<cVerteilerEintraegeRecordSet> verteiler =
+    cVerteilerEintraegeRecordSet::NewInstanceForModelID(mPerson->ModelId(true));
+  mRessorts->Fill(*ressorts);
+  LB_Ressorts()->refreshNumOfDisplayedRowsWithTimer();
+  RefreshTB_MainRessortsTab();
+  LB_Verteiler()->DisplayRs(*verteiler, 0);
+  LB_Verteiler()->refreshNumOfDisplayedRowsWithTimer();
+  RefreshTB_MainVerteilerTab();
+}
+
+// --- distribution lists --------------------------------------------------------------------------
+
+void winPerson::AB_Verteiler_AddButtonPressed()
+{
+  if (!mPerson || !savedBeforeAssigning() || !mPerson)
+    return;
+  const QPointer<winPerson> alive(this);
+  const std::optional<cIDList> lists = cVerteiler::getIDsSelectedByUser();
+  if (!alive || !mPerson || !lists || lists->Count() == 0)
+    return;
+  const std::shared_ptr<cJob> job = mCurSelectedJob;
+  const std::shared_ptr<cPerson> person = mPerson;
+  try {
+    mVerteiler->Add(
+      *UnitOfWork(), *lists,
+      [&](cVerteiler& list) -> std::shared_ptr<cVerteilerEintrag> {
+        if (job)
+          return cJobVerteilerEintrag::NewInstance(*job, list);
+        return cPersonVerteilerEintrag::NewInstance(*person, list);
+      },
+      job ? job->CompanyUnitBezeichnung() : QString());
+  } catch (const cUserPermissionViolationException&) {
+    // The user has been told.
+  }
+  RefreshTB_MainVerteilerTab();
+  LB_Verteiler()->refreshNumOfDisplayedRowsWithTimer();
+}
+
+void winPerson::DisplayVerteilerEintrag(cVerteilerEintrag& entry)
+{
+  QString firma;
+  if (dynamic_cast<cJobVerteilerEintrag*>(&entry) && mPerson)
+    if (std::shared_ptr<cJob> job =
+          mPerson->Jobs()->getJobForModelId(cModelID(cTable(QStringLiteral("jobs")), entry.MemberID())))
+      firma = job->CompanyUnitBezeichnung();
+  mVerteiler->Display(entry, firma);
+}
+
+void winPerson::AB_Verteiler_RemoveButtonPressed()
+{
+  if (!mVerteiler->RemoveSelected(*UnitOfWork()))
+    return;
+  RefreshTB_MainVerteilerTab();
+  LB_Verteiler()->refreshNumOfDisplayedRowsWithTimer();
+}
+
+bool winPerson::evHandlerefreshNumOfDisplayedRows(cListbox& list)
+{
+  if (&list != LB_Verteiler())
+    return false;
+  auto* bar = control<ActionBar>(QStringLiteral("AB_Verteiler"));
+  if (LB_Verteiler()->SelCount() == 1) {
+    // An entry not stored under its row's id finds no path: the text stays as it was.
+    if (const std::optional<QString> path = mVerteiler->SelectedPath())
+      bar->DisplayText(*path);
+    return true;
+  }
+  bar->DisplayText(QString::number(LB_Verteiler()->ListCount()) + QStringLiteral(" angezeigt"));
+  return true;
+}
+
+// --- contacts ------------------------------------------------------------------------------------
+
+void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row)
+{
+  if (!contact)
+    return;
+  cModelIDListbox* list = LB_Contacts();
+  if (row == -2)
+    row = list->getRowForModelId(contact->ModelId(true));
+  const std::optional<QDateTime> sent = contact->DateTimeSentOnAt();
+  const QStringList cells{contact->CreateUserName(),
+                          sent ? sent->date().toString(kDateFormat) : QStringLiteral("noch nicht versendet"),
+                          sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString(),
+                          contact->Bezeichnung(false),
+                          contact->ContactTypeBezeichnung(),
+                          contact->CustomersName()};
+  if (row < 0 || row >= list->ListCount()) {
+    // A new row takes its cells at once (a long history is filled row by row).
+    list->AddRow(cells);
     row = list->ListCount() - 1;
   } else {
-    list->setCell(row, 0, ressort->Bezeichnung(false));
+    for (int column = 0; column < cells.size(); ++column)
+      list->setCell(row, column, cells[column]);
   }
-  list->setModelId(row, ressort->ModelId(true));
+  list->setModelId(row, contact->ModelId(true));
+}
+
+void winPerson::AB_Contacte_AddButtonPressed()
+{
+  if (!mPerson || !savedBeforeAssigning() || !mPerson)
+    return;
+  const std::shared_ptr<cContactPartner> receiver = mCurSelectedJob
+                                                      ? std::static_pointer_cast<cContactPartner>(mCurSelectedJob)
+                                                      : std::static_pointer_cast<cContactPartner>(mPerson);
+  std::shared_ptr<cContact> contact;
+  try {
+    contact = cContact::New(nullptr, receiver, cContact::kContact);
+  } catch (const cUserPermissionViolationException&) {
+    return;
+  }
+  // The contact window writes it; its row comes with the notification of that save.
+  contact->Show(nullptr, false, {});
+}
+
+void winPerson::AB_Contacte_RemoveButtonPressed()
+{
+  cModelIDListbox* list = LB_Contacts();
+  const int row = list->ListIndex();
+  const std::optional<cModelID> id = row >= 0 ? list->ModelId(row) : std::nullopt;
+  if (!id) {
+    UIStuff::gMessage(QStringLiteral("Bitte erst einen Kontakt zum Löschen auswählen."), QString(),
+                      QStringLiteral("Ok"));
+    return;
+  }
+  const std::shared_ptr<cContact> contact = cContact::NewInstance(*id);
+  UnitOfWork()->registerAsDeleted(contact);
+  // A refused delete (the user has been told) keeps the row.
+  if (!UnitOfWork()->DeletedModels().IsModelInMe(contact))
+    return;
+  const int shown = list->getRowForModelId(*id);
+  if (shown >= 0)
+    list->RemoveRow(shown, true);
+  RefreshTB_MainContactsTab();
+  list->refreshNumOfDisplayedRowsWithTimer();
+}
+
+void winPerson::AB_Contacte_ActionButtonAction()
+{
+  const QString exportEntry = QString::fromUtf8(ContactHistoryExport::kTitle);
+  const std::optional<QVariant> chosen = popUp({{exportEntry, QVariant(), false}});
+  if (!chosen || chosen->toString() != exportEntry || !mPerson)
+    return;
+  cIDList persons(cTable(QStringLiteral("personen")));
+  persons.Append(mPerson->Id());
+  cIDList jobs(cTable(QStringLiteral("jobs")));
+  if (!mPerson->IsNew())
+    for (const std::shared_ptr<cJob>& job : mPerson->Jobs()->Jobs())
+      if (!job->IsNew())
+        jobs.Append(job->Id());
+  ContactHistoryExport::Export(persons, jobs, cIDList(cTable(QStringLiteral("companyunits"))), this);
+}
+
+// --- photo ---------------------------------------------------------------------------------------
+
+QSize winPerson::PhotoSize(QSize picture)
+{
+  if (picture.width() <= 0 || picture.height() <= 0)
+    return {};
+  // The image well's width less its frame; a tall picture is bounded by twice that height.
+  constexpr double kWidth = 134;
+  constexpr double kMaxHeight = 2 * kWidth;
+  const double factor = std::min(kWidth / picture.width(), kMaxHeight / picture.height());
+  return QSize(std::max(1, int(picture.width() * factor)), std::max(1, int(picture.height() * factor)));
+}
+
+void winPerson::cAutoIconButton1_evAction()
+{
+  if (!mPerson)
+    return;
+  const QString assign = QStringLiteral("Foto zuteilen");
+  const QString remove = QStringLiteral("Foto löschen");
+  std::vector<std::tuple<QString, QVariant, bool>> entries{{assign, QVariant(), false}};
+  if (!mPerson->Picture().isEmpty())
+    entries.emplace_back(remove, QVariant(), false);
+  const std::optional<QVariant> chosen = popUp(entries);
+  if (!chosen || !mPerson)
+    return;
+  // The photo is a statement, not a field of the record: the right is asked before it is queued.
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  auto* well = control<QLabel>(QStringLiteral("ImageWell1"));
+  const QString personId = mPerson->ModelId(true).getIdAsString();
+  if (chosen->toString() == remove) {
+    if (!user || !user->MayUpdateModel(*mPerson, true))
+      return;
+    UnitOfWork()->AddUpdateSQL(QStringLiteral("Update Personen set picture=NULL where id=") + personId);
+    well->setPixmap(QPixmap());
+    mPerson->setPicture(QByteArray());
+    return;
+  }
+  if (chosen->toString() != assign)
+    return;
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Open;
+  request.title = assign;
+  request.nameFilters = {QStringLiteral("Bilder (*.jfif *.jpe *.jpeg *.jpg *.png)")};
+  request.parent = this;
+  const QPointer<winPerson> alive(this);
+  const QString path = UserInterfaceService::current()->chooseFile(request);
+  if (!alive || !mPerson || path.isEmpty() || !QFileInfo(path).isFile())
+    return;
+  // A photo is small: a huge file or picture is refused before it is decoded.
+  constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
+  constexpr int kMaxSide = 10000;
+  QImageReader reader(path);
+  const QSize size = reader.size();
+  if (QFileInfo(path).size() > kMaxFileBytes || size.width() > kMaxSide || size.height() > kMaxSide) {
+    UIStuff::gMessage(QStringLiteral("Die Datei ist zu groß für ein Foto (höchstens 20 MB und 10000 × 10000 Pixel)."),
+                      QString(), QStringLiteral("Ok"));
+    return;
+  }
+  const QImage picture = reader.read();
+  if (picture.isNull())
+    return;
+  if (!user || !user->MayUpdateModel(*mPerson, true))
+    return;
+  const QImage scaled = picture.scaled(PhotoSize(picture.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  scaled.save(&buffer, "PNG");
+  const QByteArray base64 = png.toBase64();
+  UnitOfWork()->AddUpdateSQL(QStringLiteral("Update Personen set picture='") + QString::fromLatin1(base64) +
+                             QStringLiteral("' where id=") + personId);
+  mPerson->setPicture(base64);
+  well->setPixmap(
+    QPixmap::fromImage(scaled).scaled(well->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 // --- addresses and captions ----------------------------------------------------------------------

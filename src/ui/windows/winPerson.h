@@ -19,6 +19,11 @@ class QToolButton;
 class TB_winDetail;
 class cCheckBox;
 class cCompanyUnit;
+class cContact;
+class cc_SocialMediaControl;
+class RessortLinkList;
+class VerteilerEntryList;
+class cVerteilerEintrag;
 class cHouseAddressVirtual;
 class cJob;
 class cModelComboBox;
@@ -104,6 +109,7 @@ public:
   cModelIDListbox* LB_Verteiler() const;
   cModelIDListbox* LB_Ressorts() const;
   cCheckBox* cb_anonymize() const;
+  cc_SocialMediaControl* cc_SocialMediaControl1() const;
   TB_winDetail* TBar() const { return mToolbar; }
 
   // Made through winDetail::Make, which sets it up once it exists.
@@ -112,8 +118,40 @@ public:
   // --- what the four lists ask: each shows its entry count in the bar beneath it
   IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox& list) override;
   bool evModelsCanShowInfo(cModelIDListbox& list) override;
-  // A job's row opens its company unit in the company window.
+  // A job's row opens its company unit in the company window; a contact's row the contact, a
+  // list entry's row its list and a department's row the department, each in its own window.
   void evDoubleClick(cModelIDListbox& list) override;
+  // The lists' bar shows the full path of the one selected entry's list.
+  bool evHandlerefreshNumOfDisplayedRows(cListbox& list) override;
+
+  // --- the contacts page
+  // Writes the contact into its row: -2 the row that shows it (appended when none does), -1 a new
+  // last row, any other value that row.
+  void DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row);
+  // A new contact for the selected job, or the person, opened in the contact window.
+  void AB_Contacte_AddButtonPressed();
+  // The selected contact is deleted with the save; its row goes only when that was registered.
+  void AB_Contacte_RemoveButtonPressed();
+  // The action menu: the export of the contact history of the person and its jobs.
+  void AB_Contacte_ActionButtonAction();
+
+  // --- the distribution-list page
+  void AB_Verteiler_AddButtonPressed();
+  void AB_Verteiler_RemoveButtonPressed();
+  void DisplayVerteilerEintrag(cVerteilerEintrag& entry);
+
+  // --- the departments page
+  // The picked departments go to the selected job, or to the person without one.
+  void AB_Ressorts_AddButtonPressed();
+  // Takes away the link the selected row stands for.
+  void AB_Ressorts_RemoveButtonPressed();
+
+  // --- the photo: "Foto zuteilen" reads a JPEG or PNG file, "Foto löschen" removes the photo;
+  // either is written with the save.
+  void cAutoIconButton1_evAction();
+  // The stored size of a picture: the image well's width less 6, the height in proportion, both
+  // within the bounds a photo may have; an empty size for a picture that has none.
+  static QSize PhotoSize(QSize picture);
 
   // --- the handlers of the job bar, the address bars and the anonymisation box
   void AB_Jobs_AddButtonPressed();
@@ -150,9 +188,13 @@ private:
   void clearAndDisable();
   void fillRegions(const QString& country);
   void DisplayJobInLB(const std::shared_ptr<cJob>& job, int row);
-  void DisplayRessortInLB(const std::shared_ptr<cModel>& ressort);
-  // The picked departments go to the selected job, or to the person without one.
-  void AB_Ressorts_AddButtonPressed();
+  // Reads the person's lists and departments again (after a save, so that each row names its
+  // stored entry).
+  void refillListsAndRessorts();
+  // A contact saved or deleted elsewhere: its row is written, appended or taken away.
+  void ContactChanged(const std::shared_ptr<cContact>& contact, bool deleted);
+  // The selected job's company unit saved elsewhere: the job shows its new names and address.
+  void CompanyUnitChanged(const cNotification& notification);
   // A job or person never saved is saved first, after the user agreed; false: not saved.
   bool savedBeforeAssigning();
   void LB_Jobs_Change();
@@ -195,12 +237,6 @@ private:
   bool mLiftPending = false;
   // The new house address the person held last: withdrawn when a cleared address replaces it.
   std::shared_ptr<cHouseAddressVirtual> mOfferedHouseAddress;
-  // Department links queued for a job, to be dropped with the job.
-  struct PendingRessort
-  {
-    std::shared_ptr<cJob> job;
-    QString sql;
-    cModelID ressort;
-  };
-  std::vector<PendingRessort> mPendingRessorts;
+  std::unique_ptr<RessortLinkList> mRessorts;
+  std::unique_ptr<VerteilerEntryList> mVerteiler;
 };

@@ -1,0 +1,106 @@
+#include "mail/PersonalMessage.h"
+
+#include <QUrl>
+
+namespace PersonalMessage {
+
+namespace {
+
+QString fillFirst(const QString& html, const QString& placeholder, const QString& value)
+{
+  const qsizetype at = html.indexOf(placeholder);
+  if (at < 0)
+    return html;
+  // Inside a tag the placeholder stands in an attribute, which for these is an address.
+  const qsizetype open = html.lastIndexOf(QLatin1Char('<'), at);
+  const qsizetype close = html.lastIndexOf(QLatin1Char('>'), at);
+  const bool inTag = open >= 0 && open > close;
+  const QString filled = inTag ? QString::fromLatin1(QUrl::toPercentEncoding(value)) : value.toHtmlEscaped();
+  QString result = html;
+  result.replace(at, placeholder.size(), filled);
+  return result;
+}
+
+}  // namespace
+
+QString OneLineSubject(const QString& subject)
+{
+  QString line = subject;
+  line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return line;
+}
+
+bool SubjectAcceptable(const QString& subject)
+{
+  for (const QChar c : OneLineSubject(subject))
+    if (c.category() == QChar::Other_Control)
+      return false;
+  return true;
+}
+
+QString SubjectRefusedText(const QString& subject)
+{
+  return QStringLiteral("Der Betreff:") + subject +
+         QStringLiteral(" ist ungültig. Bitte entfernen Sie eventuelle Steuerzeichen.");
+}
+
+QString SenderRefusedText(const QString& fromAddress)
+{
+  return QStringLiteral("Ungültige Absenderadresse ") + fromAddress;
+}
+
+QString RecipientRefusedText(const QString& address, const QString& name)
+{
+  return QStringLiteral("Die E-Mailadresse ") + address + QStringLiteral(" des Empfängers ") + name +
+         QStringLiteral(" ist ungültig.");
+}
+
+QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName)
+{
+  return fillFirst(fillFirst(html, QStringLiteral("&lt;companies_id&gt;"), customerId),
+                   QStringLiteral("&lt;companiesname&gt;"), customerName);
+}
+
+QString Base64Lines(const QByteArray& data)
+{
+  const QString flat = QString::fromLatin1(data.toBase64());
+  QString lines;
+  for (qsizetype at = 0; at < flat.size(); at += 76) {
+    if (at > 0)
+      lines += QLatin1Char('\n');
+    lines += flat.mid(at, 76);
+  }
+  return lines;
+}
+
+QString OpenPixelBase(const QString& hostPart, const QString& customerB64, const QString& mailingId)
+{
+  return hostPart + QStringLiteral("/services/wbt/te.php?code=") + customerB64 + QLatin1Char('/') + mailingId;
+}
+
+QString OpenPixelElement(const Mailing& mailing, const Recipient& recipient)
+{
+  QString address = mailing.openPixelBase;
+  if (mailing.trackPersonalized)
+    address += QLatin1Char('/') + Base64Lines(recipient.displayName.toUtf8()) + QLatin1Char('/') +
+               Base64Lines(recipient.modelId.toUtf8());
+  return QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + address.toHtmlEscaped() +
+         QStringLiteral("\" alt=\" \">");
+}
+
+MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient)
+{
+  MimeMessageParts parts;
+  parts.from = {mailing.fromAddress, mailing.fromName};
+  parts.to = {{recipient.address, recipient.name}};
+  parts.subject = OneLineSubject(mailing.subject);
+  parts.html = FillInCustomer(recipient.html, mailing.customerId, mailing.customerName);
+  if (!mailing.openPixelBase.isEmpty())
+    parts.html += OpenPixelElement(mailing, recipient);
+  parts.attachments = mailing.attachments;
+  return parts;
+}
+
+}  // namespace PersonalMessage

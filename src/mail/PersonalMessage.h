@@ -1,0 +1,67 @@
+#pragma once
+
+#include "foundation/IF_MimeMessages.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The message of a mass e-mail for one recipient, put together from values prepared on the main
+// thread, so that the sending worker needs no record, no widget and no database.
+namespace PersonalMessage {
+
+// What every recipient's message shares.
+struct Mailing
+{
+  QString fromAddress;
+  QString fromName;
+  // As typed; line ends become blanks.
+  QString subject;
+  // The template's attachments, then the body's local pictures (with content ids), read once.
+  QList<MimeAttachment> attachments;
+  // The client company's id as SQL text ("NULL" for none) and its name.
+  QString customerId;
+  QString customerName;
+  // The open pixel's address up to the recipient's part; empty without open tracking.
+  QString openPixelBase;
+  bool trackPersonalized = false;
+};
+
+// One recipient, rendered on the main thread.
+struct Recipient
+{
+  QString modelId;      // "personen:12"
+  QString displayName;  // Bezeichnung(false)
+  QString name;         // for the To header
+  QString address;      // the bare address; may be empty
+  QString html;         // the body rendered for the recipient
+  bool addressValid = false;
+};
+
+// Line ends become one blank each (CR LF, CR, LF).
+QString OneLineSubject(const QString& subject);
+// A subject is refused only for control characters left after OneLineSubject; length is no
+// reason, as the subject is folded into encoded words.
+bool SubjectAcceptable(const QString& subject);
+
+// The messages for refused values.
+QString SubjectRefusedText(const QString& subject);
+QString SenderRefusedText(const QString& fromAddress);
+QString RecipientRefusedText(const QString& address, const QString& name);
+
+// Fills in the first "&lt;companies_id&gt;" and the first "&lt;companiesname&gt;": escaped as HTML
+// in text, percent-encoded inside a tag (an address).
+QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName);
+
+// Standard Base64 with a line break after every 76 characters.
+QString Base64Lines(const QByteArray& data);
+
+// The open pixel address: host part, "/services/wbt/te.php?code=", customer, "/", mailing id.
+QString OpenPixelBase(const QString& hostPart, const QString& customerB64, const QString& mailingId);
+// The pixel element for the recipient (the personal parts only when personalised).
+QString OpenPixelElement(const Mailing& mailing, const Recipient& recipient);
+
+// The parts of the recipient's message (exactly one To, the HTML with the open pixel last).
+MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient);
+
+}  // namespace PersonalMessage

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Which addresses of a recipient list unsubscribed from the mailings of one client company (none:
+// the installation customer's own mailings), asked of the database in one query.
+namespace UnsubscriberCheck {
+
+// The query: the addresses as a citext array (an empty one as NULL), the company's id or NULL.
+QString Statement(const QStringList& addresses, std::optional<qint64> companyId);
+// The unsubscribed addresses as the server answers them, once per matching row.
+QStringList Among(const QStringList& addresses, std::optional<qint64> companyId);
+
+}  // namespace UnsubscriberCheck

@@ -1,0 +1,23 @@
+// The template window's share of the detail windows' menu bar.
+#include "mail/gui/winEmailTemplate.h"
+
+#include "db/cClippedModelIDs.h"
+#include "db/cModelIDSelection.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "ui/lists/cModelIDListbox.h"
+
+#include <QApplication>
+
+void winEmailTemplate::evConfigMenuBar()
+{
+  // Pasting into the recipient list adds the clipped records: offered only when there are some.
+  MenuHandlers::AddEnabler(this, [this] {
+    if (QApplication::focusWidget() != LB_Contacts())
+      return;
+    MenuBar* bar = MenuBar::Of(this);
+    if (MenuItem* paste = bar ? MenuBars::FindItem(*bar, QStringLiteral("EditPaste")) : nullptr)
+      paste->SetEnabled(!cClippedModelIDs::Shared().IsEmpty());
+  });
+}

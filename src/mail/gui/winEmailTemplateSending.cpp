@@ -1,0 +1,371 @@
+// The template window's send road: the checks before a send, the questions about recipients who
+// have the mailing already, the save, and the start of the send thread with its progress sheet.
+#include "mail/gui/winEmailTemplate.h"
+
+#include "db/cUnitOfWork.h"
+#include "foundation/ExceptionHelpers.h"
+#include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
+#include "foundation/UIStuff.h"
+#include "mail/cEMailAttachment.h"
+#include "mail/cEMailSending.h"
+#include "mail/cEmailTemplate.h"
+#include "mail/gui/cEmailSendThread.h"
+#include "model/addresses/cEMailAddress.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContact.h"
+#include "model/contacts/cContactSelection.h"
+#include "settings/cCurUser.h"
+#include "settings/cSMTPServer.h"
+#include "ui/controls/ListBoxExtensions.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cPopup.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/winSheetProgress.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace {
+
+const QString kSent = QStringLiteral("versendet");
+const QString kOk = QStringLiteral("Ok");
+
+void tell(const QString& message) { UIStuff::gMessage(message, QString(), kOk); }
+
+QPointer<winSheetProgress>& sharedProgress()
+{
+  static QPointer<winSheetProgress> progress;
+  return progress;
+}
+
+}  // namespace
+
+// --- checks --------------------------------------------------------------------------------------
+
+bool winEmailTemplate::isSubjectSupplied(bool showMessage)
+{
+  if (!TF_subject()->text().isEmpty())
+    return true;
+  if (showMessage) {
+    tell(QStringLiteral("Bitte ein Betreff angeben."));
+    TF_subject()->setFocus();
+  }
+  return false;
+}
+
+bool winEmailTemplate::senderLooksOkay(bool showMessage)
+{
+  const QString sender = TF_Senderadresse()->text();
+  for (const QString& part : {QStringLiteral(" "), QStringLiteral("@"), QStringLiteral("<"), QStringLiteral(">")})
+    if (!sender.contains(part)) {
+      if (showMessage) {
+        tell(QStringLiteral("Bitte den Absender im Format ") + QLatin1Char('\n') +
+             QStringLiteral("\"Absendername <name@beispiel.de>\" angeben."));
+        TF_Senderadresse()->setFocus();
+      }
+      return false;
+    }
+  const qsizetype open = sender.indexOf(QLatin1Char('<'));
+  const qsizetype close = sender.indexOf(QLatin1Char('>'));
+  const QString between = close > open ? sender.mid(open + 1, close - open - 1) : QString();
+  const cEMailAddress address(between, QString());
+  if (address.looksValid())
+    return true;
+  if (showMessage)
+    tell(QStringLiteral("Die Absenderadresse enthält einen Fehler:") + address.CheckResult());
+  return false;
+}
+
+QString winEmailTemplate::getFromName() const
+{
+  const QString sender = TF_Senderadresse()->text();
+  const qsizetype open = sender.indexOf(QLatin1Char('<'));
+  return open < 0 ? QString() : sender.left(open).trimmed();
+}
+
+QString winEmailTemplate::getFromAddress() const
+{
+  const QString sender = TF_Senderadresse()->text();
+  QString address = sender;
+  const qsizetype open = sender.indexOf(QLatin1Char('<'));
+  if (open >= 0) {
+    const qsizetype next = sender.indexOf(QLatin1Char('<'), open + 1);
+    address = sender.mid(open + 1, next < 0 ? -1 : next - open - 1).trimmed();
+    const qsizetype close = address.indexOf(QLatin1Char('>'));
+    if (close >= 0)
+      address.remove(close, 1);
+  }
+  if (!address.contains(QLatin1Char('@'))) {
+    tell(QStringLiteral("Absenderadresse konnte nicht gelesen werden!"));
+    return QString();
+  }
+  return address;
+}
+
+bool winEmailTemplate::getVersendetStatusForRow(int row) const
+{
+  return LB_Contacts()->Cell(row, 3).compare(kSent, Qt::CaseInsensitive) == 0;
+}
+
+bool winEmailTemplate::checkEmailAddresses()
+{
+  cModelIDListbox* list = LB_Contacts();
+  for (int column = 0; column < list->ColumnCount(); ++column) {
+    if (list->Heading(column).compare(QStringLiteral("E-Mailadresse"), Qt::CaseInsensitive) != 0)
+      continue;
+    for (int row = 0; row < list->ListCount(); ++row) {
+      const QString cell = list->Cell(row, column);
+      if (cell.isEmpty())
+        continue;
+      const cEMailAddress address(cell);
+      if (address.looksValid())
+        continue;
+      list->setListIndex(row);
+      list->setScrollPosition(row);
+      tell(QStringLiteral("Die ") + list->Heading(column) + QStringLiteral(" \"") + address.stringValue(false) +
+           QStringLiteral("\" in der markierten Zeile ist nicht korrekt.") + QLatin1Char('\n') + address.CheckResult() +
+           QLatin1Char('\n') + QStringLiteral("Bitte korrigieren Sie den Eintrag oder löschen den Empfänger."));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool winEmailTemplate::checkAttachments()
+{
+  if (!mEmailTemplate)
+    return true;
+  for (const cEmailTemplate::AttachmentPtr& attachment : mEmailTemplate->Attachments()) {
+    if (attachment->IsInline())
+      continue;
+    const std::optional<QFileInfo> file = attachment->File();
+    if (!file || !file->exists()) {
+      tell(QStringLiteral("Das Attachment ") + attachment->Bezeichnung(false) +
+           QStringLiteral(" konnte nicht geladen werden. Bitte löschen Sie es aus der Liste und teilen Sie es "
+                          "erneut zu."));
+      return false;
+    }
+  }
+  return true;
+}
+
+int winEmailTemplate::getNumOfRecipientsWhoReceivedThisMailAlready() const
+{
+  cModelIDListbox* list = LB_Contacts();
+  const int status = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
+  if (status < 0)
+    return 0;
+  int count = 0;
+  for (int row = 0; row < list->ListCount(); ++row)
+    if (list->Cell(row, status).compare(kSent, Qt::CaseInsensitive) == 0)
+      ++count;
+  return count;
+}
+
+bool winEmailTemplate::SomeRecipientsReceivedMailAlready() const
+{
+  return getNumOfRecipientsWhoReceivedThisMailAlready() > 0;
+}
+
+bool winEmailTemplate::AllRecipientsReceivedMailAready() const
+{
+  return getNumOfRecipientsWhoReceivedThisMailAlready() == LB_Contacts()->ListCount();
+}
+
+// --- toolbar -------------------------------------------------------------------------------------
+
+bool winEmailTemplate::evHandleToolbarAction(const QString& itemName)
+{
+  const auto is = [&itemName](const char* name) {
+    return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+  };
+  if (!is("TI_SendNow") && !is("TI_Testmail") && !is("TI_Save"))
+    return false;
+  TB_winEmailTemplate_Action(itemName);
+  return true;
+}
+
+void winEmailTemplate::TB_winEmailTemplate_Action(const QString& itemName)
+{
+  const auto is = [&itemName](const char* name) {
+    return itemName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+  };
+  // The focused control finishes its edit first.
+  setFocus();
+  if (is("TI_SendNow") || is("TI_Testmail")) {
+    if (!isSubjectSupplied(true) || !senderLooksOkay(true) || !checkAttachments() ||
+        isUnsubscribeLandingPageStillMissing())
+      return;
+    if (is("TI_SendNow")) {
+      saveAndSendNow();
+      return;
+    }
+    auto me = std::make_shared<cContactPartnerSelection>();
+    const std::shared_ptr<cCurUser> user = cCurUser::current();
+    if (const std::shared_ptr<cContactPartner> partner = user ? user->getAsContactPartner() : nullptr)
+      me->AddModel(partner);
+    sendNow(me, true);
+  } else if (is("TI_Save")) {
+    if (!isSubjectSupplied(true) || !senderLooksOkay(true))
+      return;
+    if (!Save())
+      tell(QStringLiteral("Konnte den Versand leider nicht speichern."));
+  } else {
+    HandleToolbarAction(itemName);
+  }
+}
+
+// --- the send command ----------------------------------------------------------------------------
+
+void winEmailTemplate::saveAndSendNow()
+{
+  try {
+    if (!getFromAddress().contains(QLatin1Char('@'))) {
+      tell(QStringLiteral("Die Absenderadresse ist ungültig. Der Versand wird nicht durchgeführt."));
+      return;
+    }
+    if (LB_Contacts()->ListCount() == 0) {
+      tell(QStringLiteral("Es sind keine Empfänger angegeben."));
+      return;
+    }
+    if (!checkEmailAddresses())
+      return;
+    if (control<QWidget>(QStringLiteral("cb_checkForUnsubscribers"))->property("checked").toBool() &&
+        !checkForUnsubscribers(false))
+      return;
+    // Checked before anything is saved: without a server nothing could be sent.
+    const bool viaServer = SendMode().contains(QStringLiteral("Mailserver"), Qt::CaseInsensitive);
+    if (viaServer && !SMTPServer()) {
+      tell(
+        QStringLiteral("Es ist kein Mailserver ausgewählt. Bitte geben Sie unter \"Einstellungen/Mailserver\" "
+                       "einen Mailserver an."));
+      return;
+    }
+    const std::shared_ptr<cEMailSending> sending = EmailSending();
+    const QPointer<winEmailTemplate> alive(this);
+    if (AllRecipientsReceivedMailAready()) {
+      const bool again =
+        UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
+                                         "Wollen Sie sie wirklich noch einmal versenden?"),
+                          QString(), false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
+      if (!alive || !again)
+        return;
+      sending->setSkipAlreadySentOnes(false);
+    } else if (SomeRecipientsReceivedMailAlready()) {
+      const int received = getNumOfRecipientsWhoReceivedThisMailAlready();
+      const int total = LB_Contacts()->ListCount();
+      const bool onlyOthers = UIStuff::gConfirm(
+        QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
+          QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
+        QString(), true,
+        QStringLiteral("nur an die anderen ") + QString::number(total - received) + QStringLiteral(" versenden"),
+        QStringLiteral("erneut an alle versenden"), this);
+      if (!alive)
+        return;
+      sending->setSkipAlreadySentOnes(onlyOthers);
+    } else {
+      sending->setSkipAlreadySentOnes(false);
+    }
+
+    sending->setSentOnAt(QDateTime::currentDateTime());
+    AddEmailSendingToUOW();
+    if (!Save()) {
+      tell(QStringLiteral("Konnte nicht sichern, breche Versand nun ab."));
+      return;
+    }
+    getWinProgress(true, this)->Init(QStringLiteral("Lade Empfänger"), 0, true, this, nullptr);
+    // The delivery records, read anew, go into the rows of their recipients.
+    for (const cContactSelection::ContactPtr& contact : sending->getContacts(false, false)->getAsArray()) {
+      const std::optional<cModelID> partner = contact->ContactPartnerModelID();
+      const int row = partner ? getRowForContactPartnerModelID(*partner) : -1;
+      if (row >= 0)
+        LB_Contacts()->storeModel(contact, row, QString());
+    }
+    sendNow(getRecipients(), false);
+  } catch (const cUserCancelledException&) {
+    if (IF_winProgress* progress = getWinProgress(false))
+      progress->Close();
+  }
+}
+
+std::shared_ptr<cSMTPServer> winEmailTemplate::SMTPServer()
+{
+  // The popup's rows carry the servers' ids.
+  const std::optional<cID> chosen = control<cPopup>(QStringLiteral("PU_Mailserver"))->getID();
+  if (!chosen)
+    return nullptr;
+  for (const std::shared_ptr<cSMTPServer>& server : cSMTPServer::SMTPServers(true))
+    if (server->ModelId(false).getIDAsInteger() == chosen->getAsInteger())
+      return server;
+  return nullptr;
+}
+
+void winEmailTemplate::sendNow(const std::shared_ptr<cContactPartnerSelection>& recipients, bool isTestMail)
+{
+  if (SendMode().contains(QStringLiteral("Mailserver"), Qt::CaseInsensitive))
+    sendViaMailserver(SMTPServer(), isTestMail, recipients);
+  else
+    SendViaEMailClient(isTestMail, recipients);
+}
+
+void winEmailTemplate::sendViaMailserver(const std::shared_ptr<cSMTPServer>& server, bool isTestMail,
+                                         const std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  sendOneByOneViaMailserver(isTestMail, recipients, server);
+}
+
+void winEmailTemplate::sendOneByOneViaMailserver(bool isTestMail,
+                                                 const std::shared_ptr<cContactPartnerSelection>& recipients,
+                                                 const std::shared_ptr<cSMTPServer>& server)
+{
+  if (!server) {
+    if (IF_winProgress* progress = getWinProgress(false))
+      progress->Close();
+    tell(
+      QStringLiteral("Es ist kein Mailserver ausgewählt. Bitte geben Sie unter \"Einstellungen/Mailserver\" "
+                     "einen Mailserver an."));
+    return;
+  }
+  std::unique_ptr<cEmailSendThread> thread;
+  try {
+    thread = std::make_unique<cEmailSendThread>(this, server, recipients, isTestMail);
+  } catch (const std::exception& e) {
+    if (IF_winProgress* progress = getWinProgress(false))
+      progress->Close();
+    tell(QString::fromUtf8(e.what()));
+    return;
+  }
+  // A window sends one mailing at a time; an earlier thread has ended (its sheet was modal).
+  mEmailSendThread = std::move(thread);
+  getWinProgress(true, this)
+    ->Init(QStringLiteral("Versende..."), mEmailSendThread->RecipientCount(), true, this, mEmailSendThread.get());
+  mEmailSendThread->Start();
+}
+
+std::shared_ptr<cContactPartnerSelection> winEmailTemplate::getRecipients()
+{
+  auto recipients = std::make_shared<cContactPartnerSelection>();
+  const bool skipSent = EmailSending()->SkipAlreadySentOnes();
+  for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
+    if (skipSent && getVersendetStatusForRow(row))
+      continue;
+    if (const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row))
+      recipients->AddModel(partner);
+  }
+  return recipients;
+}
+
+IF_winProgress* winEmailTemplate::getWinProgress(bool create, QWidget* parent)
+{
+  QPointer<winSheetProgress>& progress = sharedProgress();
+  if (progress && !progress->IsClosed())
+    return progress.data();
+  if (!create)
+    return nullptr;
+  // Deleted when it has closed.
+  progress = new winSheetProgress(parent);
+  progress->setAttribute(Qt::WA_DeleteOnClose);
+  return progress.data();
+}

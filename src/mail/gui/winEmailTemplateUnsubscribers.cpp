@@ -1,0 +1,112 @@
+#include "mail/gui/winEmailTemplate.h"
+
+#include "foundation/UIStuff.h"
+#include "mail/UnsubscriberCheck.h"
+#include "mail/gui/winUnsubscribers.h"
+#include "model/contacts/cContact.h"
+#include "ui/controls/cCheckBox.h"
+#include "ui/controls/cModelPopup.h"
+#include "ui/controls/cTabPanel.h"
+#include "ui/lists/cModelIDListbox.h"
+
+#include <QHash>
+#include <QPushButton>
+
+namespace {
+
+const QString kUnsubscribed = QStringLiteral("unsubscribed");
+const QString kSentStatus = QStringLiteral("versendet");
+const QString kNotSentStatus = QStringLiteral("noch nicht versendet");
+const int kAddressColumn = 2;
+const int kStatusColumn = 3;
+
+winEmailTemplate::UnsubscriberFetch& unsubscriberFetch()
+{
+  static winEmailTemplate::UnsubscriberFetch fetch;
+  return fetch;
+}
+
+}  // namespace
+
+void winEmailTemplate::setUnsubscriberFetch(UnsubscriberFetch fetch) { unsubscriberFetch() = std::move(fetch); }
+
+bool winEmailTemplate::checkForUnsubscribers(bool showMessage)
+{
+  if (unsubscriberFetch())
+    unsubscriberFetch()();
+
+  cModelIDListbox* list = LB_Contacts();
+  QStringList addresses;
+  QHash<QString, QList<int>> rowsOfAddress;
+  for (int row = 0; row < list->ListCount(); ++row) {
+    const QString address = list->Cell(row, kAddressColumn);
+    addresses << address;
+    rowsOfAddress[address.toLower()] << row;
+    list->setSelected(row, false);
+    // A mark of an earlier check goes; the row reads again what its delivery record says.
+    if (list->Cell(row, kStatusColumn).compare(kUnsubscribed, Qt::CaseInsensitive) == 0) {
+      const std::shared_ptr<cContact> contact = contactOfRow(row);
+      list->setCell(row, kStatusColumn, contact && contact->HasBeenSentAlready() ? kSentStatus : kNotSentStatus);
+    }
+  }
+
+  std::optional<qint64> company;
+  if (const std::optional<cModelID> id = control<cModelPopup>(QStringLiteral("pu_customer"))->ModelId(-2))
+    if (id->getIDAsInteger() != 0)
+      company = id->getIDAsInteger();
+  for (const QString& unsubscribed : UnsubscriberCheck::Among(addresses, company))
+    for (const int row : rowsOfAddress.value(unsubscribed.toLower())) {
+      list->setSelected(row, true);
+      list->setCell(row, kStatusColumn, kUnsubscribed);
+    }
+
+  int marked = 0;
+  for (int row = 0; row < list->ListCount(); ++row)
+    if (list->Selected(row))
+      ++marked;
+  if (marked > 0) {
+    UIStuff::gMessage(QString::number(marked) +
+                      QStringLiteral(" Empfänger haben sich für den ausgewählten Kunden ausgetragen, sie sind in der "
+                                     "Empfängerliste markiert (Status ist \"unsubscribed\"). Bitte vor dem Versand "
+                                     "aus Empfängerliste oder der Unsubscriberliste für den ausgewählten Kunden "
+                                     "löschen."));
+    return false;
+  }
+  if (showMessage)
+    UIStuff::gMessage(QStringLiteral(
+      "Für den ausgewählten Kunden wurden in der Empfängerliste keine Unsubscribers gefunden. Alles gut!"));
+  return true;
+}
+
+// The check before sending collects no personal data: ticking it needs no privacy notice.
+void winEmailTemplate::cb_checkForUnsubscribers_Action() {}
+
+void winEmailTemplate::pb_checkNowForUnsubscribers_Action() { checkForUnsubscribers(true); }
+
+void winEmailTemplate::pb_showUnsubscribers_Action()
+{
+  cID company{cNullId()};
+  if (const std::optional<cModelID> id = control<cModelPopup>(QStringLiteral("pu_customer"))->ModelId(-2))
+    if (id->getIDAsInteger() != 0)
+      company = cID(id->getIDAsInteger(), false);
+  auto* window = new winUnsubscribers();
+  window->init(company);
+}
+
+void winEmailTemplate::connectUnsubscriberAndTrackingControls()
+{
+  connect(control<cCheckBox>(QStringLiteral("cb_checkForUnsubscribers")), &cCheckBox::evAction, this,
+          &winEmailTemplate::cb_checkForUnsubscribers_Action);
+  connect(control<QPushButton>(QStringLiteral("pb_checkNowForUnsubscribers")), &QPushButton::clicked, this,
+          [this] { pb_checkNowForUnsubscribers_Action(); });
+  connect(control<QPushButton>(QStringLiteral("pb_showUnsubscribers")), &QPushButton::clicked, this,
+          [this] { pb_showUnsubscribers_Action(); });
+  connect(control<QPushButton>(QStringLiteral("PB_refreshtrackdata")), &QPushButton::clicked, this,
+          [this] { PB_refreshtrackdata_Action(); });
+  connect(control<cCheckBox>(QStringLiteral("cb_trackPersonalize")), &cCheckBox::evAction, this,
+          &winEmailTemplate::cb_trackPersonalize_Action);
+  connect(TabPanel1(), &cTabPanel::evChange, this, [this] {
+    if (TabPanel1()->currentIndex() == 3)
+      PB_refreshtrackdata_Action();
+  });
+}

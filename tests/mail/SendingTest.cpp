@@ -1,0 +1,526 @@
+// Mass e-mail sending against the local SMTP test server: the template window's checks and send
+// command, the send thread's messages as Python's email package reads them, the rows and delivery
+// records afterwards, and the transfer's TLS rules.
+#include "MailTestSupport.h"
+#include "ProcessEventsUntil.h"
+#include "SmtpTestServer.h"
+
+#include "db/cClippedModelIDs.h"
+#include "db/cModelIDSelection.h"
+#include "foundation/InstallationSettings.h"
+#include "foundation/WebServiceSettings.h"
+#include "mail/PersonalMessage.h"
+#include "mail/SmtpTransfer.h"
+#include "mail/cEMailSending.h"
+#include "mail/gui/cEmailSendThread.h"
+#include "mail/gui/winEmailTemplate.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
+#include "settings/cSMTPServer.h"
+#include "ui/controls/cCheckBox.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/winProgress.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+using namespace MailTestSupport;
+
+namespace {
+
+const QString kSender = QStringLiteral("Anna Muster <anna@example.org>");
+// Longer than one header line, with umlauts: folded into encoded words.
+const QString kSubject = QStringLiteral(
+  "Einladung zur Sommerfeier – Grüße aus Köln und Düsseldorf an alle Gäste "
+  "unserer Häuser");
+
+class SendingTest : public MailTest
+{
+protected:
+  void SetUp() override
+  {
+    MailTest::SetUp();
+    TestDatabase::instance().loadDemo();
+    // The demo's addresses come back at the end: other tests of this program read them.
+    mAddresses = plainValue(
+      "select string_agg(id || '=' || coalesce(emailadresse, ''), ';' order by id) from "
+      "personen where id between 5002 and 5007");
+    exec("update personen set emailadresse = 'p' || id || '@example.org' where id between 5002 and 5007");
+    exec("delete from smtpmailservers");
+    mServer.startTest();
+    setServer(mServer.starttlsPort(), true);
+    cEmailSendThread::setStalledSeconds(3);
+    winDetail::setFadeSeconds(0);
+    ASSERT_TRUE(mFiles.isValid());
+  }
+  void TearDown() override
+  {
+    for (winEmailTemplate* window : mWindows)
+      if (window) {
+        window->SetClean();
+        window->close();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QString& pair : mAddresses.split(';')) {
+      const QStringList parts = pair.split('=');
+      exec("update personen set emailadresse = " + (parts.value(1).isEmpty() ? QString("NULL") : sqlText(parts[1])) +
+           " where id = " + parts[0]);
+    }
+    for (qint64 sending : mSendings)
+      exec("delete from contacts where emailsendings_id = " + number(sending));
+    exec("delete from smtpmailservers");
+    cSMTPServer::ForgetCachedServers();
+    cEmailSendThread::setStalledSeconds(30);
+    InstallationSettings::setValue("TrackingWebHost", QString());
+    WebServiceSettings::setCertificateAuthorityFile(QString());
+    MailTest::TearDown();
+  }
+
+  void setServer(int port, bool ssl)
+  {
+    exec("delete from smtpmailservers");
+    exec("insert into smtpmailservers (address, port, usessl) values ('127.0.0.1', " + number(port) + ", " +
+         (ssl ? "true" : "false") + ")");
+    cSMTPServer::ForgetCachedServers();
+  }
+
+  // A stored template (body, two attachments) and its mailing, with an unsent delivery record per
+  // person and sent ones for the persons in sent.
+  qint64 storedMailing(const QList<qint64>& persons, const QList<qint64>& sent = {})
+  {
+    const QString picture = writeFile(mFiles, QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
+    const QString body =
+      "<p>Hallo <Vorname>, Kunde &lt;companies_id&gt; und &lt;companies_id&gt;</p>"
+      "<p><a href=\"https://example.org/?c=&lt;companiesname&gt;\">Link</a></p>"
+      "<img src=\"file://" +
+      picture + "\" width=\"10\">";
+    const qint64 templateId =
+      plainValue("insert into emailtemplates (subject, senderadresse, bodyashtml) values (" + sqlText(kSubject) + ", " +
+                 sqlText(kSender) + ", " + sqlText(body) + ") returning id")
+        .toLongLong();
+    exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
+         ", 'Programm.txt', 'UHJvZ3JhbW0K', 8), (" + number(templateId) + ", 'Zweites.pdf', 'JVBERi0x', 6)");
+    const qint64 sending = plainValue("insert into emailsendings (emailtemplate_id, tracked) values (" +
+                                      number(templateId) + ", true) returning id")
+                             .toLongLong();
+    mSendings << sending;
+    for (qint64 person : persons)
+      exec(
+        "insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id, datetimesentonat) "
+        "values (6, 'x', 'personen', " +
+        number(person) + ", " + number(sending) + ", " + (sent.contains(person) ? "now()" : "NULL") + ")");
+    return sending;
+  }
+
+  static QString sqlText(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
+
+  winEmailTemplate* open(qint64 sending)
+  {
+    auto* window = winDetail::Make<winEmailTemplate>();
+    mWindows << window;
+    window->InitModelData(cEMailSending::NewInstance(cID(sending, false)));
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+  }
+
+  // Presses a toolbar item and waits until the send it started has shown its outcome.
+  QString sendAndWait(winEmailTemplate* window, const QString& item = QStringLiteral("TI_SendNow"))
+  {
+    const std::size_t before = mUI->windowMessages().size();
+    window->TB_winEmailTemplate_Action(item);
+    if (!window->EmailSendThread())
+      return QString();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return mUI->windowMessages().size() > before; }, 60000));
+    return mUI->windowMessages().empty() ? QString() : mUI->windowMessages().back().message;
+  }
+
+  QString status(winEmailTemplate* window, qint64 person)
+  {
+    const int row = window->getRowForContactPartnerModelID(cModelID("personen:" + number(person)));
+    return row < 0 ? QString() : window->LB_Contacts()->Cell(row, 3);
+  }
+
+  static QString sentPersons(qint64 sending)
+  {
+    return plainValue(
+      "select coalesce(string_agg(personen_id::text, ',' order by personen_id), '') from contacts "
+      "where datetimesentonat is not null and emailsendings_id = " +
+      number(sending));
+  }
+
+  QStringList messages() const
+  {
+    QStringList texts;
+    for (const auto& message : mUI->messages())
+      texts << message.message;
+    return texts;
+  }
+
+  SmtpTestServer& mServer = SmtpTestServer::instance();
+  QTemporaryDir mFiles;
+  QList<QPointer<winEmailTemplate>> mWindows;
+  QString mAddresses;
+  QList<qint64> mSendings;
+};
+
+QJsonArray partsOf(const QJsonObject& part) { return part.value("parts").toArray(); }
+
+}  // namespace
+
+TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
+{
+  InstallationSettings::setValue("TrackingWebHost", QStringLiteral("https://track.example.org"));
+  const qint64 sending = storedMailing({5002, 5004, 5006});
+  winEmailTemplate* window = open(sending);
+  ASSERT_EQ(window->LB_Contacts()->ListCount(), 3);
+  ASSERT_TRUE(window->control<cCheckBox>("cb_track")->isChecked());
+
+  // The sheet as the thread drives it: its message and each value the bar takes.
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_NE(window->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
+  auto* sheet = dynamic_cast<winProgress*>(winEmailTemplate::getWinProgress(false));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->Maximum(), 3);
+  EXPECT_EQ(sheet->ST_Message->text(), "Versende...");
+  QList<int> values;
+  QObject::connect(sheet->Bar, &QProgressBar::valueChanged, [&](int value) { values << value; });
+  const QPointer<winProgress> watched(sheet);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window->EmailSendThread()->IsDone(); }, 60000));
+  EXPECT_EQ(values, (QList<int>{1, 2, 3}));
+  EXPECT_TRUE(!watched || watched->IsClosed());
+  ASSERT_FALSE(mUI->windowMessages().empty());
+  EXPECT_EQ(mUI->windowMessages().back().message, "Alle 3 Mails wurden erfolgreich versendet.");
+
+  for (qint64 person : {5002, 5004, 5006})
+    EXPECT_EQ(status(window, person), "versendet");
+  EXPECT_EQ(sentPersons(sending), "5002,5004,5006");
+
+  const QJsonArray mails = mServer.waitForMails(3);
+  ASSERT_EQ(mails.size(), 3);
+  QStringList to;
+  for (const QJsonValue& value : mails) {
+    const QJsonObject mail = value.toObject();
+    const QJsonObject message = mail.value("message").toObject();
+    ASSERT_FALSE(message.isEmpty()) << mail.value("message_error").toString().toStdString();
+    EXPECT_TRUE(mail.value("tls").toBool());
+    ASSERT_EQ(message.value("to_addresses").toArray().size(), 1);
+    to << message.value("to_addresses").toArray().at(0).toString();
+    EXPECT_EQ(mail.value("rcpt_tos").toArray().size(), 1);
+    EXPECT_EQ(message.value("subject").toString(), kSubject);
+    EXPECT_TRUE(message.value("raw_subject").toString().contains("=?")) << "encoded words";
+    EXPECT_TRUE(message.value("raw_subject").toString().contains("\n")) << "folded";
+    EXPECT_TRUE(message.value("from").toString().contains("anna@example.org"));
+    EXPECT_TRUE(message.value("cc").isNull() && message.value("bcc").isNull());
+
+    // mixed > (related > html + picture), then the attachments in their order.
+    const QJsonObject body = message.value("body").toObject();
+    ASSERT_EQ(body.value("type").toString(), "multipart/mixed");
+    const QJsonArray mixed = partsOf(body);
+    ASSERT_EQ(mixed.size(), 3);
+    EXPECT_EQ(mixed[1].toObject().value("filename").toString(), "Programm.txt");
+    EXPECT_GT(mixed[1].toObject().value("size").toInt(), 0);
+    EXPECT_EQ(mixed[2].toObject().value("filename").toString(), "Zweites.pdf");
+    const QJsonObject related = mixed[0].toObject();
+    ASSERT_EQ(related.value("type").toString(), "multipart/related");
+    const QJsonArray inner = partsOf(related);
+    ASSERT_EQ(inner.size(), 2);
+    EXPECT_EQ(inner[1].toObject().value("content_id").toString(), "<00000>");
+    EXPECT_EQ(inner[1].toObject().value("disposition").toString(), "inline");
+    EXPECT_EQ(inner[1].toObject().value("size").toInt(), 12);
+    const QString html = inner[0].toObject().value("text").toString().trimmed();
+    EXPECT_EQ(inner[0].toObject().value("type").toString(), "text/html");
+    EXPECT_TRUE(html.contains("src=\"cid:00000\"")) << html.toStdString();
+    EXPECT_FALSE(html.contains("file://"));
+    // Only the first customer placeholder is filled in; the customer's name as an address part.
+    EXPECT_TRUE(html.contains("Kunde NULL und &lt;companies_id&gt;")) << html.toStdString();
+    EXPECT_TRUE(html.contains("?c=Beispiel%20Kunde")) << html.toStdString();
+    EXPECT_TRUE(html.endsWith(
+      "<img width=\"3\" height=\"1\" src=\"https://track.example.org/services/wbt/te.php?code=" +
+      QString::fromLatin1(QByteArray("Beispiel Kunde").toBase64()) + "/" + number(sending) + "\" alt=\" \">"))
+      << html.toStdString();
+  }
+  to.sort();
+  EXPECT_EQ(to, (QStringList{"p5002@example.org", "p5004@example.org", "p5006@example.org"}));
+}
+
+TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
+{
+  struct Case
+  {
+    QStringList refused;
+    QString summary;
+  };
+  const Case cases[] = {
+    {{"p5004@example.org"}, "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste."},
+    {{"p5002@example.org", "p5004@example.org", "p5006@example.org"}, "Es wurden keine Mails versendet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary.toStdString());
+    mServer.startTest();
+    mServer.setRules(QJsonObject{{"reject_rcpt", QJsonArray::fromStringList(c.refused)}});
+    const qint64 sending = storedMailing({5002, 5004, 5006});
+    winEmailTemplate* window = open(sending);
+    EXPECT_EQ(sendAndWait(window), c.summary);
+    const QString refusedRow = status(window, 5004);
+    EXPECT_TRUE(refusedRow.startsWith("Error:55 ")) << refusedRow.toStdString();
+    EXPECT_GT(refusedRow.size(), QString("Error:55 ").size()) << "with the transfer's text";
+    EXPECT_EQ(sentPersons(sending), c.refused.size() == 1 ? "5002,5006" : "");
+  }
+}
+
+TEST_F(SendingTest, ASilentServerTimesOutAndNothingIsStamped)
+{
+  setServer(mServer.silentPort(), false);
+  const qint64 sending = storedMailing({5002});
+  winEmailTemplate* window = open(sending);
+  EXPECT_EQ(sendAndWait(window), "Es wurden keine Mails versendet.");
+  EXPECT_TRUE(status(window, 5002).startsWith("Error:28 ")) << status(window, 5002).toStdString();
+  EXPECT_EQ(sentPersons(sending), "");
+}
+
+TEST_F(SendingTest, AnAbortAfterTwoOfFiveLeavesTheRestUnsentAndReportsTheOneInFlight)
+{
+  mServer.setRules(QJsonObject{{"data_delay", 1.5}});
+  const qint64 sending = storedMailing({5002, 5003, 5004, 5005, 5006});
+  winEmailTemplate* window = open(sending);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  cEmailSendThread* thread = window->EmailSendThread();
+  ASSERT_NE(thread, nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sentPersons(sending).count(',') == 1; }, 60000));
+  thread->Abort();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return thread->IsDone(); }, 60000));
+  // Sent in the order of the rows: the first two went out, the third was in flight.
+  QStringList rows;
+  QList<qint64> ids;
+  for (int row = 0; row < 5; ++row) {
+    rows << window->LB_Contacts()->Cell(row, 3);
+    ids << window->RecipientModelIDOfRow(row)->getIDAsInteger();
+  }
+  EXPECT_EQ(rows[0], "versendet");
+  EXPECT_EQ(rows[1], "versendet");
+  EXPECT_TRUE(rows[2].startsWith("Error:42 ")) << "in flight: " << rows[2].toStdString();
+  EXPECT_EQ(rows[3], "noch nicht versendet");
+  EXPECT_EQ(rows[4], "noch nicht versendet");
+  EXPECT_EQ(sentPersons(sending), number(std::min(ids[0], ids[1])) + "," + number(std::max(ids[0], ids[1])));
+  EXPECT_EQ(mUI->windowMessages().back().message,
+            "Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, "
+            "siehe Empfängerliste.");
+  // The one in flight may have reached the server unacknowledged; the last two never started.
+  for (const QJsonValue& mail : mServer.mails())
+    for (int row : {3, 4})
+      EXPECT_NE(mail.toObject().value("rcpt_tos").toArray().at(0).toString(), "p" + number(ids[row]) + "@example.org");
+}
+
+TEST_F(SendingTest, TheTestMailGoesToTheUserAloneAndStoresNothing)
+{
+  const qint64 sending = storedMailing({5002, 5004});
+  const QString sendingsBefore =
+    plainValue("select count(*) || '/' || max(coalesce(sentonat::text, '')) from emailsendings");
+  winEmailTemplate* window = open(sending);
+  EXPECT_EQ(sendAndWait(window, QStringLiteral("TI_Testmail")), "Die Mail wurde erfolgreich versendet.");
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_EQ(mails[0].toObject().value("rcpt_tos").toArray(), QJsonArray{"anna@example.org"});
+  EXPECT_EQ(status(window, 5002), "noch nicht versendet");
+  EXPECT_EQ(sentPersons(sending), "");
+  EXPECT_EQ(plainValue("select count(*) || '/' || max(coalesce(sentonat::text, '')) from emailsendings"),
+            sendingsBefore);
+}
+
+TEST_F(SendingTest, FailingChecksTellTheUserAndSaveNothing)
+{
+  struct Case
+  {
+    QString subject;
+    QString sender;
+    QString message;
+  };
+  const Case cases[] = {
+    {"", kSender, "Bitte ein Betreff angeben."},
+    {"Hallo", "anna@example.org", "Bitte den Absender im Format \n\"Absendername <name@beispiel.de>\" angeben."},
+    {"Hallo", "Anna<anna@example.org>", "Bitte den Absender im Format \n\"Absendername <name@beispiel.de>\" angeben."},
+    {"Hallo", "Anna Muster <anna.example.org> @", "Die Absenderadresse enthält einen Fehler:"},
+    {"Hallo", "Anna Muster >anna@example.org<", "Die Absenderadresse enthält einen Fehler:"},
+  };
+  const qint64 sending = storedMailing({5002});
+  winEmailTemplate* window = open(sending);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sender.toStdString());
+    window->TF_subject()->setText(c.subject);
+    window->TF_Senderadresse()->setText(c.sender);
+    for (const char* item : {"TI_SendNow", "TI_Testmail", "TI_Save"}) {
+      const std::size_t before = mUI->messages().size();
+      window->TB_winEmailTemplate_Action(QString::fromLatin1(item));
+      ASSERT_EQ(mUI->messages().size(), before + 1) << item;
+      EXPECT_TRUE(mUI->messages().back().message.startsWith(c.message)) << mUI->messages().back().message.toStdString();
+    }
+    EXPECT_EQ(window->EmailSendThread(), nullptr);
+  }
+  EXPECT_EQ(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
+  EXPECT_EQ(mServer.mails().size(), 0);
+}
+
+TEST_F(SendingTest, TheSendCommandRefusesEmptyListsBadAddressesAndAMissingServer)
+{
+  // No rows.
+  const qint64 empty = storedMailing({});
+  winEmailTemplate* window = open(empty);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  EXPECT_EQ(messages(), QStringList{"Es sind keine Empfänger angegeben."});
+
+  // A wrong address marks its row.
+  exec("update personen set emailadresse = 'p5004@@example' where id = 5004");
+  const qint64 sending = storedMailing({5002, 5004});
+  window = open(sending);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->messages().size(), 2u);
+  EXPECT_TRUE(mUI->messages()[1].message.startsWith("Die E-Mailadresse \"p5004@@example\" in der markierten Zeile"))
+    << mUI->messages()[1].message.toStdString();
+  EXPECT_EQ(window->LB_Contacts()->ListIndex(),
+            window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5004"))));
+
+  // No server: refused before anything is saved.
+  exec("update personen set emailadresse = 'p5004@example.org' where id = 5004");
+  window = open(sending);
+  exec("delete from smtpmailservers");
+  cSMTPServer::ForgetCachedServers();
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->messages().size(), 3u);
+  EXPECT_TRUE(mUI->messages()[2].message.startsWith("Es ist kein Mailserver ausgewählt."));
+  EXPECT_EQ(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
+  EXPECT_EQ(window->EmailSendThread(), nullptr);
+}
+
+TEST_F(SendingTest, WhenSomeHaveItAlreadyTheAnswerChoosesWhoGetsItAgain)
+{
+  const qint64 sending = storedMailing({5002, 5003, 5004, 5005, 5006}, {5002, 5004});
+  winEmailTemplate* window = open(sending);
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  EXPECT_EQ(sendAndWait(window), "Alle 3 Mails wurden erfolgreich versendet.");
+  ASSERT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->confirmations()[0].message, "2 der 5 Empfänger haben diese Mail schon erhalten.");
+  EXPECT_EQ(mUI->confirmations()[0].actionCaption, "nur an die anderen 3 versenden");
+  EXPECT_EQ(mUI->confirmations()[0].alternateCaption, "erneut an alle versenden");
+  QStringList to;
+  for (const QJsonValue& mail : mServer.waitForMails(3))
+    to << mail.toObject().value("rcpt_tos").toArray().at(0).toString();
+  to.sort();
+  EXPECT_EQ(to, (QStringList{"p5003@example.org", "p5005@example.org", "p5006@example.org"}));
+  EXPECT_NE(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
+
+  // All have it now: "Nein" sends nothing and keeps the send time.
+  mServer.startTest();
+  const QString sentOn = plainValue("select sentonat::text from emailsendings where id = " + number(sending));
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->confirmations().size(), 2u);
+  EXPECT_TRUE(mUI->confirmations()[1].message.startsWith("Alle angegebenen Empfänger haben diese Mail bereits"));
+  EXPECT_EQ(plainValue("select sentonat::text from emailsendings where id = " + number(sending)), sentOn);
+
+  // Cancel in the some-received question: nothing saved, no message.
+  exec("update contacts set datetimesentonat = null where personen_id = 5006 and emailsendings_id = " +
+       number(sending));
+  winEmailTemplate* second = open(sending);
+  const std::size_t messagesBefore = mUI->messages().size();
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Cancel);
+  second->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  EXPECT_EQ(mUI->confirmations().size(), 3u);
+  EXPECT_EQ(mUI->messages().size(), messagesBefore);
+  EXPECT_EQ(plainValue("select sentonat::text from emailsendings where id = " + number(sending)), sentOn);
+  EXPECT_EQ(second->EmailSendThread(), nullptr);
+}
+
+TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelInClear)
+{
+  SmtpTestServer& server = SmtpTestServer::instance();
+  struct Case
+  {
+    const char* what;
+    int port;
+    bool encrypted;
+    bool implicitTls;
+    QString user;
+    QString ca;
+    bool arrives;
+    bool overTls;
+  };
+  const QString ca = server.caFile();
+  const Case cases[] = {
+    {"STARTTLS", server.starttlsPort(), true, false, "", ca, true, true},
+    {"implicit TLS", server.implicitTlsPort(), true, true, "", ca, true, true},
+    {"account over STARTTLS", server.starttlsPort(), true, false, "relavo", ca, true, true},
+    {"no STARTTLS offered", server.plainPort(), true, false, "", ca, false, false},
+    {"unknown authority", server.starttlsPort(), true, false, "", QString(), false, false},
+    {"clear without account", server.plainPort(), false, false, "", ca, true, false},
+    {"clear with account", server.plainPort(), false, false, "relavo", ca, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.startTest();
+    server.setAccount("relavo", "geheim'\"\\");
+    WebServiceSettings::setCertificateAuthorityFile(c.ca);
+    SmtpTransfer::Request request;
+    request.host = QStringLiteral("127.0.0.1");
+    request.port = c.port;
+    request.encrypted = c.encrypted;
+    request.implicitTls = c.implicitTls;
+    request.userName = c.user;
+    request.password = c.user.isEmpty() ? QString() : QStringLiteral("geheim'\"\\");
+    request.fromAddress = QStringLiteral("anna@example.org");
+    request.toAddress = QStringLiteral("b@example.org");
+    request.message = "Subject: x\r\nTo: b@example.org\r\n\r\nHallo\r\n";
+    request.stalledSeconds = 5;
+    const SmtpTransfer::Result result = SmtpTransfer::Send(request);
+    EXPECT_EQ(result.succeeded(), c.arrives) << result.code << " " << result.errorText.toStdString();
+    const QJsonArray mails = server.mails();
+    ASSERT_EQ(mails.size(), c.arrives ? 1 : 0);
+    if (c.arrives) {
+      EXPECT_EQ(mails[0].toObject().value("tls").toBool(), c.overTls);
+      EXPECT_EQ(mails[0].toObject().value("login").toString(), c.user);
+    }
+  }
+  WebServiceSettings::setCertificateAuthorityFile(QString());
+  EXPECT_EQ(SmtpTransfer::Url("mail.example.org", 465, SmtpTransfer::ImplicitTls(465, true)),
+            "smtps://mail.example.org:465");
+  EXPECT_EQ(SmtpTransfer::Url("mail.example.org", 587, SmtpTransfer::ImplicitTls(587, true)),
+            "smtp://mail.example.org:587");
+}
+
+TEST(PersonalMessageText, CustomerValuesAreEscapedForWhereTheyStandAndSubjectsRefuseOnlyControls)
+{
+  EXPECT_EQ(
+    PersonalMessage::FillInCustomer("<a href=\"x?n=&lt;companiesname&gt;\">&lt;companiesname&gt;</a>", "7", "A&B <C>"),
+    "<a href=\"x?n=A%26B%20%3CC%3E\">&lt;companiesname&gt;</a>");
+  EXPECT_EQ(PersonalMessage::FillInCustomer("<p>&lt;companiesname&gt; &lt;companies_id&gt;</p>", "NULL", "A&B <C>"),
+            "<p>A&amp;B &lt;C&gt; NULL</p>");
+  EXPECT_EQ(PersonalMessage::OneLineSubject("a\r\nb\rc\nd"), "a b c d");
+  EXPECT_TRUE(PersonalMessage::SubjectAcceptable("Zeile\r\nzwei " + QString(200, QLatin1Char('x'))));
+  EXPECT_FALSE(PersonalMessage::SubjectAcceptable(QStringLiteral("Glocke\a")));
+  EXPECT_EQ(PersonalMessage::Base64Lines(QByteArray(60, 'a')).split('\n').size(), 2);
+}
+
+TEST_F(SendingTest, PasteIntoTheRecipientListIsOfferedOnlyWithClippedRecords)
+{
+  winEmailTemplate* window = open(storedMailing({5002}));
+  QApplication::setActiveWindow(window);
+  window->LB_Contacts()->setFocus();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return QApplication::focusWidget() == window->LB_Contacts(); }));
+  MenuBar* bar = MenuBar::Of(window);
+  ASSERT_NE(bar, nullptr);
+  MenuItem* paste = MenuBars::FindItem(*bar, QStringLiteral("EditPaste"));
+  ASSERT_NE(paste, nullptr);
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  MenuHandlers::EnableAllMenuItems(*bar);
+  EXPECT_FALSE(paste->Enabled());
+  cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5004")));
+  MenuHandlers::EnableAllMenuItems(*bar);
+  EXPECT_TRUE(paste->Enabled());
+  cClippedModelIDs::Shared() = cModelIDSelection();
+}

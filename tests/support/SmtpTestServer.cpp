@@ -1,0 +1,105 @@
+#include "SmtpTestServer.h"
+
+#include "foundation/WebServiceSettings.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <stdexcept>
+
+SmtpTestServer& SmtpTestServer::instance()
+{
+  static SmtpTestServer server;
+  return server;
+}
+
+SmtpTestServer::SmtpTestServer()
+{
+  if (!mDir.isValid())
+    throw std::runtime_error("SmtpTestServer: no temporary folder");
+  mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // Debian's Python, which has aiosmtpd (another python3 may come first on the path).
+  mProcess.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(RELAVO_TEST_SUPPORT_DIR "/smtp_test_server.py"), mDir.path()});
+  if (!mProcess.waitForStarted(10000))
+    throw std::runtime_error("SmtpTestServer: python3 does not start");
+  QByteArray line;
+  while (!line.contains('\n')) {
+    if (!mProcess.waitForReadyRead(60000))
+      throw std::runtime_error("SmtpTestServer: the server did not report its ports");
+    line += mProcess.readAllStandardOutput();
+  }
+  const QRegularExpressionMatch m =
+    QRegularExpression(QStringLiteral("READY starttls=(\\d+) implicit=(\\d+) plain=(\\d+) silent=(\\d+)"))
+      .match(QString::fromLatin1(line));
+  if (!m.hasMatch())
+    throw std::runtime_error("SmtpTestServer: unexpected start line " + line.toStdString());
+  mStarttls = m.captured(1).toInt();
+  mImplicit = m.captured(2).toInt();
+  mPlain = m.captured(3).toInt();
+  mSilent = m.captured(4).toInt();
+}
+
+SmtpTestServer::~SmtpTestServer()
+{
+  mProcess.closeWriteChannel();
+  if (!mProcess.waitForFinished(3000)) {
+    mProcess.kill();
+    mProcess.waitForFinished(3000);
+  }
+}
+
+QString SmtpTestServer::caFile() const { return QDir(mDir.path()).filePath(QStringLiteral("ca.pem")); }
+
+void SmtpTestServer::startTest()
+{
+  setRules({});
+  QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("account")));
+  QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("mails.log")));
+  WebServiceSettings::setCertificateAuthorityFile(caFile());
+}
+
+void SmtpTestServer::setRules(const QJsonObject& rules)
+{
+  QFile file(QDir(mDir.path()).filePath(QStringLiteral("rules.json")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw std::runtime_error("SmtpTestServer: cannot write rules.json");
+  file.write(QJsonDocument(rules).toJson(QJsonDocument::Compact));
+}
+
+void SmtpTestServer::setAccount(const QString& user, const QString& password)
+{
+  QFile file(QDir(mDir.path()).filePath(QStringLiteral("account")));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw std::runtime_error("SmtpTestServer: cannot write account");
+  file.write((user + QLatin1Char(':') + password).toUtf8());
+}
+
+QJsonArray SmtpTestServer::mails() const
+{
+  QJsonArray entries;
+  QFile file(QDir(mDir.path()).filePath(QStringLiteral("mails.log")));
+  if (!file.open(QIODevice::ReadOnly))
+    return entries;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.trimmed().isEmpty())
+      entries.append(QJsonDocument::fromJson(line).object());
+  return entries;
+}
+
+QJsonArray SmtpTestServer::waitForMails(int count, int milliseconds) const
+{
+  QDeadlineTimer deadline(milliseconds);
+  QJsonArray entries = mails();
+  while (entries.size() < count && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(20);
+    entries = mails();
+  }
+  return entries;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The local SMTP test server (smtp_test_server.py) for one test program: started on first use on
+// free ports of 127.0.0.1 with a certificate authority of its own, stopped when the program ends.
+// Ports: STARTTLS, implicit TLS, plain (no TLS offered) and one that never answers. Every message
+// taken is read back by Python's email package; mails() answers those readings.
+class SmtpTestServer
+{
+public:
+  static SmtpTestServer& instance();
+
+  int starttlsPort() const { return mStarttls; }
+  int implicitTlsPort() const { return mImplicit; }
+  int plainPort() const { return mPlain; }
+  int silentPort() const { return mSilent; }
+  QString caFile() const;
+
+  // A clean start: no rules, no account, no mails; the program trusts the server's authority.
+  void startTest();
+  // Recipients refused at RCPT; seconds the server waits before answering DATA.
+  void setRules(const QJsonObject& rules);
+  // The account AUTH accepts ("user", "password").
+  void setAccount(const QString& user, const QString& password);
+  // One entry per message taken, oldest first (see smtp_test_server.py for the members).
+  QJsonArray mails() const;
+  // Waits until at least count messages arrived (or the time is up); answers them.
+  QJsonArray waitForMails(int count, int milliseconds = 20000) const;
+
+  ~SmtpTestServer();
+  SmtpTestServer(const SmtpTestServer&) = delete;
+  SmtpTestServer& operator=(const SmtpTestServer&) = delete;
+
+private:
+  SmtpTestServer();
+
+  QTemporaryDir mDir;
+  QProcess mProcess;
+  int mStarttls = 0;
+  int mImplicit = 0;
+  int mPlain = 0;
+  int mSilent = 0;
+};

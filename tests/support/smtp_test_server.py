@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""A local SMTP server on 127.0.0.1 for the tests of the program's mail sending (aiosmtpd).
+
+    smtp_test_server.py DIR
+
+Makes a test certificate authority and a server certificate in DIR (ca.pem), then listens on four
+free ports and prints "READY starttls=<p> implicit=<p> plain=<p> silent=<p>":
+  starttls  offers STARTTLS and refuses mail before it; AUTH after TLS for the account in
+            DIR/account ("user:password", read at each login; none set: every login fails)
+  implicit  TLS from the first byte (as on port 465), AUTH as above
+  plain     no TLS offered at all, no AUTH
+  silent    accepts connections and never says a word
+It serves until it is killed or its standard input closes.
+
+DIR/rules.json, read for each command (the test writes it):
+  {"reject_rcpt": ["address", ...], "data_delay": seconds}
+Each message taken is written to DIR/mails/NNNNNN.eml, and DIR/mails.log gets one JSON line with
+the envelope, the port kind, whether TLS was on, the login, and the message as Python's email
+package reads it (headers decoded, the tree of parts with their types, ids, file names, sizes and
+the text of the text parts).
+"""
+import asyncio
+import base64
+import email
+import email.policy
+import json
+import os
+import ssl
+import subprocess
+import sys
+import threading
+
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+DIR = os.path.abspath(sys.argv[1])
+MAILS = os.path.join(DIR, "mails")
+LOCK = threading.Lock()
+COUNTER = [0]
+
+
+def openssl(*args):
+    subprocess.run(["openssl", *args], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_certificates():
+    p = lambda name: os.path.join(DIR, name)
+    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", p("ca.key"), "-out", p("ca.pem"),
+            "-days", "2", "-subj", "/CN=Relavo test mail ca")
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", p("server.key"), "-out", p("server.csr"),
+            "-subj", "/CN=127.0.0.1")
+    with open(p("server.ext"), "w") as f:
+        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n")
+    openssl("x509", "-req", "-in", p("server.csr"), "-CA", p("ca.pem"), "-CAkey", p("ca.key"), "-CAcreateserial",
+            "-out", p("server.pem"), "-days", "2", "-extfile", p("server.ext"))
+
+
+def rules():
+    try:
+        with open(os.path.join(DIR, "rules.json"), encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+def account():
+    try:
+        with open(os.path.join(DIR, "account"), encoding="utf-8") as f:
+            return f.read().strip()
+    except OSError:
+        return None
+
+
+def describe(part):
+    d = {"type": part.get_content_type(), "disposition": part.get_content_disposition(),
+         "content_id": part.get("Content-ID"), "filename": part.get_filename()}
+    if part.is_multipart():
+        d["parts"] = [describe(p) for p in part.iter_parts()]
+    else:
+        payload = part.get_payload(decode=True) or b""
+        d["size"] = len(payload)
+        if part.get_content_maintype() == "text":
+            d["text"] = part.get_content()
+        else:
+            d["data_b64"] = base64.b64encode(payload).decode("ascii") if len(payload) <= 4096 else None
+    return d
+
+
+def read_back(raw):
+    message = email.message_from_bytes(raw, policy=email.policy.default)
+    return {"subject": str(message["Subject"]) if message["Subject"] is not None else None,
+            "to": [str(a) for a in message.get_all("To", [])],
+            "to_addresses": [a.addr_spec for h in message.get_all("To", []) for a in h.addresses],
+            "from": str(message["From"]) if message["From"] is not None else None,
+            "cc": message.get_all("Cc"), "bcc": message.get_all("Bcc"),
+            # As it stood in the header: encoded words, folding.
+            "raw_subject": email.message_from_bytes(raw).get("Subject"),
+            "body": describe(message)}
+
+
+class Handler:
+    def __init__(self, kind):
+        self.kind = kind
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in [a.lower() for a in rules().get("reject_rcpt", [])]:
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        delay = rules().get("data_delay", 0)
+        if delay:
+            await asyncio.sleep(delay)
+        raw = envelope.original_content or envelope.content
+        with LOCK:
+            COUNTER[0] += 1
+            name = "%06d.eml" % COUNTER[0]
+            with open(os.path.join(MAILS, name), "wb") as f:
+                f.write(raw)
+            entry = {"file": name, "kind": self.kind, "mail_from": envelope.mail_from,
+                     "rcpt_tos": envelope.rcpt_tos, "tls": server.transport.get_extra_info("ssl_object") is not None,
+                     "login": session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword)
+                     else None}
+            if not rules().get("no_read_back"):
+                try:
+                    entry["message"] = read_back(raw)
+                except Exception as e:  # noqa: BLE001 - a message Python cannot read is reported
+                    entry["message_error"] = repr(e)
+            with open(os.path.join(DIR, "mails.log"), "a", encoding="utf-8") as f:
+                f.write(json.dumps(entry) + "\n")
+        return "250 Message accepted for delivery"
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    expected = account()
+    if expected and isinstance(auth_data, LoginPassword):
+        if (auth_data.login + b":" + auth_data.password).decode("utf-8", "replace") == expected:
+            return AuthResult(success=True, auth_data=auth_data)
+    return AuthResult(success=False, handled=False)
+
+
+async def silent(reader, writer):
+    try:
+        await reader.read()
+    finally:
+        writer.close()
+
+
+async def main():
+    os.makedirs(MAILS, exist_ok=True)
+    make_certificates()
+    tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    tls.load_cert_chain(os.path.join(DIR, "server.pem"), os.path.join(DIR, "server.key"))
+    loop = asyncio.get_running_loop()
+
+    def smtp(kind, **kwargs):
+        return lambda: SMTP(Handler(kind), hostname="relavo-test", authenticator=authenticator,
+                            auth_require_tls=True, **kwargs)
+
+    servers = {
+        "starttls": await loop.create_server(smtp("starttls", tls_context=tls, require_starttls=True),
+                                             "127.0.0.1", 0),
+        "implicit": await loop.create_server(smtp("implicit"), "127.0.0.1", 0, ssl=tls),
+        "plain": await loop.create_server(smtp("plain"), "127.0.0.1", 0),
+        "silent": await asyncio.start_server(silent, "127.0.0.1", 0),
+    }
+    ports = {k: s.sockets[0].getsockname()[1] for k, s in servers.items()}
+    print("READY " + " ".join("%s=%d" % (k, ports[k]) for k in ("starttls", "implicit", "plain", "silent")),
+          flush=True)
+    # The test program's end closes standard input.
+    await loop.run_in_executor(None, sys.stdin.read)
+
+
+if __name__ == "__main__":
+    asyncio.run(main())
