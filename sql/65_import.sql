@@ -94,6 +94,45 @@ BEGIN
 END
 $$;
 
+-- The names of a comma list, each trimmed, empty ones left out. A name in double quotes keeps
+-- its commas ("" inside it stands for one quote), so that a list named "Presse, Köln" can be given.
+CREATE FUNCTION f_import_split_names(p_list text) RETURNS text[]
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  v_names text[] := '{}';
+  v_current text := '';
+  v_quoted boolean := false;
+  v_len integer := coalesce(length(p_list), 0);
+  v_i integer := 1;
+  v_c text;
+BEGIN
+  WHILE v_i <= v_len LOOP
+    v_c := substr(p_list, v_i, 1);
+    IF v_quoted THEN
+      IF v_c <> '"' THEN
+        v_current := v_current || v_c;
+      ELSIF substr(p_list, v_i + 1, 1) = '"' THEN
+        v_current := v_current || '"';
+        v_i := v_i + 1;
+      ELSE
+        v_quoted := false;
+      END IF;
+    ELSIF v_c = '"' AND btrim(v_current) = '' THEN
+      v_quoted := true;
+      v_current := '';
+    ELSIF v_c = ',' THEN
+      v_names := v_names || btrim(v_current);
+      v_current := '';
+    ELSE
+      v_current := v_current || v_c;
+    END IF;
+    v_i := v_i + 1;
+  END LOOP;
+  v_names := v_names || btrim(v_current);
+  RETURN array_remove(v_names, '');
+END
+$$;
+
 -- Importing a grid: one element per grid row in each of the 47 arrays (arguments 1-32 as for
 -- f_import, then departments and lists as comma lists, company language, circulation and reach,
 -- the head office's e-mail, fax and phone, the private language, publisher, an external person
@@ -232,7 +271,7 @@ BEGIN
     END LOOP;
 
     v_lists := '{}';
-    FOREACH v_name IN ARRAY coalesce(string_to_array(p_verteiler[i], ','), '{}') LOOP
+    FOREACH v_name IN ARRAY public.f_import_split_names(p_verteiler[i]) LOOP
       v_name := btrim(v_name);
       CONTINUE WHEN v_name = '';
       -- Only plain lists the caller sees take entries; a hidden list is as good as absent.

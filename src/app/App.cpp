@@ -30,12 +30,14 @@
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cMailMergeTask.h"
 #include "model/events/cEvent.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
 #include "platform/FreedesktopNotifier.h"
 #include "platform/ICalendarFolderStore.h"
 #include "platform/NetworkManagerState.h"
+#include "platform/VCardFolderAddressBook.h"
 #include "platform/XdgDesktopLauncher.h"
 #include "platform/gui/DeferredIconEngine.h"
 #include "platform/gui/GuiUserInterfaceService.h"
@@ -124,6 +126,13 @@ bool databaseReachable()
 
 QString lineEnding() { return QStringLiteral("\n"); }
 
+// The folder of the address book: the preference "AddressBookFolder", else the data folder's.
+QString AddressBookFolder()
+{
+  const QString chosen = Preferences::Prefs().Value(Preferences::kAddressBookFolder).trimmed();
+  return chosen.isEmpty() ? VCardFolderAddressBook::DefaultFolder() : chosen;
+}
+
 // Qt's own texts in German (shortcuts read "Strg+Q", the text fields' context menu, the standard
 // dialogs), from Debian's qt6-translations-l10n. Without the package they stay English.
 void installQtTranslations(QCoreApplication* app)
@@ -157,6 +166,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   DesktopNotifier::install(std::make_shared<FreedesktopNotifier>());
   // Reminder tasks go to a folder of iCalendar calendars in the user's data folder.
   CalendarStore::install(std::make_shared<ICalendarFolderStore>(ICalendarFolderStore::DefaultRoot()));
+  // The address book is a folder of vCard files, by default in the user's data folder.
+  AddressBookStore::install(std::make_shared<VCardFolderAddressBook>(AddressBookFolder()));
   // The Window menus list windows front to back; the order is followed from the first window on.
   WindowList::instance();
   ExceptionHelpers::SetUnhandledExceptionHandler(
@@ -224,6 +235,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // Several records with the address of a mail taken over: the user picks the right one.
   winReceiverSelect::Install();
   winEmailTemplate::setAccountLoader(&winEmailTemplate::loadAccounts);
+  // The contact-history entries of serial letters are completed and saved in the contact window.
+  cMailMergeTask::SetContactBatchHandler(
+    [](const std::shared_ptr<cContactSelection>& batch) { winContact::OpenBatch(batch); });
   // A contact partner's calendar task opens its dialog, which keeps itself alive until it closes.
   cContactPartner::setTaskDialogOpener([](cContactPartner& partner) {
     (new winICalTask(partner))->show();

@@ -15,6 +15,8 @@ inline const QString kApplicationName = QStringLiteral("Relavo");
 inline const QString kCheckForUpdatesOnLaunch = QStringLiteral("CheckForUpdatesOnLaunch");
 inline const QString kEMailClient = QStringLiteral("EMailClient");
 inline const QString kClientDisconnectedLastTime = QStringLiteral("ClientDisconnectedLastTime");
+// The folder of vCard files that stands for the address book; empty for the default one.
+inline const QString kAddressBookFolder = QStringLiteral("AddressBookFolder");
 
 // The shared store, read from PreferencesFile(kApplicationName) on the first call.
 NamedStrings& Prefs();

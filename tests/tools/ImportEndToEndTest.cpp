@@ -2,11 +2,13 @@
 // demonstration database of scripts/run: a workbook written by openpyxl loaded into the import
 // window on the screen, its header row removed, four columns assigned by dropping labels, and
 // "Importieren"; then a vCard file imported, and the demonstration list "Presse Rheinland" written
-// as vCards, read back by vobject and imported again without a new person. Another client of the same database then
+// as vCards, read back by vobject and imported again without a new person, and exported into the
+// address book through its group dialog and read back into an import window. Another client of the same database then
 // shows the persons in its CRM list. Runs only when RELAVO_E2E_PGHOST, RELAVO_E2E_PGPORT, RELAVO_E2E_USER and
 // RELAVO_E2E_PASSWORD name the server and a login of a user (database "relavo"); pictures of the window go to
 // RELAVO_E2E_SHOTS when set.
 #include "FileReadBack.h"
+#include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 
 #include "db/DB.h"
@@ -16,8 +18,13 @@
 #include "model/vcard/cvCardImport.h"
 #include "model/vcard/cvCardSelection.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/VCardFolderAddressBook.h"
 #include "platform/gui/PointerPosition.h"
+#include "tools/addressbook/gui/AddressBookExport.h"
+#include "tools/addressbook/gui/winAddressBookGroupSelect.h"
 #include "tools/import/gui/winImport.h"
+#include "ui/controls/OKCancelControl.h"
+#include "ui/controls/cListbox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/TB_Import.h"
 
@@ -26,7 +33,10 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,4 +183,51 @@ print(json.dumps([c.n.value.given + ' ' + c.n.value.family
 
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 3);
+}
+
+TEST_F(ImportEndToEnd, ListExportedIntoTheAddressBookAndImported)
+{
+  // "Kontakte" for the members of "Presse Rheinland": the group dialog on the screen, a new group
+  // "Presse", the cards in a folder of their own; exported again, no card is added; the folder
+  // then imported into an import window.
+  const QString folder = mDir.filePath(QStringLiteral("Adressbuch"));
+  AddressBookStore::Scoped store(std::make_shared<VCardFolderAddressBook>(folder));
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("personen", cID(5003, false)));
+  ids.AddModelId(cModelID("jobs", cID(5001, false)));
+  ids.AddModelId(cModelID("jobs", cID(5004, false)));
+  const auto recipients = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+  for (const QString& name : {QStringLiteral("Presse"), QString()}) {
+    ModalDialogDriver::answerNext([this, name](QWidget* shown) {
+      auto* dialog = qobject_cast<winAddressBookGroupSelect*>(shown);
+      ASSERT_NE(dialog, nullptr);
+      if (name.isEmpty()) {
+        ASSERT_EQ(dialog->LB->ListCount(), 1);
+        dialog->LB->Listbox::SelectRows({0}, true);
+      } else {
+        dialog->RB_CreateNew->click();
+        QTest::keyClicks(dialog->TF_NewGroup, name);
+      }
+      shot(*dialog, name.isEmpty() ? QStringLiteral("addressbook-group-again") : QStringLiteral("addressbook-group"));
+      dialog->OKCancelControl1->RightButton()->click();
+    });
+    AddressBookExport::Run(*recipients, nullptr);
+    const QJsonArray read = runPythonJson(QStringLiteral(R"(
+import json, os, sys, vobject
+print(json.dumps(sorted([c.categories.value
+                         for n in os.listdir(sys.argv[1])
+                         for c in vobject.readComponents(open(os.path.join(sys.argv[1], n), encoding='utf-8').read())])))
+)"),
+                                          {folder})
+                              .array();
+    EXPECT_EQ(read, QJsonArray({QJsonArray{"Presse"}, QJsonArray{"Presse"}, QJsonArray{"Presse"}}));
+  }
+  EXPECT_EQ(messages(), QStringList(2, QStringLiteral("Die Datensätze wurden erfolgreich in das Adressbuch "
+                                                      "geschrieben: 3 von 3 in der Gruppe \"Presse\".")));
+
+  auto* window = winImport::OpenWithAddressBook();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_EQ(window->LB_Importdata->ListCount(), 3);
+  shot(*window, QStringLiteral("addressbook-import"));
+  delete window;
 }

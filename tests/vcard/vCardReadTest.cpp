@@ -1,6 +1,6 @@
 #include "model/vcard/cvCard.h"
-#include "model/vcard/cvCardLine.h"
-#include "model/vcard/vCardText.h"
+#include "platform/cvCardLine.h"
+#include "platform/vCardText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "mail/gui/cEmailSendThread.h"
 
+#include "mail/gui/CKeditor.h"
+
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IF_winProgress.h"
@@ -78,6 +80,14 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   QString html = window->TA_Body()->getHTML(false);
   const QRegularExpression localPicture(QStringLiteral("(<img\\b[^>]*\\bsrc=\")(file://[^\"]+)\""),
                                         QRegularExpression::CaseInsensitiveOption);
+  // The web editor knows which local pictures the user chose to go with the mail and refuses
+  // (telling the user) a body that names any other file; only its choice leaves the machine.
+  std::optional<QStringList> chosen;
+  if (auto* web = dynamic_cast<CKeditor*>(window->TA_Body())) {
+    chosen.emplace();
+    for (const QFileInfo& file : web->getInlinePictures())
+      *chosen << file.absoluteFilePath();
+  }
   QList<MimeAttachment> pictures;
   QStringList pictureUrls;
   for (auto it = localPicture.globalMatch(html); it.hasNext();) {
@@ -90,6 +100,9 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
     if (!QFileInfo(path).isFile())
       throw RuntimeException(QStringLiteral("Das Bild ") + path +
                              QStringLiteral(" im Text der Mail wurde nicht gefunden."));
+    if (chosen && !chosen->contains(QFileInfo(path).absoluteFilePath()))
+      throw RuntimeException(QStringLiteral("Das Bild ") + path +
+                             QStringLiteral(" wurde nicht über den Bilddialog zum Mitschicken ausgewählt."));
     pictures << attachmentOf(path, contentId(i));
     html.replace(QStringLiteral("src=\"") + pictureUrls[i] + QLatin1Char('"'),
                  QStringLiteral("src=\"cid:") + contentId(i) + QLatin1Char('"'));

@@ -7,6 +7,7 @@
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
@@ -331,6 +332,11 @@ void winEmailTemplate::sendOneByOneViaMailserver(bool isTestMail,
   std::unique_ptr<cEmailSendThread> thread;
   try {
     thread = std::make_unique<cEmailSendThread>(this, server, recipients, isTestMail);
+  } catch (const InlineAttachmentNotFoundException&) {
+    // The editor has told the user which picture it is.
+    if (IF_winProgress* progress = getWinProgress(false))
+      progress->Close();
+    return;
   } catch (const std::exception& e) {
     if (IF_winProgress* progress = getWinProgress(false))
       progress->Close();

@@ -110,3 +110,6 @@ void winEmailTemplate::connectUnsubscriberAndTrackingControls()
       PB_refreshtrackdata_Action();
   });
 }
+
+// The unsubscribe landing page is the tracking service's; nothing is missing on this side.
+bool winEmailTemplate::isUnsubscribeLandingPageStillMissing() { return false; }

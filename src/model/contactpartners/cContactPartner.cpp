@@ -1,4 +1,9 @@
 #include "cContactPartner.h"
+#include <QVariantMap>
+#include "foundation/ExceptionHelpers.h"
+#include "platform/AddressBook.h"
+#include "platform/AddressBookMultiValue.h"
+#include "platform/AddressBookPerson.h"
 
 #include "TemplatePlaceholders.h"
 #include "cContactPartnerRecordSet.h"
@@ -480,4 +485,80 @@ bool cContactPartner::CreateTask()
 {
   const TaskDialogOpener& opener = taskDialogOpener();
   return opener && opener(*this);
+}
+
+// ---- address book --------------------------------------------------------------------------
+
+std::shared_ptr<AddressBookPerson> cContactPartner::FindOrCreatePersonInAdressbookGroup(
+  const std::shared_ptr<AddressBookGroup>& /*group*/, bool* ambiguous)
+{
+  const QString id = ModelId(true).stringValue();
+  const std::shared_ptr<AddressBook> book = AddressBook::open();
+  // The whole book is searched, not only the group: the entry is found wherever it is.
+  const std::vector<std::shared_ptr<AddressBookPerson>> found = book->recordsMatching(kModelIdProperty, id);
+  if (found.size() > 1) {
+    if (ambiguous)
+      *ambiguous = true;
+    return nullptr;
+  }
+  if (found.size() == 1)
+    return found.front();
+  std::shared_ptr<AddressBookPerson> entry = book->newPerson();
+  AddressBook::addProperty(kModelIdProperty, AddressBook::kABStringProperty);
+  entry->setValue(id, kModelIdProperty);
+  return entry;
+}
+
+std::shared_ptr<AddressBookPerson> cContactPartner::getAsAddressbookEntry(
+  const std::shared_ptr<AddressBookGroup>& group, bool* ambiguous)
+{
+  ExceptionHelpers::Assert(group != nullptr, QStringLiteral("AddressBookGroup isa ABGroupMBS"));
+  std::shared_ptr<AddressBookPerson> entry = FindOrCreatePersonInAdressbookGroup(group, ambiguous);
+  if (!entry)
+    return nullptr;
+
+  AddressBookMultiValue addresses;
+  const auto addAddress = [&](const std::shared_ptr<cHouseAddressVirtual>& address, const QString& label) {
+    if (!std::dynamic_pointer_cast<cHouseAddress>(address))
+      return;
+    QVariantMap parts;
+    parts.insert(AddressBook::kABAddressStreetKey, address->street());
+    parts.insert(AddressBook::kABAddressCityKey, address->City());
+    parts.insert(AddressBook::kABAddressZIPKey, address->PLZ());
+    addresses.addValue(parts, label);
+  };
+  addAddress(getHouseAddressPrivate(), AddressBook::kABAddressHomeLabel);
+  addAddress(getHouseAddressBusiness(), AddressBook::kABAddressWorkLabel);
+  entry->setValue(addresses.toVariant(), AddressBook::kABAddressProperty);
+
+  const QByteArray picture = getPicture();
+  if (!picture.isEmpty())
+    entry->setImage(picture);
+  const QString company = getCompanyName();
+  if (!company.isEmpty())
+    entry->setValue(company, AddressBook::kABOrganizationProperty);
+  if (const std::optional<QDate> birthday = getBirthday(); birthday && birthday->isValid())
+    entry->setValue(*birthday, AddressBook::kABBirthdayProperty);
+
+  AddressBookMultiValue mails;
+  if (const std::shared_ptr<cEMailAddress> business = getEmailAddressBusiness())
+    mails.addValue(business->stringValue(false), AddressBook::kABEmailWorkLabel);
+  if (const std::shared_ptr<cEMailAddress> home = getEmailAddressPrivate())
+    mails.addValue(home->stringValue(false), AddressBook::kABEmailHomeLabel);
+  entry->setValue(mails.toVariant(), AddressBook::kABEmailProperty);
+
+  entry->setValue(getVorname(), AddressBook::kABFirstNameProperty);
+  entry->setValue(getNachname(), AddressBook::kABLastNameProperty);
+  entry->setValue(getJobTitle(), AddressBook::kABJobTitleProperty);
+  entry->setValue(mNotiz, AddressBook::kABNoteProperty);
+  if (TableName() == QLatin1String("companyunits"))
+    entry->setValue(1, AddressBook::kABPersonFlags);
+
+  AddressBookMultiValue phones;
+  phones.addValue(getPhoneBusiness(), AddressBook::kABPhoneWorkLabel);
+  phones.addValue(getPhonePrivate(), AddressBook::kABPhoneHomeLabel);
+  phones.addValue(PhoneMobile(), AddressBook::kABPhoneMobileLabel);
+  phones.addValue(Fax(), AddressBook::kABPhoneWorkFAXLabel);
+  entry->setValue(phones.toVariant(), AddressBook::kABPhoneProperty);
+  return entry;
 }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <optional>
 
+class AddressBookGroup;
+class AddressBookPerson;
 class cAdresse;
 class cContactPartnerRecordSet;
 class cModelProperties;
@@ -157,6 +159,17 @@ public:
   QStringList Anschriftzeilen();
   // Line n (1 ... 6) of the preferred block, the empty text past its end.
   QString Anschriftzeile(int n);
+
+  // --- address book
+  // The partner's entry of the open address book, filled from the partner: found by the record
+  // id text under rvModelID, or made new (then not yet part of the book, nor of the group).
+  // None when several entries carry the record id text; ambiguous then says so.
+  std::shared_ptr<AddressBookPerson> getAsAddressbookEntry(const std::shared_ptr<AddressBookGroup>& group,
+                                                           bool* ambiguous = nullptr);
+  std::shared_ptr<AddressBookPerson> FindOrCreatePersonInAdressbookGroup(const std::shared_ptr<AddressBookGroup>& group,
+                                                                         bool* ambiguous = nullptr);
+  // The custom property that ties an address-book entry to its record.
+  static inline const QString kModelIdProperty = QStringLiteral("rvModelID");
 
   // --- calendar task
   // Opens the calendar task dialog for this partner and returns at once; false when no dialog

@@ -3,8 +3,8 @@
 #include "db/cSQLCommand.h"
 #include "foundation/StringExtensions.h"
 #include "model/persons/PersonNames.h"
-#include "model/vcard/cvCardLine.h"
-#include "model/vcard/vCardText.h"
+#include "platform/cvCardLine.h"
+#include "platform/vCardText.h"
 
 #include <QStringList>
 

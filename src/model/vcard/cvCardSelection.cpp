@@ -8,7 +8,7 @@
 #include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
 #include "model/vcard/cvCardOfRecord.h"
-#include "model/vcard/vCardText.h"
+#include "platform/vCardText.h"
 
 #include <QDir>
 #include <QFile>

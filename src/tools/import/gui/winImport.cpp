@@ -14,9 +14,12 @@
 #include "platform/gui/PointerPosition.h"
 #include "platform/gui/WindowExtensions.h"
 #include "settings/gui/ActionGuard.h"
+#include "tools/addressbook/cABPersonMBS.h"
+#include "tools/import/AddressBookImportRows.h"
 #include "tools/import/ExcelSheetExtensions.h"
 #include "tools/import/ImportConfiguration.h"
 #include "tools/import/ImportFields.h"
+#include "tools/import/cABAddressbook.h"
 #include "tools/import/gui/ImportStuff.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
@@ -252,6 +255,33 @@ void winImport::ShowLoadedSheet(ExcelSheetLoad::Result& result)
   grid.ReplaceRows(std::move(rows));
   grid.OptimzeColumnWidths();
   UpdateNumOfRowsDisplay();
+}
+
+void winImport::LoadContactsFromAddressbook()
+{
+  cModelIDListbox& grid = *LB_Importdata;
+  const QStringList& headings = AddressBookImportRows::Headings();
+  const int columns = int(headings.size());
+  grid.setColumnCount(columns);
+  const cABAddressbook book;
+  for (const auto& person : book.people())
+    grid.AddRow(AddressBookImportRows::Cells(cABPersonMBS(person)));
+  QStringList widths;
+  for (int column = 0; column < columns; ++column) {
+    grid.setHeading(column, headings.at(column));
+    grid.setColumnType(column, ListRows::kTypeEditable);
+    widths << QStringLiteral("100");
+  }
+  grid.setColumnWidths(widths.join(u','));
+  UpdateNumOfRowsDisplay();
+}
+
+winImport* winImport::OpenWithAddressBook(QWidget* parent)
+{
+  auto* window = new winImport(parent);
+  window->show();
+  window->LoadContactsFromAddressbook();
+  return window;
 }
 
 // ---- assignment ------------------------------------------------------------------------------

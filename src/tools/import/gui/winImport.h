@@ -39,6 +39,12 @@ public:
   // worker thread; the grid changes when it is read. False when the name is refused.
   bool checkFile(const QString& path);
   bool IsLoading() const { return mLoad != nullptr; }
+  // Appends one row per person of the address book under preset field labels (22 columns, every
+  // cell editable). Access refused: the headed columns and no rows.
+  void LoadContactsFromAddressbook();
+  // A new import window, shown, with the people of the address book: the main window's
+  // "aus Contacts.app..." entry.
+  static winImport* OpenWithAddressBook(QWidget* parent = nullptr);
 
   // ---- assignment ----
   // The grid column under x of the grid's viewport (scrolled columns counted); the column count

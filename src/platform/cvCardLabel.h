@@ -18,6 +18,8 @@ public:
   // The property name without its group prefix, in upper case.
   QString PropertyName() const;
   bool HasType(const QString& upperToken) const { return mTypes.contains(upperToken); }
+  // The type tokens in the order written.
+  const QStringList& Types() const { return mTypes; }
   bool ContainsWork() const { return HasType(QStringLiteral("WORK")); }
   bool ContainsHome() const { return HasType(QStringLiteral("HOME")); }
   bool IsQuotedPrintable() const { return mQuotedPrintable; }

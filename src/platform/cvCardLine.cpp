@@ -1,6 +1,6 @@
-#include "model/vcard/cvCardLine.h"
+#include "platform/cvCardLine.h"
 
-#include "model/vcard/vCardText.h"
+#include "platform/vCardText.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "model/vcard/vCardText.h"
+#include "platform/vCardText.h"
 
 #include <QStringConverter>
 #include <QStringDecoder>

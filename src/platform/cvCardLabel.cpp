@@ -1,4 +1,4 @@
-#include "model/vcard/cvCardLabel.h"
+#include "platform/cvCardLabel.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/vcard/cvCardLabel.h"
+#include "platform/cvCardLabel.h"
 
 #include <QString>
 #include <QStringList>
