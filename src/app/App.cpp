@@ -82,6 +82,7 @@
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
 #include "ui/windows/winRecInfo.h"
+#include "ui/windows/winReceiverSelect.h"
 #include "ui/windows/winRessorts.h"
 #include "ui/windows/winVerteiler.h"
 #include "ui/windows/winWorkUnitDetail.h"
@@ -237,6 +238,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   RecordWindows::Register(QStringLiteral("contacts"), &winContact::MakeFor);
   winContact::setCustomerNameSource([this] { return RVCustomer(); });
   winContact::setSendingOpener(&ContactSendingPreview::Open);
+  // Several records with the address of a mail taken over: the user picks the right one.
+  winReceiverSelect::Install();
+  winEmailTemplate::setAccountLoader(&winEmailTemplate::loadAccounts);
   // The contact-history entries of serial letters are completed and saved in the contact window.
   cMailMergeTask::SetContactBatchHandler(
     [](const std::shared_ptr<cContactSelection>& batch) { winContact::OpenBatch(batch); });
