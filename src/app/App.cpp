@@ -21,8 +21,10 @@
 #include "foundation/PluginLoader.h"
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "mail/cEMailFromExternalClient.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/cWebtrackerConnection.h"
 #include "mail/gui/CKeditor.h"
@@ -94,6 +96,8 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -273,6 +277,36 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     });
   MainWindowTools::setContactBatchOpener(
     [](const std::shared_ptr<cContactSelection>& contacts) { winContact::OpenBatch(contacts); });
+  // "E-Mail einlesen": the mail the user picks as an .eml file.
+  MainWindowTools::setMailIntake([](QWidget* parent) -> std::optional<MainWindowTools::ExternalMail> {
+    UserInterfaceService::FileRequest request;
+    request.mode = UserInterfaceService::FileMode::Open;
+    request.title = QStringLiteral("E-Mail einlesen");
+    request.acceptCaption = QStringLiteral("Einlesen");
+    request.nameFilters = {QStringLiteral("E-Mail (*.eml)")};
+    request.parent = parent;
+    const QString path = UserInterfaceService::current()->chooseFile(request);
+    if (path.isEmpty())
+      return std::nullopt;
+    const std::shared_ptr<cEMailFromExternalClient> mail =
+      cEMailFromExternalClient::NewInstanceFromFile(QFileInfo(path));
+    QFile file(path);
+    if (!mail || !file.open(QIODevice::ReadOnly)) {
+      UIStuff::gMessage(QStringLiteral("Die Datei ") + QFileInfo(path).fileName() +
+                        QStringLiteral(" enthält keine lesbare E-Mail."));
+      return std::nullopt;
+    }
+    MainWindowTools::ExternalMail taken;
+    taken.from = mail->FromAddress;
+    taken.to = mail->ToAddress();
+    taken.subject = mail->Subject;
+    taken.plainText =
+      mail->BodyPlainText.isEmpty() ? cEMailFromExternalClient::HTMLToPlainText(mail->BodyHTML) : mail->BodyPlainText;
+    taken.date = mail->SendDate;
+    // The file's own bytes: the stored copy is the mail as it came.
+    taken.source = file.readAll();
+    return taken;
+  });
   // The map buttons of the person and company windows open a map window.
   MapDisplay::setOpener([](const QString& street, const QString& plz, const QString& city, const QString& country) {
     auto* map = new winMap;
@@ -317,6 +351,7 @@ App::~App()
   MainWindowTools::setListPrinter({});
   MainWindowTools::setMailMergeStarter({});
   MainWindowTools::setContactBatchOpener({});
+  MainWindowTools::setMailIntake({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);

@@ -143,18 +143,21 @@ protected:
     previousImport = MainWindowTools::setImportWindowOpener([this](MainWindowTools::ImportSource source) {
       opened << (source == MainWindowTools::ImportSource::ExcelFile ? "import:excel" : "import:addressbook");
     });
-    MainWindowTools::setListPrinter(
+    previousPrinter = MainWindowTools::setListPrinter(
       [this](cModelIDListbox& list, QWidget*) { opened << QStringLiteral("print:") + list.objectName(); });
-    MainWindowTools::setMailMergeStarter(
+    previousMailMerge = MainWindowTools::setMailMergeStarter(
       [this](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& path) {
         opened << QStringLiteral("mailmerge:%1:%2").arg(recipients->Count()).arg(QFileInfo(path).fileName());
       });
-    MainWindowTools::setAddressBookExporter([this](const std::shared_ptr<cContactPartnerSelection>& recipients) {
-      opened << QStringLiteral("addressbook:%1").arg(recipients->Count());
-    });
-    MainWindowTools::setContactBatchOpener([this](const std::shared_ptr<cContactSelection>& contacts) {
-      opened << QStringLiteral("contacts:%1").arg(contacts->Count());
-    });
+    previousAddressBook =
+      MainWindowTools::setAddressBookExporter([this](const std::shared_ptr<cContactPartnerSelection>& recipients) {
+        opened << QStringLiteral("addressbook:%1").arg(recipients->Count());
+      });
+    previousContactBatch =
+      MainWindowTools::setContactBatchOpener([this](const std::shared_ptr<cContactSelection>& contacts) {
+        opened << QStringLiteral("contacts:%1").arg(contacts->Count());
+      });
+    previousIntake = MainWindowTools::setMailIntake({});
     window = winMain::OpenNew();
     ASSERT_NE(window, nullptr);
     window->Tree().setStatementRunner([](const QString&) {});
@@ -170,11 +173,11 @@ protected:
     window = nullptr;
     MainWindowTools::setTemplateWindowOpener(previousTemplate);
     MainWindowTools::setImportWindowOpener(previousImport);
-    MainWindowTools::setListPrinter({});
-    MainWindowTools::setMailMergeStarter({});
-    MainWindowTools::setAddressBookExporter({});
-    MainWindowTools::setContactBatchOpener({});
-    MainWindowTools::setMailIntake({});
+    MainWindowTools::setListPrinter(previousPrinter);
+    MainWindowTools::setMailMergeStarter(previousMailMerge);
+    MainWindowTools::setAddressBookExporter(previousAddressBook);
+    MainWindowTools::setContactBatchOpener(previousContactBatch);
+    MainWindowTools::setMailIntake(previousIntake);
     StatisticsDisplay::setOpener([](const QString& function) { (new winStats(function))->show(); });
     AppTest::TearDown();
     // The start-up's Window menu belongs to the tests of the start-up.
@@ -248,6 +251,11 @@ protected:
   PopupMenuPresenter::Scoped installedPopups{popups};
   MainWindowTools::TemplateWindowOpener previousTemplate;
   MainWindowTools::ImportWindowOpener previousImport;
+  MainWindowTools::ListPrinter previousPrinter;
+  MainWindowTools::MailMergeStarter previousMailMerge;
+  MainWindowTools::AddressBookExporter previousAddressBook;
+  MainWindowTools::ContactBatchOpener previousContactBatch;
+  MainWindowTools::MailIntake previousIntake;
   QStringList opened;
   std::shared_ptr<cContactPartnerSelection> templateRecipients;
   QTemporaryDir mFiles;
