@@ -110,9 +110,9 @@ QString cSMTPServer::FetchPassword()
   const cModelID id = ModelId(false);
   if (!id.HasValidID())
     return QString();
-  const PgResultPtr result = DB::getUserConnection(true, true)
-                               ->sqlSelect(QStringLiteral("select f_smtpmailservers_password($1::integer)"),
-                                           QStringList{id.getIdAsString()});
+  const PgResultPtr result =
+    DB::getUserConnection(true, true)
+      ->sqlSelect(QStringLiteral("select f_smtpmailservers_password($1::integer)"), QStringList{id.getIdAsString()});
   if (!result || PQntuples(result.get()) < 1 || PQgetisnull(result.get(), 0, 0))
     return QString();
   return SmtpPasswordCipher::Decrypt(QString::fromUtf8(PQgetvalue(result.get(), 0, 0))).value_or(QString());

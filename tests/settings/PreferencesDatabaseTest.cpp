@@ -188,7 +188,8 @@ TEST_F(PreferencesDatabaseTest, SMTPServerRecord)
   EXPECT_FALSE(server->IsNew());
   // Stored encrypted with the installation's key: no administrator reads it in the table.
   EXPECT_EQ(plainValue("select concat_ws('|', address, coalesce(username, 'NULL'), port, usessl) from "
-                       "smtpmailservers where id = " + id),
+                       "smtpmailservers where id = " +
+                       id),
             address + "|NULL|2525|f");
   const QString stored = plainValue("select password from smtpmailservers where id = " + id);
   EXPECT_TRUE(stored.startsWith(SmtpPasswordCipher::kPrefix)) << stored.toStdString();

@@ -15,11 +15,11 @@
 #include "settings/gui/IF_HTMLEditor.h"
 #include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelcheckbox.h"
 #include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MailServerPane.h"
-#include "ui/controls/cModelEditField.h"
-#include "ui/controls/cModelcheckbox.h"
 
 #include <QAction>
 #include <QApplication>

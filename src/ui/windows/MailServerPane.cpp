@@ -107,8 +107,9 @@ std::shared_ptr<cSMTPServer> MailServerPane::Server(int row) const
   const std::optional<cModelID> id = LB_Mailservers->ModelID(row);
   if (!id)
     return nullptr;
-  const auto found = std::find_if(mServers.cbegin(), mServers.cend(),
-                                  [&](const std::shared_ptr<cSMTPServer>& server) { return server->ModelId(false) == *id; });
+  const auto found = std::find_if(mServers.cbegin(), mServers.cend(), [&](const std::shared_ptr<cSMTPServer>& server) {
+    return server->ModelId(false) == *id;
+  });
   return found == mServers.cend() ? nullptr : *found;
 }
 
