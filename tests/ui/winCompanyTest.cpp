@@ -3,6 +3,7 @@
 // company or a unit, the unit controls by the current unit and the user's right, and the change
 // notifications of the employees' rows.
 #include "../db/DbTestSupport.h"
+#include "EdgeGrid.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
 #include "TestDatabase.h"
@@ -468,6 +469,25 @@ TEST_F(winCompanyTest, NoTextIsCutOnAnyPageAtEitherFontSize)
     EXPECT_LE(window->Tb_main()->tabBar()->sizeHint().width(), window->Tb_main()->width()) << percent;
     // The name field grows with the font as the whole window does, not beyond.
     EXPECT_NEAR(window->TF_Bezeichnung()->height() * 631.0 / window->centralWidget()->height(), 52, 1) << percent;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(winCompanyTest, OnEveryPageTheControlsLineUpOnOneGridAtEitherFontSize)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    auto* window = show(cModel::CreateNew<cCompany>());
+    ASSERT_TRUE(window);
+    window->ShowMedienControls(true);
+    for (int page = 0; page < window->Tb_main()->count(); ++page) {
+      window->Tb_main()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      const QStringList misses = EdgeGrid::nearMisses(window);
+      EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
+                                    << misses.join(QStringLiteral("\n  ")).toStdString();
+    }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
