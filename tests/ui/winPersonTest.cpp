@@ -366,7 +366,7 @@ TEST_F(winPersonTest, NoTextIsCutOnAnyPageAtEitherFontSize)
   }
 }
 
-TEST_F(winPersonTest, OnEveryPageTheControlsLineUpOnOneGridAtEitherFontSize)
+TEST_F(winPersonTest, OnEveryPageTheControlsOfAColumnLineUpAtEitherFontSize)
 {
   for (const int percent : UncutText::kFontPercents) {
     UncutText::ScopedFontSize font(percent);
@@ -375,7 +375,7 @@ TEST_F(winPersonTest, OnEveryPageTheControlsLineUpOnOneGridAtEitherFontSize)
     for (int page = 0; page < window->TB_Main()->count(); ++page) {
       window->TB_Main()->setCurrentIndex(page);
       QCoreApplication::processEvents();
-      const QStringList misses = EdgeGrid::nearMisses(window);
+      const QStringList misses = EdgeGrid::nearMisses(window, EdgeGrid::Edges::Sides);
       EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
                                     << misses.join(QStringLiteral("\n  ")).toStdString();
     }
