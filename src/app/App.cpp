@@ -30,6 +30,7 @@
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cMailMergeTask.h"
 #include "model/events/cEvent.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
@@ -230,6 +231,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   RecordWindows::Register(QStringLiteral("contacts"), &winContact::MakeFor);
   winContact::setCustomerNameSource([this] { return RVCustomer(); });
   winContact::setSendingOpener(&ContactSendingPreview::Open);
+  // The contact-history entries of serial letters are completed and saved in the contact window.
+  cMailMergeTask::SetContactBatchHandler(
+    [](const std::shared_ptr<cContactSelection>& batch) { winContact::OpenBatch(batch); });
   // A contact partner's calendar task opens its dialog, which keeps itself alive until it closes.
   cContactPartner::setTaskDialogOpener([](cContactPartner& partner) {
     (new winICalTask(partner))->show();
