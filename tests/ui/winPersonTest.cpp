@@ -2,6 +2,7 @@
 // lists read once, loading without a trace of the previous person, the duplicate-name check and
 // the salutations, the private fields and saving with the keyboard.
 #include "../db/DbTestSupport.h"
+#include "EdgeGrid.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
 #include "TestDatabase.h"
@@ -360,6 +361,24 @@ TEST_F(winPersonTest, NoTextIsCutOnAnyPageAtEitherFontSize)
     // The six captions fit without eliding.
     QTabBar* tabs = window->TB_Main()->tabBar();
     EXPECT_LE(tabs->sizeHint().width(), window->TB_Main()->width()) << percent;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(winPersonTest, OnEveryPageTheControlsOfAColumnLineUpAtEitherFontSize)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    auto* window = show(cModel::CreateNew<cPerson>());
+    ASSERT_TRUE(window);
+    for (int page = 0; page < window->TB_Main()->count(); ++page) {
+      window->TB_Main()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      const QStringList misses = EdgeGrid::nearMisses(window, EdgeGrid::Edges::Sides);
+      EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
+                                    << misses.join(QStringLiteral("\n  ")).toStdString();
+    }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
