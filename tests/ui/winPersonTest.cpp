@@ -348,9 +348,11 @@ TEST_F(winPersonTest, NoTextIsCutOnAnyPageAtEitherFontSize)
     auto record = cModel::CreateNew<cPerson>();
     auto* window = show(record);
     ASSERT_TRUE(window);
+    // Showing the pages changes nothing, so saving never becomes possible on the way.
     QObject::connect(window->TBar()->TI_Save, &QAction::changed, window, [window] {
       if (window->TBar()->TI_Save->isEnabled() && QApplication::focusWidget())
-        ADD_FAILURE() << "DEBUG " << QApplication::focusWidget()->objectName().toStdString() << " "
+        ADD_FAILURE() << "showing a page made the window changed; focus in "
+                      << QApplication::focusWidget()->objectName().toStdString() << " "
                       << QApplication::focusWidget()->metaObject()->className() << " page "
                       << window->TB_Main()->currentIndex();
     });
