@@ -27,6 +27,9 @@
 #include "model/contacts/cContactSelection.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/gui/IF_WebViews.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBars.h"
+#include "platform/gui/MenuHandlers.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
@@ -1368,6 +1371,34 @@ TEST_F(TemplateWindowWebEditorTest, AnEditTypedInTheWebEditorIsSaved)
                        "where s.id = " +
                        number(mSending)),
             "<p>Neu: Grüße</p>");
+}
+
+// Select all with the body editor focused selects the editor's content; elsewhere the focused
+// control's own select all applies.
+TEST_F(TemplateWindowWebEditorTest, SelectAllInTheBodySelectsTheEditorsContent)
+{
+  winEmailTemplate* window = openOnBody(QStringLiteral("<p>Erste Zeile</p><p>Zweite Zeile</p>"));
+  MenuItem* selectAll = MenuBars::FindItem(*MenuBar::Of(window), QStringLiteral("EditSelectAll"));
+  ASSERT_NE(selectAll, nullptr);
+
+  window->TF_subject()->setFocus();
+  window->TF_subject()->setText(QStringLiteral("Betreff"));
+  window->TF_subject()->deselect();
+  EXPECT_TRUE(MenuHandlers::Route(*selectAll));
+  EXPECT_EQ(window->TF_subject()->selectedText(), "Betreff") << "the field's own select all";
+  EXPECT_EQ(mEditor->getSelectedText(), "");
+
+  mEditor->Widget()->setFocus();
+  QWidget* inside = mEditor->Widget()->focusProxy() ? mEditor->Widget()->focusProxy() : mEditor->Widget();
+  inside->setFocus();
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == mEditor->Widget() || mEditor->Widget()->isAncestorOf(focused));
+  }));
+  EXPECT_TRUE(MenuHandlers::Route(*selectAll));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return mEditor->getSelectedText().contains("Zweite Zeile"); }))
+    << mEditor->getSelectedText().toStdString();
+  EXPECT_TRUE(mEditor->getSelectedText().contains("Erste Zeile"));
 }
 
 // The link request of the body's page opens the link dialog; a link made there is a change that
