@@ -183,14 +183,16 @@ protected:
   {
     auto tries = std::make_shared<int>(100);
     auto choose = std::make_shared<std::function<void()>>();
-    *choose = [last, personId, tries, choose] {
+    // The pending timer holds the only strong reference, so nothing is left once it is done.
+    std::weak_ptr<std::function<void()>> self = choose;
+    *choose = [last, personId, tries, self] {
       winPersonenSelect* picker = nullptr;
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* shown = qobject_cast<winPersonenSelect*>(top); shown && shown->isVisible())
           picker = shown;
       if (!picker) {
-        if ((*tries)-- > 0)
-          QTimer::singleShot(20, *choose);
+        if (std::shared_ptr<std::function<void()>> again = self.lock(); again && (*tries)-- > 0)
+          QTimer::singleShot(20, [again] { (*again)(); });
         return;
       }
       picker->TF_Name->setText(last);
@@ -207,7 +209,7 @@ protected:
       }
       picker->PB_Cancel->click();
     };
-    QTimer::singleShot(0, *choose);
+    QTimer::singleShot(0, [choose] { (*choose)(); });
   }
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
