@@ -94,11 +94,12 @@ struct Setup
   {
     TestDatabase& db = TestDatabase::instance();
     plain = db.connect();
-    BenchLibpq::exec(plain.get(), QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) "
-                                                 "select 9600000 + g, 'Vorname ' || (g % 997), "
-                                                 "'Nachname ' || (g * 7919 % %1), 'person' || g || '@example.org' "
-                                                 "from generate_series(1, %1) g")
-                                    .arg(persons()));
+    BenchLibpq::exec(plain.get(),
+                     QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) "
+                                    "select 9600000 + g, 'Vorname ' || (g % 997), "
+                                    "'Nachname ' || (g::bigint * 7919 % %1), 'person' || g || '@example.org' "
+                                    "from generate_series(1, %1) g")
+                       .arg(persons()));
     BenchLibpq::exec(plain.get(), "analyze personen");
     db.pointDBModuleAtAdministrator();
     DB::DB_InitUserConnection();
