@@ -783,8 +783,13 @@ void Listbox::setScrollPosition(int row)
 void Listbox::updateGeometries()
 {
   QTreeView::updateGeometries();
-  if (mPendingScroll >= 0)
-    verticalScrollBar()->setValue(std::exchange(mPendingScroll, -1));
+  if (mPendingScroll < 0)
+    return;
+  // Kept until the range counts all rows (one page shown at its end).
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(mPendingScroll);
+  if (bar->value() == mPendingScroll || bar->maximum() + bar->pageStep() >= ListCount())
+    mPendingScroll = -1;
 }
 
 int Listbox::ScrollPositionX() const { return horizontalScrollBar()->value(); }
