@@ -21,8 +21,10 @@
 #include "foundation/PluginLoader.h"
 #include "foundation/SystemInfo.h"
 #include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "mail/cEMailFromExternalClient.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/cWebtrackerConnection.h"
 #include "mail/gui/CKeditor.h"
@@ -30,6 +32,8 @@
 #include "mail/gui/winEmailTemplate.h"
 #include "model/cModel.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeTask.h"
 #include "model/events/cEvent.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
@@ -55,11 +59,16 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/winPrefs.h"
 #include "tools/VerteilerQueryStore.h"
+#include "tools/addressbook/gui/AddressBookExport.h"
 #include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winMap.h"
 #include "tools/gui/winStats.h"
+#include "tools/import/gui/winImport.h"
 #include "ui/controls/ApplicationCursor.h"
+#include "ui/controls/ListboxPrinter.h"
+#include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MailServerPane.h"
+#include "ui/windows/MainWindowTools.h"
 #include "ui/windows/MapDisplay.h"
 #include "ui/windows/PrintHelpers.h"
 #include "ui/windows/RecentItemsMenu.h"
@@ -75,6 +84,7 @@
 #include "ui/windows/winMain.h"
 #include "ui/windows/winPerson.h"
 #include "ui/windows/winRecInfo.h"
+#include "ui/windows/winReceiverSelect.h"
 #include "ui/windows/winRessorts.h"
 #include "ui/windows/winVerteiler.h"
 #include "ui/windows/winWorkUnitDetail.h"
@@ -86,6 +96,8 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -230,6 +242,12 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   RecordWindows::Register(QStringLiteral("contacts"), &winContact::MakeFor);
   winContact::setCustomerNameSource([this] { return RVCustomer(); });
   winContact::setSendingOpener(&ContactSendingPreview::Open);
+  // Several records with the address of a mail taken over: the user picks the right one.
+  winReceiverSelect::Install();
+  winEmailTemplate::setAccountLoader(&winEmailTemplate::loadAccounts);
+  // The contact-history entries of serial letters are completed and saved in the contact window.
+  cMailMergeTask::SetContactBatchHandler(
+    [](const std::shared_ptr<cContactSelection>& batch) { winContact::OpenBatch(batch); });
   // A contact partner's calendar task opens its dialog, which keeps itself alive until it closes.
   cContactPartner::setTaskDialogOpener([](cContactPartner& partner) {
     (new winICalTask(partner))->show();
@@ -239,6 +257,56 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winCompanytypesModify::Install();
   QueryEditorOpener::Install();
   StatisticsDisplay::setOpener([](const QString& function) { (new winStats(function))->show(); });
+  // What the main window's requests open above the windows.
+  MainWindowTools::setTemplateWindowOpener(
+    [](const std::shared_ptr<cContactPartnerSelection>& recipients) { winEmailTemplate::OpenNew(recipients); });
+  MainWindowTools::setImportWindowOpener([](MainWindowTools::ImportSource source) {
+    if (source == MainWindowTools::ImportSource::AddressBook)
+      winImport::OpenWithAddressBook();
+    else
+      (new winImport)->show();
+  });
+  MainWindowTools::setAddressBookExporter([](const std::shared_ptr<cContactPartnerSelection>& recipients) {
+    AddressBookExport::Run(*recipients, QApplication::activeWindow());
+  });
+  MainWindowTools::setListPrinter(
+    [](cModelIDListbox& list, QWidget* parent) { ListboxPrinter::PrintList(list, parent); });
+  MainWindowTools::setMailMergeStarter(
+    [](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath) {
+      recipients->createSerienBrief(templatePath);
+    });
+  MainWindowTools::setContactBatchOpener(
+    [](const std::shared_ptr<cContactSelection>& contacts) { winContact::OpenBatch(contacts); });
+  // "E-Mail einlesen": the mail the user picks as an .eml file.
+  MainWindowTools::setMailIntake([](QWidget* parent) -> std::optional<MainWindowTools::ExternalMail> {
+    UserInterfaceService::FileRequest request;
+    request.mode = UserInterfaceService::FileMode::Open;
+    request.title = QStringLiteral("E-Mail einlesen");
+    request.acceptCaption = QStringLiteral("Einlesen");
+    request.nameFilters = {QStringLiteral("E-Mail (*.eml)")};
+    request.parent = parent;
+    const QString path = UserInterfaceService::current()->chooseFile(request);
+    if (path.isEmpty())
+      return std::nullopt;
+    const std::shared_ptr<cEMailFromExternalClient> mail =
+      cEMailFromExternalClient::NewInstanceFromFile(QFileInfo(path));
+    QFile file(path);
+    if (!mail || !file.open(QIODevice::ReadOnly)) {
+      UIStuff::gMessage(QStringLiteral("Die Datei ") + QFileInfo(path).fileName() +
+                        QStringLiteral(" enthält keine lesbare E-Mail."));
+      return std::nullopt;
+    }
+    MainWindowTools::ExternalMail taken;
+    taken.from = mail->FromAddress;
+    taken.to = mail->ToAddress();
+    taken.subject = mail->Subject;
+    taken.plainText =
+      mail->BodyPlainText.isEmpty() ? cEMailFromExternalClient::HTMLToPlainText(mail->BodyHTML) : mail->BodyPlainText;
+    taken.date = mail->SendDate;
+    // The file's own bytes: the stored copy is the mail as it came.
+    taken.source = file.readAll();
+    return taken;
+  });
   // The map buttons of the person and company windows open a map window.
   MapDisplay::setOpener([](const QString& street, const QString& plz, const QString& city, const QString& country) {
     auto* map = new winMap;
@@ -277,6 +345,13 @@ App::~App()
   winPrefs::setSignatureEditorFactory({});
   winEmailTemplate::setBodyEditorFactory({});
   winEmailTemplate::setPopupWindowOpener({});
+  MainWindowTools::setTemplateWindowOpener({});
+  MainWindowTools::setImportWindowOpener({});
+  MainWindowTools::setAddressBookExporter({});
+  MainWindowTools::setListPrinter({});
+  MainWindowTools::setMailMergeStarter({});
+  MainWindowTools::setContactBatchOpener({});
+  MainWindowTools::setMailIntake({});
   UserInterfaceService::install(nullptr);
   DesktopLauncher::install(nullptr);
   DesktopNotifier::install(nullptr);

@@ -176,12 +176,11 @@ void writeText(cRecordSet& rs, const QString& path, Format format, QString separ
   };
   TextFile file(path);
   const int columns = rs.columnCount();
+  // The heading line ends like every row: no separator after its last value.
   for (int column = 1; column <= columns; ++column) {
-    if (csv && column > 1)
+    if (column > 1)
       file.append(separator);
     file.append(cell(rs.getFieldName(column)));
-    if (!csv)
-      file.append(separator);
   }
   file.append(lineEnd);
   // One locale and one look at every column for the whole export.

@@ -21,9 +21,9 @@ class cRecordSet;
 namespace RecordSetExport {
 
 enum class Format {
-  // The program's own text export: the column names each followed by the separator (also the
-  // last), then one line per row, values joined by the separator. Tabs, line breaks and the
-  // separator inside values become blanks, so that every value stays in its column.
+  // The program's own text export: a line of the column names, then one line per row, values
+  // joined by the separator in both. Tabs, line breaks and the separator inside values (column
+  // names too) become blanks, so that every value stays in its column.
   DelimitedText,
   // RFC 4180: values that hold the separator, a double quote or a line break are quoted; lines
   // end with CR LF.

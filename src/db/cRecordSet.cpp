@@ -660,6 +660,15 @@ void cRecordSet::Export(const QString& path)
     cRecordSetExportTask::StartDetached(shared_from_this(), path, RecordSetExport::Format::DelimitedText, true);
 }
 
+void cRecordSet::ExportWorkbook(const QString& path)
+{
+  const QString sql = mStreamed || mRow != 0 ? QString() : keptQuery();
+  if (!sql.isEmpty())
+    cRecordSetExportTask::StartDetached(sql, path, RecordSetExport::Format::Xlsx, true);
+  else
+    cRecordSetExportTask::StartDetached(shared_from_this(), path, RecordSetExport::Format::Xlsx, true);
+}
+
 void cRecordSet::ExportQuery(const QString& sql, const QString& path)
 {
   cRecordSetExportTask::StartDetached(sql, path, RecordSetExport::Format::DelimitedText, true);

@@ -236,6 +236,9 @@ public:
   // query over, whose rows are written as they arrive (ExportQuery): the worker holds no rows, and
   // the set's own go when its holder lets it go. Any other set is handed over to the worker.
   void Export(const QString& path);
+  // Export as a workbook (.xlsx, one sheet "export"), the form of the contact-history exports:
+  // a spreadsheet opens it with its columns, whatever the notes hold.
+  void ExportWorkbook(const QString& path);
   // Export for the rows of a query that are never held as a whole: their memory stays flat
   // however many rows the query gives.
   static void ExportQuery(const QString& sql, const QString& path);

@@ -69,7 +69,12 @@ void cRecordSetExportTask::Finished()
   Q_EMIT ended();
 }
 
-void cRecordSetExportTask::Killed() { Q_EMIT ended(); }
+// Observers waiting for the end hear of it however the task ended.
+void cRecordSetExportTask::Killed()
+{
+  cTaskFinishedNotification(std::make_shared<ExportedFile>(mPath)).Dispatch();
+  Q_EMIT ended();
+}
 
 void cRecordSetExportTask::Failed(const std::exception_ptr& failure)
 {

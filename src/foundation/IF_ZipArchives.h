@@ -74,6 +74,9 @@ public:
   virtual std::unique_ptr<IF_ZipWriter> CreateArchive(const QString& path, bool utf8Names) = 0;
   // Null when the file is no readable archive.
   virtual std::unique_ptr<IF_ZipReader> OpenArchive(const QString& path) = 0;
+  // The same for an archive in a device open for reading and seekable (bytes in a QBuffer); the
+  // device must outlive the reader and stays open.
+  virtual std::unique_ptr<IF_ZipReader> OpenArchive(QIODevice* device) = 0;
 };
 
 #define IF_ZipArchives_iid "de.relavo.IF_ZipArchives/1"

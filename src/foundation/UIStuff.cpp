@@ -111,4 +111,18 @@ QString vCardOpenDialog(const QString& title, const QString& acceptCaption, cons
     return {};
   return path;
 }
+QStringList vCardOpenFilesDialog(const QString& title, const QString& acceptCaption, const QString& directory,
+                                 QWidget* parent)
+{
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Open;
+  request.title = title;
+  request.acceptCaption = acceptCaption;
+  request.directory = directory;
+  request.nameFilters = {QStringLiteral("vCard (*.vcf *.vcard)")};
+  request.parent = parent;
+  QStringList paths = UserInterfaceService::current()->chooseFiles(request);
+  paths.removeIf([](const QString& path) { return vCardOpenDialogFiltersOut(QFileInfo(path)); });
+  return paths;
+}
 }  // namespace UIStuff

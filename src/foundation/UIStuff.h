@@ -3,6 +3,7 @@
 #include "foundation/cRequestResult.h"
 
 #include <QString>
+#include <QStringList>
 
 class QFileInfo;
 class QWidget;
@@ -45,4 +46,7 @@ bool vCardOpenDialogFiltersOut(const QFileInfo& item);
 // The open dialog that offers only vCard files; an empty text when the user cancelled.
 QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory,
                         QWidget* parent = nullptr);
+// The same dialog for several files at once; none when the user cancelled.
+QStringList vCardOpenFilesDialog(const QString& title, const QString& acceptCaption, const QString& directory,
+                                 QWidget* parent = nullptr);
 }  // namespace UIStuff

@@ -99,6 +99,12 @@ public:
   virtual void showWindowMessage(const WindowMessage& message) = 0;
   // The chosen path, or an empty text when the user cancelled.
   virtual QString chooseFile(const FileRequest& request) = 0;
+  // Several existing files at once; none when the user cancelled. By default one, as chooseFile.
+  virtual QStringList chooseFiles(const FileRequest& request)
+  {
+    const QString path = chooseFile(request);
+    return path.isEmpty() ? QStringList() : QStringList{path};
+  }
   virtual std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) = 0;
   // The modifier keys held down at the moment of the call.
   virtual Qt::KeyboardModifiers keyboardModifiers() const = 0;

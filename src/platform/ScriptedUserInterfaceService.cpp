@@ -171,6 +171,12 @@ QString ScriptedUserInterfaceService::chooseFile(const FileRequest& request)
   return takeAnswer(mFileAnswers, QStringLiteral("file"), request.title);
 }
 
+QStringList ScriptedUserInterfaceService::chooseFiles(const FileRequest& request)
+{
+  const QString answer = chooseFile(request);
+  return answer.isEmpty() ? QStringList() : answer.split(u'\n', Qt::SkipEmptyParts);
+}
+
 std::unique_ptr<UserInterfaceService::Progress> ScriptedUserInterfaceService::beginProgress(
   const ProgressRequest& request)
 {

@@ -45,6 +45,8 @@ public:
   cRequestResult request(const TextRequest& request) override;
   void showWindowMessage(const WindowMessage& message) override;
   QString chooseFile(const FileRequest& request) override;
+  // Takes a file answer as chooseFile does; paths in it are separated by line breaks.
+  QStringList chooseFiles(const FileRequest& request) override;
   std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) override;
   Qt::KeyboardModifiers keyboardModifiers() const override;
 

@@ -5,11 +5,16 @@
 #include "db/cField.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
+#include "model/MemberProperties.h"
+#include "model/cModelProperties.h"
+#include "model/cModelRegistration.h"
 #include "settings/SmtpPasswordCipher.h"
 
 #include <optional>
 
 namespace {
+
+const cModelRegistration<cSMTPServer> registration(cSMTPServer::kTableName, ModelMadeBy::IDAndRow);
 
 const QString kListSQL = QStringLiteral("Select * from vw_smtpMailservers");
 
@@ -26,24 +31,46 @@ const bool gFollowsChanges = [] {
 
 }  // namespace
 
-cSMTPServer::cSMTPServer(const cModelID& id) : mModelID(id) {}
+std::shared_ptr<cSMTPServer> cSMTPServer::NewServer() { return cModel::CreateNew<cSMTPServer>(); }
 
-std::shared_ptr<cSMTPServer> cSMTPServer::NewServer()
+void cSMTPServer::evInitDefaultValues()
 {
-  std::shared_ptr<cSMTPServer> server(new cSMTPServer(cModelID::NewForTable(cTable(kTableName))));
-  server->mIsNew = true;
-  return server;
+  mAddress.clear();
+  mUserName.clear();
+  mPort = kDefaultPort;
+  mUseSSL = false;
 }
 
-cSMTPServer::cSMTPServer(cRecordSet& rs, const QString& prefix)
+const cModelProperties& cSMTPServer::evGetProperties() const
 {
-  mAddress = rs.stringValue(prefix + QStringLiteral("address"));
-  mUserName = rs.stringValue(prefix + QStringLiteral("username"));
-  mPort = int(rs.getAsInteger(prefix + QStringLiteral("port")));
-  mUseSSL = rs.getAsBoolean(prefix + QStringLiteral("useSSL"));
-  mHasStoredPassword = rs.getAsBoolean(prefix + QStringLiteral("haspassword"));
-  const std::optional<cID> id = rs.getAsId(prefix + QStringLiteral("id"));
-  mModelID = cModelID(cTable(kTableName), id.value_or(cID()));
+  static const cModelProperties properties = [] {
+    using namespace MemberProperties;
+    cModelProperties p;
+    AddMemberProperty<cSMTPServer>(p, QStringLiteral("mAddress"), &cSMTPServer::mAddress);
+    AddMemberProperty<cSMTPServer>(p, QStringLiteral("mUserName"), &cSMTPServer::mUserName);
+    AddMemberProperty<cSMTPServer>(p, QStringLiteral("mPort"), &cSMTPServer::mPort);
+    AddMemberProperty<cSMTPServer>(p, QStringLiteral("mUseSSL"), &cSMTPServer::mUseSSL);
+    // Write-only: a bound field shows it empty and hands a typed one to setPassword.
+    AddAccessorProperty<cSMTPServer, QString>(
+      p, QStringLiteral("mPassword"), [](const cSMTPServer&) { return QString(); },
+      [](cSMTPServer& server, const QString& password) { server.setPassword(password); });
+    return p;
+  }();
+  return properties;
+}
+
+bool cSMTPServer::evInitWithRecordSet(cRecordSet& rs, const QString&)
+{
+  mAddress = rs.stringValue(QStringLiteral("address"));
+  mUserName = rs.stringValue(QStringLiteral("username"));
+  mPort = int(rs.getAsInteger(QStringLiteral("port")));
+  mUseSSL = rs.getAsBoolean(QStringLiteral("useSSL"));
+  mHasStoredPassword = rs.hasField(QStringLiteral("haspassword")) && rs.getAsBoolean(QStringLiteral("haspassword"));
+  mPasswordChanged = false;
+  mNewPassword.clear();
+  if (const std::optional<cID> id = rs.getAsId(QStringLiteral("id")))
+    setId(*id);
+  return true;
 }
 
 std::vector<std::shared_ptr<cSMTPServer>> cSMTPServer::LoadAll()
@@ -51,7 +78,7 @@ std::vector<std::shared_ptr<cSMTPServer>> cSMTPServer::LoadAll()
   std::vector<std::shared_ptr<cSMTPServer>> servers;
   const std::shared_ptr<cRecordSet> rs = DB::DB_Select(kListSQL, QString(), 2);
   for (; rs && !rs->isEOF(); rs->moveNext())
-    servers.push_back(std::make_shared<cSMTPServer>(*rs));
+    servers.push_back(cModel::FromRow<cSMTPServer>(*rs));
   return servers;
 }
 
@@ -71,28 +98,30 @@ bool cSMTPServer::HasPassword() const { return mPasswordChanged ? !mNewPassword.
 void cSMTPServer::setPassword(const QString& password)
 {
   mNewPassword = password;
-  mPasswordChanged = true;
+  mPasswordChanged = !password.isEmpty();
 }
 
 QString cSMTPServer::FetchPassword()
 {
   if (mPasswordChanged)
     return mNewPassword;
-  if (!mModelID.HasValidID())
+  if (IsNew())
     return QString();
-  const PgResultPtr result = DB::getUserConnection(true, true)
-                               ->sqlSelect(QStringLiteral("select f_smtpmailservers_password($1::integer)"),
-                                           QStringList{mModelID.getIdAsString()});
+  const cModelID id = ModelId(false);
+  if (!id.HasValidID())
+    return QString();
+  const PgResultPtr result =
+    DB::getUserConnection(true, true)
+      ->sqlSelect(QStringLiteral("select f_smtpmailservers_password($1::integer)"), QStringList{id.getIdAsString()});
   if (!result || PQntuples(result.get()) < 1 || PQgetisnull(result.get(), 0, 0))
     return QString();
   return SmtpPasswordCipher::Decrypt(QString::fromUtf8(PQgetvalue(result.get(), 0, 0))).value_or(QString());
 }
 
-std::vector<cField> cSMTPServer::getDBFields() const
+std::vector<cField> cSMTPServer::evGetDBFields() const
 {
   std::vector<cField> fields;
-  if (mModelID.HasValidID())
-    fields.push_back(cField(QStringLiteral("id"), mModelID.getAsSQLFriendlyString()));
+  fields.push_back(IdField());
   fields.push_back(cField::Integer(QStringLiteral("port"), mPort));
   fields.push_back(cField::Text(QStringLiteral("username"), mUserName));
   fields.push_back(cField::Boolean(QStringLiteral("useSSL"), mUseSSL));
@@ -104,23 +133,16 @@ std::vector<cField> cSMTPServer::getDBFields() const
   return fields;
 }
 
-cModelID cSMTPServer::ModelId(bool fetchIfInvalid)
+void cSMTPServer::RowWritten()
 {
-  if (fetchIfInvalid && !mModelID.HasValidID())
-    mModelID.prefetch();
-  return mModelID;
-}
-
-void cSMTPServer::SetClean()
-{
-  mIsNew = false;
+  cModel::RowWritten();
   if (mPasswordChanged)
-    mHasStoredPassword = !mNewPassword.isEmpty();
+    mHasStoredPassword = true;
   mPasswordChanged = false;
   mNewPassword.clear();
 }
 
-QString cSMTPServer::Bezeichnung(bool singleLine) const
+QString cSMTPServer::evBezeichnung(bool singleLine) const
 {
   if (!singleLine)
     return mAddress;

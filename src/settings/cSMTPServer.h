@@ -1,7 +1,6 @@
 #pragma once
 
-#include "db/IF_Model.h"
-#include "db/cModelID.h"
+#include "model/cModel.h"
 
 #include <QString>
 
@@ -11,23 +10,23 @@
 class cRecordSet;
 
 // One SMTP server of the installation, a row of smtpmailservers: address, account (user name,
-// password), port and SSL. Its designation is its address.
+// password), port and SSL. Its designation is its address. Loading, saving and deleting through a
+// unit of work, the user's rights and the model cache are the record base's.
 //
 // The password stays on the server: a loaded server only knows whether one is stored. It is
 // written when the program sets one, encrypted with the installation's key (SmtpPasswordCipher,
 // which the database never sees), and read (for sending) through FetchPassword, which the server
-// answers only for an active user. Neither this class nor its callers log or show it.
-class cSMTPServer : public IF_Model
+// answers only for an active user. Neither this class nor its callers log or show it; its bound
+// property "mPassword" reads as empty text.
+class cSMTPServer : public cModel
 {
 public:
   static inline const QString kTableName = QStringLiteral("smtpmailservers");
   static constexpr int kDefaultPort = 25;
 
   // A new, unsaved server: empty texts, port 25, no SSL, with an id drawn from the database.
+  // Asks the create right (cUserPermissionViolationException when refused; the user was told).
   static std::shared_ptr<cSMTPServer> NewServer();
-  // The server of the record set's current row (columns of vw_smtpmailservers, each name
-  // preceded by the prefix).
-  cSMTPServer(cRecordSet& rs, const QString& prefix = QString());
 
   // Every server, in the order of vw_smtpmailservers.
   static std::vector<std::shared_ptr<cSMTPServer>> LoadAll();
@@ -48,29 +47,31 @@ public:
 
   // True when the server stores a password or one was set since loading.
   bool HasPassword() const;
-  // Replaces the stored password at the next save; an empty text removes it.
+  // Replaces the stored password at the next save. An empty text keeps the stored one (an empty
+  // password field means "unchanged").
   void setPassword(const QString& password);
-  // Whether the password was set to this text since loading.
-  bool IsNewPassword(const QString& password) const { return mPasswordChanged && mNewPassword == password; }
   // The password to send with: the one set since loading, else the server's answer for this
   // login (empty when it has none or the login may not send).
   QString FetchPassword();
 
-  // IF_Model
-  std::vector<cField> getDBFields() const override;
-  QString TableName() const override { return kTableName; }
-  cModelID ModelId(bool fetchIfInvalid) override;
-  bool IsNew() const override { return mIsNew; }
-  void SetClean() override;
-  QString Bezeichnung(bool singleLine) const override;
-  // The client holds no rights table for this yet; the server's privileges decide.
-  bool PermissionToDeleteGranted(bool) override { return true; }
+  // After a save: a password written is the stored one now.
+  void RowWritten() override;
+
+protected:
+  std::optional<cTable> evGetTable() const override { return cTable(kTableName); }
+  const cModelProperties& evGetProperties() const override;
+  QString evGetDetailViewName() const override { return QStringLiteral("vw_smtpmailservers"); }
+  QString evGetIDFieldNameInDetailView() const override { return QStringLiteral("id"); }
+  // The columns by their plain names; the prefix is not used.
+  bool evInitWithRecordSet(cRecordSet& row, const QString& prefix) override;
+  QString evBezeichnung(bool singleLine) const override;
+  std::vector<cField> evGetDBFields() const override;
+  void evInitDefaultValues() override;
+  QString evGetUserFriendlyTableName() const override { return QStringLiteral("Mailserver"); }
+  QString evGetSingularForm() const override { return QStringLiteral("Mailserver"); }
+  int evGetGender() const override { return 1; }
 
 private:
-  explicit cSMTPServer(const cModelID& id);
-
-  cModelID mModelID;
-  bool mIsNew = false;
   QString mAddress;
   QString mUserName;
   int mPort = kDefaultPort;

@@ -33,6 +33,7 @@
 #include "ui/windows/MainTreeOfLists.h"
 #include "ui/windows/MainWindowCommands.h"
 #include "ui/windows/RecordWindows.h"
+#include "ui/windows/winClipping.h"
 #include "ui/windows/winEvent.h"
 #include "ui/windows/winICalTask.h"
 #include "ui/windows/winMain.h"
@@ -173,12 +174,13 @@ protected:
     RecordWindows::Register("personen", &winPerson::MakeFor);
     RecordWindows::Register("jobs", &winPerson::MakeFor);
     RecordWindows::Register("companies", {});
+    RecordWindows::Register("clippings", &winClipping::MakeFor);
   }
 
   // Records open in recording windows from now on.
   void recordOpenedWindows()
   {
-    for (const char* table : {"personen", "jobs", "companies"})
+    for (const char* table : {"personen", "jobs", "companies", "clippings"})
       RecordWindows::Register(table, [this](cModel&) -> IF_DetailWindow* { return new ShownWindow(shown); });
   }
   QList<ShownWindow::Shown> shown;
@@ -266,16 +268,11 @@ TEST_F(MainWindowCrm, TheDispatcherMatchesWordsInAnyCaseAndAnUnknownCommandOnlyC
   window->HandleCommand("Aus Verteiler \"Presse A\" löschen", nullptr);
   EXPECT_EQ(hook.count(), 2);
 
-  // What later features build stays unconnected and does nothing but the hook.
-  for (const Request later : {Request::ExcelExport, Request::Print, Request::EMailInProgram})
-    EXPECT_FALSE(window->Commands().IsConnected(later));
-  for (const Request built : {Request::ShowModule, Request::RemoveFromVerteiler, Request::CutVerteiler,
-                              Request::PasteVerteiler, Request::ReplaceJobInVerteiler, Request::DeleteJobsPerson,
-                              Request::QueryEditor, Request::UserPermissions, Request::CreateTask})
+  for (const Request built :
+       {Request::ExcelExport, Request::Print, Request::EMailInProgram, Request::ShowModule,
+        Request::RemoveFromVerteiler, Request::CutVerteiler, Request::PasteVerteiler, Request::ReplaceJobInVerteiler,
+        Request::DeleteJobsPerson, Request::QueryEditor, Request::UserPermissions, Request::CreateTask})
     EXPECT_TRUE(window->Commands().IsConnected(built));
-  window->HandleCommand("Excel-Datei", nullptr);
-  EXPECT_EQ(hook.count(), 3);
-  EXPECT_TRUE(ui->transcript().isEmpty());
 }
 
 TEST_F(MainWindowCrm, AJobIsReplacedOnTheServerOnlyForThreeWholeNumbers)
@@ -350,6 +347,8 @@ TEST_F(MainWindowCrm, TheHiddenToolbarActsByPositionAndHandsAMenuChoiceToTheDisp
   window->DWToolbar1_Action(3, &exports);
   EXPECT_EQ(hook.count(), 0);
   exports.Choice = "Excel-Datei";
+  fill(window->LBData, {"personen:94701=Anna Alt"});
+  ui->answerFile(QString());
   window->DWToolbar1_Action(3, &exports);
   ASSERT_EQ(hook.count(), 1);
   EXPECT_EQ(hook.at(0).at(0).toString(), "Excel-Datei");
@@ -689,19 +688,23 @@ TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTag)
 }
 
 // What nothing answers yet is offered but cannot be chosen.
-TEST_F(MainWindowCrm, ContextMenuItemsThatNothingAnswersCannotBeChosen)
+TEST_F(MainWindowCrm, TheContextMenusExportEntriesReachTheExports)
 {
   cModelIDListbox* list = window->LBData;
   fill(list, {"jobs:94721=Carl Chor (Chef)"});
   QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
-  for (const char* item : {"Text-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}) {
+  for (const char* item : {"Text-Datei", "Excel-Datei", "vCard-Datei"}) {
     SCOPED_TRACE(item);
+    ui->answerFile(QString());
     menus->answer(item);
     list->ShowContextMenu(0, QPoint(5, 5));
     EXPECT_TRUE(menus->offered().last().contains("Aufgabe in iCal erstellen..."));
   }
-  EXPECT_EQ(hook.count(), 0);
-  EXPECT_TRUE(ui->transcript().isEmpty());
+  EXPECT_EQ(hook.count(), 3);
+  ASSERT_EQ(ui->fileRequests().size(), 3u);
+  EXPECT_EQ(ui->fileRequests()[0].suggestedName, "Relavo-Export.txt");
+  EXPECT_EQ(ui->fileRequests()[1].suggestedName, "Relavo-Export.xlsx");
+  EXPECT_EQ(ui->fileRequests()[2].suggestedName, "Relavo-Export.vcf");
 }
 
 // The calendar task of a person or a job opens its dialog for the record of the row.
@@ -822,8 +825,7 @@ TEST_F(MainWindowCrm, TheAddMenuMakesAnUnsavedRecordUnlessTheRightIsRefused)
   EXPECT_EQ(plainValue("select count(*) from companies where id between 94700 and 94799"), "2");
 }
 
-// The record menu's "Neue Person" and "Neue Firma" make what the page stands for; on the pages
-// whose records are made elsewhere "Neue Person" stays off.
+// The record menu's "Neue Person" and "Neue Firma" make what the page stands for.
 TEST_F(MainWindowCrm, TheNewRecordItemsOfTheRecordMenu)
 {
   recordOpenedWindows();
@@ -840,7 +842,7 @@ TEST_F(MainWindowCrm, TheNewRecordItemsOfTheRecordMenu)
     {"Projekte", "DatensatzNeuePerson", "",
      "Bitte legen Sie neue Projekte direkt beim Kunden oder in der Zeiterfassungsmaske an.", true},
     {"Projekte", "DatensatzNeueFirma", "companies", "", true},
-    {"Clippings", "DatensatzNeuePerson", "", "", false},
+    {"Clippings", "DatensatzNeuePerson", "clippings", "", true},
     {"Versandhistorie", "DatensatzNeueFirma", "companies", "", true},
   };
   // The bar is shared by the tests: its record menu is left as it was found.
@@ -926,7 +928,7 @@ TEST_F(MainWindowCrm, TheWorkTrackCommandOpensTheTimeTrackingWindowOnce)
   };
   ASSERT_TRUE(trackers().isEmpty());
 
-  QAction* item = window->Toolbar()->findChild<QAction*>("WorkTrack");
+  QAction* item = window->Toolbar()->findChild<QAction*>("workunit");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), "Zeiterfassung");
   QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);

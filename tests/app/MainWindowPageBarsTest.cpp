@@ -4,6 +4,7 @@
 // projects page opening to its rows, the column dialog and the quick search.
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
+#include "ui/windows/MainWindowTools.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/PgHandles.h"
@@ -123,8 +124,7 @@ TEST_F(MainWindowPageBars, TheBarsShowTheirButtonsAndTheClippingsAddButtonOpensA
     ActionBar* bar;
     bool add, remove, action, addEnabled;
   } bars[] = {{window->AB_Clippings, true, true, false, true},
-              // A new e-mail needs the window's e-mail request, which it does not have yet.
-              {window->AB_SentStuff, true, true, true, false},
+              {window->AB_SentStuff, true, true, true, true},
               {window->AB_projects, false, false, false, true}};
   for (const auto& b : bars) {
     SCOPED_TRACE(b.bar->objectName().toStdString());
@@ -134,13 +134,17 @@ TEST_F(MainWindowPageBars, TheBarsShowTheirButtonsAndTheClippingsAddButtonOpensA
     EXPECT_FALSE(b.bar->hasResizeThumb());
     EXPECT_EQ(b.bar->addButtonEnabled(), b.addEnabled);
   }
-  // A press on the disabled "+" raises nothing.
-  int pressed = 0;
-  QObject::connect(window->AB_SentStuff, &ActionBar::AddButtonPressed, [&pressed] { ++pressed; });
+  // "+" of the sent history opens the template window without recipients.
+  QStringList mailings;
+  const auto previous =
+    MainWindowTools::setTemplateWindowOpener([&mailings](const std::shared_ptr<cContactPartnerSelection>& recipients) {
+      mailings << (recipients ? "with recipients" : "without recipients");
+    });
   const QPoint plus(10, window->AB_SentStuff->height() - 10);
   QTest::mousePress(window->AB_SentStuff, Qt::LeftButton, {}, plus);
   QTest::mouseRelease(window->AB_SentStuff, Qt::LeftButton, {}, plus);
-  EXPECT_EQ(pressed, 0);
+  MainWindowTools::setTemplateWindowOpener(previous);
+  EXPECT_EQ(mailings, QStringList{"without recipients"});
 
   // "+" shows a new clipping in its window (a stand-in here, which notes what it shows).
   QStringList shown;

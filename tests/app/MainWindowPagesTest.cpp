@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 
+#include "app/App.h"
 #include "db/IF_CurrentUser.h"
 #include "db/PgHandles.h"
 #include "db/cModelIDSelection.h"
@@ -18,6 +19,8 @@
 #include "model/IF_DetailWindow.h"
 #include "model/cGenericModel.h"
 #include "model/contacts/cContact.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
@@ -468,7 +471,12 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
   EXPECT_EQ(sent.ModelId(sending + 1), cModelID("contacts:94501"));
   EXPECT_EQ(sent.ModelId(sending + 3), cModelID("contacts:94503"));
 
-  // A delivery row double-clicked opens its contact in the contact window.
+  // A delivery row double-clicked opens its contact in the contact window. Its customer list
+  // names the organisation without leaving the name in the program's cache for later tests.
+  winContact::setCustomerNameSource([] { return QStringLiteral("Eigene Organisation"); });
+  // Showing a record window lists the windows in a Window menu of the main menu bar, made when
+  // missing; the menu bar is left as this test found it.
+  const bool hadWindowMenu = MenuBars::MainMenuBar().Child("WindowMenu") != nullptr;
   const QRect cell = sent.visualRect(sent.rowIndex(sending + 2));
   sent.setListIndex(sending + 2);
   QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(), sent.viewport()->mapToGlobal(cell.center()),
@@ -485,6 +493,9 @@ TEST_F(MainWindowPages, TheContactsOfASendingNameTheirRecipientsAsTheCallerMaySe
   EXPECT_EQ(contactWindow->TF_Betreff->text(), "Einladung");
   contactWindow->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  winContact::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
+  if (MenuItem* windowMenu = MenuBars::MainMenuBar().Child("WindowMenu"); windowMenu && !hadWindowMenu)
+    MenuBars::MainMenuBar().Remove(windowMenu);
 
   PgResultPtr rs = connection->sqlSelect(
     "select concat_ws('|', \"Betreff\", \"Sender/Empfänger\", \"erstellt am\", \"Status\", hassubs, level, "

@@ -3,6 +3,7 @@
 // loading and expansion per user, what choosing rows shows in the CRM list, marks, renaming,
 // deleting, undoable moves and the window's change notifications.
 #include "AppTestSupport.h"
+#include "UncutText.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
@@ -15,6 +16,7 @@
 #include "model/companytypes/cCompanyType.h"
 #include "model/persons/cPerson.h"
 #include "model/verteiler/cVerteiler.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "ui/controls/ActionBar.h"
@@ -319,6 +321,38 @@ TEST_F(MainWindowTree, RowsArePaintedDarkWithBadgesAndPins)
   EXPECT_EQ(pin, !NamedPictures::pic_pinred16().isNull());
   paint(plainList, false);
   EXPECT_EQ(image.pixel(6, 2) & 0xFFFFFF, background);
+}
+
+// The rows' painted text grows with the font, and so does the row: at 125 % the text is larger and
+// still stands whole inside its row.
+TEST_F(MainWindowTree, RowTextGrowsWithTheFontAndStaysInsideItsRow)
+{
+  int inkAt100 = 0;
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    QImage image(300, DesignUnit::pixels(28, QApplication::font()), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter g(&image);
+    MainTreePainting::PaintBackground(g, image.size(), false, QPixmap());
+    MainTreePainting::PaintText(g, image.size(),
+                                MainTreePainting::RowLook{"Üppige Jagd", "", false, false, false, true, {}});
+    g.end();
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != MainTreePainting::kBackground) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(bottom, 0) << percent;
+    EXPECT_GT(top, 0) << percent << " %: the text reaches the row's top edge";
+    EXPECT_LT(bottom, image.height() - 1) << percent << " %: the text reaches the row's bottom edge";
+    const int ink = bottom - top + 1;
+    if (percent == 100)
+      inkAt100 = ink;
+    else
+      EXPECT_GE(ink * 100, inkAt100 * 115) << "the text at " << percent << " % is not larger";
+  }
 }
 
 TEST_F(MainWindowTree, LoadsAndKeepsEachUsersOpenRows)

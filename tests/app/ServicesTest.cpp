@@ -11,13 +11,16 @@
 #include "foundation/SystemInfo.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
+#include "ui/windows/MainWindowTools.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -195,5 +198,53 @@ TEST_F(Services, OnlyAPlainProgressWindowIsClosed)
 }
 
 }  // namespace
+
+TEST_F(Services, EMailEinlesenTakesTheMailFromThePickedFile)
+{
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray source =
+    "From: Emil Eck <emil@example.org>\r\n"
+    "To: ich@relavo.de, du@relavo.de\r\n"
+    "Subject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=\r\n"
+    "Date: Sun, 01 Feb 2026 09:30:00 +0100\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-Type: text/plain; charset=UTF-8\r\n"
+    "Content-Transfer-Encoding: 8bit\r\n\r\n"
+    "Bis bald, \xc3\x84nne\r\n";
+  const QString mailPath = folder.filePath("angebot.eml");
+  QFile mailFile(mailPath);
+  ASSERT_TRUE(mailFile.open(QIODevice::WriteOnly));
+  mailFile.write(source);
+  mailFile.close();
+  const QString otherPath = folder.filePath("notiz.eml");
+  QFile other(otherPath);
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write(QByteArray("\x00\x01\x02", 3));
+  other.close();
+
+  ASSERT_TRUE(MainWindowTools::HasMailIntake());
+  ui->answerFile(mailPath);
+  const std::optional<MainWindowTools::ExternalMail> mail = MainWindowTools::TakeInMail(nullptr);
+  ASSERT_TRUE(mail.has_value());
+  EXPECT_TRUE(mail->from.contains("emil@example.org")) << mail->from.toStdString();
+  EXPECT_TRUE(mail->to.contains("ich@relavo.de") && mail->to.contains("du@relavo.de")) << mail->to.toStdString();
+  EXPECT_EQ(mail->subject, QString::fromUtf8("Grüße aus Köln"));
+  EXPECT_TRUE(mail->plainText.startsWith(QString::fromUtf8("Bis bald, Änne")));
+  EXPECT_EQ(mail->date.toUTC(), QDateTime(QDate(2026, 2, 1), QTime(8, 30), Qt::UTC));
+  EXPECT_EQ(mail->source, source);
+  EXPECT_TRUE(ui->messages().empty());
+
+  // Cancelled: nothing, and nothing said.
+  ui->answerFile(QString());
+  EXPECT_FALSE(MainWindowTools::TakeInMail(nullptr).has_value());
+  EXPECT_TRUE(ui->messages().empty());
+
+  // A file that holds no mail is named.
+  ui->answerFile(otherPath);
+  EXPECT_FALSE(MainWindowTools::TakeInMail(nullptr).has_value());
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages()[0].message, QString::fromUtf8("Die Datei notiz.eml enthält keine lesbare E-Mail."));
+}
 
 #include "ServicesTest.moc"

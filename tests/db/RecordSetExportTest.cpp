@@ -3,6 +3,7 @@
 #include "PlainQuery.h"
 #include "db/DB.h"
 #include "db/DatabaseException.h"
+#include "db/IF_Observer.h"
 #include "db/RecordSetExport.h"
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
@@ -18,12 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 // Record sets written as tab-separated text, CSV and .xlsx, read back by Python's csv module and
 // openpyxl.
@@ -161,7 +164,7 @@ TEST_F(RecordSetExport_, ThreeFormatsReadBackCellForCell)
   QStringList tsvRow1 = expectedRow1(true);
   tsvRow1[9] = "a b";  // tabs and line breaks would shift the columns of the text export
   tsvRow1[10] = "Zeile 1 Zeile 2";
-  EXPECT_EQ(readDelimited(path("liste.txt"), "\t"), (QList<QStringList>{kNames + QStringList{""}, tsvRow1, row2Text}));
+  EXPECT_EQ(readDelimited(path("liste.txt"), "\t"), (QList<QStringList>{kNames, tsvRow1, row2Text}));
 
   cRecordSetExportTask csv(rows(), path("liste.csv"), Format::CSV);
   runTask(csv);
@@ -265,9 +268,9 @@ TEST_F(RecordSetExport_, AWorkbookThatCannotBeSavedSaysSo)
 TEST_F(RecordSetExport_, PartForms)
 {
   EXPECT_TRUE(rows("select 1 as a, 2 as b")->saveToFile(path("ab.txt"), ""));
-  EXPECT_EQ(readBack(path("ab.txt")), "a\tb\t\n1\t2\n");
+  EXPECT_EQ(readBack(path("ab.txt")), "a\tb\n1\t2\n");
   EXPECT_TRUE(rows("select 1 as a, 2 as b where false")->saveToFile(path("leer.txt"), ";"));
-  EXPECT_EQ(readBack(path("leer.txt")), "a;b;\n");
+  EXPECT_EQ(readBack(path("leer.txt")), "a;b\n");
   EXPECT_FALSE(rows()->saveToFile("", ""));
   EXPECT_FALSE(rows()->saveToExcel_Mac(""));
   EXPECT_FALSE(rows()->saveToExcel_WIN(path("x.xlsx")));
@@ -277,7 +280,7 @@ TEST_F(RecordSetExport_, PartForms)
   five->moveNext();
   five->moveNext();
   EXPECT_TRUE(five->saveToFile(path("ab3.txt"), ""));
-  EXPECT_EQ(readBack(path("ab3.txt")), "n\t\n3\n4\n5\n");
+  EXPECT_EQ(readBack(path("ab3.txt")), "n\n3\n4\n5\n");
 
   auto three = rows("select g as n, 'x' || g as t from generate_series(1, 3) g");
   const QList<QStringList> table = three->saveTo2DArrayInSystemEncoding(false);
@@ -332,7 +335,61 @@ TEST_F(RecordSetExport_, ExportInTheBackground)
   rows("select 'ä' as x")->Export(path("hinter.txt"));
   ASSERT_TRUE(ProcessEventsUntil([&] { return !launcher->calls.isEmpty(); }, 30000));
   EXPECT_EQ(launcher->calls[0].second, path("hinter.txt"));
-  EXPECT_EQ(readBack(path("hinter.txt")), "x\t\n\xC3\xA4\n");
+  EXPECT_EQ(readBack(path("hinter.txt")), "x\n\xC3\xA4\n");
+}
+
+namespace {
+
+// Counts the task-finished notifications and the threads they arrive on.
+class ExportEndObserver : public IF_Observer
+{
+public:
+  void HandleNotification(const cNotification& notification) override
+  {
+    if (!dynamic_cast<const cTaskFinishedNotification*>(&notification))
+      return;
+    paths << notification.getSenderAs<cRecordSetExportTask::ExportedFile>()->Path();
+    onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+  }
+  QStringList paths;
+  bool onMainThread = true;
+};
+
+}  // namespace
+
+// The workbook form of the background export (the contact-history exports): a real workbook that
+// openpyxl reads, the spreadsheet program asked once, and exactly one task-finished notification
+// on the main thread, a failed export included.
+TEST_F(RecordSetExport_, WorkbookInTheBackground)
+{
+  auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher installed(launcher);
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService scopedUi(ui);
+  auto observer = std::make_shared<ExportEndObserver>();
+  cNotification::AddObserver(observer);
+
+  rows("select 'Anruf' as \"Art\", E'Notiz\\tmit\\nUmbruch' as \"Notiz\"")->ExportWorkbook(path("k.xlsx"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !observer->paths.isEmpty(); }, 30000));
+  const QJsonArray sheet = runPythonJson(
+                             "import json, sys, openpyxl\n"
+                             "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "print(json.dumps([[c for c in r if c is not None] for r in "
+                             "ws.iter_rows(values_only=True) if any(r)]))\n",
+                             {path("k.xlsx")})
+                             .array();
+  EXPECT_EQ(sheet, (QJsonArray{QJsonArray{"Art", "Notiz"}, QJsonArray{"Anruf", "Notiz\tmit\nUmbruch"}}));
+  EXPECT_EQ(launcher->calls, (QList<QPair<RecordingDesktopLauncher::Action, QString>>{
+                               {RecordingDesktopLauncher::Action::Open, path("k.xlsx")}}));
+
+  rows("select 1 as a")->ExportWorkbook(path("fehlt/k.xlsx"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return observer->paths.size() == 2; }, 30000));
+  ProcessEventsUntil([] { return false; }, 100);  // a second notification would come now
+  EXPECT_EQ(observer->paths, (QStringList{path("k.xlsx"), path("fehlt/k.xlsx")}));
+  EXPECT_TRUE(observer->onMainThread);
+  EXPECT_EQ(launcher->calls.size(), 1);
+  EXPECT_EQ(ui->messages().size(), 1U);
+  cNotification::RemoveObserver(observer.get());
 }
 
 namespace {
@@ -401,8 +458,7 @@ std::string expectedText(cRecordSet& rs, RecordSetExport::Format format, QString
   };
   QString text;
   for (int column = 1; column <= rs.columnCount(); ++column)
-    text += csv ? (column > 1 ? separator : QString()) + cell(rs.getFieldName(column))
-                : cell(rs.getFieldName(column)) + separator;
+    text += (column > 1 ? separator : QString()) + cell(rs.getFieldName(column));
   text += csv ? "\r\n" : "\n";
   for (; !rs.isEOF(); rs.moveNext()) {
     for (int column = 1; column <= rs.columnCount(); ++column)

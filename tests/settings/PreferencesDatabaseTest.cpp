@@ -158,55 +158,75 @@ TEST_F(PreferencesDatabaseTest, SMTPPasswordsAreNotReadable)
   EXPECT_EQ(scalar(logIn(outsider)->sqlSelect(fetch)), "") << "a role that is no user may not send";
 }
 
-// A server goes through the unit of work as a record: inserted with its typed address, changed
-// without touching its stored password, deleted.
+// A server goes through the unit of work as a record: a new one with its defaults, inserted with
+// its typed address (quotes and backslashes as typed, an empty user name as NULL), changed without
+// touching its stored password, loaded again by id, deleted.
 TEST_F(PreferencesDatabaseTest, SMTPServerRecord)
 {
   const TestUser user = makeUser("smtp schreiber");
   plainValue("delete from smtpmailservers");
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   const std::shared_ptr<cSMTPServer> server = cSMTPServer::NewServer();
   EXPECT_TRUE(server->IsNew());
   EXPECT_EQ(server->Port(), 25);
   EXPECT_FALSE(server->UseSSL());
+  EXPECT_EQ(server->Address(), "");
+  EXPECT_EQ(server->UserName(), "");
+  EXPECT_FALSE(server->HasPassword());
   const QString id = server->ModelId(false).getIdAsString();
   ASSERT_TRUE(server->ModelId(false).HasValidID());
-  server->setAddress("smtp.beispiel.de");
-  server->setPort(2525);
+  EXPECT_EQ(server->ModelId(false).stringValue(), "smtpmailservers:" + id);
+  const QString address = QStringLiteral("smtp.o'brien\\büro.de");
+  server->ChangeProperty("mAddress", address);
+  server->ChangeProperty("mPort", 2525);
   server->setPassword("Kennwort'1");
+  EXPECT_EQ(server->Bezeichnung(false), address);
 
   std::shared_ptr<cUnitOfWork> uow = cUnitOfWork::New();
   uow->NewModels().AddModel(server);
   ASSERT_TRUE(uow->commit());
   EXPECT_FALSE(server->IsNew());
   // Stored encrypted with the installation's key: no administrator reads it in the table.
-  EXPECT_EQ(plainValue("select concat_ws('|', address, username, port, usessl) from smtpmailservers where id = " + id),
-            "smtp.beispiel.de|2525|f");
+  EXPECT_EQ(plainValue("select concat_ws('|', address, coalesce(username, 'NULL'), port, usessl) from "
+                       "smtpmailservers where id = " +
+                       id),
+            address + "|NULL|2525|f");
   const QString stored = plainValue("select password from smtpmailservers where id = " + id);
   EXPECT_TRUE(stored.startsWith(SmtpPasswordCipher::kPrefix)) << stored.toStdString();
   EXPECT_FALSE(stored.contains("Kennwort"));
   EXPECT_EQ(SmtpPasswordCipher::Decrypt(stored).value_or(QString()), "Kennwort'1");
+  // The bound property never reveals it.
+  EXPECT_EQ(server->Value("mPassword").toString(), "");
 
   const auto loaded = cSMTPServer::LoadAll();
   ASSERT_EQ(loaded.size(), 1u);
-  EXPECT_EQ(loaded[0]->Address(), "smtp.beispiel.de");
+  EXPECT_EQ(loaded[0]->Address(), address);
+  EXPECT_EQ(loaded[0]->UserName(), "") << "NULL reads back empty";
   EXPECT_EQ(loaded[0]->Port(), 2525);
   EXPECT_TRUE(loaded[0]->HasPassword());
   EXPECT_EQ(loaded[0]->FetchPassword(), "Kennwort'1");
 
-  loaded[0]->setUserName("konto");
+  loaded[0]->setUserName("konto\\\"x'");
   loaded[0]->setUseSSL(true);
-  uow->DirtyModels().AddModel(loaded[0]);
+  loaded[0]->setPassword("");
+  uow->registerAsDirty(loaded[0]);
   ASSERT_TRUE(uow->commit());
   EXPECT_EQ(
     plainValue("select concat_ws('|', username, password = " + StringExtensions::getAsSQLFriendlyString(stored) +
                ", usessl) from smtpmailservers where id = " + id),
-    "konto|t|t");
+    "konto\\\"x'|t|t")
+    << "an empty password keeps the stored one";
+
+  const std::shared_ptr<cSMTPServer> byId = cModel::Load<cSMTPServer>(cID(id.toLongLong(), false));
+  EXPECT_EQ(byId->UserName(), "konto\\\"x'");
+  EXPECT_TRUE(byId->UseSSL());
+  EXPECT_TRUE(byId->HasPassword());
 
   uow->registerAsDeleted(loaded[0]);
   ASSERT_TRUE(uow->commit());
   EXPECT_EQ(plainValue("select count(*) from smtpmailservers where id = " + id), "0");
   EXPECT_TRUE(cSMTPServer::SMTPServers(false).empty());
+  EXPECT_TRUE(mUI->messages().empty()) << mUI->transcript().join("\n").toStdString();
 }
 
 // Only an administrator may change the unsubscribe page, whichever way a user tries.
@@ -270,7 +290,7 @@ TEST_F(PreferencesDatabaseTest, KeptServersFollowChanges)
 {
   const TestUser user = makeUser("smtp beobachter");
   plainValue("delete from smtpmailservers");
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   cClientNotificationHandler::SetReceivers(nullptr);
   EXPECT_TRUE(cSMTPServer::SMTPServers(true).empty());
 

@@ -9,6 +9,7 @@
 #include "foundation/StringExtensions.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "settings/Preferences.h"
+#include "settings/cCurUser.h"
 #include "settings/cSMTPServer.h"
 
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ protected:
   }
   void TearDown() override
   {
+    IF_CurrentUser::install(nullptr);
     InstallationSettings::setValue(InstallationSettings::Key::SmtpPasswordSecret, QString());
     Preferences::reset();
     DB::reset();
@@ -81,6 +83,15 @@ inline std::shared_ptr<cPGDatabase> logIn(const QString& role, const QString& pa
   DB::reset();
   TestDatabase::instance().pointDBModule(role, password);
   return DB::getUserConnection(true, true);
+}
+
+// Makes the login the program's user connection and its logged-in user, whose rights the
+// records ask before they are created or changed.
+inline std::shared_ptr<cPGDatabase> logInAsCurrentUser(const QString& role, const QString& password = kUserPassword)
+{
+  std::shared_ptr<cPGDatabase> connection = logIn(role, password);
+  IF_CurrentUser::install(std::make_shared<cCurUser>(role));
+  return connection;
 }
 
 // Whether the login gets in with the password, on a connection of its own.

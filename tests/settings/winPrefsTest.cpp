@@ -4,6 +4,7 @@
 
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
+#include "SqlAttempt.h"
 #include "db/DatabaseException.h"
 #include "db/SQLIdentifiers.h"
 #include "db/cUnitOfWork.h"
@@ -14,6 +15,8 @@
 #include "settings/gui/IF_HTMLEditor.h"
 #include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelcheckbox.h"
 #include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MailServerPane.h"
@@ -237,7 +240,7 @@ TEST_F(winPrefsTest, CancelChangesNothing)
   const TestUser admin = makeUser("abbrechen", true);
   plainValue("insert into smtpmailservers (address, username) values ('a.example', 'anna')");
   const QString before = ServerRows();
-  logIn(admin.role);
+  logInAsCurrentUser(admin.role);
   winPrefs w;
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -270,7 +273,7 @@ TEST_F(winPrefsTest, MailServers)
   plainValue(
     "insert into smtpmailservers (address, username, password, port, usessl) values "
     "('a.example', 'anna', 'pa', 465, true), ('b.example', 'bert', null, 25, false)");
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   winPrefs w;
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -343,7 +346,7 @@ TEST_F(winPrefsTest, MailServerAccountFields)
 {
   const TestUser user = makeUser("konto");
   plainValue("insert into smtpmailservers (address, password, port) values ('a.example', 'alt', 25)");
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   winPrefs w;
   w.show();
   MailServerPane& pane = winPrefsTest::pane(w);
@@ -371,12 +374,88 @@ TEST_F(winPrefsTest, MailServerAccountFields)
   EXPECT_EQ(ServerRows(), "a.example|-|neu'\\|0|f") << "an empty port is 0; an empty password keeps the old";
 }
 
+// What is typed is in the server at once: OK while the focus is still in the field saves it, and
+// a sorted list edits the server its row shows. A second client, told by the notification, reads
+// the new server.
+TEST_F(winPrefsTest, MailServerEditsFollowTheRecords)
+{
+  const TestUser user = makeUser("sortierer");
+  plainValue("insert into smtpmailservers (address, username) values ('a.example', 'anna'), ('z.example', 'zoe')");
+  logInAsCurrentUser(user.role);
+  const PgConnPtr second = TestDatabase::instance().connectAs(user.role, kUserPassword);
+  sqlValue(second.get(), "listen lookups");
+
+  winPrefs w;
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QTest::mouseClick(button(w, w.TI_MailServer), Qt::LeftButton);
+  MailServerPane& pane = winPrefsTest::pane(w);
+  cModelIDListbox& list = *pane.LB_Mailservers->LB();
+  ASSERT_EQ(list.ListCount(), 2);
+  list.setSortedColumn(0);
+  list.setColumnSortDirection(0, -1);
+  list.Sort();
+  ASSERT_EQ(list.Cell(0, 0), "z.example");
+  list.setListIndex(0);
+  EXPECT_EQ(pane.TF_SMTP_Benutzername->text(), "zoe");
+  pane.TF_SMTP_Benutzername->setFocus();
+  pane.TF_SMTP_Benutzername->selectAll();
+  QTest::keyClicks(pane.TF_SMTP_Benutzername, "zora");
+  list.setListIndex(1);
+  EXPECT_EQ(pane.TF_SMTP_Benutzername->text(), "anna");
+  QTest::mouseClick(pane.CB_SSL, Qt::LeftButton, {}, QPoint(8, pane.CB_SSL->height() / 2));
+
+  pane.LB_Mailservers_AddButtonPressed();
+  QTest::keyClicks(QApplication::focusWidget(), "neu.example");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  pane.TF_SMTP_Port->setFocus();
+  pane.TF_SMTP_Port->selectAll();
+  QTest::keyClicks(pane.TF_SMTP_Port, "587");
+  ASSERT_TRUE(pane.TF_SMTP_Port->hasFocus()) << "the field is not left before OK";
+  w.OKCancelControl1_OKAction();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ServerRows(), "a.example|anna|-|25|t ; z.example|zora|-|25|f ; neu.example|-|-|587|f");
+  EXPECT_TRUE(mUI->messages().empty()) << mUI->transcript().join("\n").toStdString();
+
+  bool notified = false;
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    PQconsumeInput(second.get());
+    while (PGnotify* note = PQnotifies(second.get())) {
+      notified = true;
+      PQfreemem(note);
+    }
+    return notified;
+  }));
+  EXPECT_EQ(sqlValue(second.get(), "select port from vw_smtpmailservers where address = 'neu.example'"), "587");
+}
+
+// A user without the right to create core records gets no new server: the page says why, and
+// psql refuses the same login.
+TEST_F(winPrefsTest, MailServerNeedsTheCreateRight)
+{
+  const TestUser user = makeUser("ohne anlegen");
+  plainValue(QString("update rvusers set maycreatecorerecords = false where name = '%1'").arg(user.role));
+  logInAsCurrentUser(user.role);
+  winPrefs w;
+  MailServerPane& pane = winPrefsTest::pane(w);
+  pane.LB_Mailservers->ActionBar_AddButtonPressed();
+  EXPECT_EQ(pane.ServerCount(), 0);
+  ASSERT_EQ(mUI->messages().size(), 1u) << mUI->transcript().join("\n").toStdString();
+  EXPECT_TRUE(mUI->messages()[0].message.startsWith("Für das Anlegen von")) << mUI->messages()[0].message.toStdString();
+  EXPECT_TRUE(w.UOW()->IsEmpty());
+  w.OKCancelControl1_OKAction();
+  EXPECT_EQ(ServerRows(), "");
+
+  const PgConnPtr psql = TestDatabase::instance().connectAs(user.role, kUserPassword);
+  EXPECT_EQ(trySql(psql.get(), "insert into smtpmailservers (address) values ('x.example')").sqlState, "42501");
+}
+
 // The password page: the two entries must agree exactly and pass the length rule before
 // anything is saved; then the role's password changes and the window closes.
 TEST_F(winPrefsTest, PasswordChange)
 {
   const TestUser user = makeUser("neues passwort");
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   struct Case
   {
     const char* name;
@@ -437,7 +516,7 @@ TEST_F(winPrefsTest, ASharedLoginKeepsItsPassword)
   const TestUser user = makeUser("geteilt");
   TestDatabase::instance().execAsSetupRole(
     QStringLiteral("GRANT relavo_shared_login TO %1").arg(SQLIdentifiers::Quoted(user.role)));
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   winPrefs w;
   w.show();
   QTest::mouseClick(button(w, w.TI_User), Qt::LeftButton);
@@ -482,7 +561,7 @@ TEST_F(winPrefsTest, SignatureAndUnsubscribePage)
   plainValue(QString("insert into signatures (personen_id, name, html) values (%1, 'default', '<p>Alt</p>')")
                .arg(user.personId));
 
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   {
     winPrefs w;
     const auto* editor = qobject_cast<QPlainTextEdit*>(w.TA_Signatur->Widget());
@@ -502,7 +581,7 @@ TEST_F(winPrefsTest, SignatureAndUnsubscribePage)
       << "an emptied signature is stored empty";
   }
 
-  logIn(admin.role);
+  logInAsCurrentUser(admin.role);
   {
     winPrefs w;
     EXPECT_FALSE(w.TF_UnsubscribePage->isReadOnly());
@@ -556,7 +635,7 @@ TEST_F(winPrefsTest, SignatureInTheWebEditor)
   const TestUser user = makeUser("webeditor");
   plainValue(QString("insert into signatures (personen_id, name, html) values (%1, 'default', '<p>Viele Grüße</p>')")
                .arg(user.personId));
-  logIn(user.role);
+  logInAsCurrentUser(user.role);
   winPrefs::setSignatureEditorFactory([](QWidget* parent) { return new CKeditor(parent); });
   const auto editorOf = [](winPrefs& w) {
     auto* editor = dynamic_cast<CKeditor*>(w.TA_Signatur);

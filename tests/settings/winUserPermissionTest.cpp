@@ -267,17 +267,20 @@ TEST_F(winUserPermissionTest, TheOpenerRefuses)
   EXPECT_FALSE(winUserPermission::HandleUserPermissionHandleRequest(std::nullopt, nullptr));
   EXPECT_FALSE(winUserPermission::HandleUserPermissionHandleRequest(
     cModelID(QStringLiteral("companies"), cID(5001, false)), nullptr));
-  ASSERT_EQ(mUI->messages().size(), 2u);
+  ASSERT_EQ(mUI->messages().size(), 1u);
   EXPECT_EQ(mUI->messages()[0].message, "Bitte einen Datensatz auswählen.");
-  EXPECT_EQ(mUI->messages()[1].message, "Nur Jobs oder Personen können als Benutzer geführt werden.");
+  // The other kind is told in the message window over the window asked from, until OK.
+  ASSERT_EQ(mUI->windowMessages().size(), 1u);
+  EXPECT_EQ(mUI->windowMessages()[0].message, "Nur Jobs oder Personen können als Benutzer geführt werden.");
+  EXPECT_EQ(mUI->windowMessages()[0].seconds, 0);
 
   const ProgramUser ordinary = makeProgramUser("kein_admin", cPermissionValues::All());
   connectAs(ordinary);
   IF_CurrentUser::install(std::make_shared<cCurUser>(ordinary.role));
   EXPECT_FALSE(
     winUserPermission::HandleUserPermissionHandleRequest(cModelID(QStringLiteral("jobs"), cID(5002, false)), nullptr));
-  ASSERT_EQ(mUI->windowMessages().size(), 1u);
-  EXPECT_EQ(mUI->windowMessages()[0].message, "Hierfür werden Adminrechte benötigt.");
+  ASSERT_EQ(mUI->windowMessages().size(), 2u);
+  EXPECT_EQ(mUI->windowMessages()[1].message, "Hierfür werden Adminrechte benötigt.");
   // Going around the opener does not help: no administrator connection, no users row.
   EXPECT_THROW(winUserPermission(cModelID(QStringLiteral("jobs"), cID(5002, false))), DatabasePrivilegeException);
 }

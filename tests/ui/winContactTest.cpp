@@ -242,8 +242,8 @@ TEST_F(winContactTest, DateAndTimeComposeTheMoment)
 }
 
 // Three recipients make three new contacts: the window shows the count, is dirty at once, copies
-// subject and type to all three and the date to the first only, and one save stores all three in
-// one transaction.
+// subject, type, date, customer and visibility to all three, and one save stores all three in one
+// transaction.
 TEST_F(winContactTest, BatchSharesSubjectAndTypeAndSavesInOneTransaction)
 {
   cModelIDSelection ids;
@@ -253,7 +253,6 @@ TEST_F(winContactTest, BatchSharesSubjectAndTypeAndSavesInOneTransaction)
   const auto batch =
     cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelection(*recipients, cContact::kEMail);
   ASSERT_EQ(batch->Count(), 3);
-  const QDateTime made = *batch->getContactForIndex(2)->DateTimeSentOnAt();
   winContact* window = winContact::OpenBatch(batch);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -272,13 +271,22 @@ TEST_F(winContactTest, BatchSharesSubjectAndTypeAndSavesInOneTransaction)
   ASSERT_GE(letter, 0);
   window->PU_ContactType->setCurrentIndex(letter);
   window->TF_Date->setText("01.02.2026");
+  const qint64 customer = id("insert into companies (name, istkunde) values ('Stapelkunde " +
+                             QString::number(QDateTime::currentMSecsSinceEpoch()) + "', true) returning id");
+  window->pu_customer_Open();
+  window->pu_customer->setCurrentIndex(window->pu_customer->FindID(cID(customer, false), 0));
+  window->cb_ForMyEyesOnly->click();
   for (qint64 i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(batch->getContactForIndex(i)->Bezeichnung(false), "Pressemappe");
     EXPECT_EQ(batch->getContactForIndex(i)->ContactTypeId(), cContact::kSerialLetter);
   }
-  EXPECT_EQ(batch->getContactForIndex(0)->DateTimeSentOnAt()->date(), QDate(2026, 2, 1));
-  EXPECT_EQ(*batch->getContactForIndex(2)->DateTimeSentOnAt(), made);
+  for (qint64 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(batch->getContactForIndex(i)->DateTimeSentOnAt()->date(), QDate(2026, 2, 1));
+    EXPECT_EQ(batch->getContactForIndex(i)->CustomersID()->getAsInteger(), customer);
+    EXPECT_TRUE(batch->getContactForIndex(i)->VisibleOnlyToCurUser());
+  }
 
   ASSERT_TRUE(window->Save());
   QStringList idsText;
@@ -288,7 +296,11 @@ TEST_F(winContactTest, BatchSharesSubjectAndTypeAndSavesInOneTransaction)
   EXPECT_EQ(plainValue("select count(*) from contacts" + in + " and name='Pressemappe' and contacttype_id=7"), "3");
   // One transaction: every row carries the same creating transaction id.
   EXPECT_EQ(plainValue("select count(distinct xmin::text) from contacts" + in), "1");
-  EXPECT_EQ(plainValue("select count(*) from contacts" + in + " and datetimesentonat::date = '2026-02-01'"), "1");
+  EXPECT_EQ(plainValue("select count(*) from contacts" + in +
+                       " and datetimesentonat::date = '2026-02-01' and "
+                       "customers_id = " +
+                       number(customer) + " and visible_only_to_person_id is not null"),
+            "3");
 }
 
 // The customer list: the installation's own organisation first, then each customer the user may

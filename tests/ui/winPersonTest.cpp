@@ -2,6 +2,7 @@
 // lists read once, loading without a trace of the previous person, the duplicate-name check and
 // the salutations, the private fields and saving with the keyboard.
 #include "../db/DbTestSupport.h"
+#include "EdgeGrid.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
 #include "TestDatabase.h"
@@ -347,9 +348,11 @@ TEST_F(winPersonTest, NoTextIsCutOnAnyPageAtEitherFontSize)
     auto record = cModel::CreateNew<cPerson>();
     auto* window = show(record);
     ASSERT_TRUE(window);
+    // Showing the pages changes nothing, so saving never becomes possible on the way.
     QObject::connect(window->TBar()->TI_Save, &QAction::changed, window, [window] {
       if (window->TBar()->TI_Save->isEnabled() && QApplication::focusWidget())
-        ADD_FAILURE() << "DEBUG " << QApplication::focusWidget()->objectName().toStdString() << " "
+        ADD_FAILURE() << "showing a page made the window changed; focus in "
+                      << QApplication::focusWidget()->objectName().toStdString() << " "
                       << QApplication::focusWidget()->metaObject()->className() << " page "
                       << window->TB_Main()->currentIndex();
     });
@@ -360,6 +363,24 @@ TEST_F(winPersonTest, NoTextIsCutOnAnyPageAtEitherFontSize)
     // The six captions fit without eliding.
     QTabBar* tabs = window->TB_Main()->tabBar();
     EXPECT_LE(tabs->sizeHint().width(), window->TB_Main()->width()) << percent;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(winPersonTest, OnEveryPageTheControlsOfAColumnLineUpAtEitherFontSize)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    auto* window = show(cModel::CreateNew<cPerson>());
+    ASSERT_TRUE(window);
+    for (int page = 0; page < window->TB_Main()->count(); ++page) {
+      window->TB_Main()->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      const QStringList misses = EdgeGrid::nearMisses(window, EdgeGrid::Edges::Sides);
+      EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
+                                    << misses.join(QStringLiteral("\n  ")).toStdString();
+    }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

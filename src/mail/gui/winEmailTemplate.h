@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ActionBar;
 class IF_HTMLEditor;
@@ -25,6 +26,7 @@ class QTextBrowser;
 class QTimer;
 class QUrl;
 class TB_MVC_EMailTemplate;
+class EmailMessageTD;
 class cContactPartner;
 class cContactPartnerSelection;
 class cEMailAttachment;
@@ -89,6 +91,9 @@ public:
   // The template windows of mailings and templates (the records' window factory asks it for these
   // two tables, none for any other).
   static IF_DetailWindow* MakeFor(cModel& record);
+  // A new window on a new, unsaved template for the recipients (none: no recipients yet); none
+  // when the user declined to enter a mail server.
+  static winEmailTemplate* OpenNew(const std::shared_ptr<cContactPartnerSelection>& recipients);
 
   // --- properties
   const std::shared_ptr<cEmailTemplate>& EMailTemplate() const { return mEmailTemplate; }
@@ -253,6 +258,21 @@ public:
   static IF_winProgress* getWinProgress(bool create, QWidget* parent = nullptr);
   cEmailSendThread* EmailSendThread() const { return mEmailSendThread.get(); }
 
+  // --- sending through a mail program (winEmailTemplateMailClient.cpp)
+  // One sending to the recipients through the chosen mail program; true when every recipient's
+  // mail was handed over (false after "abbrechen" too).
+  bool SendViaEMailClient(bool isTest, const std::shared_ptr<cContactPartnerSelection>& recipients);
+  std::unique_ptr<EmailMessageTD> CreateMessageForEmailClient(
+    const QString& subject, const QString& plainTemplate, const QString& htmlTemplate, const QString& fromName,
+    const QString& fromAddress, const std::shared_ptr<cContactPartner>& recipient, bool track,
+    const std::vector<std::shared_ptr<cEMailAttachment>>& attachments, bool personalizedTracking);
+  // The accounts the mail program of the mode reports, split at "," and kept as they come.
+  static QStringList loadAccounts(const QString& mode);
+  // The closing text of the last sending through a mail program.
+  const QString& MailClientReport() const { return mMailClientReport; }
+  // How long the closing text stays (2 s; tests shorten it).
+  static void setMailClientReportSeconds(double seconds);
+
   // The stored record ids of the rows that stand for a stored delivery record.
   static inline const QString kRecipientModelID = QStringLiteral("recipient_modelID");
   static inline const QString kContactPartner = QStringLiteral("contactpartner");
@@ -296,7 +316,11 @@ private:
   // The unsubscriber and tracking controls' actions.
   void connectUnsubscriberAndTrackingControls();
 
+  // Stores the sent time of the partner's delivery record; false when that failed.
+  bool SaveContactAsSent(const cModelID& partner);
+
   std::unique_ptr<LayoutTable> mLayout;
+  QString mMailClientReport;
   TB_MVC_EMailTemplate* mToolbar = nullptr;
   IF_HTMLEditor* mEditor = nullptr;
   QTimer* mBodyChangeChecker = nullptr;

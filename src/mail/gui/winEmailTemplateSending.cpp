@@ -308,7 +308,7 @@ void winEmailTemplate::sendNow(const std::shared_ptr<cContactPartnerSelection>& 
   if (SendMode().contains(QStringLiteral("Mailserver"), Qt::CaseInsensitive))
     sendViaMailserver(SMTPServer(), isTestMail, recipients);
   else
-    SendViaEMailClient(isTestMail);
+    SendViaEMailClient(isTestMail, recipients);
 }
 
 void winEmailTemplate::sendViaMailserver(const std::shared_ptr<cSMTPServer>& server, bool isTestMail,

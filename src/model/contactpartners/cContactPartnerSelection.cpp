@@ -6,17 +6,26 @@
 #include "db/cCompactRows.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
+#include "foundation/FolderItemExtensions.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/IllegalCastException.h"
 #include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/addresses/cEMailAddress.h"
+#include "model/cModelExportSession.h"
+#include "model/contactpartners/cMailMergeTask.h"
+#include "model/contacts/cContact.h"
+#include "model/vcard/cvCardSelection.h"
 #include "platform/AddressBook.h"
 #include "platform/AddressBookGroup.h"
 #include "platform/AddressBookPerson.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -447,4 +456,72 @@ void cContactPartnerSelection::ExportToAddressbook(const AddressBookGroupChooser
     message += QStringLiteral("\nÜbersprungen, weil mehrere Adressbucheinträge zu ihnen gehören: ") +
                ambiguousOnes.join(QStringLiteral(", ")) + u'.';
   UIStuff::gMessage(message);
+}
+
+// Serial letters and file exports -------------------------------------------------------------
+
+bool cContactPartnerSelection::createSerienBrief(const QString& templatePath, const QString& outputParent)
+{
+  if (templatePath.isEmpty() || !QFileInfo::exists(templatePath))
+    return false;
+  if (cMailMergeTask::Running()) {
+    UIStuff::gMessage(QStringLiteral("Es werden gerade Serienbriefe erstellt. Bitte warten Sie, bis sie fertig sind."));
+    return false;
+  }
+  UserInterfaceService::ProgressRequest request;
+  request.text = QStringLiteral("Erstelle Seriendokument");
+  request.maximum = int(Count());
+  auto self = std::static_pointer_cast<cContactPartnerSelection>(shared_from_this());
+  return cMailMergeTask::StartDetached(
+    new cMailMergeTask(self, templatePath, UserInterfaceService::current()->beginProgress(request), outputParent));
+}
+
+std::shared_ptr<QFile> cContactPartnerSelection::ExportFieldsToWordDataSource() const
+{
+  QStringList fields;
+  for (int n = 1; n <= 6; ++n)
+    fields.append(QStringLiteral("Anschriftzeile%1").arg(n));
+  fields.append(QStringLiteral("Briefanrede"));
+  std::vector<std::shared_ptr<cModel>> partners;
+  for (const PartnerPtr& partner : getAsArray())
+    partners.push_back(partner);
+  cModelExportSession session(std::move(partners), fields, std::nullopt, QStringLiteral("\t"), QStringLiteral("\n"));
+  return session.Export(false, QStringLiteral("txt"), 0);
+}
+
+std::vector<std::shared_ptr<cContact>> cContactPartnerSelection::CreateKontaktRecordsForSerienbrief(
+  const QString& documentName) const
+{
+  std::vector<std::shared_ptr<cContact>> contacts;
+  for (const PartnerPtr& partner : getAsArray()) {
+    std::shared_ptr<cContact> contact = cContact::New(nullptr, partner, 1);
+    contact->setBezeichnung(QStringLiteral("Serienbrief ") + documentName);
+    contact->setContactTypeId(7);
+    contacts.push_back(std::move(contact));
+  }
+  return contacts;
+}
+
+void cContactPartnerSelection::ExportTovCard(IF_winProgress* progress) const
+{
+  const cvCardSelection cards = cvCardSelection::NewInstance(*this, progress);
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Save;
+  request.title = QStringLiteral("vCard-Export");
+  request.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  request.suggestedName = QStringLiteral("vCard.vcf");
+  request.nameFilters = QStringList{QStringLiteral("vCard (*.vcf *.vcard)")};
+  const QString path = UserInterfaceService::current()->chooseFile(request);
+  if (path.isEmpty())
+    return;
+  QString error;
+  if (!cards.WriteToFile(path, &error)) {
+    UIStuff::gMessage(error);
+    return;
+  }
+  // The cards written, which are fewer than the members when the making stopped early.
+  UIStuff::gMessage(
+    QStringLiteral("%1 Einträge wurden in die Datei %2 exportiert.").arg(cards.Count()).arg(QFileInfo(path).fileName()),
+    QString(), QStringLiteral("Ok"));
+  FolderItemExtensions::ShowInFinder(QFileInfo(path));
 }

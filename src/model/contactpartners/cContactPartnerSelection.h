@@ -13,6 +13,8 @@
 class AddressBookGroup;
 class IF_ContactPartner;
 class IF_winProgress;
+class QFile;
+class cContact;
 class cAnschrift;
 class cCompactRows;
 class cContactPartner;
@@ -112,6 +114,26 @@ public:
   using AddressBookGroupChooser = std::function<std::shared_ptr<AddressBookGroup>()>;
   void ExportToAddressbook(const AddressBookGroupChooser& chooseGroup, IF_winProgress* progress) const;
   bool ExportToOutlook() const { return false; }
+
+  // --- serial letters and file exports
+  // Starts the serial letters of the Word template in the background (cMailMergeTask) with a
+  // progress window "Erstelle Seriendokument"; returns at once. Nothing for no template or a
+  // missing file; false, with the user told, while another serial letter runs, which goes on.
+  // outputParent as cMailMergeTask takes it.
+  bool createSerienBrief(const QString& templatePath, const QString& outputParent = QString());
+  // The tab-separated data source of a serial letter: the header "Anschriftzeile1" ...
+  // "Anschriftzeile6", "Briefanrede", then one row per member; tabs and line breaks removed from
+  // the values, rows joined by LF. A private temporary file (0600) that is removed when the last
+  // holder lets it go; none when it cannot be written. RenderInWord is the same.
+  std::shared_ptr<QFile> ExportFieldsToWordDataSource() const;
+  std::shared_ptr<QFile> RenderInWord() const { return ExportFieldsToWordDataSource(); }
+  // One new, unsaved contact per member, type 7, "Serienbrief " + the document's name, sent by
+  // the logged-in user now.
+  std::vector<std::shared_ptr<cContact>> CreateKontaktRecordsForSerienbrief(const QString& documentName) const;
+  // The members as a vCard file the user chooses ("vCard.vcf"), the cards made while the progress
+  // window (may be none) counts; then the number of cards written is told and the file shown.
+  // Nothing when the user cancels.
+  void ExportTovCard(IF_winProgress* progress = nullptr) const;
 
 protected:
   std::vector<ModelPtr> evMakeModels(const std::vector<qint64>& sources) const override;

@@ -78,6 +78,7 @@ public:
   bool VisibleOnlyToCurUser() const { return mVisibleOnlyToCurUser; }
   void setVisibleOnlyToCurUser(bool priv) { mVisibleOnlyToCurUser = priv; }
   QString ContactPartnerName() const { return mContactPartnerName; }
+  void setContactPartnerName(const QString& name) { mContactPartnerName = name; }
   std::shared_ptr<cEMailAddress> EmailAddress() const { return mEmailAddresse; }
   // The name of the user who recorded the contact.
   QString CreateUserName() const { return mCreateUser; }

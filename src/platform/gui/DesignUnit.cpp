@@ -25,4 +25,6 @@ QSize pixels(const QSize& designSize, const QFont& font)
   return {pixels(designSize.width(), font), pixels(designSize.height(), font)};
 }
 
+qreal points(qreal designPoints, const QFont& font) { return designPoints * of(font); }
+
 }  // namespace DesignUnit

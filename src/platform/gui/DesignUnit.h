@@ -19,5 +19,7 @@ qreal of(const QFont& font);
 // A design length or size in pixels of the font.
 int pixels(qreal designLength, const QFont& font);
 QSize pixels(const QSize& designSize, const QFont& font);
+// A design text size in points, for the font's size.
+qreal points(qreal designPoints, const QFont& font);
 
 }  // namespace DesignUnit

@@ -128,6 +128,23 @@ void GuiUserInterfaceService::showWindowMessage(const WindowMessage& message)
   ModalDialog::run(window, message.parent);
 }
 
+QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
+{
+  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  if (!request.nameFilters.isEmpty())
+    dialog->setNameFilters(request.nameFilters);
+  if (!request.acceptCaption.isEmpty())
+    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  QStringList chosen;
+  if (ModalDialog::run(dialog, request.parent, [&chosen](QFileDialog& shown) { chosen = shown.selectedFiles(); }) !=
+      QDialog::Accepted)
+    return {};
+  return chosen;
+}
+
 QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
 {
   auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);

@@ -12,6 +12,7 @@ public:
   cRequestResult request(const TextRequest& request) override;
   void showWindowMessage(const WindowMessage& message) override;
   QString chooseFile(const FileRequest& request) override;
+  QStringList chooseFiles(const FileRequest& request) override;
   std::unique_ptr<Progress> beginProgress(const ProgressRequest& request) override;
   Qt::KeyboardModifiers keyboardModifiers() const override;
 };

@@ -32,6 +32,10 @@ public:
   // ModalDialog::run; ChosenTarget reads it after an accepted run.
   virtual QDialog* CreatePageSetupDialog(const PrintTarget& target, QWidget* parent) = 0;
   virtual PrintTarget ChosenTarget(QDialog* pageSetupDialog) = 0;
+  // A print dialog made with new for the target, for ModalDialog::run; ChosenPrinter makes the
+  // printer it was confirmed for (printer, pages, copies; a file when the user printed to one).
+  virtual QDialog* CreatePrintDialog(const PrintTarget& target, QWidget* parent) = 0;
+  virtual std::unique_ptr<QPagedPaintDevice> ChosenPrinter(QDialog* printDialog) = 0;
   // A printer in high resolution to paint the pages on (QPainter, newPage() between them). With a
   // file name it writes that PDF instead of printing, keeping the target's layout.
   virtual std::unique_ptr<QPagedPaintDevice> CreatePrinter(const PrintTarget& target, const QString& pdfFile) = 0;

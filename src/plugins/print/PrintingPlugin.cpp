@@ -1,6 +1,7 @@
 #include "PrintingPlugin.h"
 
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 
 namespace {
@@ -57,5 +58,35 @@ std::unique_ptr<QPagedPaintDevice> PrintingPlugin::CreatePrinter(const PrintTarg
     printer->setOutputFileName(pdfFile);
   }
   apply(target, *printer);
+  return printer;
+}
+
+QDialog* PrintingPlugin::CreatePrintDialog(const PrintTarget& target, QWidget* parent)
+{
+  auto* holder = new DialogPrinter;
+  apply(target, holder->printer);
+  auto* dialog = new QPrintDialog(&holder->printer, parent);
+  holder->setParent(dialog);
+  return dialog;
+}
+
+std::unique_ptr<QPagedPaintDevice> PrintingPlugin::ChosenPrinter(QDialog* printDialog)
+{
+  auto* dialog = qobject_cast<QPrintDialog*>(printDialog);
+  if (!dialog)
+    return nullptr;
+  const QPrinter& chosen = *dialog->printer();
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(chosen.outputFormat());
+  if (chosen.outputFormat() == QPrinter::PdfFormat)
+    printer->setOutputFileName(chosen.outputFileName());
+  else
+    printer->setPrinterName(chosen.printerName());
+  printer->setPageLayout(chosen.pageLayout());
+  printer->setCopyCount(chosen.copyCount());
+  printer->setColorMode(chosen.colorMode());
+  printer->setDuplex(chosen.duplex());
+  printer->setPrintRange(chosen.printRange());
+  printer->setFromTo(chosen.fromPage(), chosen.toPage());
   return printer;
 }

@@ -15,5 +15,7 @@ public:
   PrintTarget DefaultTarget() override;
   QDialog* CreatePageSetupDialog(const PrintTarget& target, QWidget* parent) override;
   PrintTarget ChosenTarget(QDialog* pageSetupDialog) override;
+  QDialog* CreatePrintDialog(const PrintTarget& target, QWidget* parent) override;
+  std::unique_ptr<QPagedPaintDevice> ChosenPrinter(QDialog* printDialog) override;
   std::unique_ptr<QPagedPaintDevice> CreatePrinter(const PrintTarget& target, const QString& pdfFile) override;
 };

@@ -80,6 +80,7 @@ class Reader : public IF_ZipReader
 {
 public:
   explicit Reader(const QString& path) : mZip(path) {}
+  explicit Reader(QIODevice* device) : mZip(device) { mZip.setAutoClose(false); }
   ~Reader() override
   {
     mEntry.reset();
@@ -163,6 +164,14 @@ std::unique_ptr<IF_ZipWriter> ZipArchivesPlugin::CreateArchive(const QString& pa
 std::unique_ptr<IF_ZipReader> ZipArchivesPlugin::OpenArchive(const QString& path)
 {
   auto reader = std::make_unique<Reader>(path);
+  if (!reader->Open())
+    return nullptr;
+  return reader;
+}
+
+std::unique_ptr<IF_ZipReader> ZipArchivesPlugin::OpenArchive(QIODevice* device)
+{
+  auto reader = std::make_unique<Reader>(device);
   if (!reader->Open())
     return nullptr;
   return reader;

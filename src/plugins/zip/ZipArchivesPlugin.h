@@ -15,4 +15,5 @@ public:
   std::unique_ptr<IF_ZipWriter> CreateArchive(QIODevice* device, bool utf8Names) override;
   std::unique_ptr<IF_ZipWriter> CreateArchive(const QString& path, bool utf8Names) override;
   std::unique_ptr<IF_ZipReader> OpenArchive(const QString& path) override;
+  std::unique_ptr<IF_ZipReader> OpenArchive(QIODevice* device) override;
 };

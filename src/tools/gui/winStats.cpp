@@ -12,6 +12,7 @@
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "model/Cacheable.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/Listbox.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
@@ -232,7 +233,7 @@ void winStats::buildControls()
 
   lbl_Wait = label(content, "lbl_Wait", QStringLiteral("Bitte einen Moment Geduld..."));
   QFont waitFont = lbl_Wait->font();
-  waitFont.setPointSize(14);
+  waitFont.setPointSizeF(DesignUnit::points(14, waitFont));
   lbl_Wait->setFont(waitFont);
   lbl_Wait->setWordWrap(true);
   lbl_Wait->setAlignment(Qt::AlignLeft | Qt::AlignTop);

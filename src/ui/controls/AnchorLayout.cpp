@@ -79,8 +79,13 @@ QSize AnchorLayout::pixels(QSize designSize) const { return {pixels(designSize.w
 
 QRect AnchorLayout::pixels(const QRectF& designRect) const
 {
+  // Each edge is rounded by itself, so that controls whose edges meet in the table meet on the
+  // screen under any font too; rounding a position and a size apart may move an edge a pixel.
   const qreal unit = designUnit();
-  return QRectF(designRect.topLeft() * unit, designRect.size() * unit).toRect();
+  const auto edge = [unit](qreal design) { return int(std::lround(design * unit)); };
+  return QRect(
+    QPoint(edge(designRect.left()), edge(designRect.top())),
+    QPoint(edge(designRect.left() + designRect.width()) - 1, edge(designRect.top() + designRect.height()) - 1));
 }
 
 void AnchorLayout::setDesignSize(QSize designSize)

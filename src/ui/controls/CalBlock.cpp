@@ -1,5 +1,7 @@
 #include "ui/controls/CalBlock.h"
 
+#include "platform/gui/DesignUnit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -136,13 +138,17 @@ void CalBlock::MouseDown(int x, int y)
 
 void CalBlock::paintEvent(QPaintEvent*)
 {
+  // The leaf is drawn and clicked in design units, so that it grows with the font as its place
+  // in the layout table does.
   QPainter g(this);
+  const qreal unit = DesignUnit::of(font());
+  g.scale(unit, unit);
   Paint(g);
 }
 
 void CalBlock::mousePressEvent(QMouseEvent* event)
 {
-  const QPoint at = event->position().toPoint();
+  const QPoint at = (event->position() / DesignUnit::of(font())).toPoint();
   MouseDown(at.x(), at.y());
   // Not taken over: no drag or release follows for this click.
   event->ignore();

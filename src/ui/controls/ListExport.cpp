@@ -56,10 +56,8 @@ void cannotWrite() { UIStuff::gMessage(RecordSetExport::CannotWriteMessage(), QS
 
 namespace ListExport {
 
-bool saveToFile(const cListbox& list, const QString& path, bool selectedRowsOnly)
+QByteArray FileBytes(const cListbox& list, const QString& path, bool selectedRowsOnly)
 {
-  if (path.isEmpty())
-    return false;
   const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
   const std::vector<int> columns = exportedColumns(list);
   const QString lineEnd = csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
@@ -74,18 +72,30 @@ bool saveToFile(const cListbox& list, const QString& path, bool selectedRowsOnly
     text += line([&](int column) { return list.Heading(column); });
   for (const int row : exportedRows(list, selectedRowsOnly))
     text += line([&](int column) { return list.Cell(row, column); });
+  return text.toUtf8();
+}
 
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+  if (path.isEmpty())
+    return false;
   QSaveFile file(path);
-  const QByteArray bytes = text.toUtf8();
   // Unbuffered, so that a short write shows in the count and never in a commit that succeeds.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool saveToFile(const cListbox& list, const QString& path, bool selectedRowsOnly)
+{
+  if (path.isEmpty())
+    return false;
+  if (!WriteBytes(path, FileBytes(list, path, selectedRowsOnly))) {
     cannotWrite();
     return false;
   }
   return true;
 }
 
-bool exportToExcel(const cListbox& list, const QString& path)
+bool exportToExcel(const cListbox& list, const QString& path, bool selectedRowsOnly)
 {
   if (path.isEmpty())
     return false;
@@ -97,9 +107,11 @@ bool exportToExcel(const cListbox& list, const QString& path)
     XlsxWriter sheet(&file, QStringLiteral("export"));
     for (const int column : columns)
       sheet.writeString(0, column, list.Heading(column));
-    for (int row = 0; row < list.ListCount(); ++row) {
+    int line = 1;
+    for (const int row : exportedRows(list, selectedRowsOnly)) {
       for (const int column : columns)
-        sheet.writeString(row + 1, column, list.Cell(row, column));
+        sheet.writeString(line, column, list.Cell(row, column));
+      ++line;
     }
     sheet.close();
     if (!file.commit())

@@ -1,5 +1,7 @@
 #include "ui/controls/cLabel.h"
 
+#include "platform/gui/DesignUnit.h"
+
 #include <QApplication>
 
 void cLabel::Event_Open()
@@ -8,7 +10,7 @@ void cLabel::Event_Open()
   grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));
   setPalette(grey);
   QFont system = QApplication::font();
-  system.setPointSize(12);
+  system.setPointSizeF(DesignUnit::points(12, system));
   setFont(system);
   emit Open();
 }

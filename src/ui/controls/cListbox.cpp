@@ -596,7 +596,10 @@ bool cListbox::Export(const QString& path, bool selectedRowsOnly, bool allRows) 
   return saveToFile(path, selectedRowsOnly && !allRows);
 }
 
-bool cListbox::exportToExcel(const QString& path) const { return ListExport::exportToExcel(*this, path); }
+bool cListbox::exportToExcel(const QString& path, bool selectedRowsOnly) const
+{
+  return ListExport::exportToExcel(*this, path, selectedRowsOnly);
+}
 
 QList<QStringList> cListbox::saveTo2DArrayInSystemEncoding(bool selectedRowsOnly) const
 {

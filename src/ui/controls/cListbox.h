@@ -132,8 +132,9 @@ public:
   bool saveToFile(const QString& path, bool selectedRowsOnly) const;
   // saveToFile with selected rows only when the first flag is set and the second is not.
   bool Export(const QString& path, bool selectedRowsOnly, bool allRows) const;
-  // The workbook of all rows; on success the file is shown and a desktop notice says so.
-  bool exportToExcel(const QString& path) const;
+  // The workbook of all rows (or the selected ones); on success the file is shown and a desktop
+  // notice says so.
+  bool exportToExcel(const QString& path, bool selectedRowsOnly = false) const;
   QList<QStringList> saveTo2DArrayInSystemEncoding(bool selectedRowsOnly) const;
 
   // ---- entry count ----

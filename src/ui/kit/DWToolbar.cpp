@@ -3,6 +3,7 @@
 #include "foundation/NilObjectException.h"
 #include "foundation/OutOfBoundsException.h"
 #include "foundation/UserInterfaceService.h"
+#include "platform/gui/DesignUnit.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/kit/DWToolBarDynamicSpace.h"
 #include "ui/kit/DWToolBarFixedSpace.h"
@@ -490,8 +491,9 @@ void DWToolbar::MakeTransparent()
 QFont DWToolbar::TextQFont() const
 {
   QFont font = TextFont.isEmpty() || same(TextFont, QStringLiteral("System")) ? QApplication::font() : QFont(TextFont);
+  // The size is the one for the tests' font; a larger system font makes the captions larger too.
   if (TextSize > 0)
-    font.setPointSizeF(TextSize);
+    font.setPointSizeF(DesignUnit::points(TextSize, QApplication::font()));
   font.setBold(TextBold);
   return font;
 }

@@ -1,5 +1,7 @@
 #include "ui/kit/SourceList.h"
 
+#include "platform/gui/DesignUnit.h"
+
 #include "ui/kit/SourceListDivider.h"
 #include "ui/kit/SourceListFolder.h"
 #include "ui/kit/SourceListItem.h"
@@ -341,8 +343,9 @@ void SourceList::CanvasOpen()
   }
   Q_EMIT Initialise();
   setFocusPolicy(Qt::StrongFocus);
+  // The default rows are for the tests' font; a larger font needs higher rows.
   if (mRowheight == 0)
-    setRowHeight(kDefaultRowHeight);
+    setRowHeight(DesignUnit::pixels(kDefaultRowHeight, font()));
   Q_EMIT Open();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/windows/CanvasLoaderContainer.h"
 
+#include "platform/gui/DesignUnit.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -47,11 +49,12 @@ QImage CanvasLoaderContainer::CreatePic() const
     plate.addRoundedRect(QRectF(0, 0, w, h), h / 4.0, h / 4.0);
     painter.fillPath(plate, Qt::black);
     QFont font = this->font();
-    font.setPixelSize(kTextSize);
+    const int textSize = DesignUnit::pixels(kTextSize, font);
+    font.setPixelSize(textSize);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.setClipPath(plate);
-    painter.drawText(QPointF(kTextLeft, h / 2.0 + kTextSize / 3.0), mDisplayString);
+    painter.drawText(QPointF(DesignUnit::pixels(kTextLeft, font), h / 2.0 + textSize / 3.0), mDisplayString);
   }
   QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);

@@ -1,29 +1,30 @@
 #include "ui/windows/MailServerPane.h"
 
 #include "db/cUnitOfWork.h"
-#include "foundation/UIStuff.h"
-#include "settings/NamedStrings.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
+#include "ui/controls/BoundControls.h"
+#include "ui/controls/ModelBinding.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelcheckbox.h"
 #include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
 const QString kPasswordStoredCue = QStringLiteral("gespeichert");
 constexpr int kMaxPort = 65535;
 
-// Digits of a port (0-65535), or nothing: an empty field is a complete entry (port 0), so that
-// leaving it always reaches the handler.
+// Digits of a port (0-65535), or nothing: an empty field stands for port 0.
 class PortValidator : public QValidator
 {
 public:
@@ -49,18 +50,24 @@ MailServerPane::MailServerPane(QWidget* parent) : MailServerPage(parent)
   LB_Mailservers->Open();
   LB_Mailservers->ActionBar()->setAccessibleName(QStringLiteral("Mailserver hinzufügen oder entfernen"));
 
-  TF_SMTP_Benutzername = new QLineEdit(this);
+  TF_SMTP_Benutzername = new cModelEditField(this);
   TF_SMTP_Benutzername->setObjectName(QStringLiteral("TF_SMTP_Benutzername"));
-  TF_SMTP_PWD = new QLineEdit(this);
+  TF_SMTP_Benutzername->Binding()->bindTo(QStringLiteral("mUserName"));
+  TF_SMTP_PWD = new cModelEditField(this);
   TF_SMTP_PWD->setObjectName(QStringLiteral("TF_SMTP_PWD"));
   TF_SMTP_PWD->setEchoMode(QLineEdit::Password);
-  TF_SMTP_Port = new QLineEdit(this);
+  // Reads as empty: a stored password is never shown, and an empty field keeps it.
+  TF_SMTP_PWD->Binding()->bindTo(QStringLiteral("mPassword"));
+  TF_SMTP_Port = new cModelEditField(this);
   TF_SMTP_Port->setObjectName(QStringLiteral("TF_SMTP_Port"));
   TF_SMTP_Port->setValidator(new PortValidator(TF_SMTP_Port));
   TF_SMTP_Port->setPlaceholderText(QString::number(cSMTPServer::kDefaultPort));
   TF_SMTP_Port->setMaximumWidth(70);
-  CB_SSL = new QCheckBox(QStringLiteral("SSL"), this);
+  TF_SMTP_Port->Binding()->bindTo(QStringLiteral("mPort"));
+  CB_SSL = new cModelcheckbox(this);
+  CB_SSL->setText(QStringLiteral("SSL"));
   CB_SSL->setObjectName(QStringLiteral("CB_SSL"));
+  CB_SSL->Binding()->bindTo(QStringLiteral("mUseSSL"));
 
   auto* account = new QVBoxLayout;
   account->setSpacing(2);
@@ -80,11 +87,6 @@ MailServerPane::MailServerPane(QWidget* parent) : MailServerPage(parent)
   page->addWidget(LB_Mailservers, 1);
   page->addLayout(account, 1);
 
-  connect(TF_SMTP_Benutzername, &QLineEdit::editingFinished, this, &MailServerPane::TF_SMTP_Benutzername_LostFocus);
-  connect(TF_SMTP_PWD, &QLineEdit::editingFinished, this, &MailServerPane::TF_SMTP_PWD_LostFocus);
-  connect(TF_SMTP_Port, &QLineEdit::editingFinished, this, &MailServerPane::TF_SMTP_Port_LostFocus);
-  connect(CB_SSL, &QCheckBox::toggled, this, &MailServerPane::CB_SSL_Action);
-
   // Nothing is selected yet: what is typed would belong to no server.
   ShowServer(nullptr);
 }
@@ -103,8 +105,15 @@ int MailServerPane::ServerCount() const { return LB_Mailservers->LB()->ListCount
 std::shared_ptr<cSMTPServer> MailServerPane::Server(int row) const
 {
   const std::optional<cModelID> id = LB_Mailservers->ModelID(row);
-  return id ? mServers.value(*id) : nullptr;
+  if (!id)
+    return nullptr;
+  const auto found = std::find_if(mServers.cbegin(), mServers.cend(), [&](const std::shared_ptr<cSMTPServer>& server) {
+    return server->ModelId(false) == *id;
+  });
+  return found == mServers.cend() ? nullptr : *found;
 }
+
+std::shared_ptr<cModel> MailServerPane::getModel(bool) { return mCurSMTPServer; }
 
 void MailServerPane::InitLBMailServers()
 {
@@ -118,16 +127,13 @@ void MailServerPane::InitLBMailServers()
 
 void MailServerPane::AppendRow(const std::shared_ptr<cSMTPServer>& server)
 {
-  mFilling = true;
   cModelIDListbox& list = *LB_Mailservers->LB();
   list.AddRow(server->Bezeichnung(true));
-  const cModelID id = server->ModelId(true);
-  list.setModelId(list.LastIndex(), id);
-  mServers.insert(id, server);
-  mFilling = false;
+  list.setModelId(list.LastIndex(), server->ModelId(true));
+  mServers.push_back(server);
 }
 
-// The inline editor's host ------------------------------------------------------------------------
+// The list's host ----------------------------------------------------------------------------------
 
 QStringList MailServerPane::evGetHeaders(CC_Listbox&) { return {QStringLiteral("Adresse")}; }
 QString MailServerPane::evGetUserFriendlyTableName(CC_Listbox&) { return QStringLiteral("Mailserver"); }
@@ -146,87 +152,41 @@ bool MailServerPane::evRemoveButtonPressedSpecialCase(CC_Listbox&)
   return true;
 }
 
-// Selection and account fields ------------------------------------------------------------------
+// Selection and account controls -----------------------------------------------------------------
 
 void MailServerPane::evChange(CC_Listbox&)
 {
-  if (mFilling)
-    return;
   const std::shared_ptr<cSMTPServer> selected = Server(-2);
-  if (selected == mCurSMTPServer)
-    return;
-  // What was typed belongs to the server it was typed for, whatever order focus and selection
-  // events arrive in.
-  FlushPendingEdits();
-  mCurSMTPServer = selected;
-  ShowServer(selected);
+  if (selected != mCurSMTPServer)
+    ShowServer(selected);
 }
+
+void MailServerPane::InitModelData(const std::shared_ptr<cModel>& record)
+{
+  ShowServer(std::dynamic_pointer_cast<cSMTPServer>(record));
+}
+
 void MailServerPane::ShowServer(const std::shared_ptr<cSMTPServer>& server)
 {
-  mFilling = true;
+  mCurSMTPServer = server;
   for (QWidget* control : std::initializer_list<QWidget*>{TF_SMTP_Benutzername, TF_SMTP_PWD, TF_SMTP_Port, CB_SSL})
     control->setEnabled(server != nullptr);
-  TF_SMTP_Benutzername->setText(server ? server->UserName() : QString());
-  // A stored password is never shown; typing replaces it.
-  TF_SMTP_PWD->clear();
+  if (server) {
+    BoundControls::Fill(this, server);
+  } else {
+    for (cModelEditField* field : {TF_SMTP_Benutzername, TF_SMTP_PWD, TF_SMTP_Port})
+      field->Init(QString());
+    CB_SSL->SetValue(false);
+  }
   TF_SMTP_PWD->setPlaceholderText(server && server->HasPassword() ? kPasswordStoredCue : QString());
-  TF_SMTP_Port->setText(server ? QString::number(server->Port()) : QString());
-  CB_SSL->setChecked(server && server->UseSSL());
-  mFilling = false;
 }
 
 void MailServerPane::FlushPendingEdits()
 {
-  // An open address editor hands its text to the list when it loses the focus.
+  // The account controls wrote every keystroke; only an open address editor still holds text,
+  // which the list hands over when the editor closes.
   if (QWidget* focus = QApplication::focusWidget(); focus && LB_Mailservers->isAncestorOf(focus))
     focus->clearFocus();
-  TF_SMTP_Benutzername_LostFocus();
-  TF_SMTP_PWD_LostFocus();
-  TF_SMTP_Port_LostFocus();
-  CB_SSL_Action();
-}
-
-void MailServerPane::RegisterChange(const std::shared_ptr<cSMTPServer>& server)
-{
-  if (!server->IsNew())
-    UOW()->DirtyModels().AddModel(server);
-}
-
-void MailServerPane::TF_SMTP_Benutzername_LostFocus()
-{
-  if (mFilling || !mCurSMTPServer || TF_SMTP_Benutzername->text() == mCurSMTPServer->UserName())
-    return;
-  mCurSMTPServer->setUserName(TF_SMTP_Benutzername->text());
-  RegisterChange(mCurSMTPServer);
-}
-
-void MailServerPane::TF_SMTP_PWD_LostFocus()
-{
-  const QString typed = TF_SMTP_PWD->text();
-  // An empty field keeps the stored password.
-  if (mFilling || !mCurSMTPServer || typed.isEmpty() || mCurSMTPServer->IsNewPassword(typed))
-    return;
-  mCurSMTPServer->setPassword(typed);
-  RegisterChange(mCurSMTPServer);
-}
-
-void MailServerPane::TF_SMTP_Port_LostFocus()
-{
-  if (mFilling || !mCurSMTPServer)
-    return;
-  const int port = int(NamedStrings::LeadingInteger(TF_SMTP_Port->text()));
-  if (port == mCurSMTPServer->Port())
-    return;
-  mCurSMTPServer->setPort(port);
-  RegisterChange(mCurSMTPServer);
-}
-
-void MailServerPane::CB_SSL_Action()
-{
-  if (mFilling || !mCurSMTPServer || CB_SSL->isChecked() == mCurSMTPServer->UseSSL())
-    return;
-  mCurSMTPServer->setUseSSL(CB_SSL->isChecked());
-  RegisterChange(mCurSMTPServer);
 }
 
 // The list -------------------------------------------------------------------------------------------
@@ -236,17 +196,23 @@ bool MailServerPane::evCellLostFocus(CC_Listbox&, int row, int column)
   const std::shared_ptr<cSMTPServer> server = Server(row);
   if (!server || column != 0)
     return true;
-  const QString address = LB_Mailservers->LB()->Cell(row, 0);
+  cModelIDListbox& list = *LB_Mailservers->LB();
+  const QString address = list.Cell(row, 0);
   if (address == server->Address())
     return true;
+  if (!server->PermissionToWriteGranted(true)) {
+    list.setCell(row, 0, server->Bezeichnung(true));
+    return true;
+  }
   // The record carries the address, so a new server is inserted with it.
   server->setAddress(address);
-  RegisterChange(server);
+  UOW()->registerAsDirty(server);
   return true;
 }
 
 void MailServerPane::LB_Mailservers_AddButtonPressed()
 {
+  // Asks the right to create a server; a refusal has been told and ends here.
   const std::shared_ptr<cSMTPServer> server = cSMTPServer::NewServer();
   FlushPendingEdits();
   AppendRow(server);
@@ -272,15 +238,11 @@ void MailServerPane::LB_Mailservers_RemoveButtonPressed()
     if (!UOW()->DeletedModels().IsModelInMe(server))
       return;
   }
-  // The fields must not hand their text to a removed server; the selection that the removal
-  // moves around is the program's, not the user's.
-  mCurSMTPServer.reset();
-  mFilling = true;
   cModelIDListbox& list = *LB_Mailservers->LB();
   if (const int row = list.getRowForModelId(id); row >= 0)
     list.RemoveRow(row, true);
-  mServers.remove(id);
+  std::erase(mServers, server);
+  // The selection that the removal moves around is the program's, not the user's.
   list.DeselectAllRows(true);
-  mFilling = false;
   ShowServer(nullptr);
 }

@@ -1,29 +1,26 @@
 #pragma once
 
-#include "db/cModelID.h"
+#include "model/IF_DetailWindow.h"
 #include "settings/gui/MailServerPage.h"
 #include "ui/lists/IF_CC_ListboxHost.h"
-
-#include <QHash>
 
 #include <memory>
 
 class CC_Listbox;
-class QCheckBox;
-class QLineEdit;
+class cModelEditField;
+class cModelcheckbox;
 class cSMTPServer;
 class cUnitOfWork;
 
-// The mail-server page of the preferences window: the installation's SMTP servers in an inline
-// table editor whose address cells are edited in place, and beside it the account of the selected
-// server (user name, password, port, SSL). Every change goes into the page's unit of work, which
-// the window's OK commits; nothing reaches the database before.
+// The mail-server page of the preferences window: the installation's SMTP servers in the program's
+// list, whose address cells are edited in place, and beside it the account of the selected server
+// (user name, password, port, SSL) in bound controls. Every change goes into the page's unit of
+// work, which the window's OK commits; nothing reaches the database before.
 //
-// The rows carry the servers' record ids; the server records (which hold the account and a new
-// password until they are saved) are found by record id, so the rows may be in any order. The
-// page fills the list, adds and removes servers and writes address edits through the records
-// itself: a password typed for a server is saved encrypted with its record.
-class MailServerPane : public MailServerPage, private IF_CC_ListboxHost
+// Each row carries its server's record id, so the rows may be sorted in any order. The account
+// controls are bound to the selected server: the page stands as their record window, answering
+// that server and its unit of work, and each keystroke or click is written into the record at once.
+class MailServerPane : public MailServerPage, public IF_DetailWindow, private IF_CC_ListboxHost
 {
   Q_OBJECT
 
@@ -39,7 +36,7 @@ public:
   // The server the account fields show; none while no row is selected.
   const std::shared_ptr<cSMTPServer>& CurrentServer() const { return mCurSMTPServer; }
   int ServerCount() const;
-  // The server of the row; none for a row outside the list.
+  // The server of the row (-2: the selected one); none for a row outside the list.
   std::shared_ptr<cSMTPServer> Server(int row) const;
 
   // The list's buttons (the action bar's + and −, or Insert and Delete in the list).
@@ -47,13 +44,23 @@ public:
   void LB_Mailservers_RemoveButtonPressed();
 
   CC_Listbox* LB_Mailservers = nullptr;
-  QLineEdit* TF_SMTP_Benutzername = nullptr;
-  QLineEdit* TF_SMTP_PWD = nullptr;
-  QLineEdit* TF_SMTP_Port = nullptr;
-  QCheckBox* CB_SSL = nullptr;
+  cModelEditField* TF_SMTP_Benutzername = nullptr;
+  cModelEditField* TF_SMTP_PWD = nullptr;
+  cModelEditField* TF_SMTP_Port = nullptr;
+  cModelcheckbox* CB_SSL = nullptr;
+
+  // --- the bound controls' record window
+  QObject* WindowObject() override { return this; }
+  bool IsOpen() const override { return true; }
+  bool IsClosing() const override { return false; }
+  void InitModelData(const std::shared_ptr<cModel>& record) override;
+  void InitModelIDsOfModelsToNavigateIn(const QList<cModelID>&) override {}
+  void ShowWindow(bool) override {}
+  std::shared_ptr<cModel> getModel(bool) override;
+  std::shared_ptr<cUnitOfWork> UnitOfWork() override { return UOW(); }
 
 private:
-  // --- the inline editor's host
+  // --- the list's host
   QStringList evGetHeaders(CC_Listbox&) override;
   QString evGetUserFriendlyTableName(CC_Listbox&) override;
   QString evGetSQLFriendlyTableName(CC_Listbox&) override;
@@ -67,21 +74,12 @@ private:
   bool evCellLostFocus(CC_Listbox&, int row, int column) override;
   void evChange(CC_Listbox&) override;
 
-  void TF_SMTP_Benutzername_LostFocus();
-  void TF_SMTP_PWD_LostFocus();
-  void TF_SMTP_Port_LostFocus();
-  void CB_SSL_Action();
-
   void AppendRow(const std::shared_ptr<cSMTPServer>& server);
+  // Shows the server in the account controls (none: empty and disabled).
   void ShowServer(const std::shared_ptr<cSMTPServer>& server);
-  // Files a changed stored server among the records to update; a new one is written whole by
-  // its insert.
-  void RegisterChange(const std::shared_ptr<cSMTPServer>& server);
 
   std::shared_ptr<cUnitOfWork> mUOW;
   std::shared_ptr<cSMTPServer> mCurSMTPServer;
-  // The servers shown, by their record ids.
-  QHash<cModelID, std::shared_ptr<cSMTPServer>> mServers;
-  // Set while the program itself fills the list or the fields.
-  bool mFilling = false;
+  // The servers shown, which hold their edits until OK; found by the record id of a row.
+  std::vector<std::shared_ptr<cSMTPServer>> mServers;
 };

@@ -24,6 +24,7 @@
 #include "model/persons/cPerson.h"
 #include "model/ressorts/cRessort.h"
 #include "model/verteiler/cVerteiler.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "settings/Preferences.h"
@@ -308,7 +309,7 @@ IF_TextDisplayer* MainTreeOfLists::evGetNumOfEntriesDisplayer(cListbox&) { retur
 void MainTreeOfLists::evOpen(cListbox& list)
 {
   list.mBadgeColumnNumber = kCountColumn;
-  list.setDefaultRowHeight(28);
+  list.setDefaultRowHeight(DesignUnit::pixels(28, QApplication::font()));
   // Folder triangles and editors stand on the dark rows.
   QPalette palette = list.palette();
   palette.setColor(QPalette::Text, QColor::fromRgb(MainTreePainting::kText));

@@ -1,6 +1,9 @@
 #include "ui/windows/MainTreePainting.h"
 
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/GraphicsHelpers.h"
+
+#include <QApplication>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,8 +20,10 @@ void PaintBackground(QPainter& g, QSize cell, bool pinned, const QPixmap& pin)
 int PaintText(QPainter& g, QSize cell, const RowLook& row)
 {
   g.save();
+  // The list's own font may be the small one; the rows were drawn for the application's.
+  const QFont system = QApplication::font();
   QFont font = g.font();
-  font.setPixelSize(kTextSize);
+  font.setPixelSize(DesignUnit::pixels(kTextSize, system));
   font.setBold(row.top);
   g.setFont(font);
   g.setRenderHint(QPainter::Antialiasing, true);
@@ -48,8 +53,8 @@ int PaintText(QPainter& g, QSize cell, const RowLook& row)
   g.setPen(QColor::fromRgb(kText));
   const QFontMetrics metrics(g.font());
   const QString shown = metrics.elidedText(row.text, Qt::ElideRight, std::max(0, right - textLeft));
-  // The base line as the row's height places it: 8 above the bottom edge.
-  g.drawText(textLeft, cell.height() - 8, shown);
+  // The base line as the row's height places it: 8 design units above the bottom edge.
+  g.drawText(textLeft, cell.height() - DesignUnit::pixels(8, system), shown);
   g.restore();
   return right;
 }

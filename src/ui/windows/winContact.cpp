@@ -196,6 +196,11 @@ void winContact::CreateControls()
   layout->addWidget(pu_customer, 20, 200, 293, 20, QStringLiteral("TR"));
   connect(pu_customer, &cModelPopup::LostFocus, this,
           [this] { ActionGuard::Run([this] { pu_customer_LostFocus(); }); });
+  // The choice itself reaches the batch at once; the focus loss catches what the binding left.
+  connect(pu_customer, &cModelPopup::Change, this, [this] {
+    if (mContactSelection)
+      ActionGuard::Run([this] { pu_customer_LostFocus(); });
+  });
   ST_Kunde = named(label(QStringLiteral("für Kunde"), page), "ST_Kunde");
   layout->addWidget(ST_Kunde, 20, 169, 100, 19, QStringLiteral("TR"));
 
@@ -204,6 +209,12 @@ void winContact::CreateControls()
   cb_ForMyEyesOnly->Binding()->bindTo(QLatin1String(kForMyEyesOnly));
   // Neither top nor bottom is locked: it keeps its top offset, as the fields beside it do.
   layout->addWidget(cb_ForMyEyesOnly, 325, 200, 160, 20, QStringLiteral("LT"));
+  connect(cb_ForMyEyesOnly, &cModelcheckbox::Change, this, [this] {
+    if (mContactSelection)
+      ActionGuard::Run([this] {
+        mContactSelection->SetValueToProperty(cb_ForMyEyesOnly->isChecked(), QLatin1String(kForMyEyesOnly));
+      });
+  });
 
   TF_Time = named(new cTimeField(page), "TF_Time");
   TF_Time->UpdateModelOnKeyDown = true;
@@ -369,7 +380,12 @@ void winContact::DateOrTimeChanged()
     QDateTime moment(*date, QTime(0, 0));
     if (const std::optional<QDateTime>& time = TF_Time->getCurrentTime())
       moment.setTime(QTime(time->time().hour(), time->time().minute()));
-    mContact->setDateTimeSentOnAt(moment);
+    // A batch shares its moment, as it shares customer and visibility.
+    if (mContactSelection)
+      for (const std::shared_ptr<cContact>& contact : mContactSelection->getAsArray())
+        contact->setDateTimeSentOnAt(moment);
+    else
+      mContact->setDateTimeSentOnAt(moment);
   }
   UnitOfWork()->registerAsDirty(mContact);
   SetDirty();
@@ -388,7 +404,12 @@ void winContact::pu_customer_LostFocus()
   const std::optional<cID> chosen = pu_customer->getID();
   if (!mContact || pu_customer->currentIndex() < 0 || !chosen)
     return;
-  mContact->setCustomersID(chosen->getAsInteger() > 0 ? std::optional<cID>(*chosen) : std::nullopt);
+  const std::optional<cID> customer = chosen->getAsInteger() > 0 ? std::optional<cID>(*chosen) : std::nullopt;
+  if (mContactSelection)
+    for (const std::shared_ptr<cContact>& contact : mContactSelection->getAsArray())
+      contact->setCustomersID(customer);
+  else
+    mContact->setCustomersID(customer);
 }
 
 // Sender and receiver -----------------------------------------------------------------------------

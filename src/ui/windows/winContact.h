@@ -24,8 +24,9 @@ class cTimeField;
 
 // "Kontakt": one entry of the contact history, or a batch of new contacts that share subject,
 // note and type (one per recipient of a mail handed to the mail program or of a serial letter).
-// In batch mode the window binds the first contact and copies each change of subject, note and
-// type to every contact of the batch; one save inserts them all in one transaction.
+// In batch mode the window binds the first contact and copies each change of subject, note, type,
+// date and time, customer and visibility to every contact of the batch, so that the entries of
+// one mail stay alike; one save inserts them all in one transaction.
 class winContact : public winDetail
 {
   Q_OBJECT
@@ -89,6 +90,8 @@ public:
   void SetContactsDate();
   void PB_ShowMail_Action();
   void pu_customer_LostFocus();
+  // Fills the customer list anew: the organisation itself, then the customers the user may see.
+  void pu_customer_Open();
 
 protected:
   std::shared_ptr<cModel> evGetModel(bool flag) override;
@@ -102,7 +105,6 @@ protected:
 
 private:
   void CreateControls();
-  void pu_customer_Open();
   void TF_Betreff_TextChange();
   void TF_Notiz_TextChange();
   void PU_ContactType_Change();

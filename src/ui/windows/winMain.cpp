@@ -91,6 +91,9 @@ winMain::winMain()
   addNewRecordHandlers();
   addToolRequestHandlers();
   addPageBarHandlers();
+  addExportHandlers();
+  addMailHandlers();
+  addMenuActionHandlers();
 }
 
 winMain::~winMain()

@@ -48,6 +48,8 @@ class cPopup;
 class cUndoableSQLCommand;
 class cc_BusyStateDisplayer;
 class cArray;
+class cContactPartnerSelection;
+class FileType;
 
 // The main window: the page panel with the four module pages (CRM with the tree of lists beside
 // the data list, clippings, sent history, projects), the toolbar with the module switcher and the
@@ -140,6 +142,18 @@ public:
   // ---- toolbar and platform set-up ----
   void ConfigPlatformSpecifics();
   QToolBar* Toolbar() const { return mCocoaToolbar; }
+  // The entries of the toolbar in their order: identifier (the command a click sends to the
+  // frontmost main window), label and picture; flexible spaces and the separator by the names
+  // below, and last the search field.
+  struct ToolbarEntry
+  {
+    const char* identifier;
+    const char* label;
+    const char* picture;
+  };
+  static constexpr const char* kFlexibleSpace = "NSToolbarFlexibleSpaceItem";
+  static constexpr const char* kSeparator = "NSToolbarSeparatorItem";
+  static const std::vector<ToolbarEntry>& ToolbarEntries();
   QLineEdit* SearchField() const { return mSearchField; }
   // Puts the keyboard focus into the toolbar's search field.
   void SetFocusToSearchfield();
@@ -338,6 +352,58 @@ public:
   // listening as it was.
   void TB_Main_ChangeGuarded();
 
+  // ---- export and print (winMainExport.cpp) ----
+  // The records of the page's list, as an export or print takes them: the selected rows, or all
+  // rows when none is selected (a list of one selectable row: that row or nothing).
+  cModelIDSelection ExportedRecords() const;
+  // The list of the page shown to a workbook, a text or a CSV file; with no type (or another)
+  // the menu of export formats at the pointer. The selected rows are written when rows are
+  // selected, else every row, as the dialog's title counts them.
+  void HandleExportRequest(const FileType* fileType);
+  void HandlePrintRequest();
+  // The contact history of the CRM list's records as a workbook, written in the background.
+  void HandleKontaktHistorieExportRequest();
+  static QString ContactHistoryExportSQL(const cModelIDSelection& records);
+  // The CRM list's recipients (as getSelectedKontaktPartnerSelection) to a vCard file.
+  void HandleVCardExportRequest();
+
+  // ---- e-mail, mail merge, taking in a mail (winMainMail.cpp) ----
+  std::shared_ptr<cContactPartnerSelection> getSelectedKontaktPartnerSelection(bool onlySelectedRows,
+                                                                               bool allRowsWhenNoneSelected);
+  // The CRM list's recipients after StripBadReceivers; none when the user marked rows or
+  // cancelled.
+  std::shared_ptr<cContactPartnerSelection> getEMailReceiverCandidates();
+  // The four questions (no address, no salutation, inactive, shared address) for the set; none
+  // when the user chose to mark the rows or cancelled.
+  void StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recipients);
+  // The e-mail menu at the pointer; its entry goes to the frontmost main window's commands.
+  void HandleEmailRequest();
+  static QStringList EMailMenuEntries();
+  void HandleNewCRVEMailRequest(const std::shared_ptr<cContactPartnerSelection>& recipients);
+  // A new message in the desktop's mail program; a set too large for one address goes to the
+  // template window instead.
+  void HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection>& recipients);
+  // "mailto:" + the address for one, "mailto:?bcc=" + all joined by "," for more, each address
+  // percent-encoded; empty when the address would be longer than kMailToMaxLength.
+  static QString MailToUrl(const QStringList& addresses);
+  static constexpr int kMailToMaxLength = 2000;
+  void HandleMailMergeRequest();
+  // Takes the mail from the user's mail program into the contact history of its sender or
+  // receiver, with the raw message as a document, in one transaction.
+  void HandleSaveEMailRequest();
+
+  // ---- menu actions and enabling (winMainMenuActions.cpp) ----
+  bool _DatensatzRVUser_Action();
+  bool _MI_ImportvCard_Action();
+  bool _MI_ImportausDatei_Action();
+  bool _ImportausContactsapp_Action();
+  bool _BearbeitenDrucken_Action();
+  bool _DatensatzInformationen_Action();
+  bool _itemSelectAll_Action();
+  void HandleUserPermissionHandleRequest(const std::optional<cModelID>& record);
+  // The window's enabling rules for the shared menu bar while it is in front.
+  void Event_EnableMenuItems();
+
   // ---- CRM list operations and commands (CrmDataList, MainWindowCommands) ----
   // What the window does with the records of its CRM data list, made on first use.
   CrmDataList& CrmList();
@@ -377,6 +443,9 @@ private:
   // Runs the pending layout passes of the content and the pages at once.
   void layOutNow();
   void buildToolbar();
+  QWidget* buildSearchFieldItem();
+  static int pageOfModuleItem(const QString& identifier);
+  void syncModuleMarker();
   void InitSearchFieldsCaptions();
   void chooseSearchField(int index);
   void addQuickSearchHandlers();
@@ -384,6 +453,9 @@ private:
   void addToolRequestHandlers();
   void addPageBarHandlers();
   void addMenuHandlers();
+  void addExportHandlers();
+  void addMailHandlers();
+  void addMenuActionHandlers();
 
   QWidget* mContent = nullptr;
   AnchorLayout* mContentLayout = nullptr;

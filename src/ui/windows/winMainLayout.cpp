@@ -2,6 +2,7 @@
 // open and the toolbar with the module switcher and the quick search.
 #include "ui/windows/winMain.h"
 
+#include "platform/gui/NamedPictures.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/Splitter.h"
@@ -16,8 +17,11 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -341,6 +345,29 @@ void winMain::InitSearchFieldsCaptions()
   }
 }
 
+const std::vector<winMain::ToolbarEntry>& winMain::ToolbarEntries()
+{
+  static const std::vector<ToolbarEntry> entries = {
+    {"displayoptions", "Anzeige", "pic_displayoptions"},
+    {"Export", "Export", "pic_ExportWithArrow32"},
+    {"E-Mail", "E-Mail", "pic_emailwitharrow32"},
+    {"letter", "Brief", "pic_document"},
+    {"print", "Drucken", "pic_print32"},
+    {"stats", "Statistik", "pic_barchart32"},
+    {"workunit", "Zeiterfassung", "pic_clock_32"},
+    {kFlexibleSpace, "", ""},
+    {kSeparator, "", ""},
+    {"CRM", "CRM", "pic_persons32"},
+    {"clippings", "Clippings", "pic_clipping32"},
+    {"Versandhistorie", "Versandhistorie", "pic_email32sent"},
+    {"Projekte", "Projekte", "pic_projects_32"},
+    {kFlexibleSpace, "", ""},
+    {"queryeditor", "Sucheditor", "pic_Query"},
+    {"searchfield", "Personen - Nachname", ""},
+  };
+  return entries;
+}
+
 void winMain::buildToolbar()
 {
   if (!mCocoaToolbar) {
@@ -349,56 +376,100 @@ void winMain::buildToolbar()
     mCocoaToolbar->setMovable(false);
     mCocoaToolbar->setFloatable(false);
     mCocoaToolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-    mCocoaToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    mCocoaToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mCocoaToolbar->setIconSize(QSize(32, 32));
 
-    // The module switcher: one segment per page, the shown one checked.
+    // The module items: one checked at a time, "CRM" at first.
     mModuleSwitcher = new QActionGroup(mCocoaToolbar);
     mModuleSwitcher->setExclusive(true);
-    for (int page = kPageCRM; page <= kPageProjects; ++page) {
-      QAction* segment = mCocoaToolbar->addAction(QLatin1String(kPageNames[page]));
-      segment->setObjectName(QStringLiteral("Module%1").arg(page));
-      segment->setCheckable(true);
-      segment->setChecked(page == TB_Main->currentIndex());
-      mModuleSwitcher->addAction(segment);
-      // Chosen by name, so that the listening to the page's channels follows.
-      connect(segment, &QAction::triggered, this,
-              [this, page] { HandleShowHideModulRequest(QLatin1String(kPageNames[page])); });
+    for (const ToolbarEntry& entry : ToolbarEntries()) {
+      const QString identifier = QString::fromUtf8(entry.identifier);
+      if (identifier == QLatin1String(kSeparator)) {
+        mCocoaToolbar->addSeparator()->setObjectName(identifier);
+        continue;
+      }
+      if (identifier == QLatin1String(kFlexibleSpace)) {
+        auto* spring = new QWidget(mCocoaToolbar);
+        spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        mCocoaToolbar->addWidget(spring)->setObjectName(identifier);
+        continue;
+      }
+      if (identifier == QLatin1String("searchfield")) {
+        mCocoaToolbar->addWidget(buildSearchFieldItem())->setObjectName(identifier);
+        continue;
+      }
+      QAction* item = mCocoaToolbar->addAction(QIcon(NamedPictures::Named(QString::fromLatin1(entry.picture))),
+                                               QString::fromUtf8(entry.label));
+      item->setObjectName(identifier);
+      item->setData(identifier);
+      const int page = pageOfModuleItem(identifier);
+      if (page >= 0) {
+        item->setCheckable(true);
+        item->setChecked(page == kPageCRM);
+        mModuleSwitcher->addAction(item);
+      }
+      // Whichever window's bar was clicked, the frontmost visible main window acts.
+      connect(item, &QAction::triggered, this, [this, identifier] {
+        QPointer<winMain> front(Frontmost());
+        if (front)
+          front->HandleCommand(identifier, nullptr);
+        syncModuleMarker();
+      });
     }
-    connect(TB_Main, &QStackedWidget::currentChanged, mModuleSwitcher, [this](int page) {
-      if (page >= 0 && page < mModuleSwitcher->actions().size())
-        mModuleSwitcher->actions().at(page)->setChecked(true);
-    });
-
-    mCocoaToolbar->addSeparator();
-    QAction* workTrack = mCocoaToolbar->addAction(QStringLiteral("Zeiterfassung"));
-    workTrack->setObjectName(QStringLiteral("WorkTrack"));
-    connect(workTrack, &QAction::triggered, this, [this] { HandleCommand(QStringLiteral("workunit"), nullptr); });
-
-    auto* spring = new QWidget(mCocoaToolbar);
-    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    mCocoaToolbar->addWidget(spring);
-
-    // The search field with the menu of its field choices in front.
-    mSearchFieldChoice = new QToolButton(mCocoaToolbar);
-    mSearchFieldChoice->setObjectName(QStringLiteral("SearchFieldChoice"));
-    mSearchFieldChoice->setPopupMode(QToolButton::InstantPopup);
-    mSearchFieldChoice->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    mSearchFieldChoice->setMenu(new QMenu(mSearchFieldChoice));
-    mSearchFieldChoice->setAccessibleName(QStringLiteral("Suchfeld wählen"));
-    mCocoaToolbar->addWidget(mSearchFieldChoice);
-    mSearchField = new QLineEdit(mCocoaToolbar);
-    mSearchField->setObjectName(QStringLiteral("SearchField"));
-    mSearchField->setClearButtonEnabled(true);
-    mSearchField->setAccessibleName(QStringLiteral("Schnellsuche"));
-    mSearchField->setToolTip(QStringLiteral("sucht nach \"beginnt mit ...\"."));
-    mSearchField->setMinimumWidth(mSearchField->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
-    mCocoaToolbar->addWidget(mSearchField);
+    connect(TB_Main, &QStackedWidget::currentChanged, mModuleSwitcher, [this] { syncModuleMarker(); });
     addToolBar(Qt::TopToolBarArea, mCocoaToolbar);
     addQuickSearchHandlers();
   }
 
   InitSearchFields();
   mCocoaToolbar->setVisible(true);
+}
+
+int winMain::pageOfModuleItem(const QString& identifier)
+{
+  static const char* const kModuleItems[] = {"CRM", "clippings", "Versandhistorie", "Projekte"};
+  for (int page = kPageCRM; page <= kPageProjects; ++page) {
+    if (identifier.compare(QLatin1String(kModuleItems[page]), Qt::CaseInsensitive) == 0)
+      return page;
+  }
+  return -1;
+}
+
+void winMain::syncModuleMarker()
+{
+  // The marker shows the page this window shows, also after a click that went to another window.
+  if (!mModuleSwitcher)
+    return;
+  for (QAction* item : mModuleSwitcher->actions()) {
+    if (pageOfModuleItem(item->objectName()) == TB_Main->currentIndex())
+      item->setChecked(true);
+  }
+}
+
+QWidget* winMain::buildSearchFieldItem()
+{
+  // The search field with the menu of its field choices in front, as one item of the bar.
+  auto* item = new QWidget(mCocoaToolbar);
+  item->setObjectName(QStringLiteral("SearchFieldItem"));
+  auto* layout = new QHBoxLayout(item);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  mSearchFieldChoice = new QToolButton(item);
+  mSearchFieldChoice->setObjectName(QStringLiteral("SearchFieldChoice"));
+  mSearchFieldChoice->setPopupMode(QToolButton::InstantPopup);
+  mSearchFieldChoice->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  mSearchFieldChoice->setMenu(new QMenu(mSearchFieldChoice));
+  mSearchFieldChoice->setAccessibleName(QStringLiteral("Suchfeld wählen"));
+  layout->addWidget(mSearchFieldChoice);
+  mSearchField = new QLineEdit(item);
+  mSearchField->setObjectName(QStringLiteral("SearchField"));
+  mSearchField->setClearButtonEnabled(true);
+  mSearchField->setAccessibleName(QStringLiteral("Schnellsuche"));
+  mSearchField->setToolTip(QStringLiteral("sucht nach \"beginnt mit ...\"."));
+  mSearchField->setMinimumWidth(140);
+  mSearchField->setMaximumWidth(300);
+  layout->addWidget(mSearchField);
+  return item;
 }
 
 void winMain::InitSearchFields()
@@ -421,11 +492,7 @@ void winMain::InitSearchFields()
     group->addAction(choice);
     connect(choice, &QAction::triggered, this, [this, choice] { InitSearchFieldMenu(choice->text()); });
   }
-  // A widget on a toolbar shows and hides through its action.
-  for (QAction* action : mCocoaToolbar->actions()) {
-    if (mCocoaToolbar->widgetForAction(action) == mSearchFieldChoice)
-      action->setVisible(!mSearchFieldCaptions.isEmpty());
-  }
+  mSearchFieldChoice->setVisible(!mSearchFieldCaptions.isEmpty());
   chooseSearchField(0);
 }
 

@@ -1,9 +1,12 @@
-// The "Neue Person" and "Neue Firma" items of the main window's record menu.
+// The "Neue Person" and "Neue Firma" items of the main window's record menu. The first makes what
+// the page shown lists: a person, a clipping or a mailing; the projects page says where projects
+// are made.
 #include "ui/windows/winMain.h"
 
 #include "foundation/UIStuff.h"
 #include "foundation/cUserPermissionViolationException.h"
 #include "model/cModel.h"
+#include "model/clippings/cClipping.h"
 #include "model/companies/cCompany.h"
 #include "model/persons/cPerson.h"
 #include "platform/gui/MenuBarExtensions.h"
@@ -32,6 +35,10 @@ bool winMain::_DatensatzNeuePerson_Action()
 {
   if (ArePersonsDisplayed())
     showNew<cPerson>();
+  else if (AreClippingsDisplayed())
+    showNew<cClipping>();
+  else if (AreVersandAktionenDisplayed())
+    HandleNewCRVEMailRequest(nullptr);
   else if (AreProjectsDisplayed())
     UIStuff::gMessage(
       QStringLiteral("Bitte legen Sie neue Projekte direkt beim Kunden oder in der Zeiterfassungsmaske an."));
@@ -48,9 +55,4 @@ void winMain::addNewRecordHandlers()
 {
   MenuHandlers::Add(this, kNewPersonItem, [this] { return _DatensatzNeuePerson_Action(); });
   MenuHandlers::Add(this, kNewCompanyItem, [this] { return _DatensatzNeueFirma_Action(); });
-  // New clippings and e-mails are made elsewhere: on those pages the item has nothing to make.
-  MenuHandlers::AddEnabler(this, [this] {
-    if (MenuItem* item = MenuBarExtensions::FinditemByName(MenuBars::MainMenuBar(), kNewPersonItem))
-      item->SetEnabled(item->Enabled() && (ArePersonsDisplayed() || AreProjectsDisplayed()));
-  });
 }

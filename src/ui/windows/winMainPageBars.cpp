@@ -154,11 +154,7 @@ void winMain::AB_SentStuff_RemoveButtonPressed(ActionBar*)
   HandleCommand(sending ? QStringLiteral("deleteEMailSending") : QStringLiteral("deletecontact"), record);
 }
 
-void winMain::AB_SentStuff_AddButtonPressed(ActionBar*)
-{
-  if (Commands().IsConnected(MainWindowCommands::Request::EMailInProgram))
-    HandleCommand(QStringLiteral("E-Mail in Relavo erstellen"), nullptr);
-}
+void winMain::AB_SentStuff_AddButtonPressed(ActionBar*) { HandleNewCRVEMailRequest(nullptr); }
 
 void winMain::AB_SentStuff_ActionButtonAction(ActionBar* bar)
 {

@@ -277,7 +277,8 @@ bool winUserPermission::HandleUserPermissionHandleRequest(const std::optional<cM
   const QString table = record->TableName();
   if (table.compare(QLatin1String("jobs"), Qt::CaseInsensitive) != 0 &&
       table.compare(QLatin1String("personen"), Qt::CaseInsensitive) != 0) {
-    UIStuff::gMessage(QStringLiteral("Nur Jobs oder Personen können als Benutzer geführt werden."));
+    UIStuff::gMessageWithinParentWindow(QStringLiteral("Nur Jobs oder Personen können als Benutzer geführt werden."),
+                                        parent, 0);
     return false;
   }
   const std::shared_ptr<cCurUser> user = cCurUser::current();

@@ -1,0 +1,238 @@
+#include "foundation/WordDocument.h"
+
+#include "foundation/ZipArchives.h"
+
+#include <QBuffer>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+
+namespace {
+
+const QString kBodyEntry = QStringLiteral("word/document.xml");
+const QString kParagraph = QStringLiteral("w:p");
+const QString kText = QStringLiteral("w:t");
+
+QString fieldOf(const QString& name) { return u'«' + name + u'»'; }
+
+std::vector<QDomElement> elements(const QDomNode& root, const QString& tag)
+{
+  std::vector<QDomElement> found;
+  const QDomNodeList list =
+    root.isDocument() ? root.toDocument().elementsByTagName(tag) : root.toElement().elementsByTagName(tag);
+  found.reserve(size_t(list.size()));
+  for (int i = 0; i < list.size(); ++i)
+    found.push_back(list.at(i).toElement());
+  return found;
+}
+
+QString textOf(const QDomElement& element) { return element.text(); }
+
+void setText(QDomElement& element, const QString& text)
+{
+  while (element.hasChildNodes())
+    element.removeChild(element.firstChild());
+  element.appendChild(element.ownerDocument().createTextNode(text));
+  element.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+}
+
+// XML 1.0 has no place for most control characters; a line break is made a break of the run.
+QString printable(const QString& text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
+      out.append(c);
+  }
+  return out;
+}
+
+// Puts the text into the text element, a line break of it becoming a w:br between two text
+// elements of the same run.
+void setRunText(QDomElement& textElement, const QString& text)
+{
+  QString normal = text;
+  normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  const QStringList lines = printable(normal).split(u'\n');
+  setText(textElement, lines.front());
+  QDomNode parent = textElement.parentNode();
+  QDomNode after = textElement;
+  QDomDocument document = textElement.ownerDocument();
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    after = parent.insertAfter(document.createElement(QStringLiteral("w:br")), after);
+    QDomElement line = document.createElement(kText);
+    setText(line, lines[i]);
+    after = parent.insertAfter(line, after);
+  }
+}
+
+}  // namespace
+
+WordDocument::WordDocument(std::shared_ptr<const Package> package, QDomDocument body)
+  : mPackage(std::move(package)), mBody(std::move(body))
+{}
+
+std::optional<WordDocument> WordDocument::OpenData(const QByteArray& bytes)
+{
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  if (!buffer.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  const std::unique_ptr<IF_ZipReader> reader = ZipArchives::Get().OpenArchive(&buffer);
+  if (!reader)
+    return std::nullopt;
+  auto package = std::make_shared<Package>();
+  for (bool more = reader->GoToFirstEntry(); more; more = reader->GoToNextEntry()) {
+    ZipEntryInfo info;
+    if (!reader->CurrentEntry(info))
+      return std::nullopt;
+    QIODevice* entry = reader->OpenCurrentEntry();
+    if (!entry)
+      return std::nullopt;
+    Entry read{info.name, entry->readAll()};
+    if (!reader->FinishEntry())
+      return std::nullopt;
+    if (read.name == kBodyEntry)
+      package->bodyEntry = int(package->entries.size());
+    package->entries.push_back(std::move(read));
+  }
+  if (package->bodyEntry < 0)
+    return std::nullopt;
+  QDomDocument body;
+  if (!body.setContent(package->entries[size_t(package->bodyEntry)].data, false))
+    return std::nullopt;
+  WordDocument document(std::move(package), std::move(body));
+  document.mergeFieldRuns();
+  return document;
+}
+
+WordDocument WordDocument::Copy() const { return WordDocument(mPackage, mBody.cloneNode(true).toDocument()); }
+
+void WordDocument::mergeFieldRuns()
+{
+  for (const QDomElement& paragraph : elements(mBody, kParagraph)) {
+    std::vector<QDomElement> texts = elements(paragraph, kText);
+    if (texts.size() < 2)
+      continue;
+    // Where each text element begins in the paragraph's text.
+    QString whole;
+    std::vector<qsizetype> starts;
+    for (const QDomElement& text : texts) {
+      starts.push_back(whole.size());
+      whole += textOf(text);
+    }
+    if (!whole.contains(u'«'))
+      continue;
+    const auto elementAt = [&](qsizetype position) {
+      size_t index = 0;
+      while (index + 1 < starts.size() && starts[index + 1] <= position)
+        ++index;
+      return index;
+    };
+    // Fields from the back, so that the starts of the earlier ones stay valid.
+    std::vector<std::pair<qsizetype, qsizetype>> fields;
+    for (qsizetype open = whole.indexOf(u'«'); open >= 0; open = whole.indexOf(u'«', open + 1)) {
+      const qsizetype close = whole.indexOf(u'»', open);
+      if (close < 0)
+        break;
+      fields.emplace_back(open, close);
+      open = close;
+    }
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
+      const size_t first = elementAt(it->first);
+      const size_t last = elementAt(it->second);
+      if (first == last)
+        continue;
+      const qsizetype end = it->second + 1;
+      QString merged = textOf(texts[first]);
+      for (size_t i = first + 1; i < last; ++i) {
+        merged += textOf(texts[i]);
+        setText(texts[i], QString());
+      }
+      const QString lastText = textOf(texts[last]);
+      const qsizetype taken = end - starts[last];
+      merged += lastText.left(taken);
+      setText(texts[first], merged);
+      setText(texts[last], lastText.mid(taken));
+    }
+  }
+}
+
+QString WordDocument::Text() const
+{
+  QStringList paragraphs;
+  for (const QDomElement& paragraph : elements(mBody, kParagraph)) {
+    QString text;
+    for (const QDomElement& part : elements(paragraph, kText))
+      text += textOf(part);
+    paragraphs.append(text);
+  }
+  return paragraphs.join(u'\n');
+}
+
+int WordDocument::CountTag(const QString& name) const { return int(Text().count(fieldOf(name))); }
+
+bool WordDocument::ReplaceTag(const QString& name, const QString& text, bool all)
+{
+  const QString field = fieldOf(name);
+  bool replaced = false;
+  for (QDomElement& element : elements(mBody, kText)) {
+    const QString current = textOf(element);
+    if (!current.contains(field))
+      continue;
+    QString changed = current;
+    if (all) {
+      changed.replace(field, text);
+    } else {
+      changed.replace(current.indexOf(field), field.size(), text);
+    }
+    setRunText(element, changed);
+    replaced = true;
+    if (!all)
+      break;
+  }
+  return replaced;
+}
+
+QByteArray WordDocument::ToBytes(bool* ok) const
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  bool written = buffer.open(QIODevice::WriteOnly);
+  if (written) {
+    const std::unique_ptr<IF_ZipWriter> writer = ZipArchives::Get().CreateArchive(&buffer, true);
+    written = writer != nullptr;
+    const QByteArray body = mBody.toByteArray(-1);
+    for (size_t i = 0; written && i < mPackage->entries.size(); ++i) {
+      const Entry& entry = mPackage->entries[i];
+      ZipEntryInfo info;
+      info.name = entry.name;
+      info.modified = QDateTime::currentDateTime();
+      QIODevice* device = writer->BeginEntry(info);
+      const QByteArray& data = int(i) == mPackage->bodyEntry ? body : entry.data;
+      written = device && device->write(data) == data.size() && writer->FinishEntry();
+    }
+    written = written && writer->Close();
+  }
+  if (ok)
+    *ok = written;
+  return written ? bytes : QByteArray();
+}
+
+bool WordDocument::WriteFile(const QString& path) const
+{
+  bool ok = false;
+  const QByteArray bytes = ToBytes(&ok);
+  if (!ok)
+    return false;
+  // NewOnly: a file that appeared under the name meanwhile is never overwritten.
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return false;
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.remove();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,77 @@
+#include "mail/DesktopMailClientScripts.h"
+
+#include "foundation/DesktopLauncher.h"
+#include "foundation/DesktopNotifier.h"
+#include "foundation/FolderItemExtensions.h"
+#include "foundation/StringExtensions.h"
+#include "mail/EmailMessage.h"
+
+#include <QFile>
+
+std::shared_ptr<MailClientScripts> MailClientScripts::fallback()
+{
+  return std::make_shared<DesktopMailClientScripts>();
+}
+
+namespace {
+QString textAt(const QVariantList& parameters, qsizetype index)
+{
+  return index < parameters.size() ? parameters[index].toString() : QString();
+}
+}  // namespace
+
+QString DesktopMailClientScripts::Run(const QString& script, const QVariantList& parameters)
+{
+  const auto is = [&](const char* name) { return script.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+  if (is("AS_Mail_Send"))
+    return Send(true, parameters);
+  if (is("AS_Outlook_Send") || is("AS_Entourage_Send"))
+    return Send(false, parameters);
+  if (is("AS_OSXNotification")) {
+    DesktopNotifier::current()->notify(textAt(parameters, 1), textAt(parameters, 0));
+    return QString();
+  }
+  if (is("ASOpenWithExcel"))
+    return DesktopLauncher::current()->openDocument(textAt(parameters, 0)) ? QStringLiteral("ok") : QString();
+  // Accounts, the selected mail and the calendar have no counterpart here.
+  return QString();
+}
+
+QString DesktopMailClientScripts::Send(bool withSender, const QVariantList& parameters)
+{
+  const qsizetype at = withSender ? 1 : 0;
+  EmailMessage mail;
+  mail.FromAddress = withSender ? textAt(parameters, 0) : QString();
+  mail.BodyPlainText = textAt(parameters, at);
+  mail.BodyHTML = textAt(parameters, at + 1);
+  // A header line cannot take a line end: it would start a header of its own.
+  const auto oneLine = [](QString text) { return text.replace(u'\r', u' ').replace(u'\n', u' '); };
+  mail.Subject = StringExtensions::getAsMailHeaderFriendlyStringUTF8(oneLine(textAt(parameters, at + 2)));
+  const QString name = oneLine(textAt(parameters, at + 3));
+  const QString address = oneLine(textAt(parameters, at + 4));
+  mail.AddRecipient(name.isEmpty() ? address
+                                   : StringExtensions::getAsMailHeaderFriendlyStringUTF8(name) + QStringLiteral(" <") +
+                                       address + u'>');
+  mail.AppendHeader(QStringLiteral("X-Unsent"), QStringLiteral("1"));
+  const QString paths = textAt(parameters, at + 6);
+  if (!paths.isEmpty())
+    for (const QString& path : paths.split(QStringLiteral("§§§"))) {
+      EmailAttachment attachment;
+      if (!attachment.LoadFromFile(QFileInfo(path)))
+        return QStringLiteral("Der Anhang ") + path + QStringLiteral(" konnte nicht gelesen werden.");
+      mail.Attachments << attachment;
+    }
+  const std::optional<QFileInfo> file = FolderItemExtensions::getNewFolderitemInFolder(
+    std::nullopt, (address.isEmpty() ? QStringLiteral("Mail") : address) + QStringLiteral(".eml"));
+  if (!file)
+    return QStringLiteral("Die Mail konnte nicht als Datei angelegt werden.");
+  QFile out(file->absoluteFilePath());
+  const QByteArray bytes = mail.Source().toUtf8();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
+    return QStringLiteral("Die Mail konnte nicht als Datei angelegt werden.");
+  out.close();
+  mLastWritten = *file;
+  if (!DesktopLauncher::current()->openDocument(file->absoluteFilePath()))
+    return QStringLiteral("Das E-Mailprogramm konnte nicht gestartet werden.");
+  return QStringLiteral("ok");
+}

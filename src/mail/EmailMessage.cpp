@@ -1,0 +1,158 @@
+#include "mail/EmailMessage.h"
+
+#include "foundation/MimeMessages.h"
+
+#include <QLocale>
+#include <QUuid>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kContentType = QStringLiteral("Content-Type");
+const QString kTransferEncoding = QStringLiteral("Content-Transfer-Encoding");
+
+QString base64Lines(const QByteArray& data)
+{
+  const QByteArray encoded = data.toBase64();
+  QString lines;
+  for (qsizetype at = 0; at < encoded.size(); at += 76)
+    lines += QString::fromLatin1(encoded.mid(at, 76)) + kCrLf;
+  return lines;
+}
+
+QString rfc2822(const QDateTime& when)
+{
+  const int offset = when.offsetFromUtc() / 60;
+  return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + (offset < 0 ? u'-' : u'+') +
+         QStringLiteral("%1%2")
+           .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
+           .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A quoted file name: no double quote or line end can end the parameter early.
+QString quotedName(QString name)
+{
+  name.remove(u'"').remove(u'\r').remove(u'\n');
+  return u'"' + name + u'"';
+}
+
+}  // namespace
+
+void EmailMessage::AddRecipient(const QString& address)
+{
+  if (!address.isEmpty())
+    mRecipients << address;
+}
+
+void EmailMessage::AppendHeader(const QString& name, const QString& value) { mHeaders.append({name, value}); }
+
+QString EmailMessage::HeaderValue(const QString& name) const
+{
+  for (const auto& header : mHeaders)
+    if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+      return header.second;
+  return QString();
+}
+
+void EmailMessage::SetHeader(const QString& name, const QString& value)
+{
+  qsizetype first = -1;
+  for (qsizetype i = mHeaders.size() - 1; i >= 0; --i)
+    if (mHeaders[i].first.compare(name, Qt::CaseInsensitive) == 0) {
+      first = i;
+      mHeaders.removeAt(i);
+    }
+  if (first < 0)
+    mHeaders.append({name, value});
+  else
+    mHeaders.insert(first, {name, value});
+}
+
+QString EmailMessage::GeneratedBoundary()
+{
+  if (mGeneratedBoundary.isEmpty())
+    mGeneratedBoundary = QStringLiteral("Relavo-") + QUuid::createUuid().toString(QUuid::Id128);
+  return mGeneratedBoundary;
+}
+
+QString EmailMessage::Source()
+{
+  const bool mixed = !Attachments.isEmpty();
+  if (mixed)
+    SetHeader(kContentType, QStringLiteral("multipart/mixed; boundary=\"") + GeneratedBoundary() + u'"');
+  const bool ownEncoding = !HeaderValue(kTransferEncoding).isEmpty();
+
+  QString out;
+  out += QStringLiteral("From: ") + FromAddress + kCrLf;
+  if (!mRecipients.isEmpty())
+    out += QStringLiteral("To: ") + ToAddress() + kCrLf;
+  out += QStringLiteral("Subject: ") + Subject + kCrLf;
+  out += QStringLiteral("Date: ") + rfc2822(Date.isValid() ? Date : QDateTime::currentDateTime()) + kCrLf;
+  out += QStringLiteral("MIME-Version: 1.0") + kCrLf;
+
+  // The body as one part: its own type, and the transfer encoding it is written in.
+  QString bodyType;
+  QString bodyText;
+  QString alternative;
+  if (!BodyHTML.isEmpty() && !BodyPlainText.isEmpty() && !ownEncoding) {
+    alternative = GeneratedBoundary() + QStringLiteral("-alt");
+    bodyType = QStringLiteral("multipart/alternative; boundary=\"") + alternative + u'"';
+    bodyText =
+      QStringLiteral("--") + alternative + kCrLf + QStringLiteral("Content-Type: text/plain; charset=\"UTF-8\"") +
+      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyPlainText + kCrLf +
+      QStringLiteral("--") + alternative + kCrLf + QStringLiteral("Content-Type: text/html; charset=\"UTF-8\"") +
+      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyHTML + kCrLf +
+      QStringLiteral("--") + alternative + QStringLiteral("--") + kCrLf;
+  } else if (!BodyHTML.isEmpty()) {
+    bodyType = QStringLiteral("text/html; charset=\"UTF-8\"");
+    bodyText = BodyHTML;
+  } else {
+    bodyType = QStringLiteral("text/plain; charset=\"UTF-8\"");
+    bodyText = BodyPlainText;
+  }
+  const QString bodyEncoding = ownEncoding ? HeaderValue(kTransferEncoding) : QStringLiteral("8bit");
+
+  for (const auto& header : mHeaders) {
+    const bool isType = header.first.compare(kContentType, Qt::CaseInsensitive) == 0;
+    const bool isEncoding = header.first.compare(kTransferEncoding, Qt::CaseInsensitive) == 0;
+    // Without parts the body's type and encoding are the message's own, written once below.
+    if (!mixed && (isType || isEncoding))
+      continue;
+    out += header.first + QStringLiteral(": ") + header.second + kCrLf;
+  }
+  if (!mixed) {
+    const QString ownType = HeaderValue(kContentType);
+    out +=
+      kContentType + QStringLiteral(": ") + (alternative.isEmpty() && !ownType.isEmpty() ? ownType : bodyType) + kCrLf;
+    if (alternative.isEmpty())
+      out += kTransferEncoding + QStringLiteral(": ") + bodyEncoding + kCrLf;
+    return out + kCrLf + bodyText + (bodyText.endsWith(kCrLf) ? QString() : kCrLf);
+  }
+
+  const QString delimiter = QStringLiteral("--") + GeneratedBoundary() + kCrLf;
+  out += kCrLf + delimiter + kContentType + QStringLiteral(": ") + bodyType + kCrLf;
+  if (alternative.isEmpty())
+    out += kTransferEncoding + QStringLiteral(": ") + bodyEncoding + kCrLf;
+  out += kCrLf + bodyText + (bodyText.endsWith(kCrLf) ? QString() : kCrLf);
+  for (const EmailAttachment& attachment : Attachments) {
+    const QString name = quotedName(attachment.FileName);
+    out += delimiter + kContentType + QStringLiteral(": ") + attachment.MimeType + QStringLiteral("; name=") + name +
+           kCrLf + kTransferEncoding + QStringLiteral(": base64") + kCrLf +
+           QStringLiteral("Content-disposition: attachment; filename=") + name + kCrLf + kCrLf +
+           base64Lines(attachment.Data);
+  }
+  return out + QStringLiteral("--") + GeneratedBoundary() + QStringLiteral("--") + kCrLf;
+}
+
+void EmailMessage::setSource(const QString& source)
+{
+  const std::optional<ParsedMimeMessage> parsed = MimeMessages::Get().Parse(source.toUtf8());
+  if (!parsed)
+    return;
+  FromAddress = parsed->from;
+  mRecipients = parsed->to;
+  Subject = parsed->subject;
+  BodyPlainText = parsed->plainText;
+  BodyHTML = parsed->htmlText;
+  Date = parsed->date;
+}

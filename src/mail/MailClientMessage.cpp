@@ -1,0 +1,128 @@
+#include "mail/MailClientMessage.h"
+
+#include "foundation/StringExtensions.h"
+#include "mail/EmailMessageTD.h"
+#include "model/addresses/cEMailAddress.h"
+#include "model/contactpartners/cContactPartner.h"
+
+#include <QRegularExpression>
+
+namespace MailClientMessage {
+
+namespace {
+
+QString& openPixelAddress()
+{
+  static QString address = QStringLiteral("https://tracking.relavo.de/services/wbt/te.php");
+  return address;
+}
+
+// Base64 in lines of 76 characters, as the tracking service reads its code.
+QString base64Lines(const QByteArray& bytes)
+{
+  const QByteArray encoded = bytes.toBase64();
+  QStringList lines;
+  for (qsizetype at = 0; at < encoded.size(); at += 76)
+    lines << QString::fromLatin1(encoded.mid(at, 76));
+  return lines.join(QStringLiteral("\n"));
+}
+
+}  // namespace
+
+QString OpenPixelAddress() { return openPixelAddress(); }
+void setOpenPixelAddress(const QString& address) { openPixelAddress() = address; }
+
+QString QuotedPrintable(const QString& text)
+{
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  QStringList out;
+  for (const QString& line : text.split(lineEnd)) {
+    const QByteArray bytes = line.toUtf8();
+    QString encoded;
+    int length = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const auto c = uchar(bytes[i]);
+      const bool last = i == bytes.size() - 1;
+      QString chunk;
+      if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
+        chunk = QChar(c);
+      else
+        chunk = QStringLiteral("=%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+      if (length + chunk.size() > 75) {
+        encoded += QStringLiteral("=\r\n");
+        length = 0;
+      }
+      encoded += chunk;
+      length += int(chunk.size());
+    }
+    out << encoded;
+  }
+  return out.join(QStringLiteral("\r\n"));
+}
+
+std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient)
+{
+  auto message = std::make_unique<EmailMessageTD>();
+  // A line end in the subject would end its header line: it becomes a blank.
+  QString subject = request.subject;
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  subject.replace(lineEnd, QStringLiteral(" "));
+  message->Subject = StringExtensions::getAsMailHeaderFriendlyStringUTF8(subject);
+  message->FromAddress = StringExtensions::getAsMailHeaderFriendlyStringUTF8(request.fromName) + QStringLiteral(" <") +
+                         request.fromAddress + u'>';
+  for (const std::optional<QFileInfo>& file : request.attachments) {
+    if (!file)
+      continue;
+    EmailAttachment attachment;
+    // A file that went missing fails loudly instead of sending the mail without it.
+    if (!attachment.LoadFromFile(*file))
+      throw std::runtime_error(
+        ("Der Anhang " + file->absoluteFilePath() + " konnte nicht gelesen werden.").toStdString());
+    message->Attachments << attachment;
+  }
+  message->AppendHeader(QStringLiteral("User-Agent"), QStringLiteral("Relavo Mail"));
+  const bool html = !request.htmlTemplate.isEmpty() || !request.attachments.isEmpty();
+  const QString plain = recipient ? recipient->RenderTemplatePlainText(request.plainTemplate) : request.plainTemplate;
+  if (html) {
+    message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=\"UTF-8\""));
+    message->BodyHTML = recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate;
+    message->BodyPlainText = plain;
+  } else {
+    message->AppendHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("quoted-printable"));
+    message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=\"UTF-8\""));
+    message->BodyPlainText = QuotedPrintable(plain);
+  }
+  if (request.track) {
+    QString address = OpenPixelAddress() + QStringLiteral("?code=") + request.customerB64 + u'/' + request.sendingId;
+    if (request.personalizedTracking && recipient)
+      address += u'/' + base64Lines(recipient->Bezeichnung(false).toUtf8()) + u'/' +
+                 base64Lines(recipient->ModelId(true).stringValue().toUtf8());
+    const QString pixel =
+      QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + address + QStringLiteral("\" alt=\" \">");
+    const qsizetype end = message->BodyHTML.indexOf(QStringLiteral("</html>"));
+    if (end >= 0)
+      message->BodyHTML.insert(end, pixel);
+    else
+      message->BodyHTML += pixel;
+  }
+  if (recipient)
+    if (const std::shared_ptr<cEMailAddress> to = recipient->getEmailAddress())
+      message->AddRecipient(to->stringValue(false));
+  if (!request.inlinePictures.isEmpty()) {
+    for (const QFileInfo& picture : request.inlinePictures) {
+      EmailAttachment attachment;
+      if (!attachment.LoadFromFile(picture))
+        throw std::runtime_error(("Das Bild " + picture.absoluteFilePath() + " wurde nicht gefunden.").toStdString());
+      message->Attachments << attachment;
+    }
+    message->setContentIDs(request.inlinePictures);
+    for (const QFileInfo& picture : request.inlinePictures)
+      message->setContentDisposition(QStringLiteral("filename=\"") + picture.fileName() + u'"',
+                                     QStringLiteral("inline"));
+  }
+  message->mContactpartner = recipient;
+  message->setCustomSource(message->Source());
+  return message;
+}
+
+}  // namespace MailClientMessage

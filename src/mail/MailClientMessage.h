@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class EmailMessageTD;
+class cContactPartner;
+
+// Builds the message for one recipient that goes to a mail program: the template's subject and
+// bodies filled in for the recipient, sender, recipient, attachments, the pictures the HTML
+// embeds by file (then by content id, their parts inline) and on request the open pixel. The
+// message comes back customised.
+namespace MailClientMessage {
+
+struct Request
+{
+  QString subject;
+  QString plainTemplate;
+  // Empty (with no attachments) asks for a plain-text mail.
+  QString htmlTemplate;
+  QString fromName;
+  QString fromAddress;
+  bool track = false;
+  bool personalizedTracking = false;
+  // The template's attachment files in order (none for a record without a file: it is skipped,
+  // but it still asks for the HTML form).
+  QList<std::optional<QFileInfo>> attachments;
+  // The pictures the editor's HTML refers to by file, in document order.
+  QList<QFileInfo> inlinePictures;
+  // The tracking code's parts: the installation's customer name as Base64 and the mailing's id.
+  QString customerB64;
+  QString sendingId;
+};
+
+std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient);
+
+// The open pixel's address up to "?code=": an HTTPS address of the tracking service.
+QString OpenPixelAddress();
+void setOpenPixelAddress(const QString& address);
+
+// RFC 2045 quoted-printable of the text's UTF-8, lines ending in CR LF, none over 76 characters.
+QString QuotedPrintable(const QString& text);
+
+}  // namespace MailClientMessage

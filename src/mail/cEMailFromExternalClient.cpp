@@ -1,0 +1,70 @@
+#include "mail/cEMailFromExternalClient.h"
+
+#include "foundation/MimeMessages.h"
+#include "foundation/UIStuff.h"
+#include "mail/cAppleMailMessage.h"
+#include "mail/cMSOutlook.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+std::shared_ptr<cEMailFromExternalClient> cEMailFromExternalClient::NewInstance(const QString& clientName)
+{
+  if (clientName.compare(QStringLiteral("Outlook"), Qt::CaseInsensitive) == 0)
+    return cMSOutlook::newInstance()->getSelectedEMail();
+  if (clientName.compare(QStringLiteral("Apple Mail"), Qt::CaseInsensitive) == 0)
+    return cAppleMailMessage::getSelectedEMail();
+  UIStuff::gMessage(QStringLiteral("Bitte geben Sie in den Einstellungen ihr E-Mailprogramm an."), QString(),
+                    QStringLiteral("Ok"));
+  return nullptr;
+}
+
+std::shared_ptr<cEMailFromExternalClient> cEMailFromExternalClient::NewInstanceFromFile(const QFileInfo& file)
+{
+  QFile in(file.absoluteFilePath());
+  if (!in.open(QIODevice::ReadOnly))
+    return nullptr;
+  const QByteArray source = in.readAll();
+  const std::optional<ParsedMimeMessage> parsed = MimeMessages::Get().Parse(source);
+  if (!parsed)
+    return nullptr;
+  auto mail = std::make_shared<cEMailFromExternalClient>();
+  // The file's bytes are the source, whichever program wrote it.
+  mail->sourceAsReportedByExternalClient = QString::fromUtf8(source);
+  mail->FillFrom(*parsed);
+  return mail;
+}
+
+void cEMailFromExternalClient::FillFrom(const ParsedMimeMessage& parsed)
+{
+  FromAddress = parsed.from;
+  // The whole list as one recipient text, once.
+  const QString to = parsed.to.join(QStringLiteral(", "));
+  if (!to.isEmpty() && !Recipients().contains(to))
+    AddRecipient(to);
+  Subject = parsed.subject;
+  BodyPlainText = parsed.plainText;
+  BodyHTML = parsed.htmlText;
+  SendDate = parsed.date;
+  Date = parsed.date;
+}
+
+QString cEMailFromExternalClient::HTMLToPlainText(const QString& html)
+{
+  QString text = html;
+  static const QRegularExpression hidden(
+    QStringLiteral("<(script|style|head)[^>]*>.*?</\\1>"),
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression breaks(QStringLiteral("<(br|/p|/div|/tr|/h[1-6]|/li)[^>]*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+  text.remove(hidden);
+  text.replace(breaks, QStringLiteral("\n"));
+  text.remove(tags);
+  text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
+    .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+    .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+    .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+    .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return text.trimmed();
+}

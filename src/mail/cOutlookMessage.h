@@ -1,0 +1,7 @@
+#pragma once
+
+#include "mail/cEMailFromExternalClient.h"
+
+// A mail taken over from Outlook.
+class cOutlookMessage : public cEMailFromExternalClient
+{};

@@ -1,4 +1,0 @@
-// Stand-ins for template-window functions that other work provides; replaced when it lands.
-#include "mail/gui/winEmailTemplate.h"
-
-bool winEmailTemplate::SendViaEMailClient(bool) { return false; }

@@ -1,0 +1,234 @@
+#include "model/contactpartners/cMailMergeTask.h"
+
+#include "db/cUnitOfWork.h"
+#include "foundation/DesktopLauncher.h"
+#include "foundation/FolderItemExtensions.h"
+#include "foundation/RuntimeException.h"
+#include "foundation/UIStuff.h"
+#include "foundation/WordDocument.h"
+#include "model/addresses/cAnschrift.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContact.h"
+#include "model/contacts/cContactSelection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kAnschrift = QStringLiteral("Anschrift");
+const QString kBriefanrede = QStringLiteral("Briefanrede");
+constexpr qint64 kSerialLetter = 7;
+
+QPointer<cMailMergeTask>& running()
+{
+  static QPointer<cMailMergeTask> task;
+  return task;
+}
+
+void saveContacts(const std::shared_ptr<cContactSelection>& contacts)
+{
+  const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
+  for (const std::shared_ptr<cContact>& contact : contacts->getAsArray())
+    work->RegisterAsNew(contact);
+  work->commit();
+}
+
+cMailMergeTask::ContactBatchHandler& contactBatchHandler()
+{
+  static cMailMergeTask::ContactBatchHandler handler = saveContacts;
+  return handler;
+}
+
+}  // namespace
+
+cMailMergeTask::cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& recipients, QString templatePath,
+                               std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent)
+  : mCP(recipients), mTemplate(std::move(templatePath)), mOutputParent(std::move(outputParent)),
+    mWP(std::move(progress))
+{
+  if (mOutputParent.isEmpty())
+    mOutputParent = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  mTemplateName = FolderItemExtensions::NameOfFolderItemWithoutExtension(QFileInfo(mTemplate).fileName());
+  mFolderContainingDocs = QDir(mOutputParent).filePath(mTemplateName);
+  if (mCP) {
+    for (const cContactPartnerSelection::PartnerPtr& partner : mCP->getAsArray()) {
+      const std::shared_ptr<cAnschrift> address = partner->getAnschriftPreferred();
+      mRecipients.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBrief()});
+    }
+  }
+}
+
+cMailMergeTask::cMailMergeTask(std::vector<Recipient> recipients, QString templatePath,
+                               std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent)
+  : cMailMergeTask(std::shared_ptr<cContactPartnerSelection>(), std::move(templatePath), std::move(progress),
+                   std::move(outputParent))
+{
+  mRecipients = std::move(recipients);
+}
+
+cMailMergeTask::~cMailMergeTask() { KillAndWait(); }
+
+cMailMergeTask* cMailMergeTask::Running() { return running().data(); }
+
+bool cMailMergeTask::StartDetached(cMailMergeTask* task)
+{
+  if (running()) {
+    delete task;
+    UIStuff::gMessage(QStringLiteral("Es werden gerade Serienbriefe erstellt. Bitte warten Sie, bis sie fertig sind."));
+    return false;
+  }
+  running() = task;
+  task->setParent(QCoreApplication::instance());
+  connect(task, &cMailMergeTask::ended, task, &QObject::deleteLater);
+  task->Start();
+  return true;
+}
+
+QString cMailMergeTask::AskForTemplate(QWidget* parent)
+{
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Open;
+  request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
+  request.nameFilters = QStringList{QStringLiteral("Word-Dokument (*.docx)")};
+  request.parent = parent;
+  return UserInterfaceService::current()->chooseFile(request);
+}
+
+void cMailMergeTask::SetContactBatchHandler(ContactBatchHandler handler)
+{
+  contactBatchHandler() = handler ? std::move(handler) : ContactBatchHandler(saveContacts);
+}
+
+void cMailMergeTask::Run() { createSerienBrief(); }
+
+void cMailMergeTask::fail(const QString& message)
+{
+  mError = true;
+  UpdateUI({{QStringLiteral("error"), message}});
+}
+
+void cMailMergeTask::createSerienBrief()
+{
+  QFile file(mTemplate);
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("Die Serienbrief-Vorlage ") + mTemplate + QStringLiteral(" kann nicht gelesen werden."));
+  const std::optional<WordDocument> original = WordDocument::OpenData(file.readAll());
+  file.close();
+  if (!original)
+    return fail(QStringLiteral("Die Serienbrief-Vorlage ") + QFileInfo(mTemplate).fileName() +
+                QStringLiteral(" ist kein Word-Dokument (.docx)."));
+  const int fields = original->CountTag(kAnschrift);
+  // Without an address field there is no number of recipients per letter: refused before
+  // anything is made.
+  if (fields == 0)
+    return fail(QStringLiteral("Die Serienbrief-Vorlage enthält kein Feld «Anschrift»."));
+  const int salutations = original->CountTag(kBriefanrede);
+  const int salutationsPerRecipient = fields > 1 && salutations % fields == 0 ? salutations / fields : 0;
+
+  if (!QDir().mkpath(mFolderContainingDocs))
+    return fail(QStringLiteral("Konnte Briefdokument in Ordner ") + mFolderContainingDocs +
+                QStringLiteral(" nicht erstellen."));
+  const QFileInfo folder(mFolderContainingDocs);
+
+  const qsizetype count = qsizetype(mRecipients.size());
+  const qsizetype documents = (count + fields - 1) / fields;
+  for (qsizetype i = 0; i < documents; ++i) {
+    CheckKill();
+    WordDocument document = original->Copy();
+    QString fileName;
+    for (int j = 0; j < fields; ++j) {
+      const qsizetype k = i * fields + j;
+      if (k == count)
+        break;
+      const Recipient& recipient = mRecipients[size_t(k)];
+      document.ReplaceTag(kAnschrift, recipient.address, false);
+      if (salutationsPerRecipient > 0) {
+        for (int s = 0; s < salutationsPerRecipient; ++s)
+          document.ReplaceTag(kBriefanrede, recipient.salutation, false);
+      } else {
+        document.ReplaceTag(kBriefanrede, recipient.salutation, true);
+      }
+      fileName = recipient.name;
+    }
+    if (fields > 1)
+      fileName = QString::number(i);
+    const std::optional<QFileInfo> target =
+      FolderItemExtensions::getNewFolderitemInFolder(folder, fileName + QStringLiteral(".docx"));
+    if (!target)
+      return fail(QStringLiteral("Konnte Briefdokument in Ordner ") + mFolderContainingDocs +
+                  QStringLiteral(" nicht erstellen."));
+    if (!document.WriteFile(target->absoluteFilePath()))
+      return fail(QStringLiteral("Konnte Briefdokument nicht schreiben."));
+    ++mCurProgress;
+    UpdateUI({{QStringLiteral("progress"), true}});
+  }
+}
+
+void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
+{
+  if (values.contains(QStringLiteral("error"))) {
+    mWP.reset();
+    const QString message = values.value(QStringLiteral("error")).toString();
+    cleanUp();
+    UIStuff::gMessage(message, QString(), QStringLiteral("Ok"));
+    Q_EMIT ended();
+  } else if (values.contains(QStringLiteral("progress"))) {
+    if (mWP)
+      mWP->setValue(mCurProgress);
+  } else if (values.contains(QStringLiteral("finished"))) {
+    DesktopLauncher::current()->revealFile(mFolderContainingDocs);
+    mWP.reset();
+    askForContacts();
+    cleanUp();
+    Q_EMIT ended();
+  }
+}
+
+void cMailMergeTask::askForContacts()
+{
+  if (!mCP)
+    return;
+  const bool create =
+    UIStuff::gConfirm(QStringLiteral("Sollen für die %1 Empfänger Einträge in der Kontakthistorie "
+                                     "generiert werden?")
+                        .arg(mRecipients.size()),
+                      QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen"));
+  if (!create)
+    return;
+  const std::shared_ptr<cContactSelection> contacts =
+    cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelection(*mCP, kSerialLetter);
+  for (const std::shared_ptr<cContact>& contact : contacts->getAsArray())
+    contact->setBezeichnung(QStringLiteral("Serienbrief ") + mTemplateName);
+  contactBatchHandler()(contacts);
+}
+
+void cMailMergeTask::Finished()
+{
+  if (!mError)
+    UpdateUI({{QStringLiteral("finished"), true}});
+}
+
+void cMailMergeTask::Killed()
+{
+  mWP.reset();
+  cleanUp();
+  Q_EMIT ended();
+}
+
+// A failure that no message of the merge names (the disk, the zip plugin): the progress window
+// goes, the failure is shown.
+void cMailMergeTask::Failed(const std::exception_ptr& failure)
+{
+  mWP.reset();
+  cleanUp();
+  Task::Failed(failure);
+  Q_EMIT ended();
+}
+
+void cMailMergeTask::cleanUp() { mCP.reset(); }

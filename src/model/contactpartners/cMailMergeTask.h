@@ -1,0 +1,93 @@
+#pragma once
+
+#include "foundation/Task.h"
+#include "foundation/UserInterfaceService.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class cContactPartnerSelection;
+class cContactSelection;
+class QWidget;
+
+// Serial letters: from a Word template and a recipient set, one .docx per recipient (or per group
+// of recipients when the template has several «Anschrift» fields) in a folder named like the
+// template on the Desktop. Each «Anschrift» gets one recipient's postal address block. With one
+// «Anschrift» every «Briefanrede» gets the recipient's salutation; with several, the fields
+// «Briefanrede» are shared out in order like the addresses, so each recipient's block greets that
+// recipient (when their number is no multiple of the addresses', the first recipient's fills all). Existing documents
+// are never overwritten: a taken name is numbered.
+//
+// What the documents need of the recipients is read on the main thread when the task is made,
+// so the worker touches no record; it only writes files and reports progress. When the letters
+// are done the folder is shown and the user is asked whether contact-history entries ("Serienbrief
+// <template>", type 7) are to be made for the recipients.
+class cMailMergeTask : public Task
+{
+  Q_OBJECT
+
+public:
+  struct Recipient
+  {
+    QString name;
+    QString address;
+    QString salutation;
+  };
+
+  // outputParent: where the template's folder goes; empty for the user's Desktop.
+  cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& recipients, QString templatePath,
+                 std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent = QString());
+  // The letters alone, for recipients already read: no contact-history question follows.
+  cMailMergeTask(std::vector<Recipient> recipients, QString templatePath,
+                 std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent = QString());
+  ~cMailMergeTask() override;
+
+  // The merge the application runs now, or none. At most one runs at a time: it lives until it
+  // has ended, whatever the user starts meanwhile.
+  static cMailMergeTask* Running();
+  // Starts the task as the application's running merge, which owns itself until it has ended.
+  // False, with the task deleted and the user told, while another merge runs.
+  static bool StartDetached(cMailMergeTask* task);
+
+  // Asks for the Word template ("Lokalisieren Sie die Serienbrief-Vorlage.", .docx only); empty
+  // when the user cancelled.
+  static QString AskForTemplate(QWidget* parent = nullptr);
+
+  // What "Erstellen" does with the new contacts. The default saves them in one unit of work; a
+  // window that lets the user complete them first can take their place.
+  using ContactBatchHandler = std::function<void(const std::shared_ptr<cContactSelection>&)>;
+  static void SetContactBatchHandler(ContactBatchHandler handler);
+
+  const QString& FolderContainingDocs() const { return mFolderContainingDocs; }
+  int DocumentsWritten() const { return mCurProgress; }
+  bool Error() const { return mError; }
+
+Q_SIGNALS:
+  void ended();
+
+protected:
+  void Run() override;
+  void OnUpdateUI(const QVariantMap& values) override;
+  void Finished() override;
+  void Killed() override;
+  void Failed(const std::exception_ptr& failure) override;
+
+private:
+  void createSerienBrief();
+  void fail(const QString& message);
+  void askForContacts();
+  void cleanUp();
+
+  std::shared_ptr<cContactPartnerSelection> mCP;
+  std::vector<Recipient> mRecipients;
+  QString mTemplate;
+  QString mTemplateName;
+  QString mOutputParent;
+  std::unique_ptr<UserInterfaceService::Progress> mWP;
+  std::atomic<int> mCurProgress = 0;
+  QString mFolderContainingDocs;
+  std::atomic<bool> mError = false;
+};

@@ -1,0 +1,289 @@
+// Messages for a mail program and mails taken in from one, read back by the mime plugin (GMime),
+// not by the code that wrote them: the generated source, the edited copy with content ids and
+// inline parts, the plain-text form, the open pixel, the desktop's stand-in for the send script,
+// and the intake of .eml files.
+#include "QStringPrinting.h"
+
+#include "foundation/DesktopLauncher.h"
+#include "foundation/MimeMessages.h"
+#include "mail/DesktopMailClientScripts.h"
+#include "mail/EmailMessageTD.h"
+#include "mail/MailClientMessage.h"
+#include "mail/MailClientScripts.h"
+#include "mail/cEMailFromExternalClient.h"
+#include "platform/RecordingDesktopLauncher.h"
+#include "platform/ScriptedUserInterfaceService.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QFileInfo writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+  QFile file(dir.filePath(name));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return QFileInfo(file.fileName());
+}
+
+// A message with an HTML body that shows the two pictures by file, and the two as attachments.
+struct Pictures
+{
+  QTemporaryDir dir;
+  QFileInfo a;
+  QFileInfo b;
+  EmailMessageTD message;
+
+  Pictures()
+  {
+    a = writeFile(dir, "a.png", "PNG-A");
+    b = writeFile(dir, "b.png", "PNG-B");
+    message.Subject = "Bilder";
+    message.FromAddress = "Presse <presse@example.org>";
+    message.AddRecipient("leser@example.org");
+    message.AppendHeader("Content-Type", "text/html; charset=\"UTF-8\"");
+    message.BodyHTML = "<html><body><img src=\"file://" + a.absoluteFilePath() + "\"><img src=\"file://" +
+                       b.absoluteFilePath() + "\"></body></html>";
+    for (const QFileInfo& file : {a, b}) {
+      EmailAttachment attachment;
+      EXPECT_TRUE(attachment.LoadFromFile(file));
+      message.Attachments << attachment;
+    }
+  }
+};
+
+class RecordingScripts : public MailClientScripts
+{
+public:
+  QString Run(const QString& script, const QVariantList& parameters) override
+  {
+    calls << qMakePair(script, parameters);
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+  }
+  QList<QPair<QString, QVariantList>> calls;
+  QStringList answers;
+};
+
+}  // namespace
+
+// CR LF line ends, the boundary in double quotes, the body part before the attachments; the
+// source parses as the same mail.
+TEST(EmailMessageTD, GeneratedSourceHasTheShapeTheEditsRelyOn)
+{
+  Pictures p;
+  const QString source = p.message.Source();
+  EXPECT_FALSE(p.message.Customized());
+  EXPECT_FALSE(QString(source).remove("\r\n").contains('\n'));
+  const QString boundary = p.message.Boundary();
+  ASSERT_FALSE(boundary.isEmpty());
+  EXPECT_EQ(p.message.HeaderValue("Content-Type"), "multipart/mixed; boundary=\"" + boundary + "\"");
+  const QStringList parts = source.split("--" + boundary + "\r\n");
+  ASSERT_EQ(parts.size(), 4);
+  EXPECT_TRUE(parts[1].contains("<html>"));
+  EXPECT_TRUE(parts[2].contains("name=\"a.png\""));
+  EXPECT_TRUE(parts[3].contains("Content-disposition: attachment; filename=\"b.png\""));
+  const std::optional<ParsedMimeMessage> parsed = MimeMessages::Get().Parse(source.toUtf8());
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->subject, "Bilder");
+  EXPECT_TRUE(parsed->htmlText.startsWith("<html>"));
+}
+
+TEST(EmailMessageTD, ContentIdsAndDispositionsEditTheCopy)
+{
+  {
+    Pictures p;
+    EXPECT_TRUE(p.message.setContentIDs({p.a, p.b}));
+    EXPECT_TRUE(p.message.Customized());
+    const QString html = p.message.CustomizedHTML();
+    EXPECT_TRUE(html.contains("<img src=\"cid:00000\"><img src=\"cid:00001\">")) << html.toStdString();
+    EXPECT_FALSE(html.contains("file://"));
+    // Found by its exact file name; the line loses its parameters.
+    EXPECT_TRUE(p.message.setContentDisposition("filename=\"b.png\"", "inline"));
+    EXPECT_TRUE(p.message.FindHeaderPart("name=\"b.png\"").contains("Content-disposition: inline\r"));
+    EXPECT_FALSE(p.message.FindHeaderPart("name=\"b.png\"").contains("filename"));
+    EXPECT_TRUE(p.message.FindHeaderPart("name=\"a.png\"").contains("Content-disposition: attachment;"));
+    EXPECT_FALSE(p.message.setContentDisposition("fehlt.png", "inline"));
+  }
+  {
+    // A picture the source does not show stops the rewriting there; the rest stays untouched.
+    Pictures p;
+    const QFileInfo missing(p.dir.filePath("c.png"));
+    EXPECT_FALSE(p.message.setContentIDs({p.a, missing, p.b}));
+    EXPECT_TRUE(p.message.Source().contains("src=\"cid:00000\""));
+    EXPECT_TRUE(p.message.Source().contains("src=\"file://" + p.b.absoluteFilePath() + "\""));
+  }
+  {
+    // A word other than attachment or inline changes nothing, not even into a copy.
+    Pictures p;
+    EXPECT_FALSE(p.message.setContentDisposition("a.png", "Inline"));
+    EXPECT_FALSE(p.message.setContentDisposition("a.png", "anhang"));
+    EXPECT_FALSE(p.message.Customized());
+  }
+  {
+    // The editor's percent-encoded form of a path with a blank is the same picture.
+    QTemporaryDir dir;
+    const QFileInfo spaced = writeFile(dir, "mit blank.png", "PNG");
+    EmailMessageTD message;
+    message.BodyHTML = "<html><img src=\"" + QUrl::fromLocalFile(spaced.absoluteFilePath()).toString() + "\"></html>";
+    EXPECT_TRUE(message.setContentIDs({spaced}));
+    EXPECT_EQ(message.CustomizedHTML(), "<html><img src=\"cid:00000\"></html>");
+  }
+  {
+    Pictures p;
+    p.message.setCustomSource(p.message.Source() + "<html>zweites</html>");
+    EXPECT_EQ(p.message.CustomizedHTML().count("</html>"), 1);
+    p.message.setSource(p.message.ParentSource());
+    EXPECT_FALSE(p.message.Customized());
+  }
+}
+
+// The plain-text form: its headers in this order and the body quoted-printable; the HTML form
+// with the open pixel right before </html>, inside what the mail program gets.
+TEST(MailClientMessage, PlainFormAndOpenPixel)
+{
+  MailClientMessage::Request plain;
+  plain.subject = "Zwei\r\nZeilen";
+  plain.plainTemplate = "Grüße";
+  plain.fromName = "Presse";
+  plain.fromAddress = "presse@example.org";
+  const auto text = MailClientMessage::Build(plain, nullptr);
+  QStringList names;
+  for (const auto& header : text->Headers())
+    names << header.first;
+  EXPECT_EQ(names, (QStringList{"User-Agent", "Content-Transfer-Encoding", "Content-Type"}));
+  EXPECT_EQ(text->BodyPlainText, "Gr=C3=BC=C3=9Fe");
+  EXPECT_TRUE(text->BodyHTML.isEmpty());
+  EXPECT_TRUE(text->Customized());
+  const std::optional<ParsedMimeMessage> read = MimeMessages::Get().Parse(text->Source().toUtf8());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->plainText.trimmed(), "Grüße");
+  EXPECT_EQ(read->subject, "Zwei Zeilen");
+
+  MailClientMessage::Request html = plain;
+  html.htmlTemplate = "<html>\n<p>Hallo</p>\n</html>";
+  html.track = true;
+  html.customerB64 = "S3VuZGU=";
+  html.sendingId = "42";
+  const auto tracked = MailClientMessage::Build(html, nullptr);
+  const QString pixel =
+    "<img width=\"3\" height=\"1\" src=\"" + MailClientMessage::OpenPixelAddress() + "?code=S3VuZGU=/42\" alt=\" \">";
+  EXPECT_EQ(tracked->BodyHTML, "<html>\n<p>Hallo</p>\n" + pixel + "</html>");
+  EXPECT_TRUE(tracked->CustomizedHTML().endsWith(pixel + "</html>"));
+  EXPECT_EQ(tracked->BodyPlainText, "Grüße");
+}
+
+// The desktop's send script writes an .eml that parses as the recipient's mail and hands its
+// path to the desktop's opener; a missing attachment fails loudly and opens nothing.
+TEST(DesktopMailClientScripts, SendWritesAnEmlAndOpensIt)
+{
+  auto desktop = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher scoped(desktop);
+  QTemporaryDir dir;
+  const QFileInfo flyer = writeFile(dir, "flyer.pdf", "%PDF-1.4");
+  DesktopMailClientScripts scripts;
+  const QString answer = scripts.Run(
+    "AS_Mail_Send", {"presse@example.org", "Hallo Anna", "<html><p>Hallo Anna</p></html>", "Einladung\nMesse",
+                     "Anna Muster", "anna@example.org", "", flyer.absoluteFilePath(), false});
+  EXPECT_EQ(answer, "ok");
+  ASSERT_EQ(desktop->calls.size(), 1);
+  EXPECT_EQ(desktop->calls[0].first, RecordingDesktopLauncher::Action::Open);
+  EXPECT_EQ(desktop->calls[0].second, scripts.LastWritten().absoluteFilePath());
+  EXPECT_TRUE(desktop->calls[0].second.endsWith(".eml"));
+  QFile written(desktop->calls[0].second);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  const std::optional<ParsedMimeMessage> parsed = MimeMessages::Get().Parse(bytes);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->subject, "Einladung Messe");
+  EXPECT_EQ(parsed->to, QStringList{"Anna Muster <anna@example.org>"});
+  EXPECT_EQ(parsed->from, "presse@example.org");
+  EXPECT_EQ(parsed->htmlText, "<html><p>Hallo Anna</p></html>");
+  EXPECT_TRUE(bytes.contains("filename=\"flyer.pdf\""));
+  QDir(QFileInfo(written).absolutePath()).removeRecursively();
+
+  EXPECT_EQ(scripts.Run("AS_Outlook_Send",
+                        {"Hallo", "", "Betreff", "Ben", "ben@example.org", "", dir.filePath("weg.pdf"), false}),
+            "Der Anhang " + dir.filePath("weg.pdf") + " konnte nicht gelesen werden.");
+  EXPECT_EQ(desktop->calls.size(), 1);
+  EXPECT_EQ(scripts.Run("AS_GetAccountsFromMail", {}), "");
+}
+
+// Mails taken in: from a picked file, or as the program's script answers them; without a program
+// chosen the user is told.
+TEST(cEMailFromExternalClient, IntakeFromFilesAndScripts)
+{
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService scopedUi(ui);
+  auto scripts = std::make_shared<RecordingScripts>();
+  MailClientScripts::Scoped scopedScripts(scripts);
+  QTemporaryDir dir;
+
+  struct Case
+  {
+    const char* name;
+    QByteArray source;
+    const char* from;
+    const char* to;
+    const char* subject;
+    const char* plain;
+    const char* html;
+    QDateTime date;
+  };
+  const Case cases[] = {
+    {"encoded subject",
+     "From: Anna Muster <anna@example.org>\r\nTo: presse@example.org\r\nSubject: =?UTF-8?B?R3LDvMOfZQ==?=\r\n"
+     "Date: Tue, 10 Mar 2026 09:15:00 +0100\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n"
+     "Hallo\r\n",
+     "Anna Muster <anna@example.org>", "presse@example.org", "Grüße", "Hallo\n", "",
+     QDateTime(QDate(2026, 3, 10), QTime(8, 15), Qt::UTC)},
+    {"several To",
+     "From: a@example.org\r\nTo: Ben <b@example.org>, c@example.org\r\nSubject: Liste\r\n"
+     "Date: Wed, 11 Mar 2026 10:00:00 +0000\r\n\r\nText\r\n",
+     "a@example.org", "Ben <b@example.org>, c@example.org", "Liste", "Text\n", "",
+     QDateTime(QDate(2026, 3, 11), QTime(10, 0), Qt::UTC)},
+    {"HTML only",
+     "From: a@example.org\r\nTo: b@example.org\r\nSubject: Nur HTML\r\nDate: Thu, 12 Mar 2026 12:00:00 +0000\r\n"
+     "MIME-Version: 1.0\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n<html><p>Fett &amp; klar</p></html>\r\n",
+     "a@example.org", "b@example.org", "Nur HTML", "", "<html><p>Fett &amp; klar</p></html>\n",
+     QDateTime(QDate(2026, 3, 12), QTime(12, 0), Qt::UTC)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto mail = cEMailFromExternalClient::NewInstanceFromFile(writeFile(dir, "mail.eml", c.source));
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->FromAddress, c.from);
+    EXPECT_EQ(mail->Recipients(), QStringList{c.to});
+    EXPECT_EQ(mail->Subject, QString::fromUtf8(c.subject));
+    EXPECT_EQ(QString(mail->BodyPlainText).remove('\r'), c.plain);
+    EXPECT_EQ(QString(mail->BodyHTML).remove('\r'), c.html);
+    EXPECT_EQ(mail->SendDate.toUTC(), c.date);
+    EXPECT_EQ(mail->sourceAsReportedByExternalClient.toUtf8(), c.source);
+  }
+  EXPECT_FALSE(cEMailFromExternalClient::NewInstanceFromFile(QFileInfo(dir.filePath("fehlt.eml"))));
+
+  // Outlook: the HTML-only mail keeps its source and gets a plain text rendered from the HTML.
+  scripts->answers << QString::fromUtf8(cases[2].source);
+  const auto outlook = cEMailFromExternalClient::NewInstance("outlook");
+  ASSERT_TRUE(outlook);
+  EXPECT_EQ(scripts->calls.back().first, "AS_GetSelectedMailFromOutlook");
+  EXPECT_EQ(outlook->BodyPlainText, "Fett & klar");
+  EXPECT_FALSE(outlook->sourceAsReportedByExternalClient.isEmpty());
+  scripts->answers << QString::fromUtf8(cases[2].source);
+  const auto apple = cEMailFromExternalClient::NewInstance("apple mail");
+  ASSERT_TRUE(apple);
+  EXPECT_EQ(scripts->calls.back().first, "AS_GetSelectedMailFromAppleMail");
+  EXPECT_TRUE(apple->BodyPlainText.isEmpty());
+  // Nothing selected: nothing, and no word.
+  EXPECT_FALSE(cEMailFromExternalClient::NewInstance("Apple Mail"));
+  EXPECT_TRUE(ui->messages().empty());
+
+  const auto calls = scripts->calls.size();
+  for (const char* name : {"keine Angabe", ""})
+    EXPECT_FALSE(cEMailFromExternalClient::NewInstance(name));
+  EXPECT_EQ(scripts->calls.size(), calls);
+  ASSERT_EQ(ui->messages().size(), 2u);
+  EXPECT_EQ(ui->messages()[0].message, "Bitte geben Sie in den Einstellungen ihr E-Mailprogramm an.");
+}

@@ -1,0 +1,479 @@
+// Serial letters and the delimited export of records: exact bytes of the tab-separated forms,
+// CSV read back by Python's csv, the data source of real partners, the Word letters read back by
+// python-docx, the contact records psql sees, and a second request while a merge runs.
+#include "FileReadBack.h"
+#include "PartnerTestSupport.h"
+#include "ProcessEventsUntil.h"
+
+#include "db/cModelIDSelection.h"
+#include "foundation/DesktopLauncher.h"
+#include "foundation/NilObjectException.h"
+#include "model/cModelExportSession.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeTask.h"
+#include "model/contacts/cContact.h"
+#include "platform/RecordingDesktopLauncher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+using namespace PartnerTestSupport;
+
+namespace {
+
+// A record with nothing but the two properties the tests export.
+class cLine : public cModel
+{
+public:
+  static std::shared_ptr<cModel> Of(const QString& address, const QString& salutation = QString())
+  {
+    auto line = std::make_shared<cLine>();
+    line->ChangeProperty("Anschriftzeile1", address);
+    line->ChangeProperty("Briefanrede", salutation);
+    return line;
+  }
+
+protected:
+  std::optional<cTable> evGetTable() const override { return cTable("modelpart"); }
+  const cModelProperties& evGetProperties() const override
+  {
+    static const cModelProperties properties = cModelProperties().Text("Anschriftzeile1").Text("Briefanrede");
+    return properties;
+  }
+  QString evGetDetailViewName() const override { return QStringLiteral("vw_modelpart_detail"); }
+  QString evBezeichnung(bool) const override { return QString(); }
+};
+
+// Nobody but the owner may read or write the file.
+bool ownersAlone(const QString& path)
+{
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const QFileDevice::Permissions permissions = QFile::permissions(path);
+  return (permissions & others) == 0 && (permissions & QFileDevice::ReadOwner);
+}
+
+std::string contentOf(const std::shared_ptr<QFile>& file)
+{
+  return file ? readBack(file->fileName()) : std::string("<no file>");
+}
+
+class ExportSession : public ModelTestSupport::ModelTest
+{};
+
+}  // namespace
+
+// The three quote modes of the tab-separated form: delimiters and line breaks go without a
+// trace, labels stay as they are, no delimiter after a row's last value, none after the last row.
+TEST_F(ExportSession, TabSeparatedBytesOfTheThreeQuoteModes)
+{
+  const std::vector<std::shared_ptr<cModel>> lines{cLine::Of("a\tb", "Hallo \"Du\""), cLine::Of("c\r\nd", "")};
+  struct Case
+  {
+    int mode;
+    std::string bytes;
+  };
+  const Case cases[] = {
+    {0, "Zeile\tAnrede\nab\tHallo \"Du\"\ncd\t"},
+    {1, "Zeile\tAnrede\n'ab'\t'Hallo \"Du\"'\n'cd'\t''"},
+    {2, "Zeile\tAnrede\n\"ab\"\t\"Hallo Du\"\n\"cd\"\t\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    cModelExportSession session(lines, {"Anschriftzeile1", "briefanrede"}, QStringList{"Zeile", "Anrede"}, "\t", "\n");
+    EXPECT_EQ(contentOf(session.Export(false, "txt", c.mode)), c.bytes);
+  }
+  // Without labels the property names are the header.
+  cModelExportSession named(lines, {"Anschriftzeile1"}, std::nullopt, "\t", "\n");
+  EXPECT_EQ(contentOf(named.Export(false, "txt", 2)), "Anschriftzeile1\n\"ab\"\n\"cd\"");
+  // Nothing to export: the header and its line end.
+  cModelExportSession none({}, {"Anschriftzeile1"}, std::nullopt, "\t", "\n");
+  EXPECT_EQ(contentOf(none.Export(false, "TXT", 0)), "Anschriftzeile1\n");
+  EXPECT_TRUE(mUi->progressRecords().empty());
+}
+
+// A comma-separated file keeps commas, quotes and line breaks inside values: Python's csv reads
+// every value back as it was.
+TEST_F(ExportSession, CommaSeparatedValuesReadBackUnchanged)
+{
+  const QStringList values{"Müller, Hans", "Sie sagte \"Ja\"", "Zeile 1\r\nZeile 2", "schlicht", ""};
+  std::vector<std::shared_ptr<cModel>> lines;
+  for (const QString& value : values)
+    lines.push_back(cLine::Of(value, value + ","));
+  for (const int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    cModelExportSession session(lines, {"Anschriftzeile1", "Briefanrede"}, QStringList{"Name, Vorname", "Anrede"}, ",",
+                                "\r\n");
+    const std::shared_ptr<QFile> file = session.Export(false, "csv", mode);
+    ASSERT_TRUE(file);
+    const QJsonArray rows = runPythonJson(
+                              "import csv, json, sys\n"
+                              "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                              "    print(json.dumps(list(csv.reader(f))))\n",
+                              {file->fileName()})
+                              .array();
+    ASSERT_EQ(rows.size(), values.size() + 1);
+    EXPECT_EQ(rows[0].toArray()[0].toString(), "Name, Vorname");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(rows[i + 1].toArray()[0].toString(), values[i]);
+      EXPECT_EQ(rows[i + 1].toArray()[1].toString(), values[i] + ",");
+    }
+  }
+}
+
+// From twelve records on the export shows "Exportiere" up to the last index.
+TEST_F(ExportSession, ProgressFromTwelveRecords)
+{
+  for (const int count : {11, 12}) {
+    SCOPED_TRACE(count);
+    auto ui = std::make_shared<ScriptedUserInterfaceService>();
+    const ScopedUserInterfaceService scoped(ui);
+    std::vector<std::shared_ptr<cModel>> lines;
+    for (int i = 0; i < count; ++i)
+      lines.push_back(cLine::Of(QString::number(i)));
+    cModelExportSession session(lines, {"Anschriftzeile1"}, std::nullopt, "\t", "\n");
+    ASSERT_TRUE(session.Export(false, "txt", 0));
+    const auto progress = ui->progressRecords();
+    if (count == 11) {
+      EXPECT_TRUE(progress.empty());
+    } else {
+      ASSERT_EQ(progress.size(), 1U);
+      EXPECT_EQ(progress[0].request.text, "Exportiere");
+      EXPECT_EQ(progress[0].request.maximum, 11);
+      EXPECT_EQ(progress[0].values.back(), 11);
+      EXPECT_TRUE(progress[0].closed);
+    }
+  }
+}
+
+// The temporary file is the user's alone and goes with its last holder; a chosen file is asked
+// for by kind; an unknown kind or a record without the property writes nothing.
+TEST_F(ExportSession, FilesAndFailures)
+{
+  const std::vector<std::shared_ptr<cModel>> lines{cLine::Of("x")};
+  cModelExportSession session(lines, {"Anschriftzeile1"}, std::nullopt, "\t", "\n");
+  std::shared_ptr<QFile> temporary = session.Export(false, "Excel", 0);
+  ASSERT_TRUE(temporary);
+  const QString path = temporary->fileName();
+  EXPECT_TRUE(ownersAlone(path));
+  temporary.reset();
+  EXPECT_FALSE(QFile::exists(path));
+
+  QTemporaryDir dir;
+  mUi->answerFile(dir.filePath("Liste.csv"));
+  const std::shared_ptr<QFile> chosen = session.Export(true, "cSv", 0);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(readBack(dir.filePath("Liste.csv")), "Anschriftzeile1\nx");
+  mUi->answerFile(QString());
+  EXPECT_FALSE(session.Export(true, "EXCEL", 0));
+  const auto asked = mUi->fileRequests();
+  ASSERT_EQ(asked.size(), 2U);
+  EXPECT_EQ(asked[0].suggestedName, "Export.csv");
+  EXPECT_EQ(asked[1].suggestedName, "Export.xls");
+  EXPECT_FALSE(session.Export(true, "pdf", 0));
+  EXPECT_EQ(mUi->fileRequests().size(), 2U);
+
+  cModelExportSession missing(lines, {"Anschriftzeile1", "Ort"}, std::nullopt, "\t", "\n");
+  EXPECT_THROW(missing.Export(false, "txt", 0), NilObjectException);
+}
+
+namespace {
+
+QString sqlText(QString text) { return "'" + text.replace("'", "''") + "'"; }
+
+qint64 insertPerson(const QString& vorname, const QString& nachname, const QString& street, const QString& salutation)
+{
+  const QString house = plainValue("insert into hausadressen (street, plz, city) values (" + sqlText(street) +
+                                   ", '20095', 'Hamburg') returning id");
+  return plainValue(
+           "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, hausadressen_id, "
+           "adressenprefmodes_id) values (" +
+           sqlText(vorname) + ", " + sqlText(nachname) + ", 'Frau', " + sqlText(salutation) + ", " + house +
+           ", 2) returning id")
+    .toLongLong();
+}
+
+class SerialLetters : public RealRecordsPartnerTest
+{
+protected:
+  void SetUp() override
+  {
+    RealRecordsPartnerTest::SetUp();
+    mUser->personId = cID(ModelTestSupport::login().personId, false);
+    mUser->userModelId = cModelID(cTable("personen"), ModelTestSupport::login().personId);
+    ASSERT_TRUE(mDir.isValid());
+    ASSERT_TRUE(QDir().mkpath(mDir.filePath("Desktop")));
+  }
+  void TearDown() override
+  {
+    ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; });
+    RealRecordsPartnerTest::TearDown();
+  }
+
+  std::shared_ptr<cContactPartnerSelection> recipients(const std::vector<qint64>& persons)
+  {
+    cModelIDSelection ids;
+    for (const qint64 person : persons)
+      ids.AddModelId(cModelID("personen", cID(person, false)));
+    return cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+  }
+
+  // A template of python-docx whose fields Word-like are split over runs: «Ansch|rift» and
+  // «Brief|anrede» in each of the blocks.
+  QString makeTemplate(const QString& name, int blocks)
+  {
+    const QString path = mDir.filePath(name);
+    runPythonJson(
+      "import sys, docx\n"
+      "d = docx.Document()\n"
+      "d.add_paragraph('Betreff: Einladung')\n"
+      "for i in range(int(sys.argv[2])):\n"
+      "    p = d.add_paragraph()\n"
+      "    p.add_run('\\u00abAnsch')\n"
+      "    p.add_run('rift\\u00bb').bold = True\n"
+      "    p = d.add_paragraph()\n"
+      "    p.add_run('\\u00abBrief')\n"
+      "    p.add_run('anrede\\u00bb')\n"
+      "    p.add_run(',')\n"
+      "d.save(sys.argv[1])\n"
+      "print('[]')\n",
+      {path, QString::number(blocks)});
+    return path;
+  }
+
+  // The paragraphs of every letter in the folder, by file name, as python-docx reads them.
+  QJsonObject letters(const QString& folder)
+  {
+    return runPythonJson(
+             "import sys, os, json, docx\n"
+             "out = {}\n"
+             "for name in sorted(n for n in os.listdir(sys.argv[1]) if n.endswith('.docx')):\n"
+             "    out[name] = [p.text for p in docx.Document(os.path.join(sys.argv[1], name)).paragraphs]\n"
+             "print(json.dumps(out))\n",
+             {folder})
+      .object();
+  }
+
+  bool runMerge(const std::shared_ptr<cContactPartnerSelection>& set, const QString& templatePath)
+  {
+    if (!set->createSerienBrief(templatePath, mDir.filePath("Desktop")))
+      return false;
+    return ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000);
+  }
+
+  static QStringList texts(const QJsonValue& paragraphs)
+  {
+    QStringList list;
+    for (const QJsonValue& p : paragraphs.toArray())
+      list << p.toString();
+    return list;
+  }
+
+  QTemporaryDir mDir;
+  std::shared_ptr<RecordingDesktopLauncher> mDesktop = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher mScopedDesktop{mDesktop};
+};
+
+}  // namespace
+
+// The data source of one partner: the header, then the address lines and the salutation, a tab
+// in the street removed without a trace, the empty lines kept as empty fields, no line end after
+// the row. The file is private and gone when let go.
+TEST_F(SerialLetters, DataSourceOfAPartner)
+{
+  const qint64 eva = insertPerson("Eva", "Roth", "Weg\t1", "Liebe Eva");
+  const auto set = recipients({eva});
+  std::shared_ptr<QFile> file = set->ExportFieldsToWordDataSource();
+  ASSERT_TRUE(file);
+  EXPECT_EQ(readBack(file->fileName()),
+            "Anschriftzeile1\tAnschriftzeile2\tAnschriftzeile3\tAnschriftzeile4\tAnschriftzeile5\tAnschriftzeile6\t"
+            "Briefanrede\n"
+            "Frau Eva Roth\tWeg1\t20095 Hamburg\t\t\t\tLiebe Eva");
+  EXPECT_EQ(contentOf(set->RenderInWord()), readBack(file->fileName()));
+  EXPECT_TRUE(ownersAlone(file->fileName()));
+  const QString path = file->fileName();
+  file.reset();
+  EXPECT_FALSE(QFile::exists(path));
+
+  EXPECT_EQ(contentOf(recipients({})->ExportFieldsToWordDataSource()),
+            "Anschriftzeile1\tAnschriftzeile2\tAnschriftzeile3\tAnschriftzeile4\tAnschriftzeile5\tAnschriftzeile6\t"
+            "Briefanrede\n");
+}
+
+// Seven recipients on a template with three address blocks: three letters 0, 1 and 2, each block
+// with its own recipient's address and salutation, the last letter with two blocks left as they
+// were. Then the folder is shown, the question asked, and "Erstellen" stores one serial-letter
+// contact per recipient.
+TEST_F(SerialLetters, ThreeBlocksSevenRecipients)
+{
+  std::vector<qint64> ids;
+  for (int i = 1; i <= 7; ++i)
+    ids.push_back(insertPerson("V" + QString::number(i), "N" + QString::number(i), "Str. " + QString::number(i),
+                               "Hallo " + QString::number(i)));
+  const auto set = recipients(ids);
+  QStringList order;  // the set's order, by the first names' digits
+  for (const auto& partner : set->getAsArray())
+    order << partner->Name().mid(1, 1);
+  ASSERT_EQ(order.size(), 7);
+
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  ASSERT_TRUE(runMerge(set, makeTemplate("Einladung.docx", 3)));
+  const QString folder = mDir.filePath("Desktop/Einladung");
+  const QJsonObject read = letters(folder);
+  EXPECT_EQ(read.keys(), (QStringList{"0.docx", "1.docx", "2.docx"}));
+  const auto block = [&](int k) {
+    const QString n = order[k];
+    return QStringList{"Frau V" + n + " N" + n + "\nStr. " + n + "\n20095 Hamburg", "Hallo " + n + ","};
+  };
+  for (int letter = 0; letter < 3; ++letter) {
+    SCOPED_TRACE(letter);
+    QStringList expected{"Betreff: Einladung"};
+    for (int j = 0; j < 3; ++j) {
+      const int k = letter * 3 + j;
+      expected += k < 7 ? block(k) : QStringList{"«Anschrift»", "«Briefanrede»,"};
+    }
+    EXPECT_EQ(texts(read.value(QString::number(letter) + ".docx")), expected);
+  }
+
+  EXPECT_TRUE(mDesktop->calls.contains({RecordingDesktopLauncher::Action::Reveal, folder}));
+  const auto progress = mUi->progressRecords();
+  ASSERT_EQ(progress.size(), 1U);
+  EXPECT_EQ(progress[0].request.text, "Erstelle Seriendokument");
+  EXPECT_EQ(progress[0].request.maximum, 7);
+  EXPECT_EQ(progress[0].values, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(progress[0].closed);
+  ASSERT_EQ(mUi->confirmations().size(), 1U);
+  EXPECT_EQ(mUi->confirmations()[0].message,
+            "Sollen für die 7 Empfänger Einträge in der Kontakthistorie generiert werden?");
+  EXPECT_EQ(mUi->confirmations()[0].actionCaption, "Erstellen");
+  EXPECT_EQ(mUi->confirmations()[0].alternateCaption, "nicht erstellen");
+
+  QStringList personIds;
+  for (const qint64 id : ids)
+    personIds << QString::number(id);
+  EXPECT_EQ(plainValue("select count(*) || '|' || string_agg(distinct name, ',') || '|' || "
+                       "string_agg(distinct contacttype_id::text, ',') from contacts where personen_id in (" +
+                       personIds.join(',') + ")"),
+            "7|Serienbrief Einladung|7");
+  // The template is as it was.
+  EXPECT_EQ(texts(letters(mDir.path()).value("Einladung.docx")).mid(1, 2),
+            (QStringList{"«Anschrift»", "«Briefanrede»,"}));
+}
+
+// One block: a letter per recipient named after the recipient; a name taken gets "1", and the
+// same template again adds numbered letters beside the old ones. "nicht erstellen" stores nothing.
+TEST_F(SerialLetters, OneLetterPerRecipient)
+{
+  const qint64 first = insertPerson("Jo", "Maier", "Am Hang 2", "Lieber Jo");
+  const qint64 second = insertPerson("Jo", "Maier", "Talweg 9", "Hallo Jo");
+  const QString templatePath = makeTemplate("Brief.docx", 1);
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  ASSERT_TRUE(runMerge(recipients({first, second}), templatePath));
+  const QString folder = mDir.filePath("Desktop/Brief");
+  QJsonObject read = letters(folder);
+  ASSERT_EQ(read.keys(), (QStringList{"JoMaier.docx", "JoMaier1.docx"}));
+  QStringList streets;
+  for (const QString& name : read.keys())
+    streets << texts(read.value(name))[1].section('\n', 1, 1) + "|" + texts(read.value(name))[2];
+  streets.sort();
+  EXPECT_EQ(streets, (QStringList{"Am Hang 2|Lieber Jo,", "Talweg 9|Hallo Jo,"}));
+  EXPECT_EQ(plainValue("select count(*) from contacts where personen_id in (" + QString::number(first) + ", " +
+                       QString::number(second) + ")")
+              .toLongLong(),
+            0);
+
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  ASSERT_TRUE(runMerge(recipients({first}), templatePath));
+  EXPECT_EQ(letters(folder).keys(), (QStringList{"JoMaier.docx", "JoMaier1.docx", "JoMaier2.docx"}));
+}
+
+// A template without an address field is refused before a folder is made; a file that is no
+// Word document is told too; both close the progress window and ask nothing. No template does
+// nothing at all.
+TEST_F(SerialLetters, RefusedTemplates)
+{
+  const auto set = recipients({insertPerson("Ina", "Ohne", "Weg 3", "Liebe Ina")});
+  const QString plain = mDir.filePath("Ohne.docx");
+  runPythonJson(
+    "import sys, docx\nd = docx.Document()\nd.add_paragraph('Nur Text')\nd.save(sys.argv[1])\nprint('[]')\n", {plain});
+  ASSERT_TRUE(runMerge(set, plain));
+  EXPECT_FALSE(QFileInfo::exists(mDir.filePath("Desktop/Ohne")));
+  QFile text(mDir.filePath("Text.docx"));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("kein Archiv");
+  text.close();
+  ASSERT_TRUE(runMerge(set, text.fileName()));
+
+  const auto told = mUi->messages();
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_EQ(told[0].message, "Die Serienbrief-Vorlage enthält kein Feld «Anschrift».");
+  EXPECT_EQ(told[1].message, "Die Serienbrief-Vorlage Text.docx ist kein Word-Dokument (.docx).");
+  for (const auto& progress : mUi->progressRecords())
+    EXPECT_TRUE(progress.closed);
+  EXPECT_TRUE(mUi->confirmations().empty());
+
+  EXPECT_FALSE(set->createSerienBrief(QString()));
+  EXPECT_FALSE(set->createSerienBrief(mDir.filePath("fehlt.docx")));
+  EXPECT_EQ(mUi->progressRecords().size(), 2U);
+}
+
+// A second serial letter while one runs is refused with a message; the running one goes on to
+// its end and writes all its letters.
+TEST_F(SerialLetters, SecondRequestWhileOneRuns)
+{
+  std::vector<qint64> ids;
+  for (int i = 0; i < 40; ++i)
+    ids.push_back(insertPerson("W" + QString::number(i), "Lauf", "Weg " + QString::number(i), "Hallo"));
+  const auto set = recipients(ids);
+  const QString templatePath = makeTemplate("Lauf.docx", 1);
+  ASSERT_TRUE(set->createSerienBrief(templatePath, mDir.filePath("Desktop")));
+  cMailMergeTask* running = cMailMergeTask::Running();
+  ASSERT_TRUE(running);
+  EXPECT_FALSE(recipients({ids[0]})->createSerienBrief(templatePath, mDir.filePath("Desktop")));
+  EXPECT_EQ(cMailMergeTask::Running(), running);
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  EXPECT_EQ(mUi->messages()[0].message,
+            "Es werden gerade Serienbriefe erstellt. Bitte warten Sie, bis sie fertig sind.");
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
+  EXPECT_EQ(QDir(mDir.filePath("Desktop/Lauf")).entryList(QDir::Files).size(), 40);
+}
+
+// The contact records of a serial letter are new, unsaved, of type 7 and name the document.
+TEST_F(SerialLetters, ContactRecordsOfASerialLetter)
+{
+  const auto set = recipients({insertPerson("Kai", "Kontakt", "Weg 4", "Hallo Kai")});
+  const auto contacts = set->CreateKontaktRecordsForSerienbrief("Einladung.docx");
+  ASSERT_EQ(contacts.size(), 1U);
+  EXPECT_EQ(contacts[0]->ContactTypeId(), 7);
+  EXPECT_EQ(contacts[0]->Bezeichnung(false), "Serienbrief Einladung.docx");
+  EXPECT_TRUE(contacts[0]->IsNew());
+  EXPECT_TRUE(recipients({})->CreateKontaktRecordsForSerienbrief("x").empty());
+}
+
+// The vCard export tells the number of cards written into the chosen file and shows the file;
+// a cancelled dialog writes nothing.
+TEST_F(SerialLetters, VCardExportTellsTheCardsWritten)
+{
+  const auto set =
+    recipients({insertPerson("Ada", "Eins", "Weg 1", "Hallo"), insertPerson("Bob", "Zwei", "Weg 2", "Hallo"),
+                insertPerson("Cem", "Drei", "Weg 3", "Hallo")});
+  mUi->answerFile(mDir.filePath("vCard.vcf"));
+  set->ExportTovCard();
+  EXPECT_EQ(mUi->fileRequests().back().suggestedName, "vCard.vcf");
+  EXPECT_EQ(QString::fromStdString(readBack(mDir.filePath("vCard.vcf"))).count("BEGIN:VCARD"), 3);
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  EXPECT_EQ(mUi->messages()[0].message, "3 Einträge wurden in die Datei vCard.vcf exportiert.");
+  EXPECT_EQ(mDesktop->calls.size(), 1);
+
+  mUi->answerFile(QString());
+  set->ExportTovCard();
+  EXPECT_EQ(mUi->messages().size(), 1U);
+
+  mUi->answerFile(mDir.filePath("Vorlage.docx"));
+  EXPECT_EQ(cMailMergeTask::AskForTemplate(), mDir.filePath("Vorlage.docx"));
+  EXPECT_EQ(mUi->fileRequests().back().title, "Lokalisieren Sie die Serienbrief-Vorlage.");
+}
