@@ -9,7 +9,6 @@
 #include "platform/RecordRowOrder.h"
 #include "ui/windows/winMain.h"
 
-
 namespace {
 
 class CrmListOrder : public AppTest
@@ -18,10 +17,11 @@ protected:
   void SetUp() override
   {
     AppTest::SetUp();
-    TestDatabase::instance().exec("delete from jobs where id between 95201 and 95299;"
-                                  "delete from personen where id between 95201 and 95299;"
-                                  "delete from companyunits where id between 95201 and 95299;"
-                                  "delete from companies where id between 95201 and 95299;");
+    TestDatabase::instance().exec(
+      "delete from jobs where id between 95201 and 95299;"
+      "delete from personen where id between 95201 and 95299;"
+      "delete from companyunits where id between 95201 and 95299;"
+      "delete from companies where id between 95201 and 95299;");
     connectUser();
   }
 
@@ -65,8 +65,9 @@ TEST_F(CrmListOrder, TheServerDeliversTheListsFirstOrder)
 // Umlauts the server orders by code point, the list by their ASCII form: the list sorts.
 TEST_F(CrmListOrder, TextsTheServerOrdersOtherwiseAreSortedByTheList)
 {
-  TestDatabase::instance().exec("insert into personen (id, vorname, nachname) values (95211, 'x', 'Öl'), "
-                                "(95212, 'x', 'Ozean'), (95213, 'x', 'Oase')");
+  TestDatabase::instance().exec(
+    "insert into personen (id, vorname, nachname) values (95211, 'x', 'Öl'), "
+    "(95212, 'x', 'Ozean'), (95213, 'x', 'Oase')");
   const RowsBuilder::Built sorted = fetched(0);
   EXPECT_TRUE(ListRows::isInOrder(RecordRowOrder(sorted.rows, 0, false).keys(), true));
   QStringList names;
