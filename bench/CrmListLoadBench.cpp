@@ -2,7 +2,9 @@
 // records (RELAVO_BENCH_PERSONS persons, 100 000 by default), each figure beside a baseline of the
 // same run, printed as a ratio:
 //   1. the request to the rows painted on screen, against a plain libpq fetch of the same
-//      statement by the same login; the longest main-thread stall meanwhile (5 ms heartbeat);
+//      statement by the same login, and against a plain QTableView shown over the same result
+//      fetched in a thread of its own; the longest main-thread stall of each meanwhile (5 ms
+//      heartbeat). RELAVO_BENCH_PERSONS=1000000 shows what a long list costs;
 //   2. the rows in hand to the first painted frame of the data list (the main thread's share of
 //      a display: the rows are built by the query thread beforehand), against a plain
 //      QTableView over the same result;
@@ -28,6 +30,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -39,6 +42,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,11 +98,12 @@ struct Setup
   {
     TestDatabase& db = TestDatabase::instance();
     plain = db.connect();
-    BenchLibpq::exec(plain.get(), QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) "
-                                                 "select 9600000 + g, 'Vorname ' || (g % 997), "
-                                                 "'Nachname ' || (g * 7919 % %1), 'person' || g || '@example.org' "
-                                                 "from generate_series(1, %1) g")
-                                    .arg(persons()));
+    BenchLibpq::exec(plain.get(),
+                     QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) "
+                                    "select 9600000 + g, 'Vorname ' || (g % 997), "
+                                    "'Nachname ' || (g::bigint * 7919 % %1), 'person' || g || '@example.org' "
+                                    "from generate_series(1, %1) g")
+                       .arg(persons()));
     BenchLibpq::exec(plain.get(), "analyze personen");
     db.pointDBModuleAtAdministrator();
     DB::DB_InitUserConnection();
@@ -126,6 +131,69 @@ Setup& setup()
   return *gSetup;
 }
 
+// Measures the longest gap between beats of a 5 ms timer while it lives.
+class Heartbeat
+{
+public:
+  Heartbeat()
+  {
+    mClock.start();
+    mBeat.setInterval(5);
+    QObject::connect(&mBeat, &QTimer::timeout, [this] { beat(); });
+    mBeat.start();
+  }
+  double longestMs()
+  {
+    beat();
+    return double(mLongest) / 1e6;
+  }
+
+private:
+  void beat()
+  {
+    const qint64 now = mClock.nsecsElapsed();
+    mLongest = std::max(mLongest, now - mLast);
+    mLast = now;
+  }
+  QElapsedTimer mClock;
+  QTimer mBeat;
+  qint64 mLast = 0;
+  qint64 mLongest = 0;
+};
+
+// The baseline of what the user waits for: the statement fetched in a thread, then a plain
+// QTableView over the result shown with its rows painted, the main thread free meanwhile.
+void plainTableRound(Setup& s)
+{
+  Heartbeat heartbeat;
+  const auto start = Clock::now();
+  std::shared_ptr<const PGresult> result;
+  bool fetched = false;
+  std::thread fetch([&] {
+    PgResultPtr r(PQexec(s.plainUser.get(), s.sql.toUtf8().constData()));
+    result.reset(r.release(), [](const PGresult* x) { PQclear(const_cast<PGresult*>(x)); });
+    QMetaObject::invokeMethod(
+      qApp, [&fetched] { fetched = true; }, Qt::QueuedConnection);
+  });
+  EventWait::until([&fetched] { return fetched; });
+  fetch.join();
+  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+    throw std::runtime_error(PQresultErrorMessage(result.get()));
+  {
+    PlainResultModel model(result.get());
+    QTableView view;
+    view.resize(s.window->LBData->size());
+    view.setModel(&model);
+    view.show();
+    QCoreApplication::processEvents();
+    view.viewport()->repaint();
+    gTimes["load.table"].push_back(ms(start));
+    gTimes["load.table.stall"].push_back(heartbeat.longestMs());
+  }
+  // The result is freed where it was made, as the list frees its old rows.
+  std::thread([r = std::move(result)]() mutable { r.reset(); }).join();
+}
+
 void BM_RequestToRowsPainted(benchmark::State& state)
 {
   Setup& s = setup();
@@ -139,8 +207,10 @@ void BM_RequestToRowsPainted(benchmark::State& state)
         throw std::runtime_error(PQresultErrorMessage(result.get()));
       gTimes["load.plain"].push_back(ms(start));
     };
-    if (round % 2 == 1)
+    if (round % 2 == 1) {
       plain();
+      plainTableRound(s);
+    }
     bool shown = false;
     const auto connection = QObject::connect(s.window->FlatRecordsetDisplayer(), &cRecordSetDisplayer::Displayed, list,
                                              [&shown] { shown = true; });
@@ -169,8 +239,10 @@ void BM_RequestToRowsPainted(benchmark::State& state)
     gTimes["load.list"].push_back(took);
     gTimes["load.cpu"].push_back(cpuMs() - cpu);
     gTimes["load.stall"].push_back(double(longest) / 1e6);
-    if (round++ % 2 == 0)
+    if (round++ % 2 == 0) {
       plain();
+      plainTableRound(s);
+    }
     state.SetIterationTime(took / 1000);
   }
 }
@@ -258,6 +330,8 @@ int main(int argc, char** argv)
   line("1. request to rows painted", "load.list", "load.plain", "ms", "(baseline: plain libpq fetch)");
   std::printf("  %-34s %9.1f ms  (CPU of the whole process meanwhile)\n", "", median(gTimes["load.cpu"]));
   std::printf("  %-34s %9.1f ms  (longest main-thread stall; aim < 50 ms)\n", "", median(gTimes["load.stall"]));
+  line("   the same", "load.list", "load.table", "ms", "(baseline: QTableView, result fetched in a thread)");
+  line("   longest main-thread stall", "load.stall", "load.table.stall", "ms", "(the same baseline; aim < 50 ms)");
   line("2. rows in hand to first frame", "frame.list", "frame.plain", "ms", "(baseline: QTableView; aim <= 2x)");
   line("   the same by CPU", "frame.list.cpu", "frame.plain.cpu", "ms", "");
   line("3. heap held by the shown list", "memory.list", "memory.plain", "MB", "(aim <= 2x)");

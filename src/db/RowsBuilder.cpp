@@ -304,8 +304,10 @@ RowsBuilder::Built RowsBuilder::Build(const std::shared_ptr<cRecordSet>& rs, con
     AppendSummaryRow(rows, options.summaryHeadings);
   if (rows.isValidColumn(options.sortColumn) && rows.rowCount() > 1) {
     const bool dates = options.sortAsDates || RecordRowOrder::IsDateHeading(rows.column(options.sortColumn).heading);
-    rows.permute(rows.orderKeepingTree(
-      ListRows::sortOrder(RecordRowOrder(rows, options.sortColumn, dates).keys(), options.ascending)));
+    // Rows the statement delivered in this order (the CRM list's do) are left as they are.
+    const std::vector<ListRows::SortKey> keys = RecordRowOrder(rows, options.sortColumn, dates).keys();
+    if (!ListRows::isInOrder(keys, options.ascending))
+      rows.permute(rows.orderKeepingTree(ListRows::sortOrder(keys, options.ascending)));
     built.sortColumn = options.sortColumn;
     built.ascending = options.ascending;
   }

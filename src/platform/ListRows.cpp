@@ -333,6 +333,29 @@ int ListRows::compareKeys(const SortKey& x, const SortKey& y)
   return x.tie == y.tie ? 0 : (x.tie < y.tie ? -1 : 1);
 }
 
+namespace {
+
+// Whether key x goes before key y in the order sortOrder makes.
+bool goesBefore(const ListRows::SortKey& x, const ListRows::SortKey& y, bool ascending)
+{
+  if (x.pinnedLast != y.pinnedLast)
+    return y.pinnedLast;
+  const int result = ListRows::compareKeys(x, y);
+  return ascending ? result < 0 : result > 0;
+}
+
+}  // namespace
+
+bool ListRows::isInOrder(const std::vector<SortKey>& keys, bool ascending)
+{
+  // A stable sort leaves a row after its predecessor unless it goes before it.
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (goesBefore(keys[i], keys[i - 1], ascending))
+      return false;
+  }
+  return true;
+}
+
 std::vector<int> ListRows::sortOrder(const std::vector<SortKey>& keys, bool ascending)
 {
   std::vector<int> order(keys.size());
@@ -350,12 +373,7 @@ std::vector<int> ListRows::sortOrder(const std::vector<SortKey>& keys, bool asce
     return order;
   }
   std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
-    const SortKey& x = keys[std::size_t(a)];
-    const SortKey& y = keys[std::size_t(b)];
-    if (x.pinnedLast != y.pinnedLast)
-      return y.pinnedLast;
-    const int result = compareKeys(x, y);
-    return ascending ? result < 0 : result > 0;
+    return goesBefore(keys[std::size_t(a)], keys[std::size_t(b)], ascending);
   });
   return order;
 }

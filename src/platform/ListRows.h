@@ -84,6 +84,9 @@ public:
 
   int rowCount() const { return int(mRows.size()); }
   int columnCount() const { return int(mColumns.size()); }
+  // Whether nothing was set on single rows or cells: the rows hold texts, results and numbers
+  // only, and may be destroyed in any thread.
+  bool hasNoOverrides() const { return mExtras.isEmpty(); }
   // Fewer columns drop the cells beyond; more add empty ones.
   void setColumnCount(int count);
   const Column& column(int column) const { return mColumns[std::size_t(column)]; }
@@ -159,6 +162,8 @@ public:
   // stay last in both directions; descending order reverses the comparison, so equal keys keep
   // their order either way.
   static std::vector<int> sortOrder(const std::vector<SortKey>& keys, bool ascending);
+  // Whether the rows already stand in that order: sortOrder would answer them as they are.
+  static bool isInOrder(const std::vector<SortKey>& keys, bool ascending);
   // A sorted order of all rows made to keep each row under its parent (the nearest row above it
   // at a smaller depth): siblings follow each other as in the sorted order, and every row brings
   // the rows under it along.

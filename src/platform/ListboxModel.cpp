@@ -1,8 +1,11 @@
 #include "platform/ListboxModel.h"
 
 #include <QMimeData>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 Qt::Alignment alignmentOf(int alignment)
@@ -21,6 +24,14 @@ bool isEditableType(int type) { return type == ListRows::kTypeEditable || type =
 }  // namespace
 
 ListboxModel::ListboxModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QModelIndex ListboxModel::index(int row, int column, const QModelIndex& parent) const
+{
+  // The tree view asks one index per row at each layout: no virtual calls on the way.
+  if (parent.isValid() || row < 0 || column < 0 || row >= mRows.rowCount() || column >= mRows.columnCount())
+    return {};
+  return createIndex(row, column);
+}
 
 int ListboxModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : mRows.rowCount(); }
 
@@ -150,9 +161,15 @@ QMimeData* ListboxModel::mimeData(const QModelIndexList& indexes) const
 void ListboxModel::replaceAll(ListRows rows)
 {
   beginResetModel();
-  mRows = std::move(rows);
+  ListRows old = std::exchange(mRows, std::move(rows));
   mForcedRow = mForcedColumn = -1;
   endResetModel();
+  // Freeing a long list (its rows, its results, its record lookup) takes tens of milliseconds
+  // at a million rows: a pool thread does it, not the thread that paints.
+  if (old.rowCount() >= kReleaseElsewhereFrom && old.hasNoOverrides()) {
+    QThreadPool::globalInstance()->start(
+      [held = std::make_shared<ListRows>(std::move(old))]() mutable { held.reset(); });
+  }
 }
 
 void ListboxModel::setColumnCount(int count)

@@ -35,6 +35,7 @@ public:
 
   const ListRows& rows() const { return mRows; }
 
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -88,6 +89,8 @@ Q_SIGNALS:
   void cellEditedByUser(int row, int column);
 
 private:
+  static constexpr int kReleaseElsewhereFrom = 10000;
+
   // checkIndex() without its virtual calls: the tree view asks every row's flags at each layout.
   bool isOwnCell(const QModelIndex& index) const
   {

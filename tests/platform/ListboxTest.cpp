@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -492,4 +494,66 @@ TEST(Listbox, PointerPressesAndDoubleClicks)
   EXPECT_EQ(changes.count(), 2);
   list.DeleteAllRows();
   EXPECT_EQ(changes.count(), 2);
+}
+
+// A list of 100 rows refilled with 20 000 and scrolled to row 15 000 before they were laid out:
+// the position is answered at once and holds once the rows are painted. Replaced long rows
+// (freed elsewhere) leave the new ones readable; a position beyond the rows ends at the last page.
+TEST(Listbox, ScrollPositionSetBeforeTheLayoutHoldsWhenPainted)
+{
+  ListWindow<> shown;
+  Listbox& list = *shown.list;
+  const auto fill = [&list](const char* prefix, int count) {
+    ListRows::Result result(plainQuery(
+      QStringLiteral("select '%1 ' || g as name from generate_series(1, %2) g").arg(QLatin1String(prefix)).arg(count)));
+    ListRows rows;
+    rows.setColumnCount(1);
+    rows.insertResultRows(0, rows.addResult(result, {0}), 0, count, 0);
+    list.ReplaceRows(std::move(rows));
+  };
+  fill("Alt", 100);
+  QApplication::processEvents();
+  fill("Neu", 20000);
+  list.setScrollPosition(15000);
+  EXPECT_EQ(list.ScrollPosition(), 15000);
+  QApplication::processEvents();
+  list.viewport()->repaint();
+  EXPECT_EQ(list.ScrollPosition(), 15000);
+  const QModelIndex top = list.indexAt(QPoint(1, 1));
+  ASSERT_TRUE(top.isValid());
+  EXPECT_EQ(top.row(), 15000);
+  EXPECT_EQ(list.Cell(top.row(), 0), QStringLiteral("Neu 15001"));
+
+  fill("Ende", 20000);
+  EXPECT_EQ(list.Cell(19999, 0), QStringLiteral("Ende 20000"));
+  list.setScrollPosition(50000);
+  QApplication::processEvents();
+  EXPECT_GT(list.ScrollPosition(), 19000);
+  EXPECT_LT(list.ScrollPosition(), 20000);
+}
+
+// Whether keys are in order answers exactly whether sorting would leave them as they are, for
+// ties, empty ranks, pinned rows and both directions.
+TEST(ListRows, KeysInOrderAreThoseSortingLeavesAlone)
+{
+  std::mt19937 random(55);
+  for (int sample = 0; sample < 400; ++sample) {
+    std::vector<ListRows::SortKey> keys(std::size_t(1 + random() % 6));
+    for (ListRows::SortKey& key : keys) {
+      key.pinnedLast = random() % 9 == 0;
+      key.rank = int(random() % 3);
+      key.text = QString(QChar(u'a' + char16_t(random() % 3)));
+      key.tie = qint64(random() % 3);
+    }
+    for (const bool ascending : {true, false}) {
+      const std::vector<int> order = ListRows::sortOrder(keys, ascending);
+      std::vector<int> identity(keys.size());
+      std::iota(identity.begin(), identity.end(), 0);
+      EXPECT_EQ(ListRows::isInOrder(keys, ascending), order == identity) << sample;
+      std::vector<ListRows::SortKey> sorted;
+      for (const int from : order)
+        sorted.push_back(keys[std::size_t(from)]);
+      EXPECT_TRUE(ListRows::isInOrder(sorted, ascending)) << sample;
+    }
+  }
 }

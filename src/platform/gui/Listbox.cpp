@@ -767,14 +767,29 @@ void Listbox::selectionHasChanged()
 
 // ---- scrolling, positions, editing ----
 
-int Listbox::ScrollPosition() const { return verticalScrollBar()->value(); }
+int Listbox::ScrollPosition() const { return mPendingScroll >= 0 ? mPendingScroll : verticalScrollBar()->value(); }
 
 void Listbox::setScrollPosition(int row)
 {
-  // The scroll bar's range must know the rows added since the last layout.
-  executeDelayedItemsLayout();
-  updateGeometries();
+  // A refill lays its rows out when they are next painted; forcing that walk over every row here
+  // would add it to the refill's wait a second time at a million rows. The scroll bar counts
+  // rows, so a position its range does not hold yet is kept for the layout to come.
+  mPendingScroll = -1;
   verticalScrollBar()->setValue(row);
+  if (verticalScrollBar()->value() != row && row >= 0 && row < ListCount())
+    mPendingScroll = row;
+}
+
+void Listbox::updateGeometries()
+{
+  QTreeView::updateGeometries();
+  if (mPendingScroll < 0)
+    return;
+  // Kept until the range counts all rows (one page shown at its end).
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(mPendingScroll);
+  if (bar->value() == mPendingScroll || bar->maximum() + bar->pageStep() >= ListCount())
+    mPendingScroll = -1;
 }
 
 int Listbox::ScrollPositionX() const { return horizontalScrollBar()->value(); }
@@ -871,7 +886,8 @@ void Listbox::Sort()
   const bool ascending = mSortDirections[std::size_t(column)] != kSortDescending;
   const std::vector<ListRows::SortKey> keys = Event_SortKeys(column);
   if (!mRowComparison) {
-    mModel->permute(mModel->rows().orderKeepingTree(ListRows::sortOrder(keys, ascending)));
+    if (!ListRows::isInOrder(keys, ascending))
+      mModel->permute(mModel->rows().orderKeepingTree(ListRows::sortOrder(keys, ascending)));
     return;
   }
   std::vector<int> order(static_cast<std::size_t>(ListCount()));

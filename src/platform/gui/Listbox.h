@@ -231,6 +231,7 @@ protected:
   void showEvent(QShowEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void updateGeometries() override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -257,6 +258,8 @@ private:
   ListboxModel* mModel;
   ListboxDelegate* mDelegate;
   int mLastIndex = -1;
+  // A scroll position (a row) set before the rows it needs were laid out; -1: none.
+  int mPendingScroll = -1;
   bool mHierarchical = false;
   bool mOpened = false;
   int mDefaultRowHeight = -1;

@@ -107,12 +107,15 @@ void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
       if (!rows.isEmpty() && list->ColumnCount() > 0)
         list->selectionModel()->setCurrentIndex(list->rowIndex(rows.first()), QItemSelectionModel::NoUpdate);
     }
-    list->setScrollPosition(scroll);
+    // The scroll bar counts rows: the first row shown is set by its number, which needs no
+    // layout of all rows first (scrollTo would force one).
+    int topRow = scroll;
     if (topRecord.isValid()) {
       const QList<int> rows = list->rows().rowsOfRecord(topRecord.table, topRecord.id);
       if (!rows.isEmpty() && list->ColumnCount() > 0)
-        list->scrollTo(list->rowIndex(rows.first()), QAbstractItemView::PositionAtTop);
+        topRow = rows.first();
     }
+    list->setScrollPosition(topRow);
     list->setScrollPositionX(scrollX);
     if (hadFocus)
       list->setFocus();
