@@ -288,10 +288,11 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     const QString path = UserInterfaceService::current()->chooseFile(request);
     if (path.isEmpty())
       return std::nullopt;
-    const std::shared_ptr<cEMailFromExternalClient> mail =
-      cEMailFromExternalClient::NewInstanceFromFile(QFileInfo(path));
     QFile file(path);
-    if (!mail || !file.open(QIODevice::ReadOnly)) {
+    const QByteArray source = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::shared_ptr<cEMailFromExternalClient> mail =
+      source.isEmpty() ? nullptr : cEMailFromExternalClient::NewInstanceFromSource(source);
+    if (!mail) {
       UIStuff::gMessage(QStringLiteral("Die Datei ") + QFileInfo(path).fileName() +
                         QStringLiteral(" enthält keine lesbare E-Mail."));
       return std::nullopt;
@@ -304,7 +305,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
       mail->BodyPlainText.isEmpty() ? cEMailFromExternalClient::HTMLToPlainText(mail->BodyHTML) : mail->BodyPlainText;
     taken.date = mail->SendDate;
     // The file's own bytes: the stored copy is the mail as it came.
-    taken.source = file.readAll();
+    taken.source = source;
     return taken;
   });
   // The map buttons of the person and company windows open a map window.

@@ -24,7 +24,11 @@ std::shared_ptr<cEMailFromExternalClient> cEMailFromExternalClient::NewInstanceF
   QFile in(file.absoluteFilePath());
   if (!in.open(QIODevice::ReadOnly))
     return nullptr;
-  const QByteArray source = in.readAll();
+  return NewInstanceFromSource(in.readAll());
+}
+
+std::shared_ptr<cEMailFromExternalClient> cEMailFromExternalClient::NewInstanceFromSource(const QByteArray& source)
+{
   const std::optional<ParsedMimeMessage> parsed = MimeMessages::Get().Parse(source);
   if (!parsed)
     return nullptr;

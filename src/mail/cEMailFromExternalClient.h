@@ -24,6 +24,8 @@ public:
   static std::shared_ptr<cEMailFromExternalClient> NewInstance(const QString& clientName);
   // A mail from an .eml file the user picked or dropped; none when it is no mail or unreadable.
   static std::shared_ptr<cEMailFromExternalClient> NewInstanceFromFile(const QFileInfo& file);
+  // The same for the bytes of such a file.
+  static std::shared_ptr<cEMailFromExternalClient> NewInstanceFromSource(const QByteArray& source);
 
   // Sender, recipients (the whole list in one), subject, bodies and date from the parsed mail.
   void FillFrom(const ParsedMimeMessage& parsed);
