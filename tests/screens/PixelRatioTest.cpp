@@ -5,6 +5,7 @@
 #include "platform/gui/Listbox.h"
 #include "platform/gui/NamedPictures.h"
 #include "ui/controls/BufferedCanvas.h"
+#include "ui/controls/cAutoIconButton.h"
 #include "ui/windows/MainTreePainting.h"
 #include "ui/windows/TB_winDetail.h"
 
@@ -232,8 +233,8 @@ TEST_F(PixelRatio, DisabledToolbarItemsShowAPaleSharpIcon)
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
         const QColor c = image.pixelColor(x, y);
-        sum += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
-               std::abs(c.blue() - ground.blue());
+        sum +=
+          std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue());
       }
     return sum;
   };
@@ -303,4 +304,30 @@ TEST_F(PixelRatio, TreeOfListsRowIconsAndPinsAreSharp)
   MainTreePainting::PaintText(g, QSize(200, 28), look);
   g.end();
   EXPECT_TRUE(shows(image, paintedAtRatio2(NamedPictures::pic_Verteiler(), QSize(16, 16))));
+}
+
+TEST_F(PixelRatio, AutoIconButtonsMakeTheirLooksForTheirScreen)
+{
+  QWidget window;
+  auto* button = new cAutoIconButton(&window);
+  button->ButtonType = 1;
+  button->resize(28, 20);
+  window.resize(60, 40);
+  showOn(window, mFine);
+  const auto look = [&] {
+    const std::optional<QImage> picture = button->ShownPicture();
+    return picture ? std::pair(picture->devicePixelRatio(), picture->size()) : std::pair(0.0, QSize());
+  };
+  // The picture at its own 16 points; the derived looks cover the button.
+  EXPECT_EQ(look(), std::pair(2.0, QSize(32, 32)));
+  button->SetEnabled(false);
+  EXPECT_EQ(button->ShownLook(), cAutoIconButton::Look::Disabled);
+  EXPECT_EQ(look(), std::pair(2.0, QSize(56, 40)));
+
+  moveTo(window, mPlain);
+  button->SetEnabled(true);
+  button->repaint();
+  EXPECT_EQ(look(), std::pair(1.0, QSize(16, 16)));
+  button->SetEnabled(false);
+  EXPECT_EQ(look(), std::pair(1.0, QSize(28, 20)));
 }
