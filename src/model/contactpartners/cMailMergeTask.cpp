@@ -165,8 +165,8 @@ void cMailMergeTask::createSerienBrief()
                   QStringLiteral(" nicht erstellen."));
     if (!document.WriteFile(target->absoluteFilePath()))
       return fail(QStringLiteral("Konnte Briefdokument nicht schreiben."));
-    ++mCurProgress;
-    UpdateUI({{QStringLiteral("progress"), true}});
+    // The count goes with the event: read when it arrives, later letters would already be in it.
+    UpdateUI({{QStringLiteral("progress"), ++mCurProgress}});
   }
 }
 
@@ -180,7 +180,7 @@ void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
     Q_EMIT ended();
   } else if (values.contains(QStringLiteral("progress"))) {
     if (mWP)
-      mWP->setValue(mCurProgress);
+      mWP->setValue(values.value(QStringLiteral("progress")).toInt());
   } else if (values.contains(QStringLiteral("finished"))) {
     DesktopLauncher::current()->revealFile(mFolderContainingDocs);
     mWP.reset();
