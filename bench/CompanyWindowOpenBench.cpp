@@ -2,6 +2,7 @@
 // Show to the window filled (unit tree, all employees, contact history, pages), against plain
 // libpq reads of the same rows (the tree's and the employees' statements), printed as a ratio of
 // medians.
+#include "BenchMain.h"
 #include "BenchTimes.h"
 #include "TestDatabase.h"
 
@@ -147,22 +148,18 @@ BENCHMARK(BM_OpenCompany)->Iterations(9)->UseManualTime()->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return BenchMain::Run<QApplication>(argc, argv, BenchMain::Forms::German, [&] {
+    BenchMain::RunChosen();
 
-  const double window = median(gTimes["window"]);
-  const double plain = median(gTimes["plain"]);
-  std::printf("\n%d units, %d employees, medians\n", kLocations * (kDepartmentsEach + 1), kEmployees);
-  std::printf("  %-36s %12s  %12s  %7s\n", "", "window", "plain libpq", "ratio");
-  if (plain > 0)
-    std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "open company until filled", window, plain, window / plain);
-  std::fflush(stdout);
-  cModel::setWindowFactory({});
-  gSetup.reset();
-  return 0;
+    const double window = median(gTimes["window"]);
+    const double plain = median(gTimes["plain"]);
+    std::printf("\n%d units, %d employees, medians\n", kLocations * (kDepartmentsEach + 1), kEmployees);
+    std::printf("  %-36s %12s  %12s  %7s\n", "", "window", "plain libpq", "ratio");
+    if (plain > 0)
+      std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "open company until filled", window, plain, window / plain);
+    std::fflush(stdout);
+    cModel::setWindowFactory({});
+    gSetup.reset();
+    return 0;
+  });
 }

@@ -3,6 +3,7 @@
 //    (the baseline);
 //  - history: the same rows loaded through cContactSelection, one contact record per row (what
 //    the person window lists).
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 
@@ -93,11 +94,11 @@ void BM_HistoryThroughContactSelection(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  return RunAgainstBaseline(
-    {"BM_PlainLibpqRows", BM_PlainLibpqRows, "plain libpq select"},
-    {"BM_HistoryThroughContactSelection", BM_HistoryThroughContactSelection, "cContactSelection"},
-    [] { return QStringLiteral("the history of one person with %1 contacts").arg(kContacts).toStdString(); });
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    prepare();
+    return RunAgainstBaseline(
+      {"BM_PlainLibpqRows", BM_PlainLibpqRows, "plain libpq select"},
+      {"BM_HistoryThroughContactSelection", BM_HistoryThroughContactSelection, "cContactSelection"},
+      [] { return QStringLiteral("the history of one person with %1 contacts").arg(kContacts).toStdString(); });
+  });
 }

@@ -12,6 +12,7 @@
 // Both frames are taken as the event loop gives them: pending layouts, then the paint.
 // Wall time and the process's CPU time are printed side by side.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "BenchTimes.h"
 #include "EventWait.h"
 #include "TestDatabase.h"
@@ -318,26 +319,23 @@ void line(const char* what, const std::string& list, const std::string& plain, c
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return BenchMain::Run<QApplication>(argc, argv, [&] {
+    BenchMain::RunChosen();
 
-  std::printf("\nCRM list of all records, %d persons, medians\n", persons());
-  std::printf("  %-34s %12s  %12s  %7s\n", "", "list", "baseline", "ratio");
-  line("1. request to rows painted", "load.list", "load.plain", "ms", "(baseline: plain libpq fetch)");
-  std::printf("  %-34s %9.1f ms  (CPU of the whole process meanwhile)\n", "", median(gTimes["load.cpu"]));
-  std::printf("  %-34s %9.1f ms  (longest main-thread stall; aim < 50 ms)\n", "", median(gTimes["load.stall"]));
-  line("   the same", "load.list", "load.table", "ms", "(baseline: QTableView, result fetched in a thread)");
-  line("   longest main-thread stall", "load.stall", "load.table.stall", "ms", "(the same baseline; aim < 50 ms)");
-  line("2. rows in hand to first frame", "frame.list", "frame.plain", "ms", "(baseline: QTableView; aim <= 2x)");
-  line("   the same by CPU", "frame.list.cpu", "frame.plain.cpu", "ms", "");
-  line("3. heap held by the shown list", "memory.list", "memory.plain", "MB", "(aim <= 2x)");
-  std::fflush(stdout);
-  if (gSetup && gSetup->window)
-    gSetup->window->close();
-  gSetup.reset();
-  return 0;
+    std::printf("\nCRM list of all records, %d persons, medians\n", persons());
+    std::printf("  %-34s %12s  %12s  %7s\n", "", "list", "baseline", "ratio");
+    line("1. request to rows painted", "load.list", "load.plain", "ms", "(baseline: plain libpq fetch)");
+    std::printf("  %-34s %9.1f ms  (CPU of the whole process meanwhile)\n", "", median(gTimes["load.cpu"]));
+    std::printf("  %-34s %9.1f ms  (longest main-thread stall; aim < 50 ms)\n", "", median(gTimes["load.stall"]));
+    line("   the same", "load.list", "load.table", "ms", "(baseline: QTableView, result fetched in a thread)");
+    line("   longest main-thread stall", "load.stall", "load.table.stall", "ms", "(the same baseline; aim < 50 ms)");
+    line("2. rows in hand to first frame", "frame.list", "frame.plain", "ms", "(baseline: QTableView; aim <= 2x)");
+    line("   the same by CPU", "frame.list.cpu", "frame.plain.cpu", "ms", "");
+    line("3. heap held by the shown list", "memory.list", "memory.plain", "MB", "(aim <= 2x)");
+    std::fflush(stdout);
+    if (gSetup && gSetup->window)
+      gSetup->window->close();
+    gSetup.reset();
+    return 0;
+  });
 }

@@ -1,5 +1,6 @@
 // The digest of a downloaded archive: Updater::HashOfFile over a 256 MiB file against md5sum of
 // the same file, in the same run.
+#include "BenchMain.h"
 #include "update/UpdaterFiles.h"
 
 #include <QCoreApplication>
@@ -58,8 +59,8 @@ BENCHMARK(BM_md5sum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    BenchMain::RunChosen();
+    return 0;
+  });
 }

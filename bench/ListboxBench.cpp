@@ -11,6 +11,7 @@
 //   5. expanding and collapsing a folder of 10 000 children (the baseline: one
 //      beginInsertRows/beginRemoveRows);
 //   6. memory after display against the result's own size (PQresultMemorySize).
+#include "BenchMain.h"
 #include "BenchTimes.h"
 #include "EventWait.h"
 #include "TestDatabase.h"
@@ -566,32 +567,28 @@ void line(const char* what, const std::string& list, const std::string& plain, c
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return BenchMain::Run<QApplication>(argc, argv, BenchMain::Forms::German, [&] {
+    BenchMain::RunChosen();
 
-  std::printf("\n%d persons x %d columns, medians; baseline: plain table model over the same result\n", kRows,
-              kColumns);
-  std::printf("  %-34s %12s  %12s  %7s\n", "", "list", "baseline", "ratio");
-  line("1. result to first painted frame", "frame.list", "frame.plain", "(aim <= 1.5x)");
-  line("   against a plain QTableView", "frame.list", "frame.table", "(aim <= 1.5x)");
-  if (const double standard = median(gTimes["frame.standard"]); standard > 0)
-    std::printf("  %-34s %9.1f ms  (QStandardItemModel, reference only)\n", "", standard);
-  line("2. longest main-thread stall", "stall.list", "stall.plain", "(aim < 50 ms)");
-  line("3. sort by a text column", "sort.list.text", "sort.plain.text", "");
-  line("3. sort by a date column", "sort.list.date", "sort.plain.date", "");
-  line("4. restore 1 000 selected ids", "select.list", "select.plain", "");
-  line("5. expand + collapse 10 000 rows", "fold.list", "fold.plain", "");
-  const double resultSize = double(PQresultMemorySize(server().persons.get())) / 1e6;
-  std::printf("  6. memory after display; the result itself holds %.1f MB\n", resultSize);
-  for (const char* name : {"list", "plain", "standard"}) {
-    const Footprint& f = gMemory[name];
-    std::printf("     %-10s heap +%7.1f MB (%.2fx the result)   resident +%7.1f MB\n", name, f.heap,
-                f.heap / resultSize, f.resident);
-  }
-  return 0;
+    std::printf("\n%d persons x %d columns, medians; baseline: plain table model over the same result\n", kRows,
+                kColumns);
+    std::printf("  %-34s %12s  %12s  %7s\n", "", "list", "baseline", "ratio");
+    line("1. result to first painted frame", "frame.list", "frame.plain", "(aim <= 1.5x)");
+    line("   against a plain QTableView", "frame.list", "frame.table", "(aim <= 1.5x)");
+    if (const double standard = median(gTimes["frame.standard"]); standard > 0)
+      std::printf("  %-34s %9.1f ms  (QStandardItemModel, reference only)\n", "", standard);
+    line("2. longest main-thread stall", "stall.list", "stall.plain", "(aim < 50 ms)");
+    line("3. sort by a text column", "sort.list.text", "sort.plain.text", "");
+    line("3. sort by a date column", "sort.list.date", "sort.plain.date", "");
+    line("4. restore 1 000 selected ids", "select.list", "select.plain", "");
+    line("5. expand + collapse 10 000 rows", "fold.list", "fold.plain", "");
+    const double resultSize = double(PQresultMemorySize(server().persons.get())) / 1e6;
+    std::printf("  6. memory after display; the result itself holds %.1f MB\n", resultSize);
+    for (const char* name : {"list", "plain", "standard"}) {
+      const Footprint& f = gMemory[name];
+      std::printf("     %-10s heap +%7.1f MB (%.2fx the result)   resident +%7.1f MB\n", name, f.heap,
+                  f.heap / resultSize, f.resident);
+    }
+    return 0;
+  });
 }

@@ -8,6 +8,7 @@
 //      the day for a date column), timed alike from the first cell read.
 // Beside each wall time the CPU time of this process (both threads), which the server's share
 // and a busy machine do not stretch.
+#include "BenchMain.h"
 #include "BenchTimes.h"
 #include "TestDatabase.h"
 
@@ -217,22 +218,18 @@ void line(const char* what, const std::string& list, const std::string& plain)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return BenchMain::Run<QApplication>(argc, argv, BenchMain::Forms::German, [&] {
+    BenchMain::RunChosen();
 
-  std::printf("\n%d persons x 8 columns, medians\n", kRows);
-  std::printf("  %-36s %12s  %12s  %7s   %s\n", "", "list", "baseline", "ratio",
-              "CPU of this process (list / baseline)");
-  line("1. Reload to rows on screen", "display.list", "display.plain");
-  std::printf("  %-36s %9.1f ms  (longest main-thread stall meanwhile)\n", "", median(gTimes["display.stall"]));
-  line("2. sort by a text column", "sort.list.Name", "sort.plain.Name");
-  line("2. sort by a date column", "sort.list.angelegt am", "sort.plain.angelegt am");
-  std::fflush(stdout);
-  gSetup.reset();
-  return 0;
+    std::printf("\n%d persons x 8 columns, medians\n", kRows);
+    std::printf("  %-36s %12s  %12s  %7s   %s\n", "", "list", "baseline", "ratio",
+                "CPU of this process (list / baseline)");
+    line("1. Reload to rows on screen", "display.list", "display.plain");
+    std::printf("  %-36s %9.1f ms  (longest main-thread stall meanwhile)\n", "", median(gTimes["display.stall"]));
+    line("2. sort by a text column", "sort.list.Name", "sort.plain.Name");
+    line("2. sort by a date column", "sort.list.angelegt am", "sort.plain.angelegt am");
+    std::fflush(stdout);
+    gSetup.reset();
+    return 0;
+  });
 }

@@ -3,6 +3,7 @@
 // plain libcurl client that sends the same messages, built beforehand, in the same run and in
 // alternating rounds. Prints both accept rates and their ratio. RELAVO_BENCH_MAILS sets another
 // count.
+#include "BenchMain.h"
 #include "SmtpTestServer.h"
 
 #include "foundation/MimeMessages.h"
@@ -147,13 +148,18 @@ BENCHMARK(BM_SendWorkerAgainstPlainLibcurl)->Iterations(1)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  SmtpTestServer::instance().startTest();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  if (gOurs > 0 && gPlain > 0)
-    std::printf("%d mails: sending worker %.0f/s, plain libcurl %.0f/s, ratio %.2fx (aim >= 0.8x)\n", count(), gOurs,
-                gPlain, gOurs / gPlain);
-  return 0;
+  return BenchMain::Run<QCoreApplication>(
+    argc, argv, BenchMain::Forms::Platform,
+    [&]() -> std::optional<int> {
+      curl_global_init(CURL_GLOBAL_DEFAULT);
+      SmtpTestServer::instance().startTest();
+      return std::nullopt;
+    },
+    [&] {
+      BenchMain::RunChosen();
+      if (gOurs > 0 && gPlain > 0)
+        std::printf("%d mails: sending worker %.0f/s, plain libcurl %.0f/s, ratio %.2fx (aim >= 0.8x)\n", count(),
+                    gOurs, gPlain, gOurs / gPlain);
+      return 0;
+    });
 }

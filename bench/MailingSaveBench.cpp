@@ -4,6 +4,7 @@
 //    list, as the template window queues it at a first save.
 // Each round deletes the rows again, so every round writes all of them anew.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 
@@ -117,11 +118,11 @@ void BM_SaveContactsFunction(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  return RunAgainstBaseline(
-    {"BM_CopyContactRows", BM_CopyContactRows, "COPY of the delivery rows"},
-    {"BM_SaveContactsFunction", BM_SaveContactsFunction, "f_emailsendings_savecontacts"},
-    [] { return QStringLiteral("saving a mailing with %1 recipients").arg(kRecipients).toStdString(); });
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    prepare();
+    return RunAgainstBaseline(
+      {"BM_CopyContactRows", BM_CopyContactRows, "COPY of the delivery rows"},
+      {"BM_SaveContactsFunction", BM_SaveContactsFunction, "f_emailsendings_savecontacts"},
+      [] { return QStringLiteral("saving a mailing with %1 recipients").arg(kRecipients).toStdString(); });
+  });
 }

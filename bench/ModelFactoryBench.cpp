@@ -10,6 +10,7 @@
 //  - by ids, warm: the same call while the records are alive (all from the cache);
 //  - one by one, cold: 10 000 loads by table name and id, one statement each (for comparison).
 // Only the making of the records is timed: they are destroyed outside the measured part.
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 #include "foundation/MemorySettings.h"
@@ -201,43 +202,42 @@ int main(int argc, char** argv)
 {
   // The allocator as the program sets it up.
   MemorySettings::Apply();
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  // Rounds enough that a busy moment of the machine moves the medians little.
-  for (int round = 0; round < 15; ++round) {
-    registerRounds("BM_PlainRecordSet", BM_PlainRecordSet, 1, 5);
-    registerRounds("BM_RowFactory", BM_RowFactory, 1, 5);
-    registerRounds("BM_ByIdsCold", BM_ByIdsCold, 1, 5);
-    registerRounds("BM_ByIdsWarm", BM_ByIdsWarm, 1, 5);
-  }
-  registerRounds("BM_RowFactory100k", BM_RowFactory100k, 5, 1);
-  registerRounds("BM_OneByOneCold", BM_OneByOneCold, 1, 1);
-  MedianReporter reporter(MedianReporter::Clock::Real, [](MedianReporter& medians) {
-    const double plain = medians.median("BM_PlainRecordSet"), factory = medians.median("BM_RowFactory");
-    if (plain <= 0 || factory <= 0)
-      return;
-    const auto cpu = [](const char* name) { return median(gCpu[name]); };
-    const double plainCpu = cpu("BM_PlainRecordSet"), factoryCpu = cpu("BM_RowFactory");
-    std::printf(
-      "\nmedians, records made (not destroyed), %d records unless said otherwise: wall time, and the "
-      "client's CPU time\n",
-      kRecords);
-    std::printf("  %-30s %9.2f ms %9.2f ms CPU  (baseline)\n", "plain record set", plain, plainCpu);
-    std::printf("  %-30s %9.2f ms %9.2f ms CPU  ratio %5.2f to the plain set (aim: <= 1.50), CPU %5.2f\n",
-                "row factory", factory, factoryCpu, factory / plain, factoryCpu / plainCpu);
-    if (const double many = medians.median("BM_RowFactory100k"); many > 0)
-      std::printf("  %-30s %9.2f ms %9.2f ms CPU  ratio %5.2f to 10 x 10 000 (aim: <= 1.20, linear), CPU %5.2f\n",
-                  "row factory, 100 000 records", many, cpu("BM_RowFactory100k"), many / (10 * factory),
-                  cpu("BM_RowFactory100k") / (10 * factoryCpu));
-    for (const auto& [name, label, aim] : {std::tuple{"BM_ByIdsCold", "by ids, none alive", " (aim: <= 2.00)"},
-                                           {"BM_ByIdsWarm", "by ids, all alive (cache)", ""},
-                                           {"BM_OneByOneCold", "one by one, none alive", " (one statement each)"}})
-      if (const double t = medians.median(name); t > 0)
-        std::printf("  %-30s %9.2f ms %9.2f ms CPU  ratio %5.2f to the row factory%s, CPU %5.2f\n", label, t, cpu(name),
-                    t / factory, aim, cpu(name) / factoryCpu);
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    prepare();
+    // Rounds enough that a busy moment of the machine moves the medians little.
+    for (int round = 0; round < 15; ++round) {
+      registerRounds("BM_PlainRecordSet", BM_PlainRecordSet, 1, 5);
+      registerRounds("BM_RowFactory", BM_RowFactory, 1, 5);
+      registerRounds("BM_ByIdsCold", BM_ByIdsCold, 1, 5);
+      registerRounds("BM_ByIdsWarm", BM_ByIdsWarm, 1, 5);
+    }
+    registerRounds("BM_RowFactory100k", BM_RowFactory100k, 5, 1);
+    registerRounds("BM_OneByOneCold", BM_OneByOneCold, 1, 1);
+    MedianReporter reporter(MedianReporter::Clock::Real, [](MedianReporter& medians) {
+      const double plain = medians.median("BM_PlainRecordSet"), factory = medians.median("BM_RowFactory");
+      if (plain <= 0 || factory <= 0)
+        return;
+      const auto cpu = [](const char* name) { return median(gCpu[name]); };
+      const double plainCpu = cpu("BM_PlainRecordSet"), factoryCpu = cpu("BM_RowFactory");
+      std::printf(
+        "\nmedians, records made (not destroyed), %d records unless said otherwise: wall time, and the "
+        "client's CPU time\n",
+        kRecords);
+      std::printf("  %-30s %9.2f ms %9.2f ms CPU  (baseline)\n", "plain record set", plain, plainCpu);
+      std::printf("  %-30s %9.2f ms %9.2f ms CPU  ratio %5.2f to the plain set (aim: <= 1.50), CPU %5.2f\n",
+                  "row factory", factory, factoryCpu, factory / plain, factoryCpu / plainCpu);
+      if (const double many = medians.median("BM_RowFactory100k"); many > 0)
+        std::printf("  %-30s %9.2f ms %9.2f ms CPU  ratio %5.2f to 10 x 10 000 (aim: <= 1.20, linear), CPU %5.2f\n",
+                    "row factory, 100 000 records", many, cpu("BM_RowFactory100k"), many / (10 * factory),
+                    cpu("BM_RowFactory100k") / (10 * factoryCpu));
+      for (const auto& [name, label, aim] : {std::tuple{"BM_ByIdsCold", "by ids, none alive", " (aim: <= 2.00)"},
+                                             {"BM_ByIdsWarm", "by ids, all alive (cache)", ""},
+                                             {"BM_OneByOneCold", "one by one, none alive", " (one statement each)"}})
+        if (const double t = medians.median(name); t > 0)
+          std::printf("  %-30s %9.2f ms %9.2f ms CPU  ratio %5.2f to the row factory%s, CPU %5.2f\n", label, t,
+                      cpu(name), t / factory, aim, cpu(name) / factoryCpu);
+    });
+    BenchMain::RunChosen(&reporter);
+    return 0;
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }

@@ -3,6 +3,7 @@
 // wakes on its connection's socket too (its one-second poll is only the safety net), so its
 // median should stay near the plain listener's: aim at most 1.5 times.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -100,9 +101,8 @@ BENCHMARK(BM_CommitToObserver)->Iterations(30)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    BenchMain::RunChosen();
+    return 0;
+  });
 }

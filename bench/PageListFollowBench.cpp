@@ -4,6 +4,7 @@
 // the window adds to the bare notification and fetch: its poll, the reload on the query thread,
 // building the rows and putting them in the list with the user's selection kept.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "EventWait.h"
 #include "TestDatabase.h"
 
@@ -191,16 +192,14 @@ void BM_CommitToFollowingList(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  const int result =
-    RunAgainstBaseline({"BM_ListenAndFetch", BM_ListenAndFetch, "raw libpq listener and plain fetch"},
-                       {"BM_CommitToFollowingList", BM_CommitToFollowingList, "commit to the CRM list following"},
-                       [] { return "a committed rename, " + std::to_string(kPersons) + " persons in the CRM list"; });
-  cClientNotificationHandler::SetReceivers(nullptr);
-  setup().window->close();
-  return result;
+  return BenchMain::Run<QApplication>(argc, argv, [&] {
+    prepare();
+    const int result =
+      RunAgainstBaseline({"BM_ListenAndFetch", BM_ListenAndFetch, "raw libpq listener and plain fetch"},
+                         {"BM_CommitToFollowingList", BM_CommitToFollowingList, "commit to the CRM list following"},
+                         [] { return "a committed rename, " + std::to_string(kPersons) + " persons in the CRM list"; });
+    cClientNotificationHandler::SetReceivers(nullptr);
+    setup().window->close();
+    return result;
+  });
 }

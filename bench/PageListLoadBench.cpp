@@ -3,6 +3,7 @@
 // statement runs in the connection's query thread and its rows are built there; the main thread
 // only takes them in one step. Aim: at most 1.5 times the plain fetch.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "EventWait.h"
 #include "TestDatabase.h"
 
@@ -108,15 +109,13 @@ void BM_RequestToLastRowShown(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  const int result = RunAgainstBaseline(
-    {"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
-    {"BM_RequestToLastRowShown", BM_RequestToLastRowShown, "request to last row shown"},
-    [] { return std::to_string(kPersons) + " persons of one CRM list on the main window's data list"; });
-  setup().window->close();
-  return result;
+  return BenchMain::Run<QApplication>(argc, argv, [&] {
+    prepare();
+    const int result = RunAgainstBaseline(
+      {"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
+      {"BM_RequestToLastRowShown", BM_RequestToLastRowShown, "request to last row shown"},
+      [] { return std::to_string(kPersons) + " persons of one CRM list on the main window's data list"; });
+    setup().window->close();
+    return result;
+  });
 }

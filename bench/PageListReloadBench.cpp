@@ -3,6 +3,7 @@
 // channel and waits on its socket. The window's time holds the notification's way to it and the
 // reload of the list, so the ratio tells what the reload adds to the bare notification.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "EventWait.h"
 #include "TestDatabase.h"
 
@@ -141,16 +142,14 @@ void BM_CommitToReloadedList(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  const int result = RunAgainstBaseline(
-    {"BM_RawListener", BM_RawListener, "raw libpq listener"},
-    {"BM_CommitToReloadedList", BM_CommitToReloadedList, "commit to reloaded clippings list"},
-    [] { return "a committed clipping change, " + std::to_string(kClippings) + " clippings on the page"; });
-  cClientNotificationHandler::SetReceivers(nullptr);
-  setup().window->close();
-  return result;
+  return BenchMain::Run<QApplication>(argc, argv, [&] {
+    prepare();
+    const int result = RunAgainstBaseline(
+      {"BM_RawListener", BM_RawListener, "raw libpq listener"},
+      {"BM_CommitToReloadedList", BM_CommitToReloadedList, "commit to reloaded clippings list"},
+      [] { return "a committed clipping change, " + std::to_string(kClippings) + " clippings on the page"; });
+    cClientNotificationHandler::SetReceivers(nullptr);
+    setup().window->close();
+    return result;
+  });
 }

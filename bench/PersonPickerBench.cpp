@@ -2,6 +2,7 @@
 // the list, against the same statement with the same bound pattern through plain libpq, printed
 // as a ratio of medians. The search reads at most PickerSearch::kMaxRows rows, which is what keeps
 // one letter from holding the window.
+#include "BenchMain.h"
 #include "BenchTimes.h"
 #include "TestDatabase.h"
 
@@ -109,21 +110,17 @@ BENCHMARK(BM_SearchM)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return BenchMain::Run<QApplication>(argc, argv, BenchMain::Forms::German, [&] {
+    BenchMain::RunChosen();
 
-  const double picker = median(gTimes["picker"]);
-  const double plain = median(gTimes["plain"]);
-  std::printf("\n%d persons, search \"M\" (rows shown: at most %d), medians\n", kPersons, PickerSearch::kMaxRows);
-  std::printf("  %-36s %12s  %12s  %7s\n", "", "picker", "plain libpq", "ratio");
-  if (plain > 0)
-    std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "search to rows painted", picker, plain, picker / plain);
-  std::fflush(stdout);
-  gSetup.reset();
-  return 0;
+    const double picker = median(gTimes["picker"]);
+    const double plain = median(gTimes["plain"]);
+    std::printf("\n%d persons, search \"M\" (rows shown: at most %d), medians\n", kPersons, PickerSearch::kMaxRows);
+    std::printf("  %-36s %12s  %12s  %7s\n", "", "picker", "plain libpq", "ratio");
+    if (plain > 0)
+      std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "search to rows painted", picker, plain, picker / plain);
+    std::fflush(stdout);
+    gSetup.reset();
+    return 0;
+  });
 }

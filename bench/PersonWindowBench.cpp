@@ -2,6 +2,7 @@
 // and 200 list memberships: from the record's Show to the window shown with every page filled,
 // against plain libpq reads of the same rows (person, jobs, contacts, list entries, departments),
 // printed as a ratio of medians.
+#include "BenchMain.h"
 #include "BenchTimes.h"
 #include "TestDatabase.h"
 
@@ -141,22 +142,18 @@ BENCHMARK(BM_OpenPersonWindow)->Iterations(9)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return BenchMain::Run<QApplication>(argc, argv, BenchMain::Forms::German, [&] {
+    BenchMain::RunChosen();
 
-  const double window = median(gTimes["window"]);
-  const double plain = median(gTimes["plain"]);
-  std::printf("\nperson with %d jobs, %d contacts, %d list memberships, medians\n", kJobs, kContacts, kMemberships);
-  std::printf("  %-36s %12s  %12s  %7s\n", "", "window", "plain libpq", "ratio");
-  if (plain > 0)
-    std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "open until shown and filled", window, plain, window / plain);
-  std::fflush(stdout);
-  cModel::setWindowFactory({});
-  gSetup.reset();
-  return 0;
+    const double window = median(gTimes["window"]);
+    const double plain = median(gTimes["plain"]);
+    std::printf("\nperson with %d jobs, %d contacts, %d list memberships, medians\n", kJobs, kContacts, kMemberships);
+    std::printf("  %-36s %12s  %12s  %7s\n", "", "window", "plain libpq", "ratio");
+    if (plain > 0)
+      std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "open until shown and filled", window, plain, window / plain);
+    std::fflush(stdout);
+    cModel::setWindowFactory({});
+    gSetup.reset();
+    return 0;
+  });
 }

@@ -1,6 +1,7 @@
 // Polygon::IsWithin for 1 000 000 points against a 64-corner star, against a straightforward
 // crossing-number loop over the same corners written here, in the same run. Both must give the
 // same answers; the figure is the cost of the overflow guards and the checked layout.
+#include "BenchMain.h"
 #include "MedianReporter.h"
 
 #include "ui/kit/Polygon.h"
@@ -95,10 +96,11 @@ void BM_PolygonIsWithin(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  return RunAgainstBaseline({"BM_PlainCrossingNumber", BM_PlainCrossingNumber, "plain crossing-number loop"},
-                            {"BM_PolygonIsWithin", BM_PolygonIsWithin, "Polygon::IsWithin"}, [] {
-                              return std::to_string(kGrid * kGrid) + " points against a " + std::to_string(kCorners) +
-                                     "-corner star (" + std::to_string(gInsidePolygon) + " inside)";
-                            });
+  return BenchMain::Run<BenchMain::NoApplication>(argc, argv, [&] {
+    return RunAgainstBaseline({"BM_PlainCrossingNumber", BM_PlainCrossingNumber, "plain crossing-number loop"},
+                              {"BM_PolygonIsWithin", BM_PolygonIsWithin, "Polygon::IsWithin"}, [] {
+                                return std::to_string(kGrid * kGrid) + " points against a " + std::to_string(kCorners) +
+                                       "-corner star (" + std::to_string(gInsidePolygon) + " inside)";
+                              });
+  });
 }

@@ -5,6 +5,7 @@
 //  - stored search: the program's path of a search-based list: the structured form read back,
 //    the statement rebuilt from the templates, the values bound, run in a read-only transaction
 //    under the statement time-out, every id read.
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 
@@ -97,11 +98,12 @@ void BM_StoredSearch(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  return RunAgainstBaseline(
-    {"BM_PlainLibpqStatement", BM_PlainLibpqStatement, "same statement text through plain libpq"},
-    {"BM_StoredSearch", BM_StoredSearch, "rebuilt, bound, read-only (program's path)"},
-    [] { return QStringLiteral("a stored search over %1 persons (%2 hits)").arg(kPersons).arg(gHits).toStdString(); });
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    prepare();
+    return RunAgainstBaseline(
+      {"BM_PlainLibpqStatement", BM_PlainLibpqStatement, "same statement text through plain libpq"},
+      {"BM_StoredSearch", BM_StoredSearch, "rebuilt, bound, read-only (program's path)"}, [] {
+        return QStringLiteral("a stored search over %1 persons (%2 hits)").arg(kPersons).arg(gHits).toStdString();
+      });
+  });
 }

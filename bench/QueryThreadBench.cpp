@@ -3,6 +3,7 @@
 // main thread waits in an event loop that sleeps until the delivery arrives, as a window does;
 // every record set is freed outside the measured part, on both sides. Aim: the query thread adds
 // less than 0.5 ms to a query, for 10 and for 10 000 rows.
+#include "BenchMain.h"
 #include "TestDatabase.h"
 #include "foundation/MemorySettings.h"
 
@@ -88,29 +89,28 @@ int main(int argc, char** argv)
 {
   // The allocator as the program sets it up.
   MemorySettings::Apply();
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  TestDatabase::instance().pointDBModuleAtAdministrator();
-  // Both connections are made before anything is measured.
-  DB::getUserConnection(true, true);
-  for (const int rows : {10, 10000})
-    benchmark::RegisterBenchmark(("BM_QueryThreadAgainstDirectSelect_" + std::to_string(rows) + "_rows").c_str(),
-                                 BM_QueryThreadAgainstDirectSelect, rows)
-      ->UseManualTime()
-      ->Unit(benchmark::kMicrosecond)
-      ->MinTime(1.0);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::printf(
-    "\nmedian wall time per query of %zu and %zu rounds; baseline: the same select run directly on "
-    "the main thread, each round both\n",
-    gDirect[10].size(), gDirect[10000].size());
-  for (const int rows : {10, 10000}) {
-    const double direct = median(gDirect[rows]), threaded = median(gThreaded[rows]);
-    if (direct <= 0 || threaded <= 0)
-      continue;
-    std::printf("  %5d rows: direct %9.1f us (baseline), query thread %9.1f us, added %7.1f us (aim: < %.0f us)\n",
-                rows, direct, threaded, threaded - direct, kAimMicroseconds);
-  }
-  return 0;
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    TestDatabase::instance().pointDBModuleAtAdministrator();
+    // Both connections are made before anything is measured.
+    DB::getUserConnection(true, true);
+    for (const int rows : {10, 10000})
+      benchmark::RegisterBenchmark(("BM_QueryThreadAgainstDirectSelect_" + std::to_string(rows) + "_rows").c_str(),
+                                   BM_QueryThreadAgainstDirectSelect, rows)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(1.0);
+    BenchMain::RunChosen();
+    std::printf(
+      "\nmedian wall time per query of %zu and %zu rounds; baseline: the same select run directly on "
+      "the main thread, each round both\n",
+      gDirect[10].size(), gDirect[10000].size());
+    for (const int rows : {10, 10000}) {
+      const double direct = median(gDirect[rows]), threaded = median(gThreaded[rows]);
+      if (direct <= 0 || threaded <= 0)
+        continue;
+      std::printf("  %5d rows: direct %9.1f us (baseline), query thread %9.1f us, added %7.1f us (aim: < %.0f us)\n",
+                  rows, direct, threaded, threaded - direct, kAimMicroseconds);
+    }
+    return 0;
+  });
 }

@@ -3,6 +3,7 @@
 // connection of the same login. The statement runs in the connection's query thread and its rows
 // are built there; the main thread only takes them.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "EventWait.h"
 #include "TestDatabase.h"
 
@@ -106,17 +107,15 @@ void BM_SearchToLastRowShown(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  const int result =
-    RunAgainstBaseline({"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
-                       {"BM_SearchToLastRowShown", BM_SearchToLastRowShown, "quick search to last row shown"}, [] {
-                         return "quick search \"Personen - Nachname\" \"" + kText.toStdString() + "\" over " +
-                                std::to_string(kPersons) + " persons, " + std::to_string(setup().found) + " rows";
-                       });
-  setup().window->close();
-  return result;
+  return BenchMain::Run<QApplication>(argc, argv, [&] {
+    prepare();
+    const int result =
+      RunAgainstBaseline({"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
+                         {"BM_SearchToLastRowShown", BM_SearchToLastRowShown, "quick search to last row shown"}, [] {
+                           return "quick search \"Personen - Nachname\" \"" + kText.toStdString() + "\" over " +
+                                  std::to_string(kPersons) + " persons, " + std::to_string(setup().found) + " rows";
+                         });
+    setup().window->close();
+    return result;
+  });
 }

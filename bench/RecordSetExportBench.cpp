@@ -9,6 +9,7 @@
 //    1 000 000 rows (this program started again for each) the way the user's export does (the
 //    background task given the query); aim: the larger within 1.2x. Beside it, for comparison, the
 //    same task given a record set loaded first (what it did before it streamed).
+#include "BenchMain.h"
 #include "TestDatabase.h"
 #include "foundation/MemorySettings.h"
 
@@ -175,53 +176,56 @@ int main(int argc, char** argv)
 {
   // The allocator as the program sets it up.
   MemorySettings::Apply();
-  QCoreApplication app(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  if (const QString child = qEnvironmentVariable("RELAVO_BENCH_EXPORT"); !child.isEmpty())
-    return exportAndTellPeak(child);
-  benchmark::Initialize(&argc, argv);
-  TestDatabase& db = TestDatabase::instance();
-  const QString password = QStringLiteral("Export-Messung-1");
-  const QString login = db.createLoginRole(QStringLiteral("exporter"), password, {"relavo_admin", "relavo_users"});
-  db.pointDBModule(login, password);
-  DB::getUserConnection(true, true);
-  benchmark::RegisterBenchmark("BM_ExportAgainstPsqlCopy_100000", BM_ExportAgainstPsqlCopy, kRows)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ExportAgainstPsqlCopy_1000", BM_ExportAgainstPsqlCopy, kFewRows)
-    ->Iterations(9)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  return BenchMain::Run<QCoreApplication>(
+    argc, argv, BenchMain::Forms::German,
+    [&]() -> std::optional<int> {
+      if (const QString child = qEnvironmentVariable("RELAVO_BENCH_EXPORT"); !child.isEmpty())
+        return exportAndTellPeak(child);
+      return std::nullopt;
+    },
+    [&] {
+      TestDatabase& db = TestDatabase::instance();
+      const QString password = QStringLiteral("Export-Messung-1");
+      const QString login = db.createLoginRole(QStringLiteral("exporter"), password, {"relavo_admin", "relavo_users"});
+      db.pointDBModule(login, password);
+      DB::getUserConnection(true, true);
+      benchmark::RegisterBenchmark("BM_ExportAgainstPsqlCopy_100000", BM_ExportAgainstPsqlCopy, kRows)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark("BM_ExportAgainstPsqlCopy_1000", BM_ExportAgainstPsqlCopy, kFewRows)
+        ->Iterations(9)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+      BenchMain::RunChosen();
 
-  const auto at = [](const char* way, int rows) { return median(gSeconds[{way, rows}]); };
-  const double psql = at("psql", kRows);
-  if (psql <= 0)
-    return 0;
-  const auto marginal = [&](const char* way) { return (at(way, kRows) - at(way, kFewRows)) / (kRows - kFewRows); };
-  std::printf("\n%d rows x 10 columns, medians (%zu rounds; %d rows: %zu rounds); baseline psql \\copy ... csv\n",
-              kRows, gSeconds[{"psql", kRows}].size(), kFewRows, gSeconds[{"psql", kFewRows}].size());
-  std::printf("  %-18s %8.1f ms total (%6.1f ms for %d rows), %6.2f us a row\n", "psql \\copy", psql * 1000,
-              at("psql", kFewRows) * 1000, kFewRows, marginal("psql") * 1e6);
-  for (const auto& [way, name, aim] : {std::tuple{"csv", "export to CSV", 1.5}, {"xlsx", "export to .xlsx", 2.5}})
-    std::printf(
-      "  %-18s %8.1f ms total (%6.1f ms for %d rows), %6.2f us a row; ratio total %.2f (aim: <= %.1f), "
-      "a row %.2f\n",
-      name, at(way, kRows) * 1000, at(way, kFewRows) * 1000, kFewRows, marginal(way) * 1e6, at(way, kRows) / psql, aim,
-      marginal(way) / marginal("psql"));
+      const auto at = [](const char* way, int rows) { return median(gSeconds[{way, rows}]); };
+      const double psql = at("psql", kRows);
+      if (psql <= 0)
+        return 0;
+      const auto marginal = [&](const char* way) { return (at(way, kRows) - at(way, kFewRows)) / (kRows - kFewRows); };
+      std::printf("\n%d rows x 10 columns, medians (%zu rounds; %d rows: %zu rounds); baseline psql \\copy ... csv\n",
+                  kRows, gSeconds[{"psql", kRows}].size(), kFewRows, gSeconds[{"psql", kFewRows}].size());
+      std::printf("  %-18s %8.1f ms total (%6.1f ms for %d rows), %6.2f us a row\n", "psql \\copy", psql * 1000,
+                  at("psql", kFewRows) * 1000, kFewRows, marginal("psql") * 1e6);
+      for (const auto& [way, name, aim] : {std::tuple{"csv", "export to CSV", 1.5}, {"xlsx", "export to .xlsx", 2.5}})
+        std::printf(
+          "  %-18s %8.1f ms total (%6.1f ms for %d rows), %6.2f us a row; ratio total %.2f (aim: <= %.1f), "
+          "a row %.2f\n",
+          name, at(way, kRows) * 1000, at(way, kFewRows) * 1000, kFewRows, marginal(way) * 1e6, at(way, kRows) / psql,
+          aim, marginal(way) / marginal("psql"));
 
-  std::printf("\npeak resident memory of one export in a process of its own (aim: %d rows within 1.2x of %d)\n",
-              kMemoryRows, kFewRows);
-  for (const auto& [source, name] : {std::pair{"query", "given the query"}, {"set", "given a loaded set"}})
-    for (const char* format : {"csv", "xlsx"}) {
-      const long few = peakOfAnExport(kFewRows, format, source, login, password);
-      const long many = peakOfAnExport(kMemoryRows, format, source, login, password);
-      // A set loaded first holds every row by its nature: it is shown for comparison, without an aim.
-      std::printf("  %-18s %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f%s\n", name, format,
-                  kFewRows, few, kMemoryRows, many, few > 0 ? double(many) / few : 0.0,
-                  std::string_view(source) == "query" ? " (aim: <= 1.20)" : " (for comparison)");
-    }
-  return 0;
+      std::printf("\npeak resident memory of one export in a process of its own (aim: %d rows within 1.2x of %d)\n",
+                  kMemoryRows, kFewRows);
+      for (const auto& [source, name] : {std::pair{"query", "given the query"}, {"set", "given a loaded set"}})
+        for (const char* format : {"csv", "xlsx"}) {
+          const long few = peakOfAnExport(kFewRows, format, source, login, password);
+          const long many = peakOfAnExport(kMemoryRows, format, source, login, password);
+          // A set loaded first holds every row by its nature: it is shown for comparison, without an aim.
+          std::printf("  %-18s %-5s %7d rows: %8ld kB (baseline)   %7d rows: %8ld kB   ratio %.2f%s\n", name, format,
+                      kFewRows, few, kMemoryRows, many, few > 0 ? double(many) / few : 0.0,
+                      std::string_view(source) == "query" ? " (aim: <= 1.20)" : " (for comparison)");
+        }
+      return 0;
+    });
 }

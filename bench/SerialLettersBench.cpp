@@ -1,6 +1,7 @@
 // Serial letters for 1,000 recipients on a one-page template (merge fields split over runs as
 // Word leaves them), against the I/O floor: 1,000 plain copies of the template's archive through
 // the same zip plugin, entry by entry, into files of the same folder kind, in the same run.
+#include "BenchMain.h"
 #include "MedianReporter.h"
 
 #include "foundation/ZipArchives.h"
@@ -126,10 +127,10 @@ void BM_TemplateCopies(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  templatePath();
-  return RunAgainstBaseline({"BM_TemplateCopies", BM_TemplateCopies, "1,000 copies of the template"},
-                            {"BM_SerialLetters", BM_SerialLetters, "1,000 serial letters"},
-                            [] { return std::string("1,000 letters of a one-page Word template"); });
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    templatePath();
+    return RunAgainstBaseline({"BM_TemplateCopies", BM_TemplateCopies, "1,000 copies of the template"},
+                              {"BM_SerialLetters", BM_SerialLetters, "1,000 serial letters"},
+                              [] { return std::string("1,000 letters of a one-page Word template"); });
+  });
 }

@@ -11,6 +11,7 @@
 // and rendering together <= 2x. Memory: the growth of resident memory while the set is loaded,
 // beside the bytes of the values its rows hold; aim: within 3x. For comparison, the growth while
 // every member's record is held at once (what a walk over getAsArray costs).
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 #include "foundation/MemorySettings.h"
@@ -196,50 +197,50 @@ int main(int argc, char** argv)
 {
   // The allocator as the program sets it up.
   MemorySettings::Apply();
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  // Memory first, in a process that has held no set yet.
-  PgResultPtr(PQexec(plainConnection(), "select 1"));
-  DB::getUserConnection(true, true);
-  const long before = residentKilobytes();
-  gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
-  const long loaded = residentKilobytes();
-  long allMade = loaded;
-  {
-    const auto members = gSet->getAsArray();
-    allMade = residentKilobytes();
-  }
-  gSet.reset();
-  for (int round = 0; round < 5; ++round) {
-    registerRound("BM_PlainLibpqRows", BM_PlainLibpqRows);
-    registerRound("BM_LoadRecipientSet", BM_LoadRecipientSet);
-    registerRound("BM_RenderHTML", BM_RenderHTML);
-  }
-  MedianReporter reporter(MedianReporter::Clock::Real, [&](MedianReporter& medians) {
-    const double plain = medians.median("BM_PlainLibpqRows"), load = medians.median("BM_LoadRecipientSet"),
-                 render = medians.median("BM_RenderHTML");
-    if (plain <= 0 || render <= 0)
-      return;
-    const auto cpu = [](const char* name) { return median(gCpuMilliseconds[name]); };
-    const double plainCpu = cpu("BM_PlainLibpqRows");
-    std::printf("\nmedians for %d recipients, ten placeholders: wall time, client CPU time\n", kRecipients);
-    std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  (baseline)\n", "plain libpq rows", plain, plainCpu);
-    std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  ratio wall %5.2f\n", "recipient set loaded", load,
-                cpu("BM_LoadRecipientSet"), load / plain);
-    std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  ratio wall %5.2f (aim: <= 1.30), %.0f recipients/s\n",
-                "rendered HTML", render, cpu("BM_RenderHTML"), render / plain, kRecipients / (render / 1000.0));
-    std::printf("  %-26s %9.1f ms wall                  ratio wall %5.2f (aim: <= 2.00)\n", "loaded and rendered",
-                load + render, (load + render) / plain);
-    std::printf(
-      "  resident memory of the loaded set: %.1f MB for %.1f MB of values in its rows, ratio %.2f (aim: "
-      "<= 3.00)\n",
-      (loaded - before) / 1024.0, gValueBytes / 1048576.0,
-      gValueBytes > 0 ? (loaded - before) * 1024.0 / double(gValueBytes) : 0.0);
-    std::printf("  resident memory with every member's record held at once: %.1f MB, ratio %.2f\n",
-                (allMade - before) / 1024.0, gValueBytes > 0 ? (allMade - before) * 1024.0 / double(gValueBytes) : 0.0);
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    prepare();
+    // Memory first, in a process that has held no set yet.
+    PgResultPtr(PQexec(plainConnection(), "select 1"));
+    DB::getUserConnection(true, true);
+    const long before = residentKilobytes();
+    gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
+    const long loaded = residentKilobytes();
+    long allMade = loaded;
+    {
+      const auto members = gSet->getAsArray();
+      allMade = residentKilobytes();
+    }
+    gSet.reset();
+    for (int round = 0; round < 5; ++round) {
+      registerRound("BM_PlainLibpqRows", BM_PlainLibpqRows);
+      registerRound("BM_LoadRecipientSet", BM_LoadRecipientSet);
+      registerRound("BM_RenderHTML", BM_RenderHTML);
+    }
+    MedianReporter reporter(MedianReporter::Clock::Real, [&](MedianReporter& medians) {
+      const double plain = medians.median("BM_PlainLibpqRows"), load = medians.median("BM_LoadRecipientSet"),
+                   render = medians.median("BM_RenderHTML");
+      if (plain <= 0 || render <= 0)
+        return;
+      const auto cpu = [](const char* name) { return median(gCpuMilliseconds[name]); };
+      const double plainCpu = cpu("BM_PlainLibpqRows");
+      std::printf("\nmedians for %d recipients, ten placeholders: wall time, client CPU time\n", kRecipients);
+      std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  (baseline)\n", "plain libpq rows", plain, plainCpu);
+      std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  ratio wall %5.2f\n", "recipient set loaded", load,
+                  cpu("BM_LoadRecipientSet"), load / plain);
+      std::printf("  %-26s %9.1f ms wall %9.1f ms CPU  ratio wall %5.2f (aim: <= 1.30), %.0f recipients/s\n",
+                  "rendered HTML", render, cpu("BM_RenderHTML"), render / plain, kRecipients / (render / 1000.0));
+      std::printf("  %-26s %9.1f ms wall                  ratio wall %5.2f (aim: <= 2.00)\n", "loaded and rendered",
+                  load + render, (load + render) / plain);
+      std::printf(
+        "  resident memory of the loaded set: %.1f MB for %.1f MB of values in its rows, ratio %.2f (aim: "
+        "<= 3.00)\n",
+        (loaded - before) / 1024.0, gValueBytes / 1048576.0,
+        gValueBytes > 0 ? (loaded - before) * 1024.0 / double(gValueBytes) : 0.0);
+      std::printf("  resident memory with every member's record held at once: %.1f MB, ratio %.2f\n",
+                  (allMade - before) / 1024.0,
+                  gValueBytes > 0 ? (allMade - before) * 1024.0 / double(gValueBytes) : 0.0);
+    });
+    BenchMain::RunChosen(&reporter);
+    return 0;
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }

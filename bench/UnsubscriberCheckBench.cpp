@@ -5,6 +5,7 @@
 //  - the check's query: f_getUnsubscribersAmongEmails with the addresses as an array literal,
 //    through the program's connection, as the template window asks it.
 #include "BenchLibpq.h"
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 
@@ -75,11 +76,11 @@ void BM_UnsubscriberCheck(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  return RunAgainstBaseline(
-    {"BM_PlainAnyQuery", BM_PlainAnyQuery, "plain libpq = any($1::citext[])"},
-    {"BM_UnsubscriberCheck", BM_UnsubscriberCheck, "f_getUnsubscribersAmongEmails"},
-    [] { return QStringLiteral("the unsubscriber check for %1 addresses").arg(kAddresses).toStdString(); });
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    prepare();
+    return RunAgainstBaseline(
+      {"BM_PlainAnyQuery", BM_PlainAnyQuery, "plain libpq = any($1::citext[])"},
+      {"BM_UnsubscriberCheck", BM_UnsubscriberCheck, "f_getUnsubscribersAmongEmails"},
+      [] { return QStringLiteral("the unsubscriber check for %1 addresses").arg(kAddresses).toStdString(); });
+  });
 }

@@ -4,6 +4,7 @@
 //  - undoable command: the list's assignment command made (rights asked, the members already on
 //    the list read), its do statement run, then its undo statement, each through a unit of work,
 //    as the main window does on a drop and on Undo.
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 
@@ -101,12 +102,12 @@ void BM_UndoableAssignCommand(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  prepare();
-  return RunAgainstBaseline(
-    {"BM_PlainInsertSelectAndDelete", BM_PlainInsertSelectAndDelete, "plain INSERT ... SELECT and DELETE"},
-    {"BM_UndoableAssignCommand", BM_UndoableAssignCommand, "undoable command, do and undo"}, [] {
-      return QStringLiteral("putting %1 persons on a list and taking them off again").arg(kPersons).toStdString();
-    });
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    prepare();
+    return RunAgainstBaseline(
+      {"BM_PlainInsertSelectAndDelete", BM_PlainInsertSelectAndDelete, "plain INSERT ... SELECT and DELETE"},
+      {"BM_UndoableAssignCommand", BM_UndoableAssignCommand, "undoable command, do and undo"}, [] {
+        return QStringLiteral("putting %1 persons on a list and taking them off again").arg(kPersons).toStdString();
+      });
+  });
 }

@@ -2,6 +2,7 @@
 // unzipped and parsed, every cell made text) against openpyxl in read-only mode reading every
 // cell's value of the same file, in the same run. The file is written by openpyxl: shared
 // strings, numbers and dates, as a spreadsheet program writes them.
+#include "BenchMain.h"
 #include "tools/import/ExcelSheetLoad.h"
 
 #include <QCoreApplication>
@@ -77,8 +78,8 @@ BENCHMARK(BM_openpyxl_read_only)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    BenchMain::RunChosen();
+    return 0;
+  });
 }

@@ -1,5 +1,6 @@
 // Unpacking an update archive of 5,000 files: the zip shell (with its entry checks) against
 // unzip -q of the same archive, in the same run.
+#include "BenchMain.h"
 #include "update/ZipShell.h"
 
 #include <QCoreApplication>
@@ -82,8 +83,8 @@ BENCHMARK(BM_unzip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    BenchMain::RunChosen();
+    return 0;
+  });
 }

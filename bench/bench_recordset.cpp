@@ -2,6 +2,7 @@
 // same rows read with a plain libpq PQgetvalue loop, in one run. The plain loop converts with the
 // fastest means at hand (std::from_chars, a fixed-position date parse) and checks nothing, so the
 // ratio shows what the record set's checks and lookups cost.
+#include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
 #include "db/PgHandles.h"
@@ -168,27 +169,26 @@ int main(int argc, char** argv)
 {
   // The allocator as the program sets it up.
   MemorySettings::Apply();
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  connection();  // builds the table before the timing starts
-  for (int round = 0; round < 9; ++round) {
-    benchmark::RegisterBenchmark("BM_RecordSetTypedGetters", BM_RecordSetTypedGetters)
-      ->Unit(benchmark::kMillisecond)
-      ->MinTime(0.3);
-    benchmark::RegisterBenchmark("BM_PlainLibpqLoop", BM_PlainLibpqLoop)->Unit(benchmark::kMillisecond)->MinTime(0.3);
-  }
-  // The two readers run in alternation, several rounds each, and are compared by CPU time,
-  // which a busy machine disturbs least.
-  MedianReporter reporter(MedianReporter::Clock::Cpu, [](MedianReporter& medians) {
-    const double rs = medians.median("BM_RecordSetTypedGetters"), plain = medians.median("BM_PlainLibpqLoop");
-    if (rs <= 0 || plain <= 0)
-      return;
-    std::printf(
-      "\nmedian CPU time: record set %.2f ms, plain libpq %.2f ms for %d rows x 12 columns; "
-      "ratio %.2f (aim: <= 1.10)\n",
-      rs, plain, kRows, rs / plain);
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    connection();  // builds the table before the timing starts
+    for (int round = 0; round < 9; ++round) {
+      benchmark::RegisterBenchmark("BM_RecordSetTypedGetters", BM_RecordSetTypedGetters)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
+      benchmark::RegisterBenchmark("BM_PlainLibpqLoop", BM_PlainLibpqLoop)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    }
+    // The two readers run in alternation, several rounds each, and are compared by CPU time,
+    // which a busy machine disturbs least.
+    MedianReporter reporter(MedianReporter::Clock::Cpu, [](MedianReporter& medians) {
+      const double rs = medians.median("BM_RecordSetTypedGetters"), plain = medians.median("BM_PlainLibpqLoop");
+      if (rs <= 0 || plain <= 0)
+        return;
+      std::printf(
+        "\nmedian CPU time: record set %.2f ms, plain libpq %.2f ms for %d rows x 12 columns; "
+        "ratio %.2f (aim: <= 1.10)\n",
+        rs, plain, kRows, rs / plain);
+    });
+    BenchMain::RunChosen(&reporter);
+    return 0;
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
 }

@@ -1,6 +1,7 @@
 // Builds SQL string literals for one million varied texts with our helper and, as the baseline,
 // with libpq's PQescapeStringConn on a live connection; both start from QString and end with the
 // UTF-8 bytes that go to the server. Prints both times and their ratio.
+#include "BenchMain.h"
 #include "TestDatabase.h"
 #include "db/PgHandles.h"
 #include "foundation/StringExtensions.h"
@@ -141,11 +142,11 @@ private:
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  texts();
-  connection();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return BenchMain::Run<BenchMain::NoApplication>(argc, argv, [&] {
+    texts();
+    connection();
+    RatioReporter reporter;
+    BenchMain::RunChosen(&reporter);
+    return 0;
+  });
 }

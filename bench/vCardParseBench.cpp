@@ -1,5 +1,6 @@
 // Parsing a file of 50,000 cards: cvCardSelection against python3-vobject parsing the same file,
 // in the same run (the python start-up is measured apart and is small beside the parse).
+#include "BenchMain.h"
 #include "model/vcard/cvCardSelection.h"
 
 #include <QCoreApplication>
@@ -73,8 +74,8 @@ BENCHMARK(BM_vobject)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 int main(int argc, char** argv)
 {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
+    BenchMain::RunChosen();
+    return 0;
+  });
 }

@@ -6,10 +6,15 @@
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
 
+#include <QDateTime>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 
@@ -58,6 +63,37 @@ TEST_F(Connection, SetsUpTheSession)
   EXPECT_TRUE(db->IsConnected());
   EXPECT_FALSE(db->disconnect());
   EXPECT_FALSE(db->IsConnected());
+}
+
+// Date-times carry no zone: the program stamps its machine's local time, the server its session's,
+// which is the database's (German time). A program in that zone, as the demonstration runs it,
+// reads the server's clock as its own; the session keeps the database's zone whatever the machine's.
+TEST_F(Connection, TheProgramInTheDatabasesZoneReadsTheServersClockAsItsOwn)
+{
+  const QByteArray saved = qgetenv("TZ");
+  const bool hadZone = qEnvironmentVariableIsSet("TZ");
+  const auto restore = qScopeGuard([&] {
+    if (hadZone)
+      qputenv("TZ", saved);
+    else
+      qunsetenv("TZ");
+    tzset();
+  });
+  for (const char* machine : {"Europe/Berlin", "Asia/Tokyo"}) {
+    qputenv("TZ", machine);
+    tzset();
+    auto db = newConnection(sRole);
+    db->connect();
+    EXPECT_EQ(scalar(db->sqlSelect("show timezone")), "Europe/Berlin") << machine;
+    const QDateTime server = QDateTime::fromString(
+      scalar(db->sqlSelect("select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')")), "yyyy-MM-dd HH:mm:ss");
+    const qint64 apart = std::abs(server.secsTo(QDateTime::currentDateTime()));
+    if (QByteArray(machine) == "Europe/Berlin")
+      EXPECT_LT(apart, 120) << server.toString().toStdString();
+    else
+      EXPECT_GT(apart, 3600) << "another zone's clock: " << server.toString().toStdString();
+    db->disconnect();
+  }
 }
 
 // Every value goes to libpq on its own: a login name full of connection-string syntax is a

@@ -910,7 +910,17 @@ TEST_F(TemplateWindowTest, AnEditedBodyIsNoticedAndSaved)
     "select t.bodyashtml from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id "
     "where s.id = " +
     number(sending);
+  // Before its page reports loaded the editor is not asked, and what it would answer is no edit.
+  window->TI_HTMLReloader()->stop();
+  editor->content.clear();
+  const int readsBefore = editor->reads;
   window->TI_BodyChangeChecker_Action();
+  EXPECT_EQ(editor->reads, readsBefore);
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  editor->content = editor->loads.last();
+  window->TA_Body_TitleChanged(QStringLiteral("init finished"));
+  window->TI_BodyChangeChecker_Action();
+  EXPECT_EQ(editor->reads, readsBefore + 1);
   EXPECT_FALSE(window->hasUnsavedChanges()) << "the body as loaded";
 
   // The check runs on its timer (every five seconds; shortened here).
@@ -1196,6 +1206,34 @@ public:
   bool realLinks = false;
 };
 
+// Counts the page's console messages that name the text, for as long as it lives.
+class PageConsoleCounter
+{
+public:
+  explicit PageConsoleCounter(QString text)
+  {
+    sText = std::move(text);
+    sCount = 0;
+    sPrevious = qInstallMessageHandler(&PageConsoleCounter::note);
+  }
+  ~PageConsoleCounter() { qInstallMessageHandler(sPrevious); }
+  PageConsoleCounter(const PageConsoleCounter&) = delete;
+  PageConsoleCounter& operator=(const PageConsoleCounter&) = delete;
+  int count() const { return sCount; }
+
+private:
+  static void note(QtMsgType type, const QMessageLogContext& context, const QString& message)
+  {
+    if (context.category && qstrcmp(context.category, "relavo.web.console") == 0 && message.contains(sText))
+      ++sCount;
+    if (sPrevious)
+      sPrevious(type, context, message);
+  }
+  static inline QString sText;
+  static inline int sCount = 0;
+  static inline QtMessageHandler sPrevious = nullptr;
+};
+
 // The template window on the real web editor, as the program makes it.
 class TemplateWindowWebEditorTest : public TemplateWindowTest
 {
@@ -1219,8 +1257,9 @@ protected:
     TemplateWindowTest::TearDown();
   }
 
-  // The window on a stored mailing whose body is the HTML, once its editor page has started.
-  winEmailTemplate* openOnBody(const QString& html)
+  // The window on a stored mailing whose body is the HTML, once its editor page has started
+  // (unless the test waits itself).
+  winEmailTemplate* openOnBody(const QString& html, bool waitForThePage = true)
   {
     const qint64 sending = storedMailing({{5002, false}});
     exec("update emailtemplates set bodyashtml = " + StringExtensions::getAsSQLFriendlyString(html) +
@@ -1228,7 +1267,9 @@ protected:
     mSending = sending;
     winEmailTemplate* window = open(cEMailSending::NewInstance(cID(sending, false)));
     window->resize(1000, 700);
-    EXPECT_TRUE(ProcessEventsUntil([this] { return mEditor && mEditor->InitFinished(); }, 30000));
+    if (waitForThePage) {
+      EXPECT_TRUE(ProcessEventsUntil([this] { return mEditor && mEditor->InitFinished(); }, 30000));
+    }
     return window;
   }
 
@@ -1371,6 +1412,21 @@ TEST_F(TemplateWindowWebEditorTest, AnEditTypedInTheWebEditorIsSaved)
                        "where s.id = " +
                        number(mSending)),
             "<p>Neu: Grüße</p>");
+}
+
+// Before the page has loaded the body check leaves the editor alone: nothing fails in the page,
+// and the body as loaded is no edit.
+TEST_F(TemplateWindowWebEditorTest, TheBodyCheckWaitsForThePage)
+{
+  const PageConsoleCounter failures(QStringLiteral("RelavoEditor"));
+  winEmailTemplate* window = openOnBody(QStringLiteral("<p>Geladen</p>"), false);
+  ASSERT_FALSE(mEditor->InitFinished());
+  window->TI_BodyChangeChecker_Action();
+  ASSERT_TRUE(ProcessEventsUntil([this] { return mEditor->InitFinished(); }, 30000));
+  window->TI_BodyChangeChecker_Action();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+  EXPECT_EQ(failures.count(), 0);
+  EXPECT_FALSE(window->hasUnsavedChanges());
 }
 
 // Select all with the body editor focused selects the editor's content; elsewhere the focused

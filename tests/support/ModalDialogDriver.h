@@ -2,8 +2,16 @@
 
 // Answers modal dialogs in GUI tests: the dialog runs its own event loop, so the answer comes
 // from a timer that waits for the dialog to become the active modal widget.
+//
+// Every driven wait ends. The timer looks from the moment it is armed, so a dialog already open
+// then is reached as well as one a slow page or server opens later. A dialog that does not show
+// within the limit fails the test, and one that shows after the driver gave up is closed, so the
+// code that opened it returns instead of waiting for an answer that never comes. A dialog still
+// open a while after the handler ran fails the test and is closed too. A driver never outlives
+// its test: it stops at the first tick after the test it was armed in has ended.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -12,37 +20,138 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace ModalDialogDriver {
-// Calls handler with the next modal dialog once it is shown. A dialog still open a while after
-// the handler ran is rejected and the test fails, so a wrong answer never hangs the program.
-inline void answerNext(std::function<void(QWidget*)> handler, int timeoutMs = 5000)
+
+// Long enough for a page or a server to open the dialog on a loaded machine; short enough to
+// end well before the test program's own limit.
+inline constexpr int kDefaultLimitMs = 20000;
+
+namespace detail {
+
+inline const ::testing::TestInfo* runningTest() { return ::testing::UnitTest::GetInstance()->current_test_info(); }
+
+// Dialogs already handed to a handler: a later driver waits for the next one, not for one whose
+// answer is still on its way out.
+inline QList<QPointer<QWidget>>& answered()
 {
+  static QList<QPointer<QWidget>> dialogs;
+  return dialogs;
+}
+
+// Drivers still waiting for their dialog: a late dialog is theirs to answer.
+inline int& waiting()
+{
+  static int count = 0;
+  return count;
+}
+
+inline bool wasAnswered(QWidget* dialog)
+{
+  QList<QPointer<QWidget>>& dialogs = answered();
+  dialogs.removeIf([](const QPointer<QWidget>& d) { return d.isNull() || !d->isVisible(); });
+  return dialogs.contains(dialog);
+}
+
+// The shown modal dialog no driver has answered yet; nullptr for none.
+inline QWidget* freshDialog()
+{
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog || !dialog->isVisible() || wasAnswered(dialog))
+    return nullptr;
+  return dialog;
+}
+
+inline QString describe(QWidget* dialog)
+{
+  QString name = QString::fromLatin1(dialog->metaObject()->className());
+  if (!dialog->objectName().isEmpty())
+    name += QStringLiteral(" \"") + dialog->objectName() + u'"';
+  if (!dialog->windowTitle().isEmpty())
+    name += QStringLiteral(" titled \"") + dialog->windowTitle() + u'"';
+  return name;
+}
+
+// Ends the dialog's loop: a dialog is rejected, any other modal widget closed.
+inline void shut(QWidget* dialog)
+{
+  if (auto* d = qobject_cast<QDialog*>(dialog))
+    d->reject();
+  if (dialog->isVisible())
+    dialog->close();
+}
+
+struct Wait
+{
+  std::function<void(QWidget*)> handler;
+  int limitMs = kDefaultLimitMs;
+  const ::testing::TestInfo* test = nullptr;
+  QElapsedTimer clock;
+  bool gaveUp = false;
+};
+
+inline void checkAnswered(QPointer<QWidget> dialog, int limitMs, const ::testing::TestInfo* test)
+{
+  QTimer::singleShot(limitMs, qApp, [dialog, test] {
+    if (!dialog || !dialog->isVisible())
+      return;
+    if (runningTest() == test)
+      ADD_FAILURE() << "the dialog " << describe(dialog).toStdString() << " was left open after its answer";
+    shut(dialog);
+  });
+}
+
+}  // namespace detail
+
+// Calls handler with the next modal dialog once it is shown: the one open now, or else the next
+// one to open within limitMs. A dialog still open limitMs after the handler ran is closed and the
+// test fails, so a wrong answer never hangs the program; so does a dialog that never shows.
+inline void answerNext(std::function<void(QWidget*)> handler, int limitMs = kDefaultLimitMs)
+{
+  auto wait = std::make_shared<detail::Wait>();
+  wait->handler = std::move(handler);
+  wait->limitMs = limitMs;
+  wait->test = detail::runningTest();
+  wait->clock.start();
   auto* poll = new QTimer(qApp);
-  auto* clock = new QElapsedTimer;
-  clock->start();
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, handler, timeoutMs] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog || !dialog->isVisible()) {
-      if (clock->elapsed() > timeoutMs) {
-        ADD_FAILURE() << "no modal dialog appeared";
-        poll->stop();
-        poll->deleteLater();
-        delete clock;
+  ++detail::waiting();
+  const auto finish = [poll, wait] {
+    if (!wait->gaveUp)
+      --detail::waiting();
+    poll->stop();
+    poll->deleteLater();
+  };
+  QObject::connect(poll, &QTimer::timeout, poll, [wait, finish] {
+    if (detail::runningTest() != wait->test) {
+      finish();
+      return;
+    }
+    QWidget* dialog = detail::freshDialog();
+    if (wait->gaveUp) {
+      // Whatever opens now, unless another driver waits for it, would wait for the answer this
+      // driver no longer gives.
+      if (dialog && detail::waiting() == 0) {
+        ADD_FAILURE() << "the dialog " << detail::describe(dialog).toStdString() << " opened only after "
+                      << wait->clock.elapsed() << " ms, after the driver had given up; it is closed";
+        detail::shut(dialog);
       }
       return;
     }
-    poll->stop();
-    poll->deleteLater();
-    delete clock;
-    QPointer<QWidget> guarded(dialog);
-    handler(dialog);
-    QTimer::singleShot(timeoutMs, qApp, [guarded] {
-      if (guarded && guarded->isVisible()) {
-        ADD_FAILURE() << "the dialog was left open";
-        guarded->close();
+    if (!dialog) {
+      if (wait->clock.elapsed() > wait->limitMs) {
+        ADD_FAILURE() << "no modal dialog appeared within " << wait->limitMs << " ms";
+        wait->gaveUp = true;
+        --detail::waiting();
       }
-    });
+      return;
+    }
+    finish();
+    detail::answered().append(dialog);
+    const QPointer<QWidget> guarded(dialog);
+    wait->handler(dialog);
+    if (guarded)
+      detail::checkAnswered(guarded, wait->limitMs, wait->test);
   });
   poll->start(10);
 }

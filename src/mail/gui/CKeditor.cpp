@@ -101,6 +101,8 @@ CKeditor::CKeditor(QWidget* parent) : cHTMLViewer(parent)
 {
   View().setTitleChangedHandler([this](const QString& title) { Event_TitleChanged(title); });
   View().setLoadFinishedHandler([this](bool ok) {
+    // A failed load has ended too: its page answers nothing, but nothing more is to be waited for.
+    mPageLoaded = true;
     Event_Error(ok);
     if (ok && mDocumentComplete)
       mDocumentComplete(View().url().toString());
@@ -136,6 +138,7 @@ QString CKeditor::PageText(bool fullPage, const QString& initHTML, const QString
 void CKeditor::init(const QString& initHTML, bool fullPage)
 {
   mInitFinished = false;
+  mPageLoaded = false;
   mHaveCopy = false;
   mCopy.clear();
   View().setHtml(PageText(fullPage, initHTML, cEmailTemplate::CustomerName(), fileServerSetting()),

@@ -40,6 +40,7 @@ public:
   void allowInlinePicture(const QString& fileAddress);
   void setInitFinished(bool finished) override { mInitFinished = finished; }
   bool InitFinished() const override { return mInitFinished; }
+  bool PageLoaded() const override { return mPageLoaded; }
   void setTitleChangedHandler(std::function<void(const QString&)> handler) override
   {
     mTitleChanged = std::move(handler);
@@ -92,6 +93,7 @@ private:
   void OpenOutside(const QUrl& url);
 
   bool mInitFinished = false;
+  bool mPageLoaded = false;
   bool mHaveCopy = false;
   QString mCopy;
   std::function<void(const QString&)> mTitleChanged;

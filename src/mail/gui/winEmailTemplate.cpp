@@ -834,6 +834,9 @@ void winEmailTemplate::TI_BodyResizer_Action()
 
 void winEmailTemplate::TI_HTMLReloader_Action()
 {
+  // The page being loaded has no editor to ask yet; the timer looks again at its next tick.
+  if (!mEditor->PageLoaded())
+    return;
   if (mEditor->getHTML(false).compare(kLoadingText, Qt::CaseInsensitive) != 0) {
     mHTMLReloader->stop();
     return;
@@ -853,6 +856,10 @@ void winEmailTemplate::TI_BodyChangeChecker_Action()
 {
   QAction* save = getSaveToolButton();
   if (save && save->isEnabled())
+    return;
+  // Until its page has loaded the editor has no body to compare: asking it then only fails in the
+  // page, and its empty answer would look like an edit.
+  if (!mEditor->InitFinished())
     return;
   if (mEditor->getHTML(false) != mBodyAsHTMLAsLastEdited)
     enableSave();

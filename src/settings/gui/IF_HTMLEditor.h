@@ -33,6 +33,9 @@ public:
   // Set by the host once the page reports "init finished".
   virtual void setInitFinished(bool finished) = 0;
   virtual bool InitFinished() const = 0;
+  // Whether the last load of the page has ended, so that its script can be asked at all. An
+  // editor without a page can always be asked.
+  virtual bool PageLoaded() const { return true; }
   virtual void setTitleChangedHandler(std::function<void(const QString& newTitle)> handler) = 0;
 
   // What the hosting window hears of the editor's page. An editor without a page raises none of
