@@ -45,7 +45,8 @@ int Run(int argc, char** argv, Forms forms, BeforeInitialize&& beforeInitialize,
 template <class App, class Body>
 int Run(int argc, char** argv, Forms forms, Body&& body)
 {
-  return Run<App>(argc, argv, forms, [] { return std::optional<int>(); }, std::forward<Body>(body));
+  return Run<App>(
+    argc, argv, forms, [] { return std::optional<int>(); }, std::forward<Body>(body));
 }
 
 template <class App, class Body>

@@ -945,6 +945,27 @@ TEST_F(TemplateWindowTest, AnEditedBodyIsNoticedAndSaved)
   EXPECT_EQ(plainValue(body), "<p>Nach dem Einfügen</p>");
 }
 
+// Saved before the editor's page has started (a slow or stuck page), the mailing keeps its stored
+// body: the editor's loading text never replaces it.
+TEST_F(TemplateWindowTest, ASaveBeforeTheEditorStartedKeepsTheStoredBody)
+{
+  const qint64 sending = storedMailing({{5002, false}});
+  auto* editor = new PageEditor;
+  editor->stuck = true;
+  auto* window = open(cEMailSending::NewInstance(cID(sending, false)), nullptr, editor);
+  window->TI_HTMLReloader()->stop();
+  // A paste enables Save while the editor still shows its loading text.
+  window->LB_Contacts()->setFocus();
+  cClippedModelIDs::Shared() = cModelIDSelection();
+  cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5006")));
+  ASSERT_TRUE(window->LB_Contacts_evEditPaste());
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select t.bodyashtml from emailsendings s join emailtemplates t on t.id = s.emailtemplate_id "
+                       "where s.id = " +
+                       number(sending)),
+            "Hallo");
+}
+
 TEST_F(TemplateWindowTest, TheEditorPageIsNudgedAfterEachLoadAndOpensNewWindowsOutside)
 {
   auto* editor = new PageEditor;

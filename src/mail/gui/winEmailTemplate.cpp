@@ -597,8 +597,9 @@ void winEmailTemplate::evBeforeSave()
     return;
   const std::shared_ptr<cUnitOfWork> unit = UnitOfWork();
   // The body is saved whenever the editor holds another one than the template, whatever enabled
-  // Save first (a paste of recipients, an attachment).
-  const QString html = mEditor->getHTML(false);
+  // Save first (a paste of recipients, an attachment). An editor whose page has not started yet
+  // holds no body of its own: the template's stays (asking would store an empty or loading text).
+  const QString html = mEditor->InitFinished() ? mEditor->getHTML(false) : mEmailTemplate->BodyAsHTML();
   if (html != mEmailTemplate->BodyAsHTML()) {
     mEmailTemplate->setBodyAsHTML(html);
     if (!mEmailTemplate->IsNew() && !unit->DirtyModels().IsModelInMe(mEmailTemplate))
