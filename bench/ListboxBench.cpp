@@ -245,6 +245,7 @@ void BM_FirstFrame(benchmark::State& state)
   const auto& result = server().persons;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
+    timespec cpu = BenchTimes::cpuNow();
     {
       PersonList list;
       list.resize(1000, 700);
@@ -252,11 +253,14 @@ void BM_FirstFrame(benchmark::State& state)
       list.ReplaceRows(rowsOver(result, false));
       benchmark::DoNotOptimize(paint(list));
       record("frame.list", ms(start));
+      record("frame.list.cpu", BenchTimes::cpuMs(cpu));
     }
     start = Clock::now();
+    cpu = BenchTimes::cpuNow();
     {
       const auto shown = shownIn<PlainResultModel>([&result](PlainResultModel& m) { m.show(result.get()); });
       record("frame.plain", ms(start));
+      record("frame.plain.cpu", BenchTimes::cpuMs(cpu));
     }
     start = Clock::now();
     {
@@ -265,6 +269,7 @@ void BM_FirstFrame(benchmark::State& state)
     }
     // A plain table view over the same model: no tree layout of every row.
     start = Clock::now();
+    cpu = BenchTimes::cpuNow();
     {
       PlainResultModel model;
       model.show(result.get());
@@ -273,6 +278,7 @@ void BM_FirstFrame(benchmark::State& state)
       view.setModel(&model);
       benchmark::DoNotOptimize(paint(view));
       record("frame.table", ms(start));
+      record("frame.table.cpu", BenchTimes::cpuMs(cpu));
     }
     state.SetIterationTime(gTimes["frame.list"].back() / 1000);
   }
@@ -574,7 +580,9 @@ int main(int argc, char** argv)
                 kColumns);
     std::printf("  %-34s %12s  %12s  %7s\n", "", "list", "baseline", "ratio");
     line("1. result to first painted frame", "frame.list", "frame.plain", "(aim <= 1.5x)");
+    line("   the same by CPU", "frame.list.cpu", "frame.plain.cpu", "");
     line("   against a plain QTableView", "frame.list", "frame.table", "(aim <= 1.5x)");
+    line("   the same by CPU", "frame.list.cpu", "frame.table.cpu", "");
     if (const double standard = median(gTimes["frame.standard"]); standard > 0)
       std::printf("  %-34s %9.1f ms  (QStandardItemModel, reference only)\n", "", standard);
     line("2. longest main-thread stall", "stall.list", "stall.plain", "(aim < 50 ms)");

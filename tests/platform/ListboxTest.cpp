@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -437,6 +438,83 @@ TEST(Listbox, KeyboardTogglesChecksAndFolders)
   EXPECT_EQ(list.ListIndex(), 0);
   QTest::keyClick(&list, Qt::Key_Left);
   EXPECT_EQ(list.ListCount(), 1);
+}
+
+// Keys move by rows, as in a list: Home and End go to the first and the last row, Left and Right
+// scroll sideways and keep the current cell, a typed letter on an editable cell opens no editor,
+// and Tab leaves the list.
+TEST(Listbox, KeysMoveByRowsAndTabLeavesTheList)
+{
+  ListWindow<> w(300, 300);
+  Listbox& list = *w.list;
+  w.activate();
+  list.setColumnCount(3);
+  list.setColumnWidths(QStringLiteral("200,200,200"));
+  list.setColumnType(1, ListRows::kTypeEditable);
+  for (int row = 0; row < 50; ++row)
+    list.AddRow(QStringList{QStringLiteral("Zeile %1").arg(row), QStringLiteral("x"), QStringLiteral("y")});
+  QApplication::processEvents();
+  list.setFocus();
+  list.setCurrentIndex(list.rowsModel().index(5, 1));
+  const auto current = [&list] { return std::pair(list.currentIndex().row(), list.currentIndex().column()); };
+
+  QTest::keyClick(&list, Qt::Key_End);
+  EXPECT_EQ(current(), std::pair(49, 1));
+  EXPECT_EQ(list.ListIndex(), 49);
+  EXPECT_EQ(list.SelCount(), 1);
+  QTest::keyClick(&list, Qt::Key_Home);
+  EXPECT_EQ(current(), std::pair(0, 1));
+  EXPECT_EQ(list.ListIndex(), 0);
+
+  ASSERT_GT(list.horizontalScrollBar()->maximum(), list.ScrollPositionX());
+  const int x = list.ScrollPositionX();
+  QTest::keyClick(&list, Qt::Key_Right);
+  EXPECT_EQ(current(), std::pair(0, 1));
+  EXPECT_GT(list.ScrollPositionX(), x);
+  QTest::keyClick(&list, Qt::Key_Left);
+  EXPECT_EQ(current(), std::pair(0, 1));
+  EXPECT_EQ(list.ScrollPositionX(), x);
+
+  QTest::keyClick(&list, Qt::Key_Z);
+  EXPECT_FALSE(list.IsEditing());
+  QTest::keyClick(&list, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w.other);
+  EXPECT_EQ(list.ListIndex(), 0);
+}
+
+// Every row is as high as the list says: measured from the font (and again when the font
+// changes), at least the tree's minimum in a hierarchical list, or the fixed height set.
+TEST(Listbox, RowsTakeTheHeightOfTheList)
+{
+  ListWindow<> w;
+  Listbox& list = *w.list;
+  for (int row = 0; row < 20; ++row)
+    list.AddRow(QStringLiteral("Zeile %1").arg(row));
+  const auto rowsAreAsHighAs = [&list](int height) {
+    QApplication::processEvents();
+    EXPECT_EQ(list.visualRect(list.rowIndex(0)).height(), height);
+    EXPECT_EQ(list.visualRect(list.rowIndex(5)).top(), 5 * height);
+    EXPECT_EQ(list.rowAt(5 * height + height / 2), 5);
+  };
+  rowsAreAsHighAs(list.RowHeight());
+
+  QFont large = list.font();
+  large.setPointSizeF(large.pointSizeF() * 2);
+  const int before = list.RowHeight();
+  list.setFont(large);
+  ASSERT_GT(list.RowHeight(), before);
+  rowsAreAsHighAs(list.RowHeight());
+
+  QFont small = list.font();
+  small.setPixelSize(6);
+  list.setFont(small);
+  list.setHierarchical(true);
+  ASSERT_EQ(list.RowHeight(), Listbox::kMinimumTreeRowHeight);
+  rowsAreAsHighAs(Listbox::kMinimumTreeRowHeight);
+  list.setDefaultRowHeight(31);
+  rowsAreAsHighAs(31);
+  list.setDefaultRowHeight(-1);
+  rowsAreAsHighAs(Listbox::kMinimumTreeRowHeight);
 }
 
 // The pointer: a press on a cell raises CellClick, and a list that takes it keeps its selection;

@@ -63,22 +63,28 @@ std::vector<std::pair<int, int>> runsOf(std::vector<int> rows)
 }  // namespace
 
 Listbox::Listbox(QWidget* parent)
-  : QTreeView(parent), mModel(new ListboxModel(this)), mDelegate(new ListboxDelegate(*this))
+  : QTableView(parent), mModel(new ListboxModel(this)), mDelegate(new ListboxDelegate(*this))
 {
   setModel(mModel);
   setItemDelegate(mDelegate);
-  setUniformRowHeights(true);
-  setRootIsDecorated(false);
-  setItemsExpandable(false);
-  setExpandsOnDoubleClick(false);
-  setIndentation(0);
-  setAllColumnsShowFocus(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(SingleSelection);
   setEditTriggers(EditKeyPressed | SelectedClicked);
   setVerticalScrollMode(ScrollPerItem);
   setHorizontalScrollMode(ScrollPerPixel);
   setSortingEnabled(false);
+  setShowGrid(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  // Tab leaves the list, as it leaves any other control.
+  setTabKeyNavigation(false);
+  // Rows have no heading; all have one height, so placing them costs no pass over the rows.
+  QHeaderView* rowHeader = verticalHeader();
+  rowHeader->hide();
+  rowHeader->setMinimumSectionSize(1);
+  rowHeader->setSectionResizeMode(QHeaderView::Fixed);
+  updateRowHeight();
+  header()->setHighlightSections(false);
   header()->setStretchLastSection(false);
   header()->setSectionsClickable(true);
   header()->setSectionsMovable(false);
@@ -286,6 +292,7 @@ void Listbox::setRowPicture(int row, const QVariant& picture)
 void Listbox::setHierarchical(bool on)
 {
   mHierarchical = on;
+  updateRowHeight();
   viewport()->update();
 }
 
@@ -458,9 +465,9 @@ void Listbox::setColumnAlignment(int column, int alignment)
   mModel->setColumnAlignment(column, alignment);
 }
 
-bool Listbox::HasHeading() const { return !isHeaderHidden(); }
+bool Listbox::HasHeading() const { return !header()->isHidden(); }
 
-void Listbox::setHasHeading(bool on) { setHeaderHidden(!on); }
+void Listbox::setHasHeading(bool on) { header()->setHidden(!on); }
 
 QString Listbox::Heading(int column) const
 {
@@ -550,8 +557,21 @@ void Listbox::setUserResizable(int column, bool on)
 void Listbox::setDefaultRowHeight(int height)
 {
   mDefaultRowHeight = height;
-  // Rows have uniform heights: the view measures the first row again.
-  doItemsLayout();
+  updateRowHeight();
+}
+
+void Listbox::updateRowHeight()
+{
+  // A change of height moves every row: only when it changes.
+  const int height = RowHeight();
+  if (verticalHeader()->defaultSectionSize() != height)
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+void Listbox::updateRowArea(int row)
+{
+  if (isRow(row))
+    viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }
 
 int Listbox::RowHeight() const
@@ -782,7 +802,7 @@ void Listbox::setScrollPosition(int row)
 
 void Listbox::updateGeometries()
 {
-  QTreeView::updateGeometries();
+  QTableView::updateGeometries();
   if (mPendingScroll < 0)
     return;
   // Kept until the range counts all rows (one page shown at its end).
@@ -832,7 +852,7 @@ void Listbox::EditCell(int row, int column)
 
 bool Listbox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-  const bool handled = QTreeView::edit(index, trigger, event);
+  const bool handled = QTableView::edit(index, trigger, event);
   if (handled && state() == EditingState)
     mEditing = index;
   return handled;
@@ -841,7 +861,7 @@ bool Listbox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 void Listbox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
   const QPersistentModelIndex edited = std::exchange(mEditing, QPersistentModelIndex());
-  QTreeView::closeEditor(editor, hint);
+  QTableView::closeEditor(editor, hint);
   if (!mEditing.isValid())
     mModel->setForcedEditableCell(-1, -1);
   if (edited.isValid())
@@ -979,37 +999,68 @@ bool Listbox::toggleCheckAt(int row, int column)
 
 // ---- painting and events ----
 
-void Listbox::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void Listbox::paintEvent(QPaintEvent* event)
 {
-  const int row = index.row();
-  QStyleOptionViewItem cell = option;
-  if (selectionModel()->isRowSelected(row, {}))
-    cell.state |= QStyle::State_Selected;
-  const QHeaderView* head = header();
-  const int width = viewport()->width();
-  for (int visual = 0; visual < head->count(); ++visual) {
-    const int column = head->logicalIndex(visual);
-    if (head->isSectionHidden(column))
-      continue;
-    const int left = columnViewportPosition(column);
-    const int columnWidthNow = columnWidth(column);
-    if (left >= width || left + columnWidthNow <= 0)
-      continue;
-    cell.rect = QRect(left, option.rect.top(), columnWidthNow, option.rect.height());
-    mDelegate->paint(painter, cell, mModel->index(row, column));
+  QTableView::paintEvent(event);
+  // The current row's focus frame spans the row, not only its current cell.
+  const int row = currentIndex().row();
+  if (!hasFocus() || !isRow(row) || ColumnCount() == 0)
+    return;
+  const QRect area(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
+  if (!event->rect().intersects(area))
+    return;
+  QPainter painter(viewport());
+  QStyleOptionFocusRect focus;
+  focus.initFrom(this);
+  focus.rect = area;
+  focus.backgroundColor =
+    palette().color(selectionModel()->isRowSelected(row, {}) ? QPalette::Highlight : QPalette::Base);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+}
+
+QModelIndex Listbox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+  const QModelIndex current = currentIndex();
+  switch (action) {
+  case MoveHome:
+  case MoveEnd: {
+    // Home and End go to the first and the last row, not to the row's first and last cell.
+    if (ListCount() == 0)
+      return {};
+    const int row = action == MoveHome ? 0 : ListCount() - 1;
+    return current.isValid() ? mModel->index(row, current.column()) : rowIndex(row);
   }
-  if (hasFocus() && currentIndex().row() == row) {
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = QRect(0, option.rect.top(), width, option.rect.height());
-    focus.backgroundColor = palette().color(cell.state & QStyle::State_Selected ? QPalette::Highlight : QPalette::Base);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+  case MoveLeft:
+  case MoveRight: {
+    // A list selects rows: Left and Right scroll it sideways, the current row and cell stay.
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setValue(bar->value() + (action == MoveLeft ? -bar->singleStep() : bar->singleStep()));
+    return current;
   }
+  default:
+    return QTableView::moveCursor(action, modifiers);
+  }
+}
+
+void Listbox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+  QTableView::currentChanged(current, previous);
+  // The focus frame spans the row: both rows are drawn again, not only the two cells.
+  if (previous.row() != current.row())
+    updateRowArea(previous.row());
+  updateRowArea(current.row());
+}
+
+void Listbox::changeEvent(QEvent* event)
+{
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    updateRowHeight();
 }
 
 void Listbox::showEvent(QShowEvent* event)
 {
-  QTreeView::showEvent(event);
+  QTableView::showEvent(event);
   layoutColumns();
   if (mOpened)
     return;
@@ -1019,13 +1070,20 @@ void Listbox::showEvent(QShowEvent* event)
 
 void Listbox::focusInEvent(QFocusEvent* event)
 {
-  QTreeView::focusInEvent(event);
+  QTableView::focusInEvent(event);
+  updateRowArea(currentIndex().row());
   Event_GotFocus();
+}
+
+void Listbox::focusOutEvent(QFocusEvent* event)
+{
+  QTableView::focusOutEvent(event);
+  updateRowArea(currentIndex().row());
 }
 
 void Listbox::resizeEvent(QResizeEvent* event)
 {
-  QTreeView::resizeEvent(event);
+  QTableView::resizeEvent(event);
   layoutColumns();
 }
 
@@ -1090,7 +1148,7 @@ void Listbox::keyPressEvent(QKeyEvent* event)
       break;
     }
   }
-  QTreeView::keyPressEvent(event);
+  QTableView::keyPressEvent(event);
 }
 
 void Listbox::mousePressEvent(QMouseEvent* event)
@@ -1110,7 +1168,7 @@ void Listbox::mousePressEvent(QMouseEvent* event)
       return;
     }
   }
-  QTreeView::mousePressEvent(event);
+  QTableView::mousePressEvent(event);
 }
 
 void Listbox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -1118,7 +1176,7 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent* event)
   const QPoint at = event->position().toPoint();
   const QModelIndex index = indexAt(at);
   if (!index.isValid() || event->button() != Qt::LeftButton) {
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     return;
   }
   const QRect cell = visualRect(index);
@@ -1130,10 +1188,10 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent* event)
   }
   if (rows().effectiveCellType(index.row(), index.column()) == ListRows::kTypeCheckbox &&
       checkRect(index.row(), index.column(), cell).contains(at)) {
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     return;
   }
-  QTreeView::mouseDoubleClickEvent(event);
+  QTableView::mouseDoubleClickEvent(event);
   Event_DoubleClick();
 }
 

@@ -3,7 +3,7 @@
 #include "platform/ListRows.h"
 
 #include <QPersistentModelIndex>
-#include <QTreeView>
+#include <QTableView>
 
 #include <functional>
 #include <vector>
@@ -19,8 +19,9 @@ class ListboxModel;
 // Events reach subclasses through the protected Event_ functions; those that only notify pass
 // on, unless a subclass takes them, as the signals of the same names without the prefix. No row
 // has a widget of its own, so a list of 100 000 rows costs its rows' records and the cells on
-// screen.
-class Listbox : public QTreeView
+// screen. The view is a table whose rows all have one height: the tree is drawn in column 0, and
+// no pass over every row is made when rows are replaced or inserted.
+class Listbox : public QTableView
 {
   Q_OBJECT
 
@@ -40,6 +41,8 @@ public:
   ~Listbox() override;
 
   ListboxModel& rowsModel() const { return *mModel; }
+  // The headings.
+  QHeaderView* header() const { return horizontalHeader(); }
   const ListRows& rows() const;
 
   // ---- rows ----
@@ -225,11 +228,15 @@ protected:
   // Where the cell's content starts after the tree's indentation and triangle.
   int contentLeft(int row, int column) const;
 
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paintEvent(QPaintEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void changeEvent(QEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void showEvent(QShowEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void updateGeometries() override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -248,6 +255,9 @@ private:
   void selectionHasChanged();
   std::vector<quint32> selectedRowKeys() const;
   void layoutColumns();
+  // The rows' height follows the font unless the list fixes it.
+  void updateRowHeight();
+  void updateRowArea(int row);
   void headerSectionResized(int column, int oldSize, int newSize);
   void headerSectionClicked(int column);
   void updateSortIndicator();
