@@ -48,7 +48,7 @@ const QString kHelpEMailManuellJob = QStringLiteral(
 // they are hidden so that nothing pokes out of the window. The two map buttons lie on their page
 // over the end of their address bar, and the triangle over the end of the status label, so that
 // neither is clipped by the control it sits on. The letter salutation starts at 545 and is 245 wide
-// and the region 186 wide, so that "Sehr geehrte Frau Dr. <Nachname>" and
+// and the region 184 wide, so that "Sehr geehrte Frau Dr. <Nachname>" and
 // "Mecklenburg-Vorpommern" are shown whole at both font sizes.
 const std::vector<LayoutEntry>& Entries()
 {
@@ -354,7 +354,7 @@ const std::vector<LayoutEntry>& Entries()
      QStringLiteral("cModelComboBox"),
      QStringLiteral("TB_Main"),
      2,
-     {225, 306, 186, 22},
+     {225, 306, 184, 22},
      QStringLiteral("LT"),
      15,
      true,
