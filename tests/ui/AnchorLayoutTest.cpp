@@ -154,3 +154,42 @@ TEST(AnchorLayout, ControlsGrowWithTheFontAndNeverBelowTheirLeastHeight)
     UncutText::expectUncut(&window, QStringLiteral("AnchorLayout"));
   }
 }
+
+// A container whose place falls between design units (a tab page, put where the style says)
+// places its controls on the window's grid: a control of the same design rectangle inside and
+// outside it covers the same window pixels at either font size.
+TEST(AnchorLayout, AContainerBetweenDesignUnitsKeepsItsControlsOnTheWindowsGrid)
+{
+  for (const int percent : {100, 125}) {
+    SCOPED_TRACE(percent);
+    const UncutText::ScopedFontSize size(percent);
+    QWidget window;
+    auto* root = new AnchorLayout(&window, QSize(400, 300));
+    const qreal unit = root->designUnit();
+    // The page lies 3 and 5 pixels inside a panel at design (20, 30), as a style's frame puts it.
+    auto* page = new QWidget(&window);
+    const QPoint pageAt(root->pixels(20) + 3, root->pixels(30) + 5);
+    const QRectF pageDesign(20 + 3 / unit, 30 + 5 / unit, 300, 200);
+    page->setGeometry(QRect(pageAt, QSize(root->pixels(300), root->pixels(200))));
+    auto* inside = new AnchorLayout(page, pageDesign);
+    const QRect design(41, 61, 101, 23);
+    auto* outsideField = new QLineEdit;
+    auto* insideField = new QLineEdit;
+    root->addWidget(outsideField, design.translated(0, 200), Locks());
+    inside->addWidget(insideField, design, Locks());
+    window.resize(root->sizeHint());
+    window.show();
+    QApplication::processEvents();
+
+    const QRect out = outsideField->geometry().translated(0, -root->pixels(200));
+    const QRect in(insideField->mapTo(&window, QPoint(0, 0)), insideField->size());
+    EXPECT_EQ(in.left(), out.left());
+    EXPECT_EQ(in.right(), out.right());
+    EXPECT_EQ(in.top(), out.top());
+    EXPECT_EQ(in.bottom(), out.bottom());
+    // Moving it from code and back keeps it there.
+    AnchorLayout::setControlGeometry(insideField, insideField->geometry());
+    inside->setGeometry(inside->geometry());
+    EXPECT_EQ(QRect(insideField->mapTo(&window, QPoint(0, 0)), insideField->size()), in);
+  }
+}

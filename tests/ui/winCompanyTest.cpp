@@ -88,12 +88,12 @@ const Expected kControls[] = {
   {"TF_Bezeichnung", "cModelTextArea", 0, 1, {37, 69, 464, 52}, "", false},
   {"ST_Name", "Label", 0, 1, {37, 46, 175, 19}, "Bezeichnung", false},
   {"StaticText13", "Label", 0, 1, {512, 46, 175, 19}, "Firmentyp", false},
-  {"ST_Sprache", "Label", 0, 1, {756, 101, 119, 19}, "Sprache", false},
-  {"cb_sprachen", "cModelComboBox", 0, 1, {756, 132, 119, 20}, "", false},
-  {"ST_Auflage1", "Label", 0, 1, {512, 101, 175, 19}, "Briefanrede", false},
-  {"cb_Briefanrede", "cModelComboBox", 0, 1, {512, 132, 230, 20}, "", false},
-  {"cb_istKunde", "cModelcheckbox", 0, 1, {37, 132, 81, 20}, "Kunde", false},
-  {"cb_istLieferant", "cModelcheckbox", 0, 1, {136, 132, 100, 20}, "Lieferant", false},
+  {"ST_Sprache", "Label", 0, 1, {756, 102, 119, 19}, "Sprache", false},
+  {"cb_sprachen", "cModelComboBox", 0, 1, {756, 132, 119, 22}, "", false},
+  {"ST_Auflage1", "Label", 0, 1, {512, 102, 175, 19}, "Briefanrede", false},
+  {"cb_Briefanrede", "cModelComboBox", 0, 1, {512, 132, 230, 22}, "", false},
+  {"cb_istKunde", "cModelcheckbox", 0, 1, {37, 132, 81, 22}, "Kunde", false},
+  {"cb_istLieferant", "cModelcheckbox", 0, 1, {136, 132, 100, 22}, "Lieferant", false},
   {"BT_companytypesAssign", "cAutoIconButton", 0, 1, {846, 69, 28, 20}, "", false},
   {"Tb_main",
    "TabPanel",
@@ -109,14 +109,14 @@ const Expected kControls[] = {
   {"TF_EMailAddress", "cModelEMailEditField", 0, 1, {512, 320, 175, 20}, "", false},
   {"ST_Email", "Label", 0, 1, {512, 289, 97, 19}, "E-Mailadresse", false},
   {"LB_Jobs", "cModelIDListbox", 0, 2, {322, 226, 557, 348}, "", false},
-  {"AB_Jobs", "ActionBar", 0, 2, {322, 574, 557, 19}, "", false},
+  {"AB_Jobs", "ActionBar", 0, 2, {322, 574, 557, 22}, "", false},
   {"StaticText8", "Label", 0, 1, {326, 352, 175, 19}, "Straße", false},
   {"TF_street", "cModelEditField", 0, 1, {326, 383, 175, 20}, "", false},
   {"TF_street2", "cModelEditField", 0, 1, {512, 383, 175, 20}, "", false},
   {"StaticText17", "Label", 0, 1, {512, 352, 175, 19}, "ggf. Straße-Zusatz", false},
   {"StaticText9", "Label", 0, 1, {326, 415, 175, 19}, "Ort", false},
   {"TF_URL", "cModelEditField", 0, 1, {700, 257, 175, 20}, "", false},
-  {"cb_Country", "cModelComboBox", 0, 1, {512, 574, 175, 20}, "", false},
+  {"cb_Country", "cModelComboBox", 0, 1, {512, 574, 175, 22}, "", false},
   {"StaticText18", "Label", 0, 1, {512, 543, 175, 19}, "Land", false},
   {"TF_PLZ", "cModelEditField", 0, 1, {700, 383, 175, 20}, "", false},
   {"ST_PLZ", "Label", 0, 1, {700, 352, 175, 19}, "PLZ", false},
@@ -127,22 +127,22 @@ const Expected kControls[] = {
   {"TF_CompanyUnitBezeichnung", "cModelEditField", 1, 1, {512, 257, 175, 20}, "", false},
   {"ST_CUBezeichnung", "Label", 1, 1, {512, 226, 175, 19}, "Bezeichnung", false},
   {"LB_companyunits", "cModelIDListbox", 1, 1, {37, 226, 256, 348}, "", false},
-  {"AB_companyunits", "ActionBar", 1, 1, {37, 573, 256, 21}, "", false},
+  {"AB_companyunits", "ActionBar", 1, 1, {37, 574, 256, 22}, "", false},
   {"TF_Postfach", "cModelEditField", 1, 1, {326, 509, 175, 22}, "", false},
   {"ST_Postfach", "Label", 1, 1, {326, 478, 82, 19}, "Postfach", false},
   {"TA_Adressvorschau", "TextArea", 1, 1, {700, 446, 175, 128}, "", false},
   {"StaticText12", "Label", 1, 1, {700, 415, 175, 19}, "Anschrift", false},
   {"ST_URL", "Label", 1, 1, {700, 226, 175, 19}, "URL", false},
-  {"LB_Verteiler", "cModelIDListbox", 1, 4, {322, 226, 554, 348}, "", false},
-  {"AB_Contacte", "ActionBar", 1, 3, {37, 574, 839, 20}, "", false},
-  {"LB_Contacts", "cModelIDListbox", 1, 3, {37, 226, 839, 348}, "", false},
-  {"LB_Ressorts", "cModelIDListbox", 1, 5, {322, 226, 554, 348}, "", false},
-  {"AB_Ressorts", "ActionBar", 1, 5, {322, 573, 554, 20}, "", false},
+  {"LB_Verteiler", "cModelIDListbox", 1, 4, {322, 226, 553, 348}, "", false},
+  {"AB_Contacte", "ActionBar", 1, 3, {37, 574, 838, 22}, "", false},
+  {"LB_Contacts", "cModelIDListbox", 1, 3, {37, 226, 838, 348}, "", false},
+  {"LB_Ressorts", "cModelIDListbox", 1, 5, {322, 226, 553, 348}, "", false},
+  {"AB_Ressorts", "ActionBar", 1, 5, {322, 574, 553, 22}, "", false},
   {"ST_Postfach1", "Label", 1, 1, {512, 478, 82, 19}, "PLZ Postfach", false},
   {"TF_POBoxPLZ", "cModelEditField", 1, 1, {512, 509, 175, 22}, "", false},
   {"TF_POBoxCity", "cModelEditField", 1, 1, {326, 574, 175, 22}, "", false},
   {"ST_Postfach2", "Label", 1, 1, {326, 543, 118, 19}, "Ort d. Postfachs", false},
-  {"AB_Address", "ActionBar", 1, 1, {700, 573, 175, 21}, "", false},
+  {"AB_Address", "ActionBar", 1, 1, {700, 574, 175, 22}, "", false},
   {"icBt_GoogleMaps", "BevelButton", 1, 1, {853, 574, 19, 19}, "", false},
   {"cb_Erscheinungsweise", "cModelComboBox", 1, 6, {516, 384, 175, 20}, "", false},
   {"TF_Onlinevisits", "cModelEditField", 1, 6, {516, 321, 175, 20}, "", false},
@@ -150,20 +150,20 @@ const Expected kControls[] = {
   {"ST_Erscheinungsweise", "Label", 1, 6, {516, 353, 175, 19}, "Erscheinungsweise", false},
   {"ST_Onlinevists", "Label", 1, 6, {516, 290, 148, 19}, "Onlinevisits", false},
   {"TF_Auflage", "cModelEditField", 2, 6, {516, 257, 175, 21}, "", false},
-  {"TF_Notiz", "cModelTextArea", 2, 6, {37, 257, 463, 337}, "", false},
+  {"TF_Notiz", "cModelTextArea", 2, 6, {37, 257, 464, 337}, "", false},
   {"ST_Auflage2", "Label", 2, 6, {37, 226, 175, 19}, "Notiz", false},
   {"ST_Adressvorschau11", "Label", 2, 6, {512, 439, 179, 19}, "Logo", false},
   {"cAutoIconButton1", "cAutoIconButton", 2, 6, {620, 435, 28, 23}, "", false},
   {"ImageWell1", "ImageWell", 2, 6, {512, 461, 136, 133}, "", false},
-  {"TF_Reichweite", "cModelEditField", 2, 6, {701, 257, 175, 21}, "", false},
-  {"ST_Reichweite", "Label", 2, 6, {701, 226, 175, 19}, "Reichweite", false},
+  {"TF_Reichweite", "cModelEditField", 2, 6, {700, 257, 175, 21}, "", false},
+  {"ST_Reichweite", "Label", 2, 6, {700, 226, 175, 19}, "Reichweite", false},
   {"Lbl_EmailBadFormatLabel", "Label", 2, 1, {512, 339, 175, 15}, "ist keine gültige E-Mailadresse.", true},
-  {"AB_Verteiler", "ActionBar", 2, 4, {322, 573, 551, 18}, "", false},
-  {"TF_AnzahlZuschauerHoerer", "cModelEditField", 2, 6, {701, 321, 175, 20}, "", false},
-  {"ST_AnzahlZuschauerHoerer", "Label", 2, 6, {701, 290, 175, 19}, "Anzahl Zuschauer/Hörer", false},
+  {"AB_Verteiler", "ActionBar", 2, 4, {322, 574, 553, 22}, "", false},
+  {"TF_AnzahlZuschauerHoerer", "cModelEditField", 2, 6, {700, 321, 175, 20}, "", false},
+  {"ST_AnzahlZuschauerHoerer", "Label", 2, 6, {700, 290, 175, 19}, "Anzahl Zuschauer/Hörer", false},
   {"TF_city", "cModelEditField", 2, 1, {326, 446, 175, 20}, "", false},
-  {"TF_Verlag", "cModelEditField", 2, 6, {701, 384, 175, 20}, "", false},
-  {"ST_Verlag", "Label", 2, 6, {701, 353, 150, 19}, "Verlag", false},
+  {"TF_Verlag", "cModelEditField", 2, 6, {700, 384, 175, 20}, "", false},
+  {"ST_Verlag", "Label", 2, 6, {700, 353, 150, 19}, "Verlag", false},
   {"LB_projects", "cModelIDListbox", 2, 7, {37, 226, 837, 348}, "", false},
   {"AB_projects", "ActionBar", 2, 7, {37, 573, 837, 20}, "", false},
   {"TBar", "TB_winDetail", 2, 0, {0, 0, 0, 0}, "", false},
@@ -474,7 +474,7 @@ TEST_F(winCompanyTest, NoTextIsCutOnAnyPageAtEitherFontSize)
   }
 }
 
-TEST_F(winCompanyTest, OnEveryPageTheControlsOfAColumnLineUpAtEitherFontSize)
+TEST_F(winCompanyTest, OnEveryPageTheControlsLineUpInColumnsAndRowsAtEitherFontSize)
 {
   for (const int percent : UncutText::kFontPercents) {
     UncutText::ScopedFontSize font(percent);
@@ -484,9 +484,12 @@ TEST_F(winCompanyTest, OnEveryPageTheControlsOfAColumnLineUpAtEitherFontSize)
     for (int page = 0; page < window->Tb_main()->count(); ++page) {
       window->Tb_main()->setCurrentIndex(page);
       QCoreApplication::processEvents();
-      const QStringList misses = EdgeGrid::nearMisses(window, EdgeGrid::Edges::Sides);
+      const QStringList misses = EdgeGrid::nearMisses(window);
       EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
                                     << misses.join(QStringLiteral("\n  ")).toStdString();
+      const QStringList baselines = EdgeGrid::baselineMisses(window);
+      EXPECT_TRUE(baselines.isEmpty()) << percent << " % page " << page + 1 << ", " << baselines.size()
+                                       << " labels:\n  " << baselines.join(QStringLiteral("\n  ")).toStdString();
     }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

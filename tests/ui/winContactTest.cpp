@@ -3,6 +3,7 @@
 // stored in one transaction, the customer list, the exchange of the two sides and the stored mail
 // handed to the desktop from a private folder.
 #include "../db/DbTestSupport.h"
+#include "EdgeGrid.h"
 #include "QStringPrinting.h"
 #include "UncutText.h"
 
@@ -185,7 +186,7 @@ TEST_F(winContactTest, FrameFixesTheWidthAndTheNoteTakesTheHeight)
             "cb_ForMyEyesOnly");
 }
 
-TEST_F(winContactTest, NoTextIsCutAtNormalAndLargerFonts)
+TEST_F(winContactTest, NoTextIsCutAndTheControlsLineUpAtNormalAndLargerFonts)
 {
   const qint64 stored = contact(mAnna, "Anruf");
   for (const int percent : UncutText::kFontPercents) {
@@ -193,6 +194,7 @@ TEST_F(winContactTest, NoTextIsCutAtNormalAndLargerFonts)
     winContact* window = open(stored);
     ASSERT_NE(window, nullptr);
     UncutText::expectUncut(window, QStringLiteral("winContact"));
+    EXPECT_EQ(EdgeGrid::nearMisses(window).join(QStringLiteral("\n")).toStdString(), "") << percent;
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

@@ -2,6 +2,7 @@
 // question, a save the server refuses, stepping through a list, read-only users, notifications
 // from other windows and the fade's nested loop.
 #include "../db/DbTestSupport.h"
+#include "EdgeGrid.h"
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 #include "UncutText.h"
@@ -456,6 +457,8 @@ TEST_F(winDetailTest, TheRecordInformationGrowsOnceForALongName)
     small.show();
     EXPECT_EQ(small.height(), unit(winRecInfo::kHeight));
     UncutText::expectUncut(&small, QStringLiteral("winRecInfo"));
+    EXPECT_EQ(EdgeGrid::nearMisses(&small).join(QStringLiteral("\n")).toStdString(), "")
+      << "the record's id by the button";
     winRecInfo tall;
     tall.Fill(longName.get());
     tall.show();

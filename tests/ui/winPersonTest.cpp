@@ -368,7 +368,7 @@ TEST_F(winPersonTest, NoTextIsCutOnAnyPageAtEitherFontSize)
   }
 }
 
-TEST_F(winPersonTest, OnEveryPageTheControlsOfAColumnLineUpAtEitherFontSize)
+TEST_F(winPersonTest, OnEveryPageTheControlsLineUpInColumnsAndRowsAtEitherFontSize)
 {
   for (const int percent : UncutText::kFontPercents) {
     UncutText::ScopedFontSize font(percent);
@@ -377,9 +377,12 @@ TEST_F(winPersonTest, OnEveryPageTheControlsOfAColumnLineUpAtEitherFontSize)
     for (int page = 0; page < window->TB_Main()->count(); ++page) {
       window->TB_Main()->setCurrentIndex(page);
       QCoreApplication::processEvents();
-      const QStringList misses = EdgeGrid::nearMisses(window, EdgeGrid::Edges::Sides);
+      const QStringList misses = EdgeGrid::nearMisses(window);
       EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
                                     << misses.join(QStringLiteral("\n  ")).toStdString();
+      const QStringList baselines = EdgeGrid::baselineMisses(window);
+      EXPECT_TRUE(baselines.isEmpty()) << percent << " % page " << page + 1 << ", " << baselines.size()
+                                       << " labels:\n  " << baselines.join(QStringLiteral("\n  ")).toStdString();
     }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -61,6 +61,13 @@ AnchorLayout::AnchorLayout(QWidget* container, QSize designSize, QPoint designOr
   setSpacing(0);
 }
 
+AnchorLayout::AnchorLayout(QWidget* container, const QRectF& designRect)
+  : QLayout(container), mDesignSize(designRect.size()), mDesignOrigin(designRect.topLeft())
+{
+  setContentsMargins(0, 0, 0, 0);
+  setSpacing(0);
+}
+
 AnchorLayout::~AnchorLayout()
 {
   for (const Entry& entry : mEntries)
@@ -77,15 +84,22 @@ int AnchorLayout::pixels(qreal designLength) const { return int(std::lround(desi
 
 QSize AnchorLayout::pixels(QSize designSize) const { return {pixels(designSize.width()), pixels(designSize.height())}; }
 
+int AnchorLayout::edge(qreal designOrigin, qreal designPosition) const
+{
+  const qreal unit = designUnit();
+  return int(std::lround((designOrigin + designPosition) * unit)) - int(std::lround(designOrigin * unit));
+}
+
 QRect AnchorLayout::pixels(const QRectF& designRect) const
 {
-  // Each edge is rounded by itself, so that controls whose edges meet in the table meet on the
-  // screen under any font too; rounding a position and a size apart may move an edge a pixel.
-  const qreal unit = designUnit();
-  const auto edge = [unit](qreal design) { return int(std::lround(design * unit)); };
+  // Each edge is rounded by itself, and in window coordinates, so that controls whose edges meet
+  // in the table meet on the screen under any font and in any container too; rounding a position
+  // and a size apart, or inside the container, may move an edge a pixel.
+  const qreal x = mDesignOrigin.x();
+  const qreal y = mDesignOrigin.y();
   return QRect(
-    QPoint(edge(designRect.left()), edge(designRect.top())),
-    QPoint(edge(designRect.left() + designRect.width()) - 1, edge(designRect.top() + designRect.height()) - 1));
+    QPoint(edge(x, designRect.left()), edge(y, designRect.top())),
+    QPoint(edge(x, designRect.left() + designRect.width()) - 1, edge(y, designRect.top() + designRect.height()) - 1));
 }
 
 void AnchorLayout::setDesignSize(QSize designSize)
@@ -97,7 +111,7 @@ void AnchorLayout::setDesignSize(QSize designSize)
 void AnchorLayout::addWidget(QWidget* control, const QRect& designRect, Locks locks)
 {
   addChildWidget(control);
-  mEntries.push_back({new QWidgetItem(control), QRectF(designRect.translated(-mDesignOrigin)), locks});
+  mEntries.push_back({new QWidgetItem(control), QRectF(designRect).translated(-mDesignOrigin), locks});
   control->setGeometry(pixels(mEntries.back().design));
   invalidate();
 }
@@ -144,14 +158,14 @@ QLayoutItem* AnchorLayout::takeAt(int index)
   return item;
 }
 
-QSize AnchorLayout::sizeHint() const { return pixels(mDesignSize); }
+QSize AnchorLayout::sizeHint() const { return pixels(QRectF(QPointF(0, 0), mDesignSize)).size(); }
 
 QSize AnchorLayout::minimumSize() const { return QSize(0, 0); }
 
 void AnchorLayout::setGeometry(const QRect& rect)
 {
   QLayout::setGeometry(rect);
-  const QSize designSize = pixels(mDesignSize);
+  const QSize designSize = sizeHint();
   for (const Entry& entry : mEntries) {
     const QRect placed = place(pixels(entry.design), entry.locks, designSize, rect.size()).translated(rect.topLeft());
     // Hidden controls are placed too, so that they stand right when they are shown. A control
@@ -186,7 +200,7 @@ void AnchorLayout::setControlGeometry(QWidget* control, const QRect& rect)
     // Before the first layout pass the container still has its design size, unless the control
     // already stands where the container's present size puts it (a tab page laid out for its
     // panel before the layout reports a geometry of its own).
-    const QSize designSize = layout->pixels(layout->mDesignSize);
+    const QSize designSize = layout->sizeHint();
     QRect area = layout->geometry();
     if (!area.isValid()) {
       const QSize present = control->parentWidget()->size();
@@ -199,8 +213,13 @@ void AnchorLayout::setControlGeometry(QWidget* control, const QRect& rect)
     const auto [x, width] = unfollow(local.x(), local.width(), entry->locks.left, entry->locks.right, change.width());
     const auto [y, height] =
       unfollow(local.y(), local.height(), entry->locks.top, entry->locks.bottom, change.height());
+    // Back to design units on the window's grid, as pixels() rounds them.
     const qreal unit = layout->designUnit();
-    entry->design = QRectF(x / unit, y / unit, width / unit, height / unit);
+    const QPointF origin = layout->mDesignOrigin;
+    const QPointF grid(std::lround(origin.x() * unit), std::lround(origin.y() * unit));
+    const QPointF topLeft = (QPointF(x, y) + grid) / unit - origin;
+    const QPointF bottomRight = (QPointF(x + width, y + height) + grid) / unit - origin;
+    entry->design = QRectF(topLeft, bottomRight);
   }
   control->setGeometry(rect);
 }
@@ -210,7 +229,7 @@ void AnchorLayout::setDesignRect(QWidget* control, const QRect& designRect)
   AnchorLayout* layout = placing(control);
   if (!layout)
     return;
-  layout->entryOf(control)->design = QRectF(designRect.translated(-layout->mDesignOrigin));
+  layout->entryOf(control)->design = QRectF(designRect).translated(-layout->mDesignOrigin);
   if (layout->geometry().isValid())
     layout->setGeometry(layout->geometry());
   else

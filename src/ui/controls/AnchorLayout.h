@@ -38,6 +38,10 @@ class AnchorLayout : public QLayout
 
 public:
   AnchorLayout(QWidget* container, QSize designSize, QPoint designOrigin = QPoint(0, 0));
+  // A container whose place in the window falls between design units (a tab page, where the
+  // style puts it): its controls' edges are rounded in window coordinates, so that they line up
+  // with the controls outside the container.
+  AnchorLayout(QWidget* container, const QRectF& designRect);
   ~AnchorLayout() override;
 
   void addWidget(QWidget* control, const QRect& designRect, Locks locks);
@@ -54,7 +58,7 @@ public:
   QSize pixels(QSize designSize) const;
 
   // In design units; the size hint is this size in pixels.
-  QSize designSize() const { return mDesignSize; }
+  QSize designSize() const { return mDesignSize.toSize(); }
   void setDesignSize(QSize designSize);
 
   // Moves or resizes a control from code, as assigning its Left, Top, Width or Height does: when
@@ -85,12 +89,15 @@ private:
     Locks locks;
   };
 
+  // A design rectangle relative to the container in pixels relative to it.
   QRect pixels(const QRectF& designRect) const;
+  // Where a design position relative to the container lies in pixels of the window's grid.
+  int edge(qreal designOrigin, qreal designPosition) const;
 
   static AnchorLayout* placing(const QWidget* control);
   Entry* entryOf(const QWidget* control);
 
-  QSize mDesignSize;
-  QPoint mDesignOrigin;
+  QSizeF mDesignSize;
+  QPointF mDesignOrigin;
   std::vector<Entry> mEntries;
 };

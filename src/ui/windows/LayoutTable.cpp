@@ -190,11 +190,11 @@ QWidget* LayoutTable::make(const LayoutEntry& entry) const
   throw std::invalid_argument("layout table: unknown class " + c.toStdString());
 }
 
-AnchorLayout* LayoutTable::layoutOf(QWidget* container, const QRect& designRect)
+AnchorLayout* LayoutTable::layoutOf(QWidget* container, const QRectF& designRect)
 {
   if (AnchorLayout* layout = mLayouts.value(container))
     return layout;
-  auto* layout = new AnchorLayout(container, designRect.size(), designRect.topLeft());
+  auto* layout = new AnchorLayout(container, designRect);
   mLayouts.insert(container, layout);
   return layout;
 }
@@ -215,9 +215,10 @@ QWidget* LayoutTable::containerOf(const LayoutEntry& entry)
   return parent;
 }
 
-QRect LayoutTable::pageDesignRect(QTabWidget* panel, const QRect& panelRect) const
+QRectF LayoutTable::pageDesignRect(QTabWidget* panel, const QRect& panelRect) const
 {
-  // Where the panel will put its pages, as the panel itself works it out once it is shown.
+  // Where the panel will put its pages, as the panel itself works it out once it is shown; kept
+  // in fractions of a design unit, so that the pages' controls stand on the window's grid.
   const qreal unit = DesignUnit::of(panel->font());
   const QSize size = DesignUnit::pixels(panelRect.size(), panel->font());
   QStyleOptionTabWidgetFrame option;
@@ -228,9 +229,8 @@ QRect LayoutTable::pageDesignRect(QTabWidget* panel, const QRect& panelRect) con
   option.tabBarSize = panel->tabBar()->sizeHint();
   option.tabBarRect = QRect(QPoint(0, 0), option.tabBarSize);
   const QRect contents = panel->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, panel);
-  const auto design = [unit](int pixels) { return int(std::lround(pixels / unit)); };
-  return QRect(panelRect.left() + design(contents.left()), panelRect.top() + design(contents.top()),
-               design(contents.width()), design(contents.height()));
+  return QRectF(panelRect.left() + contents.left() / unit, panelRect.top() + contents.top() / unit,
+                contents.width() / unit, contents.height() / unit);
 }
 
 void LayoutTable::addPages(QTabWidget* panel, const LayoutEntry& entry)
@@ -241,7 +241,7 @@ void LayoutTable::addPages(QTabWidget* panel, const LayoutEntry& entry)
     page->setObjectName(entry.name + QStringLiteral("_page%1").arg(panel->count() + 1));
     panel->addTab(page, caption);
   }
-  const QRect pageRect = pageDesignRect(panel, entry.rect);
+  const QRectF pageRect = pageDesignRect(panel, entry.rect);
   for (int i = 0; i < panel->count(); ++i)
     layoutOf(panel->widget(i), pageRect);
 }
@@ -410,13 +410,17 @@ void LayoutTable::moveToPage(const QString& name, const QString& tabPanel, int p
   const qreal unit = DesignUnit::of(target->font());
   const QRect panelRect(QPoint(int(std::lround(panel->x() / unit)), int(std::lround(panel->y() / unit))),
                         QSize(int(std::lround(panel->width() / unit)), int(std::lround(panel->height() / unit))));
-  const QRect pageRect = pageDesignRect(panel, panelRect);
-  const QSize pageSize = DesignUnit::pixels(pageRect.size(), target->font());
+  const QRectF pageRect = pageDesignRect(panel, panelRect);
+  const auto pixel = [unit](qreal design) { return int(std::lround(design * unit)); };
+  const QSize pageSize(pixel(pageRect.width()), pixel(pageRect.height()));
   target->resize(pageSize);
   to->setGeometry(QRect(QPoint(0, 0), pageSize));
-  const QRect local = placed->rect.translated(-pageRect.topLeft());
+  // Each edge on the window's grid, as the page's own controls stand.
+  const QRect& design = placed->rect;
+  const QPoint origin(pixel(pageRect.left()), pixel(pageRect.top()));
   AnchorLayout::setControlGeometry(
-    moved, QRect(QPoint(int(std::lround(local.left() * unit)), int(std::lround(local.top() * unit))),
-                 DesignUnit::pixels(local.size(), target->font())));
+    moved,
+    QRect(QPoint(pixel(design.left()), pixel(design.top())) - origin,
+          QPoint(pixel(design.left() + design.width()) - 1, pixel(design.top() + design.height()) - 1) - origin));
   moved->setVisible(visible);
 }

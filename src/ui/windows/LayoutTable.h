@@ -82,12 +82,12 @@ public:
 
 private:
   // The layout that places the children of a container, made on first use.
-  AnchorLayout* layoutOf(QWidget* container, const QRect& designRect);
+  AnchorLayout* layoutOf(QWidget* container, const QRectF& designRect);
   QWidget* make(const LayoutEntry& entry) const;
   QWidget* containerOf(const LayoutEntry& entry);
   void addPages(QTabWidget* panel, const LayoutEntry& entry);
   // The tab panel's pages take their place from the panel's design rectangle and its frame.
-  QRect pageDesignRect(QTabWidget* panel, const QRect& panelRect) const;
+  QRectF pageDesignRect(QTabWidget* panel, const QRect& panelRect) const;
 
   QPointer<QWidget> mContent;
   AnchorLayout* mRoot = nullptr;

@@ -164,7 +164,7 @@ void winContact::CreateControls()
   ST_ContactDate = named(label(QStringLiteral("Datum"), page), "ST_ContactDate");
   layout->addWidget(ST_ContactDate, 20, 232, 100, 20, QStringLiteral("LT"));
   ST_ContactType = named(label(QStringLiteral("Art"), page), "ST_ContactType");
-  layout->addWidget(ST_ContactType, 22, 297, 100, 20, QStringLiteral("LT"));
+  layout->addWidget(ST_ContactType, 20, 297, 100, 20, QStringLiteral("LT"));
 
   PU_ContactType = named(new cModelPopup(page), "PU_ContactType");
   PU_ContactType->Binding()->bindTo(QLatin1String(kContactType));
@@ -218,7 +218,7 @@ void winContact::CreateControls()
 
   TF_Time = named(new cTimeField(page), "TF_Time");
   TF_Time->UpdateModelOnKeyDown = true;
-  layout->addWidget(TF_Time, 258, 262, 55, 22, QStringLiteral("LT"));
+  layout->addWidget(TF_Time, 258, 264, 55, 22, QStringLiteral("LT"));
   connect(TF_Time, &cTimeField::TimeChangedByUser, this, [this] { ActionGuard::Run([this] { DateOrTimeChanged(); }); });
   ST_ContactTime = named(label(QStringLiteral("Uhrzeit"), page), "ST_ContactTime");
   layout->addWidget(ST_ContactTime, 258, 232, 55, 20, QStringLiteral("LT"));

@@ -50,7 +50,7 @@ winRecInfo::winRecInfo(QWidget* parent) : QDialog(parent)
   mLayout->addWidget(PB_Close, 304, 336, 89, 20, QStringLiteral("LB"));
   connect(PB_Close, &QPushButton::clicked, this, &QDialog::accept);
 
-  ST_ModelId = label(QStringLiteral("ST_ModelId"), QStringLiteral("Tabelle:ID:"), {13, 336, 270, 15}, "LB");
+  ST_ModelId = label(QStringLiteral("ST_ModelId"), QStringLiteral("Tabelle:ID:"), {13, 334, 270, 22}, "LB");
   ST_ModelId->hide();
   ST_Bezeichnung = label(QStringLiteral("ST_Bezeichnung"), QStringLiteral("Name"), {25, 14, kNameLabelWidth, 20}, "LT");
   ST_Bezeichnung->setWordWrap(true);
