@@ -107,9 +107,10 @@ protected:
     (void)QTest::qWaitFor(
       [] {
         PgConnPtr probe = TestDatabase::instance().connect();
-        PgResultPtr rs(PQexec(
-          probe.get(),
-          QStringLiteral("select count(*) from pg_stat_activity where usename = '%1'").arg(sRole).toUtf8().constData()));
+        PgResultPtr rs(PQexec(probe.get(), QStringLiteral("select count(*) from pg_stat_activity where usename = '%1'")
+                                             .arg(sRole)
+                                             .toUtf8()
+                                             .constData()));
         return QString::fromUtf8(PQgetvalue(rs.get(), 0, 0)) == "0";
       },
       5000);

@@ -18,19 +18,26 @@ void Report(const std::exception_ptr& failure);
 
 // Connects a signal to f, run through ActionGuard::Run: a failure of the slot (a refused or lost
 // connection, a failing statement) is reported where it happened and never unwinds through Qt's
-// event delivery. f takes the signal's arguments or none.
-template <typename Sender, typename Signal, typename Slot>
-QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context, Slot f,
+// event delivery. f is a callable or a member function of the context; it takes the signal's
+// arguments or none.
+template <typename Sender, typename Signal, typename Context, typename Slot>
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Context* context, Slot f,
                                        Qt::ConnectionType type = Qt::AutoConnection)
 {
   return QObject::connect(
     sender, signal, context,
-    [f = std::move(f)](auto&&... args) -> void {
+    [context, f = std::move(f)](auto&&... args) -> void {
       ActionGuard::Run([&] {
-        if constexpr (std::is_invocable_v<const Slot&, decltype(args)...>)
+        if constexpr (std::is_member_function_pointer_v<Slot>) {
+          if constexpr (std::is_invocable_v<const Slot&, Context*, decltype(args)...>)
+            std::invoke(f, context, std::forward<decltype(args)>(args)...);
+          else
+            std::invoke(f, context);
+        } else if constexpr (std::is_invocable_v<const Slot&, decltype(args)...>) {
           f(std::forward<decltype(args)>(args)...);
-        else
+        } else {
           f();
+        }
       });
     },
     type);
