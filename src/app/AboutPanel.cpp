@@ -5,6 +5,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/AppStrings.h"
 #include "platform/gui/DesignUnit.h"
+#include "platform/gui/LabelPicture.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/WindowExtensions.h"
 
@@ -32,7 +33,7 @@ AboutPanel::AboutPanel(int structureVersion)
   auto* layout = new QVBoxLayout(this);
   auto* icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("icon"));
-  icon->setPixmap(NamedPictures::pic_app48());
+  LabelPicture::Show(*icon, NamedPictures::pic_app48(), NamedPictures::Size(QStringLiteral("pic_app48")));
   icon->setAlignment(Qt::AlignHCenter);
   layout->addWidget(icon);
   QLabel* name = centred(AppInfo::ProductName(), this);

@@ -29,6 +29,36 @@ QString joined(const QString& a, const QString& b)
   return s;
 }
 
+// What a file dialog shows for a type: the names are MIME texts for the database, not for people.
+QString description(const QString& name)
+{
+  static const QHash<QString, QString> descriptions{
+    {QStringLiteral("all files"), QStringLiteral("Alle Dateien")},
+    {QStringLiteral("application/msword"), QStringLiteral("Word-Dokument")},
+    {QStringLiteral("image/jpeg"), QStringLiteral("JPEG-Bild")},
+    {QStringLiteral("image/png"), QStringLiteral("PNG-Bild")},
+    {QStringLiteral("application/pdf"), QStringLiteral("PDF-Dokument")},
+    {QStringLiteral("application/vnd.ms-excel"), QStringLiteral("Excel-Arbeitsmappe")},
+    {QStringLiteral("application/vnd.ms-powerpoint"), QStringLiteral("PowerPoint-Präsentation")},
+    {QStringLiteral("email/eml"), QStringLiteral("E-Mail")},
+    {QStringLiteral("text/xml"), QStringLiteral("XML-Datei")},
+    {QStringLiteral("text/vcard"), QStringLiteral("vCard")},
+    {QStringLiteral("application/text"), QStringLiteral("Textdatei")},
+    {QStringLiteral("text/csv"), QStringLiteral("CSV-Datei")},
+    {QStringLiteral("text/tab-separated-values"), QStringLiteral("Tabulatorgetrennter Text")},
+    {QStringLiteral("text/html"), QStringLiteral("HTML-Datei")},
+    {QStringLiteral("text/htmlarchive"), QStringLiteral("Webarchiv")},
+    {QStringLiteral("image/gif"), QStringLiteral("GIF-Bild")},
+    {QStringLiteral("audio/x-mp3"), QStringLiteral("MP3-Audio")},
+    {QStringLiteral("image/tiff"), QStringLiteral("TIFF-Bild")},
+    {QStringLiteral("video/mp4"), QStringLiteral("MP4-Video")},
+    {QStringLiteral("video/quicktime"), QStringLiteral("QuickTime-Film")},
+    {QStringLiteral("video/mpeg"), QStringLiteral("MPEG-Video")},
+    {QStringLiteral("text/plain"), QStringLiteral("Textdatei")},
+  };
+  return descriptions.value(name.toLower(), name);
+}
+
 }  // namespace
 
 void FileType::registerType() const
@@ -85,7 +115,7 @@ QStringList FileType::dialogNameFilters(const QString& filter)
     const QStringList patterns = type->patterns();
     if (patterns.isEmpty())
       continue;
-    result << type->Name + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    result << description(type->Name) + QStringLiteral(" (") + patterns.join(u' ') + u')';
   }
   return result;
 }

@@ -29,7 +29,8 @@ public:
   static const FileType* registered(const QString& name);
 
   // The name filters of a file dialog for a filter text of joined names ("image/jpeg;image/png"):
-  // one "Name (*.ext ...)" per registered name; unknown names are left out.
+  // one "Description (*.ext ...)" per registered name, the description German ("Word-Dokument")
+  // where one is known, else the name; unknown names are left out.
   static QStringList dialogNameFilters(const QString& filter);
 
 private:

@@ -1,5 +1,6 @@
 // The main window's toolbar, its menu items and their enabling, and the requests they reach:
 // export and print, e-mail and serial letters, taking in a mail, and the tools they open.
+#include "../settings/UserTestSupport.h"
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 #include "ScriptedPopupMenu.h"
@@ -11,11 +12,13 @@
 #include "db/cRecordSet.h"
 #include "model/addresses/IF_ReceiverSelect.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
+#include "settings/cCurUser.h"
 #include "tools/gui/QueryEditorOpener.h"
 #include "tools/gui/winStats.h"
 #include "tools/import/gui/winImport.h"
@@ -35,6 +38,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -617,6 +621,7 @@ TEST_F(MainWindowMenus, SerialLettersCheckTheAddressesAndStartTheMerge)
   ui->answerFile(tempPath("Vorlage.docx"));
   window->Toolbar()->findChild<QAction*>("letter")->trigger();
   EXPECT_EQ(ui->fileRequests().back().title, "Lokalisieren Sie die Serienbrief-Vorlage.");
+  EXPECT_EQ(ui->fileRequests().back().nameFilters, QStringList{"Word-Dokument (*.docx)"});
   EXPECT_EQ(opened, QStringList{"mailmerge:1:Vorlage.docx"});
 }
 
@@ -661,6 +666,67 @@ TEST_F(MainWindowMenus, ATakenInMailBecomesAContactWithItsMessageInOneTransactio
             "1|0");
   EXPECT_EQ(plainValue("select count(*) from documents where name = 'storedEmail.eml'"), documents);
   TestDatabase::instance().exec("delete from contacts where personen_id in (94805, 94807)");
+}
+
+// The user's own address, in whatever case, makes a mail outgoing: the other party is the first
+// recipient, the user the sender. Read back on the server's side, through a second connection.
+TEST_F(MainWindowMenus, ATakenInMailGoesOutWhenTheUserSentIt)
+{
+  cPermissionValues mayWrite;
+  mayWrite.mMayCreateCoreRecords = true;
+  mayWrite.mMayUpdateCoreRecords = true;
+  const ProgramUser user = makeProgramUser(QStringLiteral("mailintake"), mayWrite, 0, QStringLiteral("Max"));
+  plainValue(QStringLiteral("update personen set emailadresse = 'max@example.org' where id = %1").arg(user.personId));
+  connectAs(user);
+  const std::shared_ptr<IF_CurrentUser> previous = IF_CurrentUser::install(std::make_shared<cCurUser>(user.role));
+  const auto restore = qScopeGuard([&] {
+    IF_CurrentUser::install(previous);
+    TestDatabase::instance().exec("delete from contacts where personen_id in (94803, 94805)");
+  });
+
+  const struct
+  {
+    const char* name;
+    QString from, to;
+    qint64 owner;
+    const char* inbound;
+    qint64 sender;
+  } cases[] = {
+    {"sent by the user", "Max Muster <MAX@Example.ORG>", "Emil Eck <e@x.de>, Anna Arm <a@x.de>", 94805, "false",
+     user.personId},
+    {"sent to the user", "Carl Chor <c+d&e@x.de>", "Max Muster <max@example.org>", 94803, "true", 94803},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray raw =
+      "From: " + c.from.toUtf8() + "\r\nTo: " + c.to.toUtf8() + "\r\nSubject: Termin\r\n\r\nHallo\r\n";
+    MainWindowTools::setMailIntake([&](QWidget*) {
+      return std::optional<MainWindowTools::ExternalMail>(MainWindowTools::ExternalMail{
+        c.from, c.to, "Termin", "Hallo", QDateTime(QDate(2026, 3, 4), QTime(11, 5)), raw});
+    });
+    ui->answerConfirm(Answer::Alternate);
+    window->HandleCommand("E-Mail einlesen", nullptr);
+    const QString where = QStringLiteral(
+                            " from contacts c join documents d on d.id = c.emailsourcedocument_id "
+                            "where c.personen_id = %1 and c.name = 'Termin'")
+                            .arg(c.owner);
+    EXPECT_EQ(plainValue("select c.contacttype_id || '|' || c.inbound || '|' || c.to_table || '|' || "
+                         "(c.personen_create_id = " +
+                         QString::number(user.personId) +
+                         ") || '|' || to_char(c.datetimesentonat, 'DD.MM.YYYY HH24:MI') || '|' || d.name" + where),
+              QStringLiteral("3|%1|personen|true|04.03.2026 11:05|storedEmail.eml").arg(c.inbound));
+    // The raw message as it came, written in the same transaction as its contact.
+    EXPECT_EQ(plainValue("select convert_from(decode(replace(d.data, E'\\n', ''), 'base64'), 'UTF8')" + where),
+              QString::fromUtf8(raw));
+    EXPECT_EQ(plainValue("select (c.xmin::text = d.xmin::text)::text" + where), "true");
+    // Opened again: the partner is the other party; the sender is the user for a sent mail.
+    const QString id = plainValue("select c.id" + where);
+    const auto stored =
+      std::dynamic_pointer_cast<cContact>(cModel::NewInstance(cContact::kTableName(), id.toLongLong(), false));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ContactPartnerModelID(), cModelID(QStringLiteral("personen:%1").arg(c.owner)));
+    EXPECT_EQ(stored->SenderModelID(), cModelID(QStringLiteral("personen:%1").arg(c.sender)));
+  }
 }
 
 // Reachability -----------------------------------------------------------------------------------

@@ -103,12 +103,29 @@ TEST(FileTypes, JoiningCollapsesDoubleSeparators)
 TEST(FileTypes, DialogFiltersComeFromTheRegisteredExtensions)
 {
   FileTypes::Initialize();
-  EXPECT_EQ(
-    FileType::dialogNameFilters(*FileTypes::Jpeg() + *FileTypes::Png()),
-    (QStringList{QStringLiteral("image/jpeg (*.jfif *.jpe *.jpeg *.jpg)"), QStringLiteral("image/png (*.png)")}));
-  EXPECT_EQ(FileType::dialogNameFilters(FileTypes::ApplicationVndMsExcel()->Name),
-            QStringList{QStringLiteral("application/vnd.ms-excel (*.xlsx *.xls)")});
-  // Entries without extensions offer nothing except "All Files", which offers every file.
-  EXPECT_EQ(FileType::dialogNameFilters(QStringLiteral("special/any;All Files;unknown/x")),
-            QStringList{QStringLiteral("All Files (*)")});
+  // The user reads a German description, never the MIME name the database keeps.
+  const struct
+  {
+    QString filter;
+    QStringList shown;
+  } cases[] = {
+    {*FileTypes::Jpeg() + *FileTypes::Png(), {"JPEG-Bild (*.jfif *.jpe *.jpeg *.jpg)", "PNG-Bild (*.png)"}},
+    {FileTypes::ApplicationMsword()->toString(), {"Word-Dokument (*.docx)"}},
+    {FileTypes::ApplicationVndMsExcel()->toString(), {"Excel-Arbeitsmappe (*.xlsx *.xls)"}},
+    {FileTypes::TextXML()->toString(), {"XML-Datei (*.xml)"}},
+    {FileTypes::csv()->toString() + ";" + FileTypes::Text()->toString(),
+     {"CSV-Datei (*.csv)", "Textdatei (*.txt *.text)"}},
+    // Names compared without regard to case; entries without extensions offer nothing except
+    // "All Files", which offers every file.
+    {"APPLICATION/MSWORD", {"Word-Dokument (*.docx)"}},
+    {"special/any;All Files;unknown/x", {"Alle Dateien (*)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter.toStdString());
+    EXPECT_EQ(FileType::dialogNameFilters(c.filter), c.shown);
+  }
+  // Every type with extensions has its own description.
+  for (const QString& name : FileTypes::All().split(u';', Qt::SkipEmptyParts))
+    for (const QString& shown : FileType::dialogNameFilters(name))
+      EXPECT_FALSE(shown.startsWith(name + " (")) << shown.toStdString();
 }

@@ -405,7 +405,7 @@ TEST_F(FolderItems, SaveDialogSuggestsNameAndFilter)
   EXPECT_EQ(asked[0].acceptCaption, QStringLiteral("Sichern"));
   EXPECT_EQ(asked[0].suggestedName, QStringLiteral("Export.xlsx"));
   EXPECT_EQ(asked[0].directory, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-  EXPECT_EQ(asked[0].nameFilters, QStringList{QStringLiteral("application/vnd.ms-excel (*.xlsx *.xls)")});
+  EXPECT_EQ(asked[0].nameFilters, QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx *.xls)")});
   EXPECT_EQ(asked[1].suggestedName, QStringLiteral("Liste.csv"));
-  EXPECT_EQ(asked[1].nameFilters, QStringList{QStringLiteral("text/csv (*.csv)")});
+  EXPECT_EQ(asked[1].nameFilters, QStringList{QStringLiteral("CSV-Datei (*.csv)")});
 }

@@ -188,13 +188,12 @@ TEST(GraphicsHelpers, StringsCentredInTheirBand)
 
 TEST(GraphicsHelpers, IconsOfTables)
 {
-  const QPixmap person = NamedPictures::pic_Person16();
+  const QIcon person = NamedPictures::pic_Person16();
   ASSERT_FALSE(person.isNull()) << "no icon theme with the person icon installed";
-  EXPECT_EQ(person.width(), 16);
   const struct
   {
     const char* table;
-    QPixmap expected;
+    QIcon expected;
   } cases[] = {
     {"Personen", person},
     {"jobs", NamedPictures::pic_Job16()},
@@ -203,17 +202,14 @@ TEST(GraphicsHelpers, IconsOfTables)
     {"companies", NamedPictures::pic_Company16()},
     {"projects", NamedPictures::pic_project_16()},
     {"workunits", NamedPictures::pic_clock_16()},
-    {"contacts", QPixmap()},
-    {"", QPixmap()},
+    {"contacts", QIcon()},
+    {"", QIcon()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
-    const QPixmap icon = getIconForTableName(c.table, 32);
+    const QIcon icon = getIconForTableName(c.table, 32);
     EXPECT_EQ(icon.isNull(), c.expected.isNull());
     EXPECT_EQ(icon.cacheKey(), c.expected.cacheKey());
-    if (!icon.isNull()) {
-      EXPECT_EQ(icon.width(), 16);
-    }
   }
   EXPECT_NE(NamedPictures::pic_Person16().cacheKey(), NamedPictures::pic_Company16().cacheKey());
   EXPECT_TRUE(NamedPictures::Named("pic_unbekannt").isNull());

@@ -351,6 +351,43 @@ TEST_F(winImportTest, DoubleClickOrReturnFillsTheFirstClearedColumn)
   EXPECT_TRUE(mWindow->LB_Importdata->IsColumnHidden(2));
 }
 
+// Without a mouse: left and right choose the grid's column, the menu key clears it, Return on a
+// label fills it. Deleted columns are passed over; the ends stay put.
+TEST_F(winImportTest, TheKeyboardAloneAssignsColumns)
+{
+  load(threeRows());
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  cModelIDListbox& fields = *mWindow->LB_ImportFields;
+  grid.setFocus();
+  grid.setCurrentIndex(grid.model()->index(0, 0));
+  const auto menuOffers = [&](const QString& answer) {
+    mMenus->answer(answer);
+    QTest::keyClick(&grid, Qt::Key_Menu);
+    return mMenus->offered().empty() ? QStringList() : mMenus->offered().back();
+  };
+
+  QTest::keyClick(&grid, Qt::Key_Left);
+  EXPECT_EQ(menuOffers(QString()), (QStringList{"Spaltenzuteilung löschen", "Spalte A löschen"}));
+  QTest::keyClick(&grid, Qt::Key_Right);
+  EXPECT_EQ(menuOffers(QStringLiteral("Spalte B löschen")),
+            (QStringList{"Spaltenzuteilung löschen", "Spalte B löschen"}));
+  ASSERT_TRUE(grid.IsColumnHidden(1));
+  QTest::keyClick(&grid, Qt::Key_Left);
+  menuOffers(QStringLiteral("Spaltenzuteilung löschen"));
+  QTest::keyClick(&grid, Qt::Key_Right);  // over the deleted B
+  QTest::keyClick(&grid, Qt::Key_Right);  // C is the last
+  EXPECT_EQ(menuOffers(QStringLiteral("Spaltenzuteilung löschen")),
+            (QStringList{"Spaltenzuteilung löschen", "Spalte C löschen"}));
+  EXPECT_EQ(headings(), (QStringList{"0", "1", "2"}));
+
+  fields.setFocus();
+  for (const int row : {1, 0}) {  // Nachname, then Vorname
+    fields.setListIndex(row);
+    QTest::keyClick(&fields, Qt::Key_Return);
+  }
+  EXPECT_EQ(headings(), (QStringList{"Nachname", "Vorname", "2"})) << "the deleted B takes the second label";
+}
+
 TEST_F(winImportTest, RemoveButtonRemovesTheSelectedRows)
 {
   XlsxFixture fixture;

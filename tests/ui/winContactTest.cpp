@@ -25,6 +25,7 @@
 #include "ui/controls/cTimeField.h"
 #include "ui/windows/RecordWindows.h"
 #include "ui/windows/TB_MVC_Contact.h"
+#include "ui/windows/ToolbarExtensions.h"
 #include "ui/windows/winContact.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,27 @@ TEST_F(winContactTest, DateAndTimeComposeTheMoment)
   EXPECT_EQ(window->Contact()->DateTimeSentOnAt(), QDateTime(QDate(2026, 12, 24), QTime(9, 15)));
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(column(stored, "datetimesentonat::text"), "2026-12-24 09:15:00");
+}
+
+// A batch, even of one record, and a contact opened alone have nothing to step to: "Voriger" and
+// "Nächster" are off.
+TEST_F(winContactTest, NothingToStepToLeavesPreviousAndNextOff)
+{
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID(cTable(kPersonen), mAnna));
+  const auto recipients = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+  const auto batch =
+    cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelection(*recipients, cContact::kEMail);
+  ASSERT_EQ(batch->Count(), 1);
+  winContact* const windows[] = {winContact::OpenBatch(batch), open(contact(mAnna, "Einzeln"))};
+  for (winContact* window : windows) {
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"TI_Previous", "TI_Next"}) {
+      QAction* item = ToolbarExtensions::getToolbarItemForName(window->TBar, QString::fromLatin1(name));
+      ASSERT_NE(item, nullptr) << name;
+      EXPECT_FALSE(item->isEnabled()) << name;
+    }
+  }
 }
 
 // Three recipients make three new contacts: the window shows the count, is dirty at once, copies

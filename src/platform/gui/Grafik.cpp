@@ -4,6 +4,6 @@
 
 namespace Grafik {
 
-QPixmap getColumnViewIcon() { return NamedPictures::pic_displayoptions(); }
+QIcon getColumnViewIcon() { return NamedPictures::pic_displayoptions(); }
 
 }  // namespace Grafik

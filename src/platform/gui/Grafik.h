@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 
 // Pictures of the list displays.
 namespace Grafik {
 
 // The picture of the list-column display options (the toolbar item "Anzeige").
-QPixmap getColumnViewIcon();
+QIcon getColumnViewIcon();
 
 }  // namespace Grafik

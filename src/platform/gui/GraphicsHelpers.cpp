@@ -62,12 +62,12 @@ int getBadgeLeftBorder(int rightEdge, const QString& fontName, double fontSize, 
   return rightEdge - int(StringExtensions::getWidthInPixel(text, fontName, fontSize, bold)) - kBadgeBorderRoom;
 }
 
-QPixmap getIconForTableName(const QString& tableName, int)
+QIcon getIconForTableName(const QString& tableName, int)
 {
   static const struct
   {
     const char* table;
-    QPixmap (*picture)();
+    QIcon (*picture)();
   } kIcons[] = {
     {"personen", NamedPictures::pic_Person16},          {"jobs", NamedPictures::pic_Job16},
     {"companyunits", NamedPictures::pic_CompanyUnit16}, {"clippings_companies", NamedPictures::pic_CompanyUnit16},

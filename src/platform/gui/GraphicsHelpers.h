@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -37,9 +38,9 @@ void drawGradientBackgound(QPainter& context, QSize size, const QColor& lineColo
                            const QColor& bottomColour);
 // The left edge that a badge with the text needs before the right edge.
 int getBadgeLeftBorder(int rightEdge, const QString& fontName, double fontSize, const QString& text, bool bold);
-// The 16-pixel icon of the table (any letter case); null for a table without one. The size does
-// not change it.
-QPixmap getIconForTableName(const QString& tableName, int size = 16);
+// The icon of the table (any letter case), drawn at 16 × 16; null for a table without one. The
+// size does not change it.
+QIcon getIconForTableName(const QString& tableName, int size = 16);
 // Draws the text centred vertically in the context, at x, or centred in the band between the
 // insets when x is -1; a text wider than the band ends in an ellipsis. With shadow, a white copy
 // lies one pixel left and down behind it.

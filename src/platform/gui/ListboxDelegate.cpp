@@ -33,10 +33,12 @@ QString firstLine(const QString& text)
   return text;
 }
 
-void drawPicture(QPainter& g, const QVariant& picture, const QRect& area)
+// An icon is made into a pixmap here, for the painter's device-pixel ratio, so that it is sharp
+// on every screen and pale in a disabled list.
+void drawPicture(QPainter& g, const QVariant& picture, const QRect& area, bool enabled)
 {
   if (picture.userType() == QMetaType::QIcon)
-    picture.value<QIcon>().paint(&g, area);
+    picture.value<QIcon>().paint(&g, area, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
   else if (picture.userType() == QMetaType::QPixmap)
     g.drawPixmap(area, picture.value<QPixmap>());
 }
@@ -75,7 +77,7 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (mList.Hierarchical() && rows.isFolder(row))
       drawDisclosure(g, mList.disclosureRect(row, cell), rows.isExpanded(row), option);
     if (const QVariant picture = rows.rowPicture(row); picture.isValid())
-      drawPicture(g, picture, mList.pictureRect(row, cell));
+      drawPicture(g, picture, mList.pictureRect(row, cell), option.state & QStyle::State_Enabled);
   }
   const int type = rows.effectiveCellType(row, column);
   if (type == ListRows::kTypeCheckbox)

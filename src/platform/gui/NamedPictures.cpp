@@ -1,7 +1,7 @@
 #include "NamedPictures.h"
 
 #include <QHash>
-#include <QIcon>
+#include <QImageReader>
 #include <QStandardPaths>
 
 namespace NamedPictures {
@@ -101,19 +101,44 @@ constexpr Picture kPictures[] = {
   {"popnormrightnomenu", ":/pictures/pop-norm-right-nomenu.svg", 0},
 };
 
-QHash<QString, QPixmap>& loaded()
+QHash<QString, QIcon>& loaded()
 {
-  static QHash<QString, QPixmap> pictures;
+  static QHash<QString, QIcon> pictures;
   return pictures;
 }
 
-QPixmap load(const Picture& picture)
+const Picture* find(const QString& name)
+{
+  for (const Picture& picture : kPictures) {
+    if (name == QLatin1String(picture.name))
+      return &picture;
+  }
+  return nullptr;
+}
+
+QSize sizeOf(const Picture& picture)
+{
+  if (picture.size > 0)
+    return {picture.size, picture.size};
+  return QImageReader(QString::fromLatin1(picture.source)).size();
+}
+
+QIcon load(const Picture& picture)
 {
   const QString source = QString::fromLatin1(picture.source);
-  if (source.startsWith(':'))
-    return picture.size > 0 ? QIcon(source).pixmap(picture.size) : QPixmap(source);
-  EnsureIconThemeFallback();
-  return QIcon::fromTheme(source).pixmap(picture.size);
+  QIcon icon;
+  if (source.startsWith(':')) {
+    icon = QIcon(source);
+  } else {
+    EnsureIconThemeFallback();
+    icon = QIcon::fromTheme(source);
+  }
+  // Made once at its own size, so that a missing file or theme entry shows here and not as an
+  // empty space later.
+  const QSize size = sizeOf(picture);
+  if (icon.isNull() || size.isEmpty() || icon.pixmap(size, 1.0).isNull())
+    return {};
+  return icon;
 }
 }  // namespace
 
@@ -135,19 +160,23 @@ void EnsureIconThemeFallback()
     QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
-QPixmap Named(const QString& name)
+QIcon Named(const QString& name)
 {
   if (const auto kept = loaded().constFind(name); kept != loaded().constEnd())
     return kept.value();
-  for (const Picture& picture : kPictures) {
-    if (name != QLatin1String(picture.name))
-      continue;
-    const QPixmap pixmap = load(picture);
-    if (!pixmap.isNull())
-      loaded().insert(name, pixmap);
-    return pixmap;
-  }
-  return {};
+  const Picture* picture = find(name);
+  if (!picture)
+    return {};
+  const QIcon icon = load(*picture);
+  if (!icon.isNull())
+    loaded().insert(name, icon);
+  return icon;
+}
+
+QSize Size(const QString& name)
+{
+  const Picture* picture = find(name);
+  return picture ? sizeOf(*picture) : QSize();
 }
 
 QStringList Names()
@@ -158,88 +187,88 @@ QStringList Names()
   return names;
 }
 
-QPixmap pic_Person16() { return Named(QStringLiteral("pic_Person16")); }
-QPixmap pic_Job16() { return Named(QStringLiteral("pic_Job16")); }
-QPixmap pic_Company16() { return Named(QStringLiteral("pic_Company16")); }
-QPixmap pic_CompanyUnit16() { return Named(QStringLiteral("pic_CompanyUnit16")); }
-QPixmap pic_project_16() { return Named(QStringLiteral("pic_project_16")); }
-QPixmap pic_clock_16() { return Named(QStringLiteral("pic_clock_16")); }
-QPixmap pic_Verteiler() { return Named(QStringLiteral("pic_Verteiler")); }
-QPixmap pic_ressorts_16() { return Named(QStringLiteral("pic_ressorts_16")); }
-QPixmap pic_find12() { return Named(QStringLiteral("pic_find12")); }
-QPixmap pic_pinred16() { return Named(QStringLiteral("pic_pinred16")); }
-QPixmap pic_open_16() { return Named(QStringLiteral("pic_open_16")); }
-QPixmap pic_trashCan16() { return Named(QStringLiteral("pic_trashCan16")); }
-QPixmap pic_rename_16() { return Named(QStringLiteral("pic_rename_16")); }
-QPixmap pic_Export_16() { return Named(QStringLiteral("pic_Export_16")); }
-QPixmap pic_text16() { return Named(QStringLiteral("pic_text16")); }
-QPixmap pic_Excel16() { return Named(QStringLiteral("pic_Excel16")); }
-QPixmap pic_vcard16() { return Named(QStringLiteral("pic_vcard16")); }
-QPixmap pic_AddressBook16() { return Named(QStringLiteral("pic_AddressBook16")); }
-QPixmap pic_info16() { return Named(QStringLiteral("pic_info16")); }
-QPixmap pic_Cut16() { return Named(QStringLiteral("pic_Cut16")); }
-QPixmap pic_copy16() { return Named(QStringLiteral("pic_copy16")); }
-QPixmap pic_paste16() { return Named(QStringLiteral("pic_paste16")); }
-QPixmap pic_Exchange16() { return Named(QStringLiteral("pic_Exchange16")); }
-QPixmap pic_iCal16() { return Named(QStringLiteral("pic_iCal16")); }
-QPixmap pic_lock16() { return Named(QStringLiteral("pic_lock16")); }
-QPixmap pic_persons32() { return Named(QStringLiteral("pic_persons32")); }
-QPixmap pic_clipping32() { return Named(QStringLiteral("pic_clipping32")); }
-QPixmap pic_email32sent() { return Named(QStringLiteral("pic_email32sent")); }
-QPixmap pic_projects_32() { return Named(QStringLiteral("pic_projects_32")); }
-QPixmap pic_emailwitharrow32() { return Named(QStringLiteral("pic_emailwitharrow32")); }
-QPixmap pic_print32() { return Named(QStringLiteral("pic_print32")); }
-QPixmap pic_document() { return Named(QStringLiteral("pic_document")); }
-QPixmap pic_barchart32() { return Named(QStringLiteral("pic_barchart32")); }
-QPixmap pic_ExportWithArrow32() { return Named(QStringLiteral("pic_ExportWithArrow32")); }
-QPixmap pic_Query() { return Named(QStringLiteral("pic_Query")); }
-QPixmap pic_clock_32() { return Named(QStringLiteral("pic_clock_32")); }
-QPixmap pic_displayoptions() { return Named(QStringLiteral("pic_displayoptions")); }
-QPixmap pic_Export32() { return Named(QStringLiteral("pic_Export32")); }
-QPixmap pic_saverecord() { return Named(QStringLiteral("pic_saverecord")); }
-QPixmap pic_cancel32() { return Named(QStringLiteral("pic_cancel32")); }
-QPixmap pic_information() { return Named(QStringLiteral("pic_information")); }
-QPixmap pic_previous32() { return Named(QStringLiteral("pic_previous32")); }
-QPixmap pic_next32() { return Named(QStringLiteral("pic_next32")); }
-QPixmap pic_ToolbarExchange() { return Named(QStringLiteral("pic_ToolbarExchange")); }
-QPixmap pic_SendMail() { return Named(QStringLiteral("pic_SendMail")); }
-QPixmap pic_Import() { return Named(QStringLiteral("pic_Import")); }
-QPixmap pic_Importconfig() { return Named(QStringLiteral("pic_Importconfig")); }
-QPixmap pic_Youtube32() { return Named(QStringLiteral("pic_Youtube32")); }
-QPixmap pic_jpg32() { return Named(QStringLiteral("pic_jpg32")); }
-QPixmap pic_Preferences() { return Named(QStringLiteral("pic_Preferences")); }
-QPixmap pic_keys32() { return Named(QStringLiteral("pic_keys32")); }
-QPixmap pic_Signature() { return Named(QStringLiteral("pic_Signature")); }
-QPixmap pic_unsubscribe32() { return Named(QStringLiteral("pic_unsubscribe32")); }
-QPixmap pic_AddButton() { return Named(QStringLiteral("pic_AddButton")); }
-QPixmap pic_RemoveButton() { return Named(QStringLiteral("pic_RemoveButton")); }
-QPixmap pic_ActionMenuButton() { return Named(QStringLiteral("pic_ActionMenuButton")); }
-QPixmap pic_xing24() { return Named(QStringLiteral("pic_xing24")); }
-QPixmap pic_linkedin_24() { return Named(QStringLiteral("pic_linkedin_24")); }
-QPixmap pic_Twitter_24() { return Named(QStringLiteral("pic_Twitter_24")); }
-QPixmap pic_Blogger_24() { return Named(QStringLiteral("pic_Blogger_24")); }
-QPixmap pic_Youtube_24() { return Named(QStringLiteral("pic_Youtube_24")); }
-QPixmap pic_FaceBook_24() { return Named(QStringLiteral("pic_FaceBook_24")); }
-QPixmap pic_googlemaps1818() { return Named(QStringLiteral("pic_googlemaps1818")); }
-QPixmap pic_iCal128() { return Named(QStringLiteral("pic_iCal128")); }
-QPixmap pic_logo() { return Named(QStringLiteral("pic_logo")); }
-QPixmap pic_app48() { return Named(QStringLiteral("pic_app48")); }
-QPixmap pic_rvIcon64() { return Named(QStringLiteral("pic_rvIcon64")); }
-QPixmap TBBaseAquaSkin() { return Named(QStringLiteral("TBBaseAquaSkin")); }
-QPixmap TBChevron() { return Named(QStringLiteral("TBChevron")); }
-QPixmap TBPlaceholder() { return Named(QStringLiteral("TBPlaceholder")); }
-QPixmap maskleft() { return Named(QStringLiteral("maskleft")); }
-QPixmap maskmid() { return Named(QStringLiteral("maskmid")); }
-QPixmap maskright() { return Named(QStringLiteral("maskright")); }
-QPixmap popclickleft() { return Named(QStringLiteral("popclickleft")); }
-QPixmap popclickmid() { return Named(QStringLiteral("popclickmid")); }
-QPixmap popclickright() { return Named(QStringLiteral("popclickright")); }
-QPixmap popclickrightnomenu() { return Named(QStringLiteral("popclickrightnomenu")); }
-QPixmap popdisright() { return Named(QStringLiteral("popdisright")); }
-QPixmap popnormleft() { return Named(QStringLiteral("popnormleft")); }
-QPixmap popnormmid() { return Named(QStringLiteral("popnormmid")); }
-QPixmap popnormright() { return Named(QStringLiteral("popnormright")); }
-QPixmap popnormrightnomenu() { return Named(QStringLiteral("popnormrightnomenu")); }
+QIcon pic_Person16() { return Named(QStringLiteral("pic_Person16")); }
+QIcon pic_Job16() { return Named(QStringLiteral("pic_Job16")); }
+QIcon pic_Company16() { return Named(QStringLiteral("pic_Company16")); }
+QIcon pic_CompanyUnit16() { return Named(QStringLiteral("pic_CompanyUnit16")); }
+QIcon pic_project_16() { return Named(QStringLiteral("pic_project_16")); }
+QIcon pic_clock_16() { return Named(QStringLiteral("pic_clock_16")); }
+QIcon pic_Verteiler() { return Named(QStringLiteral("pic_Verteiler")); }
+QIcon pic_ressorts_16() { return Named(QStringLiteral("pic_ressorts_16")); }
+QIcon pic_find12() { return Named(QStringLiteral("pic_find12")); }
+QIcon pic_pinred16() { return Named(QStringLiteral("pic_pinred16")); }
+QIcon pic_open_16() { return Named(QStringLiteral("pic_open_16")); }
+QIcon pic_trashCan16() { return Named(QStringLiteral("pic_trashCan16")); }
+QIcon pic_rename_16() { return Named(QStringLiteral("pic_rename_16")); }
+QIcon pic_Export_16() { return Named(QStringLiteral("pic_Export_16")); }
+QIcon pic_text16() { return Named(QStringLiteral("pic_text16")); }
+QIcon pic_Excel16() { return Named(QStringLiteral("pic_Excel16")); }
+QIcon pic_vcard16() { return Named(QStringLiteral("pic_vcard16")); }
+QIcon pic_AddressBook16() { return Named(QStringLiteral("pic_AddressBook16")); }
+QIcon pic_info16() { return Named(QStringLiteral("pic_info16")); }
+QIcon pic_Cut16() { return Named(QStringLiteral("pic_Cut16")); }
+QIcon pic_copy16() { return Named(QStringLiteral("pic_copy16")); }
+QIcon pic_paste16() { return Named(QStringLiteral("pic_paste16")); }
+QIcon pic_Exchange16() { return Named(QStringLiteral("pic_Exchange16")); }
+QIcon pic_iCal16() { return Named(QStringLiteral("pic_iCal16")); }
+QIcon pic_lock16() { return Named(QStringLiteral("pic_lock16")); }
+QIcon pic_persons32() { return Named(QStringLiteral("pic_persons32")); }
+QIcon pic_clipping32() { return Named(QStringLiteral("pic_clipping32")); }
+QIcon pic_email32sent() { return Named(QStringLiteral("pic_email32sent")); }
+QIcon pic_projects_32() { return Named(QStringLiteral("pic_projects_32")); }
+QIcon pic_emailwitharrow32() { return Named(QStringLiteral("pic_emailwitharrow32")); }
+QIcon pic_print32() { return Named(QStringLiteral("pic_print32")); }
+QIcon pic_document() { return Named(QStringLiteral("pic_document")); }
+QIcon pic_barchart32() { return Named(QStringLiteral("pic_barchart32")); }
+QIcon pic_ExportWithArrow32() { return Named(QStringLiteral("pic_ExportWithArrow32")); }
+QIcon pic_Query() { return Named(QStringLiteral("pic_Query")); }
+QIcon pic_clock_32() { return Named(QStringLiteral("pic_clock_32")); }
+QIcon pic_displayoptions() { return Named(QStringLiteral("pic_displayoptions")); }
+QIcon pic_Export32() { return Named(QStringLiteral("pic_Export32")); }
+QIcon pic_saverecord() { return Named(QStringLiteral("pic_saverecord")); }
+QIcon pic_cancel32() { return Named(QStringLiteral("pic_cancel32")); }
+QIcon pic_information() { return Named(QStringLiteral("pic_information")); }
+QIcon pic_previous32() { return Named(QStringLiteral("pic_previous32")); }
+QIcon pic_next32() { return Named(QStringLiteral("pic_next32")); }
+QIcon pic_ToolbarExchange() { return Named(QStringLiteral("pic_ToolbarExchange")); }
+QIcon pic_SendMail() { return Named(QStringLiteral("pic_SendMail")); }
+QIcon pic_Import() { return Named(QStringLiteral("pic_Import")); }
+QIcon pic_Importconfig() { return Named(QStringLiteral("pic_Importconfig")); }
+QIcon pic_Youtube32() { return Named(QStringLiteral("pic_Youtube32")); }
+QIcon pic_jpg32() { return Named(QStringLiteral("pic_jpg32")); }
+QIcon pic_Preferences() { return Named(QStringLiteral("pic_Preferences")); }
+QIcon pic_keys32() { return Named(QStringLiteral("pic_keys32")); }
+QIcon pic_Signature() { return Named(QStringLiteral("pic_Signature")); }
+QIcon pic_unsubscribe32() { return Named(QStringLiteral("pic_unsubscribe32")); }
+QIcon pic_AddButton() { return Named(QStringLiteral("pic_AddButton")); }
+QIcon pic_RemoveButton() { return Named(QStringLiteral("pic_RemoveButton")); }
+QIcon pic_ActionMenuButton() { return Named(QStringLiteral("pic_ActionMenuButton")); }
+QIcon pic_xing24() { return Named(QStringLiteral("pic_xing24")); }
+QIcon pic_linkedin_24() { return Named(QStringLiteral("pic_linkedin_24")); }
+QIcon pic_Twitter_24() { return Named(QStringLiteral("pic_Twitter_24")); }
+QIcon pic_Blogger_24() { return Named(QStringLiteral("pic_Blogger_24")); }
+QIcon pic_Youtube_24() { return Named(QStringLiteral("pic_Youtube_24")); }
+QIcon pic_FaceBook_24() { return Named(QStringLiteral("pic_FaceBook_24")); }
+QIcon pic_googlemaps1818() { return Named(QStringLiteral("pic_googlemaps1818")); }
+QIcon pic_iCal128() { return Named(QStringLiteral("pic_iCal128")); }
+QIcon pic_logo() { return Named(QStringLiteral("pic_logo")); }
+QIcon pic_app48() { return Named(QStringLiteral("pic_app48")); }
+QIcon pic_rvIcon64() { return Named(QStringLiteral("pic_rvIcon64")); }
+QIcon TBBaseAquaSkin() { return Named(QStringLiteral("TBBaseAquaSkin")); }
+QIcon TBChevron() { return Named(QStringLiteral("TBChevron")); }
+QIcon TBPlaceholder() { return Named(QStringLiteral("TBPlaceholder")); }
+QIcon maskleft() { return Named(QStringLiteral("maskleft")); }
+QIcon maskmid() { return Named(QStringLiteral("maskmid")); }
+QIcon maskright() { return Named(QStringLiteral("maskright")); }
+QIcon popclickleft() { return Named(QStringLiteral("popclickleft")); }
+QIcon popclickmid() { return Named(QStringLiteral("popclickmid")); }
+QIcon popclickright() { return Named(QStringLiteral("popclickright")); }
+QIcon popclickrightnomenu() { return Named(QStringLiteral("popclickrightnomenu")); }
+QIcon popdisright() { return Named(QStringLiteral("popdisright")); }
+QIcon popnormleft() { return Named(QStringLiteral("popnormleft")); }
+QIcon popnormmid() { return Named(QStringLiteral("popnormmid")); }
+QIcon popnormright() { return Named(QStringLiteral("popnormright")); }
+QIcon popnormrightnomenu() { return Named(QStringLiteral("popnormrightnomenu")); }
 
 QCursor LeftRightCursor() { return QCursor(Qt::SplitHCursor); }
 

@@ -1,19 +1,28 @@
 #pragma once
 
 #include <QCursor>
-#include <QPixmap>
+#include <QIcon>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 // The program's named pictures. Each name stands for an icon of the desktop's icon theme (with
 // Breeze, a dependency of the program, behind it) or, where no themed icon means the same, for a
-// picture of our own (":/pictures/…"), loaded at its size on first use and kept; a picture that
+// picture of our own (":/pictures/…"), checked at its size on first use and kept; a picture that
 // cannot be loaded is not kept, so the next call tries again. Main thread only.
+//
+// They are icons, not pixmaps: a pixmap is made when one is drawn, at the device-pixel ratio of
+// the screen it is drawn for and in the look of its mode (a disabled toolbar item's is paler).
+// Code that needs a pixmap makes it there (QIcon::paint, or QIcon::pixmap with the painter's
+// ratio) rather than keeping one.
 namespace NamedPictures {
 
-// The picture of that accessor name ("pic_Person16"); a null picture for an unknown name or one
-// that cannot be loaded.
-QPixmap Named(const QString& name);
+// The icon of that accessor name ("pic_Person16"); a null icon for an unknown name or one that
+// cannot be loaded.
+QIcon Named(const QString& name);
+// The size the picture is drawn at where nothing else decides (16 × 16 for "pic_Person16", the
+// drawn size for a skin of our own); an empty size for an unknown name.
+QSize Size(const QString& name);
 // Every accessor name, in table order.
 QStringList Names();
 
@@ -21,96 +30,96 @@ QStringList Names();
 void EnsureIconThemeFallback();
 
 // Record kinds and tree rows.
-QPixmap pic_Person16();
-QPixmap pic_Job16();
-QPixmap pic_Company16();
-QPixmap pic_CompanyUnit16();
-QPixmap pic_project_16();
-QPixmap pic_clock_16();
-QPixmap pic_Verteiler();
-QPixmap pic_ressorts_16();
-QPixmap pic_find12();
-QPixmap pic_pinred16();
+QIcon pic_Person16();
+QIcon pic_Job16();
+QIcon pic_Company16();
+QIcon pic_CompanyUnit16();
+QIcon pic_project_16();
+QIcon pic_clock_16();
+QIcon pic_Verteiler();
+QIcon pic_ressorts_16();
+QIcon pic_find12();
+QIcon pic_pinred16();
 
 // Menu icons.
-QPixmap pic_open_16();
-QPixmap pic_trashCan16();
-QPixmap pic_rename_16();
-QPixmap pic_Export_16();
-QPixmap pic_text16();
-QPixmap pic_Excel16();
-QPixmap pic_vcard16();
-QPixmap pic_AddressBook16();
-QPixmap pic_info16();
-QPixmap pic_Cut16();
-QPixmap pic_copy16();
-QPixmap pic_paste16();
-QPixmap pic_Exchange16();
-QPixmap pic_iCal16();
-QPixmap pic_lock16();
+QIcon pic_open_16();
+QIcon pic_trashCan16();
+QIcon pic_rename_16();
+QIcon pic_Export_16();
+QIcon pic_text16();
+QIcon pic_Excel16();
+QIcon pic_vcard16();
+QIcon pic_AddressBook16();
+QIcon pic_info16();
+QIcon pic_Cut16();
+QIcon pic_copy16();
+QIcon pic_paste16();
+QIcon pic_Exchange16();
+QIcon pic_iCal16();
+QIcon pic_lock16();
 
 // Toolbar pictures.
-QPixmap pic_persons32();
-QPixmap pic_clipping32();
-QPixmap pic_email32sent();
-QPixmap pic_projects_32();
-QPixmap pic_emailwitharrow32();
-QPixmap pic_print32();
-QPixmap pic_document();
-QPixmap pic_barchart32();
-QPixmap pic_ExportWithArrow32();
-QPixmap pic_Query();
-QPixmap pic_clock_32();
-QPixmap pic_displayoptions();
-QPixmap pic_Export32();
-QPixmap pic_saverecord();
-QPixmap pic_cancel32();
-QPixmap pic_information();
-QPixmap pic_previous32();
-QPixmap pic_next32();
-QPixmap pic_ToolbarExchange();
-QPixmap pic_SendMail();
-QPixmap pic_Import();
-QPixmap pic_Importconfig();
-QPixmap pic_Youtube32();
-QPixmap pic_jpg32();
-QPixmap pic_Preferences();
-QPixmap pic_keys32();
-QPixmap pic_Signature();
-QPixmap pic_unsubscribe32();
+QIcon pic_persons32();
+QIcon pic_clipping32();
+QIcon pic_email32sent();
+QIcon pic_projects_32();
+QIcon pic_emailwitharrow32();
+QIcon pic_print32();
+QIcon pic_document();
+QIcon pic_barchart32();
+QIcon pic_ExportWithArrow32();
+QIcon pic_Query();
+QIcon pic_clock_32();
+QIcon pic_displayoptions();
+QIcon pic_Export32();
+QIcon pic_saverecord();
+QIcon pic_cancel32();
+QIcon pic_information();
+QIcon pic_previous32();
+QIcon pic_next32();
+QIcon pic_ToolbarExchange();
+QIcon pic_SendMail();
+QIcon pic_Import();
+QIcon pic_Importconfig();
+QIcon pic_Youtube32();
+QIcon pic_jpg32();
+QIcon pic_Preferences();
+QIcon pic_keys32();
+QIcon pic_Signature();
+QIcon pic_unsubscribe32();
 
 // Buttons, windows and the application icon.
-QPixmap pic_AddButton();
-QPixmap pic_RemoveButton();
-QPixmap pic_ActionMenuButton();
-QPixmap pic_xing24();
-QPixmap pic_linkedin_24();
-QPixmap pic_Twitter_24();
-QPixmap pic_Blogger_24();
-QPixmap pic_Youtube_24();
-QPixmap pic_FaceBook_24();
-QPixmap pic_googlemaps1818();
-QPixmap pic_iCal128();
-QPixmap pic_logo();
-QPixmap pic_app48();
-QPixmap pic_rvIcon64();
+QIcon pic_AddButton();
+QIcon pic_RemoveButton();
+QIcon pic_ActionMenuButton();
+QIcon pic_xing24();
+QIcon pic_linkedin_24();
+QIcon pic_Twitter_24();
+QIcon pic_Blogger_24();
+QIcon pic_Youtube_24();
+QIcon pic_FaceBook_24();
+QIcon pic_googlemaps1818();
+QIcon pic_iCal128();
+QIcon pic_logo();
+QIcon pic_app48();
+QIcon pic_rvIcon64();
 
 // Skins of the dormant toolbar and list controls.
-QPixmap TBBaseAquaSkin();
-QPixmap TBChevron();
-QPixmap TBPlaceholder();
-QPixmap maskleft();
-QPixmap maskmid();
-QPixmap maskright();
-QPixmap popclickleft();
-QPixmap popclickmid();
-QPixmap popclickright();
-QPixmap popclickrightnomenu();
-QPixmap popdisright();
-QPixmap popnormleft();
-QPixmap popnormmid();
-QPixmap popnormright();
-QPixmap popnormrightnomenu();
+QIcon TBBaseAquaSkin();
+QIcon TBChevron();
+QIcon TBPlaceholder();
+QIcon maskleft();
+QIcon maskmid();
+QIcon maskright();
+QIcon popclickleft();
+QIcon popclickmid();
+QIcon popclickright();
+QIcon popclickrightnomenu();
+QIcon popdisright();
+QIcon popnormleft();
+QIcon popnormmid();
+QIcon popnormright();
+QIcon popnormrightnomenu();
 
 // The cursor shown over a resizable column border: the horizontal split cursor.
 QCursor LeftRightCursor();

@@ -197,7 +197,7 @@ void winPrefs::BuildToolbar()
     QAction** member;
     const char* name;
     const char* caption;
-    QPixmap (*picture)();
+    QIcon (*picture)();
   };
   const Item items[] = {
     {&TI_General, "TI_General", "Allgemein", &NamedPictures::pic_Preferences},
@@ -207,7 +207,7 @@ void winPrefs::BuildToolbar()
     {&TI_Unsubscribe, "TI_Unsubscribe", "Unsub-URL", &NamedPictures::pic_unsubscribe32},
   };
   for (const Item& item : items) {
-    QAction* action = TB_Prefs1->addAction(QIcon(item.picture()), QString::fromUtf8(item.caption));
+    QAction* action = TB_Prefs1->addAction(item.picture(), QString::fromUtf8(item.caption));
     action->setObjectName(QString::fromLatin1(item.name));
     *item.member = action;
   }

@@ -1,8 +1,11 @@
 #include "ui/controls/BufferedCanvas.h"
 
 #include "foundation/SystemInfo.h"
+#include "platform/gui/PixelRatioEvents.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 BufferedCanvas::BufferedCanvas(QWidget* parent) : OpenedOnFirstShow<QWidget>(parent) {}
 
@@ -17,9 +20,11 @@ QImage BufferedCanvas::makePicture(QSize size, QImage::Format format) const { re
 
 void BufferedCanvas::NewBuffer()
 {
-  mBuffer = makePicture(size(), QImage::Format_ARGB32_Premultiplied);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = bufferPixels();
+  mBuffer = makePicture(pixels, QImage::Format_ARGB32_Premultiplied);
   if (mBuffer.isNull())
-    mBuffer = makePicture(size(), QImage::Format_RGB16);
+    mBuffer = makePicture(pixels, QImage::Format_RGB16);
   if (mBuffer.isNull()) {
     // Without memory for a buffer the control paints directly from now on. The redraw is only
     // scheduled, since this may run inside a paint.
@@ -27,7 +32,30 @@ void BufferedCanvas::NewBuffer()
     update();
     return;
   }
+  // Painted in the control's own coordinates, drawn back at its size.
+  mBuffer.setDevicePixelRatio(ratio);
   mBuffer.fill(mBuffer.hasAlphaChannel() ? QColor(Qt::transparent) : palette().window().color());
+}
+
+QSize BufferedCanvas::bufferPixels() const
+{
+  const qreal ratio = devicePixelRatioF();
+  return {int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))};
+}
+
+bool BufferedCanvas::bufferFits() const
+{
+  return !mBuffer.isNull() && mBuffer.size() == bufferPixels() && mBuffer.devicePixelRatio() == devicePixelRatioF();
+}
+
+bool BufferedCanvas::event(QEvent* event)
+{
+  // A buffer made for the old screen would be drawn blurred or cut; the next paint makes one.
+  if (PixelRatioEvents::MayChangeRatio(*event) && mBuffered && !mBuffer.isNull()) {
+    mBuffer = QImage();
+    update();
+  }
+  return OpenedOnFirstShow<QWidget>::event(event);
 }
 
 void BufferedCanvas::paintIntoBuffer()
@@ -69,7 +97,7 @@ void BufferedCanvas::paintEvent(QPaintEvent*)
     Paint(painter);
     return;
   }
-  if (mBuffer.isNull() || mBuffer.size() != size()) {
+  if (!bufferFits()) {
     NewBuffer();
     if (!mBuffered)
       return;

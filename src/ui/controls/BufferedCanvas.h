@@ -28,7 +28,8 @@ public:
   // Redraws the control now. With buffering the buffer is made anew and painted before it is
   // shown; eraseBackground chooses between an immediate repaint and an invalidation.
   void Refresh(bool eraseBackground);
-  // The off-screen picture, made first when there is none yet; none while buffering is off.
+  // The off-screen picture, made first when there is none yet; none while buffering is off. It
+  // has the control's size at the control's device-pixel ratio, so it is as sharp as the screen.
   QImage* Buffer();
   bool RequiresBuffering() const { return mBuffered; }
 
@@ -41,11 +42,15 @@ protected:
   virtual QImage makePicture(QSize size, QImage::Format format) const;
 
   void Event_Open() override;
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  // Replaces the buffer with one of the control's size, or switches buffering off for good.
+  // Replaces the buffer with one of the control's size and ratio, or switches buffering off for
+  // good.
   void NewBuffer();
+  QSize bufferPixels() const;
+  bool bufferFits() const;
   void paintIntoBuffer();
 
   QImage mBuffer;

@@ -1,6 +1,7 @@
 #include "ui/controls/cAutoIconButton.h"
 
 #include "platform/gui/NamedPictures.h"
+#include "platform/gui/PixelRatioEvents.h"
 
 #include <QColor>
 #include <QKeyEvent>
@@ -42,23 +43,40 @@ void cAutoIconButton::Event_Open()
   emit open();
   if (mLook != Look::None)
     return;
-  QPixmap picture;
   switch (ButtonType) {
   case 1:
-    picture = NamedPictures::pic_AddButton();
+    mBuiltIn = NamedPictures::pic_AddButton();
     break;
   case 2:
-    picture = NamedPictures::pic_RemoveButton();
+    mBuiltIn = NamedPictures::pic_RemoveButton();
     break;
   case 3:
-    picture = NamedPictures::pic_ActionMenuButton();
+    mBuiltIn = NamedPictures::pic_ActionMenuButton();
     break;
   default:
     return;
   }
+  showBuiltIn();
+}
+
+void cAutoIconButton::showBuiltIn()
+{
   // A picture that cannot be had leaves the button without one, without a word.
-  if (!picture.isNull())
-    setBackdrop(picture.toImage());
+  if (mBuiltIn.isNull())
+    return;
+  enabledIcon.reset();
+  disabledIcon.reset();
+  pressedIcon.reset();
+  setBackdrop(mBuiltIn.pixmap(QSize(16, 16), devicePixelRatioF()).toImage());
+}
+
+bool cAutoIconButton::event(QEvent* event)
+{
+  // The built-in picture is made anew for a screen of another pixel ratio.
+  if (PixelRatioEvents::MayChangeRatio(*event) && mLook != Look::None && !mBuiltIn.isNull() && mBackdrop &&
+      mBackdrop->devicePixelRatio() != devicePixelRatioF())
+    showBuiltIn();
+  return OpenedOnFirstShow<QWidget>::event(event);
 }
 
 std::optional<QImage> cAutoIconButton::getEnabledicon()
@@ -85,7 +103,10 @@ std::optional<QImage> cAutoIconButton::getPressedIcon()
 
 QImage cAutoIconButton::onWhite(const QImage& picture) const
 {
-  QImage drawn(std::max(width(), 1), std::max(height(), 1), QImage::Format_ARGB32);
+  // At the picture's pixel ratio: the derived looks are as sharp as the picture.
+  const qreal ratio = picture.devicePixelRatio();
+  QImage drawn(QSize(std::max(width(), 1), std::max(height(), 1)) * ratio, QImage::Format_ARGB32);
+  drawn.setDevicePixelRatio(ratio);
   drawn.fill(Qt::white);
   QPainter painter(&drawn);
   painter.drawImage(QPoint(0, 0), picture);

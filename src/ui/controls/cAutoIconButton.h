@@ -2,6 +2,7 @@
 
 #include "ui/controls/OpenedOnFirstShow.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -48,6 +49,7 @@ signals:
 
 protected:
   void Event_Open() override;
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,7 +60,10 @@ private:
   // The button's size with a white ground and the picture drawn at its own size.
   QImage onWhite(const QImage& picture) const;
   bool strictlyInside(QPointF point) const;
+  void showBuiltIn();
 
+  // The picture of ButtonType, made for the screen the button is on.
+  QIcon mBuiltIn;
   std::optional<QImage> mBackdrop;
   std::optional<QImage> enabledIcon;
   std::optional<QImage> disabledIcon;

@@ -68,7 +68,7 @@ cc_SocialMediaControl::cc_SocialMediaControl(QWidget* parent) : QWidget(parent)
     connect(mButtons[i], &QToolButton::clicked, this, [this, &network] { OpenNetwork(network); });
   }
   mAssign = makeButton("ActionButton_AssignURL");
-  mAssign->setIcon(QIcon(NamedPictures::pic_ActionMenuButton()));
+  mAssign->setIcon(NamedPictures::pic_ActionMenuButton());
   mAssign->setAccessibleName(QStringLiteral("Webprofil zuteilen"));
   connect(mAssign, &QToolButton::clicked, this, &cc_SocialMediaControl::ActionButton_AssignURL_Action);
   row->addStretch();

@@ -5,20 +5,25 @@
 namespace DWToolbarPictures {
 
 namespace {
-PicturePtr fromPixmap(const QPixmap& pixmap)
+// The kit's pictures are worked on pixel by pixel at their drawn size, so they are made at one
+// pixel per point.
+QImage drawn(const QString& name)
 {
-  return pixmap.isNull() ? nullptr : Picture::fromImage(pixmap.toImage());
+  const QIcon icon = NamedPictures::Named(name);
+  return icon.isNull() ? QImage() : icon.pixmap(NamedPictures::Size(name), 1.0).toImage();
 }
+
+PicturePtr fromImage(const QImage& image) { return image.isNull() ? nullptr : Picture::fromImage(image); }
 }  // namespace
 
-PicturePtr TBBaseAquaSkin() { return fromPixmap(NamedPictures::TBBaseAquaSkin()); }
+PicturePtr TBBaseAquaSkin() { return fromImage(drawn(QStringLiteral("TBBaseAquaSkin"))); }
 
-PicturePtr TBChevron() { return fromPixmap(NamedPictures::TBChevron()); }
+PicturePtr TBChevron() { return fromImage(drawn(QStringLiteral("TBChevron"))); }
 
 PicturePtr TBPlaceholder()
 {
-  const QPixmap placeholder = NamedPictures::TBPlaceholder();
-  return placeholder.isNull() ? nullptr : Picture::flattenedOnWhite(placeholder.toImage());
+  const QImage placeholder = drawn(QStringLiteral("TBPlaceholder"));
+  return placeholder.isNull() ? nullptr : Picture::flattenedOnWhite(placeholder);
 }
 
 }  // namespace DWToolbarPictures

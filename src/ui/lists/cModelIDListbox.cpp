@@ -925,22 +925,22 @@ bool cModelIDListbox::ShowContextMenu(int row, QPoint global)
   };
   QMenu menu(this);
   if (allows(&IF_ModelIDListboxHost::evModelsCanBeOpened))
-    menu.addAction(QIcon(NamedPictures::pic_open_16()), kOpen);
+    menu.addAction(NamedPictures::pic_open_16(), kOpen);
   if (allows(&IF_ModelIDListboxHost::evModelsCanBeDeleted))
-    menu.addAction(QIcon(NamedPictures::pic_trashCan16()), kDelete);
+    menu.addAction(NamedPictures::pic_trashCan16(), kDelete);
   if (allows(&IF_ModelIDListboxHost::evModelsCanBeRenamed))
-    menu.addAction(QIcon(NamedPictures::pic_rename_16()), kRename);
+    menu.addAction(NamedPictures::pic_rename_16(), kRename);
   if (allows(&IF_ModelIDListboxHost::evModelsCanBeExported)) {
-    QMenu* exports = menu.addMenu(QIcon(NamedPictures::pic_Export_16()), kExport);
-    exports->addAction(QIcon(NamedPictures::pic_text16()), QStringLiteral("Text-Datei"));
-    exports->addAction(QIcon(NamedPictures::pic_Excel16()), QStringLiteral("Excel-Datei"));
+    QMenu* exports = menu.addMenu(NamedPictures::pic_Export_16(), kExport);
+    exports->addAction(NamedPictures::pic_text16(), QStringLiteral("Text-Datei"));
+    exports->addAction(NamedPictures::pic_Excel16(), QStringLiteral("Excel-Datei"));
     if (allows(&IF_ModelIDListboxHost::evOffersPersonExports)) {
-      exports->addAction(QIcon(NamedPictures::pic_vcard16()), QStringLiteral("vCard-Datei"));
-      exports->addAction(QIcon(NamedPictures::pic_AddressBook16()), QStringLiteral("Kontakte"));
+      exports->addAction(NamedPictures::pic_vcard16(), QStringLiteral("vCard-Datei"));
+      exports->addAction(NamedPictures::pic_AddressBook16(), QStringLiteral("Kontakte"));
     }
   }
   if (allows(&IF_ModelIDListboxHost::evModelsCanShowInfo))
-    menu.addAction(QIcon(NamedPictures::pic_info16()), kInfo);
+    menu.addAction(NamedPictures::pic_info16(), kInfo);
   if (host)
     host->evAppendAdditionalMenuItems(*this, menu, record);
 

@@ -317,8 +317,8 @@ void CrmDataList::OpenSelectedRecord()
 void CrmDataList::AddButtonPressed()
 {
   QMenu menu(&mWindow);
-  menu.addAction(QIcon(NamedPictures::pic_Person16()), QStringLiteral("Neue Person..."));
-  menu.addAction(QIcon(NamedPictures::pic_Company16()), QStringLiteral("Neue Firma..."));
+  menu.addAction(NamedPictures::pic_Person16(), QStringLiteral("Neue Person..."));
+  menu.addAction(NamedPictures::pic_Company16(), QStringLiteral("Neue Firma..."));
   const QAction* chosen = MenuPresenter::current()->PopUp(menu, PointerPosition::current()->Global());
   if (!chosen)
     return;
@@ -609,13 +609,13 @@ void CrmDataList::PasteClippedVerteilerIds()
 
 void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu, const std::shared_ptr<cModel>& record)
 {
-  const auto add = [&menu](QMenu& into, const QPixmap& icon, const QString& text, const QString& tag) {
-    QAction* item = icon.isNull() ? into.addAction(text) : into.addAction(QIcon(icon), text);
+  const auto add = [&menu](QMenu& into, const QIcon& icon, const QString& text, const QString& tag) {
+    QAction* item = icon.isNull() ? into.addAction(text) : into.addAction(icon, text);
     item->setData(tag);
     return item;
   };
   if (const auto department = SelectedRessort(); department && list.SelCount() > 0)
-    add(menu, QPixmap(), QStringLiteral("Ressorts ") + department->Bezeichnung(false) + QStringLiteral(" löschen"),
+    add(menu, QIcon(), QStringLiteral("Ressorts ") + department->Bezeichnung(false) + QStringLiteral(" löschen"),
         QStringLiteral("deleteressorts"));
   if (const auto plain = SelectedPlainList()) {
     add(menu, NamedPictures::pic_trashCan16(),
@@ -626,13 +626,12 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
       const std::shared_ptr<cJobSelection> jobs = person ? person->Jobs() : nullptr;
       const std::vector<std::shared_ptr<cJob>> all = jobs ? jobs->Jobs() : std::vector<std::shared_ptr<cJob>>();
       if (all.size() > 1) {
-        QMenu* replace =
-          menu.addMenu(QIcon(NamedPictures::pic_Exchange16()), QStringLiteral(" In Verteiler ersetzen..."));
+        QMenu* replace = menu.addMenu(NamedPictures::pic_Exchange16(), QStringLiteral(" In Verteiler ersetzen..."));
         const cID clicked = job->Id();
         for (const std::shared_ptr<cJob>& other : all) {
           if (other->Id().getAsInteger() == clicked.getAsInteger())
             continue;
-          add(*replace, QPixmap(), other->Bezeichnung(false),
+          add(*replace, QIcon(), other->Bezeichnung(false),
               QStringLiteral("replaceInVT:%1:%2:%3")
                 .arg(plain->Id().getAsInteger())
                 .arg(clicked.getAsInteger())

@@ -33,7 +33,7 @@ void ItemToolbar::Append(const ItemSpec& item)
   } else {
     action = addAction(QString::fromUtf8(item.caption));
     if (item.icon)
-      action->setIcon(QIcon(item.icon()));
+      action->setIcon(item.icon());
     action->setToolTip(QString::fromUtf8(item.helpTag));
   }
   action->setObjectName(QString::fromUtf8(item.name));

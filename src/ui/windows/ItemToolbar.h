@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QString>
 #include <QToolBar>
 
@@ -24,7 +24,7 @@ public:
     bool enabled;
     const char* caption;
     const char* helpTag;
-    QPixmap (*icon)();
+    QIcon (*icon)();
   };
 
   // The items in table order; position 0 first.

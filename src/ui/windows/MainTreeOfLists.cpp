@@ -617,8 +617,8 @@ void MainTreeOfLists::editorGotFocus(QWidget* now)
 void MainTreeOfLists::AB_Verteiler_AddButtonPressed()
 {
   QMenu menu(mWindow.AB_Verteiler);
-  menu.addAction(QIcon(NamedPictures::pic_Verteiler()), QStringLiteral("Neuer Verteiler..."));
-  QAction* department = menu.addAction(QIcon(NamedPictures::pic_ressorts_16()), QStringLiteral("Neues Ressort..."));
+  menu.addAction(NamedPictures::pic_Verteiler(), QStringLiteral("Neuer Verteiler..."));
+  QAction* department = menu.addAction(NamedPictures::pic_ressorts_16(), QStringLiteral("Neues Ressort..."));
   QAction* chosen = MenuPresenter::current()->PopUp(menu, QCursor::pos());
   if (!chosen)
     return;
@@ -687,7 +687,7 @@ bool MainTreeOfLists::evCellBackgroundPaint(cModelIDListbox& list, QPainter& g, 
     if (const std::optional<cModelID> id = list.ModelId(row); id && is(id->TableName(), cVerteiler::kTableName()))
       pinned = mSelectedRecordsVerteilerIDs->HasID(id->ID());
   }
-  MainTreePainting::PaintBackground(g, cell, pinned, pinned ? NamedPictures::pic_pinred16() : QPixmap());
+  MainTreePainting::PaintBackground(g, cell, pinned, pinned ? NamedPictures::pic_pinred16() : QIcon());
   return true;
 }
 
@@ -705,9 +705,10 @@ bool MainTreeOfLists::evCellTextPaint(cListbox&, QPainter& g, QSize cell, int ro
   const std::optional<cModelID> id = tree.ModelId(row);
   look.hasRecord = id.has_value();
   if (id && !look.top) {
-    if (look.searchBased)
+    if (look.searchBased) {
       look.icon = NamedPictures::pic_find12();
-    else if (is(id->TableName(), cVerteiler::kTableName()))
+      look.iconSize = NamedPictures::Size(QStringLiteral("pic_find12"));
+    } else if (is(id->TableName(), cVerteiler::kTableName()))
       look.icon = NamedPictures::pic_Verteiler();
     else if (is(id->TableName(), cRessort::kTableName()))
       look.icon = NamedPictures::pic_ressorts_16();

@@ -10,11 +10,11 @@
 
 namespace MainTreePainting {
 
-void PaintBackground(QPainter& g, QSize cell, bool pinned, const QPixmap& pin)
+void PaintBackground(QPainter& g, QSize cell, bool pinned, const QIcon& pin)
 {
   g.fillRect(QRect(QPoint(0, 0), cell), QColor::fromRgb(kBackground));
   if (pinned && !pin.isNull())
-    g.drawPixmap(2, 0, pin);
+    pin.paint(&g, QRect(2, 0, 16, 16));
 }
 
 int PaintText(QPainter& g, QSize cell, const RowLook& row)
@@ -41,8 +41,9 @@ int PaintText(QPainter& g, QSize cell, const RowLook& row)
   }
   int textLeft = 0;
   if (!row.icon.isNull()) {
-    g.drawPixmap(4, (cell.height() - row.icon.height()) / 2, row.icon);
-    textLeft = row.icon.width() + 8;
+    const QSize size = row.iconSize;
+    row.icon.paint(&g, QRect(QPoint(4, (cell.height() - size.height()) / 2), size));
+    textLeft = size.width() + 8;
   }
   int right = cell.width();
   if (!row.top && !row.searchBased && !row.badge.isEmpty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QIcon>
 #include <QRgb>
 #include <QSize>
 #include <QString>
@@ -32,11 +32,12 @@ struct RowLook
   bool searchBased = false;
   // No record id: only the selection box is drawn.
   bool hasRecord = true;
-  QPixmap icon;
+  QIcon icon;
+  QSize iconSize{16, 16};
 };
 
-// Fills the cell with the background and puts the pin at (2, 0) when asked.
-void PaintBackground(QPainter& g, QSize cell, bool pinned, const QPixmap& pin);
+// Fills the cell with the background and puts the 16-pixel pin at (2, 0) when asked.
+void PaintBackground(QPainter& g, QSize cell, bool pinned, const QIcon& pin);
 // Draws column 0 of the row; answers the right edge up to which the text may run.
 int PaintText(QPainter& g, QSize cell, const RowLook& row);
 

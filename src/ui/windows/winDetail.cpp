@@ -141,6 +141,9 @@ void winDetail::initToolbar()
     const QString name = item->objectName();
     ActionGuard::Run([this, name] { HandleToolbarAction(name); });
   });
+  // Until the window is given records to step through (a batch never is), there is nothing to
+  // step to.
+  InitNavigateButtons();
 }
 
 // Binding -----------------------------------------------------------------------------------------

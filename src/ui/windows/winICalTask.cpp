@@ -4,6 +4,7 @@
 #include "foundation/UIStuff.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
+#include "platform/gui/LabelPicture.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/WindowExtensions.h"
 #include "settings/cCurUser.h"
@@ -128,7 +129,7 @@ winICalTask::winICalTask(cContactPartner& partner, QWidget* parent) : QWidget(pa
   mLayout->applyTabOrder();
   mLayout->applyBuddies();
 
-  Canvas1()->setPixmap(NamedPictures::pic_iCal128());
+  LabelPicture::Show(*Canvas1(), NamedPictures::pic_iCal128(), QSize(128, 128));
   Canvas1()->setScaledContents(true);
   Label2()->setWordWrap(true);
   for (QPlainTextEdit* area : {TF_Titel(), TF_Notiz()}) {

@@ -67,13 +67,13 @@ void winMain::HandleExportRequest(const FileType* fileType)
     front = this;
   MenuItem menu;
   Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Text-Datei"), {}, false, {}, true, {},
-                                        QIcon(NamedPictures::pic_text16()));
+                                        NamedPictures::pic_text16());
   Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Excel-Datei"), {}, false, {}, true, {},
-                                        QIcon(NamedPictures::pic_Excel16()));
+                                        NamedPictures::pic_Excel16());
   Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("vCard-Datei"), {}, false, {}, true, {},
-                                        QIcon(NamedPictures::pic_vcard16()));
+                                        NamedPictures::pic_vcard16());
   Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Kontakte"), {}, false, {}, true, {},
-                                        QIcon(NamedPictures::pic_AddressBook16()));
+                                        NamedPictures::pic_AddressBook16());
   const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, std::nullopt);
   if (!chosen)
     return;

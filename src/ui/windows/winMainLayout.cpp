@@ -399,7 +399,7 @@ void winMain::buildToolbar()
         mCocoaToolbar->addWidget(buildSearchFieldItem())->setObjectName(identifier);
         continue;
       }
-      QAction* item = mCocoaToolbar->addAction(QIcon(NamedPictures::Named(QString::fromLatin1(entry.picture))),
+      QAction* item = mCocoaToolbar->addAction(NamedPictures::Named(QString::fromLatin1(entry.picture)),
                                                QString::fromUtf8(entry.label));
       item->setObjectName(identifier);
       item->setData(identifier);

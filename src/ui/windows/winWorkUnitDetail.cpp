@@ -684,7 +684,7 @@ void winWorkUnitDetail::InitStatusItem()
 {
   if (MyStatusItem || !cStatusItem::Available())
     return;
-  MyStatusItem = new cWindowStatusItem(NamedPictures::pic_clock_16().toImage(), true, this);
+  MyStatusItem = new cWindowStatusItem(NamedPictures::pic_clock_16().pixmap(QSize(16, 16), 1.0).toImage(), true, this);
   MyStatusItem->mWindow = this;
 }
 

@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -339,6 +340,26 @@ void winImport::ShowColumnMenu(int column, QPoint global)
   LB_Importdata->viewport()->update();
 }
 
+void winImport::StepCurrentColumn(int step)
+{
+  cModelIDListbox& grid = *LB_Importdata;
+  const QModelIndex current = grid.currentIndex();
+  const int row = current.isValid() ? current.row() : 0;
+  int column = current.isValid() ? current.column() : 0;
+  // Deleted columns take no room on the screen, so the keys pass over them.
+  for (int next = column + step; next >= 0 && next < grid.ColumnCount(); next += step) {
+    if (!grid.IsColumnHidden(next)) {
+      column = next;
+      break;
+    }
+  }
+  const QModelIndex target = grid.model()->index(row, column);
+  if (!target.isValid())
+    return;
+  grid.selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+  grid.scrollTo(target);
+}
+
 void winImport::RemoveSelectedRows()
 {
   LB_Importdata->DeactivateChangeHandler();
@@ -493,6 +514,10 @@ bool winImport::eventFilter(QObject* watched, QEvent* event)
     }
   } else if (watched == LB_Importdata && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && key->modifiers() == Qt::NoModifier) {
+      StepCurrentColumn(key->key() == Qt::Key_Right ? 1 : -1);
+      return true;
+    }
     if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier))) {
       const int column = LB_Importdata->currentIndex().isValid() ? LB_Importdata->currentIndex().column() : 0;
       const QRect cell = LB_Importdata->visualRect(LB_Importdata->currentIndex());

@@ -17,7 +17,8 @@ class cModelIDListbox;
 // the right. A grid column is assigned to a field by giving it the field's label as its heading:
 // drop a label on it, double-click a label (or press Return on it) for the first cleared column,
 // or load a configuration. The grid's column menu (context click, or the menu key for the
-// current column) clears or hides a column. "Importieren" sends every row to the server.
+// current column, which the left and right keys move) clears or hides a column. "Importieren"
+// sends every row to the server.
 class winImport : public QMainWindow, public IF_ModelIDListboxHost
 {
   Q_OBJECT
@@ -56,6 +57,9 @@ public:
   void AssignToFirstFreeColumn();
   // The column menu of the column: "Spaltenzuteilung löschen", "Spalte <heading> löschen".
   void ShowColumnMenu(int column, QPoint global);
+  // Left and right in the grid: the column the menu key works on moves by step, over deleted
+  // columns, and stays at the first or last one.
+  void StepCurrentColumn(int step);
   void RemoveSelectedRows();
 
   // ---- import ----
