@@ -106,6 +106,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -600,11 +601,18 @@ void App::AbortBecauseOtherUserLoggedIn()
 
 // Last resort ------------------------------------------------------------------------------------
 
+namespace {
+std::atomic<int> failuresEscapedToNotify{0};
+}  // namespace
+
+int App::FailuresEscapedToNotify() { return failuresEscapedToNotify.load(); }
+
 bool App::notify(QObject* receiver, QEvent* event)
 {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
+    ++failuresEscapedToNotify;
     Event_UnhandledException(std::current_exception());
     return false;
   }

@@ -83,6 +83,9 @@ public:
   // Every event goes through here, so a failure that escaped its handler ends in
   // Event_UnhandledException instead of ending the program.
   bool notify(QObject* receiver, QEvent* event) override;
+  // How many failures have escaped their handlers into notify since start. Each one is a fault
+  // of its handler: the event it left Qt delivering may be lost.
+  static int FailuresEscapedToNotify();
   // Cancellations and refused rights stay silent, a lost connection and a failed statement are
   // shown, anything else becomes an error report. True: the program goes on.
   bool Event_UnhandledException(const std::exception_ptr& failure);

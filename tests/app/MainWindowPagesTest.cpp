@@ -4,6 +4,7 @@
 // counts, row copy, opening a double-clicked record and the divider beside the tree.
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
+#include "UncutText.h"
 
 #include "app/App.h"
 #include "db/IF_CurrentUser.h"
@@ -19,6 +20,7 @@
 #include "model/IF_DetailWindow.h"
 #include "model/cGenericModel.h"
 #include "model/contacts/cContact.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
@@ -29,6 +31,7 @@
 #include "ui/controls/cModelEditField.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/CanvasLoaderContainer.h"
 #include "ui/windows/RecordWindows.h"
 #include "ui/windows/cRecordSetDisplayTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
@@ -40,6 +43,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -168,6 +172,66 @@ TEST_F(MainWindowPages, ASlowQueryShowsTheBusyIndicatorAndItsRowsArriveOnTheMain
   EXPECT_EQ(window->LB_Projects->Cell(0, 0), "r1");
   EXPECT_EQ(window->LB_Projects->ModelId(2), cModelID("pagestest:3"));
   EXPECT_EQ(window->RecordSetDisplayer(), window->ProjectsRecordSetDisplayer());
+}
+
+// The plate over a loading CRM list at both font sizes: the wheel at its right end inside the
+// plate, the bar hidden, "Lade Daten..." whole left of the wheel; gone once the rows are there.
+TEST_F(MainWindowPages, TheBusyPlateOverALoadingListShowsItsWholeTextBesideTheWheel)
+{
+  window->close();
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    const UncutText::ScopedFontSize size(percent);
+    QPointer<winMain> shown = winMain::OpenNew();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown->IsLoadingPage(winMain::kPageCRM); }, kWaitMs));
+    shown->ExecuteSQL(rowsSQL(3, 0.8));
+    cc_BusyStateDisplayer* busy = shown->cc_BusyStateDisplayerCRM;
+    ASSERT_TRUE(waitFor([&] { return busy->isVisible(); }));
+
+    const auto unit = [&](int length) { return DesignUnit::pixels(length, busy->font()); };
+    const QRect plate = busy->CanvasLoaderContainer1->geometry();
+    const QRect wheel = busy->ProgressWheel1->geometry();
+    EXPECT_TRUE(busy->ProgressWheel1->isVisible());
+    // Within a pixel of its design place: the layout rounds its edges, not its sizes.
+    const QRect designed(unit(201), unit(5), unit(25), unit(25));
+    for (const auto& [is, should] :
+         {std::pair{wheel.left(), designed.left()}, std::pair{wheel.top(), designed.top()},
+          std::pair{wheel.right(), designed.right()}, std::pair{wheel.bottom(), designed.bottom()}})
+      EXPECT_LE(std::abs(is - should), 1) << is << " against " << should;
+    EXPECT_TRUE(plate.contains(wheel));
+    EXPECT_TRUE(busy->ProgressBar1->isHidden());
+    EXPECT_EQ(busy->CanvasLoaderContainer1->DisplayString(), "Lade Daten...");
+
+    // The text's bright pixels, read from what the canvas paints: inside the plate, left of the
+    // wheel, neither cut at the top nor at the bottom.
+    const QImage painted = busy->CanvasLoaderContainer1->grab().toImage();
+    int left = painted.width(), right = -1, top = painted.height(), bottom = -1;
+    for (int y = 0; y < painted.height(); ++y) {
+      for (int x = 0; x < painted.width(); ++x) {
+        if (qGray(painted.pixel(x, y)) > 120) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    ASSERT_GE(right, 0) << "no text painted";
+    EXPECT_GE(left, unit(10) - 1);
+    EXPECT_LT(right, wheel.left() - plate.left());
+    EXPECT_GT(top, 0);
+    EXPECT_LT(bottom, painted.height() - 1);
+    // The text's own width as the font measures it fits as well.
+    QFont font = busy->CanvasLoaderContainer1->font();
+    font.setPixelSize(unit(20));
+    EXPECT_LE(unit(10) + QFontMetrics(font).horizontalAdvance("Lade Daten..."), wheel.left() - plate.left());
+
+    ASSERT_TRUE(waitFor([&] { return shown->LBData->ListCount() == 3; }));
+    EXPECT_TRUE(busy->isHidden());
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(MainWindowPages, SwitchingPagesWhileAQueryRunsLeavesItsRowsInTheListThatAsked)

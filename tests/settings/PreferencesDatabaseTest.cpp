@@ -14,6 +14,7 @@
 #include "settings/UnsubscribePage.h"
 
 #include <QMutex>
+#include <QTest>
 
 namespace {
 
@@ -76,7 +77,9 @@ TEST_F(PreferencesDatabaseTest, ClientDisconnectedLastTime)
   const int pid = connection->BackendID();
   Preferences::RecordQuit();
   EXPECT_NE(prefsFile().find("ClientDisconnectedLastTime\tyes\n"), std::string::npos);
-  EXPECT_EQ(plainValue(QString("select count(*) from pg_stat_activity where pid=%1").arg(pid)), "0");
+  // The server lets the closed session go a moment after the client has closed it.
+  EXPECT_TRUE(QTest::qWaitFor(
+    [pid] { return plainValue(QString("select count(*) from pg_stat_activity where pid=%1").arg(pid)) == "0"; }, 5000));
 
   Preferences::Prefs().Set(Preferences::kClientDisconnectedLastTime, "no");
   const std::shared_ptr<cPGDatabase> failing = logIn(user.role);

@@ -18,6 +18,7 @@
 #include "ui/windows/TB_MVC_EMailTemplate.h"
 #include "ui/windows/TB_winDetail.h"
 #include "ui/windows/ToolbarExtensions.h"
+#include "ui/windows/cBusyStateProgressbar.h"
 #include "ui/windows/cBusyStateTimer.h"
 #include "ui/windows/cc_BusyStateDisplayer.h"
 #include "ui/windows/winHUDPanel.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -313,6 +315,35 @@ TEST_F(Furniture, TheBusyIndicatorShowsWhileTheTimerRuns)
   const QImage plate = indicator->CanvasLoaderContainer1->CreatePic();
   EXPECT_EQ(qAlpha(plate.pixel(0, 0)), 0);
   EXPECT_NEAR(qAlpha(plate.pixel(plate.width() / 2, 2)), 185, 2);
+}
+
+TEST_F(Furniture, AProgressBarShownUnderAnotherTabMovesToTheTabShown)
+{
+  QTabWidget tabs;
+  auto* first = new QWidget;
+  auto* second = new QWidget;
+  tabs.addTab(first, "Eins");
+  tabs.addTab(second, "Zwei");
+  auto* bar = new cBusyStateProgressbar(first);
+  bar->move(12, 7);
+  bar->hide();
+  tabs.show();
+  tabs.setCurrentIndex(1);
+
+  // Hiding never moves it; showing brings it where the user looks, at its place.
+  bar->SetVisible(false);
+  EXPECT_EQ(bar->parentWidget(), first);
+  bar->SetVisible(true);
+  EXPECT_EQ(bar->parentWidget(), second);
+  EXPECT_EQ(bar->pos(), QPoint(12, 7));
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->IsVisible());
+  // It shows no text, whatever it is given.
+  bar->SetDisplayText("Lade Daten...");
+  EXPECT_FALSE(bar->isTextVisible());
+  bar->SetVisible(false);
+  EXPECT_EQ(bar->parentWidget(), second);
+  EXPECT_FALSE(bar->IsVisible());
 }
 
 TEST_F(Furniture, InformationPanelsLeaveTheListWhenTheyClose)

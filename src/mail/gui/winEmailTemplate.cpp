@@ -31,6 +31,7 @@
 #include "platform/gui/Menuitemextensions.h"
 #include "platform/gui/PopupMenuPresenter.h"
 #include "settings/cSMTPServer.h"
+#include "settings/gui/ActionGuard.h"
 #include "settings/gui/cHTMLSourceEditor.h"
 #include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
@@ -346,12 +347,12 @@ void winEmailTemplate::CreateControls()
   index->setReadOnly(false);
   index->installEventFilter(new PositionKeyFilter(index));
   index->setText(QStringLiteral("1"));
-  connect(index, &QLineEdit::textChanged, this, [this](const QString&) { TF_CurIndex_TextChange(); });
-  connect(arrows->findChild<QToolButton*>(QStringLiteral("UpDownArrows1_Up")), &QToolButton::clicked, this,
-          [this] { UpDownArrows1_Up(); });
-  connect(arrows->findChild<QToolButton*>(QStringLiteral("UpDownArrows1_Down")), &QToolButton::clicked, this,
-          [this] { UpDownArrows1_Down(); });
-  connect(TabPanel1(), &cTabPanel::evChange, this, [this] {
+  connectGuarded(index, &QLineEdit::textChanged, this, [this](const QString&) { TF_CurIndex_TextChange(); });
+  connectGuarded(arrows->findChild<QToolButton*>(QStringLiteral("UpDownArrows1_Up")), &QToolButton::clicked, this,
+                 [this] { UpDownArrows1_Up(); });
+  connectGuarded(arrows->findChild<QToolButton*>(QStringLiteral("UpDownArrows1_Down")), &QToolButton::clicked, this,
+                 [this] { UpDownArrows1_Down(); });
+  connectGuarded(TabPanel1(), &cTabPanel::evChange, this, [this] {
     if (TabPanel1()->currentIndex() == 1)
       RenderWithcurContactPartner(nullptr);
   });
@@ -385,25 +386,27 @@ void winEmailTemplate::CreateControls()
   LB_Attachments()->setActionBar(AB_attachments());
 
   // Each bar gets its buttons when it opens, before the user can press one.
-  connect(AB_Receiver(), &ActionBar::Open, this, [this] {
+  connectGuarded(AB_Receiver(), &ActionBar::Open, this, [this] {
     AB_Receiver()->setHasAddButton(true);
     AB_Receiver()->setHasRemovebutton(true);
     AB_Receiver()->setHasActionMenu(true);
     AB_Receiver()->update();
   });
-  connect(AB_attachments(), &ActionBar::Open, this, [this] {
+  connectGuarded(AB_attachments(), &ActionBar::Open, this, [this] {
     AB_attachments()->setHasAddButton(true);
     AB_attachments()->setHasActionMenu(false);
     AB_attachments()->setHasRemovebutton(true);
     AB_attachments()->update();
   });
-  connect(AB_Receiver(), &ActionBar::AddButtonPressed, this, &winEmailTemplate::AB_Receiver_AddButtonPressed);
-  connect(AB_Receiver(), &ActionBar::RemoveButtonPressed, this, &winEmailTemplate::AB_Receiver_RemoveButtonPressed);
-  connect(AB_attachments(), &ActionBar::AddButtonPressed, this, &winEmailTemplate::AB_attachments_AddButtonPressed);
-  connect(AB_attachments(), &ActionBar::RemoveButtonPressed, this,
-          &winEmailTemplate::AB_attachments_RemoveButtonPressed);
+  connectGuarded(AB_Receiver(), &ActionBar::AddButtonPressed, this, &winEmailTemplate::AB_Receiver_AddButtonPressed);
+  connectGuarded(AB_Receiver(), &ActionBar::RemoveButtonPressed, this,
+                 &winEmailTemplate::AB_Receiver_RemoveButtonPressed);
+  connectGuarded(AB_attachments(), &ActionBar::AddButtonPressed, this,
+                 &winEmailTemplate::AB_attachments_AddButtonPressed);
+  connectGuarded(AB_attachments(), &ActionBar::RemoveButtonPressed, this,
+                 &winEmailTemplate::AB_attachments_RemoveButtonPressed);
   // An edited salutation is an unsaved change, as every other edit of the window.
-  connect(LB_Contacts(), &Listbox::CellAction, this, [this](int, int column) {
+  connectGuarded(LB_Contacts(), &Listbox::CellAction, this, [this](int, int column) {
     if (column == 1 && !mFilling)
       SetDirty();
   });
@@ -431,7 +434,7 @@ void winEmailTemplate::CreateControls()
 
   // Subject and sender are one line each.
   for (cModelEditField* field : {TF_subject(), TF_Senderadresse()})
-    connect(field, &cInitializeableTextfield::TextChange, this, [this, field] { removeLineEnds(field); });
+    connectGuarded(field, &cInitializeableTextfield::TextChange, this, [this, field] { removeLineEnds(field); });
 
   auto* explanation = control<QLabel>(QStringLiteral("ST_VersandmodusExplanation"));
   explanation->setText(kExplanation);
@@ -441,13 +444,14 @@ void winEmailTemplate::CreateControls()
   modes->addItems(SendModes());
   modes->SetLine(0);
   modes->ActivateChangeHandler();
-  connect(modes, &cPopup::evChange, this, &winEmailTemplate::PU_VersandMod_evChange);
+  connectGuarded(modes, &cPopup::evChange, this, &winEmailTemplate::PU_VersandMod_evChange);
   PU_VersandMod_evChange();
   for (const char* name : {"PU_Accounts", "ST_Account"})
     control<QWidget>(QString::fromLatin1(name))->setVisible(true);
 
   link->installEventFilter(new LinkLabelFilter(link));
-  connect(AB_Receiver(), &ActionBar::ActionButtonAction, this, &winEmailTemplate::AB_Receiver_ActionButtonAction);
+  connectGuarded(AB_Receiver(), &ActionBar::ActionButtonAction, this,
+                 &winEmailTemplate::AB_Receiver_ActionButtonAction);
 
   mBodyChangeChecker = new QTimer(this);
   mBodyChangeChecker->setObjectName(QStringLiteral("TI_BodyChangeChecker"));
@@ -461,9 +465,9 @@ void winEmailTemplate::CreateControls()
   mHTMLReloader = new QTimer(this);
   mHTMLReloader->setObjectName(QStringLiteral("TI_HTMLReloader"));
   mHTMLReloader->setInterval(5);
-  connect(mBodyChangeChecker, &QTimer::timeout, this, &winEmailTemplate::TI_BodyChangeChecker_Action);
-  connect(mBodyResizer, &QTimer::timeout, this, &winEmailTemplate::TI_BodyResizer_Action);
-  connect(mHTMLReloader, &QTimer::timeout, this, &winEmailTemplate::TI_HTMLReloader_Action);
+  connectGuarded(mBodyChangeChecker, &QTimer::timeout, this, &winEmailTemplate::TI_BodyChangeChecker_Action);
+  connectGuarded(mBodyResizer, &QTimer::timeout, this, &winEmailTemplate::TI_BodyResizer_Action);
+  connectGuarded(mHTMLReloader, &QTimer::timeout, this, &winEmailTemplate::TI_HTMLReloader_Action);
   connectUnsubscriberAndTrackingControls();
 
   mLayout->applyTabOrder();

@@ -4,6 +4,7 @@
 #include "mail/UnsubscriberCheck.h"
 #include "mail/gui/winUnsubscribers.h"
 #include "model/contacts/cContact.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelPopup.h"
 #include "ui/controls/cTabPanel.h"
@@ -95,17 +96,17 @@ void winEmailTemplate::pb_showUnsubscribers_Action()
 
 void winEmailTemplate::connectUnsubscriberAndTrackingControls()
 {
-  connect(control<cCheckBox>(QStringLiteral("cb_checkForUnsubscribers")), &cCheckBox::evAction, this,
-          &winEmailTemplate::cb_checkForUnsubscribers_Action);
-  connect(control<QPushButton>(QStringLiteral("pb_checkNowForUnsubscribers")), &QPushButton::clicked, this,
-          [this] { pb_checkNowForUnsubscribers_Action(); });
-  connect(control<QPushButton>(QStringLiteral("pb_showUnsubscribers")), &QPushButton::clicked, this,
-          [this] { pb_showUnsubscribers_Action(); });
-  connect(control<QPushButton>(QStringLiteral("PB_refreshtrackdata")), &QPushButton::clicked, this,
-          [this] { PB_refreshtrackdata_Action(); });
-  connect(control<cCheckBox>(QStringLiteral("cb_trackPersonalize")), &cCheckBox::evAction, this,
-          &winEmailTemplate::cb_trackPersonalize_Action);
-  connect(TabPanel1(), &cTabPanel::evChange, this, [this] {
+  connectGuarded(control<cCheckBox>(QStringLiteral("cb_checkForUnsubscribers")), &cCheckBox::evAction, this,
+                 &winEmailTemplate::cb_checkForUnsubscribers_Action);
+  connectGuarded(control<QPushButton>(QStringLiteral("pb_checkNowForUnsubscribers")), &QPushButton::clicked, this,
+                 [this] { pb_checkNowForUnsubscribers_Action(); });
+  connectGuarded(control<QPushButton>(QStringLiteral("pb_showUnsubscribers")), &QPushButton::clicked, this,
+                 [this] { pb_showUnsubscribers_Action(); });
+  connectGuarded(control<QPushButton>(QStringLiteral("PB_refreshtrackdata")), &QPushButton::clicked, this,
+                 [this] { PB_refreshtrackdata_Action(); });
+  connectGuarded(control<cCheckBox>(QStringLiteral("cb_trackPersonalize")), &cCheckBox::evAction, this,
+                 &winEmailTemplate::cb_trackPersonalize_Action);
+  connectGuarded(TabPanel1(), &cTabPanel::evChange, this, [this] {
     if (TabPanel1()->currentIndex() == 3)
       PB_refreshtrackdata_Action();
   });

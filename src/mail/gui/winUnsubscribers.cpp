@@ -8,6 +8,7 @@
 #include "mail/cEmailTemplate.h"
 #include "model/addresses/cEMailAddress.h"
 #include "platform/ListRows.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/cLabel.h"
@@ -51,11 +52,11 @@ winUnsubscribers::winUnsubscribers(QWidget* parent)
   setMaximumSize(500, 32000);
   resize(layout->sizeHint());
 
-  connect(mCustomer, &cPopup::evChange, this, &winUnsubscribers::pu_customer_evChange);
-  connect(mActionBar, &ActionBar::Open, this, &winUnsubscribers::ActionBar1_Open);
-  connect(mActionBar, &ActionBar::AddButtonPressed, this, &winUnsubscribers::ActionBar1_AddButtonPressed);
-  connect(mActionBar, &ActionBar::RemoveButtonPressed, this, &winUnsubscribers::ActionBar1_RemoveButtonPressed);
-  connect(mList, &Listbox::CellAction, this, &winUnsubscribers::LB_CellAction);
+  connectGuarded(mCustomer, &cPopup::evChange, this, &winUnsubscribers::pu_customer_evChange);
+  connectGuarded(mActionBar, &ActionBar::Open, this, &winUnsubscribers::ActionBar1_Open);
+  connectGuarded(mActionBar, &ActionBar::AddButtonPressed, this, &winUnsubscribers::ActionBar1_AddButtonPressed);
+  connectGuarded(mActionBar, &ActionBar::RemoveButtonPressed, this, &winUnsubscribers::ActionBar1_RemoveButtonPressed);
+  connectGuarded(mList, &Listbox::CellAction, this, &winUnsubscribers::LB_CellAction);
 }
 
 void winUnsubscribers::init(const cID& companyId)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
+
 #include <exception>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 // Runs a user action of a window and shows what it raised through the program's last resort;
 // without one (tests of a window alone), as the last resort would: a database error with its
@@ -11,3 +15,30 @@ namespace ActionGuard {
 void Run(const std::function<void()>& action);
 void Report(const std::exception_ptr& failure);
 }  // namespace ActionGuard
+
+// Connects a signal to f, run through ActionGuard::Run: a failure of the slot (a refused or lost
+// connection, a failing statement) is reported where it happened and never unwinds through Qt's
+// event delivery. f is a callable or a member function of the context; it takes the signal's
+// arguments or none.
+template <typename Sender, typename Signal, typename Context, typename Slot>
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, Context* context, Slot f,
+                                       Qt::ConnectionType type = Qt::AutoConnection)
+{
+  return QObject::connect(
+    sender, signal, context,
+    [context, f = std::move(f)](auto&&... args) -> void {
+      ActionGuard::Run([&] {
+        if constexpr (std::is_member_function_pointer_v<Slot>) {
+          if constexpr (std::is_invocable_v<const Slot&, Context*, decltype(args)...>)
+            std::invoke(f, context, std::forward<decltype(args)>(args)...);
+          else
+            std::invoke(f, context);
+        } else if constexpr (std::is_invocable_v<const Slot&, decltype(args)...>) {
+          f(std::forward<decltype(args)>(args)...);
+        } else {
+          f();
+        }
+      });
+    },
+    type);
+}

@@ -3,6 +3,7 @@
 #include "cComparatorPopup.h"
 #include "cQueryFieldPopup.h"
 #include "foundation/UIStuff.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/AnchorLayout.h"
 
 #include <QCheckBox>
@@ -128,13 +129,13 @@ winQuery::winQuery(const cModelIDSelection& selection, QWidget* parent)
   PB_close->setObjectName(QStringLiteral("PB_close"));
   PB_close->hide();
 
-  connect(cbQueryInSelection, &QCheckBox::toggled, this, [this] { cbQueryInSelection_Action(); });
-  connect(cb_PreserveOldResult, &QCheckBox::toggled, this, [this] { cb_PreserveOldResult_Action(); });
-  connect(cb_FindPersonen, &QCheckBox::toggled, this, [this] { cb_FindKind_Action(); });
-  connect(cb_FindCompanies, &QCheckBox::toggled, this, [this] { cb_FindKind_Action(); });
-  connect(BB_More, &QToolButton::clicked, this, [this] { AddQueryLine(); });
-  connect(BB_Less, &QToolButton::clicked, this, [this] { BB_Less_Action(); });
-  connect(PBQuery, &QPushButton::clicked, this, [this] { ExecuteQuery(); });
+  connectGuarded(cbQueryInSelection, &QCheckBox::toggled, this, [this] { cbQueryInSelection_Action(); });
+  connectGuarded(cb_PreserveOldResult, &QCheckBox::toggled, this, [this] { cb_PreserveOldResult_Action(); });
+  connectGuarded(cb_FindPersonen, &QCheckBox::toggled, this, [this] { cb_FindKind_Action(); });
+  connectGuarded(cb_FindCompanies, &QCheckBox::toggled, this, [this] { cb_FindKind_Action(); });
+  connectGuarded(BB_More, &QToolButton::clicked, this, [this] { AddQueryLine(); });
+  connectGuarded(BB_Less, &QToolButton::clicked, this, [this] { BB_Less_Action(); });
+  connectGuarded(PBQuery, &QPushButton::clicked, this, [this] { ExecuteQuery(); });
   connect(PB_close, &QPushButton::clicked, this, &QDialog::reject);
   auto* closeKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
   connect(closeKey, &QShortcut::activated, this, &QWidget::close);
@@ -146,7 +147,7 @@ winQuery::winQuery(const cModelIDSelection& selection, QWidget* parent)
   mHitCountTimer = new QTimer(this);
   mHitCountTimer->setSingleShot(true);
   mHitCountTimer->setInterval(400);
-  connect(mHitCountTimer, &QTimer::timeout, this, [this] { countHits(); });
+  connectGuarded(mHitCountTimer, &QTimer::timeout, this, [this] { countHits(); });
 
   SetWindowSize();
   mRows[0].TF_Value->setFocus();
@@ -189,11 +190,11 @@ void winQuery::makeRow(int index)
   mLayout->addWidget(r.cmb_Value, kValueLeft, top, kValueWidth, 22, QStringLiteral("LT"));
   mLayout->addWidget(r.PU_AndOr, kAndOrLeft, top - 1, kAndOrWidth, 23, QStringLiteral("LT"));
 
-  connect(r.PU_Field, &cPopup::evChange, this, [this, index] { PU_Field_evChange(index); });
-  connect(r.PU_Comparator, &cPopup::evChange, this, [this, index] { PU_Comparator_evChange(index); });
-  connect(r.TF_Value, &QLineEdit::textEdited, this, [this] { scheduleHitCount(); });
-  connect(r.PU_Value, &QComboBox::currentIndexChanged, this, [this] { scheduleHitCount(); });
-  connect(r.PU_AndOr, &QComboBox::currentIndexChanged, this, [this] { scheduleHitCount(); });
+  connectGuarded(r.PU_Field, &cPopup::evChange, this, [this, index] { PU_Field_evChange(index); });
+  connectGuarded(r.PU_Comparator, &cPopup::evChange, this, [this, index] { PU_Comparator_evChange(index); });
+  connectGuarded(r.TF_Value, &QLineEdit::textEdited, this, [this] { scheduleHitCount(); });
+  connectGuarded(r.PU_Value, &QComboBox::currentIndexChanged, this, [this] { scheduleHitCount(); });
+  connectGuarded(r.PU_AndOr, &QComboBox::currentIndexChanged, this, [this] { scheduleHitCount(); });
   mRows.push_back(r);
 
   // Rows in their order, then the options and buttons below them.

@@ -20,6 +20,7 @@
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/Printing.h"
 #include "platform/gui/WindowExtensions.h"
+#include "settings/gui/ActionGuard.h"
 #include "tools/gui/cBarChart.h"
 #include "tools/gui/cPieChart.h"
 #include "ui/controls/ActionBar.h"
@@ -251,32 +252,32 @@ void winStats::buildControls()
   setTabOrder(RB_PieChart, LB_Values);
 
   for (QRadioButton* kind : {RB_Aequivalenzwert, RB_Reichweite, RB_Anzahl})
-    connect(kind, &QRadioButton::toggled, this, [this](bool on) {
+    connectGuarded(kind, &QRadioButton::toggled, this, [this](bool on) {
       if (on)
         Reload();
     });
   for (QLineEdit* edit : {TF_Title, TF_Width, tf_height, TF_Startdate, TF_Enddate}) {
-    connect(edit, &QLineEdit::textChanged, this, [this] { markModified(); });
-    connect(edit, &QLineEdit::returnPressed, this, [this] { HandleReloadRequest(); });
+    connectGuarded(edit, &QLineEdit::textChanged, this, [this] { markModified(); });
+    connectGuarded(edit, &QLineEdit::returnPressed, this, [this] { HandleReloadRequest(); });
     edit->installEventFilter(this);
   }
   LB_Values->installEventFilter(this);
-  connect(LB_Values, &Listbox::CellLostFocus, this, [this] { InitChart(); });
-  connect(ActionBar1, &ActionBar::AddButtonPressed, this, [this] { ActionBar1_AddButtonPressed(); });
-  connect(ActionBar1, &ActionBar::RemoveButtonPressed, this, [this] { ActionBar1_RemoveButtonPressed(); });
-  connect(TB_Chart1, &QToolBar::actionTriggered, this,
-          [this](QAction* item) { TB_Chart1_Action(item ? item->objectName() : QString()); });
-  connect(pu_customer, &cPopup::evChange, this, [this] { Reload(); });
-  connect(pu_contacttype, &cPopup::evChange, this, [this] { Reload(); });
-  connect(RB_PieChart, &QRadioButton::toggled, this, [this](bool on) {
+  connectGuarded(LB_Values, &Listbox::CellLostFocus, this, [this] { InitChart(); });
+  connectGuarded(ActionBar1, &ActionBar::AddButtonPressed, this, [this] { ActionBar1_AddButtonPressed(); });
+  connectGuarded(ActionBar1, &ActionBar::RemoveButtonPressed, this, [this] { ActionBar1_RemoveButtonPressed(); });
+  connectGuarded(TB_Chart1, &QToolBar::actionTriggered, this,
+                 [this](QAction* item) { TB_Chart1_Action(item ? item->objectName() : QString()); });
+  connectGuarded(pu_customer, &cPopup::evChange, this, [this] { Reload(); });
+  connectGuarded(pu_contacttype, &cPopup::evChange, this, [this] { Reload(); });
+  connectGuarded(RB_PieChart, &QRadioButton::toggled, this, [this](bool on) {
     if (on)
       chartKindChosen(PC);
   });
-  connect(RB_BarChart, &QRadioButton::toggled, this, [this](bool on) {
+  connectGuarded(RB_BarChart, &QRadioButton::toggled, this, [this](bool on) {
     if (on)
       chartKindChosen(BC);
   });
-  connect(TI_Reload, &QTimer::timeout, this, [this] { TI_Reload_Action(); });
+  connectGuarded(TI_Reload, &QTimer::timeout, this, [this] { TI_Reload_Action(); });
 }
 
 void winStats::fillCustomers()

@@ -12,6 +12,7 @@
 #include "model/cGenericModel.h"
 #include "model/cModel.h"
 #include "platform/ListboxModel.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -50,11 +51,12 @@ CC_Listbox::CC_Listbox(QWidget* parent) : QWidget(parent), mList(new cModelIDLis
   setFocusPolicy(Qt::NoFocus);
   setFocusProxy(mList);
 
-  connect(mList, &Listbox::Change, this, [this] { host().evChange(*this); });
-  connect(mList, &Listbox::CellAction, this, [this](int row, int column) { host().evCellAction(*this, row, column); });
-  connect(mBar, &::ActionBar::AddButtonPressed, this, [this] { ActionBar_AddButtonPressed(); });
-  connect(mBar, &::ActionBar::RemoveButtonPressed, this, [this] { ActionBar_RemoveButtonPressed(); });
-  connect(mBar, &::ActionBar::ActionButtonAction, this, [this] { host().evActionButtonAction(*this); });
+  connectGuarded(mList, &Listbox::Change, this, [this] { host().evChange(*this); });
+  connectGuarded(mList, &Listbox::CellAction, this,
+                 [this](int row, int column) { host().evCellAction(*this, row, column); });
+  connectGuarded(mBar, &::ActionBar::AddButtonPressed, this, [this] { ActionBar_AddButtonPressed(); });
+  connectGuarded(mBar, &::ActionBar::RemoveButtonPressed, this, [this] { ActionBar_RemoveButtonPressed(); });
+  connectGuarded(mBar, &::ActionBar::ActionButtonAction, this, [this] { host().evActionButtonAction(*this); });
 }
 
 CC_Listbox::~CC_Listbox() = default;

@@ -19,6 +19,7 @@
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PointerPosition.h"
 #include "platform/gui/WindowExtensions.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/RecordDragText.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
@@ -439,20 +440,25 @@ void cModelIDListbox::Event_ExpandRow(int row)
     mCollapsedRowsModelIds.RemoveModelId(*id);
   if (ExpandRowHandlerDeactivated())
     return;
-  if (IF_ModelIDListboxHost* host = idHost(); host && host->evExpandRow(*this, row))
-    return;
-  cListbox::Event_ExpandRow(row);
-  if (auto* tree = qobject_cast<cHierarchicalRecordSetDisplayer*>(mRecordSetDisplayer.data()))
-    tree->ExpandRow(row);
+  // A click on the arrow loads the children: a failing load is told here, the row stays open.
+  ActionGuard::Run([this, row] {
+    if (IF_ModelIDListboxHost* host = idHost(); host && host->evExpandRow(*this, row))
+      return;
+    cListbox::Event_ExpandRow(row);
+    if (auto* tree = qobject_cast<cHierarchicalRecordSetDisplayer*>(mRecordSetDisplayer.data()))
+      tree->ExpandRow(row);
+  });
 }
 
 void cModelIDListbox::Event_CollapseRow(int row)
 {
   if (const std::optional<cModelID> id = ModelId(row))
     mCollapsedRowsModelIds.AddModelId(*id);
-  if (IF_ModelIDListboxHost* host = idHost())
-    host->evCollapseRow(*this, row);
-  cListbox::Event_CollapseRow(row);
+  ActionGuard::Run([this, row] {
+    if (IF_ModelIDListboxHost* host = idHost())
+      host->evCollapseRow(*this, row);
+    cListbox::Event_CollapseRow(row);
+  });
   // The children went with the collapse: the count line says so.
   refreshNumOfDisplayedRowsWithTimer();
 }
@@ -669,9 +675,23 @@ void cModelIDListbox::dropEvent(QDropEvent* event)
 {
   mDragRestTimer.stop();
   const QMimeData& data = *event->mimeData();
-  if (IF_ModelIDListboxHost* host = idHost(); host && host->evDropHandled(*this, data, event->proposedAction())) {
-    event->acceptProposedAction();
-    return;
+  if (IF_ModelIDListboxHost* host = idHost()) {
+    // A failing drop is told here and takes nothing.
+    bool handled = true;
+    bool taken = false;
+    ActionGuard::Run([&] {
+      handled = false;
+      taken = host->evDropHandled(*this, data, event->proposedAction());
+      handled = true;
+    });
+    if (!handled) {
+      event->ignore();
+      return;
+    }
+    if (taken) {
+      event->acceptProposedAction();
+      return;
+    }
   }
   event->ignore();
   const QModelIndex index = indexAt(event->position().toPoint());
@@ -688,7 +708,9 @@ void cModelIDListbox::dropEvent(QDropEvent* event)
   // The question is a modal loop of its own: it runs after the drag has ended, and then works on
   // the records named here, wherever their rows are by then.
   QMetaObject::invokeMethod(
-    this, [this, target = *target, dragged = *dragged] { AssignDroppedRecord(target, dragged); }, Qt::QueuedConnection);
+    this,
+    [this, target = *target, dragged = *dragged] { ActionGuard::Run([&] { AssignDroppedRecord(target, dragged); }); },
+    Qt::QueuedConnection);
 }
 
 void cModelIDListbox::startDrag(Qt::DropActions supportedActions)
@@ -779,9 +801,14 @@ void cModelIDListbox::evOpen()
 
 void cModelIDListbox::Event_DoubleClick()
 {
-  if (IF_ModelIDListboxHost* host = idHost())
-    host->evDoubleClick(*this);
-  cListbox::Event_DoubleClick();
+  // Opening reads the record: a refused or lost connection is told here, not in Qt's delivery.
+  const QPointer<cModelIDListbox> alive(this);
+  ActionGuard::Run([this] {
+    if (IF_ModelIDListboxHost* host = idHost())
+      host->evDoubleClick(*this);
+  });
+  if (alive)
+    cListbox::Event_DoubleClick();
 }
 
 void cModelIDListbox::installMenuHandlers()
@@ -852,7 +879,7 @@ void cModelIDListbox::mousePressEvent(QMouseEvent* event)
   event->accept();
   const QModelIndex index = indexAt(event->position().toPoint());
   if (index.isValid())
-    ShowContextMenu(index.row(), event->globalPosition().toPoint());
+    ActionGuard::Run([&] { ShowContextMenu(index.row(), event->globalPosition().toPoint()); });
 }
 
 void cModelIDListbox::keyPressEvent(QKeyEvent* event)
@@ -878,7 +905,7 @@ void cModelIDListbox::contextMenuEvent(QContextMenuEvent* event)
   if (!ListBoxExtensions::IsPopulatedRow(*this, row))
     return;
   const QRect cell = visualRect(rowIndex(row));
-  ShowContextMenu(row, viewport()->mapToGlobal(cell.bottomLeft()));
+  ActionGuard::Run([&] { ShowContextMenu(row, viewport()->mapToGlobal(cell.bottomLeft())); });
 }
 
 bool cModelIDListbox::ShowContextMenu(int row, QPoint global)

@@ -9,6 +9,7 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/companytypes/cCompanyType.h"
 #include "model/companytypes/cCompanyTypesSelection.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelComboBox.h"
@@ -56,18 +57,20 @@ CompanyHeadFields* CompanyHeadFields::Attach(winCompany& window) { return new Co
 
 CompanyHeadFields::CompanyHeadFields(winCompany& window) : QObject(&window), mWindow(&window)
 {
-  connect(window.TF_Bezeichnung(), &cModelTextArea::TextChange, this, &CompanyHeadFields::TF_Bezeichnung_TextChange);
-  connect(window.TF_Bezeichnung(), &cModelTextArea::Lostfocus, this, &CompanyHeadFields::TF_Bezeichnung_Lostfocus);
+  connectGuarded(window.TF_Bezeichnung(), &cModelTextArea::TextChange, this,
+                 &CompanyHeadFields::TF_Bezeichnung_TextChange);
+  connectGuarded(window.TF_Bezeichnung(), &cModelTextArea::Lostfocus, this,
+                 &CompanyHeadFields::TF_Bezeichnung_Lostfocus);
 
   cModelComboBox* salutations = window.cb_Briefanrede();
   if (salutations->count() == 0)
     salutations->Binding()->Silently([salutations] { salutations->addItems(Briefanreden()); });
 
-  connect(window.cb_istKunde(), &cModelcheckbox::Change, this, &CompanyHeadFields::cb_istKunde_Change);
+  connectGuarded(window.cb_istKunde(), &cModelcheckbox::Change, this, &CompanyHeadFields::cb_istKunde_Change);
 
   window.BT_companytypesAssign()->ButtonType = kActionMenuButton;
-  connect(window.BT_companytypesAssign(), &cAutoIconButton::evAction, this,
-          &CompanyHeadFields::BT_companytypesAssign_evAction);
+  connectGuarded(window.BT_companytypesAssign(), &cAutoIconButton::evAction, this,
+                 &CompanyHeadFields::BT_companytypesAssign_evAction);
 
   for (const Figure& figure : kFigures)
     MediaFigureField::Attach((window.*figure.field)(), QString::fromLatin1(figure.property));
@@ -76,7 +79,8 @@ CompanyHeadFields::CompanyHeadFields(winCompany& window) : QObject(&window), mWi
   window.TF_Notiz()->Binding()->bindTo(QStringLiteral("mNotiz"));
 
   window.cAutoIconButton1()->ButtonType = kActionMenuButton;
-  connect(window.cAutoIconButton1(), &cAutoIconButton::evAction, this, &CompanyHeadFields::cAutoIconButton1_evAction);
+  connectGuarded(window.cAutoIconButton1(), &cAutoIconButton::evAction, this,
+                 &CompanyHeadFields::cAutoIconButton1_evAction);
 }
 
 void CompanyHeadFields::DoublettenCheck()

@@ -13,6 +13,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PopupMenuPresenter.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/Controlextensions.h"
@@ -53,10 +54,10 @@ CompanyJobsPage::CompanyJobsPage(winCompany& window) : QObject(&window), mWindow
   bar->setHasAddButton(true);
   bar->setHasRemovebutton(true);
   bar->setHasActionMenu(true);
-  connect(bar, &ActionBar::AddButtonPressed, this, &CompanyJobsPage::AB_Jobs_AddButtonPressed);
-  connect(bar, &ActionBar::RemoveButtonPressed, this, &CompanyJobsPage::AB_Jobs_RemoveButtonPressed);
-  connect(bar, &ActionBar::ActionButtonAction, this, &CompanyJobsPage::AB_Jobs_ActionButtonAction);
-  connect(list, &cModelIDListbox::Change, this, &CompanyJobsPage::LB_Jobs_Change);
+  connectGuarded(bar, &ActionBar::AddButtonPressed, this, &CompanyJobsPage::AB_Jobs_AddButtonPressed);
+  connectGuarded(bar, &ActionBar::RemoveButtonPressed, this, &CompanyJobsPage::AB_Jobs_RemoveButtonPressed);
+  connectGuarded(bar, &ActionBar::ActionButtonAction, this, &CompanyJobsPage::AB_Jobs_ActionButtonAction);
+  connectGuarded(list, &cModelIDListbox::Change, this, &CompanyJobsPage::LB_Jobs_Change);
 }
 
 IF_TextDisplayer* CompanyJobsPage::evGetNumOfEntriesDisplayer(cListbox&)

@@ -16,6 +16,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PopupMenuPresenter.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -65,9 +66,9 @@ CompanyProjectsPage::CompanyProjectsPage(winCompany& window) : QObject(&window),
   bar->setHasRemovebutton(true);
   bar->setHasActionMenu(true);
   bar->setHasResizeThumb(false);
-  connect(bar, &ActionBar::AddButtonPressed, this, &CompanyProjectsPage::AB_projects_AddButtonPressed);
-  connect(bar, &ActionBar::RemoveButtonPressed, this, &CompanyProjectsPage::AB_projects_RemoveButtonPressed);
-  connect(bar, &ActionBar::ActionButtonAction, this, &CompanyProjectsPage::AB_projects_ActionButtonAction);
+  connectGuarded(bar, &ActionBar::AddButtonPressed, this, &CompanyProjectsPage::AB_projects_AddButtonPressed);
+  connectGuarded(bar, &ActionBar::RemoveButtonPressed, this, &CompanyProjectsPage::AB_projects_RemoveButtonPressed);
+  connectGuarded(bar, &ActionBar::ActionButtonAction, this, &CompanyProjectsPage::AB_projects_ActionButtonAction);
 }
 
 QString CompanyProjectsPage::CompanyStatement(const cID& company)

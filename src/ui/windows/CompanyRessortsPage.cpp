@@ -8,6 +8,7 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/ressorts/cRessort.h"
 #include "model/ressorts/cRessortSelection.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/winCompany.h"
@@ -56,8 +57,8 @@ CompanyRessortsPage::CompanyRessortsPage(winCompany& window) : QObject(&window),
   bar->setHasAddButton(true);
   bar->setHasRemovebutton(true);
   bar->setHasActionMenu(false);
-  connect(bar, &ActionBar::AddButtonPressed, this, &CompanyRessortsPage::AB_Ressorts_AddButtonPressed);
-  connect(bar, &ActionBar::RemoveButtonPressed, this, &CompanyRessortsPage::AB_Ressorts_RemoveButtonPressed);
+  connectGuarded(bar, &ActionBar::AddButtonPressed, this, &CompanyRessortsPage::AB_Ressorts_AddButtonPressed);
+  connectGuarded(bar, &ActionBar::RemoveButtonPressed, this, &CompanyRessortsPage::AB_Ressorts_RemoveButtonPressed);
 }
 
 IF_TextDisplayer* CompanyRessortsPage::evGetNumOfEntriesDisplayer(cListbox&)

@@ -14,6 +14,7 @@
 #include "model/contactpartners/cContactPartner.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/PopupMenuPresenter.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
@@ -50,7 +51,7 @@ CompanyUnitFields* CompanyUnitFields::Attach(winCompany& window) { return new Co
 
 CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWindow(&window)
 {
-  connect(window.TF_CompanyUnitBezeichnung(), &cModelEditField::Lostfocus, this, [this] {
+  connectGuarded(window.TF_CompanyUnitBezeichnung(), &cModelEditField::Lostfocus, this, [this] {
     if (unit())
       RefreshPreview();
   });
@@ -58,34 +59,35 @@ CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWi
   // The house address: the preview follows the typing (the region takes no part in the block);
   // leaving a field puts the address into the save.
   for (cModelEditField* field : {window.TF_street(), window.TF_street2(), window.TF_PLZ(), window.TF_city()})
-    connect(field, &cModelEditField::TextChange, this, [this] {
+    connectGuarded(field, &cModelEditField::TextChange, this, [this] {
       withdrawUnusedNewAddresses();
       RefreshPreview();
     });
   for (cModelEditField* field : {window.TF_street(), window.TF_street2(), window.TF_city()})
-    connect(field, &cModelEditField::Lostfocus, this, &CompanyUnitFields::registerHouseAddress);
-  connect(window.TF_PLZ(), &cModelEditField::Lostfocus, this, &CompanyUnitFields::TF_PLZ_Lostfocus);
-  connect(window.cb_Region(), &cModelComboBox::TextChanged, this, &CompanyUnitFields::withdrawUnusedNewAddresses);
-  connect(window.cb_Region(), &cModelComboBox::LostFocus, this, &CompanyUnitFields::registerHouseAddress);
-  connect(window.cb_Country(), &cModelComboBox::TextChanged, this, [this] {
+    connectGuarded(field, &cModelEditField::Lostfocus, this, &CompanyUnitFields::registerHouseAddress);
+  connectGuarded(window.TF_PLZ(), &cModelEditField::Lostfocus, this, &CompanyUnitFields::TF_PLZ_Lostfocus);
+  connectGuarded(window.cb_Region(), &cModelComboBox::TextChanged, this,
+                 &CompanyUnitFields::withdrawUnusedNewAddresses);
+  connectGuarded(window.cb_Region(), &cModelComboBox::LostFocus, this, &CompanyUnitFields::registerHouseAddress);
+  connectGuarded(window.cb_Country(), &cModelComboBox::TextChanged, this, [this] {
     withdrawUnusedNewAddresses();
     RefreshPreview();
   });
-  connect(window.cb_Country(), &cModelComboBox::Change, this, &CompanyUnitFields::cb_Country_Change);
-  connect(window.cb_Country(), &cModelComboBox::LostFocus, this, &CompanyUnitFields::registerHouseAddress);
+  connectGuarded(window.cb_Country(), &cModelComboBox::Change, this, &CompanyUnitFields::cb_Country_Change);
+  connectGuarded(window.cb_Country(), &cModelComboBox::LostFocus, this, &CompanyUnitFields::registerHouseAddress);
 
   for (cModelEditField* field : {window.TF_Postfach(), window.TF_POBoxPLZ(), window.TF_POBoxCity()}) {
-    connect(field, &cModelEditField::TextChange, this, [this] {
+    connectGuarded(field, &cModelEditField::TextChange, this, [this] {
       withdrawUnusedNewAddresses();
       RefreshPreview();
     });
-    connect(field, &cModelEditField::Lostfocus, this, &CompanyUnitFields::registerPOBoxAddress);
+    connectGuarded(field, &cModelEditField::Lostfocus, this, &CompanyUnitFields::registerPOBoxAddress);
   }
 
   // Each edit of the phone hands the number down from the number it started with.
   mPhone = window.TF_Phone();
   mPhone->installEventFilter(this);
-  connect(window.TF_Phone(), &cModelEditField::TextChange, this, [this] {
+  connectGuarded(window.TF_Phone(), &cModelEditField::TextChange, this, [this] {
     if (const std::shared_ptr<cCompanyUnit> current = unit(); current && mWindow->UnitOfWork())
       current->registerPhoneHandDown(*mWindow->UnitOfWork());
   });
@@ -97,7 +99,7 @@ CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWi
   bar->setHasAddButton(false);
   bar->setHasRemovebutton(false);
   bar->setHasResizeThumb(false);
-  connect(bar, &ActionBar::ActionButtonAction, this, &CompanyUnitFields::AB_Address_ActionButtonAction);
+  connectGuarded(bar, &ActionBar::ActionButtonAction, this, &CompanyUnitFields::AB_Address_ActionButtonAction);
 }
 
 void CompanyUnitFields::Detach()

@@ -17,6 +17,7 @@
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PopupMenuPresenter.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -64,8 +65,8 @@ CompanyUnitTree::CompanyUnitTree(winCompany& window) : QObject(&window), mWindow
   bar->setHasRemovebutton(true);
   bar->setHasActionMenu(false);
   bar->setHasResizeThumb(false);
-  connect(bar, &ActionBar::AddButtonPressed, this, &CompanyUnitTree::AB_companyunits_AddButtonPressed);
-  connect(bar, &ActionBar::RemoveButtonPressed, this, &CompanyUnitTree::AB_companyunits_RemoveButtonPressed);
+  connectGuarded(bar, &ActionBar::AddButtonPressed, this, &CompanyUnitTree::AB_companyunits_AddButtonPressed);
+  connectGuarded(bar, &ActionBar::RemoveButtonPressed, this, &CompanyUnitTree::AB_companyunits_RemoveButtonPressed);
 }
 
 IF_TextDisplayer* CompanyUnitTree::evGetNumOfEntriesDisplayer(cListbox&)

@@ -26,6 +26,7 @@
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PointerPosition.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -136,7 +137,7 @@ void CrmDataList::installOnDataList()
     return;
   cModelIDListbox* list = mWindow.LBData;
   list->setModelIDHost(this);
-  connect(list, &Listbox::Change, this, [this] { SelectionChanged(); });
+  connectGuarded(list, &Listbox::Change, this, [this] { SelectionChanged(); });
   // Paste and delete are offered where they can act; the handlers tell why when the tree has no
   // entry to act on.
   MenuHandlers::AddEnabler(list, [this] {
@@ -158,8 +159,8 @@ void CrmDataList::connectDataBar()
   bar->setHasResizeThumb(false);
   // Insert and Delete in the list reach the bar's buttons.
   mWindow.LBData->setActionBar(bar);
-  connect(bar, &ActionBar::AddButtonPressed, this, [this] { AddButtonPressed(); });
-  connect(bar, &ActionBar::RemoveButtonPressed, this, [this] { DeleteRecord(); });
+  connectGuarded(bar, &ActionBar::AddButtonPressed, this, [this] { AddButtonPressed(); });
+  connectGuarded(bar, &ActionBar::RemoveButtonPressed, this, [this] { DeleteRecord(); });
 }
 
 // State --------------------------------------------------------------------------------------------

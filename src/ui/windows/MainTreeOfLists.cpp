@@ -28,6 +28,7 @@
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/NamedPictures.h"
 #include "settings/Preferences.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
@@ -138,9 +139,9 @@ bool MainTreeOfLists::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched && watched == mTreeViewport && event->type() == QEvent::MouseButtonRelease && mMouseDownClaimed) {
     mMouseDownClaimed = false;
-    LbVerteiler_MouseUp();
+    ActionGuard::Run([this] { LbVerteiler_MouseUp(); });
   } else if (watched && watched == mTreeList && event->type() == QEvent::FocusOut) {
-    LbVerteiler_LostFocus();
+    ActionGuard::Run([this] { LbVerteiler_LostFocus(); });
   }
   return QObject::eventFilter(watched, event);
 }

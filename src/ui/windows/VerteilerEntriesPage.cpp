@@ -10,6 +10,7 @@
 #include "model/verteiler/VerteilerAssignableExtensions.h"
 #include "model/verteiler/cVerteiler.h"
 #include "model/verteiler/cVerteilerEintrag.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/controls/ListBoxExtensions.h"
@@ -51,9 +52,9 @@ VerteilerEntriesPage::VerteilerEntriesPage(winDetail& window, cModelIDListbox& l
   bar.setHasAddButton(true);
   bar.setHasRemovebutton(true);
   bar.setHasActionMenu(false);
-  connect(&bar, &ActionBar::AddButtonPressed, this, &VerteilerEntriesPage::AddButtonPressed);
-  connect(&bar, &ActionBar::RemoveButtonPressed, this, &VerteilerEntriesPage::RemoveButtonPressed);
-  connect(&list, &cModelIDListbox::Change, this, [this] {
+  connectGuarded(&bar, &ActionBar::AddButtonPressed, this, &VerteilerEntriesPage::AddButtonPressed);
+  connectGuarded(&bar, &ActionBar::RemoveButtonPressed, this, &VerteilerEntriesPage::RemoveButtonPressed);
+  connectGuarded(&list, &cModelIDListbox::Change, this, [this] {
     if (mList)
       mList->refreshNumOfDisplayedRowsWithTimer();
   });

@@ -7,6 +7,7 @@
 #include "foundation/UIStuff.h"
 #include "model/cClassificationNode.h"
 #include "platform/gui/PointerPosition.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -49,9 +50,9 @@ winClassificationTree::winClassificationTree(QWidget* parent, const QString& tit
   layout->addWidget(LB, 1);
   layout->addLayout(buttons);
 
-  connect(LB, &Listbox::Change, this, [this] { evChange(); });
-  connect(LB, &Listbox::DoubleClick, this, [this] { evDoubleClick(); });
-  connect(LB, &Listbox::CellAction, this, [this](int row, int column) {
+  connectGuarded(LB, &Listbox::Change, this, [this] { evChange(); });
+  connectGuarded(LB, &Listbox::DoubleClick, this, [this] { evDoubleClick(); });
+  connectGuarded(LB, &Listbox::CellAction, this, [this](int row, int column) {
     if (mIsInMultiSelectMode && column == CheckColumn() && ListBoxExtensions::IsPopulatedRow(*LB, row))
       evTick(row, LB->CellState(row, column) == Qt::Checked);
   });

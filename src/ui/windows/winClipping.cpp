@@ -20,6 +20,7 @@
 #include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
 #include "platform/gui/ModalDialog.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/ModelBinding.h"
@@ -290,11 +291,11 @@ void winClipping::CreateControls()
 
   bindControls();
   fillPopups();
-  connect(PU_Medienoberkategorien(), &cModelPopup::Change, this, &winClipping::PU_Medienoberkategorien_Change);
-  connect(pu_customer(), &cModelPopup::Change, this, &winClipping::pu_customer_LostFocus);
-  connect(pu_customer(), &cModelPopup::LostFocus, this, &winClipping::pu_customer_LostFocus);
-  connect(BT_DocAction(), &cAutoIconButton::evAction, this, &winClipping::BT_DocAction_evAction);
-  connect(BT_AssignJournalist(), &cAutoIconButton::evAction, this, &winClipping::BT_AssignJournalist_evAction);
+  connectGuarded(PU_Medienoberkategorien(), &cModelPopup::Change, this, &winClipping::PU_Medienoberkategorien_Change);
+  connectGuarded(pu_customer(), &cModelPopup::Change, this, &winClipping::pu_customer_LostFocus);
+  connectGuarded(pu_customer(), &cModelPopup::LostFocus, this, &winClipping::pu_customer_LostFocus);
+  connectGuarded(BT_DocAction(), &cAutoIconButton::evAction, this, &winClipping::BT_DocAction_evAction);
+  connectGuarded(BT_AssignJournalist(), &cAutoIconButton::evAction, this, &winClipping::BT_AssignJournalist_evAction);
   mLayout->applyTabOrder();
 }
 

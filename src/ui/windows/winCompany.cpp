@@ -21,6 +21,7 @@
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/NamedPictures.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
@@ -313,7 +314,7 @@ void winCompany::configureControls()
 
   QToolButton* map = icBt_GoogleMaps();
   map->setToolTip(MapDisplay::kHelpTag);
-  connect(map, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
+  connectGuarded(map, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
   map->setIcon(NamedPictures::pic_googlemaps1818());
   // The icon keeps the button within its 19 units, and the button within its bar, whose height
   // does not follow the font.
@@ -401,14 +402,15 @@ void winCompany::wireHandlers()
   AB_Contacte()->setHasAddButton(true);
   AB_Contacte()->setHasRemovebutton(false);
   AB_Contacte()->setHasActionMenu(false);
-  connect(AB_Contacte(), &ActionBar::AddButtonPressed, this, &winCompany::AB_Contacte_AddButtonPressed);
-  connect(Tb_main(), &cTabPanel::evChange, this, [this] { MoveLBCompanyUnitsToNewPage(Tb_main()->currentIndex()); });
-  connect(LB_companyunits(), &cModelIDListbox::Change, this, &winCompany::LB_companyunits_Change);
+  connectGuarded(AB_Contacte(), &ActionBar::AddButtonPressed, this, &winCompany::AB_Contacte_AddButtonPressed);
+  connectGuarded(Tb_main(), &cTabPanel::evChange, this,
+                 [this] { MoveLBCompanyUnitsToNewPage(Tb_main()->currentIndex()); });
+  connectGuarded(LB_companyunits(), &cModelIDListbox::Change, this, &winCompany::LB_companyunits_Change);
   // The type decides whether the unit is a location with an address of its own.
-  connect(cb_companyunits_type(), &cModelComboBox::TextChanged, this, &winCompany::EnableCompanyUnitControls);
+  connectGuarded(cb_companyunits_type(), &cModelComboBox::TextChanged, this, &winCompany::EnableCompanyUnitControls);
   // The tree follows the name while it is typed.
-  connect(TF_CompanyUnitBezeichnung(), &cModelEditField::TextChange, this,
-          [this] { DisplayCompanyUnitInLBRow(mCurCompanyUnit, -2); });
+  connectGuarded(TF_CompanyUnitBezeichnung(), &cModelEditField::TextChange, this,
+                 [this] { DisplayCompanyUnitInLBRow(mCurCompanyUnit, -2); });
 }
 
 IF_TextDisplayer* winCompany::evGetNumOfEntriesDisplayer(cListbox& list)

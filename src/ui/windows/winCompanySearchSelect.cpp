@@ -5,6 +5,7 @@
 #include "foundation/cUserPermissionViolationException.h"
 #include "model/companies/cCompany.h"
 #include "model/companies/cCompanyUnit.h"
+#include "settings/gui/ActionGuard.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,9 +18,10 @@ winCompanySearchSelect::winCompanySearchSelect(bool allowMultiSelect, QWidget* p
   PB_NewCompanyInWindow->setObjectName(QStringLiteral("PB_NewCompanyInWindow"));
   PB_NewCompanyWithoutWindow = new QPushButton(withoutWindowCaption, this);
   PB_NewCompanyWithoutWindow->setObjectName(QStringLiteral("PB_NewCompanyWithoutWindow"));
-  connect(PB_NewCompanyInWindow, &QPushButton::clicked, this, &winCompanySearchSelect::PB_NewCompanyInWindow_Action);
-  connect(PB_NewCompanyWithoutWindow, &QPushButton::clicked, this,
-          &winCompanySearchSelect::PB_NewCompanyWithoutWindow_Action);
+  connectGuarded(PB_NewCompanyInWindow, &QPushButton::clicked, this,
+                 &winCompanySearchSelect::PB_NewCompanyInWindow_Action);
+  connectGuarded(PB_NewCompanyWithoutWindow, &QPushButton::clicked, this,
+                 &winCompanySearchSelect::PB_NewCompanyWithoutWindow_Action);
 }
 
 void winCompanySearchSelect::PB_NewCompanyInWindow_Action()

@@ -3,6 +3,7 @@
 #include "ui/windows/winMain.h"
 
 #include "platform/gui/NamedPictures.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/Splitter.h"
@@ -409,7 +410,7 @@ void winMain::buildToolbar()
         mModuleSwitcher->addAction(item);
       }
       // Whichever window's bar was clicked, the frontmost visible main window acts.
-      connect(item, &QAction::triggered, this, [this, identifier] {
+      connectGuarded(item, &QAction::triggered, this, [this, identifier] {
         QPointer<winMain> front(Frontmost());
         if (front)
           front->HandleCommand(identifier, nullptr);

@@ -20,6 +20,7 @@
 #include "foundation/UIStuff.h"
 #include "model/cModel.h"
 #include "settings/Preferences.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ApplicationCursor.h"
@@ -874,9 +875,9 @@ void winMain::TB_Main_ChangeGuarded()
 {
   try {
     TB_Main_Change(TB_Main);
-  } catch (const std::exception& e) {
+  } catch (...) {
     // The page stays shown with what its list showed before.
     pageLists().loaderFailed = true;
-    ExceptionHelpers::ShowException(e);
+    ActionGuard::Report(std::current_exception());
   }
 }

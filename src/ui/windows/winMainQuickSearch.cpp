@@ -8,6 +8,7 @@
 #include "foundation/LocaleReading.h"
 #include "foundation/UIStuff.h"
 #include "platform/gui/MenuHandlers.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/cListbox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/MainTreeOfLists.h"
@@ -85,9 +86,10 @@ void winMain::InitSearchFieldMenu(const QString& name)
 void winMain::addQuickSearchHandlers()
 {
   // Every end of the edit searches: Return, Tab, a click elsewhere (once per changed text).
-  connect(mSearchField, &QLineEdit::editingFinished, this, [this] { HandleQuickSearchRequest(mSearchField->text()); });
+  connectGuarded(mSearchField, &QLineEdit::editingFinished, this,
+                 [this] { HandleQuickSearchRequest(mSearchField->text()); });
   // Emptying the field brings back the whole CRM list that a search had replaced.
-  connect(mSearchField, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connectGuarded(mSearchField, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (text.isEmpty() && ArePersonsDisplayed() && LbVerteiler->SelCount() == 0 && !mIsClosing)
       mTree->ShowAllRecords();
   });

@@ -4,6 +4,7 @@
 // handler of an event is the window method named by the control, an underscore and the event.
 #include "ui/windows/winMain.h"
 
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Splitter.h"
 #include "ui/kit/DWToolbar.h"
@@ -125,7 +126,7 @@ void addPageConnectors(QHash<QString, Connector>& table)
     const auto connectTo = [bar = entry.bar](void (ActionBar::*signal)(), void (winMain::*handler)(ActionBar*)) {
       return [bar, signal, handler](winMain& window) {
         ActionBar* control = window.*bar;
-        QObject::connect(control, signal, &window, [&window, control, handler] { (window.*handler)(control); });
+        connectGuarded(control, signal, &window, [&window, control, handler] { (window.*handler)(control); });
       };
     };
     table.insert(name + QStringLiteral(".Open"), connectTo(&ActionBar::Open, entry.open));
@@ -148,8 +149,8 @@ void addPageConnectors(QHash<QString, Connector>& table)
     });
   });
   table.insert(QStringLiteral("TI_OpenInfoDisplayTimer.Action"), [](winMain& window) {
-    QObject::connect(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
-                     [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
+    connectGuarded(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
+                   [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
     // A full redisplay of the sent history fetches its open information once the list stands.
     QObject::connect(
       window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
@@ -169,8 +170,8 @@ void addTreeConnectors(QHash<QString, Connector>& table)
   const QHash<QString, Connector> rows = {
     {QStringLiteral("LbVerteiler.Change"),
      [](winMain& window) {
-       QObject::connect(window.LbVerteiler, &Listbox::Change, &window.Tree(),
-                        [&window] { window.Tree().LbVerteiler_Change(); });
+       connectGuarded(window.LbVerteiler, &Listbox::Change, &window.Tree(),
+                      [&window] { window.Tree().LbVerteiler_Change(); });
      }},
     {QStringLiteral("LbVerteiler.evGetNumOfEntriesDisplayer"), treeAnswers},
     {QStringLiteral("LbVerteiler.evAcceptTextDrop"), treeAnswers},
@@ -202,8 +203,8 @@ void addTreeConnectors(QHash<QString, Connector>& table)
     {QStringLiteral("AB_Verteiler.Open"),
      [](winMain& window) {
        window.LbVerteiler->setActionBar(window.AB_Verteiler);
-       QObject::connect(window.AB_Verteiler, &ActionBar::Open, &window.Tree(),
-                        [&window] { window.Tree().AB_Verteiler_Open(); });
+       connectGuarded(window.AB_Verteiler, &ActionBar::Open, &window.Tree(),
+                      [&window] { window.Tree().AB_Verteiler_Open(); });
      }},
     {QStringLiteral("AB_Verteiler.Resized"),
      [](winMain& window) {
@@ -212,37 +213,37 @@ void addTreeConnectors(QHash<QString, Connector>& table)
      }},
     {QStringLiteral("AB_Verteiler.AddButtonPressed"),
      [](winMain& window) {
-       QObject::connect(window.AB_Verteiler, &ActionBar::AddButtonPressed, &window.Tree(),
-                        [&window] { window.Tree().AB_Verteiler_AddButtonPressed(); });
+       connectGuarded(window.AB_Verteiler, &ActionBar::AddButtonPressed, &window.Tree(),
+                      [&window] { window.Tree().AB_Verteiler_AddButtonPressed(); });
      }},
     {QStringLiteral("AB_Verteiler.RemoveButtonPressed"),
      [](winMain& window) {
-       QObject::connect(window.AB_Verteiler, &ActionBar::RemoveButtonPressed, &window.Tree(),
-                        [&window] { window.Tree().AB_Verteiler_RemoveButtonPressed(); });
+       connectGuarded(window.AB_Verteiler, &ActionBar::RemoveButtonPressed, &window.Tree(),
+                      [&window] { window.Tree().AB_Verteiler_RemoveButtonPressed(); });
      }},
     {QStringLiteral("AB_Verteiler.ActionButtonAction"),
      [](winMain& window) {
-       QObject::connect(window.AB_Verteiler, &ActionBar::ActionButtonAction, &window.Tree(),
-                        [&window] { window.Tree().AB_Verteiler_ActionButtonAction(); });
+       connectGuarded(window.AB_Verteiler, &ActionBar::ActionButtonAction, &window.Tree(),
+                      [&window] { window.Tree().AB_Verteiler_ActionButtonAction(); });
      }},
     {QStringLiteral("TI_MarkVerteiler.Action"),
      [](winMain& window) {
-       QObject::connect(window.TI_MarkVerteiler, &QTimer::timeout, &window.Tree(),
-                        [&window] { window.Tree().TI_MarkVerteiler_Action(); });
+       connectGuarded(window.TI_MarkVerteiler, &QTimer::timeout, &window.Tree(),
+                      [&window] { window.Tree().TI_MarkVerteiler_Action(); });
      }},
     {QStringLiteral("LBData.Change"),
      [](winMain& window) {
-       QObject::connect(window.LBData, &Listbox::Change, &window.Tree(),
-                        [&window] { window.Tree().DataListSelectionChanged(); });
+       connectGuarded(window.LBData, &Listbox::Change, &window.Tree(),
+                      [&window] { window.Tree().DataListSelectionChanged(); });
      }},
     {QStringLiteral("LBData.DragRow"),
      [](winMain& window) {
-       QObject::connect(window.LBData, &cModelIDListbox::DragStarting, &window.Tree(), [&window](QMimeData* data) {
+       connectGuarded(window.LBData, &cModelIDListbox::DragStarting, &window.Tree(), [&window](QMimeData* data) {
          window.Tree().RecordDragStart(*data, window.LBData->ModelIdSelection(true, false));
          window.Tree().setDragHovered(false);
        });
-       QObject::connect(window.LBData, &cModelIDListbox::DragFinished, &window.Tree(),
-                        [&window] { window.Tree().DragEnded(); });
+       connectGuarded(window.LBData, &cModelIDListbox::DragFinished, &window.Tree(),
+                      [&window] { window.Tree().DragEnded(); });
      }},
   };
   table.insert(rows);
@@ -290,8 +291,8 @@ void addCrmConnections(QHash<QString, Connector>& table)
   for (const char* event : {"AddButtonPressed", "Open", "RemoveButtonPressed"})
     table.insert(QStringLiteral("AB_Data.") + QLatin1String(event), bar);
   table.insert(QStringLiteral("DWToolbar1.Action"), [](winMain& window) {
-    QObject::connect(window.DWToolbar1, &DWToolbar::Action, &window,
-                     [&window](int index, DWToolBarItem* item) { window.DWToolbar1_Action(index, item); });
+    connectGuarded(window.DWToolbar1, &DWToolbar::Action, &window,
+                   [&window](int index, DWToolBarItem* item) { window.DWToolbar1_Action(index, item); });
   });
 }
 

@@ -37,6 +37,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PopupMenuPresenter.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
@@ -340,7 +341,7 @@ void winPerson::CreateControls()
     auto* button = control<QToolButton>(QString::fromLatin1(name));
     button->setToolTip(MapDisplay::kHelpTag);
     button->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
-    connect(button, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
+    connectGuarded(button, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
     // The icon keeps the button within its 19 units.
     button->setIconSize(QSize(13, 13));
   }
@@ -376,7 +377,7 @@ void winPerson::CreateControls()
     photoButton->ButtonType = 3;
     photoButton->update();
   });
-  connect(photoButton, &cAutoIconButton::evAction, this, &winPerson::cAutoIconButton1_evAction);
+  connectGuarded(photoButton, &cAutoIconButton::evAction, this, &winPerson::cAutoIconButton1_evAction);
   mLayout->applyTabOrder();
   mLayout->applyBuddies();
 }
@@ -399,74 +400,74 @@ void winPerson::bindJobField(const QString& name, const QString& property)
 void winPerson::wireHandlers()
 {
   for (cModelEditField* name : {TF_Vorname(), TF_Nachname()}) {
-    connect(name, &cModelEditField::TextChange, this, [this] {
+    connectGuarded(name, &cModelEditField::TextChange, this, [this] {
       UpdatePrivatAnschrift();
       UpdateJobAnschrift();
     });
   }
-  connect(TF_Vorname(), &cModelEditField::Lostfocus, this, &winPerson::TF_Vorname_Lostfocus);
-  connect(TF_Nachname(), &cModelEditField::Lostfocus, this, &winPerson::TF_Nachname_Lostfocus);
-  connect(cb_AnredeAdresse(), &cModelComboBox::TextChanged, this, &winPerson::cb_AnredeAdresse_TextChanged);
-  connect(cb_AnredeAdresse(), &cModelComboBox::Change, this, &winPerson::cb_AnredeAdresse_Change);
-  connect(cb_AnredeAdresse(), &cModelComboBox::LostFocus, this, [this] {
+  connectGuarded(TF_Vorname(), &cModelEditField::Lostfocus, this, &winPerson::TF_Vorname_Lostfocus);
+  connectGuarded(TF_Nachname(), &cModelEditField::Lostfocus, this, &winPerson::TF_Nachname_Lostfocus);
+  connectGuarded(cb_AnredeAdresse(), &cModelComboBox::TextChanged, this, &winPerson::cb_AnredeAdresse_TextChanged);
+  connectGuarded(cb_AnredeAdresse(), &cModelComboBox::Change, this, &winPerson::cb_AnredeAdresse_Change);
+  connectGuarded(cb_AnredeAdresse(), &cModelComboBox::LostFocus, this, [this] {
     UpdatePrivatAnschrift();
     UpdateJobAnschrift();
   });
-  connect(cb_AnredeBrief(), &cModelComboBox::TextChanged, this, &winPerson::cb_AnredeBrief_TextChanged);
-  connect(cb_AnredeBrief(), &cModelComboBox::Change, this, &winPerson::cb_AnredeBrief_Change);
+  connectGuarded(cb_AnredeBrief(), &cModelComboBox::TextChanged, this, &winPerson::cb_AnredeBrief_TextChanged);
+  connectGuarded(cb_AnredeBrief(), &cModelComboBox::Change, this, &winPerson::cb_AnredeBrief_Change);
 
   // The private address: the preview follows every part; a new country brings its regions.
   for (const char* name : {"TF_PLZ_privat", "TF_street_Privat", "TF_street2_privat", "TF_city_Privat"})
-    connect(control<cModelEditField>(QString::fromLatin1(name)), &cModelEditField::TextChange, this, [this] {
+    connectGuarded(control<cModelEditField>(QString::fromLatin1(name)), &cModelEditField::TextChange, this, [this] {
       withdrawReplacedHouseAddress();
       UpdatePrivatAnschrift();
     });
   auto* country = control<cModelComboBox>(QStringLiteral("cb_Country_privat"));
-  connect(country, &cModelComboBox::TextChanged, this, [this, country] {
+  connectGuarded(country, &cModelComboBox::TextChanged, this, [this, country] {
     fillRegions(country->currentText());
     UpdatePrivatAnschrift();
   });
   auto* sprachen = control<cModelComboBox>(QStringLiteral("cb_sprachen"));
-  connect(sprachen, &cModelComboBox::TextChanged, this, &winPerson::registerPersonAsDirty);
+  connectGuarded(sprachen, &cModelComboBox::TextChanged, this, &winPerson::registerPersonAsDirty);
 
-  connect(LB_Jobs(), &cModelIDListbox::Change, this, &winPerson::LB_Jobs_Change);
+  connectGuarded(LB_Jobs(), &cModelIDListbox::Change, this, &winPerson::LB_Jobs_Change);
   auto* jobs = control<ActionBar>(QStringLiteral("AB_Jobs"));
-  connect(jobs, &ActionBar::AddButtonPressed, this, &winPerson::AB_Jobs_AddButtonPressed);
-  connect(jobs, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Jobs_RemoveButtonPressed);
-  connect(jobs, &ActionBar::ActionButtonAction, this, &winPerson::AB_Jobs_ActionButtonAction);
-  connect(control<ActionBar>(QStringLiteral("AB_Address_privat")), &ActionBar::ActionButtonAction, this,
-          &winPerson::AB_Address_privat_ActionButtonAction);
-  connect(control<ActionBar>(QStringLiteral("AB_Address_Job")), &ActionBar::ActionButtonAction, this,
-          &winPerson::AB_Address_Job_ActionButtonAction);
+  connectGuarded(jobs, &ActionBar::AddButtonPressed, this, &winPerson::AB_Jobs_AddButtonPressed);
+  connectGuarded(jobs, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Jobs_RemoveButtonPressed);
+  connectGuarded(jobs, &ActionBar::ActionButtonAction, this, &winPerson::AB_Jobs_ActionButtonAction);
+  connectGuarded(control<ActionBar>(QStringLiteral("AB_Address_privat")), &ActionBar::ActionButtonAction, this,
+                 &winPerson::AB_Address_privat_ActionButtonAction);
+  connectGuarded(control<ActionBar>(QStringLiteral("AB_Address_Job")), &ActionBar::ActionButtonAction, this,
+                 &winPerson::AB_Address_Job_ActionButtonAction);
   for (const char* name : {"TA_Adressvorschau_JOB", "TA_Adressvorschau_privat"})
     control<QPlainTextEdit>(QString::fromLatin1(name))->installEventFilter(this);
-  connect(cb_anonymize(), &cCheckBox::evAction, this, &winPerson::cb_anonymize_evAction);
+  connectGuarded(cb_anonymize(), &cCheckBox::evAction, this, &winPerson::cb_anonymize_evAction);
 
   // The private house address is registered when one of its fields is left.
   for (const char* name : {"TF_street_Privat", "TF_street2_privat", "TF_city_Privat"})
-    connect(control<cModelEditField>(QString::fromLatin1(name)), &cModelEditField::Lostfocus, this,
-            &winPerson::registerHouseAddress);
+    connectGuarded(control<cModelEditField>(QString::fromLatin1(name)), &cModelEditField::Lostfocus, this,
+                   &winPerson::registerHouseAddress);
   for (const char* name : {"cb_Country_privat", "cb_Region_privat"})
-    connect(control<cModelComboBox>(QString::fromLatin1(name)), &cModelComboBox::LostFocus, this,
-            &winPerson::registerHouseAddress);
-  connect(control<cModelEditField>(QStringLiteral("TF_PLZ_privat")), &cModelEditField::Lostfocus, this,
-          &winPerson::TF_PLZ_privat_Lostfocus);
-  connect(control<cModelComboBox>(QStringLiteral("cb_Region_privat")), &cModelComboBox::TextChanged, this,
-          &winPerson::withdrawReplacedHouseAddress);
+    connectGuarded(control<cModelComboBox>(QString::fromLatin1(name)), &cModelComboBox::LostFocus, this,
+                   &winPerson::registerHouseAddress);
+  connectGuarded(control<cModelEditField>(QStringLiteral("TF_PLZ_privat")), &cModelEditField::Lostfocus, this,
+                 &winPerson::TF_PLZ_privat_Lostfocus);
+  connectGuarded(control<cModelComboBox>(QStringLiteral("cb_Region_privat")), &cModelComboBox::TextChanged, this,
+                 &winPerson::withdrawReplacedHouseAddress);
   auto* ressorts = control<ActionBar>(QStringLiteral("AB_Ressorts"));
-  connect(ressorts, &ActionBar::AddButtonPressed, this, &winPerson::AB_Ressorts_AddButtonPressed);
-  connect(ressorts, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Ressorts_RemoveButtonPressed);
+  connectGuarded(ressorts, &ActionBar::AddButtonPressed, this, &winPerson::AB_Ressorts_AddButtonPressed);
+  connectGuarded(ressorts, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Ressorts_RemoveButtonPressed);
   auto* contacts = control<ActionBar>(QStringLiteral("AB_Contacte"));
-  connect(contacts, &ActionBar::AddButtonPressed, this, &winPerson::AB_Contacte_AddButtonPressed);
-  connect(contacts, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Contacte_RemoveButtonPressed);
-  connect(contacts, &ActionBar::ActionButtonAction, this, &winPerson::AB_Contacte_ActionButtonAction);
+  connectGuarded(contacts, &ActionBar::AddButtonPressed, this, &winPerson::AB_Contacte_AddButtonPressed);
+  connectGuarded(contacts, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Contacte_RemoveButtonPressed);
+  connectGuarded(contacts, &ActionBar::ActionButtonAction, this, &winPerson::AB_Contacte_ActionButtonAction);
   auto* verteiler = control<ActionBar>(QStringLiteral("AB_Verteiler"));
-  connect(verteiler, &ActionBar::AddButtonPressed, this, &winPerson::AB_Verteiler_AddButtonPressed);
-  connect(verteiler, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Verteiler_RemoveButtonPressed);
-  connect(LB_Verteiler(), &cModelIDListbox::Change, LB_Verteiler(),
-          [list = LB_Verteiler()] { list->refreshNumOfDisplayedRowsWithTimer(); });
-  connect(control<QToolButton>(QStringLiteral("dt_showJobDetails")), &QToolButton::toggled, this,
-          &winPerson::ShowStatusDetails);
+  connectGuarded(verteiler, &ActionBar::AddButtonPressed, this, &winPerson::AB_Verteiler_AddButtonPressed);
+  connectGuarded(verteiler, &ActionBar::RemoveButtonPressed, this, &winPerson::AB_Verteiler_RemoveButtonPressed);
+  connectGuarded(LB_Verteiler(), &cModelIDListbox::Change, LB_Verteiler(),
+                 [list = LB_Verteiler()] { list->refreshNumOfDisplayedRowsWithTimer(); });
+  connectGuarded(control<QToolButton>(QStringLiteral("dt_showJobDetails")), &QToolButton::toggled, this,
+                 &winPerson::ShowStatusDetails);
 }
 
 IF_TextDisplayer* winPerson::evGetNumOfEntriesDisplayer(cListbox& list)

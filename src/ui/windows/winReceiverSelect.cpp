@@ -3,6 +3,7 @@
 #include "db/cRecordSet.h"
 #include "model/addresses/IF_ReceiverSelect.h"
 #include "platform/gui/ModalDialog.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/lists/cModelIDListbox.h"
 
@@ -54,12 +55,12 @@ winReceiverSelect::winReceiverSelect(QWidget* parent) : QDialog(parent)
   layout->addWidget(PB_Select, 457, 328, 111, 20, QStringLiteral("LT"));
   resize(layout->pixels(QSize(588, 368)));
 
-  connect(PB_Select, &QPushButton::clicked, this, [this] {
+  connectGuarded(PB_Select, &QPushButton::clicked, this, [this] {
     mRecordSelected = true;
     accept();
   });
   // Escape and the close box reject the dialog as well, with nothing selected.
-  connect(PB_Cancel, &QPushButton::clicked, this, [this] {
+  connectGuarded(PB_Cancel, &QPushButton::clicked, this, [this] {
     mRecordSelected = false;
     reject();
   });

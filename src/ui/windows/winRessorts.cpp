@@ -2,6 +2,7 @@
 
 #include "model/ressorts/cRessort.h"
 #include "model/ressorts/cRessortSelection.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/winClassificationDetail.h"
 
@@ -18,8 +19,8 @@ winRessorts::winRessorts(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
   PB_Cancel->setAutoDefault(false);
   LB->setDragEnabled(false);
-  connect(PB_Accept, &QPushButton::clicked, this, &winRessorts::PB_Accept_Action);
-  connect(PB_Cancel, &QPushButton::clicked, this, &winRessorts::PB_Cancel_Action);
+  connectGuarded(PB_Accept, &QPushButton::clicked, this, &winRessorts::PB_Accept_Action);
+  connectGuarded(PB_Cancel, &QPushButton::clicked, this, &winRessorts::PB_Cancel_Action);
 }
 
 winRessorts::~winRessorts() = default;

@@ -3,6 +3,7 @@
 #include "db/cRecordSet.h"
 #include "foundation/ExceptionHelpers.h"
 #include "model/cModel.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
 #include "ui/windows/PickerSearch.h"
@@ -84,13 +85,13 @@ void winSearchSelect::BuildWindow(const QString& title, const QString& label, co
   layout->addWidget(ST_LimitNote);
   layout->addLayout(bottom);
 
-  connect(TF_Name, &QLineEdit::textChanged, this,
-          [this](const QString& text) { PB_Query->setEnabled(!text.isEmpty()); });
-  connect(PB_Query, &QPushButton::clicked, this, &winSearchSelect::PB_Query_Action);
-  connect(PB_Select, &QPushButton::clicked, this, &winSearchSelect::PB_Select_Action);
-  connect(PB_Cancel, &QPushButton::clicked, this, &winSearchSelect::PB_Cancel_Action);
-  connect(LB, &Listbox::Change, this, &winSearchSelect::LB_Change);
-  connect(LB, &Listbox::DoubleClick, this, &winSearchSelect::LB_evDoubleClick);
+  connectGuarded(TF_Name, &QLineEdit::textChanged, this,
+                 [this](const QString& text) { PB_Query->setEnabled(!text.isEmpty()); });
+  connectGuarded(PB_Query, &QPushButton::clicked, this, &winSearchSelect::PB_Query_Action);
+  connectGuarded(PB_Select, &QPushButton::clicked, this, &winSearchSelect::PB_Select_Action);
+  connectGuarded(PB_Cancel, &QPushButton::clicked, this, &winSearchSelect::PB_Cancel_Action);
+  connectGuarded(LB, &Listbox::Change, this, &winSearchSelect::LB_Change);
+  connectGuarded(LB, &Listbox::DoubleClick, this, &winSearchSelect::LB_evDoubleClick);
   resize(size().expandedTo(layout->minimumSize()));
   TF_Name->setFocus();
 }

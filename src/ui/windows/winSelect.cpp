@@ -1,5 +1,6 @@
 #include "ui/windows/winSelect.h"
 
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/OKCancelControl.h"
 
 winSelect::winSelect(QWidget* parent) : QDialog(parent) {}
@@ -10,10 +11,10 @@ OKCancelControl* winSelect::MakeOKCancelControl(std::function<bool()> actionEnab
   OKCancelControl1->setObjectName(QStringLiteral("OKCancelControl1"));
   OKCancelControl1->setActionButtonText(QStringLiteral("Auswählen"));
   OKCancelControl1->setCancelButtonText(QStringLiteral("Abbrechen"));
-  connect(OKCancelControl1, &OKCancelControl::Open, this,
-          [this, actionEnabled] { OKCancelControl1->setActionButtonEnabled(actionEnabled()); });
-  connect(OKCancelControl1, &OKCancelControl::OKAction, this, &winSelect::OKCancelControl1_OKAction);
-  connect(OKCancelControl1, &OKCancelControl::CancelAction, this, &winSelect::OKCancelControl1_CancelAction);
+  connectGuarded(OKCancelControl1, &OKCancelControl::Open, this,
+                 [this, actionEnabled] { OKCancelControl1->setActionButtonEnabled(actionEnabled()); });
+  connectGuarded(OKCancelControl1, &OKCancelControl::OKAction, this, &winSelect::OKCancelControl1_OKAction);
+  connectGuarded(OKCancelControl1, &OKCancelControl::CancelAction, this, &winSelect::OKCancelControl1_CancelAction);
   return OKCancelControl1;
 }
 

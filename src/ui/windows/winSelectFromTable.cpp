@@ -2,6 +2,7 @@
 
 #include "db/cRecordSet.h"
 #include "platform/gui/ModalDialog.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/OKCancelControl.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/PickerSearch.h"
@@ -46,8 +47,8 @@ winSelectFromTable::winSelectFromTable(const QString& tableName, QWidget* parent
   layout->addLayout(buttons);
   resize(420, 360);
 
-  connect(TF_Searchfield, &QLineEdit::textChanged, this, &winSelectFromTable::HandleSearchFieldTextChange);
-  connect(LB, &Listbox::Change, this, &winSelectFromTable::LB_Change);
+  connectGuarded(TF_Searchfield, &QLineEdit::textChanged, this, &winSelectFromTable::HandleSearchFieldTextChange);
+  connectGuarded(LB, &Listbox::Change, this, &winSelectFromTable::LB_Change);
   TF_Searchfield->setFocus();
 }
 

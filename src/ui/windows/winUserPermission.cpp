@@ -8,6 +8,7 @@
 #include "platform/gui/DesignUnit.h"
 #include "platform/gui/ModalDialog.h"
 #include "settings/cCurUser.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/OKCancelControl.h"
 
 #include <QCheckBox>
@@ -141,10 +142,11 @@ void winUserPermission::BuildControls()
   TieOwnOnlyBox(cb_MayDeleteCoreRecords, cb_MayDeleteCoreRecordsOwnOnly);
   TieOwnOnlyBox(cb_MayUpdateVerteiler, cb_MayUpdateVerteilerOwnOnly);
   TieOwnOnlyBox(cb_MayDeleteVerteiler, cb_MayDeleteVerteilerOwnOnly);
-  connect(cb_IsRVUser, &QCheckBox::toggled, this, &winUserPermission::EnableControls);
-  connect(PB_AllPermissions, &QPushButton::clicked, this, &winUserPermission::PB_AllPermissions_Action);
-  connect(OKCancelControl1, &OKCancelControl::OKAction, this, &winUserPermission::OKCancelControl1_OKAction);
-  connect(OKCancelControl1, &OKCancelControl::CancelAction, this, &winUserPermission::OKCancelControl1_CancelAction);
+  connectGuarded(cb_IsRVUser, &QCheckBox::toggled, this, &winUserPermission::EnableControls);
+  connectGuarded(PB_AllPermissions, &QPushButton::clicked, this, &winUserPermission::PB_AllPermissions_Action);
+  connectGuarded(OKCancelControl1, &OKCancelControl::OKAction, this, &winUserPermission::OKCancelControl1_OKAction);
+  connectGuarded(OKCancelControl1, &OKCancelControl::CancelAction, this,
+                 &winUserPermission::OKCancelControl1_CancelAction);
 }
 
 QGroupBox* winUserPermission::BuildRightsGroup(const QString& caption, QCheckBox*& create, QCheckBox*& update,
@@ -199,7 +201,7 @@ std::array<QCheckBox*, 10> winUserPermission::RightBoxes() const
 
 void winUserPermission::TieOwnOnlyBox(QCheckBox* main, QCheckBox* ownOnly)
 {
-  connect(main, &QCheckBox::toggled, this, [ownOnly](bool ticked) {
+  connectGuarded(main, &QCheckBox::toggled, this, [ownOnly](bool ticked) {
     if (!ticked)
       ownOnly->setChecked(false);
     ownOnly->setEnabled(ticked);

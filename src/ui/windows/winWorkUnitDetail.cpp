@@ -13,6 +13,7 @@
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PopupMenuPresenter.h"
 #include "platform/gui/WindowExtensions.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cPopup.h"
@@ -254,19 +255,19 @@ winWorkUnitDetail::winWorkUnitDetail()
   }
   fitSize();
 
-  connect(pu_projects, &cPopup::evChange, this, &winWorkUnitDetail::pu_projects_evChange);
-  connect(Pb_StartStop, &QPushButton::clicked, this, &winWorkUnitDetail::Pb_StartStop_Action);
-  connect(Timer1, &QTimer::timeout, this, &winWorkUnitDetail::Timer1_Action);
-  connect(pu_customer, &cPopup::evChange, this, &winWorkUnitDetail::pu_customer_evChange);
-  connect(BT_projectAction, &cAutoIconButton::evAction, this, &winWorkUnitDetail::BT_projectAction_evAction);
-  connect(BT_CustomerAction, &cAutoIconButton::evAction, this, &winWorkUnitDetail::BT_CustomerAction_evAction);
-  connect(Pb_Save, &QPushButton::clicked, this, &winWorkUnitDetail::Pb_Save_Action);
-  connect(RB_Record, &QRadioButton::clicked, this, &winWorkUnitDetail::EnableControls);
-  connect(RB_Enter, &QRadioButton::clicked, this, [this] {
+  connectGuarded(pu_projects, &cPopup::evChange, this, &winWorkUnitDetail::pu_projects_evChange);
+  connectGuarded(Pb_StartStop, &QPushButton::clicked, this, &winWorkUnitDetail::Pb_StartStop_Action);
+  connectGuarded(Timer1, &QTimer::timeout, this, &winWorkUnitDetail::Timer1_Action);
+  connectGuarded(pu_customer, &cPopup::evChange, this, &winWorkUnitDetail::pu_customer_evChange);
+  connectGuarded(BT_projectAction, &cAutoIconButton::evAction, this, &winWorkUnitDetail::BT_projectAction_evAction);
+  connectGuarded(BT_CustomerAction, &cAutoIconButton::evAction, this, &winWorkUnitDetail::BT_CustomerAction_evAction);
+  connectGuarded(Pb_Save, &QPushButton::clicked, this, &winWorkUnitDetail::Pb_Save_Action);
+  connectGuarded(RB_Record, &QRadioButton::clicked, this, &winWorkUnitDetail::EnableControls);
+  connectGuarded(RB_Enter, &QRadioButton::clicked, this, [this] {
     EnableControls();
     n1->setFocus();
   });
-  connect(cmb_description, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+  connectGuarded(cmb_description, &QComboBox::currentTextChanged, this, [this](const QString& text) {
     if (mWorkUnit)
       mWorkUnit->mDescription = text;
   });

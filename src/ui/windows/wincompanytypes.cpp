@@ -2,6 +2,7 @@
 
 #include "model/companytypes/cCompanyType.h"
 #include "model/companytypes/cCompanyTypesSelection.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QPointer>
@@ -19,8 +20,8 @@ wincompanytypes::wincompanytypes(QWidget* parent)
   : winClassificationTree(parent, QStringLiteral("Firmentypen"), QSize(336, 531), QSize(336, 64))
 {
   LB->setDragEnabled(true);
-  connect(PB_Accept, &QPushButton::clicked, this, [this] { PB_Accept_Action(); });
-  connect(PB_Cancel, &QPushButton::clicked, this, [this] { PB_Cancel_Action(); });
+  connectGuarded(PB_Accept, &QPushButton::clicked, this, [this] { PB_Accept_Action(); });
+  connectGuarded(PB_Cancel, &QPushButton::clicked, this, [this] { PB_Cancel_Action(); });
 }
 
 wincompanytypes::~wincompanytypes() = default;

@@ -5,6 +5,7 @@
 #include "platform/AddressBook.h"
 #include "platform/AddressBookGroup.h"
 #include "platform/gui/ModalDialog.h"
+#include "settings/gui/ActionGuard.h"
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/OKCancelControl.h"
@@ -42,7 +43,7 @@ winAddressBookGroupSelect::winAddressBookGroupSelect(QWidget* parent) : QDialog(
   TF_NewGroup->setEnabled(false);
   OKCancelControl1 = new OKCancelControl(this);
   OKCancelControl1->setObjectName(QStringLiteral("OKCancelControl1"));
-  connect(OKCancelControl1, &OKCancelControl::Open, this, &winAddressBookGroupSelect::OKCancelControl1_Open);
+  connectGuarded(OKCancelControl1, &OKCancelControl::Open, this, &winAddressBookGroupSelect::OKCancelControl1_Open);
   OKCancelControl1_Open();
 
   auto* options = new QButtonGroup(this);
@@ -67,13 +68,14 @@ winAddressBookGroupSelect::winAddressBookGroupSelect(QWidget* parent) : QDialog(
   setMaximumSize(width, layout->pixels(588));
   resize(width, layout->pixels(388));
 
-  connect(RB_SelectPresent, &QRadioButton::clicked, this, &winAddressBookGroupSelect::RB_SelectPresent_Action);
-  connect(RB_CreateNew, &QRadioButton::clicked, this, &winAddressBookGroupSelect::RB_CreateNew_Action);
-  connect(TF_NewGroup, &QLineEdit::textChanged, this, &winAddressBookGroupSelect::TF_NewGroup_TextChange);
-  connect(LB, &Listbox::Change, this, &winAddressBookGroupSelect::LB_Change);
-  connect(OKCancelControl1, &OKCancelControl::OKAction, this, &winAddressBookGroupSelect::OKCancelControl1_OKAction);
-  connect(OKCancelControl1, &OKCancelControl::CancelAction, this,
-          &winAddressBookGroupSelect::OKCancelControl1_CancelAction);
+  connectGuarded(RB_SelectPresent, &QRadioButton::clicked, this, &winAddressBookGroupSelect::RB_SelectPresent_Action);
+  connectGuarded(RB_CreateNew, &QRadioButton::clicked, this, &winAddressBookGroupSelect::RB_CreateNew_Action);
+  connectGuarded(TF_NewGroup, &QLineEdit::textChanged, this, &winAddressBookGroupSelect::TF_NewGroup_TextChange);
+  connectGuarded(LB, &Listbox::Change, this, &winAddressBookGroupSelect::LB_Change);
+  connectGuarded(OKCancelControl1, &OKCancelControl::OKAction, this,
+                 &winAddressBookGroupSelect::OKCancelControl1_OKAction);
+  connectGuarded(OKCancelControl1, &OKCancelControl::CancelAction, this,
+                 &winAddressBookGroupSelect::OKCancelControl1_CancelAction);
 }
 
 std::shared_ptr<AddressBookGroup> winAddressBookGroupSelect::Choose(QWidget* parent)
