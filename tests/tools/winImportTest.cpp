@@ -6,6 +6,7 @@
 #include "XlsxFixture.h"
 
 #include "foundation/UserInterfaceService.h"
+#include "platform/ListboxModel.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/PointerPosition.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -472,3 +474,23 @@ TEST_F(winImportTest, ConfigurationSavedAndLoaded)
     EXPECT_EQ(headings(), (QStringList{"Nachname", "E-mail 2 (Job)", "2", "Ort (privat)", "Webseite"}));
   }
 }
+
+namespace {
+// A press on a label of the field list and a move with the button held start a drag that carries
+// the label, as the user maps a column by drag and drop.
+TEST_F(winImportTest, PressingALabelAndMovingStartsADragWithTheLabel)
+{
+  cModelIDListbox* fields = mWindow->LB_ImportFields;
+  QString dragged;
+  QObject::connect(fields, &cModelIDListbox::DragStarting, fields, [&](QMimeData* data) { dragged = data->text(); });
+  QWidget* viewport = fields->viewport();
+  const QPoint at = fields->visualRect(fields->rowsModel().index(1, 0)).center();
+  // The drag's own loop ends at the release.
+  QTimer::singleShot(200, viewport, [&] { QTest::mouseRelease(viewport, Qt::LeftButton, {}, at + QPoint(40, 30)); });
+  QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+  for (int step = 1; step <= 4; ++step)
+    QTest::mouseMove(viewport, at + QPoint(10 * step, 8 * step));
+  QTest::qWait(400);
+  EXPECT_EQ(dragged, "Nachname");
+}
+}  // namespace

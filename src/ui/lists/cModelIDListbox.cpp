@@ -718,13 +718,17 @@ void cModelIDListbox::startDrag(Qt::DropActions supportedActions)
   const QModelIndexList indexes = selectionModel()->selectedRows(rowIndex(0).column());
   if (indexes.isEmpty())
     return;
+  // Rows without record ids give no data of their own; the host may still fill it (the import
+  // window's field labels).
   std::unique_ptr<QMimeData> data(model()->mimeData(indexes));
   if (!data)
-    return;
+    data = std::make_unique<QMimeData>();
   const int row = currentIndex().isValid() && Selected(currentIndex().row()) ? currentIndex().row() : ListIndex();
   const QPointer<cModelIDListbox> alive(this);
   IF_ModelIDListboxHost* host = idHost();
   if (host && !host->DragRow(*this, *data, row))
+    return;
+  if (data->formats().isEmpty())
     return;
   Q_EMIT DragStarting(data.get());
   auto* drag = new QDrag(this);
