@@ -97,7 +97,10 @@ bool vCardOpenDialogFiltersOut(const QFileInfo& item)
          !name.endsWith(QStringLiteral(".vcard"), Qt::CaseInsensitive);
 }
 
-QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory, QWidget* parent)
+namespace {
+
+UserInterfaceService::FileRequest vCardFileRequest(const QString& title, const QString& acceptCaption,
+                                                   const QString& directory, QWidget* parent)
 {
   UserInterfaceService::FileRequest request;
   request.mode = UserInterfaceService::FileMode::Open;
@@ -106,6 +109,14 @@ QString vCardOpenDialog(const QString& title, const QString& acceptCaption, cons
   request.directory = directory;
   request.nameFilters = {QStringLiteral("vCard (*.vcf *.vcard)")};
   request.parent = parent;
+  return request;
+}
+
+}  // namespace
+
+QString vCardOpenDialog(const QString& title, const QString& acceptCaption, const QString& directory, QWidget* parent)
+{
+  const UserInterfaceService::FileRequest request = vCardFileRequest(title, acceptCaption, directory, parent);
   const QString path = UserInterfaceService::current()->chooseFile(request);
   if (path.isEmpty() || vCardOpenDialogFiltersOut(QFileInfo(path)))
     return {};
@@ -114,13 +125,7 @@ QString vCardOpenDialog(const QString& title, const QString& acceptCaption, cons
 QStringList vCardOpenFilesDialog(const QString& title, const QString& acceptCaption, const QString& directory,
                                  QWidget* parent)
 {
-  UserInterfaceService::FileRequest request;
-  request.mode = UserInterfaceService::FileMode::Open;
-  request.title = title;
-  request.acceptCaption = acceptCaption;
-  request.directory = directory;
-  request.nameFilters = {QStringLiteral("vCard (*.vcf *.vcard)")};
-  request.parent = parent;
+  const UserInterfaceService::FileRequest request = vCardFileRequest(title, acceptCaption, directory, parent);
   QStringList paths = UserInterfaceService::current()->chooseFiles(request);
   paths.removeIf([](const QString& path) { return vCardOpenDialogFiltersOut(QFileInfo(path)); });
   return paths;

@@ -12,6 +12,7 @@
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/WindowList.h"
 #include "settings/Preferences.h"
+#include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/winContact.h"
 #include "ui/windows/winMain.h"
 
@@ -93,3 +94,22 @@ protected:
 private:
   ExceptionHelpers::LogSink mPreviousSink;
 };
+
+// Fills the list with rows "table:id=text" (or "table:id" alone) in this order.
+inline void fillRecordRows(cModelIDListbox* list, const QStringList& rows)
+{
+  list->DeleteAllRows();
+  for (const QString& row : rows) {
+    const QStringList parts = row.split('=');
+    list->AddRow(parts.value(1, parts[0]));
+    list->setModelId(-2, cModelID(parts[0]));
+  }
+}
+
+// Selects exactly these rows.
+inline void selectRows(cModelIDListbox* list, const QList<int>& rows)
+{
+  list->clearSelection();
+  for (const int row : rows)
+    list->setSelected(row, true);
+}

@@ -186,21 +186,8 @@ protected:
   QList<ShownWindow::Shown> shown;
 
   // Rows of "table:id" with their text, in this order.
-  static void fill(cModelIDListbox* list, const QStringList& rows)
-  {
-    list->DeleteAllRows();
-    for (const QString& row : rows) {
-      const QStringList parts = row.split('=');
-      list->AddRow(parts.value(1, parts[0]));
-      list->setModelId(-2, cModelID(parts[0]));
-    }
-  }
-  static void select(cModelIDListbox* list, const QList<int>& rows)
-  {
-    list->clearSelection();
-    for (const int row : rows)
-      list->setSelected(row, true);
-  }
+  static void fill(cModelIDListbox* list, const QStringList& rows) { fillRecordRows(list, rows); }
+  static void select(cModelIDListbox* list, const QList<int>& rows) { selectRows(list, rows); }
   // The lists the person is on, by id.
   static QString listsOf(const QString& table, int id)
   {

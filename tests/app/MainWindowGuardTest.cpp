@@ -1,6 +1,7 @@
 // The main window's handlers while the server refuses the user: each one that reaches the
 // database tells the user at the handler, and no failure unwinds through Qt's event delivery
 // into the application's last resort.
+#include "AllRightsUser.h"
 #include "AppTestSupport.h"
 
 #include "app/App.h"
@@ -29,14 +30,7 @@
 
 namespace {
 
-// Every right, so that the program's own checks pass and the server decides.
-class AllRights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using AllRights = AllRightsUser;
 
 // Stands for a record's window; counts the records shown.
 class CountedWindow : public QWidget, public IF_DetailWindow

@@ -1,6 +1,7 @@
 // The main window's toolbar, its menu items and their enabling, and the requests they reach:
 // export and print, e-mail and serial letters, taking in a mail, and the tools they open.
 #include "../settings/UserTestSupport.h"
+#include "AllRightsUser.h"
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 #include "ScriptedPopupMenu.h"
@@ -49,14 +50,7 @@ namespace {
 using Answer = UserInterfaceService::ConfirmAnswer;
 using Request = MainWindowCommands::Request;
 
-// Every right granted.
-class AllRights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using AllRights = AllRightsUser;
 
 class PickingReceiverSelect : public IF_ReceiverSelect
 {
@@ -191,21 +185,8 @@ protected:
   }
 
   // Rows "table:id=text" in this order.
-  static void fill(cModelIDListbox* list, const QStringList& rows)
-  {
-    list->DeleteAllRows();
-    for (const QString& row : rows) {
-      const QStringList parts = row.split('=');
-      list->AddRow(parts.value(1, parts[0]));
-      list->setModelId(-2, cModelID(parts[0]));
-    }
-  }
-  static void select(cModelIDListbox* list, const QList<int>& rows)
-  {
-    list->clearSelection();
-    for (const int row : rows)
-      list->setSelected(row, true);
-  }
+  static void fill(cModelIDListbox* list, const QStringList& rows) { fillRecordRows(list, rows); }
+  static void select(cModelIDListbox* list, const QList<int>& rows) { selectRows(list, rows); }
   void fillPersons(const QList<int>& ids)
   {
     QStringList rows;

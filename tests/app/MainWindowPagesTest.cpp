@@ -2,6 +2,7 @@
 // follow them, list queries that run in the background and come back to the list that asked,
 // their busy indicators and failures, the clippings list following other clients, the entry
 // counts, row copy, opening a double-clicked record and the divider beside the tree.
+#include "AllRightsUser.h"
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 #include "UncutText.h"
@@ -691,14 +692,7 @@ TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectT
 
 namespace {
 
-// Every right, so that the program's own checks pass and the server decides.
-class AllRights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using AllRights = AllRightsUser;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // its view preference, which rows take a drop, its drawing, and, against the test database, its
 // loading and expansion per user, what choosing rows shows in the CRM list, marks, renaming,
 // deleting, undoable moves and the window's change notifications.
+#include "AllRightsUser.h"
 #include "AppTestSupport.h"
 #include "UncutText.h"
 
@@ -38,14 +39,7 @@ using namespace MainTreeStatements;
 
 namespace {
 
-// Every right, so that the program's own checks pass and the server decides.
-class AllRights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using AllRights = AllRightsUser;
 
 QString plain(const QString& sql)
 {

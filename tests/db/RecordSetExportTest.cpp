@@ -1,4 +1,5 @@
 #include "DbTestSupport.h"
+#include "ExportEndObserver.h"
 #include "FileReadBack.h"
 #include "PlainQuery.h"
 #include "db/DB.h"
@@ -337,25 +338,6 @@ TEST_F(RecordSetExport_, ExportInTheBackground)
   EXPECT_EQ(launcher->calls[0].second, path("hinter.txt"));
   EXPECT_EQ(readBack(path("hinter.txt")), "x\n\xC3\xA4\n");
 }
-
-namespace {
-
-// Counts the task-finished notifications and the threads they arrive on.
-class ExportEndObserver : public IF_Observer
-{
-public:
-  void HandleNotification(const cNotification& notification) override
-  {
-    if (!dynamic_cast<const cTaskFinishedNotification*>(&notification))
-      return;
-    paths << notification.getSenderAs<cRecordSetExportTask::ExportedFile>()->Path();
-    onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-  }
-  QStringList paths;
-  bool onMainThread = true;
-};
-
-}  // namespace
 
 // The workbook form of the background export (the contact-history exports): a real workbook that
 // openpyxl reads, the spreadsheet program asked once, and exactly one task-finished notification

@@ -2,6 +2,7 @@
 // row meanwhile, and the program's save writes only what it changed and asks before it saves over
 // the other change.
 #include "../db/DbTestSupport.h"
+#include "AllRightsUser.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
@@ -26,13 +27,7 @@ using ConfirmAnswer = UserInterfaceService::ConfirmAnswer;
 
 const QString kPassword = QStringLiteral("Zwei-Clients-1");
 
-class Rights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using Rights = AllRightsUser;
 
 class SaveOverAnotherClient : public ::testing::Test
 {

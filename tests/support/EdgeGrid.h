@@ -7,6 +7,7 @@
 // frame against its page's content, a bar against its buttons), whose offsets the style sets,
 // nor a tab panel with the content of another panel's page, which its frame indents alike.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include "platform/gui/DesignUnit.h"
 #include "ui/controls/AnchorLayout.h"
@@ -191,6 +194,22 @@ inline QStringList baselineMisses(QWidget* window)
       misses << QStringLiteral("%1 and %2: baselines %3 and %4").arg(label.name, field->name).arg(a).arg(b);
   }
   return misses;
+}
+
+// Shows each page of the tab panel in turn and expects no near miss and no label off its field's
+// text on any of them; percent names the font size in the failure.
+inline void expectEveryPageLinedUp(QWidget* window, QTabWidget* pages, int percent)
+{
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    const QStringList misses = nearMisses(window);
+    EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
+                                  << misses.join(QStringLiteral("\n  ")).toStdString();
+    const QStringList baselines = baselineMisses(window);
+    EXPECT_TRUE(baselines.isEmpty()) << percent << " % page " << page + 1 << ", " << baselines.size() << " labels:\n  "
+                                     << baselines.join(QStringLiteral("\n  ")).toStdString();
+  }
 }
 
 }  // namespace EdgeGrid

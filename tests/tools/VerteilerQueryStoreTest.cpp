@@ -1,6 +1,7 @@
 // Search-based distribution lists keep the query editor's search in structured form: a new list
 // writes it and no SQL text, reads it back as the same search, and a list that holds only the SQL
 // texts of older versions stays search-based and keeps them untouched.
+#include "AllRightsUser.h"
 #include "PlainQuery.h"
 #include "TestDatabase.h"
 
@@ -17,13 +18,7 @@ using namespace QueryFields;
 
 namespace {
 
-class AnyRight : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using AnyRight = AllRightsUser;
 
 class VerteilerQueryStore_ : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 // A list written in the background: the cells are taken when the export starts, the file is
 // opened once it is written, and exactly one task-finished notification arrives on the main
 // thread, a failed export included.
+#include "ExportEndObserver.h"
 #include "FileReadBack.h"
 #include "ProcessEventsUntil.h"
 
@@ -18,31 +19,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class EndObserver : public IF_Observer
-{
-public:
-  void HandleNotification(const cNotification& notification) override
-  {
-    if (!dynamic_cast<const cTaskFinishedNotification*>(&notification))
-      return;
-    paths << notification.getSenderAs<cRecordSetExportTask::ExportedFile>()->Path();
-    onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-  }
-  QStringList paths;
-  bool onMainThread = true;
-};
-
-}  // namespace
-
 TEST(ListExportThread, WritesOpensAndNotifiesOnce)
 {
   auto ui = std::make_shared<ScriptedUserInterfaceService>();
   const ScopedUserInterfaceService scopedUi(ui);
   auto desktop = std::make_shared<RecordingDesktopLauncher>();
   const ScopedDesktopLauncher scopedDesktop(desktop);
-  auto observer = std::make_shared<EndObserver>();
+  auto observer = std::make_shared<ExportEndObserver>();
   cNotification::AddObserver(observer);
   QTemporaryDir dir;
 

@@ -2,6 +2,7 @@
 // selected job's unit address, on the private page the person's own (also one typed and not yet
 // saved), in the company window the current unit's; the null address opens nothing.
 #include "../db/DbTestSupport.h"
+#include "AllRightsUser.h"
 #include "PlainQuery.h"
 #include "TestDatabase.h"
 #include "db/IF_CurrentUser.h"
@@ -23,13 +24,7 @@
 
 namespace {
 
-class AllowEverything : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using AllowEverything = AllRightsUser;
 
 class MapButtonsTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 // at once and shown with thousands separators when the focus leaves; text that is no number is
 // refused with a message and the number from before the edit comes back.
 #include "../db/DbTestSupport.h"
+#include "AllRightsUser.h"
 #include "QStringPrinting.h"
 
 #include "db/IF_CurrentUser.h"
@@ -26,13 +27,7 @@
 
 namespace {
 
-class Rights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using Rights = AllRightsUser;
 
 class winFigures : public winDetail
 {

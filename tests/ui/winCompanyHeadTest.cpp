@@ -3,6 +3,7 @@
 // decides whether the media fields show, the figures typed and refused, and the logo from the
 // menu through the save to a window opened anew.
 #include "../db/DbTestSupport.h"
+#include "AllRightsUser.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
@@ -44,13 +45,7 @@ namespace {
 
 using ConfirmAnswer = UserInterfaceService::ConfirmAnswer;
 
-class Rights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using Rights = AllRightsUser;
 
 const QStringList kMediaControls = {
   "TF_Auflage",     "ST_Auflage",    "ST_Erscheinungsweise", "cb_Erscheinungsweise",     "TF_Onlinevisits",

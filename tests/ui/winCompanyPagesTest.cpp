@@ -4,6 +4,7 @@
 // units, renames, states, removals and the workbook export. What the save leaves is read back
 // with psql's eyes (a plain connection), the workbook with openpyxl.
 #include "../db/DbTestSupport.h"
+#include "AllRightsUser.h"
 #include "FileReadBack.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
@@ -48,13 +49,7 @@
 
 namespace {
 
-class MayAll : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using MayAll = AllRightsUser;
 
 using Answer = UserInterfaceService::ConfirmAnswer;
 

@@ -481,16 +481,7 @@ TEST_F(winCompanyTest, OnEveryPageTheControlsLineUpInColumnsAndRowsAtEitherFontS
     auto* window = show(cModel::CreateNew<cCompany>());
     ASSERT_TRUE(window);
     window->ShowMedienControls(true);
-    for (int page = 0; page < window->Tb_main()->count(); ++page) {
-      window->Tb_main()->setCurrentIndex(page);
-      QCoreApplication::processEvents();
-      const QStringList misses = EdgeGrid::nearMisses(window);
-      EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
-                                    << misses.join(QStringLiteral("\n  ")).toStdString();
-      const QStringList baselines = EdgeGrid::baselineMisses(window);
-      EXPECT_TRUE(baselines.isEmpty()) << percent << " % page " << page + 1 << ", " << baselines.size()
-                                       << " labels:\n  " << baselines.join(QStringLiteral("\n  ")).toStdString();
-    }
+    EdgeGrid::expectEveryPageLinedUp(window, window->Tb_main(), percent);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

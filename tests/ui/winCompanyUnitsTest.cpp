@@ -3,6 +3,7 @@
 // addresses as psql reads them after the save, the postcode lookup, the address preview and
 // mode, the phone handed down, and the tree's editing with its immediate writes.
 #include "../db/DbTestSupport.h"
+#include "AllRightsUser.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
@@ -36,13 +37,7 @@
 
 namespace {
 
-class MayAll : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using MayAll = AllRightsUser;
 
 using Answer = UserInterfaceService::ConfirmAnswer;
 

@@ -2,6 +2,7 @@
 // lists read once, loading without a trace of the previous person, the duplicate-name check and
 // the salutations, the private fields and saving with the keyboard.
 #include "../db/DbTestSupport.h"
+#include "AllRightsUser.h"
 #include "EdgeGrid.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
@@ -48,14 +49,7 @@
 
 namespace {
 
-// A user who may change every record.
-class Rights : public IF_CurrentUser
-{
-public:
-  bool MayUpdateModel(IF_Model&, bool) override { return true; }
-  bool MayCreateModel(IF_Model&, bool) override { return true; }
-  bool MayDeleteModel(IF_Model&, bool) override { return true; }
-};
+using Rights = AllRightsUser;
 
 QString sql(const QString& text) { return QLatin1Char('\'') + QString(text).replace('\'', "''") + QLatin1Char('\''); }
 
@@ -374,16 +368,7 @@ TEST_F(winPersonTest, OnEveryPageTheControlsLineUpInColumnsAndRowsAtEitherFontSi
     UncutText::ScopedFontSize font(percent);
     auto* window = show(cModel::CreateNew<cPerson>());
     ASSERT_TRUE(window);
-    for (int page = 0; page < window->TB_Main()->count(); ++page) {
-      window->TB_Main()->setCurrentIndex(page);
-      QCoreApplication::processEvents();
-      const QStringList misses = EdgeGrid::nearMisses(window);
-      EXPECT_TRUE(misses.isEmpty()) << percent << " % page " << page + 1 << ", " << misses.size() << " pairs:\n  "
-                                    << misses.join(QStringLiteral("\n  ")).toStdString();
-      const QStringList baselines = EdgeGrid::baselineMisses(window);
-      EXPECT_TRUE(baselines.isEmpty()) << percent << " % page " << page + 1 << ", " << baselines.size()
-                                       << " labels:\n  " << baselines.join(QStringLiteral("\n  ")).toStdString();
-    }
+    EdgeGrid::expectEveryPageLinedUp(window, window->TB_Main(), percent);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
