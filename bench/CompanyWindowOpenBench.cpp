@@ -12,7 +12,7 @@
 #include "model/cModel.h"
 #include "model/companies/cCompany.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winCompany.h"
+#include "ui/windows/company/winCompany.h"
 
 #include <benchmark/benchmark.h>
 

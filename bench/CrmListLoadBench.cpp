@@ -23,8 +23,8 @@
 #include "foundation/ApplicationState.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/MainTreeOfLists.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/MainTreeOfLists.h"
+#include "ui/windows/main/winMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,8 +19,8 @@
 #include "foundation/ApplicationState.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/cRecordSetDisplayTimer.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/cRecordSetDisplayTimer.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

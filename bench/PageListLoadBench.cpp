@@ -18,7 +18,7 @@
 #include "foundation/ApplicationState.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QApplication>
 

@@ -9,8 +9,8 @@
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/PickerSearch.h"
-#include "ui/windows/winPersonenSelect.h"
+#include "ui/windows/pickers/PickerSearch.h"
+#include "ui/windows/pickers/winPersonenSelect.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,8 +10,8 @@
 #include "db/cPGDatabase.h"
 #include "model/cModel.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winDetail.h"
-#include "ui/windows/winPerson.h"
+#include "ui/windows/detail/winDetail.h"
+#include "ui/windows/person/winPerson.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QApplication>
 

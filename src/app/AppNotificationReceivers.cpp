@@ -2,10 +2,10 @@
 
 #include "foundation/RuntimeException.h"
 #include "settings/cCurUser.h"
-#include "ui/windows/CompanyUnitTree.h"
-#include "ui/windows/winCompany.h"
-#include "ui/windows/winMain.h"
-#include "ui/windows/wincompanytypes.h"
+#include "ui/windows/company/CompanyUnitTree.h"
+#include "ui/windows/company/winCompany.h"
+#include "ui/windows/main/winMain.h"
+#include "ui/windows/pickers/wincompanytypes.h"
 
 #include <QApplication>
 #include <QPointer>

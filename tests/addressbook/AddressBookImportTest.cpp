@@ -14,7 +14,7 @@
 #include "platform/ScriptedUserInterfaceService.h"
 #include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/TB_Import.h"
+#include "ui/windows/detail/TB_Import.h"
 
 #include <QAction>
 #include <QLabel>

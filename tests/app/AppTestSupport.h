@@ -13,8 +13,8 @@
 #include "platform/gui/WindowList.h"
 #include "settings/Preferences.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winContact.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/winMain.h"
+#include "ui/windows/records/winContact.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

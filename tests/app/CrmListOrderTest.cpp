@@ -7,7 +7,7 @@
 #include "db/RowsBuilder.h"
 #include "db/cRecordSet.h"
 #include "platform/RecordRowOrder.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/winMain.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "model/cModel.h"
 #include "settings/ListColumnSets.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/MainTreeOfLists.h"
-#include "ui/windows/RecordWindows.h"
-#include "ui/windows/winPerson.h"
+#include "ui/windows/detail/RecordWindows.h"
+#include "ui/windows/main/MainTreeOfLists.h"
+#include "ui/windows/person/winPerson.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
-#include "ui/windows/cRecordSetDisplayTimer.h"
+#include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QStackedWidget>
 #include <QTest>

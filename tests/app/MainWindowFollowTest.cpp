@@ -12,7 +12,7 @@
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/MainTreeOfLists.h"
+#include "ui/windows/main/MainTreeOfLists.h"
 
 #include <QTest>
 

@@ -13,10 +13,10 @@
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/PointerPosition.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/MainTreeOfLists.h"
-#include "ui/windows/RecordWindows.h"
-#include "ui/windows/cc_BusyStateDisplayer.h"
-#include "ui/windows/winPerson.h"
+#include "ui/windows/detail/RecordWindows.h"
+#include "ui/windows/detail/cc_BusyStateDisplayer.h"
+#include "ui/windows/main/MainTreeOfLists.h"
+#include "ui/windows/person/winPerson.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // projects page opening to its rows, the column dialog and the quick search.
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
-#include "ui/windows/MainWindowTools.h"
+#include "ui/windows/main/MainWindowTools.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/PgHandles.h"
@@ -18,10 +18,10 @@
 #include "ui/controls/cCheckBox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
-#include "ui/windows/MainWindowCommands.h"
-#include "ui/windows/RecordWindows.h"
-#include "ui/windows/cRecordSetDisplayTimer.h"
-#include "ui/windows/winDisplayOptions.h"
+#include "ui/windows/detail/RecordWindows.h"
+#include "ui/windows/main/MainWindowCommands.h"
+#include "ui/windows/main/cRecordSetDisplayTimer.h"
+#include "ui/windows/main/winDisplayOptions.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -32,11 +32,11 @@
 #include "ui/controls/cModelEditField.h"
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/CanvasLoaderContainer.h"
-#include "ui/windows/RecordWindows.h"
-#include "ui/windows/cRecordSetDisplayTimer.h"
-#include "ui/windows/cc_BusyStateDisplayer.h"
-#include "ui/windows/winContact.h"
+#include "ui/windows/detail/CanvasLoaderContainer.h"
+#include "ui/windows/detail/RecordWindows.h"
+#include "ui/windows/detail/cc_BusyStateDisplayer.h"
+#include "ui/windows/main/cRecordSetDisplayTimer.h"
+#include "ui/windows/records/winContact.h"
 
 #include <QAction>
 #include <QApplication>

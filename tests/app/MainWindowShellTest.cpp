@@ -15,9 +15,9 @@
 #include "ui/controls/cPopup.h"
 #include "ui/kit/DWToolbar.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/cBusyStateProgressbar.h"
-#include "ui/windows/cRecordSetDisplayTimer.h"
-#include "ui/windows/cc_BusyStateDisplayer.h"
+#include "ui/windows/detail/cBusyStateProgressbar.h"
+#include "ui/windows/detail/cc_BusyStateDisplayer.h"
+#include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QDialog>
 #include <QLabel>

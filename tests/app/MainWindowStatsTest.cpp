@@ -4,8 +4,8 @@
 #include "TestDatabase.h"
 #include "foundation/ApplicationState.h"
 #include "tools/gui/winStats.h"
-#include "ui/windows/StatisticsDisplay.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/StatisticsDisplay.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QApplication>
 #include <QTest>

@@ -21,9 +21,9 @@
 #include "settings/cCurUser.h"
 #include "ui/controls/ApplicationCursor.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/RecentItemsMenu.h"
-#include "ui/windows/RecordWindows.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/detail/RecordWindows.h"
+#include "ui/windows/main/RecentItemsMenu.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -23,10 +23,10 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/MainTreeOfLists.h"
-#include "ui/windows/MainTreePainting.h"
-#include "ui/windows/MainTreeStatements.h"
-#include "ui/windows/MainWindowChanges.h"
+#include "ui/windows/main/MainTreeOfLists.h"
+#include "ui/windows/main/MainTreePainting.h"
+#include "ui/windows/main/MainTreeStatements.h"
+#include "ui/windows/main/MainWindowChanges.h"
 
 #include <QImage>
 #include <QLineEdit>

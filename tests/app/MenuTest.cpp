@@ -9,7 +9,7 @@
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
 #include "settings/gui/winPrefs.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "foundation/SystemInfo.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
-#include "ui/windows/MainWindowTools.h"
+#include "ui/windows/main/MainWindowTools.h"
 
 #include <QAction>
 #include <QCoreApplication>

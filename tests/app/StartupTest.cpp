@@ -17,8 +17,8 @@
 #include "platform/gui/cWindowMenuItem.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/OKCancelControl.h"
-#include "ui/windows/winLogIn.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/login/winLogIn.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -14,7 +14,7 @@
 #include "platform/gui/Printing.h"
 #include "ui/controls/ListboxPrinter.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winContact.h"
+#include "ui/windows/records/winContact.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -13,7 +13,7 @@
 #include "mail/gui/winPicSelect.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/controls/cListbox.h"
-#include "ui/windows/winSelectPlain.h"
+#include "ui/windows/pickers/winSelectPlain.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/RecordWindows.h"
+#include "ui/windows/detail/RecordWindows.h"
 
 #include <QApplication>
 #include <QLabel>

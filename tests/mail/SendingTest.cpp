@@ -21,7 +21,7 @@
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winProgress.h"
+#include "ui/windows/detail/winProgress.h"
 
 #include <QApplication>
 #include <QJsonArray>

@@ -38,7 +38,7 @@
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/RecordWindows.h"
+#include "ui/windows/detail/RecordWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,7 +12,7 @@
 #include "platform/gui/WindowList.h"
 #include "platform/gui/cNotifyingMenuItem.h"
 #include "platform/gui/cWindowMenuItem.h"
-#include "ui/windows/winMain.h"
+#include "ui/windows/main/winMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "platform/gui/NamedPictures.h"
 #include "ui/controls/BufferedCanvas.h"
 #include "ui/controls/cAutoIconButton.h"
-#include "ui/windows/MainTreePainting.h"
-#include "ui/windows/TB_winDetail.h"
+#include "ui/windows/detail/TB_winDetail.h"
+#include "ui/windows/main/MainTreePainting.h"
 
 #include "foundation/SystemInfo.h"
 

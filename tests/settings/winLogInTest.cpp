@@ -7,7 +7,7 @@
 #include "foundation/InstallationSettings.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/OKCancelControl.h"
-#include "ui/windows/winLogIn.h"
+#include "ui/windows/login/winLogIn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,7 @@
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/MailServerPane.h"
+#include "ui/windows/login/MailServerPane.h"
 
 #include <QAction>
 #include <QApplication>

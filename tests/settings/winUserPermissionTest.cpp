@@ -9,7 +9,7 @@
 #include "settings/SmtpPasswordCipher.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/OKCancelControl.h"
-#include "ui/windows/winUserPermission.h"
+#include "ui/windows/login/winUserPermission.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

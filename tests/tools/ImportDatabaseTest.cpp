@@ -11,7 +11,7 @@
 #include "tools/import/gui/ImportStuff.h"
 #include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/TB_Import.h"
+#include "ui/windows/detail/TB_Import.h"
 
 #include <QAction>
 

@@ -26,7 +26,7 @@
 #include "ui/controls/OKCancelControl.h"
 #include "ui/controls/cListbox.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/TB_Import.h"
+#include "ui/windows/detail/TB_Import.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "tools/gui/cQueryFieldPopup.h"
 #include "tools/gui/winQuery.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winRessorts.h"
-#include "ui/windows/wincompanytypes.h"
+#include "ui/windows/pickers/winRessorts.h"
+#include "ui/windows/pickers/wincompanytypes.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -13,7 +13,7 @@
 #include "tools/import/gui/winImport.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/TB_Import.h"
+#include "ui/windows/detail/TB_Import.h"
 
 #include <QAction>
 #include <QDomDocument>

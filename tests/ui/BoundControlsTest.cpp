@@ -37,8 +37,8 @@
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/controls/cTimeField.h"
-#include "ui/windows/TB_winDetail.h"
-#include "ui/windows/winDetail.h"
+#include "ui/windows/detail/TB_winDetail.h"
+#include "ui/windows/detail/winDetail.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/controls/cTabPanel.h"
-#include "ui/windows/MapDisplay.h"
-#include "ui/windows/winCompany.h"
-#include "ui/windows/winPerson.h"
+#include "ui/windows/company/winCompany.h"
+#include "ui/windows/detail/MapDisplay.h"
+#include "ui/windows/person/winPerson.h"
 
 #include <QApplication>
 #include <QToolButton>

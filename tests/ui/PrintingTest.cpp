@@ -3,7 +3,7 @@
 #include "ModalDialogDriver.h"
 #include "platform/gui/PrinterSetup.h"
 #include "settings/Preferences.h"
-#include "ui/windows/PrintHelpers.h"
+#include "ui/windows/detail/PrintHelpers.h"
 
 #include <QDialog>
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "platform/gui/PictureExtension.h"
 #include "platform/gui/WebViews.h"
 #include "settings/NamedStrings.h"
-#include "ui/windows/winSelectPlain.h"
+#include "ui/windows/pickers/winSelectPlain.h"
 
 #include <QCursor>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/LayoutTable.h"
+#include "ui/windows/detail/LayoutTable.h"
 
 #include <QPushButton>
 

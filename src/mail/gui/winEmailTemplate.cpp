@@ -44,7 +44,7 @@
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/TB_MVC_EMailTemplate.h"
+#include "ui/windows/detail/TB_MVC_EMailTemplate.h"
 
 #include <algorithm>
 

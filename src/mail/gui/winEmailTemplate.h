@@ -2,8 +2,8 @@
 
 #include "settings/gui/TitleRequests.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
-#include "ui/windows/LayoutTable.h"
-#include "ui/windows/winDetail.h"
+#include "ui/windows/detail/LayoutTable.h"
+#include "ui/windows/detail/winDetail.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows/LayoutTable.h"
+#include "ui/windows/detail/LayoutTable.h"
 
 #include <vector>
 

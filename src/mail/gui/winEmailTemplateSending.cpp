@@ -23,7 +23,7 @@
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/winSheetProgress.h"
+#include "ui/windows/detail/winSheetProgress.h"
 
 #include <QDateTime>
 #include <QPointer>

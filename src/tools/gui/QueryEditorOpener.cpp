@@ -8,8 +8,8 @@
 #include "model/companytypes/cCompanyTypesSelection.h"
 #include "model/ressorts/cRessortSelection.h"
 #include "platform/gui/ModalDialog.h"
-#include "ui/windows/winRessorts.h"
-#include "ui/windows/wincompanytypes.h"
+#include "ui/windows/pickers/winRessorts.h"
+#include "ui/windows/pickers/wincompanytypes.h"
 
 #include <QPointer>
 

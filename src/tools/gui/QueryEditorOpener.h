@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows/IF_QueryEditorOpener.h"
+#include "ui/windows/main/IF_QueryEditorOpener.h"
 #include "winQuery.h"
 
 class QWidget;

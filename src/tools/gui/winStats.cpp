@@ -27,8 +27,8 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/ListLoader.h"
-#include "ui/windows/PrintHelpers.h"
-#include "ui/windows/TB_Chart.h"
+#include "ui/windows/detail/PrintHelpers.h"
+#include "ui/windows/detail/TB_Chart.h"
 
 #include <QAction>
 #include <QButtonGroup>

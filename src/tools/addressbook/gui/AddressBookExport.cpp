@@ -2,7 +2,7 @@
 
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "tools/addressbook/gui/winAddressBookGroupSelect.h"
-#include "ui/windows/winProgress.h"
+#include "ui/windows/detail/winProgress.h"
 
 #include <memory>
 

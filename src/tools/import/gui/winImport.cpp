@@ -25,7 +25,7 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/TB_Import.h"
+#include "ui/windows/detail/TB_Import.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,162 @@
+#include "ui/windows/company/CompanyHeadFields.h"
+
+#include "db/cUnitOfWork.h"
+#include "foundation/ApplicationState.h"
+#include "model/addresses/cAnschrift.h"
+#include "model/cModel.h"
+#include "model/companies/CompanyNamesakeCheck.h"
+#include "model/companies/cCompany.h"
+#include "model/companies/cCompanyUnit.h"
+#include "model/companytypes/cCompanyType.h"
+#include "model/companytypes/cCompanyTypesSelection.h"
+#include "settings/gui/ActionGuard.h"
+#include "ui/controls/ModelBinding.h"
+#include "ui/controls/cAutoIconButton.h"
+#include "ui/controls/cModelComboBox.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelTextArea.h"
+#include "ui/controls/cModelcheckbox.h"
+#include "ui/windows/company/CompanyLogo.h"
+#include "ui/windows/company/MediaFigureField.h"
+#include "ui/windows/company/winCompany.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QToolBar>
+
+namespace {
+// The media figures and the properties they edit.
+struct Figure
+{
+  cModelEditField* (winCompany::*field)() const;
+  const char* property;
+};
+constexpr Figure kFigures[] = {
+  {&winCompany::TF_Auflage, "mAuflage"},
+  {&winCompany::TF_Onlinevisits, "mOnlinevisits"},
+  {&winCompany::TF_Reichweite, "mReichweite"},
+  {&winCompany::TF_AnzahlZuschauerHoerer, "mAnzahlzuschauerhoerer"},
+};
+// The button kind that shows the action-menu picture.
+constexpr int kActionMenuButton = 3;
+}  // namespace
+
+const QStringList& CompanyHeadFields::Briefanreden()
+{
+  static const QStringList salutations{
+    QStringLiteral("Sehr geehrte Damen und Herren"), QStringLiteral("Dear Sir or Madam"),
+    QStringLiteral("Mesdames, Messieurs"),           QStringLiteral("Gentili Signore, egregi Signori"),
+    QStringLiteral("Muy Senora mía, muy Sr. mío:"),
+  };
+  return salutations;
+}
+
+CompanyHeadFields* CompanyHeadFields::Attach(winCompany& window) { return new CompanyHeadFields(window); }
+
+CompanyHeadFields::CompanyHeadFields(winCompany& window) : QObject(&window), mWindow(&window)
+{
+  connectGuarded(window.TF_Bezeichnung(), &cModelTextArea::TextChange, this,
+                 &CompanyHeadFields::TF_Bezeichnung_TextChange);
+  connectGuarded(window.TF_Bezeichnung(), &cModelTextArea::Lostfocus, this,
+                 &CompanyHeadFields::TF_Bezeichnung_Lostfocus);
+
+  cModelComboBox* salutations = window.cb_Briefanrede();
+  if (salutations->count() == 0)
+    salutations->Binding()->Silently([salutations] { salutations->addItems(Briefanreden()); });
+
+  connectGuarded(window.cb_istKunde(), &cModelcheckbox::Change, this, &CompanyHeadFields::cb_istKunde_Change);
+
+  window.BT_companytypesAssign()->ButtonType = kActionMenuButton;
+  connectGuarded(window.BT_companytypesAssign(), &cAutoIconButton::evAction, this,
+                 &CompanyHeadFields::BT_companytypesAssign_evAction);
+
+  for (const Figure& figure : kFigures)
+    MediaFigureField::Attach((window.*figure.field)(), QString::fromLatin1(figure.property));
+  window.cb_Erscheinungsweise()->Binding()->bindTo(QStringLiteral("mErscheinungsweise"));
+  window.TF_Verlag()->Binding()->bindTo(QStringLiteral("mVerlag"));
+  window.TF_Notiz()->Binding()->bindTo(QStringLiteral("mNotiz"));
+
+  window.cAutoIconButton1()->ButtonType = kActionMenuButton;
+  connectGuarded(window.cAutoIconButton1(), &cAutoIconButton::evAction, this,
+                 &CompanyHeadFields::cAutoIconButton1_evAction);
+}
+
+void CompanyHeadFields::DoublettenCheck()
+{
+  if (!mWindow || mWindow->IsClosing() || ApplicationState::AppTriesToQuit())
+    return;
+  const std::shared_ptr<cCompany> company = mWindow->Company();
+  if (!company)
+    return;
+  const QPointer<winCompany> window(mWindow);
+  QString checked = window->NameDoublettenChecked();
+  CompanyNamesakeCheck::Run(company->Bezeichnung(false), company->Id(), checked, window.data(), [](qint64 id) {
+    const std::shared_ptr<cModel> namesake = cModel::NewInstance(cCompany::kTableName(), id, false);
+    if (!namesake)
+      return;
+    namesake->Show();
+    // Beside the window that asked, not over it.
+    if (IF_DetailWindow* opened = namesake->getInputWindow(false))
+      if (auto* widget = qobject_cast<QWidget*>(opened->WindowObject()))
+        widget->move(widget->x() + 20, widget->y() + 40);
+  });
+  // The question may have outlived the window.
+  if (window)
+    window->setNameDoublettenChecked(checked);
+}
+
+void CompanyHeadFields::ShowLogo()
+{
+  if (!mWindow)
+    return;
+  const std::shared_ptr<cCompany> company = mWindow->Company();
+  const QImage logo = company ? CompanyLogo::Decoded(company->Picture()) : QImage();
+  mWindow->ImageWell1()->setPixmap(logo.isNull() ? QPixmap() : QPixmap::fromImage(logo));
+}
+
+void CompanyHeadFields::TF_Bezeichnung_TextChange()
+{
+  // The preview of the current unit's address follows the name while it is typed.
+  if (!mWindow || !mWindow->CurCompanyUnit())
+    return;
+  const std::shared_ptr<cAnschrift> address = mWindow->CurCompanyUnit()->getAnschriftPreferred();
+  mWindow->TA_Adressvorschau()->setPlainText(address ? address->getAsUserFriendlyString() : QString());
+}
+
+void CompanyHeadFields::cb_istKunde_Change()
+{
+  if (mWindow)
+    mWindow->ShowProjectTab(mWindow->cb_istKunde()->isChecked());
+}
+
+void CompanyHeadFields::BT_companytypesAssign_evAction()
+{
+  if (!mWindow || !mWindow->Company())
+    return;
+  const QPointer<winCompany> window(mWindow);
+  const std::shared_ptr<cCompanyType> type = cCompanyTypesSelection::NewInstancePickedByUser();
+  if (!type || !window)
+    return;
+  const std::shared_ptr<cCompany> company = window->Company();
+  if (!company->PermissionToWriteGranted(true))
+    return;
+  company->setCompanyType(type->ModelId(true), type->mFullPathBezeichnung);
+  window->TF_CompanyType()->setText(type->mFullPathBezeichnung);
+  window->TF_CompanyType()->setCursorPosition(0);
+  window->UnitOfWork()->registerAsDirty(company);
+  window->ShowMedienControls(company->IsMedium());
+}
+
+void CompanyHeadFields::cAutoIconButton1_evAction()
+{
+  if (!mWindow || !mWindow->Company())
+    return;
+  const QPointer<winCompany> window(mWindow);
+  cAutoIconButton* button = window->cAutoIconButton1();
+  const CompanyLogo::Outcome outcome = CompanyLogo::OfferMenu(*window->Company(), *window->UnitOfWork(), window,
+                                                              button->mapToGlobal(QPoint(0, button->height())));
+  if (window && (outcome == CompanyLogo::Outcome::Assigned || outcome == CompanyLogo::Outcome::Removed))
+    ShowLogo();
+}

@@ -1,0 +1,320 @@
+// The main window's e-mail requests: the recipients taken from the CRM list and cleaned, the
+// e-mail menu, a new mailing in the template window, a message in the desktop's mail program,
+// serial letters, and a mail of the user's mail program taken into the contact history.
+#include "ui/windows/main/winMain.h"
+
+#include "db/cUnitOfWork.h"
+#include "foundation/DesktopLauncher.h"
+#include "foundation/ExceptionHelpers.h"
+#include "foundation/FileType.h"
+#include "foundation/FileTypes.h"
+#include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
+#include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
+#include "foundation/cUserPermissionViolationException.h"
+#include "model/addresses/cEMailAddress.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contacts/cContact.h"
+#include "model/contacts/cContactSelection.h"
+#include "model/documents/cDocument.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/Menuitemextensions.h"
+#include "platform/gui/PopupMenuPresenter.h"
+#include "settings/cCurUser.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/main/MainWindowCommands.h"
+#include "ui/windows/main/MainWindowTools.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+const QString kGoOnWithout = QStringLiteral("weiter ohne die");
+const QString kMark = QStringLiteral("markieren");
+
+// True: go on (the action button); false: the rows were marked. Cancel raises.
+bool askAbout(const QString& message, const QString& action)
+{
+  return UIStuff::gConfirm(message, QString(), true, action, kMark);
+}
+
+}  // namespace
+
+// Recipients -----------------------------------------------------------------------------------
+
+std::shared_ptr<cContactPartnerSelection> winMain::getSelectedKontaktPartnerSelection(bool onlySelectedRows,
+                                                                                      bool allRowsWhenNoneSelected)
+{
+  const cModelIDSelection ids =
+    LBData ? LBData->ModelIdSelection(onlySelectedRows, allRowsWhenNoneSelected) : cModelIDSelection();
+  if (ids.IsEmpty())
+    return std::make_shared<cContactPartnerSelection>();
+  return cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+}
+
+std::shared_ptr<cContactPartnerSelection> winMain::getEMailReceiverCandidates()
+{
+  std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
+  StripBadReceivers(recipients);
+  return recipients;
+}
+
+void winMain::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  if (!recipients)
+    return;
+  try {
+    const auto check = [&](qint64 count, const QString& message, const QString& action,
+                           const std::function<cModelIDSelection()>& offending, const std::function<void()>& strip) {
+      if (count <= 0 || !recipients)
+        return;
+      if (askAbout(message, action)) {
+        if (strip)
+          strip();
+        return;
+      }
+      LBData->SelectRows(offending());
+      recipients.reset();
+    };
+    check(
+      recipients->NumOfEMailAddressLess(),
+      QString::number(recipients->NumOfEMailAddressLess()) +
+        QStringLiteral(" der ausgewählten Empfänger haben keine gültige E-Mailadresse."),
+      kGoOnWithout, [&] { return recipients->getEmailAddressLessModelIds(); },
+      [&] { recipients->StripKPsWithBadEmails(); });
+    if (recipients) {
+      const cModelIDSelection withoutSalutation = recipients->getBriefanredeLessModelIds();
+      check(
+        withoutSalutation.Count(),
+        QString::number(withoutSalutation.Count()) +
+          QStringLiteral(" der ausgewählten Empfänger haben keine Briefanrede."),
+        kGoOnWithout, [&] { return withoutSalutation; }, [&] { recipients->RemoveModelIDs(&withoutSalutation); });
+    }
+    if (recipients)
+      check(
+        recipients->NumOfInactive(),
+        QString::number(recipients->NumOfInactive()) +
+          QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."),
+        kGoOnWithout, [&] { return recipients->getInActiveModelIds(); }, [&] { recipients->StripInactive(); });
+    if (recipients) {
+      // Every recipient whose address another one has too: two pairs are four, not three.
+      const cModelIDSelection sharing = recipients->getEmailAddressDuplicatesModelIDs();
+      check(sharing.Count(),
+            QStringLiteral("Bei ") + QString::number(sharing.Count()) +
+              QStringLiteral(" Empfängern ist E-Mailadresse mehrfach aufgeführt."),
+            QStringLiteral("Ignorieren"), [&] { return sharing; }, {});
+    }
+  } catch (const cUserCancelledException&) {
+    recipients.reset();
+  }
+}
+
+// The e-mail menu and its requests ------------------------------------------------------------
+
+QStringList winMain::EMailMenuEntries()
+{
+  return {QStringLiteral("E-Mail in Relavo erstellen"), QStringLiteral("E-Mail in Standardmailprogramm erstellen"),
+          QStringLiteral("E-Mail einlesen")};
+}
+
+void winMain::HandleEmailRequest()
+{
+  MenuItem menu;
+  for (const QString& entry : EMailMenuEntries())
+    Menuitemextensions::AppendSubMenuitem(menu, entry);
+  const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, std::nullopt);
+  if (!chosen)
+    return;
+  const QString command = chosen->Text();
+  QPointer<winMain> target(Frontmost() ? Frontmost() : this);
+  if (target)
+    target->HandleCommand(command, nullptr);
+}
+
+void winMain::HandleNewCRVEMailRequest(const std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  MainWindowTools::OpenTemplateWindow(recipients);
+}
+
+QString winMain::MailToUrl(const QStringList& addresses)
+{
+  if (addresses.isEmpty())
+    return QString();
+  // Every address encoded on its own: "&", "?" or "%" in one add no header field.
+  QStringList encoded;
+  for (const QString& address : addresses)
+    encoded << QString::fromLatin1(QUrl::toPercentEncoding(address, "@!$'()*-._~"));
+  const QString url = addresses.size() == 1 ? QStringLiteral("mailto:") + encoded.front()
+                                            : QStringLiteral("mailto:?bcc=") + encoded.join(u',');
+  return url.size() > kMailToMaxLength ? QString() : url;
+}
+
+void winMain::HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  if (!recipients || recipients->Count() == 0)
+    return;
+  const QString url = MailToUrl(recipients->EmailAddressesAsStringArray(true));
+  if (url.isEmpty()) {
+    UIStuff::gMessage(QStringLiteral("Die Adressen der ") + QString::number(recipients->Count()) +
+                        QStringLiteral(" Empfänger sind für das Mailprogramm zu viele. Die E-Mail wird in "
+                                       "Relavo erstellt."),
+                      QString(), QStringLiteral("Ok"));
+    HandleNewCRVEMailRequest(recipients);
+    return;
+  }
+  DesktopLauncher::current()->openUrl(url);
+  if (!UIStuff::gConfirm(QStringLiteral("Sollen für die ") + QString::number(recipients->Count()) +
+                           QStringLiteral(" Empfänger Einträge in der Kontakthistorie generiert werden?"),
+                         QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen")))
+    return;
+  std::shared_ptr<cContactSelection> contacts;
+  try {
+    contacts = cContactSelection::NewInstanceOfUnsavedContactsForContactPartnerSelection(*recipients, 3);
+  } catch (const cUserPermissionViolationException&) {
+    return;
+  }
+  if (MainWindowTools::OpenContactBatch(contacts))
+    return;
+  // Without the contact window the entries are stored as they are.
+  const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
+  for (const auto& contact : contacts->getAsArray())
+    work->RegisterAsNew(contact);
+  if (!work->commit())
+    UIStuff::gMessage(QStringLiteral("Die Kontakte konnten nicht gesichert werden."), QString(), QStringLiteral("Ok"));
+}
+
+void winMain::HandleMailMergeRequest()
+{
+  std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
+  if (!recipients || recipients->Count() == 0) {
+    UIStuff::gMessage(QStringLiteral("Es sind keine gültigen Adressaten ausgewählt."), QString(), QStringLiteral("Ok"));
+    return;
+  }
+  try {
+    if (const qint64 n = recipients->NumOfAnschriftLess(); n > 0) {
+      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger haben keine gültige Anschrift."),
+                    kGoOnWithout)) {
+        LBData->SelectRows(recipients->getAnschriftLessModelIds());
+        return;
+      }
+      recipients->StripAnschriftLess();
+    }
+    if (const qint64 n = recipients->NumOfInactive(); n > 0) {
+      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."),
+                    kGoOnWithout)) {
+        LBData->SelectRows(recipients->getInActiveModelIds());
+        return;
+      }
+      recipients->StripInactive();
+    }
+  } catch (const cUserCancelledException&) {
+    return;
+  }
+  UserInterfaceService::FileRequest request;
+  request.mode = UserInterfaceService::FileMode::Open;
+  request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
+  request.nameFilters = FileType::dialogNameFilters(FileTypes::ApplicationMsword()->toString());
+  request.parent = this;
+  const QString path = UserInterfaceService::current()->chooseFile(request);
+  if (path.isEmpty())
+    return;
+  MainWindowTools::StartMailMerge(recipients, path);
+}
+
+// Taking in a mail -------------------------------------------------------------------------------
+
+void winMain::HandleSaveEMailRequest()
+{
+  const std::optional<MainWindowTools::ExternalMail> mail = MainWindowTools::TakeInMail(this);
+  if (!mail)
+    return;
+  // Without the user's own address every mail counts as incoming.
+  const std::shared_ptr<cCurUser> user = cCurUser::current();
+  const QString fromAddress =
+    StringExtensions::ExtractBetween(mail->from, QStringLiteral("<"), QStringLiteral(">"), true);
+  const std::shared_ptr<cEMailAddress> own = user ? user->EMailAddress() : nullptr;
+  const bool outgoing =
+    own && !own->stringValue().isEmpty() && fromAddress.trimmed().compare(own->stringValue(), Qt::CaseInsensitive) == 0;
+  const cEMailAddress other(outgoing ? mail->to : mail->from);
+  const auto owner = std::dynamic_pointer_cast<cContactPartner>(other.FindOwner());
+  if (!owner)
+    return;
+
+  std::shared_ptr<cContactPartner> me;
+  try {
+    if (user)
+      me = user->getAsContactPartner();
+  } catch (const std::exception& e) {
+    ExceptionHelpers::Log(QStringLiteral("Mail intake: ") + ExceptionHelpers::Message(e));
+  }
+  std::shared_ptr<cContact> contact;
+  std::shared_ptr<cDocument> document;
+  try {
+    contact = outgoing ? cContact::New(me, owner, 3) : cContact::New(owner, me, 3);
+    contact->setInbound(!outgoing);
+    contact->setContactPartnerName(owner->Bezeichnung(false));
+    contact->setNotiz(mail->plainText);
+    contact->setBezeichnung(mail->subject);
+    if (mail->date.isValid())
+      contact->setDateTimeSentOnAt(mail->date);
+    if (!mail->source.isEmpty()) {
+      document = cDocument::NewFromContent(mail->source, FileTypes::Email());
+      document->setName(QStringLiteral("storedEmail.eml"));
+      contact->setEmailSourceDocumentID(document->Id());
+    }
+  } catch (const cUserPermissionViolationException&) {
+    return;
+  }
+  // The raw message and its contact are stored together or not at all.
+  const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
+  if (document)
+    work->RegisterAsNew(document);
+  work->RegisterAsNew(contact);
+  bool stored = false;
+  try {
+    stored = work->commit();
+  } catch (const cUserCancelledException&) {
+    return;
+  }
+  if (!stored) {
+    UIStuff::gMessage(QStringLiteral("Die E-Mail konnte nicht gespeichert werden."), QString(), QStringLiteral("Ok"));
+    return;
+  }
+  if (UIStuff::gConfirm(
+        QStringLiteral("Die E-mail wurde erfolgreich im Datensatz ") + owner->Bezeichnung(false) +
+          QStringLiteral(" gespeichert."),
+        QStringLiteral(
+          "Lassen Sie sich den Kontaktdatensatz anzeigen, wenn Sie noch eine Kundenzuteilung vornehmen wollen."),
+        false, QStringLiteral("anzeigen"), QStringLiteral("nicht anzeigen"), this))
+    contact->Show();
+}
+
+void winMain::addMailHandlers()
+{
+  using Request = MainWindowCommands::Request;
+  Commands().Connect(Request::EMail, [this](const QString&, const std::shared_ptr<cModel>&) {
+    HandleEmailRequest();
+    return true;
+  });
+  Commands().Connect(Request::EMailInProgram, [this](const QString&, const std::shared_ptr<cModel>&) {
+    if (const auto recipients = getEMailReceiverCandidates(); recipients && recipients->Count() > 0)
+      HandleNewCRVEMailRequest(recipients);
+    return true;
+  });
+  Commands().Connect(Request::EMailInMailClient, [this](const QString&, const std::shared_ptr<cModel>&) {
+    if (const auto recipients = getEMailReceiverCandidates(); recipients && recipients->Count() > 0)
+      HandleMailToRequest(recipients);
+    return true;
+  });
+  Commands().Connect(Request::MailMerge, [this](const QString&, const std::shared_ptr<cModel>&) {
+    HandleMailMergeRequest();
+    return true;
+  });
+  Commands().Connect(Request::ReadEMail, [this](const QString&, const std::shared_ptr<cModel>&) {
+    HandleSaveEMailRequest();
+    return true;
+  });
+}

@@ -1,0 +1,751 @@
+#include "ui/windows/records/winClipping.h"
+
+#include "db/DB.h"
+#include "db/IF_CurrentUser.h"
+#include "db/cRecordSet.h"
+#include "db/cUnitOfWork.h"
+#include "foundation/DoubleExtensions.h"
+#include "foundation/FolderItemExtensions.h"
+#include "foundation/IntegerExtensions.h"
+#include "foundation/StringExtensions.h"
+#include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
+#include "foundation/cUserPermissionViolationException.h"
+#include "model/Cacheable.h"
+#include "model/cModelProperties.h"
+#include "model/clippings/cClipping.h"
+#include "model/clippings/cClippingCompany.h"
+#include "model/companies/cCompany.h"
+#include "model/documents/cDocument.h"
+#include "model/jobs/cJob.h"
+#include "model/persons/cPerson.h"
+#include "platform/gui/ModalDialog.h"
+#include "settings/gui/ActionGuard.h"
+#include "ui/controls/AnchorLayout.h"
+#include "ui/controls/BoundControls.h"
+#include "ui/controls/ModelBinding.h"
+#include "ui/controls/cAutoIconButton.h"
+#include "ui/controls/cModelComboBox.h"
+#include "ui/controls/cModelDateEditField.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
+#include "ui/controls/cModelTextArea.h"
+#include "ui/lists/CC_Listbox.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/detail/TB_winDetail.h"
+#include "ui/windows/pickers/winCompanySelect.h"
+#include "ui/windows/pickers/winPersonenSelect.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QRegularExpressionValidator>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+const QString kWindow = QStringLiteral("window");
+constexpr QSize kSize{625, 630};
+const QString kNoDocument = QStringLiteral("kein Dokument hinterlegt");
+const QString kCustomerHelp = QStringLiteral(
+  "Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz "
+  "die checkbox \"ist Kunde\" gesetzt sein.");
+
+LayoutEntry entry(const char* name, const char* className, QRect rect, const char* locks, int tab, bool tabStop,
+                  const QString& text = QString(), const QString& help = QString(), const QString& parent = kWindow)
+{
+  return {QString::fromLatin1(name),
+          QString::fromLatin1(className),
+          parent,
+          0,
+          rect,
+          QString::fromLatin1(locks),
+          tab,
+          tabStop,
+          text,
+          help,
+          true};
+}
+
+// The controls in creation order (the toolbar, first in the table, is adopted apart).
+const std::vector<LayoutEntry>& Controls()
+{
+  static const std::vector<LayoutEntry> entries = {
+    entry("TF_Headline", "cModelEditField", {221, 47, 381, 20}, "T", 1, true),
+    entry("ST_Headline", "Label", {224, 22, 175, 19}, "TR", 0, false, QStringLiteral("Headline")),
+    entry("TF_Erscheinungsdatum", "cModelDateEditField", {221, 412, 186, 20}, "T", 8, true),
+    entry("ST_Erscheinungsdatum", "Label", {221, 387, 186, 19}, "T", 0, false, QStringLiteral("Erscheinungsdatum")),
+    entry("cc_Medien", "CC_Listbox", {20, 79, 582, 123}, "L", 12, true),
+    entry("TF_Journalist", "TextField", {20, 590, 542, 20}, "T", 13, true),
+    entry("ST_Journalist", "Label", {20, 565, 186, 19}, "T", 0, false, QStringLiteral("verfasst von Journalist")),
+    entry("ST_Typ", "Label", {221, 221, 175, 19}, "T", 0, false, QStringLiteral("Art des Clipping")),
+    entry("PU_Clipping_Art", "cModelPopup", {221, 245, 186, 20}, "LT", 3, true),
+    entry("PU_ClippingTendenz", "cModelPopup", {421, 245, 186, 20}, "LT", 4, true),
+    entry("ST_Typ1", "Label", {421, 221, 186, 19}, "TR", 0, false, QStringLiteral("Tendenz")),
+    entry("TF_Artikelgroesse", "cModelEditField", {23, 474, 186, 20}, "TR", 9, true),
+    entry("ST_Artikelgroesse", "Label", {23, 450, 139, 19}, "TR", 0, false, QStringLiteral("Artikel-Größe/Dauer")),
+    entry("TF_DocumentName", "cModelEditField", {20, 533, 542, 20}, "none", 15, true),
+    entry("cv_DocIcon", "Canvas", {22, 534, 26, 18}, "L", 0, false, QString(), QString(),
+          QStringLiteral("TF_DocumentName")),
+    entry("ST_Journalist1", "Label", {23, 506, 90, 19}, "R", 0, false, QStringLiteral("Dokument")),
+    entry("TF_Zitat", "cModelTextArea", {20, 301, 186, 74}, "T", 5, true),
+    entry("ST_Headline12", "Label", {23, 277, 61, 19}, "TR", 0, false, QStringLiteral("Zitat")),
+    entry("TF_BrandingKunde", "cModelEditField", {221, 474, 186, 20}, "T", 10, true),
+    entry("ST_Headline13", "Label", {221, 450, 186, 19}, "T", 0, false, QStringLiteral("Branding Kunde"),
+          QStringLiteral("Anzahl Zeilen")),
+    entry("TF_BrandingKonkurrenz", "cModelEditField", {421, 474, 186, 20}, "T", 11, true),
+    entry("ST_BrandingKonkurrenz", "Label", {420, 450, 186, 19}, "T", 0, false, QStringLiteral("Branding Konkurrenz"),
+          QStringLiteral("Anzahl Zeilen")),
+    entry("TF_Thema", "cModelTextArea", {221, 301, 186, 74}, "T", 6, true),
+    entry("ST_Thema", "Label", {224, 277, 72, 19}, "TR", 0, false, QStringLiteral("Thema")),
+    entry("pu_customer", "cModelPopup", {23, 47, 183, 20}, "TR", 0, true, QString(), kCustomerHelp),
+    entry("ST_Kunde", "Label", {23, 22, 175, 19}, "TR", 0, false, QStringLiteral("für Kunde")),
+    entry("ST_Notiz", "Label", {421, 277, 186, 19}, "TR", 0, false, QStringLiteral("Notiz")),
+    entry("TF_Notiz", "cModelTextArea", {421, 301, 186, 74}, "T", 7, true),
+    entry("PU_Medienoberkategorien", "cModelPopup", {20, 245, 186, 20}, "LT", 2, true),
+    entry("ST_Kategorie", "Label", {23, 221, 175, 19}, "TR", 0, false, QStringLiteral("Kategorie")),
+    entry("TF_Kennziffer", "cModelEditField", {23, 412, 186, 20}, "TR", 8, true),
+    entry("ST_Kennziffer", "Label", {23, 388, 139, 19}, "TR", 0, false, QStringLiteral("Kennziffer")),
+    entry("BT_AssignJournalist", "cAutoIconButton", {577, 590, 28, 20}, "LT", 0, false),
+    entry("BT_DocAction", "cAutoIconButton", {577, 533, 28, 20}, "LT", 0, false),
+    entry("cb_sprachen", "cModelComboBox", {423, 412, 175, 20}, "TR", 35, true),
+    entry("ST_Sprache", "Label", {421, 387, 175, 19}, "TR", 0, false, QStringLiteral("Sprache")),
+  };
+  return entries;
+}
+
+// The fields bound to the clipping and the properties they edit (names match ignoring case).
+struct BoundField
+{
+  const char* control;
+  const char* property;
+};
+constexpr BoundField kBound[] = {
+  {"TF_Headline", "mHeadline"},
+  {"TF_Erscheinungsdatum", "mErscheinungsdatum"},
+  {"PU_Clipping_Art", "mClippingarten_id"},
+  {"PU_ClippingTendenz", "mClippingTendenzen_id"},
+  {"TF_Artikelgroesse", "mArtikelgroesse"},
+  {"TF_Zitat", "mTextzitat"},
+  {"TF_BrandingKunde", "mBrandingKunde"},
+  {"TF_BrandingKonkurrenz", "mBrandingKonkurrenz"},
+  {"TF_Thema", "mThema"},
+  {"pu_customer", "mcustomerID"},
+  {"TF_Notiz", "mNotiz"},
+  {"PU_Medienoberkategorien", "mMedienoberkategorien_id"},
+  {"TF_Kennziffer", "mKennziffer"},
+  {"cb_sprachen", "mSprache"},
+};
+
+// The leading number of a cell, read with German marks whatever the machine's locale; a trailing
+// currency sign and blanks are ignored, the empty text is 0.
+double numberOfCell(const QString& cell)
+{
+  QString text = cell.trimmed();
+  while (!text.isEmpty() &&
+         (text.endsWith(QChar(0x20AC)) || text.endsWith(u'$') || text.endsWith(QChar(0xA3)) || text.back().isSpace()))
+    text.chop(1);
+  qsizetype end = 0;
+  while (end < text.size() && (text[end].isDigit() || text[end] == u'.' || text[end] == u','))
+    ++end;
+  QString number = text.left(end);
+  number.remove(u'.');
+  number.replace(u',', u'.');
+  bool ok = false;
+  const double value = number.toDouble(&ok);
+  return ok ? value : 0;
+}
+
+QString plainInteger(double value) { return QString::number(qint64(std::trunc(value))); }
+
+winClipping::MenuChooser& menuChooser()
+{
+  static winClipping::MenuChooser chooser = [](QWidget* button, const QStringList& entries) {
+    QMenu menu(button);
+    for (const QString& text : entries)
+      menu.addAction(text);
+    const QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? chosen->text() : QString();
+  };
+  return chooser;
+}
+
+// The pickers of the program: the company picker, the person picker (in job mode for jobs).
+std::optional<cModelID> pickRecord(QWidget* parent, const QString& table)
+{
+  std::optional<cModelID> chosen;
+  if (table == cCompany::kTableName()) {
+    ModalDialog::run(new winCompanySelect(false, parent), parent,
+                     [&chosen](winCompanySelect& dialog) { chosen = dialog.SelectedModelId(); });
+    return chosen;
+  }
+  // A journalist: a person, or in job mode a person's job; only a row of the asked table counts.
+  const bool jobs = table == QLatin1String("jobs");
+  if (!jobs && table != QLatin1String("personen"))
+    return std::nullopt;
+  ModalDialog::run(new winPersonenSelect(false, jobs, parent), parent,
+                   [&chosen](winPersonenSelect& dialog) { chosen = dialog.SelectedModelId(); });
+  if (chosen && chosen->TableName().compare(table, Qt::CaseInsensitive) != 0)
+    return std::nullopt;
+  return chosen;
+}
+
+winClipping::RecordPicker& recordPicker()
+{
+  static winClipping::RecordPicker picker = pickRecord;
+  return picker;
+}
+
+}  // namespace
+
+void winClipping::setMenuChooser(MenuChooser chooser) { menuChooser() = std::move(chooser); }
+void winClipping::setRecordPicker(RecordPicker picker)
+{
+  recordPicker() = picker ? std::move(picker) : RecordPicker(pickRecord);
+}
+
+IF_DetailWindow* winClipping::MakeFor(cModel& record)
+{
+  const QString table = record.TableName();
+  if (table.compare(cClipping::kTableName(), Qt::CaseInsensitive) != 0 &&
+      table.compare(cClippingCompany::kTableName(), Qt::CaseInsensitive) != 0)
+    return nullptr;
+  return winDetail::Make<winClipping>();
+}
+
+winClipping::winClipping()
+{
+  setWindowTitle(QStringLiteral("Clipping"));
+  setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) &
+                 ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint));
+  auto* content = new QWidget(this);
+  content->setObjectName(QStringLiteral("winClippingContent"));
+  setCentralWidget(content);
+  mLayout = std::make_unique<LayoutTable>(content, kSize);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  content->setFixedSize(mLayout->contentLayout()->pixels(kSize));
+  CreateControls();
+}
+
+winClipping::~winClipping() = default;
+
+// --- controls ------------------------------------------------------------------------------------
+
+cModelEditField* winClipping::TF_Headline() const { return typed<cModelEditField>("TF_Headline"); }
+cModelDateEditField* winClipping::TF_Erscheinungsdatum() const
+{
+  return typed<cModelDateEditField>("TF_Erscheinungsdatum");
+}
+CC_Listbox* winClipping::cc_Medien() const { return typed<CC_Listbox>("cc_Medien"); }
+QLineEdit* winClipping::TF_Journalist() const { return typed<QLineEdit>("TF_Journalist"); }
+cModelPopup* winClipping::PU_Clipping_Art() const { return typed<cModelPopup>("PU_Clipping_Art"); }
+cModelPopup* winClipping::PU_ClippingTendenz() const { return typed<cModelPopup>("PU_ClippingTendenz"); }
+cModelEditField* winClipping::TF_Artikelgroesse() const { return typed<cModelEditField>("TF_Artikelgroesse"); }
+QLabel* winClipping::ST_Artikelgroesse() const { return typed<QLabel>("ST_Artikelgroesse"); }
+cModelEditField* winClipping::TF_DocumentName() const { return typed<cModelEditField>("TF_DocumentName"); }
+QLabel* winClipping::cv_DocIcon() const { return typed<QLabel>("cv_DocIcon"); }
+cModelTextArea* winClipping::TF_Zitat() const { return typed<cModelTextArea>("TF_Zitat"); }
+cModelEditField* winClipping::TF_BrandingKunde() const { return typed<cModelEditField>("TF_BrandingKunde"); }
+cModelEditField* winClipping::TF_BrandingKonkurrenz() const { return typed<cModelEditField>("TF_BrandingKonkurrenz"); }
+cModelTextArea* winClipping::TF_Thema() const { return typed<cModelTextArea>("TF_Thema"); }
+cModelPopup* winClipping::pu_customer() const { return typed<cModelPopup>("pu_customer"); }
+cModelTextArea* winClipping::TF_Notiz() const { return typed<cModelTextArea>("TF_Notiz"); }
+cModelPopup* winClipping::PU_Medienoberkategorien() const { return typed<cModelPopup>("PU_Medienoberkategorien"); }
+cModelEditField* winClipping::TF_Kennziffer() const { return typed<cModelEditField>("TF_Kennziffer"); }
+cAutoIconButton* winClipping::BT_AssignJournalist() const { return typed<cAutoIconButton>("BT_AssignJournalist"); }
+cAutoIconButton* winClipping::BT_DocAction() const { return typed<cAutoIconButton>("BT_DocAction"); }
+cModelComboBox* winClipping::cb_sprachen() const { return typed<cModelComboBox>("cb_sprachen"); }
+
+void winClipping::CreateControls()
+{
+  mToolbar = new TB_winDetail(this);
+  LayoutEntry bar;
+  bar.name = QStringLiteral("TBar");
+  bar.className = QStringLiteral("TB_winDetail");
+  bar.parent = QStringLiteral("toolbar");
+  mLayout->adopt(bar, mToolbar);
+  mLayout->addAll(Controls());
+
+  TF_Journalist()->setReadOnly(true);
+  TF_DocumentName()->setReadOnly(true);
+  TF_DocumentName()->setAlignment(Qt::AlignLeft);
+  cv_DocIcon()->setAttribute(Qt::WA_TransparentForMouseEvents);
+  TF_BrandingKunde()->setValidator(
+    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), TF_BrandingKunde()));
+  TF_BrandingKonkurrenz()->setValidator(
+    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), TF_BrandingKonkurrenz()));
+  // Both open a menu of actions and show its picture.
+  BT_AssignJournalist()->ButtonType = 3;
+  BT_DocAction()->ButtonType = 3;
+  BT_AssignJournalist()->setFocusPolicy(Qt::NoFocus);
+  BT_DocAction()->setFocusPolicy(Qt::NoFocus);
+  cc_Medien()->setHost(this);
+
+  bindControls();
+  fillPopups();
+  connectGuarded(PU_Medienoberkategorien(), &cModelPopup::Change, this, &winClipping::PU_Medienoberkategorien_Change);
+  connectGuarded(pu_customer(), &cModelPopup::Change, this, &winClipping::pu_customer_LostFocus);
+  connectGuarded(pu_customer(), &cModelPopup::LostFocus, this, &winClipping::pu_customer_LostFocus);
+  connectGuarded(BT_DocAction(), &cAutoIconButton::evAction, this, &winClipping::BT_DocAction_evAction);
+  connectGuarded(BT_AssignJournalist(), &cAutoIconButton::evAction, this, &winClipping::BT_AssignJournalist_evAction);
+  mLayout->applyTabOrder();
+}
+
+void winClipping::bindControls()
+{
+  for (const BoundField& field : kBound) {
+    ModelBinding* binding = BoundControls::Of(mLayout->control(QString::fromLatin1(field.control)));
+    binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mClipping; };
+    binding->bindTo(QString::fromLatin1(field.property));
+  }
+}
+
+void winClipping::fillPopups()
+{
+  PU_Clipping_Art()->AddModels(Cacheable::Clippingarten().get(), true);
+  PU_ClippingTendenz()->AddModels(Cacheable::ClippingTendenzen().get(), true);
+  PU_Medienoberkategorien()->AddModels(Cacheable::Medienoberkategorien().get(), true);
+  cModelPopup* customers = pu_customer();
+  customers->AddRow(QStringLiteral("keine Angabe"), cModelID(cTable(cCompany::kTableName()), cNullId()));
+  const std::shared_ptr<cRecordSet> rows =
+    DB::DB_Select(QStringLiteral("Select distinct on (lower(name)) name,id from companies where istkunde=true and "
+                                 "f_record_visible_to_currentuser(companies) order by lower(name),id"));
+  for (; !rows->isEOF(); rows->moveNext())
+    customers->AddRow(rows->stringValue(1),
+                      cModelID(cTable(cCompany::kTableName()), cID(rows->getAsInteger(2), false)));
+  for (cModelPopup* popup : {PU_Clipping_Art(), PU_ClippingTendenz(), PU_Medienoberkategorien(), customers})
+    popup->SetLine(-1);
+}
+
+// --- the base's events -----------------------------------------------------------------------------
+
+std::shared_ptr<cModel> winClipping::evGetModel(bool) { return mClipping; }
+
+QToolBar* winClipping::evGetToolbar() { return mToolbar; }
+
+QStringList winClipping::evGetTableNamesOfModelsThisWindowCanDisplay()
+{
+  return {cClipping::kTableName(), cClippingCompany::kTableName()};
+}
+
+void winClipping::evSetUp()
+{
+  cb_sprachen()->Binding()->Silently([this] { cb_sprachen()->addItems(Cacheable::Sprachen()); });
+  cb_sprachen()->SetValueWithInitValue(QString());
+}
+
+void winClipping::evInitModelData(const std::shared_ptr<cModel>& model)
+{
+  if (auto clipping = std::dynamic_pointer_cast<cClipping>(model))
+    mClipping = clipping;
+  else if (auto medium = std::dynamic_pointer_cast<cClippingCompany>(model))
+    mClipping = medium->Clipping();
+  if (!mClipping)
+    return;
+  cClipping& c = *mClipping;
+  cc_Medien()->Open();
+  if (c.IsNew()) {
+    setWindowTitle(QStringLiteral("Neues Clipping"));
+    UnitOfWork()->RegisterAsNew(mClipping);
+    TF_Headline()->setFocus();
+  } else {
+    setWindowTitle(QStringLiteral("Clipping ") + c.Bezeichnung(false));
+    TF_Headline()->Binding()->Fill();
+    TF_Erscheinungsdatum()->Binding()->Fill();
+    cc_Medien()->Init();
+  }
+  for (const char* name : {"TF_Artikelgroesse", "TF_BrandingKonkurrenz", "TF_BrandingKunde", "TF_Zitat",
+                           "TF_Kennziffer", "TF_Thema", "TF_Notiz"})
+    BoundControls::Of(mLayout->control(QString::fromLatin1(name)))->Fill();
+  DisplayJournalist();
+  // The customer row by the name; the id stays as the clipping holds it.
+  const int customerRow = pu_customer()->FindText(c.CustomerBezeichnung(), 0);
+  pu_customer()->SetLine(c.CustomerBezeichnung().isEmpty() ? -1 : customerRow);
+  showCustomerTip();
+  cb_sprachen()->SetValueWithInitValue(c.Value(QStringLiteral("mSprache")).toString());
+  PU_Clipping_Art()->SetValueWithInitID(cID(c.Value(QStringLiteral("mClippingArten_id")).toLongLong(), false));
+  PU_Medienoberkategorien()->SetValueWithInitID(cID(c.MedienoberkategorienId(), false));
+  SetupWindowAccordingToMedienOberkategorie();
+  PU_ClippingTendenz()->SetValueWithInitID(cID(c.Value(QStringLiteral("mClippingTendenzen_id")).toLongLong(), false));
+  DisplayDoc();
+}
+
+// --- head fields -----------------------------------------------------------------------------------
+
+void winClipping::SetupWindowAccordingToMedienOberkategorie()
+{
+  ST_Artikelgroesse()->show();
+  TF_Artikelgroesse()->show();
+  const std::optional<cID> selected = PU_Medienoberkategorien()->getID();
+  if (PU_Medienoberkategorien()->currentIndex() < 0 || !selected)
+    return;
+  cModelIDListbox* list = cc_Medien()->LB();
+  switch (selected->getAsInteger()) {
+  case cClipping::kPrint:
+    list->setHeading(1, QStringLiteral("Auflage"));
+    ST_Artikelgroesse()->setText(QStringLiteral("Artikelgroesse"));
+    mcurContactZahlFeldName = QStringLiteral("auflage");
+    break;
+  case cClipping::kOnline:
+    list->setHeading(1, QStringLiteral("onlinevisits"));
+    ST_Artikelgroesse()->hide();
+    TF_Artikelgroesse()->hide();
+    mcurContactZahlFeldName = QStringLiteral("onlinevisits");
+    break;
+  case cClipping::kFunk:
+    list->setHeading(1, QStringLiteral("Zuschauer/Hörer"));
+    ST_Artikelgroesse()->setText(QStringLiteral("Sendedauer"));
+    mcurContactZahlFeldName = QStringLiteral("anzahlzuschauerhoerer");
+    break;
+  default:
+    break;
+  }
+}
+
+void winClipping::PU_Medienoberkategorien_Change()
+{
+  if (!mClipping)
+    return;
+  if (const std::optional<cID> id = PU_Medienoberkategorien()->getID())
+    mClipping->setMedienoberkategorienId(id->getAsInteger());
+  SetupWindowAccordingToMedienOberkategorie();
+  cc_Medien()->LB()->DeleteAllRows(true);
+  for (const std::shared_ptr<cClippingCompany>& medium : mClipping->Companies(true, true))
+    DisplayClippingCompany(medium);
+}
+
+// The popup is narrower than many a name: the tooltip names the chosen customer whole.
+void winClipping::showCustomerTip()
+{
+  cModelPopup* customers = pu_customer();
+  customers->setToolTip(customers->currentIndex() > 0 ? customers->currentText() : kCustomerHelp);
+}
+
+void winClipping::pu_customer_LostFocus()
+{
+  showCustomerTip();
+  if (!mClipping)
+    return;
+  const std::optional<cID> id = pu_customer()->currentIndex() >= 0 ? pu_customer()->getID() : std::nullopt;
+  mClipping->setCustomerID(id ? id->getAsInteger() : 0);
+}
+
+// --- the media list ----------------------------------------------------------------------------------
+
+QString winClipping::evGetInitSQL(CC_Listbox&)
+{
+  const qint64 id = mClipping && mClipping->IsNotNew() ? mClipping->Id().getAsInteger() : 0;
+  return QStringLiteral(
+           "select c.name,case when cl.medienoberkategorien_id=1 then cc.auflage when "
+           "cl.medienoberkategorien_id=2 then cc.onlinevisits when cl.medienoberkategorien_id=3 then "
+           "cc.anzahlzuschauerhoerer end AS \"Auflage\",NULL,cc.reichweite,NULL,"
+           "to_char(cc.anzeigenaequivalenzwert, 'FM999G999G999D00 €'),'clippings_companies:'||"
+           "cc.id::text as model_id from companies c join clippings_companies cc on "
+           "cc.companies_id=c.id join clippings cl on cl.id=cc.clippings_id where cc.clippings_id=") +
+         QString::number(id);
+}
+
+// 85 units for the figures, wider when a larger font needs it for the headings.
+QString winClipping::evGetLBColumnWidths(CC_Listbox&)
+{
+  const QFontMetrics metrics(cc_Medien()->LB()->font());
+  int figure = 85;
+  for (const QString& heading : {QStringLiteral("Reichweite"), QStringLiteral("Zuschauer/Hörer")})
+    figure = qMax(figure, metrics.horizontalAdvance(heading) + 24);
+  // The value column keeps its heading whole; the name takes what is left.
+  const int value = metrics.horizontalAdvance(QStringLiteral("Äquivalenzwert")) + 24;
+  return QStringLiteral("1*,%1,25,%1,25,%2").arg(figure).arg(value);
+}
+
+QStringList winClipping::evGetHeaders(CC_Listbox&)
+{
+  return {QStringLiteral("Name"),       QStringLiteral("Auflage"), QStringLiteral("->"),
+          QStringLiteral("Reichweite"), QStringLiteral("->"),      QStringLiteral("Äquivalenzwert")};
+}
+
+QStringList winClipping::evGetSQLFriendlyFieldNames(CC_Listbox&)
+{
+  return {QStringLiteral("bezeichnung"), QStringLiteral("auflage"), QString(),
+          QStringLiteral("anzeigenaequivalenzwert")};
+}
+
+void winClipping::DisplayClippingCompany(const std::shared_ptr<cClippingCompany>& medium)
+{
+  if (!medium || !mClipping)
+    return;
+  QString figure;
+  if (mClipping->IsPrintClipping())
+    figure = IntegerExtensions::stringValueWithThousandsDelimiters(medium->Auflage());
+  else if (mClipping->IsOnlineClipping())
+    figure = IntegerExtensions::stringValueWithThousandsDelimiters(medium->Onlinevisits());
+  else if (mClipping->IsFunkClipping())
+    figure = IntegerExtensions::stringValueWithThousandsDelimiters(medium->AnzahlZuschauerHoerer());
+  cModelIDListbox* list = cc_Medien()->LB();
+  list->AddRow(QStringList{medium->MedienBezeichnung(), figure, QString(),
+                           IntegerExtensions::stringValueWithThousandsDelimiters(medium->Reichweite()), QString(),
+                           DoubleExtensions::getAsMoneyString(medium->Anzeigenaequivalenzwert())});
+  list->setModelId(list->LastIndex(), medium->ModelId(true));
+}
+
+bool winClipping::evAddButtonPressedSpecialCase(CC_Listbox&)
+{
+  AddMedium();
+  return true;
+}
+
+bool winClipping::AddMedium()
+{
+  if (!mClipping)
+    return false;
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  if (user && !user->MayUpdateModel(*mClipping, true))
+    return false;
+  const std::optional<cModelID> chosen = recordPicker()(this, cCompany::kTableName());
+  if (!chosen)
+    return false;
+  try {
+    const std::shared_ptr<cCompany> company = cCompany::NewInstance(chosen->ID());
+    if (!company)
+      return false;
+    const std::shared_ptr<cClippingCompany> medium = cClippingCompany::New(*mClipping, *company);
+    mClipping->Companies(true, true).push_back(medium);
+    UnitOfWork()->RegisterAsNew(medium);
+    DisplayClippingCompany(medium);
+  } catch (const cUserPermissionViolationException&) {
+    return false;
+  }
+  return true;
+}
+
+qint64 winClipping::mediumIdOfRow(int row) const
+{
+  const std::optional<cModelID> id = cc_Medien()->LB()->ModelId(row);
+  return id ? id->getIDAsInteger() : 0;
+}
+
+bool winClipping::evCellLostFocus(CC_Listbox&, int row, int column)
+{
+  if (column != 1 && column != 3 && column != 5)
+    return false;
+  if (!mClipping)
+    return true;
+  const QString text = cc_Medien()->LB()->Cell(row, column).trimmed();
+  if (!StringExtensions::looksLikeNumber(text) && !StringExtensions::looksLikeMoney(text)) {
+    UIStuff::gMessage(QLatin1Char('"') + text + QStringLiteral("\" ist keine gültige Angabe."), QString(),
+                      QStringLiteral("Ok"));
+    return true;
+  }
+  const double value = numberOfCell(text);
+  const QString medium = QString::number(mediumIdOfRow(row));
+  QString statement;
+  if (column == 1) {
+    // The column is the one the clipping's category names (one of three fixed names, never outside
+    // text); a category without a figure column has nothing to write.
+    const QString figure = mClipping->FigureColumn();
+    if (figure.isEmpty())
+      return true;
+    statement = QStringLiteral("Update clippings_companies set ") + figure + QLatin1Char('=') + plainInteger(value) +
+                QStringLiteral(" where id=") + medium;
+  } else if (column == 3) {
+    statement = QStringLiteral("Update clippings_companies set reichweite=") +
+                StringExtensions::getAsSQLFriendlyString(plainInteger(value), QStringLiteral("\\"), false) +
+                QStringLiteral(" where id=") + medium;
+  } else {
+    statement = QStringLiteral("Update clippings_companies set anzeigenaequivalenzwert=") +
+                StringExtensions::getAsSQLFriendlyString(DoubleExtensions::getAsSQLFriendlyString(value),
+                                                         QStringLiteral("\\"), false) +
+                QStringLiteral(" where id=") + medium;
+  }
+  // A stored clipping's own row is touched too, so that its change time and notification follow
+  // an edit of its media.
+  if (mClipping->IsNotNew())
+    UnitOfWork()->AddUpdateSQL(QStringLiteral("update clippings set id=id where id=") +
+                               QString::number(mClipping->Id().getAsInteger()));
+  UnitOfWork()->AddUpdateSQL(statement);
+  return true;
+}
+
+void winClipping::evCellAction(CC_Listbox&, int row, int column)
+{
+  if ((column != 2 && column != 4) || !mClipping)
+    return;
+  cModelIDListbox* list = cc_Medien()->LB();
+  if (!list->CellCheck(row, column))
+    return;
+  const double value = numberOfCell(list->Cell(row, column - 1));
+  const std::shared_ptr<cClippingCompany> medium = mClipping->getClippingMediumForID(mediumIdOfRow(row));
+  const QString companyColumn = column == 2 ? mClipping->FigureColumn() : QStringLiteral("reichweite");
+  const bool knownColumn =
+    companyColumn == QLatin1String("auflage") || companyColumn == QLatin1String("onlinevisits") ||
+    companyColumn == QLatin1String("anzahlzuschauerhoerer") || companyColumn == QLatin1String("reichweite");
+  std::shared_ptr<cCompany> company =
+    medium && medium->MediumId() > 0 ? mClipping->getMediumForClippingMediumID(medium->Id().getAsInteger()) : nullptr;
+  if (!knownColumn || !company) {
+    UIStuff::gMessage(QStringLiteral("Das Medium kann nicht aktualisiert werden."), QString(), QStringLiteral("Ok"));
+    list->setCellCheck(row, column, false);
+    return;
+  }
+  // The company's figures are the company's: copying them needs the right to change it.
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  if (user && !user->MayUpdateModel(*company, true)) {
+    list->setCellCheck(row, column, false);
+    return;
+  }
+  // The same whole number as the clipping's row gets.
+  UnitOfWork()->AddUpdateSQL(QStringLiteral("Update companies set ") + companyColumn + QLatin1Char('=') +
+                             plainInteger(value) + QStringLiteral(" where id=") + QString::number(medium->MediumId()));
+}
+
+void winClipping::evDoubleClick(CC_Listbox&)
+{
+  const int row = cc_Medien()->LB()->ListIndex();
+  if (row < 0 || !mClipping)
+    return;
+  if (const std::shared_ptr<cCompany> company = mClipping->getMediumForClippingMediumID(mediumIdOfRow(row)))
+    company->Show();
+}
+
+// --- journalist ------------------------------------------------------------------------------------
+
+void winClipping::DisplayJournalist() { TF_Journalist()->setText(mClipping ? mClipping->Journalist() : QString()); }
+
+void winClipping::BT_AssignJournalist_evAction()
+{
+  if (!mClipping)
+    return;
+  QStringList entries{QStringLiteral("Person zuordnen"), QStringLiteral("Job zuordnen")};
+  if (mClipping->IsJournalistAssigned())
+    entries << QStringLiteral("Zuordnung entfernen");
+  const QString chosen = menuChooser()(BT_AssignJournalist(), entries);
+  if (chosen.isEmpty())
+    return;
+  if (chosen == QLatin1String("Zuordnung entfernen")) {
+    mClipping->setJournalistPerson(0, QString());
+  } else {
+    const bool person = chosen == QLatin1String("Person zuordnen");
+    const std::optional<cModelID> id =
+      recordPicker()(this, person ? QStringLiteral("personen") : QStringLiteral("jobs"));
+    if (!id)
+      return;
+    const std::shared_ptr<cModel> record = cModel::NewInstance(id, false);
+    if (!record)
+      return;
+    if (person)
+      mClipping->setJournalistPerson(id->getIDAsInteger(), record->Bezeichnung(true));
+    else
+      mClipping->setJournalistJob(id->getIDAsInteger(), record->Bezeichnung(true));
+  }
+  UnitOfWork()->registerAsDirty(mClipping);
+  DisplayJournalist();
+}
+
+// --- document --------------------------------------------------------------------------------------
+
+void winClipping::DisplayDoc()
+{
+  const std::shared_ptr<cDocument> document = mClipping ? mClipping->Document() : nullptr;
+  QString text = kNoDocument;
+  cv_DocIcon()->clear();
+  if (document) {
+    text = document->Name() + QStringLiteral(" (") + document->getSizeString() + QLatin1Char(')');
+    const QIcon icon = QIcon::fromTheme(document->getIconName());
+    if (!icon.isNull()) {
+      cv_DocIcon()->setPixmap(icon.pixmap(18, 18));
+      text = QStringLiteral("    ") + text;
+    }
+  }
+  TF_DocumentName()->Binding()->Silently([this, &text] { TF_DocumentName()->setText(text); });
+}
+
+void winClipping::dropNewDocuments()
+{
+  std::vector<std::shared_ptr<IF_Model>> drop;
+  for (const std::shared_ptr<IF_Model>& model : UnitOfWork()->getAllRegisteredModelsAsArray())
+    if (std::dynamic_pointer_cast<cDocument>(model) && model->IsNew())
+      drop.push_back(model);
+  for (const std::shared_ptr<IF_Model>& model : drop)
+    UnitOfWork()->removeModel(model);
+}
+
+void winClipping::BT_DocAction_evAction()
+{
+  if (!mClipping)
+    return;
+  QStringList entries{QStringLiteral("Dokument zuteilen")};
+  if (mClipping->Document())
+    entries << QStringLiteral("Dokument löschen") << QStringLiteral("Dokument öffnen")
+            << QStringLiteral("Dokument lokal speichern");
+  const QString chosen = menuChooser()(BT_DocAction(), entries);
+  UserInterfaceService::FileRequest request;
+  request.parent = this;
+  if (chosen == QLatin1String("Dokument zuteilen")) {
+    request.mode = UserInterfaceService::FileMode::Open;
+    AssignDoc(UserInterfaceService::current()->chooseFile(request));
+  } else if (chosen == QStringLiteral("Dokument löschen")) {
+    DeleteDoc();
+  } else if (chosen == QStringLiteral("Dokument öffnen")) {
+    OpenDoc();
+  } else if (chosen == QLatin1String("Dokument lokal speichern")) {
+    request.mode = UserInterfaceService::FileMode::Folder;
+    request.title = QStringLiteral("Dokument speichern: Wohin soll Relavo das Dokument speichern?");
+    request.acceptCaption = QStringLiteral("Select");
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    SaveDocLocally(UserInterfaceService::current()->chooseFile(request));
+  }
+}
+
+void winClipping::AssignDoc(const QString& path)
+{
+  if (!mClipping || path.isEmpty() || !QFileInfo::exists(path))
+    return;
+  const std::shared_ptr<cDocument> document = cDocument::NewFromFile(QFileInfo(path));
+  if (mClipping->DocumentsId() > 0) {
+    dropNewDocuments();
+    UnitOfWork()->AddDeleteSQL(QStringLiteral("delete from documents where id=") +
+                               QString::number(mClipping->DocumentsId()));
+  }
+  UnitOfWork()->RegisterAsNew(document);
+  mClipping->AssignDocument(document);
+  UnitOfWork()->registerAsDirty(mClipping);
+  DisplayDoc();
+}
+
+void winClipping::DeleteDoc()
+{
+  if (!mClipping)
+    return;
+  if (mClipping->DocumentsId() > 0) {
+    dropNewDocuments();
+    UnitOfWork()->AddUpdateSQL(QStringLiteral("update clippings set documents_id=NULL where id=") +
+                               QString::number(mClipping->Id().getAsInteger()));
+    UnitOfWork()->AddDeleteSQL(QStringLiteral("delete from documents where id=") +
+                               QString::number(mClipping->DocumentsId()));
+  }
+  mClipping->RemoveDocument();
+  UnitOfWork()->registerAsDirty(mClipping);
+  DisplayDoc();
+}
+
+void winClipping::OpenDoc()
+{
+  const std::shared_ptr<cDocument> document = mClipping ? mClipping->Document() : nullptr;
+  if (document && document->getFolderItem())
+    document->DisplayFolderItem();
+}
+
+void winClipping::SaveDocLocally(const QString& folder)
+{
+  const std::shared_ptr<cDocument> document = mClipping ? mClipping->Document() : nullptr;
+  if (!document || folder.isEmpty())
+    return;
+  if (const std::optional<QFileInfo> file = document->getFolderItem(QByteArray(), QFileInfo(folder)))
+    FolderItemExtensions::ShowInFinder(*file);
+}

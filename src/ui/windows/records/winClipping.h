@@ -1,0 +1,139 @@
+#pragma once
+
+#include "ui/lists/IF_CC_ListboxHost.h"
+#include "ui/windows/detail/LayoutTable.h"
+#include "ui/windows/detail/winDetail.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CC_Listbox;
+class QLabel;
+class QLineEdit;
+class TB_winDetail;
+class cAutoIconButton;
+class cClipping;
+class cClippingCompany;
+class cModelComboBox;
+class cModelDateEditField;
+class cModelEditField;
+class cModelPopup;
+class cModelTextArea;
+
+// The window in which a press clipping is created and edited: head fields bound to the clipping,
+// the media that carried it with their figures edited in place, the journalist and the attached
+// document. Everything goes into the window's unit of work and is written by its save in one
+// transaction. A medium's row opens the window of its clipping.
+class winClipping : public winDetail, public IF_CC_ListboxHost
+{
+  Q_OBJECT
+
+public:
+  winClipping();
+  ~winClipping() override;
+
+  // The window for a clipping or a medium of one; none for other records.
+  static IF_DetailWindow* MakeFor(cModel& record);
+
+  // The chooser of the action buttons' menus: the chosen entry, empty for none. Tests replace it.
+  using MenuChooser = std::function<QString(QWidget* button, const QStringList& entries)>;
+  static void setMenuChooser(MenuChooser chooser);
+  // The picker of a record of the table ("companies", "personen", "jobs"); none when cancelled.
+  // An empty picker puts the program's own pickers back.
+  using RecordPicker = std::function<std::optional<cModelID>(QWidget* parent, const QString& table)>;
+  static void setRecordPicker(RecordPicker picker);
+
+  const LayoutTable& Layout() const { return *mLayout; }
+  const std::shared_ptr<cClipping>& Clipping() const { return mClipping; }
+  // The figure column the media list's count column edits: "auflage", "onlinevisits" or
+  // "anzahlzuschauerhoerer"; empty until a category 1, 2 or 3 was shown.
+  const QString& FigureColumn() const { return mcurContactZahlFeldName; }
+
+  // --- controls
+  TB_winDetail* TBar() const { return mToolbar; }
+  cModelEditField* TF_Headline() const;
+  cModelDateEditField* TF_Erscheinungsdatum() const;
+  CC_Listbox* cc_Medien() const;
+  QLineEdit* TF_Journalist() const;
+  cModelPopup* PU_Clipping_Art() const;
+  cModelPopup* PU_ClippingTendenz() const;
+  cModelEditField* TF_Artikelgroesse() const;
+  QLabel* ST_Artikelgroesse() const;
+  cModelEditField* TF_DocumentName() const;
+  QLabel* cv_DocIcon() const;
+  cModelTextArea* TF_Zitat() const;
+  cModelEditField* TF_BrandingKunde() const;
+  cModelEditField* TF_BrandingKonkurrenz() const;
+  cModelTextArea* TF_Thema() const;
+  cModelPopup* pu_customer() const;
+  cModelTextArea* TF_Notiz() const;
+  cModelPopup* PU_Medienoberkategorien() const;
+  cModelEditField* TF_Kennziffer() const;
+  cAutoIconButton* BT_AssignJournalist() const;
+  cAutoIconButton* BT_DocAction() const;
+  cModelComboBox* cb_sprachen() const;
+
+  // --- actions
+  void SetupWindowAccordingToMedienOberkategorie();
+  void DisplayClippingCompany(const std::shared_ptr<cClippingCompany>& medium);
+  void DisplayDoc();
+  void DisplayJournalist();
+  // Attaches the file; a document stored or assigned before is deleted with the save.
+  void AssignDoc(const QString& path);
+  void DeleteDoc();
+  void OpenDoc();
+  void SaveDocLocally(const QString& folder);
+  void BT_DocAction_evAction();
+  void BT_AssignJournalist_evAction();
+  // Adds a medium picked by the record picker.
+  bool AddMedium();
+
+protected:
+  std::shared_ptr<cModel> evGetModel(bool) override;
+  QToolBar* evGetToolbar() override;
+  QStringList evGetTableNamesOfModelsThisWindowCanDisplay() override;
+  void evSetUp() override;
+  void evInitModelData(const std::shared_ptr<cModel>& model) override;
+
+public:
+  // --- the media list (answers to cc_Medien)
+  QString evGetInitSQL(CC_Listbox&) override;
+  bool evHasAddButton(CC_Listbox&) override { return true; }
+  bool evHasRemoveButton(CC_Listbox&) override { return true; }
+  QString evGetUserFriendlyTableName(CC_Listbox&) override { return QStringLiteral("Medien"); }
+  bool evAddButtonPressedSpecialCase(CC_Listbox&) override;
+  QStringList evGetHeaders(CC_Listbox&) override;
+  std::vector<int> evColumnNumbersWithInlineEditing(CC_Listbox&) override { return {1, 3, 5}; }
+  QStringList evGetSQLFriendlyFieldNames(CC_Listbox&) override;
+  QString evGetSQLFriendlyTableName(CC_Listbox&) override { return QStringLiteral("clippings_companies"); }
+  std::shared_ptr<cUnitOfWork> evGetUnitOfWork(CC_Listbox&) override { return UnitOfWork(); }
+  bool evCellLostFocus(CC_Listbox&, int row, int column) override;
+  void evCellAction(CC_Listbox&, int row, int column) override;
+  std::vector<int> evColumnNumbersWithCheckBoxType(CC_Listbox&) override { return {2, 4}; }
+  QString evGetLBColumnWidths(CC_Listbox&) override;
+  std::vector<int> evColumnNumbersWithRightAlignment(CC_Listbox&) override { return {1, 3, 5}; }
+  void evDoubleClick(CC_Listbox&) override;
+
+private:
+  template <class Control>
+  Control* typed(const char* name) const
+  {
+    return mLayout->get<Control>(QString::fromLatin1(name));
+  }
+  void CreateControls();
+  void bindControls();
+  void fillPopups();
+  void PU_Medienoberkategorien_Change();
+  void pu_customer_LostFocus();
+  void showCustomerTip();
+  qint64 mediumIdOfRow(int row) const;
+  void dropNewDocuments();
+
+  std::unique_ptr<LayoutTable> mLayout;
+  TB_winDetail* mToolbar = nullptr;
+  std::shared_ptr<cClipping> mClipping;
+  QString mcurContactZahlFeldName;
+};

@@ -1,0 +1,579 @@
+// The department and company-type tree windows and the selection dialogs in real widgets against
+// the test server: what they return, what they write, what they never offer, and that typed
+// text reaches the server as a value.
+#include "../db/DbTestSupport.h"
+#include "ModalDialogDriver.h"
+#include "UncutText.h"
+
+#include "db/IF_CurrentUser.h"
+#include "db/IF_NotificationReceivers.h"
+#include "db/cClientNotificationHandler.h"
+#include "db/cSQLScript.h"
+#include "db/cUnitOfWork.h"
+#include "foundation/RuntimeException.h"
+#include "foundation/UIStuff.h"
+#include "model/companytypes/cCompanyType.h"
+#include "model/companytypes/cCompanyTypesSelection.h"
+#include "model/ressorts/cRessort.h"
+#include "model/ressorts/cRessortSelection.h"
+#include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/MenuPresenter.h"
+#include "platform/gui/PointerPosition.h"
+#include "settings/RightsCheck.h"
+#include "ui/controls/OKCancelControl.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/pickers/PickerSearch.h"
+#include "ui/windows/pickers/winCompanySelect.h"
+#include "ui/windows/pickers/winCompanyUnitSelect.h"
+#include "ui/windows/pickers/winCompanytypesModify.h"
+#include "ui/windows/pickers/winPersonenSelect.h"
+#include "ui/windows/pickers/winRessorts.h"
+#include "ui/windows/pickers/winSelectFromTable.h"
+#include "ui/windows/pickers/winSelectPlain.h"
+#include "ui/windows/pickers/wincompanytypes.h"
+#include "ui/windows/records/winClassificationDetail.h"
+
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+QString number(qint64 n) { return QString::number(n); }
+qint64 insertId(const QString& sql) { return plainValue(sql).toLongLong(); }
+
+// Every right, unless a test takes the create right away; a refusal is told as the program's
+// rights check tells it.
+class Rights : public IF_CurrentUser
+{
+public:
+  bool MayUpdateModel(IF_Model&, bool) override { return true; }
+  bool MayCreateModel(IF_Model& record, bool tell) override
+  {
+    if (!mayCreate && tell)
+      UIStuff::gMessage(RightsCheck::RefusalMessage(RightsCheck::Action::Create, record.TableName(), false));
+    return mayCreate;
+  }
+  bool MayDeleteModel(IF_Model&, bool) override { return true; }
+  bool mayCreate = true;
+};
+
+class Pickers : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  void SetUp() override
+  {
+    mPreviousUser = IF_CurrentUser::install(mRights);
+    mPreviousMenus = MenuPresenter::install(mMenus);
+    mPreviousPointer = PointerPosition::install(mPointer);
+    winDetail::setFadeSeconds(0);
+  }
+  void TearDown() override
+  {
+    IF_CurrentUser::install(mPreviousUser);
+    MenuPresenter::install(mPreviousMenus);
+    PointerPosition::install(mPreviousPointer);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  static int rowOf(cModelIDListbox& list, const QString& id) { return list.getRowForModelId(cModelID(id)); }
+  static void tick(winClassificationTree& window, int row)
+  {
+    ASSERT_GE(row, 0);
+    const int column = window.CheckColumn();
+    ASSERT_GE(column, 0);
+    window.LB->setCellCheck(row, column, true);
+    Q_EMIT window.LB->CellAction(row, column);
+  }
+  static QStringList cells(Listbox& list, int column = 0)
+  {
+    QStringList texts;
+    for (int row = 0; row < list.ListCount(); ++row)
+      texts << list.Cell(row, column);
+    return texts;
+  }
+
+  std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService mScopedUi{mUi};
+  std::shared_ptr<Rights> mRights = std::make_shared<Rights>();
+  std::shared_ptr<ScriptedMenuPresenter> mMenus = std::make_shared<ScriptedMenuPresenter>();
+  std::shared_ptr<FixedPointerPosition> mPointer = std::make_shared<FixedPointerPosition>(QPoint(140, 90));
+  std::shared_ptr<IF_CurrentUser> mPreviousUser;
+  std::shared_ptr<MenuPresenter> mPreviousMenus;
+  std::shared_ptr<PointerPosition> mPreviousPointer;
+};
+
+}  // namespace
+
+// The department picker returns the ticked departments; "Abbrechen" returns an empty selection
+// that is no null; Escape leaves it open; a reload (every activation) keeps the ticks.
+TEST_F(Pickers, DepartmentTreeReturnsTickedDepartmentsAndKeepsTicksAcrossReloads)
+{
+  const qint64 politik = insertId("insert into ressorts (name, parent_id) values ('PK Politik', 1) returning id");
+  const qint64 kultur = insertId("insert into ressorts (name, parent_id) values ('PK Kultur', 1) returning id");
+  const qint64 theater =
+    insertId("insert into ressorts (name, parent_id) values ('PK Theater', " + number(kultur) + ") returning id");
+
+  winRessorts window;
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    ASSERT_EQ(dialog, &window);
+    EXPECT_EQ(window.windowTitle(), "Ressorts");
+    // The sub-department stands below its department, the folder open.
+    const int kulturRow = rowOf(*window.LB, "ressorts:" + number(kultur));
+    ASSERT_GE(kulturRow, 0);
+    EXPECT_EQ(rowOf(*window.LB, "ressorts:" + number(theater)), kulturRow + 1);
+    EXPECT_EQ(window.LB->RowDepth(kulturRow + 1), 1);
+    EXPECT_EQ(window.LB->Cell(kulturRow + 1, 0), "PK Theater");
+    EXPECT_FALSE(window.PB_Accept->isEnabled());
+
+    tick(window, rowOf(*window.LB, "ressorts:" + number(politik)));
+    tick(window, rowOf(*window.LB, "ressorts:" + number(theater)));
+    EXPECT_TRUE(window.PB_Accept->isEnabled());
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&window, &escape);
+    EXPECT_TRUE(window.isVisible());
+
+    window.Reload();
+    const int check = window.CheckColumn();
+    EXPECT_TRUE(window.LB->CellCheck(rowOf(*window.LB, "ressorts:" + number(politik)), check));
+    EXPECT_TRUE(window.LB->CellCheck(rowOf(*window.LB, "ressorts:" + number(theater)), check));
+    EXPECT_FALSE(window.LB->CellCheck(rowOf(*window.LB, "ressorts:" + number(kultur)), check));
+    window.PB_Accept->click();
+  });
+  const std::shared_ptr<cRessortSelection> picked = window.InitMultiSelectMode();
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->getModelBezeichnungen(","), "PK Politik,PK Theater");
+
+  winRessorts cancelled;
+  ModalDialogDriver::answerNext([&](QWidget*) {
+    tick(cancelled, rowOf(*cancelled.LB, "ressorts:" + number(politik)));
+    cancelled.PB_Cancel->click();
+  });
+  const std::shared_ptr<cRessortSelection> none = cancelled.InitMultiSelectMode();
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->IsEmpty());
+}
+
+// A department's record id dropped on another row moves it there once the user confirms, and the
+// tree shows it there; declining, its own row and a foreign record id change nothing.
+TEST_F(Pickers, DepartmentDroppedOnAnotherRowMovesThereAfterConfirmation)
+{
+  const qint64 sport = insertId("insert into ressorts (name, parent_id) values ('PK Sport', 1) returning id");
+  const qint64 fussball = insertId("insert into ressorts (name, parent_id) values ('PK Fußball', 1) returning id");
+  const QString fussballId = "ressorts:" + number(fussball);
+
+  winRessorts window;
+  window.mIsInMultiSelectMode = true;
+  window.Reload();
+  const int sportRow = rowOf(*window.LB, "ressorts:" + number(sport));
+
+  EXPECT_TRUE(window.HandleDroppedText(fussballId, rowOf(*window.LB, fussballId)));
+  window.HandleDroppedText("personen:1", sportRow);
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  window.HandleDroppedText(fussballId, sportRow);
+  EXPECT_EQ(plainValue("select parent_id from ressorts where id=" + number(fussball)), "1");
+
+  // Dropped through the list: the row under the pointer takes it.
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  window.show();
+  const QPoint centre = window.LB->visualRect(window.LB->rowIndex(sportRow)).center();
+  mPointer->moveTo(window.LB->viewport()->mapToGlobal(centre));
+  QMimeData data;
+  data.setText(fussballId);
+  QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.LB->viewport(), &enter);
+  QDragMoveEvent over(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.LB->viewport(), &over);
+  QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.LB->viewport(), &drop);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mUi->transcript().size() == 3; }));
+  EXPECT_EQ(plainValue("select parent_id from ressorts where id=" + number(fussball)), number(sport));
+  const QStringList asked = mUi->transcript();
+  ASSERT_EQ(asked.size(), 3);
+  EXPECT_EQ(asked[0], "message: Eine solche Zuteilung ist hier nicht vorgesehen.");
+  EXPECT_EQ(asked[2], "confirm: Soll das Ressort PK Fußball als Untereintrag des Ressorts PK Sport geführt werden?");
+  const int newSportRow = rowOf(*window.LB, "ressorts:" + number(sport));
+  EXPECT_EQ(rowOf(*window.LB, fussballId), newSportRow + 1);
+  EXPECT_EQ(window.LB->RowDepth(newSportRow + 1), window.LB->RowDepth(newSportRow) + 1);
+}
+
+namespace {
+class HeldTypesWindow : public IF_NotificationReceivers
+{
+public:
+  std::vector<IF_MainWindowNotifications*> getNewwinMains() override { return {}; }
+  IF_CompanyTypesWindowNotifications* getWinCompanyTypes(bool create) override { return wincompanytypes::Held(create); }
+  void ReloadPermissionvalues() override {}
+};
+}  // namespace
+
+// The company-type window the application holds reloads when another client changes a company
+// type, and keeps the selected type selected by its record id though its row moved.
+TEST_F(Pickers, HeldCompanyTypeWindowReloadsOnAnotherClientsChangeKeepingTheSelection)
+{
+  const qint64 zeitung = insertId("insert into companytypes (name, parent_id) values ('PK Zeitung', 51) returning id");
+  cClientNotificationHandler::SetReceivers(std::make_shared<HeldTypesWindow>());
+  wincompanytypes* window = wincompanytypes::Held(true);
+  ASSERT_EQ(window, wincompanytypes::Held(false));
+  window->show();
+  window->ReloadFromDB();
+  const QString zeitungId = "companytypes:" + number(zeitung);
+  const int before = rowOf(*window->LB, zeitungId);
+  ASSERT_GE(before, 0);
+  window->LB->setListIndex(before);
+
+  const qint64 anzeiger =
+    insertId("insert into companytypes (name, parent_id) values ('PK Anzeiger', 51) returning id");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return rowOf(*window->LB, "companytypes:" + number(anzeiger)) >= 0; }));
+  EXPECT_EQ(rowOf(*window->LB, zeitungId), before + 1);
+  EXPECT_EQ(window->LB->ModelId(-2)->stringValue(), zeitungId);
+  ASSERT_NE(window->getLoadedCompanyType(), nullptr);
+  EXPECT_EQ(window->getLoadedCompanyType()->Bezeichnung(false), "PK Zeitung");
+
+  cClientNotificationHandler::SetReceivers(nullptr);
+  delete window;
+}
+
+// The editable picker opens at the pointer; a new sub-type from the context menu is registered
+// as new under "<name>-Sub", a rename in the cell (a change of letter case too) is one UPDATE at
+// "Übernehmen", and "Abbrechen" writes nothing and picks nothing.
+TEST_F(Pickers, EditableCompanyTypePickerCollectsEditsUntilUebernehmen)
+{
+  const qint64 radio = insertId("insert into companytypes (name, parent_id) values ('PK Radio', 51) returning id");
+  const QString radioId = "companytypes:" + number(radio);
+
+  mMenus->answer("Neuen Sub-Firmentyp zu PK Radio anlegen");
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* window = qobject_cast<winCompanytypesModify*>(dialog);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->pos(), QPoint(140, 90));
+    const int row = rowOf(*window->LB, radioId);
+    window->LB->ShowContextMenu(row, QPoint(140, 90));
+    ASSERT_GT(window->LB->ListCount(), row + 1);
+    EXPECT_EQ(window->LB->RowDepth(row + 1), window->LB->RowDepth(row) + 1);
+    EXPECT_EQ(window->LB->Cell(row + 1, 0), "PK Radio-Sub");
+    EXPECT_EQ(window->mUOW->NewModels().Count(), 1);
+    window->PB_Cancel->click();
+  });
+  EXPECT_EQ(winCompanytypesModify::PickAtPointer(nullptr), nullptr);
+  ASSERT_EQ(mMenus->offered().size(), 1);
+  EXPECT_EQ(mMenus->offered()[0],
+            QStringList({"Informationen anzeigen...", "Neuen Sub-Firmentyp zu PK Radio anlegen"}));
+  EXPECT_EQ(plainValue("select count(*) from companytypes where name like 'PK Radio-Sub%'"), "0");
+
+  std::shared_ptr<cUnitOfWork> work;
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* window = qobject_cast<winCompanytypesModify*>(dialog);
+    ASSERT_NE(window, nullptr);
+    const int row = rowOf(*window->LB, radioId);
+    window->LB->setCell(row, 0, "PK RADIO");
+    window->Lbcompanytypes_evCellLostFocus(row, 0);
+    window->LB->setCell(row, 0, "PK RADIO");
+    window->Lbcompanytypes_evCellLostFocus(row, 0);
+    const QStringList statements = window->mUOW->SQLScript().getCommands();
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements[0].contains("Update companytypes set", Qt::CaseInsensitive)) << statements[0].toStdString();
+    window->LB->setListIndex(row);
+    EXPECT_TRUE(window->PB_Accept->isEnabled());
+    window->PB_Accept->click();
+  });
+  const std::shared_ptr<cCompanyType> picked = winCompanytypesModify::PickAtPointer(nullptr);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->ModelId(false).stringValue(), radioId);
+  EXPECT_EQ(plainValue("select name from companytypes where id=" + number(radio)), "PK RADIO");
+
+  // A write the server refuses (the type went meanwhile) keeps the window open; the close box
+  // then picks nothing.
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* window = qobject_cast<winCompanytypesModify*>(dialog);
+    ASSERT_NE(window, nullptr);
+    const int row = rowOf(*window->LB, radioId);
+    window->LB->setCell(row, 0, "PK Radio neu");
+    window->Lbcompanytypes_evCellLostFocus(row, 0);
+    window->LB->setListIndex(row);
+    plainValue("delete from companytypes where id=" + number(radio));
+    window->PB_Accept->click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(mUi->messages().size(), 1u);
+    window->close();
+  });
+  EXPECT_EQ(winCompanytypesModify::PickAtPointer(nullptr), nullptr);
+}
+
+// The distribution-list picker binds the typed text: a quote is a plain character; the top of the
+// plain lists, search-based lists and lists private to another person never appear; the first
+// hit is selected and "Auswählen" enabled.
+TEST_F(Pickers, DistributionListPickerOffersOnlyVisiblePlainListsForQuotedText)
+{
+  const qint64 person = insertId("insert into personen (vorname, nachname) values ('Vera', 'Privat') returning id");
+  const qint64 plain = insertId(
+    "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('a''b Presse', 3, 1) returning id");
+  insertId("insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('a''b Suche', 2, 2) returning id");
+  insertId(
+    "insert into verteiler (bezeichnung, parent_id, verteilertyp_id, visible_only_to_person_id) values "
+    "('a''b Geheim', 3, 1, " +
+    number(person) + ") returning id");
+  insertId("insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('axb Falsch', 3, 1) returning id");
+
+  winSelectFromTable picker(QStringLiteral("verteiler"));
+  picker.show();
+  picker.TF_Searchfield->setText("a'b");
+  EXPECT_EQ(cells(*picker.LB), QStringList({"a'b Presse"}));
+  EXPECT_EQ(picker.LB->ListIndex(), 0);
+  EXPECT_EQ(picker.LB->ModelId(0)->stringValue(), "verteiler:" + number(plain));
+  EXPECT_TRUE(picker.OKCancelControl1->ActionButtonEnabled());
+
+  picker.TF_Searchfield->setText("a_b");
+  EXPECT_TRUE(cells(*picker.LB).isEmpty());
+  EXPECT_FALSE(picker.OKCancelControl1->ActionButtonEnabled());
+  picker.TF_Searchfield->setText("Verteiler");
+  EXPECT_TRUE(cells(*picker.LB).isEmpty());
+  picker.TF_Searchfield->setText("a'b");
+  picker.TF_Searchfield->setText(QString());
+  EXPECT_EQ(cells(*picker.LB), QStringList({"a'b Presse"}));
+  picker.OKCancelControl1->RightButton()->click();
+  EXPECT_FALSE(picker.mAborted);
+  EXPECT_FALSE(picker.isVisible());
+}
+
+// A pattern keeps the user's wildcards where the picker wants them and escapes the rest.
+TEST_F(Pickers, LikePatternEscapesWhatMustStayPlain)
+{
+  struct Case
+  {
+    QString text;
+    bool wildcards;
+    QString pattern;
+  };
+  const Case cases[] = {
+    {"a'b", false, "a'b%"},
+    {"5%_x", false, "5\\%\\_x%"},
+    {"c:\\d", true, "c:\\\\d%"},
+    {"M_ier%", true, "M_ier%%"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PickerSearch::LikePattern(c.text, c.wildcards, true), c.pattern) << c.text.toStdString();
+}
+
+// "neue Firma ohne Formular anlegen" writes the company (type 51) and its head office in one
+// transaction and ends the dialog with the unit; without the create right the user is told and
+// nothing is written.
+TEST_F(Pickers, CompanyUnitPickerCreatesCompanyWithHeadOfficeInOneTransaction)
+{
+  winCompanyUnitSelect picker(false);
+  picker.show();
+  EXPECT_EQ(picker.windowTitle(), "Neuer Job bei...");
+  picker.TF_Name->setText("PK Neue AG");
+  picker.PB_NewCompanyWithoutWindow->click();
+  EXPECT_FALSE(picker.isVisible());
+  const std::optional<cModelID> unit = picker.SelectedModelId();
+  ASSERT_TRUE(unit.has_value());
+  EXPECT_EQ(unit->TableName(), "companyunits");
+  const PgResultPtr rows = plainQuery(
+    "select c.companytypes_id, u.name, u.type, u.parent_id, c.xmin = u.xmin from companyunits u join companies c on "
+    "c.id = u.companies_id where u.id = " +
+    unit->getIdAsString() + " and c.name = 'PK Neue AG'");
+  ASSERT_EQ(PQntuples(rows.get()), 1);
+  EXPECT_STREQ(PQgetvalue(rows.get(), 0, 0), "51");
+  EXPECT_STREQ(PQgetvalue(rows.get(), 0, 1), "Zentrale");
+  EXPECT_STREQ(PQgetvalue(rows.get(), 0, 2), "Hauptstandort");
+  EXPECT_STREQ(PQgetvalue(rows.get(), 0, 3), "1");
+  EXPECT_STREQ(PQgetvalue(rows.get(), 0, 4), "t");
+
+  mRights->mayCreate = false;
+  winCompanyUnitSelect refused(false);
+  refused.show();
+  refused.TF_Name->setText("PK Verboten AG");
+  refused.PB_NewCompanyWithoutWindow->click();
+  EXPECT_TRUE(refused.isVisible());
+  EXPECT_FALSE(refused.SelectedModelId().has_value());
+  EXPECT_EQ(plainValue("select count(*) from companies where name = 'PK Verboten AG'"), "0");
+  EXPECT_EQ(mUi->transcript(),
+            QStringList({"message: Für das Anlegen von companies-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte "
+                         "wenden Sie sich an einen Administrator."}));
+}
+
+// The unit picker finds the units of the companies whose name begins with the text, as a tree;
+// Escape gives nothing even with a row selected.
+TEST_F(Pickers, CompanyUnitPickerShowsUnitsOfMatchingCompaniesAsATree)
+{
+  const qint64 company = insertId("insert into companies (name) values ('PK_Welle 100%') returning id");
+  const qint64 top = insertId(
+    "insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', "
+    "'Hauptstandort', " +
+    number(company) + ", 1) returning id");
+  insertId("insert into companyunits (name, type, companies_id, parent_id) values ('Redaktion', 'Abteilung', " +
+           number(company) + ", " + number(top) + ") returning id");
+
+  winCompanyUnitSelect picker(false);
+  picker.show();
+  picker.TF_Name->setText("pk_welle 100");
+  QTest::keyClick(picker.TF_Name, Qt::Key_Return);
+  ASSERT_EQ(cells(*picker.LB), QStringList({"PK_Welle 100% – Zentrale"}));
+  EXPECT_EQ(picker.LB->Heading(0), "Name");
+  picker.LB->setExpanded(0, true);
+  EXPECT_EQ(cells(*picker.LB), QStringList({"PK_Welle 100% – Zentrale", "Redaktion"}));
+  picker.LB->setListIndex(1);
+  EXPECT_TRUE(picker.PB_Select->isEnabled());
+  QTest::keyClick(&picker, Qt::Key_Escape);
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_FALSE(picker.SelectedModelId().has_value());
+  EXPECT_THROW(picker.SelectedIds(), RuntimeException);
+}
+
+// The company picker lists visible companies by name with their circulation.
+TEST_F(Pickers, CompanyPickerListsVisibleCompaniesByName)
+{
+  const qint64 person = insertId("insert into personen (vorname, nachname) values ('Otto', 'Eigen') returning id");
+  const qint64 blatt = insertId("insert into companies (name, auflage) values ('PKM Blatt', 5000) returning id");
+  insertId("insert into companies (name, auflage, visible_only_to_person_id) values ('PKM Privat', 1, " +
+           number(person) + ") returning id");
+  winCompanySelect picker(false);
+  picker.show();
+  picker.TF_Name->setText("pkm");
+  picker.PB_Query->click();
+  EXPECT_EQ(cells(*picker.LB), QStringList({"PKM Blatt"}));
+  EXPECT_EQ(picker.LB->Cell(0, 1), "5000");
+  picker.LB->setListIndex(0);
+  picker.PB_Select->click();
+  EXPECT_EQ(picker.SelectedModelId()->stringValue(), "companies:" + number(blatt));
+}
+
+// The person picker: persons by the beginning of the last name, in job mode with their jobs below
+// them from vw_list_allfields_persons; a picked job row is of table jobs; a person private to
+// another person is absent in both modes; the getter of the other mode fails its assertion.
+TEST_F(Pickers, PersonPickerFindsPersonsAndJobsButNoInvisiblePerson)
+{
+  const qint64 owner = insertId("insert into personen (vorname, nachname) values ('Iris', 'Eigner') returning id");
+  const qint64 schade = insertId("insert into personen (vorname, nachname) values ('Paul', 'Schadepk') returning id");
+  insertId("insert into personen (vorname, nachname, visible_only_to_person_id) values ('Geheim', 'Schattenpk', " +
+           number(owner) + ") returning id");
+  const qint64 company = insertId("insert into companies (name) values ('PK Verlag') returning id");
+  const qint64 unit = insertId(
+    "insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', "
+    "'Hauptstandort', " +
+    number(company) + ", 1) returning id");
+  const qint64 job = insertId("insert into jobs (personen_id, companyunits_id, funktion) values (" + number(schade) +
+                              ", " + number(unit) + ", 'Redakteur') returning id");
+
+  winPersonenSelect persons(false, false);
+  persons.show();
+  persons.TF_Name->setText("sch");
+  persons.PB_Query->click();
+  QStringList found = cells(*persons.LB);
+  EXPECT_TRUE(found.contains("Paul Schadepk"));
+  EXPECT_FALSE(found.join(' ').contains("Schattenpk"));
+
+  winPersonenSelect jobs(false, true);
+  jobs.show();
+  jobs.TF_Name->setText("Sch");
+  QTest::keyClick(jobs.TF_Name, Qt::Key_Return);
+  found = cells(*jobs.LB);
+  EXPECT_TRUE(found.contains("Schadepk, Paul"));
+  EXPECT_FALSE(found.join(' ').contains("Schattenpk"));
+  EXPECT_EQ(QStringList({jobs.LB->Heading(0), jobs.LB->Heading(1), jobs.LB->Heading(2)}),
+            QStringList({"Name", "Ort", "Firma"}));
+  const int personRow = rowOf(*jobs.LB, "personen:" + number(schade));
+  ASSERT_GE(personRow, 0);
+  jobs.LB->setExpanded(personRow, true);
+  const int jobRow = rowOf(*jobs.LB, "jobs:" + number(job));
+  ASSERT_EQ(jobRow, personRow + 1);
+  EXPECT_EQ(jobs.LB->Cell(jobRow, 2), "PK Verlag, Zentrale");
+  jobs.LB->setListIndex(jobRow);
+  jobs.PB_Select->click();
+  ASSERT_TRUE(jobs.SelectedModelId().has_value());
+  EXPECT_EQ(jobs.SelectedModelId()->TableName(), "jobs");
+
+  winPersonenSelect several(true, false);
+  try {
+    several.SelectedModelId();
+    ADD_FAILURE() << "no assertion";
+  } catch (const RuntimeException& e) {
+    EXPECT_EQ(e.message(), "me.mAllowMultiSelect=false asserted to be true, but turned out to be false.");
+  }
+}
+
+// The string picker keeps the caller's order; "Auswählen" only with a row selected.
+TEST_F(Pickers, StringPickerReturnsTheSelectedText)
+{
+  winSelectPlain picker({"<Vorname>", "<Nachname>", "<Vorname>"});
+  picker.show();
+  EXPECT_EQ(picker.windowTitle(), "Auswahl");
+  EXPECT_EQ(cells(*picker.LB).size(), 3);
+  EXPECT_FALSE(picker.OKCancelControl1->ActionButtonEnabled());
+  picker.LB->setListIndex(1);
+  EXPECT_TRUE(picker.OKCancelControl1->ActionButtonEnabled());
+  picker.OKCancelControl1->LeftButton()->click();
+  EXPECT_TRUE(picker.mAborted);
+  picker.show();
+  picker.OKCancelControl1->RightButton()->click();
+  EXPECT_FALSE(picker.mAborted);
+  EXPECT_EQ(picker.SelectedText(), "<Nachname>");
+}
+
+// The detail window of a department edits its name; the company type's window is titled
+// "CompanyType".
+TEST_F(Pickers, DetailWindowsEditTheName)
+{
+  winClassificationDetail::Install();
+  const qint64 id = insertId("insert into ressorts (name, parent_id) values ('PK Wetter', 1) returning id");
+  std::shared_ptr<cRessort> ressort = cRessort::NewInstance(cID(id, false));
+  ASSERT_NE(ressort, nullptr);
+  ressort->Show();
+  auto* window = qobject_cast<winRessort*>(dynamic_cast<QObject*>(ressort->getInputWindow(false)));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Ressort");
+  EXPECT_EQ(window->TF_Bezeichnung->text(), "PK Wetter");
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  QTest::keyClicks(window->TF_Bezeichnung, "dienst");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select name from ressorts where id=" + number(id)), "PK Wetterdienst");
+  window->close();
+
+  std::shared_ptr<cCompanyType> type = cCompanyType::NewInstance(cID(51, false));
+  type->Show();
+  auto* typeWindow = qobject_cast<winCompanyType*>(dynamic_cast<QObject*>(type->getInputWindow(false)));
+  ASSERT_NE(typeWindow, nullptr);
+  EXPECT_EQ(typeWindow->windowTitle(), "CompanyType");
+  EXPECT_EQ(typeWindow->TF_Bezeichnung->text(), "Medien");
+  typeWindow->close();
+}
+
+// Every picker shows its texts whole at 100 % and 125 % of the font.
+TEST_F(Pickers, TextsStandWholeAtBothFontSizes)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    winRessorts ressorts;
+    ressorts.show();
+    UncutText::expectUncut(&ressorts, QStringLiteral("winRessorts"));
+    winCompanytypesModify types;
+    types.show();
+    UncutText::expectUncut(&types, QStringLiteral("winCompanytypesModify"));
+    winCompanyUnitSelect units(false);
+    units.show();
+    UncutText::expectUncut(&units, QStringLiteral("winCompanyUnitSelect"));
+    winCompanySelect companies(false);
+    companies.show();
+    UncutText::expectUncut(&companies, QStringLiteral("winCompanySelect"));
+    winPersonenSelect persons(true, true);
+    persons.show();
+    UncutText::expectUncut(&persons, QStringLiteral("winPersonenSelect"));
+    winSelectFromTable lists(QStringLiteral("verteiler"));
+    lists.show();
+    UncutText::expectUncut(&lists, QStringLiteral("winSelectFromTable"));
+    winSelectPlain plain({QStringLiteral("<Vorname>")});
+    plain.show();
+    UncutText::expectUncut(&plain, QStringLiteral("winSelectPlain"));
+  }
+}

@@ -1,0 +1,75 @@
+// The chooser of the record a shared e-mail address belongs to, over the owners the server finds
+// for it: what it says and lists, Return choosing the selected row, Escape and the close box none.
+#include "../db/DbTestSupport.h"
+#include "ModalDialogDriver.h"
+#include "QStringPrinting.h"
+
+#include "db/cRecordSet.h"
+#include "model/addresses/IF_ReceiverSelect.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/pickers/winReceiverSelect.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class winReceiverSelectTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  void SetUp() override
+  {
+    mAddress = QStringLiteral("geteilt-%1@example.org").arg(QDateTime::currentMSecsSinceEpoch());
+    for (const char* name : {"Alt", "Berg", "Conrad"})
+      mIds << plainValue(QStringLiteral("insert into personen (vorname, nachname, emailadresse) values ('Eva', '%1', "
+                                        "'%2') returning id")
+                           .arg(QLatin1String(name), mAddress))
+                .toLongLong();
+  }
+  std::shared_ptr<cRecordSet> owners() const
+  {
+    return DB::DB_Select("Select * from f_email_find_owner('" + mAddress + "'::emailadresse)");
+  }
+
+  QString mAddress;
+  QList<qint64> mIds;
+};
+
+}  // namespace
+
+TEST_F(winReceiverSelectTest, ReturnChoosesTheSelectedRowEscapeAndTheCloseBoxNone)
+{
+  winReceiverSelect::Install();
+  QString said;
+  int rows = 0;
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* chooser = qobject_cast<winReceiverSelect*>(dialog);
+    ASSERT_NE(chooser, nullptr);
+    said = chooser->LBL_Explanation->text();
+    rows = chooser->Listbox1->ListCount();
+    chooser->Listbox1->setListIndex(1);
+    QTest::keyClick(chooser, Qt::Key_Return);
+  });
+  std::optional<cModelID> chosen = IF_ReceiverSelect::current()->Init(mAddress, *owners());
+  EXPECT_EQ(said, "Es wurden 3 Datensätze mit der E-Mailadresse " + mAddress +
+                    " gefunden. Bitte wählen Sie den richtigen Datensatz aus.");
+  EXPECT_EQ(rows, 3);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->stringValue(), "personen:" + QString::number(mIds[1]));
+
+  ModalDialogDriver::answerNext([](QWidget* dialog) {
+    qobject_cast<winReceiverSelect*>(dialog)->Listbox1->setListIndex(0);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(IF_ReceiverSelect::current()->Init(mAddress, *owners()));
+
+  ModalDialogDriver::answerNext([](QWidget* dialog) {
+    qobject_cast<winReceiverSelect*>(dialog)->Listbox1->setListIndex(2);
+    dialog->close();
+  });
+  EXPECT_FALSE(IF_ReceiverSelect::current()->Init(mAddress, *owners()));
+  IF_ReceiverSelect::install(nullptr);
+}

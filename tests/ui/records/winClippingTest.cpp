@@ -1,0 +1,573 @@
+// The clipping window in real widgets over real clippings: its controls as laid out, the head
+// fields by media category, the save through PostgreSQL, the media list edited in place (German
+// number marks), the copy of a figure into the company under the company's right, the document
+// actions' statements and the journalist.
+#include "../db/DbTestSupport.h"
+#include "PlainQuery.h"
+#include "TestDatabase.h"
+#include "UncutText.h"
+#include "db/IF_CurrentUser.h"
+#include "db/cSQLScript.h"
+#include "db/cUnitOfWork.h"
+#include "foundation/FileTypes.h"
+#include "model/Cacheable.h"
+#include "model/cModel.h"
+#include "model/clippings/cClipping.h"
+#include "model/clippings/cClippingCompany.h"
+#include "model/companies/cCompany.h"
+#include "platform/ScriptedUserInterfaceService.h"
+#include "ui/controls/cAutoIconButton.h"
+#include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
+#include "ui/lists/CC_Listbox.h"
+#include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/detail/TB_winDetail.h"
+#include "ui/windows/pickers/winPersonenSelect.h"
+#include "ui/windows/records/winClipping.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <QValidator>
+#include <functional>
+
+namespace {
+
+class Rights : public IF_CurrentUser
+{
+public:
+  bool MayUpdateModel(IF_Model& model, bool) override
+  {
+    return dynamic_cast<cCompany*>(&model) ? mayUpdateCompanies : true;
+  }
+  bool MayCreateModel(IF_Model&, bool) override { return true; }
+  bool MayDeleteModel(IF_Model&, bool) override { return true; }
+  bool mayUpdateCompanies = true;
+};
+
+struct Expected
+{
+  const char* name;
+  QRect rect;
+  const char* text;
+};
+// Written down apart from the window's own table.
+const Expected kControls[] = {
+  {"TF_Headline", {221, 47, 381, 20}, ""},
+  {"ST_Headline", {224, 22, 175, 19}, "Headline"},
+  {"TF_Erscheinungsdatum", {221, 412, 186, 20}, ""},
+  {"ST_Erscheinungsdatum", {221, 387, 186, 19}, "Erscheinungsdatum"},
+  {"cc_Medien", {20, 79, 582, 123}, ""},
+  {"TF_Journalist", {20, 590, 542, 20}, ""},
+  {"ST_Journalist", {20, 565, 186, 19}, "verfasst von Journalist"},
+  {"ST_Typ", {221, 221, 175, 19}, "Art des Clipping"},
+  {"PU_Clipping_Art", {221, 245, 186, 20}, ""},
+  {"PU_ClippingTendenz", {421, 245, 186, 20}, ""},
+  {"ST_Typ1", {421, 221, 186, 19}, "Tendenz"},
+  {"TF_Artikelgroesse", {23, 474, 186, 20}, ""},
+  {"ST_Artikelgroesse", {23, 450, 139, 19}, "Artikel-Größe/Dauer"},
+  {"TF_DocumentName", {20, 533, 542, 20}, ""},
+  {"cv_DocIcon", {22, 534, 26, 18}, ""},
+  {"ST_Journalist1", {23, 506, 90, 19}, "Dokument"},
+  {"TF_Zitat", {20, 301, 186, 74}, ""},
+  {"ST_Headline12", {23, 277, 61, 19}, "Zitat"},
+  {"TF_BrandingKunde", {221, 474, 186, 20}, ""},
+  {"ST_Headline13", {221, 450, 186, 19}, "Branding Kunde"},
+  {"TF_BrandingKonkurrenz", {421, 474, 186, 20}, ""},
+  {"ST_BrandingKonkurrenz", {420, 450, 186, 19}, "Branding Konkurrenz"},
+  {"TF_Thema", {221, 301, 186, 74}, ""},
+  {"ST_Thema", {224, 277, 72, 19}, "Thema"},
+  {"pu_customer", {23, 47, 183, 20}, ""},
+  {"ST_Kunde", {23, 22, 175, 19}, "für Kunde"},
+  {"ST_Notiz", {421, 277, 186, 19}, "Notiz"},
+  {"TF_Notiz", {421, 301, 186, 74}, ""},
+  {"PU_Medienoberkategorien", {20, 245, 186, 20}, ""},
+  {"ST_Kategorie", {23, 221, 175, 19}, "Kategorie"},
+  {"TF_Kennziffer", {23, 412, 186, 20}, ""},
+  {"ST_Kennziffer", {23, 388, 139, 19}, "Kennziffer"},
+  {"BT_AssignJournalist", {577, 590, 28, 20}, ""},
+  {"BT_DocAction", {577, 533, 28, 20}, ""},
+  {"cb_sprachen", {423, 412, 175, 20}, ""},
+  {"ST_Sprache", {421, 387, 175, 19}, "Sprache"},
+};
+
+qint64 id(const QString& sql) { return plainValue(sql).toLongLong(); }
+QString number(qint64 n) { return QString::number(n); }
+
+class winClippingTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    DbTestSupport::ConnectUser();
+    cModel::setWindowFactory([](cModel& record) { return winClipping::MakeFor(record); });
+  }
+  static void TearDownTestSuite()
+  {
+    cModel::setWindowFactory({});
+    winClipping::setMenuChooser({});
+    winClipping::setRecordPicker({});
+  }
+  void SetUp() override
+  {
+    winDetail::setFadeSeconds(0);
+    mPreviousUser = IF_CurrentUser::install(mRights);
+    Cacheable::Reset();
+    FileTypes::Initialize();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    winClipping::setMenuChooser([this](QWidget*, const QStringList& entries) {
+      mOffered = entries;
+      return mChoice;
+    });
+    winClipping::setRecordPicker([this](QWidget*, const QString& table) -> std::optional<cModelID> {
+      mPickedTable = table;
+      if (!mPick)
+        return std::nullopt;
+      return cModelID(cTable(table), cID(mPick, false));
+    });
+  }
+  void TearDown() override
+  {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* detail = qobject_cast<winDetail*>(window)) {
+        if (detail->hasUnsavedChanges())
+          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+        detail->close();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Cacheable::Reset();
+    IF_CurrentUser::install(mPreviousUser);
+  }
+
+  static qint64 company(const QString& name, bool customer = false, qint64 auflage = 0)
+  {
+    const qint64 made = id("insert into companies (name, istkunde, auflage) values ('" + name + "', " +
+                           (customer ? "true" : "false") + ", " + number(auflage) + ") returning id");
+    TestDatabase::instance().exec(
+      "insert into companyunits (name, type, companies_id, parent_id) values "
+      "('Zentrale', 'Hauptstandort', " +
+      number(made) + ", 1)");
+    return made;
+  }
+  // A stored print clipping of the customer with one medium; the medium row's id in medium.
+  qint64 storedClipping(qint64 customer, qint64 medium, qint64* mediumRow = nullptr, qint64 document = 0)
+  {
+    const qint64 clipping = id(
+      "insert into clippings (headline, erscheinungsdatum, companies_id, documents_id) "
+      "values ('Alte Schlagzeile', '2026-03-12', " +
+      number(customer) + ", " + (document ? number(document) : QString("NULL")) + ") returning id");
+    const qint64 row = id("insert into clippings_companies (companies_id, clippings_id, auflage, reichweite) values (" +
+                          number(medium) + ", " + number(clipping) + ", 84000, 210000) returning id");
+    if (mediumRow)
+      *mediumRow = row;
+    return clipping;
+  }
+  static winClipping* show(const std::shared_ptr<cModel>& record)
+  {
+    record->Show();
+    auto* window = dynamic_cast<winClipping*>(record->getInputWindow(false));
+    if (window)
+      QApplication::setActiveWindow(window);
+    return window;
+  }
+  static winClipping* open(qint64 clipping)
+  {
+    return show(cModel::NewInstance(cClipping::kTableName(), clipping, false));
+  }
+  static QStringList extra(winClipping* window) { return window->UnitOfWork()->OtherSQLCommands(); }
+  // Types the text into the media list's cell and leaves it.
+  static void editCell(winClipping* window, int row, int column, const QString& text)
+  {
+    cModelIDListbox* list = window->cc_Medien()->LB();
+    list->setCell(row, column, text);
+    window->evCellLostFocus(*window->cc_Medien(), row, column);
+  }
+
+  std::shared_ptr<Rights> mRights = std::make_shared<Rights>();
+  std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService mScopedUi{mUi};
+  std::shared_ptr<IF_CurrentUser> mPreviousUser;
+  QStringList mOffered;
+  QString mChoice;
+  QString mPickedTable;
+  qint64 mPick = 0;
+};
+
+}  // namespace
+
+TEST_F(winClippingTest, EveryControlStandsAsLaidOutAndNoTextIsCut)
+{
+  auto* window = winDetail::Make<winClipping>();
+  window->show();
+  QCoreApplication::processEvents();
+  QWidget* content = window->centralWidget();
+  EXPECT_EQ(content->size(), QSize(625, 630));
+  EXPECT_EQ(window->windowTitle(), "Clipping");
+  EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  ASSERT_EQ(std::size(kControls) + 1, 37u);
+  ASSERT_EQ(window->Layout().entries().size(), 37u) << "with the toolbar";
+  for (const Expected& c : kControls) {
+    SCOPED_TRACE(c.name);
+    QWidget* control = window->Layout().control(QString::fromLatin1(c.name));
+    ASSERT_TRUE(control);
+    const QPoint at = control->mapTo(content, QPoint(0, 0));
+    EXPECT_NEAR(at.x(), c.rect.x(), 1);
+    EXPECT_NEAR(at.y(), c.rect.y(), 1);
+    EXPECT_NEAR(control->width(), c.rect.width(), 1);
+    if (auto* label = qobject_cast<QLabel*>(control); label && *c.text) {
+      EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+    }
+  }
+  EXPECT_EQ(window->cv_DocIcon()->parentWidget(), window->TF_DocumentName());
+  EXPECT_TRUE(window->TF_Journalist()->isReadOnly());
+  EXPECT_TRUE(window->TF_DocumentName()->isReadOnly());
+  EXPECT_EQ(window->Layout().control("ST_Headline13")->toolTip(), "Anzahl Zeilen");
+  EXPECT_EQ(window->BT_DocAction()->focusPolicy(), Qt::NoFocus);
+  for (const auto& [field, digits] : {std::pair{window->TF_BrandingKunde(), 3}, {window->TF_BrandingKonkurrenz(), 2}}) {
+    ASSERT_TRUE(field->validator());
+    QString fits = QString(digits, u'9');
+    QString tooLong = fits + u'9';
+    int at = 0;
+    EXPECT_EQ(field->validator()->validate(fits, at), QValidator::Acceptable);
+    EXPECT_EQ(field->validator()->validate(tooLong, at), QValidator::Invalid) << digits;
+  }
+  window->close();
+
+  const qint64 customer = company("Uncut Kunde AG", true);
+  const qint64 medium = company("Uncut Medium");
+  const qint64 clipping = storedClipping(customer, medium);
+  for (const int percent : UncutText::kFontPercents) {
+    UncutText::ScopedFontSize font(percent);
+    auto* shown = open(clipping);
+    ASSERT_TRUE(shown);
+    QCoreApplication::processEvents();
+    QApplication::processEvents();
+    // Customer names have no bound and the popup keeps its 183 units: a longer name is shown in
+    // the popup's tooltip. Every other text must fit.
+    QStringList faults;
+    for (const QString& fault : UncutText::cutTexts(shown))
+      if (!fault.startsWith("pu_customer "))
+        faults << fault;
+    EXPECT_TRUE(faults.isEmpty()) << percent << "\n" << faults.join('\n').toStdString();
+    EXPECT_EQ(shown->pu_customer()->toolTip(), "Uncut Kunde AG");
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(winClippingTest, TheCategorySwitchesLabelsVisibilityAndHeadings)
+{
+  auto* window = show(cModel::CreateNew<cClipping>());
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->windowTitle(), "Neues Clipping");
+  cModelPopup* category = window->PU_Medienoberkategorien();
+  cModelIDListbox* list = window->cc_Medien()->LB();
+  struct Row
+  {
+    qint64 id;
+    const char* heading;
+    const char* label;
+    bool sizeShown;
+    const char* column;
+  };
+  // Id 7 is no category: what 3 set stays.
+  const Row rows[] = {{1, "Auflage", "Artikelgroesse", true, "auflage"},
+                      {2, "onlinevisits", "Artikelgroesse", false, "onlinevisits"},
+                      {3, "Zuschauer/Hörer", "Sendedauer", true, "anzahlzuschauerhoerer"},
+                      {7, "Zuschauer/Hörer", "Sendedauer", true, "anzahlzuschauerhoerer"}};
+  TestDatabase::instance().exec(
+    "insert into medienoberkategorien (id, name) values (7, 'Sonstiges') on conflict do nothing");
+  Cacheable::Reset();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    if (r.id == 7) {
+      category->AddRow(QStringLiteral("Sonstiges"), cModelID(cTable("medienoberkategorien"), cID(7, false)));
+    }
+    const int row = category->FindID(cID(r.id, false), 0);
+    ASSERT_GE(row, 0);
+    category->setCurrentIndex(row);
+    EXPECT_EQ(window->Clipping()->MedienoberkategorienId(), r.id);
+    EXPECT_EQ(list->getHeadings(false).value(1), QString::fromUtf8(r.heading));
+    EXPECT_EQ(window->ST_Artikelgroesse()->text(), QString::fromUtf8(r.label));
+    EXPECT_EQ(window->TF_Artikelgroesse()->isVisibleTo(window), r.sizeShown);
+    EXPECT_EQ(window->FigureColumn(), r.column);
+  }
+  EXPECT_TRUE(window->hasUnsavedChanges());
+}
+
+TEST_F(winClippingTest, ANewClippingIsSavedWithTheCustomerThePopupShows)
+{
+  const qint64 customer = company("Popup Kunde GmbH", true);
+  auto* window = show(cModel::CreateNew<cClipping>());
+  ASSERT_TRUE(window);
+  cModelPopup* customers = window->pu_customer();
+  const int row = customers->FindText("Popup Kunde GmbH", 0);
+  ASSERT_GE(row, 1) << "after \"keine Angabe\"";
+  EXPECT_EQ(customers->itemText(0), "keine Angabe");
+  customers->setCurrentIndex(row);
+  QTest::keyClicks(window->TF_Headline(), "Neu im Blatt");
+  ASSERT_TRUE(window->Save());
+  const qint64 clipping = window->Clipping()->Id().getAsInteger();
+  EXPECT_EQ(plainValue("select concat_ws('|', headline, companies_id, sprache, medienoberkategorien_id) from "
+                       "clippings where id=" +
+                       number(clipping)),
+            "Neu im Blatt|" + number(customer) + "|deutsch|1");
+}
+
+TEST_F(winClippingTest, AStoredClippingShowsItsDataAndASaveWritesTheEditAndKeepsTheCustomer)
+{
+  // No longer a customer: it is not in the popup, and still the save keeps it.
+  const qint64 customer = company("Ehemals Kunde AG", false);
+  const qint64 medium = company("Rheinbote", false, 84000);
+  const qint64 clipping = storedClipping(customer, medium);
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->windowTitle(), "Clipping Alte Schlagzeile");
+  EXPECT_EQ(window->TF_Headline()->text(), "Alte Schlagzeile");
+  EXPECT_EQ(window->TF_DocumentName()->text(), "kein Dokument hinterlegt");
+  cModelIDListbox* list = window->cc_Medien()->LB();
+  ASSERT_EQ(list->ListCount(), 1);
+  EXPECT_EQ(list->Cell(0, 0), "Rheinbote");
+  EXPECT_EQ(list->Cell(0, 1), "84.000") << "the list shows integers grouped";
+  EXPECT_FALSE(window->hasUnsavedChanges());
+
+  window->TF_Headline()->selectAll();
+  QTest::keyClicks(window->TF_Headline(), "Neue Schlagzeile");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  editCell(window, 0, 1, "12.345");
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select concat_ws('|', cl.headline, cl.companies_id, cc.auflage) from clippings cl join "
+                       "clippings_companies cc on cc.clippings_id=cl.id where cl.id=" +
+                       number(clipping)),
+            "Neue Schlagzeile|" + number(customer) + "|12345");
+}
+
+TEST_F(winClippingTest, MediaFiguresAreReadWithGermanMarksAndRefusedWhenNoNumber)
+{
+  const qint64 medium = company("Zahlenblatt");
+  qint64 row = 0;
+  const qint64 clipping = storedClipping(company("Zahlen Kunde", true), medium, &row);
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  editCell(window, 0, 1, "12.345,9");
+  EXPECT_EQ(extra(window), (QStringList{"update clippings set id=id where id=" + number(clipping),
+                                        "Update clippings_companies set auflage=12345 where id=" + number(row)}));
+  editCell(window, 0, 3, " 1.000 ");
+  editCell(window, 0, 5, "1.234,56 €");
+  EXPECT_EQ(extra(window).mid(2),
+            (QStringList{"update clippings set id=id where id=" + number(clipping),
+                         "Update clippings_companies set reichweite=E'1000' where id=" + number(row),
+                         "update clippings set id=id where id=" + number(clipping),
+                         "Update clippings_companies set anzeigenaequivalenzwert=E'1234.56' where id=" + number(row)}));
+
+  const qsizetype queued = extra(window).size();
+  for (const char* bad : {"-5", "12a"}) {
+    editCell(window, 0, 1, bad);
+    ASSERT_FALSE(mUi->messages().empty());
+    EXPECT_EQ(mUi->messages().back().message, QString("\"%1\" ist keine gültige Angabe.").arg(bad));
+  }
+  EXPECT_EQ(extra(window).size(), queued) << "nothing queued for a refused text";
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select concat_ws('|', auflage, reichweite, anzeigenaequivalenzwert) from clippings_companies "
+                       "where id=" +
+                       number(row)),
+            "12345|1000|1234.56");
+
+  // A category that has no figure column refuses the figure edit instead of writing a broken statement.
+  auto* fresh = show(cModel::CreateNew<cClipping>());
+  fresh->Clipping()->setMedienoberkategorienId(9);
+  const QStringList before = extra(fresh);
+  fresh->cc_Medien()->LB()->AddRow(QStringList{"x", "5", "", "", "", ""});
+  editCell(fresh, 0, 1, "5");
+  EXPECT_EQ(extra(fresh), before);
+}
+
+TEST_F(winClippingTest, AMediumAddedAndRemovedStoresNothingAndTheCopyNeedsTheCompanysRight)
+{
+  const qint64 medium = company("Neues Medium", false, 5000);
+  qint64 row = 0;
+  const qint64 clipping = storedClipping(company("Recht Kunde", true), company("Altes Medium"), &row);
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  cModelIDListbox* list = window->cc_Medien()->LB();
+  mPick = medium;
+  ASSERT_TRUE(window->AddMedium());
+  EXPECT_EQ(mPickedTable, "companies");
+  ASSERT_EQ(list->ListCount(), 2);
+  EXPECT_EQ(list->Cell(1, 1), "5.000");
+  list->setListIndex(1);
+  window->cc_Medien()->ActionBar_RemoveButtonPressed();
+  EXPECT_EQ(list->ListCount(), 1);
+  if (window->hasUnsavedChanges()) {
+    ASSERT_TRUE(window->Save());
+  }
+  EXPECT_EQ(plainValue("select count(*) from clippings_companies where companies_id=" + number(medium)), "0");
+
+  // The "->" box without the company's update right queues nothing.
+  mRights->mayUpdateCompanies = false;
+  list->setCell(0, 1, "777");
+  list->setCellCheck(0, 2, true);
+  window->evCellAction(*window->cc_Medien(), 0, 2);
+  EXPECT_TRUE(extra(window).isEmpty());
+  mRights->mayUpdateCompanies = true;
+  list->setCellCheck(0, 2, true);
+  window->evCellAction(*window->cc_Medien(), 0, 2);
+  ASSERT_EQ(extra(window).size(), 1);
+  EXPECT_TRUE(extra(window)[0].startsWith("Update companies set auflage=777 where id="))
+    << extra(window)[0].toStdString();
+}
+
+TEST_F(winClippingTest, ReplacingADocumentStoresInsertUpdateAndDeleteInOneScript)
+{
+  const qint64 old = id(
+    "insert into documents (name, filetype, data, size_in_bytes) values ('alt.txt', "
+    "'application/text', 'QWx0', 3) returning id");
+  const qint64 clipping = storedClipping(company("Dok Kunde", true), company("Dok Medium"), nullptr, old);
+  QTemporaryDir folder;
+  QFile file(folder.filePath("neu.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Neu!");
+  file.close();
+
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->TF_DocumentName()->text().contains("alt.txt"));
+  mChoice = "Dokument zuteilen";
+  mUi->answerFile(file.fileName());
+  window->BT_DocAction_evAction();
+  EXPECT_EQ(mOffered,
+            (QStringList{"Dokument zuteilen", "Dokument löschen", "Dokument öffnen", "Dokument lokal speichern"}));
+  const QStringList script = window->UnitOfWork()->SQLScript().getCommands();
+  ASSERT_EQ(script.size(), 3);
+  EXPECT_TRUE(script[0].startsWith("insert into documents", Qt::CaseInsensitive)) << script[0].toStdString();
+  const qint64 drawn = window->Clipping()->DocumentsId();
+  EXPECT_TRUE(
+    script[1].contains("Update clippings set documents_id=" + number(drawn) + " where id=" + number(clipping)))
+    << script[1].toStdString();
+  EXPECT_EQ(script[2], "delete from documents where id=" + number(old));
+  ASSERT_TRUE(window->Save());
+  const qint64 now = id("select documents_id from clippings where id=" + number(clipping));
+  EXPECT_NE(now, old);
+  EXPECT_EQ(plainValue("select name from documents where id=" + number(now)), "neu.txt");
+  EXPECT_EQ(plainValue("select count(*) from documents where id=" + number(old)), "0");
+}
+
+TEST_F(winClippingTest, DeletingTheDocumentAndClosingWithoutSavingKeepsIt)
+{
+  const qint64 doc = id(
+    "insert into documents (name, filetype, data, size_in_bytes) values ('bleibt.txt', "
+    "'application/text', 'QWx0', 3) returning id");
+  const qint64 clipping = storedClipping(company("Bleib Kunde", true), company("Bleib Medium"), nullptr, doc);
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  mChoice = "Dokument löschen";
+  window->BT_DocAction_evAction();
+  EXPECT_EQ(window->TF_DocumentName()->text(), "kein Dokument hinterlegt");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(plainValue("select documents_id from clippings where id=" + number(clipping)), number(doc));
+  EXPECT_EQ(plainValue("select count(*) from documents where id=" + number(doc)), "1");
+}
+
+TEST_F(winClippingTest, AssigningAJournalistClearsTheOtherKind)
+{
+  const qint64 person = id("insert into personen (vorname, nachname) values ('Änne', 'Schreiber') returning id");
+  const qint64 employer = company("Journ Verlag");
+  const qint64 unit = id("select id from companyunits where companies_id=" + number(employer));
+  const qint64 job = id("insert into jobs (personen_id, companyunits_id) values (" + number(person) + ", " +
+                        number(unit) + ") returning id");
+  const qint64 clipping = storedClipping(company("Journ Kunde", true), company("Journ Medium"));
+  TestDatabase::instance().exec("update clippings set jobs_id=" + number(job) + " where id=" + number(clipping));
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  mChoice = "Person zuordnen";
+  mPick = person;
+  window->BT_AssignJournalist_evAction();
+  EXPECT_EQ(mOffered.value(2), "Zuordnung entfernen") << "a journalist is assigned";
+  EXPECT_EQ(mPickedTable, "personen");
+  EXPECT_TRUE(window->TF_Journalist()->text().contains("Schreiber")) << window->TF_Journalist()->text().toStdString();
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(
+    plainValue("select concat_ws('|', personen_id, jobs_id is null) from clippings where id=" + number(clipping)),
+    number(person) + "|t");
+}
+
+// The journalist is chosen in the program's own person picker: a person, or in job mode one of
+// the person's jobs.
+TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerAsPersonOrJob)
+{
+  const qint64 person = id("insert into personen (vorname, nachname) values ('Jo', 'Pickerreporter') returning id");
+  const qint64 employer = company("Pick Verlag");
+  const qint64 unit = id("select id from companyunits where companies_id=" + number(employer));
+  const qint64 job = id("insert into jobs (personen_id, companyunits_id) values (" + number(person) + ", " +
+                        number(unit) + ") returning id");
+  const qint64 clipping = storedClipping(company("Pick Kunde", true), company("Pick Medium"));
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  winClipping::setRecordPicker({});
+  const struct
+  {
+    const char* choice;
+    QString row;  // the picker's row chosen
+    const char* stored;
+  } cases[] = {{"Person zuordnen", "personen:" + number(person), "personen"},
+               {"Job zuordnen", "jobs:" + number(job), "jobs"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    mChoice = c.choice;
+    bool picked = false;
+    // Acts on the picker once it is shown; a picker that cannot choose is cancelled, so that the
+    // test never waits on it.
+    std::function<void(int)> choose = [&](int tries) {
+      winPersonenSelect* picker = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<winPersonenSelect*>(top); shown && shown->isVisible())
+          picker = shown;
+      if (!picker) {
+        if (tries > 0)
+          QTimer::singleShot(20, [&, tries] { choose(tries - 1); });
+        return;
+      }
+      picker->TF_Name->setText("Pickerrep");
+      picker->PB_Query->click();
+      cModelIDListbox* list = picker->LB;
+      if (c.row.startsWith("jobs")) {
+        const int personRow = list->getRowForModelId(cModelID("personen:" + number(person)));
+        if (personRow >= 0)
+          list->setExpanded(personRow, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->getRowForModelId(cModelID(c.row)) >= 0; }, 5000));
+      }
+      const int row = list->getRowForModelId(cModelID(c.row));
+      if (row < 0) {
+        picker->PB_Cancel->click();
+        return;
+      }
+      // Chosen as a click chooses, so that "Auswählen" comes on.
+      list->setListIndex(row);
+      picked = picker->PB_Select->isEnabled();
+      if (picked)
+        picker->PB_Select->click();
+      else
+        picker->PB_Cancel->click();
+    };
+    QTimer::singleShot(20, [&] { choose(250); });
+    window->BT_AssignJournalist_evAction();
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(window->TF_Journalist()->text().contains("Pickerreporter"))
+      << window->TF_Journalist()->text().toStdString();
+    ASSERT_TRUE(window->Save());
+    EXPECT_EQ(plainValue("select concat_ws('|', coalesce(personen_id::text, '-'), coalesce(jobs_id::text, '-')) from "
+                         "clippings where id=" +
+                         number(clipping)),
+              QString(c.stored) == "personen" ? number(person) + "|-" : "-|" + number(job));
+  }
+}
