@@ -79,7 +79,7 @@ std::shared_ptr<cJSONRecordSet> cWebtrackerConnection::getTrackDetailData(const 
                    mailingNumber(mailingId) + u')');
 }
 
-void cWebtrackerConnection::getNewUnsubscribers()
+bool cWebtrackerConnection::getNewUnsubscribers(bool tellUser)
 {
   // The time of the newest unsubscription stored so far; a missing one reads as the epoch.
   const std::shared_ptr<cRecordSet> last = DB::DB_Select(QStringLiteral(
@@ -91,13 +91,13 @@ void cWebtrackerConnection::getNewUnsubscribers()
                                CustomerLiteral() + QStringLiteral(",'") + since + QStringLiteral("')"))
                    : nullptr;
   if (!rows) {
-    if (onMainThread())
+    if (tellUser && onMainThread())
       UIStuff::gMessage(QStringLiteral(
         "Es gab ein Problem bei der Überprüfung der Unsubscriber. Bitte versuchen Sie es später erneut"));
-    return;
+    return false;
   }
   if (rows->rowCount == 0)
-    return;
+    return true;
 
   // The rows and the new time go to the server in one statement: stored together or not at all,
   // and the time follows the service's own clock, so nothing recorded meanwhile is skipped.
@@ -122,13 +122,14 @@ void cWebtrackerConnection::getNewUnsubscribers()
       newest = *when;
   }
   if (emails.isEmpty())
-    return;
+    return true;
   const QString newestLiteral =
     newest.isValid() ? u'\'' + newest.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'' : QStringLiteral("NULL");
   DB::DB_SQLExecute(QStringLiteral("Select f_unsubscribers_take_in(") +
                     StringExtensions::getAsSQLfriendlyCiTextArrayString(emails) + u',' +
                     IntegerExtensions::getAsSQLfriendlyString(companies, true) + u',' + newestLiteral +
                     QStringLiteral("::timestamp)"));
+  return true;
 }
 
 QList<cWebtrackerConnection::Event> cWebtrackerConnection::EventsOf(cJSONRecordSet& rows)

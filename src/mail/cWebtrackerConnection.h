@@ -30,9 +30,9 @@ public:
   // The single events of one mailing; none when the service gave no rows.
   std::shared_ptr<cJSONRecordSet> getTrackDetailData(const cID& mailingId);
   // Copies the unsubscriptions recorded since the last fetch into the local list, in one local
-  // transaction with the time of the last fetch. No answer of the service: a message (on the main
-  // thread) and nothing changes. Local failures raise DatabaseException.
-  void getNewUnsubscribers();
+  // transaction with the time of the last fetch. No answer of the service: false, with tellUser a
+  // message (on the main thread), and nothing changes. Local failures raise DatabaseException.
+  bool getNewUnsubscribers(bool tellUser = true);
 
   // The customer as the service's functions take it: an escaped literal of its Base64 (76
   // characters a line), NULL for an empty name.

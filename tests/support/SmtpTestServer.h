@@ -23,7 +23,9 @@ public:
 
   // A clean start: no rules, no account, no mails; the program trusts the server's authority.
   void startTest();
-  // Recipients refused at RCPT; seconds the server waits before answering DATA.
+  // Recipients refused at RCPT, seconds the server waits before answering DATA, a limit of
+  // messages per connection, closing after each message, stopping after a number of messages
+  // (see smtp_test_server.py).
   void setRules(const QJsonObject& rules);
   // The account AUTH accepts ("user", "password").
   void setAccount(const QString& user, const QString& password);
@@ -31,6 +33,12 @@ public:
   QJsonArray mails() const;
   // Waits until at least count messages arrived (or the time is up); answers them.
   QJsonArray waitForMails(int count, int milliseconds = 20000) const;
+  // Connections made to a port kind ("plain", "starttls", "implicit") since startTest.
+  int connections(const QString& kind) const;
+  // "421" answers for too many messages on one connection since startTest.
+  int refusals() const;
+  // Whether the port takes connections (a stopped one refuses them).
+  static bool listening(int port);
 
   ~SmtpTestServer();
   SmtpTestServer(const SmtpTestServer&) = delete;
