@@ -61,6 +61,7 @@ protected:
   }
   void TearDown() override
   {
+    expectStrict();
     for (winEmailTemplate* window : mWindows)
       if (window) {
         window->SetClean();
@@ -116,6 +117,14 @@ protected:
         "values (6, 'x', 'personen', " +
         number(person) + ", " + number(sending) + ", " + (sent.contains(person) ? "now()" : "NULL") + ")");
     return sending;
+  }
+
+  // Every message the server took so far reads strictly.
+  void expectStrict() const
+  {
+    for (const QJsonValue& mail : mServer.mails())
+      EXPECT_EQ(SmtpTestServer::strictErrors(mail.toObject()).join("; ").toStdString(), "")
+        << mail.toObject().value("file").toString().toStdString();
   }
 
   static QString sqlText(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
@@ -263,6 +272,7 @@ TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.summary.toStdString());
+    expectStrict();
     mServer.startTest();
     mServer.setRules(QJsonObject{{"reject_rcpt", QJsonArray::fromStringList(c.refused)}});
     const qint64 sending = storedMailing({5002, 5004, 5006});
@@ -416,6 +426,7 @@ TEST_F(SendingTest, WhenSomeHaveItAlreadyTheAnswerChoosesWhoGetsItAgain)
   EXPECT_NE(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
 
   // All have it now: "Nein" sends nothing and keeps the send time.
+  expectStrict();
   mServer.startTest();
   const QString sentOn = plainValue("select sentonat::text from emailsendings where id = " + number(sending));
   mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
@@ -463,6 +474,8 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    for (const QJsonValue& mail : server.mails())
+      EXPECT_EQ(SmtpTestServer::strictErrors(mail.toObject()).join("; ").toStdString(), "");
     server.startTest();
     server.setAccount("relavo", "geheim'\"\\");
     WebServiceSettings::setCertificateAuthorityFile(c.ca);
@@ -475,7 +488,7 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
     request.password = c.user.isEmpty() ? QString() : QStringLiteral("geheim'\"\\");
     request.fromAddress = QStringLiteral("anna@example.org");
     request.toAddress = QStringLiteral("b@example.org");
-    request.message = "Subject: x\r\nTo: b@example.org\r\n\r\nHallo\r\n";
+    request.message = "Subject: x\r\nTo: b@example.org\r\nMIME-Version: 1.0\r\n\r\nHallo\r\n";
     request.stalledSeconds = 5;
     const SmtpTransfer::Result result = SmtpTransfer::Send(request);
     EXPECT_EQ(result.succeeded(), c.arrives) << result.code << " " << result.errorText.toStdString();
