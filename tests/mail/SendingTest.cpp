@@ -226,6 +226,9 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
     EXPECT_TRUE(message.value("raw_subject").toString().contains("=?")) << "encoded words";
     EXPECT_TRUE(message.value("raw_subject").toString().contains("\n")) << "folded";
     EXPECT_TRUE(message.value("from").toString().contains("anna@example.org"));
+    // The id names the sender's domain.
+    EXPECT_TRUE(message.value("message_id").toString().endsWith("@example.org>"))
+      << message.value("message_id").toString().toStdString();
     EXPECT_TRUE(message.value("cc").isNull() && message.value("bcc").isNull());
 
     // mixed > (related > html + picture), then the attachments in their order.
