@@ -215,7 +215,7 @@ TEST(SmtpTransferWaits, AFrozenServerHoldsAMessageNoLongerThanTheStallTime)
   request.port = server.plainPort();
   request.fromAddress = QStringLiteral("anna@example.org");
   request.toAddress = QStringLiteral("b@example.org");
-  request.message = "Subject: x\r\nTo: b@example.org\r\n\r\nHallo\r\n";
+  request.message = "Subject: x\r\nTo: b@example.org\r\nMIME-Version: 1.0\r\n\r\nHallo\r\n";
   request.stalledSeconds = 2;
   QElapsedTimer clock;
   clock.start();

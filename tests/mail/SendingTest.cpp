@@ -79,6 +79,9 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
     EXPECT_TRUE(message.value("raw_subject").toString().contains("=?")) << "encoded words";
     EXPECT_TRUE(message.value("raw_subject").toString().contains("\n")) << "folded";
     EXPECT_TRUE(message.value("from").toString().contains("anna@example.org"));
+    // The id names the sender's domain.
+    EXPECT_TRUE(message.value("message_id").toString().endsWith("@example.org>"))
+      << message.value("message_id").toString().toStdString();
     EXPECT_TRUE(message.value("cc").isNull() && message.value("bcc").isNull());
 
     // mixed > (related > html + picture), then the attachments in their order.
@@ -125,6 +128,7 @@ TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.summary.toStdString());
+    expectStrict();
     mServer.startTest();
     mServer.setRules(QJsonObject{{"reject_rcpt", QJsonArray::fromStringList(c.refused)}});
     const qint64 sending = storedMailing({5002, 5004, 5006});
@@ -284,6 +288,7 @@ TEST_F(SendingTest, WhenSomeHaveItAlreadyTheAnswerChoosesWhoGetsItAgain)
   EXPECT_NE(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
 
   // All have it now: "Nein" sends nothing and keeps the send time.
+  expectStrict();
   mServer.startTest();
   const QString sentOn = plainValue("select sentonat::text from emailsendings where id = " + number(sending));
   mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
@@ -331,6 +336,8 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    for (const QJsonValue& mail : server.mails())
+      EXPECT_EQ(SmtpTestServer::strictErrors(mail.toObject()).join("; ").toStdString(), "");
     server.startTest();
     server.setAccount("relavo", "geheim'\"\\");
     WebServiceSettings::setCertificateAuthorityFile(c.ca);
@@ -343,7 +350,7 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
     request.password = c.user.isEmpty() ? QString() : QStringLiteral("geheim'\"\\");
     request.fromAddress = QStringLiteral("anna@example.org");
     request.toAddress = QStringLiteral("b@example.org");
-    request.message = "Subject: x\r\nTo: b@example.org\r\n\r\nHallo\r\n";
+    request.message = "Subject: x\r\nTo: b@example.org\r\nMIME-Version: 1.0\r\n\r\nHallo\r\n";
     request.stalledSeconds = 5;
     const SmtpTransfer::Result result = SmtpTransfer::Send(request);
     EXPECT_EQ(result.succeeded(), c.arrives) << result.code << " " << result.errorText.toStdString();

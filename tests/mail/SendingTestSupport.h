@@ -51,6 +51,7 @@ protected:
   }
   void TearDown() override
   {
+    expectStrict();
     for (winEmailTemplate* window : mWindows)
       if (window) {
         window->SetClean();
@@ -109,6 +110,14 @@ protected:
         "values (6, 'x', 'personen', " +
         number(person) + ", " + number(sending) + ", " + (sent.contains(person) ? "now()" : "NULL") + ")");
     return sending;
+  }
+
+  // Every message the server took so far reads strictly.
+  void expectStrict() const
+  {
+    for (const QJsonValue& mail : mServer.mails())
+      EXPECT_EQ(SmtpTestServer::strictErrors(mail.toObject()).join("; ").toStdString(), "")
+        << mail.toObject().value("file").toString().toStdString();
   }
 
   static QString sqlText(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
