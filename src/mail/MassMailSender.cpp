@@ -2,7 +2,11 @@
 
 #include "foundation/IF_MimeMessages.h"
 
-#include <future>
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 
 MassMailSender::MassMailSender(IF_MimeMessages& mime, const PersonalMessage::Mailing& mailing, const Server& server)
   : mMime(mime), mMailing(mailing), mTransfer(server)
@@ -46,21 +50,118 @@ MassMailSender::Outcome MassMailSender::send(const Built& built, const std::func
   }
 }
 
+namespace {
+
+// How many messages are built ahead of the transfers, and by how many threads: building one takes
+// about as long as sending it, and on a busy machine each builder gets only a share of a core.
+constexpr std::size_t kAhead = 12;
+int builders() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1; }
+
+}  // namespace
+
+// The messages of a run built in the recipients' order ahead of the transfers, on threads that
+// live as long as the run (a thread per message costs more than the message on a busy machine).
+class MassMailSender::Pipeline
+{
+public:
+  Pipeline(MassMailSender& sender, const Run& run) : mSender(sender), mRun(run)
+  {
+    for (int i = builders(); i > 0; --i)
+      mBuilders.emplace_back([this] { buildAhead(); });
+  }
+  ~Pipeline()
+  {
+    {
+      std::lock_guard lock(mMutex);
+      mStop = true;
+    }
+    mChanged.notify_all();
+    for (std::thread& builder : mBuilders)
+      builder.join();
+  }
+
+  // The message of the next recipient, waited for; none after the last.
+  std::optional<Built> Take()
+  {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mReady.count(mTaken) || (mSourceDone && mTaken >= mFetched); });
+    const auto found = mReady.find(mTaken);
+    if (found == mReady.end()) {
+      if (mFailure)
+        std::rethrow_exception(mFailure);
+      return std::nullopt;
+    }
+    Built built = std::move(found->second);
+    mReady.erase(found);
+    ++mTaken;
+    lock.unlock();
+    mChanged.notify_all();
+    return built;
+  }
+
+private:
+  void buildAhead()
+  {
+    for (;;) {
+      std::size_t index = 0;
+      std::optional<PersonalMessage::Recipient> recipient;
+      {
+        // One builder at a time asks for the next recipient, so the positions follow the source.
+        std::unique_lock fetching(mFetchMutex);
+        {
+          std::unique_lock lock(mMutex);
+          mChanged.wait(lock, [this] { return mStop || mSourceDone || mFetched - mTaken < kAhead; });
+          if (mStop || mSourceDone)
+            return;
+        }
+        try {
+          recipient = mRun.next();
+        } catch (...) {
+          std::lock_guard lock(mMutex);
+          mFailure = std::current_exception();
+        }
+        std::lock_guard lock(mMutex);
+        if (!recipient) {
+          mSourceDone = true;
+          mChanged.notify_all();
+          return;
+        }
+        index = mFetched++;
+      }
+      Built built = mSender.build(std::move(*recipient));
+      {
+        std::lock_guard lock(mMutex);
+        mReady.emplace(index, std::move(built));
+      }
+      mChanged.notify_all();
+    }
+  }
+
+  MassMailSender& mSender;
+  const Run& mRun;
+  std::mutex mFetchMutex;
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::map<std::size_t, Built> mReady;
+  std::size_t mFetched = 0;
+  std::size_t mTaken = 0;
+  bool mSourceDone = false;
+  bool mStop = false;
+  std::exception_ptr mFailure;
+  std::vector<std::thread> mBuilders;
+};
+
 void MassMailSender::SendAll(const Run& run)
 {
   const auto cancelled = [&run] { return run.cancelled && run.cancelled(); };
   const auto stopping = [&run, &cancelled] { return cancelled() || (run.stopping && run.stopping()); };
-  const auto fetch = [this, &run]() -> std::optional<Built> {
-    std::optional<PersonalMessage::Recipient> recipient = run.next();
-    if (!recipient)
-      return std::nullopt;
-    return build(std::move(*recipient));
-  };
-  std::optional<Built> current = fetch();
-  for (std::size_t index = 0; current; ++index) {
+  Pipeline pipeline(*this, run);
+  for (std::size_t index = 0;; ++index) {
     if (stopping())
       return;
-    std::future<std::optional<Built>> following = std::async(std::launch::async, fetch);
+    std::optional<Built> current = pipeline.Take();
+    if (!current)
+      return;
     Outcome outcome;
     bool stop = false;
     for (;;) {
@@ -78,7 +179,6 @@ void MassMailSender::SendAll(const Run& run)
     run.report(index, current->recipient, outcome);
     if (stop)
       return;
-    current = following.get();
   }
 }
 

@@ -13,8 +13,9 @@ class IF_MimeMessages;
 
 // The sending worker's loop: for each recipient in order one message and one SMTP transfer, all
 // over one connection to the server as long as it holds. Needs no record and no database, so it
-// runs on any thread. The next recipient's message is built while the current transfer waits
-// for the server; at most two exist at once.
+// runs on any thread. The messages are built by a few threads of the run (up to four) a few
+// recipients ahead of the transfer under way (twelve at most), so that the transfers need not wait
+// for them.
 class MassMailSender
 {
 public:
@@ -68,6 +69,7 @@ public:
   int ConnectionsOpened() const { return mTransfer.ConnectionsOpened(); }
 
 private:
+  class Pipeline;
   // The recipient with its message, or the outcome that stands for it when none can be built.
   struct Built
   {

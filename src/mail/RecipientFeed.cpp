@@ -1,5 +1,8 @@
 #include "mail/RecipientFeed.h"
 
+#include "model/addresses/cEMailAddress.h"
+#include "model/contactpartners/cContactPartner.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 
@@ -11,6 +14,24 @@ RecipientFeed::RecipientFeed(qint64 count, Maker make, int ahead, int sliceMilli
 }
 
 RecipientFeed::~RecipientFeed() { Close(); }
+
+PersonalMessage::Recipient RecipientFeed::ForPartner(cContactPartner& partner, const QString& html)
+{
+  PersonalMessage::Recipient recipient;
+  recipient.modelId = partner.ModelId(true).stringValue();
+  try {
+    recipient.displayName = partner.Bezeichnung(false);
+    recipient.name = partner.Name();
+    const std::shared_ptr<cEMailAddress> address = partner.EMailAddress();
+    recipient.address = address ? address->stringValue(false) : QString();
+    recipient.addressValid = address && !recipient.address.isEmpty() && address->looksValid();
+    recipient.html = partner.RenderTemplateHTML(html);
+  } catch (const std::exception& e) {
+    // The recipient's row says why; the others are still sent to.
+    recipient.preparationError = QString::fromUtf8(e.what());
+  }
+  return recipient;
+}
 
 void RecipientFeed::Start() { make(); }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 
+class cContactPartner;
+
 // The recipients of a send, each made on the main thread (where the records live) a few ahead of
 // the worker that sends them: never all bodies at once, and the main thread makes them in short
 // turns of its event loop, so that it never stalls for a long mailing.
@@ -24,6 +26,10 @@ public:
   // Made on the main thread; ahead recipients are kept ready, each turn lasts about slice ms.
   RecipientFeed(qint64 count, Maker make, int ahead = 16, int sliceMilliseconds = 8);
   ~RecipientFeed() override;
+
+  // The recipient's part of a message: its names, its address and the body rendered for it. A
+  // failure to read its data is kept in the recipient (preparationError), not raised.
+  static PersonalMessage::Recipient ForPartner(cContactPartner& partner, const QString& html);
 
   // Main thread: makes the first ones now.
   void Start();

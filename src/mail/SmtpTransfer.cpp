@@ -58,12 +58,8 @@ struct SmtpTransfer::Attempt
   QByteArray to;
   qsizetype sent = 0;
   bool cancelledNow = false;
-  // The last command's verb and the last answer line, from the conversation as libcurl has it;
-  // the first refusal and the command it answered, which what libcurl says after it (QUIT) does
+  // The first refusal among the server's answers, which what follows it (the answer to QUIT) does
   // not replace.
-  QByteArray lastCommand;
-  QString lastReply;
-  QByteArray refusedCommand;
   QString refusal;
   // An answer that came after the whole message had gone out.
   bool answeredAfterMessage = false;
@@ -94,26 +90,16 @@ int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return 0;
 }
 
-// Only the verb of a command is kept: an AUTH line carries the account.
-int onConversation(CURL*, curl_infotype type, char* data, std::size_t size, void* self)
+// libcurl hands every answer line of the server here, as the headers of the transfer.
+std::size_t onAnswer(char* data, std::size_t size, std::size_t count, void* self)
 {
   auto* attempt = static_cast<SmtpTransfer::Attempt*>(self);
-  if (type == CURLINFO_HEADER_OUT) {
-    const QByteArray line(data, qsizetype(size));
-    const qsizetype end = line.indexOf(' ');
-    attempt->lastCommand = line.left(end < 0 ? line.size() : end).trimmed().toUpper();
-    if (attempt->lastCommand.startsWith("MAIL"))
-      attempt->lastCommand = "MAIL";
-  } else if (type == CURLINFO_HEADER_IN) {
-    attempt->lastReply = QString::fromUtf8(data, qsizetype(size)).trimmed();
-    if (attempt->refusal.isEmpty() && replyCode(attempt->lastReply) >= 400) {
-      attempt->refusal = attempt->lastReply;
-      attempt->refusedCommand = attempt->lastCommand;
-    }
-    if (attempt->sent > 0 && attempt->sent == attempt->message.size())
-      attempt->answeredAfterMessage = true;
-  }
-  return 0;
+  const std::size_t length = size * count;
+  if (attempt->refusal.isEmpty() && length >= 3 && data[0] >= '4' && data[0] <= '5')
+    attempt->refusal = QString::fromUtf8(data, qsizetype(length)).trimmed();
+  if (attempt->sent > 0 && attempt->sent == attempt->message.size())
+    attempt->answeredAfterMessage = true;
+  return length;
 }
 
 }  // namespace
@@ -170,8 +156,7 @@ void SmtpTransfer::setUpHandle()
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stalled);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, onConversation);
-  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onAnswer);
   mHandle = std::move(handle);
 }
 
@@ -186,7 +171,7 @@ SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(attempt.message.size()));
   curl_easy_setopt(c, CURLOPT_READDATA, &attempt);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &attempt);
-  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &attempt);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &attempt);
   curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, mRenew ? 1L : 0L);
   const CURLcode code = curl_easy_perform(c);
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
@@ -213,8 +198,10 @@ SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
     mHandle->errorBuffer[0] ? QString::fromUtf8(mHandle->errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
   result.serverReply = attempt.refusal;
   const int reply = replyCode(attempt.refusal);
-  const bool messageStep =
-    attempt.refusedCommand == "MAIL" || attempt.refusedCommand == "RCPT" || attempt.refusedCommand == "DATA";
+  // libcurl ends with "send error" when the server refuses MAIL, RCPT or DATA, and with "weird
+  // reply" when it refuses the message after its data (and for a bad greeting, before any data).
+  const bool messageStep = code == CURLE_SEND_ERROR || (code == CURLE_WEIRD_SERVER_REPLY && attempt.sent > 0 &&
+                                                        attempt.sent == attempt.message.size());
   const bool refused = reply >= 400 && reply != kServiceClosing;
   result.failure = messageStep && refused ? Result::Failure::Message : Result::Failure::Server;
   result.inDoubt = result.failure == Result::Failure::Server && attempt.sent > 0 &&

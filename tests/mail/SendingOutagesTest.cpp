@@ -65,8 +65,8 @@ TEST_F(SendingOutages, AServerThatStopsHalfWayIsAskedAboutAndWiederholenGivesEve
   mUI->answerConfirmWhenAsked([&](const UserInterfaceService::Confirmation& question) {
     ++asked;
     EXPECT_TRUE(isServerQuestion(question)) << question.message.toStdString();
-    EXPECT_TRUE(question.message.contains("Der Mailserver 127.0.0.1:" + number(mServer.plainPort()) +
-                                          " ist nicht erreichbar"))
+    EXPECT_TRUE(
+      question.message.contains("Der Mailserver 127.0.0.1:" + number(mServer.plainPort()) + " ist nicht erreichbar"))
       << question.message.toStdString();
     EXPECT_TRUE(question.explanation.startsWith("2 von 5 Mails sind versendet.")) << question.explanation.toStdString();
     // While the question is open nothing more is tried; then the server comes back.
@@ -92,9 +92,10 @@ TEST_F(SendingOutages, StoppingAfterTheServerFailedKeepsTheRestUnsentAndSaysWhy)
   const QString outcome = sendAndWait(window);
   ASSERT_EQ(mUI->confirmations().size(), 1u);
   EXPECT_TRUE(isServerQuestion(mUI->confirmations()[0]));
-  EXPECT_TRUE(outcome.startsWith("Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mails "
-                                 "gab es Probleme, siehe Empfängerliste.\nDer Mailserver 127.0.0.1:" +
-                                 number(mServer.plainPort()) + " ist nicht erreichbar: "))
+  EXPECT_TRUE(
+    outcome.startsWith("Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mails "
+                       "gab es Probleme, siehe Empfängerliste.\nDer Mailserver 127.0.0.1:" +
+                       number(mServer.plainPort()) + " ist nicht erreichbar: "))
     << outcome.toStdString();
   EXPECT_EQ(mServer.mails().size(), 2);
   // What was sent is recorded as it happened; the one that failed shows its whole error.
@@ -103,8 +104,8 @@ TEST_F(SendingOutages, StoppingAfterTheServerFailedKeepsTheRestUnsentAndSaysWhy)
     rows << window->LB_Contacts()->Cell(row, 3);
   EXPECT_EQ(rows.count("versendet"), 2);
   EXPECT_EQ(rows.count("noch nicht versendet"), 2);
-  const int failed = int(std::find_if(rows.cbegin(), rows.cend(), [](const QString& r) { return r.startsWith("Error:"); }) -
-                         rows.cbegin());
+  const int failed = int(
+    std::find_if(rows.cbegin(), rows.cend(), [](const QString& r) { return r.startsWith("Error:"); }) - rows.cbegin());
   ASSERT_LT(failed, 5);
   EXPECT_EQ(window->LB_Contacts()->CellToolTip(failed, 3), rows[failed]);
   EXPECT_GT(rows[failed].size(), 30) << "the transfer's whole text: " << rows[failed].toStdString();
@@ -178,8 +179,8 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
       mUI->answerConfirm(*c.answer);
     window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
     if (c.sent) {
-      ASSERT_TRUE(ProcessEventsUntil([&] { return window->EmailSendThread() && window->EmailSendThread()->IsDone(); },
-                                     60000));
+      ASSERT_TRUE(
+        ProcessEventsUntil([&] { return window->EmailSendThread() && window->EmailSendThread()->IsDone(); }, 60000));
     }
     if (c.answer) {
       ASSERT_EQ(mUI->confirmations().size(), asked + 1);
@@ -192,8 +193,9 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
       EXPECT_EQ(question.alternateCaption, "Nicht senden");
     } else {
       ASSERT_EQ(mUI->messages().size(), told + 1);
-      EXPECT_TRUE(mUI->messages().back().message.startsWith("1 Empfänger haben sich für den ausgewählten Kunden "
-                                                            "ausgetragen"));
+      EXPECT_TRUE(
+        mUI->messages().back().message.startsWith("1 Empfänger haben sich für den ausgewählten Kunden "
+                                                  "ausgetragen"));
     }
     EXPECT_EQ(mServer.mails().size(), c.sent ? 2 : 0);
     EXPECT_EQ(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)) != "",

@@ -186,20 +186,7 @@ std::optional<PersonalMessage::Recipient> cEmailSendThread::makeRecipient(qint64
   const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(index);
   if (!partner)
     return std::nullopt;
-  PersonalMessage::Recipient recipient;
-  recipient.modelId = partner->ModelId(true).stringValue();
-  try {
-    recipient.displayName = partner->Bezeichnung(false);
-    recipient.name = partner->Name();
-    const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
-    recipient.address = address ? address->stringValue(false) : QString();
-    recipient.addressValid = address && !recipient.address.isEmpty() && address->looksValid();
-    recipient.html = partner->RenderTemplateHTML(mHtml);
-  } catch (const std::exception& e) {
-    // The recipient's row says why; the others are still sent to.
-    recipient.preparationError = QString::fromUtf8(e.what());
-  }
-  return recipient;
+  return RecipientFeed::ForPartner(*partner, mHtml);
 }
 
 void cEmailSendThread::Abort()
