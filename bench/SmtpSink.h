@@ -62,8 +62,10 @@ public:
   long connections() const { return mConnections; }
   long messages() const { return mMessages; }
   long bytes() const { return mBytes; }
-  // Called after each connection made and each message taken (the standalone sink logs them).
-  void setObserver(void (*observer)(const SmtpSink&)) { mObserver = observer; }
+  // Called after each connection made (recipient empty) and each message taken, once it was
+  // answered (the standalone sink logs them).
+  using Observer = void (*)(const SmtpSink&, const std::string& recipient);
+  void setObserver(Observer observer) { mObserver = observer; }
 
 private:
   void accept()
@@ -79,7 +81,7 @@ private:
       ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       ++mConnections;
       if (mObserver)
-        mObserver(*this);
+        mObserver(*this, std::string());
       std::lock_guard lock(mMutex);
       mOpen.push_back(s);
       mSessions.emplace_back([this, s] { serve(s); });
@@ -91,6 +93,7 @@ private:
   void serve(int s)
   {
     std::string line;
+    std::string recipient;
     bool inData = false;
     // The last bytes of the data read so far, for a terminator split between two reads.
     std::string tail = "\r\n";
@@ -116,9 +119,9 @@ private:
           tail = "\r\n";
           inData = false;
           ++mMessages;
-          if (mObserver)
-            mObserver(*this);
           open = send(s, "250 2.0.0 taken\r\n");
+          if (mObserver)
+            mObserver(*this, recipient);
           continue;
         }
         const char* newline = static_cast<const char*>(std::memchr(buffer + at, '\n', std::size_t(n) - at));
@@ -128,6 +131,8 @@ private:
         }
         line.append(buffer + at, std::size_t(newline - (buffer + at)));
         at = std::size_t(newline - buffer) + 1;
+        if (::strncasecmp(line.c_str(), "RCPT", 4) == 0)
+          recipient = line.substr(0, line.find_last_not_of("\r") + 1);
         open = answer(s, line, inData);
         line.clear();
       }
@@ -165,7 +170,7 @@ private:
   std::atomic<long> mConnections = 0;
   std::atomic<long> mMessages = 0;
   std::atomic<long> mBytes = 0;
-  void (*mObserver)(const SmtpSink&) = nullptr;
+  Observer mObserver = nullptr;
   std::thread mAcceptor;
   std::mutex mMutex;
   std::vector<int> mOpen;

@@ -238,7 +238,7 @@ void DeliveryStamps::save() const
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void DeliveryStamps::Clear()
+void DeliveryStamps::Clear(bool keepFile)
 {
   {
     std::lock_guard lock(mMutex);
@@ -246,5 +246,6 @@ void DeliveryStamps::Clear()
     mDatabase.clear();
   }
   mRetry.stop();
-  QFile::remove(file());
+  if (!keepFile)
+    QFile::remove(file());
 }

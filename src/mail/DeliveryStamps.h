@@ -42,8 +42,8 @@ public:
   void Resume();
   // How often the background retries (5 s by default; tests shorten it).
   void setRetryMilliseconds(int milliseconds);
-  // Forgets everything, the file included (tests).
-  void Clear();
+  // Forgets everything, the file too unless keepFile (tests: a later run).
+  void Clear(bool keepFile = false);
 
   ~DeliveryStamps() override;
 

@@ -4,8 +4,10 @@
 // window's own send command.
 #include "SendingTestSupport.h"
 
+#include "db/DB.h"
 #include "foundation/IF_MimeMessages.h"
 #include "foundation/MimeMessages.h"
+#include "mail/DeliveryStamps.h"
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SmtpTransfer.h"
@@ -137,6 +139,30 @@ TEST_F(SendingOutages, ARecipientWithoutAUsableAddressIsRefusedByTheWorkerAndThe
   EXPECT_EQ(status(window, 5004), "Error:-2 Die E-Mailadresse  des Empfängers " + name + " ist ungültig.");
   EXPECT_EQ(recipientsOfMails(), addressesOf({5002, 5006}));
   EXPECT_EQ(sentPersons(sending), "5002,5006");
+}
+
+// A sent time the database could not take when its mail went out is kept in a file of the user's
+// and written after the next login of a later run; a record that has a sent time keeps it.
+TEST_F(SendingOutages, AKeptSentTimeReachesTheDatabaseAfterTheNextLoginOfALaterRun)
+{
+  const qint64 sending = storedMailing({5002});
+  const qint64 contact = plainValue("select id from contacts where emailsendings_id = " + number(sending)).toLongLong();
+  DeliveryStamps& stamps = DeliveryStamps::instance();
+  stamps.setRetryMilliseconds(3600 * 1000);
+  const QDateTime sentAt(QDate(2026, 5, 4), QTime(10, 11, 12));
+  stamps.Keep({contact, sentAt, QStringLiteral("Gast")});
+  // The program ends before the database takes it.
+  stamps.Clear(true);
+  DB::reset();
+  ASSERT_TRUE(stamps.Pending().isEmpty());
+  connectAs(anna());
+  stamps.Resume();
+  EXPECT_TRUE(stamps.Pending().isEmpty());
+  EXPECT_EQ(plainValue("select datetimesentonat from contacts where id = " + number(contact)), "2026-05-04 10:11:12");
+  stamps.Keep({contact, sentAt.addDays(1), QStringLiteral("Gast")});
+  EXPECT_TRUE(stamps.WriteNow());
+  EXPECT_EQ(plainValue("select datetimesentonat from contacts where id = " + number(contact)), "2026-05-04 10:11:12");
+  stamps.setRetryMilliseconds(5000);
 }
 
 // The check before a send: an unsubscribed recipient stops it, and so does a fetch from the
