@@ -14,6 +14,7 @@
 #include "mail/cEMailSending.h"
 #include "mail/gui/cEmailSendThread.h"
 #include "mail/gui/winEmailTemplate.h"
+#include "model/contactpartners/cContactPartner.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
@@ -24,11 +25,14 @@
 #include "ui/windows/detail/winProgress.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace MailTestSupport;
 
@@ -250,8 +254,8 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
     EXPECT_EQ(inner[0].toObject().value("type").toString(), "text/html");
     EXPECT_TRUE(html.contains("src=\"cid:00000\"")) << html.toStdString();
     EXPECT_FALSE(html.contains("file://"));
-    // Only the first customer placeholder is filled in; the customer's name as an address part.
-    EXPECT_TRUE(html.contains("Kunde NULL und &lt;companies_id&gt;")) << html.toStdString();
+    // Every customer placeholder is filled in; the customer's name as an address part.
+    EXPECT_TRUE(html.contains("Kunde NULL und NULL")) << html.toStdString();
     EXPECT_TRUE(html.contains("?c=Beispiel%20Kunde")) << html.toStdString();
     EXPECT_TRUE(html.endsWith(
       "<img width=\"3\" height=\"1\" src=\"https://track.example.org/services/wbt/te.php?code=" +
@@ -260,6 +264,122 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
   }
   to.sort();
   EXPECT_EQ(to, (QStringList{"p5002@example.org", "p5004@example.org", "p5006@example.org"}));
+}
+
+// German mailings as the recipients' programs read them: every text part decodes strictly by its
+// declared charset, the greeting names its recipient, the addresses are URIs and the unsubscribe
+// link (as the editor stores it, "<...>" inside the attribute) and the personal pixel carry the
+// recipient's own values; the attachment arrives byte for byte under the name the user gave it.
+TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
+{
+  InstallationSettings::setValue("TrackingWebHost", QStringLiteral("https://track.example.org"));
+  const qint64 zoe = plainValue(
+                       "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse) values "
+                       "('Zoë', 'Kąkol', 'Frau', 'Sehr geehrte Frau Kąkol', 'zoe@example.org') returning id")
+                       .toLongLong();
+  QByteArray pdf("%PDF-1.4\n");
+  for (int i = 0; i < 256; ++i)
+    pdf += char(i);
+  const QString pdfName = QStringLiteral("Pressemappe Frühjahr 2027.pdf");
+  const QString unsubscribe = QStringLiteral(
+    "https://abmelden.example.org/abmelden?rvcustomer=QmVpc3BpZWwgS3VuZGU%3D&amp;e=<E-MailadresseB64>&amp;"
+    "c_id=<companies_id>&amp;cn=<companiesname>");
+  const struct
+  {
+    const char* what;
+    QString greeting;
+  } cases[] = {
+    {"umlauts only", QStringLiteral(", Grüße aus Köln")},
+    {"with dash and euro", QStringLiteral(", Grüße aus Köln – Eintritt 20 € „frei“")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectStrict();
+    mServer.startTest();
+    const QString body = "<p>&lt;Briefanrede&gt;" + c.greeting.toHtmlEscaped() +
+                         "</p><p><a href=\"https://example.org/frühjahr?n=&lt;Nachname&gt;\">Frühjahr</a></p>"
+                         "<p><a href=\"" +
+                         unsubscribe + "\">abbestellen</a></p>";
+    const qint64 templateId =
+      plainValue("insert into emailtemplates (subject, senderadresse, bodyashtml) values (" + sqlText(kSubject) + ", " +
+                 sqlText(kSender) + ", " + sqlText(body) + ") returning id")
+        .toLongLong();
+    exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
+         ", " + sqlText(pdfName) + ", '" + QString::fromLatin1(pdf.toBase64()) + "', " + number(pdf.size()) + ")");
+    const qint64 sending = plainValue("insert into emailsendings (emailtemplate_id, tracked) values (" +
+                                      number(templateId) + ", true) returning id")
+                             .toLongLong();
+    mSendings << sending;
+    const QList<qint64> persons{5002, 5004, 5006, zoe};
+    for (qint64 person : persons)
+      exec(
+        "insert into contacts (contacttype_id, name, anrede_brief, to_table, personen_id, emailsendings_id) select 6, "
+        "'x', anrede_brief, 'personen', id, " +
+        number(sending) + " from personen where id = " + number(person));
+    winEmailTemplate* window = open(sending);
+    window->control<cCheckBox>("cb_trackPersonalize")->setChecked(true);
+    QMap<QString, QString> greetingOf, personalOf;
+    for (int row = 0; row < window->LB_Contacts()->ListCount(); ++row) {
+      const QString address = window->LB_Contacts()->Cell(row, 2);
+      greetingOf[address] = window->LB_Contacts()->Cell(row, 1);
+      const std::shared_ptr<cContactPartner> partner = window->getContactPartnerForRow(row);
+      personalOf[address] = "/" + QString::fromLatin1(partner->Bezeichnung(false).toUtf8().toBase64()) + "/" +
+                            QString::fromLatin1(partner->ModelId(true).stringValue().toUtf8().toBase64());
+    }
+    EXPECT_EQ(sendAndWait(window), "Alle 4 Mails wurden erfolgreich versendet.");
+
+    const QJsonArray mails = mServer.waitForMails(4);
+    ASSERT_EQ(mails.size(), 4);
+    for (const QJsonValue& value : mails) {
+      const QJsonObject message = value.toObject().value("message").toObject();
+      const QString to = message.value("to_addresses").toArray().at(0).toString();
+      SCOPED_TRACE(to.toStdString());
+      EXPECT_EQ(SmtpTestServer::strictErrors(value.toObject()).join("; ").toStdString(), "");
+      const QJsonArray mixed = partsOf(message.value("body").toObject());
+      ASSERT_EQ(mixed.size(), 2);
+      const QJsonObject html = mixed[0].toObject();
+      EXPECT_EQ(html.value("charset").toString(), "utf-8");
+      const QString text = html.value("text").toString();
+      ASSERT_TRUE(greetingOf.value(to).startsWith("Sehr geehrte")) << text.toStdString();
+      EXPECT_TRUE(text.contains("<p>" + greetingOf.value(to).toHtmlEscaped() + c.greeting.toHtmlEscaped() + "</p>"))
+        << text.toStdString();
+
+      QStringList hrefs;
+      static const QRegularExpression href("href=\"([^\"]*)\"");
+      for (auto it = href.globalMatch(text); it.hasNext();)
+        hrefs << it.next().captured(1).replace("&amp;", "&");
+      ASSERT_EQ(hrefs.size(), 2) << text.toStdString();
+      for (const QString& address : hrefs)
+        for (const QChar ch : address)
+          EXPECT_TRUE(ch.unicode() > 0x20 && ch.unicode() < 0x7F && ch != '<' && ch != '>') << address.toStdString();
+      if (to == "p5002@example.org")
+        EXPECT_EQ(hrefs[0], "https://example.org/fr%C3%BChjahr?n=B%C3%A4cker");
+      const QUrlQuery query(QUrl(hrefs[1], QUrl::StrictMode));
+      EXPECT_EQ(QByteArray::fromBase64(query.queryItemValue("e", QUrl::FullyDecoded).toLatin1()), to.toUtf8());
+      EXPECT_EQ(query.queryItemValue("c_id"), "NULL");
+      EXPECT_EQ(query.queryItemValue("cn", QUrl::FullyDecoded), "Beispiel Kunde");
+      EXPECT_EQ(query.queryItemValue("rvcustomer", QUrl::FullyDecoded), "QmVpc3BpZWwgS3VuZGU=");
+
+      // The personal pixel: installation, mailing, then the recipient's name and record id.
+      static const QRegularExpression pixel("<img [^>]*src=\"([^\"]*te\\.php\\?code=[^\"]*)\"");
+      const QString src = pixel.match(text).captured(1);
+      EXPECT_TRUE(src.startsWith("https://track.example.org/")) << text.toStdString();
+      EXPECT_TRUE(src.contains("/" + number(sending) + "/")) << src.toStdString();
+      EXPECT_TRUE(src.endsWith(personalOf.value(to))) << src.toStdString();
+
+      const QJsonObject attachment = mixed[1].toObject();
+      EXPECT_EQ(attachment.value("filename").toString(), pdfName);
+      EXPECT_EQ(attachment.value("sha256").toString(),
+                QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
+    }
+    QStringList names;
+    for (const QJsonValue& value : mails)
+      names << value.toObject().value("message").toObject().value("to_names").toArray().at(0).toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Grete Weiß", "Jürgen Bäcker", "Zoë Kąkol", "Özlem Yıldız"}));
+  }
+  exec("delete from contacts where personen_id = " + number(zoe));
+  exec("delete from personen where id = " + number(zoe));
 }
 
 TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
@@ -513,9 +633,15 @@ TEST(PersonalMessageText, CustomerValuesAreEscapedForWhereTheyStandAndSubjectsRe
 {
   EXPECT_EQ(
     PersonalMessage::FillInCustomer("<a href=\"x?n=&lt;companiesname&gt;\">&lt;companiesname&gt;</a>", "7", "A&B <C>"),
-    "<a href=\"x?n=A%26B%20%3CC%3E\">&lt;companiesname&gt;</a>");
+    "<a href=\"x?n=A%26B%20%3CC%3E\">A&amp;B &lt;C&gt;</a>");
   EXPECT_EQ(PersonalMessage::FillInCustomer("<p>&lt;companiesname&gt; &lt;companies_id&gt;</p>", "NULL", "A&B <C>"),
             "<p>A&amp;B &lt;C&gt; NULL</p>");
+  // Every form the editor may store them in: bare inside an attribute, any letter case, encoded.
+  EXPECT_EQ(PersonalMessage::FillInCustomer(
+              "<a href=\"x?c=<companies_id>&amp;n=%3Ccompaniesname%3E&amp;m=&#60;CompaniesName&#62;\">"
+              "<companies_id></a>",
+              "7", "A B"),
+            "<a href=\"x?c=7&amp;n=A%20B&amp;m=A%20B\">7</a>");
   EXPECT_EQ(PersonalMessage::OneLineSubject("a\r\nb\rc\nd"), "a b c d");
   EXPECT_TRUE(PersonalMessage::SubjectAcceptable("Zeile\r\nzwei " + QString(200, QLatin1Char('x'))));
   EXPECT_FALSE(PersonalMessage::SubjectAcceptable(QStringLiteral("Glocke\a")));

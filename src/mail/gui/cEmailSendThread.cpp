@@ -69,11 +69,8 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   mMailing.fromAddress = window->getFromAddress();
   mMailing.fromName = window->getFromName();
   mMailing.subject = window->TF_subject()->text();
-  auto* customers = window->control<cModelPopup>(QStringLiteral("pu_customer"));
-  const std::optional<cModelID> customer = customers->ModelId(-2);
-  mMailing.customerId =
-    customer && customer->getIDAsInteger() != 0 ? QString::number(customer->getIDAsInteger()) : QStringLiteral("NULL");
-  mMailing.customerName = customers->currentText();
+  mMailing.customerId = window->CustomerIdText();
+  mMailing.customerName = window->CustomerNameText();
 
   // The body's local pictures become inline parts: each "file:" address of a picture is replaced
   // by the content id of its part, numbered in the order of the pictures.

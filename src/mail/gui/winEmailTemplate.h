@@ -233,6 +233,14 @@ public:
   bool checkEmailAddresses();
   // Every attachment's file can be loaded; else the first that cannot is named.
   bool checkAttachments();
+  // The client company chosen in pu_customer, as the mails take it: its id as SQL text ("NULL"
+  // for none) and the name the popup shows.
+  QString CustomerIdText() const;
+  QString CustomerNameText() const;
+  // Whether the body leaves no placeholder unfilled for any of the recipients once it is
+  // rendered for them; otherwise names the placeholder (and the recipient, marking its row) and
+  // answers false.
+  bool checkPlaceholders(const std::shared_ptr<cContactPartnerSelection>& recipients);
   int getNumOfRecipientsWhoReceivedThisMailAlready() const;
   bool SomeRecipientsReceivedMailAlready() const;
   bool AllRecipientsReceivedMailAready() const;

@@ -93,6 +93,8 @@ std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   request.fromAddress = fromAddress;
   request.track = track;
   request.personalizedTracking = personalizedTracking;
+  request.customerId = CustomerIdText();
+  request.customerName = CustomerNameText();
   for (const auto& attachment : attachments)
     request.attachments << (attachment ? attachment->File() : std::nullopt);
   if (!htmlTemplate.isEmpty())
