@@ -83,8 +83,8 @@ QString AsURI(const QString& address)
 
 QString AsURIs(const QString& html)
 {
-  static const QRegularExpression attribute(
-    QStringLiteral("(\\s(?:href|src)\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)')"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression attribute(QStringLiteral("(\\s(?:href|src)\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)')"),
+                                            QRegularExpression::CaseInsensitiveOption);
   QString out;
   qsizetype from = 0;
   for (auto it = attribute.globalMatch(html); it.hasNext();) {

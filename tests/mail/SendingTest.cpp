@@ -382,6 +382,39 @@ TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
   exec("delete from personen where id = " + number(zoe));
 }
 
+// A body that would reach a recipient with a placeholder in it is not sent: the address parts need
+// a stored house address, which Änne Schröder lacks. The check names the placeholder and the
+// recipient, marks the row and saves nothing.
+TEST_F(SendingTest, APlaceholderLeftForARecipientStopsTheSend)
+{
+  const qint64 sending = storedMailing({5002, 5003});
+  const qint64 templateId =
+    plainValue("select emailtemplate_id from emailsendings where id = " + number(sending)).toLongLong();
+  exec("update emailtemplates set bodyashtml = '<p>Grüße nach &lt;Ort&gt;</p>' where id = " + number(templateId));
+  exec("delete from emailattachments where emailtemplate_id = " + number(templateId));
+  winEmailTemplate* window = open(sending);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->messages().size(), 1u) << mUI->transcript().join("\n").toStdString();
+  const QString told = mUI->messages()[0].message;
+  EXPECT_TRUE(told.startsWith("Der Platzhalter <Ort> bleibt in der Mail an Änne Schröder leer stehen."))
+    << told.toStdString();
+  EXPECT_TRUE(told.contains("Es wurde nichts versendet.")) << told.toStdString();
+  EXPECT_EQ(window->LB_Contacts()->ListIndex(),
+            window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5003"))));
+  EXPECT_EQ(window->EmailSendThread(), nullptr);
+  EXPECT_EQ(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
+
+  // Without that recipient the city goes in.
+  window->LB_Contacts()->RemoveRow(window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5003"))));
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.");
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  const QJsonObject body = mails[0].toObject().value("message").toObject().value("body").toObject();
+  EXPECT_EQ(body.value("type").toString(), "text/html");
+  EXPECT_TRUE(body.value("text").toString().contains("Grüße nach Radebeul"))
+    << body.value("text").toString().toStdString();
+}
+
 TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
 {
   struct Case
