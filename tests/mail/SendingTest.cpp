@@ -11,6 +11,7 @@
 #include "foundation/WebServiceSettings.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SmtpTransfer.h"
+#include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/cEmailSendThread.h"
 #include "mail/gui/winEmailTemplate.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "settings/cSMTPServer.h"
+#include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -100,6 +102,7 @@ protected:
   qint64 storedMailing(const QList<qint64>& persons, const QList<qint64>& sent = {})
   {
     const QString picture = writeFile(mFiles, QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
+    mPicture = picture;
     const QString body =
       "<p>Hallo <Vorname>, Kunde &lt;companies_id&gt; und &lt;companies_id&gt;</p>"
       "<p><a href=\"https://example.org/?c=&lt;companiesname&gt;\">Link</a></p>"
@@ -138,6 +141,12 @@ protected:
     auto* window = winDetail::Make<winEmailTemplate>();
     mWindows << window;
     window->InitModelData(cEMailSending::NewInstance(cID(sending, false)));
+    // The body's picture goes with the mail as the user chose it: an inline picture of the template.
+    if (!mPicture.isEmpty() && window->EMailTemplate()) {
+      const auto picture = cEMailAttachment::New(window->EMailTemplate()->Id(), QFileInfo(mPicture));
+      picture->setInline(true);
+      window->EMailTemplate()->RegisterAttachment(picture);
+    }
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -178,6 +187,7 @@ protected:
 
   SmtpTestServer& mServer = SmtpTestServer::instance();
   QTemporaryDir mFiles;
+  QString mPicture;
   QList<QPointer<winEmailTemplate>> mWindows;
   QString mAddresses;
   QList<qint64> mSendings;
@@ -413,6 +423,26 @@ TEST_F(SendingTest, APlaceholderLeftForARecipientStopsTheSend)
   EXPECT_EQ(body.value("type").toString(), "text/html");
   EXPECT_TRUE(body.value("text").toString().contains("Grüße nach Radebeul"))
     << body.value("text").toString().toStdString();
+}
+
+// A body may name any local file as a picture (pasted, written by a colleague in the HTML source):
+// with the source editor too, only the pictures the user chose leave the machine.
+TEST_F(SendingTest, ALocalPictureTheUserDidNotChooseStaysHome)
+{
+  const qint64 sending = storedMailing({5002});
+  const QString secret = writeFile(mFiles, QStringLiteral("geheim.png"), QByteArray("\x89PNG\r\n\x1a\ngeheim", 14));
+  exec("update emailtemplates set bodyashtml = bodyashtml || '<img src=\"file://" + secret +
+       "\">' where id = (select emailtemplate_id from emailsendings where id = " + number(sending) + ")");
+  winEmailTemplate* window = open(sending);
+  EXPECT_FALSE(window->TA_Body()->Widget()->inherits("CKeditor"));
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_FALSE(mUI->messages().empty());
+  EXPECT_EQ(mUI->messages().back().message,
+            "Das Bild " + secret +
+              " wurde nicht zum Mitschicken ausgewählt und wird nicht versendet. Bitte fügen Sie es über den "
+              "Bilddialog neu ein oder hängen Sie es als Bild an die Vorlage an.");
+  EXPECT_EQ(window->EmailSendThread(), nullptr);
+  EXPECT_EQ(mServer.mails().size(), 0);
 }
 
 TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)

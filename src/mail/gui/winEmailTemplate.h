@@ -233,6 +233,11 @@ public:
   bool checkEmailAddresses();
   // Every attachment's file can be loaded; else the first that cannot is named.
   bool checkAttachments();
+  // The local picture files that may go with the mail, whichever editor holds the body: those
+  // chosen in the editor's picture dialog and the template's inline attachments. A body may come
+  // from anywhere (pasted, edited by others): it does not choose which of the sender's files
+  // leave the machine.
+  QStringList AllowedInlinePictures() const;
   // The client company chosen in pu_customer, as the mails take it: its id as SQL text ("NULL"
   // for none) and the name the popup shows.
   QString CustomerIdText() const;

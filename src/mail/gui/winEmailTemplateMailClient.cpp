@@ -8,6 +8,7 @@
 #include "foundation/UIStuff.h"
 #include "mail/AppleScripts.h"
 #include "mail/EmailMessageTD.h"
+#include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/MailClientMessage.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailFromExternalClient.h"
@@ -38,17 +39,28 @@ const QString kAppleMail = QStringLiteral("Apple Mail");
 const QString kOutlook = QStringLiteral("MS Outlook");
 const QString kEntourage = QStringLiteral("MS Entourage");
 
-// The local pictures the HTML refers to, in document order, each once; one that is missing
-// stops the sending, so that no mail goes out with a broken picture.
-QList<QFileInfo> inlinePictures(const QString& html)
+// The local pictures the HTML refers to, in document order, each once; one that is missing or was
+// not chosen to go with the mail stops the sending, after telling the user.
+QList<QFileInfo> inlinePictures(const QString& html, const QStringList& allowed)
 {
   static const QRegularExpression reference(QStringLiteral("src=\"(file://[^\"]+)\""),
                                             QRegularExpression::CaseInsensitiveOption);
   QList<QFileInfo> pictures;
   for (auto it = reference.globalMatch(html); it.hasNext();) {
-    const QFileInfo file(QUrl(it.next().captured(1)).toLocalFile());
-    if (!file.exists())
-      throw std::runtime_error(("Das Bild " + file.absoluteFilePath() + " wurde nicht gefunden.").toStdString());
+    const QString address = it.next().captured(1);
+    const QFileInfo file(QUrl(address).toLocalFile());
+    if (!file.exists()) {
+      UIStuff::gMessage(QStringLiteral("Das Bild ") + address +
+                        QStringLiteral(" konnte nicht gefunden werden, bitte ersetzen Sie das Bild."));
+      throw InlineAttachmentNotFoundException(address);
+    }
+    if (!allowed.contains(file.absoluteFilePath())) {
+      UIStuff::gMessage(QStringLiteral("Das Bild ") + address +
+                        QStringLiteral(" wurde nicht zum Mitschicken ausgewählt und wird nicht versendet. Bitte fügen "
+                                       "Sie es über den Bilddialog neu ein oder hängen Sie es als Bild an die Vorlage "
+                                       "an."));
+      throw InlineAttachmentNotFoundException(address);
+    }
     if (!pictures.contains(file))
       pictures << file;
   }
@@ -98,7 +110,7 @@ std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   for (const auto& attachment : attachments)
     request.attachments << (attachment ? attachment->File() : std::nullopt);
   if (!htmlTemplate.isEmpty())
-    request.inlinePictures = inlinePictures(htmlTemplate);
+    request.inlinePictures = inlinePictures(htmlTemplate, AllowedInlinePictures());
   if (track) {
     request.customerB64 = customerB64();
     request.sendingId = QString::number(EmailSending()->Id().getAsInteger());

@@ -157,6 +157,19 @@ bool winEmailTemplate::checkAttachments()
   return true;
 }
 
+QStringList winEmailTemplate::AllowedInlinePictures() const
+{
+  QStringList allowed;
+  if (mEditor)
+    for (const QString& file : mEditor->ChosenPictures())
+      allowed << QFileInfo(file).absoluteFilePath();
+  if (mEmailTemplate)
+    for (const cEmailTemplate::AttachmentPtr& attachment : mEmailTemplate->ImageAttachments())
+      if (attachment && attachment->HeldFile())
+        allowed << attachment->HeldFile()->absoluteFilePath();
+  return allowed;
+}
+
 QString winEmailTemplate::CustomerIdText() const
 {
   const std::optional<cModelID> customer = control<cModelPopup>(QStringLiteral("pu_customer"))->ModelId(-2);
@@ -353,6 +366,10 @@ void winEmailTemplate::saveAndSendNow()
     }
     sendNow(getRecipients(), false);
   } catch (const cUserCancelledException&) {
+    if (IF_winProgress* progress = getWinProgress(false))
+      progress->Close();
+  } catch (const InlineAttachmentNotFoundException&) {
+    // The user has been told which picture it is.
     if (IF_winProgress* progress = getWinProgress(false))
       progress->Close();
   }
