@@ -362,8 +362,9 @@ TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
       for (const QString& address : hrefs)
         for (const QChar ch : address)
           EXPECT_TRUE(ch.unicode() > 0x20 && ch.unicode() < 0x7F && ch != '<' && ch != '>') << address.toStdString();
-      if (to == "p5002@example.org")
+      if (to == "p5002@example.org") {
         EXPECT_EQ(hrefs[0], "https://example.org/fr%C3%BChjahr?n=B%C3%A4cker");
+      }
       const QUrlQuery query(QUrl(hrefs[1], QUrl::StrictMode));
       EXPECT_EQ(QByteArray::fromBase64(query.queryItemValue("e", QUrl::FullyDecoded).toLatin1()), to.toUtf8());
       EXPECT_EQ(query.queryItemValue("c_id"), "NULL");

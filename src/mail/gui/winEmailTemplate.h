@@ -288,6 +288,10 @@ public:
 
   // The stored record ids of the rows that stand for a stored delivery record.
   static inline const QString kRecipientModelID = QStringLiteral("recipient_modelID");
+  // The send mode that hands each mail to the desktop's mail program as a draft, and the status of
+  // a recipient whose draft was handed over.
+  static inline const QString kDesktopMailMode = QStringLiteral("Mailprogramm des Desktops");
+  static inline const QString kHandedOverStatus = QStringLiteral("an das Mailprogramm übergeben");
   static inline const QString kContactPartner = QStringLiteral("contactpartner");
 
   // Made through winDetail::Make: with the recipients of a new mailing (or none) and the body
@@ -330,7 +334,7 @@ private:
   void connectUnsubscriberAndTrackingControls();
 
   // Stores the sent time of the partner's delivery record; false when that failed.
-  bool SaveContactAsSent(const cModelID& partner);
+  bool SaveContactAsHandedOver(const cModelID& partner);
 
   std::unique_ptr<LayoutTable> mLayout;
   QString mMailClientReport;
