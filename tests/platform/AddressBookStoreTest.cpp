@@ -209,3 +209,47 @@ print(json.dumps([[c.uid.value, c.contents.get('nickname', [None])[0] and c.nick
   EXPECT_EQ(cards, QJsonArray({QJsonArray{"eins", "Bertie", "neu", QJsonValue::Null},
                                QJsonArray{"zwei", QJsonValue::Null, QJsonValue::Null, QJsonArray{"Presse"}}}));
 }
+
+// The folder reads each line in its own character set, joins a fold inside a UTF-8 sequence, and
+// keeps the region of an address, which it writes back where vobject finds it.
+TEST(AddressBookStore, FolderLinesInTheirCharacterSetsAndTheRegionKept)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("gemischt.vcf"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:eins\r\nN;CHARSET=ISO-8859-1:M\xFCller;J\xF6rg\r\n"
+    "ORG:B\xC3\xA4"
+    "ckerei Gr\xC3\r\n \xBC"
+    "n\r\n"
+    "EMAIL;TYPE=HOME;X-LABEL=\"Privat: Bonn\":joerg@example.org\r\n"
+    "ADR;TYPE=HOME:;;Sch\xC3\xB6nhauser Allee 7;Berlin;Berlin;10119;Deutschland\r\nEND:VCARD\r\n");
+  file.close();
+  auto store = std::make_shared<VCardFolderAddressBook>(dir.path());
+  {
+    auto book = AB::open(store);
+    ASSERT_EQ(book->people().size(), 1u);
+    const auto& joerg = book->people().front();
+    EXPECT_EQ(joerg->valueForProperty(AB::kABLastNameProperty).toString(), QString::fromUtf8("Müller"));
+    EXPECT_EQ(joerg->valueForProperty(AB::kABFirstNameProperty).toString(), QString::fromUtf8("Jörg"));
+    EXPECT_EQ(joerg->valueForProperty(AB::kABOrganizationProperty).toString(), QString::fromUtf8("Bäckerei Grün"));
+    EXPECT_EQ(AddressBookMultiValue::From(joerg->valueForProperty(AB::kABEmailProperty))
+                .valueForLabel(AB::kABEmailHomeLabel)
+                .toString(),
+              "joerg@example.org");
+    joerg->setValue(QStringLiteral("neu"), AB::kABNoteProperty);
+    ASSERT_TRUE(book->save());
+  }
+  const QJsonArray cards = runPythonJson(QStringLiteral(R"(
+import json, sys, vobject
+print(json.dumps([[c.n.value.family, c.org.value[0], c.adr.value.street, c.adr.value.region, c.adr.value.code,
+                   c.adr.value.country]
+                  for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read())]))
+)"),
+                                         {path})
+                             .array();
+  EXPECT_EQ(cards,
+            QJsonArray({QJsonArray{QString::fromUtf8("Müller"), QString::fromUtf8("Bäckerei Grün"),
+                                   QString::fromUtf8("Schönhauser Allee 7"), "Berlin", "10119", "Deutschland"}}));
+}
