@@ -77,10 +77,10 @@ TEST(WordDocument, RunsOfBlanksStayAndFieldsOverManyRunsAreFilled)
   const QString written = dir.filePath(QStringLiteral("Brief.docx"));
   ASSERT_TRUE(letter.WriteFile(written));
   const QString salutation = QStringLiteral("Liebe Änne – 5 €") + QString::fromUcs4(U"\U0001F600");
-  EXPECT_EQ(paragraphsOf(written), (QStringList{QStringLiteral("Mit freundlichen  Grüßen"),
-                                                QStringLiteral("Frau Änne Schröder\nWeg 1"),
-                                                salutation + QStringLiteral(", am Ende"),
-                                                QStringLiteral("Vorweg ") + salutation + QStringLiteral(" danach")}));
+  EXPECT_EQ(paragraphsOf(written),
+            (QStringList{QStringLiteral("Mit freundlichen  Grüßen"), QStringLiteral("Frau Änne Schröder\nWeg 1"),
+                         salutation + QStringLiteral(", am Ende"),
+                         QStringLiteral("Vorweg ") + salutation + QStringLiteral(" danach")}));
   // The template's own document is as it was.
   EXPECT_EQ(paragraphsOf(path)[1], "«Anschrift»");
 }

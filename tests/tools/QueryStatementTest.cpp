@@ -314,8 +314,8 @@ TEST(QueryFields, TwoDigitYearsFollowTheOneRuleOfEveryDateField)
     EXPECT_TRUE(LocaleReading::ParseDate(c.text, typed));
     EXPECT_EQ(typed, c.expected);
   }
-  // ISO whole or not at all: no text after it, no sign before it.
-  for (const char* bad : {"2024-03-05abc", "2024-03-05T10:00", "-2024-03-05", "+2024-03-05", "29.2.01"}) {
+  // ISO whole or not at all, and no year with a sign: nothing after it, nothing before it.
+  for (const char* bad : {"2024-03-05abc", "2024-03-05T10:00", "-2024-03-05", "+2024-03-05", "1.1.-2024", "29.2.01"}) {
     SCOPED_TRACE(bad);
     QDate typed(1999, 1, 1);
     EXPECT_FALSE(LocaleReading::ParseDate(QString::fromUtf8(bad), typed));
