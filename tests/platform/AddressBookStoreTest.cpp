@@ -41,6 +41,16 @@ std::shared_ptr<AddressBookGroup> addGroup(AddressBook& book, const QString& nam
   return group;
 }
 
+// A card file of another program in the folder; the path of it.
+QString writeCardFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
+
 QStringList groupNames(const AddressBookPerson& person)
 {
   QStringList names;
@@ -175,14 +185,11 @@ print(json.dumps({'family': c.n.value.family, 'given': c.n.value.given, 'org': c
 TEST(AddressBookStore, CardsOfOtherProgramsKeepWhatTheProgramDoesNotRead)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("fremd.vcf"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eins\r\nN:Kurz;Bert;;;\r\nNICKNAME:Bertie\r\n"
-    "TEL;TYPE=VOICE,HOME:0228 5\r\nBDAY:--0307\r\nEND:VCARD\r\n"
-    "BEGIN:VCARD\nVERSION:3.0\nUID:zwei\nN:Lang;Cem;;;\nCATEGORIES:Presse\nEND:VCARD\n");
-  file.close();
+  const QString path =
+    writeCardFile(dir, QStringLiteral("fremd.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eins\r\nN:Kurz;Bert;;;\r\nNICKNAME:Bertie\r\n"
+                  "TEL;TYPE=VOICE,HOME:0228 5\r\nBDAY:--0307\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\nVERSION:3.0\nUID:zwei\nN:Lang;Cem;;;\nCATEGORIES:Presse\nEND:VCARD\n");
   auto store = std::make_shared<VCardFolderAddressBook>(dir.path());
   {
     auto book = AB::open(store);
@@ -215,17 +222,14 @@ print(json.dumps([[c.uid.value, c.contents.get('nickname', [None])[0] and c.nick
 TEST(AddressBookStore, FolderLinesInTheirCharacterSetsAndTheRegionKept)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("gemischt.vcf"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(
-    "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:eins\r\nN;CHARSET=ISO-8859-1:M\xFCller;J\xF6rg\r\n"
-    "ORG:B\xC3\xA4"
-    "ckerei Gr\xC3\r\n \xBC"
-    "n\r\n"
-    "EMAIL;TYPE=HOME;X-LABEL=\"Privat: Bonn\":joerg@example.org\r\n"
-    "ADR;TYPE=HOME:;;Sch\xC3\xB6nhauser Allee 7;Berlin;Berlin;10119;Deutschland\r\nEND:VCARD\r\n");
-  file.close();
+  const QString path =
+    writeCardFile(dir, QStringLiteral("gemischt.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:eins\r\nN;CHARSET=ISO-8859-1:M\xFCller;J\xF6rg\r\n"
+                  "ORG:B\xC3\xA4"
+                  "ckerei Gr\xC3\r\n \xBC"
+                  "n\r\n"
+                  "EMAIL;TYPE=HOME;X-LABEL=\"Privat: Bonn\":joerg@example.org\r\n"
+                  "ADR;TYPE=HOME:;;Sch\xC3\xB6nhauser Allee 7;Berlin;Berlin;10119;Deutschland\r\nEND:VCARD\r\n");
   auto store = std::make_shared<VCardFolderAddressBook>(dir.path());
   {
     auto book = AB::open(store);
