@@ -3,6 +3,10 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace vCardText {
 
 namespace {
@@ -96,6 +100,13 @@ QByteArray charsetOf(const QByteArray& line)
     }
   }
   return charset;
+}
+
+bool namesACharset(const QByteArray& bytes)
+{
+  static constexpr std::string_view kName = "CHARSET";
+  return std::search(bytes.begin(), bytes.end(), kName.begin(), kName.end(),
+                     [](char byte, char letter) { return std::toupper(uchar(byte)) == letter; }) != bytes.end();
 }
 
 QString decodedLine(const QByteArray& line)
@@ -237,6 +248,13 @@ QStringList DecodedLines(const QByteArray& bytes)
     return unfold(text);
   }
   const QByteArray withoutMark = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+  // The common file, UTF-8 throughout and naming no character set, is decoded at once.
+  if (!namesACharset(withoutMark)) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(withoutMark);
+    if (!utf8.hasError())
+      return unfold(text);
+  }
   QStringList lines;
   for (const QByteArray& line : unfold(withoutMark))
     lines.append(decodedLine(line));
