@@ -43,15 +43,6 @@ protected:
         names << window->LB_Contacts()->Cell(row, 0);
     return names;
   }
-
-  QStringList recipientsOfMails() const
-  {
-    QStringList to;
-    for (const QJsonValue& mail : mServer.mails())
-      to << mail.toObject().value("rcpt_tos").toArray().at(0).toString();
-    to.sort();
-    return to;
-  }
 };
 
 TEST_F(KilledDatabase, TheMailInFlightIsNamedStampedWhenTheServerIsBackAndNotSentAgain)
@@ -98,10 +89,7 @@ TEST_F(KilledDatabase, TheMailInFlightIsNamedStampedWhenTheServerIsBackAndNotSen
                                     : "Alle " + number(5 - sent.size()) + " Mails wurden erfolgreich versendet.");
   ASSERT_FALSE(mUI->confirmations().empty());
   EXPECT_TRUE(mUI->confirmations().back().actionCaption.startsWith("nur an die anderen "));
-  QStringList everybody;
-  for (qint64 person : five)
-    everybody << "p" + number(person) + "@example.org";
-  EXPECT_EQ(recipientsOfMails(), everybody);
+  EXPECT_EQ(recipientsOfMails(), addressesOf(five));
   EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006");
 }
 

@@ -30,24 +30,6 @@ protected:
     setServer(mServer.plainPort(), false);
   }
 
-  QStringList recipientsOfMails() const
-  {
-    QStringList to;
-    for (const QJsonValue& mail : mServer.mails())
-      to << mail.toObject().value("rcpt_tos").toArray().at(0).toString();
-    to.sort();
-    return to;
-  }
-
-  static QStringList addressesOf(const QList<qint64>& persons)
-  {
-    QStringList addresses;
-    for (qint64 person : persons)
-      addresses << "p" + number(person) + "@example.org";
-    addresses.sort();
-    return addresses;
-  }
-
   // The question that comes when the server fails; Action is "Wiederholen".
   static bool isServerQuestion(const UserInterfaceService::Confirmation& question)
   {

@@ -179,6 +179,26 @@ protected:
       number(sending));
   }
 
+  // The addresses the fixture gives the persons, sorted.
+  static QStringList addressesOf(const QList<qint64>& persons)
+  {
+    QStringList addresses;
+    for (qint64 person : persons)
+      addresses << "p" + number(person) + "@example.org";
+    addresses.sort();
+    return addresses;
+  }
+
+  // The recipients of the messages the server took, sorted.
+  QStringList recipientsOfMails() const
+  {
+    QStringList to;
+    for (const QJsonValue& mail : mServer.mails())
+      to << mail.toObject().value("rcpt_tos").toArray().at(0).toString();
+    to.sort();
+    return to;
+  }
+
   QStringList messages() const
   {
     QStringList texts;
