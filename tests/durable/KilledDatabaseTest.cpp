@@ -72,7 +72,10 @@ TEST_F(KilledDatabase, TheMailInFlightIsNamedStampedWhenTheServerIsBackAndNotSen
   EXPECT_TRUE(sent.contains(name)) << name.toStdString();
   EXPECT_TRUE(told.contains(name + " hat die Mail erhalten")) << told.toStdString();
   const QString outcome = mUI->windowMessages().back().message;
-  EXPECT_TRUE(outcome.startsWith("Der Versand wurde abgebrochen. ")) << outcome.toStdString();
+  EXPECT_TRUE(outcome.startsWith("Der Versand wurde abgebrochen. " + number(sent.size()) +
+                                 " von 5 Mails wurden "
+                                 "versendet.\n"))
+    << outcome.toStdString();
   EXPECT_TRUE(outcome.contains("Noch nicht in der Datenbank vermerkt (wird nachgeholt): " + name))
     << outcome.toStdString();
 

@@ -380,7 +380,12 @@ void cEmailSendThread::end(const QString& outcome)
 
 QString cEmailSendThread::outcomeText(const QString& lead) const
 {
-  QString text = lead + getSummaryString();
+  // A run that ended early without a failure: how far it came ("bei 0 Mails gab es Probleme" says
+  // nothing).
+  const bool early = !lead.isEmpty() && mFailureCount == 0 && mSuccessCount > 0 && mSuccessCount < RecipientCount();
+  QString text = lead + (early ? QString::number(mSuccessCount) + QStringLiteral(" von ") +
+                                   QString::number(RecipientCount()) + QStringLiteral(" Mails wurden versendet.")
+                               : getSummaryString());
   // What the server said belongs to the outcome whenever it decided it.
   if (!mServerFailure.isEmpty() && (mStoppedAfterServerFailure || mSuccessCount == 0 || mIsTestMail))
     text += QLatin1Char('\n') + mServerFailure;
