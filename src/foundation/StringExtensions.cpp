@@ -201,6 +201,37 @@ QString getAsSQLParameterText(const QString& text)
   return out;
 }
 
+QString getAsSQLArrayParameterText(const QStringList& texts)
+{
+  // Measured first, then written in one go: the list may hold many thousand addresses. The
+  // parameter as a whole goes through getAsSQLParameterText when it is bound.
+  const auto escaped = [](QChar c) { return c == u'"' || c == u'\\'; };
+  qsizetype size = 2 + std::max<qsizetype>(texts.size() - 1, 0);
+  for (const QString& t : texts)
+    size += t.isEmpty() ? 4 : t.size() + 2 + std::count_if(t.cbegin(), t.cend(), escaped);
+  QString out(size, Qt::Uninitialized);
+  QChar* dst = out.data();
+  *dst++ = u'{';
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    if (i > 0)
+      *dst++ = u',';
+    if (texts[i].isEmpty()) {
+      for (const QChar c : QStringView(u"NULL"))
+        *dst++ = c;
+      continue;
+    }
+    *dst++ = u'"';
+    for (const QChar c : texts[i]) {
+      if (escaped(c))
+        *dst++ = u'\\';
+      *dst++ = c;
+    }
+    *dst++ = u'"';
+  }
+  *dst++ = u'}';
+  return out;
+}
+
 QString ReplaceUnpairedSurrogates(const QString& text) { return withPairedSurrogates(text); }
 
 QString getAsSQLfriendlyCiTextArrayString(const QStringList& texts) { return textArray(texts, u"citext"); }

@@ -2,6 +2,7 @@
 
 #include "cContactPartner.h"
 #include "foundation/StringExtensions.h"
+#include "foundation/TrackingCodes.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddress.h"
@@ -403,10 +404,7 @@ QStringList SupportedFieldNames()
           QStringLiteral("<PLZ>"),         QStringLiteral("<Ort>"),           QStringLiteral("<Land>")};
 }
 
-QString LinkBase64(const QString& value)
-{
-  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(value.toUtf8().toBase64())));
-}
+QString LinkBase64(const QString& value) { return TrackingCodes::Part(value); }
 
 Template::Template(const QString& text, Kind kind) : mText(text), mKind(kind)
 {
