@@ -72,8 +72,8 @@ bool Verifies(const QByteArray& key, Kind kind, const QStringList& parts, const 
 {
   if (key.isEmpty())
     return false;
-  const auto given = QByteArray::fromBase64Encoding(signature.toLatin1(), QByteArray::Base64UrlEncoding |
-                                                                            QByteArray::AbortOnBase64DecodingErrors);
+  const auto given = QByteArray::fromBase64Encoding(
+    signature.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
   return given && ConstantTimeEqual(given.decoded, mac(key, kind, parts));
 }
 

@@ -39,13 +39,14 @@ QString html(const QString& text) { return text.toHtmlEscaped(); }
 
 QHttpServerResponse page(const QString& title, const QString& body, Status status)
 {
-  const QString document =
-    QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
-                   "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>") +
-    html(title) +
-    QStringLiteral("</title><style>body{font-family:sans-serif;max-width:36em;margin:3em auto;padding:0 1em;"
-                   "line-height:1.5}button{font-size:1em;padding:.4em 1.2em}</style></head><body><h1>") +
-    html(title) + QStringLiteral("</h1>") + body + QStringLiteral("</body></html>\n");
+  const QString document = QStringLiteral(
+                             "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
+                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>") +
+                           html(title) +
+                           QStringLiteral(
+                             "</title><style>body{font-family:sans-serif;max-width:36em;margin:3em auto;padding:0 1em;"
+                             "line-height:1.5}button{font-size:1em;padding:.4em 1.2em}</style></head><body><h1>") +
+                           html(title) + QStringLiteral("</h1>") + body + QStringLiteral("</body></html>\n");
   QHttpServerResponse response = answer("text/html; charset=utf-8", document.toUtf8(), status);
   response.addHeader("Content-Security-Policy",
                      "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
@@ -211,14 +212,15 @@ QHttpServerResponse TrackingServer::unsubscribe(const QHttpServerRequest& reques
   if (!confirmed) {
     // Asked first: a mail program's link check opens links without any reader.
     const auto hidden = [](const char* name, const QString& value) {
-      return QStringLiteral("<input type=\"hidden\" name=\"") + QString::fromLatin1(name) + QStringLiteral("\" value=\"") +
-             html(value) + QStringLiteral("\">");
+      return QStringLiteral("<input type=\"hidden\" name=\"") + QString::fromLatin1(name) +
+             QStringLiteral("\" value=\"") + html(value) + QStringLiteral("\">");
     };
     return page(QStringLiteral("Abmelden"),
                 QStringLiteral("<p>Sollen an ") + who + QStringLiteral(" keine E-Mails dieser Art mehr von ") + from +
                   QStringLiteral(" gesendet werden?</p><form method=\"post\" action=\"\">") +
                   hidden(TrackingCodes::kCustomerField, customerPart) + hidden(TrackingCodes::kEmailField, emailPart) +
-                  hidden(TrackingCodes::kCompanyField, companyPart) + hidden(TrackingCodes::kSignatureField, signature) +
+                  hidden(TrackingCodes::kCompanyField, companyPart) +
+                  hidden(TrackingCodes::kSignatureField, signature) +
                   QStringLiteral("<button type=\"submit\">Abmelden</button></form>"),
                 Status::Ok);
   }
@@ -241,9 +243,10 @@ QHttpServerResponse TrackingServer::proxy(const QHttpServerRequest& request)
     return text(QStringLiteral("Nur POST."), Status::MethodNotAllowed);
   const Fields fields = formFields(request.body());
   // Without an account of its settings the proxy answers nobody.
-  const bool admitted = !mAccount.user.isEmpty() && !mAccount.password.isEmpty() &&
-                        TrackingCodes::ConstantTimeEqual(valueOf(fields, "username").toUtf8(), mAccount.user.toUtf8()) &&
-                        TrackingCodes::ConstantTimeEqual(valueOf(fields, "password").toUtf8(), mAccount.password.toUtf8());
+  const bool admitted =
+    !mAccount.user.isEmpty() && !mAccount.password.isEmpty() &&
+    TrackingCodes::ConstantTimeEqual(valueOf(fields, "username").toUtf8(), mAccount.user.toUtf8()) &&
+    TrackingCodes::ConstantTimeEqual(valueOf(fields, "password").toUtf8(), mAccount.password.toUtf8());
   if (!admitted)
     return text(QStringLiteral("Zugang verweigert."), Status::Forbidden);
   const QString question = valueOf(fields, "question");

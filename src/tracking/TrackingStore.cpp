@@ -18,11 +18,11 @@ bool TrackingStore::connected()
     return true;
   const QByteArray host = mLogin.host.toUtf8(), port = mLogin.port.toUtf8(), database = mLogin.database.toUtf8(),
                    user = mLogin.user.toUtf8(), password = mLogin.password.toUtf8();
-  const char* keywords[] = {"host",   "port", "dbname",          "user",        "password",
-                            "connect_timeout", "client_encoding", "application_name", nullptr};
-  const char* values[] = {host.constData(),     port.constData(), database.constData(), user.constData(),
-                          password.constData(), "10",             "UTF8",               "relavo-tracking",
-                          nullptr};
+  const char* keywords[] = {
+    "host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding", "application_name", nullptr};
+  const char* values[] = {host.constData(), port.constData(),     database.constData(),
+                          user.constData(), password.constData(), "10",
+                          "UTF8",           "relavo-tracking",    nullptr};
   mConnection.reset(PQconnectdbParams(keywords, values, 0));
   if (PQstatus(mConnection.get()) == CONNECTION_OK)
     return true;
@@ -44,8 +44,8 @@ PgResultPtr TrackingStore::run(const char* sql, const QStringList& values)
       bytes.push_back(value.toUtf8());
       pointers.push_back(value.isNull() ? nullptr : bytes.back().constData());
     }
-    PgResultPtr result(PQexecParams(mConnection.get(), sql, int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                    nullptr, 0));
+    PgResultPtr result(
+      PQexecParams(mConnection.get(), sql, int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
       return result;
@@ -115,13 +115,15 @@ std::optional<QJsonArray> TrackingStore::TrackData(const QString& customer, qint
 std::optional<QJsonArray> TrackingStore::TrackDetails(const QString& customer, qint64 mailing)
 {
   return rows(
-    "select whob64, what, to_char(\"when\", 'YYYY-MM-DD HH24:MI:SS') as \"when\" from tracking.f_trackdetails($1, $2::integer)",
+    "select whob64, what, to_char(\"when\", 'YYYY-MM-DD HH24:MI:SS') as \"when\" from tracking.f_trackdetails($1, "
+    "$2::integer)",
     {customer, QString::number(mailing)}, {});
 }
 
 std::optional<QJsonArray> TrackingStore::Unsubscribers(const QString& customer, const QString& since)
 {
-  return rows("select emailaddress, companies_id, to_char(create_ts, 'YYYY-MM-DD HH24:MI:SS.US') as create_ts "
-              "from tracking.f_unsubscribers($1, $2::timestamp)",
-              {customer, since}, {QStringLiteral("companies_id")});
+  return rows(
+    "select emailaddress, companies_id, to_char(create_ts, 'YYYY-MM-DD HH24:MI:SS.US') as create_ts "
+    "from tracking.f_unsubscribers($1, $2::timestamp)",
+    {customer, since}, {QStringLiteral("companies_id")});
 }

@@ -84,10 +84,10 @@ int main(int argc, char** argv)
 
   TrackingStore store({setting(Key::DatabaseHost, QStringLiteral("127.0.0.1")),
                        setting(Key::DatabasePort, QStringLiteral("5432")), setting(Key::DatabaseName),
-                       setting(Key::DatabaseUser), InstallationSettings::value(QString::fromLatin1(Key::DatabasePassword))});
-  TrackingServer server(key,
-                        {setting(Key::ProxyUser), InstallationSettings::value(QString::fromLatin1(Key::ProxyPassword))},
-                        store);
+                       setting(Key::DatabaseUser),
+                       InstallationSettings::value(QString::fromLatin1(Key::DatabasePassword))});
+  TrackingServer server(
+    key, {setting(Key::ProxyUser), InstallationSettings::value(QString::fromLatin1(Key::ProxyPassword))}, store);
 
   const QString certificateFile = setting(Key::CertificateFile);
   const bool secure = !certificateFile.isEmpty();
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
   const quint16 listening = server.listen(address, quint16(port));
   if (listening == 0)
     return fail(QStringLiteral("cannot listen on ") + address.toString() + u':' + QString::number(port));
-  const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + address.toString() + u']'
-                                                                            : address.toString();
+  const QString host =
+    address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + address.toString() + u']' : address.toString();
   std::printf("relavo-tracking: listening on %s://%s:%u\n", secure ? "https" : "http", qPrintable(host),
               unsigned(listening));
   std::fflush(stdout);

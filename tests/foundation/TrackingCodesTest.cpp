@@ -95,7 +95,8 @@ TEST(TrackingCodes, ASignatureHoldsOnlyForItsOwnPartsKindAndKey)
 TEST(TrackingCodes, CodesThatCannotBeReadAreNone)
 {
   const QString customer = TrackingCodes::Part(QStringLiteral("Kunde"));
-  const QString invalidUtf8 = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(QByteArray("\xff\xfe").toBase64())));
+  const QString invalidUtf8 =
+    QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(QByteArray("\xff\xfe").toBase64())));
   struct Case
   {
     const char* name;

@@ -53,8 +53,9 @@ protected:
   }
   static QString stored()
   {
-    return admin("select coalesce(string_agg(email || '/' || coalesce(companies_id::text, '-') || '/' || "
-                 "rv_customers_id, ' ' order by email, companies_id), '') from unsubscriber");
+    return admin(
+      "select coalesce(string_agg(email || '/' || coalesce(companies_id::text, '-') || '/' || "
+      "rv_customers_id, ' ' order by email, companies_id), '') from unsubscriber");
   }
 
   static inline QString sLogin;
@@ -105,7 +106,8 @@ TEST_F(UnsubscriberTakeIn, TheFetchTimeMovesOnlyWithWhatTheServiceRecordedAndOnl
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     const SqlOutcome outcome = trySql(mLogin.get(), step.sql);
-    EXPECT_EQ(step.outcome.size() == 5 ? outcome.sqlState : outcome.value, step.outcome) << outcome.message.toStdString();
+    EXPECT_EQ(step.outcome.size() == 5 ? outcome.sqlState : outcome.value, step.outcome)
+      << outcome.message.toStdString();
     EXPECT_EQ(watermark(), step.watermark);
     EXPECT_EQ(stored(), step.stored);
   }
@@ -140,8 +142,8 @@ TEST_F(UnsubscriberTakeIn, WhatCameInLastMinuteIsFetchedAgainAndAGoneCompanyIsPa
     "insert into tracking.unsubscriptions (customer, email, create_ts) values "
     "('Eigene Organisation', 'morgen@example.org', localtimestamp + interval '2 days')");
   const QString ahead = watermark();
-  EXPECT_EQ(sqlValue(mLogin.get(), "select f_unsubscribers_take_in('{morgen@example.org}'::citext[], '{0}'::integer[])"),
-            "1");
+  EXPECT_EQ(
+    sqlValue(mLogin.get(), "select f_unsubscribers_take_in('{morgen@example.org}'::citext[], '{0}'::integer[])"), "1");
   EXPECT_EQ(watermark(), ahead);
 }
 

@@ -19,8 +19,8 @@ void openssl(const QStringList& arguments)
   QProcess process;
   process.start(QStringLiteral("openssl"), arguments);
   if (!process.waitForFinished(60000) || process.exitCode() != 0)
-    throw std::runtime_error("TrackingTestService: openssl " + arguments.join(' ').toStdString() + " failed: " +
-                             process.readAllStandardError().toStdString());
+    throw std::runtime_error("TrackingTestService: openssl " + arguments.join(' ').toStdString() +
+                             " failed: " + process.readAllStandardError().toStdString());
 }
 
 }  // namespace
