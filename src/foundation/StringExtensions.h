@@ -118,6 +118,9 @@ QString HTMLify(const QString& text);
 // signs (160 to 255) by their HTML names ("ß" gives "&szlig;"). Line endings and all other
 // characters stay as they are.
 QString EncodingToHTML(const QString& text);
+// The text with its HTML character references decoded: numeric ones, "&amp;", "&lt;", "&gt;",
+// "&quot;", "&apos;" and the names EncodingToHTML writes; an unknown name stays as written.
+QString DecodeHTMLCharacterReferences(const QString& text);
 
 // The text as RFC 2047 encoded words (UTF-8, Base64) folded by CR LF and a space between words.
 // Words hold whole characters and stay within the 75-character limit; nothing follows the last

@@ -2,6 +2,8 @@
 
 #include "foundation/StringExtensions.h"
 #include "mail/EmailMessageTD.h"
+#include "mail/LinkAddresses.h"
+#include "mail/PersonalMessage.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
 
@@ -62,8 +64,9 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
   const QString plain = recipient ? recipient->RenderTemplatePlainText(request.plainTemplate) : request.plainTemplate;
   if (html) {
     message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=\"UTF-8\""));
-    message->BodyHTML =
-      request.tracking.Sign(recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate);
+    message->BodyHTML = request.tracking.Sign(PersonalMessage::FillInCustomer(
+      recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate, request.customerId,
+      request.customerName));
     message->BodyPlainText = plain;
   } else {
     message->AppendHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("quoted-printable"));
@@ -83,6 +86,7 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
     else
       message->BodyHTML += pixel;
   }
+  message->BodyHTML = LinkAddresses::AsURIs(message->BodyHTML);
   if (recipient)
     if (const std::shared_ptr<cEMailAddress> to = recipient->getEmailAddress())
       message->AddRecipient(to->stringValue(false));
@@ -95,7 +99,7 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
     }
     message->setContentIDs(request.inlinePictures);
     for (const QFileInfo& picture : request.inlinePictures)
-      message->setContentDisposition(QStringLiteral("filename=\"") + picture.fileName() + u'"',
+      message->setContentDisposition(EmailMessage::FileNameParameter(QStringLiteral("filename"), picture.fileName()),
                                      QStringLiteral("inline"));
   }
   message->mContactpartner = recipient;

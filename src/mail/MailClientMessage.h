@@ -32,6 +32,9 @@ struct Request
   QList<std::optional<QFileInfo>> attachments;
   // The pictures the editor's HTML refers to by file, in document order.
   QList<QFileInfo> inlinePictures;
+  // The client company chosen for the mailing: its id as SQL text ("NULL" for none) and its name.
+  QString customerId = QStringLiteral("NULL");
+  QString customerName;
 };
 
 std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient);

@@ -31,10 +31,9 @@ bool TrackingStore::connected()
   return false;
 }
 
-PgResultPtr TrackingStore::run(const char* sql, const QStringList& values)
+PgResultPtr TrackingStore::run(Kind kind, const char* sql, const QStringList& values)
 {
-  // A connection lost since the last request is made again, once.
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < (kind == Kind::Question ? 2 : 1); ++round) {
     if (!connected())
       return nullptr;
     std::vector<QByteArray> bytes;
@@ -60,7 +59,7 @@ PgResultPtr TrackingStore::run(const char* sql, const QStringList& values)
 std::optional<QJsonArray> TrackingStore::rows(const char* sql, const QStringList& values,
                                               const QStringList& numberColumns)
 {
-  const PgResultPtr result = run(sql, values);
+  const PgResultPtr result = run(Kind::Question, sql, values);
   if (!result)
     return std::nullopt;
   QJsonArray answer;
@@ -84,20 +83,20 @@ std::optional<QJsonArray> TrackingStore::rows(const char* sql, const QStringList
 bool TrackingStore::RecordOpen(const QString& customer, qint64 mailing, const QString& recipientName,
                                const QString& recipient)
 {
-  return run("select tracking.f_record_open($1, $2::integer, $3, $4)",
+  return run(Kind::Record, "select tracking.f_record_open($1, $2::integer, $3, $4)",
              {customer, QString::number(mailing), recipientName, recipient}) != nullptr;
 }
 
 bool TrackingStore::RecordClick(const QString& customer, qint64 mailing, const QString& target,
                                 const QString& recipientName, const QString& recipient)
 {
-  return run("select tracking.f_record_click($1, $2::integer, $3, $4, $5)",
+  return run(Kind::Record, "select tracking.f_record_click($1, $2::integer, $3, $4, $5)",
              {customer, QString::number(mailing), target, recipientName, recipient}) != nullptr;
 }
 
 bool TrackingStore::RecordUnsubscription(const QString& customer, const QString& email, qint64 company)
 {
-  return run("select tracking.f_record_unsubscription($1, $2, $3::integer)",
+  return run(Kind::Record, "select tracking.f_record_unsubscription($1, $2, $3::integer)",
              {customer, email, company > 0 ? QString::number(company) : QString()}) != nullptr;
 }
 

@@ -40,8 +40,11 @@ public:
   QString LastError() const { return mLastError; }
 
 private:
-  // Runs a fixed statement with its values (a null text as NULL); none when it failed.
-  PgResultPtr run(const char* sql, const QStringList& values);
+  // Runs a fixed statement with its values (a null text as NULL); none when it failed. Only a
+  // question is sent again on a connection made anew: a record whose answer was lost may have
+  // been stored.
+  enum class Kind { Question, Record };
+  PgResultPtr run(Kind kind, const char* sql, const QStringList& values);
   std::optional<QJsonArray> rows(const char* sql, const QStringList& values, const QStringList& numberColumns);
   bool connected();
 

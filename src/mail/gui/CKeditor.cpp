@@ -352,12 +352,8 @@ QList<QFileInfo> CKeditor::getInlinePictures()
     QRegularExpression::InvertedGreedinessOption | QRegularExpression::MultilineOption);
   if (!tag.isValid())
     return files;
-  QStringList allowed = mInlinePictures;
-  if (winEmailTemplate* window = templateWindowOf(this))
-    if (const std::shared_ptr<cEmailTemplate>& emailTemplate = window->EMailTemplate())
-      for (const cEmailTemplate::AttachmentPtr& attachment : emailTemplate->ImageAttachments())
-        if (attachment && attachment->HeldFile())
-          allowed << attachment->HeldFile()->absoluteFilePath();
+  winEmailTemplate* window = templateWindowOf(this);
+  const QStringList allowed = window ? window->AllowedInlinePictures() : mInlinePictures;
 
   static const QRegularExpression source(QStringLiteral("src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
   for (auto it = tag.globalMatch(body); it.hasNext();) {
