@@ -2,10 +2,10 @@
 
 #include "foundation/InstallationSettings.h"
 #include "foundation/TrackingCodes.h"
+#include "mail/LinkAddresses.h"
 #include "mail/cEmailTemplate.h"
 #include "settings/UnsubscribePage.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace TrackingCode {
@@ -15,37 +15,6 @@ namespace {
 using TrackingCodes::Kind;
 
 const QString kRedirectQuery = QString::fromLatin1(TrackingCodes::kRedirectPath) + QStringLiteral("?code=");
-
-// The entities an attribute value of the editor's HTML can hold around an address.
-QString attributeText(const QString& value)
-{
-  static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|amp|quot|apos|lt|gt);"));
-  QString text;
-  qsizetype from = 0;
-  for (auto it = entity.globalMatch(value); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    text += QStringView(value).mid(from, m.capturedStart() - from);
-    const QString name = m.captured(1);
-    if (name == QLatin1String("amp"))
-      text += u'&';
-    else if (name == QLatin1String("quot"))
-      text += u'"';
-    else if (name == QLatin1String("apos"))
-      text += u'\'';
-    else if (name == QLatin1String("lt"))
-      text += u'<';
-    else if (name == QLatin1String("gt"))
-      text += u'>';
-    else {
-      bool ok = false;
-      const char32_t code = name.at(1).toLower() == u'x' ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-      text += ok && QChar::isPrint(code) ? QString::fromUcs4(&code, 1) : m.captured(0);
-    }
-    from = m.capturedEnd();
-  }
-  text += QStringView(value).mid(from);
-  return text;
-}
 
 QString attribute(const QString& name, const QString& address)
 {
@@ -169,51 +138,37 @@ QString Links::Sign(const QString& html) const
 {
   if (key.isEmpty())
     return html;
-  static const QRegularExpression address(
-    QStringLiteral(R"re(\b(href|src)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
-    QRegularExpression::CaseInsensitiveOption);
   const QString redirect =
     webHost.isEmpty() ? QString() : webHost + QString::fromLatin1(TrackingCodes::kRedirectPath) + u'?';
   const QString unsubscribe = unsubscribePage.isEmpty() ? QString() : unsubscribePage + u'?';
-  QString out;
-  qsizetype from = 0;
-  for (auto it = address.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    const QString value = attributeText(m.captured(2) + m.captured(3) + m.captured(4));
-    std::optional<QString> signedAddress;
+  return LinkAddresses::Rewritten(html, [&](const QString& value) -> std::optional<QString> {
     if (!redirect.isEmpty() && value.startsWith(redirect)) {
       QList<QPair<QString, QString>> fields = unsignedFields(value.mid(redirect.size()));
       const std::optional<QString> code =
         TrackingCodes::RawField(fields, QString::fromLatin1(TrackingCodes::kCodeField));
       // A code with a placeholder left or a part that is no Base64 is no code the service can read.
-      if (code && TrackingCodes::ReadCode(Kind::Click, *code)) {
-        fields.append({QString::fromLatin1(TrackingCodes::kSignatureField),
-                       TrackingCodes::Signature(key, Kind::Click, TrackingCodes::PartsOf(*code))});
-        signedAddress = redirect + joined(fields);
-      }
-    } else if (!unsubscribe.isEmpty() && value.startsWith(unsubscribe)) {
+      if (!code || !TrackingCodes::ReadCode(Kind::Click, *code))
+        return std::nullopt;
+      fields.append({QString::fromLatin1(TrackingCodes::kSignatureField),
+                     TrackingCodes::Signature(key, Kind::Click, TrackingCodes::PartsOf(*code))});
+      return redirect + joined(fields);
+    }
+    if (!unsubscribe.isEmpty() && value.startsWith(unsubscribe)) {
       QList<QPair<QString, QString>> fields = unsignedFields(value.mid(unsubscribe.size()));
       const auto field = [&](const char* name) { return TrackingCodes::RawField(fields, QString::fromLatin1(name)); };
       const std::optional<QString> customerPart = field(TrackingCodes::kCustomerField);
       const std::optional<QString> email = field(TrackingCodes::kEmailField);
       const std::optional<QString> company = field(TrackingCodes::kCompanyField);
-      if (customerPart && email && company && TrackingCodes::TextOf(*customerPart) && TrackingCodes::TextOf(*email)) {
-        fields.append({QString::fromLatin1(TrackingCodes::kSignatureField),
-                       TrackingCodes::Signature(key, Kind::Unsubscribe,
-                                                TrackingCodes::UnsubscribeParts(*customerPart, *email, *company))});
-        signedAddress = unsubscribe + joined(fields);
-      }
+      if (!customerPart || !email || !company || !TrackingCodes::TextOf(*customerPart) ||
+          !TrackingCodes::TextOf(*email))
+        return std::nullopt;
+      fields.append({QString::fromLatin1(TrackingCodes::kSignatureField),
+                     TrackingCodes::Signature(key, Kind::Unsubscribe,
+                                              TrackingCodes::UnsubscribeParts(*customerPart, *email, *company))});
+      return unsubscribe + joined(fields);
     }
-    if (!signedAddress)
-      continue;
-    out += QStringView(html).mid(from, m.capturedStart() - from);
-    out += attribute(m.captured(1), *signedAddress);
-    from = m.capturedEnd();
-  }
-  if (from == 0)
-    return html;
-  out += QStringView(html).mid(from);
-  return out;
+    return std::nullopt;
+  });
 }
 
 }  // namespace TrackingCode
