@@ -416,8 +416,10 @@ TEST_F(SentHistory, TheTrackDataColumnShowsWhatTheTrackingServiceCountedThroughT
     TrackingTestService::clearSettings();
     WebServiceSettings::setCertificateAuthorityFile(QString());
   });
-  winMain::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
-  cEmailTemplate::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
+  // The installation's customer as the server names it (the application's cache stays untouched).
+  const QString customer = plainValue("select name from rv_customers where id = 1");
+  winMain::setCustomerNameSource([customer] { return customer; });
+  cEmailTemplate::setCustomerNameSource([customer] { return customer; });
   TestDatabase::instance().exec("delete from tracking.events");
   const TrackingCode::Links links = TrackingCode::Links::ForMailing(9, true, false);
   for (int open = 0; open < 2; ++open)

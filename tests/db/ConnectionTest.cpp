@@ -549,9 +549,10 @@ TEST_F(Connection, SmallServices)
   EXPECT_EQ(plainValue("select message from rv_log where message is not null"), "Zeile mit 'Anführung' und \\");
 
   const PgResultPtr columns = db->getFieldSchema("RV_Customers");
-  ASSERT_EQ(PQntuples(columns.get()), 3);
+  ASSERT_EQ(PQntuples(columns.get()), 4);
   EXPECT_STREQ(PQgetvalue(columns.get(), 0, 0), "id");
   EXPECT_STREQ(PQgetvalue(columns.get(), 2, 0), "unsubscribeurl");
+  EXPECT_STREQ(PQgetvalue(columns.get(), 3, 0), "lastcheckedforunsubscribers");
 
   EXPECT_EQ(db->getConnectionKey(), "0");
   QString otherKey;

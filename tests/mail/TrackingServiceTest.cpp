@@ -1,19 +1,23 @@
 // The tracking service of this build (relavo-tracking, started against the test database) with the
 // program's own addresses and client: opens and clicks counted only for codes that verify, the
 // unsubscribe page, the proxy's fixed questions, and what the service's login can reach.
+#include "HttpsTestServer.h"
 #include "MailTestSupport.h"
 #include "SqlAttempt.h"
 #include "TrackingTestService.h"
 
 #include "foundation/InstallationSettings.h"
 #include "foundation/TrackingCodes.h"
+#include "foundation/WebServiceSettings.h"
 #include "mail/PersonalMessage.h"
 #include "mail/TrackingCode.h"
 #include "mail/UnsubscriberCheck.h"
 #include "mail/cWebtrackerConnection.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 
 using namespace MailTestSupport;
 
@@ -292,6 +296,100 @@ TEST_F(TrackingService, WithoutItsDatabaseTheServiceSaysSoAndTheFetchChangesNoth
   // Back again, the next request connects anew.
   db.execAsSetupRole("ALTER ROLE \"" + role + "\" LOGIN");
   EXPECT_EQ(service.get(links.OpenPixelAddress(QString(), QString())).status, 200);
+}
+
+// What the program may not do, its login cannot do with psql either.
+TEST_F(TrackingService, ALoginWritesOnlyItsOwnInstallationsRowsAndNotTheFetchTime)
+{
+  const qint64 other =
+    plainValue("insert into rv_customers (name) values ('Andere Installation') returning id").toLongLong();
+  exec("insert into unsubscriber (email, rv_customers_id) values ('fremd@example.org', " + number(other) + ")");
+  const PgConnPtr login = TestDatabase::instance().connectAs(anna().role, anna().password);
+  const auto run = [&](const QString& sql) {
+    PgResultPtr result(PQexec(login.get(), sql.toUtf8().constData()));
+    return PQresultStatus(result.get()) == PGRES_COMMAND_OK || PQresultStatus(result.get()) == PGRES_TUPLES_OK
+             ? QString::fromLatin1(PQcmdTuples(result.get()))
+             : QStringLiteral("refused");
+  };
+  EXPECT_EQ(run("delete from unsubscriber where email = 'fremd@example.org'"), "0");
+  EXPECT_EQ(run("update unsubscriber set email = 'x@example.org'"), "0");
+  EXPECT_EQ(run("insert into unsubscriber (email, rv_customers_id) values ('y@example.org', " + number(other) + ")"),
+            "refused");
+  EXPECT_EQ(run("update rv_customers set lastcheckedforunsubscribers = now()"), "refused");
+  EXPECT_EQ(run("insert into unsubscriber (email) values ('eigen@example.org')"), "1");
+  EXPECT_EQ(run("delete from unsubscriber where email = 'eigen@example.org'"), "1");
+  EXPECT_EQ(plainValue("select count(*) from unsubscriber where email = 'fremd@example.org'"), "1");
+  exec("delete from unsubscriber");
+  exec("delete from rv_customers where id = " + number(other));
+}
+
+// The client against a proxy that misbehaves (the local HTTPS test server playing it): a silent
+// one, dates it cannot read, none at all.
+class TrackingProxyClient : public MailTest
+{
+protected:
+  void SetUp() override
+  {
+    MailTest::SetUp();
+    server.startTest();
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, server.httpsUrl(QString()));
+    exec("delete from unsubscriber; update rv_customers set lastcheckedforunsubscribers = '2026-01-02 03:04:05'");
+  }
+  void TearDown() override
+  {
+    TrackingTestService::clearSettings();
+    WebServiceSettings::reset();
+    MailTest::TearDown();
+  }
+  void answer(const QString& body) { server.route(QString::fromLatin1(TrackingCodes::kProxyPath), {{"body", body}}); }
+
+  HttpsTestServer& server = HttpsTestServer::instance();
+};
+
+// The main thread waits for a silent proxy in an event loop: timers keep running until the
+// time-out of the settings, and then there is no record set and no message.
+TEST_F(TrackingProxyClient, ASilentProxyEndsAtTheTimeOutWhileTheWindowsKeepPainting)
+{
+  WebServiceSettings::setJSONServiceTimeoutSeconds(1);
+  server.route(QString::fromLatin1(TrackingCodes::kProxyPath),
+               {{"body", "[{\"a\": 1}]"}, {"stall", 6}, {"stall_after", 2}});
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(cWebtrackerConnection().getTrackdata(), nullptr);
+  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_GE(ticks, 10);
+  EXPECT_TRUE(mUI->messages().empty());
+}
+
+TEST_F(TrackingProxyClient, EventsShowWhoWhatAndWhen)
+{
+  const QString anna = QString::fromLatin1(QString("Anna Müller").toUtf8().toBase64());
+  answer(QStringLiteral(R"([{"whob64": "%1", "what": "Öffnung", "when": "2026-03-05 14:07:09"},)"
+                        R"( {"whob64": "", "what": "Klick", "when": "kein Datum"}])")
+           .arg(anna));
+  const std::shared_ptr<cJSONRecordSet> rows = cWebtrackerConnection().getTrackDetailData(cID(42, false));
+  ASSERT_NE(rows, nullptr);
+  const QList<cWebtrackerConnection::Event> events = cWebtrackerConnection::EventsOf(*rows);
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_EQ(events[0].action, "Anna Müller: Öffnung");
+  ASSERT_TRUE(events[0].when);
+  EXPECT_EQ(*events[0].when, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+  EXPECT_EQ(events[1].action, "Klick");
+  EXPECT_FALSE(events[1].when && events[1].when->isValid());
+}
+
+TEST_F(TrackingProxyClient, AnUnreachableProxyIsSaidAndChangesNothing)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, "https://127.0.0.1:1");
+  cWebtrackerConnection().getNewUnsubscribers();
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message,
+            "Es gab ein Problem bei der Überprüfung der Unsubscriber. Bitte versuchen Sie es später erneut");
+  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers from rv_customers where id = 1"), "2026-01-02 03:04:05");
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ protected:
   {
     TestDatabase& db = TestDatabase::instance();
     sLogin = db.createLoginRole("Nora Nothing", kPassword, {"relavo_users"});
-    db.exec(QStringLiteral("insert into personen (id, vorname, nachname) values (601, 'Nora', 'Nothing');"
-                           "insert into rvusers (name, personen_id) values (%1, 601);"
-                           "insert into rv_customers (id, name) values (602, 'Andere Organisation');"
-                           "insert into companies (id, name, istkunde) values (603, 'Kunde K', true)")
+    db.exec(QStringLiteral("insert into personen (id, vorname, nachname) values (86601, 'Nora', 'Nothing');"
+                           "insert into rvusers (name, personen_id) values (%1, 86601);"
+                           "insert into rv_customers (id, name) values (86602, 'Andere Organisation');"
+                           "insert into companies (id, name, istkunde) values (86603, 'Kunde K', true)")
               .arg(sqlLiteral(sLogin)));
   }
 
@@ -65,7 +65,7 @@ protected:
 TEST_F(UnsubscriberTakeIn, TheFetchTimeMovesOnlyWithWhatTheServiceRecordedAndOnlyForward)
 {
   recorded("Eigene Organisation", "erst@example.org", "NULL", "2026-02-01 10:00:00");
-  recorded("Eigene Organisation", "zweit@example.org", "603", "2026-02-02 10:00:00");
+  recorded("Eigene Organisation", "zweit@example.org", "86603", "2026-02-02 10:00:00");
   recorded("Andere Organisation", "fremd@example.org", "NULL", "2026-02-03 10:00:00");
   struct Step
   {
@@ -85,23 +85,23 @@ TEST_F(UnsubscriberTakeIn, TheFetchTimeMovesOnlyWithWhatTheServiceRecordedAndOnl
     {"another organisation's address is not this one's",
      "select f_unsubscribers_take_in('{fremd@example.org}'::citext[], '{0}'::integer[])", "0", before, ""},
     {"leaving out the older one takes nothing past it",
-     "select f_unsubscribers_take_in('{zweit@example.org}'::citext[], '{603}'::integer[])", "0", before, ""},
+     "select f_unsubscribers_take_in('{zweit@example.org}'::citext[], '{86603}'::integer[])", "0", before, ""},
     {"the wrong company is not the recorded one",
      "select f_unsubscribers_take_in('{erst@example.org,zweit@example.org}'::citext[], '{0,0}'::integer[])", "1",
      "2026-02-01 10:00:00", "erst@example.org/-/1"},
     {"what was fetched, in any letter case, is taken in up to its newest",
-     "select f_unsubscribers_take_in('{ZWEIT@example.org}'::citext[], '{603}'::integer[])", "1", "2026-02-02 10:00:00",
-     "erst@example.org/-/1 zweit@example.org/603/1"},
+     "select f_unsubscribers_take_in('{ZWEIT@example.org}'::citext[], '{86603}'::integer[])", "1",
+     "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/86603/1"},
     {"the same again changes nothing",
-     "select f_unsubscribers_take_in('{erst@example.org,zweit@example.org}'::citext[], '{0,603}'::integer[])", "0",
-     "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/603/1"},
+     "select f_unsubscribers_take_in('{erst@example.org,zweit@example.org}'::citext[], '{0,86603}'::integer[])", "0",
+     "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/86603/1"},
     {"a login cannot set the time itself", "update rv_customers set lastcheckedforunsubscribers = localtimestamp",
-     "42501", "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/603/1"},
+     "42501", "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/86603/1"},
     {"nor read what the service recorded", "select count(*) from tracking.unsubscriptions", "42501",
-     "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/603/1"},
+     "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/86603/1"},
     {"nor record an unsubscription",
      "select tracking.f_record_unsubscription('Eigene Organisation', 'x@example.org', NULL)", "42501",
-     "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/603/1"},
+     "2026-02-02 10:00:00", "erst@example.org/-/1 zweit@example.org/86603/1"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -111,7 +111,7 @@ TEST_F(UnsubscriberTakeIn, TheFetchTimeMovesOnlyWithWhatTheServiceRecordedAndOnl
     EXPECT_EQ(watermark(), step.watermark);
     EXPECT_EQ(stored(), step.stored);
   }
-  EXPECT_EQ(watermark(602), "2026-01-01 00:00:00");
+  EXPECT_EQ(watermark(86602), "2026-01-01 00:00:00");
 
   // What the service records next is fetched next.
   recorded("Eigene Organisation", "spaet@example.org", "NULL", "2026-02-03 09:00:00");
@@ -152,7 +152,7 @@ TEST_F(UnsubscriberTakeIn, TheCheckFindsOnlyTheInstallationsOwnUnsubscribersOfTh
 {
   TestDatabase::instance().exec(
     "insert into unsubscriber (email, companies_id, rv_customers_id) values "
-    "('fremd@example.org', NULL, 602), ('fremd@example.org', 603, 602), ('kunde@example.org', 603, 1), "
+    "('fremd@example.org', NULL, 86602), ('fremd@example.org', 86603, 86602), ('kunde@example.org', 86603, 1), "
     "('eigen@example.org', NULL, 1)");
   struct Case
   {
@@ -162,7 +162,7 @@ TEST_F(UnsubscriberTakeIn, TheCheckFindsOnlyTheInstallationsOwnUnsubscribersOfTh
   };
   const Case cases[] = {
     {"the own mailings", "NULL", "eigen@example.org"},
-    {"a client company", "603", "kunde@example.org"},
+    {"a client company", "86603", "kunde@example.org"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
