@@ -26,27 +26,16 @@ CREATE POLICY unsubscriber_delete ON unsubscriber FOR DELETE
 
 -- The addresses among p_emails that unsubscribed from the mailings of client company p_company
 -- (NULL: the installation customer's own mailings), for the caller's installation; an address
--- once per matching row.
+-- once per matching row. A plain SQL function with the caller's rights and no settings of its own,
+-- so that the query that calls it takes it in: with the addresses as a bound array the server
+-- then hashes a list of many thousand once, as for a plain "= any($1)".
 CREATE FUNCTION f_getUnsubscribersAmongEmails(p_emails citext[], p_company integer)
 RETURNS TABLE (email citext)
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
-DECLARE
-  v_customer integer := public.f_personen_get_current_rv_customers_id();
-BEGIN
-  -- Planned with the values at hand: the customer and company narrow the index, and a list of many
-  -- thousand addresses is hashed once instead of searched for every stored row.
-  IF p_company IS NULL THEN
-    RETURN QUERY EXECUTE
-      'SELECT u.email FROM public.unsubscriber u '
-      'WHERE u.rv_customers_id = $1 AND u.companies_id IS NULL AND u.email = ANY ($2)'
-      USING v_customer, p_emails;
-  ELSE
-    RETURN QUERY EXECUTE
-      'SELECT u.email FROM public.unsubscriber u '
-      'WHERE u.rv_customers_id = $1 AND u.companies_id = $3 AND u.email = ANY ($2)'
-      USING v_customer, p_emails, p_company;
-  END IF;
-END
+LANGUAGE sql STABLE AS $$
+  SELECT u.email FROM public.unsubscriber u
+   WHERE u.rv_customers_id = public.f_personen_get_current_rv_customers_id()
+     AND u.companies_id IS NOT DISTINCT FROM p_company
+     AND u.email = ANY (p_emails)
 $$;
 
 -- Takes in the unsubscriptions the program fetched from the tracking service for the caller's
