@@ -144,12 +144,28 @@ QString textArray(const QStringList& texts, QStringView type)
 // UTF-8 form.
 QString withPairedSurrogates(const QString& text)
 {
-  QString out = text;
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+  // Read without a copy first: nearly every text holds no unpaired half and comes back as it is
+  // (bound parameters of many thousand addresses pass through here).
+  const QChar* in = text.constData();
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  for (; i < size; ++i) {
+    if (!in[i].isSurrogate())
+      continue;
+    if (in[i].isHighSurrogate() && i + 1 < size && in[i + 1].isLowSurrogate())
       ++i;
-    else if (out[i].isSurrogate())
-      out[i] = QChar(QChar::ReplacementCharacter);
+    else
+      break;
+  }
+  if (i == size)
+    return text;
+  QString out = text;
+  QChar* data = out.data();
+  for (; i < size; ++i) {
+    if (data[i].isHighSurrogate() && i + 1 < size && data[i + 1].isLowSurrogate())
+      ++i;
+    else if (data[i].isSurrogate())
+      data[i] = QChar(QChar::ReplacementCharacter);
   }
   return out;
 }
@@ -198,7 +214,8 @@ QString getAsSQLParameterText(const QString& text)
   if (text.isNull())
     return text;
   QString out = withPairedSurrogates(text);
-  out.remove(QChar(0));
+  if (out.contains(QChar(0)))
+    out.remove(QChar(0));
   return out;
 }
 
