@@ -612,7 +612,8 @@ QString EncodingToHTML(const QString& text)
   return out;
 }
 
-QString DecodeHTMLCharacterReferences(const QString& text)
+QString DecodeHTMLCharacterReferences(const QString& text,
+                                      const std::function<QString(const QString& reference)>& unknownName)
 {
   if (!text.contains(u'&'))
     return text;
@@ -648,6 +649,8 @@ QString DecodeHTMLCharacterReferences(const QString& text)
     }
     if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code))
       decoded += QString::fromUcs4(&code, 1);
+    else if (!ok && !name.startsWith(u'#') && unknownName)
+      decoded += unknownName(match.captured(0));
     else
       decoded += match.captured(0);
   }

@@ -313,6 +313,15 @@ TEST(cEMailFromExternalClient, IntakeFromFilesAndScripts)
   ASSERT_TRUE(apple);
   EXPECT_EQ(scripts->calls.back().first, "AS_GetSelectedMailFromAppleMail");
   EXPECT_TRUE(apple->BodyPlainText.isEmpty());
+  // Several recipients, from either program: the list once, as one recipient text.
+  for (const char* program : {"Outlook", "Apple Mail"}) {
+    SCOPED_TRACE(program);
+    scripts->answers << QString::fromUtf8(cases[1].source);
+    const auto several = cEMailFromExternalClient::NewInstance(program);
+    ASSERT_TRUE(several);
+    EXPECT_EQ(several->Recipients(), QStringList{"Ben <b@example.org>, c@example.org"});
+    EXPECT_EQ(several->ToAddress(), "Ben <b@example.org>, c@example.org");
+  }
   // Nothing selected: nothing, and no word.
   EXPECT_FALSE(cEMailFromExternalClient::NewInstance("Apple Mail"));
   EXPECT_TRUE(ui->messages().empty());

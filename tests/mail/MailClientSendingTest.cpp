@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 using namespace MailTestSupport;
@@ -216,6 +217,26 @@ TEST_F(MailClientSendingTest, ACopyOfAMassMailShowsItsSendingForItsRecipient)
   mWindow = shown;
   EXPECT_EQ(shown->EmailSending()->Id().getAsInteger(), sending);
   EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Ben Gast");
+  // The preview stays with Ben when it is rendered again (the editor's timers do so).
+  shown->RenderWithcurContactPartner(nullptr);
+  EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Ben Gast");
+  EXPECT_EQ(shown->control<QLineEdit>("TF_CurIndex")->text(), "2");
+
+  // Asked again, for Anna: the window already open shows her; no second window.
+  const qint64 anna = plainValue(
+                        "select c.id from contacts c join personen p on p.id = c.personen_id where "
+                        "p.vorname = 'Anna' and c.emailsendings_id = " +
+                        number(sending))
+                        .toLongLong();
+  ContactSendingPreview::Open(cContact::NewInstance(cModelID(cTable(cContact::kTableName()), cID(anna, false))));
+  int windows = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<winEmailTemplate*>(widget); window && !window->IsClosing())
+      ++windows;
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Anna Gast");
+  shown->RenderWithcurContactPartner(nullptr);
+  EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Anna Gast");
   cModel::setWindowFactory({});
   RecordWindows::Register(cEMailSending::kTableName(), {});
 }

@@ -101,32 +101,45 @@ protected:
     cSMTPServer::ForgetCachedServers();
   }
 
-  // A stored template (body, two attachments) and its mailing, with an unsent delivery record per
-  // person and sent ones for the persons in sent.
-  qint64 storedMailing(const QList<qint64>& persons, const QList<qint64>& sent = {})
+  struct StoredAttachment
   {
-    const QString picture = writeFile(mFiles, QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
-    mPicture = picture;
-    const QString body =
-      "<p>Hallo <Vorname>, Kunde &lt;companies_id&gt; und &lt;companies_id&gt;</p>"
-      "<p><a href=\"https://example.org/?c=&lt;companiesname&gt;\">Link</a></p>"
-      "<img src=\"file://" +
-      picture + "\" width=\"10\">";
+    QString name;
+    QByteArray bytes;
+  };
+
+  // A stored template (by default a body with a picture and two attachments) and its mailing, with
+  // an unsent delivery record per person, taking the person's salutation, and sent ones for the
+  // persons in sent.
+  qint64 storedMailing(const QList<qint64>& persons, const QList<qint64>& sent = {}, QString body = QString(),
+                       const QList<StoredAttachment>& attachments = {{"Programm.txt", "Programm\n"},
+                                                                     {"Zweites.pdf", "%PDF-1"}})
+  {
+    if (body.isEmpty()) {
+      mPicture = writeFile(mFiles, QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
+      body =
+        "<p>Hallo <Vorname>, Kunde &lt;companies_id&gt; und &lt;companies_id&gt;</p>"
+        "<p><a href=\"https://example.org/?c=&lt;companiesname&gt;\">Link</a></p>"
+        "<img src=\"file://" +
+        mPicture + "\" width=\"10\">";
+    }
     const qint64 templateId =
       plainValue("insert into emailtemplates (subject, senderadresse, bodyashtml) values (" + sqlText(kSubject) + ", " +
                  sqlText(kSender) + ", " + sqlText(body) + ") returning id")
         .toLongLong();
-    exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
-         ", 'Programm.txt', 'UHJvZ3JhbW0K', 8), (" + number(templateId) + ", 'Zweites.pdf', 'JVBERi0x', 6)");
+    for (const StoredAttachment& attachment : attachments)
+      exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
+           ", " + sqlText(attachment.name) + ", '" + QString::fromLatin1(attachment.bytes.toBase64()) + "', " +
+           number(attachment.bytes.size()) + ")");
     const qint64 sending = plainValue("insert into emailsendings (emailtemplate_id, tracked) values (" +
                                       number(templateId) + ", true) returning id")
                              .toLongLong();
     mSendings << sending;
     for (qint64 person : persons)
       exec(
-        "insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id, datetimesentonat) "
-        "values (6, 'x', 'personen', " +
-        number(person) + ", " + number(sending) + ", " + (sent.contains(person) ? "now()" : "NULL") + ")");
+        "insert into contacts (contacttype_id, name, anrede_brief, to_table, personen_id, emailsendings_id, "
+        "datetimesentonat) select 6, 'x', anrede_brief, 'personen', id, " +
+        number(sending) + ", " + (sent.contains(person) ? "now()" : "NULL") +
+        " from personen where id = " + number(person));
     return sending;
   }
 
@@ -365,22 +378,8 @@ TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
                          "</p><p><a href=\"https://example.org/frühjahr?n=&lt;Nachname&gt;\">Frühjahr</a></p>"
                          "<p><a href=\"" +
                          unsubscribe + "\">abbestellen</a></p>";
-    const qint64 templateId =
-      plainValue("insert into emailtemplates (subject, senderadresse, bodyashtml) values (" + sqlText(kSubject) + ", " +
-                 sqlText(kSender) + ", " + sqlText(body) + ") returning id")
-        .toLongLong();
-    exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
-         ", " + sqlText(pdfName) + ", '" + QString::fromLatin1(pdf.toBase64()) + "', " + number(pdf.size()) + ")");
-    const qint64 sending = plainValue("insert into emailsendings (emailtemplate_id, tracked) values (" +
-                                      number(templateId) + ", true) returning id")
-                             .toLongLong();
-    mSendings << sending;
-    const QList<qint64> persons{5002, 5004, 5006, zoe};
-    for (qint64 person : persons)
-      exec(
-        "insert into contacts (contacttype_id, name, anrede_brief, to_table, personen_id, emailsendings_id) select 6, "
-        "'x', anrede_brief, 'personen', id, " +
-        number(sending) + " from personen where id = " + number(person));
+    mPicture.clear();
+    const qint64 sending = storedMailing({5002, 5004, 5006, zoe}, {}, body, {{pdfName, pdf}});
     winEmailTemplate* window = open(sending);
     window->control<cCheckBox>("cb_trackPersonalize")->setChecked(true);
     QMap<QString, QString> greetingOf, personalOf;

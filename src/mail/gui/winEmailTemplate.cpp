@@ -706,6 +706,19 @@ void winEmailTemplate::RenderWithcurContactPartner(const std::shared_ptr<cContac
   preview->setVisible(true);
 }
 
+void winEmailTemplate::ShowRecipient(const std::shared_ptr<cContactPartner>& partner)
+{
+  const int row = partner ? getRowForContactPartnerModelID(partner->ModelId(true)) : -1;
+  if (row < 0) {
+    RenderWithcurContactPartner(partner);
+    return;
+  }
+  mcurContactPartnerIndex = row;
+  showCurrentPosition();
+  LB_Contacts()->setListIndex(row);
+  RenderWithcurContactPartner(nullptr);
+}
+
 void winEmailTemplate::TF_CurIndex_TextChange()
 {
   // The field counts from 1 and accepts 1 to N; the number the text begins with counts ("2a" is 2).

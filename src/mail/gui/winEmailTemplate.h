@@ -143,6 +143,9 @@ public:
   // --- preview
   // The body for the partner, else for the current position ("Kein Empfänger" past the list).
   void RenderWithcurContactPartner(const std::shared_ptr<cContactPartner>& partner);
+  // The preview shows the recipient and stays with it: its row becomes the current position, so
+  // that every later rendering shows it too. A recipient without a row is shown once.
+  void ShowRecipient(const std::shared_ptr<cContactPartner>& partner);
   void TF_CurIndex_TextChange();
   void UpDownArrows1_Up();
   void UpDownArrows1_Down();
