@@ -39,10 +39,7 @@ QString replaceFirst(const QString& text, const QString& placeholder, const QStr
   return at < 0 ? result : result.replace(at, placeholder.size(), value);
 }
 
-QString invalidEMailText(const cEMailAddress& address)
-{
-  return QStringLiteral("Die E-Mail-Adresse „%1“ ist ungültig: %2").arg(address.stringValue(), address.CheckResult());
-}
+QString invalidEMailText(const cEMailAddress& address) { return address.Problem(); }
 
 }  // namespace
 

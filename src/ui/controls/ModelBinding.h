@@ -44,6 +44,9 @@ public:
   // A converted value to write instead of the control's own; none (an invalid variant) writes
   // the control's own.
   std::function<QVariant()> evGetValueToAssignToModel;
+  // Why what the control holds cannot be stored (a text that is no date, no number), as a German
+  // sentence; none or empty when it can. A save asks it before anything is written.
+  std::function<QString()> evGetInputProblem;
   // Binds to the named property of the window's record.
   void bindTo(const QString& propertyName);
 
@@ -63,6 +66,8 @@ public:
   static IF_DetailWindow* DetailWindowOf(const QWidget* control);
   // What a change writes: the window's converted value when it answers one, else the control's.
   QVariant ValueToAssign() const;
+  // The answer of evGetInputProblem; empty without one.
+  QString InputProblem() const { return evGetInputProblem ? evGetInputProblem() : QString(); }
 
   // Writes a change in the fixed order: right (asked with the user told), value, registration.
   // With strict, a value that the property's type refuses raises RuntimeException instead of

@@ -16,6 +16,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/WindowPosition.h"
 #include "ui/controls/BoundControls.h"
+#include "ui/controls/InputChecks.h"
 #include "ui/controls/TTsCocoaAnimation.h"
 #include "ui/windows/detail/ToolbarExtensions.h"
 #include "ui/windows/detail/winRecInfo.h"
@@ -163,15 +164,24 @@ void winDetail::InitModelData(const std::shared_ptr<cModel>& model)
 {
   if (!model)
     return;
-  mInitModelID = model->ModelId(true);
-  if (model->IsNew())
-    UnitOfWork()->RegisterAsNew(model);
-  mUserMayUpdateModel = model->PermissionToWriteGranted(false);
-  if (mUserMayUpdateModel)
-    EnableControlsAgain();
-  else
-    DisableControls();
-  evInitModelData(model);
+  // What the binding itself registers is the program's, not the user's.
+  mBinding = true;
+  mEditedSinceBinding = false;
+  try {
+    mInitModelID = model->ModelId(true);
+    if (model->IsNew())
+      UnitOfWork()->RegisterAsNew(model);
+    mUserMayUpdateModel = model->PermissionToWriteGranted(false);
+    if (mUserMayUpdateModel)
+      EnableControlsAgain();
+    else
+      DisableControls();
+    evInitModelData(model);
+  } catch (...) {
+    mBinding = false;
+    throw;
+  }
+  mBinding = false;
 }
 
 void winDetail::SetUserMayUpdateModel(bool may)
@@ -232,6 +242,8 @@ QAction* winDetail::getSaveToolButton() const
 
 void winDetail::SetDirty()
 {
+  if (!mBinding)
+    mEditedSinceBinding = true;
   if (QAction* save = getSaveToolButton())
     save->setEnabled(true);
   else if (QPushButton* button = evGetSavePushButton())
@@ -244,6 +256,12 @@ void winDetail::SetClean()
     save->setEnabled(false);
   else if (QPushButton* button = evGetSavePushButton())
     button->setEnabled(false);
+}
+
+bool winDetail::IsUntouchedNewRecord()
+{
+  const std::shared_ptr<cModel> model = getModel(true);
+  return model && model->IsNew() && !mEditedSinceBinding;
 }
 
 bool winDetail::hasUnsavedChanges() const
@@ -278,6 +296,10 @@ void winDetail::HandleNotification(const cNotification& notification)
 
 bool winDetail::Save()
 {
+  // What a field holds and cannot be stored is told before anything is written; the window keeps
+  // it, unsaved, to be corrected.
+  if (!InputChecks::AllStorable(this))
+    return false;
   evBeforeSave();
   const std::vector<cUnitOfWork::ModelPtr> saved = UnitOfWork()->getAllRegisteredModelsAsArray();
   if (!UnitOfWork()->commit(false))
@@ -331,7 +353,7 @@ void winDetail::Close()
   const QPointer<winDetail> self(this);
   mIsClosing = true;
   setFocus();
-  if (!hasUnsavedChanges())
+  if (!hasUnsavedChanges() || IsUntouchedNewRecord())
     fadeOut(gFadeSeconds);
   // The fade's loop may have closed the window already (a quit), and deleted it.
   if (!self || mClosed)
@@ -356,10 +378,15 @@ void winDetail::fadeOut(double seconds)
 bool winDetail::CloseRequestAllowed()
 {
   try {
-    if (hasUnsavedChanges()) {
-      // A chord never answers this question: it is always asked.
-      const bool save = UIStuff::gConfirm(SaveQuestion(), QString(), true, QStringLiteral("speichern"),
-                                          QStringLiteral("nicht speichern"), this);
+    // A new record nobody typed into goes without a question: there is nothing of the user's to
+    // keep, and saving it would only store an empty row.
+    if (hasUnsavedChanges() && !IsUntouchedNewRecord()) {
+      // A chord never answers this question: it is always asked. About a new record, Return
+      // keeps the database as it was.
+      const std::shared_ptr<cModel> model = getModel(true);
+      const auto ask = model && model->IsNew() ? &UIStuff::gConfirmDestruction : &UIStuff::gConfirm;
+      const bool save =
+        ask(SaveQuestion(), QString(), true, QStringLiteral("speichern"), QStringLiteral("nicht speichern"), this);
       if (save && !Save())
         return false;
     }

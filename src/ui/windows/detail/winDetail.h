@@ -59,12 +59,16 @@ public:
   std::shared_ptr<cModel> getModel(bool flag) override;
   // The window's unit of work, made when missing.
   std::shared_ptr<cUnitOfWork> UnitOfWork() override;
-  // Commits the unit of work; true when it succeeded. A refused statement or a lost connection
-  // raises, and the window keeps its unsaved changes.
+  // Commits the unit of work; true when it succeeded. A field holding what cannot be stored (a
+  // text that is no date) is told first and nothing is written (false). A refused statement or a
+  // lost connection raises, and the window keeps its unsaved changes.
   bool Save();
   void SetDirty();
   void SetClean();
   bool hasUnsavedChanges() const;
+  // A new record that nobody changed since the window was bound to it: closing drops it without a
+  // question.
+  bool IsUntouchedNewRecord();
   // The Save item: the toolbar's first item when it is named TI_Save; none otherwise.
   QAction* getSaveToolButton() const;
   // The standard items by name, letter case ignored; others go to evHandleNonStandardToolbarAction.
@@ -153,5 +157,8 @@ private:
   std::optional<ArrayExtensions::ModelIDArray> maModelIDsToNavigateIn;
   std::optional<cModelID> mInitModelID;
   bool mUserMayUpdateModel = false;
+  // True while InitModelData binds a record; what it registers is not the user's edit.
+  bool mBinding = false;
+  bool mEditedSinceBinding = false;
   QElapsedTimer sessionstart;
 };
