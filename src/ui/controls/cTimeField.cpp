@@ -216,8 +216,7 @@ bool cTimeField::Event_KeyDown(const QKeyEvent* key)
 {
   if (mTypedFreely)
     return false;
-  const bool digit =
-    isPlainDigit(key->text()) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool digit = isPlainDigit(key->text()) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   // The empty field starts from midnight, on the hour.
   if (!CurrentTime && digit && HasFocus) {
     CurrentTime = QDateTime(QDate::currentDate(), QTime(0, 0));

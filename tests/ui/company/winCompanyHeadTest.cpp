@@ -295,9 +295,18 @@ TEST_F(winCompanyHead, FiguresAreTypedAsNumbersAndRefusedOtherwise)
   QTest::keyClicks(window->TF_Reichweite(), QStringLiteral("abc"));
   enter(window->TF_Onlinevisits());
   ASSERT_EQ(mUi->messages().size(), 1u);
-  EXPECT_TRUE(mUi->messages().front().message.startsWith("„abc“ ist keine Zahl."));
-  EXPECT_EQ(window->TF_Reichweite()->text(), "7.000");
+  EXPECT_TRUE(
+    mUi->messages().front().message.startsWith("Bitte korrigieren Sie das Feld „Reichweite“: „abc“ ist "
+                                               "keine Zahl."))
+    << mUi->messages().front().message.toStdString();
+  EXPECT_EQ(window->TF_Reichweite()->text(), "abc") << "kept to be corrected";
+  EXPECT_FALSE(window->Save()) << "nothing is written while it holds no number";
+  EXPECT_EQ(mUi->messages().size(), 2u);
+  EXPECT_EQ(plainValue("select auflage||','||reichweite from companies where id=" + QString::number(id)), "0,7000");
 
+  enter(window->TF_Reichweite());
+  window->TF_Reichweite()->selectAll();
+  QTest::keyClicks(window->TF_Reichweite(), QStringLiteral("7.000"));
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(plainValue("select auflage||','||reichweite from companies where id=" + QString::number(id)),
             "1234567,7000");

@@ -108,7 +108,7 @@ void winDetail::SetUp()
   MenuHandlers::Add(this, QStringLiteral("SaveItem"), [this] {
     bool saved = false;
     ActionGuard::Run([&] {
-      setFocus();
+      FinishEdits();
       saved = Save();
       if (saved)
         Close();
@@ -294,6 +294,13 @@ void winDetail::HandleNotification(const cNotification& notification)
   evHandleNotification(notification);
 }
 
+void winDetail::FinishEdits()
+{
+  mFinishingEdits = true;
+  setFocus();
+  mFinishingEdits = false;
+}
+
 bool winDetail::Save()
 {
   // What a field holds and cannot be stored is told before anything is written; the window keeps
@@ -338,8 +345,7 @@ void winDetail::HandleToolbarAction(const QString& itemName)
 
 void winDetail::handleSaveRequest()
 {
-  // The focused control finishes its edit before the save.
-  setFocus();
+  FinishEdits();
   if (Save())
     Close();
 }
@@ -352,7 +358,7 @@ void winDetail::Close()
     return;
   const QPointer<winDetail> self(this);
   mIsClosing = true;
-  setFocus();
+  FinishEdits();
   if (!hasUnsavedChanges() || IsUntouchedNewRecord())
     fadeOut(gFadeSeconds);
   // The fade's loop may have closed the window already (a quit), and deleted it.
@@ -551,7 +557,7 @@ void winDetail::SaveAndShowPrevious() { SaveAndShow(false); }
 
 void winDetail::SaveAndShow(bool next)
 {
-  setFocus();
+  FinishEdits();
   if (!Save())
     return;
   if (!maModelIDsToNavigateIn)

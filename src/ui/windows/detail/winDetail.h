@@ -75,6 +75,12 @@ public:
   void HandleToolbarAction(const QString& itemName);
   // Saves, and closes when the save succeeded.
   void handleSaveRequest();
+  // The window takes the focus, so that the focused control ends its edit and runs its focus-loss
+  // handling before a save, a close or a step; meanwhile IsFinishingEdits is true.
+  void FinishEdits();
+  // True while FinishEdits runs: a control that refuses what it holds need not say so now, the
+  // save that follows does.
+  bool IsFinishingEdits() const { return mFinishingEdits; }
   // Starts closing: fades a clean window out, asks about unsaved changes.
   void Close();
   void fadeOut(double seconds);
@@ -159,6 +165,7 @@ private:
   bool mUserMayUpdateModel = false;
   // True while InitModelData binds a record; what it registers is not the user's edit.
   bool mBinding = false;
+  bool mFinishingEdits = false;
   bool mEditedSinceBinding = false;
   QElapsedTimer sessionstart;
 };
