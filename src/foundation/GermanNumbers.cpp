@@ -18,8 +18,7 @@ struct Parsed
 // groups of three after the first, then an optional fraction.
 std::optional<double> unsignedNumber(const QString& text)
 {
-  static const QRegularExpression form(
-    QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]+))?$"));
+  static const QRegularExpression form(QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]+))?$"));
   if (!form.match(text).hasMatch())
     return std::nullopt;
   QString plain = text;

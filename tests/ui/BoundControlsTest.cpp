@@ -6,6 +6,7 @@
 #include "../settings/UserTestSupport.h"
 #include "ProcessEventsUntil.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
@@ -170,7 +171,7 @@ protected:
 class BoundControlsTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override
   {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -187,7 +188,7 @@ protected:
     QLocale::setDefault(mLocale);
     if (mReconnect) {
       DB::reset();
-      DbTestSupport::ConnectUser();
+      WindowLogins::Connect();
     }
   }
 

@@ -5,6 +5,7 @@
 #include "AllRightsUser.h"
 #include "PlainQuery.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 #include "db/IF_CurrentUser.h"
 #include "model/Cacheable.h"
 #include "model/addresses/cHouseAddress.h"
@@ -31,7 +32,7 @@ class MapButtonsTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     TestDatabase::instance().exec(R"SQL(
 INSERT INTO hausadressen (id, street, street2, plz, city, region, country) VALUES
   (87011, 'Hauptstr. 1', 'Hinterhaus', '10115', 'Berlin', 'Berlin', 'D'),

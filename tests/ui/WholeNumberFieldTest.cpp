@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "AllRightsUser.h"
 #include "QStringPrinting.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
@@ -68,7 +69,7 @@ protected:
 class WholeNumberFieldTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override
   {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

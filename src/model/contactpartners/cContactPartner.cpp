@@ -11,6 +11,7 @@
 #include "db/cRecordSet.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
+#include "foundation/cInputRefusedException.h"
 #include "foundation/cUserPermissionViolationException.h"
 #include "model/addresses/AddressLines.h"
 #include "model/addresses/AdressenPrefMode.h"
@@ -154,7 +155,7 @@ bool cContactPartner::IsEMailAddressSaveable(const std::shared_ptr<cEMailAddress
 cField cContactPartner::EMailAddressField(const QString& column, const std::shared_ptr<cEMailAddress>& address)
 {
   if (!IsEMailAddressSaveable(address, false))
-    throw RuntimeException(invalidEMailText(*address) + QStringLiteral(" Der Datensatz wurde nicht gesichert."));
+    throw cInputRefusedException(invalidEMailText(*address) + QStringLiteral(" Der Datensatz wurde nicht gesichert."));
   return cField::Text(column, address ? address->stringValue() : QString());
 }
 

@@ -8,6 +8,7 @@
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
@@ -57,7 +58,7 @@ class winCompanyHead : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winCompany::MakeFor(record); });
   }
   static void TearDownTestSuite() { cModel::setWindowFactory({}); }

@@ -8,6 +8,7 @@
 #include "QStringPrinting.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cNotification.h"
@@ -193,7 +194,7 @@ class winCompanyTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winCompany::MakeFor(record); });
   }
   static void TearDownTestSuite() { cModel::setWindowFactory({}); }

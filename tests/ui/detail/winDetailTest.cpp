@@ -6,6 +6,7 @@
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cSQLScript.h"
@@ -110,7 +111,7 @@ class winDetailTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     winRecInfo::Install();
     // Menu choices and their shortcuts reach the windows' handlers, as in the program.
     MenuHandlers::Install();

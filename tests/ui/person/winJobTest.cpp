@@ -3,6 +3,7 @@
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/cUnitOfWork.h"
 #include "foundation/RuntimeException.h"
@@ -26,7 +27,7 @@ class winJobTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     const QString company = plainValue("insert into companies (name) values ('Datum AG') returning id");
     const QString unit = plainValue(
       "insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " + company +

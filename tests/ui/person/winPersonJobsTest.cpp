@@ -7,6 +7,7 @@
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
@@ -60,7 +61,7 @@ class winPersonJobsTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) -> IF_DetailWindow* {
       if (IF_DetailWindow* window = winPerson::MakeFor(record))
         return window;
@@ -578,6 +579,9 @@ TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdmini
                        "personen where id = " +
                        QString::number(id)),
             "Mona|030 5|-");
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  WindowLogins::Connect();
 }
 
 TEST_F(winPersonJobsTest, TheOwnersLoginSeesEverythingWhateverTheStoredName)

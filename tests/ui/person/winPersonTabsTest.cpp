@@ -8,6 +8,7 @@
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cIDList.h"
@@ -63,7 +64,7 @@ class winPersonTabsTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) -> IF_DetailWindow* {
       if (IF_DetailWindow* window = winPerson::MakeFor(record))
         return window;

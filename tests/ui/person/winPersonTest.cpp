@@ -8,6 +8,7 @@
 #include "QStringPrinting.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
@@ -58,7 +59,7 @@ class winPersonTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     TestDatabase& db = TestDatabase::instance();
     db.exec(
       "delete from anreden; delete from sprachen;"

@@ -6,6 +6,7 @@
 #include "PlainQuery.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 #include "db/IF_CurrentUser.h"
 #include "db/cSQLScript.h"
 #include "db/cUnitOfWork.h"
@@ -105,7 +106,7 @@ class winClippingTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winClipping::MakeFor(record); });
   }
   static void TearDownTestSuite()

@@ -6,6 +6,7 @@
 #include "EdgeGrid.h"
 #include "QStringPrinting.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cModelIDSelection.h"
@@ -64,7 +65,7 @@ class winContactTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     RecordWindows::Register(cContact::kTableName(), &winContact::MakeFor);
     cModel::setWindowFactory([](cModel& record) { return RecordWindows::Make(record); });
     winContact::setCustomerNameSource([] { return QStringLiteral("Eigene Agentur"); });
@@ -80,7 +81,8 @@ protected:
   {
     winDetail::setFadeSeconds(0);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    mRights->person = cID(id("insert into personen (vorname, nachname) values ('Erika', 'Eigen') returning id"), false);
+    // The login's own person: the server makes a contact private to the login's person only.
+    mRights->person = cID(WindowLogins::Get(WindowLogins::Kind::AllRights).person, false);
     mRights->user = cModelID(cTable(kPersonen), *mRights->person);
     mPreviousUser = IF_CurrentUser::install(mRights);
     Cacheable::Reset();

@@ -7,6 +7,7 @@
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 #include "db/IF_CurrentUser.h"
 #include "db/cSQLScript.h"
 #include "db/cUnitOfWork.h"
@@ -50,7 +51,7 @@ class winEventTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winEvent::MakeFor(record); });
     sCompany = id("insert into companies (name) values ('Termin Verlag') returning id");
     sUnit = id("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
