@@ -144,7 +144,8 @@ void cContactPartner::setEMailAddress(const QString& text)
 
 bool cContactPartner::IsEMailAddressSaveable(const std::shared_ptr<cEMailAddress>& address, bool tellUser)
 {
-  if (!address || address->IsNullEMailAddress() || address->looksValid())
+  // An empty text is no address, whichever value stands for it.
+  if (!address || address->IsNullEMailAddress() || address->stringValue().isEmpty() || address->looksValid())
     return true;
   if (tellUser)
     UIStuff::gMessage(invalidEMailText(*address) +

@@ -307,6 +307,12 @@ bool winDetail::Save()
   // it, unsaved, to be corrected.
   if (!InputChecks::AllStorable(this))
     return false;
+  // A record that lacks what it must have says so in its own words, before the server would
+  // refuse it in its own.
+  for (cUnitOfWork::ModelSet* records : {&UnitOfWork()->NewModels(), &UnitOfWork()->DirtyModels()})
+    for (const cUnitOfWork::ModelPtr& record : records->Values())
+      if (auto model = std::dynamic_pointer_cast<cModel>(record); model && !model->AreMandatoryFieldsSupplied(true))
+        return false;
   evBeforeSave();
   const std::vector<cUnitOfWork::ModelPtr> saved = UnitOfWork()->getAllRegisteredModelsAsArray();
   if (!UnitOfWork()->commit(false))
