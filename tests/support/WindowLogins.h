@@ -55,13 +55,13 @@ inline const Login& Get(Kind kind)
   const QString surname = QString::fromLatin1(kSurnames[int(kind)]);
   Login& login = logins[kind];
   login.name = QStringLiteral("Fenster ") + surname;
-  login.person = plainValue("insert into personen (vorname, nachname) values ('Fenster', '" + surname +
-                            "') returning id")
-                   .toLongLong();
+  login.person =
+    plainValue("insert into personen (vorname, nachname) values ('Fenster', '" + surname + "') returning id")
+      .toLongLong();
   const PgConnPtr admin = TestDatabase::instance().connect();
-  login.login = ProgramLogin::create(admin.get(), TestDatabase::instance().rolePrefix() + QStringLiteral("fenster_") +
-                                                    surname.toLower(),
-                                     int(login.person), rightsOf(kind));
+  login.login = ProgramLogin::create(
+    admin.get(), TestDatabase::instance().rolePrefix() + QStringLiteral("fenster_") + surname.toLower(),
+    int(login.person), rightsOf(kind));
   return login;
 }
 

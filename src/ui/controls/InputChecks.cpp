@@ -83,11 +83,14 @@ QString Caption(const QWidget* field)
 {
   if (!field)
     return QString();
+  // A name of its own beats the label beside it ("um" names a time only next to its date).
+  if (!plainCaption(field->accessibleName()).isEmpty())
+    return plainCaption(field->accessibleName());
   if (const QWidget* window = field->window())
     for (const QLabel* label : window->findChildren<QLabel*>())
       if (label->buddy() == field && !plainCaption(label->text()).isEmpty())
         return plainCaption(label->text());
-  return plainCaption(field->accessibleName());
+  return QString();
 }
 
 QString Message(const QWidget* field, const QString& problem)

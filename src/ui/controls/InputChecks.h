@@ -13,8 +13,8 @@ namespace InputChecks {
 // not count; those on another page of a tab panel do.
 QWidget* FirstRefused(QWidget* window, QString* problem = nullptr);
 
-// The field's name as the window labels it: the text of the label that names it, else its
-// accessible name; empty for an unnamed field.
+// The field's name as the window labels it: its accessible name when it has one, else the text of
+// the label that names it; empty for an unnamed field.
 QString Caption(const QWidget* field);
 
 // The message about a refused field: its caption and the reason; and the same when a save stopped

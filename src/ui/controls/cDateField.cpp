@@ -9,7 +9,14 @@
 #include <QFocusEvent>
 #include <QTimer>
 
-cDateField::cDateField(QWidget* parent) : QLineEdit(parent) {}
+cDateField::cDateField(QWidget* parent) : QLineEdit(parent)
+{
+  // A date typed that is none is not written anywhere: the window holds it as unsaved all the same.
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (IF_DetailWindow* window = ModelBinding::DetailWindowOf(this); window && !InputProblem().isEmpty())
+      window->SetDirty();
+  });
+}
 
 QString cDateField::NoDateMessage(const QString& text) { return text + QStringLiteral(" ist kein gültiges Datum!"); }
 

@@ -1,5 +1,8 @@
 #include "ui/controls/cTimeField.h"
 
+#include "model/IF_DetailWindow.h"
+#include "ui/controls/ModelBinding.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -44,6 +47,9 @@ void cTimeField::TextEdited(const QString& typed)
     const QDate day = CurrentTime ? CurrentTime->date() : QDate::currentDate();
     CurrentTime = QDateTime(day, *time);
   } else {
+    // Not written anywhere: the window holds it as unsaved all the same.
+    if (IF_DetailWindow* window = ModelBinding::DetailWindowOf(this))
+      window->SetDirty();
     return;
   }
   if (UpdateModelOnKeyDown)

@@ -63,7 +63,7 @@ public:
   // text that is no date) is told first and nothing is written (false). A refused statement or a
   // lost connection raises, and the window keeps its unsaved changes.
   bool Save();
-  void SetDirty();
+  void SetDirty() override;
   void SetClean();
   bool hasUnsavedChanges() const;
   // A new record that nobody changed since the window was bound to it: closing drops it without a
