@@ -392,6 +392,19 @@ TEST_F(BoundControlsTest, TheEMailFieldMarksAMalformedAddressWhenLeft)
   focus(window->TF_Notiz);
   EXPECT_EQ(window->TF_EMail->palette().color(QPalette::Text), QColor(0, 0, 0));
   EXPECT_FALSE(window->ST_BadEMail->isVisibleTo(window));
+
+  // Malformed again, then emptied: the warning goes at once, as the address does.
+  focus(window->TF_EMail);
+  window->TF_EMail->selectAll();
+  QTest::keyClicks(window->TF_EMail, "a@@b");
+  focus(window->TF_Notiz);
+  ASSERT_TRUE(window->ST_BadEMail->isVisibleTo(window));
+  focus(window->TF_EMail);
+  window->TF_EMail->selectAll();
+  QTest::keyClick(window->TF_EMail, Qt::Key_Delete);
+  EXPECT_FALSE(window->ST_BadEMail->isVisibleTo(window));
+  EXPECT_EQ(window->TF_EMail->palette().color(QPalette::Text), QColor(0, 0, 0));
+  EXPECT_TRUE(window->mRecord->Value(QStringLiteral("EMailAddress")).toString().isEmpty());
 }
 
 TEST_F(BoundControlsTest, TheDateFieldBeepsAtAWordAndAnEmptiedFieldWritesNoDate)
