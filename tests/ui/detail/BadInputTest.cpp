@@ -1,7 +1,8 @@
 // What a user types that cannot be stored, in every record window, as the program's all-rights
 // login: each kind of field (date, time, number, e-mail, postcode) given a bad value by the
 // keyboard, then Ctrl+S. The save stops with a German message that names the field as the window
-// labels it, the text stays in the field, and the row is what it was.
+// labels it, the text stays in the field, and the row is what it was. A new record closed
+// untouched leaves nothing behind.
 #include "PlainQuery.h"
 #include "TestDatabase.h"
 #include "WindowLogins.h"
@@ -9,8 +10,13 @@
 #include "db/IF_CurrentUser.h"
 #include "model/Cacheable.h"
 #include "model/cModel.h"
+#include "model/clippings/cClipping.h"
+#include "model/companies/cCompany.h"
+#include "model/events/cEvent.h"
+#include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MenuHandlers.h"
+#include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cTimeField.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/company/winCompany.h"
@@ -271,4 +277,57 @@ TEST_F(BadInputTest, EveryKindOfFieldRefusesABadValueByNameKeepsItAndWritesNothi
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A new record nobody typed into closes without a question and leaves no row; one the user typed
+// into asks, with "nicht speichern" on Return, and saved without what it must have it says so in
+// German.
+TEST_F(BadInputTest, ANewRecordNobodyTypedIntoLeavesNoRowAndAnEmptyOneSavedIsToldInGerman)
+{
+  const struct
+  {
+    const char* name;
+    std::shared_ptr<cModel> (*make)();
+  } kinds[] = {
+    {"person", [] { return std::static_pointer_cast<cModel>(cModel::CreateNew<cPerson>()); }},
+    {"company", [] { return std::static_pointer_cast<cModel>(cModel::CreateNew<cCompany>()); }},
+    {"clipping", [] { return std::static_pointer_cast<cModel>(cModel::CreateNew<cClipping>()); }},
+    {"event", [] { return std::static_pointer_cast<cModel>(cModel::CreateNew<cEvent>()); }},
+  };
+  const QString rows = "select (select count(*) from personen) || '|' || (select count(*) from companies) || '|' || "
+                       "(select count(*) from clippings) || '|' || (select count(*) from events)";
+  const QString before = plainValue(rows);
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const std::shared_ptr<cModel> record = kind.make();
+    record->Show();
+    const QPointer<winDetail> window = dynamic_cast<winDetail*>(record->getInputWindow(false));
+    ASSERT_TRUE(window);
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(window->hasUnsavedChanges()) << "a new record is unsaved from the start";
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "closed";
+    EXPECT_TRUE(mUi->confirmations().empty()) << "without a question";
+    EXPECT_TRUE(mUi->messages().empty()) << "and without a message";
+  }
+  EXPECT_EQ(plainValue(rows), before) << "no empty row";
+
+  // Typed into, a new company asks; Return keeps the database as it was. Saved without its name,
+  // it says so in German and stays.
+  const std::shared_ptr<cCompany> company = cModel::CreateNew<cCompany>();
+  company->Show();
+  const QPointer<winCompany> window = dynamic_cast<winCompany*>(company->getInputWindow(false));
+  ASSERT_TRUE(window);
+  QApplication::setActiveWindow(window);
+  QTest::keyClicks(window->TF_Notiz(), QStringLiteral("nur eine Notiz"));
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  QTest::keyClick(window->TF_Notiz(), Qt::Key_W, Qt::ControlModifier);
+  ASSERT_EQ(mUi->confirmations().size(), 1u);
+  EXPECT_TRUE(mUi->confirmations().front().destroys) << "Return answers \"nicht speichern\"";
+  ASSERT_EQ(mUi->messages().size(), 1u);
+  EXPECT_EQ(mUi->messages().front().message, "Bitte geben Sie einen Namen an.");
+  ASSERT_TRUE(window) << "the window stays with what was typed";
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  EXPECT_EQ(plainValue(rows), before);
 }
