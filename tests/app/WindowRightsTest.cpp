@@ -12,11 +12,11 @@
 #include "model/Cacheable.h"
 #include "model/cModel.h"
 #include "model/cModelProperties.h"
+#include "ui/controls/ActionBar.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/ModelBinding.h"
-#include "ui/lists/cModelIDListbox.h"
-#include "ui/controls/ActionBar.h"
 #include "ui/controls/cTabPanel.h"
+#include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/company/winCompany.h"
 #include "ui/windows/company/winCompanyLayout.h"
 #include "ui/windows/detail/winDetail.h"
@@ -70,49 +70,68 @@ QString unique(const char* name)
 const std::vector<RecordWindow>& recordWindows()
 {
   static const std::vector<RecordWindow> windows = {
-    {"person", "personen",
+    {"person",
+     "personen",
      [](PGconn* as) {
-       return made(as, "insert into personen (vorname, nachname) values ('Recht', '" + unique("Person") +
-                         "') returning id");
+       return made(
+         as, "insert into personen (vorname, nachname) values ('Recht', '" + unique("Person") + "') returning id");
      },
-     "TF_Nachname", "nachname", {}},
-    {"company", "companies",
+     "TF_Nachname",
+     "nachname",
+     {}},
+    {"company",
+     "companies",
      [](PGconn* as) {
        return made(as, "with c as (insert into companies (name) values ('" + unique("Recht GmbH ") +
                          "') returning id), u as (insert into companyunits (name, type, companies_id, parent_id) "
                          "select 'Zentrale', 'Hauptstandort', id, 1 from c) select id from c");
      },
-     "TF_Bezeichnung", "name", {}},
-    {"contact", "contacts",
+     "TF_Bezeichnung",
+     "name",
+     {}},
+    {"contact",
+     "contacts",
      [](PGconn* as) {
-       const qint64 partner =
-         made(as, "insert into personen (vorname, nachname) values ('Recht', '" + unique("Partner") + "') returning id");
+       const qint64 partner = made(
+         as, "insert into personen (vorname, nachname) values ('Recht', '" + unique("Partner") + "') returning id");
        return made(as, "insert into contacts (to_table, personen_id, name, contacttype_id) values ('personen', " +
                          number(partner) + ", 'Recht Anruf', 1) returning id");
      },
-     "TF_Betreff", "name", {}},
-    {"event", "events",
+     "TF_Betreff",
+     "name",
+     {}},
+    {"event",
+     "events",
      [](PGconn* as) {
-       return made(as, "insert into events (name, eventtype_id, location, starts_on_at, ends_on_at) values ('Recht "
-                       "Termin', 2, 'Köln', '2026-03-10 10:00', '2026-03-10 12:00') returning id");
+       return made(as,
+                   "insert into events (name, eventtype_id, location, starts_on_at, ends_on_at) values ('Recht "
+                   "Termin', 2, 'Köln', '2026-03-10 10:00', '2026-03-10 12:00') returning id");
      },
-     "TF_Name", "name", {}},
-    {"clipping", "clippings",
+     "TF_Name",
+     "name",
+     {}},
+    {"clipping",
+     "clippings",
      [](PGconn* as) {
-       return made(as, "insert into clippings (headline, erscheinungsdatum) values ('Recht Clip', '2026-03-12') "
-                       "returning id");
+       return made(as,
+                   "insert into clippings (headline, erscheinungsdatum) values ('Recht Clip', '2026-03-12') "
+                   "returning id");
      },
-     "TF_Headline", "headline", {}},
+     "TF_Headline",
+     "headline",
+     {}},
     {"work unit", "workunits",
      [](PGconn* as) {
-       const qint64 customer =
-         made(as, "insert into companies (name, istkunde) values ('" + unique("Recht Kunde ") + "', true) returning id");
-       const qint64 project = made(as, "insert into projects (name, parent_id, companies_id, status) values ('Recht "
-                                       "Projekt', 1, " +
-                                         number(customer) + ", 'läuft') returning id");
-       return made(as, "insert into workunits (start_ts, end_ts, num_minutes, projects_id, description) values "
-                       "('2026-03-10 09:00', '2026-03-10 10:00', 60, " +
-                         number(project) + ", 'Recht Arbeit') returning id");
+       const qint64 customer = made(
+         as, "insert into companies (name, istkunde) values ('" + unique("Recht Kunde ") + "', true) returning id");
+       const qint64 project = made(as,
+                                   "insert into projects (name, parent_id, companies_id, status) values ('Recht "
+                                   "Projekt', 1, " +
+                                     number(customer) + ", 'läuft') returning id");
+       return made(as,
+                   "insert into workunits (start_ts, end_ts, num_minutes, projects_id, description) values "
+                   "('2026-03-10 09:00', '2026-03-10 10:00', 60, " +
+                     number(project) + ", 'Recht Arbeit') returning id");
      },
      "cmb_description", "description",
      [](winDetail* window) {
@@ -125,22 +144,32 @@ const std::vector<RecordWindow>& recordWindows()
          enter->click();
      },
      false},
-    {"list", "verteiler",
+    {"list",
+     "verteiler",
      [](PGconn* as) {
-       return made(as, "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('Recht Liste', 3, 1) "
-                       "returning id");
+       return made(as,
+                   "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('Recht Liste', 3, 1) "
+                   "returning id");
      },
-     "TF_Bezeichnung", "bezeichnung", {}},
-    {"department", "ressorts",
+     "TF_Bezeichnung",
+     "bezeichnung",
+     {}},
+    {"department",
+     "ressorts",
      [](PGconn* as) {
        return made(as, "insert into ressorts (name, parent_id) values ('Recht Ressort', 1) returning id");
      },
-     "TF_Bezeichnung", "name", {}},
-    {"company type", "companytypes",
+     "TF_Bezeichnung",
+     "name",
+     {}},
+    {"company type",
+     "companytypes",
      [](PGconn* as) {
        return made(as, "insert into companytypes (name, parent_id) values ('Recht Typ', 1) returning id");
      },
-     "TF_Bezeichnung", "name", {}},
+     "TF_Bezeichnung",
+     "name",
+     {}},
   };
   return windows;
 }
@@ -337,9 +366,10 @@ TEST_F(WindowRights, AProjectOfAnotherIsNotRenamedOnTheOwnCustomersPage)
     made(ownLogin.get(), "with c as (insert into companies (name, istkunde) values ('" + unique("Eigenkunde ") +
                            "', true) returning id), u as (insert into companyunits (name, type, companies_id, "
                            "parent_id) select 'Zentrale', 'Hauptstandort', id, 1 from c) select id from c");
-  const qint64 project = made(TestDatabase::instance().connect().get(),
-                              "insert into projects (name, parent_id, companies_id, status) values ('Fremdprojekt', 1, " +
-                                number(customer) + ", 'läuft') returning id");
+  const qint64 project =
+    made(TestDatabase::instance().connect().get(),
+         "insert into projects (name, parent_id, companies_id, status) values ('Fremdprojekt', 1, " + number(customer) +
+           ", 'läuft') returning id");
   logIn(Kind::OwnRecordsOnly);
   auto* window = qobject_cast<winCompany*>(open("companies", customer));
   ASSERT_TRUE(window);

@@ -99,12 +99,12 @@ protected:
   };
   static Stored person()
   {
-    const qint64 address =
-      id("insert into hausadressen (street, plz, city, country) values ('Weg 1', '10115', 'Berlin', 'Deutschland') "
-         "returning id");
-    const qint64 made = id(
-      "insert into personen (vorname, nachname, birthdate, emailadresse, hausadressen_id) values ('Fehl', '" +
-      unique("Eingabe") + "', '1980-05-04', 'alt@example.org', " + number(address) + ") returning id");
+    const qint64 address = id(
+      "insert into hausadressen (street, plz, city, country) values ('Weg 1', '10115', 'Berlin', 'Deutschland') "
+      "returning id");
+    const qint64 made =
+      id("insert into personen (vorname, nachname, birthdate, emailadresse, hausadressen_id) values ('Fehl', '" +
+         unique("Eingabe") + "', '1980-05-04', 'alt@example.org', " + number(address) + ") returning id");
     return {"personen", made,
             "select p::text || h::text from personen p join hausadressen h on h.id = p.hausadressen_id where p.id = " +
               number(made)};
@@ -113,8 +113,9 @@ protected:
   {
     const qint64 made = id("insert into companies (name, companytypes_id, auflage) values ('" + unique("Fehlerblatt") +
                            "', 51, 5000) returning id");
-    const qint64 address = id("insert into hausadressen (street, plz, city, country) values ('Markt 2', '20095', "
-                              "'Hamburg', 'Deutschland') returning id");
+    const qint64 address = id(
+      "insert into hausadressen (street, plz, city, country) values ('Markt 2', '20095', "
+      "'Hamburg', 'Deutschland') returning id");
     TestDatabase::instance().exec(
       "insert into companyunits (name, type, companies_id, parent_id, emailadresse, hausadressen_id) values "
       "('Zentrale', 'Hauptstandort', " +
@@ -134,9 +135,9 @@ protected:
   static Stored contact()
   {
     const qint64 partner = id("insert into personen (vorname, nachname) values ('Kontakt', 'Partner') returning id");
-    const qint64 made = id(
-      "insert into contacts (to_table, personen_id, name, contacttype_id, datetimesentonat) values ('personen', " +
-      number(partner) + ", 'Anruf', 1, '2026-03-12 09:30') returning id");
+    const qint64 made =
+      id("insert into contacts (to_table, personen_id, name, contacttype_id, datetimesentonat) values ('personen', " +
+         number(partner) + ", 'Anruf', 1, '2026-03-12 09:30') returning id");
     return {"contacts", made, "select c::text from contacts c where id = " + number(made)};
   }
   static Stored event()
@@ -199,7 +200,8 @@ TEST_F(BadInputTest, EveryKindOfFieldRefusesABadValueByNameKeepsItAndWritesNothi
     {"person: a birthday that does not exist", person, nullptr, "TF_Birthdate", "31.02.1980", "31.02.1980",
      "Bitte korrigieren Sie das Feld „Geburtsdatum“: „31.02.1980“ ist kein gültiges Datum. Bitte geben Sie es als "
      "TT.MM.JJJJ ein."},
-    {"person: an e-mail address without @", person, nullptr, "TF_EMailAddress_privat", "kein-at-zeichen", "kein-at-zeichen",
+    {"person: an e-mail address without @", person, nullptr, "TF_EMailAddress_privat", "kein-at-zeichen",
+     "kein-at-zeichen",
      "Bitte korrigieren Sie das Feld „E-Mailadresse“: Die E-Mail-Adresse „kein-at-zeichen“ ist ungültig: "},
     {"person: an e-mail address with two @", person, nullptr, "TF_EMailAddress_privat", "a@@b", "a@@b",
      "Bitte korrigieren Sie das Feld „E-Mailadresse“: Die E-Mail-Adresse „a@@b“ ist ungültig: "},
@@ -211,7 +213,8 @@ TEST_F(BadInputTest, EveryKindOfFieldRefusesABadValueByNameKeepsItAndWritesNothi
     {"company: a figure in words", company, nullptr, "TF_Auflage", "zehn", "zehn",
      "Bitte korrigieren Sie das Feld „Auflage“: „zehn“ ist keine Zahl. Bitte geben Sie eine ganze Zahl von 0 bis "
      "2.147.483.647 ein."},
-    {"company: a unit's e-mail address", company, headOffice, "TF_EMailAddress", "info(at)example.org", "info(at)example.org",
+    {"company: a unit's e-mail address", company, headOffice, "TF_EMailAddress", "info(at)example.org",
+     "info(at)example.org",
      "Bitte korrigieren Sie das Feld „E-Mailadresse“: Die E-Mail-Adresse „info(at)example.org“ ist ungültig: "},
     {"company: a unit's postcode with letters", company, headOffice, "TF_PLZ", "2OO95", "2OO95",
      "Bitte korrigieren Sie das Feld „PLZ“: „2OO95“ ist keine deutsche Postleitzahl; sie hat fünf Ziffern."},
@@ -294,8 +297,9 @@ TEST_F(BadInputTest, ANewRecordNobodyTypedIntoLeavesNoRowAndAnEmptyOneSavedIsTol
     {"clipping", [] { return std::static_pointer_cast<cModel>(cModel::CreateNew<cClipping>()); }},
     {"event", [] { return std::static_pointer_cast<cModel>(cModel::CreateNew<cEvent>()); }},
   };
-  const QString rows = "select (select count(*) from personen) || '|' || (select count(*) from companies) || '|' || "
-                       "(select count(*) from clippings) || '|' || (select count(*) from events)";
+  const QString rows =
+    "select (select count(*) from personen) || '|' || (select count(*) from companies) || '|' || "
+    "(select count(*) from clippings) || '|' || (select count(*) from events)";
   const QString before = plainValue(rows);
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.name);

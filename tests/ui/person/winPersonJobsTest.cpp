@@ -509,11 +509,12 @@ TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdmini
     "insert into hausadressen (street, street2, plz, city, region, country) values ('Geheimweg 1', 'Hinterhaus', "
     "'10999', 'Geheimstadt', 'Berlin', 'Deutschland') returning id");
   const qint64 id =
-    plainValue("insert into personen (vorname, nachname, telefon, fax, telefon_mobil, emailadresse, skype, url, "
-               "funktion, notiz, birthdate, hausadressen_id, anonymizeforeverybodyexcept) values ('Mona', 'Maske', "
-               "'030 5', '030 6', '0170 77', 'mona@geheim.example', 'mona.geheim', 'mona.example.org', 'Spionin', "
-               "'Geheime Notiz', '1970-01-02', " +
-               address + ", 'Tina Test') returning id")
+    plainValue(
+      "insert into personen (vorname, nachname, telefon, fax, telefon_mobil, emailadresse, skype, url, "
+      "funktion, notiz, birthdate, hausadressen_id, anonymizeforeverybodyexcept) values ('Mona', 'Maske', "
+      "'030 5', '030 6', '0170 77', 'mona@geheim.example', 'mona.geheim', 'mona.example.org', 'Spionin', "
+      "'Geheime Notiz', '1970-01-02', " +
+      address + ", 'Tina Test') returning id")
       .toLongLong();
   job(id, mZentrale, ", telefon, fax, telefon_mobil, skype, emailadresse, emailadresse_manuell, telefon_manuell",
       ", '040 7', '040 8', '0171 88', 'mona.job', 'mona@job.example', 'mona@hand.example', '040 99'");
@@ -552,10 +553,10 @@ TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdmini
     EXPECT_FALSE(enabled(window, name));
   }
   // And no stored personal value shows anywhere in the window.
-  const QStringList secrets{"Mona",        "Maske",         "030 5",      "030 6",       "0170 77",
-                            "mona@",       "mona.geheim",   "mona.example", "Spionin",   "Geheime Notiz",
-                            "02.01.1970",  "Geheimweg",     "Hinterhaus", "10999",       "Geheimstadt",
-                            "040 7",       "0171 88",       "mona.job",   "040 99"};
+  const QStringList secrets{"Mona",       "Maske",       "030 5",        "030 6",   "0170 77",
+                            "mona@",      "mona.geheim", "mona.example", "Spionin", "Geheime Notiz",
+                            "02.01.1970", "Geheimweg",   "Hinterhaus",   "10999",   "Geheimstadt",
+                            "040 7",      "0171 88",     "mona.job",     "040 99"};
   for (QLineEdit* edit : window->findChildren<QLineEdit*>())
     for (const QString& secret : secrets)
       EXPECT_FALSE(edit->text().contains(secret)) << edit->objectName().toStdString() << ": " << secret.toStdString();
