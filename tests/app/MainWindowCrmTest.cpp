@@ -35,6 +35,7 @@
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/winMain.h"
+#include "ui/windows/company/winCompany.h"
 #include "ui/windows/person/winPerson.h"
 #include "ui/windows/records/winClipping.h"
 #include "ui/windows/records/winEvent.h"
@@ -176,7 +177,8 @@ protected:
     AppTest::TearDown();
     RecordWindows::Register("personen", &winPerson::MakeFor);
     RecordWindows::Register("jobs", &winPerson::MakeFor);
-    RecordWindows::Register("companies", {});
+    // The program's own windows again, as the application registered them.
+    RecordWindows::Register("companies", &winCompany::MakeFor);
     RecordWindows::Register("clippings", &winClipping::MakeFor);
   }
 
