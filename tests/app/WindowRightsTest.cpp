@@ -4,6 +4,7 @@
 // type and what a save does; the server refuses what the window would, also when a change is
 // pushed past the window's own check.
 #include "AppTestSupport.h"
+#include "RecordWindowsClosed.h"
 #include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
@@ -185,13 +186,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*ui);
     mUser.reset();
     Cacheable::Reset();
     AppTest::TearDown();

@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "AllRightsUser.h"
 #include "PlainQuery.h"
+#include "RecordWindowsClosed.h"
 #include "TestDatabase.h"
 #include "WindowLogins.h"
 #include "db/IF_CurrentUser.h"
@@ -58,13 +59,7 @@ INSERT INTO jobs (id, personen_id, companyunits_id, funktion) VALUES (87401, 871
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     MapDisplay::setOpener({});
     cModel::setWindowFactory({});
     IF_CurrentUser::install(mPreviousUser);

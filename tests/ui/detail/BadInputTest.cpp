@@ -4,6 +4,7 @@
 // labels it, the text stays in the field, and the row is what it was. A new record closed
 // untouched leaves nothing behind.
 #include "PlainQuery.h"
+#include "RecordWindowsClosed.h"
 #include "TestDatabase.h"
 #include "WindowLogins.h"
 
@@ -79,13 +80,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }

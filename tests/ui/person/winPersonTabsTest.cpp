@@ -6,6 +6,7 @@
 #include "FileReadBack.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
 #include "WindowLogins.h"
@@ -93,13 +94,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     RecordWindows::Register(QStringLiteral("contacts"), {});
     cRessortSelection::setPicker({});
     cVerteiler::setListPicker({});
