@@ -5,6 +5,7 @@
 #include "MailTestSupport.h"
 #include "ProcessEventsUntil.h"
 #include "SmtpTestServer.h"
+#include "TrackingTestService.h"
 
 #include "foundation/InstallationSettings.h"
 #include "foundation/WebServiceSettings.h"
@@ -72,7 +73,7 @@ protected:
     cEmailSendThread::setStalledSeconds(30);
     winEmailTemplate::setUnsubscriberFetch({});
     DeliveryStamps::instance().Clear();
-    InstallationSettings::setValue("TrackingWebHost", QString());
+    TrackingTestService::clearSettings();
     InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, QString());
     WebServiceSettings::setCertificateAuthorityFile(QString());
     MailTest::TearDown();
