@@ -26,6 +26,8 @@
 #include "ui/windows/detail/cc_BusyStateDisplayer.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowChanges.h"
+#include "ui/windows/main/MainWindowExport.h"
+#include "ui/windows/main/MainWindowMail.h"
 #include "ui/windows/main/RecentItemsMenu.h"
 
 #include <QApplication>
@@ -86,13 +88,15 @@ winMain::winMain()
   MenuBar::SetMenuBar(this, &MenuBars::MainMenuBar());
   mTree = new MainTreeOfLists(*this);
   mChanges = std::make_unique<MainWindowChanges>(*this);
+  mExport = std::make_unique<MainWindowExport>(*this);
+  mMail = std::make_unique<MainWindowMail>(*this);
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
   addToolRequestHandlers();
   addPageBarHandlers();
-  addExportHandlers();
-  addMailHandlers();
+  mExport->ConnectCommands();
+  mMail->ConnectCommands();
   addMenuActionHandlers();
 }
 
@@ -198,6 +202,21 @@ bool winMain::Open()
   cNotification::AddObserver(getWeakRef());
   return true;
 }
+
+IF_MainWindowHost& winMain::FrontmostHost()
+{
+  winMain* front = Frontmost();
+  return front ? *front : *this;
+}
+
+QString winMain::ContactHistoryExportSQL(const cModelIDSelection& records)
+{
+  return MainWindowExport::ContactHistoryExportSQL(records);
+}
+
+QStringList winMain::EMailMenuEntries() { return MainWindowMail::EMailMenuEntries(); }
+
+QString winMain::MailToUrl(const QStringList& addresses) { return MainWindowMail::MailToUrl(addresses); }
 
 int winMain::CurrentPage() const { return TB_Main->currentIndex(); }
 

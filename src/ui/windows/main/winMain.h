@@ -23,6 +23,8 @@ class ActionBar;
 class CrmDataList;
 class DWToolBarItem;
 class MainWindowCommands;
+class MainWindowExport;
+class MainWindowMail;
 class AnchorLayout;
 class DWToolbar;
 class IF_Observer;
@@ -133,6 +135,7 @@ public:
 
   // ---- state ----
   bool IsClosing() const override { return mIsClosing; }
+  IF_MainWindowHost& FrontmostHost() override;
   // The list of the page shown; nullptr while the window closes.
   cModelIDListbox* getRecordsListbox() const override;
   // The object the notification registry holds by weak reference: the same one on every call.
@@ -367,45 +370,12 @@ public:
   // listening as it was.
   void TB_Main_ChangeGuarded();
 
-  // ---- export and print (winMainExport.cpp) ----
-  // The records of the page's list, as an export or print takes them: the selected rows, or all
-  // rows when none is selected (a list of one selectable row: that row or nothing).
-  cModelIDSelection ExportedRecords() const;
-  // The list of the page shown to a workbook, a text or a CSV file; with no type (or another)
-  // the menu of export formats at the pointer. The selected rows are written when rows are
-  // selected, else every row, as the dialog's title counts them.
-  void HandleExportRequest(const FileType* fileType);
-  void HandlePrintRequest();
-  // The contact history of the CRM list's records as a workbook, written in the background.
-  void HandleKontaktHistorieExportRequest();
+  // ---- export and print, e-mail and mail merge (MainWindowExport, MainWindowMail) ----
+  MainWindowExport& Export() { return *mExport; }
+  MainWindowMail& Mail() override { return *mMail; }
   static QString ContactHistoryExportSQL(const cModelIDSelection& records);
-  // The CRM list's recipients (as getSelectedKontaktPartnerSelection) to a vCard file.
-  void HandleVCardExportRequest();
-
-  // ---- e-mail, mail merge, taking in a mail (winMainMail.cpp) ----
-  std::shared_ptr<cContactPartnerSelection> getSelectedKontaktPartnerSelection(bool onlySelectedRows,
-                                                                               bool allRowsWhenNoneSelected);
-  // The CRM list's recipients after StripBadReceivers; none when the user marked rows or
-  // cancelled.
-  std::shared_ptr<cContactPartnerSelection> getEMailReceiverCandidates();
-  // The four questions (no address, no salutation, inactive, shared address) for the set; none
-  // when the user chose to mark the rows or cancelled.
-  void StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recipients);
-  // The e-mail menu at the pointer; its entry goes to the frontmost main window's commands.
-  void HandleEmailRequest();
   static QStringList EMailMenuEntries();
-  void HandleNewCRVEMailRequest(const std::shared_ptr<cContactPartnerSelection>& recipients);
-  // A new message in the desktop's mail program; a set too large for one address goes to the
-  // template window instead.
-  void HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection>& recipients);
-  // "mailto:" + the address for one, "mailto:?bcc=" + all joined by "," for more, each address
-  // percent-encoded; empty when the address would be longer than kMailToMaxLength.
   static QString MailToUrl(const QStringList& addresses);
-  static constexpr int kMailToMaxLength = 2000;
-  void HandleMailMergeRequest();
-  // Takes the mail from the user's mail program into the contact history of its sender or
-  // receiver, with the raw message as a document, in one transaction.
-  void HandleSaveEMailRequest();
 
   // ---- menu actions and enabling (winMainMenuActions.cpp) ----
   bool _DatensatzRVUser_Action();
@@ -468,8 +438,6 @@ private:
   void addToolRequestHandlers();
   void addPageBarHandlers();
   void addMenuHandlers();
-  void addExportHandlers();
-  void addMailHandlers();
   void addMenuActionHandlers();
 
   QWidget* mContent = nullptr;
@@ -479,6 +447,8 @@ private:
   std::shared_ptr<Observer> mObserver;
   MainTreeOfLists* mTree = nullptr;
   std::unique_ptr<MainWindowChanges> mChanges;
+  std::unique_ptr<MainWindowExport> mExport;
+  std::unique_ptr<MainWindowMail> mMail;
   int mSearchFieldIndex = 0;
   QStringList mSearchFieldCaptions;
   bool mIsClosing = false;
