@@ -15,8 +15,8 @@ class cModelIDListbox;
 class cUndoableSQLCommand;
 
 // What the main window's parts (the CRM list's handler, the tree of lists, the change follower,
-// the export and e-mail requests) ask of the window: its controls and the few calls they make. The window implements
-// it; the parts never see the window's own class.
+// the export, e-mail and tool requests) ask of the window: its controls and the few calls they make. The window
+// implements it; the parts never see the window's own class.
 class IF_MainWindowHost
 {
 public:
@@ -44,6 +44,11 @@ public:
   virtual void SetLBVerteilerWidth(int width) = 0;
 
   // ---- lists and pages ----
+  virtual bool ArePersonsDisplayed() const = 0;
+  virtual bool AreClippingsDisplayed() const = 0;
+  virtual bool AreVersandAktionenDisplayed() const = 0;
+  // Loads the statement into the list of the page shown, in the background.
+  virtual void ExecuteSQL(const QString& sql) = 0;
   virtual void ExecuteSQLForPage(int page, const QString& sql) = 0;
   virtual void LoadVersandaktionenToListbox(bool all) = 0;
   virtual void HandleShowHideModulRequest(const QString& name) = 0;

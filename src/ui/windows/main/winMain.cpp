@@ -28,6 +28,7 @@
 #include "ui/windows/main/MainWindowChanges.h"
 #include "ui/windows/main/MainWindowExport.h"
 #include "ui/windows/main/MainWindowMail.h"
+#include "ui/windows/main/MainWindowToolRequests.h"
 #include "ui/windows/main/RecentItemsMenu.h"
 
 #include <QApplication>
@@ -90,10 +91,11 @@ winMain::winMain()
   mChanges = std::make_unique<MainWindowChanges>(*this);
   mExport = std::make_unique<MainWindowExport>(*this);
   mMail = std::make_unique<MainWindowMail>(*this);
+  mToolRequests = std::make_unique<MainWindowToolRequests>(*this);
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
-  addToolRequestHandlers();
+  mToolRequests->ConnectRequests();
   addPageBarHandlers();
   mExport->ConnectCommands();
   mMail->ConnectCommands();
@@ -217,6 +219,8 @@ QString winMain::ContactHistoryExportSQL(const cModelIDSelection& records)
 QStringList winMain::EMailMenuEntries() { return MainWindowMail::EMailMenuEntries(); }
 
 QString winMain::MailToUrl(const QStringList& addresses) { return MainWindowMail::MailToUrl(addresses); }
+
+QString winMain::QueryEditorKind() const { return mToolRequests->QueryEditorKind(); }
 
 int winMain::CurrentPage() const { return TB_Main->currentIndex(); }
 

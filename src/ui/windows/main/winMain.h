@@ -4,7 +4,6 @@
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
 #include "ui/windows/main/IF_MainWindowHost.h"
-#include "ui/windows/main/IF_QueryEditorOpener.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QFont>
@@ -25,6 +24,7 @@ class DWToolBarItem;
 class MainWindowCommands;
 class MainWindowExport;
 class MainWindowMail;
+class MainWindowToolRequests;
 class AnchorLayout;
 class DWToolbar;
 class IF_Observer;
@@ -60,10 +60,7 @@ class FileType;
 // with its own controls and stack; all show the one main menu bar. A main window opens only for a
 // logged-in user and never while the application quits; one that closes leaves the list of main
 // windows and the notification registry at once.
-class winMain : public QMainWindow,
-                public IF_MainWindowNotifications,
-                public IF_QueryEditorOpener,
-                public IF_MainWindowHost
+class winMain : public QMainWindow, public IF_MainWindowNotifications, public IF_MainWindowHost
 {
   Q_OBJECT
 
@@ -228,9 +225,9 @@ public:
   void TI_ResizeWindow_Action(QTimer* timer);
 
   // ---- module pages and their lists (winMainPages.cpp) ----
-  bool ArePersonsDisplayed() const;
-  bool AreClippingsDisplayed() const;
-  bool AreVersandAktionenDisplayed() const;
+  bool ArePersonsDisplayed() const override;
+  bool AreClippingsDisplayed() const override;
+  bool AreVersandAktionenDisplayed() const override;
   bool AreProjectsDisplayed() const;
   // Shows the page of that name ("CRM", "Clippings", "Versandhistorie", "Projekte", letter case
   // ignored) and turns the listening to "clippings" and "contacts" to follow it. The page shown
@@ -263,15 +260,12 @@ public:
   // the same list supersedes this one (stopped on the server when it already runs); queries of
   // different lists run one after the other on the connection's query thread. A failing query
   // closes the busy state and tells the server's message. Nothing happens while the window closes.
-  void ExecuteSQL(const QString& sql);
+  void ExecuteSQL(const QString& sql) override;
 
-  // ---- the query editor (winMainToolRequests.cpp) ----
-  // Opens the query editor over the page's list ("Suchen ...", the "queryeditor" command); a
-  // confirmed search with a condition is loaded into the list.
-  void HandleQueryRequest();
-  QString QueryEditorKind() const override;
-  cModelIDSelection QueryEditorSelection() const override;
-  void ApplyQueryEditorResult(const QueryEditorResult& result) override;
+  // ---- the query editor and the other tools (MainWindowToolRequests) ----
+  MainWindowToolRequests& ToolRequests() { return *mToolRequests; }
+  // Which records the query editor would search over the page's list.
+  QString QueryEditorKind() const;
   // The same for a page's list, whichever page is shown.
   void ExecuteSQLForPage(int page, const QString& sql) override;
   // Drops every list query on its way (the window closes).
@@ -435,7 +429,6 @@ private:
   void chooseSearchField(int index);
   void addQuickSearchHandlers();
   void addNewRecordHandlers();
-  void addToolRequestHandlers();
   void addPageBarHandlers();
   void addMenuHandlers();
   void addMenuActionHandlers();
@@ -449,6 +442,7 @@ private:
   std::unique_ptr<MainWindowChanges> mChanges;
   std::unique_ptr<MainWindowExport> mExport;
   std::unique_ptr<MainWindowMail> mMail;
+  std::unique_ptr<MainWindowToolRequests> mToolRequests;
   int mSearchFieldIndex = 0;
   QStringList mSearchFieldCaptions;
   bool mIsClosing = false;
