@@ -1,6 +1,4 @@
-// The quick search of the main window: the text typed into the toolbar's search field finds the
-// records of the page shown by the field chosen in the menu in front of it.
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/MainWindowQuickSearch.h"
 
 #include "db/cClippingsRecordSet.h"
 #include "db/cListViewRecordSet.h"
@@ -11,26 +9,34 @@
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/cListbox.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
 
-QString winMain::CurrentQuickSearchSetting() const
+MainWindowQuickSearch::MainWindowQuickSearch(IF_MainWindowHost& host) : mHost(host) {}
+
+QString MainWindowQuickSearch::CurrentQuickSearchSetting() const
 {
   if (mSearchFieldIndex < 0 || mSearchFieldIndex >= mSearchFieldCaptions.size())
     return QString();
   return mSearchFieldCaptions.at(mSearchFieldIndex);
 }
 
-void winMain::HandleQuickSearchRequest(const QString& text)
+void MainWindowQuickSearch::HandleQuickSearchRequest(const QString& text)
 {
-  if (text.isEmpty() || mIsClosing)
+  if (text.isEmpty() || mHost.IsClosing())
     return;
-  if (ArePersonsDisplayed())
-    mTree->RemoveLBVerteilerMarks();
+  if (mHost.ArePersonsDisplayed())
+    mHost.Tree().RemoveLBVerteilerMarks();
   const QString choice = CurrentQuickSearchSetting().toLower();
   // Each caption with the statement that finds its records; the text goes in as a literal only.
   const std::pair<const char*, std::function<QString()>> builders[] = {
@@ -65,12 +71,12 @@ void winMain::HandleQuickSearchRequest(const QString& text)
     return;
   // The list shows what was found, not the lists chosen in the tree: their rows go without the
   // tree loading the list for the selection left.
-  if (ArePersonsDisplayed())
-    LbVerteiler->DeselectAllRows(true);
-  ExecuteSQL(sql);
+  if (mHost.ArePersonsDisplayed())
+    mHost.TreeListbox()->DeselectAllRows(true);
+  mHost.ExecuteSQL(sql);
 }
 
-void winMain::InitSearchFieldMenu(const QString& name)
+void MainWindowQuickSearch::InitSearchFieldMenu(const QString& name)
 {
   const auto found =
     std::find_if(mSearchFieldCaptions.cbegin(), mSearchFieldCaptions.cend(),
@@ -83,15 +89,15 @@ void winMain::InitSearchFieldMenu(const QString& name)
   SetFocusToSearchfield();
 }
 
-void winMain::addQuickSearchHandlers()
+void MainWindowQuickSearch::ConnectRequests()
 {
   // Every end of the edit searches: Return, Tab, a click elsewhere (once per changed text).
   connectGuarded(mSearchField, &QLineEdit::editingFinished, this,
                  [this] { HandleQuickSearchRequest(mSearchField->text()); });
   // Emptying the field brings back the whole CRM list that a search had replaced.
   connectGuarded(mSearchField, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (text.isEmpty() && ArePersonsDisplayed() && LbVerteiler->SelCount() == 0 && !mIsClosing)
-      mTree->ShowAllRecords();
+    if (text.isEmpty() && mHost.ArePersonsDisplayed() && mHost.TreeListbox()->SelCount() == 0 && !mHost.IsClosing())
+      mHost.Tree().ShowAllRecords();
   });
   const std::pair<const char*, const char*> items[] = {
     {"MI_QF_Personen_Nachname", "Personen - Nachname"},
@@ -102,8 +108,109 @@ void winMain::addQuickSearchHandlers()
     {"MI_QF_Firmen_Ort", "Firmen - Ort"},
   };
   for (const auto& [item, caption] : items)
-    MenuHandlers::Add(this, QLatin1String(item), [this, caption = QLatin1String(caption)] {
+    MenuHandlers::Add(mHost.HostWindow(), QLatin1String(item), [this, caption = QLatin1String(caption)] {
       InitSearchFieldMenu(caption);
       return true;
     });
+}
+
+void MainWindowQuickSearch::initSearchFieldsCaptions()
+{
+  mSearchFieldCaptions.clear();
+  switch (mHost.CurrentPage()) {
+  case IF_MainWindowHost::kPageCRM:
+    mSearchFieldCaptions = {QStringLiteral("Personen - Nachname"),   QStringLiteral("Personen - Vorname"),
+                            QStringLiteral("Personen - Firmenname"), QStringLiteral("Personen - Ort"),
+                            QStringLiteral("Firmen - Name"),         QStringLiteral("Firmen - Ort")};
+    break;
+  case IF_MainWindowHost::kPageClippings:
+    mSearchFieldCaptions = {QStringLiteral("Clippings - alle"), QStringLiteral("Clippings - Kunde"),
+                            QStringLiteral("Clippings - Erscheinungsdatum"), QStringLiteral("Clippings - Thema")};
+    break;
+  case IF_MainWindowHost::kPageProjects:
+    mSearchFieldCaptions = {QStringLiteral("Projekte - Kunde")};
+    break;
+  default:
+    break;
+  }
+}
+
+QWidget* MainWindowQuickSearch::BuildSearchFieldItem(QWidget* toolbar)
+{
+  auto* item = new QWidget(toolbar);
+  item->setObjectName(QStringLiteral("SearchFieldItem"));
+  auto* layout = new QHBoxLayout(item);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  mSearchFieldChoice = new QToolButton(item);
+  mSearchFieldChoice->setObjectName(QStringLiteral("SearchFieldChoice"));
+  mSearchFieldChoice->setPopupMode(QToolButton::InstantPopup);
+  mSearchFieldChoice->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  mSearchFieldChoice->setMenu(new QMenu(mSearchFieldChoice));
+  mSearchFieldChoice->setAccessibleName(QStringLiteral("Suchfeld wählen"));
+  layout->addWidget(mSearchFieldChoice);
+  mSearchField = new QLineEdit(item);
+  mSearchField->setObjectName(QStringLiteral("SearchField"));
+  mSearchField->setClearButtonEnabled(true);
+  mSearchField->setAccessibleName(QStringLiteral("Schnellsuche"));
+  mSearchField->setToolTip(QStringLiteral("sucht nach \"beginnt mit ...\"."));
+  mSearchField->setMinimumWidth(140);
+  mSearchField->setMaximumWidth(300);
+  layout->addWidget(mSearchField);
+  return item;
+}
+
+void MainWindowQuickSearch::InitSearchFields()
+{
+  initSearchFieldsCaptions();
+  if (!mSearchFieldChoice)
+    return;
+  // One entry per caption with Ctrl and its position as shortcut and its position plus 2 as
+  // tag; the shortcuts act while the menu is open (the "Schnellsuche" menu has them otherwise).
+  QMenu* choices = mSearchFieldChoice->menu();
+  choices->clear();
+  auto* group = new QActionGroup(choices);
+  for (int i = 0; i < mSearchFieldCaptions.size(); ++i) {
+    QAction* choice = choices->addAction(mSearchFieldCaptions.at(i));
+    choice->setCheckable(true);
+    choice->setData(i + 2);
+    choice->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+    choice->setShortcutContext(Qt::WidgetShortcut);
+    choice->setShortcutVisibleInContextMenu(true);
+    group->addAction(choice);
+    connect(choice, &QAction::triggered, this, [this, choice] { InitSearchFieldMenu(choice->text()); });
+  }
+  mSearchFieldChoice->setVisible(!mSearchFieldCaptions.isEmpty());
+  chooseSearchField(0);
+}
+
+void MainWindowQuickSearch::EnableQuickSearch(bool enabled)
+{
+  if (!mSearchField)
+    return;
+  mSearchField->setEnabled(enabled);
+  mSearchFieldChoice->setEnabled(enabled);
+}
+
+void MainWindowQuickSearch::chooseSearchField(int index)
+{
+  if (mSearchFieldCaptions.isEmpty()) {
+    mSearchFieldIndex = 0;
+    mSearchFieldChoice->setText(QString());
+    mSearchField->setPlaceholderText(QString());
+    return;
+  }
+  mSearchFieldIndex = std::clamp(index, 0, int(mSearchFieldCaptions.size()) - 1);
+  const QString caption = mSearchFieldCaptions.at(mSearchFieldIndex);
+  mSearchFieldChoice->setText(caption + QStringLiteral(" \u25BE"));
+  mSearchField->setPlaceholderText(caption);
+  const QList<QAction*> actions = mSearchFieldChoice->menu()->actions();
+  if (mSearchFieldIndex < actions.size())
+    actions.at(mSearchFieldIndex)->setChecked(true);
+}
+
+void MainWindowQuickSearch::SetFocusToSearchfield()
+{
+  if (mSearchField && mSearchField->isEnabled())
+    mSearchField->setFocus(Qt::OtherFocusReason);
 }

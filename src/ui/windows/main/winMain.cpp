@@ -28,6 +28,7 @@
 #include "ui/windows/main/MainWindowChanges.h"
 #include "ui/windows/main/MainWindowExport.h"
 #include "ui/windows/main/MainWindowMail.h"
+#include "ui/windows/main/MainWindowQuickSearch.h"
 #include "ui/windows/main/MainWindowToolRequests.h"
 #include "ui/windows/main/RecentItemsMenu.h"
 
@@ -92,6 +93,7 @@ winMain::winMain()
   mExport = std::make_unique<MainWindowExport>(*this);
   mMail = std::make_unique<MainWindowMail>(*this);
   mToolRequests = std::make_unique<MainWindowToolRequests>(*this);
+  mQuickSearch = std::make_unique<MainWindowQuickSearch>(*this);
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
@@ -221,6 +223,24 @@ QStringList winMain::EMailMenuEntries() { return MainWindowMail::EMailMenuEntrie
 QString winMain::MailToUrl(const QStringList& addresses) { return MainWindowMail::MailToUrl(addresses); }
 
 QString winMain::QueryEditorKind() const { return mToolRequests->QueryEditorKind(); }
+
+const QStringList& winMain::SearchFieldCaptions() const { return mQuickSearch->SearchFieldCaptions(); }
+
+int winMain::SearchFieldIndex() const { return mQuickSearch->SearchFieldIndex(); }
+
+QLineEdit* winMain::SearchField() const { return mQuickSearch->SearchField(); }
+
+void winMain::SetFocusToSearchfield() { mQuickSearch->SetFocusToSearchfield(); }
+
+QString winMain::CurrentQuickSearchSetting() const { return mQuickSearch->CurrentQuickSearchSetting(); }
+
+void winMain::InitSearchFields() { mQuickSearch->InitSearchFields(); }
+
+void winMain::EnableQuickSearch(bool enabled) { mQuickSearch->EnableQuickSearch(enabled); }
+
+void winMain::HandleQuickSearchRequest(const QString& text) { mQuickSearch->HandleQuickSearchRequest(text); }
+
+void winMain::InitSearchFieldMenu(const QString& name) { mQuickSearch->InitSearchFieldMenu(name); }
 
 int winMain::CurrentPage() const { return TB_Main->currentIndex(); }
 

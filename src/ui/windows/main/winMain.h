@@ -24,6 +24,7 @@ class DWToolBarItem;
 class MainWindowCommands;
 class MainWindowExport;
 class MainWindowMail;
+class MainWindowQuickSearch;
 class MainWindowToolRequests;
 class AnchorLayout;
 class DWToolbar;
@@ -139,8 +140,8 @@ public:
   std::shared_ptr<IF_Observer> getWeakRef();
   // Notifications while the window is open; a closing window ignores them.
   void HandleNotification(const cNotification& notification);
-  const QStringList& SearchFieldCaptions() const { return mSearchFieldCaptions; }
-  int SearchFieldIndex() const { return mSearchFieldIndex; }
+  const QStringList& SearchFieldCaptions() const;
+  int SearchFieldIndex() const;
 
   // ---- title, list fonts, recent items ----
   // "Relavo <version> - <customer> - <first name> <last name>"; empty pieces keep their separators.
@@ -168,10 +169,10 @@ public:
   static constexpr const char* kFlexibleSpace = "NSToolbarFlexibleSpaceItem";
   static constexpr const char* kSeparator = "NSToolbarSeparatorItem";
   static const std::vector<ToolbarEntry>& ToolbarEntries();
-  QLineEdit* SearchField() const { return mSearchField; }
+  QLineEdit* SearchField() const;
   // Puts the keyboard focus into the toolbar's search field.
   void SetFocusToSearchfield();
-  // The quick search (winMainQuickSearch.cpp): the caption of the field chosen; the search of the
+  // The quick search (MainWindowQuickSearch): the caption of the field chosen; the search of the
   // text by it, shown in the list of the page shown (an empty text finds nothing); the choice of
   // the caption of that name (letter case ignored), which puts the focus into the search field.
   QString CurrentQuickSearchSetting() const;
@@ -422,12 +423,8 @@ private:
   // Runs the pending layout passes of the content and the pages at once.
   void layOutNow();
   void buildToolbar();
-  QWidget* buildSearchFieldItem();
   static int pageOfModuleItem(const QString& identifier);
   void syncModuleMarker();
-  void InitSearchFieldsCaptions();
-  void chooseSearchField(int index);
-  void addQuickSearchHandlers();
   void addNewRecordHandlers();
   void addPageBarHandlers();
   void addMenuHandlers();
@@ -443,15 +440,12 @@ private:
   std::unique_ptr<MainWindowExport> mExport;
   std::unique_ptr<MainWindowMail> mMail;
   std::unique_ptr<MainWindowToolRequests> mToolRequests;
-  int mSearchFieldIndex = 0;
-  QStringList mSearchFieldCaptions;
+  std::unique_ptr<MainWindowQuickSearch> mQuickSearch;
   bool mIsClosing = false;
   bool mActivatedOnce = false;
   std::vector<std::shared_ptr<cUndoableSQLCommand>> mUndoableCommands;
   QToolBar* mCocoaToolbar = nullptr;
   QActionGroup* mModuleSwitcher = nullptr;
-  QLineEdit* mSearchField = nullptr;
-  QToolButton* mSearchFieldChoice = nullptr;
   QStringList mConnectedEvents;
   // The state of the pages' lists (winMainPages.cpp); shared so that its type stays there.
   mutable std::shared_ptr<PageLists> mPageLists;
