@@ -10,13 +10,14 @@ class MainWindowCommands;
 class MainWindowMail;
 class QTimer;
 class QWidget;
+class cFlatRecordSetDisplayer;
 class cModel;
 class cModelIDListbox;
 class cUndoableSQLCommand;
 
 // What the main window's parts (the CRM list's handler, the tree of lists, the change follower,
-// the export, e-mail and tool requests) ask of the window: its controls and the few calls they make. The window
-// implements it; the parts never see the window's own class.
+// the export, e-mail and tool requests, the pages' action bars) ask of the window: its controls and the few calls they
+// make. The window implements it; the parts never see the window's own class.
 class IF_MainWindowHost
 {
 public:
@@ -37,6 +38,7 @@ public:
   virtual ActionBar* DataBar() const = 0;
   virtual cModelIDListbox* TreeListbox() const = 0;
   virtual ActionBar* TreeBar() const = 0;
+  virtual cModelIDListbox* ClippingsListbox() const = 0;
   virtual cModelIDListbox* SentHistoryListbox() const = 0;
   // Marks the tree's lists of the record chosen in the CRM list once it fires.
   virtual QTimer* TreeMarkTimer() const = 0;
@@ -51,6 +53,7 @@ public:
   virtual void ExecuteSQL(const QString& sql) = 0;
   virtual void ExecuteSQLForPage(int page, const QString& sql) = 0;
   virtual void LoadVersandaktionenToListbox(bool all) = 0;
+  virtual cFlatRecordSetDisplayer* ClippingRecordSetDisplayer() = 0;
   virtual void HandleShowHideModulRequest(const QString& name) = 0;
   virtual void UpdateNumOfEntriesDisplayer(cModelIDListbox* list) = 0;
   virtual void CopyHighlightedRowsToClipboard(cModelIDListbox* list) = 0;

@@ -1,7 +1,4 @@
-// The action bars under the clippings, sent-history and projects lists: which buttons each shows,
-// a new clipping, removing a clipping or one of its media, removing a sending or one delivery
-// record, and the period the sent history shows.
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/MainWindowPageBars.h"
 
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
@@ -14,11 +11,13 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 #include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/MainWindowMail.h"
 
 #include <QCursor>
 #include <QMenu>
+#include <QWidget>
 
 namespace {
 
@@ -39,7 +38,9 @@ bool isTable(const cModelID& id, const QString& table)
 
 }  // namespace
 
-void winMain::AB_Clippings_Open(ActionBar* bar)
+MainWindowPageBars::MainWindowPageBars(IF_MainWindowHost& host) : mHost(host) {}
+
+void MainWindowPageBars::AB_Clippings_Open(ActionBar* bar)
 {
   bar->setHasAddButton(true);
   bar->setHasRemovebutton(true);
@@ -47,7 +48,7 @@ void winMain::AB_Clippings_Open(ActionBar* bar)
   bar->setHasResizeThumb(false);
 }
 
-void winMain::AB_SentStuff_Open(ActionBar* bar)
+void MainWindowPageBars::AB_SentStuff_Open(ActionBar* bar)
 {
   bar->setHasAddButton(true);
   bar->setHasRemovebutton(true);
@@ -55,10 +56,10 @@ void winMain::AB_SentStuff_Open(ActionBar* bar)
   bar->setHasResizeThumb(false);
   // A new e-mail opens through the window's e-mail request; until there is one the button
   // offers nothing.
-  bar->setAddButtonEnabled(Commands().IsConnected(MainWindowCommands::Request::EMailInProgram));
+  bar->setAddButtonEnabled(mHost.Commands().IsConnected(MainWindowCommands::Request::EMailInProgram));
 }
 
-void winMain::AB_projects_Open(ActionBar* bar)
+void MainWindowPageBars::AB_projects_Open(ActionBar* bar)
 {
   bar->setHasAddButton(false);
   bar->setHasRemovebutton(false);
@@ -66,7 +67,7 @@ void winMain::AB_projects_Open(ActionBar* bar)
   bar->setHasResizeThumb(false);
 }
 
-void winMain::AB_Clippings_AddButtonPressed(ActionBar*)
+void MainWindowPageBars::AB_Clippings_AddButtonPressed(ActionBar*)
 {
   // The create right is asked here; a saved clipping reaches the list through its notification.
   try {
@@ -75,7 +76,7 @@ void winMain::AB_Clippings_AddButtonPressed(ActionBar*)
   }
 }
 
-QString winMain::ClippingRemoveQuestion(const QString& clipping, int media, const QString& medium)
+QString MainWindowPageBars::ClippingRemoveQuestion(const QString& clipping, int media, const QString& medium)
 {
   if (media <= 1)
     return QStringLiteral("Soll das Clipping ") + clipping + QStringLiteral(" samt seinem einzigen Medieneintrag ") +
@@ -85,9 +86,9 @@ QString winMain::ClippingRemoveQuestion(const QString& clipping, int media, cons
          QStringLiteral(" der Medieneintrag ") + medium + QStringLiteral("?");
 }
 
-void winMain::AB_Clippings_RemoveButtonPressed(ActionBar*)
+void MainWindowPageBars::AB_Clippings_RemoveButtonPressed(ActionBar*)
 {
-  const std::optional<cModelID> id = selectedId(*LBClippings);
+  const std::optional<cModelID> id = selectedId(*mHost.ClippingsListbox());
   if (!id || !isTable(*id, cClippingCompany::kTableName()))
     return;
   std::shared_ptr<cClippingCompany> entry;
@@ -111,11 +112,11 @@ void winMain::AB_Clippings_RemoveButtonPressed(ActionBar*)
     // with the clipping. Both answers delete, so the default button is the one that keeps.
     if (media <= 1) {
       if (!UIStuff::gConfirmDestruction(question, QString(), false, QStringLiteral("Komplett löschen"),
-                                        QStringLiteral("Abbrechen"), this))
+                                        QStringLiteral("Abbrechen"), mHost.HostWindow()))
         return;
     } else {
       completely = UIStuff::gConfirmDestruction(question, QString(), true, QStringLiteral("Komplett löschen"),
-                                                QStringLiteral("nur den Eintrag"), this);
+                                                QStringLiteral("nur den Eintrag"), mHost.HostWindow());
     }
   } catch (const cUserCancelledException&) {
     return;
@@ -132,12 +133,12 @@ void winMain::AB_Clippings_RemoveButtonPressed(ActionBar*)
     return;
   }
   if (entry->Delete(false))
-    ClippingRecordSetDisplayer()->Reload();
+    mHost.ClippingRecordSetDisplayer()->Reload();
 }
 
-void winMain::AB_SentStuff_RemoveButtonPressed(ActionBar*)
+void MainWindowPageBars::AB_SentStuff_RemoveButtonPressed(ActionBar*)
 {
-  const std::optional<cModelID> id = selectedId(*LBSentStuff);
+  const std::optional<cModelID> id = selectedId(*mHost.SentHistoryListbox());
   if (!id)
     return;
   const bool sending = isTable(*id, QStringLiteral("emailsendings"));
@@ -152,12 +153,12 @@ void winMain::AB_SentStuff_RemoveButtonPressed(ActionBar*)
     UIStuff::gMessage(kDeletedMeanwhile);
     return;
   }
-  HandleCommand(sending ? QStringLiteral("deleteEMailSending") : QStringLiteral("deletecontact"), record);
+  mHost.HandleCommand(sending ? QStringLiteral("deleteEMailSending") : QStringLiteral("deletecontact"), record);
 }
 
-void winMain::AB_SentStuff_AddButtonPressed(ActionBar*) { Mail().HandleNewCRVEMailRequest(nullptr); }
+void MainWindowPageBars::AB_SentStuff_AddButtonPressed(ActionBar*) { mHost.Mail().HandleNewCRVEMailRequest(nullptr); }
 
-void winMain::AB_SentStuff_ActionButtonAction(ActionBar* bar)
+void MainWindowPageBars::AB_SentStuff_ActionButtonAction(ActionBar* bar)
 {
   QMenu menu(bar);
   menu.addAction(kShowAll);
@@ -165,28 +166,24 @@ void winMain::AB_SentStuff_ActionButtonAction(ActionBar* bar)
   const QAction* chosen = MenuPresenter::current()->PopUp(menu, QCursor::pos());
   if (!chosen)
     return;
-  LoadVersandaktionenToListbox(chosen->text().compare(kShowAll, Qt::CaseInsensitive) == 0);
+  mHost.LoadVersandaktionenToListbox(chosen->text().compare(kShowAll, Qt::CaseInsensitive) == 0);
 }
 
-void winMain::addPageBarHandlers()
+void MainWindowPageBars::ConnectCommands()
 {
   // A sending or a delivery record of the sent history, after the record's own question; the
   // row goes from the list once the record is gone.
-  Commands().Connect(MainWindowCommands::Request::DeleteInSentHistory,
-                     [this](const QString&, const std::shared_ptr<cModel>& record) {
-                       if (!record)
-                         return false;
-                       const cModelID id = record->ModelId(true);
-                       if (!record->Delete(true))
-                         return true;
-                       const int row = LBSentStuff->getRowForModelId(id);
-                       if (row >= 0)
-                         LBSentStuff->RemoveRow(row, false);
-                       return true;
-                     });
-  Commands().Connect(MainWindowCommands::Request::DisplayOptions,
-                     [this](const QString&, const std::shared_ptr<cModel>&) {
-                       HandleDisplayOptionsRequest();
-                       return true;
-                     });
+  mHost.Commands().Connect(MainWindowCommands::Request::DeleteInSentHistory,
+                           [this](const QString&, const std::shared_ptr<cModel>& record) {
+                             if (!record)
+                               return false;
+                             const cModelID id = record->ModelId(true);
+                             if (!record->Delete(true))
+                               return true;
+                             cModelIDListbox* list = mHost.SentHistoryListbox();
+                             const int row = list->getRowForModelId(id);
+                             if (row >= 0)
+                               list->RemoveRow(row, false);
+                             return true;
+                           });
 }

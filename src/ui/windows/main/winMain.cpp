@@ -26,8 +26,10 @@
 #include "ui/windows/detail/cc_BusyStateDisplayer.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowChanges.h"
+#include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/MainWindowExport.h"
 #include "ui/windows/main/MainWindowMail.h"
+#include "ui/windows/main/MainWindowPageBars.h"
 #include "ui/windows/main/MainWindowQuickSearch.h"
 #include "ui/windows/main/MainWindowToolRequests.h"
 #include "ui/windows/main/RecentItemsMenu.h"
@@ -94,11 +96,17 @@ winMain::winMain()
   mMail = std::make_unique<MainWindowMail>(*this);
   mToolRequests = std::make_unique<MainWindowToolRequests>(*this);
   mQuickSearch = std::make_unique<MainWindowQuickSearch>(*this);
+  mPageBars = std::make_unique<MainWindowPageBars>(*this);
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
   mToolRequests->ConnectRequests();
-  addPageBarHandlers();
+  mPageBars->ConnectCommands();
+  Commands().Connect(MainWindowCommands::Request::DisplayOptions,
+                     [this](const QString&, const std::shared_ptr<cModel>&) {
+                       HandleDisplayOptionsRequest();
+                       return true;
+                     });
   mExport->ConnectCommands();
   mMail->ConnectCommands();
   addMenuActionHandlers();

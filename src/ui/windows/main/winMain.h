@@ -24,6 +24,7 @@ class DWToolBarItem;
 class MainWindowCommands;
 class MainWindowExport;
 class MainWindowMail;
+class MainWindowPageBars;
 class MainWindowQuickSearch;
 class MainWindowToolRequests;
 class AnchorLayout;
@@ -128,6 +129,7 @@ public:
   ActionBar* DataBar() const override { return AB_Data; }
   cModelIDListbox* TreeListbox() const override { return LbVerteiler; }
   ActionBar* TreeBar() const override { return AB_Verteiler; }
+  cModelIDListbox* ClippingsListbox() const override { return LBClippings; }
   cModelIDListbox* SentHistoryListbox() const override { return LBSentStuff; }
   QTimer* TreeMarkTimer() const override { return TI_MarkVerteiler; }
 
@@ -287,28 +289,13 @@ public:
   // Every record of the CRM list once, in the columns chosen now.
   static QString AllRecordsSQL();
   cHierarchicalRecordSetDisplayer* HierarchicalRecordSetDisplayer();
-  cFlatRecordSetDisplayer* ClippingRecordSetDisplayer();
+  cFlatRecordSetDisplayer* ClippingRecordSetDisplayer() override;
   cHierarchicalRecordSetDisplayer* VersandaktionenRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* ProjectsRecordSetDisplayer();
   void TI_OpenInfoDisplayTimer_Action(QTimer* timer);
 
-  // ---- the action bars of the clippings, sent-history and projects pages (winMainPageBars.cpp) ----
-  void AB_Clippings_Open(ActionBar* bar);
-  void AB_SentStuff_Open(ActionBar* bar);
-  void AB_projects_Open(ActionBar* bar);
-  // A new clipping in its own window.
-  void AB_Clippings_AddButtonPressed(ActionBar* bar);
-  // The selected medium row: its whole clipping or this medium alone, as the user answers; the
-  // last medium of a clipping goes only with the clipping.
-  void AB_Clippings_RemoveButtonPressed(ActionBar* bar);
-  static QString ClippingRemoveQuestion(const QString& clipping, int media, const QString& medium);
-  // The selected sending or delivery record, through the commands "deleteEMailSending" and
-  // "deletecontact".
-  void AB_SentStuff_RemoveButtonPressed(ActionBar* bar);
-  // A new e-mail, once the window has its e-mail request.
-  void AB_SentStuff_AddButtonPressed(ActionBar* bar);
-  // "alle anzeigen" or "nur letzte 6 Monate".
-  void AB_SentStuff_ActionButtonAction(ActionBar* bar);
+  // ---- the action bars of the clippings, sent-history and projects pages (MainWindowPageBars) ----
+  MainWindowPageBars& PageBars() { return *mPageBars; }
 
   // ---- columns of the page lists (winMainColumns.cpp) ----
   // Loads the column set of the page shown (stored, else the page's default) and applies it.
@@ -426,7 +413,6 @@ private:
   static int pageOfModuleItem(const QString& identifier);
   void syncModuleMarker();
   void addNewRecordHandlers();
-  void addPageBarHandlers();
   void addMenuHandlers();
   void addMenuActionHandlers();
 
@@ -441,6 +427,7 @@ private:
   std::unique_ptr<MainWindowMail> mMail;
   std::unique_ptr<MainWindowToolRequests> mToolRequests;
   std::unique_ptr<MainWindowQuickSearch> mQuickSearch;
+  std::unique_ptr<MainWindowPageBars> mPageBars;
   bool mIsClosing = false;
   bool mActivatedOnce = false;
   std::vector<std::shared_ptr<cUndoableSQLCommand>> mUndoableCommands;

@@ -13,6 +13,7 @@
 #include "ui/windows/main/CrmDataList.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowCommands.h"
+#include "ui/windows/main/MainWindowPageBars.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QHash>
@@ -109,24 +110,28 @@ void addPageConnectors(QHash<QString, Connector>& table)
   {
     const char* name;
     ActionBar* winMain::*bar;
-    void (winMain::*open)(ActionBar*);
-    void (winMain::*add)(ActionBar*);
-    void (winMain::*remove)(ActionBar*);
-    void (winMain::*action)(ActionBar*);
+    void (MainWindowPageBars::*open)(ActionBar*);
+    void (MainWindowPageBars::*add)(ActionBar*);
+    void (MainWindowPageBars::*remove)(ActionBar*);
+    void (MainWindowPageBars::*action)(ActionBar*);
   } bars[] = {
-    {"AB_Clippings", &winMain::AB_Clippings, &winMain::AB_Clippings_Open, &winMain::AB_Clippings_AddButtonPressed,
-     &winMain::AB_Clippings_RemoveButtonPressed, nullptr},
-    {"AB_SentStuff", &winMain::AB_SentStuff, &winMain::AB_SentStuff_Open, &winMain::AB_SentStuff_AddButtonPressed,
-     &winMain::AB_SentStuff_RemoveButtonPressed, &winMain::AB_SentStuff_ActionButtonAction},
+    {"AB_Clippings", &winMain::AB_Clippings, &MainWindowPageBars::AB_Clippings_Open,
+     &MainWindowPageBars::AB_Clippings_AddButtonPressed, &MainWindowPageBars::AB_Clippings_RemoveButtonPressed,
+     nullptr},
+    {"AB_SentStuff", &winMain::AB_SentStuff, &MainWindowPageBars::AB_SentStuff_Open,
+     &MainWindowPageBars::AB_SentStuff_AddButtonPressed, &MainWindowPageBars::AB_SentStuff_RemoveButtonPressed,
+     &MainWindowPageBars::AB_SentStuff_ActionButtonAction},
     // The projects bar shows no button, so its press handlers never run.
-    {"AB_projects", &winMain::AB_projects, &winMain::AB_projects_Open, nullptr, nullptr, nullptr},
+    {"AB_projects", &winMain::AB_projects, &MainWindowPageBars::AB_projects_Open, nullptr, nullptr, nullptr},
   };
   for (const auto& entry : bars) {
     const QString name = QLatin1String(entry.name);
-    const auto connectTo = [bar = entry.bar](void (ActionBar::*signal)(), void (winMain::*handler)(ActionBar*)) {
+    const auto connectTo = [bar = entry.bar](void (ActionBar::*signal)(),
+                                             void (MainWindowPageBars::*handler)(ActionBar*)) {
       return [bar, signal, handler](winMain& window) {
         ActionBar* control = window.*bar;
-        connectGuarded(control, signal, &window, [&window, control, handler] { (window.*handler)(control); });
+        connectGuarded(control, signal, &window,
+                       [&window, control, handler] { (window.PageBars().*handler)(control); });
       };
     };
     table.insert(name + QStringLiteral(".Open"), connectTo(&ActionBar::Open, entry.open));
