@@ -11,13 +11,14 @@ class MainWindowMail;
 class QTimer;
 class QWidget;
 class cFlatRecordSetDisplayer;
+class cRecordSetDisplayer;
 class cModel;
 class cModelIDListbox;
 class cUndoableSQLCommand;
 
 // What the main window's parts (the CRM list's handler, the tree of lists, the change follower,
-// the export, e-mail and tool requests, the pages' action bars) ask of the window: its controls and the few calls they
-// make. The window implements it; the parts never see the window's own class.
+// the export, e-mail and tool requests, the pages' action bars and columns) ask of the window: its controls and the few
+// calls they make. The window implements it; the parts never see the window's own class.
 class IF_MainWindowHost
 {
 public:
@@ -26,6 +27,8 @@ public:
   // The window itself: owner of the parts, parent of their menus and messages.
   virtual QWidget* HostWindow() = 0;
   virtual bool IsClosing() const = 0;
+  // The installation customer's name, as the tracking service knows it.
+  virtual QString Customer() const = 0;
   // The frontmost main window; this one when none is in front.
   virtual IF_MainWindowHost& FrontmostHost() = 0;
   // The page the page panel shows.
@@ -49,11 +52,14 @@ public:
   virtual bool ArePersonsDisplayed() const = 0;
   virtual bool AreClippingsDisplayed() const = 0;
   virtual bool AreVersandAktionenDisplayed() const = 0;
+  virtual bool AreProjectsDisplayed() const = 0;
   // Loads the statement into the list of the page shown, in the background.
   virtual void ExecuteSQL(const QString& sql) = 0;
   virtual void ExecuteSQLForPage(int page, const QString& sql) = 0;
   virtual void LoadVersandaktionenToListbox(bool all) = 0;
   virtual cFlatRecordSetDisplayer* ClippingRecordSetDisplayer() = 0;
+  // The displayer of the page shown; none when no page is shown.
+  virtual cRecordSetDisplayer* RecordSetDisplayer() = 0;
   virtual void HandleShowHideModulRequest(const QString& name) = 0;
   virtual void UpdateNumOfEntriesDisplayer(cModelIDListbox* list) = 0;
   virtual void CopyHighlightedRowsToClipboard(cModelIDListbox* list) = 0;

@@ -1,7 +1,4 @@
-// The columns of the main window's page lists: the set each page shows, loaded from the
-// preferences (or the page's default) whenever the page is loaded, and applied to the page's
-// list, its record set and its displayer.
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/MainWindowColumns.h"
 
 #include "db/ListSQL.h"
 #include "db/cClippingsRecordSet.h"
@@ -9,6 +6,7 @@
 #include "db/cProjectsRecordSet.h"
 #include "db/cSQLQuery.h"
 #include "db/cVersandAktionenRecordSet.h"
+#include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "foundation/cArray.h"
@@ -18,10 +16,16 @@
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/lists/cRecordSetDisplayer.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
+#include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/winDisplayOptions.h"
 
+#include <QApplication>
 #include <QHeaderView>
-#include <QStackedWidget>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -30,22 +34,39 @@ namespace {
 ListColumnSets::Page pageOf(int index)
 {
   switch (index) {
-  case winMain::kPageClippings:
+  case IF_MainWindowHost::kPageClippings:
     return ListColumnSets::kClippings;
-  case winMain::kPageSentHistory:
+  case IF_MainWindowHost::kPageSentHistory:
     return ListColumnSets::kSentHistory;
-  case winMain::kPageProjects:
+  case IF_MainWindowHost::kPageProjects:
     return ListColumnSets::kProjects;
   default:
     return ListColumnSets::kCRM;
   }
 }
 
+MainWindowColumns::OpenInfoSource& openInfoSource()
+{
+  static MainWindowColumns::OpenInfoSource source;
+  return source;
+}
+
 }  // namespace
 
-void winMain::InitLoadedFields()
+MainWindowColumns::MainWindowColumns(IF_MainWindowHost& host) : mHost(host) {}
+
+void MainWindowColumns::ConnectCommands()
 {
-  const ListColumnSets::Page page = pageOf(TB_Main->currentIndex());
+  mHost.Commands().Connect(MainWindowCommands::Request::DisplayOptions,
+                           [this](const QString&, const std::shared_ptr<cModel>&) {
+                             HandleDisplayOptionsRequest();
+                             return true;
+                           });
+}
+
+void MainWindowColumns::InitLoadedFields()
+{
+  const ListColumnSets::Page page = pageOf(mHost.CurrentPage());
   // Alt and Shift held down while a page loads show its default set, once.
   const Qt::KeyboardModifiers keys = UserInterfaceService::current()->keyboardModifiers();
   const bool useDefault = keys.testFlag(Qt::AltModifier) && keys.testFlag(Qt::ShiftModifier);
@@ -60,13 +81,13 @@ void winMain::InitLoadedFields()
   SetDisplayFields(set.selectNames, set.headings);
 }
 
-void winMain::SetDisplayFields(const QStringList& selectNames, const QStringList& headings)
+void MainWindowColumns::SetDisplayFields(const QStringList& selectNames, const QStringList& headings)
 {
-  if (selectNames.isEmpty() || mIsClosing)
+  if (selectNames.isEmpty() || mHost.IsClosing())
     return;
   const ListColumnSets::ColumnSet set = ListColumnSets::WithoutDigitItems({headings, selectNames});
-  const int page = TB_Main->currentIndex();
-  cModelIDListbox* list = getRecordsListbox();
+  const int page = mHost.CurrentPage();
+  cModelIDListbox* list = mHost.getRecordsListbox();
   if (!list)
     return;
   list->setColumnCount(int(set.headings.size()));
@@ -74,7 +95,7 @@ void winMain::SetDisplayFields(const QStringList& selectNames, const QStringList
     list->setHeading(-1, set.headings.join(QLatin1Char('\t')));
   // The design's widths were drawn for another font and leave the later columns too narrow for
   // their headings; until rows come, each column is at least as wide as its heading.
-  if (page == kPageSentHistory || page == kPageProjects) {
+  if (page == IF_MainWindowHost::kPageSentHistory || page == IF_MainWindowHost::kPageProjects) {
     for (int column = 0; column < list->ColumnCount(); ++column)
       list->setWidthActual(column,
                            std::max<qint64>(list->WidthActual(column), list->header()->sectionSizeHint(column)));
@@ -82,31 +103,31 @@ void winMain::SetDisplayFields(const QStringList& selectNames, const QStringList
 
   QStringList selectList;
   switch (page) {
-  case kPageCRM:
+  case IF_MainWindowHost::kPageCRM:
     cListViewRecordSet::SetDisplayedFields(set.selectNames);
     break;
-  case kPageClippings:
+  case IF_MainWindowHost::kPageClippings:
     cClippingsRecordSet::SetDisplayedFields(set.selectNames);
     selectList = cClippingsRecordSet::SelectFields();
     break;
-  case kPageSentHistory:
+  case IF_MainWindowHost::kPageSentHistory:
     cVersandAktionenRecordSet::SetDisplayedFields(set.selectNames);
     selectList =
       ListSQL::AppendMissing(cVersandAktionenRecordSet::SelectFields(), cVersandAktionenRecordSet::TreeFields());
     break;
-  case kPageProjects:
+  case IF_MainWindowHost::kPageProjects:
     cProjectsRecordSet::SetDisplayedFields(set.selectNames);
     selectList = ListSQL::AppendMissing(cProjectsRecordSet::SelectFields(), cProjectsRecordSet::TreeFields());
     break;
   default:
     return;
   }
-  cRecordSetDisplayer* displayer = RecordSetDisplayer();
+  cRecordSetDisplayer* displayer = mHost.RecordSetDisplayer();
   if (!displayer || !displayer->SQLQuery()) {
     list->OptimzeColumnWidths();
     return;
   }
-  if (page == kPageCRM) {
+  if (page == IF_MainWindowHost::kPageCRM) {
     // A tree keeps the columns its rows are built from; a flat list selects none of them.
     const bool tree = qobject_cast<cHierarchicalRecordSetDisplayer*>(displayer) != nullptr;
     selectList = cListViewRecordSet::SelectFields(tree);
@@ -114,39 +135,42 @@ void winMain::SetDisplayFields(const QStringList& selectNames, const QStringList
   displayer->SetSelectFields(selectList);
 }
 
-cArray winMain::getAvailableUserFriendlyFieldNames() const
+cArray MainWindowColumns::getAvailableUserFriendlyFieldNames() const
 {
-  return ArePersonsDisplayed() ? getAvailableUserFriendlyFieldNamesForPersons()
-                               : getAvailableUserFriendlyFieldNamesForClippings();
+  return mHost.ArePersonsDisplayed() ? getAvailableUserFriendlyFieldNamesForPersons()
+                                     : getAvailableUserFriendlyFieldNamesForClippings();
 }
 
-cArray winMain::getAvailableUserFriendlyFieldNamesForPersons() { return cArray(ListColumnSets::CrmVocabulary()); }
+cArray MainWindowColumns::getAvailableUserFriendlyFieldNamesForPersons()
+{
+  return cArray(ListColumnSets::CrmVocabulary());
+}
 
-cArray winMain::getAvailableUserFriendlyFieldNamesForClippings()
+cArray MainWindowColumns::getAvailableUserFriendlyFieldNamesForClippings()
 {
   const std::shared_ptr<cClippingsRecordSet> empty = cClippingsRecordSet::NewInstanceEmpty();
   return cArray(ListColumnSets::ClippingsVocabulary(*empty));
 }
 
-cArray winMain::getAlreadyDisplayedColumns() const
+cArray MainWindowColumns::getAlreadyDisplayedColumns() const
 {
-  const cModelIDListbox* list = ArePersonsDisplayed() ? LBData : LBClippings;
+  const cModelIDListbox* list = mHost.ArePersonsDisplayed() ? mHost.DataListbox() : mHost.ClippingsListbox();
   return cArray(list->getHeadings(true));
 }
 
-QString winMain::getPrefsItemNameUserFriendlyFields() const
+QString MainWindowColumns::getPrefsItemNameUserFriendlyFields() const
 {
-  return ListColumnSets::HeadingsKey(pageOf(TB_Main->currentIndex()));
+  return ListColumnSets::HeadingsKey(pageOf(mHost.CurrentPage()));
 }
 
-QString winMain::getPrefsItemNameSQLFriendlyFields() const
+QString MainWindowColumns::getPrefsItemNameSQLFriendlyFields() const
 {
-  return ListColumnSets::SelectNamesKey(pageOf(TB_Main->currentIndex()));
+  return ListColumnSets::SelectNamesKey(pageOf(mHost.CurrentPage()));
 }
 
-void winMain::HandleDisplayOptionsRequest()
+void MainWindowColumns::HandleDisplayOptionsRequest()
 {
-  if (AreVersandAktionenDisplayed() || AreProjectsDisplayed()) {
+  if (mHost.AreVersandAktionenDisplayed() || mHost.AreProjectsDisplayed()) {
     UIStuff::gMessage(QStringLiteral("Diese Funktionalität steht hier nicht zur Verfügung."));
     return;
   }
@@ -156,19 +180,66 @@ void winMain::HandleDisplayOptionsRequest()
   QStringList selectNames;
   QStringList headings;
   bool cancelled = true;
-  ModalDialog::run(new winDisplayOptions(offered, shown, getPrefsItemNameUserFriendlyFields(), this), this,
-                   [&](winDisplayOptions& dialog) {
+  ModalDialog::run(new winDisplayOptions(offered, shown, getPrefsItemNameUserFriendlyFields(), mHost.HostWindow()),
+                   mHost.HostWindow(), [&](winDisplayOptions& dialog) {
                      cancelled = dialog.mDialogCancelled;
                      selectNames = dialog.SQLFriendlySelectedFields();
                      headings = dialog.UserFriendlySelectedFields();
                    });
-  if (cancelled || mIsClosing)
+  if (cancelled || mHost.IsClosing())
     return;
   // The clippings list selects the view's own column names, which its headings are.
-  SetDisplayFields(AreClippingsDisplayed() ? headings : selectNames, headings);
-  if (cRecordSetDisplayer* displayer = RecordSetDisplayer(); displayer && displayer->SQLQuery())
+  SetDisplayFields(mHost.AreClippingsDisplayed() ? headings : selectNames, headings);
+  if (cRecordSetDisplayer* displayer = mHost.RecordSetDisplayer(); displayer && displayer->SQLQuery())
     displayer->Reload();
 }
 
 // Column widths follow the data at every display; there is nothing to keep.
-void winMain::SaveColumnWidthsToPrefs() {}
+void MainWindowColumns::SaveColumnWidthsToPrefs() {}
+
+void MainWindowColumns::setOpenInfoSource(OpenInfoSource source) { openInfoSource() = std::move(source); }
+
+MainWindowColumns::OpenInfoSource MainWindowColumns::getOpenInfoSource() { return openInfoSource(); }
+
+void MainWindowColumns::TI_OpenInfoDisplayTimer_Action(QTimer* timer)
+{
+  timer->stop();
+  getAndDisplayEmailOpenInfo();
+}
+
+void MainWindowColumns::getAndDisplayEmailOpenInfo()
+{
+  const OpenInfoSource source = openInfoSource();
+  if (!source || mHost.IsClosing() || mHost.SentHistoryListbox()->getColForHeading(QStringLiteral("track data")) < 0)
+    return;
+  // The tracking service may take its time: it is asked on a thread of its own, and the answer
+  // goes into the rows the list shows when it comes. The host lives as long as its window.
+  QPointer<QWidget> window(mHost.HostWindow());
+  IF_MainWindowHost* host = &mHost;
+  QThreadPool::globalInstance()->start([window, host, source, customer = mHost.Customer()] {
+    std::vector<OpenInfo> rows;
+    try {
+      rows = source(customer);
+    } catch (const std::exception& e) {
+      ExceptionHelpers::Log(QStringLiteral("Öffnungsdaten: ") + ExceptionHelpers::Message(e));
+      return;
+    }
+    QMetaObject::invokeMethod(
+      qApp,
+      [window, host, rows = std::move(rows)] {
+        if (!window || host->IsClosing())
+          return;
+        cModelIDListbox* list = host->SentHistoryListbox();
+        const int column = list->getColForHeading(QStringLiteral("track data"));
+        if (column < 0)
+          return;
+        for (const OpenInfo& info : rows) {
+          const int row =
+            list->getRowForModelId(cModelID(QStringLiteral("emailsendings:") + QString::number(info.sending)));
+          if (row >= 0)
+            list->setCell(row, column, info.trackdata);
+        }
+      },
+      Qt::QueuedConnection);
+  });
+}

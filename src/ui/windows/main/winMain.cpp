@@ -26,7 +26,7 @@
 #include "ui/windows/detail/cc_BusyStateDisplayer.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowChanges.h"
-#include "ui/windows/main/MainWindowCommands.h"
+#include "ui/windows/main/MainWindowColumns.h"
 #include "ui/windows/main/MainWindowExport.h"
 #include "ui/windows/main/MainWindowMail.h"
 #include "ui/windows/main/MainWindowPageBars.h"
@@ -97,16 +97,13 @@ winMain::winMain()
   mToolRequests = std::make_unique<MainWindowToolRequests>(*this);
   mQuickSearch = std::make_unique<MainWindowQuickSearch>(*this);
   mPageBars = std::make_unique<MainWindowPageBars>(*this);
+  mColumns = std::make_unique<MainWindowColumns>(*this);
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
   mToolRequests->ConnectRequests();
   mPageBars->ConnectCommands();
-  Commands().Connect(MainWindowCommands::Request::DisplayOptions,
-                     [this](const QString&, const std::shared_ptr<cModel>&) {
-                       HandleDisplayOptionsRequest();
-                       return true;
-                     });
+  mColumns->ConnectCommands();
   mExport->ConnectCommands();
   mMail->ConnectCommands();
   addMenuActionHandlers();
@@ -194,7 +191,7 @@ bool winMain::Open()
   if (MenuBarExtensions::HasWindowMenuitem(MenuBars::MainMenuBar()))
     WindowExtensions::registerToWindowMenu(this);
   LBData->setSortedColumn(0);
-  InitLoadedFields();
+  mColumns->InitLoadedFields();
   // The design size is what the window shows where nothing maximises it (no window manager).
   resize(sizeHint());
   setWindowState(windowState() | Qt::WindowMaximized);
@@ -251,6 +248,10 @@ void winMain::HandleQuickSearchRequest(const QString& text) { mQuickSearch->Hand
 void winMain::InitSearchFieldMenu(const QString& name) { mQuickSearch->InitSearchFieldMenu(name); }
 
 int winMain::CurrentPage() const { return TB_Main->currentIndex(); }
+
+void winMain::setOpenInfoSource(OpenInfoSource source) { MainWindowColumns::setOpenInfoSource(std::move(source)); }
+
+winMain::OpenInfoSource winMain::getOpenInfoSource() { return MainWindowColumns::getOpenInfoSource(); }
 
 cModelIDListbox* winMain::getRecordsListbox() const
 {

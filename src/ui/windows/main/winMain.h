@@ -4,6 +4,7 @@
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
 #include "ui/windows/main/IF_MainWindowHost.h"
+#include "ui/windows/main/MainWindowColumns.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QFont>
@@ -88,6 +89,7 @@ public:
   static void setCustomerNameSource(std::function<QString()> source);
   // The installation customer's name from that source; empty without one.
   static QString CustomerName();
+  QString Customer() const override { return CustomerName(); }
 
   // ---- controls, in creation order (owned by the window) ----
   QStackedWidget* TB_Main = nullptr;
@@ -231,7 +233,7 @@ public:
   bool ArePersonsDisplayed() const override;
   bool AreClippingsDisplayed() const override;
   bool AreVersandAktionenDisplayed() const override;
-  bool AreProjectsDisplayed() const;
+  bool AreProjectsDisplayed() const override;
   // Shows the page of that name ("CRM", "Clippings", "Versandhistorie", "Projekte", letter case
   // ignored) and turns the listening to "clippings" and "contacts" to follow it. The page shown
   // already, or any other name: nothing happens.
@@ -281,7 +283,7 @@ public:
   cBusyStateTimer* getBusyStateTimer(int page);
   // The displayer of the page shown: on the CRM page the one that showed its rows last (none
   // before the first), on the others the page's own; none when no page is shown.
-  cRecordSetDisplayer* RecordSetDisplayer();
+  cRecordSetDisplayer* RecordSetDisplayer() override;
   cRecordSetDisplayer* RecordSetDisplayerOf(const cModelIDListbox* list);
   // The displayers of the pages, each made on first use and kept: the CRM list's for flat rows
   // and for trees, and one each for the clippings, sent-history and projects lists.
@@ -292,42 +294,16 @@ public:
   cFlatRecordSetDisplayer* ClippingRecordSetDisplayer() override;
   cHierarchicalRecordSetDisplayer* VersandaktionenRecordSetDisplayer();
   cHierarchicalRecordSetDisplayer* ProjectsRecordSetDisplayer();
-  void TI_OpenInfoDisplayTimer_Action(QTimer* timer);
 
   // ---- the action bars of the clippings, sent-history and projects pages (MainWindowPageBars) ----
   MainWindowPageBars& PageBars() { return *mPageBars; }
 
-  // ---- columns of the page lists (winMainColumns.cpp) ----
-  // Loads the column set of the page shown (stored, else the page's default) and applies it.
-  void InitLoadedFields();
-  // Applies a column set to the page shown: the list's headings, the select names of its record
-  // set and its displayer's select list. An empty select-names list changes nothing.
-  void SetDisplayFields(const QStringList& selectNames, const QStringList& headings);
-  // The headings that can be chosen on the page shown: the CRM vocabulary, else the clippings one.
-  cArray getAvailableUserFriendlyFieldNames() const;
-  static cArray getAvailableUserFriendlyFieldNamesForPersons();
-  static cArray getAvailableUserFriendlyFieldNamesForClippings();
-  // The visible headings of the CRM list on the CRM page, else of the clippings list.
-  cArray getAlreadyDisplayedColumns() const;
-  QString getPrefsItemNameUserFriendlyFields() const;
-  QString getPrefsItemNameSQLFriendlyFields() const;
-  void SaveColumnWidthsToPrefs();
-  // The column dialog for the CRM or clippings page ("displayoptions"); the other pages refuse.
-  void HandleDisplayOptionsRequest();
-  // The open information of one sending, as the tracking service keeps it.
-  struct OpenInfo
-  {
-    qint64 sending = 0;
-    QString trackdata;
-  };
-  // Where the sent history's open information comes from, for the installation's customer (named
-  // on the main thread); called on a thread of its own. None: the column stays as it is.
-  using OpenInfoSource = std::function<std::vector<OpenInfo>(const QString& customer)>;
+  // ---- columns of the page lists and the sent history's open information (MainWindowColumns) ----
+  MainWindowColumns& Columns() { return *mColumns; }
+  using OpenInfo = MainWindowColumns::OpenInfo;
+  using OpenInfoSource = MainWindowColumns::OpenInfoSource;
   static void setOpenInfoSource(OpenInfoSource source);
   static OpenInfoSource getOpenInfoSource();
-  // Fetches the open information off the main thread and writes it into the "track data" cells
-  // of the sendings shown when it arrives; a list without that column asks nothing.
-  void getAndDisplayEmailOpenInfo();
 
   // "<n> markiert    <n> im Clipboard    <n> angezeigt" under the list (the page shown's by
   // default); nothing for a list without a displayer.
@@ -428,6 +404,7 @@ private:
   std::unique_ptr<MainWindowToolRequests> mToolRequests;
   std::unique_ptr<MainWindowQuickSearch> mQuickSearch;
   std::unique_ptr<MainWindowPageBars> mPageBars;
+  std::unique_ptr<MainWindowColumns> mColumns;
   bool mIsClosing = false;
   bool mActivatedOnce = false;
   std::vector<std::shared_ptr<cUndoableSQLCommand>> mUndoableCommands;

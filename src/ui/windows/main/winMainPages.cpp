@@ -33,6 +33,7 @@
 #include "ui/windows/detail/cBusyStateTimer.h"
 #include "ui/windows/detail/cc_BusyStateDisplayer.h"
 #include "ui/windows/main/MainTreeOfLists.h"
+#include "ui/windows/main/MainWindowColumns.h"
 #include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
@@ -42,7 +43,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QStackedWidget>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <array>
@@ -64,12 +64,6 @@ QString failureText(const std::exception_ptr& failure)
   } catch (...) {
     return QStringLiteral("unbekannter Fehler");
   }
-}
-
-winMain::OpenInfoSource& openInfoSource()
-{
-  static winMain::OpenInfoSource source;
-  return source;
 }
 
 // Shows the wait cursor until it goes out of scope, then the cursor from before.
@@ -332,7 +326,7 @@ void winMain::pageShown()
 
 void winMain::LoadCRMPage()
 {
-  InitLoadedFields();
+  Columns().InitLoadedFields();
   // The data list keeps what it showed; it changes only with the tree's selection, and with
   // other clients' changes made while another page was shown.
   pageShown();
@@ -344,7 +338,7 @@ void winMain::LoadClippingsPage()
 {
   if (LBClippings->isHidden())
     LBClippings->show();
-  InitLoadedFields();
+  Columns().InitLoadedFields();
   pageShown();
   LoadClippingsToListBox();
 }
@@ -353,7 +347,7 @@ void winMain::LoadVersandaktionenPage()
 {
   if (LBSentStuff->isHidden())
     LBSentStuff->show();
-  InitLoadedFields();
+  Columns().InitLoadedFields();
   pageShown();
   LoadVersandaktionenToListbox(false);
 }
@@ -362,7 +356,7 @@ void winMain::LoadProjectsPage()
 {
   if (LB_Projects->isHidden())
     LB_Projects->show();
-  InitLoadedFields();
+  Columns().InitLoadedFields();
   pageShown();
   LoadProjectsToListbox();
 }
@@ -704,52 +698,6 @@ cHierarchicalRecordSetDisplayer* winMain::ProjectsRecordSetDisplayer()
     lists.projects->setParent(this);
   }
   return lists.projects;
-}
-
-void winMain::setOpenInfoSource(OpenInfoSource source) { openInfoSource() = std::move(source); }
-
-winMain::OpenInfoSource winMain::getOpenInfoSource() { return openInfoSource(); }
-
-void winMain::TI_OpenInfoDisplayTimer_Action(QTimer* timer)
-{
-  timer->stop();
-  getAndDisplayEmailOpenInfo();
-}
-
-void winMain::getAndDisplayEmailOpenInfo()
-{
-  const OpenInfoSource source = openInfoSource();
-  if (!source || mIsClosing || LBSentStuff->getColForHeading(QStringLiteral("track data")) < 0)
-    return;
-  // The tracking service may take its time: it is asked on a thread of its own, and the answer
-  // goes into the rows the list shows when it comes.
-  QPointer<winMain> self(this);
-  QThreadPool::globalInstance()->start([self, source, customer = CustomerName()] {
-    std::vector<OpenInfo> rows;
-    try {
-      rows = source(customer);
-    } catch (const std::exception& e) {
-      ExceptionHelpers::Log(QStringLiteral("Öffnungsdaten: ") + ExceptionHelpers::Message(e));
-      return;
-    }
-    QMetaObject::invokeMethod(
-      qApp,
-      [self, rows = std::move(rows)] {
-        if (!self || self->mIsClosing)
-          return;
-        cModelIDListbox* list = self->LBSentStuff;
-        const int column = list->getColForHeading(QStringLiteral("track data"));
-        if (column < 0)
-          return;
-        for (const OpenInfo& info : rows) {
-          const int row =
-            list->getRowForModelId(cModelID(QStringLiteral("emailsendings:") + QString::number(info.sending)));
-          if (row >= 0)
-            list->setCell(row, column, info.trackdata);
-        }
-      },
-      Qt::QueuedConnection);
-  });
 }
 
 // Entry counts, row copy, showing a record ---------------------------------------------------------

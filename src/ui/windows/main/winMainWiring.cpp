@@ -155,7 +155,7 @@ void addPageConnectors(QHash<QString, Connector>& table)
   });
   table.insert(QStringLiteral("TI_OpenInfoDisplayTimer.Action"), [](winMain& window) {
     connectGuarded(window.TI_OpenInfoDisplayTimer, &QTimer::timeout, &window,
-                   [&window] { window.TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
+                   [&window] { window.Columns().TI_OpenInfoDisplayTimer_Action(window.TI_OpenInfoDisplayTimer); });
     // A full redisplay of the sent history fetches its open information once the list stands.
     QObject::connect(
       window.RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, &window,
