@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchErrors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -79,7 +81,8 @@ inline int RunAgainstBaseline(const MeasuredPath& baseline, const MeasuredPath& 
     if (const double t = medians.median(path.name); t > 0)
       std::printf("  %-*s %10.2f ms  ratio %6.2f\n", width, path.label, t, t / plain);
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  BenchErrors::CountingReporter counting(&reporter);
+  benchmark::RunSpecifiedBenchmarks(&counting);
   benchmark::Shutdown();
   return 0;
 }
