@@ -156,6 +156,10 @@ public:
   QVariant cellTag(int row, int column) const;
   void setCellTag(int row, int column, const QVariant& tag);
 
+  // The texts of a column, one per row, as cellText gives them. They are read in the order of
+  // the rows' results, not of the list: after a sort the list's rows jump about their results,
+  // and reading them as they stand costs a cache miss a row.
+  std::vector<QString> columnTexts(int column) const;
   // The case-folded texts of a column, one per row: the default sort keys.
   std::vector<SortKey> defaultSortKeys(int column) const;
   // The stable order of rows by their keys (order[i]: the row that goes to i). Rows pinned last
