@@ -40,7 +40,13 @@ void ListRows::clear()
 
 int ListRows::addResult(Result result, std::vector<int> listColumns)
 {
-  mBlocks.push_back({std::move(result), std::move(listColumns)});
+  mBlocks.push_back({std::move(result), std::move(listColumns), nullptr, 0});
+  return int(mBlocks.size()) - 1;
+}
+
+int ListRows::addTexts(std::vector<QString> texts, int columns)
+{
+  mBlocks.push_back({nullptr, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns)});
   return int(mBlocks.size()) - 1;
 }
 
@@ -244,6 +250,12 @@ QString ListRows::cellText(int row, int column) const
   if (r.block == kLocalBlock)
     return {};
   const Block& block = mBlocks[std::size_t(r.block)];
+  if (block.texts) {
+    if (column < 0 || column >= block.textColumns)
+      return {};
+    const std::size_t at = std::size_t(r.sourceRow) * std::size_t(block.textColumns) + std::size_t(column);
+    return at < block.texts->size() ? (*block.texts)[at] : QString();
+  }
   if (column < 0 || std::size_t(column) >= block.listColumns.size())
     return {};
   const int source = block.listColumns[std::size_t(column)];
@@ -323,7 +335,7 @@ std::vector<QString> ListRows::columnTexts(int column) const
   for (int row = 0; row < rowCount(); ++row) {
     const Row& r = mRows[std::size_t(row)];
     const CellExtras* extras = cellExtras(row, column);
-    if (r.block == kLocalBlock || (extras && extras->hasText)) {
+    if (r.block == kLocalBlock || mBlocks[std::size_t(r.block)].texts || (extras && extras->hasText)) {
       texts[std::size_t(row)] = cellText(row, column);
       continue;
     }

@@ -194,18 +194,14 @@ void Listbox::RemoveRow(int row)
   mModel->removeRowsAt(row, 1 + rows().childCount(row));
 }
 
-void Listbox::DeleteAllRows()
+void Listbox::DeleteAllRows() { ReplaceRowsKeepingColumns(ListRows()); }
+
+void Listbox::ReplaceRowsKeepingColumns(ListRows newRows)
 {
-  const bool hadSelection = !mSelectedKeys.empty();
-  mSelectedKeys.clear();
-  ListRows empty;
-  empty.setColumnCount(ColumnCount());
+  newRows.setColumnCount(ColumnCount());
   for (int column = 0; column < ColumnCount(); ++column)
-    empty.column(column) = rows().column(column);
-  mModel->replaceAll(std::move(empty));
-  mLastIndex = -1;
-  if (hadSelection)
-    Event_Change();
+    newRows.column(column) = rows().column(column);
+  ReplaceRows(std::move(newRows));
 }
 
 int Listbox::AddResult(ListRows::Result result, std::vector<int> listColumns)
