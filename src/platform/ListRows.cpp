@@ -365,6 +365,19 @@ std::vector<QString> ListRows::columnTexts(int column) const
   return texts;
 }
 
+QString ListRows::cellToolTip(int row, int column) const
+{
+  const CellExtras* extras = cellExtras(row, column);
+  return extras ? extras->toolTip : QString();
+}
+
+void ListRows::setCellToolTip(int row, int column, const QString& text)
+{
+  if (text.isEmpty() && !cellExtras(row, column))
+    return;
+  cellExtrasForWriting(row, column).toolTip = text;
+}
+
 std::vector<ListRows::SortKey> ListRows::defaultSortKeys(int column) const
 {
   std::vector<QString> texts = columnTexts(column);

@@ -159,6 +159,9 @@ public:
   void setCellBorderTop(int row, int column, int style);
   QVariant cellTag(int row, int column) const;
   void setCellTag(int row, int column, const QVariant& tag);
+  // The text shown when the pointer rests on the cell; empty for none.
+  QString cellToolTip(int row, int column) const;
+  void setCellToolTip(int row, int column, const QString& text);
 
   // The texts of a column, one per row, as cellText gives them. They are read in the order of
   // the rows' results, not of the list: after a sort the list's rows jump about their results,
@@ -213,6 +216,7 @@ private:
   {
     QString text;
     QVariant tag;
+    QString toolTip;
     bool hasText = false;
     bool bold = false;
     qint8 type = kTypeDefault;

@@ -604,6 +604,16 @@ TEST_F(MainWindowMenus, TheMailProgramGetsAnEncodedAddressAndTheHistoryItsEntrie
   EXPECT_EQ(desktop->calls.back().second, "mailto:c%2Bd%26e@x.de");
   EXPECT_EQ(plainValue("select count(*) from contacts where personen_id = 94803 and contacttype_id = 3"), "1");
   TestDatabase::instance().exec("delete from contacts where personen_id = 94803");
+
+  // No mail program takes it: the user is told, and no contact is offered for a mail that never
+  // opened.
+  desktop->answer = false;
+  const std::size_t asked = ui->confirmations().size();
+  window->HandleCommand("E-Mail in Standardmailprogramm erstellen", nullptr);
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().back(), "Die E-Mail konnte nicht an ein Mailprogramm übergeben werden.");
+  EXPECT_EQ(ui->confirmations().size(), asked);
+  EXPECT_EQ(plainValue("select count(*) from contacts where personen_id = 94803"), "0");
 }
 
 TEST_F(MainWindowMenus, SerialLettersCheckTheAddressesAndStartTheMerge)
