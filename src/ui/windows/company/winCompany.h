@@ -10,6 +10,7 @@
 
 class ActionBar;
 class MenuItem;
+class ReadAhead;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,6 +28,7 @@ class cCompany;
 class cCompanyUnit;
 class cContact;
 class cJob;
+class cJobSelection;
 class cModelComboBox;
 class cModelEMailEditField;
 class cModelEditField;
@@ -198,6 +200,8 @@ public:
   void DisplayJobs();
   // One job in a row: -1 appends, -2 writes its own row or appends, else the row given.
   void DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row);
+  // The cells of a job's row.
+  static QStringList JobCells(cJob& job);
   // One contact in a row of the contact history, with the same rows as DisplayJobInLBRow.
   void DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row);
   // The company's contact history as first loaded for its record.
@@ -254,6 +258,8 @@ private:
   void wireHandlers();
   void handleNotification(const cNotification& notification);
   void LB_companyunits_Change();
+  // The company's jobs from the read started when the window was made, if it was for this company.
+  void takeJobsReadAhead();
 
   template <class Control>
   Control* typed(const char* name) const
@@ -276,4 +282,9 @@ private:
   CompanyRessortsPage* mRessortsPage = nullptr;
   CompanyProjectsPage* mProjectsPage = nullptr;
   VerteilerEntriesPage* mVerteilerPage = nullptr;
+  // The company's jobs, read on the query thread while the window is made for it.
+  std::unique_ptr<ReadAhead> mJobsAhead;
+  QString mJobsAheadFor;
+  // Their records, made on the query thread; set when the read is taken.
+  std::shared_ptr<std::shared_ptr<cJobSelection>> mJobsAheadMade;
 };
