@@ -46,7 +46,8 @@ int ListRows::addResult(Result result, std::vector<int> listColumns)
 
 int ListRows::addTexts(std::vector<QString> texts, int columns)
 {
-  mBlocks.push_back({nullptr, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns)});
+  mBlocks.push_back(
+    {nullptr, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns)});
   return int(mBlocks.size()) - 1;
 }
 

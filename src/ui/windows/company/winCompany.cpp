@@ -170,10 +170,9 @@ IF_DetailWindow* winCompany::MakeFor(cModel& record)
   auto made = std::make_shared<std::shared_ptr<cJobSelection>>();
   auto* company = dynamic_cast<cCompany*>(&record);
   if (company && !company->IsNew() && !company->JobsLoaded())
-    jobs = std::make_unique<ReadAhead>(cJobsRecordSet::SQLForCompanyID(company->Id()),
-                                       [made](const std::shared_ptr<cRecordSet>& rows) {
-                                         *made = cJobSelection::NewInstanceForRows(*rows);
-                                       });
+    jobs = std::make_unique<ReadAhead>(
+      cJobsRecordSet::SQLForCompanyID(company->Id()),
+      [made](const std::shared_ptr<cRecordSet>& rows) { *made = cJobSelection::NewInstanceForRows(*rows); });
   winCompany* window = winDetail::Make<winCompany>();
   if (window && jobs) {
     window->mJobsAhead = std::move(jobs);

@@ -284,8 +284,7 @@ std::unique_ptr<winPerson::HistoryAhead> winPerson::ReadHistoryAhead(cPerson& pe
       for (; !history->isEOF(); history->moveNext()) {
         const std::shared_ptr<cContact> contact = cContact::NewInstance(*history);
         const cModelID id = contact->ModelId(true);
-        built.add(ContactCells(*contact, types.value(contact->ContactTypeId())), id.TableName(),
-                  id.getIDAsInteger());
+        built.add(ContactCells(*contact, types.value(contact->ContactTypeId())), id.TableName(), id.getIDAsInteger());
       }
       *rows = built.take();
     });
