@@ -121,8 +121,7 @@ int main(int argc, char** argv)
     const int result = RunAgainstBaseline(
       {"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
       {"BM_RequestToLastRowShown", BM_RequestToLastRowShown, "request to last row shown"},
-      [] { return std::to_string(kPersons) + " persons of one CRM list on the main window's data list"; },
-      "<= 1.5x");
+      [] { return std::to_string(kPersons) + " persons of one CRM list on the main window's data list"; }, "<= 1.5x");
     setup().window->close();
     return result;
   });

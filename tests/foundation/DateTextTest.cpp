@@ -9,8 +9,8 @@
 
 TEST(DateText, DayAndTimeTextsAreThoseOfQtsFormats)
 {
-  for (const QDate& date : {QDate(2024, 3, 5), QDate(1999, 12, 31), QDate(2000, 1, 1), QDate(1, 1, 1),
-                            QDate(999, 7, 9), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()}) {
+  for (const QDate& date : {QDate(2024, 3, 5), QDate(1999, 12, 31), QDate(2000, 1, 1), QDate(1, 1, 1), QDate(999, 7, 9),
+                            QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15), QDate()}) {
     SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
     EXPECT_EQ(DateExtensions::DayText(date), date.toString(QStringLiteral("dd.MM.yyyy")));
   }
