@@ -120,7 +120,7 @@ const char* cCompactRows::Value(qint64 row, int column, int& length) const
 }
 
 void cCompactRows::ForEachBatch(const std::vector<qint64>& rows,
-                               const std::function<void(PgResultPtr, size_t first)>& read) const
+                                const std::function<void(PgResultPtr, size_t first)>& read) const
 {
   constexpr size_t kRowsAtATime = 1000;
   for (size_t from = 0; from < rows.size(); from += kRowsAtATime) {
