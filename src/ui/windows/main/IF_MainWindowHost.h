@@ -17,8 +17,9 @@ class cModelIDListbox;
 class cUndoableSQLCommand;
 
 // What the main window's parts (the CRM list's handler, the tree of lists, the change follower,
-// the export, e-mail and tool requests, the pages' action bars and columns) ask of the window: its controls and the few
-// calls they make. The window implements it; the parts never see the window's own class.
+// the export, e-mail and tool requests, the pages' action bars and columns) ask of the window:
+// its controls and the few calls they make. The window implements it; the parts never see the
+// window's own class.
 class IF_MainWindowHost
 {
 public:
