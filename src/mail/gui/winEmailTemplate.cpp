@@ -349,8 +349,13 @@ void winEmailTemplate::CreateControls()
     if (TabPanel1()->currentIndex() == 1)
       RenderWithcurContactPartner(nullptr);
   });
+  // Read-only, not disabled: a disabled viewer paints the mail greyed and takes no keys to scroll.
+  // Its links stay inert (the layout table's viewer opens none).
   auto* preview = control<QTextBrowser>(QStringLiteral("HV_Preview"));
-  preview->setEnabled(false);
+  preview->setReadOnly(true);
+  preview->setTabChangesFocus(true);
+  preview->setFocusPolicy(Qt::StrongFocus);
+  QWidget::setTabOrder(preview, index);
   control<cCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->setChecked(true);
   TF_Senderadresse()->setPlaceholderText(QStringLiteral("Vorname Nachname <Emailadresse>"));
   auto* trackInfo = control<QPlainTextEdit>(QStringLiteral("TA_trackinfo"));
