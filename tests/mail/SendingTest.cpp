@@ -1,13 +1,12 @@
 // Mass e-mail sending against the local SMTP test server: the template window's checks and send
 // command, the send thread's messages as Python's email package reads them, the rows and delivery
 // records afterwards, and the transfer's TLS rules.
-#include "MailTestSupport.h"
-#include "ProcessEventsUntil.h"
-#include "SmtpTestServer.h"
+#include "SendingTestSupport.h"
 
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/TrackingCodes.h"
 #include "foundation/WebServiceSettings.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SmtpTransfer.h"
@@ -32,6 +31,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -40,179 +41,15 @@ using namespace MailTestSupport;
 
 namespace {
 
-const QString kSender = QStringLiteral("Anna Muster <anna@example.org>");
-// Longer than one header line, with umlauts: folded into encoded words.
-const QString kSubject = QStringLiteral(
-  "Einladung zur Sommerfeier – Grüße aus Köln und Düsseldorf an alle Gäste "
-  "unserer Häuser");
-
-class SendingTest : public MailTest
-{
-protected:
-  void SetUp() override
-  {
-    MailTest::SetUp();
-    TestDatabase::instance().loadDemo();
-    // The demo's addresses come back at the end: other tests of this program read them.
-    mAddresses = plainValue(
-      "select string_agg(id || '=' || coalesce(emailadresse, ''), ';' order by id) from "
-      "personen where id between 5002 and 5007");
-    exec("update personen set emailadresse = 'p' || id || '@example.org' where id between 5002 and 5007");
-    exec("delete from smtpmailservers");
-    mServer.startTest();
-    setServer(mServer.starttlsPort(), true);
-    cEmailSendThread::setStalledSeconds(3);
-    winDetail::setFadeSeconds(0);
-    ASSERT_TRUE(mFiles.isValid());
-  }
-  void TearDown() override
-  {
-    expectStrict();
-    for (winEmailTemplate* window : mWindows)
-      if (window) {
-        window->SetClean();
-        window->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const QString& pair : mAddresses.split(';')) {
-      const QStringList parts = pair.split('=');
-      exec("update personen set emailadresse = " + (parts.value(1).isEmpty() ? QString("NULL") : sqlText(parts[1])) +
-           " where id = " + parts[0]);
-    }
-    for (qint64 sending : mSendings)
-      exec("delete from contacts where emailsendings_id = " + number(sending));
-    exec("delete from smtpmailservers");
-    cSMTPServer::ForgetCachedServers();
-    cEmailSendThread::setStalledSeconds(30);
-    InstallationSettings::setValue("TrackingWebHost", QString());
-    WebServiceSettings::setCertificateAuthorityFile(QString());
-    MailTest::TearDown();
-  }
-
-  void setServer(int port, bool ssl)
-  {
-    exec("delete from smtpmailservers");
-    exec("insert into smtpmailservers (address, port, usessl) values ('127.0.0.1', " + number(port) + ", " +
-         (ssl ? "true" : "false") + ")");
-    cSMTPServer::ForgetCachedServers();
-  }
-
-  struct StoredAttachment
-  {
-    QString name;
-    QByteArray bytes;
-  };
-
-  // A stored template (by default a body with a picture and two attachments) and its mailing, with
-  // an unsent delivery record per person, taking the person's salutation, and sent ones for the
-  // persons in sent.
-  qint64 storedMailing(const QList<qint64>& persons, const QList<qint64>& sent = {}, QString body = QString(),
-                       const QList<StoredAttachment>& attachments = {{"Programm.txt", "Programm\n"},
-                                                                     {"Zweites.pdf", "%PDF-1"}})
-  {
-    if (body.isEmpty()) {
-      mPicture = writeFile(mFiles, QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
-      body =
-        "<p>Hallo <Vorname>, Kunde &lt;companies_id&gt; und &lt;companies_id&gt;</p>"
-        "<p><a href=\"https://example.org/?c=&lt;companiesname&gt;\">Link</a></p>"
-        "<img src=\"file://" +
-        mPicture + "\" width=\"10\">";
-    }
-    const qint64 templateId =
-      plainValue("insert into emailtemplates (subject, senderadresse, bodyashtml) values (" + sqlText(kSubject) + ", " +
-                 sqlText(kSender) + ", " + sqlText(body) + ") returning id")
-        .toLongLong();
-    for (const StoredAttachment& attachment : attachments)
-      exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
-           ", " + sqlText(attachment.name) + ", '" + QString::fromLatin1(attachment.bytes.toBase64()) + "', " +
-           number(attachment.bytes.size()) + ")");
-    const qint64 sending = plainValue("insert into emailsendings (emailtemplate_id, tracked) values (" +
-                                      number(templateId) + ", true) returning id")
-                             .toLongLong();
-    mSendings << sending;
-    for (qint64 person : persons)
-      exec(
-        "insert into contacts (contacttype_id, name, anrede_brief, to_table, personen_id, emailsendings_id, "
-        "datetimesentonat) select 6, 'x', anrede_brief, 'personen', id, " +
-        number(sending) + ", " + (sent.contains(person) ? "now()" : "NULL") +
-        " from personen where id = " + number(person));
-    return sending;
-  }
-
-  // Every message the server took so far reads strictly.
-  void expectStrict() const
-  {
-    for (const QJsonValue& mail : mServer.mails())
-      EXPECT_EQ(SmtpTestServer::strictErrors(mail.toObject()).join("; ").toStdString(), "")
-        << mail.toObject().value("file").toString().toStdString();
-  }
-
-  static QString sqlText(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
-
-  winEmailTemplate* open(qint64 sending)
-  {
-    auto* window = winDetail::Make<winEmailTemplate>();
-    mWindows << window;
-    window->InitModelData(cEMailSending::NewInstance(cID(sending, false)));
-    // The body's picture goes with the mail as the user chose it: an inline picture of the template.
-    if (!mPicture.isEmpty() && window->EMailTemplate()) {
-      const auto picture = cEMailAttachment::New(window->EMailTemplate()->Id(), QFileInfo(mPicture));
-      picture->setInline(true);
-      window->EMailTemplate()->RegisterAttachment(picture);
-    }
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
-  }
-
-  // Presses a toolbar item and waits until the send it started has shown its outcome.
-  QString sendAndWait(winEmailTemplate* window, const QString& item = QStringLiteral("TI_SendNow"))
-  {
-    const std::size_t before = mUI->windowMessages().size();
-    window->TB_winEmailTemplate_Action(item);
-    if (!window->EmailSendThread())
-      return QString();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return mUI->windowMessages().size() > before; }, 60000));
-    return mUI->windowMessages().empty() ? QString() : mUI->windowMessages().back().message;
-  }
-
-  QString status(winEmailTemplate* window, qint64 person)
-  {
-    const int row = window->getRowForContactPartnerModelID(cModelID("personen:" + number(person)));
-    return row < 0 ? QString() : window->LB_Contacts()->Cell(row, 3);
-  }
-
-  static QString sentPersons(qint64 sending)
-  {
-    return plainValue(
-      "select coalesce(string_agg(personen_id::text, ',' order by personen_id), '') from contacts "
-      "where datetimesentonat is not null and emailsendings_id = " +
-      number(sending));
-  }
-
-  QStringList messages() const
-  {
-    QStringList texts;
-    for (const auto& message : mUI->messages())
-      texts << message.message;
-    return texts;
-  }
-
-  SmtpTestServer& mServer = SmtpTestServer::instance();
-  QTemporaryDir mFiles;
-  QString mPicture;
-  QList<QPointer<winEmailTemplate>> mWindows;
-  QString mAddresses;
-  QList<qint64> mSendings;
-};
-
-QJsonArray partsOf(const QJsonObject& part) { return part.value("parts").toArray(); }
+using namespace SendingTestSupport;
 
 }  // namespace
 
 TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
 {
-  InstallationSettings::setValue("TrackingWebHost", QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
   const qint64 sending = storedMailing({5002, 5004, 5006});
   winEmailTemplate* window = open(sending);
   ASSERT_EQ(window->LB_Contacts()->ListCount(), 3);
@@ -280,13 +117,60 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
     // Every customer placeholder is filled in; the customer's name as an address part.
     EXPECT_TRUE(html.contains("Kunde NULL und NULL")) << html.toStdString();
     EXPECT_TRUE(html.contains("?c=Beispiel%20Kunde")) << html.toStdString();
-    EXPECT_TRUE(html.endsWith(
-      "<img width=\"3\" height=\"1\" src=\"https://track.example.org/services/wbt/te.php?code=" +
-      QString::fromLatin1(QByteArray("Beispiel Kunde").toBase64()) + "/" + number(sending) + "\" alt=\" \">"))
-      << html.toStdString();
+    // The anonymous pixel last: customer and mailing, signed.
+    const QRegularExpression pixel(
+      QStringLiteral(
+        "<img width=\"3\" height=\"1\" src=\"https://track\\.example\\.org/services/wbt/te\\.php\\?code=") +
+      QRegularExpression::escape(TrackingCodes::Part(QStringLiteral("Beispiel Kunde")) + u'/' + number(sending)) +
+      QStringLiteral("&amp;sig=[A-Za-z0-9_-]{22}\" alt=\" \">$"));
+    EXPECT_TRUE(pixel.match(html).hasMatch()) << html.toStdString();
   }
   to.sort();
   EXPECT_EQ(to, (QStringList{"p5002@example.org", "p5004@example.org", "p5006@example.org"}));
+}
+
+// A personalised pixel as the recipient's mail program reads it: its code comes apart into the
+// customer, the mailing, the recipient's name and record id, and the tracking service counts it.
+TEST_F(SendingTest, APersonalisedPixelReadsBackIntoItsFourPartsAndTheServiceCountsIt)
+{
+  TrackingTestService& service = TrackingTestService::instance();
+  exec("delete from tracking.events");
+  const QString name = plainValue("select vorname || '|' || nachname from personen where id = 5002");
+  exec("update personen set vorname = 'Zoë', nachname = 'Ärger' where id = 5002");
+  const auto restore = qScopeGuard([&] {
+    exec("update personen set vorname = " + sqlText(name.section('|', 0, 0)) +
+         ", nachname = " + sqlText(name.section('|', 1)) + " where id = 5002");
+  });
+  // The program trusts the SMTP server's authority; the service is asked with its own.
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, service.address());
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret,
+                                 QString::fromUtf8(TrackingTestService::signingKey()));
+  const qint64 sending = storedMailing({5002});
+  winEmailTemplate* window = open(sending);
+  window->control<cCheckBox>("cb_trackPersonalize")->click();
+  ASSERT_TRUE(window->control<cCheckBox>("cb_trackPersonalize")->isChecked());
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.");
+
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  const QJsonObject related = partsOf(mails[0].toObject()["message"].toObject()["body"].toObject())[0].toObject();
+  const QString html = partsOf(related)[0].toObject()["text"].toString();
+  const QRegularExpressionMatch src =
+    QRegularExpression(QStringLiteral("<img width=\"3\" height=\"1\" src=\"([^\"]+)\" alt=\" \">\\s*$")).match(html);
+  ASSERT_TRUE(src.hasMatch()) << html.toStdString();
+  const QString address = src.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  const QStringList parts = address.section(QStringLiteral("?code="), 1).section(u'&', 0, 0).split(u'/');
+  ASSERT_EQ(parts.size(), 4) << address.toStdString();
+  QStringList texts{TrackingCodes::TextOf(parts[0]).value_or("?"), parts[1],
+                    TrackingCodes::TextOf(parts[2]).value_or("?"), TrackingCodes::TextOf(parts[3]).value_or("?")};
+  EXPECT_EQ(texts[0], "Beispiel Kunde");
+  EXPECT_EQ(texts[1], number(sending));
+  EXPECT_TRUE(texts[2].contains("Zoë") && texts[2].contains("Ärger")) << texts[2].toStdString();
+  EXPECT_EQ(texts[3], "personen:5002");
+
+  EXPECT_EQ(service.get(address).status, 200);
+  EXPECT_EQ(plainValue("select concat_ws('/', kind, mailing, recipient_name, recipient) from tracking.events"),
+            "open/" + texts[1] + "/" + texts[2] + "/personen:5002");
 }
 
 // German mailings as the recipients' programs read them: every text part decodes strictly by its
@@ -295,7 +179,9 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
 // recipient's own values; the attachment arrives byte for byte under the name the user gave it.
 TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
 {
-  InstallationSettings::setValue("TrackingWebHost", QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
   const qint64 zoe = plainValue(
                        "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse) values "
                        "('Zoë', 'Kąkol', 'Frau', 'Sehr geehrte Frau Kąkol', 'zoe@example.org') returning id")
@@ -332,8 +218,8 @@ TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
       const QString address = window->LB_Contacts()->Cell(row, 2);
       greetingOf[address] = window->LB_Contacts()->Cell(row, 1);
       const std::shared_ptr<cContactPartner> partner = window->getContactPartnerForRow(row);
-      personalOf[address] = "/" + QString::fromLatin1(partner->Bezeichnung(false).toUtf8().toBase64()) + "/" +
-                            QString::fromLatin1(partner->ModelId(true).stringValue().toUtf8().toBase64());
+      personalOf[address] = "/" + TrackingCodes::Part(partner->Bezeichnung(false)) + "/" +
+                            TrackingCodes::Part(partner->ModelId(true).stringValue());
     }
     EXPECT_EQ(sendAndWait(window), "Alle 4 Mails wurden erfolgreich versendet.");
 
@@ -375,7 +261,7 @@ TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
       const QString src = pixel.match(text).captured(1);
       EXPECT_TRUE(src.startsWith("https://track.example.org/")) << text.toStdString();
       EXPECT_TRUE(src.contains("/" + number(sending) + "/")) << src.toStdString();
-      EXPECT_TRUE(src.endsWith(personalOf.value(to))) << src.toStdString();
+      EXPECT_TRUE(src.section(QStringLiteral("&amp;sig="), 0, 0).endsWith(personalOf.value(to))) << src.toStdString();
 
       const QJsonObject attachment = mixed[1].toObject();
       EXPECT_EQ(attachment.value("filename").toString(), pdfName);
@@ -476,7 +362,13 @@ TEST_F(SendingTest, ASilentServerTimesOutAndNothingIsStamped)
   setServer(mServer.silentPort(), false);
   const qint64 sending = storedMailing({5002});
   winEmailTemplate* window = open(sending);
-  EXPECT_EQ(sendAndWait(window), "Es wurden keine Mails versendet.");
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  const QString outcome = sendAndWait(window);
+  EXPECT_TRUE(
+    outcome.startsWith("Der Versand wurde abgebrochen. Es wurden keine Mails versendet.\nDer Mailserver "
+                       "127.0.0.1:" +
+                       number(mServer.silentPort()) + " ist nicht erreichbar: "))
+    << outcome.toStdString();
   EXPECT_TRUE(status(window, 5002).startsWith("Error:28 ")) << status(window, 5002).toStdString();
   EXPECT_EQ(sentPersons(sending), "");
 }
@@ -708,7 +600,6 @@ TEST(PersonalMessageText, CustomerValuesAreEscapedForWhereTheyStandAndSubjectsRe
   EXPECT_EQ(PersonalMessage::OneLineSubject("a\r\nb\rc\nd"), "a b c d");
   EXPECT_TRUE(PersonalMessage::SubjectAcceptable("Zeile\r\nzwei " + QString(200, QLatin1Char('x'))));
   EXPECT_FALSE(PersonalMessage::SubjectAcceptable(QStringLiteral("Glocke\a")));
-  EXPECT_EQ(PersonalMessage::Base64Lines(QByteArray(60, 'a')).split('\n').size(), 2);
 }
 
 TEST_F(SendingTest, PasteIntoTheRecipientListIsOfferedOnlyWithClippedRecords)
