@@ -185,6 +185,12 @@ const QString kSent = QStringLiteral("versendet");
 const QString kNotSent = QStringLiteral("noch nicht versendet");
 const QString kContacts = QStringLiteral("contacts");
 
+// A mail whose record could not be stamped yet has gone all the same.
+bool goneAlready(cContact& contact)
+{
+  return contact.HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact.Id().getAsInteger());
+}
+
 winEmailTemplate::ReceiverCleaner& receiverCleaner()
 {
   static winEmailTemplate::ReceiverCleaner cleaner;
@@ -1038,14 +1044,9 @@ void winEmailTemplate::loadContactsToListbox()
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
-    // A mail whose record could not be stamped yet has gone all the same.
-    const bool sent =
-      contact->HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact->Id().getAsInteger());
+    const bool sent = goneAlready(*contact);
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
-                             addressText(contact->EmailAddress()),
-                             sent                      ? kSent
-                             : contact->HandedOverAt() ? kHandedOverStatus
-                                                       : kNotSent});
+                             addressText(contact->EmailAddress()), statusOf(contact.get())});
     const int row = list->LastIndex();
     const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
     if (partnerId) {
@@ -1062,6 +1063,11 @@ void winEmailTemplate::loadContactsToListbox()
   sortRecipients();
   setTitleFromRows();
   mFilling = filling;
+}
+
+const QString& winEmailTemplate::statusOf(cContact* contact)
+{
+  return !contact ? kNotSent : goneAlready(*contact) ? kSent : contact->HandedOverAt() ? kHandedOverStatus : kNotSent;
 }
 
 void winEmailTemplate::appendRecipientRow(const std::shared_ptr<cContactPartner>& partner)

@@ -42,6 +42,7 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
+#include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/PostcodeCheck.h"
 #include "ui/controls/cAutoIconButton.h"
@@ -79,6 +80,8 @@
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+// The contact list's day column as drawn; a row that states a delivery instead of a day widens it.
+constexpr int kContactDayWidth = 80;
 const QString kNoJobSelected = QStringLiteral("kein Job ausgewählt");
 const QString kNoJob = QStringLiteral("kein Job angelegt");
 const QString kDefaultCountry = QStringLiteral("Deutschland");
@@ -302,7 +305,7 @@ void winPerson::CreateControls()
   setHeadings(LB_Contacts(),
               {QStringLiteral("erstellt von"), QStringLiteral("am"), QStringLiteral("um"), QStringLiteral("Betreff"),
                QStringLiteral("Art"), QStringLiteral("für Kunde")},
-              QStringLiteral("140,80,70,1*,110,130"));
+              QStringLiteral("140,%1,70,1*,110,130").arg(kContactDayWidth));
   setHeadings(LB_Verteiler(),
               {QStringLiteral("Verteiler"), QStringLiteral("Firma"), QStringLiteral("zugeteilt von"),
                QStringLiteral("am"), QStringLiteral("um")},
@@ -563,6 +566,7 @@ void winPerson::ContactChanged(const std::shared_ptr<cContact>& contact, bool de
   } else {
     return;
   }
+  ListBoxExtensions::fitColumnToCells(*list, 1, kContactDayWidth);
   list->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainContactsTab();
 }
@@ -686,6 +690,7 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
       if (auto contact = std::dynamic_pointer_cast<cContact>(record))
         DisplayContactInLB(contact, -1);
   }
+  ListBoxExtensions::fitColumnToCells(*contacts, 1, kContactDayWidth);
   contacts->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainContactsTab();
 
@@ -1220,10 +1225,13 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
   cModelIDListbox* list = LB_Contacts();
   if (row == -2)
     row = list->getRowForModelId(contact->ModelId(true));
-  const std::optional<QDateTime> sent = contact->DateTimeSentOnAt();
+  // A draft handed to the mail program shows the moment of the hand-over and says so.
+  const std::optional<QDateTime> handed = contact->HandedOverOnlyAt();
+  const std::optional<QDateTime> moment = handed ? handed : contact->DateTimeSentOnAt();
+  const QString day = moment ? moment->date().toString(kDateFormat) : QStringLiteral("noch nicht versendet");
   const QStringList cells{contact->CreateUserName(),
-                          sent ? sent->date().toString(kDateFormat) : QStringLiteral("noch nicht versendet"),
-                          sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString(),
+                          handed ? cContact::HandedOverOn(day) : day,
+                          moment ? moment->time().toString(QStringLiteral("HH:mm")) : QString(),
                           contact->Bezeichnung(false),
                           contact->ContactTypeBezeichnung(),
                           contact->CustomersName()};
