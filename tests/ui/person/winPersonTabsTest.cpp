@@ -193,6 +193,20 @@ protected:
     emit(window->control<ActionBar>(QString::fromLatin1(bar))->*signal)();
     QCoreApplication::processEvents();
   }
+  // Exports the window's contact history through its action bar into the workbook at path and
+  // returns its rows as openpyxl reads them, an empty cell as "".
+  QJsonArray exportContactHistory(winPerson* window, const QString& path)
+  {
+    mMenus->choose(QStringLiteral("Kontakthistorie exportieren"));
+    mUi->answerFile(path);
+    press(window, "AB_Contacte", &ActionBar::ActionButtonAction);
+    return runPythonJson(QStringLiteral("import json, sys, openpyxl\n"
+                                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                        "print(json.dumps([[c if c is not None else '' for c in r] for r in "
+                                        "ws.iter_rows(values_only=True)]))\n"),
+                         {path})
+      .array();
+  }
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService mScopedUi{mUi};
@@ -430,15 +444,7 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
   // The export: a workbook with the rows of the server function, opened by the desktop.
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("Kontakthistorie-Export.xlsx"));
-  mMenus->choose(QStringLiteral("Kontakthistorie exportieren"));
-  mUi->answerFile(path);
-  press(window, "AB_Contacte", &ActionBar::ActionButtonAction);
-  const QJsonDocument read =
-    runPythonJson(QStringLiteral("import json, sys, openpyxl\n"
-                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "print(json.dumps([[c if c is not None else '' for c in r] for r in "
-                                 "ws.iter_rows(values_only=True)]))\n"),
-                  {path});
+  QJsonArray rows = exportContactHistory(window, path);
   const QString expected =
     plainValue(QStringLiteral(
                  "select json_agg(json_build_array(\"Datum\", \"Uhrzeit\", \"Betreff\", \"Art\", \"Kontaktpartner\", "
@@ -446,7 +452,6 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
                  "f_contactpartner_getcontactsexportdata(ARRAY[%1]::integer[],ARRAY[%2]::integer[],ARRAY[]::integer[])")
                  .arg(id)
                  .arg(jobId));
-  QJsonArray rows = read.array();
   ASSERT_GE(rows.size(), 1);
   EXPECT_EQ(rows.first().toArray().first().toString(), "Datum");
   rows.removeFirst();
@@ -493,20 +498,12 @@ TEST_F(winPersonTabsTest, DeliveryRecordsSayWhetherTheirMailWasSentOrHandedToThe
 
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("Kontakthistorie-Export.xlsx"));
-  mMenus->choose(QStringLiteral("Kontakthistorie exportieren"));
-  mUi->answerFile(path);
-  press(window, "AB_Contacte", &ActionBar::ActionButtonAction);
   // The first three cells of every row, as the workbook's reader gives them.
-  const QJsonArray read =
-    runPythonJson(QStringLiteral("import json, sys, openpyxl\n"
-                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "print(json.dumps(['|'.join('' if c is None else str(c) for c in r[:3]) for r in "
-                                 "ws.iter_rows(values_only=True)]))\n"),
-                  {path})
-      .array();
   QStringList rows;
-  for (const QJsonValue& row : read)
-    rows << row.toString();
+  for (const QJsonValue& row : exportContactHistory(window, path)) {
+    const QJsonArray cells = row.toArray();
+    rows << cells.at(0).toString() + '|' + cells.at(1).toString() + '|' + cells.at(2).toString();
+  }
   EXPECT_EQ(rows.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
