@@ -45,7 +45,8 @@ QString arrayOf(const ImportFields::Argument& argument, const QStringList& cells
                 std::vector<std::pair<int, QString>>& notes)
 {
   using T = ImportFields::ElementType;
-  const bool email = argument.type == T::Text && ImportFields::EmailLabels().contains(argument.label, Qt::CaseInsensitive);
+  const bool email =
+    argument.type == T::Text && ImportFields::EmailLabels().contains(argument.label, Qt::CaseInsensitive);
   QByteArray out;
   out.reserve(rows * (cells.isEmpty() ? 5 : 16) + 2);
   out.append('{');
@@ -64,8 +65,9 @@ QString arrayOf(const ImportFields::Argument& argument, const QStringList& cells
     case T::Integer: {
       const std::optional<qint32> value = ImportValues::Integer(cell);
       if (!value)
-        notes.emplace_back(row, QStringLiteral("%1 „%2“ nicht übernommen: %3")
-                                  .arg(argument.label, cell, ImportValues::IntegerProblem(cell)));
+        notes.emplace_back(
+          row,
+          QStringLiteral("%1 „%2“ nicht übernommen: %3").arg(argument.label, cell, ImportValues::IntegerProblem(cell)));
       if (value && *value != 0)
         out.append(QByteArray::number(*value));
       else
@@ -285,7 +287,7 @@ QString Statement()
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const char* type = arguments[i].type == ImportFields::ElementType::Integer ? "integer[]"
                        : arguments[i].type == ImportFields::ElementType::Date  ? "date[]"
-                                                                                : "text[]";
+                                                                               : "text[]";
     placeholders << QStringLiteral("$%1::%2").arg(i + 1).arg(QLatin1String(type));
   }
   return QStringLiteral("select * from f_import_arrays_with_result(") + placeholders.join(u',') + u')';
@@ -308,16 +310,16 @@ Outcome Run(cPGDatabase& session, const Parameters& parameters, const std::funct
 {
   if (!session.IsConnected())
     session.connect();
-  const Locked locked = session.withConnection(
-    [&](PGconn* conn) { return runLocked(conn, parameters, progress, cancelRequested); });
+  const Locked locked =
+    session.withConnection([&](PGconn* conn) { return runLocked(conn, parameters, progress, cancelRequested); });
   if (locked.commitLost) {
     // The rows came back; only the commit's answer is missing.
     switch (session.transactionOutcome(locked.transactionId)) {
     case cPGDatabase::TransactionOutcome::Committed:
       return locked.outcome;
     case cPGDatabase::TransactionOutcome::Aborted:
-      throw DatabaseConnectionNotAvailableException(
-        nullptr, QStringLiteral("Der Import wurde nicht übernommen."), session.Host());
+      throw DatabaseConnectionNotAvailableException(nullptr, QStringLiteral("Der Import wurde nicht übernommen."),
+                                                    session.Host());
     case cPGDatabase::TransactionOutcome::Unknown:
       throw DatabaseOutcomeUnknownException(QStringLiteral("Der Import ist womöglich übernommen."),
                                             locked.transactionId);

@@ -29,8 +29,7 @@ public:
   };
 
   // done runs on the main thread once the import has ended, also after a failure or a cancel.
-  GridImportTask(GridImport::Columns columns, std::shared_ptr<cPGDatabase> session,
-                 std::function<void(Result&)> done);
+  GridImportTask(GridImport::Columns columns, std::shared_ptr<cPGDatabase> session, std::function<void(Result&)> done);
   // Cancels a running import and waits for its end; done is not called then.
   ~GridImportTask() override;
 
