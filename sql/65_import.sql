@@ -8,6 +8,14 @@
 -- The look-ups by name.
 CREATE INDEX personen_import_names_idx ON personen (lower(coalesce(nachname, '')), lower(coalesce(vorname, '')));
 CREATE INDEX companies_lower_name_idx ON companies (lower(name));
+-- The private addresses of anonymised persons, which vw_hausadressen_detail looks for with every
+-- address it shows: few, and found in this index whatever the planner makes of the other persons
+-- (most of whom point to the empty address 1).
+CREATE INDEX personen_anonymised_address_idx ON personen (hausadressen_id)
+  WHERE coalesce(anonymizeforeverybodyexcept, '') <> '';
+-- How few they are, so that the planner takes the index above (an expression has no statistics of
+-- its own: it would guess that nearly every person is anonymised).
+CREATE STATISTICS personen_anonymised_stats ON (coalesce(anonymizeforeverybodyexcept, '')) FROM personen;
 
 -- For each pair of first and last name, by its position in the arrays, the oldest person of those
 -- names (letter case and surrounding blanks ignored) whose data is not hidden from the caller; no
@@ -195,43 +203,29 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT '„' || CASE WHEN p_type = 'date' THEN to_char(p_value::date, 'DD.MM.YYYY') ELSE p_value END || '“'
 $$;
 
--- Of the records, those the caller may change, locked until the transaction ends, in id order.
-CREATE FUNCTION f_import_lock_records(p_table text, p_ids integer[]) RETURNS integer[]
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
-DECLARE
-  v_ids integer[];
-BEGIN
-  EXECUTE format('SELECT array_agg(x.id) FROM (SELECT t.id FROM public.%I t WHERE t.id = ANY ($1) '
-                 'AND public.f_rights_allow(''update'', %L, t.personen_create_id) ORDER BY t.id FOR NO KEY UPDATE) x',
-                 p_table, p_table)
-    USING p_ids INTO v_ids;
-  RETURN coalesce(v_ids, '{}');
-END
-$$;
+-- What an import writes into records that are there already, once it has compared all rows: a
+-- column of a record (read through view, zero counting as empty in the columns of zero), or an
+-- address (owner_table.owner_column) with the fields it gets.
+CREATE TYPE import_write AS (tbl text, view text, zero text[], rec integer, col text, val text);
+CREATE TYPE import_address_write AS (owner_table text, owner_column text, tbl text, view text, owner integer,
+                                     address jsonb, at integer, fill jsonb);
 
 -- What the rows of an import bring to records that are there already (found again, or made by an
 -- earlier row): each column the record leaves empty (NULL, '' or, for the columns of p_zero, 0)
 -- takes the value of the first row that brings one; guessed values (p_quiet) fill as well, after
 -- the given ones, but are never reported. The rest is told per row: a value that differs from the
--- one stored (letter case ignored), or one for a record the caller may not change, whose row is
--- then left alone. The candidates are parallel arrays: record, grid row, column, its label, the
--- value as text. Stored values are read through p_view, written to p_table, and the records to be
--- changed are locked first, so that nobody else's change between reading and writing is lost.
+-- one stored (letter case ignored), or one for a record the caller may not change, which is then
+-- left alone. The candidates are parallel arrays: record, grid row, column, its label, the value
+-- as text. Nothing is written here: the notes come back with a zeile, the values to write without.
 CREATE FUNCTION f_import_fill(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
                               p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[])
-RETURNS TABLE (zeile integer, meldung text)
+RETURNS TABLE (zeile integer, meldung text, rec integer, col text, val text)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_ids integer[];
   v_data jsonb[];
   v_allowed boolean[];
   v_types jsonb;
-  v_col text;
-  v_fill_rec integer[];
-  v_fill_col text[];
-  v_fill_val text[];
-  v_rows integer[];
-  v_notes text[];
 BEGIN
   IF coalesce(cardinality(p_rec), 0) = 0 THEN
     RETURN;
@@ -239,50 +233,53 @@ BEGIN
   SELECT jsonb_object_agg(a.attname, format_type(a.atttypid, a.atttypmod)) INTO v_types
     FROM pg_catalog.pg_attribute a
    WHERE a.attrelid = ('public.' || quote_ident(p_table))::regclass AND a.attnum > 0 AND NOT a.attisdropped;
-  v_ids := public.f_import_lock_records(p_table, ARRAY(SELECT DISTINCT r FROM unnest(p_rec) r));
-  EXECUTE format('SELECT array_agg(v.id), array_agg(to_jsonb(v)), array_agg(v.id = ANY ($2)) FROM %s v '
-                 'WHERE v.id = ANY ($1)', p_view)
-    USING ARRAY(SELECT DISTINCT r FROM unnest(p_rec) r), coalesce(v_ids, '{}') INTO v_ids, v_data, v_allowed;
+  EXECUTE format('SELECT array_agg(v.id), array_agg(to_jsonb(v)), '
+                 'array_agg(public.f_rights_allow(''update'', %L, v.personen_create_id)) FROM %s v WHERE v.id = ANY ($1)',
+                 p_table, p_view)
+    USING ARRAY(SELECT DISTINCT r FROM unnest(p_rec) r) INTO v_ids, v_data, v_allowed;
 
+  -- Rows that bring the same value to a record are compared once (a company named by thousands
+  -- of rows), and spread out again only where a note is due.
+  RETURN QUERY
   WITH c AS (
-    SELECT c.rec, c.i, c.col, c.label, c.val, c.quiet, s.allowed, v_types ->> c.col AS type,
-           CASE WHEN nullif(s.data ->> c.col, '') IS NULL OR (c.col = ANY (p_zero) AND s.data ->> c.col = '0') THEN NULL
-                ELSE s.data ->> c.col END AS stored
+    SELECT c.rec, c.i, c.col, c.label, c.val, c.quiet, lower(btrim(c.val)) AS norm
       FROM unnest(p_rec, p_row, p_col, p_label, p_val, p_quiet) AS c(rec, i, col, label, val, quiet)
-      JOIN unnest(v_ids, v_data, v_allowed) AS s(rec, data, allowed) USING (rec)
      WHERE nullif(btrim(c.val), '') IS NOT NULL),
+  g AS (
+    SELECT c.rec, c.col, c.norm, c.quiet, min(c.i) AS first, (array_agg(c.val ORDER BY c.i))[1] AS val
+      FROM c GROUP BY c.rec, c.col, c.norm, c.quiet),
+  gs AS (
+    SELECT g.*, s.allowed, v_types ->> g.col AS type,
+           CASE WHEN nullif(s.data ->> g.col, '') IS NULL OR (g.col = ANY (p_zero) AND s.data ->> g.col = '0') THEN NULL
+                ELSE s.data ->> g.col END AS stored
+      FROM g JOIN unnest(v_ids, v_data, v_allowed) AS s(rec, data, allowed) USING (rec)),
   pick AS (
-    SELECT DISTINCT ON (c.rec, c.col) c.rec, c.col, c.val, c.allowed FROM c WHERE c.stored IS NULL
-     ORDER BY c.rec, c.col, c.quiet, c.i),
+    SELECT DISTINCT ON (gs.rec, gs.col) gs.rec, gs.col, gs.val, gs.norm, gs.allowed FROM gs WHERE gs.stored IS NULL
+     ORDER BY gs.rec, gs.col, gs.quiet, gs.first),
+  bad AS (
+    SELECT gs.rec, gs.col, gs.norm, gs.type, gs.stored, p.allowed, p.val AS picked
+      FROM gs LEFT JOIN pick p USING (rec, col)
+     WHERE NOT gs.quiet
+       AND (gs.stored IS NOT NULL AND gs.norm <> lower(btrim(gs.stored))
+            OR gs.stored IS NULL AND NOT p.allowed
+            OR gs.stored IS NULL AND gs.norm <> p.norm)),
   told AS (
     SELECT c.i,
-           CASE WHEN c.stored IS NOT NULL
-                THEN format('%s %s nicht übernommen (gespeichert ist %s)', c.label, f_import_shown(c.val, c.type),
-                            f_import_shown(c.stored, c.type))
-                WHEN NOT p.allowed
+           CASE WHEN b.stored IS NOT NULL
+                THEN format('%s %s nicht übernommen (gespeichert ist %s)', c.label, f_import_shown(c.val, b.type),
+                            f_import_shown(b.stored, b.type))
+                WHEN NOT b.allowed
                 THEN format('%s %s nicht übernommen: Sie dürfen %s nicht ändern', c.label,
-                            f_import_shown(c.val, c.type), p_what)
-                ELSE format('%s %s nicht übernommen (übernommen ist %s)', c.label, f_import_shown(c.val, c.type),
-                            f_import_shown(p.val, c.type)) END AS note
-      FROM c LEFT JOIN pick p USING (rec, col)
-     WHERE NOT c.quiet
-       AND (c.stored IS NOT NULL AND lower(btrim(c.val)) <> lower(btrim(c.stored))
-            OR c.stored IS NULL AND NOT p.allowed
-            OR c.stored IS NULL AND lower(btrim(c.val)) <> lower(btrim(p.val))))
-  SELECT (SELECT array_agg(p.rec) FROM pick p WHERE p.allowed), (SELECT array_agg(p.col) FROM pick p WHERE p.allowed),
-         (SELECT array_agg(p.val) FROM pick p WHERE p.allowed),
-         (SELECT array_agg(t.i ORDER BY t.i) FROM told t), (SELECT array_agg(t.note ORDER BY t.i) FROM told t)
-    INTO v_fill_rec, v_fill_col, v_fill_val, v_rows, v_notes;
-
-  FOR v_col IN SELECT DISTINCT f FROM unnest(v_fill_col) f LOOP
-    EXECUTE format('UPDATE public.%I t SET %I = f.val::%s FROM unnest($1, $2, $3) AS f(rec, col, val) '
-                   'WHERE f.col = $4 AND t.id = f.rec', p_table, v_col, v_types ->> v_col)
-      USING v_fill_rec, v_fill_col, v_fill_val, v_col;
-  END LOOP;
-  RETURN QUERY SELECT t.i, t.note FROM unnest(v_rows, v_notes) AS t(i, note);
+                            f_import_shown(c.val, b.type), p_what)
+                ELSE format('%s %s nicht übernommen (übernommen ist %s)', c.label, f_import_shown(c.val, b.type),
+                            f_import_shown(b.picked, b.type)) END AS note
+      FROM c JOIN bad b USING (rec, col, norm)
+     WHERE NOT c.quiet)
+  SELECT t.i, t.note, NULL::integer, NULL::text, NULL::text FROM told t
+  UNION ALL
+  SELECT NULL::integer, NULL::text, p.rec, p.col, p.val FROM pick p WHERE p.allowed;
 END
 $$;
-
 
 -- An address as a note quotes it.
 CREATE FUNCTION f_import_address_text(p_address jsonb) RETURNS text
@@ -297,50 +294,43 @@ $$;
 -- one (each field it gives is the stored field, letter case ignored, or fills one the stored
 -- address leaves empty); a row whose address does not agree is told as a whole. A record without
 -- an address (none, or the empty one, id 1) takes the first row's. p_address holds each row's
--- fields by column name.
+-- fields by column name. Nothing is written here: besides the notes come the records that get an
+-- address (owner, address) and the addresses that get fields (at, fill).
 CREATE FUNCTION f_import_fill_address(p_owner_table text, p_owner_column text, p_table text, p_view text,
                                       p_label text, p_what text, p_owner integer[], p_row integer[],
                                       p_address jsonb[])
-RETURNS TABLE (zeile integer, meldung text)
+RETURNS TABLE (zeile integer, meldung text, owner integer, address jsonb, at integer, fill jsonb)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  v_owners integer[] := ARRAY(SELECT DISTINCT o FROM unnest(p_owner) o);
-  v_owner_allowed integer[];
-  v_owner_ids integer[];
+  v_owners integer[];
   v_at integer[];
-  v_address_allowed integer[];
+  v_owner_allowed boolean[];
   v_addresses integer[];
   v_stored jsonb[];
-  v_new_owner integer[];
-  v_new_id integer[];
-  v_new_address jsonb[];
-  v_fill_id integer[];
-  v_fill jsonb[];
-  v_rows integer[];
-  v_notes text[];
-  v_field text;
-  v_columns text;
-  v_values text;
-  v_seq text := pg_get_serial_sequence('public.' || quote_ident(p_table), 'id');
+  v_address_allowed boolean[];
 BEGIN
   IF coalesce(cardinality(p_owner), 0) = 0 THEN
     RETURN;
   END IF;
-  v_owner_allowed := public.f_import_lock_records(p_owner_table, v_owners);
-  EXECUTE format('SELECT array_agg(t.id), array_agg(t.%I) FROM public.%I t WHERE t.id = ANY ($1)', p_owner_column,
-                 p_owner_table)
-    USING v_owners INTO v_owner_ids, v_at;
-  v_address_allowed := public.f_import_lock_records(p_table, ARRAY(SELECT a FROM unnest(v_at) a WHERE a <> 1));
-  EXECUTE format('SELECT array_agg(a.id), array_agg(to_jsonb(a)) FROM %s a WHERE a.id = ANY ($1) AND a.id <> 1', p_view)
-    USING v_at INTO v_addresses, v_stored;
+  EXECUTE format('SELECT array_agg(t.id), array_agg(t.%I), '
+                 'array_agg(public.f_rights_allow(''update'', %L, t.personen_create_id)) FROM public.%I t '
+                 'WHERE t.id = ANY ($1)', p_owner_column, p_owner_table, p_owner_table)
+    USING ARRAY(SELECT DISTINCT o FROM unnest(p_owner) o) INTO v_owners, v_at, v_owner_allowed;
+  EXECUTE format('SELECT array_agg(a.id), array_agg(to_jsonb(a)), '
+                 'array_agg(public.f_rights_allow(''update'', %L, a.personen_create_id)) FROM %s a '
+                 'WHERE a.id = ANY ($1) AND a.id <> 1', p_table, p_view)
+    USING v_at INTO v_addresses, v_stored, v_address_allowed;
 
-  WITH c AS (
-    SELECT c.owner, c.i, c.address, o.at, s.data, c.owner = ANY (v_owner_allowed) AS owner_ok,
-           o.at = ANY (v_address_allowed) AS address_ok
-      FROM unnest(p_owner, p_row, p_address) AS c(owner, i, address)
-      JOIN unnest(v_owner_ids, v_at) AS o(owner, at) USING (owner)
-      LEFT JOIN unnest(v_addresses, v_stored) AS s(at, data) USING (at)
-     WHERE c.address <> '{}'),
+  -- As for the columns: rows that bring the same address are compared once.
+  RETURN QUERY
+  WITH r AS (
+    SELECT x.owner, x.i, x.address FROM unnest(p_owner, p_row, p_address) AS x(owner, i, address)
+     WHERE x.address <> '{}'),
+  c AS (
+    SELECT g.owner, g.i, g.address, o.at, s.data, o.owner_ok, coalesce(s.address_ok, false) AS address_ok
+      FROM (SELECT r.owner, r.address, min(r.i) AS i FROM r GROUP BY r.owner, r.address) g
+      JOIN unnest(v_owners, v_at, v_owner_allowed) AS o(owner, at, owner_ok) USING (owner)
+      LEFT JOIN unnest(v_addresses, v_stored, v_address_allowed) AS s(at, data, address_ok) USING (at)),
   -- What each record starts from: its stored address, else the first row's.
   base AS (
     SELECT DISTINCT ON (c.owner) c.owner, c.at, c.data IS NOT NULL AS stored, coalesce(c.data, c.address) AS base,
@@ -367,43 +357,109 @@ BEGIN
                 ELSE b.base || coalesce(d.added, '{}') END AS final
       FROM base b LEFT JOIN added d USING (owner)),
   told AS (
-    SELECT c.i,
-           CASE WHEN r.final IS NULL OR r.stored AND NOT r.address_ok AND EXISTS (
-                       SELECT 1 FROM jsonb_each_text(c.address) e WHERE nullif(r.final ->> e.key, '') IS NULL)
+    SELECT c.owner, c.address,
+           CASE WHEN f.final IS NULL OR f.stored AND NOT f.address_ok AND EXISTS (
+                       SELECT 1 FROM jsonb_each_text(c.address) e WHERE nullif(f.final ->> e.key, '') IS NULL)
                 THEN format('%s %s nicht übernommen: Sie dürfen %s nicht ändern', p_label,
                             public.f_import_address_text(c.address),
-                            CASE WHEN r.final IS NULL THEN p_what ELSE 'die gespeicherte Anschrift' END)
+                            CASE WHEN f.final IS NULL THEN p_what ELSE 'die gespeicherte Anschrift' END)
                 ELSE format('%s %s nicht übernommen (gespeichert ist %s)', p_label, public.f_import_address_text(c.address),
-                            public.f_import_address_text(r.final)) END AS note
-      FROM c JOIN result r USING (owner)
-     WHERE r.final IS NULL
+                            public.f_import_address_text(f.final)) END AS note
+      FROM c JOIN result f USING (owner)
+     WHERE f.final IS NULL
         OR EXISTS (SELECT 1 FROM jsonb_each_text(c.address) e
-                    WHERE nullif(r.final ->> e.key, '') IS NULL OR lower(btrim(r.final ->> e.key)) <> lower(btrim(e.value))))
-  SELECT (SELECT array_agg(r.owner) FROM result r WHERE NOT r.stored AND r.final IS NOT NULL),
-         (SELECT array_agg(r.final) FROM result r WHERE NOT r.stored AND r.final IS NOT NULL),
-         (SELECT array_agg(r.at) FROM result r WHERE r.stored AND r.address_ok AND r.added IS NOT NULL),
-         (SELECT array_agg(r.added) FROM result r WHERE r.stored AND r.address_ok AND r.added IS NOT NULL),
-         (SELECT array_agg(t.i ORDER BY t.i) FROM told t), (SELECT array_agg(t.note ORDER BY t.i) FROM told t)
-    INTO v_new_owner, v_new_address, v_fill_id, v_fill, v_rows, v_notes;
+                    WHERE nullif(f.final ->> e.key, '') IS NULL OR lower(btrim(f.final ->> e.key)) <> lower(btrim(e.value))))
+  SELECT r.i, t.note, NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb FROM told t JOIN r USING (owner, address)
+  UNION ALL
+  SELECT NULL::integer, NULL::text, f.owner, f.final, NULL::integer, NULL::jsonb FROM result f
+   WHERE NOT f.stored AND f.final IS NOT NULL
+  UNION ALL
+  SELECT NULL::integer, NULL::text, NULL::integer, NULL::jsonb, f.at, f.added FROM result f
+   WHERE f.stored AND f.address_ok AND f.added IS NOT NULL;
+END
+$$;
 
-  IF v_new_owner IS NOT NULL THEN
-    v_new_id := ARRAY(SELECT nextval(v_seq::regclass) FROM unnest(v_new_owner));
-    SELECT string_agg(quote_ident(k.key), ', ' ORDER BY k.key), string_agg(format('x.a ->> %L', k.key), ', ' ORDER BY k.key)
-      INTO v_columns, v_values
-      FROM (SELECT DISTINCT jsonb_object_keys(a) AS key FROM unnest(v_new_address) a) k;
-    EXECUTE format('INSERT INTO public.%I (id, %s) SELECT x.id, %s FROM unnest($1, $2) AS x(id, a)', p_table,
-                   v_columns, v_values)
-      USING v_new_id, v_new_address;
-    EXECUTE format('UPDATE public.%I t SET %I = x.id FROM unnest($1, $2) AS x(owner, id) WHERE t.id = x.owner',
-                   p_owner_table, p_owner_column)
-      USING v_new_owner, v_new_id;
-  END IF;
-  FOR v_field IN SELECT DISTINCT e.key FROM unnest(v_fill) f CROSS JOIN LATERAL jsonb_object_keys(f) e(key) LOOP
-    EXECUTE format('UPDATE public.%I t SET %I = x.a ->> %L FROM unnest($1, $2) AS x(id, a) WHERE t.id = x.id AND x.a ? %L',
-                   p_table, v_field, v_field, v_field)
-      USING v_fill_id, v_fill;
+-- Of the records, those the caller may change, locked until the transaction ends, in id order.
+CREATE FUNCTION f_import_lock_records(p_table text, p_ids integer[]) RETURNS integer[]
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_ids integer[];
+BEGIN
+  EXECUTE format('SELECT array_agg(x.id) FROM (SELECT t.id FROM public.%I t WHERE t.id = ANY ($1) '
+                 'AND public.f_rights_allow(''update'', %L, t.personen_create_id) ORDER BY t.id FOR NO KEY UPDATE) x',
+                 p_table, p_table)
+    USING p_ids INTO v_ids;
+  RETURN coalesce(v_ids, '{}');
+END
+$$;
+
+-- Writes what the comparisons chose, the last step of an import, so that the rows of records
+-- others may change are locked for a moment only: each record locked first, each column and each
+-- address field written only where it is still empty, an address made only for a record that
+-- still has none (somebody may have written them since they were compared).
+CREATE FUNCTION f_import_write(p_writes import_write[], p_addresses import_address_write[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_target record;
+  v_col text;
+  v_type text;
+  v_owners integer[];
+  v_new jsonb[];
+  v_ids integer[];
+  v_columns text;
+  v_values text;
+BEGIN
+  FOR v_target IN SELECT DISTINCT w.tbl, w.view, w.zero FROM unnest(p_writes) w LOOP
+    PERFORM public.f_import_lock_records(v_target.tbl, ARRAY(SELECT DISTINCT w.rec FROM unnest(p_writes) w
+                                                              WHERE w.tbl = v_target.tbl));
+    FOR v_col IN SELECT DISTINCT w.col FROM unnest(p_writes) w WHERE w.tbl = v_target.tbl LOOP
+      SELECT format_type(a.atttypid, a.atttypmod) INTO v_type FROM pg_catalog.pg_attribute a
+       WHERE a.attrelid = ('public.' || quote_ident(v_target.tbl))::regclass AND a.attname = v_col;
+      EXECUTE format('UPDATE public.%I t SET %I = f.val::%s FROM unnest($1) AS f JOIN %s v ON v.id = f.rec '
+                     'WHERE f.tbl = $2 AND f.col = $3 AND t.id = f.rec AND (nullif(to_jsonb(v) ->> $3, '''') IS NULL '
+                     'OR ($3 = ANY ($4) AND to_jsonb(v) ->> $3 = ''0''))', v_target.tbl, v_col, v_type, v_target.view)
+        USING p_writes, v_target.tbl, v_col, v_target.zero;
+    END LOOP;
   END LOOP;
-  RETURN QUERY SELECT t.i, t.note FROM unnest(v_rows, v_notes) AS t(i, note);
+
+  FOR v_target IN SELECT DISTINCT a.owner_table, a.owner_column, a.tbl, a.view FROM unnest(p_addresses) a LOOP
+    -- Records that get an address, and still have none.
+    SELECT array_agg(a.owner ORDER BY a.owner), array_agg(a.address ORDER BY a.owner) INTO v_owners, v_new
+      FROM unnest(p_addresses) a
+     WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column AND a.owner IS NOT NULL;
+    IF v_owners IS NOT NULL THEN
+      v_ids := public.f_import_lock_records(v_target.owner_table, v_owners);
+      EXECUTE format('SELECT array_agg(t.id ORDER BY t.id) FROM public.%I t WHERE t.id = ANY ($1) AND coalesce(t.%I, 1) = 1',
+                     v_target.owner_table, v_target.owner_column)
+        USING v_ids INTO v_ids;
+      SELECT array_agg(x.owner ORDER BY x.owner), array_agg(x.address ORDER BY x.owner) INTO v_owners, v_new
+        FROM unnest(v_owners, v_new) AS x(owner, address) WHERE x.owner = ANY (coalesce(v_ids, '{}'));
+    END IF;
+    IF v_owners IS NOT NULL THEN
+      v_ids := public.f_import_new_ids(array_fill(NULL::integer, ARRAY[cardinality(v_owners)]),
+                                       pg_get_serial_sequence('public.' || quote_ident(v_target.tbl), 'id')::regclass);
+      SELECT string_agg(quote_ident(k.key), ', ' ORDER BY k.key), string_agg(format('x.a ->> %L', k.key), ', ' ORDER BY k.key)
+        INTO v_columns, v_values
+        FROM (SELECT DISTINCT jsonb_object_keys(a) AS key FROM unnest(v_new) a) k;
+      EXECUTE format('INSERT INTO public.%I (id, %s) SELECT x.id, %s FROM unnest($1, $2) AS x(id, a)', v_target.tbl,
+                     v_columns, v_values)
+        USING v_ids, v_new;
+      EXECUTE format('UPDATE public.%I t SET %I = x.id FROM unnest($1, $2) AS x(owner, id) WHERE t.id = x.owner',
+                     v_target.owner_table, v_target.owner_column)
+        USING v_owners, v_ids;
+    END IF;
+    -- Addresses that get fields.
+    PERFORM public.f_import_lock_records(v_target.tbl, ARRAY(
+      SELECT DISTINCT a.at FROM unnest(p_addresses) a
+       WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column AND a.at IS NOT NULL));
+    FOR v_col IN SELECT DISTINCT e.key FROM unnest(p_addresses) a CROSS JOIN LATERAL jsonb_object_keys(a.fill) e(key)
+                  WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column LOOP
+      EXECUTE format('UPDATE public.%I t SET %I = f.fill ->> $3 FROM unnest($1) AS f JOIN %s v ON v.id = f.at '
+                     'WHERE f.owner_table = $2 AND f.owner_column = $4 AND t.id = f.at AND f.fill ? $3 '
+                     'AND nullif(to_jsonb(v) ->> $3, '''') IS NULL', v_target.tbl, v_col, v_target.view)
+        USING p_addresses, v_target.owner_table, v_col, v_target.owner_column;
+    END LOOP;
+  END LOOP;
 END
 $$;
 
@@ -499,6 +555,9 @@ DECLARE
   v_key_b integer[];
   v_note_row integer[] := '{}';
   v_note text[] := '{}';
+  -- What the comparisons chose to write, written at the end.
+  v_writes public.import_write[] := '{}';
+  v_address_writes public.import_address_write[] := '{}';
   -- Candidates for f_import_fill and f_import_fill_address.
   v_rec integer[];
   v_row integer[];
@@ -868,8 +927,11 @@ BEGIN
                                ('birthdate', 'Geburtsdatum', to_char(r.birthdate, 'YYYY-MM-DD'), false),
                                ('ruvidivo_id', 'Person-ID (Vovadi)', r.external_person::text, false)) AS v(col, label, val, quiet)
    WHERE p.pid IS NOT NULL AND NOT p.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile), '{}'), v_note || coalesce(array_agg(n.meldung), '{}')
-    INTO v_note_row, v_note
+  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_writes || coalesce(array_agg(ROW('personen', 'public.vw_personen_masked', '{}'::text[], n.rec, n.col, n.val)::public.import_write)
+                                FILTER (WHERE n.zeile IS NULL), '{}')
+    INTO v_note_row, v_note, v_writes
     FROM public.f_import_fill('personen', 'public.vw_personen_masked', 'diese Person', '{}', v_rec, v_row, v_col,
                               v_label, v_val, v_quiet) n;
   SELECT array_agg(p.pid), array_agg(r.i),
@@ -879,8 +941,12 @@ BEGIN
     FROM unnest(v_r) r
     JOIN unnest(v_pid, v_pmade) WITH ORDINALITY AS p(pid, made, i) ON p.i = r.i
    WHERE p.pid IS NOT NULL AND NOT p.made AND num_nonnulls(r.street, r.street2, r.plz, r.city, r.region, r.country) > 0;
-  SELECT v_note_row || coalesce(array_agg(n.zeile), '{}'), v_note || coalesce(array_agg(n.meldung), '{}')
-    INTO v_note_row, v_note
+  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_address_writes || coalesce(array_agg(ROW('personen', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', n.owner, n.address, n.at,
+                                                    n.fill)::public.import_address_write)
+                                        FILTER (WHERE n.zeile IS NULL), '{}')
+    INTO v_note_row, v_note, v_address_writes
     FROM public.f_import_fill_address('personen', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail',
                                       'Anschrift (privat)', 'diese Person', v_rec, v_row, v_address) n;
 
@@ -896,8 +962,11 @@ BEGIN
                                ('auflage', 'Auflage (Firma)', r.auflage::text, false),
                                ('reichweite', 'Reichweite (Firma)', r.reichweite::text, false)) AS v(col, label, val, quiet)
    WHERE c.cid IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile), '{}'), v_note || coalesce(array_agg(n.meldung), '{}')
-    INTO v_note_row, v_note
+  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_writes || coalesce(array_agg(ROW('companies', 'public.companies', '{auflage,reichweite}'::text[], n.rec, n.col, n.val)::public.import_write)
+                                FILTER (WHERE n.zeile IS NULL), '{}')
+    INTO v_note_row, v_note, v_writes
     FROM public.f_import_fill('companies', 'public.companies', 'diese Firma', '{auflage,reichweite}', v_rec, v_row,
                               v_col, v_label, v_val, v_quiet) n;
   -- A type that names none, or another than the company has.
@@ -913,7 +982,10 @@ BEGIN
             JOIN unnest(v_cid) WITH ORDINALITY AS c(cid, i) ON c.i = r.i
             JOIN public.companies co ON co.id = c.cid
             LEFT JOIN public.companytypes t ON t.id = co.companytypes_id
-           WHERE r.companytype IS NOT NULL AND r.companytype_id IS DISTINCT FROM co.companytypes_id) x;
+           WHERE r.companytype IS NOT NULL AND r.companytype_id IS DISTINCT FROM co.companytypes_id
+             -- An empty type that the import fills is no note.
+             AND NOT (co.companytypes_id IS NULL AND r.companytype_id IS NOT NULL
+                      AND public.f_rights_allow('update', 'companies', co.personen_create_id))) x;
   SELECT array_agg(c.head), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(false)
     INTO v_rec, v_row, v_col, v_label, v_val, v_quiet
     FROM unnest(v_r) r
@@ -923,8 +995,11 @@ BEGIN
                                ('telefon', 'Telefon (Firma)', r.company_telefon),
                                ('url', 'Webseite', r.url)) AS v(col, label, val)
    WHERE c.head IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile), '{}'), v_note || coalesce(array_agg(n.meldung), '{}')
-    INTO v_note_row, v_note
+  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_writes || coalesce(array_agg(ROW('companyunits', 'public.companyunits', '{}'::text[], n.rec, n.col, n.val)::public.import_write)
+                                FILTER (WHERE n.zeile IS NULL), '{}')
+    INTO v_note_row, v_note, v_writes
     FROM public.f_import_fill('companyunits', 'public.companyunits', 'den Hauptstandort der Firma', '{}', v_rec,
                               v_row, v_col, v_label, v_val, v_quiet) n;
   SELECT array_agg(c.head), array_agg(r.i),
@@ -936,8 +1011,12 @@ BEGIN
     JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
    WHERE c.head IS NOT NULL AND NOT c.made
      AND num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0;
-  SELECT v_note_row || coalesce(array_agg(n.zeile), '{}'), v_note || coalesce(array_agg(n.meldung), '{}')
-    INTO v_note_row, v_note
+  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_address_writes || coalesce(array_agg(ROW('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', n.owner, n.address, n.at,
+                                                    n.fill)::public.import_address_write)
+                                        FILTER (WHERE n.zeile IS NULL), '{}')
+    INTO v_note_row, v_note, v_address_writes
     FROM public.f_import_fill_address('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail',
                                       'Anschrift (Firma)', 'den Hauptstandort der Firma', v_rec, v_row, v_address) n;
   SELECT array_agg(c.head), array_agg(r.i),
@@ -946,8 +1025,12 @@ BEGIN
     FROM unnest(v_r) r
     JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
    WHERE c.head IS NOT NULL AND NOT c.made AND num_nonnulls(r.postfach, r.postfach_plz) > 0;
-  SELECT v_note_row || coalesce(array_agg(n.zeile), '{}'), v_note || coalesce(array_agg(n.meldung), '{}')
-    INTO v_note_row, v_note
+  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_address_writes || coalesce(array_agg(ROW('companyunits', 'postfachadresse_id', 'postfachadressen', 'public.postfachadressen', n.owner, n.address, n.at,
+                                                    n.fill)::public.import_address_write)
+                                        FILTER (WHERE n.zeile IS NULL), '{}')
+    INTO v_note_row, v_note, v_address_writes
     FROM public.f_import_fill_address('companyunits', 'postfachadresse_id', 'postfachadressen',
                                       'public.postfachadressen', 'Postfach (Firma)', 'den Hauptstandort der Firma',
                                       v_rec, v_row, v_address) n;
@@ -964,8 +1047,11 @@ BEGIN
                                ('funktion', 'Funktion (Job)', r.job_funktion),
                                ('ruvidivo_id', 'Titel-ID (Vovadi)', r.external_title::text)) AS v(col, label, val)
    WHERE j.job IS NOT NULL AND NOT j.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile), '{}'), v_note || coalesce(array_agg(n.meldung), '{}')
-    INTO v_note_row, v_note
+  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         v_writes || coalesce(array_agg(ROW('jobs', 'public.vw_jobs_masked', '{ruvidivo_id}'::text[], n.rec, n.col, n.val)::public.import_write)
+                                FILTER (WHERE n.zeile IS NULL), '{}')
+    INTO v_note_row, v_note, v_writes
     FROM public.f_import_fill('jobs', 'public.vw_jobs_masked', 'diesen Job', '{ruvidivo_id}', v_rec, v_row, v_col,
                               v_label, v_val, v_quiet) n;
 
@@ -1021,6 +1107,8 @@ BEGIN
         FROM unnest(v_link_row, v_link_id) AS l(i, id) WHERE l.id = v_list;
     END;
   END LOOP;
+  -- Last, the records that were there already: their rows stay locked only until the commit.
+  PERFORM public.f_import_write(v_writes, v_address_writes);
   SET CONSTRAINTS ALL DEFERRED;
 
   RETURN QUERY

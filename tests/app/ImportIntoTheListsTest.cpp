@@ -82,7 +82,8 @@ TEST_F(ImportIntoTheLists, TheCrmListFollowsAndLettersFindAnAddress)
   grid.AddRow({"Xylo", "Listenimport", "Listenimport Blatt", "", "", "Bonn"});
   ASSERT_TRUE(ImportNow(*import, *ui));
   ASSERT_EQ(ui->messages().size(), 1u);
-  EXPECT_TRUE(ui->messages()[0].message.contains("3 von 3 Zeilen importiert")) << ui->messages()[0].message.toStdString();
+  EXPECT_TRUE(ui->messages()[0].message.contains("3 von 3 Zeilen importiert"))
+    << ui->messages()[0].message.toStdString();
 
   // No new search: the list shows the three at their company.
   ASSERT_TRUE(QTest::qWaitFor([&] { return jobRows({"Maria", "Thomas", "Xylo"}).size() == 3; }, kWaitMs));
