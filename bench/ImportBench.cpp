@@ -88,15 +88,17 @@ Setting& setting()
                               "analyze personen, companies, companyunits, hausadressen")
                  .arg(kCompanies - 1)
                  .toUtf8());
-    held.savedCompany = QByteArray(PQgetvalue(run(admin, "select id from companies where name = 'Medium 5'").get(), 0, 0))
-                          .toInt();
-    const PgResultPtr last = run(admin, "select (select max(id) from personen), (select max(id) from hausadressen), "
-                                        "(select max(id) from companies), (select max(id) from companyunits), "
-                                        "coalesce((select max(id) from jobs), 0)");
+    held.savedCompany =
+      QByteArray(PQgetvalue(run(admin, "select id from companies where name = 'Medium 5'").get(), 0, 0)).toInt();
+    const PgResultPtr last = run(admin,
+                                 "select (select max(id) from personen), (select max(id) from hausadressen), "
+                                 "(select max(id) from companies), (select max(id) from companyunits), "
+                                 "coalesce((select max(id) from jobs), 0)");
     const auto id = [&](int c) { return QByteArray(PQgetvalue(last.get(), 0, c)); };
     held.lastIds = "delete from jobs_verteiler where jobs_id > " + id(4) + "; delete from jobs where id > " + id(4) +
                    "; delete from personen where id > " + id(0) + "; delete from companyunits where id > " + id(3) +
-                   "; delete from companies where id > " + id(2) + "; delete from hausadressen where id > " + id(1) + ";";
+                   "; delete from companies where id > " + id(2) + "; delete from hausadressen where id > " + id(1) +
+                   ";";
     return held;
   }();
   return s;
@@ -112,7 +114,8 @@ void cleanUp()
     "update personen set telefon = null where telefon is not null and nachname like 'Nach %';"
     "update companies set verlag = null where verlag is not null and name ~ '^Medium [0-9]{1,2}$';"
     "set session_replication_role = origin;");
-  run(s.admin.get(), "select f_verteiler_fixeintraegecount(); analyze personen, jobs, companies, companyunits, hausadressen");
+  run(s.admin.get(),
+      "select f_verteiler_fixeintraegecount(); analyze personen, jobs, companies, companyunits, hausadressen");
 }
 
 // The field a label names, in argument order.
@@ -238,8 +241,11 @@ double copyBaseline(const GridImport::Columns& columns)
     3, nullptr, lookUpValues, nullptr, nullptr, 0));
   if (PQresultStatus(found.get()) != PGRES_TUPLES_OK)
     throw std::runtime_error(PQresultErrorMessage(found.get()));
-  const QStringList newCompanies =
-    QString::fromUtf8(PQgetvalue(found.get(), 0, 1)).remove(u'{').remove(u'}').remove(u'"').split(u',', Qt::SkipEmptyParts);
+  const QStringList newCompanies = QString::fromUtf8(PQgetvalue(found.get(), 0, 1))
+                                     .remove(u'{')
+                                     .remove(u'}')
+                                     .remove(u'"')
+                                     .split(u',', Qt::SkipEmptyParts);
   // Ids for what is made, as the import draws them.
   const auto ids = [&](const char* sequence, int count) {
     return column(run(conn.get(), QStringLiteral("select nextval('%1') from generate_series(1, %2)")
@@ -291,8 +297,9 @@ double copyBaseline(const GridImport::Columns& columns)
 double saveWhile(const std::atomic<bool>& running, std::vector<double>& waits)
 {
   const PgConnPtr conn = TestDatabase::instance().connectAs(setting().saver, kPassword);
-  const QByteArray save =
-    QStringLiteral("update companies set notiz = clock_timestamp()::text where id = %1").arg(setting().savedCompany).toUtf8();
+  const QByteArray save = QStringLiteral("update companies set notiz = clock_timestamp()::text where id = %1")
+                            .arg(setting().savedCompany)
+                            .toUtf8();
   double longest = 0;
   do {
     const Clock::time_point start = Clock::now();
@@ -367,9 +374,10 @@ int main(int argc, char** argv)
       std::printf("  rows a second                       %9.0f     (aim at least 10 000)\n", kRows / whole * 1000);
       std::printf("  ten imports of %d rows          %9.0f ms  100 000 / 10 x 10 000: %5.2f  (aim at most 1.2)\n",
                   kRows / kParts, parts, whole / parts);
-      std::printf("  another login's save of a company the import fills: longest wait %.0f ms (aim at most 1 000), "
-                  "without an import %.1f ms\n",
-                  longestSave, BenchTimes::median(figures.plainSave));
+      std::printf(
+        "  another login's save of a company the import fills: longest wait %.0f ms (aim at most 1 000), "
+        "without an import %.1f ms\n",
+        longestSave, BenchTimes::median(figures.plainSave));
       return 0;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "ImportBench: %s\n", e.what());

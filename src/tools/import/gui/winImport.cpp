@@ -340,7 +340,14 @@ void winImport::AssignColumn(int column, const QString& label)
   QString heading = label;
   for (const QChar c : {QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
     heading.replace(c, u' ');
-  LB_Importdata->setHeading(column, heading.trimmed());
+  heading = heading.trimmed();
+  // The import reads a field from the first column that has it: a field given to this column
+  // leaves the one that had it, a column of an earlier, wider sheet above all.
+  if (isFieldHeading(heading))
+    for (int other = 0; other < LB_Importdata->ColumnCount(); ++other)
+      if (other != column && LB_Importdata->Heading(other).compare(heading, Qt::CaseInsensitive) == 0)
+        LB_Importdata->setHeading(other, QString::number(other));
+  LB_Importdata->setHeading(column, heading);
   LB_Importdata->viewport()->update();
 }
 
