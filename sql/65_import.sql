@@ -197,6 +197,21 @@ BEGIN
 END
 $$;
 
+-- Each imported row's names of a comma list (its departments or its lists), for the rows that
+-- have a person: each list split once however many rows give it.
+CREATE FUNCTION f_import_row_names(p_rows integer[], p_lists text[], p_persons integer[])
+RETURNS TABLE (i integer, name text)
+LANGUAGE sql IMMUTABLE AS $$
+  WITH split AS (
+    SELECT l.list, n.name
+      FROM (SELECT DISTINCT r.list FROM unnest(p_lists) AS r(list) WHERE r.list IS NOT NULL) l
+      CROSS JOIN LATERAL unnest(public.f_import_split_names(l.list)) AS n(name))
+  SELECT r.i, s.name
+    FROM unnest(p_rows, p_lists) AS r(i, list)
+    JOIN unnest(p_persons) WITH ORDINALITY AS p(pid, i) ON p.i = r.i AND p.pid IS NOT NULL
+    JOIN split s ON s.list = r.list
+$$;
+
 -- A value as a note quotes it: dates the German way.
 CREATE FUNCTION f_import_shown(p_value text, p_type text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
@@ -866,15 +881,10 @@ BEGIN
 
   -- Departments: linked to the job, or to the person without one.
   PERFORM public.f_import_progress(5, c_steps, 'Die Ressorts werden zugeordnet …');
-  WITH split AS (
-    SELECT l.list, n.name
-      FROM (SELECT DISTINCT r.ressorts AS list FROM unnest(v_r) r WHERE r.ressorts IS NOT NULL) l
-      CROSS JOIN LATERAL unnest(public.f_import_split_names(l.list)) AS n(name)),
-  named AS (
-    SELECT r.i, s.name
-      FROM unnest(v_r) r
-      JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i AND p.pid IS NOT NULL
-      JOIN split s ON s.list = r.ressorts),
+  WITH named AS (
+    SELECT n.i, n.name
+      FROM public.f_import_row_names(ARRAY(SELECT r.i FROM unnest(v_r) r ORDER BY r.i),
+                                     ARRAY(SELECT r.ressorts FROM unnest(v_r) r ORDER BY r.i), v_pid) n),
   found AS (
     SELECT x.name, t.id, CASE WHEN t.id IS NOT NULL THEN public.f_ressorts_may_link(t.id) END AS ok
       FROM (SELECT DISTINCT lower(named.name) AS name FROM named) x
@@ -1059,15 +1069,10 @@ BEGIN
   -- each list in one step; a list that refuses the entries refuses them for its rows alone.
   PERFORM public.f_import_progress(8, c_steps, 'Die Verteiler werden ergänzt …');
   v_may_list := pg_has_role(session_user, 'relavo_admin', 'USAGE') OR public.f_rvusers_may('create', 'list') = 'all';
-  WITH split AS (
-    SELECT l.list, n.name
-      FROM (SELECT DISTINCT r.verteiler AS list FROM unnest(v_r) r WHERE r.verteiler IS NOT NULL) l
-      CROSS JOIN LATERAL unnest(public.f_import_split_names(l.list)) AS n(name)),
-  named AS (
-    SELECT r.i, s.name
-      FROM unnest(v_r) r
-      JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i AND p.pid IS NOT NULL
-      JOIN split s ON s.list = r.verteiler),
+  WITH named AS (
+    SELECT n.i, n.name
+      FROM public.f_import_row_names(ARRAY(SELECT r.i FROM unnest(v_r) r ORDER BY r.i),
+                                     ARRAY(SELECT r.verteiler FROM unnest(v_r) r ORDER BY r.i), v_pid) n),
   found AS (
     SELECT x.name, v.id
       FROM (SELECT DISTINCT lower(named.name) AS name FROM named) x
