@@ -272,6 +272,13 @@ TEST_F(winImportTest, ANarrowerSheetLeavesTheColumnsRightOfIt)
   load(threeRows());
   EXPECT_EQ(headings(), (QStringList{"A", "B", "C", "D", "Notiz (privat)"}));
   EXPECT_EQ(mWindow->LB_Importdata->Cell(0, 4), "");
+
+  // A field is one column's: given to another, it leaves the empty one, which the import would
+  // otherwise read. What is no field may head several columns.
+  mWindow->AssignColumn(1, QStringLiteral("notiz (privat)"));
+  EXPECT_EQ(headings(), (QStringList{"A", "notiz (privat)", "C", "D", "4"}));
+  mWindow->AssignColumn(3, QStringLiteral("A"));
+  EXPECT_EQ(headings(), (QStringList{"A", "notiz (privat)", "C", "A", "4"}));
 }
 
 TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
@@ -381,23 +388,6 @@ TEST_F(winImportTest, ALabelDroppedOnAHeadingAssignsItsColumn)
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(header, &drop);
   EXPECT_EQ(headings(), (QStringList{"A", "Ort (privat)", "C"}));
-}
-
-// A field is one column's: given to another column, it leaves the first, which the import would
-// otherwise read (here an empty column left of an earlier, wider sheet).
-TEST_F(winImportTest, AFieldGivenToAnotherColumnLeavesTheFirst)
-{
-  XlsxFixture wide;
-  wide.sheets = {R"(<row r="1"><c r="A1"><v>1</v></c><c r="E1"><v>5</v></c></row>)"};
-  load(wide, QStringLiteral("breit.xlsx"));
-  mWindow->AssignColumn(4, QStringLiteral("Ort (privat)"));
-  load(threeRows());
-  ASSERT_EQ(headings(), (QStringList{"A", "B", "C", "D", "Ort (privat)"}));
-  mWindow->AssignColumn(1, QStringLiteral("ort (privat)"));
-  EXPECT_EQ(headings(), (QStringList{"A", "ort (privat)", "C", "D", "4"}));
-  // What is no field may stand over several columns.
-  mWindow->AssignColumn(3, QStringLiteral("A"));
-  EXPECT_EQ(headings(), (QStringList{"A", "ort (privat)", "C", "A", "4"}));
 }
 
 // Without a mouse: left and right choose the grid's column, the menu key clears it, Return on a
