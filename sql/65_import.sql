@@ -296,6 +296,20 @@ BEGIN
 END
 $$;
 
+-- f_import_fill's answer added to what the import collects: its notes to the rows' notes, its
+-- values to the writes done at the end.
+CREATE FUNCTION f_import_fill_into(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
+                                   p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[],
+                                   INOUT p_note_row integer[], INOUT p_note text[],
+                                   INOUT p_writes public.import_write[])
+LANGUAGE sql AS $$
+  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_writes || coalesce(array_agg(ROW(p_table, p_view, p_zero, n.rec, n.col, n.val)::public.import_write)
+                                FILTER (WHERE n.zeile IS NULL), '{}')
+    FROM public.f_import_fill(p_table, p_view, p_what, p_zero, p_rec, p_row, p_col, p_label, p_val, p_quiet) n
+$$;
+
 -- An address as a note quotes it.
 CREATE FUNCTION f_import_address_text(p_address jsonb) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
@@ -937,13 +951,9 @@ BEGIN
                                ('birthdate', 'Geburtsdatum', to_char(r.birthdate, 'YYYY-MM-DD'), false),
                                ('ruvidivo_id', 'Person-ID (Vovadi)', r.external_person::text, false)) AS v(col, label, val, quiet)
    WHERE p.pid IS NOT NULL AND NOT p.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_writes || coalesce(array_agg(ROW('personen', 'public.vw_personen_masked', '{}'::text[], n.rec, n.col, n.val)::public.import_write)
-                                FILTER (WHERE n.zeile IS NULL), '{}')
-    INTO v_note_row, v_note, v_writes
-    FROM public.f_import_fill('personen', 'public.vw_personen_masked', 'diese Person', '{}', v_rec, v_row, v_col,
-                              v_label, v_val, v_quiet) n;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('personen', 'public.vw_personen_masked', 'diese Person', '{}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
   SELECT array_agg(p.pid), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.street, 'street2', r.street2, 'plz', r.plz,
                                                         'city', r.city, 'region', r.region, 'country', r.country)))
@@ -972,13 +982,9 @@ BEGIN
                                ('auflage', 'Auflage (Firma)', r.auflage::text, false),
                                ('reichweite', 'Reichweite (Firma)', r.reichweite::text, false)) AS v(col, label, val, quiet)
    WHERE c.cid IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_writes || coalesce(array_agg(ROW('companies', 'public.companies', '{auflage,reichweite}'::text[], n.rec, n.col, n.val)::public.import_write)
-                                FILTER (WHERE n.zeile IS NULL), '{}')
-    INTO v_note_row, v_note, v_writes
-    FROM public.f_import_fill('companies', 'public.companies', 'diese Firma', '{auflage,reichweite}', v_rec, v_row,
-                              v_col, v_label, v_val, v_quiet) n;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('companies', 'public.companies', 'diese Firma', '{auflage,reichweite}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
   -- A type that names none, or another than the company has.
   SELECT v_note_row || coalesce(array_agg(x.i), '{}'), v_note || coalesce(array_agg(x.note), '{}')
     INTO v_note_row, v_note
@@ -1005,13 +1011,9 @@ BEGIN
                                ('telefon', 'Telefon (Firma)', r.company_telefon),
                                ('url', 'Webseite', r.url)) AS v(col, label, val)
    WHERE c.head IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_writes || coalesce(array_agg(ROW('companyunits', 'public.companyunits', '{}'::text[], n.rec, n.col, n.val)::public.import_write)
-                                FILTER (WHERE n.zeile IS NULL), '{}')
-    INTO v_note_row, v_note, v_writes
-    FROM public.f_import_fill('companyunits', 'public.companyunits', 'den Hauptstandort der Firma', '{}', v_rec,
-                              v_row, v_col, v_label, v_val, v_quiet) n;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('companyunits', 'public.companyunits', 'den Hauptstandort der Firma', '{}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
   SELECT array_agg(c.head), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.job_street, 'street2', r.job_street2,
                                                         'plz', r.job_plz, 'city', r.job_city, 'region', r.job_region,
@@ -1057,13 +1059,9 @@ BEGIN
                                ('funktion', 'Funktion (Job)', r.job_funktion),
                                ('ruvidivo_id', 'Titel-ID (Vovadi)', r.external_title::text)) AS v(col, label, val)
    WHERE j.job IS NOT NULL AND NOT j.made AND v.val IS NOT NULL;
-  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_writes || coalesce(array_agg(ROW('jobs', 'public.vw_jobs_masked', '{ruvidivo_id}'::text[], n.rec, n.col, n.val)::public.import_write)
-                                FILTER (WHERE n.zeile IS NULL), '{}')
-    INTO v_note_row, v_note, v_writes
-    FROM public.f_import_fill('jobs', 'public.vw_jobs_masked', 'diesen Job', '{ruvidivo_id}', v_rec, v_row, v_col,
-                              v_label, v_val, v_quiet) n;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('jobs', 'public.vw_jobs_masked', 'diesen Job', '{ruvidivo_id}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
 
   -- Lists: only plain lists the caller sees take entries (a hidden list is as good as absent),
   -- each list in one step; a list that refuses the entries refuses them for its rows alone.
