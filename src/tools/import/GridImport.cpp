@@ -266,7 +266,7 @@ Locked runLocked(PGconn* conn, const Parameters& parameters, const std::function
       locked.failure = failure;
     return locked;
   }
-  locked.outcome.rows = rowsOf(answer.get());
+  // Committed before the rows are read: the records the import fills stay locked until then.
   PgResultPtr commit = exec(conn, "COMMIT");
   if (!succeeded(commit.get())) {
     const Failure failure = failureOf(conn, commit.get());
@@ -275,6 +275,7 @@ Locked runLocked(PGconn* conn, const Parameters& parameters, const std::function
     else
       locked.failure = failure;
   }
+  locked.outcome.rows = rowsOf(answer.get());
   return locked;
 }
 
