@@ -408,6 +408,20 @@ BEGIN
 END
 $$;
 
+-- f_import_fill_address's answer added to what the import collects, as f_import_fill_into does.
+CREATE FUNCTION f_import_fill_address_into(p_owner_table text, p_owner_column text, p_table text, p_view text,
+                                           p_label text, p_what text, p_owner integer[], p_row integer[],
+                                           p_address jsonb[], INOUT p_note_row integer[], INOUT p_note text[],
+                                           INOUT p_writes public.import_address_write[])
+LANGUAGE sql AS $$
+  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_writes || coalesce(array_agg(ROW(p_owner_table, p_owner_column, p_table, p_view, n.owner, n.address, n.at,
+                                            n.fill)::public.import_address_write) FILTER (WHERE n.zeile IS NULL), '{}')
+    FROM public.f_import_fill_address(p_owner_table, p_owner_column, p_table, p_view, p_label, p_what, p_owner, p_row,
+                                      p_address) n
+$$;
+
 -- Of the records, those the caller may change, locked until the transaction ends, in id order.
 CREATE FUNCTION f_import_lock_records(p_table text, p_ids integer[]) RETURNS integer[]
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
@@ -961,14 +975,10 @@ BEGIN
     FROM unnest(v_r) r
     JOIN unnest(v_pid, v_pmade) WITH ORDINALITY AS p(pid, made, i) ON p.i = r.i
    WHERE p.pid IS NOT NULL AND NOT p.made AND num_nonnulls(r.street, r.street2, r.plz, r.city, r.region, r.country) > 0;
-  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_address_writes || coalesce(array_agg(ROW('personen', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', n.owner, n.address, n.at,
-                                                    n.fill)::public.import_address_write)
-                                        FILTER (WHERE n.zeile IS NULL), '{}')
-    INTO v_note_row, v_note, v_address_writes
-    FROM public.f_import_fill_address('personen', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail',
-                                      'Anschrift (privat)', 'diese Person', v_rec, v_row, v_address) n;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+    FROM public.f_import_fill_address_into('personen', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (privat)',
+                                           'diese Person', v_rec, v_row, v_address, v_note_row, v_note,
+                                           v_address_writes) f;
 
   -- The company and its head office.
   SELECT array_agg(c.cid), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(v.quiet)
@@ -1023,29 +1033,20 @@ BEGIN
     JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
    WHERE c.head IS NOT NULL AND NOT c.made
      AND num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0;
-  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_address_writes || coalesce(array_agg(ROW('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', n.owner, n.address, n.at,
-                                                    n.fill)::public.import_address_write)
-                                        FILTER (WHERE n.zeile IS NULL), '{}')
-    INTO v_note_row, v_note, v_address_writes
-    FROM public.f_import_fill_address('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail',
-                                      'Anschrift (Firma)', 'den Hauptstandort der Firma', v_rec, v_row, v_address) n;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+    FROM public.f_import_fill_address_into('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (Firma)',
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_note_row, v_note,
+                                           v_address_writes) f;
   SELECT array_agg(c.head), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('postfach', r.postfach, 'plz', r.postfach_plz, 'city', r.job_city)))
     INTO v_rec, v_row, v_address
     FROM unnest(v_r) r
     JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
    WHERE c.head IS NOT NULL AND NOT c.made AND num_nonnulls(r.postfach, r.postfach_plz) > 0;
-  SELECT v_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         v_address_writes || coalesce(array_agg(ROW('companyunits', 'postfachadresse_id', 'postfachadressen', 'public.postfachadressen', n.owner, n.address, n.at,
-                                                    n.fill)::public.import_address_write)
-                                        FILTER (WHERE n.zeile IS NULL), '{}')
-    INTO v_note_row, v_note, v_address_writes
-    FROM public.f_import_fill_address('companyunits', 'postfachadresse_id', 'postfachadressen',
-                                      'public.postfachadressen', 'Postfach (Firma)', 'den Hauptstandort der Firma',
-                                      v_rec, v_row, v_address) n;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+    FROM public.f_import_fill_address_into('companyunits', 'postfachadresse_id', 'postfachadressen', 'public.postfachadressen', 'Postfach (Firma)',
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_note_row, v_note,
+                                           v_address_writes) f;
 
   -- The job.
   SELECT array_agg(j.job), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(false)
