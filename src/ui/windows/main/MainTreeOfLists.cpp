@@ -437,7 +437,7 @@ void MainTreeOfLists::LbVerteiler_Change()
   tree->DeselectAllRowsIfTableIsNot(tree->tableNameForRow(chosen), true);
   setSelectedRecordsVerteilerIDs(std::nullopt);
   RemoveLBVerteilerMarks();
-  LoadDataListbox();
+  LoadDataListbox(std::nullopt, true);
 }
 
 void MainTreeOfLists::TI_MarkVerteiler_Action()
@@ -475,7 +475,7 @@ QString MainTreeOfLists::DataListSQLFor(const std::optional<cModelIDSelection>& 
   return DataListSQL(taken, search.get());
 }
 
-void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& selection)
+void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& selection, bool newList)
 {
   const bool waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
   if (!waiting)
@@ -491,7 +491,7 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
   } restore{waiting};
   // A fixed top entry alone stands for everything below it: the list shows every record.
   if (!selection && mWindow.LbVerteiler->SelCount() == 1 && LBVerteilerRowIsRoot(mWindow.LbVerteiler->ListIndex())) {
-    ShowAllRecords();
+    ShowAllRecords(newList);
     return;
   }
   const cModelIDSelection taken = selection ? *selection : mWindow.LbVerteiler->ModelIdSelection(true, false);
@@ -506,7 +506,7 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
   if (mRunner)
     mRunner(sql);
   else
-    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
+    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql, newList);
 }
 
 void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
@@ -516,14 +516,14 @@ void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
   ShowAllRecords();
 }
 
-void MainTreeOfLists::ShowAllRecords()
+void MainTreeOfLists::ShowAllRecords(bool newList)
 {
   // Built anew: the flat displayer's own query is that of the last flat list it showed.
   const QString sql = winMain::AllRecordsSQL();
   if (mRunner)
     mRunner(sql);
   else
-    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
+    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql, newList);
 }
 
 // Editing -----------------------------------------------------------------------------------------

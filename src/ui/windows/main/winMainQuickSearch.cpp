@@ -67,7 +67,7 @@ void winMain::HandleQuickSearchRequest(const QString& text)
   // tree loading the list for the selection left.
   if (ArePersonsDisplayed())
     LbVerteiler->DeselectAllRows(true);
-  ExecuteSQL(sql);
+  ExecuteSQL(sql, true);
 }
 
 void winMain::InitSearchFieldMenu(const QString& name)

@@ -41,13 +41,13 @@ void winMain::ApplyQueryEditorResult(const QueryEditorResult& result)
   if (!result.query)
     return;
   if (AreClippingsDisplayed()) {
-    ExecuteSQL(cClippingsRecordSet::getSQLForQueryEditorQuery(result.query.get()));
+    ExecuteSQL(cClippingsRecordSet::getSQLForQueryEditorQuery(result.query.get()), true);
     return;
   }
   if (!ArePersonsDisplayed())
     return;
   LbVerteiler->DeselectAllRows(false);
-  ExecuteSQL(cListViewRecordSet::getSQLForQueryEditorQuery(*result.query));
+  ExecuteSQL(cListViewRecordSet::getSQLForQueryEditorQuery(*result.query), true);
   if (result.saveAsSearchList)
     if (const std::shared_ptr<cVerteiler> list = cVerteiler::NewInstanceForQueryEditorQuery(result.query))
       list->Show();
