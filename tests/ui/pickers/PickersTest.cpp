@@ -3,6 +3,7 @@
 // text reaches the server as a value.
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "QStringPrinting.h"
 #include "UncutText.h"
 
 #include "db/IF_CurrentUser.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 
@@ -500,6 +502,114 @@ TEST_F(Pickers, PersonPickerFindsPersonsAndJobsButNoInvisiblePerson)
   } catch (const RuntimeException& e) {
     EXPECT_EQ(e.message(), "me.mAllowMultiSelect=false asserted to be true, but turned out to be false.");
   }
+}
+
+// A double click on a row chooses it, as "Auswählen" does: the dialog ends with that row, and no
+// record window opens behind the modal dialog.
+TEST_F(Pickers, ADoubleClickedRowIsChosen)
+{
+  const qint64 company = insertId("insert into companies (name) values ('PKD Doppel Blatt') returning id");
+  insertId("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
+           number(company) + ", 1) returning id");
+  const qint64 person = insertId("insert into personen (vorname, nachname) values ('Dora', 'Pkdoppel') returning id");
+  const qint64 list = insertId(
+    "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('PKD Doppelliste', 3, 1) returning id");
+  // Opening a record from a picker would show here.
+  QStringList opened;
+  cModel::setWindowFactory([&opened](cModel& record) -> IF_DetailWindow* {
+    opened << record.ModelId(true).stringValue();
+    return nullptr;
+  });
+  const auto restoreFactory = qScopeGuard([] { cModel::setWindowFactory(nullptr); });
+  const auto doubleClick = [](Listbox& rows, int row) {
+    const QPoint at = rows.visualRect(rows.rowIndex(row)).center();
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, at);
+  };
+  const auto search = [](winSearchSelect& picker, const QString& text) {
+    picker.TF_Name->setText(text);
+    picker.PB_Query->click();
+  };
+  const struct
+  {
+    const char* picker;
+    std::function<std::unique_ptr<QDialog>()> make;
+    std::function<Listbox&(QDialog&)> rows;
+    std::function<QString(QDialog&)> chosen;
+  } cases[] = {
+    {"Medien-Auswahl",
+     [&] {
+       auto picker = std::make_unique<winCompanySelect>(false);
+       picker->show();
+       search(*picker, "PKD Doppel");
+       return std::unique_ptr<QDialog>(std::move(picker));
+     },
+     [](QDialog& d) -> Listbox& { return *static_cast<winCompanySelect&>(d).LB; },
+     [](QDialog& d) {
+       const auto id = static_cast<winCompanySelect&>(d).SelectedModelId();
+       return id ? id->stringValue() : QString();
+     }},
+    {"Neuer Job bei...",
+     [&] {
+       auto picker = std::make_unique<winCompanyUnitSelect>(false);
+       picker->show();
+       search(*picker, "PKD Doppel");
+       return std::unique_ptr<QDialog>(std::move(picker));
+     },
+     [](QDialog& d) -> Listbox& { return *static_cast<winCompanyUnitSelect&>(d).LB; },
+     [](QDialog& d) {
+       const auto id = static_cast<winCompanyUnitSelect&>(d).SelectedModelId();
+       return id ? id->TableName() : QString();
+     }},
+    {"Person finden...",
+     [&] {
+       auto picker = std::make_unique<winPersonenSelect>(false, false);
+       picker->show();
+       search(*picker, "Pkdoppel");
+       return std::unique_ptr<QDialog>(std::move(picker));
+     },
+     [](QDialog& d) -> Listbox& { return *static_cast<winPersonenSelect&>(d).LB; },
+     [](QDialog& d) {
+       const auto id = static_cast<winPersonenSelect&>(d).SelectedModelId();
+       return id ? id->stringValue() : QString();
+     }},
+    {"Auswahl of a list",
+     [&] {
+       auto picker = std::make_unique<winSelectFromTable>(QStringLiteral("verteiler"));
+       picker->show();
+       picker->TF_Searchfield->setText("PKD Doppel");
+       return std::unique_ptr<QDialog>(std::move(picker));
+     },
+     [](QDialog& d) -> Listbox& { return *static_cast<winSelectFromTable&>(d).LB; },
+     [](QDialog& d) {
+       auto& picker = static_cast<winSelectFromTable&>(d);
+       const auto id = picker.mAborted ? std::nullopt : picker.LB->ModelId(-2);
+       return id ? id->stringValue() : QString();
+     }},
+    {"Auswahl of a text",
+     [] {
+       auto picker = std::make_unique<winSelectPlain>(QStringList{"<Vorname>", "<Nachname>"});
+       picker->show();
+       return std::unique_ptr<QDialog>(std::move(picker));
+     },
+     [](QDialog& d) -> Listbox& { return *static_cast<winSelectPlain&>(d).LB; },
+     [](QDialog& d) {
+       auto& picker = static_cast<winSelectPlain&>(d);
+       return picker.mAborted ? QString() : picker.SelectedText();
+     }},
+  };
+  const QString expected[] = {"companies:" + number(company), "companyunits", "personen:" + number(person),
+                              "verteiler:" + number(list), "<Nachname>"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].picker);
+    const std::unique_ptr<QDialog> picker = cases[i].make();
+    Listbox& rows = cases[i].rows(*picker);
+    ASSERT_GE(rows.ListCount(), 1);
+    doubleClick(rows, rows.ListCount() - 1);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(cases[i].chosen(*picker), expected[i]);
+  }
+  EXPECT_EQ(opened, QStringList());
 }
 
 // The string picker keeps the caller's order; "Auswählen" only with a row selected.
