@@ -38,16 +38,18 @@ protected:
 TEST_F(DemoProjects, TheRecordsAreTheDemonstrationUsersAndTheirTimesGerman)
 {
   // Whoever loaded them, the records name the demonstration user as their creator.
-  EXPECT_EQ(plainValue("select string_agg(distinct create_user || '/' || coalesce(personen_create_id::text, '-'), ',') "
-                       "from (select create_user, personen_create_id from personen where id between 5001 and 5099 "
-                       "union all select create_user, personen_create_id from companies where id between 5001 and 5099 "
-                       "union all select create_user, personen_create_id from projects where id between 5001 and 5099 "
-                       "union all select create_user, personen_create_id from workunits where id between 5001 and 5099 "
-                       "union all select create_user, personen_create_id from contacts where id between 5001 and 5099 "
-                       "union all select create_user, personen_create_id from clippings where id between 5001 and 5099) r"),
-            "demo demo/5001");
-  EXPECT_EQ(plainValue("select string_agg(distinct personen_create_name, ',') from workunits where id between 5001 and 5099"),
-            "Demo Demo");
+  EXPECT_EQ(
+    plainValue("select string_agg(distinct create_user || '/' || coalesce(personen_create_id::text, '-'), ',') "
+               "from (select create_user, personen_create_id from personen where id between 5001 and 5099 "
+               "union all select create_user, personen_create_id from companies where id between 5001 and 5099 "
+               "union all select create_user, personen_create_id from projects where id between 5001 and 5099 "
+               "union all select create_user, personen_create_id from workunits where id between 5001 and 5099 "
+               "union all select create_user, personen_create_id from contacts where id between 5001 and 5099 "
+               "union all select create_user, personen_create_id from clippings where id between 5001 and 5099) r"),
+    "demo demo/5001");
+  EXPECT_EQ(
+    plainValue("select string_agg(distinct personen_create_name, ',') from workunits where id between 5001 and 5099"),
+    "Demo Demo");
 
   window->HandleShowHideModulRequest("Projekte");
   ASSERT_TRUE(settled());

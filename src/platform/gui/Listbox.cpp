@@ -1,6 +1,7 @@
 #include "platform/gui/Listbox.h"
 
 #include "foundation/OutOfBoundsException.h"
+#include "foundation/StringExtensions.h"
 #include "platform/ListboxModel.h"
 #include "platform/gui/ListboxDelegate.h"
 
@@ -977,6 +978,16 @@ int Listbox::textLeft(int row, int column) const
   if (rows().effectiveCellType(row, column) == ListRows::kTypeCheckbox)
     left += kCellMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
   return left + kCellMargin;
+}
+
+int Listbox::TextRoomNeeded(int row, int column) const
+{
+  QFont cellFont = font();
+  cellFont.setBold(rows().cellBold(row, column));
+  // A masked column shows its mask, as the delegate draws it.
+  const QString text = rows().column(column).secret ? model()->index(row, column).data(Qt::DisplayRole).toString()
+                                                    : StringExtensions::getFirstRow(rows().cellText(row, column));
+  return textLeft(row, column) + QFontMetrics(cellFont).horizontalAdvance(text) + kCellMargin;
 }
 
 int Listbox::firstColumnOfType(int row, int type) const
