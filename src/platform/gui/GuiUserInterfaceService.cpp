@@ -1,17 +1,22 @@
 #include "platform/gui/GuiUserInterfaceService.h"
 
 #include "foundation/ModalLoops.h"
+#include "platform/gui/GermanFileListModel.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/winMessageWindow.h"
 #include "platform/gui/winRequest.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
+#include <QTreeView>
+
+#include <functional>
 
 namespace {
 // A modal progress delivers events in every setValue while its caller works: it counts as an open
@@ -59,6 +64,30 @@ private:
   const ModalLoops::Scope mCounted;
   QPointer<QProgressDialog> mDialog;
 };
+
+// Our own dialog, so that the name filters match without regard to letter case everywhere, and
+// German as every window of the program, whatever the machine's locale.
+// The mode is set before the filters, which a folder mode would replace.
+QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
+                           const std::function<void(QFileDialog&)>& setMode)
+{
+  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setProxyModel(new GermanFileListModel(dialog));
+  // The German type names and dates are longer than Qt's columns: those columns take what they
+  // show, the name the rest.
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    for (const int column :
+         {GermanFileListModel::kSizeColumn, GermanFileListModel::kTypeColumn, GermanFileListModel::kModifiedColumn})
+      list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  setMode(*dialog);
+  if (!request.nameFilters.isEmpty())
+    dialog->setNameFilters(request.nameFilters);
+  if (!request.acceptCaption.isEmpty())
+    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  return dialog;
+}
 }  // namespace
 
 void GuiUserInterfaceService::showMessage(const Message& message)
@@ -130,14 +159,10 @@ void GuiUserInterfaceService::showWindowMessage(const WindowMessage& message)
 
 QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
 {
-  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setFileMode(QFileDialog::ExistingFiles);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  if (!request.nameFilters.isEmpty())
-    dialog->setNameFilters(request.nameFilters);
-  if (!request.acceptCaption.isEmpty())
-    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  QFileDialog* dialog = newFileDialog(request, [](QFileDialog& files) {
+    files.setFileMode(QFileDialog::ExistingFiles);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+  });
   QStringList chosen;
   if (ModalDialog::run(dialog, request.parent, [&chosen](QFileDialog& shown) { chosen = shown.selectedFiles(); }) !=
       QDialog::Accepted)
@@ -147,27 +172,22 @@ QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
 
 QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
 {
-  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
-  // Our own dialog, so that the name filters match without regard to letter case everywhere.
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  switch (request.mode) {
-  case FileMode::Open:
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    break;
-  case FileMode::Save:
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    break;
-  case FileMode::Folder:
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    break;
-  }
-  if (!request.nameFilters.isEmpty())
-    dialog->setNameFilters(request.nameFilters);
-  if (!request.acceptCaption.isEmpty())
-    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  QFileDialog* dialog = newFileDialog(request, [&request](QFileDialog& files) {
+    switch (request.mode) {
+    case FileMode::Open:
+      files.setFileMode(QFileDialog::ExistingFile);
+      files.setAcceptMode(QFileDialog::AcceptOpen);
+      break;
+    case FileMode::Save:
+      files.setFileMode(QFileDialog::AnyFile);
+      files.setAcceptMode(QFileDialog::AcceptSave);
+      break;
+    case FileMode::Folder:
+      files.setFileMode(QFileDialog::Directory);
+      files.setOption(QFileDialog::ShowDirsOnly);
+      break;
+    }
+  });
   if (!request.suggestedName.isEmpty())
     dialog->selectFile(request.suggestedName);
   QString chosen;
