@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ TEST(GermanFormats, TheQueryEditorCountsItsHitsGerman)
 }
 
 // Qt's file dialog writes its list in the machine's locale ("19 Dec 2025"); the program's dialog
-// writes dates and sizes German, and shows its names, sizes, types and dates whole.
+// writes dates and sizes German, and shows its names, sizes, types and dates whole and side by side.
 TEST(GermanFormats, TheFileDialogListsFilesGerman)
 {
   QTemporaryDir folder;
@@ -77,6 +78,8 @@ TEST(GermanFormats, TheFileDialogListsFilesGerman)
     QApplication::processEvents();
     for (int column = 0; column < 4; ++column)
       cells << list->model()->index(0, column, list->rootIndex()).data().toString();
+    // Every column shows beside the places, without scrolling.
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
     UncutText::expectUncut(dialog, QStringLiteral("QFileDialog"));
     dialog->reject();
   });

@@ -1,6 +1,7 @@
 #include "platform/gui/GuiUserInterfaceService.h"
 
 #include "foundation/ModalLoops.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/GermanFileListModel.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/winMessageWindow.h"
@@ -67,6 +68,9 @@ private:
 
 // Our own dialog, so that the name filters match without regard to letter case everywhere, and
 // German as every window of the program, whatever the machine's locale.
+// The file dialog's least size in design units.
+constexpr QSize kFileDialogSize{820, 480};
+
 // The mode is set before the filters, which a folder mode would replace.
 QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
                            const std::function<void(QFileDialog&)>& setMode)
@@ -81,6 +85,8 @@ QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
          {GermanFileListModel::kSizeColumn, GermanFileListModel::kTypeColumn, GermanFileListModel::kModifiedColumn})
       list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   }
+  // Wide enough for every column of the list beside the places.
+  dialog->resize(dialog->size().expandedTo(DesignUnit::pixels(kFileDialogSize, dialog->font())));
   setMode(*dialog);
   if (!request.nameFilters.isEmpty())
     dialog->setNameFilters(request.nameFilters);
