@@ -1,8 +1,9 @@
 // The demonstration records on the projects page as a visitor meets them: made by the
-// demonstration user, not by the login that loaded them, with German times.
+// demonstration user, not by the login that loaded them, with German times and whole texts.
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 #include "ProcessEventsUntil.h"
+#include "UncutText.h"
 
 #include "ui/lists/cModelIDListbox.h"
 
@@ -71,6 +72,9 @@ TEST_F(DemoProjects, TheRecordsAreTheDemonstrationUsersAndTheirTimesGerman)
     SCOPED_TRACE(id);
     EXPECT_EQ(cell(id, "angelegt von"), "Demo Demo");
   }
+  // The rows opened below the customer show their texts whole.
+  QStringList cut = UncutText::cutTexts(window).filter(QStringLiteral("LB_Projects"));
+  EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
   EXPECT_EQ(cell("workunits:5001", "von"), "02.03.2026 09:00");
   EXPECT_EQ(cell("workunits:5001", "bis"), "02.03.2026 10:30");
   EXPECT_EQ(cell("companies:5003", "bis"), "04.03.2026 10:00");

@@ -180,6 +180,8 @@ void cRecordSetDisplayer::Display(std::shared_ptr<cRecordSet> rs, int startRow, 
   InsertBelow(*rs, mode == kModeInsertBelow ? startRow : -1, mTable);
   if (!mListbox->Hierarchical())
     mListbox->Sort();
+  // Rows opened below a folder may hold longer texts than the columns were made for.
+  mListbox->OptimzeColumnWidths();
   mListbox->refreshNumOfDisplayedRowsWithTimer();
   Q_EMIT Displayed();
 }
