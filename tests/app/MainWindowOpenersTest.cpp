@@ -221,10 +221,11 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   const QString mailPath = files.filePath("Antwort.eml");
   QFile mail(mailPath);
   ASSERT_TRUE(mail.open(QIODevice::WriteOnly));
-  mail.write("From: Ida =?UTF-8?Q?=C3=96ffner?= <ida.oeffner@example.org>\r\nTo: ich@example.org\r\n"
-             "Subject: =?UTF-8?Q?R=C3=BCckmeldung?=\r\nDate: Tue, 03 Mar 2026 09:15:00 +0100\r\n"
-             "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
-             "Gern komme ich.\r\n");
+  mail.write(
+    "From: Ida =?UTF-8?Q?=C3=96ffner?= <ida.oeffner@example.org>\r\nTo: ich@example.org\r\n"
+    "Subject: =?UTF-8?Q?R=C3=BCckmeldung?=\r\nDate: Tue, 03 Mar 2026 09:15:00 +0100\r\n"
+    "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+    "Gern komme ich.\r\n");
   mail.close();
   ui->answerFile(mailPath);
   ui->answerConfirm(Answer::Alternate);

@@ -99,9 +99,9 @@ protected:
 TEST_F(ScreenFitTest, TheClippingWindowFitsTheScreenAndScrollsToItsLastField)
 {
   const qint64 customer = id("insert into companies (name, istkunde) values ('Schirm Kunde', true) returning id");
-  const qint64 clipping = id(
-    "insert into clippings (headline, erscheinungsdatum, companies_id) values ('Schirm', '2026-03-12', " +
-    number(customer) + ") returning id");
+  const qint64 clipping =
+    id("insert into clippings (headline, erscheinungsdatum, companies_id) values ('Schirm', '2026-03-12', " +
+       number(customer) + ") returning id");
   // At the tests' font the window is as the table draws it, without a scroll bar.
   {
     auto* window = open<winClipping>(cClipping::kTableName(), clipping);
@@ -128,7 +128,8 @@ TEST_F(ScreenFitTest, TheClippingWindowFitsTheScreenAndScrollsToItsLastField)
   QCoreApplication::processEvents();
   const QRect shown(last->mapTo(window, QPoint(0, 0)), last->size());
   EXPECT_TRUE(window->rect().contains(shown));
-  EXPECT_TRUE(scrolled->viewport()->rect().contains(QRect(last->mapTo(scrolled->viewport(), QPoint(0, 0)), last->size())));
+  EXPECT_TRUE(
+    scrolled->viewport()->rect().contains(QRect(last->mapTo(scrolled->viewport(), QPoint(0, 0)), last->size())));
   QStringList faults;
   for (const QString& fault : UncutText::cutTexts(window))
     if (!fault.startsWith("pu_customer "))

@@ -249,6 +249,14 @@ inline QString cellName(const QWidget* list, int row, const QString& heading, co
 // measured by its mask.
 inline void checkListboxCells(QStringList& faults, const Listbox* list)
 {
+  // A column that takes a share of the width is there to fill the list: then the columns end at
+  // its edge, and the last one is not cut off behind a scroll bar.
+  bool shares = false;
+  for (int column = 0; column < list->ColumnCount(); ++column)
+    shares = shares || list->WidthExpression(column).contains(QLatin1Char('*'));
+  if (shares && list->header()->length() > list->viewport()->width())
+    faults << nameOf(list, list->objectName()) + QStringLiteral(": the columns run %1 px past the list")
+                                                   .arg(list->header()->length() - list->viewport()->width());
   const int rows = std::min(list->ListCount(), kCheckedRows);
   for (int column = 0; column < list->ColumnCount(); ++column) {
     if (list->isColumnHidden(column) || list->ColumnType(column) == ListRows::kTypeCheckbox)

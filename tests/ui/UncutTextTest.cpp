@@ -153,6 +153,20 @@ TEST(UncutText, FindsCutCellsOfFilledRows)
   EXPECT_EQ(faults.filter("LB_Receivers \"1.850,00 €\" (row 1").size(), 1) << faults.join('\n').toStdString();
   EXPECT_EQ(faults.filter("treeView \"OpenDocument-Tabellendokument\"").size(), 1) << faults.join('\n').toStdString();
   EXPECT_EQ(faults.filter("Anna Arm").size(), 0) << faults.join('\n').toStdString();
+
+  // A list whose columns share its width ends them at its edge.
+  list->setColumnWidths("1*,200");
+  QApplication::processEvents();
+  EXPECT_EQ(UncutText::cutTexts(&window).filter("past the list").size(), 0);
+  list->setColumnWidths("1*,900");
+  QApplication::processEvents();
+  const int past = list->header()->length() - list->viewport()->width();
+  ASSERT_GT(past, 0);
+  EXPECT_EQ(UncutText::cutTexts(&window)
+              .filter(QStringLiteral("LB_Receivers \"LB_Receivers\": the columns run %1 px past the list").arg(past))
+              .size(),
+            1)
+    << UncutText::cutTexts(&window).join('\n').toStdString();
 }
 
 // A window whose content scrolls: what lies below the visible part is not cut, a text too large

@@ -589,6 +589,10 @@ void Listbox::layoutColumns()
   if (mLayingOutColumns || count == 0)
     return;
   const int available = viewport()->width();
+  // The header makes no shown section narrower than its least size (a font's line and the
+  // style's margins): the shares get what is left after that, or the columns overrun the list.
+  const int least = header()->minimumSectionSize();
+  const auto shown = [least](int width) { return width > 0 ? std::max(width, least) : 0; };
   std::vector<WidthRule> rules;
   rules.reserve(std::size_t(count));
   int fixed = 0;
@@ -596,9 +600,9 @@ void Listbox::layoutColumns()
   for (int column = 0; column < count; ++column) {
     const WidthRule rule = readWidthExpression(rows().column(column).widthExpression);
     if (rule.kind == WidthRule::Pixels)
-      fixed += int(rule.value);
+      fixed += shown(int(rule.value));
     else if (rule.kind == WidthRule::Percent)
-      fixed += int(available * rule.value / 100);
+      fixed += shown(int(available * rule.value / 100));
     else
       shares += rule.value;
     rules.push_back(rule);
@@ -611,9 +615,9 @@ void Listbox::layoutColumns()
     const WidthRule& rule = rules[std::size_t(column)];
     int width = 0;
     if (rule.kind == WidthRule::Pixels) {
-      width = int(rule.value);
+      width = shown(int(rule.value));
     } else if (rule.kind == WidthRule::Percent) {
-      width = int(available * rule.value / 100);
+      width = shown(int(available * rule.value / 100));
     } else if (shares > 0) {
       width = int(rest * rule.value / shares);
       given += width;
@@ -632,7 +636,7 @@ void Listbox::layoutColumns()
     const ListRows::Column& settings = rows().column(column);
     int width = widths[std::size_t(column)];
     if (settings.maxWidth >= 0)
-      width = std::min(width, settings.maxWidth);
+      width = shown(std::min(width, settings.maxWidth));
     mActualWidths[std::size_t(column)] = width;
     head->setSectionResizeMode(column, settings.userResizable ? QHeaderView::Interactive : QHeaderView::Fixed);
     head->setSectionHidden(column, width == 0);
