@@ -1,6 +1,6 @@
 // The demonstration records on the projects page as a visitor meets them: made by the
 // demonstration user, not by the login that loaded them, with German times and whole texts.
-#include "AppTestSupport.h"
+#include "DemoMainWindow.h"
 #include "PlainQuery.h"
 #include "ProcessEventsUntil.h"
 #include "UncutText.h"
@@ -11,27 +11,15 @@
 
 namespace {
 
-class DemoProjects : public AppTest
+class DemoProjects : public DemoMainWindow
 {
 protected:
-  void SetUp() override
-  {
-    AppTest::SetUp();
-    TestDatabase::instance().loadDemo();
-    connectUser();
-    ApplicationState::setUserLoggedIn(true);
-    window = winMain::OpenNew();
-    ASSERT_NE(window, nullptr);
-  }
-
   bool settled() const
   {
     return ProcessEventsUntil(
       [&] { return !window->IsLoadingPage(winMain::kPageProjects) && !window->RecordSetDisplayTimer->isActive(); },
       20000);
   }
-
-  winMain* window = nullptr;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // "Presse Rheinland" printed to a PDF that pdftotext reads, and serial letters for its members on
 // a template with two address blocks, read back by python-docx, with the contact-history entries
 // made in the contact window and psql sees once it is saved.
-#include "AppTestSupport.h"
+#include "DemoMainWindow.h"
 #include "FileReadBack.h"
 #include "PdfPrintDialogs.h"
 #include "PlainQuery.h"
@@ -37,24 +37,20 @@ public:
   std::optional<cModelID> UserModelID() override { return cModelID(QStringLiteral("personen:5001")); }
 };
 
-class ExportsEndToEnd : public AppTest
+class ExportsEndToEnd : public DemoMainWindow
 {
 protected:
   void SetUp() override
   {
-    AppTest::SetUp();
-    TestDatabase::instance().loadDemo();
-    connectUser();
-    ApplicationState::setUserLoggedIn(true);
-    window = winMain::OpenNew();
-    ASSERT_NE(window, nullptr);
+    DemoMainWindow::SetUp();
+    if (HasFatalFailure())
+      return;
     cModelIDSelection list;
     list.AddModelId(cModelID(QStringLiteral("verteiler:5001")));
     window->LoadDataListbox(list);
     ASSERT_TRUE(ProcessEventsUntil([&] { return window->LBData->ListCount() > 0; }, 20000));
   }
 
-  winMain* window = nullptr;
   std::shared_ptr<DemoUser> user = std::make_shared<DemoUser>();
   IF_CurrentUser::Scoped installedUser{user};
   QTemporaryDir dir;

@@ -509,8 +509,9 @@ TEST_F(Pickers, PersonPickerFindsPersonsAndJobsButNoInvisiblePerson)
 TEST_F(Pickers, ADoubleClickedRowIsChosen)
 {
   const qint64 company = insertId("insert into companies (name) values ('PKD Doppel Blatt') returning id");
-  insertId("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
-           number(company) + ", 1) returning id");
+  const qint64 unit =
+    insertId("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
+             number(company) + ", 1) returning id");
   const qint64 person = insertId("insert into personen (vorname, nachname) values ('Dora', 'Pkdoppel') returning id");
   const qint64 list = insertId(
     "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('PKD Doppelliste', 3, 1) returning id");
@@ -521,93 +522,68 @@ TEST_F(Pickers, ADoubleClickedRowIsChosen)
     return nullptr;
   });
   const auto restoreFactory = qScopeGuard([] { cModel::setWindowFactory(nullptr); });
-  const auto doubleClick = [](Listbox& rows, int row) {
-    const QPoint at = rows.visualRect(rows.rowIndex(row)).center();
-    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, at);
+
+  // A search picker shown with the hits of the text, the record it answers.
+  struct Picked
+  {
+    std::unique_ptr<QDialog> dialog;
+    Listbox* rows;
+    std::function<QString()> chosen;
   };
-  const auto search = [](winSearchSelect& picker, const QString& text) {
-    picker.TF_Name->setText(text);
-    picker.PB_Query->click();
+  const auto searched = [](std::unique_ptr<winSearchSelect> picker, const QString& text) {
+    picker->show();
+    picker->TF_Name->setText(text);
+    picker->PB_Query->click();
+    winSearchSelect* shown = picker.get();
+    return Picked{std::move(picker), shown->LB, [shown] {
+                    const auto id = shown->SelectedModelId();
+                    return id ? id->stringValue() : QString();
+                  }};
   };
   const struct
   {
     const char* picker;
-    std::function<std::unique_ptr<QDialog>()> make;
-    std::function<Listbox&(QDialog&)> rows;
-    std::function<QString(QDialog&)> chosen;
+    std::function<Picked()> make;
+    QString expected;
   } cases[] = {
-    {"Medien-Auswahl",
-     [&] {
-       auto picker = std::make_unique<winCompanySelect>(false);
-       picker->show();
-       search(*picker, "PKD Doppel");
-       return std::unique_ptr<QDialog>(std::move(picker));
-     },
-     [](QDialog& d) -> Listbox& { return *static_cast<winCompanySelect&>(d).LB; },
-     [](QDialog& d) {
-       const auto id = static_cast<winCompanySelect&>(d).SelectedModelId();
-       return id ? id->stringValue() : QString();
-     }},
-    {"Neuer Job bei...",
-     [&] {
-       auto picker = std::make_unique<winCompanyUnitSelect>(false);
-       picker->show();
-       search(*picker, "PKD Doppel");
-       return std::unique_ptr<QDialog>(std::move(picker));
-     },
-     [](QDialog& d) -> Listbox& { return *static_cast<winCompanyUnitSelect&>(d).LB; },
-     [](QDialog& d) {
-       const auto id = static_cast<winCompanyUnitSelect&>(d).SelectedModelId();
-       return id ? id->TableName() : QString();
-     }},
-    {"Person finden...",
-     [&] {
-       auto picker = std::make_unique<winPersonenSelect>(false, false);
-       picker->show();
-       search(*picker, "Pkdoppel");
-       return std::unique_ptr<QDialog>(std::move(picker));
-     },
-     [](QDialog& d) -> Listbox& { return *static_cast<winPersonenSelect&>(d).LB; },
-     [](QDialog& d) {
-       const auto id = static_cast<winPersonenSelect&>(d).SelectedModelId();
-       return id ? id->stringValue() : QString();
-     }},
+    {"Medien-Auswahl", [&] { return searched(std::make_unique<winCompanySelect>(false), "PKD Doppel"); },
+     "companies:" + number(company)},
+    {"Neuer Job bei...", [&] { return searched(std::make_unique<winCompanyUnitSelect>(false), "PKD Doppel"); },
+     "companyunits:" + number(unit)},
+    {"Person finden...", [&] { return searched(std::make_unique<winPersonenSelect>(false, false), "Pkdoppel"); },
+     "personen:" + number(person)},
     {"Auswahl of a list",
-     [&] {
+     [] {
        auto picker = std::make_unique<winSelectFromTable>(QStringLiteral("verteiler"));
        picker->show();
        picker->TF_Searchfield->setText("PKD Doppel");
-       return std::unique_ptr<QDialog>(std::move(picker));
+       winSelectFromTable* shown = picker.get();
+       return Picked{std::move(picker), shown->LB, [shown] {
+                       const auto id = shown->mAborted ? std::nullopt : shown->LB->ModelId(-2);
+                       return id ? id->stringValue() : QString();
+                     }};
      },
-     [](QDialog& d) -> Listbox& { return *static_cast<winSelectFromTable&>(d).LB; },
-     [](QDialog& d) {
-       auto& picker = static_cast<winSelectFromTable&>(d);
-       const auto id = picker.mAborted ? std::nullopt : picker.LB->ModelId(-2);
-       return id ? id->stringValue() : QString();
-     }},
+     "verteiler:" + number(list)},
     {"Auswahl of a text",
      [] {
        auto picker = std::make_unique<winSelectPlain>(QStringList{"<Vorname>", "<Nachname>"});
        picker->show();
-       return std::unique_ptr<QDialog>(std::move(picker));
+       winSelectPlain* shown = picker.get();
+       return Picked{std::move(picker), shown->LB,
+                     [shown] { return shown->mAborted ? QString() : shown->SelectedText(); }};
      },
-     [](QDialog& d) -> Listbox& { return *static_cast<winSelectPlain&>(d).LB; },
-     [](QDialog& d) {
-       auto& picker = static_cast<winSelectPlain&>(d);
-       return picker.mAborted ? QString() : picker.SelectedText();
-     }},
+     "<Nachname>"},
   };
-  const QString expected[] = {"companies:" + number(company), "companyunits", "personen:" + number(person),
-                              "verteiler:" + number(list), "<Nachname>"};
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    SCOPED_TRACE(cases[i].picker);
-    const std::unique_ptr<QDialog> picker = cases[i].make();
-    Listbox& rows = cases[i].rows(*picker);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picker);
+    const Picked picked = c.make();
+    Listbox& rows = *picked.rows;
     ASSERT_GE(rows.ListCount(), 1);
-    doubleClick(rows, rows.ListCount() - 1);
-    EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(cases[i].chosen(*picker), expected[i]);
+    const QPoint at = rows.visualRect(rows.rowIndex(rows.ListCount() - 1)).center();
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(picked.dialog->isVisible());
+    EXPECT_EQ(picked.chosen(), c.expected);
   }
   EXPECT_EQ(opened, QStringList());
 }
