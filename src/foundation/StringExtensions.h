@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Helpers on texts. Comparisons and searches ignore letter case unless said otherwise; positions
 // count characters. The SQL forms write values for PostgreSQL escape string constants (E'...');
 // every statement the program sends is built with them or with bound parameters.
@@ -114,6 +116,11 @@ QString HTMLify(const QString& text);
 // signs (160 to 255) by their HTML names ("ß" gives "&szlig;"). Line endings and all other
 // characters stay as they are.
 QString EncodingToHTML(const QString& text);
+// The text with its HTML character references decoded: numeric ones, "&amp;", "&lt;", "&gt;",
+// "&quot;", "&apos;" and the names EncodingToHTML writes. Any other name goes to unknownName (the
+// whole reference, "&hellip;"), which answers its text; without one it stays as written.
+QString DecodeHTMLCharacterReferences(const QString& text,
+                                      const std::function<QString(const QString& reference)>& unknownName = {});
 
 // The text as RFC 2047 encoded words (UTF-8, Base64) folded by CR LF and a space between words.
 // Words hold whole characters and stay within the 75-character limit; nothing follows the last

@@ -2,6 +2,8 @@
 
 #include "foundation/StringExtensions.h"
 #include "mail/EmailMessageTD.h"
+#include "mail/LinkAddresses.h"
+#include "mail/PersonalMessage.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
 
@@ -85,7 +87,9 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
   const QString plain = recipient ? recipient->RenderTemplatePlainText(request.plainTemplate) : request.plainTemplate;
   if (html) {
     message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=\"UTF-8\""));
-    message->BodyHTML = recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate;
+    message->BodyHTML = PersonalMessage::FillInCustomer(
+      recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate, request.customerId,
+      request.customerName);
     message->BodyPlainText = plain;
   } else {
     message->AppendHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("quoted-printable"));
@@ -105,6 +109,7 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
     else
       message->BodyHTML += pixel;
   }
+  message->BodyHTML = LinkAddresses::AsURIs(message->BodyHTML);
   if (recipient)
     if (const std::shared_ptr<cEMailAddress> to = recipient->getEmailAddress())
       message->AddRecipient(to->stringValue(false));
@@ -117,7 +122,7 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
     }
     message->setContentIDs(request.inlinePictures);
     for (const QFileInfo& picture : request.inlinePictures)
-      message->setContentDisposition(QStringLiteral("filename=\"") + picture.fileName() + u'"',
+      message->setContentDisposition(EmailMessage::FileNameParameter(QStringLiteral("filename"), picture.fileName()),
                                      QStringLiteral("inline"));
   }
   message->mContactpartner = recipient;

@@ -30,6 +30,9 @@ struct Request
   QList<std::optional<QFileInfo>> attachments;
   // The pictures the editor's HTML refers to by file, in document order.
   QList<QFileInfo> inlinePictures;
+  // The client company chosen for the mailing: its id as SQL text ("NULL" for none) and its name.
+  QString customerId = QStringLiteral("NULL");
+  QString customerName;
   // The tracking code's parts: the installation's customer name as Base64 and the mailing's id.
   QString customerB64;
   QString sendingId;

@@ -49,8 +49,9 @@ QString SubjectRefusedText(const QString& subject);
 QString SenderRefusedText(const QString& fromAddress);
 QString RecipientRefusedText(const QString& address, const QString& name);
 
-// Fills in the first "&lt;companies_id&gt;" and the first "&lt;companiesname&gt;": escaped as HTML
-// in text, percent-encoded inside a tag (an address).
+// Fills in every "&lt;companies_id&gt;" and "&lt;companiesname&gt;", in whichever form the editor
+// stored it (TemplatePlaceholders::Canonical): escaped as HTML in text, percent-encoded inside a tag
+// (an address).
 QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName);
 
 // Standard Base64 with a line break after every 76 characters.

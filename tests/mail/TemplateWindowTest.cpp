@@ -1008,7 +1008,8 @@ TEST_F(TemplateWindowTest, TheSendModeSwitchesBetweenServerAndAccounts)
   QStringList offered;
   for (int row = 0; row < modes->count(); ++row)
     offered << modes->itemText(row);
-  EXPECT_EQ(offered, (QStringList{"Mailserver direkt", "Apple Mail", "MS Outlook", "MS Entourage"}));
+  // The modes say what they do here: no program of another system is named.
+  EXPECT_EQ(offered, (QStringList{"Mailserver direkt", "Mailprogramm des Desktops"}));
   EXPECT_TRUE(window->control<QLabel>("ST_VersandmodusExplanation")
                 ->text()
                 .startsWith("Es gibt 2 verschiedene Möglichkeiten, den E-Mailversand durchzuführen. Entweder direkt "
@@ -1027,18 +1028,23 @@ TEST_F(TemplateWindowTest, TheSendModeSwitchesBetweenServerAndAccounts)
     int accountRows;
   };
   // Back to the server the accounts stay as they were.
-  for (const Step& step :
-       {Step{"Mailserver direkt", "1100", 0}, Step{"MS Outlook", "0011", 2}, Step{"Mailserver direkt", "1100", 2}}) {
+  for (const Step& step : {Step{"Mailserver direkt", "1100", 0}, Step{"Mailprogramm des Desktops", "0011", 2},
+                           Step{"Mailserver direkt", "1100", 2}}) {
     modes->setCurrentIndex(modes->findText(QString::fromLatin1(step.mode)));
     EXPECT_EQ(window->SendMode(), step.mode);
     EXPECT_EQ(enabled(), step.enabled) << step.mode;
     EXPECT_EQ(accounts->count(), step.accountRows) << step.mode;
   }
-  EXPECT_EQ(asked, QStringList{"MS Outlook"});
+  EXPECT_EQ(asked, QStringList{"Mailprogramm des Desktops"});
   EXPECT_EQ(accounts->itemText(0), "Büro");
+  // A program that names no account leaves nothing to choose.
+  winEmailTemplate::setAccountLoader([](const QString&) { return QStringList(); });
+  modes->setCurrentIndex(modes->findText("Mailprogramm des Desktops"));
+  window->PU_VersandMod_evChange();
+  EXPECT_EQ(enabled(), "0000");
 
   // Not saved: the next window starts with the server again.
-  modes->setCurrentIndex(modes->findText("Apple Mail"));
+  modes->setCurrentIndex(modes->findText("Mailprogramm des Desktops"));
   auto* next = open(cEmailTemplate::New());
   EXPECT_EQ(next->SendMode(), "Mailserver direkt");
   EXPECT_TRUE(next->control<QWidget>("PU_Mailserver")->isEnabled());

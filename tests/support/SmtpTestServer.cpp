@@ -103,3 +103,22 @@ QJsonArray SmtpTestServer::waitForMails(int count, int milliseconds) const
   }
   return entries;
 }
+
+QByteArray SmtpTestServer::raw(const QJsonObject& mail) const
+{
+  QFile file(QDir(mDir.path()).filePath(QStringLiteral("mails/") + mail.value(QStringLiteral("file")).toString()));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList SmtpTestServer::strictErrors(const QJsonObject& mail)
+{
+  QStringList errors;
+  if (mail.contains(QStringLiteral("message_error")))
+    errors << mail.value(QStringLiteral("message_error")).toString();
+  else if (!mail.contains(QStringLiteral("message")))
+    errors << QStringLiteral("not read back");
+  for (const QJsonValue& error :
+       mail.value(QStringLiteral("message")).toObject().value(QStringLiteral("errors")).toArray())
+    errors << error.toString();
+  return errors;
+}

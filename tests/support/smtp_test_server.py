@@ -14,15 +14,15 @@ It serves until it is killed or its standard input closes.
 
 DIR/rules.json, read for each command (the test writes it):
   {"reject_rcpt": ["address", ...], "data_delay": seconds}
-Each message taken is written to DIR/mails/NNNNNN.eml, and DIR/mails.log gets one JSON line with
-the envelope, the port kind, whether TLS was on, the login, and the message as Python's email
-package reads it (headers decoded, the tree of parts with their types, ids, file names, sizes and
-the text of the text parts).
+Each message taken is written to DIR/mails/NNNNNN.eml as it came, and DIR/mails.log gets one JSON
+line with the envelope, the port kind, whether TLS was on, the login, and the message as Python's
+email package reads it (headers decoded, the tree of parts with their types, ids, file names,
+sizes, SHA-256 of their decoded bytes and the text of the text parts).
+
+The message is read strictly, as a receiver would (strict_mail.py): a part whose bytes do not
+match its declared charset has no "text", and every rule the raw message breaks is in "errors".
 """
 import asyncio
-import base64
-import email
-import email.policy
 import json
 import os
 import ssl
@@ -31,6 +31,8 @@ import sys
 import threading
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+from strict_mail import read_back
 
 DIR = os.path.abspath(sys.argv[1])
 MAILS = os.path.join(DIR, "mails")
@@ -68,33 +70,6 @@ def account():
             return f.read().strip()
     except OSError:
         return None
-
-
-def describe(part):
-    d = {"type": part.get_content_type(), "disposition": part.get_content_disposition(),
-         "content_id": part.get("Content-ID"), "filename": part.get_filename()}
-    if part.is_multipart():
-        d["parts"] = [describe(p) for p in part.iter_parts()]
-    else:
-        payload = part.get_payload(decode=True) or b""
-        d["size"] = len(payload)
-        if part.get_content_maintype() == "text":
-            d["text"] = part.get_content()
-        else:
-            d["data_b64"] = base64.b64encode(payload).decode("ascii") if len(payload) <= 4096 else None
-    return d
-
-
-def read_back(raw):
-    message = email.message_from_bytes(raw, policy=email.policy.default)
-    return {"subject": str(message["Subject"]) if message["Subject"] is not None else None,
-            "to": [str(a) for a in message.get_all("To", [])],
-            "to_addresses": [a.addr_spec for h in message.get_all("To", []) for a in h.addresses],
-            "from": str(message["From"]) if message["From"] is not None else None,
-            "cc": message.get_all("Cc"), "bcc": message.get_all("Bcc"),
-            # As it stood in the header: encoded words, folding.
-            "raw_subject": email.message_from_bytes(raw).get("Subject"),
-            "body": describe(message)}
 
 
 class Handler:

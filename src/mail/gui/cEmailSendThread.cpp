@@ -1,7 +1,5 @@
 #include "mail/gui/cEmailSendThread.h"
 
-#include "mail/gui/CKeditor.h"
-
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IF_winProgress.h"
@@ -69,25 +67,17 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   mMailing.fromAddress = window->getFromAddress();
   mMailing.fromName = window->getFromName();
   mMailing.subject = window->TF_subject()->text();
-  auto* customers = window->control<cModelPopup>(QStringLiteral("pu_customer"));
-  const std::optional<cModelID> customer = customers->ModelId(-2);
-  mMailing.customerId =
-    customer && customer->getIDAsInteger() != 0 ? QString::number(customer->getIDAsInteger()) : QStringLiteral("NULL");
-  mMailing.customerName = customers->currentText();
+  mMailing.customerId = window->CustomerIdText();
+  mMailing.customerName = window->CustomerNameText();
 
   // The body's local pictures become inline parts: each "file:" address of a picture is replaced
   // by the content id of its part, numbered in the order of the pictures.
   QString html = window->TA_Body()->getHTML(false);
   const QRegularExpression localPicture(QStringLiteral("(<img\\b[^>]*\\bsrc=\")(file://[^\"]+)\""),
                                         QRegularExpression::CaseInsensitiveOption);
-  // The web editor knows which local pictures the user chose to go with the mail and refuses
-  // (telling the user) a body that names any other file; only its choice leaves the machine.
-  std::optional<QStringList> chosen;
-  if (auto* web = dynamic_cast<CKeditor*>(window->TA_Body())) {
-    chosen.emplace();
-    for (const QFileInfo& file : web->getInlinePictures())
-      *chosen << file.absoluteFilePath();
-  }
+  // Only the pictures the user chose to go with the mail leave the machine, whichever editor
+  // holds the body.
+  const QStringList chosen = window->AllowedInlinePictures();
   QList<MimeAttachment> pictures;
   QStringList pictureUrls;
   for (auto it = localPicture.globalMatch(html); it.hasNext();) {
@@ -100,9 +90,11 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
     if (!QFileInfo(path).isFile())
       throw RuntimeException(QStringLiteral("Das Bild ") + path +
                              QStringLiteral(" im Text der Mail wurde nicht gefunden."));
-    if (chosen && !chosen->contains(QFileInfo(path).absoluteFilePath()))
+    if (!chosen.contains(QFileInfo(path).absoluteFilePath()))
       throw RuntimeException(QStringLiteral("Das Bild ") + path +
-                             QStringLiteral(" wurde nicht über den Bilddialog zum Mitschicken ausgewählt."));
+                             QStringLiteral(" wurde nicht zum Mitschicken ausgewählt und wird nicht versendet. Bitte "
+                                            "fügen Sie es über den Bilddialog neu ein oder hängen Sie es als Bild an "
+                                            "die Vorlage an."));
     pictures << attachmentOf(path, contentId(i));
     html.replace(QStringLiteral("src=\"") + pictureUrls[i] + QLatin1Char('"'),
                  QStringLiteral("src=\"cid:") + contentId(i) + QLatin1Char('"'));

@@ -175,13 +175,10 @@ constexpr int kMaxReloads = 4;
 
 const QString kExplanation = QStringLiteral(
   "Es gibt 2 verschiedene Möglichkeiten, den E-Mailversand durchzuführen. Entweder direkt über den Mailserver "
-  "(dessen Daten unter \"Einstellungen/Mailserver\" anzugeben sind) oder über ihr E-Mail-Programm, so dass Sie "
-  "die versendeten E-Mails im \"Gesendete Objekte\"-Ordner ihres E-Mail-Programms finden. Beim Versand über ihr "
-  "E-Mail-Programm müssen Sie noch einen Account auswählen. Es wird dann der Mailserver verwendet, der im "
-  "E-Mail-Programm für den ausgewählten Account hinterlegt ist. Achtung: Bei dem Versand über das "
-  "E-mail-Programm wird das Versenden von eingebetteten Bildern nicht unterstützt. Außerdem wird der "
-  "Absendername und die Absenderadresse des E-Mail-Accounts verwendet. Bitte legen Sie sich also ggf. passende "
-  "Accounts an.");
+  "(dessen Daten unter \"Einstellungen/Mailserver\" anzugeben sind) oder über das Mailprogramm des Desktops: "
+  "Dann wird für jeden Empfänger ein Entwurf mit Text und Anhängen an Ihr Mailprogramm übergeben, in dem Sie ihn "
+  "prüfen und selbst versenden. Solche Entwürfe gelten hier nicht als versendet, sondern als \"an das "
+  "Mailprogramm übergeben\". Achtung: Eingebettete Bilder werden dabei nicht mitgegeben.");
 
 const QString kSent = QStringLiteral("versendet");
 const QString kNotSent = QStringLiteral("noch nicht versendet");
@@ -231,11 +228,7 @@ void winEmailTemplate::setPopupWindowOpener(PopupWindowOpener opener) { popupWin
 
 void winEmailTemplate::setBodyEditorFactory(BodyEditorFactory factory) { bodyEditorFactory() = std::move(factory); }
 
-QStringList winEmailTemplate::SendModes()
-{
-  return {QStringLiteral("Mailserver direkt"), QStringLiteral("Apple Mail"), QStringLiteral("MS Outlook"),
-          QStringLiteral("MS Entourage")};
-}
+QStringList winEmailTemplate::SendModes() { return {QStringLiteral("Mailserver direkt"), kDesktopMailMode}; }
 
 void winEmailTemplate::setIconSource(IconSource source)
 {
@@ -703,6 +696,19 @@ void winEmailTemplate::RenderWithcurContactPartner(const std::shared_ptr<cContac
   preview->setVisible(true);
 }
 
+void winEmailTemplate::ShowRecipient(const std::shared_ptr<cContactPartner>& partner)
+{
+  const int row = partner ? getRowForContactPartnerModelID(partner->ModelId(true)) : -1;
+  if (row < 0) {
+    RenderWithcurContactPartner(partner);
+    return;
+  }
+  mcurContactPartnerIndex = row;
+  showCurrentPosition();
+  LB_Contacts()->setListIndex(row);
+  RenderWithcurContactPartner(nullptr);
+}
+
 void winEmailTemplate::TF_CurIndex_TextChange()
 {
   // The field counts from 1 and accepts 1 to N; the number the text begins with counts ("2a" is 2).
@@ -908,6 +914,9 @@ void winEmailTemplate::PU_VersandMod_evChange()
   accounts->addItems(loaded);
   accounts->SetLine(loaded.isEmpty() ? -1 : 0);
   accounts->ActivateChangeHandler();
+  // The desktop's mail program names no accounts: an empty choice would do nothing.
+  control<QWidget>(QStringLiteral("ST_Account"))->setEnabled(!loaded.isEmpty());
+  accounts->setEnabled(!loaded.isEmpty());
 }
 
 void winEmailTemplate::EnableMailServerSelection(bool mailServer)
@@ -1013,7 +1022,10 @@ void winEmailTemplate::loadContactsToListbox()
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
-                             addressText(contact->EmailAddress()), contact->HasBeenSentAlready() ? kSent : kNotSent});
+                             addressText(contact->EmailAddress()),
+                             contact->HasBeenSentAlready() ? kSent
+                             : contact->HandedOverAt()     ? kHandedOverStatus
+                                                           : kNotSent});
     const int row = list->LastIndex();
     const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
     if (partnerId)

@@ -143,6 +143,9 @@ public:
   // --- preview
   // The body for the partner, else for the current position ("Kein Empfänger" past the list).
   void RenderWithcurContactPartner(const std::shared_ptr<cContactPartner>& partner);
+  // The preview shows the recipient and stays with it: its row becomes the current position, so
+  // that every later rendering shows it too. A recipient without a row is shown once.
+  void ShowRecipient(const std::shared_ptr<cContactPartner>& partner);
   void TF_CurIndex_TextChange();
   void UpDownArrows1_Up();
   void UpDownArrows1_Down();
@@ -233,6 +236,19 @@ public:
   bool checkEmailAddresses();
   // Every attachment's file can be loaded; else the first that cannot is named.
   bool checkAttachments();
+  // The local picture files that may go with the mail, whichever editor holds the body: those
+  // chosen in the editor's picture dialog and the template's inline attachments. A body may come
+  // from anywhere (pasted, edited by others): it does not choose which of the sender's files
+  // leave the machine.
+  QStringList AllowedInlinePictures() const;
+  // The client company chosen in pu_customer, as the mails take it: its id as SQL text ("NULL"
+  // for none) and the name the popup shows.
+  QString CustomerIdText() const;
+  QString CustomerNameText() const;
+  // Whether the body leaves no placeholder unfilled for any of the recipients once it is
+  // rendered for them; otherwise names the placeholder (and the recipient, marking its row) and
+  // answers false.
+  bool checkPlaceholders(const std::shared_ptr<cContactPartnerSelection>& recipients);
   int getNumOfRecipientsWhoReceivedThisMailAlready() const;
   bool SomeRecipientsReceivedMailAlready() const;
   bool AllRecipientsReceivedMailAready() const;
@@ -275,6 +291,10 @@ public:
 
   // The stored record ids of the rows that stand for a stored delivery record.
   static inline const QString kRecipientModelID = QStringLiteral("recipient_modelID");
+  // The send mode that hands each mail to the desktop's mail program as a draft, and the status of
+  // a recipient whose draft was handed over.
+  static inline const QString kDesktopMailMode = QStringLiteral("Mailprogramm des Desktops");
+  static inline const QString kHandedOverStatus = QStringLiteral("an das Mailprogramm übergeben");
   static inline const QString kContactPartner = QStringLiteral("contactpartner");
 
   // Made through winDetail::Make: with the recipients of a new mailing (or none) and the body
@@ -317,7 +337,7 @@ private:
   void connectUnsubscriberAndTrackingControls();
 
   // Stores the sent time of the partner's delivery record; false when that failed.
-  bool SaveContactAsSent(const cModelID& partner);
+  bool SaveContactAsHandedOver(const cModelID& partner);
 
   std::unique_ptr<LayoutTable> mLayout;
   QString mMailClientReport;

@@ -8,25 +8,30 @@
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "mail/InlineAttachmentNotFoundException.h"
+#include "mail/PersonalMessage.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/cEmailSendThread.h"
 #include "model/addresses/cEMailAddress.h"
+#include "model/contactpartners/TemplatePlaceholders.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "settings/cCurUser.h"
 #include "settings/cSMTPServer.h"
+#include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/winSheetProgress.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
@@ -152,6 +157,73 @@ bool winEmailTemplate::checkAttachments()
   return true;
 }
 
+QStringList winEmailTemplate::AllowedInlinePictures() const
+{
+  QStringList allowed;
+  if (mEditor)
+    for (const QString& file : mEditor->ChosenPictures())
+      allowed << QFileInfo(file).absoluteFilePath();
+  if (mEmailTemplate)
+    for (const cEmailTemplate::AttachmentPtr& attachment : mEmailTemplate->ImageAttachments())
+      if (attachment && attachment->HeldFile())
+        allowed << attachment->HeldFile()->absoluteFilePath();
+  return allowed;
+}
+
+QString winEmailTemplate::CustomerIdText() const
+{
+  const std::optional<cModelID> customer = control<cModelPopup>(QStringLiteral("pu_customer"))->ModelId(-2);
+  return customer && customer->getIDAsInteger() != 0 ? QString::number(customer->getIDAsInteger())
+                                                     : QStringLiteral("NULL");
+}
+
+QString winEmailTemplate::CustomerNameText() const
+{
+  return control<cModelPopup>(QStringLiteral("pu_customer"))->currentText();
+}
+
+bool winEmailTemplate::checkPlaceholders(const std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  const QString html = mEditor ? mEditor->getHTML(true) : QString();
+  const QString customerId = CustomerIdText();
+  const QString customerName = CustomerNameText();
+  const auto unfilledFor = [&](cContactPartner& recipient) {
+    return TemplatePlaceholders::Unfilled(
+      PersonalMessage::FillInCustomer(recipient.RenderTemplateHTML(html), customerId, customerName));
+  };
+  // Only the address parts depend on the recipient (they need a stored house address); any other
+  // placeholder left shows with the first recipient already.
+  static const QRegularExpression addressPart(QStringLiteral("<(Straße|PLZ|Ort|Land)>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  const QStringList inTemplate = TemplatePlaceholders::Unfilled(html);
+  const bool perRecipient = inTemplate.indexOf(addressPart) >= 0;
+  const qint64 count = recipients ? recipients->Count() : 0;
+  for (qint64 i = 0; i < count; ++i) {
+    const std::shared_ptr<cContactPartner> recipient = recipients->getContactPartnerForIndex(i);
+    if (!recipient)
+      continue;
+    const QStringList unfilled = unfilledFor(*recipient);
+    if (!unfilled.isEmpty()) {
+      const int row = getRowForContactPartnerModelID(recipient->ModelId(true));
+      if (row >= 0) {
+        LB_Contacts()->setListIndex(row);
+        LB_Contacts()->setScrollPosition(row);
+      }
+      tell(QStringLiteral("Der Platzhalter ") + unfilled.first() + QStringLiteral(" bleibt in der Mail an ") +
+           recipient->Bezeichnung(true) + QStringLiteral(" leer stehen.") + QLatin1Char('\n') +
+           (unfilled.first().indexOf(addressPart) >= 0
+              ? QStringLiteral("Für diesen Empfänger ist keine Postanschrift mit Straße, PLZ und Ort gespeichert. ")
+              : QString()) +
+           QStringLiteral("Bitte ergänzen Sie die Angabe oder entfernen Sie den Platzhalter aus dem Text. Es wurde "
+                          "nichts versendet."));
+      return false;
+    }
+    if (!perRecipient)
+      break;
+  }
+  return true;
+}
+
 int winEmailTemplate::getNumOfRecipientsWhoReceivedThisMailAlready() const
 {
   cModelIDListbox* list = LB_Contacts();
@@ -207,6 +279,8 @@ void winEmailTemplate::TB_winEmailTemplate_Action(const QString& itemName)
     const std::shared_ptr<cCurUser> user = cCurUser::current();
     if (const std::shared_ptr<cContactPartner> partner = user ? user->getAsContactPartner() : nullptr)
       me->AddModel(partner);
+    if (!checkPlaceholders(me))
+      return;
     sendNow(me, true);
   } else if (is("TI_Save")) {
     if (!isSubjectSupplied(true) || !senderLooksOkay(true))
@@ -232,6 +306,12 @@ void winEmailTemplate::saveAndSendNow()
       return;
     }
     if (!checkEmailAddresses())
+      return;
+    auto everyRow = std::make_shared<cContactPartnerSelection>();
+    for (int row = 0; row < LB_Contacts()->ListCount(); ++row)
+      if (const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row))
+        everyRow->AddModel(partner);
+    if (!checkPlaceholders(everyRow))
       return;
     if (control<QWidget>(QStringLiteral("cb_checkForUnsubscribers"))->property("checked").toBool() &&
         !checkForUnsubscribers(false))
@@ -286,6 +366,10 @@ void winEmailTemplate::saveAndSendNow()
     }
     sendNow(getRecipients(), false);
   } catch (const cUserCancelledException&) {
+    if (IF_winProgress* progress = getWinProgress(false))
+      progress->Close();
+  } catch (const InlineAttachmentNotFoundException&) {
+    // The user has been told which picture it is.
     if (IF_winProgress* progress = getWinProgress(false))
       progress->Close();
   }

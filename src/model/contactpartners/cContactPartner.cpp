@@ -525,6 +525,8 @@ std::shared_ptr<AddressBookPerson> cContactPartner::getAsAddressbookEntry(
     parts.insert(AddressBook::kABAddressStreetKey, address->street());
     parts.insert(AddressBook::kABAddressCityKey, address->City());
     parts.insert(AddressBook::kABAddressZIPKey, address->PLZ());
+    parts.insert(AddressBook::kABAddressStateKey, address->region());
+    parts.insert(AddressBook::kABAddressCountryKey, address->country());
     addresses.addValue(parts, label);
   };
   addAddress(getHouseAddressPrivate(), AddressBook::kABAddressHomeLabel);

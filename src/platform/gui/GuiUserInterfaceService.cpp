@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -66,12 +68,25 @@ private:
   QPointer<QProgressDialog> mDialog;
 };
 
-// Our own dialog, so that the name filters match without regard to letter case everywhere, and
-// German as every window of the program, whatever the machine's locale.
+// A line under the dialog's fields that says what the file is to hold.
+void addNote(QFileDialog& dialog, const QString& note)
+{
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (note.isEmpty() || !grid)
+    return;
+  auto* label = new QLabel(note, &dialog);
+  label->setObjectName(QStringLiteral("FileRequestNote"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // The file dialog's least size in design units.
 constexpr QSize kFileDialogSize{820, 480};
 
-// The mode is set before the filters, which a folder mode would replace.
+// Our own dialog, so that the name filters match without regard to letter case everywhere, and
+// German as every window of the program, whatever the machine's locale. The mode is set before
+// the filters, which a folder mode would replace.
 QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
                            const std::function<void(QFileDialog&)>& setMode)
 {
@@ -92,6 +107,7 @@ QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
     dialog->setNameFilters(request.nameFilters);
   if (!request.acceptCaption.isEmpty())
     dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  addNote(*dialog, request.note);
   return dialog;
 }
 }  // namespace

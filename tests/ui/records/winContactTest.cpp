@@ -244,6 +244,37 @@ TEST_F(winContactTest, DateAndTimeComposeTheMoment)
   EXPECT_EQ(column(stored, "datetimesentonat::text"), "2026-12-24 09:15:00");
 }
 
+// A new contact made with a moment of its own (a mail taken in, a call noted afterwards) keeps it
+// in the window and on the server; one made without gets the present one.
+TEST_F(winContactTest, ANewContactKeepsItsOwnMoment)
+{
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID(cTable(kPersonen), cID(mAnna, false)));
+  const auto anna = cContactPartnerSelection::NewInstanceForModelIDSelection(ids)->getContactPartnerForIndex(0);
+  ASSERT_TRUE(anna);
+  const auto noted = cContact::New(nullptr, anna, cContact::kEMail);
+  noted->setDateTimeSentOnAt(QDateTime(QDate(2026, 2, 1), QTime(9, 30)));
+  noted->setBezeichnung(QStringLiteral("Nachgetragen"));
+  noted->Show();
+  winContact* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* shown = qobject_cast<winContact*>(widget); shown && !shown->IsClosing() && shown->Contact() == noted)
+      window = shown;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->TF_Date->text(), "01.02.2026");
+  EXPECT_EQ(window->TF_Time->text(), "09:30");
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(column(noted->Id().getAsInteger(), "datetimesentonat::text"), "2026-02-01 09:30:00");
+  window->close();
+
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  const auto now = cContact::New(nullptr, anna, cContact::kEMail);
+  now->setDateTimeSentOnAt(std::nullopt);
+  now->Show();
+  ASSERT_TRUE(now->DateTimeSentOnAt());
+  EXPECT_GE(*now->DateTimeSentOnAt(), before);
+}
+
 // A batch, even of one record, and a contact opened alone have nothing to step to: "Voriger" and
 // "Nächster" are off.
 TEST_F(winContactTest, NothingToStepToLeavesPreviousAndNextOff)
