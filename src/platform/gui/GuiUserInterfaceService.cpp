@@ -12,10 +12,12 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStyle>
 #include <QThread>
 #include <QTreeView>
 
@@ -100,6 +102,10 @@ QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
          {GermanFileListModel::kSizeColumn, GermanFileListModel::kTypeColumn, GermanFileListModel::kModifiedColumn})
       list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   }
+  // The places keep their names whole, as a larger font makes them.
+  if (auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar")))
+    places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                            places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places));
   // Wide enough for every column of the list beside the places.
   dialog->resize(dialog->size().expandedTo(DesignUnit::pixels(kFileDialogSize, dialog->font())));
   setMode(*dialog);
