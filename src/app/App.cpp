@@ -192,6 +192,18 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   winMain::setCustomerNameSource([this] { return RVCustomer(); });
   cEmailTemplate::setCustomerNameSource([this] { return RVCustomer(); });
   winEmailTemplate::setUnsubscriberFetch([this] { checkForNewUnsubcribers(); });
+  // The sent history's "track data" column: what the tracking service counted for each mailing.
+  winMain::setOpenInfoSource([](const QString& customer) {
+    std::vector<winMain::OpenInfo> rows;
+    const std::shared_ptr<cJSONRecordSet> answer = cWebtrackerConnection(customer).getTrackdata();
+    for (; answer && !answer->eof(); answer->moveNext()) {
+      const std::optional<cJSONDatabaseField> mailing = answer->Field(QStringLiteral("customercampaign_id"));
+      const std::optional<cJSONDatabaseField> text = answer->Field(QStringLiteral("trackdata"));
+      if (mailing && text)
+        rows.push_back({mailing->IntegerValue(), text->Stringvalue()});
+    }
+    return rows;
+  });
   // A request to a web database service waits with the busy cursor; the windows keep painting.
   cJSONDatabase::setBusyIndicator([](bool busy) {
     static std::optional<Qt::CursorShape> before;
@@ -362,6 +374,7 @@ App::~App()
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
   winMain::setCustomerNameSource({});
+  winMain::setOpenInfoSource({});
   cModel::setWindowFactory(nullptr);
   cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});

@@ -144,12 +144,28 @@ QString textArray(const QStringList& texts, QStringView type)
 // UTF-8 form.
 QString withPairedSurrogates(const QString& text)
 {
-  QString out = text;
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+  // Read without a copy first: nearly every text holds no unpaired half and comes back as it is
+  // (bound parameters of many thousand addresses pass through here).
+  const QChar* in = text.constData();
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  for (; i < size; ++i) {
+    if (!in[i].isSurrogate())
+      continue;
+    if (in[i].isHighSurrogate() && i + 1 < size && in[i + 1].isLowSurrogate())
       ++i;
-    else if (out[i].isSurrogate())
-      out[i] = QChar(QChar::ReplacementCharacter);
+    else
+      break;
+  }
+  if (i == size)
+    return text;
+  QString out = text;
+  QChar* data = out.data();
+  for (; i < size; ++i) {
+    if (data[i].isHighSurrogate() && i + 1 < size && data[i + 1].isLowSurrogate())
+      ++i;
+    else if (data[i].isSurrogate())
+      data[i] = QChar(QChar::ReplacementCharacter);
   }
   return out;
 }
@@ -198,7 +214,39 @@ QString getAsSQLParameterText(const QString& text)
   if (text.isNull())
     return text;
   QString out = withPairedSurrogates(text);
-  out.remove(QChar(0));
+  if (out.contains(QChar(0)))
+    out.remove(QChar(0));
+  return out;
+}
+
+QString getAsSQLArrayParameterText(const QStringList& texts)
+{
+  // Measured first, then written in one go: the list may hold many thousand addresses. The
+  // parameter as a whole goes through getAsSQLParameterText when it is bound.
+  const auto escaped = [](QChar c) { return c == u'"' || c == u'\\'; };
+  qsizetype size = 2 + std::max<qsizetype>(texts.size() - 1, 0);
+  for (const QString& t : texts)
+    size += t.isEmpty() ? 4 : t.size() + 2 + std::count_if(t.cbegin(), t.cend(), escaped);
+  QString out(size, Qt::Uninitialized);
+  QChar* dst = out.data();
+  *dst++ = u'{';
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    if (i > 0)
+      *dst++ = u',';
+    if (texts[i].isEmpty()) {
+      for (const QChar c : QStringView(u"NULL"))
+        *dst++ = c;
+      continue;
+    }
+    *dst++ = u'"';
+    for (const QChar c : texts[i]) {
+      if (escaped(c))
+        *dst++ = u'\\';
+      *dst++ = c;
+    }
+    *dst++ = u'"';
+  }
+  *dst++ = u'}';
   return out;
 }
 

@@ -35,6 +35,10 @@ QString getAsSQLfriendlyCiTextArrayString(const QStringList& texts);
 // surrogates as U+FFFD, as in the literal forms (the server can store neither); nothing else
 // changes. A null text stays null (NULL).
 QString getAsSQLParameterText(const QString& text);
+// The texts as one bound array parameter carries them ({"a",NULL,...}, each element quoted with
+// its quotes and backslashes escaped, cast by the statement); an empty element becomes NULL, as
+// in the literal form.
+QString getAsSQLArrayParameterText(const QStringList& texts);
 
 // The text with every unpaired UTF-16 surrogate replaced by U+FFFD, so that it has a proper
 // UTF-8 form (Qt would write "?" for it).

@@ -53,11 +53,9 @@ QString withAsciiHost(const QString& address)
   return m.captured(1) + part + address.mid(m.capturedEnd());
 }
 
-}  // namespace
-
-QString AsURI(const QString& address)
+// An address whose character references are decoded already, as a URI.
+QString uriOf(const QString& decoded)
 {
-  const QString decoded = StringExtensions::DecodeHTMLCharacterReferences(address);
   if (!needsWork(decoded))
     return decoded;
   const QString ascii = withAsciiHost(decoded);
@@ -81,7 +79,20 @@ QString AsURI(const QString& address)
   return out;
 }
 
+}  // namespace
+
+QString AsURI(const QString& address) { return uriOf(StringExtensions::DecodeHTMLCharacterReferences(address)); }
+
 QString AsURIs(const QString& html)
+{
+  return Rewritten(html, [](const QString& address) -> std::optional<QString> {
+    if (!needsWork(address))
+      return std::nullopt;
+    return uriOf(address);
+  });
+}
+
+QString Rewritten(const QString& html, const std::function<std::optional<QString>(const QString& address)>& change)
 {
   static const QRegularExpression attribute(QStringLiteral("(\\s(?:href|src)\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)')"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -90,17 +101,15 @@ QString AsURIs(const QString& html)
   for (auto it = attribute.globalMatch(html); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     const bool doubleQuoted = m.capturedStart(2) >= 0;
-    const QString value = doubleQuoted ? m.captured(2) : m.captured(3);
-    const QString decoded = StringExtensions::DecodeHTMLCharacterReferences(value);
-    if (!needsWork(decoded))
+    std::optional<QString> changed =
+      change(StringExtensions::DecodeHTMLCharacterReferences(doubleQuoted ? m.captured(2) : m.captured(3)));
+    if (!changed)
       continue;
     const QChar quote = doubleQuoted ? u'"' : u'\'';
-    QString uri = AsURI(value);
-    uri.replace(u'&', QStringLiteral("&amp;"));
-    if (!doubleQuoted)
-      uri.replace(u'\'', QStringLiteral("&#39;"));
+    changed->replace(u'&', QStringLiteral("&amp;"));
+    changed->replace(quote, quote == u'"' ? QStringLiteral("&quot;") : QStringLiteral("&#39;"));
     out += QStringView(html).mid(from, m.capturedStart() - from);
-    out += m.captured(1) + quote + uri + quote;
+    out += m.captured(1) + quote + *changed + quote;
     from = m.capturedEnd();
   }
   if (from == 0)

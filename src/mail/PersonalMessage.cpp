@@ -75,43 +75,15 @@ QString FillInCustomer(const QString& html, const QString& customerId, const QSt
                  QStringLiteral("&lt;companiesname&gt;"), customerName);
 }
 
-QString Base64Lines(const QByteArray& data)
-{
-  const QString flat = QString::fromLatin1(data.toBase64());
-  QString lines;
-  for (qsizetype at = 0; at < flat.size(); at += 76) {
-    if (at > 0)
-      lines += QLatin1Char('\n');
-    lines += flat.mid(at, 76);
-  }
-  return lines;
-}
-
-QString OpenPixelBase(const QString& hostPart, const QString& customerB64, const QString& mailingId)
-{
-  return hostPart + QStringLiteral("/services/wbt/te.php?code=") + customerB64 + QLatin1Char('/') + mailingId;
-}
-
-QString OpenPixelElement(const Mailing& mailing, const Recipient& recipient)
-{
-  QString address = mailing.openPixelBase;
-  if (mailing.trackPersonalized)
-    address += QLatin1Char('/') + Base64Lines(recipient.displayName.toUtf8()) + QLatin1Char('/') +
-               Base64Lines(recipient.modelId.toUtf8());
-  return QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + address.toHtmlEscaped() +
-         QStringLiteral("\" alt=\" \">");
-}
-
 MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient)
 {
   MimeMessageParts parts;
   parts.from = {mailing.fromAddress, mailing.fromName};
   parts.to = {{recipient.address, recipient.name}};
   parts.subject = OneLineSubject(mailing.subject);
-  parts.html = FillInCustomer(recipient.html, mailing.customerId, mailing.customerName);
-  if (!mailing.openPixelBase.isEmpty())
-    parts.html += OpenPixelElement(mailing, recipient);
-  parts.html = LinkAddresses::AsURIs(parts.html);
+  parts.html = mailing.tracking.Sign(
+    LinkAddresses::AsURIs(FillInCustomer(recipient.html, mailing.customerId, mailing.customerName)));
+  parts.html += mailing.tracking.OpenPixelElement(recipient.displayName, recipient.modelId);
   parts.attachments = mailing.attachments;
   return parts;
 }

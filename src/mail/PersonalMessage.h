@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/IF_MimeMessages.h"
+#include "mail/TrackingCode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,9 +23,8 @@ struct Mailing
   // The client company's id as SQL text ("NULL" for none) and its name.
   QString customerId;
   QString customerName;
-  // The open pixel's address up to the recipient's part; empty without open tracking.
-  QString openPixelBase;
-  bool trackPersonalized = false;
+  // The open pixel and the signing of its links.
+  TrackingCode::Links tracking;
 };
 
 // One recipient, rendered on the main thread.
@@ -54,15 +54,8 @@ QString RecipientRefusedText(const QString& address, const QString& name);
 // (an address).
 QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName);
 
-// Standard Base64 with a line break after every 76 characters.
-QString Base64Lines(const QByteArray& data);
-
-// The open pixel address: host part, "/services/wbt/te.php?code=", customer, "/", mailing id.
-QString OpenPixelBase(const QString& hostPart, const QString& customerB64, const QString& mailingId);
-// The pixel element for the recipient (the personal parts only when personalised).
-QString OpenPixelElement(const Mailing& mailing, const Recipient& recipient);
-
-// The parts of the recipient's message (exactly one To, the HTML with the open pixel last).
+// The parts of the recipient's message (exactly one To, the HTML with its tracked and unsubscribe
+// links signed and the open pixel last).
 MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient);
 
 }  // namespace PersonalMessage

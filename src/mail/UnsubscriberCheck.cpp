@@ -1,24 +1,26 @@
 #include "mail/UnsubscriberCheck.h"
 
 #include "db/DB.h"
-#include "db/cRecordSet.h"
+#include "db/cPGDatabase.h"
 #include "foundation/StringExtensions.h"
 
 namespace UnsubscriberCheck {
 
-QString Statement(const QStringList& addresses, std::optional<qint64> companyId)
+QStringList Parameters(const QStringList& addresses, std::optional<qint64> companyId)
 {
-  return QStringLiteral("Select * from f_getUnsubscribersAmongEmails(") +
-         StringExtensions::getAsSQLfriendlyCiTextArrayString(addresses) + u',' +
-         (companyId && *companyId != 0 ? QString::number(*companyId) : QStringLiteral("NULL")) + u')';
+  return {StringExtensions::getAsSQLArrayParameterText(addresses),
+          companyId && *companyId != 0 ? QString::number(*companyId) : QString()};
 }
 
 QStringList Among(const QStringList& addresses, std::optional<qint64> companyId)
 {
+  const PgResultPtr result =
+    DB::getUserConnection(true, true)->sqlSelect(QString::fromLatin1(kStatement), Parameters(addresses, companyId));
   QStringList found;
-  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(Statement(addresses, companyId));
-  for (; rs && !rs->isEOF(); rs->moveNext())
-    found << rs->text(1);
+  const int rows = result ? PQntuples(result.get()) : 0;
+  found.reserve(rows);
+  for (int row = 0; row < rows; ++row)
+    found << QString::fromUtf8(PQgetvalue(result.get(), row, 0));
   return found;
 }
 

@@ -28,6 +28,7 @@
 #include "ui/kit/DWToolBarButton.h"
 #include "ui/kit/DWToolBarButtonWithMenu.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/company/winCompany.h"
 #include "ui/windows/detail/RecordWindows.h"
 #include "ui/windows/detail/winProgress.h"
 #include "ui/windows/main/CrmDataList.h"
@@ -176,7 +177,8 @@ protected:
     AppTest::TearDown();
     RecordWindows::Register("personen", &winPerson::MakeFor);
     RecordWindows::Register("jobs", &winPerson::MakeFor);
-    RecordWindows::Register("companies", {});
+    // The program's own windows again, as the application registered them.
+    RecordWindows::Register("companies", &winCompany::MakeFor);
     RecordWindows::Register("clippings", &winClipping::MakeFor);
   }
 

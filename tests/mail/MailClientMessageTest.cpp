@@ -8,6 +8,7 @@
 
 #include "foundation/DesktopLauncher.h"
 #include "foundation/MimeMessages.h"
+#include "foundation/TrackingCodes.h"
 #include "mail/DesktopMailClientScripts.h"
 #include "mail/EmailMessageTD.h"
 #include "mail/MailClientMessage.h"
@@ -170,12 +171,15 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
 
   MailClientMessage::Request html = plain;
   html.htmlTemplate = "<html>\n<p>Hallo</p>\n</html>";
-  html.track = true;
-  html.customerB64 = "S3VuZGU=";
-  html.sendingId = "42";
+  html.tracking.webHost = "https://t.example.org";
+  html.tracking.customer = "Kunde";
+  html.tracking.key = "ein Schlüssel";
+  html.tracking.mailing = 42;
+  html.tracking.openPixel = true;
   const auto tracked = MailClientMessage::Build(html, nullptr);
   const QString pixel =
-    "<img width=\"3\" height=\"1\" src=\"" + MailClientMessage::OpenPixelAddress() + "?code=S3VuZGU=/42\" alt=\" \">";
+    "<img width=\"3\" height=\"1\" src=\"https://t.example.org/services/wbt/te.php?code=S3VuZGU%3D/42&amp;sig=" +
+    TrackingCodes::Signature("ein Schlüssel", TrackingCodes::Kind::Open, {"S3VuZGU=", "42"}) + "\" alt=\" \">";
   EXPECT_EQ(tracked->BodyHTML, "<html>\n<p>Hallo</p>\n" + pixel + "</html>");
   EXPECT_TRUE(tracked->CustomizedHTML().endsWith(pixel + "</html>"));
   EXPECT_EQ(tracked->BodyPlainText, "Grüße");

@@ -4,10 +4,12 @@
 #include "MailTestSupport.h"
 #include "ProcessEventsUntil.h"
 #include "SmtpTestServer.h"
+#include "TrackingTestService.h"
 
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/TrackingCodes.h"
 #include "foundation/WebServiceSettings.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SmtpTransfer.h"
@@ -32,6 +34,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -84,7 +88,7 @@ protected:
     exec("delete from smtpmailservers");
     cSMTPServer::ForgetCachedServers();
     cEmailSendThread::setStalledSeconds(30);
-    InstallationSettings::setValue("TrackingWebHost", QString());
+    TrackingTestService::clearSettings();
     WebServiceSettings::setCertificateAuthorityFile(QString());
     MailTest::TearDown();
   }
@@ -212,7 +216,9 @@ QJsonArray partsOf(const QJsonObject& part) { return part.value("parts").toArray
 
 TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
 {
-  InstallationSettings::setValue("TrackingWebHost", QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
   const qint64 sending = storedMailing({5002, 5004, 5006});
   winEmailTemplate* window = open(sending);
   ASSERT_EQ(window->LB_Contacts()->ListCount(), 3);
@@ -280,13 +286,60 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
     // Every customer placeholder is filled in; the customer's name as an address part.
     EXPECT_TRUE(html.contains("Kunde NULL und NULL")) << html.toStdString();
     EXPECT_TRUE(html.contains("?c=Beispiel%20Kunde")) << html.toStdString();
-    EXPECT_TRUE(html.endsWith(
-      "<img width=\"3\" height=\"1\" src=\"https://track.example.org/services/wbt/te.php?code=" +
-      QString::fromLatin1(QByteArray("Beispiel Kunde").toBase64()) + "/" + number(sending) + "\" alt=\" \">"))
-      << html.toStdString();
+    // The anonymous pixel last: customer and mailing, signed.
+    const QRegularExpression pixel(
+      QStringLiteral(
+        "<img width=\"3\" height=\"1\" src=\"https://track\\.example\\.org/services/wbt/te\\.php\\?code=") +
+      QRegularExpression::escape(TrackingCodes::Part(QStringLiteral("Beispiel Kunde")) + u'/' + number(sending)) +
+      QStringLiteral("&amp;sig=[A-Za-z0-9_-]{22}\" alt=\" \">$"));
+    EXPECT_TRUE(pixel.match(html).hasMatch()) << html.toStdString();
   }
   to.sort();
   EXPECT_EQ(to, (QStringList{"p5002@example.org", "p5004@example.org", "p5006@example.org"}));
+}
+
+// A personalised pixel as the recipient's mail program reads it: its code comes apart into the
+// customer, the mailing, the recipient's name and record id, and the tracking service counts it.
+TEST_F(SendingTest, APersonalisedPixelReadsBackIntoItsFourPartsAndTheServiceCountsIt)
+{
+  TrackingTestService& service = TrackingTestService::instance();
+  exec("delete from tracking.events");
+  const QString name = plainValue("select vorname || '|' || nachname from personen where id = 5002");
+  exec("update personen set vorname = 'Zoë', nachname = 'Ärger' where id = 5002");
+  const auto restore = qScopeGuard([&] {
+    exec("update personen set vorname = " + sqlText(name.section('|', 0, 0)) +
+         ", nachname = " + sqlText(name.section('|', 1)) + " where id = 5002");
+  });
+  // The program trusts the SMTP server's authority; the service is asked with its own.
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, service.address());
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret,
+                                 QString::fromUtf8(TrackingTestService::signingKey()));
+  const qint64 sending = storedMailing({5002});
+  winEmailTemplate* window = open(sending);
+  window->control<cCheckBox>("cb_trackPersonalize")->click();
+  ASSERT_TRUE(window->control<cCheckBox>("cb_trackPersonalize")->isChecked());
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.");
+
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  const QJsonObject related = partsOf(mails[0].toObject()["message"].toObject()["body"].toObject())[0].toObject();
+  const QString html = partsOf(related)[0].toObject()["text"].toString();
+  const QRegularExpressionMatch src =
+    QRegularExpression(QStringLiteral("<img width=\"3\" height=\"1\" src=\"([^\"]+)\" alt=\" \">\\s*$")).match(html);
+  ASSERT_TRUE(src.hasMatch()) << html.toStdString();
+  const QString address = src.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  const QStringList parts = address.section(QStringLiteral("?code="), 1).section(u'&', 0, 0).split(u'/');
+  ASSERT_EQ(parts.size(), 4) << address.toStdString();
+  QStringList texts{TrackingCodes::TextOf(parts[0]).value_or("?"), parts[1],
+                    TrackingCodes::TextOf(parts[2]).value_or("?"), TrackingCodes::TextOf(parts[3]).value_or("?")};
+  EXPECT_EQ(texts[0], "Beispiel Kunde");
+  EXPECT_EQ(texts[1], number(sending));
+  EXPECT_TRUE(texts[2].contains("Zoë") && texts[2].contains("Ärger")) << texts[2].toStdString();
+  EXPECT_EQ(texts[3], "personen:5002");
+
+  EXPECT_EQ(service.get(address).status, 200);
+  EXPECT_EQ(plainValue("select concat_ws('/', kind, mailing, recipient_name, recipient) from tracking.events"),
+            "open/" + texts[1] + "/" + texts[2] + "/personen:5002");
 }
 
 // German mailings as the recipients' programs read them: every text part decodes strictly by its
@@ -295,7 +348,9 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
 // recipient's own values; the attachment arrives byte for byte under the name the user gave it.
 TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
 {
-  InstallationSettings::setValue("TrackingWebHost", QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
   const qint64 zoe = plainValue(
                        "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse) values "
                        "('Zoë', 'Kąkol', 'Frau', 'Sehr geehrte Frau Kąkol', 'zoe@example.org') returning id")
@@ -332,8 +387,8 @@ TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
       const QString address = window->LB_Contacts()->Cell(row, 2);
       greetingOf[address] = window->LB_Contacts()->Cell(row, 1);
       const std::shared_ptr<cContactPartner> partner = window->getContactPartnerForRow(row);
-      personalOf[address] = "/" + QString::fromLatin1(partner->Bezeichnung(false).toUtf8().toBase64()) + "/" +
-                            QString::fromLatin1(partner->ModelId(true).stringValue().toUtf8().toBase64());
+      personalOf[address] = "/" + TrackingCodes::Part(partner->Bezeichnung(false)) + "/" +
+                            TrackingCodes::Part(partner->ModelId(true).stringValue());
     }
     EXPECT_EQ(sendAndWait(window), "Alle 4 Mails wurden erfolgreich versendet.");
 
@@ -375,7 +430,7 @@ TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
       const QString src = pixel.match(text).captured(1);
       EXPECT_TRUE(src.startsWith("https://track.example.org/")) << text.toStdString();
       EXPECT_TRUE(src.contains("/" + number(sending) + "/")) << src.toStdString();
-      EXPECT_TRUE(src.endsWith(personalOf.value(to))) << src.toStdString();
+      EXPECT_TRUE(src.section(QStringLiteral("&amp;sig="), 0, 0).endsWith(personalOf.value(to))) << src.toStdString();
 
       const QJsonObject attachment = mixed[1].toObject();
       EXPECT_EQ(attachment.value("filename").toString(), pdfName);
@@ -708,7 +763,6 @@ TEST(PersonalMessageText, CustomerValuesAreEscapedForWhereTheyStandAndSubjectsRe
   EXPECT_EQ(PersonalMessage::OneLineSubject("a\r\nb\rc\nd"), "a b c d");
   EXPECT_TRUE(PersonalMessage::SubjectAcceptable("Zeile\r\nzwei " + QString(200, QLatin1Char('x'))));
   EXPECT_FALSE(PersonalMessage::SubjectAcceptable(QStringLiteral("Glocke\a")));
-  EXPECT_EQ(PersonalMessage::Base64Lines(QByteArray(60, 'a')).split('\n').size(), 2);
 }
 
 TEST_F(SendingTest, PasteIntoTheRecipientListIsOfferedOnlyWithClippedRecords)

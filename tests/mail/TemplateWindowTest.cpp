@@ -5,6 +5,7 @@
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 #include "ScriptedPopupMenu.h"
+#include "TrackingTestService.h"
 #include "UncutText.h"
 
 #include "db/cClippedModelIDs.h"
@@ -14,6 +15,7 @@
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/CKeditor.h"
@@ -68,6 +70,9 @@ protected:
     exec("insert into smtpmailservers (address) values ('smtp.example.org')");
     cSMTPServer::ForgetCachedServers();
     winDetail::setFadeSeconds(0);
+    // An installation with a tracking service, unless a test takes it away.
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, QStringLiteral("https://t.example.org"));
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("k"));
     winEmailTemplate::setReceiverCleaner(
       [this](const std::shared_ptr<cContactPartnerSelection>& set) { return cleanerAnswersNone ? nullptr : set; });
   }
@@ -85,6 +90,7 @@ protected:
     winEmailTemplate::setPopupWindowOpener({});
     cSMTPServer::ForgetCachedServers();
     cClippedModelIDs::Shared() = cModelIDSelection();
+    TrackingTestService::clearSettings();
     MailTest::TearDown();
   }
 
@@ -513,6 +519,55 @@ TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
                        number(sending)),
             "5002:false,5004:true,5006:false")
     << "the pasted recipient got its delivery record";
+}
+
+// Without a tracking service of the installation nothing is tracked: the boxes are off, cannot be
+// ticked and say why; a stored mailing keeps its flag when it is saved.
+TEST_F(TemplateWindowTest, WithoutATrackingServiceTheTrackingBoxesAreOffAndSayWhy)
+{
+  struct Case
+  {
+    const char* name;
+    QString host;
+    QString key;
+    bool trackable;
+  };
+  const Case cases[] = {
+    {"host and key", "https://t.example.org", "k", true},
+    {"no host", "", "k", false},
+    {"a host that is not https", "http://t.example.org", "k", false},
+    {"no key", "https://t.example.org", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, c.host);
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, c.key);
+    winEmailTemplate* window = open(cEmailTemplate::New());
+    for (const char* name : {"cb_track", "cb_trackPersonalize"}) {
+      auto* box = window->control<QCheckBox>(name);
+      EXPECT_EQ(box->isEnabled(), c.trackable) << name;
+      if (!c.trackable) {
+        EXPECT_FALSE(box->isChecked()) << name;
+        EXPECT_TRUE(box->toolTip().startsWith("Es ist kein Tracking-Dienst eingerichtet")) << name;
+      }
+    }
+    EXPECT_EQ(window->control<QCheckBox>("cb_track")->isChecked(), c.trackable) << "a new template is tracked";
+    winLink link(QStringLiteral("https://www.example.org"), cID(42, false), window);
+    EXPECT_EQ(link.cb_track->isEnabled(), c.trackable);
+    if (!c.trackable) {
+      EXPECT_EQ(link.cb_track->toolTip(), TrackingCode::UnavailableText());
+    }
+    window->SetClean();
+    window->close();
+  }
+
+  const qint64 sending = storedMailing({{5002, false}});
+  exec("update emailsendings set tracked = true where id = " + number(sending));
+  winEmailTemplate* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  EXPECT_FALSE(window->control<QCheckBox>("cb_track")->isChecked());
+  window->TF_subject()->setText(QStringLiteral("Sommerfest 2027"));
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select tracked from emailsendings where id = " + number(sending)), "t");
 }
 
 // The delivery records as psql reads them: recipient, salutation, name, customer, type, sent (empty

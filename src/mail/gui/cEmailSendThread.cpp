@@ -3,7 +3,6 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IF_winProgress.h"
-#include "foundation/InstallationSettings.h"
 #include "foundation/MimeMessages.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
@@ -35,9 +34,6 @@
 namespace {
 
 int gStalledSeconds = 30;
-
-// The tracking service's web host ("https://host"), a setting; without it opens are not tracked.
-const char kTrackingWebHost[] = "TrackingWebHost";
 
 MimeAttachment attachmentOf(const QString& path, const QString& contentId)
 {
@@ -113,14 +109,9 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
     }
   mMailing.attachments << pictures;
 
-  if (window->control<cCheckBox>(QStringLiteral("cb_track"))->isChecked()) {
-    const QString host = InstallationSettings::value(kTrackingWebHost, QString()).trimmed();
-    if (!host.isEmpty())
-      mMailing.openPixelBase =
-        PersonalMessage::OpenPixelBase(host, PersonalMessage::Base64Lines(cEmailTemplate::CustomerName().toUtf8()),
-                                       window->EmailSending()->Id().stringValue());
-    mMailing.trackPersonalized = window->control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked();
-  }
+  mMailing.tracking = TrackingCode::Links::ForMailing(
+    window->EmailSending()->Id().getAsInteger(), window->control<cCheckBox>(QStringLiteral("cb_track"))->isChecked(),
+    window->control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked());
 
   // The server and the account, asked for here: the worker reaches no database.
   mHost = server->Address();

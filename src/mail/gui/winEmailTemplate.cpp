@@ -14,6 +14,7 @@
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
@@ -552,11 +553,20 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
     mEmailTemplate = cEmailTemplate::New();
 
   mFilling = true;
-  // A new template is tracked by default; a stored mailing shows its own flag.
-  control<cCheckBox>(QStringLiteral("cb_track"))
-    ->setChecked(mEmailSending && !mEmailSending->IsNew() ? mEmailSending->IsTracked() : true);
+  // A new template is tracked by default; a stored mailing shows its own flag. Without a tracking
+  // service of the installation nothing can be tracked: the boxes are off and say why.
+  auto* track = control<cCheckBox>(QStringLiteral("cb_track"));
+  auto* personalize = control<cCheckBox>(QStringLiteral("cb_trackPersonalize"));
+  track->setChecked(mEmailSending && !mEmailSending->IsNew() ? mEmailSending->IsTracked() : true);
   if (!mEmailSending || mEmailSending->IsNew())
-    control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->setChecked(false);
+    personalize->setChecked(false);
+  if (!TrackingCode::Available()) {
+    for (cCheckBox* box : {track, personalize}) {
+      box->setChecked(false);
+      box->setEnabled(false);
+      box->setToolTip(TrackingCode::UnavailableText());
+    }
+  }
   TF_subject()->Binding()->Fill();
   TF_Senderadresse()->Binding()->Fill();
   // A new mailing is for the installation's own customer; a stored one shows its customer.
@@ -606,7 +616,9 @@ void winEmailTemplate::evBeforeSave()
   }
   // A stored mailing's tracking flag is written when it changed; a new mailing whenever it is new.
   const std::shared_ptr<cEMailSending> sending = EmailSending();
-  const bool tracked = control<cCheckBox>(QStringLiteral("cb_track"))->isChecked();
+  // A box that tracking's absence switched off leaves a stored mailing's flag as it is.
+  auto* track = control<cCheckBox>(QStringLiteral("cb_track"));
+  const bool tracked = track->isEnabled() ? track->isChecked() : sending->IsTracked();
   if (sending->IsNew()) {
     sending->setTracked(tracked);
     if (mEmailTemplate->IsNew() && !unit->NewModels().IsModelInMe(mEmailTemplate))

@@ -1,8 +1,6 @@
 // The template window's road through a mail program: one message per recipient built and handed
 // to the program's script, the answer checked, the delivery recorded.
-#include "db/DB.h"
 #include "db/IF_CurrentUser.h"
-#include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/UIStuff.h"
@@ -10,6 +8,7 @@
 #include "mail/EmailMessageTD.h"
 #include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/MailClientMessage.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailFromExternalClient.h"
 #include "mail/cEMailSending.h"
@@ -67,14 +66,6 @@ QList<QFileInfo> inlinePictures(const QString& html, const QStringList& allowed)
   return pictures;
 }
 
-QString customerB64()
-{
-  const std::shared_ptr<cRecordSet> rows =
-    DB::DB_Select(QStringLiteral("Select * from f_personen_get_current_rv_customers_name()"));
-  const QString name = rows && !rows->isEOF() ? rows->stringValue(1) : QString();
-  return QString::fromLatin1(name.toUtf8().toBase64());
-}
-
 }  // namespace
 
 void winEmailTemplate::setMailClientReportSeconds(double seconds) { gReportSeconds = seconds; }
@@ -99,18 +90,13 @@ std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   request.htmlTemplate = htmlTemplate;
   request.fromName = fromName;
   request.fromAddress = fromAddress;
-  request.track = track;
-  request.personalizedTracking = personalizedTracking;
+  request.tracking = TrackingCode::Links::ForMailing(EmailSending()->Id().getAsInteger(), track, personalizedTracking);
   request.customerId = CustomerIdText();
   request.customerName = CustomerNameText();
   for (const auto& attachment : attachments)
     request.attachments << (attachment ? attachment->File() : std::nullopt);
   if (!htmlTemplate.isEmpty())
     request.inlinePictures = inlinePictures(htmlTemplate, AllowedInlinePictures());
-  if (track) {
-    request.customerB64 = customerB64();
-    request.sendingId = QString::number(EmailSending()->Id().getAsInteger());
-  }
   return MailClientMessage::Build(request, recipient);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cContactPartner.h"
 #include "foundation/StringExtensions.h"
+#include "foundation/TrackingCodes.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddress.h"
@@ -472,10 +473,7 @@ QStringList Unfilled(const QString& html)
   return names;
 }
 
-QString LinkBase64(const QString& value)
-{
-  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(value.toUtf8().toBase64())));
-}
+QString LinkBase64(const QString& value) { return TrackingCodes::Part(value); }
 
 Template::Template(const QString& text, Kind kind)
   : mSource(text), mText(kind == Kind::HTML ? Canonical(text) : text), mKind(kind)

@@ -5,6 +5,7 @@
 #include "ModalDialogDriver.h"
 #include "QStringPrinting.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/IF_NotificationReceivers.h"
@@ -70,7 +71,7 @@ public:
 class Pickers : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override
   {
     mPreviousUser = IF_CurrentUser::install(mRights);

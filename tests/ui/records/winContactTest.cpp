@@ -5,7 +5,9 @@
 #include "../db/DbTestSupport.h"
 #include "EdgeGrid.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cModelIDSelection.h"
@@ -64,7 +66,7 @@ class winContactTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     RecordWindows::Register(cContact::kTableName(), &winContact::MakeFor);
     cModel::setWindowFactory([](cModel& record) { return RecordWindows::Make(record); });
     winContact::setCustomerNameSource([] { return QStringLiteral("Eigene Agentur"); });
@@ -80,7 +82,8 @@ protected:
   {
     winDetail::setFadeSeconds(0);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    mRights->person = cID(id("insert into personen (vorname, nachname) values ('Erika', 'Eigen') returning id"), false);
+    // The login's own person: the server makes a contact private to the login's person only.
+    mRights->person = cID(WindowLogins::Get(WindowLogins::Kind::AllRights).person, false);
     mRights->user = cModelID(cTable(kPersonen), *mRights->person);
     mPreviousUser = IF_CurrentUser::install(mRights);
     Cacheable::Reset();
@@ -88,13 +91,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }

@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "ScriptedPopupMenu.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "foundation/ApplicationState.h"
@@ -57,7 +58,7 @@ class winWorkUnitDetailTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     // As the program does: records find their windows through the registered makers.
     cModel::setWindowFactory(&RecordWindows::Make);
     winWorkUnitDetail::Install();

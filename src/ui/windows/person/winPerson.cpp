@@ -43,6 +43,7 @@
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/PostcodeCheck.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
@@ -427,6 +428,7 @@ void winPerson::wireHandlers()
     fillRegions(country->currentText());
     UpdatePrivatAnschrift();
   });
+  PostcodeCheck::Attach(control<cModelEditField>(QStringLiteral("TF_PLZ_privat")), country);
   auto* sprachen = control<cModelComboBox>(QStringLiteral("cb_sprachen"));
   connectGuarded(sprachen, &cModelComboBox::TextChanged, this, &winPerson::registerPersonAsDirty);
 
