@@ -327,7 +327,14 @@ void cPGDatabase::Reconnect()
   if (mTriedToReconnect.exchange(true))
     raiseNotAvailable(errorMessage());
   const int previous = BackendID();
-  connect();
+  try {
+    connect();
+  } catch (const DatabaseConnectionNotAvailableException&) {
+    // The guard is against reconnecting from inside this attempt; a later statement, after the
+    // server is back, tries again.
+    mTriedToReconnect = false;
+    throw;
+  }
   if (previous != 0 && previous != BackendID())
     endOwnPreviousSession(previous);
 }

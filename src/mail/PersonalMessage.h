@@ -36,6 +36,8 @@ struct Recipient
   QString address;      // the bare address; may be empty
   QString html;         // the body rendered for the recipient
   bool addressValid = false;
+  // Why the recipient's data could not be read for its message; empty when it could.
+  QString preparationError;
 };
 
 // Line ends become one blank each (CR LF, CR, LF).

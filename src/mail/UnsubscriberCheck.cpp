@@ -3,6 +3,7 @@
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
 #include "foundation/StringExtensions.h"
+#include "mail/cWebtrackerConnection.h"
 
 namespace UnsubscriberCheck {
 
@@ -22,6 +23,21 @@ QStringList Among(const QStringList& addresses, std::optional<qint64> companyId)
   for (int row = 0; row < rows; ++row)
     found << QString::fromUtf8(PQgetvalue(result.get(), row, 0));
   return found;
+}
+
+QString FetchNew()
+{
+  try {
+    cWebtrackerConnection service;
+    // Without the service, the unsubscriptions its pages record never reach this list.
+    if (!service.IsConfigured())
+      return QStringLiteral("Es ist kein Tracking-Dienst eingerichtet (Einstellung \"TrackingProxyHost\").");
+    if (!service.getNewUnsubscribers(false))
+      return QStringLiteral("Der Tracking-Dienst hat nicht geantwortet.");
+    return {};
+  } catch (const std::exception& e) {
+    return QStringLiteral("Die neuen Abmeldungen konnten nicht übernommen werden: ") + QString::fromUtf8(e.what());
+  }
 }
 
 }  // namespace UnsubscriberCheck

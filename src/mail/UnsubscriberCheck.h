@@ -17,4 +17,9 @@ QStringList Parameters(const QStringList& addresses, std::optional<qint64> compa
 // The unsubscribed addresses as the server answers them, once per matching row.
 QStringList Among(const QStringList& addresses, std::optional<qint64> companyId);
 
+// Brings the unsubscriptions the tracking service recorded since the last time into the local
+// list, showing nothing: empty when the local list holds all of them, else (in German) why it may
+// not.
+QString FetchNew();
+
 }  // namespace UnsubscriberCheck

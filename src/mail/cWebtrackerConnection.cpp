@@ -61,7 +61,7 @@ std::shared_ptr<cJSONRecordSet> cWebtrackerConnection::getTrackDetailData(const 
              {{QStringLiteral("customer"), mCustomer}, {QStringLiteral("mailing"), mailingNumber(mailingId)}});
 }
 
-void cWebtrackerConnection::getNewUnsubscribers()
+bool cWebtrackerConnection::getNewUnsubscribers(bool tellUser)
 {
   const std::shared_ptr<cRecordSet> last = DB::DB_Select(
     QStringLiteral("Select to_char(lastcheckedforunsubscribers, 'YYYY-MM-DD HH24:MI:SS.US') from rv_customers "
@@ -73,13 +73,13 @@ void cWebtrackerConnection::getNewUnsubscribers()
                          {{QStringLiteral("customer"), mCustomer}, {QStringLiteral("since"), since}})
                    : nullptr;
   if (!rows) {
-    if (onMainThread())
+    if (tellUser && onMainThread())
       UIStuff::gMessage(QStringLiteral(
         "Es gab ein Problem bei der Überprüfung der Unsubscriber. Bitte versuchen Sie es später erneut"));
-    return;
+    return false;
   }
   if (rows->rowCount == 0)
-    return;
+    return true;
 
   // The server checks the rows against what the service recorded and stores them together with
   // the new time of the last fetch, or nothing.
@@ -94,10 +94,11 @@ void cWebtrackerConnection::getNewUnsubscribers()
     companies << (company ? company->IntegerValue() : 0);
   }
   if (emails.isEmpty())
-    return;
+    return true;
   DB::DB_SQLExecute(QStringLiteral("Select f_unsubscribers_take_in(") +
                     StringExtensions::getAsSQLfriendlyCiTextArrayString(emails) + u',' +
                     IntegerExtensions::getAsSQLfriendlyString(companies, false) + QStringLiteral(")"));
+  return true;
 }
 
 QList<cWebtrackerConnection::Event> cWebtrackerConnection::EventsOf(cJSONRecordSet& rows)

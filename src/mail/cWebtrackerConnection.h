@@ -39,9 +39,9 @@ public:
   std::shared_ptr<cJSONRecordSet> getTrackDetailData(const cID& mailingId);
   // Copies the unsubscriptions the service recorded since the last fetch into the local list; the
   // server takes in only what the service really recorded and moves the time of the last fetch
-  // with it. No answer of the service: a message (on the main thread) and nothing changes. Local
-  // failures raise DatabaseException.
-  void getNewUnsubscribers();
+  // with it. No answer of the service: false, with tellUser a message (on the main thread), and
+  // nothing changes. Local failures raise DatabaseException.
+  bool getNewUnsubscribers(bool tellUser = true);
 
   // One tracked event as the template window lists it.
   struct Event

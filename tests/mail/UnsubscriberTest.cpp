@@ -42,7 +42,10 @@ protected:
     exec("insert into smtpmailservers (address) values ('smtp.example.org')");
     cSMTPServer::ForgetCachedServers();
     winDetail::setFadeSeconds(0);
-    winEmailTemplate::setUnsubscriberFetch([this] { ++fetches; });
+    winEmailTemplate::setUnsubscriberFetch([this] {
+      ++fetches;
+      return QString();
+    });
   }
   void TearDown() override
   {

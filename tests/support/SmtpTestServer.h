@@ -24,7 +24,9 @@ public:
 
   // A clean start: no rules, no account, no mails; the program trusts the server's authority.
   void startTest();
-  // Recipients refused at RCPT; seconds the server waits before answering DATA.
+  // Recipients refused at RCPT, seconds the server waits before answering DATA, a limit of
+  // messages per connection, closing after each message, stopping after a number of messages
+  // (see smtp_test_server.py).
   void setRules(const QJsonObject& rules);
   // The account AUTH accepts ("user", "password").
   void setAccount(const QString& user, const QString& password);
@@ -34,6 +36,12 @@ public:
   QJsonArray waitForMails(int count, int milliseconds = 20000) const;
   // The message's bytes as they arrived.
   QByteArray raw(const QJsonObject& mail) const;
+  // Connections made to a port kind ("plain", "starttls", "implicit") since startTest.
+  int connections(const QString& kind) const;
+  // "421" answers for too many messages on one connection since startTest.
+  int refusals() const;
+  // Whether the port takes connections (a stopped one refuses them).
+  static bool listening(int port);
 
   // What a strict reader finds wrong with the message (undecodable text, 8-bit headers, bare
   // line ends, defects); empty for a sound one.

@@ -14,6 +14,7 @@
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
+#include "mail/DeliveryStamps.h"
 #include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
@@ -1029,25 +1030,31 @@ void winEmailTemplate::loadContactsToListbox()
   mFilling = true;
   cModelIDListbox* list = LB_Contacts();
   list->DeleteAllRows(true);
+  mContactOfRecipient.clear();
   const std::shared_ptr<cContactSelection> contacts = mEmailSending->getContacts(false, false);
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
+    // A mail whose record could not be stamped yet has gone all the same.
+    const bool sent =
+      contact->HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact->Id().getAsInteger());
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
                              addressText(contact->EmailAddress()),
-                             contact->HasBeenSentAlready() ? kSent
-                             : contact->HandedOverAt()     ? kHandedOverStatus
-                                                           : kNotSent});
+                             sent                      ? kSent
+                             : contact->HandedOverAt() ? kHandedOverStatus
+                                                       : kNotSent});
     const int row = list->LastIndex();
     const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
-    if (partnerId)
+    if (partnerId) {
       list->setFieldValue(kRecipientModelID, partnerId->stringValue(), row);
+      mContactOfRecipient.insert(partnerId->stringValue(), contact->ModelId(true));
+    }
     list->setModelId(row, contact->ModelId(true));
     list->storeModel(contact, row, QString());
     if (partnerId && recipients)
       if (auto partner = std::dynamic_pointer_cast<cContactPartner>(recipients->getModelForModelId(*partnerId)))
         list->storeModel(partner, row, kContactPartner);
-    markSentRowReadOnly(row, contact->HasBeenSentAlready());
+    markSentRowReadOnly(row, sent);
   }
   sortRecipients();
   setTitleFromRows();
@@ -1098,6 +1105,17 @@ std::shared_ptr<cContactPartner> winEmailTemplate::getContactPartnerForRow(int r
 
 int winEmailTemplate::getRowForContactPartnerModelID(const cModelID& id)
 {
+  // By the list's own index first: a recipient row carries the recipient's id, a contact row
+  // its delivery record's. A send asks once per recipient, so a walk would be quadratic.
+  const auto shows = [&](int row) {
+    const std::shared_ptr<cContactPartner> partner = row >= 0 ? getContactPartnerForRow(row) : nullptr;
+    return partner && partner->ModelId(true).stringValue() == id.stringValue();
+  };
+  if (const int row = LB_Contacts()->getRowForModelId(id); shows(row))
+    return row;
+  if (const auto contact = mContactOfRecipient.constFind(id.stringValue()); contact != mContactOfRecipient.cend())
+    if (const int row = LB_Contacts()->getRowForModelId(*contact); shows(row))
+      return row;
   for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
     const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row);
     if (partner && partner->ModelId(true).stringValue() == id.stringValue())

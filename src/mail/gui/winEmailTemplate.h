@@ -5,6 +5,9 @@
 #include "ui/windows/detail/LayoutTable.h"
 #include "ui/windows/detail/winDetail.h"
 
+#include "db/cModelID.h"
+
+#include <QHash>
 #include <QIcon>
 
 #include <functional>
@@ -199,11 +202,16 @@ public:
 
   // --- unsubscribers
   // Marks the recipients who unsubscribed from the chosen customer's mailings; true when there
-  // are none (with showMessage the all-clear is said too).
+  // are none (with showMessage the all-clear is said too). A fetch that failed is said, and the
+  // rows are checked against the unsubscriptions stored already.
   bool checkForUnsubscribers(bool showMessage);
+  // The check before a send: true when the send may go on. Marked rows stop it; so does a fetch
+  // that failed, unless the user, told what that risks, chooses to send all the same.
+  bool unsubscribersAllowSending();
   // Brings in the unsubscriptions the tracking service recorded (the application's fetch; none by
-  // default). It reports its own failures and never raises.
-  using UnsubscriberFetch = std::function<void()>;
+  // default, which counts as complete). It shows nothing and never raises: empty when the local
+  // list is complete, else why it may not be.
+  using UnsubscriberFetch = std::function<QString()>;
   static void setUnsubscriberFetch(UnsubscriberFetch fetch);
   void cb_checkForUnsubscribers_Action();
   void pb_checkNowForUnsubscribers_Action();
@@ -267,6 +275,8 @@ public:
   void sendOneByOneViaMailserver(bool isTestMail, const std::shared_ptr<cContactPartnerSelection>& recipients,
                                  const std::shared_ptr<cSMTPServer>& server);
   bool SendViaEMailClient(bool testOnly);
+  // The names of the rows whose mail went out but whose delivery record has no sent time yet.
+  QStringList unstampedRecipients();
   // The rows to send to: all, or those not sent yet when the mailing says so.
   std::shared_ptr<cContactPartnerSelection> getRecipients();
   // The one progress sheet of all template windows; a new one (for parent) when create is set
@@ -335,6 +345,10 @@ private:
   void markSentRowReadOnly(int row, bool sent);
   // The unsubscriber and tracking controls' actions.
   void connectUnsubscriberAndTrackingControls();
+  // The fetch's answer: empty when complete.
+  static QString fetchUnsubscribers();
+  // Marks the rows of unsubscribed recipients, says so when there are any, and answers how many.
+  int markUnsubscribers();
 
   // Stores the sent time of the partner's delivery record; false when that failed.
   bool SaveContactAsHandedOver(const cModelID& partner);
@@ -362,4 +376,6 @@ private:
   // Set-up found no mail server and none was entered: the window closed at once.
   bool mWithoutServer = false;
   std::unique_ptr<cEmailSendThread> mEmailSendThread;
+  // The delivery record that stands for a recipient in a contact row, by the recipient's id text.
+  QHash<QString, cModelID> mContactOfRecipient;
 };

@@ -7,6 +7,7 @@
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "mail/DeliveryStamps.h"
 #include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/PersonalMessage.h"
 #include "mail/cEMailAttachment.h"
@@ -36,6 +37,7 @@
 namespace {
 
 const QString kSent = QStringLiteral("versendet");
+const QString kContacts = QStringLiteral("contacts");
 const QString kOk = QStringLiteral("Ok");
 
 void tell(const QString& message) { UIStuff::gMessage(message, QString(), kOk); }
@@ -314,7 +316,7 @@ void winEmailTemplate::saveAndSendNow()
     if (!checkPlaceholders(everyRow))
       return;
     if (control<QWidget>(QStringLiteral("cb_checkForUnsubscribers"))->property("checked").toBool() &&
-        !checkForUnsubscribers(false))
+        !unsubscribersAllowSending())
       return;
     // Checked before anything is saved: without a server nothing could be sent.
     const bool viaServer = SendMode().contains(QStringLiteral("Mailserver"), Qt::CaseInsensitive);
@@ -326,11 +328,19 @@ void winEmailTemplate::saveAndSendNow()
     }
     const std::shared_ptr<cEMailSending> sending = EmailSending();
     const QPointer<winEmailTemplate> alive(this);
+    // Sent times an earlier send could not store go in first; those that still cannot are named.
+    DeliveryStamps::instance().WriteNow();
+    const QStringList unstamped = unstampedRecipients();
+    const QString uncertain =
+      unstamped.isEmpty()
+        ? QString()
+        : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten): ") +
+            unstamped.join(QStringLiteral(", "));
     if (AllRecipientsReceivedMailAready()) {
       const bool again =
         UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
                                          "Wollen Sie sie wirklich noch einmal versenden?"),
-                          QString(), false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
+                          uncertain, false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
       if (!alive || !again)
         return;
       sending->setSkipAlreadySentOnes(false);
@@ -340,7 +350,7 @@ void winEmailTemplate::saveAndSendNow()
       const bool onlyOthers = UIStuff::gConfirm(
         QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
           QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
-        QString(), true,
+        uncertain, true,
         QStringLiteral("nur an die anderen ") + QString::number(total - received) + QStringLiteral(" versenden"),
         QStringLiteral("erneut an alle versenden"), this);
       if (!alive)
@@ -373,6 +383,23 @@ void winEmailTemplate::saveAndSendNow()
     if (IF_winProgress* progress = getWinProgress(false))
       progress->Close();
   }
+}
+
+QStringList winEmailTemplate::unstampedRecipients()
+{
+  QStringList names;
+  const QList<DeliveryStamps::Stamp> pending = DeliveryStamps::instance().Pending();
+  if (pending.isEmpty())
+    return names;
+  cModelIDListbox* list = LB_Contacts();
+  for (int row = 0; row < list->ListCount(); ++row) {
+    std::shared_ptr<cContact> contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, kContacts));
+    if (!contact)
+      contact = contactOfRow(row);
+    if (contact && DeliveryStamps::instance().IsPending(contact->Id().getAsInteger()))
+      names << list->Cell(row, 0);
+  }
+  return names;
 }
 
 std::shared_ptr<cSMTPServer> winEmailTemplate::SMTPServer()
