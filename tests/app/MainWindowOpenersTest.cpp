@@ -8,7 +8,9 @@
 #include "PdfPrintDialogs.h"
 #include "PlainQuery.h"
 #include "ProcessEventsUntil.h"
+#include "RecordWindowsClosed.h"
 #include "ScriptedPopupMenu.h"
+#include "ShownWindows.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cClippedModelIDs.h"
@@ -77,15 +79,7 @@ protected:
 
   void TearDown() override
   {
-    // Windows with unsaved records are closed without saving.
-    for (QWidget* shown : QApplication::topLevelWidgets()) {
-      if (auto* detail = qobject_cast<winDetail*>(shown); detail && detail->isVisible()) {
-        if (detail->hasUnsavedChanges())
-          ui->answerConfirm(Answer::Alternate);
-        detail->close();
-      }
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*ui);
     window = nullptr;
     AppTest::TearDown();
   }
@@ -96,21 +90,11 @@ protected:
     MenuItem probe(QString(), QString::fromUtf8(name));
     return MenuHandlers::Route(probe);
   }
-  // The shown top-level windows of the type.
-  template <class Window>
-  static QList<Window*> shown()
-  {
-    QList<Window*> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* typed = qobject_cast<Window*>(widget); typed && typed->isVisible())
-        windows << typed;
-    return windows;
-  }
   // Closes them, a record window without saving.
   template <class Window>
   void closeAll()
   {
-    for (Window* open : shown<Window>()) {
+    for (Window* open : ShownWindows<Window>()) {
       if constexpr (std::is_base_of_v<winDetail, Window>) {
         if (open->hasUnsavedChanges())
           ui->answerConfirm(Answer::Alternate);
@@ -135,8 +119,8 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   // "E-Mail in Relavo erstellen": the template window with the two selected recipients.
   popups->choose("E-Mail in Relavo erstellen");
   toolbar("E-Mail");
-  ASSERT_EQ(shown<winEmailTemplate>().size(), 1);
-  cModelIDListbox* recipients = shown<winEmailTemplate>().front()->LB_Contacts();
+  ASSERT_EQ(ShownWindows<winEmailTemplate>().size(), 1);
+  cModelIDListbox* recipients = ShownWindows<winEmailTemplate>().front()->LB_Contacts();
   QStringList names;
   for (int row = 0; row < recipients->ListCount(); ++row)
     names << recipients->Cell(row, 0);
@@ -152,12 +136,12 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   ASSERT_TRUE(book->addRecord(person));
   ASSERT_TRUE(book->save());
   EXPECT_TRUE(route("MI_ImportausDatei"));
-  ASSERT_EQ(shown<winImport>().size(), 1);
-  EXPECT_EQ(shown<winImport>().front()->LB_Importdata->ListCount(), 0);
+  ASSERT_EQ(ShownWindows<winImport>().size(), 1);
+  EXPECT_EQ(ShownWindows<winImport>().front()->LB_Importdata->ListCount(), 0);
   closeAll<winImport>();
   EXPECT_TRUE(route("ImportausContactsapp"));
-  ASSERT_EQ(shown<winImport>().size(), 1);
-  cModelIDListbox* grid = shown<winImport>().front()->LB_Importdata;
+  ASSERT_EQ(ShownWindows<winImport>().size(), 1);
+  cModelIDListbox* grid = ShownWindows<winImport>().front()->LB_Importdata;
   ASSERT_EQ(grid->ListCount(), 1);
   EXPECT_EQ(grid->Cell(0, 0) + u'|' + grid->Cell(0, 1), "Visitenkarte|Vera");
   closeAll<winImport>();
@@ -195,9 +179,9 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   toolbar("E-Mail");
   ASSERT_EQ(desktop->calls.size(), 1);
   EXPECT_TRUE(desktop->calls[0].second.startsWith("mailto:?bcc="));
-  ASSERT_EQ(shown<winContact>().size(), 1);
-  ASSERT_TRUE(shown<winContact>().front()->ContactSelection());
-  EXPECT_EQ(shown<winContact>().front()->ContactSelection()->Count(), 2);
+  ASSERT_EQ(ShownWindows<winContact>().size(), 1);
+  ASSERT_TRUE(ShownWindows<winContact>().front()->ContactSelection());
+  EXPECT_EQ(ShownWindows<winContact>().front()->ContactSelection()->Count(), 2);
   closeAll<winContact>();
 
   // Serial letters: the chosen Word template merged in the background, then the contact window
@@ -211,10 +195,10 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   ui->answerFile(templatePath);
   ui->answerConfirm(Answer::Action);
   toolbar("letter");
-  ASSERT_TRUE(ProcessEventsUntil([] { return !shown<winContact>().isEmpty(); }, 30000))
+  ASSERT_TRUE(ProcessEventsUntil([] { return !ShownWindows<winContact>().isEmpty(); }, 30000))
     << ui->transcript().join('\n').toStdString();
-  ASSERT_EQ(shown<winContact>().size(), 1);
-  EXPECT_EQ(shown<winContact>().front()->ContactSelection()->Count(), 2);
+  ASSERT_EQ(ShownWindows<winContact>().size(), 1);
+  EXPECT_EQ(ShownWindows<winContact>().front()->ContactSelection()->Count(), 2);
   closeAll<winContact>();
 
   // "E-Mail einlesen": the mail file the user picks becomes a contact of its sender.
