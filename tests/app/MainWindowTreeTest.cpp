@@ -28,6 +28,7 @@
 #include "ui/windows/main/MainTreePainting.h"
 #include "ui/windows/main/MainTreeStatements.h"
 #include "ui/windows/main/MainWindowChanges.h"
+#include "ui/windows/main/MainWindowMail.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -479,7 +480,7 @@ TEST_F(MainWindowTree, AnotherListChosenStartsWithNothingSelected)
   EXPECT_EQ(list.SelCount(), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window->AB_Data->displayText().startsWith("0 markiert"); }, 2000))
     << window->AB_Data->displayText().toStdString();
-  const std::shared_ptr<cContactPartnerSelection> recipients = window->getEMailReceiverCandidates();
+  const std::shared_ptr<cContactPartnerSelection> recipients = window->Mail().getEMailReceiverCandidates();
   ASSERT_TRUE(recipients);
   EXPECT_EQ(recipients->Count(), 5);
 
