@@ -305,6 +305,18 @@ QString cContact::ContactTypeBezeichnung() const
   return type ? type->Bezeichnung(false) : QString();
 }
 
+QHash<qint64, QString> cContact::ContactTypeNames()
+{
+  QHash<qint64, QString> names;
+  const std::shared_ptr<cUniTableModelSelection> types = Cacheable::ContactTypes();
+  if (!types)
+    return names;
+  for (const cModelSelection::ModelPtr& type : types->Values())
+    if (type)
+      names.insert(type->ModelId(true).getIDAsInteger(), type->Bezeichnung(false));
+  return names;
+}
+
 // Sides -----------------------------------------------------------------------------------------
 
 std::shared_ptr<cContactPartner> cContact::PartnerFor(const std::optional<cModelID>& id)

@@ -3,6 +3,7 @@
 #include "model/cModel.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <memory>
 #include <optional>
@@ -86,6 +87,9 @@ public:
   // --- type
   // The type's name from the contacttypes table (read once per run); empty for an unknown type.
   QString ContactTypeBezeichnung() const;
+  // The names ContactTypeBezeichnung answers, by contact type id, for code that writes many
+  // contacts where the lookup tables cannot be reached (another thread). Main thread.
+  static QHash<qint64, QString> ContactTypeNames();
   bool IsEMail() const { return mContactTypeId == kEMail || mContactTypeId == kRelavoEMail; }
   bool IsRelavoEMail() const { return mContactTypeId == kRelavoEMail; }
   bool HasBeenSentAlready() const { return mDateTimeSentOnAt.has_value(); }
