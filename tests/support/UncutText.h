@@ -7,6 +7,7 @@
 // layout tables came from another platform's system font. A list is checked on the rows it
 // holds, so a window's test fills a row of each list with what a user would find there.
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include <algorithm>
@@ -413,6 +415,21 @@ inline void expectUncut(QWidget* window, const QString& name)
   const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR");
   if (!folder.isEmpty() && QDir().mkpath(folder))
     window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(ScopedFontSize::current())));
+}
+
+// The texts of a list column's cells that the column cuts, as the list's delegate measures them.
+inline QStringList cutCells(const QTableView* list, int column)
+{
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  QStringList cut;
+  const QAbstractItemModel* model = list->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, column);
+    if (list->itemDelegateForIndex(index)->sizeHint(option, index).width() > list->columnWidth(column))
+      cut << index.data().toString();
+  }
+  return cut;
 }
 
 }  // namespace UncutText

@@ -180,6 +180,8 @@ bool cContact::MarkHandedOver(const QDateTime& when)
   return true;
 }
 
+QString cContact::HandedOverOn(const QString& day) { return kHandedOver + QStringLiteral(" am ") + day; }
+
 // Reading a row ---------------------------------------------------------------------------------
 
 bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)

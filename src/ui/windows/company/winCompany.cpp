@@ -72,6 +72,8 @@ const QString kChooseAUnitWhy =
   QStringLiteral("Die Felder zeigen den Standort oder die Abteilung, die links ausgewählt ist.");
 
 const QString kTitle = QStringLiteral("Firma");
+// The contact list's day column as drawn; a hand-over stated in place of a day widens it.
+constexpr int kContactDayWidth = 70;
 const QString kTbMain = QStringLiteral("Tb_main");
 
 // The fields of the current unit and the properties they edit (names match ignoring case).
@@ -353,7 +355,7 @@ void winCompany::configureControls()
   setHeadings(LB_Contacts(),
               {QStringLiteral("erstellt von"), QStringLiteral("an"), QStringLiteral("am"), QStringLiteral("um"),
                QStringLiteral("Betreff"), QStringLiteral("Art"), QStringLiteral("für Kunde")},
-              QStringLiteral("150,150,70,55,1*,100,130"));
+              QStringLiteral("150,150,%1,55,1*,100,130").arg(kContactDayWidth));
   setColumnsResizable(LB_Contacts(), false);
   setHeadings(LB_Verteiler(),
               {QStringLiteral("Verteiler"), QStringLiteral("ggf. Person"), QStringLiteral("zugeteilt von"),
@@ -696,11 +698,14 @@ void winCompany::DisplayContactInLB(const std::shared_ptr<cContact>& contact, in
   const bool inbound = contact->IsInbound();
   list->setCell(row, 0, inbound ? contact->ContactPartnerName() : contact->CreateUserName());
   list->setCell(row, 1, inbound ? contact->CreateUserName() : contact->ContactPartnerName());
-  // A mass e-mail still queued has no time yet: the row keeps what it showed.
-  if (const std::optional<QDateTime> sent = contact->DateTimeSentOnAt()) {
+  // A mass e-mail still queued has no time yet: the row keeps what it showed. A draft handed to
+  // the mail program shows the moment of the hand-over and says so.
+  const std::optional<QDateTime> handed = contact->HandedOverOnlyAt();
+  if (const std::optional<QDateTime> moment = handed ? handed : contact->DateTimeSentOnAt()) {
     const QLocale german(QLocale::German, QLocale::Germany);
-    list->setCell(row, 2, german.toString(sent->date(), QLocale::ShortFormat));
-    list->setCell(row, 3, german.toString(sent->time(), QStringLiteral("HH:mm")));
+    const QString day = german.toString(moment->date(), QLocale::ShortFormat);
+    list->setCell(row, 2, handed ? cContact::HandedOverOn(day) : day);
+    list->setCell(row, 3, german.toString(moment->time(), QStringLiteral("HH:mm")));
   }
   list->setCell(row, 4, contact->Bezeichnung(false));
   list->setCell(row, 5, contact->ContactTypeBezeichnung());
@@ -715,6 +720,7 @@ void winCompany::DisplayContacts()
   if (mCompany && !mCompany->IsNew())
     for (const std::shared_ptr<cContact>& contact : mCompany->Contacts()->getAsArray())
       DisplayContactInLB(contact, -1);
+  ListBoxExtensions::fitColumnToCells(*list, 2, kContactDayWidth);
   RefreshTB_MainContactsTab();
   list->refreshNumOfDisplayedRowsWithTimer();
 }
@@ -950,6 +956,7 @@ void winCompany::handleNotification(const cNotification& notification)
         return;
       DisplayContactInLB(contact, -2);
     }
+    ListBoxExtensions::fitColumnToCells(*list, 2, kContactDayWidth);
     list->refreshNumOfDisplayedRowsWithTimer();
     RefreshTB_MainContactsTab();
   }

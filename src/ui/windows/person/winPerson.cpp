@@ -45,6 +45,7 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
+#include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/PostcodeCheck.h"
 #include "ui/controls/cAutoIconButton.h"
@@ -82,6 +83,8 @@
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+// The contact list's day column as drawn; a row that states a delivery instead of a day widens it.
+constexpr int kContactDayWidth = 80;
 // The columns of the contact history.
 constexpr int kContactColumns = 6;
 const QString kNoJobSelected = QStringLiteral("kein Job ausgewählt");
@@ -343,7 +346,7 @@ void winPerson::CreateControls()
   setHeadings(LB_Contacts(),
               {QStringLiteral("erstellt von"), QStringLiteral("am"), QStringLiteral("um"), QStringLiteral("Betreff"),
                QStringLiteral("Art"), QStringLiteral("für Kunde")},
-              QStringLiteral("140,80,70,1*,110,130"));
+              QStringLiteral("140,%1,70,1*,110,130").arg(kContactDayWidth));
   setHeadings(LB_Verteiler(),
               {QStringLiteral("Verteiler"), QStringLiteral("Firma"), QStringLiteral("zugeteilt von"),
                QStringLiteral("am"), QStringLiteral("um")},
@@ -604,6 +607,7 @@ void winPerson::ContactChanged(const std::shared_ptr<cContact>& contact, bool de
   } else {
     return;
   }
+  ListBoxExtensions::fitColumnToCells(*list, 1, kContactDayWidth);
   list->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainContactsTab();
 }
@@ -731,6 +735,7 @@ void winPerson::fill(Loaded loaded, bool selectFirstJob)
   cModelIDListbox* contacts = LB_Contacts();
   contacts->DeleteAllRows(false);
   contacts->ReplaceRowsKeepingColumns(std::move(loaded.contacts));
+  ListBoxExtensions::fitColumnToCells(*contacts, 1, kContactDayWidth);
   contacts->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainContactsTab();
 
@@ -1279,10 +1284,13 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
 
 QStringList winPerson::ContactCells(const cContact& contact, const QString& typeName)
 {
-  const std::optional<QDateTime> sent = contact.DateTimeSentOnAt();
+  // A draft handed to the mail program shows the moment of the hand-over and says so.
+  const std::optional<QDateTime> handed = contact.HandedOverOnlyAt();
+  const std::optional<QDateTime> moment = handed ? handed : contact.DateTimeSentOnAt();
+  const QString day = moment ? DateExtensions::DayText(moment->date()) : QStringLiteral("noch nicht versendet");
   return {contact.CreateUserName(),
-          sent ? DateExtensions::DayText(sent->date()) : QStringLiteral("noch nicht versendet"),
-          sent ? DateExtensions::HourMinuteText(sent->time()) : QString(),
+          handed ? cContact::HandedOverOn(day) : day,
+          moment ? DateExtensions::HourMinuteText(moment->time()) : QString(),
           contact.Bezeichnung(false),
           typeName,
           contact.CustomersName()};
