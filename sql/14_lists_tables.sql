@@ -125,10 +125,15 @@ CREATE INDEX workunits_projects_id_idx ON workunits (projects_id);
 
 -- A work unit keeps its creator's name, since it has no view that could look it up, as every
 -- login may see it (the mask for a creator anonymised for the caller: it is stored for all). Runs
--- after the stamp trigger (triggers fire in name order), which has set the creator's person.
+-- after the stamp trigger (triggers fire in name order), which has set the creator's person. Like
+-- the other stamps, only a restoring transaction writes a name it is given.
 CREATE FUNCTION f_trg_workunits_creator() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
+  IF TG_OP = 'UPDATE' AND NEW.personen_create_name IS DISTINCT FROM OLD.personen_create_name
+     AND public.f_stamp_restoring() THEN
+    RETURN NEW;
+  END IF;
   IF TG_OP = 'INSERT' THEN
     NEW.personen_create_name := coalesce(
       (SELECT nullif(trim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')), '')

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -44,7 +45,10 @@ TEST_F(GuiService, VCardOpenDialogOffersVCardFilesAndReturnsTheChoice)
     title = dialog->windowTitle();
     filters = dialog->nameFilters();
     acceptCaption = dialog->labelText(QFileDialog::Accept);
-    dialog->selectFile(dir.filePath("Presse.VCF"));
+    // The name typed, as a user does: selecting it in the list depends on the folder being read.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("Presse.VCF"));
     static_cast<QDialog*>(dialog)->accept();
   });
   const QString chosen = UIStuff::vCardOpenDialog("vCard importieren", "Importieren", dir.path());
