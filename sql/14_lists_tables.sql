@@ -48,6 +48,48 @@ CREATE TABLE emailattachments (
 
 CREATE INDEX emailattachments_emailtemplate_id_idx ON emailattachments (emailtemplate_id);
 
+-- A template and its files are read by every window that opens it and by every sending of it, so
+-- both are bounded where they are stored, whoever writes them: the texts of a template together
+-- (a pasted picture may stand in its HTML), and the files attached to one template together. The
+-- template's row is locked while its files are counted, so that two sessions cannot each add what
+-- fits alone.
+CREATE FUNCTION f_trg_emailtemplates_bounds() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF coalesce(octet_length(NEW.senderadresse), 0) + coalesce(octet_length(NEW.subject), 0)
+     + coalesce(octet_length(NEW.body), 0) + coalesce(octet_length(NEW.bodyashtml), 0)
+     + coalesce(octet_length(NEW.link_data), 0) + coalesce(octet_length(NEW.bodyasrtf), 0)
+     + coalesce(octet_length(NEW.bodyasxml), 0) > 5242880 THEN
+    RAISE EXCEPTION 'Die Vorlage „%“ ist zu groß: höchstens 5 MB Text werden gespeichert.', coalesce(NEW.subject, '')
+      USING ERRCODE = 'check_violation';
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_emailtemplates_bounds
+  BEFORE INSERT OR UPDATE OF senderadresse, subject, body, bodyashtml, link_data, bodyasrtf, bodyasxml
+  ON emailtemplates FOR EACH ROW EXECUTE FUNCTION f_trg_emailtemplates_bounds();
+
+CREATE FUNCTION f_trg_emailattachments_bounds() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF NEW.emailtemplate_id IS NOT NULL THEN
+    PERFORM 1 FROM public.emailtemplates t WHERE t.id = NEW.emailtemplate_id FOR UPDATE;
+  END IF;
+  IF public.f_base64_size(NEW.file)
+     + coalesce((SELECT sum(public.f_base64_size(a.file)) FROM public.emailattachments a
+                  WHERE a.emailtemplate_id = NEW.emailtemplate_id AND a.id <> NEW.id), 0) > 10485760 THEN
+    RAISE EXCEPTION 'Die Anhänge der Vorlage sind zu groß: zusammen höchstens 10 MB werden gespeichert („%“ ist zu viel).',
+                    coalesce(NEW.name, '') USING ERRCODE = 'check_violation';
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_emailattachments_bounds BEFORE INSERT OR UPDATE OF file, emailtemplate_id ON emailattachments
+  FOR EACH ROW EXECUTE FUNCTION f_trg_emailattachments_bounds();
+
 CREATE VIEW vw_emailtemplates_detail WITH (security_invoker = true) AS
 SELECT t.id, t.senderadresse, t.subject, t.body, t.bodyashtml, t.link_data, t.bodyasrtf, t.bodyasxml,
        t.create_user, t.created_on_at, t.mod_user, t.modified_on_at, t.personen_create_id, t.personen_mod_id,
@@ -125,7 +167,9 @@ CREATE INDEX workunits_projects_id_idx ON workunits (projects_id);
 
 -- A work unit keeps its creator's name, since it has no view that could look it up, as every
 -- login may see it (the mask for a creator anonymised for the caller: it is stored for all). Runs
--- after the stamp trigger (triggers fire in name order), which has set the creator's person.
+-- after the stamp trigger (triggers fire in name order), which has set the creator's person. The
+-- user the time is booked for is the creator too, whatever a statement writes: nobody books time
+-- in another's name.
 CREATE FUNCTION f_trg_workunits_creator() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
@@ -134,8 +178,12 @@ BEGIN
       (SELECT nullif(trim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')), '')
          FROM public.vw_personen_masked p WHERE p.id = NEW.personen_create_id),
       NEW.create_user);
+    NEW.rvusers_id := public.f_rvusers_get_current_id();
   ELSE
     NEW.personen_create_name := OLD.personen_create_name;
+    -- Cleared only when that user is removed.
+    NEW.rvusers_id := CASE WHEN EXISTS (SELECT 1 FROM public.rvusers u WHERE u.id = OLD.rvusers_id)
+                           THEN OLD.rvusers_id END;
   END IF;
   RETURN NEW;
 END

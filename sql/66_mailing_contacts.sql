@@ -46,14 +46,17 @@ BEGIN
                       WHERE w.to_table = c.to_table
                         AND w.recipient_id = coalesce(c.personen_id, c.jobs_id, c.companyunits_id));
 
+  -- The salutation is compared as the caller reads it (masked for a person anonymised for it).
   UPDATE public.contacts c
      SET anrede_brief = w.anrede, name = p_subject, customers_id = p_customers_id
-    FROM public.f_emailsendings_savecontacts_wanted(p_tables, p_personen, p_jobs, p_companyunits, p_anreden) w
+    FROM public.f_emailsendings_savecontacts_wanted(p_tables, p_personen, p_jobs, p_companyunits, p_anreden) w,
+         public.vw_contacts_masked m
    WHERE c.emailsendings_id = p_emailsendings_id
      AND c.datetimesentonat IS NULL
      AND w.to_table = c.to_table
      AND w.recipient_id = coalesce(c.personen_id, c.jobs_id, c.companyunits_id)
-     AND (c.anrede_brief IS DISTINCT FROM w.anrede OR c.name IS DISTINCT FROM p_subject
+     AND m.id = c.id
+     AND (m.anrede_brief IS DISTINCT FROM w.anrede OR c.name IS DISTINCT FROM p_subject
           OR c.customers_id IS DISTINCT FROM p_customers_id);
 
   INSERT INTO public.contacts (contacttype_id, name, anrede_brief, to_table, personen_id, jobs_id,
