@@ -321,11 +321,13 @@ END
 $$;
 
 -- A stored document is part of the records that refer to it (a clipping, the stored mail of a
--- contact). It is deleted only by whoever may change each of them, and one that belongs to a
--- contact private to another person is that person's alone, also to read. Decided before the
--- row goes, while the references, which the delete then clears, still name it; they are looked
--- up with the owner's rights, so that a private contact counts too.
-CREATE FUNCTION f_documents_refusal(p_id integer, p_action text) RETURNS text
+-- contact). It is deleted only by whoever may change each of them (one that no record refers to
+-- any more, such as the one a clipping's new document replaces, by whoever may write records), and
+-- one that belongs to a contact
+-- private to another person is that person's alone, also to read. Decided before the row goes,
+-- while the references, which the delete then clears, still name it; they are looked up with the
+-- owner's rights, so that a private contact counts too.
+CREATE FUNCTION f_documents_refusal(p_id integer, p_action text, p_creator integer DEFAULT NULL) RETURNS text
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_me integer := public.f_personen_get_current_user_id();
@@ -346,6 +348,12 @@ BEGIN
                   AND NOT coalesce(public.f_rights_may_change('public.contacts', c.id), true)) THEN
       RETURN 'contacts';
     END IF;
+    IF NOT EXISTS (SELECT 1 FROM public.clippings cl WHERE cl.documents_id = p_id)
+       AND NOT EXISTS (SELECT 1 FROM public.contacts c WHERE c.emailsourcedocument_id = p_id)
+       AND NOT coalesce(p_creator = v_me, false) AND public.f_rvusers_may('create', 'core') <> 'all'
+       AND public.f_rvusers_may('update', 'core') <> 'all' THEN
+      RETURN 'documents';
+    END IF;
   END IF;
   RETURN NULL;
 END
@@ -354,7 +362,7 @@ $$;
 CREATE FUNCTION f_trg_documents_delete() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  v_refused text := public.f_documents_refusal(OLD.id, 'delete');
+  v_refused text := public.f_documents_refusal(OLD.id, 'delete', OLD.personen_create_id);
 BEGIN
   IF v_refused IS NOT NULL THEN
     PERFORM public.f_rights_refuse('update', v_refused);

@@ -53,7 +53,8 @@ protected:
       "insert into emailsendings (id, emailtemplate_id) values (94101, 94101), (94102, 94101);"
       "insert into contacts (id, contacttype_id, to_table, personen_id, emailsendings_id) values "
       "  (94101, 6, 'personen', 94101, 94101);"
-      "insert into documents (id, name, data) values (94101, 'artikel.pdf', 'eA=='), (94102, 'mail.eml', 'eA==');"
+      "insert into documents (id, name, data) values (94101, 'artikel.pdf', 'eA=='), (94102, 'mail.eml', 'eA=='), "
+      "  (94103, 'uebrig.pdf', 'eA==');"
       "insert into contacts (id, contacttype_id, to_table, personen_id, emailsourcedocument_id, "
       "  visible_only_to_person_id) values (94102, 3, 'personen', 94101, 94102, 94003);"
       "insert into clippings (id, headline, documents_id) values (94101, 'Fremder Artikel', 94101);"
@@ -168,6 +169,8 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
     // private contact's stored mail is its person's alone.
     {"documents", "replace a clipping's document", "update documents set data = 'eQ==' where id = 94101", "nnnny"},
     {"documents", "delete another's clipping's document", "delete from documents where id = 94101", "nnyyy"},
+    {"documents", "delete another's document that no record refers to", "delete from documents where id = 94103",
+     "nyyyy"},
     {"documents", "read another's private stored mail", "select id from documents where id = 94102", "00y0y"},
     {"documents", "delete another's private stored mail", "delete from documents where id = 94102", "00y0y"},
     // Events and their participants.
