@@ -3,6 +3,7 @@
 #include "UserTestSupport.h"
 
 #include "app/AppNotificationReceivers.h"
+#include "db/DatabaseSettings.h"
 #include "db/cClientNotificationHandler.h"
 #include "db/cRecordSet.h"
 #include "foundation/InstallationSettings.h"
@@ -271,8 +272,20 @@ TEST_F(CurUserTest, IsAdminAsksTheServer)
 
   const ProgramUser chief = makeProgramUser("chefin", cPermissionValues());
   TestDatabase::instance().execAsSetupRole("grant relavo_admin to \"" + chief.role + "\"");
-  EXPECT_TRUE(logInAs(chief)->IsAdmin(nullptr));
+  const std::shared_ptr<cCurUser> administrator = logInAs(chief);
+  EXPECT_TRUE(administrator->IsAdmin(nullptr));
+  EXPECT_TRUE(administrator->IsAdministrator());
   EXPECT_EQ(mUI->windowMessages().size(), 1u);
+
+  // The installation's administrator account does not work for a user who is no administrator.
+  DatabaseSettings::setAdminUserName(chief.role);
+  DatabaseSettings::setAdminPassword(chief.password);
+  const auto user = logInAs(ordinary);
+  EXPECT_FALSE(user->IsAdministrator());
+  EXPECT_FALSE(user->IsAdmin(nullptr));
+  EXPECT_EQ(mUI->windowMessages().size(), 2u);
+  DatabaseSettings::setAdminUserName(QString());
+  DatabaseSettings::setAdminPassword(QString());
 }
 
 }  // namespace
