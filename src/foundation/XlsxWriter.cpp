@@ -1,11 +1,16 @@
 #include "foundation/XlsxWriter.h"
 
+#include "foundation/FileWriteFailure.h"
 #include "foundation/IOException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/ZipArchives.h"
 
 #include <QDateTime>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
+
+#include <cerrno>
 
 namespace {
 
@@ -126,7 +131,7 @@ QString cut(const QString& text)
 }  // namespace
 
 XlsxWriter::XlsxWriter(QIODevice* device, const QString& sheetName)
-  : mZip(ZipArchives::Get().CreateArchive(device, false))
+  : mDevice(device), mZip(ZipArchives::Get().CreateArchive(device, false))
 {
   if (!mZip)
     fail();
@@ -265,6 +270,13 @@ void XlsxWriter::flush()
 
 void XlsxWriter::fail() const
 {
+  // A file that could not take the bytes (a full disk): its own reason, taken before anything
+  // else can change it.
+  const int error = errno;
+  const auto* file = qobject_cast<const QFileDevice*>(mDevice);
+  // (A seek of the archive after the failed write clears the file's error, so a full disk is asked.)
+  if (file && (file->error() != QFileDevice::NoError || FileWriteFailure::IsDiskFull(error, file->fileName())))
+    throw IOException(FileWriteFailure::Message(file->fileName(), error, QFileInfo(file->fileName()).isFile()));
   throw IOException(
     QStringLiteral("Die Excel-Datei konnte nicht geschrieben werden (Fehler %1).").arg(mZip ? mZip->ErrorCode() : -1));
 }
