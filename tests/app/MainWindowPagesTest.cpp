@@ -160,14 +160,18 @@ TEST_F(MainWindowPages, ASlowQueryShowsTheBusyIndicatorAndItsRowsArriveOnTheMain
   QObject::connect(window->RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, window.data(),
                    [&] { shownOn = QThread::currentThread(); });
 
+  // What the page shows of the database's projects, which earlier tests may have filled.
+  const int before = window->LB_Projects->ListCount();
+  const auto arrived = [&] { return window->LB_Projects->ListCount() == 3 && window->LB_Projects->Cell(0, 0) == "r1"; };
   window->ExecuteSQL(rowsSQL(3, 0.6));
   // Handed over, not waited for: the list still shows what it showed.
   EXPECT_TRUE(window->IsLoadingPage(winMain::kPageProjects));
-  EXPECT_EQ(window->LB_Projects->ListCount(), 0);
+  EXPECT_EQ(window->LB_Projects->ListCount(), before);
   EXPECT_TRUE(waitFor([&] { return !window->CanvasLoaderContainerProjects->isHidden(); }));
-  EXPECT_EQ(window->LB_Projects->ListCount(), 0);
+  EXPECT_EQ(window->LB_Projects->ListCount(), before);
+  EXPECT_FALSE(arrived());
 
-  ASSERT_TRUE(waitFor([&] { return window->LB_Projects->ListCount() == 3; }));
+  ASSERT_TRUE(waitFor(arrived));
   EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
   EXPECT_TRUE(window->CanvasLoaderContainerProjects->isHidden());
   EXPECT_EQ(window->LB_Projects->Cell(0, 0), "r1");
