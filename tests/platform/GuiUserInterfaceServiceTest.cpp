@@ -6,9 +6,12 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,14 +44,27 @@ TEST_F(GuiService, VCardOpenDialogOffersVCardFilesAndReturnsTheChoice)
     title = dialog->windowTitle();
     filters = dialog->nameFilters();
     acceptCaption = dialog->labelText(QFileDialog::Accept);
-    dialog->selectFile(dir.filePath("Presse.VCF"));
+    // Answered as a user would: the upper-case file is listed, whatever the letter case of the
+    // filter, and its name is typed into the field.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const QModelIndex file = model->index(dir.filePath("Presse.VCF"));
+      return file.isValid() && (model->flags(file) & Qt::ItemIsEnabled) &&
+             model->rowCount(model->index(dir.path())) == 1;
+    }));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("Presse.VCF"));
     static_cast<QDialog*>(dialog)->accept();
   });
   const QString chosen = UIStuff::vCardOpenDialog("vCard importieren", "Importieren", dir.path());
   EXPECT_EQ(chosen, dir.filePath("Presse.VCF"));
   EXPECT_EQ(title, "vCard importieren");
   EXPECT_EQ(acceptCaption, "Importieren");
-  EXPECT_EQ(filters, QStringList{"vCard (*.vcf *.vcard)"});
+  // Matched in either case, so that the upper-case file above is offered; shown by name only.
+  EXPECT_EQ(filters, QStringList{"vCard (*.[vV][cC][fF] *.[vV][cC][aA][rR][dD])"});
 }
 
 TEST_F(GuiService, CancelledFileDialogReturnsNothing)

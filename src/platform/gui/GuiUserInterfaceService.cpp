@@ -14,6 +14,30 @@
 #include <QThread>
 
 namespace {
+
+// The name filters with every letter of their patterns matched in either case ("*.vcf" takes
+// "Presse.VCF" too), as the file system's own matching on Linux does not; the dialog shows the
+// filters' names only, without the patterns that say so.
+void setCaseInsensitiveNameFilters(QFileDialog& dialog, const QStringList& filters)
+{
+  QStringList matching;
+  for (const QString& filter : filters) {
+    const qsizetype open = filter.lastIndexOf(u'(');
+    const qsizetype close = filter.lastIndexOf(u')');
+    if (open < 0 || close < open) {
+      matching << filter;
+      continue;
+    }
+    QString patterns;
+    for (const QChar c : filter.mid(open + 1, close - open - 1))
+      patterns += c.isLetter() && c.toLower() != c.toUpper() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper())
+                                                             : QString(c);
+    matching << filter.left(open + 1) + patterns + filter.mid(close);
+  }
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(matching);
+}
+
 // A modal progress delivers events in every setValue while its caller works: it counts as an open
 // loop for as long as it exists.
 class DialogProgress : public UserInterfaceService::Progress
@@ -135,7 +159,7 @@ QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
   dialog->setFileMode(QFileDialog::ExistingFiles);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   if (!request.nameFilters.isEmpty())
-    dialog->setNameFilters(request.nameFilters);
+    setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
   if (!request.acceptCaption.isEmpty())
     dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
   QStringList chosen;
@@ -165,7 +189,7 @@ QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
     break;
   }
   if (!request.nameFilters.isEmpty())
-    dialog->setNameFilters(request.nameFilters);
+    setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
   if (!request.acceptCaption.isEmpty())
     dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
   if (!request.suggestedName.isEmpty())
