@@ -18,9 +18,9 @@ public:
       return;
     }
     QProcess mount;
-    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=%1,mode=0700").arg(bytes), QStringLiteral("tmpfs"),
-                                          mFolder.path()});
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=%1,mode=0700").arg(bytes), QStringLiteral("tmpfs"), mFolder.path()});
     if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0) {
       mReason = QStringLiteral("a small file system cannot be mounted here (root is needed): ") +
                 QString::fromLocal8Bit(mount.readAllStandardError()).trimmed();
