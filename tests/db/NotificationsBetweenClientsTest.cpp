@@ -200,8 +200,9 @@ TEST_F(NotificationsBetweenClients, ReconnectKeepsEveryChannelAndReloadsOnce)
   mDb->ListenToClippingevents(true);
   mDb->ListenToContactEvents(true);
   mDb->ListenToUserChanges(cID(5, false));
-  const QString before = Channels();
   Settle();
+  // The channels with the marker's, which Settle listens on.
+  const QString before = Channels();
   mReceivers->window = Window();
   mReceivers->rights = 0;
 

@@ -70,6 +70,8 @@ TEST_F(CurUserTest, TheUserIsTheRowOfTheSessionsRole)
 TEST_F(CurUserTest, AJobUserIsItsJob)
 {
   TestDatabase::instance().loadDemo();
+  // The users row's id is not the job's, so that the two are told apart below.
+  plainValue("select setval('rvusers_id_seq', nextval('jobs_id_seq') + 100)");
   const ProgramUser job = makeProgramUser("jobber", cPermissionValues(), 5007);
   const std::shared_ptr<cCurUser> user = logInAs(job);
   EXPECT_EQ(user->ModelId().stringValue(), "jobs:" + QString::number(job.jobId));

@@ -16,6 +16,10 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+#include <QTest>
+#include <QWidget>
+#endif
 
 #include <QByteArray>
 
@@ -67,6 +71,22 @@ private:
   std::filesystem::path mRoot;
 };
 
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+// A key click with Ctrl sent to a widget leaves Ctrl noted as held after its release; a later
+// test's list would then add a chosen row to its selection instead of choosing it alone. Each
+// test ends with no modifier held.
+class NoHeldModifiers : public ::testing::EmptyTestEventListener
+{
+  void OnTestEnd(const ::testing::TestInfo&) override
+  {
+    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+      return;
+    QWidget target;
+    QTest::keyRelease(&target, Qt::Key_Control);
+  }
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +103,9 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoHeldModifiers);
+#endif
     status = RUN_ALL_TESTS();
     // What was handed to deleteLater() after the last event loop ran (a closed connection's
     // notification watch) goes now, so that the leak check at exit reports only real leaks.
