@@ -93,8 +93,9 @@ LANGUAGE sql STABLE AS $$ SELECT f_personen_hidden(p.anonymizeforeverybodyexcept
 
 -- The columns of a table that an anonymisation hides: a person's personal data, salutations,
 -- social-media addresses and photo, the street, postcode and city of its private address, how
--- to reach it at work, and the salutation a contact with it (a mailing's delivery record) used. Users may not select them from the tables (50_grants.sql);
--- they read them through views that mask them, such as the two below.
+-- to reach it at work, and the salutation a contact with it (a mailing's delivery record) used.
+-- Users may not select them from the tables (50_grants.sql); they read them through views that
+-- mask them, such as the two below.
 CREATE FUNCTION f_anonymised_columns(p_table text) RETURNS text[]
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE lower(p_table)

@@ -322,11 +322,10 @@ $$;
 
 -- A stored document is part of the records that refer to it (a clipping, the stored mail of a
 -- contact). It is deleted only by whoever may change each of them (one that no record refers to
--- any more, such as the one a clipping's new document replaces, by whoever may write records), and
--- one that belongs to a contact
--- private to another person is that person's alone, also to read. Decided before the row goes,
--- while the references, which the delete then clears, still name it; they are looked up with the
--- owner's rights, so that a private contact counts too.
+-- any more, such as the one a clipping's new document replaces, by whoever may write records),
+-- and one that belongs to a contact private to another person is that person's alone, also to
+-- read. Decided before the row goes, while the references, which the delete then clears, still
+-- name it; they are looked up with the owner's rights, so that a private contact counts too.
 CREATE FUNCTION f_documents_refusal(p_id integer, p_action text, p_creator integer DEFAULT NULL) RETURNS text
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
