@@ -1,10 +1,12 @@
-// 10,000 mass e-mail messages to the local SMTP test server: the send thread's loop (each message
-// put together for its recipient, built with GMime, one transfer of its own) against a
-// plain libcurl client that sends the same messages, built beforehand, in the same run and in
-// alternating rounds. Prints both accept rates and their ratio. RELAVO_BENCH_MAILS sets another
-// count.
+// 10,000 mass e-mail messages of about 22 KB to a minimal SMTP sink on 127.0.0.1 (SmtpSink.h,
+// faster than both clients): the send thread's loop (each message put together for its
+// recipient, built with GMime, sent over the transfer's kept connection) against a plain libcurl
+// client that sends the same messages, built beforehand, one transfer per recipient over one
+// reused handle and so one connection, in the same run and in alternating rounds. Prints both
+// accept rates, their ratio with its aim, and the connections each opened. RELAVO_BENCH_MAILS
+// sets another count.
 #include "BenchMain.h"
-#include "SmtpTestServer.h"
+#include "SmtpSink.h"
 
 #include "foundation/MimeMessages.h"
 #include "mail/MassMailSender.h"
@@ -12,16 +14,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonObject>
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
+
+constexpr double kAim = 0.8;
 
 int count()
 {
@@ -37,7 +42,7 @@ PersonalMessage::Mailing mailing()
   m.subject = QStringLiteral("Einladung zur Sommerfeier – Grüße aus Köln");
   m.customerId = QStringLiteral("NULL");
   m.customerName = QStringLiteral("Beispiel Kunde");
-  m.attachments << MimeAttachment{QByteArray(20000, 'x'), QStringLiteral("Programm.pdf"),
+  m.attachments << MimeAttachment{QByteArray(15000, 'x'), QStringLiteral("Programm.pdf"),
                                   QStringLiteral("application/pdf"), QString()};
   return m;
 }
@@ -53,8 +58,16 @@ PersonalMessage::Recipient recipient(int i)
   return r;
 }
 
-double gOurs = 0;
-double gPlain = 0;
+struct Figures
+{
+  double oursPerSecond = 0;
+  double plainPerSecond = 0;
+  long oursConnections = 0;
+  long plainConnections = 0;
+  qint64 messageBytes = 0;
+  double ratio = 0;
+};
+Figures gFigures;
 
 struct Upload
 {
@@ -71,53 +84,69 @@ size_t readMessage(char* buffer, size_t size, size_t n, void* self)
   return size_t(chunk);
 }
 
-// The send thread's loop over the recipients from..to.
-int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients)
+// The send thread's loop over its recipients, with its transfer's own connection.
+int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients, int port,
+               long& connections)
 {
   MassMailSender::Server smtp;
   smtp.host = QStringLiteral("127.0.0.1");
-  smtp.port = SmtpTestServer::instance().plainPort();
+  smtp.port = port;
   int failed = 0;
-  MassMailSender(MimeMessages::Get(), m, smtp)
-    .SendAll(
-      recipients, [] { return false; },
-      [&](std::size_t, const MassMailSender::Outcome& outcome) { failed += outcome.code == 0 ? 0 : 1; });
+  MassMailSender sender(MimeMessages::Get(), m, smtp);
+  sender.SendAll(
+    recipients, [] { return false; },
+    [&](std::size_t, const MassMailSender::Outcome& outcome) { failed += outcome.code == 0 ? 0 : 1; });
+  connections += sender.ConnectionsOpened();
   return failed;
 }
 
-// Baseline: the same messages, prebuilt, each sent by a bare libcurl transfer of its own.
-int sendPlain(const std::vector<QByteArray>& messages, const std::vector<QByteArray>& rcpts)
+// Baseline: the same messages, prebuilt, one transfer each over one reused libcurl handle.
+int sendPlain(CURL* c, const std::vector<QByteArray>& messages, const std::vector<QByteArray>& rcpts, int port,
+              long& connections)
 {
-  const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(SmtpTestServer::instance().plainPort());
+  const QByteArray url = "smtp://127.0.0.1:" + QByteArray::number(port);
   int failed = 0;
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<anna@example.org>");
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
   for (std::size_t i = 0; i < messages.size(); ++i) {
-    CURL* c = curl_easy_init();
     curl_slist* to = curl_slist_append(nullptr, rcpts[i].constData());
     Upload upload{&messages[i]};
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, "<anna@example.org>");
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, to);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
     curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(messages[i].size()));
     failed += curl_easy_perform(c) == CURLE_OK ? 0 : 1;
+    long opened = 0;
+    curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &opened);
+    connections += opened;
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
     curl_slist_free_all(to);
-    curl_easy_cleanup(c);
   }
   return failed;
 }
 
-// Both in alternating rounds of a fifth each, so that neither gains from going first or last
-// on a server whose mail folder grows.
-void BM_SendWorkerAgainstPlainLibcurl(benchmark::State& state)
+double median(std::vector<double> values)
 {
-  SmtpTestServer::instance().setRules(QJsonObject{{"no_read_back", true}});
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Both in alternating rounds of a tenth each, the ratio taken round by round: on a shared
+// machine the load changes faster than a whole run lasts, and neither side gains from going first.
+void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
+{
   const PersonalMessage::Mailing m = mailing();
-  constexpr int kRounds = 5;
+  constexpr int kRounds = 10;
   for (auto _ : state) {
-    qint64 oursMs = 0;
-    qint64 plainMs = 0;
+    SmtpSink oursSink;
+    SmtpSink plainSink;
+    std::unique_ptr<CURL, void (*)(CURL*)> plain(curl_easy_init(), curl_easy_cleanup);
     int failed = 0;
+    Figures figures;
+    std::vector<double> ours;
+    std::vector<double> baseline;
+    std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
       std::vector<PersonalMessage::Recipient> recipients;
       std::vector<QByteArray> messages;
@@ -127,22 +156,31 @@ void BM_SendWorkerAgainstPlainLibcurl(benchmark::State& state)
         messages.push_back(MimeMessages::Get().Build(PersonalMessage::Parts(m, recipients.back())));
         rcpts.push_back("<" + recipients.back().address.toUtf8() + ">");
       }
+      figures.messageBytes = messages.front().size();
       QElapsedTimer clock;
       clock.start();
-      failed += sendWorker(m, recipients);
-      oursMs += clock.restart();
-      failed += sendPlain(messages, rcpts);
-      plainMs += clock.elapsed();
+      failed += sendWorker(m, recipients, oursSink.port(), figures.oursConnections);
+      const double oursRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, clock.nsecsElapsed()));
+      clock.restart();
+      failed += sendPlain(plain.get(), messages, rcpts, plainSink.port(), figures.plainConnections);
+      const double plainRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, clock.nsecsElapsed()));
+      ours.push_back(oursRate);
+      baseline.push_back(plainRate);
+      ratios.push_back(oursRate / plainRate);
     }
-    gOurs = count() * 1000.0 / double(std::max<qint64>(1, oursMs));
-    gPlain = count() * 1000.0 / double(std::max<qint64>(1, plainMs));
-    if (failed)
+    figures.oursPerSecond = median(ours);
+    figures.plainPerSecond = median(baseline);
+    figures.ratio = median(ratios);
+    gFigures = figures;
+    if (failed || oursSink.messages() != count() || plainSink.messages() != count())
       state.SkipWithError("transfers failed");
+    else if (figures.oursConnections != kRounds)
+      state.SkipWithError("the sending worker did not keep its connection (one a round)");
   }
-  state.counters["worker_mails_per_s"] = gOurs;
-  state.counters["libcurl_mails_per_s"] = gPlain;
+  state.counters["worker_mails_per_s"] = gFigures.oursPerSecond;
+  state.counters["persistent_libcurl_mails_per_s"] = gFigures.plainPerSecond;
 }
-BENCHMARK(BM_SendWorkerAgainstPlainLibcurl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SendWorkerAgainstPersistentLibcurl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -152,14 +190,18 @@ int main(int argc, char** argv)
     argc, argv, BenchMain::Forms::Platform,
     [&]() -> std::optional<int> {
       curl_global_init(CURL_GLOBAL_DEFAULT);
-      SmtpTestServer::instance().startTest();
       return std::nullopt;
     },
     [&] {
       BenchMain::RunChosen();
-      if (gOurs > 0 && gPlain > 0)
-        std::printf("%d mails: sending worker %.0f/s, plain libcurl %.0f/s, ratio %.2fx (aim >= 0.8x)\n", count(),
-                    gOurs, gPlain, gOurs / gPlain);
+      const Figures& f = gFigures;
+      if (f.oursPerSecond > 0 && f.plainPerSecond > 0) {
+        std::printf(
+          "%d mails of %lld bytes, medians of 10 alternating rounds: sending worker %.0f/s over %ld connection(s) "
+          "(one a round), persistent libcurl %.0f/s over %ld connection(s), ratio %.2fx (aim >= %.1fx)\n",
+          count(), static_cast<long long>(f.messageBytes), f.oursPerSecond, f.oursConnections, f.plainPerSecond,
+          f.plainConnections, f.ratio, kAim);
+      }
       return 0;
     });
 }

@@ -1,4 +1,4 @@
-// Saving a mailing with 10 000 recipients, in one run:
+// Saving a mailing with 10 000 recipients, in one run (aim: the function <= 1.5x the COPY):
 //  - COPY: the same 10 000 delivery rows copied into contacts over plain libpq (the baseline);
 //  - the save's statement: f_emailsendings_savecontacts with the five arrays of the recipient
 //    list, as the template window queues it at a first save.
@@ -123,6 +123,6 @@ int main(int argc, char** argv)
     return RunAgainstBaseline(
       {"BM_CopyContactRows", BM_CopyContactRows, "COPY of the delivery rows"},
       {"BM_SaveContactsFunction", BM_SaveContactsFunction, "f_emailsendings_savecontacts"},
-      [] { return QStringLiteral("saving a mailing with %1 recipients").arg(kRecipients).toStdString(); });
+      [] { return QStringLiteral("saving a mailing with %1 recipients").arg(kRecipients).toStdString(); }, "<= 1.5x");
   });
 }

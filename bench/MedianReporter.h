@@ -59,9 +59,10 @@ struct MeasuredPath
 
 // Runs a path against its baseline in five alternating rounds of wall time in milliseconds, then
 // prints the title (asked for after the runs, so it can name what they counted), both medians and
-// the ratio. Call after benchmark::Initialize and the data's set-up.
+// the ratio, with the ratio's aim when one is given ("<= 1.5x"). Call after benchmark::Initialize
+// and the data's set-up.
 inline int RunAgainstBaseline(const MeasuredPath& baseline, const MeasuredPath& path,
-                              const std::function<std::string()>& title)
+                              const std::function<std::string()>& title, const char* aim = nullptr)
 {
   for (int round = 0; round < 5; ++round)
     for (const MeasuredPath* measured : {&baseline, &path})
@@ -77,7 +78,8 @@ inline int RunAgainstBaseline(const MeasuredPath& baseline, const MeasuredPath& 
     std::printf("\nmedian wall time for %s\n", title().c_str());
     std::printf("  %-*s %10.2f ms  (baseline)\n", width, baseline.label, plain);
     if (const double t = medians.median(path.name); t > 0)
-      std::printf("  %-*s %10.2f ms  ratio %6.2f\n", width, path.label, t, t / plain);
+      std::printf("  %-*s %10.2f ms  ratio %6.2f%s%s%s\n", width, path.label, t, t / plain, aim ? "  (aim " : "",
+                  aim ? aim : "", aim ? ")" : "");
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

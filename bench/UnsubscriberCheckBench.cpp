@@ -2,8 +2,10 @@
 // in one run:
 //  - plain libpq: the same addresses as one citext[] parameter of "= any($1::citext[])" (the
 //    baseline);
-//  - the check's query: f_getUnsubscribersAmongEmails with the addresses as an array literal,
-//    through the program's connection, as the template window asks it.
+//  - the check's query: f_getUnsubscribersAmongEmails, limited to the caller's installation and
+//    the client company, with the addresses as one array parameter, through the program's
+//    connection, as the template window asks it.
+// Aim: the check at most 1.2 times the plain query.
 #include "BenchLibpq.h"
 #include "BenchMain.h"
 #include "MedianReporter.h"
@@ -78,9 +80,11 @@ int main(int argc, char** argv)
 {
   return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
     prepare();
-    return RunAgainstBaseline(
-      {"BM_PlainAnyQuery", BM_PlainAnyQuery, "plain libpq = any($1::citext[])"},
-      {"BM_UnsubscriberCheck", BM_UnsubscriberCheck, "f_getUnsubscribersAmongEmails"},
-      [] { return QStringLiteral("the unsubscriber check for %1 addresses").arg(kAddresses).toStdString(); });
+    return RunAgainstBaseline({"BM_PlainAnyQuery", BM_PlainAnyQuery, "plain libpq = any($1::citext[])"},
+                              {"BM_UnsubscriberCheck", BM_UnsubscriberCheck, "f_getUnsubscribersAmongEmails"}, [] {
+                                return QStringLiteral("the unsubscriber check for %1 addresses (aim: ratio <= 1.2)")
+                                  .arg(kAddresses)
+                                  .toStdString();
+                              });
   });
 }

@@ -14,12 +14,14 @@ CREATE EXTENSION IF NOT EXISTS citext;
 -- and membership of it is the administrator right; relavo_upload may read the password of the
 -- picture upload (every user by default; an administrator may narrow it to single logins);
 -- relavo_shared_login marks a login that many people share (the demonstration login), which the
--- rule of one client per login leaves alone (07_connections.sql).
+-- rule of one client per login leaves alone (07_connections.sql); relavo_tracking is the tracking
+-- service's login, which records opens, clicks and unsubscriptions and answers the program's
+-- questions about them (73_tracking.sql), and nothing else.
 DO $$
 DECLARE
   v_role text;
 BEGIN
-  FOREACH v_role IN ARRAY ARRAY['relavo_users', 'relavo_admin', 'relavo_upload', 'relavo_shared_login'] LOOP
+  FOREACH v_role IN ARRAY ARRAY['relavo_users', 'relavo_admin', 'relavo_upload', 'relavo_shared_login', 'relavo_tracking'] LOOP
     BEGIN
       EXECUTE format('CREATE ROLE %I NOLOGIN', v_role);
       IF v_role = 'relavo_upload' THEN
@@ -56,6 +58,11 @@ $$;
 
 GRANT USAGE, CREATE ON SCHEMA public TO relavo_admin;
 GRANT USAGE ON SCHEMA public TO relavo_users;
+-- What the tracking service records lives apart from the records: users reach it only through the
+-- service, the service reaches nothing else.
+CREATE SCHEMA tracking AUTHORIZATION relavo_admin;
+REVOKE ALL ON SCHEMA tracking FROM PUBLIC;
+GRANT USAGE ON SCHEMA tracking TO relavo_tracking;
 
 -- The connection limit of a user login. One client holds a few connections (the user connection,
 -- its query thread, a sending thread, administrator work), and while a second client takes over

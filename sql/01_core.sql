@@ -4,8 +4,7 @@ CREATE TABLE system (
   id integer PRIMARY KEY,
   structure_version integer NOT NULL,
   fp text,
-  path_to_send_script text,
-  lastcheckedforunsubscribers timestamp NOT NULL DEFAULT '2000-01-01 00:00:00'
+  path_to_send_script text
 );
 
 CREATE TABLE rv_log (
@@ -86,11 +85,14 @@ CREATE TABLE coretable (
   visible_only_to_person_id integer
 );
 
--- The organisations that use this installation; row 1 is the own one.
+-- The organisations that use this installation; row 1 is the own one. Each fetches its own
+-- unsubscriptions from the tracking service: the time of the newest one it took in so far is its
+-- own (53_unsubscriber.sql).
 CREATE TABLE rv_customers (
   id serial PRIMARY KEY,
   name text NOT NULL,
-  unsubscribeurl text
+  unsubscribeurl text,
+  lastcheckedforunsubscribers timestamp NOT NULL DEFAULT '2000-01-01 00:00:00'
 );
 INSERT INTO rv_customers (id, name) VALUES (1, 'Eigene Organisation');
 DO $$ BEGIN PERFORM setval('rv_customers_id_seq', 1000); END $$;

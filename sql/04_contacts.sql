@@ -12,6 +12,9 @@ CREATE TABLE contacts (
   contacttype_id integer REFERENCES contacttypes DEFERRABLE INITIALLY DEFERRED,
   emailsourcedocument_id integer,
   datetimesentonat timestamp,
+  -- When a delivery record's mail was handed to the desktop's mail program as a draft: nothing was
+  -- sent then, so the sent time stays as it is.
+  handedovertoclientat timestamp,
   name text,
   notiz text,
   anrede_brief text,

@@ -26,51 +26,71 @@ CREATE POLICY unsubscriber_delete ON unsubscriber FOR DELETE
 
 -- The addresses among p_emails that unsubscribed from the mailings of client company p_company
 -- (NULL: the installation customer's own mailings), for the caller's installation; an address
--- once per matching row.
+-- once per matching row. A plain SQL function with the caller's rights and no settings of its own,
+-- so that the query that calls it takes it in: with the addresses as a bound array the server
+-- then hashes a list of many thousand once, as for a plain "= any($1)".
 CREATE FUNCTION f_getUnsubscribersAmongEmails(p_emails citext[], p_company integer)
 RETURNS TABLE (email citext)
-LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
-BEGIN
-  -- Planned with the addresses at hand, so that a list of many thousand is hashed once instead of
-  -- searched for every stored row.
-  RETURN QUERY EXECUTE
-    'SELECT u.email FROM public.unsubscriber u '
-    'WHERE u.rv_customers_id = public.f_personen_get_current_rv_customers_id() '
-    'AND u.companies_id IS NOT DISTINCT FROM $2 AND u.email = ANY ($1)'
-    USING p_emails, p_company;
-END
+LANGUAGE sql STABLE AS $$
+  SELECT u.email FROM public.unsubscriber u
+   WHERE u.rv_customers_id = public.f_personen_get_current_rv_customers_id()
+     AND u.companies_id IS NOT DISTINCT FROM p_company
+     AND u.email = ANY (p_emails)
 $$;
 
--- Takes in what the tracking service recorded since the last fetch: the addresses with their
--- client companies (0 or NULL: the installation's own mailings) for the caller's installation,
--- each address once per company, and the time of the newest one as the time of the last fetch,
--- all in one transaction. The time only moves forward and never past now. Runs with the owner's
--- rights, as users do not write the system row.
-CREATE FUNCTION f_unsubscribers_take_in(p_emails citext[], p_companies integer[], p_newest timestamp)
+-- Takes in the unsubscriptions the program fetched from the tracking service for the caller's
+-- installation customer: the addresses p_emails with their client companies p_companies (0 or
+-- NULL: the customer's own mailings). Only what the service recorded after the customer's last
+-- fetch counts, checked against its records; anything else is ignored. The time of the last fetch
+-- moves to the newest recorded unsubscription taken in, but never past one the call did not bring
+-- (a fetch that missed it, or a login that leaves it out, cannot hide it from the next fetch), and
+-- never into the last minute, whose inserts may not all be visible yet. Each address is stored
+-- once per company; one for a company that is gone has nothing left to stop and is passed by.
+-- Runs with the owner's rights: users neither read what the service recorded nor write the
+-- customer row.
+CREATE FUNCTION f_unsubscribers_take_in(p_emails citext[], p_companies integer[])
 RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_customer integer := public.f_personen_get_current_rv_customers_id();
+  v_name text;
+  v_since timestamp;
+  v_gap timestamp;
+  v_newest timestamp;
   v_count integer;
 BEGIN
   IF cardinality(p_emails) IS DISTINCT FROM cardinality(p_companies) THEN
     RAISE EXCEPTION 'Adressen und Kunden passen nicht zusammen.';
   END IF;
-  INSERT INTO public.unsubscriber (email, companies_id, rv_customers_id)
-  SELECT DISTINCT r.email, nullif(r.company, 0), v_customer
-    FROM unnest(p_emails, p_companies) AS r(email, company)
-   WHERE r.email IS NOT NULL AND r.email <> ''
-     AND NOT EXISTS (SELECT 1 FROM public.unsubscriber u
-                      WHERE u.rv_customers_id = v_customer AND u.email = r.email
-                        AND u.companies_id IS NOT DISTINCT FROM nullif(r.company, 0));
-  GET DIAGNOSTICS v_count = ROW_COUNT;
-  IF p_newest IS NOT NULL THEN
-    UPDATE public.system
-       SET lastcheckedforunsubscribers = greatest(coalesce(lastcheckedforunsubscribers, 'epoch'),
-                                                  least(p_newest, localtimestamp));
+  -- Two clients that fetch at once take in one after the other.
+  SELECT c.name, c.lastcheckedforunsubscribers INTO v_name, v_since
+    FROM public.rv_customers c WHERE c.id = v_customer FOR UPDATE;
+  -- Company 0 stands for none on both sides, so that the comparison can be hashed.
+  SELECT min(t.create_ts) INTO v_gap
+    FROM tracking.unsubscriptions t
+   WHERE t.customer = v_name AND t.create_ts > v_since
+     AND NOT EXISTS (SELECT 1 FROM unnest(p_emails, p_companies) AS b(email, company)
+                      WHERE b.email = t.email AND coalesce(b.company, 0) = coalesce(t.companies_id, 0));
+  SELECT max(t.create_ts) INTO v_newest
+    FROM tracking.unsubscriptions t
+   WHERE t.customer = v_name AND t.create_ts > v_since AND (v_gap IS NULL OR t.create_ts < v_gap);
+  IF v_newest IS NULL THEN
+    RETURN 0;
   END IF;
+  INSERT INTO public.unsubscriber (email, companies_id, rv_customers_id)
+  SELECT DISTINCT t.email, t.companies_id, v_customer
+    FROM tracking.unsubscriptions t
+   WHERE t.customer = v_name AND t.create_ts > v_since AND t.create_ts <= v_newest
+     AND (t.companies_id IS NULL OR EXISTS (SELECT 1 FROM public.companies c WHERE c.id = t.companies_id))
+     AND NOT EXISTS (SELECT 1 FROM public.unsubscriber u
+                      WHERE u.rv_customers_id = v_customer AND u.email = t.email
+                        AND u.companies_id IS NOT DISTINCT FROM t.companies_id);
+  GET DIAGNOSTICS v_count = ROW_COUNT;
+  UPDATE public.rv_customers
+     SET lastcheckedforunsubscribers = greatest(v_since, least(v_newest, localtimestamp - interval '1 minute'))
+   WHERE id = v_customer;
   RETURN v_count;
 END
 $$;
-REVOKE EXECUTE ON FUNCTION f_unsubscribers_take_in(citext[], integer[], timestamp) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION f_unsubscribers_take_in(citext[], integer[], timestamp) TO relavo_users;
+REVOKE EXECUTE ON FUNCTION f_unsubscribers_take_in(citext[], integer[]) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION f_unsubscribers_take_in(citext[], integer[]) TO relavo_users;

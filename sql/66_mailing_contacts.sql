@@ -7,11 +7,14 @@ CREATE FUNCTION f_emailsendings_savecontacts_wanted(p_tables text[], p_personen 
 RETURNS TABLE (pos integer, to_table text, recipient_id integer, anrede text)
 LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, public, pg_temp AS $$
   SELECT DISTINCT ON (w.to_table, w.recipient_id) w.pos, w.to_table, w.recipient_id, w.anrede
-    FROM (SELECT g AS pos, lower(p_tables[g]) AS to_table,
-                 CASE lower(p_tables[g]) WHEN 'personen' THEN p_personen[g] WHEN 'jobs' THEN p_jobs[g]
-                                         WHEN 'companyunits' THEN p_companyunits[g] END AS recipient_id,
-                 nullif(p_anreden[g], '') AS anrede
-            FROM generate_series(1, coalesce(array_length(p_tables, 1), 0)) g) w
+    FROM (SELECT u.pos::integer AS pos, lower(u.t) AS to_table,
+                 CASE lower(u.t) WHEN 'personen' THEN u.p WHEN 'jobs' THEN u.j WHEN 'companyunits' THEN u.c END
+                   AS recipient_id,
+                 nullif(u.a, '') AS anrede
+            -- In one pass: an element of a text array, or of one with NULLs, is found by walking
+            -- the array from its start, which made a subscript per position quadratic.
+            FROM unnest(p_tables, p_personen, p_jobs, p_companyunits, p_anreden) WITH ORDINALITY
+                 AS u(t, p, j, c, a, pos)) w
    WHERE w.recipient_id IS NOT NULL
    ORDER BY w.to_table, w.recipient_id, w.pos;
 $$;
@@ -23,6 +26,10 @@ $$;
 -- deleted. Runs with the caller's rights, so the row rules of contacts hold as for any other
 -- write. A mailing without a row (a template window saved before its mailing was ever stored)
 -- has no delivery records to write. Answers the mailing's number of delivery records.
+--
+-- One statement: the list and the mailing's records are each read once and matched by hash
+-- joins, so a save takes time in proportion to the recipients (a record matched against the list
+-- one by one made saving a large mailing again quadratic). The three writes touch different rows.
 CREATE FUNCTION f_emailsendings_savecontacts(p_tables text[], p_personen integer[], p_jobs integer[],
                                              p_companyunits integer[], p_anreden text[],
                                              p_emailsendings_id integer, p_subject text,
@@ -37,43 +44,43 @@ BEGIN
     RETURN 0;
   END IF;
 
-  DELETE FROM public.contacts c
-   WHERE c.emailsendings_id = p_emailsendings_id
-     AND c.datetimesentonat IS NULL
-     AND NOT EXISTS (SELECT 1
-                       FROM public.f_emailsendings_savecontacts_wanted(p_tables, p_personen, p_jobs,
-                                                                       p_companyunits, p_anreden) w
-                      WHERE w.to_table = c.to_table
-                        AND w.recipient_id = coalesce(c.personen_id, c.jobs_id, c.companyunits_id));
-
-  -- The salutation is compared as the caller reads it (masked for a person anonymised for it).
-  UPDATE public.contacts c
-     SET anrede_brief = w.anrede, name = p_subject, customers_id = p_customers_id
-    FROM public.f_emailsendings_savecontacts_wanted(p_tables, p_personen, p_jobs, p_companyunits, p_anreden) w,
-         public.vw_contacts_masked m
-   WHERE c.emailsendings_id = p_emailsendings_id
-     AND c.datetimesentonat IS NULL
-     AND w.to_table = c.to_table
-     AND w.recipient_id = coalesce(c.personen_id, c.jobs_id, c.companyunits_id)
-     AND m.id = c.id
-     AND (m.anrede_brief IS DISTINCT FROM w.anrede OR c.name IS DISTINCT FROM p_subject
-          OR c.customers_id IS DISTINCT FROM p_customers_id);
-
-  INSERT INTO public.contacts (contacttype_id, name, anrede_brief, to_table, personen_id, jobs_id,
-                               companyunits_id, customers_id, emailsendings_id)
-  SELECT 6, p_subject, w.anrede, w.to_table,
-         CASE w.to_table WHEN 'personen' THEN w.recipient_id END,
-         CASE w.to_table WHEN 'jobs' THEN w.recipient_id END,
-         CASE w.to_table WHEN 'companyunits' THEN w.recipient_id END,
-         p_customers_id, p_emailsendings_id
-    FROM public.f_emailsendings_savecontacts_wanted(p_tables, p_personen, p_jobs, p_companyunits, p_anreden) w
-   WHERE NOT EXISTS (SELECT 1 FROM public.contacts c
-                      WHERE c.emailsendings_id = p_emailsendings_id
-                        AND c.to_table = w.to_table
-                        AND coalesce(c.personen_id, c.jobs_id, c.companyunits_id) = w.recipient_id)
-   ORDER BY w.pos;
-
-  SELECT count(*) INTO v_count FROM public.contacts c WHERE c.emailsendings_id = p_emailsendings_id;
+  WITH wanted AS MATERIALIZED (
+         SELECT * FROM public.f_emailsendings_savecontacts_wanted(p_tables, p_personen, p_jobs, p_companyunits,
+                                                                  p_anreden)),
+       existing AS MATERIALIZED (
+         SELECT c.id, c.to_table, coalesce(c.personen_id, c.jobs_id, c.companyunits_id) AS recipient_id,
+                c.datetimesentonat IS NOT NULL AS sent, c.anrede_brief, c.name, c.customers_id
+           -- The salutation as the caller may read it (masked for a person anonymised for it).
+           FROM public.vw_contacts_masked c
+          WHERE c.emailsendings_id = p_emailsendings_id),
+       gone AS (
+         DELETE FROM public.contacts c
+          USING existing e LEFT JOIN wanted w ON w.to_table = e.to_table AND w.recipient_id = e.recipient_id
+          WHERE c.id = e.id AND NOT e.sent AND w.recipient_id IS NULL
+         RETURNING c.id),
+       changed AS (
+         UPDATE public.contacts c
+            SET anrede_brief = w.anrede, name = p_subject, customers_id = p_customers_id
+           FROM existing e JOIN wanted w ON w.to_table = e.to_table AND w.recipient_id = e.recipient_id
+          WHERE c.id = e.id AND NOT e.sent
+            AND (e.anrede_brief IS DISTINCT FROM w.anrede OR e.name IS DISTINCT FROM p_subject
+                 OR e.customers_id IS DISTINCT FROM p_customers_id)
+         RETURNING c.id),
+       added AS (
+         INSERT INTO public.contacts (contacttype_id, name, anrede_brief, to_table, personen_id, jobs_id,
+                                      companyunits_id, customers_id, emailsendings_id)
+         SELECT 6, p_subject, w.anrede, w.to_table,
+                CASE w.to_table WHEN 'personen' THEN w.recipient_id END,
+                CASE w.to_table WHEN 'jobs' THEN w.recipient_id END,
+                CASE w.to_table WHEN 'companyunits' THEN w.recipient_id END,
+                p_customers_id, p_emailsendings_id
+           FROM wanted w LEFT JOIN existing e ON e.to_table = w.to_table AND e.recipient_id = w.recipient_id
+          WHERE e.id IS NULL
+          ORDER BY w.pos
+         RETURNING id)
+  -- Every part of the statement runs, whether the count names it or not.
+  SELECT (SELECT count(*) FROM existing) - (SELECT count(*) FROM gone) + (SELECT count(*) FROM added)
+    INTO v_count;
   RETURN v_count;
 END
 $$;

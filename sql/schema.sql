@@ -60,5 +60,6 @@ SET timezone = 'Europe/Berlin';
 \ir 67_clippings.sql
 \ir 72_statistics.sql
 \ir 68_company_projects.sql
+\ir 73_tracking.sql
 \ir 50_grants.sql
 \ir 90_seed.sql

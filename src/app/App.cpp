@@ -24,6 +24,8 @@
 #include "foundation/UserInterfaceService.h"
 #include "foundation/WebServiceSettings.h"
 #include "foundation/cAppVersion.h"
+#include "mail/DeliveryStamps.h"
+#include "mail/UnsubscriberCheck.h"
 #include "mail/cEMailFromExternalClient.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/cWebtrackerConnection.h"
@@ -191,7 +193,19 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
   // The main window's title names the installation's customer.
   winMain::setCustomerNameSource([this] { return RVCustomer(); });
   cEmailTemplate::setCustomerNameSource([this] { return RVCustomer(); });
-  winEmailTemplate::setUnsubscriberFetch([this] { checkForNewUnsubcribers(); });
+  winEmailTemplate::setUnsubscriberFetch([this] { return checkForNewUnsubcribers(); });
+  // The sent history's "track data" column: what the tracking service counted for each mailing.
+  winMain::setOpenInfoSource([](const QString& customer) {
+    std::vector<winMain::OpenInfo> rows;
+    const std::shared_ptr<cJSONRecordSet> answer = cWebtrackerConnection(customer).getTrackdata();
+    for (; answer && !answer->eof(); answer->moveNext()) {
+      const std::optional<cJSONDatabaseField> mailing = answer->Field(QStringLiteral("customercampaign_id"));
+      const std::optional<cJSONDatabaseField> text = answer->Field(QStringLiteral("trackdata"));
+      if (mailing && text)
+        rows.push_back({mailing->IntegerValue(), text->Stringvalue()});
+    }
+    return rows;
+  });
   // A request to a web database service waits with the busy cursor; the windows keep painting.
   cJSONDatabase::setBusyIndicator([](bool busy) {
     static std::optional<Qt::CursorShape> before;
@@ -323,7 +337,11 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
     if (App* app = App::instance())
       app->AbortBecauseOtherUserLoggedIn();
   });
-  DB::setUserConnectedHook(&Preferences::RecordUserConnected);
+  DB::setUserConnectedHook([] {
+    Preferences::RecordUserConnected();
+    // Sent times an earlier run could not store go in now.
+    DeliveryStamps::instance().Resume();
+  });
   // Changes announced by the server reach the logged-in user's rights (and later the windows).
   cClientNotificationHandler::SetReceivers(std::make_shared<AppNotificationReceivers>());
   DB::setPasswordWindowOpener([](const QString& message) {
@@ -362,6 +380,7 @@ App::~App()
   IF_RecentItems::install(nullptr);
   RecentRecordOpener::install(nullptr);
   winMain::setCustomerNameSource({});
+  winMain::setOpenInfoSource({});
   cModel::setWindowFactory(nullptr);
   cJob::setHistoryDialogOpener({});
   cPGDatabase::setOtherLoginHandler({});
@@ -669,16 +688,7 @@ QString App::getUnsubscribeURL() const { return UnsubscribePage::getUnsubscribeU
 
 void App::setUnsubscribeURL(const QString& url) { UnsubscribePage::setUnsubscribeURL(url); }
 
-void App::checkForNewUnsubcribers()
-{
-  try {
-    cWebtrackerConnection connection;
-    connection.getNewUnsubscribers();
-  } catch (...) {
-    if (QThread::currentThread() == thread())
-      UIStuff::gMessage(QStringLiteral("Es gab ein Problem bei der Überprüfung der Unsubscriber."));
-  }
-}
+QString App::checkForNewUnsubcribers() { return UnsubscriberCheck::FetchNew(); }
 
 QString App::getSendScriptLocation() const
 {

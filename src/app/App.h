@@ -108,8 +108,8 @@ public:
   QString getUnsubscribeURL() const;
   void setUnsubscribeURL(const QString& url);
   // Brings the unsubscriptions the tracking service recorded since the last fetch into the local
-  // list. Never raises: a failure is said on the main thread and passes silently elsewhere.
-  void checkForNewUnsubcribers();
+  // list. Never raises and shows nothing: empty when the list is complete, else why it may not be.
+  QString checkForNewUnsubcribers();
   QString getSendScriptLocation() const;
   QString getEmailClient() const;
   void setEmailClient(const QString& name);

@@ -6,6 +6,7 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
+#include "foundation/cInputRefusedException.h"
 #include "foundation/cUserPermissionViolationException.h"
 #include "ui/controls/ApplicationCursor.h"
 
@@ -59,6 +60,11 @@ bool Handle(const std::exception_ptr& failure)
     }
     if (const auto* statement = dynamic_cast<const DatabaseException*>(&e)) {
       UIStuff::gMessage(statement->message());
+      return true;
+    }
+    // A record's refusal says why itself; it is no fault of the program.
+    if (const auto* refused = dynamic_cast<const cInputRefusedException*>(&e)) {
+      UIStuff::gMessage(refused->message());
       return true;
     }
     return dealWithUnhandledException(e);

@@ -16,8 +16,8 @@ constexpr int kMaximumReportLength = 6000;
 
 // Cancellations, refused rights and a missing inline picture of a mail stay silent; a lost
 // connection shows its reason and is dropped, so the next use connects afresh; a failed statement
-// shows its message; anything else is reported (dealWithUnhandledException). Always true: the
-// program goes on.
+// and a record's refusal of a value show their message; anything else is reported
+// (dealWithUnhandledException). Always true: the program goes on.
 bool Handle(const std::exception_ptr& failure);
 // Writes the error report to the system log and offers to mail it to the support address.
 bool dealWithUnhandledException(const std::exception& e);

@@ -1,5 +1,7 @@
 #include "PgValue.h"
 
+#include "foundation/LocaleReading.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -193,14 +195,10 @@ std::optional<QDate> typedDate(const char* value, int length)
   const QString text = trimmedText(value, length);
   for (const QString& format : {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
                                 QStringLiteral("d.M.yyyy"), QStringLiteral("d.M.yy")}) {
-    QDate date = locale.toDate(text, format);
-    if (date.isValid()) {
-      // Qt reads two-digit years as 19xx; the user means the nearest century up to 20 years ahead.
-      if (!format.contains(QLatin1String("yyyy")) && date.year() < 2000 &&
-          date.year() + 100 <= QDate::currentDate().year() + 20)
-        date = date.addYears(100);
+    // Two-digit years by the rule of every date field.
+    const QDate date = LocaleReading::ReadDate(text, format);
+    if (date.isValid())
       return date;
-    }
   }
   return std::nullopt;
 }

@@ -85,12 +85,29 @@ QByteArray cJSONDatabase::RequestBody(const QString& sql) const
                                   {QStringLiteral("sql"), component(sql)}});
 }
 
-std::shared_ptr<cJSONRecordSet> cJSONDatabase::SQLSelect(const QString& sql)
+QByteArray cJSONDatabase::QuestionBody(const QString& question, const QList<QPair<QString, QString>>& values) const
+{
+  QList<QPair<QString, QString>> fields{{QStringLiteral("username"), mUserName},
+                                        {QStringLiteral("password"), mPassword},
+                                        {QStringLiteral("question"), question}};
+  fields << values;
+  return HttpsClient::formEncode(fields);
+}
+
+std::shared_ptr<cJSONRecordSet> cJSONDatabase::SQLSelect(const QString& sql) { return post(RequestBody(sql)); }
+
+std::shared_ptr<cJSONRecordSet> cJSONDatabase::Ask(const QString& question,
+                                                   const QList<QPair<QString, QString>>& values)
+{
+  return post(QuestionBody(question, values));
+}
+
+std::shared_ptr<cJSONRecordSet> cJSONDatabase::post(const QByteArray& body)
 {
   HttpsClient::Request request;
   request.method = HttpsClient::Method::Post;
   request.url = mServiceURL;
-  request.postBody = RequestBody(sql);
+  request.postBody = body;
   request.stalledSeconds = WebServiceSettings::JSONServiceTimeoutSeconds();
   // The body counts whatever the status; no answer is the empty answer.
   const HttpsResponse response = performWaiting(request);

@@ -2,6 +2,8 @@
 
 #include "db/cJSONRecordSet.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +28,9 @@ public:
   std::shared_ptr<cJSONRecordSet> SQLSelect(const QString& sql);
   // Not offered by the service: sends nothing.
   bool SQLExecute(const QString&) { return false; }
+  // One of the fixed questions of a service that takes no statements: the account, the
+  // question's name and its values go as form fields, each encoded once. Answered as SQLSelect.
+  std::shared_ptr<cJSONRecordSet> Ask(const QString& question, const QList<QPair<QString, QString>>& values);
 
   // Shows or ends the busy state while a request of the main thread waits; the application
   // installs the busy cursor here.
@@ -34,6 +39,7 @@ public:
   // The form the request posts (the user name and the statement encoded twice, the proxy
   // decodes them twice).
   QByteArray RequestBody(const QString& sql) const;
+  QByteArray QuestionBody(const QString& question, const QList<QPair<QString, QString>>& values) const;
 
   // An answer of the service taken apart: the text before the rows (a message of the service)
   // and the rows as SQLSelect answers them.
@@ -45,6 +51,8 @@ public:
   static Answer ReadAnswer(const QString& answer);
 
 protected:
+  std::shared_ptr<cJSONRecordSet> post(const QByteArray& body);
+
   QString mHost;
   QString mUserName;
   QString mPassword;

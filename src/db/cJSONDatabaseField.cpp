@@ -1,5 +1,7 @@
 #include "db/cJSONDatabaseField.h"
 
+#include "foundation/LocaleReading.h"
+
 #include "foundation/RuntimeException.h"
 
 #include <QLocale>
@@ -51,9 +53,9 @@ std::optional<QDateTime> cJSONDatabaseField::DateValue() const
       dateTime = QDateTime(locale.toDate(mValue, format), QTime(0, 0));
     if (!dateTime.isValid())
       continue;
-    // Qt reads a two-digit year as 19xx; a user who types 05.03.24 means 2024.
-    if (!locale.dateFormat(format).contains(QLatin1String("yyyy")) && dateTime.date().year() < 1950)
-      dateTime = dateTime.addYears(100);
+    // Qt reads a two-digit year as 19xx; it stands for what it does in every date field.
+    if (!locale.dateFormat(format).contains(QLatin1String("yyyy")))
+      dateTime = dateTime.addYears(LocaleReading::FullYear(dateTime.date().year() % 100) - dateTime.date().year());
     return dateTime;
   }
   if (mValue.isEmpty() || !mValue.contains(u'-'))

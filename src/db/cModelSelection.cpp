@@ -33,7 +33,18 @@ cModelSelection::ModelPtr cModelSelection::resolved(const Member& member) const
     return nullptr;
   ModelPtr made = evMakeModels({member.source}).front();
   member.made = made;
+  if (++mMadeSinceSweep >= 1024)
+    forgetReleased();
   return made;
+}
+
+void cModelSelection::forgetReleased() const
+{
+  mMadeSinceSweep = 0;
+  mModels.ForEach([](const QString&, const Member& member) {
+    if (!member.held && member.made.expired())
+      member.made.reset();
+  });
 }
 
 void cModelSelection::RemoveModel(const ModelPtr& model)

@@ -121,6 +121,11 @@ private:
   static QString KeyOf(IF_Model& model);
   static ModelPtr live(const Member& member) { return member.held ? member.held : member.made.lock(); }
   ModelPtr resolved(const Member& member) const;
+  // A made record and its reference count are one allocation, which a weak reference keeps after
+  // the record's last holder let it go: a walk over a large set would keep every record it made.
+  // The references of records gone are dropped every so many makes.
+  void forgetReleased() const;
 
   CiOrderedMap<Member> mModels;
+  mutable int mMadeSinceSweep = 0;
 };

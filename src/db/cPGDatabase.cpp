@@ -335,7 +335,14 @@ void cPGDatabase::Reconnect()
     ~Done() { tried = false; }
   } done{mTriedToReconnect};
   const int previous = BackendID();
-  connect();
+  try {
+    connect();
+  } catch (const DatabaseConnectionNotAvailableException&) {
+    // The guard is against reconnecting from inside this attempt; a later statement, after the
+    // server is back, tries again.
+    mTriedToReconnect = false;
+    throw;
+  }
   if (previous != 0 && previous != BackendID())
     endOwnPreviousSession(previous);
 }

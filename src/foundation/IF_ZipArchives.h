@@ -28,6 +28,9 @@ struct ZipEntryInfo
   // Reading: as the archive holds them.
   QFileDevice::Permissions permissions;
   bool symbolicLink = false;
+  // Reading: the sizes the archive states, which a made-up archive may state wrongly.
+  qint64 compressedSize = 0;
+  qint64 uncompressedSize = 0;
 };
 
 // An archive being written. One entry at a time: BeginEntry, write to the device it gives,

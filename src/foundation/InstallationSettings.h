@@ -73,14 +73,15 @@ inline constexpr char PicturePublicAddress[] = "PicturePublicAddress";
 // The customer file server whose web file browser the editor may open in a window of its own
 // (https://host; the customer's folder and the browser's page are added). Empty: no file browser.
 inline constexpr char FileBrowserAddress[] = "FileBrowserAddress";
-// The tracking service: the https address of its database proxy's host, the account of its
-// tracking database there (the password is a secret, so only the user may read the file that
-// holds it) and the https host that serves the open pixel and the link redirect.
+// The tracking service: the https address of the host of its proxy, which answers the program's
+// questions about opens, clicks and unsubscriptions, with the account the proxy takes (its
+// password is a secret); the https host that serves the open pixel and the link redirect; and the
+// key that signs the codes of tracking and unsubscribe addresses, which the service holds too.
 inline constexpr char TrackingProxyHost[] = "TrackingProxyHost";
-inline constexpr char TrackingDatabaseUser[] = "TrackingDatabaseUser";
-inline constexpr char TrackingDatabasePassword[] = "TrackingDatabasePassword";
-inline constexpr char TrackingDatabaseName[] = "TrackingDatabaseName";
+inline constexpr char TrackingProxyUser[] = "TrackingProxyUser";
+inline constexpr char TrackingProxyPassword[] = "TrackingProxyPassword";
 inline constexpr char TrackingWebHost[] = "TrackingWebHost";
+inline constexpr char TrackingSigningSecret[] = "TrackingSigningSecret";
 }  // namespace Key
 
 // The value of the key; when no file sets it, the built-in default of a known key ("" for others).

@@ -12,9 +12,19 @@ namespace LocaleReading {
 // begins with no number gives 0.
 double CDbl(const QString& text);
 
+// The year a two-digit year stands for, wherever a date is typed: the nearest year not more than
+// 20 years ahead of today (in 2026, 46 is 2046 and 47 is 1947).
+int FullYear(int twoDigits);
+
+// The date of a text in one date format of QLocale. Numeric forms (d, dd, M, MM, yy, yyyy and
+// separators) are read whole, a two-digit year by FullYear before the date is checked; other
+// forms go to QLocale. An invalid date when the text does not fit.
+QDate ReadDate(const QString& text, const QString& format);
+
 // A calendar date in one of the user's forms: the short form with one or two digits for day and
 // month and a two- or four-digit year (two digits mean the nearest year not more than 20 years
-// ahead), the long form, or ISO (2024-03-05). Answers false and leaves date alone otherwise.
+// ahead), the long form, or ISO (2024-03-05, nothing before or after it). Answers false and
+// leaves date alone otherwise.
 bool ParseDate(const QString& text, QDate& date);
 
 }  // namespace LocaleReading

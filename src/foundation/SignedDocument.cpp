@@ -25,6 +25,14 @@ bool isHex(const QByteArray& text)
   return text.size() % 2 == 0;
 }
 
+bool isLowerHex(const QByteArray& text)
+{
+  for (const char ch : text)
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')))
+      return false;
+  return !text.isEmpty() && text.size() % 2 == 0;
+}
+
 }  // namespace
 
 namespace SignedDocument {
@@ -65,8 +73,10 @@ Check Verify(const QByteArray& document, const QString& publicKeyHex, QByteArray
   const Packet packet = SeparatePacket(document);
   if (!packet.signatureLine.startsWith(kMarker))
     return Check::BadMarker;
-  const QByteArray hex = packet.signatureLine.mid(qsizetype(sizeof(kMarker) - 1)).trimmed();
-  if (!isHex(hex) || !VerifySignature(packet.data, QByteArray::fromHex(hex), publicKeyHex))
+  // The line exactly as scripts/sign-document writes it: lower-case hex digits and nothing else,
+  // so that no other spelling of a signature passes for it.
+  const QByteArray hex = packet.signatureLine.mid(qsizetype(sizeof(kMarker) - 1));
+  if (!isLowerHex(hex) || !VerifySignature(packet.data, QByteArray::fromHex(hex), publicKeyHex))
     return Check::BadSignature;
   if (data)
     *data = packet.data;

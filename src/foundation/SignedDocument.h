@@ -4,8 +4,9 @@
 #include <QString>
 
 // Documents the update site publishes (the schema updates, the list of program versions) carry a
-// first line of the marker "RVUP " and the hexadecimal RSA signature (PKCS #1 v1.5 over SHA-256)
-// of everything after that line's break, byte for byte. scripts/sign-document makes them.
+// first line of the marker "RVUP " and the hexadecimal RSA signature (PKCS #1 v1.5 over SHA-256,
+// lower-case digits, nothing else on the line) of everything after that line's break, byte for
+// byte. scripts/sign-document makes them.
 namespace SignedDocument {
 
 inline constexpr char kMarker[] = "RVUP ";

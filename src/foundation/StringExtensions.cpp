@@ -3,6 +3,7 @@
 #include "RuntimeException.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -143,12 +144,28 @@ QString textArray(const QStringList& texts, QStringView type)
 // UTF-8 form.
 QString withPairedSurrogates(const QString& text)
 {
-  QString out = text;
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    if (out[i].isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+  // Read without a copy first: nearly every text holds no unpaired half and comes back as it is
+  // (bound parameters of many thousand addresses pass through here).
+  const QChar* in = text.constData();
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  for (; i < size; ++i) {
+    if (!in[i].isSurrogate())
+      continue;
+    if (in[i].isHighSurrogate() && i + 1 < size && in[i + 1].isLowSurrogate())
       ++i;
-    else if (out[i].isSurrogate())
-      out[i] = QChar(QChar::ReplacementCharacter);
+    else
+      break;
+  }
+  if (i == size)
+    return text;
+  QString out = text;
+  QChar* data = out.data();
+  for (; i < size; ++i) {
+    if (data[i].isHighSurrogate() && i + 1 < size && data[i + 1].isLowSurrogate())
+      ++i;
+    else if (data[i].isSurrogate())
+      data[i] = QChar(QChar::ReplacementCharacter);
   }
   return out;
 }
@@ -197,7 +214,39 @@ QString getAsSQLParameterText(const QString& text)
   if (text.isNull())
     return text;
   QString out = withPairedSurrogates(text);
-  out.remove(QChar(0));
+  if (out.contains(QChar(0)))
+    out.remove(QChar(0));
+  return out;
+}
+
+QString getAsSQLArrayParameterText(const QStringList& texts)
+{
+  // Measured first, then written in one go: the list may hold many thousand addresses. The
+  // parameter as a whole goes through getAsSQLParameterText when it is bound.
+  const auto escaped = [](QChar c) { return c == u'"' || c == u'\\'; };
+  qsizetype size = 2 + std::max<qsizetype>(texts.size() - 1, 0);
+  for (const QString& t : texts)
+    size += t.isEmpty() ? 4 : t.size() + 2 + std::count_if(t.cbegin(), t.cend(), escaped);
+  QString out(size, Qt::Uninitialized);
+  QChar* dst = out.data();
+  *dst++ = u'{';
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    if (i > 0)
+      *dst++ = u',';
+    if (texts[i].isEmpty()) {
+      for (const QChar c : QStringView(u"NULL"))
+        *dst++ = c;
+      continue;
+    }
+    *dst++ = u'"';
+    for (const QChar c : texts[i]) {
+      if (escaped(c))
+        *dst++ = u'\\';
+      *dst++ = c;
+    }
+    *dst++ = u'"';
+  }
+  *dst++ = u'}';
   return out;
 }
 
@@ -526,20 +575,23 @@ qsizetype numberOfOccurances(const QString& text, const QString& part)
 
 // ---- mail header, HTML and CSV forms, byte-order marks ----
 
+namespace {
+// The HTML names of the characters 160 to 255, in code order.
+constexpr const char* kLatin1Names[96] = {
+  "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
+  "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
+  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
+  "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
+  "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
+  "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
+  "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
+  "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+  "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
+};
+}  // namespace
+
 QString EncodingToHTML(const QString& text)
 {
-  // The HTML names of the characters 160 to 255, in code order.
-  static constexpr const char* kLatin1Names[96] = {
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
-    "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",
-    "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave",
-    "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",
-    "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",
-    "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute",
-    "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave",
-    "iacute", "icirc",  "iuml",   "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml",
-  };
   QString out;
   out.reserve(text.size() + text.size() / 8);
   for (const QChar c : text) {
@@ -558,6 +610,52 @@ QString EncodingToHTML(const QString& text)
       out += c;
   }
   return out;
+}
+
+QString DecodeHTMLCharacterReferences(const QString& text,
+                                      const std::function<QString(const QString& reference)>& unknownName)
+{
+  if (!text.contains(u'&'))
+    return text;
+  static const QRegularExpression reference(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
+  QString decoded;
+  qsizetype last = 0;
+  for (auto it = reference.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    decoded += QStringView(text).mid(last, match.capturedStart() - last);
+    last = match.capturedEnd();
+    const QString name = match.captured(1);
+    bool ok = false;
+    char32_t code = 0;
+    if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
+      code = name.mid(2).toUInt(&ok, 16);
+    else if (name.startsWith(u'#'))
+      code = name.mid(1).toUInt(&ok, 10);
+    else {
+      static const QHash<QString, char32_t> named = [] {
+        QHash<QString, char32_t> names{{QStringLiteral("amp"), u'&'},
+                                       {QStringLiteral("lt"), u'<'},
+                                       {QStringLiteral("gt"), u'>'},
+                                       {QStringLiteral("quot"), u'"'},
+                                       {QStringLiteral("apos"), u'\''}};
+        for (char32_t c = 160; c <= 255; ++c)
+          names.insert(QString::fromLatin1(kLatin1Names[c - 160]), c);
+        return names;
+      }();
+      const auto found = named.constFind(name);
+      ok = found != named.constEnd();
+      if (ok)
+        code = *found;
+    }
+    if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code))
+      decoded += QString::fromUcs4(&code, 1);
+    else if (!ok && !name.startsWith(u'#') && unknownName)
+      decoded += unknownName(match.captured(0));
+    else
+      decoded += match.captured(0);
+  }
+  decoded += QStringView(text).mid(last);
+  return decoded;
 }
 
 QString HTMLify(const QString& original)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Helpers on texts. Comparisons and searches ignore letter case unless said otherwise; positions
 // count characters. The SQL forms write values for PostgreSQL escape string constants (E'...');
 // every statement the program sends is built with them or with bound parameters.
@@ -33,6 +35,10 @@ QString getAsSQLfriendlyCiTextArrayString(const QStringList& texts);
 // surrogates as U+FFFD, as in the literal forms (the server can store neither); nothing else
 // changes. A null text stays null (NULL).
 QString getAsSQLParameterText(const QString& text);
+// The texts as one bound array parameter carries them ({"a",NULL,...}, each element quoted with
+// its quotes and backslashes escaped, cast by the statement); an empty element becomes NULL, as
+// in the literal form.
+QString getAsSQLArrayParameterText(const QStringList& texts);
 
 // The text with every unpaired UTF-16 surrogate replaced by U+FFFD, so that it has a proper
 // UTF-8 form (Qt would write "?" for it).
@@ -114,6 +120,11 @@ QString HTMLify(const QString& text);
 // signs (160 to 255) by their HTML names ("ß" gives "&szlig;"). Line endings and all other
 // characters stay as they are.
 QString EncodingToHTML(const QString& text);
+// The text with its HTML character references decoded: numeric ones, "&amp;", "&lt;", "&gt;",
+// "&quot;", "&apos;" and the names EncodingToHTML writes. Any other name goes to unknownName (the
+// whole reference, "&hellip;"), which answers its text; without one it stays as written.
+QString DecodeHTMLCharacterReferences(const QString& text,
+                                      const std::function<QString(const QString& reference)>& unknownName = {});
 
 // The text as RFC 2047 encoded words (UTF-8, Base64) folded by CR LF and a space between words.
 // Words hold whole characters and stay within the 75-character limit; nothing follows the last

@@ -2,6 +2,7 @@
 
 #include "foundation/ExceptionHelpers.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 #include <chrono>
@@ -109,10 +110,20 @@ void Task::InternalPushEvent(TaskEvent event)
 
 void Task::InternalDispatchEvents()
 {
+  // A worker faster than the handling of its events would otherwise keep the main thread here
+  // for as long as it runs: after a short while the rest waits for the next turn of the loop.
+  QElapsedTimer turn;
+  turn.start();
   for (;;) {
     std::unique_lock lock(mLock);
     if (mEvents.empty()) {
       mDeliveryArmed = false;
+      return;
+    }
+    if (turn.elapsed() >= kDispatchMilliseconds) {
+      lock.unlock();
+      QMetaObject::invokeMethod(
+        this, [this] { InternalDispatchEvents(); }, Qt::QueuedConnection);
       return;
     }
     const TaskEvent event = std::move(mEvents.front());

@@ -63,6 +63,8 @@ protected:
 private:
   struct KillSignal
   {};
+  // How long one turn of the main thread's loop hands events over at most.
+  static constexpr qint64 kDispatchMilliseconds = 20;
 
   void Event_Run();
   void InternalPushEvent(TaskEvent event);

@@ -68,6 +68,7 @@ public:
     QString directory;
     QString suggestedName;
     QStringList nameFilters;  // "vCard (*.vcf *.vcard)"; matched without regard to letter case
+    QString note;             // shown beside the files when not empty: what the file is to hold
     QWidget* parent = nullptr;
   };
 

@@ -6,6 +6,7 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <cerrno>
 
@@ -14,6 +15,8 @@ namespace {
 const QString kBodyEntry = QStringLiteral("word/document.xml");
 const QString kParagraph = QStringLiteral("w:p");
 const QString kText = QStringLiteral("w:t");
+// A letter template holds text and a few pictures; an archive that unpacks to far more is none.
+constexpr ZipArchives::Limits kLimits{WordDocument::kMaxPartBytes, WordDocument::kMaxBytes, 200};
 
 QString fieldOf(const QString& name) { return u'«' + name + u'»'; }
 
@@ -38,16 +41,84 @@ void setText(QDomElement& element, const QString& text)
   element.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
 }
 
-// XML 1.0 has no place for most control characters; a line break is made a break of the run.
-QString printable(const QString& text)
+// Only what XML 1.0 allows in a text: no control character but tab and line feed (a line break is
+// made a break of the run), no half of a surrogate pair, neither U+FFFE nor U+FFFF.
+QString xmlCharacters(const QString& text)
 {
   QString out;
   out.reserve(text.size());
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
-      out.append(c);
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+      out.append(c).append(text.at(++i));
+      continue;
+    }
+    const char16_t u = c.unicode();
+    if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != u'\t' && u != u'\n'))
+      continue;
+    out.append(c);
   }
   return out;
+}
+
+// The document's XML with every text node as it stands. QDomDocument::setContent of Qt 6.4
+// drops text that is only white space, and with it the blank a run of its own holds between two
+// words. A document type declaration has no place in a Word part and is refused with its
+// entities.
+std::optional<QDomDocument> parseKeepingText(const QByteArray& xml)
+{
+  QXmlStreamReader reader(xml);
+  reader.setNamespaceProcessing(false);
+  // Named, so that the document exists; an empty document type name is never written.
+  QDomDocument document{QString()};
+  QDomNode current = document;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+    case QXmlStreamReader::StartDocument: {
+      if (reader.documentVersion().isEmpty())
+        break;
+      QString declaration = QStringLiteral("version=\"%1\"").arg(reader.documentVersion());
+      if (!reader.documentEncoding().isEmpty())
+        declaration += QStringLiteral(" encoding=\"%1\"").arg(reader.documentEncoding());
+      if (reader.isStandaloneDocument())
+        declaration += QStringLiteral(" standalone=\"yes\"");
+      document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"), declaration));
+      break;
+    }
+    case QXmlStreamReader::DTD:
+    case QXmlStreamReader::EntityReference:
+      return std::nullopt;
+    case QXmlStreamReader::StartElement: {
+      QDomElement element = document.createElement(reader.qualifiedName().toString());
+      for (const QXmlStreamAttribute& attribute : reader.attributes())
+        element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+      current = current.appendChild(element);
+      break;
+    }
+    case QXmlStreamReader::EndElement:
+      current = current.parentNode();
+      break;
+    case QXmlStreamReader::Characters:
+      if (current.isDocument())
+        break;  // the blanks between the declaration and the root
+      current.appendChild(reader.isCDATA() ? QDomNode(document.createCDATASection(reader.text().toString()))
+                                           : QDomNode(document.createTextNode(reader.text().toString())));
+      break;
+    case QXmlStreamReader::Comment:
+      current.appendChild(document.createComment(reader.text().toString()));
+      break;
+    case QXmlStreamReader::ProcessingInstruction:
+      current.appendChild(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                               reader.processingInstructionData().toString()));
+      break;
+    default:
+      break;
+    }
+  }
+  if (reader.hasError() || document.documentElement().isNull())
+    return std::nullopt;
+  return document;
 }
 
 // Puts the text into the text element, a line break of it becoming a w:br between two text
@@ -56,7 +127,7 @@ void setRunText(QDomElement& textElement, const QString& text)
 {
   QString normal = text;
   normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  const QStringList lines = printable(normal).split(u'\n');
+  const QStringList lines = xmlCharacters(normal).split(u'\n');
   setText(textElement, lines.front());
   QDomNode parent = textElement.parentNode();
   QDomNode after = textElement;
@@ -75,36 +146,45 @@ WordDocument::WordDocument(std::shared_ptr<const Package> package, QDomDocument 
   : mPackage(std::move(package)), mBody(std::move(body))
 {}
 
-std::optional<WordDocument> WordDocument::OpenData(const QByteArray& bytes)
+std::optional<WordDocument> WordDocument::OpenData(const QByteArray& bytes, OpenFailure* failure)
 {
+  const auto refused = [failure](OpenFailure why) {
+    if (failure)
+      *failure = why;
+    return std::nullopt;
+  };
   QByteArray data = bytes;
   QBuffer buffer(&data);
   if (!buffer.open(QIODevice::ReadOnly))
-    return std::nullopt;
+    return refused(OpenFailure::NoDocument);
   const std::unique_ptr<IF_ZipReader> reader = ZipArchives::Get().OpenArchive(&buffer);
   if (!reader)
-    return std::nullopt;
+    return refused(OpenFailure::NoDocument);
   auto package = std::make_shared<Package>();
+  qint64 total = 0;
   for (bool more = reader->GoToFirstEntry(); more; more = reader->GoToNextEntry()) {
     ZipEntryInfo info;
     if (!reader->CurrentEntry(info))
-      return std::nullopt;
-    QIODevice* entry = reader->OpenCurrentEntry();
-    if (!entry)
-      return std::nullopt;
-    Entry read{info.name, entry->readAll()};
-    if (!reader->FinishEntry())
-      return std::nullopt;
+      return refused(OpenFailure::NoDocument);
+    Entry read{info.name, {}};
+    switch (ZipArchives::ReadCurrentEntry(*reader, info, kLimits, total, read.data)) {
+    case ZipArchives::EntryRead::Read:
+      break;
+    case ZipArchives::EntryRead::TooLarge:
+      return refused(OpenFailure::TooLarge);
+    case ZipArchives::EntryRead::Failed:
+      return refused(OpenFailure::NoDocument);
+    }
     if (read.name == kBodyEntry)
       package->bodyEntry = int(package->entries.size());
     package->entries.push_back(std::move(read));
   }
   if (package->bodyEntry < 0)
-    return std::nullopt;
-  QDomDocument body;
-  if (!body.setContent(package->entries[size_t(package->bodyEntry)].data, false))
-    return std::nullopt;
-  WordDocument document(std::move(package), std::move(body));
+    return refused(OpenFailure::NoDocument);
+  std::optional<QDomDocument> body = parseKeepingText(package->entries[size_t(package->bodyEntry)].data);
+  if (!body)
+    return refused(OpenFailure::NoDocument);
+  WordDocument document(std::move(package), std::move(*body));
   document.mergeFieldRuns();
   return document;
 }

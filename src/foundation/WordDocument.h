@@ -17,9 +17,15 @@
 class WordDocument
 {
 public:
-  // None when the bytes are no readable .docx. Raises PluginLoader::PluginMissingException
-  // without the zip plugin.
-  static std::optional<WordDocument> OpenData(const QByteArray& bytes);
+  // What a document may unpack to: each part of the archive, and all parts together. A part
+  // larger than a mebibyte may also be at most 200 times its compressed size.
+  static constexpr qint64 kMaxPartBytes = qint64(64) << 20;
+  static constexpr qint64 kMaxBytes = qint64(256) << 20;
+
+  enum class OpenFailure { NoDocument, TooLarge };
+  // None when the bytes are no readable .docx, or one that unpacks to more than the bounds
+  // (failure says which). Raises PluginLoader::PluginMissingException without the zip plugin.
+  static std::optional<WordDocument> OpenData(const QByteArray& bytes, OpenFailure* failure = nullptr);
 
   // A document of its own with the same content, as OpenData of the same bytes would give.
   WordDocument Copy() const;

@@ -1,8 +1,11 @@
 #include "mail/EmailMessage.h"
 
 #include "foundation/MimeMessages.h"
+#include "foundation/StringExtensions.h"
 
 #include <QLocale>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -29,14 +32,56 @@ QString rfc2822(const QDateTime& when)
            .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
 }
 
-// A quoted file name: no double quote or line end can end the parameter early.
-QString quotedName(QString name)
+bool isAscii(QStringView text)
 {
-  name.remove(u'"').remove(u'\r').remove(u'\n');
-  return u'"' + name + u'"';
+  for (const QChar c : text)
+    if (c.unicode() > 0x7E)
+      return false;
+  return true;
+}
+
+// A header text in 7 bits: as it is when it is, else as encoded words.
+QString headerText(const QString& text)
+{
+  return isAscii(text) ? text : StringExtensions::getAsMailHeaderFriendlyStringUTF8(text);
+}
+
+// One mailbox ("Name <address>") in 7 bits: only its name becomes encoded words.
+QString mailboxText(const QString& mailbox)
+{
+  if (isAscii(mailbox))
+    return mailbox;
+  const qsizetype open = mailbox.lastIndexOf(u'<');
+  if (open < 0 || !mailbox.trimmed().endsWith(u'>'))
+    return headerText(mailbox);
+  const QString name = mailbox.left(open).trimmed();
+  const QString address = mailbox.mid(open).trimmed();
+  return name.isEmpty() ? address : headerText(name) + u' ' + address;
+}
+
+// Line ends as the message has them: CR LF.
+QString withCrLf(const QString& text)
+{
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  QString out = text;
+  return out.replace(lineEnd, kCrLf);
 }
 
 }  // namespace
+
+QString EmailMessage::FileNameParameter(const QString& parameter, const QString& name)
+{
+  QString plain = name;
+  plain.remove(u'\r').remove(u'\n');
+  bool quotable = isAscii(plain);
+  for (const QChar c : plain)
+    if (c == u'"' || c == u'\\' || c.unicode() < 0x20)
+      quotable = false;
+  if (quotable)
+    return parameter + QStringLiteral("=\"") + plain + u'"';
+  // RFC 2231: the UTF-8 bytes, everything but the attribute characters percent-encoded.
+  return parameter + QStringLiteral("*=UTF-8''") + QString::fromLatin1(QUrl::toPercentEncoding(plain, "!#$&+-.^_`|~"));
+}
 
 void EmailMessage::AddRecipient(const QString& address)
 {
@@ -83,14 +128,21 @@ QString EmailMessage::Source()
   const bool ownEncoding = !HeaderValue(kTransferEncoding).isEmpty();
 
   QString out;
-  out += QStringLiteral("From: ") + FromAddress + kCrLf;
-  if (!mRecipients.isEmpty())
-    out += QStringLiteral("To: ") + ToAddress() + kCrLf;
-  out += QStringLiteral("Subject: ") + Subject + kCrLf;
+  // Every header in 7 bits, whatever the fields were given as.
+  out += QStringLiteral("From: ") + mailboxText(FromAddress) + kCrLf;
+  if (!mRecipients.isEmpty()) {
+    QStringList to;
+    for (const QString& recipient : mRecipients)
+      to << mailboxText(recipient);
+    out += QStringLiteral("To: ") + to.join(QStringLiteral(",") + kCrLf + u' ') + kCrLf;
+  }
+  out += QStringLiteral("Subject: ") + headerText(Subject) + kCrLf;
   out += QStringLiteral("Date: ") + rfc2822(Date.isValid() ? Date : QDateTime::currentDateTime()) + kCrLf;
   out += QStringLiteral("MIME-Version: 1.0") + kCrLf;
 
   // The body as one part: its own type, and the transfer encoding it is written in.
+  const QString html = withCrLf(BodyHTML);
+  const QString plain = withCrLf(BodyPlainText);
   QString bodyType;
   QString bodyText;
   QString alternative;
@@ -99,16 +151,16 @@ QString EmailMessage::Source()
     bodyType = QStringLiteral("multipart/alternative; boundary=\"") + alternative + u'"';
     bodyText =
       QStringLiteral("--") + alternative + kCrLf + QStringLiteral("Content-Type: text/plain; charset=\"UTF-8\"") +
-      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyPlainText + kCrLf +
-      QStringLiteral("--") + alternative + kCrLf + QStringLiteral("Content-Type: text/html; charset=\"UTF-8\"") +
-      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + BodyHTML + kCrLf +
-      QStringLiteral("--") + alternative + QStringLiteral("--") + kCrLf;
+      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + plain + kCrLf + QStringLiteral("--") +
+      alternative + kCrLf + QStringLiteral("Content-Type: text/html; charset=\"UTF-8\"") + kCrLf +
+      QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + html + kCrLf + QStringLiteral("--") +
+      alternative + QStringLiteral("--") + kCrLf;
   } else if (!BodyHTML.isEmpty()) {
     bodyType = QStringLiteral("text/html; charset=\"UTF-8\"");
-    bodyText = BodyHTML;
+    bodyText = html;
   } else {
     bodyType = QStringLiteral("text/plain; charset=\"UTF-8\"");
-    bodyText = BodyPlainText;
+    bodyText = plain;
   }
   const QString bodyEncoding = ownEncoding ? HeaderValue(kTransferEncoding) : QStringLiteral("8bit");
 
@@ -118,7 +170,7 @@ QString EmailMessage::Source()
     // Without parts the body's type and encoding are the message's own, written once below.
     if (!mixed && (isType || isEncoding))
       continue;
-    out += header.first + QStringLiteral(": ") + header.second + kCrLf;
+    out += header.first + QStringLiteral(": ") + headerText(header.second) + kCrLf;
   }
   if (!mixed) {
     const QString ownType = HeaderValue(kContentType);
@@ -135,10 +187,10 @@ QString EmailMessage::Source()
     out += kTransferEncoding + QStringLiteral(": ") + bodyEncoding + kCrLf;
   out += kCrLf + bodyText + (bodyText.endsWith(kCrLf) ? QString() : kCrLf);
   for (const EmailAttachment& attachment : Attachments) {
-    const QString name = quotedName(attachment.FileName);
-    out += delimiter + kContentType + QStringLiteral(": ") + attachment.MimeType + QStringLiteral("; name=") + name +
-           kCrLf + kTransferEncoding + QStringLiteral(": base64") + kCrLf +
-           QStringLiteral("Content-disposition: attachment; filename=") + name + kCrLf + kCrLf +
+    out += delimiter + kContentType + QStringLiteral(": ") + attachment.MimeType + QStringLiteral("; ") +
+           FileNameParameter(QStringLiteral("name"), attachment.FileName) + kCrLf + kTransferEncoding +
+           QStringLiteral(": base64") + kCrLf + QStringLiteral("Content-disposition: attachment; ") +
+           FileNameParameter(QStringLiteral("filename"), attachment.FileName) + kCrLf + kCrLf +
            base64Lines(attachment.Data);
   }
   return out + QStringLiteral("--") + GeneratedBoundary() + QStringLiteral("--") + kCrLf;

@@ -15,9 +15,12 @@
 // - with attachments it is multipart/mixed, its Content-Type header "multipart/mixed;
 //   boundary=" with the boundary in double quotes (that header then replaces any earlier one in
 //   Headers), each part after a line "--" boundary, the body part first, then one part per
-//   attachment naming its file in name="..." and in a "Content-disposition: attachment" line;
-// - the bodies stand in it unencoded, as set (8bit), unless the headers name a transfer
-//   encoding of their own, which the body is then taken to be in already.
+//   attachment naming its file in name="..." and in a "Content-disposition: attachment" line
+//   (RFC 2231 encoded, name*=UTF-8''..., when the name is not plain ASCII);
+// - every header is 7-bit: a field given with other characters goes out as encoded words (of a
+//   mailbox only its name);
+// - the bodies stand in it unencoded, as set (8bit) with their line ends made CR LF, unless the
+//   headers name a transfer encoding of their own, which the body is then taken to be in already.
 class EmailMessage
 {
 public:
@@ -47,6 +50,9 @@ public:
   // Reads a complete message into the fields (through the mime plugin, which raises
   // PluginLoader::PluginMissingException when missing); nothing changes when it is no message.
   virtual void setSource(const QString& source);
+
+  // A file-name parameter as Source writes it: parameter="name", or RFC 2231's parameter*= form.
+  static QString FileNameParameter(const QString& parameter, const QString& name);
 
   // The delimiter of the parts this message writes; one per message, kept for its life.
   QString GeneratedBoundary();

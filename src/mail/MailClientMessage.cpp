@@ -2,35 +2,14 @@
 
 #include "foundation/StringExtensions.h"
 #include "mail/EmailMessageTD.h"
+#include "mail/LinkAddresses.h"
+#include "mail/PersonalMessage.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
 
 #include <QRegularExpression>
 
 namespace MailClientMessage {
-
-namespace {
-
-QString& openPixelAddress()
-{
-  static QString address = QStringLiteral("https://tracking.relavo.de/services/wbt/te.php");
-  return address;
-}
-
-// Base64 in lines of 76 characters, as the tracking service reads its code.
-QString base64Lines(const QByteArray& bytes)
-{
-  const QByteArray encoded = bytes.toBase64();
-  QStringList lines;
-  for (qsizetype at = 0; at < encoded.size(); at += 76)
-    lines << QString::fromLatin1(encoded.mid(at, 76));
-  return lines.join(QStringLiteral("\n"));
-}
-
-}  // namespace
-
-QString OpenPixelAddress() { return openPixelAddress(); }
-void setOpenPixelAddress(const QString& address) { openPixelAddress() = address; }
 
 QString QuotedPrintable(const QString& text)
 {
@@ -85,26 +64,29 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
   const QString plain = recipient ? recipient->RenderTemplatePlainText(request.plainTemplate) : request.plainTemplate;
   if (html) {
     message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=\"UTF-8\""));
-    message->BodyHTML = recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate;
+    message->BodyHTML = request.tracking.Sign(PersonalMessage::FillInCustomer(
+      recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate, request.customerId,
+      request.customerName));
     message->BodyPlainText = plain;
   } else {
     message->AppendHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("quoted-printable"));
     message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=\"UTF-8\""));
     message->BodyPlainText = QuotedPrintable(plain);
   }
-  if (request.track) {
-    QString address = OpenPixelAddress() + QStringLiteral("?code=") + request.customerB64 + u'/' + request.sendingId;
-    if (request.personalizedTracking && recipient)
-      address += u'/' + base64Lines(recipient->Bezeichnung(false).toUtf8()) + u'/' +
-                 base64Lines(recipient->ModelId(true).stringValue().toUtf8());
+  if (request.tracking.openPixel && html) {
+    // Without a recipient there is nobody the pixel could name.
+    TrackingCode::Links tracking = request.tracking;
+    tracking.personal = tracking.personal && recipient;
     const QString pixel =
-      QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + address + QStringLiteral("\" alt=\" \">");
+      recipient ? tracking.OpenPixelElement(recipient->Bezeichnung(false), recipient->ModelId(true).stringValue())
+                : tracking.OpenPixelElement(QString(), QString());
     const qsizetype end = message->BodyHTML.indexOf(QStringLiteral("</html>"));
     if (end >= 0)
       message->BodyHTML.insert(end, pixel);
     else
       message->BodyHTML += pixel;
   }
+  message->BodyHTML = LinkAddresses::AsURIs(message->BodyHTML);
   if (recipient)
     if (const std::shared_ptr<cEMailAddress> to = recipient->getEmailAddress())
       message->AddRecipient(to->stringValue(false));
@@ -117,7 +99,7 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
     }
     message->setContentIDs(request.inlinePictures);
     for (const QFileInfo& picture : request.inlinePictures)
-      message->setContentDisposition(QStringLiteral("filename=\"") + picture.fileName() + u'"',
+      message->setContentDisposition(EmailMessage::FileNameParameter(QStringLiteral("filename"), picture.fileName()),
                                      QStringLiteral("inline"));
   }
   message->mContactpartner = recipient;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/TrackingCode.h"
+
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -11,8 +13,8 @@ class cContactPartner;
 
 // Builds the message for one recipient that goes to a mail program: the template's subject and
 // bodies filled in for the recipient, sender, recipient, attachments, the pictures the HTML
-// embeds by file (then by content id, their parts inline) and on request the open pixel. The
-// message comes back customised.
+// embeds by file (then by content id, their parts inline), the links signed and on request the
+// open pixel. The message comes back customised.
 namespace MailClientMessage {
 
 struct Request
@@ -23,23 +25,19 @@ struct Request
   QString htmlTemplate;
   QString fromName;
   QString fromAddress;
-  bool track = false;
-  bool personalizedTracking = false;
+  // The open pixel and the signing of the tracked and unsubscribe links.
+  TrackingCode::Links tracking;
   // The template's attachment files in order (none for a record without a file: it is skipped,
   // but it still asks for the HTML form).
   QList<std::optional<QFileInfo>> attachments;
   // The pictures the editor's HTML refers to by file, in document order.
   QList<QFileInfo> inlinePictures;
-  // The tracking code's parts: the installation's customer name as Base64 and the mailing's id.
-  QString customerB64;
-  QString sendingId;
+  // The client company chosen for the mailing: its id as SQL text ("NULL" for none) and its name.
+  QString customerId = QStringLiteral("NULL");
+  QString customerName;
 };
 
 std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient);
-
-// The open pixel's address up to "?code=": an HTTPS address of the tracking service.
-QString OpenPixelAddress();
-void setOpenPixelAddress(const QString& address);
 
 // RFC 2045 quoted-printable of the text's UTF-8, lines ending in CR LF, none over 76 characters.
 QString QuotedPrintable(const QString& text);

@@ -1,23 +1,32 @@
 #include "mail/MassMailSender.h"
 
 #include "foundation/IF_MimeMessages.h"
-#include "mail/SmtpTransfer.h"
 
-#include <future>
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 
 MassMailSender::MassMailSender(IF_MimeMessages& mime, const PersonalMessage::Mailing& mailing, const Server& server)
-  : mMime(mime), mMailing(mailing), mServer(server)
+  : mMime(mime), mMailing(mailing), mTransfer(server)
 {}
 
-MassMailSender::Built MassMailSender::build(const PersonalMessage::Recipient& recipient) const
+MassMailSender::Built MassMailSender::build(PersonalMessage::Recipient recipient) const
 {
   Built built;
+  built.recipient = std::move(recipient);
+  const PersonalMessage::Recipient& r = built.recipient;
   try {
-    if (!recipient.addressValid) {
-      built.refusal = {kNoMessage, PersonalMessage::RecipientRefusedText(recipient.address, recipient.name)};
+    if (!r.preparationError.isEmpty()) {
+      built.refusal = {kSetupFailed, r.preparationError};
       return built;
     }
-    built.message = mMime.Build(PersonalMessage::Parts(mMailing, recipient));
+    if (!r.addressValid) {
+      built.refusal = {kNoMessage, PersonalMessage::RecipientRefusedText(r.address, r.name)};
+      return built;
+    }
+    built.message = mMime.Build(PersonalMessage::Parts(mMailing, r));
     if (built.message.isEmpty())
       built.refusal = {kSetupFailed, QStringLiteral("setup failed")};
   } catch (const std::exception& e) {
@@ -27,42 +36,166 @@ MassMailSender::Built MassMailSender::build(const PersonalMessage::Recipient& re
   return built;
 }
 
+MassMailSender::Outcome MassMailSender::send(const Built& built, const std::function<bool()>& cancelled)
+{
+  try {
+    const SmtpTransfer::Result result =
+      mTransfer.Send(mMailing.fromAddress, built.recipient.address, built.message, cancelled);
+    Outcome outcome{result.code, result.errorText, result.serverReply};
+    outcome.serverFailed = !result.cancelled && result.failure == SmtpTransfer::Result::Failure::Server;
+    outcome.inDoubt = result.inDoubt;
+    return outcome;
+  } catch (const std::exception& e) {
+    return {kSetupFailed, QString::fromUtf8(e.what())};
+  }
+}
+
+namespace {
+
+// How many messages are built ahead of the transfers, and by how many threads: building one takes
+// about as long as sending it, and on a busy machine each builder gets only a share of a core.
+constexpr std::size_t kAhead = 12;
+int builders() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1; }
+
+}  // namespace
+
+// The messages of a run built in the recipients' order ahead of the transfers, on threads that
+// live as long as the run (a thread per message costs more than the message on a busy machine).
+class MassMailSender::Pipeline
+{
+public:
+  Pipeline(MassMailSender& sender, const Run& run) : mSender(sender), mRun(run)
+  {
+    for (int i = builders(); i > 0; --i)
+      mBuilders.emplace_back([this] { buildAhead(); });
+  }
+  ~Pipeline()
+  {
+    {
+      std::lock_guard lock(mMutex);
+      mStop = true;
+    }
+    mChanged.notify_all();
+    for (std::thread& builder : mBuilders)
+      builder.join();
+  }
+
+  // The message of the next recipient, waited for; none after the last.
+  std::optional<Built> Take()
+  {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mReady.count(mTaken) || (mSourceDone && mTaken >= mFetched); });
+    const auto found = mReady.find(mTaken);
+    if (found == mReady.end()) {
+      if (mFailure)
+        std::rethrow_exception(mFailure);
+      return std::nullopt;
+    }
+    Built built = std::move(found->second);
+    mReady.erase(found);
+    ++mTaken;
+    lock.unlock();
+    mChanged.notify_all();
+    return built;
+  }
+
+private:
+  void buildAhead()
+  {
+    for (;;) {
+      std::size_t index = 0;
+      std::optional<PersonalMessage::Recipient> recipient;
+      {
+        // One builder at a time asks for the next recipient, so the positions follow the source.
+        std::unique_lock fetching(mFetchMutex);
+        {
+          std::unique_lock lock(mMutex);
+          mChanged.wait(lock, [this] { return mStop || mSourceDone || mFetched - mTaken < kAhead; });
+          if (mStop || mSourceDone)
+            return;
+        }
+        try {
+          recipient = mRun.next();
+        } catch (...) {
+          std::lock_guard lock(mMutex);
+          mFailure = std::current_exception();
+        }
+        std::lock_guard lock(mMutex);
+        if (!recipient) {
+          mSourceDone = true;
+          mChanged.notify_all();
+          return;
+        }
+        index = mFetched++;
+      }
+      Built built = mSender.build(std::move(*recipient));
+      {
+        std::lock_guard lock(mMutex);
+        mReady.emplace(index, std::move(built));
+      }
+      mChanged.notify_all();
+    }
+  }
+
+  MassMailSender& mSender;
+  const Run& mRun;
+  std::mutex mFetchMutex;
+  std::mutex mMutex;
+  std::condition_variable mChanged;
+  std::map<std::size_t, Built> mReady;
+  std::size_t mFetched = 0;
+  std::size_t mTaken = 0;
+  bool mSourceDone = false;
+  bool mStop = false;
+  std::exception_ptr mFailure;
+  std::vector<std::thread> mBuilders;
+};
+
+void MassMailSender::SendAll(const Run& run)
+{
+  const auto cancelled = [&run] { return run.cancelled && run.cancelled(); };
+  const auto stopping = [&run, &cancelled] { return cancelled() || (run.stopping && run.stopping()); };
+  Pipeline pipeline(*this, run);
+  for (std::size_t index = 0;; ++index) {
+    if (stopping())
+      return;
+    std::optional<Built> current = pipeline.Take();
+    if (!current)
+      return;
+    Outcome outcome;
+    bool stop = false;
+    for (;;) {
+      outcome = current->message.isEmpty() ? current->refusal : send(*current, run.cancelled);
+      if (!outcome.serverFailed || !run.serverFailed || stopping())
+        break;
+      if (run.serverFailed(index, current->recipient, outcome) == Decision::Stop) {
+        stop = true;
+        break;
+      }
+      // What may have arrived is not sent twice.
+      if (outcome.inDoubt || stopping())
+        break;
+    }
+    run.report(index, current->recipient, outcome);
+    if (stop)
+      return;
+  }
+}
+
 void MassMailSender::SendAll(const std::vector<PersonalMessage::Recipient>& recipients,
                              const std::function<bool()>& cancelled,
                              const std::function<void(std::size_t, const Outcome&)>& report)
 {
-  if (recipients.empty())
-    return;
-  Built current = build(recipients.front());
-  for (std::size_t i = 0; i < recipients.size(); ++i) {
-    if (cancelled && cancelled())
-      return;
-    std::future<Built> next;
-    if (i + 1 < recipients.size())
-      next = std::async(std::launch::async, [this, &recipients, i] { return build(recipients[i + 1]); });
-    Outcome outcome = current.refusal;
-    if (!current.message.isEmpty()) {
-      try {
-        SmtpTransfer::Request request;
-        request.host = mServer.host;
-        request.port = mServer.port;
-        request.encrypted = mServer.encrypted;
-        request.implicitTls = SmtpTransfer::ImplicitTls(mServer.port, mServer.encrypted);
-        request.userName = mServer.userName;
-        request.password = mServer.password;
-        request.fromAddress = mMailing.fromAddress;
-        request.toAddress = recipients[i].address;
-        request.message = current.message;
-        request.stalledSeconds = mServer.stalledSeconds;
-        request.cancelled = cancelled;
-        const SmtpTransfer::Result result = SmtpTransfer::Send(request);
-        outcome = {result.code, result.errorText};
-      } catch (const std::exception& e) {
-        outcome = {kSetupFailed, QString::fromUtf8(e.what())};
-      }
-    }
-    report(i, outcome);
-    if (next.valid())
-      current = next.get();
-  }
+  std::size_t taken = 0;
+  Run run;
+  run.next = [&]() -> std::optional<PersonalMessage::Recipient> {
+    if (taken >= recipients.size())
+      return std::nullopt;
+    return recipients[taken++];
+  };
+  run.cancelled = cancelled;
+  run.report = [&](std::size_t index, const PersonalMessage::Recipient&, const Outcome& outcome) {
+    report(index, outcome);
+  };
+  SendAll(run);
 }

@@ -1,23 +1,34 @@
 #include "mail/PersonalMessage.h"
 
+#include "mail/LinkAddresses.h"
+#include "model/contactpartners/TemplatePlaceholders.h"
+
 #include <QUrl>
 
 namespace PersonalMessage {
 
 namespace {
 
-QString fillFirst(const QString& html, const QString& placeholder, const QString& value)
+// Every occurrence, each escaped for where it stands.
+QString fillAll(const QString& html, const QString& placeholder, const QString& value)
 {
-  const qsizetype at = html.indexOf(placeholder);
-  if (at < 0)
+  const QString inText = value.toHtmlEscaped();
+  const QString inAddress = QString::fromLatin1(QUrl::toPercentEncoding(value));
+  QString result;
+  qsizetype from = 0;
+  for (qsizetype at = html.indexOf(placeholder, 0, Qt::CaseInsensitive); at >= 0;
+       at = html.indexOf(placeholder, from, Qt::CaseInsensitive)) {
+    // Inside a tag the placeholder stands in an attribute, which for these is an address.
+    const qsizetype open = html.lastIndexOf(QLatin1Char('<'), at);
+    const qsizetype close = html.lastIndexOf(QLatin1Char('>'), at);
+    const bool inTag = open >= 0 && open > close;
+    result += QStringView(html).mid(from, at - from);
+    result += inTag ? inAddress : inText;
+    from = at + placeholder.size();
+  }
+  if (from == 0)
     return html;
-  // Inside a tag the placeholder stands in an attribute, which for these is an address.
-  const qsizetype open = html.lastIndexOf(QLatin1Char('<'), at);
-  const qsizetype close = html.lastIndexOf(QLatin1Char('>'), at);
-  const bool inTag = open >= 0 && open > close;
-  const QString filled = inTag ? QString::fromLatin1(QUrl::toPercentEncoding(value)) : value.toHtmlEscaped();
-  QString result = html;
-  result.replace(at, placeholder.size(), filled);
+  result += QStringView(html).mid(from);
   return result;
 }
 
@@ -59,35 +70,9 @@ QString RecipientRefusedText(const QString& address, const QString& name)
 
 QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName)
 {
-  return fillFirst(fillFirst(html, QStringLiteral("&lt;companies_id&gt;"), customerId),
-                   QStringLiteral("&lt;companiesname&gt;"), customerName);
-}
-
-QString Base64Lines(const QByteArray& data)
-{
-  const QString flat = QString::fromLatin1(data.toBase64());
-  QString lines;
-  for (qsizetype at = 0; at < flat.size(); at += 76) {
-    if (at > 0)
-      lines += QLatin1Char('\n');
-    lines += flat.mid(at, 76);
-  }
-  return lines;
-}
-
-QString OpenPixelBase(const QString& hostPart, const QString& customerB64, const QString& mailingId)
-{
-  return hostPart + QStringLiteral("/services/wbt/te.php?code=") + customerB64 + QLatin1Char('/') + mailingId;
-}
-
-QString OpenPixelElement(const Mailing& mailing, const Recipient& recipient)
-{
-  QString address = mailing.openPixelBase;
-  if (mailing.trackPersonalized)
-    address += QLatin1Char('/') + Base64Lines(recipient.displayName.toUtf8()) + QLatin1Char('/') +
-               Base64Lines(recipient.modelId.toUtf8());
-  return QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + address.toHtmlEscaped() +
-         QStringLiteral("\" alt=\" \">");
+  const QString canonical = TemplatePlaceholders::Canonical(html);
+  return fillAll(fillAll(canonical, QStringLiteral("&lt;companies_id&gt;"), customerId),
+                 QStringLiteral("&lt;companiesname&gt;"), customerName);
 }
 
 MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient)
@@ -96,9 +81,9 @@ MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient)
   parts.from = {mailing.fromAddress, mailing.fromName};
   parts.to = {{recipient.address, recipient.name}};
   parts.subject = OneLineSubject(mailing.subject);
-  parts.html = FillInCustomer(recipient.html, mailing.customerId, mailing.customerName);
-  if (!mailing.openPixelBase.isEmpty())
-    parts.html += OpenPixelElement(mailing, recipient);
+  parts.html = mailing.tracking.Sign(
+    LinkAddresses::AsURIs(FillInCustomer(recipient.html, mailing.customerId, mailing.customerName)));
+  parts.html += mailing.tracking.OpenPixelElement(recipient.displayName, recipient.modelId);
   parts.attachments = mailing.attachments;
   return parts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/IF_MimeMessages.h"
+#include "mail/TrackingCode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,9 +23,8 @@ struct Mailing
   // The client company's id as SQL text ("NULL" for none) and its name.
   QString customerId;
   QString customerName;
-  // The open pixel's address up to the recipient's part; empty without open tracking.
-  QString openPixelBase;
-  bool trackPersonalized = false;
+  // The open pixel and the signing of its links.
+  TrackingCode::Links tracking;
 };
 
 // One recipient, rendered on the main thread.
@@ -36,6 +36,8 @@ struct Recipient
   QString address;      // the bare address; may be empty
   QString html;         // the body rendered for the recipient
   bool addressValid = false;
+  // Why the recipient's data could not be read for its message; empty when it could.
+  QString preparationError;
 };
 
 // Line ends become one blank each (CR LF, CR, LF).
@@ -49,19 +51,13 @@ QString SubjectRefusedText(const QString& subject);
 QString SenderRefusedText(const QString& fromAddress);
 QString RecipientRefusedText(const QString& address, const QString& name);
 
-// Fills in the first "&lt;companies_id&gt;" and the first "&lt;companiesname&gt;": escaped as HTML
-// in text, percent-encoded inside a tag (an address).
+// Fills in every "&lt;companies_id&gt;" and "&lt;companiesname&gt;", in whichever form the editor
+// stored it (TemplatePlaceholders::Canonical): escaped as HTML in text, percent-encoded inside a tag
+// (an address).
 QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName);
 
-// Standard Base64 with a line break after every 76 characters.
-QString Base64Lines(const QByteArray& data);
-
-// The open pixel address: host part, "/services/wbt/te.php?code=", customer, "/", mailing id.
-QString OpenPixelBase(const QString& hostPart, const QString& customerB64, const QString& mailingId);
-// The pixel element for the recipient (the personal parts only when personalised).
-QString OpenPixelElement(const Mailing& mailing, const Recipient& recipient);
-
-// The parts of the recipient's message (exactly one To, the HTML with the open pixel last).
+// The parts of the recipient's message (exactly one To, the HTML with its tracked and unsubscribe
+// links signed and the open pixel last).
 MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient);
 
 }  // namespace PersonalMessage

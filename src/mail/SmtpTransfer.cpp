@@ -2,12 +2,9 @@
 
 #include "foundation/WebServiceSettings.h"
 
-#include <QElapsedTimer>
-
 #include <curl/curl.h>
 
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -18,47 +15,98 @@ void initialiseCurlOnce()
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct CurlDeleter
-{
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 struct SlistDeleter
 {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-struct Upload
+QByteArray bracketed(const QString& address) { return "<" + address.trimmed().toUtf8() + ">"; }
+
+int replyCode(const QString& reply)
 {
-  const SmtpTransfer::Request& request;
-  qsizetype sent = 0;
-  bool cancelled = false;
+  bool ok = false;
+  const int code = reply.left(3).toInt(&ok);
+  return ok ? code : 0;
+}
+
+// "421": the server ends the session (too many messages on it, shutting down, overloaded).
+constexpr int kServiceClosing = 421;
+
+}  // namespace
+
+struct SmtpTransfer::Handle
+{
+  CURL* curl = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  QByteArray url;
+  QByteArray user;
+  QByteArray password;
+  QByteArray caFile;
+  ~Handle()
+  {
+    if (curl)
+      curl_easy_cleanup(curl);
+  }
 };
+
+// One try of one message: what the callbacks see of it.
+struct SmtpTransfer::Attempt
+{
+  const QByteArray& message;
+  const std::function<bool()>& cancelled;
+  QByteArray from;
+  QByteArray to;
+  qsizetype sent = 0;
+  bool cancelledNow = false;
+  // The first refusal among the server's answers, which what follows it (the answer to QUIT) does
+  // not replace.
+  QString refusal;
+  // An answer that came after the whole message had gone out.
+  bool answeredAfterMessage = false;
+  bool reusedConnection = false;
+};
+
+namespace {
 
 std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self)
 {
-  auto* upload = static_cast<Upload*>(self);
-  const qsizetype left = upload->request.message.size() - upload->sent;
+  auto* attempt = static_cast<SmtpTransfer::Attempt*>(self);
+  const qsizetype left = attempt->message.size() - attempt->sent;
   const qsizetype n = std::min<qsizetype>(left, qsizetype(size * count));
   if (n <= 0)
     return 0;
-  std::memcpy(buffer, upload->request.message.constData() + upload->sent, std::size_t(n));
-  upload->sent += n;
+  std::memcpy(buffer, attempt->message.constData() + attempt->sent, std::size_t(n));
+  attempt->sent += n;
   return std::size_t(n);
 }
 
 int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-  auto* upload = static_cast<Upload*>(self);
-  if (upload->request.cancelled && upload->request.cancelled()) {
-    upload->cancelled = true;
+  auto* attempt = static_cast<SmtpTransfer::Attempt*>(self);
+  if (attempt->cancelled && attempt->cancelled()) {
+    attempt->cancelledNow = true;
     return 1;
   }
   return 0;
 }
 
-QByteArray bracketed(const QString& address) { return "<" + address.trimmed().toUtf8() + ">"; }
+// libcurl hands every answer line of the server here, as the headers of the transfer.
+std::size_t onAnswer(char* data, std::size_t size, std::size_t count, void* self)
+{
+  auto* attempt = static_cast<SmtpTransfer::Attempt*>(self);
+  const std::size_t length = size * count;
+  if (attempt->refusal.isEmpty() && length >= 3 && data[0] >= '4' && data[0] <= '5')
+    attempt->refusal = QString::fromUtf8(data, qsizetype(length)).trimmed();
+  if (attempt->sent > 0 && attempt->sent == attempt->message.size())
+    attempt->answeredAfterMessage = true;
+  return length;
+}
 
 }  // namespace
+
+SmtpTransfer::SmtpTransfer(const Server& server) : mServer(server) {}
+
+SmtpTransfer::~SmtpTransfer() = default;
 
 QByteArray SmtpTransfer::Url(const QString& host, int port, bool implicitTls)
 {
@@ -70,72 +118,142 @@ QByteArray SmtpTransfer::Url(const QString& host, int port, bool implicitTls)
   return scheme + name + ":" + QByteArray::number(port);
 }
 
-SmtpTransfer::Result SmtpTransfer::Send(const Request& request)
+void SmtpTransfer::setUpHandle()
+{
+  initialiseCurlOnce();
+  auto handle = std::make_unique<Handle>();
+  handle->curl = curl_easy_init();
+  if (!handle->curl)
+    return;
+  CURL* c = handle->curl;
+  handle->url = Url(mServer.host, mServer.port, mServer.encrypted && mServer.implicitTls);
+  handle->user = mServer.userName.toUtf8();
+  handle->password = mServer.password.toUtf8();
+  handle->caFile = WebServiceSettings::CertificateAuthorityFile().toLocal8Bit();
+  curl_easy_setopt(c, CURLOPT_URL, handle->url.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, handle->errorBuffer);
+  curl_easy_setopt(c, CURLOPT_USE_SSL, mServer.encrypted ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!handle->caFile.isEmpty())
+    curl_easy_setopt(c, CURLOPT_CAINFO, handle->caFile.constData());
+  if (mServer.encrypted && !handle->user.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, handle->user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, handle->password.constData());
+  }
+  // One connection at a time: a renewed one replaces the old in the handle's cache.
+  curl_easy_setopt(c, CURLOPT_MAXCONNECTS, 1L);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
+  const long stalled = std::max(1, mServer.stalledSeconds);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, stalled);
+  // libcurl's own wait for an answer (two minutes) would outlast the stall time after the data.
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, stalled);
+  // A server that accepted the connection and then says nothing: below one byte a second for so long.
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stalled);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onAnswer);
+  mHandle = std::move(handle);
+}
+
+SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
 {
   Result result;
-  if (!request.encrypted && (!request.userName.isEmpty() || !request.password.isEmpty())) {
+  CURL* c = mHandle->curl;
+  mHandle->errorBuffer[0] = '\0';
+  std::unique_ptr<curl_slist, SlistDeleter> recipients(curl_slist_append(nullptr, attempt.to.constData()));
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, attempt.from.constData());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(attempt.message.size()));
+  curl_easy_setopt(c, CURLOPT_READDATA, &attempt);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &attempt);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &attempt);
+  curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, mRenew ? 1L : 0L);
+  const CURLcode code = curl_easy_perform(c);
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
+  mRenew = false;
+
+  long connects = 0;
+  curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+  attempt.reusedConnection = connects == 0;
+  if (connects > 0) {
+    mConnectionsOpened += int(connects);
+    mOnConnection = 0;
+  }
+  result.code = int(code);
+  result.cancelled = attempt.cancelledNow;
+  if (code == CURLE_OK) {
+    ++mOnConnection;
+    if (mMessagesPerConnection > 0 && mOnConnection >= mMessagesPerConnection)
+      mRenew = true;
+    return result;
+  }
+  // Whatever state the failure left the connection in, the next message gets a new one.
+  mRenew = true;
+  result.errorText =
+    mHandle->errorBuffer[0] ? QString::fromUtf8(mHandle->errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+  result.serverReply = attempt.refusal;
+  const int reply = replyCode(attempt.refusal);
+  // libcurl ends with "send error" when the server refuses MAIL, RCPT or DATA, and with "weird
+  // reply" when it refuses the message after its data (and for a bad greeting, before any data).
+  const bool messageStep = code == CURLE_SEND_ERROR || (code == CURLE_WEIRD_SERVER_REPLY && attempt.sent > 0 &&
+                                                        attempt.sent == attempt.message.size());
+  const bool refused = reply >= 400 && reply != kServiceClosing;
+  result.failure = messageStep && refused ? Result::Failure::Message : Result::Failure::Server;
+  result.inDoubt = result.failure == Result::Failure::Server && attempt.sent > 0 &&
+                   attempt.sent == attempt.message.size() && !attempt.answeredAfterMessage;
+  return result;
+}
+
+SmtpTransfer::Result SmtpTransfer::Send(const QString& fromAddress, const QString& toAddress, const QByteArray& message,
+                                        const std::function<bool()>& cancelled)
+{
+  Result result;
+  if (!mServer.encrypted && (!mServer.userName.isEmpty() || !mServer.password.isEmpty())) {
     result.code = kClearAccountRefused;
+    result.failure = Result::Failure::Server;
     result.errorText = QStringLiteral(
       "Die Anmeldung am Mailserver wird nicht unverschlüsselt gesendet. Bitte "
       "schalten Sie SSL für den Mailserver ein.");
     return result;
   }
-  if (request.cancelled && request.cancelled()) {
+  if (cancelled && cancelled()) {
     result.code = CURLE_ABORTED_BY_CALLBACK;
     result.errorText = QString::fromUtf8(curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK));
     result.cancelled = true;
     return result;
   }
-  initialiseCurlOnce();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) {
+  if (!mHandle)
+    setUpHandle();
+  if (!mHandle) {
     result.code = CURLE_FAILED_INIT;
+    result.failure = Result::Failure::Server;
     result.errorText = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
     return result;
   }
-  CURL* c = curl.get();
-  Upload upload{request};
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  const QByteArray url = Url(request.host, request.port, request.encrypted && request.implicitTls);
-  const QByteArray from = bracketed(request.fromAddress);
-  std::unique_ptr<curl_slist, SlistDeleter> recipients(
-    curl_slist_append(nullptr, bracketed(request.toAddress).constData()));
-  const QByteArray user = request.userName.toUtf8();
-  const QByteArray password = request.password.toUtf8();
-  const QByteArray caFile = WebServiceSettings::CertificateAuthorityFile().toLocal8Bit();
+  const QByteArray from = bracketed(fromAddress);
+  const QByteArray to = bracketed(toAddress);
+  const int carried = mOnConnection;
+  Attempt attempt{message, cancelled, from, to};
+  result = perform(attempt);
+  // A connection the server had closed, or closes now at the start of a message, takes nothing:
+  // once more on a new one. Nothing of the message had gone out, so it cannot arrive twice.
+  const bool serviceClosing = replyCode(result.serverReply) == kServiceClosing;
+  if (result.succeeded() || result.cancelled || result.failure != Result::Failure::Server || attempt.sent > 0 ||
+      !(attempt.reusedConnection || serviceClosing))
+    return result;
+  if (serviceClosing && attempt.reusedConnection && carried > 0)
+    mMessagesPerConnection = mMessagesPerConnection > 0 ? std::min(mMessagesPerConnection, carried) : carried;
+  Attempt again{message, cancelled, from, to};
+  return perform(again);
+}
 
-  curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, request.encrypted ? long(CURLUSESSL_ALL) : long(CURLUSESSL_NONE));
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.isEmpty())
-    curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
-  if (request.encrypted && !user.isEmpty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-  }
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(request.message.size()));
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
-  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-  const long stalled = std::max(1, request.stalledSeconds);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, stalled);
-  // A server that accepted the connection and then says nothing: below one byte a second for so long.
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stalled);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &upload);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-
-  const CURLcode code = curl_easy_perform(c);
-  result.code = int(code);
-  result.cancelled = upload.cancelled;
-  if (code != CURLE_OK)
-    result.errorText = errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
-  return result;
+SmtpTransfer::Result SmtpTransfer::Send(const Request& request)
+{
+  SmtpTransfer transfer(request);
+  return transfer.Send(request.fromAddress, request.toAddress, request.message, request.cancelled);
 }

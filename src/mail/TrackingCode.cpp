@@ -1,8 +1,10 @@
 #include "mail/TrackingCode.h"
 
 #include "foundation/InstallationSettings.h"
+#include "foundation/TrackingCodes.h"
+#include "mail/LinkAddresses.h"
 #include "mail/cEmailTemplate.h"
-#include "model/contactpartners/TemplatePlaceholders.h"
+#include "settings/UnsubscribePage.h"
 
 #include <QUrl>
 
@@ -10,29 +12,37 @@ namespace TrackingCode {
 
 namespace {
 
-const QString kPixelPath = QStringLiteral("/services/wbt/te.php?code=");
-const QString kRedirectPath = QStringLiteral("/services/wbt/tl.php?code=");
+using TrackingCodes::Kind;
 
-QString customerPart() { return TemplatePlaceholders::LinkBase64(cEmailTemplate::CustomerName()); }
+const QString kRedirectQuery = QString::fromLatin1(TrackingCodes::kRedirectPath) + QStringLiteral("?code=");
 
-}  // namespace
-
-QString Base64Lines(const QString& text)
+QString attribute(const QString& name, const QString& address)
 {
-  const QString plain = QString::fromLatin1(text.toUtf8().toBase64());
-  QString lines;
-  lines.reserve(plain.size() + plain.size() / 76);
-  for (qsizetype at = 0; at < plain.size(); at += 76) {
-    if (at > 0)
-      lines += u'\n';
-    lines += plain.mid(at, 76);
-  }
-  return lines;
+  QString value = address;
+  value.replace(u'&', QStringLiteral("&amp;")).replace(u'"', QStringLiteral("&quot;"));
+  return name + QStringLiteral("=\"") + value + u'"';
 }
 
-QString WebHost()
+// The address's query fields without a signature of an earlier signing.
+QList<QPair<QString, QString>> unsignedFields(const QString& query)
 {
-  QString host = InstallationSettings::value(InstallationSettings::Key::TrackingWebHost).trimmed();
+  QList<QPair<QString, QString>> fields = TrackingCodes::RawFields(query);
+  fields.removeIf([](const auto& field) { return field.first == QLatin1String(TrackingCodes::kSignatureField); });
+  return fields;
+}
+
+QString joined(const QList<QPair<QString, QString>>& fields)
+{
+  QStringList pairs;
+  for (const auto& [name, value] : fields)
+    pairs << QString::fromLatin1(QUrl::toPercentEncoding(name)) + u'=' + value;
+  return pairs.join(u'&');
+}
+
+// The https base address a setting names, without "/" at the end; empty for any other.
+QString httpsBase(const char* key)
+{
+  QString host = InstallationSettings::value(QString::fromLatin1(key)).trimmed();
   const QUrl url(host);
   if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
     return {};
@@ -41,44 +51,124 @@ QString WebHost()
   return host;
 }
 
-QString OpenPixelAddress(qint64 mailingId, const QString& recipientName, const QString& recipientModelId)
+}  // namespace
+
+QString WebHost() { return httpsBase(InstallationSettings::Key::TrackingWebHost); }
+
+QString ProxyAddress()
 {
-  QString address = WebHost() + kPixelPath + customerPart() + u'/' + QString::number(mailingId);
-  if (!recipientName.isEmpty() && !recipientModelId.isEmpty())
-    address += u'/' + TemplatePlaceholders::LinkBase64(recipientName) + u'/' +
-               TemplatePlaceholders::LinkBase64(recipientModelId);
-  return address;
+  const QString host = httpsBase(InstallationSettings::Key::TrackingProxyHost);
+  return host.isEmpty() ? QString() : host + QString::fromLatin1(TrackingCodes::kProxyPath);
 }
 
-QString OpenPixelElement(const QString& address)
+QByteArray SigningKey()
 {
-  QString value = address;
-  value.replace(u'&', QStringLiteral("&amp;")).replace(u'"', QStringLiteral("&quot;"));
-  return QStringLiteral("<img width=\"3\" height=\"1\" src=\"") + value + QStringLiteral("\" alt=\" \">");
+  return InstallationSettings::value(InstallationSettings::Key::TrackingSigningSecret).toUtf8();
+}
+
+bool Available() { return !WebHost().isEmpty() && !SigningKey().isEmpty(); }
+
+QString UnavailableText()
+{
+  return QStringLiteral(
+    "Es ist kein Tracking-Dienst eingerichtet: die Einstellungen der Installation nennen keine "
+    "https-Adresse (TrackingWebHost) oder keinen Schlüssel (TrackingSigningSecret).");
 }
 
 QString LinkRedirect(qint64 mailingId, const QString& target)
 {
-  return WebHost() + kRedirectPath + customerPart() + u'/' + QString::number(mailingId) + u'/' +
-         TemplatePlaceholders::LinkBase64(target);
+  TrackingCodes::Code code;
+  code.customer = cEmailTemplate::CustomerName();
+  code.mailing = mailingId;
+  code.target = target;
+  return WebHost() + kRedirectQuery + TrackingCodes::CodeText(Kind::Click, code);
 }
 
 std::optional<QString> TargetOfLinkRedirect(const QString& address)
 {
-  QString code = address;
-  if (code.endsWith(kPersonalSuffix))
-    code.chop(kPersonalSuffix.size());
-  const qsizetype at = code.indexOf(kRedirectPath);
+  QString text = address;
+  if (text.endsWith(kPersonalSuffix))
+    text.chop(kPersonalSuffix.size());
+  const qsizetype at = text.indexOf(kRedirectQuery);
   if (at < 0)
     return std::nullopt;
-  const QStringList parts = code.mid(at + kRedirectPath.size()).split(u'/');
-  if (parts.size() != 3)
+  const std::optional<TrackingCodes::Code> code =
+    TrackingCodes::ReadCode(Kind::Click, text.mid(at + kRedirectQuery.size()));
+  if (!code || code->personal)
     return std::nullopt;
-  const QByteArray base64 = QByteArray::fromPercentEncoding(parts[2].toLatin1());
-  const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded)
+  return code->target;
+}
+
+Links Links::ForMailing(qint64 mailing, bool openPixel, bool personal)
+{
+  Links links;
+  links.webHost = WebHost();
+  links.key = SigningKey();
+  links.customer = cEmailTemplate::CustomerName();
+  links.unsubscribePage = UnsubscribePage::getUnsubscribeURL().trimmed();
+  links.mailing = mailing;
+  links.openPixel = openPixel && !links.webHost.isEmpty() && !links.key.isEmpty();
+  links.personal = links.openPixel && personal;
+  return links;
+}
+
+QString Links::OpenPixelAddress(const QString& recipientName, const QString& recipientModelId) const
+{
+  TrackingCodes::Code code;
+  code.customer = customer;
+  code.mailing = mailing;
+  code.personal = personal;
+  code.recipientName = recipientName;
+  code.recipient = recipientModelId;
+  const QString text = TrackingCodes::CodeText(Kind::Open, code);
+  return webHost + QString::fromLatin1(TrackingCodes::kPixelPath) + QStringLiteral("?code=") + text +
+         QStringLiteral("&sig=") + TrackingCodes::Signature(key, Kind::Open, TrackingCodes::PartsOf(text));
+}
+
+QString Links::OpenPixelElement(const QString& recipientName, const QString& recipientModelId) const
+{
+  if (!openPixel)
+    return {};
+  return QStringLiteral("<img width=\"3\" height=\"1\" ") +
+         attribute(QStringLiteral("src"), OpenPixelAddress(recipientName, recipientModelId)) +
+         QStringLiteral(" alt=\" \">");
+}
+
+QString Links::Sign(const QString& html) const
+{
+  if (key.isEmpty())
+    return html;
+  const QString redirect =
+    webHost.isEmpty() ? QString() : webHost + QString::fromLatin1(TrackingCodes::kRedirectPath) + u'?';
+  const QString unsubscribe = unsubscribePage.isEmpty() ? QString() : unsubscribePage + u'?';
+  return LinkAddresses::Rewritten(html, [&](const QString& value) -> std::optional<QString> {
+    if (!redirect.isEmpty() && value.startsWith(redirect)) {
+      QList<QPair<QString, QString>> fields = unsignedFields(value.mid(redirect.size()));
+      const std::optional<QString> code =
+        TrackingCodes::RawField(fields, QString::fromLatin1(TrackingCodes::kCodeField));
+      // A code with a placeholder left or a part that is no Base64 is no code the service can read.
+      if (!code || !TrackingCodes::ReadCode(Kind::Click, *code))
+        return std::nullopt;
+      fields.append({QString::fromLatin1(TrackingCodes::kSignatureField),
+                     TrackingCodes::Signature(key, Kind::Click, TrackingCodes::PartsOf(*code))});
+      return redirect + joined(fields);
+    }
+    if (!unsubscribe.isEmpty() && value.startsWith(unsubscribe)) {
+      QList<QPair<QString, QString>> fields = unsignedFields(value.mid(unsubscribe.size()));
+      const auto field = [&](const char* name) { return TrackingCodes::RawField(fields, QString::fromLatin1(name)); };
+      const std::optional<QString> customerPart = field(TrackingCodes::kCustomerField);
+      const std::optional<QString> email = field(TrackingCodes::kEmailField);
+      const std::optional<QString> company = field(TrackingCodes::kCompanyField);
+      if (!customerPart || !email || !company || !TrackingCodes::TextOf(*customerPart) ||
+          !TrackingCodes::TextOf(*email))
+        return std::nullopt;
+      fields.append({QString::fromLatin1(TrackingCodes::kSignatureField),
+                     TrackingCodes::Signature(key, Kind::Unsubscribe,
+                                              TrackingCodes::UnsubscribeParts(*customerPart, *email, *company))});
+      return unsubscribe + joined(fields);
+    }
     return std::nullopt;
-  return QString::fromUtf8(*decoded);
+  });
 }
 
 }  // namespace TrackingCode

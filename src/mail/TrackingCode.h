@@ -1,35 +1,66 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
 
 // The addresses that carry tracking in a mass e-mail: the open pixel at the end of a message and
-// the link redirect a tracked link leads through, both on the tracking service's web host (an
-// installation setting). Their code names the installation by its customer, the mailing and, when
-// personalised, the recipient. Every Base64 part goes in on one line and percent-encoded: a "/" or
-// a line break of plain Base64 would shift or cut the "/"-separated code.
+// the link redirect a tracked link leads through, both on the tracking service's web host, and the
+// unsubscribe link to the customer's unsubscribe page. Their codes (foundation/TrackingCodes) name
+// the installation by its customer, the mailing and, when personalised, the recipient, and are
+// signed with the installation's key when the message is made. Without the web host and the key
+// (installation settings) nothing is tracked.
 namespace TrackingCode {
 
 // The placeholders a personalised link keeps in the stored body; the rendering for a recipient
 // fills in the recipient's name and record id.
 inline const QString kPersonalSuffix = QStringLiteral("/<bezeichnungb64>/<modelidb64>");
 
-// Standard Base64 of the text's UTF-8 bytes with a line break after every 76 characters.
-QString Base64Lines(const QString& text);
 // The web host's base address ("https://host", no "/" at the end); empty when it is not set or
 // not https.
 QString WebHost();
+// The address of the proxy the program asks; empty when its host is not set or not https.
+QString ProxyAddress();
+// The installation's signing key; empty when none is set.
+QByteArray SigningKey();
+// Whether opens and clicks can be tracked: a web host and a key are set.
+bool Available();
+// Why the tracking boxes are off and disabled when tracking is not available.
+QString UnavailableText();
 
-// The open pixel's address; the personal parts only when both are given.
-QString OpenPixelAddress(qint64 mailingId, const QString& recipientName = QString(),
-                         const QString& recipientModelId = QString());
-// The element that carries it at the end of a message's HTML.
-QString OpenPixelElement(const QString& address);
-// The redirect that records a click on a link to target and forwards to it (anonymous form).
+// The redirect that records a click on a link to target and forwards to it (anonymous form), as
+// the link dialog writes it into the body; signed when a message is made.
 QString LinkRedirect(qint64 mailingId, const QString& target);
 // The target of a redirect that LinkRedirect made (a personal suffix after it allowed); none for
 // any other address.
 std::optional<QString> TargetOfLinkRedirect(const QString& address);
+
+// What the messages of one mailing need to carry their tracking: copied on the main thread, used
+// on the sending thread for each recipient.
+struct Links
+{
+  QString webHost;
+  QString customer;
+  // The customer's unsubscribe page; its links are signed when a key is set.
+  QString unsubscribePage;
+  QByteArray key;
+  qint64 mailing = 0;
+  bool openPixel = false;
+  bool personal = false;
+
+  // The mailing's links from the settings, the installation's customer and its unsubscribe page.
+  // The open pixel only when asked for and tracking is available; personal only with it.
+  static Links ForMailing(qint64 mailing, bool openPixel, bool personal);
+
+  // The pixel's address for the recipient (the personal parts only when personalised), signed.
+  QString OpenPixelAddress(const QString& recipientName, const QString& recipientModelId) const;
+  // The element that carries it at the end of a message's HTML; empty without open tracking.
+  QString OpenPixelElement(const QString& recipientName, const QString& recipientModelId) const;
+  // The recipient's finished HTML with every link redirect of the web host and every unsubscribe
+  // link of the page signed (a signature already there is replaced). Without a key it stays as
+  // it is.
+  QString Sign(const QString& html) const;
+};
 
 }  // namespace TrackingCode

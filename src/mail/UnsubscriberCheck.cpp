@@ -1,25 +1,43 @@
 #include "mail/UnsubscriberCheck.h"
 
 #include "db/DB.h"
-#include "db/cRecordSet.h"
+#include "db/cPGDatabase.h"
 #include "foundation/StringExtensions.h"
+#include "mail/cWebtrackerConnection.h"
 
 namespace UnsubscriberCheck {
 
-QString Statement(const QStringList& addresses, std::optional<qint64> companyId)
+QStringList Parameters(const QStringList& addresses, std::optional<qint64> companyId)
 {
-  return QStringLiteral("Select * from f_getUnsubscribersAmongEmails(") +
-         StringExtensions::getAsSQLfriendlyCiTextArrayString(addresses) + u',' +
-         (companyId && *companyId != 0 ? QString::number(*companyId) : QStringLiteral("NULL")) + u')';
+  return {StringExtensions::getAsSQLArrayParameterText(addresses),
+          companyId && *companyId != 0 ? QString::number(*companyId) : QString()};
 }
 
 QStringList Among(const QStringList& addresses, std::optional<qint64> companyId)
 {
+  const PgResultPtr result =
+    DB::getUserConnection(true, true)->sqlSelect(QString::fromLatin1(kStatement), Parameters(addresses, companyId));
   QStringList found;
-  const std::shared_ptr<cRecordSet> rs = DB::DB_Select(Statement(addresses, companyId));
-  for (; rs && !rs->isEOF(); rs->moveNext())
-    found << rs->text(1);
+  const int rows = result ? PQntuples(result.get()) : 0;
+  found.reserve(rows);
+  for (int row = 0; row < rows; ++row)
+    found << QString::fromUtf8(PQgetvalue(result.get(), row, 0));
   return found;
+}
+
+QString FetchNew()
+{
+  try {
+    cWebtrackerConnection service;
+    // Without the service, the unsubscriptions its pages record never reach this list.
+    if (!service.IsConfigured())
+      return QStringLiteral("Es ist kein Tracking-Dienst eingerichtet (Einstellung \"TrackingProxyHost\").");
+    if (!service.getNewUnsubscribers(false))
+      return QStringLiteral("Der Tracking-Dienst hat nicht geantwortet.");
+    return {};
+  } catch (const std::exception& e) {
+    return QStringLiteral("Die neuen Abmeldungen konnten nicht übernommen werden: ") + QString::fromUtf8(e.what());
+  }
 }
 
 }  // namespace UnsubscriberCheck

@@ -2,11 +2,9 @@
 
 #include "db/DB.h"
 #include "db/cRecordSet.h"
-#include "foundation/FolderItemExtensions.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/NilObjectException.h"
 #include "foundation/RuntimeException.h"
-#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "model/cModelRegistration.h"
 
@@ -29,6 +27,23 @@ std::unique_ptr<QTemporaryDir>& copiesRoot()
 }
 
 void removeCopies() { copiesRoot().reset(); }
+
+// The name as a file name of one folder: without "/" and control characters, at most 255 bytes of
+// whole characters; empty when nothing usable is left.
+QString copyName(const QString& name)
+{
+  QString out;
+  for (const QChar c : name)
+    if (c != u'/' && c.unicode() >= 0x20 && c.unicode() != 0x7F && c.category() != QChar::Other_Control)
+      out += c;
+  out = out.trimmed();
+  while (out.toUtf8().size() > 255) {
+    out.chop(1);
+    if (!out.isEmpty() && out.back().isHighSurrogate())
+      out.chop(1);
+  }
+  return out == QStringLiteral(".") || out == QStringLiteral("..") ? QString() : out;
+}
 }  // namespace
 
 const QString& cEMailAttachment::kTableName()
@@ -117,18 +132,24 @@ void cEMailAttachment::LoadFileFromString(const QString& base64)
     return;
   }
   folder.setAutoRemove(false);
-  // The name comes from the shared database: what no file can be called ("..", control
-  // characters only) and the placeholder, which would ask for the file it is about to name, give
-  // a neutral one.
-  QString name = StringExtensions::getFileNameFriendlyVersion(mName);
+  // The copy keeps the name the user gave the file, blanks and all, since that is the name the
+  // mail programs show. It comes from the shared database: what cannot name a file in the folder
+  // ("/", control characters, ".", "..") and the placeholder, which would ask for the file it is
+  // about to name, give a neutral one.
+  QString name = copyName(mName);
   if (name.isEmpty() || QString::compare(mName, kNotInitialized, Qt::CaseInsensitive) == 0)
     name = QStringLiteral("Attachment.bin");
-  const std::optional<QFileInfo> file =
-    FolderItemExtensions::getFolderItemForBlobString(bytes, name, nullptr, QFileInfo(folder.path()));
-  if (!file) {
+  QFile out(QDir(folder.path()).filePath(name));
+  // NewOnly: the folder is fresh and private; nothing else may stand under the name.
+  const bool written =
+    out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size() && out.flush();
+  out.close();
+  if (!written) {
+    UIStuff::gMessage(QStringLiteral("Konnte das Dokument ") + name + QStringLiteral(" nicht erstellen."));
     QDir(folder.path()).removeRecursively();
     return;
   }
+  const std::optional<QFileInfo> file = QFileInfo(out.fileName());
   // Content from the shared database is never made executable, whatever the umask says.
   QFile::setPermissions(file->absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner);
   mFile = file;

@@ -12,24 +12,10 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QUrl>
 
 namespace {
 
-const QString kProxyPath = QStringLiteral("/services/LocalPGAccess/query_get.php");
-
-QString proxyAddress()
-{
-  QString host = InstallationSettings::value(InstallationSettings::Key::TrackingProxyHost).trimmed();
-  const QUrl url(host);
-  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-    return {};
-  while (host.endsWith(u'/'))
-    host.chop(1);
-  return host + kProxyPath;
-}
-
-QString mailingNumber(const cID& id) { return IntegerExtensions::getAsSQLFriendlyString(id.getAsInteger(), false); }
+QString mailingNumber(const cID& id) { return QString::number(id.getAsInteger()); }
 
 bool onMainThread()
 {
@@ -38,33 +24,29 @@ bool onMainThread()
 
 }  // namespace
 
-cWebtrackerConnection::cWebtrackerConnection()
-{
-  mServiceURL = proxyAddress();
-  mUserName = InstallationSettings::value(InstallationSettings::Key::TrackingDatabaseUser);
-  mPassword = InstallationSettings::value(InstallationSettings::Key::TrackingDatabasePassword);
-  mDatabasename = InstallationSettings::value(InstallationSettings::Key::TrackingDatabaseName);
-  mPort = 5432;
-}
+cWebtrackerConnection::cWebtrackerConnection() : cWebtrackerConnection(cEmailTemplate::CustomerName()) {}
 
-QString cWebtrackerConnection::CustomerLiteral()
+cWebtrackerConnection::cWebtrackerConnection(const QString& customer) : mCustomer(customer)
 {
-  return StringExtensions::getAsSQLFriendlyString(TrackingCode::Base64Lines(cEmailTemplate::CustomerName()));
+  mServiceURL = TrackingCode::ProxyAddress();
+  mUserName = InstallationSettings::value(InstallationSettings::Key::TrackingProxyUser);
+  mPassword = InstallationSettings::value(InstallationSettings::Key::TrackingProxyPassword);
 }
 
 std::shared_ptr<cJSONRecordSet> cWebtrackerConnection::getTrackdata()
 {
   if (!IsConfigured())
     return nullptr;
-  return SQLSelect(QStringLiteral("Select * from f_getemailtrackdataB64(") + CustomerLiteral() + u')');
+  return Ask(QString::fromLatin1(kTrackData), {{QStringLiteral("customer"), mCustomer}});
 }
 
 QString cWebtrackerConnection::getTrackData(const cID& mailingId)
 {
   if (!IsConfigured())
     return {};
-  const std::shared_ptr<cJSONRecordSet> rows = SQLSelect(QStringLiteral("select * from f_getemailtrackdataB64(") +
-                                                         CustomerLiteral() + u',' + mailingNumber(mailingId) + u')');
+  const std::shared_ptr<cJSONRecordSet> rows =
+    Ask(QString::fromLatin1(kTrackData),
+        {{QStringLiteral("customer"), mCustomer}, {QStringLiteral("mailing"), mailingNumber(mailingId)}});
   if (!rows || rows->rowCount == 0)
     return {};
   const std::optional<cJSONDatabaseField> field = rows->Field(QStringLiteral("trackdata"));
@@ -75,60 +57,48 @@ std::shared_ptr<cJSONRecordSet> cWebtrackerConnection::getTrackDetailData(const 
 {
   if (!IsConfigured())
     return nullptr;
-  return SQLSelect(QStringLiteral("select * from f_getemailtrackdatadetailsb64(") + CustomerLiteral() + u',' +
-                   mailingNumber(mailingId) + u')');
+  return Ask(QString::fromLatin1(kTrackDetails),
+             {{QStringLiteral("customer"), mCustomer}, {QStringLiteral("mailing"), mailingNumber(mailingId)}});
 }
 
-void cWebtrackerConnection::getNewUnsubscribers()
+bool cWebtrackerConnection::getNewUnsubscribers(bool tellUser)
 {
-  // The time of the newest unsubscription stored so far; a missing one reads as the epoch.
-  const std::shared_ptr<cRecordSet> last = DB::DB_Select(QStringLiteral(
-    "Select to_char(coalesce(lastcheckedforunsubscribers, 'epoch'), 'YYYY-MM-DD HH24:MI:SS') from system"));
-  const QString since = last && !last->isEOF() ? last->text(1) : QStringLiteral("1970-01-01 00:00:00");
+  const std::shared_ptr<cRecordSet> last = DB::DB_Select(
+    QStringLiteral("Select to_char(lastcheckedforunsubscribers, 'YYYY-MM-DD HH24:MI:SS.US') from rv_customers "
+                   "where id=f_personen_get_current_rv_customers_id()"));
+  const QString since = last && !last->isEOF() ? last->text(1) : QStringLiteral("2000-01-01 00:00:00");
 
   const std::shared_ptr<cJSONRecordSet> rows =
-    IsConfigured() ? SQLSelect(QStringLiteral("Select emailaddress,companies_id,create_ts from f_getunsubscribers(") +
-                               CustomerLiteral() + QStringLiteral(",'") + since + QStringLiteral("')"))
+    IsConfigured() ? Ask(QString::fromLatin1(kUnsubscribers),
+                         {{QStringLiteral("customer"), mCustomer}, {QStringLiteral("since"), since}})
                    : nullptr;
   if (!rows) {
-    if (onMainThread())
+    if (tellUser && onMainThread())
       UIStuff::gMessage(QStringLiteral(
         "Es gab ein Problem bei der Überprüfung der Unsubscriber. Bitte versuchen Sie es später erneut"));
-    return;
+    return false;
   }
   if (rows->rowCount == 0)
-    return;
+    return true;
 
-  // The rows and the new time go to the server in one statement: stored together or not at all,
-  // and the time follows the service's own clock, so nothing recorded meanwhile is skipped.
+  // The server checks the rows against what the service recorded and stores them together with
+  // the new time of the last fetch, or nothing.
   QStringList emails;
   QList<qint64> companies;
-  QDateTime newest;
   for (; !rows->eof(); rows->moveNext()) {
     const std::optional<cJSONDatabaseField> email = rows->Field(QStringLiteral("emailaddress"));
     const std::optional<cJSONDatabaseField> company = rows->Field(QStringLiteral("companies_id"));
-    const std::optional<cJSONDatabaseField> created = rows->Field(QStringLiteral("create_ts"));
     if (!email || email->Stringvalue().trimmed().isEmpty())
       continue;
     emails << email->Stringvalue().trimmed();
     companies << (company ? company->IntegerValue() : 0);
-    std::optional<QDateTime> when;
-    try {
-      when = created ? created->DateValue() : std::nullopt;
-    } catch (const std::exception&) {
-      when.reset();
-    }
-    if (when && when->isValid() && (!newest.isValid() || *when > newest))
-      newest = *when;
   }
   if (emails.isEmpty())
-    return;
-  const QString newestLiteral =
-    newest.isValid() ? u'\'' + newest.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u'\'' : QStringLiteral("NULL");
+    return true;
   DB::DB_SQLExecute(QStringLiteral("Select f_unsubscribers_take_in(") +
                     StringExtensions::getAsSQLfriendlyCiTextArrayString(emails) + u',' +
-                    IntegerExtensions::getAsSQLfriendlyString(companies, true) + u',' + newestLiteral +
-                    QStringLiteral("::timestamp)"));
+                    IntegerExtensions::getAsSQLfriendlyString(companies, false) + QStringLiteral(")"));
+  return true;
 }
 
 QList<cWebtrackerConnection::Event> cWebtrackerConnection::EventsOf(cJSONRecordSet& rows)

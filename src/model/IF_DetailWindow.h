@@ -35,4 +35,7 @@ public:
   virtual std::shared_ptr<cModel> getModel(bool /*flag*/) { return nullptr; }
   // Where the bound controls register what they changed; none by default.
   virtual std::shared_ptr<cUnitOfWork> UnitOfWork() { return nullptr; }
+  // The window holds an edit it has not saved: a control whose typed text is not stored yet (or
+  // cannot be) marks it, so that closing asks and a save tells.
+  virtual void SetDirty() {}
 };

@@ -75,6 +75,7 @@ public:
   static inline const QString kABAddressStreetKey = QStringLiteral("Street");
   static inline const QString kABAddressCityKey = QStringLiteral("City");
   static inline const QString kABAddressZIPKey = QStringLiteral("ZIP");
+  static inline const QString kABAddressStateKey = QStringLiteral("State");
   static inline const QString kABAddressCountryKey = QStringLiteral("Country");
   static inline const QString kABInstantMessageServiceKey = QStringLiteral("InstantMessageService");
   static inline const QString kABInstantMessageUsernameKey = QStringLiteral("InstantMessageUsername");

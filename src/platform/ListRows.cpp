@@ -314,6 +314,19 @@ QVariant ListRows::cellTag(int row, int column) const
 
 void ListRows::setCellTag(int row, int column, const QVariant& tag) { cellExtrasForWriting(row, column).tag = tag; }
 
+QString ListRows::cellToolTip(int row, int column) const
+{
+  const CellExtras* extras = cellExtras(row, column);
+  return extras ? extras->toolTip : QString();
+}
+
+void ListRows::setCellToolTip(int row, int column, const QString& text)
+{
+  if (text.isEmpty() && !cellExtras(row, column))
+    return;
+  cellExtrasForWriting(row, column).toolTip = text;
+}
+
 std::vector<ListRows::SortKey> ListRows::defaultSortKeys(int column) const
 {
   std::vector<SortKey> keys(mRows.size());

@@ -155,6 +155,9 @@ public:
   void setCellBorderTop(int row, int column, int style);
   QVariant cellTag(int row, int column) const;
   void setCellTag(int row, int column, const QVariant& tag);
+  // The text shown when the pointer rests on the cell; empty for none.
+  QString cellToolTip(int row, int column) const;
+  void setCellToolTip(int row, int column, const QString& text);
 
   // The case-folded texts of a column, one per row: the default sort keys.
   std::vector<SortKey> defaultSortKeys(int column) const;
@@ -202,6 +205,7 @@ private:
   {
     QString text;
     QVariant tag;
+    QString toolTip;
     bool hasText = false;
     bool bold = false;
     qint8 type = kTypeDefault;

@@ -57,6 +57,10 @@ QVariant ListboxModel::data(const QModelIndex& index, int role) const
     return int(mRows.cellCheck(row, column));
   case Qt::TextAlignmentRole:
     return int(alignmentOf(mRows.column(column).alignment));
+  case Qt::ToolTipRole: {
+    const QString tip = mRows.cellToolTip(row, column);
+    return tip.isEmpty() ? QVariant() : QVariant(tip);
+  }
   case CellTypeRole:
     return mRows.effectiveCellType(row, column);
   case BoldRole:
@@ -292,6 +296,12 @@ void ListboxModel::setCellBorderTop(int row, int column, int style)
 void ListboxModel::setCellTag(int row, int column, const QVariant& tag)
 {
   mRows.setCellTag(row, column, tag);
+  cellChanged(row, column);
+}
+
+void ListboxModel::setCellToolTip(int row, int column, const QString& text)
+{
+  mRows.setCellToolTip(row, column, text);
   cellChanged(row, column);
 }
 

@@ -65,6 +65,7 @@ public:
   void setCellBold(int row, int column, bool bold);
   void setCellBorderTop(int row, int column, int style);
   void setCellTag(int row, int column, const QVariant& tag);
+  void setCellToolTip(int row, int column, const QString& text);
   void setRowTag(int row, const QVariant& tag);
   void setRowPicture(int row, const QVariant& picture);
   void setTablePicture(const QString& table, const QVariant& picture);

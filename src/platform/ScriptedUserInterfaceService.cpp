@@ -54,8 +54,14 @@ private:
 
 void ScriptedUserInterfaceService::answerConfirm(ConfirmAnswer answer)
 {
+  answerConfirmWhenAsked([answer](const Confirmation&) { return answer; });
+}
+
+void ScriptedUserInterfaceService::answerConfirmWhenAsked(
+  std::function<ConfirmAnswer(const Confirmation& question)> answer)
+{
   std::lock_guard lock(mMutex);
-  mConfirmAnswers.push_back(answer);
+  mConfirmAnswers.push_back(std::move(answer));
 }
 
 void ScriptedUserInterfaceService::answerRequest(int closedVia, const QString& enteredText)
@@ -142,10 +148,14 @@ void ScriptedUserInterfaceService::showMessage(const Message& message)
 
 UserInterfaceService::ConfirmAnswer ScriptedUserInterfaceService::confirm(const Confirmation& question)
 {
-  std::lock_guard lock(mMutex);
-  mConfirmations.push_back(question);
-  mTranscript.append(QStringLiteral("confirm: ") + question.message);
-  return takeAnswer(mConfirmAnswers, QStringLiteral("confirm"), question.message);
+  std::function<ConfirmAnswer(const Confirmation&)> answer;
+  {
+    std::lock_guard lock(mMutex);
+    mConfirmations.push_back(question);
+    mTranscript.append(QStringLiteral("confirm: ") + question.message);
+    answer = takeAnswer(mConfirmAnswers, QStringLiteral("confirm"), question.message);
+  }
+  return answer(question);
 }
 
 cRequestResult ScriptedUserInterfaceService::request(const TextRequest& request)

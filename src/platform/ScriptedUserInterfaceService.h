@@ -3,6 +3,7 @@
 #include "foundation/UserInterfaceService.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
   };
 
   void answerConfirm(ConfirmAnswer answer);
+  // An answer made when the question comes, by a test that acts first (a server brought back).
+  void answerConfirmWhenAsked(std::function<ConfirmAnswer(const Confirmation& question)> answer);
   void answerRequest(int closedVia, const QString& enteredText);
   void answerFile(const QString& path);  // an empty path: the user cancelled
   // Every progress display begun from now on reports that the user cancelled it once it has been
@@ -54,7 +57,7 @@ private:
   class ScriptedProgress;
 
   mutable std::mutex mMutex;
-  std::deque<ConfirmAnswer> mConfirmAnswers;
+  std::deque<std::function<ConfirmAnswer(const Confirmation&)>> mConfirmAnswers;
   std::deque<cRequestResult> mRequestAnswers;
   std::deque<QString> mFileAnswers;
   int mCancelProgressAt = -1;

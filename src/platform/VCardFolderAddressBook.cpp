@@ -25,8 +25,6 @@ using AB = AddressBook;
 
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
-// A card is a few kilobytes; a file far larger is no address card and is passed over.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 const QString kEnd = QString::fromUtf16(vCardText::kLineEnd);
 
@@ -160,6 +158,7 @@ std::shared_ptr<AddressBookPerson> readCard(const QStringList& lines, QStringLis
       QVariantMap address;
       address.insert(AB::kABAddressStreetKey, line.Component(3));
       address.insert(AB::kABAddressCityKey, line.Component(4));
+      address.insert(AB::kABAddressStateKey, line.Component(5));
       address.insert(AB::kABAddressZIPKey, line.Component(6));
       address.insert(AB::kABAddressCountryKey, line.Component(7));
       addTo(lists, AB::kABAddressProperty, address, labelOf(line, false));
@@ -250,12 +249,12 @@ bool VCardFolderAddressBook::accessGranted()
 }
 
 std::vector<std::pair<std::shared_ptr<AddressBookPerson>, QStringList>> VCardFolderAddressBook::ReadCards(
-  const QString& text)
+  const QStringList& lines)
 {
   std::vector<std::pair<std::shared_ptr<AddressBookPerson>, QStringList>> cards;
   QStringList card;
   bool inCard = false;
-  for (const QString& raw : vCardText::LogicalLines(text)) {
+  for (const QString& raw : lines) {
     const QString line = raw.trimmed();
     if (line.compare(QLatin1String("BEGIN:VCARD"), Qt::CaseInsensitive) == 0) {
       inCard = true;
@@ -283,9 +282,13 @@ AddressBookStore::Contents VCardFolderAddressBook::load()
     folder.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF")}, QDir::Files, QDir::Name);
   for (const QString& name : files) {
     QFile file(folder.filePath(name));
-    if (file.size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+    // A card is a few kilobytes; a file far larger is no address card and is passed over.
+    if (file.size() > vCardText::kMaxFileBytes || !file.open(QIODevice::ReadOnly))
       continue;
-    for (auto& [person, groupNames] : ReadCards(vCardText::DecodeFile(file.readAll()))) {
+    const QByteArray bytes = file.read(vCardText::kMaxFileBytes + 1);
+    if (bytes.size() > vCardText::kMaxFileBytes)
+      continue;
+    for (auto& [person, groupNames] : ReadCards(vCardText::DecodedLines(bytes))) {
       person->SourceFile = file.fileName();
       if (person->uniqueId().isEmpty())
         person->setUniqueId(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
@@ -341,7 +344,7 @@ QString VCardFolderAddressBook::CardText(const AddressBookPerson& person, const 
                        {},
                        address.value(AB::kABAddressStreetKey).toString(),
                        address.value(AB::kABAddressCityKey).toString(),
-                       {},
+                       address.value(AB::kABAddressStateKey).toString(),
                        address.value(AB::kABAddressZIPKey).toString(),
                        address.value(AB::kABAddressCountryKey).toString()});
   });

@@ -27,8 +27,9 @@ public:
 
   // The text of one person's card (CR LF line ends), with the names of its groups.
   static QString CardText(const AddressBookPerson& person, const QStringList& groupNames);
-  // The people of one file's text, each with the names of its groups.
-  static std::vector<std::pair<std::shared_ptr<AddressBookPerson>, QStringList>> ReadCards(const QString& text);
+  // The people of one file's logical lines (vCardText::DecodedLines), each with the names of its
+  // groups.
+  static std::vector<std::pair<std::shared_ptr<AddressBookPerson>, QStringList>> ReadCards(const QStringList& lines);
 
 private:
   QString mFolder;

@@ -10,7 +10,36 @@
 
 namespace {
 
-bool xdgOpen(const QString& target) { return QProcess::startDetached(QStringLiteral("xdg-open"), {target}); }
+// Started detached; what xdg-open prints when it finds no program goes nowhere, the caller tells
+// the user in German instead.
+bool xdgOpen(const QString& target)
+{
+  QProcess open;
+  open.setProgram(QStringLiteral("xdg-open"));
+  open.setArguments({target});
+  open.setStandardOutputFile(QProcess::nullDevice());
+  open.setStandardErrorFile(QProcess::nullDevice());
+  return open.startDetached();
+}
+
+// Whether the desktop names a program for the address's scheme. xdg-open hands a mailto address
+// only to such a program (it fails, after the fact, without one); a desktop that cannot be asked
+// is given the benefit of the doubt.
+bool hasSchemeHandler(const QString& url)
+{
+  const QString scheme = QUrl(url).scheme().toLower();
+  if (scheme != QLatin1String("mailto"))
+    return true;
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"),
+              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit) {
+    query.kill();
+    query.waitForFinished(1000);
+    return true;
+  }
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
 
 const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
 
@@ -37,4 +66,4 @@ bool XdgDesktopLauncher::revealFile(const QString& path)
 
 bool XdgDesktopLauncher::openDocument(const QString& path) { return xdgOpen(QFileInfo(path).absoluteFilePath()); }
 
-bool XdgDesktopLauncher::openUrl(const QString& url) { return xdgOpen(url); }
+bool XdgDesktopLauncher::openUrl(const QString& url) { return hasSchemeHandler(url) && xdgOpen(url); }

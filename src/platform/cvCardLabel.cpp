@@ -12,11 +12,29 @@ QString Unquoted(QString text)
   return text;
 }
 
+// The label cut at every ";" outside a quoted parameter value.
+QStringList Parameters(const QString& label)
+{
+  QStringList parts;
+  bool quoted = false;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < label.size(); ++i) {
+    if (label.at(i) == u'"')
+      quoted = !quoted;
+    else if (label.at(i) == u';' && !quoted) {
+      parts.append(label.mid(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts.append(label.mid(start));
+  return parts;
+}
+
 }  // namespace
 
 cvCardLabel::cvCardLabel(const QString& label) : mCompleteString(label.trimmed())
 {
-  const QStringList parts = mCompleteString.split(u';');
+  const QStringList parts = Parameters(mCompleteString);
   mIdentifyingLabel = parts.first();
   for (qsizetype i = 1; i < parts.size(); ++i) {
     const QString& part = parts.at(i);

@@ -6,17 +6,10 @@
 
 namespace {
 
-QString LabelOf(const QString& line)
-{
-  const qsizetype colon = line.indexOf(u':');
-  return colon < 0 ? line : line.left(colon);
-}
+// A colon inside a quoted parameter value (X-LABEL="Privat: Bonn") belongs to the label.
+QString LabelOf(const QString& line) { return line.left(vCardText::LabelEnd(line)); }
 
-QString ValueOf(const QString& line)
-{
-  const qsizetype colon = line.indexOf(u':');
-  return colon < 0 ? QString() : line.mid(colon + 1);
-}
+QString ValueOf(const QString& line) { return line.mid(vCardText::LabelEnd(line) + 1); }
 
 // True when the character at the end is escaped by an odd run of backslashes before it.
 bool EndIsEscaped(const QString& value)

@@ -3,15 +3,125 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace vCardText {
 
 namespace {
 
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return char16_t(uchar(c)); }
+
+// The end of a label in a line of text or of bytes: its first colon outside double quotes.
+template <class Line>
+qsizetype labelEndOf(const Line& line)
+{
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const char16_t c = unit(line.at(i));
+    if (c == u'"')
+      quoted = !quoted;
+    else if (c == u':' && !quoted)
+      return i;
+  }
+  return line.size();
+}
+
 bool IsQuotedPrintableLabel(const QString& line)
 {
-  const qsizetype colon = line.indexOf(u':');
-  const QString label = colon < 0 ? line : line.left(colon);
-  return label.contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive);
+  return line.left(labelEndOf(line)).contains(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive);
+}
+
+bool IsQuotedPrintableLabel(const QByteArray& line)
+{
+  return line.left(labelEndOf(line)).toUpper().contains("QUOTED-PRINTABLE");
+}
+
+// Physical lines cut at CR LF, CR or LF, then joined where a line continues the one before: a
+// leading blank or tab (dropped), or a quoted-printable soft break ("=" at the end, dropped).
+template <class Text>
+QList<Text> unfold(const Text& text)
+{
+  QList<Text> physical;
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = unit(text.at(i));
+    if (c != u'\r' && c != u'\n')
+      continue;
+    physical.append(text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < n && unit(text.at(i + 1)) == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  if (start < n)
+    physical.append(text.mid(start));
+
+  QList<Text> lines;
+  bool softBreak = false;
+  for (const Text& line : physical) {
+    const bool continuation =
+      !lines.isEmpty() && (softBreak || (!line.isEmpty() && (unit(line.at(0)) == u' ' || unit(line.at(0)) == u'\t')));
+    if (continuation) {
+      Text& last = lines.last();
+      if (softBreak)
+        last.chop(1);  // the "=" of the soft line break
+      last += softBreak ? line : line.mid(1);
+    } else {
+      lines.append(line);
+    }
+    const Text& current = lines.last();
+    softBreak = current.endsWith('=') && IsQuotedPrintableLabel(current);
+  }
+  return lines;
+}
+
+// The character set named by the last CHARSET parameter of a line's label; empty for none.
+QByteArray charsetOf(const QByteArray& line)
+{
+  const QByteArray label = line.left(labelEndOf(line));
+  QByteArray charset;
+  bool quoted = false;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= label.size(); ++i) {
+    if (i < label.size() && label.at(i) == '"')
+      quoted = !quoted;
+    if (i < label.size() && (label.at(i) != ';' || quoted))
+      continue;
+    const QByteArray parameter = label.mid(start, i - start).trimmed();
+    start = i + 1;
+    const qsizetype eq = parameter.indexOf('=');
+    if (eq > 0 && parameter.left(eq).trimmed().toUpper() == "CHARSET") {
+      charset = parameter.mid(eq + 1).trimmed();
+      if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+        charset = charset.mid(1, charset.size() - 2);
+    }
+  }
+  return charset;
+}
+
+bool namesACharset(const QByteArray& bytes)
+{
+  static constexpr std::string_view kName = "CHARSET";
+  return std::search(bytes.begin(), bytes.end(), kName.begin(), kName.end(),
+                     [](char byte, char letter) { return std::toupper(uchar(byte)) == letter; }) != bytes.end();
+}
+
+QString decodedLine(const QByteArray& line)
+{
+  if (const QByteArray charset = charsetOf(line); !charset.isEmpty()) {
+    QStringDecoder named(charset.constData());
+    if (named.isValid())
+      return named.decode(line);
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  const QString text = utf8.decode(line);
+  if (!utf8.hasError())
+    return text;
+  QStringDecoder windows("windows-1252");
+  return windows.isValid() ? QString(windows.decode(line)) : QString::fromLatin1(line);
 }
 
 int HexValue(QChar c)
@@ -28,41 +138,7 @@ int HexValue(QChar c)
 
 }  // namespace
 
-QStringList LogicalLines(const QString& text)
-{
-  QStringList physical;
-  qsizetype start = 0;
-  const qsizetype n = text.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    if (c != u'\r' && c != u'\n')
-      continue;
-    physical.append(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-      ++i;
-    start = i + 1;
-  }
-  if (start < n)
-    physical.append(text.mid(start));
-
-  QStringList lines;
-  bool softBreak = false;
-  for (const QString& line : physical) {
-    const bool continuation =
-      !lines.isEmpty() && (softBreak || (!line.isEmpty() && (line.at(0) == u' ' || line.at(0) == u'\t')));
-    if (continuation) {
-      QString& last = lines.last();
-      if (softBreak)
-        last.chop(1);  // the "=" of the soft line break
-      last += softBreak ? line : line.mid(1);
-    } else {
-      lines.append(line);
-    }
-    const QString& current = lines.last();
-    softBreak = current.endsWith(u'=') && IsQuotedPrintableLabel(current);
-  }
-  return lines;
-}
+QStringList LogicalLines(const QString& text) { return unfold(text); }
 
 QByteArray DecodeQuotedPrintable(const QString& value)
 {
@@ -161,27 +237,30 @@ QString Escape(const QString& value)
   return out;
 }
 
-QString DecodeFile(const QByteArray& bytes)
+QStringList DecodedLines(const QByteArray& bytes)
 {
-  if (auto bom = QStringConverter::encodingForData(bytes)) {
-    QStringDecoder decoder(*bom, QStringDecoder::Flag::ConvertInvalidToNull);
+  const auto bom = QStringConverter::encodingForData(bytes);
+  if (bom && *bom != QStringConverter::Utf8) {
+    QStringDecoder decoder(*bom);
     QString text = decoder.decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
       text.remove(0, 1);
-    return text;
+    return unfold(text);
   }
-  if (bytes.toLower().contains("charset=windows-1252")) {
-    QStringDecoder decoder("windows-1252");
-    if (decoder.isValid())
-      return decoder.decode(bytes);
+  const QByteArray withoutMark = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+  // The common file, UTF-8 throughout and naming no character set, is decoded at once.
+  if (!namesACharset(withoutMark)) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(withoutMark);
+    if (!utf8.hasError())
+      return unfold(text);
   }
-  QStringDecoder utf8(QStringConverter::Utf8);
-  QString text = utf8.decode(bytes);
-  if (!utf8.hasError())
-    return text;
-  if (bytes.contains("PRODID:Microsoft Exchange"))
-    return QString::fromLatin1(bytes);
-  return text;
+  QStringList lines;
+  for (const QByteArray& line : unfold(withoutMark))
+    lines.append(decodedLine(line));
+  return lines;
 }
+
+qsizetype LabelEnd(QStringView line) { return labelEndOf(line); }
 
 }  // namespace vCardText

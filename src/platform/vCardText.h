@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The text rules of vCard files, apart from any record: cutting into lines, unfolding,
 // quoted-printable, the backslash escapes and the file's character set.
@@ -27,8 +28,18 @@ QString Unescape(const QString& value);
 // The escaped form of a text value: \ ; , and line breaks (any kind) written with a backslash.
 QString Escape(const QString& value);
 
-// The text of a whole file: a byte-order mark decides; without one Windows-1252 when the file
-// says so, ISO Latin-1 for an Exchange file that is not UTF-8, else UTF-8.
-QString DecodeFile(const QByteArray& bytes);
+// A file larger than this is no address card file; the readers refuse it.
+inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
+// The logical lines of a file's bytes. A UTF-16 or UTF-32 byte-order mark decodes the whole
+// file first. Otherwise the lines are unfolded as bytes (so a fold inside a UTF-8 sequence
+// joins it again) and each line is decoded by itself: in the character set its CHARSET
+// parameter names, else as UTF-8 when it is valid UTF-8, else as Windows-1252 (which holds
+// Latin-1's letters), since files mix what several programs wrote.
+QStringList DecodedLines(const QByteArray& bytes);
+
+// Where the label of a content line ends: its first colon outside a quoted parameter value;
+// the line's size when there is none.
+qsizetype LabelEnd(QStringView line);
 
 }  // namespace vCardText

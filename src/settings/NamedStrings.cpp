@@ -339,6 +339,12 @@ void NamedStrings::Set(const QString& key, const cModelIDSelection& value)
 void NamedStrings::SetInitString(const QString& key, const QString& initString)
 {
   requireStorableKey(key);
+  // The file has no empty values (its reader drops them): an empty selection removes the key,
+  // so that the store holds what the next start reads back.
+  if (initString.isEmpty()) {
+    Clear(key);
+    return;
+  }
   mItems.insert(key.toLower(), Entry{key, storableValue(key, initString)});
 }
 

@@ -114,9 +114,8 @@ public:
   void Set(const QString& key, const cIDList& value);
   void get(const QString& key, cModelIDSelection& value) const;
   void Set(const QString& key, const cModelIDSelection& value);
-  // The raw form behind the init-string setters: stored unchanged, an empty text too (unlike
-  // every other setter, it does not remove the key), but like every text a TAB is refused and a
-  // line break becomes a blank.
+  // The raw form behind the init-string setters: stored unchanged, but like every text a TAB is
+  // refused, a line break becomes a blank and an empty text removes the key.
   void SetInitString(const QString& key, const QString& initString);
 
   // Window frames under "<class name>_LeftTopWidthHeight": left, top, width, height.

@@ -1,5 +1,7 @@
 #include "QueryFields.h"
 
+#include "foundation/LocaleReading.h"
+
 #include <QRegularExpression>
 
 namespace QueryFields {
@@ -379,9 +381,9 @@ std::optional<QDate> ParseDate(const QString& text)
   QDate date;
   if (const auto m = german.match(t); m.hasMatch()) {
     int year = m.captured(3).toInt();
-    // Two digits: the century that puts the date nearest to today's, as QLocale's short form does.
+    // Two digits: the one rule of every date field (the quick search's too).
     if (m.captured(3).size() == 2)
-      year += year < 70 ? 2000 : 1900;
+      year = LocaleReading::FullYear(year);
     date = QDate(year, m.captured(2).toInt(), m.captured(1).toInt());
   } else if (const auto m2 = iso.match(t); m2.hasMatch()) {
     date = QDate(m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt());

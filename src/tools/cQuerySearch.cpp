@@ -87,12 +87,23 @@ public:
       mParams << StringExtensions::getAsSQLParameterText(value.isNull() ? QLatin1String("") : value);
       return QLatin1Char('$') + QString::number(mParams.size()) + cast;
     }
-    const QString literal =
-      value.isEmpty() ? QStringLiteral("''") : StringExtensions::getAsSQLFriendlyString(value, QStringLiteral("\\"));
-    return literal + cast;
+    if (!value.contains(u'\r'))
+      return literalOf(value) + cast;
+    // The literal helper writes a CR as a line feed, as texts are stored; a search must find the
+    // CR it was given, as the bound form does.
+    QStringList pieces;
+    for (const QString& piece : value.split(u'\r'))
+      pieces << literalOf(piece);
+    return QLatin1Char('(') + pieces.join(QStringLiteral(" || E'\\r' || ")) + QLatin1Char(')') + cast;
   }
 
 private:
+  static QString literalOf(const QString& value)
+  {
+    return value.isEmpty() ? QStringLiteral("''")
+                           : StringExtensions::getAsSQLFriendlyString(value, QStringLiteral("\\"));
+  }
+
   cQuerySearch::Values mMode;
   QStringList& mParams;
 };

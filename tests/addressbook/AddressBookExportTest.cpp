@@ -102,7 +102,8 @@ for name in sorted(os.listdir(sys.argv[1])):
     for c in vobject.readComponents(open(os.path.join(sys.argv[1], name), encoding='utf-8').read()):
         out.append({'id': c.contents['x-rvmodelid'][0].value, 'groups': sorted(c.categories.value),
                     'tel': len(c.contents.get('tel', [])), 'email': len(c.contents.get('email', [])),
-                    'family': c.n.value.family, 'company': 'x-abshowas' in c.contents})
+                    'family': c.n.value.family, 'company': 'x-abshowas' in c.contents,
+                    'adr': [[a.value.region, a.value.country] for a in c.contents.get('adr', [])]})
 print(json.dumps(sorted(out, key=lambda c: c['id'])))
 )"),
                          {folder})
@@ -134,6 +135,11 @@ TEST_F(AddressBookExportTest, CardsReadByVobjectAndASecondExportUpdatesThem)
     EXPECT_EQ(card["groups"].toArray(), QJsonArray{"Presse"});
     EXPECT_EQ(card["tel"].toInt(), 4);
     EXPECT_EQ(card["company"].toBool(), card["id"].toString().startsWith("companyunits"));
+    // Every address written with the region and the country it has (all demonstration ones do).
+    for (const QJsonValue& address : card["adr"].toArray()) {
+      EXPECT_FALSE(address[0].toString().isEmpty()) << card["id"].toString().toStdString();
+      EXPECT_EQ(address[1].toString(), "Deutschland");
+    }
   }
   EXPECT_EQ(ids, QStringList({"companyunits:5002", "jobs:5001", "jobs:5004", "personen:5003"}));
 

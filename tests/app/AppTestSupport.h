@@ -48,6 +48,7 @@ protected:
     mPreviousSink = ExceptionHelpers::SetLogSink([this](const QString& line) { log << line; });
     // Main windows open here without a server; tests that name a customer set their own.
     winMain::setCustomerNameSource([] { return QString(); });
+    mOpenInfoSource = winMain::getOpenInfoSource();
     cEmailTemplate::setCustomerNameSource([] { return QString(); });
     winContact::setCustomerNameSource([] { return QString(); });
   }
@@ -65,6 +66,7 @@ protected:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     App::setLoginStep({});
     winMain::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
+    winMain::setOpenInfoSource(mOpenInfoSource);
     cEmailTemplate::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
     winContact::setCustomerNameSource([] { return App::instance()->RVCustomer(); });
     ApplicationState::setAppTriesToQuit(false);
@@ -93,6 +95,8 @@ protected:
 
 private:
   ExceptionHelpers::LogSink mPreviousSink;
+  // The application's own, which a test may replace.
+  winMain::OpenInfoSource mOpenInfoSource;
 };
 
 // Fills the list with rows "table:id=text" (or "table:id" alone) in this order.

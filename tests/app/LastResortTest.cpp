@@ -8,6 +8,7 @@
 #include "foundation/AppInfo.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/cInputRefusedException.h"
 #include "foundation/cUserPermissionViolationException.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
@@ -84,14 +85,16 @@ TEST_F(LastResortTest, CancellationsAndRefusedRightsStaySilent)
   EXPECT_TRUE(reports().isEmpty());
 }
 
-TEST_F(LastResortTest, ALostConnectionAndAFailedStatementShowTheirText)
+TEST_F(LastResortTest, ALostConnectionAFailedStatementAndARefusedValueShowTheirText)
 {
   EXPECT_TRUE(
     handle(DatabaseConnectionNotAvailableException(nullptr, "server closed the connection", "db.example.org")));
   EXPECT_TRUE(handle(DatabaseException("FEHLER:  Relation »x« existiert nicht", "42P01")));
+  EXPECT_TRUE(handle(cInputRefusedException("Die E-Mail-Adresse „a@@b“ ist ungültig.")));
 
   const auto messages = ui->messages();
-  ASSERT_EQ(messages.size(), 2u);
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2].message, "Die E-Mail-Adresse „a@@b“ ist ungültig.");
   EXPECT_EQ(messages[0].message,
             "Die Verbindung zur Datenbank konnte nicht hergestellt werden.\nserver closed the connection");
   EXPECT_EQ(messages[1].message, "FEHLER:  Relation »x« existiert nicht");

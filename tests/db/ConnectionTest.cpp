@@ -6,6 +6,7 @@
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/StringExtensions.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -624,9 +625,10 @@ TEST_F(Connection, SmallServices)
   EXPECT_EQ(plainValue("select message from rv_log where message is not null"), "Zeile mit 'Anführung' und \\");
 
   const PgResultPtr columns = db->getFieldSchema("RV_Customers");
-  ASSERT_EQ(PQntuples(columns.get()), 3);
+  ASSERT_EQ(PQntuples(columns.get()), 4);
   EXPECT_STREQ(PQgetvalue(columns.get(), 0, 0), "id");
   EXPECT_STREQ(PQgetvalue(columns.get(), 2, 0), "unsubscribeurl");
+  EXPECT_STREQ(PQgetvalue(columns.get(), 3, 0), "lastcheckedforunsubscribers");
 
   EXPECT_EQ(db->getConnectionKey(), "0");
   QString otherKey;
@@ -754,4 +756,12 @@ TEST_F(Connection, BoundValuesAreWrittenAsTheLiteralsAre)
     EXPECT_EQ(prepared->text(1), c.stored);
   }
   EXPECT_EQ(scalar(db->sqlSelect("select coalesce($1::text, 'leer')", {QString()})), "leer");
+
+  // A list as one array parameter: each element whole, whatever it holds; an empty one is NULL.
+  const QStringList list{"a\"b", "c\\d", "", "x,y", "{z}", " s ", "NULL", QString::fromUtf16(u"ü\xD800", 2)};
+  EXPECT_EQ(scalar(db->sqlSelect("select array_to_json($1::text[])::text",
+                                 {StringExtensions::getAsSQLArrayParameterText(list)})),
+            QString::fromUtf16(u"[\"a\\\"b\",\"c\\\\d\",null,\"x,y\",\"{z}\",\" s \",\"NULL\",\"ü\uFFFD\"]"));
+  EXPECT_EQ(scalar(db->sqlSelect("select cardinality($1::text[])", {StringExtensions::getAsSQLArrayParameterText({})})),
+            "0");
 }

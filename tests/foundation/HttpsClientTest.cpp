@@ -149,6 +149,15 @@ TEST_F(Signature, RefusesWhatIsNotSignedByTheKey)
     {"no key set", document, QString(), SignedDocument::Check::BadSignature},
     {"garbage key", document, "zz" + publicKey, SignedDocument::Check::BadSignature},
     {"signature not hex", "RVUP xyz\r\n[]\n", publicKey, SignedDocument::Check::BadSignature},
+    // Only the signed bytes count: no other spelling of the signature line passes for it.
+    {"signature in capitals", parts.signatureLine.left(5) + parts.signatureLine.mid(5).toUpper() + "\r\n" + parts.data,
+     publicKey, SignedDocument::Check::BadSignature},
+    {"blank after the signature", parts.signatureLine + " \r\n" + parts.data, publicKey,
+     SignedDocument::Check::BadSignature},
+    {"tab before the line break", parts.signatureLine + "\t\n" + parts.data, publicKey,
+     SignedDocument::Check::BadSignature},
+    {"two blanks after the marker", "RVUP  " + parts.signatureLine.mid(5) + "\r\n" + parts.data, publicKey,
+     SignedDocument::Check::BadSignature},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,35 @@ TEST(Task, ACancellationInRunIsSilent)
   ASSERT_TRUE(spinUntil([&] { return task.ended; }));
   EXPECT_EQ(task.events, (QStringList{"Begin", "Failed"}));
   EXPECT_TRUE(ui->messages().empty());
+}
+
+// A worker that reports faster than its events are handled does not hold the main thread: the
+// loop gets a turn every little while, and the events still come in their order.
+TEST(Task, EventsFasterThanTheirHandlingLeaveTheMainThreadTurns)
+{
+  RecordingTask task([](RecordingTask& self) {
+    for (int i = 0; i < 100; ++i)
+      self.UpdateUI({{"i", i}});
+  });
+  task.onUpdate = [](const QVariantMap&) { QThread::msleep(4); };
+  QElapsedTimer sinceTick;
+  qint64 longest = 0;
+  int ticks = 0;
+  QTimer heartbeat;
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+    ++ticks;
+    longest = std::max(longest, sinceTick.restart());
+  });
+  heartbeat.start(1);
+  sinceTick.start();
+  ASSERT_TRUE(spinUntil([&] { return ticks > 0; }));
+  task.Start();
+  ASSERT_TRUE(spinUntil([&] { return task.ended; }, 20000));
+  // One more beat after the last event, so that a wait until the end is measured too.
+  const int before = ticks;
+  ASSERT_TRUE(spinUntil([&] { return ticks > before; }));
+  EXPECT_LT(longest, 150) << "all 100 events at 4 ms each in one go hold it for 400 ms";
+  ASSERT_EQ(task.events.size(), 102);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(task.events[i + 1], "UpdateUI " + QString::number(i));
 }

@@ -20,8 +20,8 @@ const std::vector<std::pair<QString, int>>& ranks()
     {QStringLiteral("foundation/"), 10}, {QStringLiteral("platform/"), 20}, {QStringLiteral("db/"), 30},
     {QStringLiteral("model/"), 40},      {QStringLiteral("settings/"), 50}, {QStringLiteral("ui/controls/"), 60},
     {QStringLiteral("ui/kit/"), 60},     {QStringLiteral("ui/"), 61},       {QStringLiteral("mail/"), 70},
-    {QStringLiteral("tools/"), 70},      {QStringLiteral("update/"), 70},   {QStringLiteral("app/"), 80},
-    {QStringLiteral("plugins/"), 85},    {QStringLiteral("main.cpp"), 90},
+    {QStringLiteral("tools/"), 70},      {QStringLiteral("update/"), 70},   {QStringLiteral("tracking/"), 75},
+    {QStringLiteral("app/"), 80},        {QStringLiteral("plugins/"), 85},  {QStringLiteral("main.cpp"), 90},
   };
   return table;
 }

@@ -138,6 +138,23 @@ TEST_F(EditorControl, StartsWithoutTheNetworkAndLoadsNothingFromOutside)
   EXPECT_EQ(editor->View().url().scheme(), QStringLiteral("relavo"));
 }
 
+// The editor's own words are German, from the installed language pack: menus, the source dialog,
+// its buttons, and the style list of our own.
+TEST_F(EditorControl, TheEditorSpeaksGerman)
+{
+  load(QStringLiteral("<p>Hallo</p>"), true);
+  EXPECT_EQ(run(QStringLiteral("tinymce.activeEditor.translate('Paragraph') + '|' + "
+                               "tinymce.activeEditor.translate('Source code') + '|' + "
+                               "tinymce.activeEditor.translate('Cancel') + '|' + "
+                               "tinymce.activeEditor.translate('Save') + '|' + tinymce.i18n.getCode()")),
+            QStringLiteral("Absatz|Quellcode|Abbrechen|Speichern|de"));
+  // What the toolbar shows, as the user reads it.
+  const QString labels = run(QStringLiteral(
+    "Array.from(document.querySelectorAll('.tox-tbtn__select-label')).map(e => e.textContent).join('|')"));
+  EXPECT_FALSE(labels.contains(QStringLiteral("Paragraph"))) << labels.toStdString();
+  EXPECT_FALSE(labels.contains(QStringLiteral("Formats"))) << labels.toStdString();
+}
+
 // The picture request: the dialog opens as a sheet, an inline picture is inserted with its size,
 // and it shows in the editor.
 TEST_F(EditorControl, PictureRequestInsertsTheChosenPicture)

@@ -196,11 +196,13 @@ protected:
   void SetUp() override
   {
     InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, QStringLiteral("https://t.example.org"));
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("k"));
     cEmailTemplate::setCustomerNameSource([] { return QStringLiteral("ACME"); });
   }
   void TearDown() override
   {
     InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, QString());
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QString());
     cEmailTemplate::setCustomerNameSource({});
   }
   std::shared_ptr<ScriptedUserInterfaceService> ui = std::make_shared<ScriptedUserInterfaceService>();

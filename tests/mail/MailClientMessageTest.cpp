@@ -3,9 +3,12 @@
 // inline parts, the plain-text form, the open pixel, the desktop's stand-in for the send script,
 // and the intake of .eml files.
 #include "QStringPrinting.h"
+#include "SmtpTestServer.h"
+#include "StrictMailReader.h"
 
 #include "foundation/DesktopLauncher.h"
 #include "foundation/MimeMessages.h"
+#include "foundation/TrackingCodes.h"
 #include "mail/DesktopMailClientScripts.h"
 #include "mail/EmailMessageTD.h"
 #include "mail/MailClientMessage.h"
@@ -16,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -164,12 +171,15 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
 
   MailClientMessage::Request html = plain;
   html.htmlTemplate = "<html>\n<p>Hallo</p>\n</html>";
-  html.track = true;
-  html.customerB64 = "S3VuZGU=";
-  html.sendingId = "42";
+  html.tracking.webHost = "https://t.example.org";
+  html.tracking.customer = "Kunde";
+  html.tracking.key = "ein Schlüssel";
+  html.tracking.mailing = 42;
+  html.tracking.openPixel = true;
   const auto tracked = MailClientMessage::Build(html, nullptr);
   const QString pixel =
-    "<img width=\"3\" height=\"1\" src=\"" + MailClientMessage::OpenPixelAddress() + "?code=S3VuZGU=/42\" alt=\" \">";
+    "<img width=\"3\" height=\"1\" src=\"https://t.example.org/services/wbt/te.php?code=S3VuZGU%3D/42&amp;sig=" +
+    TrackingCodes::Signature("ein Schlüssel", TrackingCodes::Kind::Open, {"S3VuZGU=", "42"}) + "\" alt=\" \">";
   EXPECT_EQ(tracked->BodyHTML, "<html>\n<p>Hallo</p>\n" + pixel + "</html>");
   EXPECT_TRUE(tracked->CustomizedHTML().endsWith(pixel + "</html>"));
   EXPECT_EQ(tracked->BodyPlainText, "Grüße");
@@ -204,10 +214,37 @@ TEST(DesktopMailClientScripts, SendWritesAnEmlAndOpensIt)
   EXPECT_TRUE(bytes.contains("filename=\"flyer.pdf\""));
   QDir(QFileInfo(written).absolutePath()).removeRecursively();
 
+  // German texts: every header 7-bit, every line ended by CR LF, the attachment under the name the
+  // user gave it (RFC 2231) and byte for byte, as a strict reader of the file finds them.
+  QByteArray pdf("%PDF-1.4\n");
+  for (int i = 0; i < 256; ++i)
+    pdf += char(i);
+  const QFileInfo mappe = writeFile(dir, "Pressemappe Frühjahr 2027.pdf", pdf);
+  const QString html = "<html>\n<p>Grüße aus Köln – Eintritt 20 €</p>\n</html>";
+  EXPECT_EQ(scripts.Run("AS_Mail_Send", {"Anna Müller <presse@example.org>", "Grüße aus Köln\nZeile zwei", html,
+                                         "Grüße", "Zoë Kąkol", "zoe@example.org", "", mappe.absoluteFilePath(), false}),
+            "ok");
+  const QJsonObject reading = StrictMailReading(scripts.LastWritten().absoluteFilePath());
+  EXPECT_EQ(SmtpTestServer::strictErrors(reading).join("; ").toStdString(), "");
+  const QJsonObject message = reading.value("message").toObject();
+  EXPECT_EQ(message.value("subject").toString(), "Grüße");
+  EXPECT_EQ(message.value("from").toString(), "Anna Müller <presse@example.org>");
+  EXPECT_EQ(message.value("to_names").toArray().at(0).toString(), "Zoë Kąkol");
+  const QJsonArray parts = message.value("body").toObject().value("parts").toArray();
+  ASSERT_EQ(parts.size(), 2);
+  const QJsonArray bodies = parts[0].toObject().value("parts").toArray();
+  ASSERT_EQ(bodies.size(), 2);
+  EXPECT_EQ(bodies[0].toObject().value("text").toString(), "Grüße aus Köln\r\nZeile zwei");
+  EXPECT_EQ(bodies[1].toObject().value("text").toString(), QString(html).replace("\n", "\r\n"));
+  EXPECT_EQ(parts[1].toObject().value("filename").toString(), "Pressemappe Frühjahr 2027.pdf");
+  EXPECT_EQ(parts[1].toObject().value("sha256").toString(),
+            QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
+  QDir(scripts.LastWritten().absolutePath()).removeRecursively();
+
   EXPECT_EQ(scripts.Run("AS_Outlook_Send",
                         {"Hallo", "", "Betreff", "Ben", "ben@example.org", "", dir.filePath("weg.pdf"), false}),
             "Der Anhang " + dir.filePath("weg.pdf") + " konnte nicht gelesen werden.");
-  EXPECT_EQ(desktop->calls.size(), 1);
+  EXPECT_EQ(desktop->calls.size(), 2);
   EXPECT_EQ(scripts.Run("AS_GetAccountsFromMail", {}), "");
 }
 
@@ -276,6 +313,15 @@ TEST(cEMailFromExternalClient, IntakeFromFilesAndScripts)
   ASSERT_TRUE(apple);
   EXPECT_EQ(scripts->calls.back().first, "AS_GetSelectedMailFromAppleMail");
   EXPECT_TRUE(apple->BodyPlainText.isEmpty());
+  // Several recipients, from either program: the list once, as one recipient text.
+  for (const char* program : {"Outlook", "Apple Mail"}) {
+    SCOPED_TRACE(program);
+    scripts->answers << QString::fromUtf8(cases[1].source);
+    const auto several = cEMailFromExternalClient::NewInstance(program);
+    ASSERT_TRUE(several);
+    EXPECT_EQ(several->Recipients(), QStringList{"Ben <b@example.org>, c@example.org"});
+    EXPECT_EQ(several->ToAddress(), "Ben <b@example.org>, c@example.org");
+  }
   // Nothing selected: nothing, and no word.
   EXPECT_FALSE(cEMailFromExternalClient::NewInstance("Apple Mail"));
   EXPECT_TRUE(ui->messages().empty());

@@ -1,13 +1,14 @@
-// Sending a stored mailing through a mail program from the template window, against a recording
-// stand-in for the program's scripts: the parameter lists per program, the failures told one by
-// one and counted, the sent times the server keeps for the delivered recipients, the question of
-// Apple Mail with attachments.
+// Sending a stored mailing through the desktop's mail program from the template window, against a
+// recording stand-in for the program's script: the parameter list, the failures told one by one
+// and counted, and the records, which say "handed over" and keep any sent time.
 #include "MailTestSupport.h"
 
 #include "mail/MailClientScripts.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/ContactSendingPreview.h"
 #include "mail/gui/winEmailTemplate.h"
+#include "model/contactpartners/cContactPartner.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
 #include "settings/cSMTPServer.h"
 #include "ui/controls/cModelEditField.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 using namespace MailTestSupport;
@@ -99,11 +101,13 @@ protected:
     mWindow->TF_Senderadresse()->setText("presse@example.org");
     return mWindow;
   }
-  static QString sentTimes(qint64 sending)
+  // Per recipient: sent?/handed over?
+  static QString records(qint64 sending)
   {
     return plainValue(
-      "select string_agg(p.vorname || '=' || (c.datetimesentonat is not null)::text, ' ' order by "
-      "p.vorname) from contacts c join personen p on p.id = c.personen_id where c.emailsendings_id=" +
+      "select string_agg(p.vorname || '=' || (c.datetimesentonat is not null)::text || '/' || "
+      "(c.handedovertoclientat is not null)::text, ' ' order by p.vorname) from contacts c join personen p on p.id = "
+      "c.personen_id where c.emailsendings_id=" +
       number(sending));
   }
 
@@ -114,13 +118,16 @@ protected:
 
 }  // namespace
 
-// Five recipients through Outlook, two of whose mails the program refuses: each refusal is told,
-// the count closes the sending, and only the three delivered ones have a sent time on the server.
-TEST_F(MailClientSendingTest, FailuresAreToldAndCountedAndTheDeliveredAreStored)
+// Five recipients through the desktop's mail program, two of whose mails it refuses: each refusal
+// is told, the count closes the sending, and the three handed over are recorded as handed over,
+// never as sent; a record sent before keeps its sent time.
+TEST_F(MailClientSendingTest, FailuresAreToldAndCountedAndTheHandedOverAreRecordedAsSuch)
 {
-  const qint64 sending = storedMailing({"Anna", "Ben", "Cleo", "Dora", "Emil"});
+  const qint64 sending = storedMailing({"Anna", "Ben", "Cleo", "Dora", "Emil"}, true);
+  exec("update contacts set datetimesentonat = '2026-03-01 10:00' where emailsendings_id = " + number(sending) +
+       " and personen_id = (select id from personen where vorname = 'Emil' order by id desc limit 1)");
   mScripts->accounts = "Büro, Privat";
-  winEmailTemplate* window = open(sending, "MS Outlook");
+  winEmailTemplate* window = open(sending, "Mailprogramm des Desktops");
   ASSERT_EQ(window->LB_Contacts()->ListCount(), 5);
   auto* accounts = window->control<cPopup>("PU_Accounts");
   ASSERT_EQ(accounts->count(), 2);
@@ -129,62 +136,64 @@ TEST_F(MailClientSendingTest, FailuresAreToldAndCountedAndTheDeliveredAreStored)
   mScripts->answers << "ok"
                     << "kein Postfach"
                     << "OK"
-                    << "Zeitüberschreitung"
-                    << "ok";
+                    << "Zeitüberschreitung";
+  // The rows in the order the records were made.
+  const int emil = 4;
+  ASSERT_TRUE(window->LB_Contacts()->Cell(emil, 0).startsWith("Emil"));
+  // Emil has it already: the others go, and no question about attachments comes (HTML and
+  // attachments travel together here).
   EXPECT_FALSE(window->SendViaEMailClient(false));
+  EXPECT_TRUE(mUI->confirmations().empty());
 
-  ASSERT_EQ(mScripts->calls.size(), 5);
+  ASSERT_EQ(mScripts->calls.size(), 4);
   for (const auto& [script, parameters] : mScripts->calls) {
-    EXPECT_EQ(script, "AS_Outlook_Send");
-    ASSERT_EQ(parameters.size(), 8);
-    EXPECT_EQ(parameters[2].toString(), "Sommerfest");
-    EXPECT_TRUE(parameters[1].toString().startsWith("<html>"));
-    EXPECT_EQ(parameters[5].toString(), "Büro");
-    EXPECT_EQ(parameters[6].toString(), "");
-    EXPECT_EQ(parameters[7].typeId(), QMetaType::Bool);
-    EXPECT_FALSE(parameters[7].toBool());
+    EXPECT_EQ(script, "AS_Mail_Send");
+    ASSERT_EQ(parameters.size(), 9);
+    EXPECT_EQ(parameters[0].toString(), "presse@example.org");
+    EXPECT_EQ(parameters[3].toString(), "Sommerfest");
+    EXPECT_TRUE(parameters[2].toString().startsWith("<html>"));
+    EXPECT_EQ(parameters[6].toString(), "Büro");
+    EXPECT_TRUE(parameters[7].toString().endsWith("Programm.txt"));
+    EXPECT_EQ(parameters[8].typeId(), QMetaType::Bool);
+    EXPECT_FALSE(parameters[8].toBool());
   }
   QStringList addresses;
   for (const auto& call : mScripts->calls)
-    addresses << call.second[4].toString();
-  EXPECT_EQ(addresses.join(' '), "anna@example.org ben@example.org cleo@example.org dora@example.org emil@example.org");
+    addresses << call.second[5].toString();
+  EXPECT_EQ(addresses.join(' '), "anna@example.org ben@example.org cleo@example.org dora@example.org");
   QStringList told;
   for (const auto& message : mUI->messages())
     told << message.message;
   EXPECT_EQ(told, (QStringList{"Konnte Versand an Ben Gast nicht durchführen.\nkein Postfach",
                                "Konnte Versand an Dora Gast nicht durchführen.\nZeitüberschreitung"}));
-  EXPECT_EQ(window->MailClientReport(), "2 E-Mails wurden nicht versendet.");
-  EXPECT_EQ(sentTimes(sending), "Anna=true Ben=false Cleo=true Dora=false Emil=true");
-}
+  EXPECT_EQ(window->MailClientReport(), "2 E-Mails wurden nicht an das Mailprogramm übergeben.");
+  EXPECT_EQ(records(sending), "Anna=false/true Ben=false/false Cleo=false/true Dora=false/false Emil=true/false");
+  for (int row = 0; row < 4; ++row) {
+    const QString status = window->LB_Contacts()->Cell(row, 3);
+    const QString name = window->LB_Contacts()->Cell(row, 0);
+    EXPECT_EQ(status, name.startsWith("Anna") || name.startsWith("Cleo") ? "an das Mailprogramm übergeben"
+                                                                         : "noch nicht versendet")
+      << name.toStdString();
+  }
+  // Emil again, sent before: the hand-over is recorded beside the sent time, which stays.
+  auto one = std::make_shared<cContactPartnerSelection>();
+  one->AddModel(window->getContactPartnerForRow(emil));
+  EXPECT_TRUE(window->SendViaEMailClient(false, one));
+  EXPECT_EQ(plainValue("select datetimesentonat::text || '/' || (handedovertoclientat is not null)::text from "
+                       "contacts c join personen p on p.id = c.personen_id where p.vorname = 'Emil' and "
+                       "c.emailsendings_id = " +
+                       number(sending)),
+            "2026-03-01 10:00:00/true");
+  EXPECT_EQ(window->MailClientReport(),
+            "1 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.");
 
-// Apple Mail with an attachment asks first: "abbrechen" sends nothing; "als plain text senden"
-// hands over the text alone, the sender first, the attachment's path, false last.
-TEST_F(MailClientSendingTest, AppleMailWithAnAttachmentAsksAndSendsText)
-{
-  const qint64 sending = storedMailing({"Anna"}, true);
-  winEmailTemplate* window = open(sending, "Apple Mail");
-  mScripts->calls.clear();
-  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-  EXPECT_FALSE(window->SendViaEMailClient(false));
-  EXPECT_TRUE(mScripts->calls.isEmpty());
-  ASSERT_EQ(mUI->confirmations().size(), 1u);
-  EXPECT_EQ(mUI->confirmations()[0].actionCaption, "als plain text senden");
-
-  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
-  EXPECT_TRUE(window->SendViaEMailClient(false));
-  ASSERT_EQ(mScripts->calls.size(), 1);
-  const QVariantList parameters = mScripts->calls[0].second;
-  EXPECT_EQ(mScripts->calls[0].first, "AS_Mail_Send");
-  ASSERT_EQ(parameters.size(), 9);
-  EXPECT_EQ(parameters[0].toString(), "presse@example.org");
-  EXPECT_EQ(parameters[1].toString().trimmed(), "Hallo");
-  EXPECT_EQ(parameters[2].toString(), "");
-  EXPECT_EQ(parameters[5].toString(), "anna@example.org");
-  EXPECT_TRUE(parameters[7].toString().endsWith("Programm.txt")) << parameters[7].toString().toStdString();
-  EXPECT_FALSE(parameters[7].toString().contains("§§§"));
-  EXPECT_FALSE(parameters[8].toBool());
-  EXPECT_EQ(window->MailClientReport(), "Die Versand wurde erfolgreich abgeschlossen.");
-  EXPECT_EQ(sentTimes(sending), "Anna=true");
+  // The sent history counts the drafts apart from the mails sent.
+  EXPECT_EQ(plainValue("select \"Status\" from f_emailsendings(NULL, NULL, NULL, " + number(sending) + ")"),
+            "1 von 5 versendet, 2 an das Mailprogramm übergeben");
+  EXPECT_EQ(plainValue("select string_agg(\"Status\", ',' order by id) from f_contacts_for_emailsendings_id(" +
+                       number(sending) + ")"),
+            "an das Mailprogramm übergeben,noch nicht versendet,an das Mailprogramm übergeben,noch nicht versendet,"
+            "versendet");
 }
 
 // A mass e-mail's copy in the contact history opens its sending with the preview for that copy's
@@ -208,6 +217,26 @@ TEST_F(MailClientSendingTest, ACopyOfAMassMailShowsItsSendingForItsRecipient)
   mWindow = shown;
   EXPECT_EQ(shown->EmailSending()->Id().getAsInteger(), sending);
   EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Ben Gast");
+  // The preview stays with Ben when it is rendered again (the editor's timers do so).
+  shown->RenderWithcurContactPartner(nullptr);
+  EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Ben Gast");
+  EXPECT_EQ(shown->control<QLineEdit>("TF_CurIndex")->text(), "2");
+
+  // Asked again, for Anna: the window already open shows her; no second window.
+  const qint64 anna = plainValue(
+                        "select c.id from contacts c join personen p on p.id = c.personen_id where "
+                        "p.vorname = 'Anna' and c.emailsendings_id = " +
+                        number(sending))
+                        .toLongLong();
+  ContactSendingPreview::Open(cContact::NewInstance(cModelID(cTable(cContact::kTableName()), cID(anna, false))));
+  int windows = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<winEmailTemplate*>(widget); window && !window->IsClosing())
+      ++windows;
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Anna Gast");
+  shown->RenderWithcurContactPartner(nullptr);
+  EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Anna Gast");
   cModel::setWindowFactory({});
   RecordWindows::Register(cEMailSending::kTableName(), {});
 }

@@ -1,182 +1,55 @@
 // Mass e-mail sending against the local SMTP test server: the template window's checks and send
 // command, the send thread's messages as Python's email package reads them, the rows and delivery
 // records afterwards, and the transfer's TLS rules.
-#include "MailTestSupport.h"
-#include "ProcessEventsUntil.h"
-#include "SmtpTestServer.h"
+#include "SendingTestSupport.h"
 
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
 #include "foundation/InstallationSettings.h"
+#include "foundation/TrackingCodes.h"
 #include "foundation/WebServiceSettings.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SmtpTransfer.h"
+#include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/cEmailSendThread.h"
 #include "mail/gui/winEmailTemplate.h"
+#include "model/contactpartners/cContactPartner.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "settings/cSMTPServer.h"
+#include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/winProgress.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace MailTestSupport;
 
 namespace {
 
-const QString kSender = QStringLiteral("Anna Muster <anna@example.org>");
-// Longer than one header line, with umlauts: folded into encoded words.
-const QString kSubject = QStringLiteral(
-  "Einladung zur Sommerfeier – Grüße aus Köln und Düsseldorf an alle Gäste "
-  "unserer Häuser");
-
-class SendingTest : public MailTest
-{
-protected:
-  void SetUp() override
-  {
-    MailTest::SetUp();
-    TestDatabase::instance().loadDemo();
-    // The demo's addresses come back at the end: other tests of this program read them.
-    mAddresses = plainValue(
-      "select string_agg(id || '=' || coalesce(emailadresse, ''), ';' order by id) from "
-      "personen where id between 5002 and 5007");
-    exec("update personen set emailadresse = 'p' || id || '@example.org' where id between 5002 and 5007");
-    exec("delete from smtpmailservers");
-    mServer.startTest();
-    setServer(mServer.starttlsPort(), true);
-    cEmailSendThread::setStalledSeconds(3);
-    winDetail::setFadeSeconds(0);
-    ASSERT_TRUE(mFiles.isValid());
-  }
-  void TearDown() override
-  {
-    for (winEmailTemplate* window : mWindows)
-      if (window) {
-        window->SetClean();
-        window->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const QString& pair : mAddresses.split(';')) {
-      const QStringList parts = pair.split('=');
-      exec("update personen set emailadresse = " + (parts.value(1).isEmpty() ? QString("NULL") : sqlText(parts[1])) +
-           " where id = " + parts[0]);
-    }
-    for (qint64 sending : mSendings)
-      exec("delete from contacts where emailsendings_id = " + number(sending));
-    exec("delete from smtpmailservers");
-    cSMTPServer::ForgetCachedServers();
-    cEmailSendThread::setStalledSeconds(30);
-    InstallationSettings::setValue("TrackingWebHost", QString());
-    WebServiceSettings::setCertificateAuthorityFile(QString());
-    MailTest::TearDown();
-  }
-
-  void setServer(int port, bool ssl)
-  {
-    exec("delete from smtpmailservers");
-    exec("insert into smtpmailservers (address, port, usessl) values ('127.0.0.1', " + number(port) + ", " +
-         (ssl ? "true" : "false") + ")");
-    cSMTPServer::ForgetCachedServers();
-  }
-
-  // A stored template (body, two attachments) and its mailing, with an unsent delivery record per
-  // person and sent ones for the persons in sent.
-  qint64 storedMailing(const QList<qint64>& persons, const QList<qint64>& sent = {})
-  {
-    const QString picture = writeFile(mFiles, QStringLiteral("bild.png"), QByteArray("\x89PNG\r\n\x1a\nbild", 12));
-    const QString body =
-      "<p>Hallo <Vorname>, Kunde &lt;companies_id&gt; und &lt;companies_id&gt;</p>"
-      "<p><a href=\"https://example.org/?c=&lt;companiesname&gt;\">Link</a></p>"
-      "<img src=\"file://" +
-      picture + "\" width=\"10\">";
-    const qint64 templateId =
-      plainValue("insert into emailtemplates (subject, senderadresse, bodyashtml) values (" + sqlText(kSubject) + ", " +
-                 sqlText(kSender) + ", " + sqlText(body) + ") returning id")
-        .toLongLong();
-    exec("insert into emailattachments (emailtemplate_id, name, file, size_in_bytes) values (" + number(templateId) +
-         ", 'Programm.txt', 'UHJvZ3JhbW0K', 8), (" + number(templateId) + ", 'Zweites.pdf', 'JVBERi0x', 6)");
-    const qint64 sending = plainValue("insert into emailsendings (emailtemplate_id, tracked) values (" +
-                                      number(templateId) + ", true) returning id")
-                             .toLongLong();
-    mSendings << sending;
-    for (qint64 person : persons)
-      exec(
-        "insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id, datetimesentonat) "
-        "values (6, 'x', 'personen', " +
-        number(person) + ", " + number(sending) + ", " + (sent.contains(person) ? "now()" : "NULL") + ")");
-    return sending;
-  }
-
-  static QString sqlText(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
-
-  winEmailTemplate* open(qint64 sending)
-  {
-    auto* window = winDetail::Make<winEmailTemplate>();
-    mWindows << window;
-    window->InitModelData(cEMailSending::NewInstance(cID(sending, false)));
-    window->show();
-    QCoreApplication::processEvents();
-    return window;
-  }
-
-  // Presses a toolbar item and waits until the send it started has shown its outcome.
-  QString sendAndWait(winEmailTemplate* window, const QString& item = QStringLiteral("TI_SendNow"))
-  {
-    const std::size_t before = mUI->windowMessages().size();
-    window->TB_winEmailTemplate_Action(item);
-    if (!window->EmailSendThread())
-      return QString();
-    EXPECT_TRUE(ProcessEventsUntil([&] { return mUI->windowMessages().size() > before; }, 60000));
-    return mUI->windowMessages().empty() ? QString() : mUI->windowMessages().back().message;
-  }
-
-  QString status(winEmailTemplate* window, qint64 person)
-  {
-    const int row = window->getRowForContactPartnerModelID(cModelID("personen:" + number(person)));
-    return row < 0 ? QString() : window->LB_Contacts()->Cell(row, 3);
-  }
-
-  static QString sentPersons(qint64 sending)
-  {
-    return plainValue(
-      "select coalesce(string_agg(personen_id::text, ',' order by personen_id), '') from contacts "
-      "where datetimesentonat is not null and emailsendings_id = " +
-      number(sending));
-  }
-
-  QStringList messages() const
-  {
-    QStringList texts;
-    for (const auto& message : mUI->messages())
-      texts << message.message;
-    return texts;
-  }
-
-  SmtpTestServer& mServer = SmtpTestServer::instance();
-  QTemporaryDir mFiles;
-  QList<QPointer<winEmailTemplate>> mWindows;
-  QString mAddresses;
-  QList<qint64> mSendings;
-};
-
-QJsonArray partsOf(const QJsonObject& part) { return part.value("parts").toArray(); }
+using namespace SendingTestSupport;
 
 }  // namespace
 
 TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
 {
-  InstallationSettings::setValue("TrackingWebHost", QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
   const qint64 sending = storedMailing({5002, 5004, 5006});
   winEmailTemplate* window = open(sending);
   ASSERT_EQ(window->LB_Contacts()->ListCount(), 3);
@@ -217,6 +90,9 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
     EXPECT_TRUE(message.value("raw_subject").toString().contains("=?")) << "encoded words";
     EXPECT_TRUE(message.value("raw_subject").toString().contains("\n")) << "folded";
     EXPECT_TRUE(message.value("from").toString().contains("anna@example.org"));
+    // The id names the sender's domain.
+    EXPECT_TRUE(message.value("message_id").toString().endsWith("@example.org>"))
+      << message.value("message_id").toString().toStdString();
     EXPECT_TRUE(message.value("cc").isNull() && message.value("bcc").isNull());
 
     // mixed > (related > html + picture), then the attachments in their order.
@@ -238,16 +114,221 @@ TEST_F(SendingTest, ThreeRecipientsGetOneMessageEachAndTheirRecordsAreStamped)
     EXPECT_EQ(inner[0].toObject().value("type").toString(), "text/html");
     EXPECT_TRUE(html.contains("src=\"cid:00000\"")) << html.toStdString();
     EXPECT_FALSE(html.contains("file://"));
-    // Only the first customer placeholder is filled in; the customer's name as an address part.
-    EXPECT_TRUE(html.contains("Kunde NULL und &lt;companies_id&gt;")) << html.toStdString();
+    // Every customer placeholder is filled in; the customer's name as an address part.
+    EXPECT_TRUE(html.contains("Kunde NULL und NULL")) << html.toStdString();
     EXPECT_TRUE(html.contains("?c=Beispiel%20Kunde")) << html.toStdString();
-    EXPECT_TRUE(html.endsWith(
-      "<img width=\"3\" height=\"1\" src=\"https://track.example.org/services/wbt/te.php?code=" +
-      QString::fromLatin1(QByteArray("Beispiel Kunde").toBase64()) + "/" + number(sending) + "\" alt=\" \">"))
-      << html.toStdString();
+    // The anonymous pixel last: customer and mailing, signed.
+    const QRegularExpression pixel(
+      QStringLiteral(
+        "<img width=\"3\" height=\"1\" src=\"https://track\\.example\\.org/services/wbt/te\\.php\\?code=") +
+      QRegularExpression::escape(TrackingCodes::Part(QStringLiteral("Beispiel Kunde")) + u'/' + number(sending)) +
+      QStringLiteral("&amp;sig=[A-Za-z0-9_-]{22}\" alt=\" \">$"));
+    EXPECT_TRUE(pixel.match(html).hasMatch()) << html.toStdString();
   }
   to.sort();
   EXPECT_EQ(to, (QStringList{"p5002@example.org", "p5004@example.org", "p5006@example.org"}));
+}
+
+// A personalised pixel as the recipient's mail program reads it: its code comes apart into the
+// customer, the mailing, the recipient's name and record id, and the tracking service counts it.
+TEST_F(SendingTest, APersonalisedPixelReadsBackIntoItsFourPartsAndTheServiceCountsIt)
+{
+  TrackingTestService& service = TrackingTestService::instance();
+  exec("delete from tracking.events");
+  const QString name = plainValue("select vorname || '|' || nachname from personen where id = 5002");
+  exec("update personen set vorname = 'Zoë', nachname = 'Ärger' where id = 5002");
+  const auto restore = qScopeGuard([&] {
+    exec("update personen set vorname = " + sqlText(name.section('|', 0, 0)) +
+         ", nachname = " + sqlText(name.section('|', 1)) + " where id = 5002");
+  });
+  // The program trusts the SMTP server's authority; the service is asked with its own.
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, service.address());
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret,
+                                 QString::fromUtf8(TrackingTestService::signingKey()));
+  const qint64 sending = storedMailing({5002});
+  winEmailTemplate* window = open(sending);
+  window->control<cCheckBox>("cb_trackPersonalize")->click();
+  ASSERT_TRUE(window->control<cCheckBox>("cb_trackPersonalize")->isChecked());
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.");
+
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  const QJsonObject related = partsOf(mails[0].toObject()["message"].toObject()["body"].toObject())[0].toObject();
+  const QString html = partsOf(related)[0].toObject()["text"].toString();
+  const QRegularExpressionMatch src =
+    QRegularExpression(QStringLiteral("<img width=\"3\" height=\"1\" src=\"([^\"]+)\" alt=\" \">\\s*$")).match(html);
+  ASSERT_TRUE(src.hasMatch()) << html.toStdString();
+  const QString address = src.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  const QStringList parts = address.section(QStringLiteral("?code="), 1).section(u'&', 0, 0).split(u'/');
+  ASSERT_EQ(parts.size(), 4) << address.toStdString();
+  QStringList texts{TrackingCodes::TextOf(parts[0]).value_or("?"), parts[1],
+                    TrackingCodes::TextOf(parts[2]).value_or("?"), TrackingCodes::TextOf(parts[3]).value_or("?")};
+  EXPECT_EQ(texts[0], "Beispiel Kunde");
+  EXPECT_EQ(texts[1], number(sending));
+  EXPECT_TRUE(texts[2].contains("Zoë") && texts[2].contains("Ärger")) << texts[2].toStdString();
+  EXPECT_EQ(texts[3], "personen:5002");
+
+  EXPECT_EQ(service.get(address).status, 200);
+  EXPECT_EQ(plainValue("select concat_ws('/', kind, mailing, recipient_name, recipient) from tracking.events"),
+            "open/" + texts[1] + "/" + texts[2] + "/personen:5002");
+}
+
+// German mailings as the recipients' programs read them: every text part decodes strictly by its
+// declared charset, the greeting names its recipient, the addresses are URIs and the unsubscribe
+// link (as the editor stores it, "<...>" inside the attribute) and the personal pixel carry the
+// recipient's own values; the attachment arrives byte for byte under the name the user gave it.
+TEST_F(SendingTest, GermanMailingsReadStrictlyWithEveryPlaceholderFilled)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
+  const qint64 zoe = plainValue(
+                       "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, emailadresse) values "
+                       "('Zoë', 'Kąkol', 'Frau', 'Sehr geehrte Frau Kąkol', 'zoe@example.org') returning id")
+                       .toLongLong();
+  QByteArray pdf("%PDF-1.4\n");
+  for (int i = 0; i < 256; ++i)
+    pdf += char(i);
+  const QString pdfName = QStringLiteral("Pressemappe Frühjahr 2027.pdf");
+  const QString unsubscribe = QStringLiteral(
+    "https://abmelden.example.org/abmelden?rvcustomer=QmVpc3BpZWwgS3VuZGU%3D&amp;e=<E-MailadresseB64>&amp;"
+    "c_id=<companies_id>&amp;cn=<companiesname>");
+  const struct
+  {
+    const char* what;
+    QString greeting;
+  } cases[] = {
+    {"umlauts only", QStringLiteral(", Grüße aus Köln")},
+    {"with dash and euro", QStringLiteral(", Grüße aus Köln – Eintritt 20 € „frei“")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectStrict();
+    mServer.startTest();
+    const QString body = "<p>&lt;Briefanrede&gt;" + c.greeting.toHtmlEscaped() +
+                         "</p><p><a href=\"https://example.org/frühjahr?n=&lt;Nachname&gt;\">Frühjahr</a></p>"
+                         "<p><a href=\"" +
+                         unsubscribe + "\">abbestellen</a></p>";
+    mPicture.clear();
+    const qint64 sending = storedMailing({5002, 5004, 5006, zoe}, {}, body, {{pdfName, pdf}});
+    winEmailTemplate* window = open(sending);
+    window->control<cCheckBox>("cb_trackPersonalize")->setChecked(true);
+    QMap<QString, QString> greetingOf, personalOf;
+    for (int row = 0; row < window->LB_Contacts()->ListCount(); ++row) {
+      const QString address = window->LB_Contacts()->Cell(row, 2);
+      greetingOf[address] = window->LB_Contacts()->Cell(row, 1);
+      const std::shared_ptr<cContactPartner> partner = window->getContactPartnerForRow(row);
+      personalOf[address] = "/" + TrackingCodes::Part(partner->Bezeichnung(false)) + "/" +
+                            TrackingCodes::Part(partner->ModelId(true).stringValue());
+    }
+    EXPECT_EQ(sendAndWait(window), "Alle 4 Mails wurden erfolgreich versendet.");
+
+    const QJsonArray mails = mServer.waitForMails(4);
+    ASSERT_EQ(mails.size(), 4);
+    for (const QJsonValue& value : mails) {
+      const QJsonObject message = value.toObject().value("message").toObject();
+      const QString to = message.value("to_addresses").toArray().at(0).toString();
+      SCOPED_TRACE(to.toStdString());
+      EXPECT_EQ(SmtpTestServer::strictErrors(value.toObject()).join("; ").toStdString(), "");
+      const QJsonArray mixed = partsOf(message.value("body").toObject());
+      ASSERT_EQ(mixed.size(), 2);
+      const QJsonObject html = mixed[0].toObject();
+      EXPECT_EQ(html.value("charset").toString(), "utf-8");
+      const QString text = html.value("text").toString();
+      ASSERT_TRUE(greetingOf.value(to).startsWith("Sehr geehrte")) << text.toStdString();
+      EXPECT_TRUE(text.contains("<p>" + greetingOf.value(to).toHtmlEscaped() + c.greeting.toHtmlEscaped() + "</p>"))
+        << text.toStdString();
+
+      QStringList hrefs;
+      static const QRegularExpression href("href=\"([^\"]*)\"");
+      for (auto it = href.globalMatch(text); it.hasNext();)
+        hrefs << it.next().captured(1).replace("&amp;", "&");
+      ASSERT_EQ(hrefs.size(), 2) << text.toStdString();
+      for (const QString& address : hrefs)
+        for (const QChar ch : address)
+          EXPECT_TRUE(ch.unicode() > 0x20 && ch.unicode() < 0x7F && ch != '<' && ch != '>') << address.toStdString();
+      if (to == "p5002@example.org") {
+        EXPECT_EQ(hrefs[0], "https://example.org/fr%C3%BChjahr?n=B%C3%A4cker");
+      }
+      const QUrlQuery query(QUrl(hrefs[1], QUrl::StrictMode));
+      EXPECT_EQ(QByteArray::fromBase64(query.queryItemValue("e", QUrl::FullyDecoded).toLatin1()), to.toUtf8());
+      EXPECT_EQ(query.queryItemValue("c_id"), "NULL");
+      EXPECT_EQ(query.queryItemValue("cn", QUrl::FullyDecoded), "Beispiel Kunde");
+      EXPECT_EQ(query.queryItemValue("rvcustomer", QUrl::FullyDecoded), "QmVpc3BpZWwgS3VuZGU=");
+
+      // The personal pixel: installation, mailing, then the recipient's name and record id.
+      static const QRegularExpression pixel("<img [^>]*src=\"([^\"]*te\\.php\\?code=[^\"]*)\"");
+      const QString src = pixel.match(text).captured(1);
+      EXPECT_TRUE(src.startsWith("https://track.example.org/")) << text.toStdString();
+      EXPECT_TRUE(src.contains("/" + number(sending) + "/")) << src.toStdString();
+      EXPECT_TRUE(src.section(QStringLiteral("&amp;sig="), 0, 0).endsWith(personalOf.value(to))) << src.toStdString();
+
+      const QJsonObject attachment = mixed[1].toObject();
+      EXPECT_EQ(attachment.value("filename").toString(), pdfName);
+      EXPECT_EQ(attachment.value("sha256").toString(),
+                QString::fromLatin1(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex()));
+    }
+    QStringList names;
+    for (const QJsonValue& value : mails)
+      names << value.toObject().value("message").toObject().value("to_names").toArray().at(0).toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Grete Weiß", "Jürgen Bäcker", "Zoë Kąkol", "Özlem Yıldız"}));
+  }
+  exec("delete from contacts where personen_id = " + number(zoe));
+  exec("delete from personen where id = " + number(zoe));
+}
+
+// A body that would reach a recipient with a placeholder in it is not sent: the address parts need
+// a stored house address, which Änne Schröder lacks. The check names the placeholder and the
+// recipient, marks the row and saves nothing.
+TEST_F(SendingTest, APlaceholderLeftForARecipientStopsTheSend)
+{
+  const qint64 sending = storedMailing({5002, 5003});
+  const qint64 templateId =
+    plainValue("select emailtemplate_id from emailsendings where id = " + number(sending)).toLongLong();
+  exec("update emailtemplates set bodyashtml = '<p>Grüße nach &lt;Ort&gt;</p>' where id = " + number(templateId));
+  exec("delete from emailattachments where emailtemplate_id = " + number(templateId));
+  winEmailTemplate* window = open(sending);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->messages().size(), 1u) << mUI->transcript().join("\n").toStdString();
+  const QString told = mUI->messages()[0].message;
+  EXPECT_TRUE(told.startsWith("Der Platzhalter <Ort> bleibt in der Mail an Änne Schröder leer stehen."))
+    << told.toStdString();
+  EXPECT_TRUE(told.contains("Es wurde nichts versendet.")) << told.toStdString();
+  EXPECT_EQ(window->LB_Contacts()->ListIndex(),
+            window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5003"))));
+  EXPECT_EQ(window->EmailSendThread(), nullptr);
+  EXPECT_EQ(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
+
+  // Without that recipient the city goes in.
+  window->LB_Contacts()->RemoveRow(window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5003"))));
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.");
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  const QJsonObject body = mails[0].toObject().value("message").toObject().value("body").toObject();
+  EXPECT_EQ(body.value("type").toString(), "text/html");
+  EXPECT_TRUE(body.value("text").toString().contains("Grüße nach Radebeul"))
+    << body.value("text").toString().toStdString();
+}
+
+// A body may name any local file as a picture (pasted, written by a colleague in the HTML source):
+// with the source editor too, only the pictures the user chose leave the machine.
+TEST_F(SendingTest, ALocalPictureTheUserDidNotChooseStaysHome)
+{
+  const qint64 sending = storedMailing({5002});
+  const QString secret = writeFile(mFiles, QStringLiteral("geheim.png"), QByteArray("\x89PNG\r\n\x1a\ngeheim", 14));
+  exec("update emailtemplates set bodyashtml = bodyashtml || '<img src=\"file://" + secret +
+       "\">' where id = (select emailtemplate_id from emailsendings where id = " + number(sending) + ")");
+  winEmailTemplate* window = open(sending);
+  EXPECT_FALSE(window->TA_Body()->Widget()->inherits("CKeditor"));
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_FALSE(mUI->messages().empty());
+  EXPECT_EQ(mUI->messages().back().message,
+            "Das Bild " + secret +
+              " wurde nicht zum Mitschicken ausgewählt und wird nicht versendet. Bitte fügen Sie es über den "
+              "Bilddialog neu ein oder hängen Sie es als Bild an die Vorlage an.");
+  EXPECT_EQ(window->EmailSendThread(), nullptr);
+  EXPECT_EQ(mServer.mails().size(), 0);
 }
 
 TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
@@ -263,6 +344,7 @@ TEST_F(SendingTest, SummariesCountWhatArrivedAndAFailedRowShowsItsError)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.summary.toStdString());
+    expectStrict();
     mServer.startTest();
     mServer.setRules(QJsonObject{{"reject_rcpt", QJsonArray::fromStringList(c.refused)}});
     const qint64 sending = storedMailing({5002, 5004, 5006});
@@ -280,7 +362,13 @@ TEST_F(SendingTest, ASilentServerTimesOutAndNothingIsStamped)
   setServer(mServer.silentPort(), false);
   const qint64 sending = storedMailing({5002});
   winEmailTemplate* window = open(sending);
-  EXPECT_EQ(sendAndWait(window), "Es wurden keine Mails versendet.");
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  const QString outcome = sendAndWait(window);
+  EXPECT_TRUE(
+    outcome.startsWith("Der Versand wurde abgebrochen. Es wurden keine Mails versendet.\nDer Mailserver "
+                       "127.0.0.1:" +
+                       number(mServer.silentPort()) + " ist nicht erreichbar: "))
+    << outcome.toStdString();
   EXPECT_TRUE(status(window, 5002).startsWith("Error:28 ")) << status(window, 5002).toStdString();
   EXPECT_EQ(sentPersons(sending), "");
 }
@@ -416,6 +504,7 @@ TEST_F(SendingTest, WhenSomeHaveItAlreadyTheAnswerChoosesWhoGetsItAgain)
   EXPECT_NE(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
 
   // All have it now: "Nein" sends nothing and keeps the send time.
+  expectStrict();
   mServer.startTest();
   const QString sentOn = plainValue("select sentonat::text from emailsendings where id = " + number(sending));
   mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
@@ -463,6 +552,8 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    for (const QJsonValue& mail : server.mails())
+      EXPECT_EQ(SmtpTestServer::strictErrors(mail.toObject()).join("; ").toStdString(), "");
     server.startTest();
     server.setAccount("relavo", "geheim'\"\\");
     WebServiceSettings::setCertificateAuthorityFile(c.ca);
@@ -475,7 +566,7 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
     request.password = c.user.isEmpty() ? QString() : QStringLiteral("geheim'\"\\");
     request.fromAddress = QStringLiteral("anna@example.org");
     request.toAddress = QStringLiteral("b@example.org");
-    request.message = "Subject: x\r\nTo: b@example.org\r\n\r\nHallo\r\n";
+    request.message = "Subject: x\r\nTo: b@example.org\r\nMIME-Version: 1.0\r\n\r\nHallo\r\n";
     request.stalledSeconds = 5;
     const SmtpTransfer::Result result = SmtpTransfer::Send(request);
     EXPECT_EQ(result.succeeded(), c.arrives) << result.code << " " << result.errorText.toStdString();
@@ -497,13 +588,18 @@ TEST(PersonalMessageText, CustomerValuesAreEscapedForWhereTheyStandAndSubjectsRe
 {
   EXPECT_EQ(
     PersonalMessage::FillInCustomer("<a href=\"x?n=&lt;companiesname&gt;\">&lt;companiesname&gt;</a>", "7", "A&B <C>"),
-    "<a href=\"x?n=A%26B%20%3CC%3E\">&lt;companiesname&gt;</a>");
+    "<a href=\"x?n=A%26B%20%3CC%3E\">A&amp;B &lt;C&gt;</a>");
   EXPECT_EQ(PersonalMessage::FillInCustomer("<p>&lt;companiesname&gt; &lt;companies_id&gt;</p>", "NULL", "A&B <C>"),
             "<p>A&amp;B &lt;C&gt; NULL</p>");
+  // Every form the editor may store them in: bare inside an attribute, any letter case, encoded.
+  EXPECT_EQ(PersonalMessage::FillInCustomer(
+              "<a href=\"x?c=<companies_id>&amp;n=%3Ccompaniesname%3E&amp;m=&#60;CompaniesName&#62;\">"
+              "<companies_id></a>",
+              "7", "A B"),
+            "<a href=\"x?c=7&amp;n=A%20B&amp;m=A%20B\">7</a>");
   EXPECT_EQ(PersonalMessage::OneLineSubject("a\r\nb\rc\nd"), "a b c d");
   EXPECT_TRUE(PersonalMessage::SubjectAcceptable("Zeile\r\nzwei " + QString(200, QLatin1Char('x'))));
   EXPECT_FALSE(PersonalMessage::SubjectAcceptable(QStringLiteral("Glocke\a")));
-  EXPECT_EQ(PersonalMessage::Base64Lines(QByteArray(60, 'a')).split('\n').size(), 2);
 }
 
 TEST_F(SendingTest, PasteIntoTheRecipientListIsOfferedOnlyWithClippedRecords)

@@ -5,6 +5,7 @@
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 #include "ScriptedPopupMenu.h"
+#include "TrackingTestService.h"
 #include "UncutText.h"
 
 #include "db/cClippedModelIDs.h"
@@ -14,6 +15,7 @@
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/CKeditor.h"
@@ -68,6 +70,9 @@ protected:
     exec("insert into smtpmailservers (address) values ('smtp.example.org')");
     cSMTPServer::ForgetCachedServers();
     winDetail::setFadeSeconds(0);
+    // An installation with a tracking service, unless a test takes it away.
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, QStringLiteral("https://t.example.org"));
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("k"));
     winEmailTemplate::setReceiverCleaner(
       [this](const std::shared_ptr<cContactPartnerSelection>& set) { return cleanerAnswersNone ? nullptr : set; });
   }
@@ -85,6 +90,7 @@ protected:
     winEmailTemplate::setPopupWindowOpener({});
     cSMTPServer::ForgetCachedServers();
     cClippedModelIDs::Shared() = cModelIDSelection();
+    TrackingTestService::clearSettings();
     MailTest::TearDown();
   }
 
@@ -513,6 +519,55 @@ TEST_F(TemplateWindowTest, AStoredMailingOpensFromItsRecordAndSavesWhatChanged)
                        number(sending)),
             "5002:false,5004:true,5006:false")
     << "the pasted recipient got its delivery record";
+}
+
+// Without a tracking service of the installation nothing is tracked: the boxes are off, cannot be
+// ticked and say why; a stored mailing keeps its flag when it is saved.
+TEST_F(TemplateWindowTest, WithoutATrackingServiceTheTrackingBoxesAreOffAndSayWhy)
+{
+  struct Case
+  {
+    const char* name;
+    QString host;
+    QString key;
+    bool trackable;
+  };
+  const Case cases[] = {
+    {"host and key", "https://t.example.org", "k", true},
+    {"no host", "", "k", false},
+    {"a host that is not https", "http://t.example.org", "k", false},
+    {"no key", "https://t.example.org", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, c.host);
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, c.key);
+    winEmailTemplate* window = open(cEmailTemplate::New());
+    for (const char* name : {"cb_track", "cb_trackPersonalize"}) {
+      auto* box = window->control<QCheckBox>(name);
+      EXPECT_EQ(box->isEnabled(), c.trackable) << name;
+      if (!c.trackable) {
+        EXPECT_FALSE(box->isChecked()) << name;
+        EXPECT_TRUE(box->toolTip().startsWith("Es ist kein Tracking-Dienst eingerichtet")) << name;
+      }
+    }
+    EXPECT_EQ(window->control<QCheckBox>("cb_track")->isChecked(), c.trackable) << "a new template is tracked";
+    winLink link(QStringLiteral("https://www.example.org"), cID(42, false), window);
+    EXPECT_EQ(link.cb_track->isEnabled(), c.trackable);
+    if (!c.trackable) {
+      EXPECT_EQ(link.cb_track->toolTip(), TrackingCode::UnavailableText());
+    }
+    window->SetClean();
+    window->close();
+  }
+
+  const qint64 sending = storedMailing({{5002, false}});
+  exec("update emailsendings set tracked = true where id = " + number(sending));
+  winEmailTemplate* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  EXPECT_FALSE(window->control<QCheckBox>("cb_track")->isChecked());
+  window->TF_subject()->setText(QStringLiteral("Sommerfest 2027"));
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(plainValue("select tracked from emailsendings where id = " + number(sending)), "t");
 }
 
 // The delivery records as psql reads them: recipient, salutation, name, customer, type, sent (empty
@@ -1008,7 +1063,8 @@ TEST_F(TemplateWindowTest, TheSendModeSwitchesBetweenServerAndAccounts)
   QStringList offered;
   for (int row = 0; row < modes->count(); ++row)
     offered << modes->itemText(row);
-  EXPECT_EQ(offered, (QStringList{"Mailserver direkt", "Apple Mail", "MS Outlook", "MS Entourage"}));
+  // The modes say what they do here: no program of another system is named.
+  EXPECT_EQ(offered, (QStringList{"Mailserver direkt", "Mailprogramm des Desktops"}));
   EXPECT_TRUE(window->control<QLabel>("ST_VersandmodusExplanation")
                 ->text()
                 .startsWith("Es gibt 2 verschiedene Möglichkeiten, den E-Mailversand durchzuführen. Entweder direkt "
@@ -1027,18 +1083,23 @@ TEST_F(TemplateWindowTest, TheSendModeSwitchesBetweenServerAndAccounts)
     int accountRows;
   };
   // Back to the server the accounts stay as they were.
-  for (const Step& step :
-       {Step{"Mailserver direkt", "1100", 0}, Step{"MS Outlook", "0011", 2}, Step{"Mailserver direkt", "1100", 2}}) {
+  for (const Step& step : {Step{"Mailserver direkt", "1100", 0}, Step{"Mailprogramm des Desktops", "0011", 2},
+                           Step{"Mailserver direkt", "1100", 2}}) {
     modes->setCurrentIndex(modes->findText(QString::fromLatin1(step.mode)));
     EXPECT_EQ(window->SendMode(), step.mode);
     EXPECT_EQ(enabled(), step.enabled) << step.mode;
     EXPECT_EQ(accounts->count(), step.accountRows) << step.mode;
   }
-  EXPECT_EQ(asked, QStringList{"MS Outlook"});
+  EXPECT_EQ(asked, QStringList{"Mailprogramm des Desktops"});
   EXPECT_EQ(accounts->itemText(0), "Büro");
+  // A program that names no account leaves nothing to choose.
+  winEmailTemplate::setAccountLoader([](const QString&) { return QStringList(); });
+  modes->setCurrentIndex(modes->findText("Mailprogramm des Desktops"));
+  window->PU_VersandMod_evChange();
+  EXPECT_EQ(enabled(), "0000");
 
   // Not saved: the next window starts with the server again.
-  modes->setCurrentIndex(modes->findText("Apple Mail"));
+  modes->setCurrentIndex(modes->findText("Mailprogramm des Desktops"));
   auto* next = open(cEmailTemplate::New());
   EXPECT_EQ(next->SendMode(), "Mailserver direkt");
   EXPECT_TRUE(next->control<QWidget>("PU_Mailserver")->isEnabled());

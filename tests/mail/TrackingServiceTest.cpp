@@ -1,23 +1,29 @@
-// The tracking service: its addresses, its database proxy (the local HTTPS test server playing it)
-// and the unsubscriptions it hands over, read back with psql's eyes.
+// The tracking service of this build (relavo-tracking, started against the test database) with the
+// program's own addresses and client: opens and clicks counted only for codes that verify, the
+// unsubscribe page, the proxy's fixed questions, and what the service's login can reach.
 #include "HttpsTestServer.h"
 #include "MailTestSupport.h"
+#include "SqlAttempt.h"
+#include "TrackingTestService.h"
 
 #include "foundation/InstallationSettings.h"
+#include "foundation/TrackingCodes.h"
 #include "foundation/WebServiceSettings.h"
+#include "mail/PersonalMessage.h"
 #include "mail/TrackingCode.h"
+#include "mail/UnsubscriberCheck.h"
 #include "mail/cWebtrackerConnection.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace MailTestSupport;
 
 namespace {
 
-const QString kProxyPath = QStringLiteral("/services/LocalPGAccess/query_get.php");
+const QString kCustomer = QStringLiteral("Eigene Organisation");
 
 class TrackingService : public MailTest
 {
@@ -25,202 +31,271 @@ protected:
   void SetUp() override
   {
     MailTest::SetUp();
-    server.startTest();
-    InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, server.httpsUrl(QString()));
-    InstallationSettings::setValue(InstallationSettings::Key::TrackingDatabaseUser, QStringLiteral("track"));
-    InstallationSettings::setValue(InstallationSettings::Key::TrackingDatabasePassword, QStringLiteral("p&w=1+%"));
-    InstallationSettings::setValue(InstallationSettings::Key::TrackingDatabaseName, QStringLiteral("tracking"));
-    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
-                                   QStringLiteral("https://t.example.org/"));
-    exec("delete from unsubscriber");
-    exec("update system set lastcheckedforunsubscribers = '2026-01-02 03:04:05'");
+    service.configureProgram();
+    // The customer the program names is the installation's own, as the application has it.
+    cEmailTemplate::setCustomerNameSource([] { return kCustomer; });
+    exec(
+      "delete from tracking.events; delete from tracking.unsubscriptions; delete from unsubscriber;"
+      "update rv_customers set lastcheckedforunsubscribers = '2000-01-01 00:00:00'");
   }
   void TearDown() override
   {
-    for (const char* key :
-         {InstallationSettings::Key::TrackingProxyHost, InstallationSettings::Key::TrackingDatabaseUser,
-          InstallationSettings::Key::TrackingDatabasePassword, InstallationSettings::Key::TrackingDatabaseName,
-          InstallationSettings::Key::TrackingWebHost})
-      InstallationSettings::setValue(QString::fromLatin1(key), QString());
-    WebServiceSettings::reset();
+    TrackingTestService::clearSettings();
     MailTest::TearDown();
   }
 
-  void answer(const QString& body, const QJsonArray& answers = {})
+  // What the service recorded, oldest first: kind/mailing/name/recipient/target.
+  static QString events()
   {
-    server.route(kProxyPath, {{"kind", "sqlproxy"}, {"body", body}, {"answers", answers}});
+    return plainValue(
+      "select coalesce(string_agg(concat_ws('/', kind, mailing, recipient_name, recipient, target), "
+      "' | ' order by id), '') from tracking.events");
   }
-  QJsonObject onlyRequestFields()
+  // The address an attribute of the HTML carries.
+  static QString addressIn(const QString& html, const QString& attribute = QStringLiteral("href"))
   {
-    const QJsonArray requests = server.requests();
-    EXPECT_EQ(requests.size(), 1);
-    return requests.isEmpty() ? QJsonObject() : requests[0].toObject()["fields"].toObject();
+    const QRegularExpressionMatch m = QRegularExpression(attribute + QStringLiteral("=\"([^\"]*)\"")).match(html);
+    QString address = m.captured(1);
+    return address.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
   }
 
-  HttpsTestServer& server = HttpsTestServer::instance();
+  TrackingTestService& service = TrackingTestService::instance();
 };
 
-TEST_F(TrackingService, PixelAndRedirectCarryTheirCodeInOnePieceEach)
+TEST_F(TrackingService, ThePixelCountsAnOpenOnlyForACodeThatVerifies)
 {
-  cEmailTemplate::setCustomerNameSource([] { return QStringLiteral("ACME"); });
-  EXPECT_EQ(TrackingCode::OpenPixelAddress(42), "https://t.example.org/services/wbt/te.php?code=QUNNRQ%3D%3D/42");
-  EXPECT_EQ(TrackingCode::OpenPixelAddress(42, "Jörg Bäcker", "personen:5002"),
-            "https://t.example.org/services/wbt/te.php?code=QUNNRQ%3D%3D/42/" +
-              QUrl::toPercentEncoding(QString::fromLatin1(QByteArray("Jörg Bäcker").toBase64())) + "/" +
-              QUrl::toPercentEncoding(QString::fromLatin1(QByteArray("personen:5002").toBase64())));
-  EXPECT_EQ(TrackingCode::OpenPixelElement("https://t/x?a=1&b=2"),
-            "<img width=\"3\" height=\"1\" src=\"https://t/x?a=1&amp;b=2\" alt=\" \">");
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(42, true, true);
+  const QString pixel = links.OpenPixelAddress(QStringLiteral("Zoë Ärger"), QStringLiteral("personen:5002"));
+  const HttpsResponse opened = service.get(pixel);
+  EXPECT_EQ(opened.status, 200);
+  EXPECT_EQ(opened.header("Content-Type"), "image/gif");
+  EXPECT_EQ(opened.header("Cache-Control"), "no-store");
+  EXPECT_EQ(events(), "open/42/Zoë Ärger/personen:5002");
 
-  const QString redirect = TrackingCode::LinkRedirect(42, "http://www.example.org");
-  EXPECT_EQ(redirect,
-            "https://t.example.org/services/wbt/tl.php?code=QUNNRQ%3D%3D/42/aHR0cDovL3d3dy5leGFtcGxlLm9yZw%3D%3D");
-  EXPECT_EQ(TrackingCode::TargetOfLinkRedirect(redirect + TrackingCode::kPersonalSuffix), "http://www.example.org");
-  EXPECT_EQ(TrackingCode::TargetOfLinkRedirect("http://www.example.org"), std::nullopt);
-
-  // A long name: no line break and no bare "/", "+" or "=" inside a part.
-  const QString longName(70, QChar(0x00FC));
-  const QString pixel = TrackingCode::OpenPixelAddress(7, longName, "personen:1");
-  EXPECT_FALSE(pixel.contains(u'\n'));
-  EXPECT_EQ(pixel.section(QStringLiteral("?code="), 1).split(u'/').size(), 4);
-  EXPECT_TRUE(TrackingCode::Base64Lines(longName).contains(u'\n'));
-
-  // Without an https host there is no address to give out.
-  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, QStringLiteral("http://t.example.org"));
-  EXPECT_TRUE(TrackingCode::OpenPixelAddress(42).startsWith("/services/"));
-}
-
-TEST_F(TrackingService, TheProxyGetsEveryFieldEncodedAndItsAnswersAreRead)
-{
-  cEmailTemplate::setCustomerNameSource([] { return QStringLiteral("O'Neil & Söhne"); });
-  answer("false");
-  EXPECT_EQ(cWebtrackerConnection().getTrackData(cID(42, false)), "");
-  const QJsonObject fields = onlyRequestFields();
-  EXPECT_EQ(fields["username"].toString(), "track");
-  EXPECT_EQ(fields["password"].toString(), "p&w=1+%");
-  EXPECT_EQ(fields["databasename"].toString(), "tracking");
-  EXPECT_EQ(fields["port"].toString(), "5432");
-  EXPECT_EQ(fields["sql"].toString(), "select * from f_getemailtrackdataB64(E'" +
-                                        QString::fromLatin1(QString("O'Neil & Söhne").toUtf8().toBase64()) + "',42)");
-
+  const QString code = pixel.section(QStringLiteral("?code="), 1).section(u'&', 0, 0);
+  const QString signature = pixel.section(QStringLiteral("&sig="), 1);
+  const QString base = service.address() + QString::fromLatin1(TrackingCodes::kPixelPath) + QStringLiteral("?code=");
+  const QString onePart = code.section(u'/', 0, 0);
   struct Case
   {
     const char* name;
-    QString body;
-    int rows;  // -1: no record set
-    QString message;
+    QString address;
   };
   const Case cases[] = {
-    {"false", "false", 0, {}},
-    {"rows",
-     R"([{"customercampaign_id": 42, "trackdata": "3 Öffnungen"}, {"customercampaign_id": 43, "trackdata": "x"}])",
-     2,
-     {}},
-    {"an empty array", "[]", 0, {}},
-    {"a note before the rows", "Warnung: langsam[{\"trackdata\": \"x\"}]", 1,
-     "Datenbankservice meldet:Warnung: langsam"},
-    {"only a note", "ERROR: function does not exist", -1, "Datenbankservice meldet:ERROR: function does not exist"},
+    {"another mailing",
+     base + QString(code).replace(QStringLiteral("/42/"), QStringLiteral("/43/")) + "&sig=" + signature},
+    {"another recipient", base + code.section(u'/', 0, 1) + u'/' + TrackingCodes::Part(QStringLiteral("Jemand")) +
+                            u'/' + code.section(u'/', 3, 3) + "&sig=" + signature},
+    {"no signature", base + code},
+    {"a changed signature",
+     base + code + "&sig=" + QString(signature).replace(0, 1, signature[0] == u'A' ? u'B' : u'A')},
+    {"a redirect's signature", base + code + "&sig=" +
+                                 TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Click,
+                                                          TrackingCodes::PartsOf(code))},
+    {"a signed code of one part",
+     base + onePart + "&sig=" +
+       TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Open,
+                                TrackingCodes::PartsOf(onePart))},
+    {"a code that is no code", base + "%%%/x/%ZZ&sig=%%"},
+    {"no code at all", service.address() + QString::fromLatin1(TrackingCodes::kPixelPath)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t before = mUI->messages().size();
-    answer(c.body);
-    const std::shared_ptr<cJSONRecordSet> rows = cWebtrackerConnection().getTrackdata();
-    if (c.rows < 0) {
-      EXPECT_EQ(rows, nullptr);
-    } else {
-      ASSERT_NE(rows, nullptr);
-      EXPECT_EQ(rows->rowCount, c.rows);
-    }
-    ASSERT_EQ(mUI->messages().size(), before + (c.message.isEmpty() ? 0 : 1));
-    if (!c.message.isEmpty()) {
-      EXPECT_EQ(mUI->messages().back().message, c.message);
-    }
+    const HttpsResponse refused = service.get(c.address);
+    EXPECT_EQ(refused.status, 400);
+    // A short text, nothing of the service's inside.
+    EXPECT_EQ(QString::fromUtf8(refused.body), "Ungültiger Code.");
   }
-  answer(R"([{"trackdata": "3 Öffnungen, 1 Klick"}])");
-  EXPECT_EQ(cWebtrackerConnection().getTrackData(cID(42, false)), "3 Öffnungen, 1 Klick");
+  EXPECT_EQ(events(), "open/42/Zoë Ärger/personen:5002");
+
+  const TrackingCode::Links anonymous = TrackingCode::Links::ForMailing(42, true, false);
+  EXPECT_EQ(
+    service.get(anonymous.OpenPixelAddress(QStringLiteral("Zoë Ärger"), QStringLiteral("personen:5002"))).status, 200);
+  EXPECT_EQ(events(), "open/42/Zoë Ärger/personen:5002 | open/42");
 }
 
-// The main thread waits for a silent proxy in an event loop: timers keep running until the
-// time-out of the settings, and then there is no record set and no message.
-TEST_F(TrackingService, ASilentProxyEndsAtTheTimeOutWhileTheWindowsKeepPainting)
+TEST_F(TrackingService, ASignedRedirectCountsTheClickAndLeadsToItsTargetOnly)
 {
-  WebServiceSettings::setJSONServiceTimeoutSeconds(1);
-  server.route(kProxyPath, {{"kind", "sqlproxy"}, {"body", "[{\"a\": 1}]"}, {"stall", 6}, {"stall_after", 2}});
-  int ticks = 0;
-  QTimer timer;
-  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-  timer.start(50);
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_EQ(cWebtrackerConnection().getTrackdata(), nullptr);
-  EXPECT_LT(clock.elapsed(), 4000);
-  EXPECT_GE(ticks, 10);
+  const QString target = QStringLiteral("https://www.example.org/seite?a=1&b=2");
+  // The body as the link dialog stores it and the rendering fills it for the recipient.
+  const auto rendered = [](const QString& stored) {
+    QString html = QStringLiteral("<p>Siehe <a href=\"") + stored.toHtmlEscaped() + QStringLiteral("\">hier</a></p>");
+    return html.replace(QStringLiteral("&lt;bezeichnungb64&gt;"), TrackingCodes::Part(QStringLiteral("Zoë Ärger")))
+      .replace(QStringLiteral("&lt;modelidb64&gt;"), TrackingCodes::Part(QStringLiteral("personen:5002")));
+  };
+  const QString stored = TrackingCode::LinkRedirect(42, target) + TrackingCode::kPersonalSuffix;
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(42, false, false);
+  const QString signedLink = addressIn(links.Sign(rendered(stored)));
+  const HttpsResponse click = service.get(signedLink);
+  EXPECT_EQ(click.status, 302);
+  EXPECT_EQ(click.header("Location"), target);
+  EXPECT_EQ(events(), "click/42/Zoë Ärger/personen:5002/" + target);
+
+  // Signing again replaces the signature instead of adding one.
+  EXPECT_EQ(addressIn(links.Sign(links.Sign(rendered(stored)))), signedLink);
+
+  const QString javascript = addressIn(links.Sign(rendered(TrackingCode::LinkRedirect(42, "javascript:alert(1)"))));
+  const QString otherTarget =
+    QString(signedLink)
+      .replace(TrackingCodes::Part(target), TrackingCodes::Part(QStringLiteral("https://böse.example")));
+  for (const QString& refused : {addressIn(rendered(stored)), javascript, otherTarget}) {
+    SCOPED_TRACE(refused.toStdString());
+    EXPECT_EQ(service.get(refused).status, 400);
+  }
+  EXPECT_EQ(events(), "click/42/Zoë Ärger/personen:5002/" + target);
+}
+
+TEST_F(TrackingService, TheUnsubscribePageAsksFirstActsOnlyOnAVerifiedLinkAndTheFetchTakesItIn)
+{
+  const QString page = service.address() + QString::fromLatin1("/unsubscribe");
+  exec("update rv_customers set unsubscribeurl = '" + page + "' where id = 1");
+  // The default body's link, filled for the recipient and the mailing's client company (none).
+  const QString html =
+    PersonalMessage::FillInCustomer(cEmailTemplate::UnsubscribeLink(page, kCustomer)
+                                      .replace(QStringLiteral("&lt;E-MailadresseB64&gt;"),
+                                               TrackingCodes::Part(QStringLiteral("zoe.aerger@example.org"))),
+                                    QStringLiteral("NULL"), QString());
+  const QString link = addressIn(TrackingCode::Links::ForMailing(42, false, false).Sign(html));
+  ASSERT_TRUE(link.contains("&sig=")) << link.toStdString();
+  const auto recorded = [] { return plainValue("select count(*) from tracking.unsubscriptions"); };
+
+  // A link checker that opens the link unsubscribes nobody; the page asks.
+  const HttpsResponse asked = service.get(link);
+  EXPECT_EQ(asked.status, 200);
+  const QString form = QString::fromUtf8(asked.body);
+  EXPECT_TRUE(form.contains("zoe.aerger@example.org") && form.contains(kCustomer)) << form.toStdString();
+  EXPECT_EQ(recorded(), "0");
+  QList<QPair<QString, QString>> fields;
+  for (auto it = QRegularExpression(QStringLiteral("name=\"([^\"]+)\" value=\"([^\"]*)\"")).globalMatch(form);
+       it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    fields.append({m.captured(1), m.captured(2)});
+  }
+  ASSERT_EQ(fields.size(), 4);
+
+  QList<QPair<QString, QString>> someoneElse = fields;
+  someoneElse[1].second = TrackingCodes::QueryValue(TrackingCodes::Part(QStringLiteral("chefin@example.org")));
+  EXPECT_EQ(service.post(page, HttpsClient::formEncode(someoneElse)).status, 400);
+  EXPECT_EQ(service.get(addressIn(html)).status, 400) << "unsigned";
+  EXPECT_EQ(recorded(), "0");
+
+  const HttpsResponse done = service.post(page, HttpsClient::formEncode(fields));
+  EXPECT_EQ(done.status, 200);
+  EXPECT_TRUE(QString::fromUtf8(done.body).contains("<h1>Abgemeldet</h1>"));
+  EXPECT_EQ(recorded(), "1");
+
+  // The next check before a send fetches it and finds the address, in any letter case.
+  cWebtrackerConnection().getNewUnsubscribers();
   EXPECT_TRUE(mUI->messages().empty());
+  EXPECT_EQ(
+    UnsubscriberCheck::Among({QStringLiteral("ZOE.Aerger@example.org"), QStringLiteral("x@example.org")}, std::nullopt),
+    QStringList{"zoe.aerger@example.org"});
+  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers = (select create_ts from tracking.unsubscriptions) "
+                       "from rv_customers where id = 1"),
+            "f")
+    << "the last minute is asked again";
 }
 
-TEST_F(TrackingService, EventsShowWhoWhatAndWhen)
+// Every field of a question arrives whole: the account and the customer carry "&", "+", "=", "%"
+// and umlauts, and the proxy answers for that customer only.
+TEST_F(TrackingService, TheProxyAnswersItsQuestionsForItsAccountAndEveryFieldArrivesWhole)
 {
-  const QString anna = QString::fromLatin1(QString("Anna Müller").toUtf8().toBase64());
-  answer(QStringLiteral(R"([{"whob64": "%1", "what": "Öffnung", "when": "2026-03-05 14:07:09"},)"
-                        R"( {"whob64": "", "what": "Klick", "when": "kein Datum"}])")
-           .arg(anna));
-  const std::shared_ptr<cJSONRecordSet> rows = cWebtrackerConnection().getTrackDetailData(cID(42, false));
-  ASSERT_NE(rows, nullptr);
-  const QList<cWebtrackerConnection::Event> events = cWebtrackerConnection::EventsOf(*rows);
-  ASSERT_EQ(events.size(), 2);
-  EXPECT_EQ(events[0].action, "Anna Müller: Öffnung");
-  ASSERT_TRUE(events[0].when);
-  EXPECT_EQ(*events[0].when, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
-  EXPECT_EQ(events[1].action, "Klick");
-  EXPECT_FALSE(events[1].when && events[1].when->isValid());
-}
+  const QString customer = QStringLiteral("O'Neil & Söhne + Co=1%");
+  cEmailTemplate::setCustomerNameSource([&] { return customer; });
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(7, true, true);
+  ASSERT_EQ(service.get(links.OpenPixelAddress(QStringLiteral("Zoë Ärger"), QStringLiteral("personen:5002"))).status,
+            200);
+  TrackingCode::Links anonymous = links;
+  anonymous.personal = false;
+  ASSERT_EQ(service.get(anonymous.OpenPixelAddress(QString(), QString())).status, 200);
+  TrackingCode::Links other = links;
+  other.customer = QStringLiteral("O'Neil");
+  ASSERT_EQ(service.get(other.OpenPixelAddress(QString(), QString())).status, 200);
 
-TEST_F(TrackingService, NewUnsubscribersAreStoredWithTheNewestTimeInOneTransaction)
-{
-  const qint64 company =
-    plainValue("insert into companies (name, istkunde) values ('Kunde U', true) returning id").toLongLong();
-  answer(QStringLiteral(
-           R"([{"emailaddress": "o'neil\\x@example.org", "companies_id": %1, "create_ts": "2026-02-01 10:00:00"},)"
-           R"( {"emailaddress": "b@example.org", "companies_id": 0, "create_ts": "2026-02-03 11:12:13"},)"
-           R"( {"emailaddress": "c@example.org", "companies_id": null, "create_ts": "2026-02-02 09:00:00"}])")
-           .arg(company));
-  cWebtrackerConnection().getNewUnsubscribers();
-  EXPECT_EQ(onlyRequestFields()["sql"].toString(),
-            "Select emailaddress,companies_id,create_ts from f_getunsubscribers(E'QmVpc3BpZWwgS3VuZGU=','2026-01-02 "
-            "03:04:05')");
-  EXPECT_EQ(plainValue("select string_agg(email || ':' || coalesce(companies_id::text, '-') || ':' || "
-                       "(rv_customers_id = (select min(id) from rv_customers))::text, ' ' order by email) from "
-                       "unsubscriber"),
-            "b@example.org:-:true c@example.org:-:true o'neil\\x@example.org:" + number(company) + ":true");
-  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers from system"), "2026-02-03 11:12:13");
-
-  // The same rows again (the service's clock counts whole seconds): nothing doubles.
-  server.clearRequests();
-  cWebtrackerConnection().getNewUnsubscribers();
-  EXPECT_EQ(plainValue("select count(*) from unsubscriber"), "3");
-
-  // A row the database refuses (a company that does not exist) keeps everything as it was.
-  answer(R"([{"emailaddress": "d@example.org", "companies_id": 999999, "create_ts": "2026-03-01 00:00:00"}])");
-  EXPECT_THROW(cWebtrackerConnection().getNewUnsubscribers(), std::exception);
-  EXPECT_EQ(plainValue("select count(*) from unsubscriber"), "3");
-  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers from system"), "2026-02-03 11:12:13");
-
-  // No rows: no insert and the time stays.
-  answer("false");
-  cWebtrackerConnection().getNewUnsubscribers();
-  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers from system"), "2026-02-03 11:12:13");
+  cWebtrackerConnection connection(customer);
+  const std::shared_ptr<cJSONRecordSet> all = connection.getTrackdata();
+  ASSERT_NE(all, nullptr);
+  ASSERT_EQ(all->rowCount, 1);
+  EXPECT_EQ(all->Field("customercampaign_id")->IntegerValue(), 7);
+  EXPECT_EQ(all->Field("trackdata")->Stringvalue(), "2 Öffnungen, 0 Klicks");
+  EXPECT_EQ(connection.getTrackData(cID(7, false)), "2 Öffnungen, 0 Klicks");
+  EXPECT_EQ(connection.getTrackData(cID(8, false)), "");
+  const std::shared_ptr<cJSONRecordSet> details = connection.getTrackDetailData(cID(7, false));
+  ASSERT_NE(details, nullptr);
+  const QList<cWebtrackerConnection::Event> shown = cWebtrackerConnection::EventsOf(*details);
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0].action, "Zoë Ärger: Öffnung");
+  EXPECT_EQ(shown[1].action, "Öffnung");
+  EXPECT_TRUE(shown[1].when && shown[1].when->isValid());
   EXPECT_TRUE(mUI->messages().empty());
-}
 
-TEST_F(TrackingService, AnUnreachableProxyIsSaidAndChangesNothing)
-{
-  server.route(kProxyPath, {{"status", 404}, {"body", ""}});
-  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, "https://127.0.0.1:1");
-  cWebtrackerConnection().getNewUnsubscribers();
+  // No statement ever runs: a form that brings one gets the answer to a question it did not ask.
+  const QString proxy = service.address() + QString::fromLatin1(TrackingCodes::kProxyPath);
+  const HttpsResponse statement =
+    service.post(proxy, HttpsClient::formEncode({{"username", TrackingTestService::proxyUser()},
+                                                 {"password", TrackingTestService::proxyPassword()},
+                                                 {"sql", "select * from f_getemailtrackdataB64(E'x')"},
+                                                 {"customer", customer}}));
+  EXPECT_EQ(statement.status, 400);
+  EXPECT_EQ(QString::fromUtf8(statement.body), "Unbekannte Frage.");
+
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyPassword, QStringLiteral("p&w=1+%"));
+  EXPECT_EQ(cWebtrackerConnection(customer).getTrackdata(), nullptr);
   ASSERT_EQ(mUI->messages().size(), 1u);
-  EXPECT_EQ(mUI->messages()[0].message,
-            "Es gab ein Problem bei der Überprüfung der Unsubscriber. Bitte versuchen Sie es später erneut");
-  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers from system"), "2026-01-02 03:04:05");
+  EXPECT_EQ(mUI->messages()[0].message, "Datenbankservice meldet:Zugang verweigert.");
+}
+
+// What the service's login may do, as psql would try it.
+TEST_F(TrackingService, TheServicesLoginReachesNothingButItsFunctions)
+{
+  const PgConnPtr login = TestDatabase::instance().connectAs(service.loginRole(), service.loginPassword());
+  struct Case
+  {
+    const char* name;
+    QString sql;
+    QString expected;  // SQLSTATE of a refusal, else rows
+  };
+  const Case cases[] = {
+    {"read persons", "select count(*) from personen", "42501"},
+    {"read the unsubscribers", "select count(*) from unsubscriber", "42501"},
+    {"read what it recorded directly", "select count(*) from tracking.events", "42501"},
+    {"write a record directly", "insert into tracking.unsubscriptions (customer, email) values ('x', 'y')", "42501"},
+    {"take unsubscriptions in for the program", "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])",
+     "42501"},
+    {"change the fetch time", "update rv_customers set lastcheckedforunsubscribers = localtimestamp", "42501"},
+    {"record an open", "select tracking.f_record_open('x', 1, NULL, NULL)", "1"},
+    {"answer a question about it", "select * from tracking.f_trackdata('x')", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(comparableOutcome(trySql(login.get(), c.sql), c.expected), c.expected);
+  }
+}
+
+TEST_F(TrackingService, WithoutItsDatabaseTheServiceSaysSoAndTheFetchChangesNothing)
+{
+  const TestDatabase& db = TestDatabase::instance();
+  const QString role = service.loginRole();
+  db.execAsSetupRole("ALTER ROLE \"" + role + "\" NOLOGIN");
+  db.execAsSetupRole("select pg_terminate_backend(pid) from pg_stat_activity where usename = '" + role + "'");
+  const auto restore = qScopeGuard([&] { db.execAsSetupRole("ALTER ROLE \"" + role + "\" LOGIN"); });
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(42, true, false);
+  const HttpsResponse pixel = service.get(links.OpenPixelAddress(QString(), QString()));
+  EXPECT_EQ(pixel.status, 503);
+  EXPECT_EQ(QString::fromUtf8(pixel.body), "Im Moment nicht erreichbar.");
+
+  cWebtrackerConnection().getNewUnsubscribers();
+  QStringList shown;
+  for (const auto& message : mUI->messages())
+    shown << message.message;
+  EXPECT_EQ(shown, (QStringList{"Datenbankservice meldet:Die Datenbank des Tracking-Dienstes antwortet nicht.",
+                                "Es gab ein Problem bei der Überprüfung der Unsubscriber. Bitte versuchen Sie es "
+                                "später erneut"}));
+  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers from rv_customers where id = 1"), "2000-01-01 00:00:00");
+
+  // Back again, the next request connects anew.
+  db.execAsSetupRole("ALTER ROLE \"" + role + "\" LOGIN");
+  EXPECT_EQ(service.get(links.OpenPixelAddress(QString(), QString())).status, 200);
 }
 
 // What the program may not do, its login cannot do with psql either.
@@ -240,12 +315,81 @@ TEST_F(TrackingService, ALoginWritesOnlyItsOwnInstallationsRowsAndNotTheFetchTim
   EXPECT_EQ(run("update unsubscriber set email = 'x@example.org'"), "0");
   EXPECT_EQ(run("insert into unsubscriber (email, rv_customers_id) values ('y@example.org', " + number(other) + ")"),
             "refused");
-  EXPECT_EQ(run("update system set lastcheckedforunsubscribers = now()"), "refused");
+  EXPECT_EQ(run("update rv_customers set lastcheckedforunsubscribers = now()"), "refused");
   EXPECT_EQ(run("insert into unsubscriber (email) values ('eigen@example.org')"), "1");
   EXPECT_EQ(run("delete from unsubscriber where email = 'eigen@example.org'"), "1");
   EXPECT_EQ(plainValue("select count(*) from unsubscriber where email = 'fremd@example.org'"), "1");
   exec("delete from unsubscriber");
   exec("delete from rv_customers where id = " + number(other));
+}
+
+// The client against a proxy that misbehaves (the local HTTPS test server playing it): a silent
+// one, dates it cannot read, none at all.
+class TrackingProxyClient : public MailTest
+{
+protected:
+  void SetUp() override
+  {
+    MailTest::SetUp();
+    server.startTest();
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, server.httpsUrl(QString()));
+    exec("delete from unsubscriber; update rv_customers set lastcheckedforunsubscribers = '2026-01-02 03:04:05'");
+  }
+  void TearDown() override
+  {
+    TrackingTestService::clearSettings();
+    WebServiceSettings::reset();
+    MailTest::TearDown();
+  }
+  void answer(const QString& body) { server.route(QString::fromLatin1(TrackingCodes::kProxyPath), {{"body", body}}); }
+
+  HttpsTestServer& server = HttpsTestServer::instance();
+};
+
+// The main thread waits for a silent proxy in an event loop: timers keep running until the
+// time-out of the settings, and then there is no record set and no message.
+TEST_F(TrackingProxyClient, ASilentProxyEndsAtTheTimeOutWhileTheWindowsKeepPainting)
+{
+  WebServiceSettings::setJSONServiceTimeoutSeconds(1);
+  server.route(QString::fromLatin1(TrackingCodes::kProxyPath),
+               {{"body", "[{\"a\": 1}]"}, {"stall", 6}, {"stall_after", 2}});
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(cWebtrackerConnection().getTrackdata(), nullptr);
+  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_GE(ticks, 10);
+  EXPECT_TRUE(mUI->messages().empty());
+}
+
+TEST_F(TrackingProxyClient, EventsShowWhoWhatAndWhen)
+{
+  const QString anna = QString::fromLatin1(QString("Anna Müller").toUtf8().toBase64());
+  answer(QStringLiteral(R"([{"whob64": "%1", "what": "Öffnung", "when": "2026-03-05 14:07:09"},)"
+                        R"( {"whob64": "", "what": "Klick", "when": "kein Datum"}])")
+           .arg(anna));
+  const std::shared_ptr<cJSONRecordSet> rows = cWebtrackerConnection().getTrackDetailData(cID(42, false));
+  ASSERT_NE(rows, nullptr);
+  const QList<cWebtrackerConnection::Event> events = cWebtrackerConnection::EventsOf(*rows);
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_EQ(events[0].action, "Anna Müller: Öffnung");
+  ASSERT_TRUE(events[0].when);
+  EXPECT_EQ(*events[0].when, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+  EXPECT_EQ(events[1].action, "Klick");
+  EXPECT_FALSE(events[1].when && events[1].when->isValid());
+}
+
+TEST_F(TrackingProxyClient, AnUnreachableProxyIsSaidAndChangesNothing)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, "https://127.0.0.1:1");
+  cWebtrackerConnection().getNewUnsubscribers();
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message,
+            "Es gab ein Problem bei der Überprüfung der Unsubscriber. Bitte versuchen Sie es später erneut");
+  EXPECT_EQ(plainValue("select lastcheckedforunsubscribers from rv_customers where id = 1"), "2026-01-02 03:04:05");
 }
 
 }  // namespace

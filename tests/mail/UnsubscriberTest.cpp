@@ -1,11 +1,12 @@
 // The unsubscriber check of the template window and the unsubscriber window, offscreen on the
 // demonstration database: what the user sees in the lists and what psql reads afterwards.
-#include "HttpsTestServer.h"
 #include "MailTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "TrackingTestService.h"
 #include "UncutText.h"
 
 #include "foundation/InstallationSettings.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "mail/gui/winUnsubscribers.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace MailTestSupport;
 
@@ -39,7 +42,10 @@ protected:
     exec("insert into smtpmailservers (address) values ('smtp.example.org')");
     cSMTPServer::ForgetCachedServers();
     winDetail::setFadeSeconds(0);
-    winEmailTemplate::setUnsubscriberFetch([this] { ++fetches; });
+    winEmailTemplate::setUnsubscriberFetch([this] {
+      ++fetches;
+      return QString();
+    });
   }
   void TearDown() override
   {
@@ -266,35 +272,30 @@ TEST_F(Unsubscribers, TheWindowShowsItsWholeTextsAtBothFontSizes)
 }
 
 // The page "Trackinfos" of a sent mailing: the summary, one row per event with its time, the time
-// of the update; asked of the local test proxy, which answers each statement on its own.
+// of the update; what the tracking service of this build counted for the mailing's pixel and link.
 TEST_F(Unsubscribers, TheTrackingPageShowsTheMailingsEvents)
 {
-  HttpsTestServer& server = HttpsTestServer::instance();
-  server.startTest();
-  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, server.httpsUrl(QString()));
-  const QString anna = QString::fromLatin1(QString("Anna Müller").toUtf8().toBase64());
-  server.route(
-    QStringLiteral("/services/LocalPGAccess/query_get.php"),
-    {{"kind", "sqlproxy"},
-     {"body", "false"},
-     {"answers",
-      QJsonArray{
-        QJsonObject{{"contains", "f_getemailtrackdataB64("}, {"body", R"([{"trackdata": "2 Öffnungen, 1 Klick"}])"}},
-        QJsonObject{{"contains", "f_getemailtrackdatadetailsb64("},
-                    {"body", QStringLiteral(R"([{"whob64": "%1", "what": "Öffnung", "when": "2026-03-05 14:07:09"},)"
-                                            R"( {"whob64": "", "what": "Klick", "when": "x"}])")
-                               .arg(anna)}}}}});
+  TrackingTestService& service = TrackingTestService::instance();
+  service.configureProgram();
+  const auto settings = qScopeGuard([] { TrackingTestService::clearSettings(); });
+  exec("delete from tracking.events");
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(5001, true, true);
+  ASSERT_EQ(service.get(links.OpenPixelAddress(QStringLiteral("Anna Müller"), QStringLiteral("personen:5002"))).status,
+            200);
+  const QString link = links.Sign(QStringLiteral("<a href=\"") +
+                                  TrackingCode::LinkRedirect(5001, QStringLiteral("https://www.example.org/")) +
+                                  QStringLiteral("\">x</a>"));
+  ASSERT_EQ(service.get(link.section(u'"', 1, 1).replace(QStringLiteral("&amp;"), QStringLiteral("&"))).status, 302);
+
   winEmailTemplate* window = open(cEMailSending::NewInstance(cID(5001, false)));
   window->control<QPushButton>(QStringLiteral("PB_refreshtrackdata"))->click();
-  EXPECT_EQ(window->control<QPlainTextEdit>(QStringLiteral("TA_trackinfo"))->toPlainText(), "2 Öffnungen, 1 Klick");
+  EXPECT_EQ(window->control<QPlainTextEdit>(QStringLiteral("TA_trackinfo"))->toPlainText(), "1 Öffnung, 1 Klick");
   cModelIDListbox* events = window->LB_TrackDetails();
-  EXPECT_EQ(column(events, 0), (QStringList{"Anna Müller: Öffnung", "Klick"}));
-  EXPECT_EQ(column(events, 1), (QStringList{"05.03.2026 14:07:09", ""}));
+  EXPECT_EQ(column(events, 0), (QStringList{"Anna Müller: Öffnung", "Klick auf https://www.example.org/"}));
+  const QRegularExpression shortDateAndTime(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+  for (const QString& when : column(events, 1))
+    EXPECT_TRUE(shortDateAndTime.match(when).hasMatch()) << when.toStdString();
   EXPECT_TRUE(window->control<QLabel>(QStringLiteral("LBL_LastTrackTS"))->text().startsWith("Zuletzt aktualisiert:"));
-  bool askedForMailing = false;
-  for (const QJsonValue request : server.requests())
-    askedForMailing |= request.toObject()["fields"].toObject()["sql"].toString().endsWith(",5001)");
-  EXPECT_TRUE(askedForMailing);
 
   // The personalised box warns when it is ticked, not when it is unticked.
   auto* personal = window->control<QCheckBox>(QStringLiteral("cb_trackPersonalize"));
@@ -307,7 +308,6 @@ TEST_F(Unsubscribers, TheTrackingPageShowsTheMailingsEvents)
   window->control<QCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->click();
   window->control<QCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->click();
   EXPECT_EQ(mUI->messages().size(), 1u);
-  InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, QString());
 }
 
 }  // namespace

@@ -85,6 +85,13 @@ TEST(EmailVerifier, CodesOfValidAndInvalidAddresses)
     // The address parser reads "0X00" as a hex number; the literal holds hex digits only.
     {"hex prefix in an IPv6 literal", "a@[IPv6:80A6:80::0X00]", kInvalidDomainCharacter},
     {"IPv6 literal with IPv4 end", "a@[IPv6:::ffff:192.0.2.1]", kOk},
+    // "::" stands for two groups at least (RFC 5321): six written beside it, four before IPv4.
+    {"six groups with a gap", "a@[IPv6:1:2:3:4:5:6::]", kOk},
+    {"seven groups with a gap", "a@[IPv6:1:2:3:4:5:6:7::]", kInvalidDomainCharacter},
+    {"seven groups around a gap", "a@[IPv6:1:2:3::4:5:6:7]", kInvalidDomainCharacter},
+    {"four groups and IPv4 with a gap", "a@[IPv6:1:2::3:4:192.0.2.1]", kOk},
+    {"five groups and IPv4 with a gap", "a@[IPv6:1:2:3::4:5:192.0.2.1]", kInvalidDomainCharacter},
+    {"eight groups without a gap", "a@[IPv6:1:2:3:4:5:6:7:8]", kOk},
     {"TAB inside quotes", "\"a\tb\"@example.de", kInvalidQuotedCharacter},
     {"escaped TAB inside quotes", "\"a\\\tb\"@example.de", kInvalidQuotedCharacter},
     {"quoted word and atom", "\"a b\".c@example.de", kUnescapedLocalCharacter},

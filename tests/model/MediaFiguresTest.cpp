@@ -1,4 +1,4 @@
-// Media figures as typed and as shown, under the German locale the program's users have.
+// Media figures as typed and as shown, as a German number field reads them whatever the locale.
 #include "QStringPrinting.h"
 #include "model/companies/MediaFigures.h"
 
@@ -13,7 +13,8 @@ namespace {
 class MediaFiguresTest : public ::testing::Test
 {
 protected:
-  void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+  // Read and shown the German way under any locale of the machine.
+  void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
   void TearDown() override { QLocale::setDefault(mSaved); }
 
 private:
@@ -45,7 +46,15 @@ TEST_F(MediaFiguresTest, TypedTextIsReadAsAWholeNumberInRange)
     {"two decimal separators", "1,2,3", std::nullopt, "„1,2,3“ ist keine Zahl."},
     {"negative", "-5", std::nullopt, "Die Zahl darf nicht negativ sein."},
     {"beyond the column", "2147483648", std::nullopt, "Die Zahl darf nicht größer als 2.147.483.647 sein."},
-    {"far beyond", "1e300", std::nullopt, "Die Zahl darf nicht größer als 2.147.483.647 sein."},
+    {"far beyond", "99999999999999999999999", std::nullopt, "Die Zahl darf nicht größer als 2.147.483.647 sein."},
+    // What no German number field takes.
+    {"an exponent", "1e300", std::nullopt, "„1e300“ ist keine Zahl."},
+    {"a negative fraction that rounds to 0", "-0,4", std::nullopt, "Die Zahl darf nicht negativ sein."},
+    {"a sign", "+5", std::nullopt, "„+5“ ist keine Zahl."},
+    {"Arabic-Indic digits", QString::fromUtf8("\u0665"), std::nullopt, QString::fromUtf8("„\u0665“ ist keine Zahl.")},
+    {"full-width digits", QString::fromUtf8("\uFF15"), std::nullopt, QString::fromUtf8("„\uFF15“ ist keine Zahl.")},
+    {"a blank inside", "1 000", std::nullopt, "„1 000“ ist keine Zahl."},
+    {"the English form", "1,234,567", std::nullopt, "„1,234,567“ ist keine Zahl."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

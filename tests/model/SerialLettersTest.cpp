@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace PartnerTestSupport;
@@ -341,6 +342,9 @@ TEST_F(SerialLetters, ThreeBlocksSevenRecipients)
   }
 
   EXPECT_TRUE(mDesktop->calls.contains({RecordingDesktopLauncher::Action::Reveal, folder}));
+  // A desktop may show no folder: the last message names it.
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  EXPECT_EQ(mUi->messages()[0].message, "Die 3 Serienbriefe liegen im Ordner „" + folder + "“.");
   const auto progress = mUi->progressRecords();
   ASSERT_EQ(progress.size(), 1U);
   EXPECT_EQ(progress[0].request.text, "Erstelle Seriendokument");
@@ -408,18 +412,33 @@ TEST_F(SerialLetters, RefusedTemplates)
   text.write("kein Archiv");
   text.close();
   ASSERT_TRUE(runMerge(set, text.fileName()));
+  // A small file that unpacks to far more than a letter template holds.
+  const QString bomb = mDir.filePath("Bombe.docx");
+  runPythonJson(
+    "import sys, zipfile\n"
+    "with zipfile.ZipFile(sys.argv[1]) as src, zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+    "    for item in src.infolist():\n"
+    "        out.writestr(item, src.read(item.filename))\n"
+    "    out.writestr('word/media/leer.bin', bytes(80 << 20))\n"
+    "print('[]')\n",
+    {makeTemplate("Klein.docx", 1), bomb});
+  ASSERT_TRUE(runMerge(set, bomb));
+  EXPECT_FALSE(QFileInfo::exists(mDir.filePath("Desktop/Bombe")));
 
   const auto told = mUi->messages();
-  ASSERT_EQ(told.size(), 2U);
+  ASSERT_EQ(told.size(), 3U);
   EXPECT_EQ(told[0].message, "Die Serienbrief-Vorlage enthält kein Feld «Anschrift».");
   EXPECT_EQ(told[1].message, "Die Serienbrief-Vorlage Text.docx ist kein Word-Dokument (.docx).");
+  EXPECT_EQ(told[2].message,
+            "Die Serienbrief-Vorlage Bombe.docx ist zu groß: ausgepackt mehr als 64 MiB in einem "
+            "Teil oder 256 MiB insgesamt. Sie wird nicht verwendet.");
   for (const auto& progress : mUi->progressRecords())
     EXPECT_TRUE(progress.closed);
   EXPECT_TRUE(mUi->confirmations().empty());
 
   EXPECT_FALSE(set->createSerienBrief(QString()));
   EXPECT_FALSE(set->createSerienBrief(mDir.filePath("fehlt.docx")));
-  EXPECT_EQ(mUi->progressRecords().size(), 2U);
+  EXPECT_EQ(mUi->progressRecords().size(), 3U);
 }
 
 // A disk that fills up while the letters are written: the user learns why, how many letters were
@@ -514,4 +533,33 @@ TEST_F(SerialLetters, VCardExportTellsTheCardsWritten)
   mUi->answerFile(mDir.filePath("Vorlage.docx"));
   EXPECT_EQ(cMailMergeTask::AskForTemplate(), mDir.filePath("Vorlage.docx"));
   EXPECT_EQ(mUi->fileRequests().back().title, "Lokalisieren Sie die Serienbrief-Vorlage.");
+  // The chooser says which fields a template may hold.
+  for (const char* field : {"«Anschrift»", "«Briefanrede»"})
+    EXPECT_TRUE(mUi->fileRequests().back().note.contains(QString::fromUtf8(field))) << field;
+}
+
+// Without a folder given the letters go to the desktop folder the desktop names, else to the
+// documents folder it names (user-dirs.dirs), never to a made-up ~/Desktop.
+TEST(SerialLetterFolder, TheDesktopFolderWhenThereIsOneElseTheDocumentsFolder)
+{
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QByteArray oldHome = qgetenv("HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  const auto restore = qScopeGuard([&] {
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+  });
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath(".config").toUtf8());
+  ASSERT_TRUE(QDir().mkpath(home.filePath(".config")));
+  QFile dirs(home.filePath(".config/user-dirs.dirs"));
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  dirs.close();
+  EXPECT_EQ(cMailMergeTask::DefaultOutputParent(), home.filePath("Dokumente"));
+  ASSERT_TRUE(QDir().mkpath(home.filePath("Schreibtisch")));
+  EXPECT_EQ(cMailMergeTask::DefaultOutputParent(), home.filePath("Schreibtisch"));
+  EXPECT_EQ(cMailMergeTask::FinishedMessage(1, home.filePath("Schreibtisch/Brief")),
+            "Der Serienbrief liegt im Ordner „" + home.filePath("Schreibtisch/Brief") + "“.");
 }

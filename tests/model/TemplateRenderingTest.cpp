@@ -307,6 +307,45 @@ TEST_F(TemplateRendering, EdgeCases)
   EXPECT_EQ(typed->RenderTemplateHTML("[&lt;E-MailadresseB64&gt;|&lt;E-Mailadresse&gt;]"), "[|]");
 }
 
+// The editor writes "&lt;" back as "<" inside an attribute, and addresses may hold the marks
+// percent-encoded or as numeric references: every such form is filled like the escaped one, in the
+// one pass and step by step; what is left after rendering is named.
+TEST_F(TemplateRendering, EveryFormOfAPlaceholderIsFilled)
+{
+  const auto partners = loadRecipients();
+  const auto& person = partners.at("personen");
+  const QString id = person->ModelId(true).stringValue();
+  const struct
+  {
+    const char* text;
+    QString rendered;
+  } cases[] = {
+    {"<a href=\"x?v=<Vorname>\">", "<a href=\"x?v=Jörg\">"},
+    {"x?v=%3CVorname%3E", "x?v=Jörg"},
+    {"&#60;Vorname&#62;|&#x3C;vorname&#x3e;", "Jörg|Jörg"},
+    {"&lt;Vorname>|<Vorname&gt;", "Jörg|Jörg"},
+    {"e=<E-MailadresseB64>", "e=" + b64("joerg@example.de")},
+    {"<bezeichnungb64>/<modelidb64>", b64("Jörg O'Neil & Söhne") + "/" + b64(id)},
+    {"<bezeichnung>", "Jörg O&#39;Neil &amp; Söhne"},
+    {"&lt;Stra&#223;e&gt;|%3CStra%C3%9Fe%3E", "Hauptstr. 1|Hauptstr. 1"},
+    {"c=<companies_id>", "c=&lt;companies_id&gt;"},
+    {"<p>&lt;Vornamen&gt; <Namen></p>", "<p>&lt;Vornamen&gt; <Namen></p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(person->RenderTemplateHTML(c.text), c.rendered);
+    EXPECT_EQ(TemplatePlaceholders::RenderHTMLStepByStep(*person, c.text), c.rendered);
+  }
+
+  EXPECT_EQ(TemplatePlaceholders::Unfilled("<p>Hallo Jörg</p><a href=\"x\">&amp;</a>"), QStringList());
+  EXPECT_EQ(TemplatePlaceholders::Unfilled("&lt;Stra&szlig;e&gt; <plz> x?c=%3Ccompanies_id%3E <Straße>"),
+            (QStringList{"<Straße>", "<plz>", "<companies_id>"}));
+  const auto typed = cModel::CreateNew<cTestPerson>();
+  typed->mVorname = "Paula";
+  EXPECT_EQ(TemplatePlaceholders::Unfilled(typed->RenderTemplateHTML("&lt;Vorname&gt; wohnt in &lt;Ort&gt;")),
+            QStringList{"<Ort>"});
+}
+
 // The template made ready once renders every recipient as the step-by-step replacement does,
 // also where values hold markup, pieces of placeholders or whole ones (which the steps after
 // theirs replace), and where the template puts placeholders next to pieces of others.

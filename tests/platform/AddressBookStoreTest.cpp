@@ -41,6 +41,16 @@ std::shared_ptr<AddressBookGroup> addGroup(AddressBook& book, const QString& nam
   return group;
 }
 
+// A card file of another program in the folder; the path of it.
+QString writeCardFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
+
 QStringList groupNames(const AddressBookPerson& person)
 {
   QStringList names;
@@ -175,14 +185,11 @@ print(json.dumps({'family': c.n.value.family, 'given': c.n.value.given, 'org': c
 TEST(AddressBookStore, CardsOfOtherProgramsKeepWhatTheProgramDoesNotRead)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("fremd.vcf"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eins\r\nN:Kurz;Bert;;;\r\nNICKNAME:Bertie\r\n"
-    "TEL;TYPE=VOICE,HOME:0228 5\r\nBDAY:--0307\r\nEND:VCARD\r\n"
-    "BEGIN:VCARD\nVERSION:3.0\nUID:zwei\nN:Lang;Cem;;;\nCATEGORIES:Presse\nEND:VCARD\n");
-  file.close();
+  const QString path =
+    writeCardFile(dir, QStringLiteral("fremd.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eins\r\nN:Kurz;Bert;;;\r\nNICKNAME:Bertie\r\n"
+                  "TEL;TYPE=VOICE,HOME:0228 5\r\nBDAY:--0307\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\nVERSION:3.0\nUID:zwei\nN:Lang;Cem;;;\nCATEGORIES:Presse\nEND:VCARD\n");
   auto store = std::make_shared<VCardFolderAddressBook>(dir.path());
   {
     auto book = AB::open(store);
@@ -208,4 +215,45 @@ print(json.dumps([[c.uid.value, c.contents.get('nickname', [None])[0] and c.nick
                              .array();
   EXPECT_EQ(cards, QJsonArray({QJsonArray{"eins", "Bertie", "neu", QJsonValue::Null},
                                QJsonArray{"zwei", QJsonValue::Null, QJsonValue::Null, QJsonArray{"Presse"}}}));
+}
+
+// The folder reads each line in its own character set, joins a fold inside a UTF-8 sequence, and
+// keeps the region of an address, which it writes back where vobject finds it.
+TEST(AddressBookStore, FolderLinesInTheirCharacterSetsAndTheRegionKept)
+{
+  QTemporaryDir dir;
+  const QString path =
+    writeCardFile(dir, QStringLiteral("gemischt.vcf"),
+                  "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:eins\r\nN;CHARSET=ISO-8859-1:M\xFCller;J\xF6rg\r\n"
+                  "ORG:B\xC3\xA4"
+                  "ckerei Gr\xC3\r\n \xBC"
+                  "n\r\n"
+                  "EMAIL;TYPE=HOME;X-LABEL=\"Privat: Bonn\":joerg@example.org\r\n"
+                  "ADR;TYPE=HOME:;;Sch\xC3\xB6nhauser Allee 7;Berlin;Berlin;10119;Deutschland\r\nEND:VCARD\r\n");
+  auto store = std::make_shared<VCardFolderAddressBook>(dir.path());
+  {
+    auto book = AB::open(store);
+    ASSERT_EQ(book->people().size(), 1u);
+    const auto& joerg = book->people().front();
+    EXPECT_EQ(joerg->valueForProperty(AB::kABLastNameProperty).toString(), QString::fromUtf8("Müller"));
+    EXPECT_EQ(joerg->valueForProperty(AB::kABFirstNameProperty).toString(), QString::fromUtf8("Jörg"));
+    EXPECT_EQ(joerg->valueForProperty(AB::kABOrganizationProperty).toString(), QString::fromUtf8("Bäckerei Grün"));
+    EXPECT_EQ(AddressBookMultiValue::From(joerg->valueForProperty(AB::kABEmailProperty))
+                .valueForLabel(AB::kABEmailHomeLabel)
+                .toString(),
+              "joerg@example.org");
+    joerg->setValue(QStringLiteral("neu"), AB::kABNoteProperty);
+    ASSERT_TRUE(book->save());
+  }
+  const QJsonArray cards = runPythonJson(QStringLiteral(R"(
+import json, sys, vobject
+print(json.dumps([[c.n.value.family, c.org.value[0], c.adr.value.street, c.adr.value.region, c.adr.value.code,
+                   c.adr.value.country]
+                  for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read())]))
+)"),
+                                         {path})
+                             .array();
+  EXPECT_EQ(cards,
+            QJsonArray({QJsonArray{QString::fromUtf8("Müller"), QString::fromUtf8("Bäckerei Grün"),
+                                   QString::fromUtf8("Schönhauser Allee 7"), "Berlin", "10119", "Deutschland"}}));
 }

@@ -1,5 +1,7 @@
 // The widget implementation of the user-interface service: file choosers and progress.
 #include "ModalDialogDriver.h"
+#include "UncutText.h"
+
 #include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 #include "platform/gui/GuiUserInterfaceService.h"
@@ -8,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,6 +88,36 @@ TEST_F(GuiService, SaveDialogSuggestsTheName)
   request.directory = dir.path();
   request.suggestedName = "Export.xlsx";
   EXPECT_EQ(UserInterfaceService::current()->chooseFile(request), dir.filePath("Export.xlsx"));
+}
+
+// A note of the request stands in the dialog, whole at both font sizes: the serial-letter chooser
+// tells there which fields a template may hold.
+TEST_F(GuiService, TheRequestsNoteStandsInTheDialogUncut)
+{
+  const QString note = QStringLiteral(
+    "Die Vorlage kann die Felder «Anschrift» und «Briefanrede» enthalten; "
+    "«Anschrift» muss mindestens einmal vorkommen.");
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    UncutText::ScopedFontSize font(percent);
+    QString shown;
+    answerNext([&](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      dialog->resize(dialog->sizeHint());
+      if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("FileRequestNote")))
+        shown = label->isVisible() ? label->text() : QString();
+      UncutText::expectUncut(dialog, QStringLiteral("FileRequestNote"));
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    UserInterfaceService::FileRequest request;
+    request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
+    request.directory = dir.path();
+    request.nameFilters = QStringList{QStringLiteral("Word-Dokument (*.docx)")};
+    request.note = note;
+    EXPECT_TRUE(UserInterfaceService::current()->chooseFile(request).isEmpty());
+    EXPECT_EQ(shown, note);
+  }
 }
 
 TEST_F(GuiService, ProgressShowsAndReportsTheUsersCancel)

@@ -23,6 +23,7 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then export QT_XCB_GL_INTEGRATION=none; fi
 failures=0
 
 cleanup() {
+  "$scripts/tracking-service" stop "$work/tracking"
   "$scripts/pg-cluster" stop "$RELAVO_RUN_DATA_DIR"
   rm -rf "$work"
 }

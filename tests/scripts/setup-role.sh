@@ -14,6 +14,7 @@ export RELAVO_RUN_DATA_DIR=$work/pg XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$
 failures=0
 
 cleanup() {
+  "$scripts/tracking-service" stop "$work/tracking"
   "$scripts/pg-cluster" stop "$RELAVO_RUN_DATA_DIR"
   rm -rf "$work"
 }

@@ -286,8 +286,8 @@ TEST_F(NamedStringsTest, FilesAndIdLists)
   prefs.get("Auswahl", loaded);
   EXPECT_EQ(loaded.CreateInitString(), "personen;12,15,3");
 
-  // A selection of several tables; an empty one keeps its key with an empty text, and reading
-  // that leaves the caller's selection as it was.
+  // A selection of several tables; an empty one removes its key, as the file keeps no empty
+  // value, and reading the missing key leaves the caller's selection as it was.
   const cModelIDSelection selection(QStringLiteral("personen;12,15#companies;3"));
   prefs.Set("Markiert", selection);
   EXPECT_EQ(prefs.Value("Markiert"), "personen;12,15#companies;3");
@@ -295,10 +295,21 @@ TEST_F(NamedStringsTest, FilesAndIdLists)
   prefs.get("Markiert", marked);
   EXPECT_EQ(marked.CreateInitString(), "personen;12,15#companies;3");
   prefs.Set("Markiert", cModelIDSelection());
-  EXPECT_TRUE(prefs.Has("Markiert"));
-  EXPECT_EQ(prefs.Value("Markiert"), "");
+  EXPECT_FALSE(prefs.Has("Markiert"));
   prefs.get("Markiert", marked);
   EXPECT_EQ(marked.CreateInitString(), "personen;12,15#companies;3");
+  // What the store holds is what the next start reads back, an emptied list among it.
+  prefs.Set("Leer", cIDList(cTable("personen")));
+  prefs.SetInitString("Roh", QString());
+  const QString path = mConfig.filePath("Rundreise");
+  ASSERT_TRUE(prefs.Save(QFileInfo(path)));
+  Store again;
+  again.Read(QFileInfo(path));
+  for (const char* key : {"Auswahl", "Markiert", "Leer", "Roh"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(again.Has(key), prefs.Has(key));
+    EXPECT_EQ(again.Value(key), prefs.Value(key));
+  }
 }
 
 // A save that cannot be completed leaves the previous file exactly as it was, with no partial

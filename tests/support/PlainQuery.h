@@ -9,11 +9,12 @@
 
 // Runs a query on the test database over one plain libpq connection of the test program, so
 // that record sets can be tested on real results without the program's connection layer.
-inline PGconn* plainConnection()
+inline PgConnPtr& plainConnectionHolder()
 {
-  static const PgConnPtr conn = TestDatabase::instance().connect();
-  return conn.get();
+  static PgConnPtr conn = TestDatabase::instance().connect();
+  return conn;
 }
+inline PGconn* plainConnection() { return plainConnectionHolder().get(); }
 
 // Runs a query on the given connection; a failure throws std::runtime_error.
 inline PgResultPtr queryOn(PGconn* conn, const QString& sql)
@@ -26,7 +27,18 @@ inline PgResultPtr queryOn(PGconn* conn, const QString& sql)
   return result;
 }
 
-inline PgResultPtr plainQuery(const QString& sql) { return queryOn(plainConnection(), sql); }
+// After a restart of the server (DurableServer) the connection is made anew, once.
+inline PgResultPtr plainQuery(const QString& sql)
+{
+  try {
+    return queryOn(plainConnection(), sql);
+  } catch (const std::runtime_error&) {
+    if (PQstatus(plainConnection()) == CONNECTION_OK)
+      throw;
+    plainConnectionHolder() = TestDatabase::instance().connect();
+    return queryOn(plainConnection(), sql);
+  }
+}
 
 // The first value of the first row of a result; empty without rows.
 inline QString scalar(const PgResultPtr& r)

@@ -10,6 +10,11 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 SmtpTestServer& SmtpTestServer::instance()
@@ -61,6 +66,8 @@ void SmtpTestServer::startTest()
   setRules({});
   QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("account")));
   QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("mails.log")));
+  QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("connections.log")));
+  QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("refusals.log")));
   WebServiceSettings::setCertificateAuthorityFile(caFile());
 }
 
@@ -92,6 +99,45 @@ QJsonArray SmtpTestServer::mails() const
   return entries;
 }
 
+namespace {
+
+QList<QByteArray> linesOf(const QString& path)
+{
+  QList<QByteArray> lines;
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (!line.trimmed().isEmpty())
+        lines << line.trimmed();
+  return lines;
+}
+
+}  // namespace
+
+int SmtpTestServer::connections(const QString& kind) const
+{
+  return int(linesOf(QDir(mDir.path()).filePath(QStringLiteral("connections.log"))).count(kind.toUtf8()));
+}
+
+int SmtpTestServer::refusals() const
+{
+  return int(linesOf(QDir(mDir.path()).filePath(QStringLiteral("refusals.log"))).size());
+}
+
+bool SmtpTestServer::listening(int port)
+{
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0)
+    return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(quint16(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(s);
+  return connected;
+}
+
 QJsonArray SmtpTestServer::waitForMails(int count, int milliseconds) const
 {
   QDeadlineTimer deadline(milliseconds);
@@ -102,4 +148,23 @@ QJsonArray SmtpTestServer::waitForMails(int count, int milliseconds) const
     entries = mails();
   }
   return entries;
+}
+
+QByteArray SmtpTestServer::raw(const QJsonObject& mail) const
+{
+  QFile file(QDir(mDir.path()).filePath(QStringLiteral("mails/") + mail.value(QStringLiteral("file")).toString()));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList SmtpTestServer::strictErrors(const QJsonObject& mail)
+{
+  QStringList errors;
+  if (mail.contains(QStringLiteral("message_error")))
+    errors << mail.value(QStringLiteral("message_error")).toString();
+  else if (!mail.contains(QStringLiteral("message")))
+    errors << QStringLiteral("not read back");
+  for (const QJsonValue& error :
+       mail.value(QStringLiteral("message")).toObject().value(QStringLiteral("errors")).toArray())
+    errors << error.toString();
+  return errors;
 }

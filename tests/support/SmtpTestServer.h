@@ -4,12 +4,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The local SMTP test server (smtp_test_server.py) for one test program: started on first use on
 // free ports of 127.0.0.1 with a certificate authority of its own, stopped when the program ends.
 // Ports: STARTTLS, implicit TLS, plain (no TLS offered) and one that never answers. Every message
-// taken is read back by Python's email package; mails() answers those readings.
+// taken is read back strictly by Python's email package; mails() answers those readings.
 class SmtpTestServer
 {
 public:
@@ -23,7 +24,9 @@ public:
 
   // A clean start: no rules, no account, no mails; the program trusts the server's authority.
   void startTest();
-  // Recipients refused at RCPT; seconds the server waits before answering DATA.
+  // Recipients refused at RCPT, seconds the server waits before answering DATA, a limit of
+  // messages per connection, closing after each message, stopping after a number of messages
+  // (see smtp_test_server.py).
   void setRules(const QJsonObject& rules);
   // The account AUTH accepts ("user", "password").
   void setAccount(const QString& user, const QString& password);
@@ -31,6 +34,18 @@ public:
   QJsonArray mails() const;
   // Waits until at least count messages arrived (or the time is up); answers them.
   QJsonArray waitForMails(int count, int milliseconds = 20000) const;
+  // The message's bytes as they arrived.
+  QByteArray raw(const QJsonObject& mail) const;
+  // Connections made to a port kind ("plain", "starttls", "implicit") since startTest.
+  int connections(const QString& kind) const;
+  // "421" answers for too many messages on one connection since startTest.
+  int refusals() const;
+  // Whether the port takes connections (a stopped one refuses them).
+  static bool listening(int port);
+
+  // What a strict reader finds wrong with the message (undecodable text, 8-bit headers, bare
+  // line ends, defects); empty for a sound one.
+  static QStringList strictErrors(const QJsonObject& mail);
 
   ~SmtpTestServer();
   SmtpTestServer(const SmtpTestServer&) = delete;

@@ -141,6 +141,9 @@ PgConnPtr TestDatabase::connectAs(const QString& user, const QString& password) 
 
 void TestDatabase::pointDBModule(const QString& user, const QString& password) const
 {
+  // A connection of another login would go on answering for the new one.
+  if (DB::UserName() != user)
+    DB::reset();
   DB::setHost(mHost);
   DB::setPort(mPort);
   DB::setDatabaseName(mName);

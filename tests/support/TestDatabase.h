@@ -35,7 +35,7 @@ public:
   PgConnPtr connectAs(const QString& user, const QString& password) const;
 
   // Points the program's DB module at this database with the given login; the next
-  // DB::getUserConnection() connects with it.
+  // DB::getUserConnection() connects with it. A connection of another login is closed first.
   void pointDBModule(const QString& user, const QString& password) const;
   // Points it at an administrator login of its own (a member of relavo_admin and relavo_users,
   // no superuser), for tests that need wide rights through the program's connection. A login of

@@ -13,16 +13,23 @@ free ports and prints "READY starttls=<p> implicit=<p> plain=<p> silent=<p>":
 It serves until it is killed or its standard input closes.
 
 DIR/rules.json, read for each command (the test writes it):
-  {"reject_rcpt": ["address", ...], "data_delay": seconds}
-Each message taken is written to DIR/mails/NNNNNN.eml, and DIR/mails.log gets one JSON line with
-the envelope, the port kind, whether TLS was on, the login, and the message as Python's email
-package reads it (headers decoded, the tree of parts with their types, ids, file names, sizes and
-the text of the text parts).
+  {"reject_rcpt": ["address", ...], "data_delay": seconds,
+   "messages_per_connection": n,   MAIL after n messages on one connection: "421", and it closes
+   "close_after_message": true,     the server closes each connection after the message it took
+   "stop_after": n}                 once mails.log holds n messages the plain, STARTTLS and
+                                    implicit ports stop listening and their connections close,
+                                    until the rule is lifted (they listen again on the same ports)
+Each message taken is written to DIR/mails/NNNNNN.eml as it came, and DIR/mails.log gets one JSON
+line with the envelope, the port kind, whether TLS was on, the login, and the message as Python's
+email package reads it (headers decoded, the tree of parts with their types, ids, file names,
+sizes, SHA-256 of their decoded bytes and the text of the text parts). Each connection made
+appends its port kind to DIR/connections.log, each "421" for too many messages to
+DIR/refusals.log.
+
+The message is read strictly, as a receiver would (strict_mail.py): a part whose bytes do not
+match its declared charset has no "text", and every rule the raw message breaks is in "errors".
 """
 import asyncio
-import base64
-import email
-import email.policy
 import json
 import os
 import ssl
@@ -31,6 +38,8 @@ import sys
 import threading
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+from strict_mail import read_back
 
 DIR = os.path.abspath(sys.argv[1])
 MAILS = os.path.join(DIR, "mails")
@@ -70,36 +79,54 @@ def account():
         return None
 
 
-def describe(part):
-    d = {"type": part.get_content_type(), "disposition": part.get_content_disposition(),
-         "content_id": part.get("Content-ID"), "filename": part.get_filename()}
-    if part.is_multipart():
-        d["parts"] = [describe(p) for p in part.iter_parts()]
-    else:
-        payload = part.get_payload(decode=True) or b""
-        d["size"] = len(payload)
-        if part.get_content_maintype() == "text":
-            d["text"] = part.get_content()
-        else:
-            d["data_b64"] = base64.b64encode(payload).decode("ascii") if len(payload) <= 4096 else None
-    return d
+def logged(name):
+    try:
+        with open(os.path.join(DIR, name), encoding="utf-8") as f:
+            return sum(1 for line in f if line.strip())
+    except OSError:
+        return 0
 
 
-def read_back(raw):
-    message = email.message_from_bytes(raw, policy=email.policy.default)
-    return {"subject": str(message["Subject"]) if message["Subject"] is not None else None,
-            "to": [str(a) for a in message.get_all("To", [])],
-            "to_addresses": [a.addr_spec for h in message.get_all("To", []) for a in h.addresses],
-            "from": str(message["From"]) if message["From"] is not None else None,
-            "cc": message.get_all("Cc"), "bcc": message.get_all("Bcc"),
-            # As it stood in the header: encoded words, folding.
-            "raw_subject": email.message_from_bytes(raw).get("Subject"),
-            "body": describe(message)}
+def append(name, line):
+    with LOCK:
+        with open(os.path.join(DIR, name), "a", encoding="utf-8") as f:
+            f.write(line + "\n")
+
+
+# The open sessions of each port kind, so that a stop can close them; the stop itself, set by main.
+OPEN = {}
+STOP = [None]
+
+
+class CountingSMTP(SMTP):
+    def __init__(self, kind, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.kind = kind
+        self.taken = 0
+
+    def connection_made(self, transport):
+        append("connections.log", self.kind)
+        OPEN.setdefault(self.kind, set()).add(transport)
+        super().connection_made(transport)
+
+    def connection_lost(self, error):
+        OPEN.get(self.kind, set()).discard(self.transport)
+        super().connection_lost(error)
 
 
 class Handler:
     def __init__(self, kind):
         self.kind = kind
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        limit = rules().get("messages_per_connection")
+        if limit and server.taken >= limit:
+            append("refusals.log", self.kind)
+            asyncio.get_running_loop().call_soon(server.transport.close)
+            return "421 4.7.0 Too many messages on this connection"
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.lower() in [a.lower() for a in rules().get("reject_rcpt", [])]:
@@ -128,6 +155,13 @@ class Handler:
                     entry["message_error"] = repr(e)
             with open(os.path.join(DIR, "mails.log"), "a", encoding="utf-8") as f:
                 f.write(json.dumps(entry) + "\n")
+        server.taken += 1
+        limit = rules().get("stop_after")
+        if limit is not None and logged("mails.log") >= limit and STOP[0]:
+            # After this answer has gone: nothing more is taken once the limit is reached.
+            asyncio.get_running_loop().call_soon(STOP[0])
+        if rules().get("close_after_message"):
+            asyncio.get_running_loop().call_soon(server.transport.close)
         return "250 Message accepted for delivery"
 
 
@@ -154,21 +188,50 @@ async def main():
     loop = asyncio.get_running_loop()
 
     def smtp(kind, **kwargs):
-        return lambda: SMTP(Handler(kind), hostname="relavo-test", authenticator=authenticator,
-                            auth_require_tls=True, **kwargs)
+        return lambda: CountingSMTP(kind, Handler(kind), hostname="relavo-test", authenticator=authenticator,
+                                    auth_require_tls=True, **kwargs)
 
-    servers = {
-        "starttls": await loop.create_server(smtp("starttls", tls_context=tls, require_starttls=True),
-                                             "127.0.0.1", 0),
-        "implicit": await loop.create_server(smtp("implicit"), "127.0.0.1", 0, ssl=tls),
-        "plain": await loop.create_server(smtp("plain"), "127.0.0.1", 0),
-        "silent": await asyncio.start_server(silent, "127.0.0.1", 0),
+    factories = {
+        "starttls": (smtp("starttls", tls_context=tls, require_starttls=True), {}),
+        "implicit": (smtp("implicit"), {"ssl": tls}),
+        "plain": (smtp("plain"), {}),
     }
+
+    async def listen(kind, port):
+        factory, options = factories[kind]
+        return await loop.create_server(factory, "127.0.0.1", port, reuse_address=True, **options)
+
+    servers = {kind: await listen(kind, 0) for kind in factories}
+    servers["silent"] = await asyncio.start_server(silent, "127.0.0.1", 0)
     ports = {k: s.sockets[0].getsockname()[1] for k, s in servers.items()}
     print("READY " + " ".join("%s=%d" % (k, ports[k]) for k in ("starttls", "implicit", "plain", "silent")),
           flush=True)
+
+    stopped = [False]
+
+    def stop():
+        if stopped[0]:
+            return
+        stopped[0] = True
+        for kind in factories:
+            servers[kind].close()
+            for transport in list(OPEN.get(kind, ())):
+                transport.close()
+
+    STOP[0] = stop
+
+    async def stop_and_start():
+        while True:
+            await asyncio.sleep(0.02)
+            if stopped[0] and rules().get("stop_after") is None:
+                for kind in factories:
+                    servers[kind] = await listen(kind, ports[kind])
+                stopped[0] = False
+
+    watcher = asyncio.ensure_future(stop_and_start())
     # The test program's end closes standard input.
     await loop.run_in_executor(None, sys.stdin.read)
+    watcher.cancel()
 
 
 if __name__ == "__main__":

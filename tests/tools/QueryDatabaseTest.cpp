@@ -9,6 +9,8 @@
 #include "tools/QueryFields.h"
 #include "tools/cQueryEditorQuery.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -211,8 +213,15 @@ TEST_F(QueryDatabase, SearchingInTheSelectionKeepsOutsidersOut)
 // The rows found are those whose name begins with the value as typed, whatever it holds.
 TEST_F(QueryDatabase, TypedValuesFindTheirLiteralText)
 {
-  const QString values[] = {QStringLiteral("'"), QStringLiteral("\\"), QStringLiteral("a\tb"),
-                            QStringLiteral("x limit (select 1) group by y"), QStringLiteral("x limit (select 1)")};
+  const QString values[] = {QStringLiteral("'"),
+                            QStringLiteral("\\"),
+                            QStringLiteral("a\tb"),
+                            QStringLiteral("x limit (select 1) group by y"),
+                            QStringLiteral("x limit (select 1)"),
+                            QStringLiteral("a\rb")};
+  // A name with a CR, for this test alone: the other searches count the fixture's persons.
+  plainQuery("insert into personen (id, vorname, nachname) values (80109, 'Cem', 'a' || chr(13) || 'b')");
+  const auto removeCem = qScopeGuard([] { plainQuery("delete from personen where id = 80109"); });
   for (const QString& value : values) {
     SCOPED_TRACE(value.toStdString());
     for (const char* comparator : {"beginnt mit", "ist gleich", "enthält"}) {

@@ -3,7 +3,10 @@
 #include "tools/cQueryEditorQuery.h"
 #include "tools/cQuerySearch.h"
 
+#include "foundation/LocaleReading.h"
+
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -274,10 +277,48 @@ TEST(QueryFields, TablesAndValueReading)
   EXPECT_EQ(ParseDate(QStringLiteral("01.02.2020")), QDate(2020, 2, 1));
   EXPECT_EQ(ParseDate(QStringLiteral(" 1.2.20 ")), QDate(2020, 2, 1));
   EXPECT_EQ(ParseDate(QStringLiteral("2020-02-01")), QDate(2020, 2, 1));
-  for (const char* bad : {"", "31.02.2020", "1.2", "morgen", "2020-13-01", "01.02.2020 x"})
+  for (const char* bad :
+       {"", "31.02.2020", "1.2", "morgen", "2020-13-01", "01.02.2020 x", "2020-02-01x", "-2020-02-01"})
     EXPECT_FALSE(ParseDate(QString::fromUtf8(bad))) << bad;
   EXPECT_EQ(ParseTime(QStringLiteral("9:05")), QTime(9, 5));
   EXPECT_EQ(ParseTime(QStringLiteral("23.59.30")), QTime(23, 59, 30));
   for (const char* bad : {"", "24:00", "9", "12:60", "9:5"})
     EXPECT_FALSE(ParseTime(QString::fromUtf8(bad))) << bad;
+}
+
+// A two-digit year means the same in the query editor, the quick search and every date field:
+// the nearest year not more than 20 years ahead, decided before the date is checked.
+TEST(QueryFields, TwoDigitYearsFollowTheOneRuleOfEveryDateField)
+{
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const auto restore = qScopeGuard([&] { QLocale::setDefault(saved); });
+  const int year = QDate::currentDate().year();
+  const auto twoDigits = [](int y) { return QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0')); };
+  struct Case
+  {
+    QString text;
+    QDate expected;
+  };
+  const Case cases[] = {
+    {"1.1." + twoDigits(year + 20), QDate(year + 20, 1, 1)},
+    {"1.1." + twoDigits(year + 21), QDate(year + 21 - 100, 1, 1)},
+    {QStringLiteral("29.2.00"), QDate(2000, 2, 29)},
+    {QStringLiteral("1.1.2050"), QDate(2050, 1, 1)},
+    {QStringLiteral("2024-03-05"), QDate(2024, 3, 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(ParseDate(c.text), c.expected);
+    QDate typed;
+    EXPECT_TRUE(LocaleReading::ParseDate(c.text, typed));
+    EXPECT_EQ(typed, c.expected);
+  }
+  // ISO whole or not at all, and no year with a sign: nothing after it, nothing before it.
+  for (const char* bad : {"2024-03-05abc", "2024-03-05T10:00", "-2024-03-05", "+2024-03-05", "1.1.-2024", "29.2.01"}) {
+    SCOPED_TRACE(bad);
+    QDate typed(1999, 1, 1);
+    EXPECT_FALSE(LocaleReading::ParseDate(QString::fromUtf8(bad), typed));
+    EXPECT_EQ(typed, QDate(1999, 1, 1));
+  }
 }

@@ -6,6 +6,7 @@
 #include "../settings/UserTestSupport.h"
 #include "ProcessEventsUntil.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
@@ -170,7 +171,7 @@ protected:
 class BoundControlsTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override
   {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -187,7 +188,7 @@ protected:
     QLocale::setDefault(mLocale);
     if (mReconnect) {
       DB::reset();
-      DbTestSupport::ConnectUser();
+      WindowLogins::Connect();
     }
   }
 
@@ -394,6 +395,19 @@ TEST_F(BoundControlsTest, TheEMailFieldMarksAMalformedAddressWhenLeft)
   focus(window->TF_Notiz);
   EXPECT_EQ(window->TF_EMail->palette().color(QPalette::Text), QColor(0, 0, 0));
   EXPECT_FALSE(window->ST_BadEMail->isVisibleTo(window));
+
+  // Malformed again, then emptied: the warning goes at once, as the address does.
+  focus(window->TF_EMail);
+  window->TF_EMail->selectAll();
+  QTest::keyClicks(window->TF_EMail, "a@@b");
+  focus(window->TF_Notiz);
+  ASSERT_TRUE(window->ST_BadEMail->isVisibleTo(window));
+  focus(window->TF_EMail);
+  window->TF_EMail->selectAll();
+  QTest::keyClick(window->TF_EMail, Qt::Key_Delete);
+  EXPECT_FALSE(window->ST_BadEMail->isVisibleTo(window));
+  EXPECT_EQ(window->TF_EMail->palette().color(QPalette::Text), QColor(0, 0, 0));
+  EXPECT_TRUE(window->mRecord->Value(QStringLiteral("EMailAddress")).toString().isEmpty());
 }
 
 TEST_F(BoundControlsTest, TheDateFieldBeepsAtAWordAndAnEmptiedFieldWritesNoDate)
@@ -416,14 +430,25 @@ TEST_F(BoundControlsTest, TheDateFieldBeepsAtAWordAndAnEmptiedFieldWritesNoDate)
   EXPECT_EQ(record->Value(QStringLiteral("mBirthdate")).toDate(), QDate(1981, 6, 5)) << "a word is no date";
   focus(window->TF_Notiz);
   EXPECT_EQ(beeps, 1);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return window->TF_Birthdate->hasFocus(); }));
-  EXPECT_EQ(window->TF_Birthdate->selectedText(), "morgen");
-  EXPECT_TRUE(mUi->messages().empty()) << "a beep, no message";
+  EXPECT_TRUE(ProcessEventsUntil([&] { return window->TF_Birthdate->selectedText() == "morgen"; }));
+  EXPECT_TRUE(window->TF_Birthdate->hasFocus());
+  ASSERT_EQ(mUi->messages().size(), 1u) << "a beep, and the reason";
+  EXPECT_EQ(mUi->messages().back().message,
+            "Bitte korrigieren Sie das Feld „Geburtsdatum“: „morgen“ ist kein gültiges Datum. Bitte geben Sie es als "
+            "TT.MM.JJJJ ein.");
+
+  // The save refuses it, says why and keeps it; nothing is written.
+  window->toolbar->TI_Save->trigger();
+  ASSERT_EQ(mUi->messages().size(), 2u);
+  EXPECT_TRUE(mUi->messages().back().message.endsWith("Der Datensatz wurde nicht gesichert."));
+  EXPECT_EQ(window->TF_Birthdate->text(), "morgen");
+  EXPECT_TRUE(window->hasUnsavedChanges());
+  EXPECT_EQ(plainValue("select birthdate from personen where id=" + number(id)), "1980-05-04");
 
   window->TF_Birthdate->clear();
   EXPECT_TRUE(record->Value(QStringLiteral("mBirthdate")).isNull()) << "an emptied field writes no date";
   focus(window->TF_Notiz);
-  EXPECT_EQ(beeps, 1) << "the empty text is accepted";
+  EXPECT_EQ(beeps, 2) << "the empty text is accepted (the refused save beeped once more)";
   window->toolbar->TI_Save->trigger();
   EXPECT_EQ(plainValue("select coalesce(birthdate::text, 'NULL') from personen where id=" + number(id)), "NULL");
 }

@@ -4,7 +4,9 @@
 #include "../db/DbTestSupport.h"
 #include "AllRightsUser.h"
 #include "PlainQuery.h"
+#include "RecordWindowsClosed.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 #include "db/IF_CurrentUser.h"
 #include "model/Cacheable.h"
 #include "model/addresses/cHouseAddress.h"
@@ -31,7 +33,7 @@ class MapButtonsTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     TestDatabase::instance().exec(R"SQL(
 INSERT INTO hausadressen (id, street, street2, plz, city, region, country) VALUES
   (87011, 'Hauptstr. 1', 'Hinterhaus', '10115', 'Berlin', 'Berlin', 'D'),
@@ -57,13 +59,7 @@ INSERT INTO jobs (id, personen_id, companyunits_id, funktion) VALUES (87401, 871
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     MapDisplay::setOpener({});
     cModel::setWindowFactory({});
     IF_CurrentUser::install(mPreviousUser);

@@ -153,3 +153,52 @@ TEST_F(vCardExport, AnonymisedPersonIsWrittenMasked)
   EXPECT_FALSE(text.contains(QStringLiteral("0301234567"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("N:••••••••;••••••••;;;"))) << text.toStdString();
 }
+
+// A job has one e-mail address wherever it goes: the typed one, else the one an import wrote.
+// A card imported and exported again keeps it, and the export writes what a mailing would take.
+TEST_F(vCardExport, JobAddressIsTheTypedElseTheImportedOne)
+{
+  struct Case
+  {
+    const char* manual;
+    const char* imported;
+    const char* expected;
+  };
+  const Case cases[] = {
+    {"NULL", "'import@example.org'", "import@example.org"},
+    {"'hand@example.org'", "'import@example.org'", "hand@example.org"},
+    {"'hand@example.org'", "NULL", "hand@example.org"},
+    {"NULL", "NULL", ""},
+  };
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID("jobs", cID(5001, false)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.manual) + " / " + c.imported);
+    value(QStringLiteral("update jobs set emailadresse_manuell = %1, emailadresse = %2 where id = 5001")
+            .arg(c.manual, c.imported));
+    const QString mailed = value(
+      "select coalesce(nullif(emailadresse_manuell::text, ''), emailadresse::text, '') from jobs where id = 5001");
+    EXPECT_EQ(mailed, c.expected);
+    const cvCardSelection cards =
+      cvCardSelection::NewInstance(*cContactPartnerSelection::NewInstanceForModelIDSelection(ids), nullptr);
+    ASSERT_EQ(cards.Count(), 1);
+    EXPECT_EQ(cards.Cards()[0]->email_job, mailed);
+  }
+
+  // Imported from a card, the job's address comes back out.
+  const cvCardSelection read = cvCardSelection::FromBytes(
+    "BEGIN:VCARD\nVERSION:3.0\nN:Zurück;Zora\nORG:Zeitung Zurück\nEMAIL;TYPE=WORK:zora@zurueck.example\nEND:VCARD\n",
+    QStringLiteral("a.vcf"));
+  cSQLScript script = read.getInsertScript();
+  ASSERT_TRUE(script.Execute(nullptr, false, false));
+  const QString job =
+    value("select j.id from jobs j join personen p on p.id = j.personen_id where p.nachname = 'Zurück'");
+  ASSERT_FALSE(job.isEmpty());
+  cModelIDSelection imported;
+  imported.AddModelId(cModelID("jobs", cID(job.toLongLong(), false)));
+  const cvCardSelection again =
+    cvCardSelection::NewInstance(*cContactPartnerSelection::NewInstanceForModelIDSelection(imported), nullptr);
+  ASSERT_EQ(again.Count(), 1);
+  EXPECT_EQ(again.Cards()[0]->email_job, "zora@zurueck.example");
+  EXPECT_TRUE(again.ToString().contains("EMAIL;type=WORK:zora@zurueck.example\r\n"));
+}

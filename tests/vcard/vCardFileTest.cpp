@@ -1,6 +1,7 @@
 #include "FileReadBack.h"
 
 #include "model/vcard/cvCardSelection.h"
+#include "platform/vCardText.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,115 @@ TEST(vCardFile, OddFiles)
     QStringLiteral("a.vcf"));
   ASSERT_EQ(ansi.Count(), 1);
   EXPECT_EQ(ansi.Cards()[0]->LastName, QString::fromUtf8("Müller"));
+}
+
+// Each line in its own character set: what other programs write mixes them in one file, and a
+// fold may cut a UTF-8 sequence in two.
+TEST(vCardFile, EachLineIsDecodedByItsOwnCharacterSet)
+{
+  struct Case
+  {
+    const char* name;
+    QByteArray line;
+    QString last;
+    QString note;
+  };
+  const QString baecker = QString::fromUtf8("Bäcker");
+  const Case cases[] = {
+    {"Latin-1 named", "N;CHARSET=ISO-8859-1:M\xFCller;Hans", QString::fromUtf8("Müller"), {}},
+    {"Windows-1252 named on one line of a UTF-8 file", "NOTE;CHARSET=windows-1252:Gr\xFC\xDF \x80 5", baecker,
+     QString::fromUtf8("Grüß € 5")},
+    {"Latin-1 unnamed",
+     "NOTE:Stra\xDF"
+     "e",
+     baecker, QString::fromUtf8("Straße")},
+    {"UTF-8 folded inside a sequence", "NOTE:\xE2\x80\r\n\t\x93 Ende \xC2\r\n \xA1", baecker,
+     QString::fromUtf8("– Ende ¡")},
+    {"quoted-printable folded", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E2=80=93=\r\n=C3=BC", baecker,
+     QString::fromUtf8("–ü").toLower()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray bytes =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:B\xC3\xA4"
+      "cker;Anna\r\n" +
+      c.line + "\r\nEND:VCARD\r\n";
+    if (c.line.startsWith("N;"))
+      bytes = "BEGIN:VCARD\r\nVERSION:2.1\r\n" + c.line + "\r\nEND:VCARD\r\n";
+    const cvCardSelection cards = cvCardSelection::FromBytes(bytes, QStringLiteral("a.vcf"));
+    ASSERT_EQ(cards.Count(), 1);
+    EXPECT_EQ(cards.Cards()[0]->LastName, c.last);
+    EXPECT_EQ(cards.Cards()[0]->Notiz, c.note);
+  }
+}
+
+// A colon in a quoted parameter value is part of the label, not the start of the value.
+TEST(vCardFile, ColonInAQuotedParameter)
+{
+  const cvCardSelection cards = cvCardSelection::FromBytes(
+    "BEGIN:VCARD\nVERSION:3.0\nN:Berg;Anna\nEMAIL;TYPE=HOME;X-LABEL=\"Privat: Bonn; Süd\":anna@example.org\n"
+    "ADR;TYPE=WORK;LABEL=\"Büro: 2. OG\":;;Weg 1;Bonn;;53111;\nEND:VCARD\n",
+    QStringLiteral("a.vcf"));
+  ASSERT_EQ(cards.Count(), 1);
+  EXPECT_EQ(cards.Cards()[0]->email_privat, "anna@example.org");
+  EXPECT_EQ(cards.Cards()[0]->street_job, "Weg 1");
+  EXPECT_EQ(cards.Cards()[0]->plz_job, "53111");
+}
+
+// What python3-vobject writes (UTF-8, folded at 75 octets) and a hand-made Latin-1 file are read
+// in their characters.
+TEST(vCardFile, FilesOfOtherWriters)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString written = dir.filePath("vobject.vcf");
+  runPythonJson(QStringLiteral(R"(
+import sys, vobject
+c = vobject.vCard()
+c.add('n').value = vobject.vcard.Name(family='Größenwahn–Ärger', given='Jürgen')
+c.add('fn').value = 'Jürgen Größenwahn–Ärger'
+c.add('note').value = 'Übergrößenträger€' * 8
+open(sys.argv[1], 'w', encoding='utf-8', newline='').write(c.serialize())
+print('[]')
+)"),
+                {written});
+  const auto vobjectCards = cvCardSelection::NewInstance(written);
+  ASSERT_TRUE(vobjectCards.has_value());
+  ASSERT_EQ(vobjectCards->Count(), 1);
+  EXPECT_EQ(vobjectCards->Cards()[0]->LastName, QString::fromUtf8("Größenwahn–Ärger"));
+  EXPECT_EQ(vobjectCards->Cards()[0]->firstName, QString::fromUtf8("Jürgen"));
+  EXPECT_EQ(vobjectCards->Cards()[0]->Notiz, QString::fromUtf8("Übergrößenträger€").repeated(8));
+
+  const QString latin = dir.filePath("latin.vcf");
+  WriteFile(latin,
+            "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1:Wei\xDF;J\xF6rg\r\n"
+            "ORG;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:B=E4ckerei\r\nEND:VCARD\r\n");
+  const auto latinCards = cvCardSelection::NewInstance(latin);
+  ASSERT_TRUE(latinCards.has_value());
+  ASSERT_EQ(latinCards->Count(), 1);
+  EXPECT_EQ(latinCards->Cards()[0]->LastName, QString::fromUtf8("Weiß"));
+  EXPECT_EQ(latinCards->Cards()[0]->firstName, QString::fromUtf8("Jörg"));
+  EXPECT_EQ(latinCards->Cards()[0]->company, QString::fromUtf8("Bäckerei"));
+}
+
+// A chosen file is read only up to the bound of an address card file; a larger one is told.
+TEST(vCardFile, FileBeyondTheBoundIsRefusedWithAMessage)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("riesig.vcf");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("BEGIN:VCARD\nN:Berg;Anna\nEND:VCARD\n");
+  ASSERT_TRUE(file.resize(vCardText::kMaxFileBytes + 1));
+  file.close();
+  const auto cards = cvCardSelection::NewInstance(path);
+  ASSERT_TRUE(cards.has_value());
+  EXPECT_TRUE(cards->isEmpty());
+  ASSERT_EQ(cards->ReadFailures().size(), 1);
+  EXPECT_EQ(cards->ReadFailures()[0],
+            QString::fromUtf8("Die Datei „riesig.vcf“ ist größer als 64 MiB und damit keine vCard-Datei; sie wurde "
+                              "nicht gelesen."));
 }
 
 TEST(vCardFile, FilesAndFolders)

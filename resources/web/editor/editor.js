@@ -151,6 +151,9 @@
       tinymce.init({
         selector: '#editor1',
         license_key: 'gpl',
+        // The editor's own menus and dialogs in German, from the installed language pack.
+        language: 'de',
+        language_url: '/node_modules/tinymce-i18n/langs7/de.js',
         promotion: false,
         branding: false,
         menubar: false,
@@ -185,14 +188,14 @@
         font_size_formats: fontSizes.join(' '),
         custom_colors: true,
         style_formats: [
-          { title: 'Computer Code', inline: 'code' },
-          { title: 'Keyboard Phrase', inline: 'kbd' },
-          { title: 'Sample Text', inline: 'samp' },
+          { title: 'Computercode', inline: 'code' },
+          { title: 'Tastatureingabe', inline: 'kbd' },
+          { title: 'Beispielausgabe', inline: 'samp' },
           { title: 'Variable', inline: 'var' },
-          { title: 'Deleted Text', inline: 'del' },
-          { title: 'Inserted Text', inline: 'ins' },
-          { title: 'Cited Work', inline: 'cite' },
-          { title: 'Inline Quotation', inline: 'q' }
+          { title: 'Gelöschter Text', inline: 'del' },
+          { title: 'Eingefügter Text', inline: 'ins' },
+          { title: 'Zitiertes Werk', inline: 'cite' },
+          { title: 'Zitat im Text', inline: 'q' }
         ],
         setup: setup
       });

@@ -203,32 +203,11 @@ QString CKeditor::ScriptLiteral(const QString& text)
 QString CKeditor::PlainTextOf(const QString& html)
 {
   static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-  static const QRegularExpression reference(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[A-Za-z][A-Za-z0-9]*);"));
   QString text = html;
   text.remove(tag);
-  QString decoded;
-  qsizetype last = 0;
-  for (auto it = reference.globalMatch(text); it.hasNext();) {
-    const QRegularExpressionMatch match = it.next();
-    decoded += QStringView(text).mid(last, match.capturedStart() - last);
-    const QString name = match.captured(1);
-    bool ok = false;
-    char32_t code = 0;
-    if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
-      code = name.mid(2).toUInt(&ok, 16);
-    else if (name.startsWith(u'#'))
-      code = name.mid(1).toUInt(&ok, 10);
-    if (ok && code > 0 && code <= 0x10FFFF)
-      decoded += QString::fromUcs4(&code, 1);
-    else if (!ok && !name.startsWith(u'#'))
-      // Named references as the HTML standard defines them; an unknown name stays as written.
-      decoded += QTextDocumentFragment::fromHtml(match.captured(0)).toPlainText();
-    else
-      decoded += match.captured(0);
-    last = match.capturedEnd();
-  }
-  decoded += QStringView(text).mid(last);
-  return decoded;
+  // Named references as the HTML standard defines them; an unknown name stays as written.
+  return StringExtensions::DecodeHTMLCharacterReferences(
+    text, [](const QString& reference) { return QTextDocumentFragment::fromHtml(reference).toPlainText(); });
 }
 
 QUrl CKeditor::FileBrowserAddress(const QString& customerName)
@@ -352,12 +331,8 @@ QList<QFileInfo> CKeditor::getInlinePictures()
     QRegularExpression::InvertedGreedinessOption | QRegularExpression::MultilineOption);
   if (!tag.isValid())
     return files;
-  QStringList allowed = mInlinePictures;
-  if (winEmailTemplate* window = templateWindowOf(this))
-    if (const std::shared_ptr<cEmailTemplate>& emailTemplate = window->EMailTemplate())
-      for (const cEmailTemplate::AttachmentPtr& attachment : emailTemplate->ImageAttachments())
-        if (attachment && attachment->HeldFile())
-          allowed << attachment->HeldFile()->absoluteFilePath();
+  winEmailTemplate* window = templateWindowOf(this);
+  const QStringList allowed = window ? window->AllowedInlinePictures() : mInlinePictures;
 
   static const QRegularExpression source(QStringLiteral("src=\"([^\"]*)\""), QRegularExpression::CaseInsensitiveOption);
   for (auto it = tag.globalMatch(body); it.hasNext();) {

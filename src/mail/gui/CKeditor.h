@@ -38,6 +38,7 @@ public:
   QList<QFileInfo> getInlinePictures();
   // A local picture (file address) the user chose to send along with the body.
   void allowInlinePicture(const QString& fileAddress);
+  QStringList ChosenPictures() const override { return mInlinePictures; }
   void setInitFinished(bool finished) override { mInitFinished = finished; }
   bool InitFinished() const override { return mInitFinished; }
   bool PageLoaded() const override { return mPageLoaded; }

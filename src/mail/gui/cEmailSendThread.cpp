@@ -1,15 +1,15 @@
 #include "mail/gui/cEmailSendThread.h"
 
-#include "mail/gui/CKeditor.h"
-
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/IF_winProgress.h"
-#include "foundation/InstallationSettings.h"
 #include "foundation/MimeMessages.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
+#include "mail/DeliveryStamps.h"
 #include "mail/MassMailSender.h"
+#include "mail/RecipientFeed.h"
+#include "mail/SmtpTransfer.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
@@ -31,15 +31,13 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QUrl>
 
 namespace {
 
 int gStalledSeconds = 30;
-
-// The tracking service's web host ("https://host"), a setting; without it opens are not tracked.
-const char kTrackingWebHost[] = "TrackingWebHost";
 
 MimeAttachment attachmentOf(const QString& path, const QString& contentId)
 {
@@ -62,32 +60,24 @@ void cEmailSendThread::setStalledSeconds(int seconds) { gStalledSeconds = second
 
 cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSMTPServer> server,
                                    const std::shared_ptr<cContactPartnerSelection>& recipients, bool isTestMail)
-  : mWindow(window), mIsTestMail(isTestMail), mStalledSeconds(gStalledSeconds)
+  : mWindow(window), mIsTestMail(isTestMail)
 {
   // Loaded here, on the main thread; the worker only uses it.
   mMime = &MimeMessages::Get();
   mMailing.fromAddress = window->getFromAddress();
   mMailing.fromName = window->getFromName();
   mMailing.subject = window->TF_subject()->text();
-  auto* customers = window->control<cModelPopup>(QStringLiteral("pu_customer"));
-  const std::optional<cModelID> customer = customers->ModelId(-2);
-  mMailing.customerId =
-    customer && customer->getIDAsInteger() != 0 ? QString::number(customer->getIDAsInteger()) : QStringLiteral("NULL");
-  mMailing.customerName = customers->currentText();
+  mMailing.customerId = window->CustomerIdText();
+  mMailing.customerName = window->CustomerNameText();
 
   // The body's local pictures become inline parts: each "file:" address of a picture is replaced
   // by the content id of its part, numbered in the order of the pictures.
   QString html = window->TA_Body()->getHTML(false);
   const QRegularExpression localPicture(QStringLiteral("(<img\\b[^>]*\\bsrc=\")(file://[^\"]+)\""),
                                         QRegularExpression::CaseInsensitiveOption);
-  // The web editor knows which local pictures the user chose to go with the mail and refuses
-  // (telling the user) a body that names any other file; only its choice leaves the machine.
-  std::optional<QStringList> chosen;
-  if (auto* web = dynamic_cast<CKeditor*>(window->TA_Body())) {
-    chosen.emplace();
-    for (const QFileInfo& file : web->getInlinePictures())
-      *chosen << file.absoluteFilePath();
-  }
+  // Only the pictures the user chose to go with the mail leave the machine, whichever editor
+  // holds the body.
+  const QStringList chosen = window->AllowedInlinePictures();
   QList<MimeAttachment> pictures;
   QStringList pictureUrls;
   for (auto it = localPicture.globalMatch(html); it.hasNext();) {
@@ -100,9 +90,11 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
     if (!QFileInfo(path).isFile())
       throw RuntimeException(QStringLiteral("Das Bild ") + path +
                              QStringLiteral(" im Text der Mail wurde nicht gefunden."));
-    if (chosen && !chosen->contains(QFileInfo(path).absoluteFilePath()))
+    if (!chosen.contains(QFileInfo(path).absoluteFilePath()))
       throw RuntimeException(QStringLiteral("Das Bild ") + path +
-                             QStringLiteral(" wurde nicht über den Bilddialog zum Mitschicken ausgewählt."));
+                             QStringLiteral(" wurde nicht zum Mitschicken ausgewählt und wird nicht versendet. Bitte "
+                                            "fügen Sie es über den Bilddialog neu ein oder hängen Sie es als Bild an "
+                                            "die Vorlage an."));
     pictures << attachmentOf(path, contentId(i));
     html.replace(QStringLiteral("src=\"") + pictureUrls[i] + QLatin1Char('"'),
                  QStringLiteral("src=\"cid:") + contentId(i) + QLatin1Char('"'));
@@ -121,45 +113,29 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
     }
   mMailing.attachments << pictures;
 
-  if (window->control<cCheckBox>(QStringLiteral("cb_track"))->isChecked()) {
-    const QString host = InstallationSettings::value(kTrackingWebHost, QString()).trimmed();
-    if (!host.isEmpty())
-      mMailing.openPixelBase =
-        PersonalMessage::OpenPixelBase(host, PersonalMessage::Base64Lines(cEmailTemplate::CustomerName().toUtf8()),
-                                       window->EmailSending()->Id().stringValue());
-    mMailing.trackPersonalized = window->control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked();
-  }
+  mMailing.tracking = TrackingCode::Links::ForMailing(
+    window->EmailSending()->Id().getAsInteger(), window->control<cCheckBox>(QStringLiteral("cb_track"))->isChecked(),
+    window->control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked());
 
   // The server and the account, asked for here: the worker reaches no database.
-  mHost = server->Address();
-  mPort = server->Port();
-  mEncrypted = server->UseSSL();
+  mServer.host = server->Address();
+  mServer.port = server->Port();
+  mServer.encrypted = server->UseSSL();
+  mServer.implicitTls = SmtpTransfer::ImplicitTls(mServer.port, mServer.encrypted);
+  mServer.stalledSeconds = gStalledSeconds;
   const std::shared_ptr<cCurUser> user = cCurUser::current();
   if (user && !user->SMTPUsername().isEmpty() && !user->SMTPPassword().isEmpty()) {
-    mUserName = user->SMTPUsername();
-    mPassword = user->SMTPPassword();
+    mServer.userName = user->SMTPUsername();
+    mServer.password = user->SMTPPassword();
   } else {
-    mUserName = server->UserName();
-    mPassword = server->HasPassword() ? server->FetchPassword() : QString();
+    mServer.userName = server->UserName();
+    mServer.password = server->HasPassword() ? server->FetchPassword() : QString();
   }
 
-  // Each recipient rendered now, walking the set by position.
-  const qint64 count = recipients ? recipients->Count() : 0;
-  mRecipients.reserve(std::size_t(count));
-  for (qint64 i = 0; i < count; ++i) {
-    const std::shared_ptr<cContactPartner> partner = recipients->getContactPartnerForIndex(i);
-    if (!partner)
-      continue;
-    PersonalMessage::Recipient recipient;
-    recipient.modelId = partner->ModelId(true).stringValue();
-    recipient.displayName = partner->Bezeichnung(false);
-    recipient.name = partner->Name();
-    const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
-    recipient.address = address ? address->stringValue(false) : QString();
-    recipient.addressValid = address && !recipient.address.isEmpty() && address->looksValid();
-    recipient.html = partner->RenderTemplateHTML(html);
-    mRecipients.push_back(std::move(recipient));
-  }
+  mRecipientSet = recipients;
+  mHtml = html;
+  mFeed = std::make_unique<RecipientFeed>(recipients ? recipients->Count() : 0,
+                                          [this](qint64 index) { return makeRecipient(index); });
   if (!PersonalMessage::SubjectAcceptable(mMailing.subject)) {
     mNeedsToBeAborted = true;
     mLastError = PersonalMessage::SubjectRefusedText(mMailing.subject);
@@ -171,85 +147,214 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
 
 cEmailSendThread::~cEmailSendThread()
 {
-  mAbortRequested = true;
+  Abort();
   KillAndWait();
 }
 
-void cEmailSendThread::Abort() { mAbortRequested = true; }
+int cEmailSendThread::RecipientCount() const { return int(mFeed->Count()); }
+
+QString cEmailSendThread::ServerName() const { return mServer.host + QLatin1Char(':') + QString::number(mServer.port); }
+
+QString cEmailSendThread::ServerFailureText(const MassMailSender::Outcome& outcome) const
+{
+  const QString detail = outcome.text + QStringLiteral(" (Fehler ") + QString::number(outcome.code) + u')';
+  if (!outcome.serverReply.isEmpty())
+    return QStringLiteral("Der Mailserver ") + ServerName() + QStringLiteral(" antwortete: ") + outcome.serverReply +
+           QStringLiteral(" – ") + detail;
+  return QStringLiteral("Der Mailserver ") + ServerName() + QStringLiteral(" ist nicht erreichbar: ") + detail;
+}
+
+std::optional<PersonalMessage::Recipient> cEmailSendThread::makeRecipient(qint64 index) const
+{
+  const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(index);
+  if (!partner)
+    return std::nullopt;
+  return RecipientFeed::ForPartner(*partner, mHtml);
+}
+
+void cEmailSendThread::Abort()
+{
+  mAbortRequested = true;
+  mFeed->Close();
+  {
+    std::lock_guard lock(mAnswerMutex);
+  }
+  mAnswerReady.notify_all();
+}
 
 void cEmailSendThread::Run()
 {
   if (mNeedsToBeAborted)
     return;
-  MassMailSender::Server server;
-  server.host = mHost;
-  server.port = mPort;
-  server.encrypted = mEncrypted;
-  server.userName = mUserName;
-  server.password = mPassword;
-  server.stalledSeconds = mStalledSeconds;
-  MassMailSender sender(*mMime, mMailing, server);
-  sender.SendAll(
-    mRecipients, [this] { return mAbortRequested.load(); },
-    [this](std::size_t index, const MassMailSender::Outcome& outcome) {
-      if (outcome.code == 0)
-        ++mSuccessCount;
-      else
-        ++mFailureCount;
-      const PersonalMessage::Recipient& recipient = mRecipients[index];
-      UpdateUI({{QStringLiteral("lastCP"), recipient.modelId},
-                {QStringLiteral("lastCPName"), recipient.displayName},
-                {QStringLiteral("lastErrorCode"), outcome.code},
-                {QStringLiteral("lasterrorMessage"), outcome.text},
-                {QStringLiteral("curProgress"), int(index) + 1}});
-      QThread::yieldCurrentThread();
-    });
+  MassMailSender sender(*mMime, mMailing, mServer);
+  MassMailSender::Run run;
+  run.next = [this] { return mFeed->Next(); };
+  run.cancelled = [this] { return mAbortRequested.load(); };
+  run.stopping = [this] { return mStopRequested.load(); };
+  run.report = [this](std::size_t index, const PersonalMessage::Recipient& recipient,
+                      const MassMailSender::Outcome& outcome) {
+    if (outcome.code == 0)
+      ++mSuccessCount;
+    else
+      ++mFailureCount;
+    if (outcome.serverFailed)
+      mServerFailure = ServerFailureText(outcome);
+    UpdateUI({{QStringLiteral("lastCP"), recipient.modelId},
+              {QStringLiteral("lastCPName"), recipient.displayName},
+              {QStringLiteral("lastErrorCode"), outcome.code},
+              {QStringLiteral("lasterrorMessage"), outcome.inDoubt ? outcome.text + QStringLiteral(" – ob die Mail "
+                                                                                                   "angekommen ist, "
+                                                                                                   "ist ungewiss")
+                                                                   : outcome.text},
+              {QStringLiteral("curProgress"), int(index) + 1}});
+    QThread::yieldCurrentThread();
+  };
+  // A test mail has no others to wait for: its outcome names the failure.
+  if (!mIsTestMail)
+    run.serverFailed = [this](std::size_t index, const PersonalMessage::Recipient& recipient,
+                              const MassMailSender::Outcome& outcome) {
+      return askAfterServerFailure(index, recipient, outcome);
+    };
+  try {
+    sender.SendAll(run);
+  } catch (...) {
+    mConnectionsOpened = sender.ConnectionsOpened();
+    throw;
+  }
+  mConnectionsOpened = sender.ConnectionsOpened();
+}
+
+MassMailSender::Decision cEmailSendThread::askAfterServerFailure(std::size_t index,
+                                                                 const PersonalMessage::Recipient& recipient,
+                                                                 const MassMailSender::Outcome& outcome)
+{
+  {
+    std::lock_guard lock(mAnswerMutex);
+    mAnswer.reset();
+  }
+  UpdateUI({{QStringLiteral("serverFailed"), true},
+            {QStringLiteral("lastCPName"), recipient.displayName},
+            {QStringLiteral("serverFailure"), ServerFailureText(outcome)},
+            {QStringLiteral("inDoubt"), outcome.inDoubt},
+            {QStringLiteral("sentSoFar"), mSuccessCount},
+            {QStringLiteral("position"), int(index) + 1}});
+  MassMailSender::Decision decision = MassMailSender::Decision::Stop;
+  {
+    std::unique_lock lock(mAnswerMutex);
+    mAnswerReady.wait(lock, [this] { return mAnswer.has_value() || mAbortRequested; });
+    if (mAnswer && !mAbortRequested)
+      decision = *mAnswer;
+  }
+  if (decision == MassMailSender::Decision::Stop) {
+    mStoppedAfterServerFailure = true;
+    mServerFailure = ServerFailureText(outcome);
+    mFeed->Close();
+  }
+  return decision;
+}
+
+void cEmailSendThread::askServerQuestion(const QVariantMap& values)
+{
+  MassMailSender::Decision answer = MassMailSender::Decision::Stop;
+  // The worker waits for an answer whatever happens here: a question that fails stops the send.
+  const auto tell = qScopeGuard([this, &answer] {
+    {
+      std::lock_guard lock(mAnswerMutex);
+      mAnswer = answer;
+    }
+    mAnswerReady.notify_all();
+  });
+  if (mWindow && !mAbortRequested) {
+    const int position = values.value(QStringLiteral("position")).toInt();
+    QString explanation = QString::number(values.value(QStringLiteral("sentSoFar")).toInt()) + QStringLiteral(" von ") +
+                          QString::number(RecipientCount()) +
+                          QStringLiteral(" Mails sind versendet. Mit „Wiederholen“ geht es beim ") +
+                          QString::number(position) +
+                          QStringLiteral(
+                            ". Empfänger weiter, sobald der Mailserver wieder erreichbar ist; "
+                            "„Versand beenden“ lässt die übrigen Empfänger „noch nicht versendet“.");
+    if (values.value(QStringLiteral("inDoubt")).toBool())
+      explanation += QStringLiteral("\nOb die Mail an ") + values.value(QStringLiteral("lastCPName")).toString() +
+                     QStringLiteral(" angekommen ist, ist ungewiss; sie wird nicht noch einmal gesendet.");
+    const bool again = UIStuff::gConfirm(
+      QStringLiteral("Der Versand ist unterbrochen. ") + values.value(QStringLiteral("serverFailure")).toString(),
+      explanation, false, QStringLiteral("Wiederholen"), QStringLiteral("Versand beenden"), mWindow);
+    answer = again ? MassMailSender::Decision::Retry : MassMailSender::Decision::Stop;
+  }
 }
 
 void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
 {
   if (values.isEmpty())
     return;
-  winEmailTemplate* window = mWindow.data();
-  IF_winProgress* progress = winEmailTemplate::getWinProgress(true, window);
-  if (window && values.contains(QStringLiteral("lastErrorCode")) && !mStampFailed) {
-    const int code = values.value(QStringLiteral("lastErrorCode")).toInt();
-    const int row = window->getRowForContactPartnerModelID(cModelID(values.value(QStringLiteral("lastCP")).toString()));
-    cModelIDListbox* list = window->LB_Contacts();
-    const int status = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
-    if (row >= 0 && status >= 0 && ListBoxExtensions::IsPopulatedRow(*list, row)) {
-      if (code != 0) {
-        list->setCell(row, status,
-                      QStringLiteral("Error:") + QString::number(code) + QLatin1Char(' ') +
-                        values.value(QStringLiteral("lasterrorMessage")).toString());
-      } else if (auto contact =
-                   std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, QStringLiteral("contacts")))) {
-        list->setCell(row, status, QStringLiteral("versendet"));
-        contact->setDateTimeSentOnAt(QDateTime::currentDateTime());
-        bool stamped = false;
-        QString why;
-        try {
-          const std::shared_ptr<cUnitOfWork> unit = cUnitOfWork::New();
-          unit->registerAsDirty(contact);
-          stamped = unit->commit(false);
-        } catch (const std::exception& e) {
-          why = QString::fromUtf8(e.what());
-        }
-        if (!stamped) {
-          // A mail that went out without its record saying so would be sent again: stop here.
-          contact->setDateTimeSentOnAt(std::nullopt);
-          mStampFailed = true;
-          mAbortRequested = true;
-          UIStuff::gMessage(QStringLiteral("Konnte den Kontaktdatensatz ") +
-                              values.value(QStringLiteral("lastCPName")).toString() +
-                              QStringLiteral(" nicht sichern, der Versand wird jetzt abgebrochen."),
-                            why, QStringLiteral("Ok"));
-        }
-      }
-    }
+  if (values.contains(QStringLiteral("serverFailed"))) {
+    askServerQuestion(values);
+    return;
   }
+  IF_winProgress* progress = winEmailTemplate::getWinProgress(true, mWindow.data());
+  if (mWindow && values.contains(QStringLiteral("lastErrorCode")))
+    takeRecipientEvent(values);
   if (progress)
     progress->Update(values.value(QStringLiteral("curProgress")).toLongLong(), QStringLiteral(" Versende..."));
+}
+
+void cEmailSendThread::takeRecipientEvent(const QVariantMap& values)
+{
+  winEmailTemplate* window = mWindow.data();
+  const int code = values.value(QStringLiteral("lastErrorCode")).toInt();
+  const int row = window->getRowForContactPartnerModelID(cModelID(values.value(QStringLiteral("lastCP")).toString()));
+  cModelIDListbox* list = window->LB_Contacts();
+  const int status = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
+  if (row < 0 || status < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
+    return;
+  if (code != 0) {
+    // The whole text in the tip: the column shows only its start.
+    const QString text = QStringLiteral("Error:") + QString::number(code) + QLatin1Char(' ') +
+                         values.value(QStringLiteral("lasterrorMessage")).toString();
+    list->setCell(row, status, text);
+    list->setCellToolTip(row, status, text);
+    return;
+  }
+  const auto contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, QStringLiteral("contacts")));
+  if (!contact)
+    return;
+  list->setCell(row, status, QStringLiteral("versendet"));
+  list->setCellToolTip(row, status, QString());
+  const QDateTime sentAt = QDateTime::currentDateTime();
+  contact->setDateTimeSentOnAt(sentAt);
+  const QString name = values.value(QStringLiteral("lastCPName")).toString();
+  const auto keep = [&] {
+    DeliveryStamps::instance().Keep({contact->Id().getAsInteger(), sentAt, name});
+    mUnstamped << name;
+  };
+  // Once the database failed, the others that arrive are kept without asking it again.
+  if (mStampFailed) {
+    keep();
+    return;
+  }
+  bool stamped = false;
+  QString why;
+  try {
+    const std::shared_ptr<cUnitOfWork> unit = cUnitOfWork::New();
+    unit->registerAsDirty(contact);
+    stamped = unit->commit(false);
+  } catch (const std::exception& e) {
+    why = QString::fromUtf8(e.what());
+  }
+  if (stamped)
+    return;
+  // The mail has gone: its record must say so, or a later send would mail this recipient again.
+  keep();
+  mStampFailed = true;
+  // The transfer under way ends as it ends; no further one starts.
+  mStopRequested = true;
+  mFeed->Close();
+  UIStuff::gMessage(QStringLiteral("Konnte den Versand an ") + name +
+                      QStringLiteral(" nicht in der Datenbank vermerken, der Versand wird jetzt abgebrochen. ") + name +
+                      QStringLiteral(" hat die Mail erhalten; der Vermerk wird nachgeholt, sobald die Datenbank "
+                                     "wieder erreichbar ist, und bis dahin zählt ") +
+                      name + QStringLiteral(" als „versendet“.") + (why.isEmpty() ? QString() : "\n\n" + why),
+                    QString(), QStringLiteral("Ok"));
 }
 
 void cEmailSendThread::end(const QString& outcome)
@@ -264,17 +369,34 @@ void cEmailSendThread::end(const QString& outcome)
   emit done();
 }
 
+QString cEmailSendThread::outcomeText(const QString& lead) const
+{
+  // A run that ended early without a failure: how far it came ("bei 0 Mails gab es Probleme" says
+  // nothing).
+  const bool early = !lead.isEmpty() && mFailureCount == 0 && mSuccessCount > 0 && mSuccessCount < RecipientCount();
+  QString text = lead + (early ? QString::number(mSuccessCount) + QStringLiteral(" von ") +
+                                   QString::number(RecipientCount()) + QStringLiteral(" Mails wurden versendet.")
+                               : getSummaryString());
+  // What the server said belongs to the outcome whenever it decided it.
+  if (!mServerFailure.isEmpty() && (mStoppedAfterServerFailure || mSuccessCount == 0 || mIsTestMail))
+    text += QLatin1Char('\n') + mServerFailure;
+  if (!mUnstamped.isEmpty())
+    text += QStringLiteral("\nNoch nicht in der Datenbank vermerkt (wird nachgeholt): ") +
+            mUnstamped.join(QStringLiteral(", "));
+  return text;
+}
+
 void cEmailSendThread::Finished()
 {
   if (mNeedsToBeAborted)
     end(mLastError);
-  else if (mAbortRequested)
-    end(QStringLiteral("Der Versand wurde abgebrochen. ") + getSummaryString());
+  else if (mAbortRequested || mStopRequested || mStoppedAfterServerFailure)
+    end(outcomeText(QStringLiteral("Der Versand wurde abgebrochen. ")));
   else
-    end(getSummaryString());
+    end(outcomeText(QString()));
 }
 
-void cEmailSendThread::Killed() { end(QStringLiteral("Der Versand wurde abgebrochen. ") + getSummaryString()); }
+void cEmailSendThread::Killed() { end(outcomeText(QStringLiteral("Der Versand wurde abgebrochen. "))); }
 
 void cEmailSendThread::Failed(const std::exception_ptr& failure)
 {
@@ -295,7 +417,7 @@ QString cEmailSendThread::getSummaryString() const
     return QStringLiteral("Es wurden keine Mails versendet.");
   if (mFailureCount == 0 && (mSuccessCount == 1 || mIsTestMail))
     return QStringLiteral("Die Mail wurde erfolgreich versendet.");
-  if (mSuccessCount == int(mRecipients.size()))
+  if (mSuccessCount == RecipientCount())
     return QStringLiteral("Alle ") + QString::number(mSuccessCount) +
            QStringLiteral(" Mails wurden erfolgreich versendet.");
   return QString::number(mSuccessCount) + QStringLiteral(" Mails wurden erfolgreich versendet,") +

@@ -6,24 +6,35 @@
 #include "mail/PersonalMessage.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <optional>
 
 class IF_MimeMessages;
+class RecipientFeed;
 class cContactPartnerSelection;
 class cSMTPServer;
 class winEmailTemplate;
 
-// Sends a mass e-mail, or a test mail, one SMTP transfer per recipient, in the background.
+// Sends a mass e-mail, or a test mail, to one recipient after the other over SMTP, in the
+// background.
 //
-// Everything the messages need is taken on the main thread when the thread is made: the
-// template window's values, each recipient's rendered body and address, the attachments' and
-// pictures' contents, the server and its account. The worker then only builds and sends; after
-// each recipient it queues an event, and the main thread marks the recipient's row, stamps its
-// delivery record as sent and moves the progress sheet on. When the run ends, however it ends,
+// What every message shares is taken on the main thread when the thread is made: the template
+// window's values, the attachments' and pictures' contents, the server and its account. Each
+// recipient's body is made on the main thread a few recipients ahead of the worker (RecipientFeed),
+// so a long mailing neither holds all bodies nor stalls the windows. The worker builds and sends;
+// after each recipient it queues an event, and the main thread marks the recipient's row, stamps
+// its delivery record as sent and moves the progress sheet on. When the run ends, however it ends,
 // the sheet closes and the outcome is shown attached to the window.
+//
+// When the server itself fails (it cannot be reached, breaks the connection, stops answering),
+// the worker waits and the user is asked whether to try again or to stop: a mailing never fails
+// its remaining recipients one by one for an outage. A delivery record that cannot be stamped
+// stops the send; its stamp is kept and written once the database is back (DeliveryStamps).
 //
 // Abort is cooperative: the transfer under way is cancelled, its recipient reported as failed,
 // and no further recipient is started.
@@ -47,14 +58,21 @@ public:
   QString getSummaryString() const;
   int SuccessCount() const { return mSuccessCount; }
   int FailureCount() const { return mFailureCount; }
-  int RecipientCount() const { return int(mRecipients.size()); }
+  int RecipientCount() const;
   bool IsTestMail() const { return mIsTestMail; }
   // The run has ended and its outcome was shown.
   bool IsDone() const { return mDone; }
-  // Seconds a silent server is waited for (connect and no data moving); 30 by default.
+  // Connections the run opened to the server (once it has ended).
+  int ConnectionsOpened() const { return mConnectionsOpened; }
+  // Seconds a silent server is waited for (connect, an answer, no data moving); 30 by default.
   static void setStalledSeconds(int seconds);
 
   const PersonalMessage::Mailing& Mailing() const { return mMailing; }
+
+  // "host:port" of the server, as the user's messages name it.
+  QString ServerName() const;
+  // What the server's failure was, in a line for the user.
+  QString ServerFailureText(const MassMailSender::Outcome& outcome) const;
 
 signals:
   // After the outcome was shown (tests wait for it).
@@ -69,25 +87,47 @@ protected:
 
 private:
   void end(const QString& outcome);
+  // The closing text: the summary, then what stopped the run and what is not recorded yet.
+  QString outcomeText(const QString& lead) const;
+  // Worker: the user's answer after a failure of the server.
+  MassMailSender::Decision askAfterServerFailure(std::size_t index, const PersonalMessage::Recipient& recipient,
+                                                 const MassMailSender::Outcome& outcome);
+  // Main thread: the question itself.
+  void askServerQuestion(const QVariantMap& values);
+  // Main thread: marks and stamps one recipient's row.
+  void takeRecipientEvent(const QVariantMap& values);
+  std::optional<PersonalMessage::Recipient> makeRecipient(qint64 index) const;
 
   QPointer<winEmailTemplate> mWindow;
   IF_MimeMessages* mMime = nullptr;
   PersonalMessage::Mailing mMailing;
-  std::vector<PersonalMessage::Recipient> mRecipients;
-  QString mHost;
-  int mPort = 25;
-  bool mEncrypted = false;
-  QString mUserName;
-  QString mPassword;
+  std::shared_ptr<cContactPartnerSelection> mRecipientSet;
+  // The body with the pictures' content ids, rendered for each recipient.
+  QString mHtml;
+  std::unique_ptr<RecipientFeed> mFeed;
+  MassMailSender::Server mServer;
   bool mIsTestMail = false;
-  int mStalledSeconds = 30;
 
   // Written by the worker; read on the main thread once it has ended.
   int mSuccessCount = 0;
   int mFailureCount = 0;
+  int mConnectionsOpened = 0;
   bool mNeedsToBeAborted = false;
   QString mLastError;
+  // The last failure of the server itself, in a line for the user.
+  QString mServerFailure;
+  bool mStoppedAfterServerFailure = false;
   std::atomic<bool> mAbortRequested = false;
+  // No further recipient is started; the transfer under way ends as it ends.
+  std::atomic<bool> mStopRequested = false;
+
+  // The worker waits here for the user's answer after a failure of the server.
+  std::mutex mAnswerMutex;
+  std::condition_variable mAnswerReady;
+  std::optional<MassMailSender::Decision> mAnswer;
+
+  // Main thread.
   bool mStampFailed = false;
+  QStringList mUnstamped;
   bool mDone = false;
 };

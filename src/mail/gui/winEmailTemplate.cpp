@@ -14,6 +14,8 @@
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
+#include "mail/DeliveryStamps.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
@@ -174,13 +176,10 @@ constexpr int kMaxReloads = 4;
 
 const QString kExplanation = QStringLiteral(
   "Es gibt 2 verschiedene Möglichkeiten, den E-Mailversand durchzuführen. Entweder direkt über den Mailserver "
-  "(dessen Daten unter \"Einstellungen/Mailserver\" anzugeben sind) oder über ihr E-Mail-Programm, so dass Sie "
-  "die versendeten E-Mails im \"Gesendete Objekte\"-Ordner ihres E-Mail-Programms finden. Beim Versand über ihr "
-  "E-Mail-Programm müssen Sie noch einen Account auswählen. Es wird dann der Mailserver verwendet, der im "
-  "E-Mail-Programm für den ausgewählten Account hinterlegt ist. Achtung: Bei dem Versand über das "
-  "E-mail-Programm wird das Versenden von eingebetteten Bildern nicht unterstützt. Außerdem wird der "
-  "Absendername und die Absenderadresse des E-Mail-Accounts verwendet. Bitte legen Sie sich also ggf. passende "
-  "Accounts an.");
+  "(dessen Daten unter \"Einstellungen/Mailserver\" anzugeben sind) oder über das Mailprogramm des Desktops: "
+  "Dann wird für jeden Empfänger ein Entwurf mit Text und Anhängen an Ihr Mailprogramm übergeben, in dem Sie ihn "
+  "prüfen und selbst versenden. Solche Entwürfe gelten hier nicht als versendet, sondern als \"an das "
+  "Mailprogramm übergeben\". Achtung: Eingebettete Bilder werden dabei nicht mitgegeben.");
 
 const QString kSent = QStringLiteral("versendet");
 const QString kNotSent = QStringLiteral("noch nicht versendet");
@@ -229,11 +228,7 @@ void winEmailTemplate::setPopupWindowOpener(PopupWindowOpener opener) { popupWin
 
 void winEmailTemplate::setBodyEditorFactory(BodyEditorFactory factory) { bodyEditorFactory() = std::move(factory); }
 
-QStringList winEmailTemplate::SendModes()
-{
-  return {QStringLiteral("Mailserver direkt"), QStringLiteral("Apple Mail"), QStringLiteral("MS Outlook"),
-          QStringLiteral("MS Entourage")};
-}
+QStringList winEmailTemplate::SendModes() { return {QStringLiteral("Mailserver direkt"), kDesktopMailMode}; }
 
 void winEmailTemplate::setIconSource(IconSource source)
 {
@@ -557,11 +552,20 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
     mEmailTemplate = cEmailTemplate::New();
 
   mFilling = true;
-  // A new template is tracked by default; a stored mailing shows its own flag.
-  control<cCheckBox>(QStringLiteral("cb_track"))
-    ->setChecked(mEmailSending && !mEmailSending->IsNew() ? mEmailSending->IsTracked() : true);
+  // A new template is tracked by default; a stored mailing shows its own flag. Without a tracking
+  // service of the installation nothing can be tracked: the boxes are off and say why.
+  auto* track = control<cCheckBox>(QStringLiteral("cb_track"));
+  auto* personalize = control<cCheckBox>(QStringLiteral("cb_trackPersonalize"));
+  track->setChecked(mEmailSending && !mEmailSending->IsNew() ? mEmailSending->IsTracked() : true);
   if (!mEmailSending || mEmailSending->IsNew())
-    control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->setChecked(false);
+    personalize->setChecked(false);
+  if (!TrackingCode::Available()) {
+    for (cCheckBox* box : {track, personalize}) {
+      box->setChecked(false);
+      box->setEnabled(false);
+      box->setToolTip(TrackingCode::UnavailableText());
+    }
+  }
   TF_subject()->Binding()->Fill();
   TF_Senderadresse()->Binding()->Fill();
   // A new mailing is for the installation's own customer; a stored one shows its customer.
@@ -611,7 +615,9 @@ void winEmailTemplate::evBeforeSave()
   }
   // A stored mailing's tracking flag is written when it changed; a new mailing whenever it is new.
   const std::shared_ptr<cEMailSending> sending = EmailSending();
-  const bool tracked = control<cCheckBox>(QStringLiteral("cb_track"))->isChecked();
+  // A box that tracking's absence switched off leaves a stored mailing's flag as it is.
+  auto* track = control<cCheckBox>(QStringLiteral("cb_track"));
+  const bool tracked = track->isEnabled() ? track->isChecked() : sending->IsTracked();
   if (sending->IsNew()) {
     sending->setTracked(tracked);
     if (mEmailTemplate->IsNew() && !unit->NewModels().IsModelInMe(mEmailTemplate))
@@ -699,6 +705,19 @@ void winEmailTemplate::RenderWithcurContactPartner(const std::shared_ptr<cContac
   auto* preview = control<QTextBrowser>(QStringLiteral("HV_Preview"));
   preview->setHtml(html);
   preview->setVisible(true);
+}
+
+void winEmailTemplate::ShowRecipient(const std::shared_ptr<cContactPartner>& partner)
+{
+  const int row = partner ? getRowForContactPartnerModelID(partner->ModelId(true)) : -1;
+  if (row < 0) {
+    RenderWithcurContactPartner(partner);
+    return;
+  }
+  mcurContactPartnerIndex = row;
+  showCurrentPosition();
+  LB_Contacts()->setListIndex(row);
+  RenderWithcurContactPartner(nullptr);
 }
 
 void winEmailTemplate::TF_CurIndex_TextChange()
@@ -906,6 +925,9 @@ void winEmailTemplate::PU_VersandMod_evChange()
   accounts->addItems(loaded);
   accounts->SetLine(loaded.isEmpty() ? -1 : 0);
   accounts->ActivateChangeHandler();
+  // The desktop's mail program names no accounts: an empty choice would do nothing.
+  control<QWidget>(QStringLiteral("ST_Account"))->setEnabled(!loaded.isEmpty());
+  accounts->setEnabled(!loaded.isEmpty());
 }
 
 void winEmailTemplate::EnableMailServerSelection(bool mailServer)
@@ -1006,22 +1028,31 @@ void winEmailTemplate::loadContactsToListbox()
   mFilling = true;
   cModelIDListbox* list = LB_Contacts();
   list->DeleteAllRows(true);
+  mContactOfRecipient.clear();
   const std::shared_ptr<cContactSelection> contacts = mEmailSending->getContacts(false, false);
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
+    // A mail whose record could not be stamped yet has gone all the same.
+    const bool sent =
+      contact->HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact->Id().getAsInteger());
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
-                             addressText(contact->EmailAddress()), contact->HasBeenSentAlready() ? kSent : kNotSent});
+                             addressText(contact->EmailAddress()),
+                             sent                      ? kSent
+                             : contact->HandedOverAt() ? kHandedOverStatus
+                                                       : kNotSent});
     const int row = list->LastIndex();
     const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
-    if (partnerId)
+    if (partnerId) {
       list->setFieldValue(kRecipientModelID, partnerId->stringValue(), row);
+      mContactOfRecipient.insert(partnerId->stringValue(), contact->ModelId(true));
+    }
     list->setModelId(row, contact->ModelId(true));
     list->storeModel(contact, row, QString());
     if (partnerId && recipients)
       if (auto partner = std::dynamic_pointer_cast<cContactPartner>(recipients->getModelForModelId(*partnerId)))
         list->storeModel(partner, row, kContactPartner);
-    markSentRowReadOnly(row, contact->HasBeenSentAlready());
+    markSentRowReadOnly(row, sent);
   }
   sortRecipients();
   setTitleFromRows();
@@ -1072,6 +1103,17 @@ std::shared_ptr<cContactPartner> winEmailTemplate::getContactPartnerForRow(int r
 
 int winEmailTemplate::getRowForContactPartnerModelID(const cModelID& id)
 {
+  // By the list's own index first: a recipient row carries the recipient's id, a contact row
+  // its delivery record's. A send asks once per recipient, so a walk would be quadratic.
+  const auto shows = [&](int row) {
+    const std::shared_ptr<cContactPartner> partner = row >= 0 ? getContactPartnerForRow(row) : nullptr;
+    return partner && partner->ModelId(true).stringValue() == id.stringValue();
+  };
+  if (const int row = LB_Contacts()->getRowForModelId(id); shows(row))
+    return row;
+  if (const auto contact = mContactOfRecipient.constFind(id.stringValue()); contact != mContactOfRecipient.cend())
+    if (const int row = LB_Contacts()->getRowForModelId(*contact); shows(row))
+      return row;
   for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
     const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row);
     if (partner && partner->ModelId(true).stringValue() == id.stringValue())

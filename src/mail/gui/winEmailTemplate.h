@@ -5,6 +5,9 @@
 #include "ui/windows/detail/LayoutTable.h"
 #include "ui/windows/detail/winDetail.h"
 
+#include "db/cModelID.h"
+
+#include <QHash>
 #include <QIcon>
 
 #include <functional>
@@ -143,6 +146,9 @@ public:
   // --- preview
   // The body for the partner, else for the current position ("Kein Empfänger" past the list).
   void RenderWithcurContactPartner(const std::shared_ptr<cContactPartner>& partner);
+  // The preview shows the recipient and stays with it: its row becomes the current position, so
+  // that every later rendering shows it too. A recipient without a row is shown once.
+  void ShowRecipient(const std::shared_ptr<cContactPartner>& partner);
   void TF_CurIndex_TextChange();
   void UpDownArrows1_Up();
   void UpDownArrows1_Down();
@@ -196,11 +202,16 @@ public:
 
   // --- unsubscribers
   // Marks the recipients who unsubscribed from the chosen customer's mailings; true when there
-  // are none (with showMessage the all-clear is said too).
+  // are none (with showMessage the all-clear is said too). A fetch that failed is said, and the
+  // rows are checked against the unsubscriptions stored already.
   bool checkForUnsubscribers(bool showMessage);
+  // The check before a send: true when the send may go on. Marked rows stop it; so does a fetch
+  // that failed, unless the user, told what that risks, chooses to send all the same.
+  bool unsubscribersAllowSending();
   // Brings in the unsubscriptions the tracking service recorded (the application's fetch; none by
-  // default). It reports its own failures and never raises.
-  using UnsubscriberFetch = std::function<void()>;
+  // default, which counts as complete). It shows nothing and never raises: empty when the local
+  // list is complete, else why it may not be.
+  using UnsubscriberFetch = std::function<QString()>;
   static void setUnsubscriberFetch(UnsubscriberFetch fetch);
   void cb_checkForUnsubscribers_Action();
   void pb_checkNowForUnsubscribers_Action();
@@ -233,6 +244,19 @@ public:
   bool checkEmailAddresses();
   // Every attachment's file can be loaded; else the first that cannot is named.
   bool checkAttachments();
+  // The local picture files that may go with the mail, whichever editor holds the body: those
+  // chosen in the editor's picture dialog and the template's inline attachments. A body may come
+  // from anywhere (pasted, edited by others): it does not choose which of the sender's files
+  // leave the machine.
+  QStringList AllowedInlinePictures() const;
+  // The client company chosen in pu_customer, as the mails take it: its id as SQL text ("NULL"
+  // for none) and the name the popup shows.
+  QString CustomerIdText() const;
+  QString CustomerNameText() const;
+  // Whether the body leaves no placeholder unfilled for any of the recipients once it is
+  // rendered for them; otherwise names the placeholder (and the recipient, marking its row) and
+  // answers false.
+  bool checkPlaceholders(const std::shared_ptr<cContactPartnerSelection>& recipients);
   int getNumOfRecipientsWhoReceivedThisMailAlready() const;
   bool SomeRecipientsReceivedMailAlready() const;
   bool AllRecipientsReceivedMailAready() const;
@@ -251,6 +275,8 @@ public:
   void sendOneByOneViaMailserver(bool isTestMail, const std::shared_ptr<cContactPartnerSelection>& recipients,
                                  const std::shared_ptr<cSMTPServer>& server);
   bool SendViaEMailClient(bool testOnly);
+  // The names of the rows whose mail went out but whose delivery record has no sent time yet.
+  QStringList unstampedRecipients();
   // The rows to send to: all, or those not sent yet when the mailing says so.
   std::shared_ptr<cContactPartnerSelection> getRecipients();
   // The one progress sheet of all template windows; a new one (for parent) when create is set
@@ -275,6 +301,10 @@ public:
 
   // The stored record ids of the rows that stand for a stored delivery record.
   static inline const QString kRecipientModelID = QStringLiteral("recipient_modelID");
+  // The send mode that hands each mail to the desktop's mail program as a draft, and the status of
+  // a recipient whose draft was handed over.
+  static inline const QString kDesktopMailMode = QStringLiteral("Mailprogramm des Desktops");
+  static inline const QString kHandedOverStatus = QStringLiteral("an das Mailprogramm übergeben");
   static inline const QString kContactPartner = QStringLiteral("contactpartner");
 
   // Made through winDetail::Make: with the recipients of a new mailing (or none) and the body
@@ -315,9 +345,13 @@ private:
   void markSentRowReadOnly(int row, bool sent);
   // The unsubscriber and tracking controls' actions.
   void connectUnsubscriberAndTrackingControls();
+  // The fetch's answer: empty when complete.
+  static QString fetchUnsubscribers();
+  // Marks the rows of unsubscribed recipients, says so when there are any, and answers how many.
+  int markUnsubscribers();
 
   // Stores the sent time of the partner's delivery record; false when that failed.
-  bool SaveContactAsSent(const cModelID& partner);
+  bool SaveContactAsHandedOver(const cModelID& partner);
 
   std::unique_ptr<LayoutTable> mLayout;
   QString mMailClientReport;
@@ -342,4 +376,6 @@ private:
   // Set-up found no mail server and none was entered: the window closed at once.
   bool mWithoutServer = false;
   std::unique_ptr<cEmailSendThread> mEmailSendThread;
+  // The delivery record that stands for a recipient in a contact row, by the recipient's id text.
+  QHash<QString, cModelID> mContactOfRecipient;
 };

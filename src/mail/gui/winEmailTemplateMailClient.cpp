@@ -1,14 +1,14 @@
 // The template window's road through a mail program: one message per recipient built and handed
 // to the program's script, the answer checked, the delivery recorded.
-#include "db/DB.h"
 #include "db/IF_CurrentUser.h"
-#include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/IF_winProgress.h"
 #include "foundation/UIStuff.h"
 #include "mail/AppleScripts.h"
 #include "mail/EmailMessageTD.h"
+#include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/MailClientMessage.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailFromExternalClient.h"
 #include "mail/cEMailSending.h"
@@ -34,33 +34,36 @@ namespace {
 
 double gReportSeconds = 2.0;
 
-const QString kAppleMail = QStringLiteral("Apple Mail");
-const QString kOutlook = QStringLiteral("MS Outlook");
-const QString kEntourage = QStringLiteral("MS Entourage");
+// The one mail program of this system: the desktop's, which gets each mail as a draft with its
+// sender (the send script of the form that takes the sender first).
+const QString kDesktopMail = winEmailTemplate::kDesktopMailMode;
 
-// The local pictures the HTML refers to, in document order, each once; one that is missing
-// stops the sending, so that no mail goes out with a broken picture.
-QList<QFileInfo> inlinePictures(const QString& html)
+// The local pictures the HTML refers to, in document order, each once; one that is missing or was
+// not chosen to go with the mail stops the sending, after telling the user.
+QList<QFileInfo> inlinePictures(const QString& html, const QStringList& allowed)
 {
   static const QRegularExpression reference(QStringLiteral("src=\"(file://[^\"]+)\""),
                                             QRegularExpression::CaseInsensitiveOption);
   QList<QFileInfo> pictures;
   for (auto it = reference.globalMatch(html); it.hasNext();) {
-    const QFileInfo file(QUrl(it.next().captured(1)).toLocalFile());
-    if (!file.exists())
-      throw std::runtime_error(("Das Bild " + file.absoluteFilePath() + " wurde nicht gefunden.").toStdString());
+    const QString address = it.next().captured(1);
+    const QFileInfo file(QUrl(address).toLocalFile());
+    if (!file.exists()) {
+      UIStuff::gMessage(QStringLiteral("Das Bild ") + address +
+                        QStringLiteral(" konnte nicht gefunden werden, bitte ersetzen Sie das Bild."));
+      throw InlineAttachmentNotFoundException(address);
+    }
+    if (!allowed.contains(file.absoluteFilePath())) {
+      UIStuff::gMessage(QStringLiteral("Das Bild ") + address +
+                        QStringLiteral(" wurde nicht zum Mitschicken ausgewählt und wird nicht versendet. Bitte fügen "
+                                       "Sie es über den Bilddialog neu ein oder hängen Sie es als Bild an die Vorlage "
+                                       "an."));
+      throw InlineAttachmentNotFoundException(address);
+    }
     if (!pictures.contains(file))
       pictures << file;
   }
   return pictures;
-}
-
-QString customerB64()
-{
-  const std::shared_ptr<cRecordSet> rows =
-    DB::DB_Select(QStringLiteral("Select * from f_personen_get_current_rv_customers_name()"));
-  const QString name = rows && !rows->isEOF() ? rows->stringValue(1) : QString();
-  return QString::fromLatin1(name.toUtf8().toBase64());
 }
 
 }  // namespace
@@ -70,11 +73,7 @@ void winEmailTemplate::setMailClientReportSeconds(double seconds) { gReportSecon
 QStringList winEmailTemplate::loadAccounts(const QString& mode)
 {
   QString answer;
-  if (mode == kOutlook)
-    answer = AppleScripts::AS_GetAccountsFromMSOutlook({});
-  else if (mode == kEntourage)
-    answer = AppleScripts::AS_GetAccountsFromEntourage({});
-  else if (mode == kAppleMail)
+  if (mode == kDesktopMail)
     answer = AppleScripts::AS_GetAccountsFromMail({});
   // No answer is no account, not one account without a name.
   return answer.isEmpty() ? QStringList() : answer.split(u',');
@@ -91,34 +90,33 @@ std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   request.htmlTemplate = htmlTemplate;
   request.fromName = fromName;
   request.fromAddress = fromAddress;
-  request.track = track;
-  request.personalizedTracking = personalizedTracking;
+  request.tracking = TrackingCode::Links::ForMailing(EmailSending()->Id().getAsInteger(), track, personalizedTracking);
+  request.customerId = CustomerIdText();
+  request.customerName = CustomerNameText();
   for (const auto& attachment : attachments)
     request.attachments << (attachment ? attachment->File() : std::nullopt);
   if (!htmlTemplate.isEmpty())
-    request.inlinePictures = inlinePictures(htmlTemplate);
-  if (track) {
-    request.customerB64 = customerB64();
-    request.sendingId = QString::number(EmailSending()->Id().getAsInteger());
-  }
+    request.inlinePictures = inlinePictures(htmlTemplate, AllowedInlinePictures());
   return MailClientMessage::Build(request, recipient);
 }
 
-bool winEmailTemplate::SaveContactAsSent(const cModelID& partner)
+bool winEmailTemplate::SaveContactAsHandedOver(const cModelID& partner)
 {
   const int row = getRowForContactPartnerModelID(partner);
   const std::shared_ptr<cContact> contact = row >= 0 ? contactOfRow(row) : nullptr;
   // A recipient without a delivery record in the list has nothing to store.
   if (!contact)
     return true;
-  contact->setDateTimeSentOnAt(QDateTime::currentDateTime());
-  const std::shared_ptr<cUnitOfWork> unit = cUnitOfWork::New();
-  unit->registerAsDirty(contact);
+  // A draft is not a mail sent: the record says what happened and keeps any earlier sent time.
   try {
-    return unit->commit(false);
+    if (!contact->MarkHandedOver(QDateTime::currentDateTime()))
+      return false;
   } catch (const std::exception&) {
     return false;
   }
+  if (!contact->HasBeenSentAlready())
+    LB_Contacts()->setCell(row, 3, kHandedOverStatus);
+  return true;
 }
 
 bool winEmailTemplate::SendViaEMailClient(bool testOnly)
@@ -161,20 +159,6 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
   }
   const QString attachmentPaths = paths.join(QStringLiteral("§§§"));
 
-  bool plainTextOnly = false;
-  if (mode == kAppleMail && !attachments.empty()) {
-    const bool asText = UIStuff::gConfirm(
-      QStringLiteral("Leider unterstützt Apple Mail den Versand von HTML-Mails mit Attachments per Skript nicht. Soll "
-                     "die Mail als Text verschickt werden?"),
-      QStringLiteral("Beim Versand von Textmails ist das open tracking nicht möglich. Alle Formatierungen gehen "
-                     "verloren."),
-      false, QStringLiteral("als plain text senden"), QStringLiteral("abbrechen"));
-    if (!asText)
-      return false;
-    // The user chose a text mail: no HTML reaches the script.
-    plainTextOnly = true;
-  }
-
   const QPointer<winEmailTemplate> self(this);
   // The send path's one sheet: it may show "Lade Empfänger" already.
   IF_winProgress* progress = getWinProgress(true, this);
@@ -189,7 +173,7 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
   const QString editorHTML = mEditor ? mEditor->getHTML(true) : QString();
   const QString html = QStringLiteral("<html>\n") + editorHTML + QStringLiteral("\n</html>");
   const QString plainTemplate = cEMailFromExternalClient::HTMLToPlainText(editorHTML);
-  const bool track = !plainTextOnly && control<cCheckBox>(QStringLiteral("cb_track"))->isChecked();
+  const bool track = control<cCheckBox>(QStringLiteral("cb_track"))->isChecked();
   const bool personalize = control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked();
   const QString subject = TF_subject()->text();
   const QString sender = TF_Senderadresse()->text();
@@ -208,23 +192,16 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
         break;
       progress->Update(index, QStringLiteral("Versende..."));
       const std::unique_ptr<EmailMessageTD> message = CreateMessageForEmailClient(
-        subject, plainTemplate, plainTextOnly ? QString() : html, fromName, sender, partner, track,
+        subject, plainTemplate, html, fromName, sender, partner, track,
         mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize);
-      const QString messageHTML = plainTextOnly ? QString() : message->CustomizedHTML();
+      const QString messageHTML = message->CustomizedHTML();
       // The plain-text form holds its body quoted-printable for the source; the script gets the text.
       const QString messagePlain = partner->RenderTemplatePlainText(plainTemplate);
       const std::shared_ptr<cEMailAddress> address = partner->getEmailAddress();
       const QString to = address ? address->stringValue(false) : QString();
-      QVariantList parameters{messagePlain, messageHTML, subject, partner->Name(), to, account, attachmentPaths, false};
-      QString answer;
-      if (mode == kOutlook) {
-        answer = AppleScripts::AS_Outlook_Send(parameters);
-      } else if (mode == kEntourage) {
-        answer = AppleScripts::AS_Entourage_Send(parameters);
-      } else if (mode == kAppleMail) {
-        parameters.prepend(sender);
-        answer = AppleScripts::AS_Mail_Send(parameters);
-      }
+      const QVariantList parameters{sender, messagePlain, messageHTML,     subject, partner->Name(),
+                                    to,     account,      attachmentPaths, false};
+      const QString answer = mode == kDesktopMail ? AppleScripts::AS_Mail_Send(parameters) : QString();
       if (!self)
         return false;
       if (answer.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0) {
@@ -234,7 +211,7 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
                           QString(), QStringLiteral("Ok"));
         continue;
       }
-      if (!isTest && !SaveContactAsSent(partner->ModelId(true)))
+      if (!isTest && !SaveContactAsHandedOver(partner->ModelId(true)))
         UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() + QStringLiteral(" nicht speichern."),
                           QString(), QStringLiteral("Ok"));
     }
@@ -244,16 +221,19 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
   }
 
   if (failures > 0 && isTest) {
-    mMailClientReport = QStringLiteral("Beim Versand der Testmail trat ein Problem auf.");
+    mMailClientReport = QStringLiteral("Die Testmail konnte nicht an das Mailprogramm übergeben werden.");
     progress->Update(1, mMailClientReport);
   } else if (failures > 0) {
-    mMailClientReport = QString::number(failures) + QStringLiteral(" E-Mails wurden nicht versendet.");
+    mMailClientReport =
+      QString::number(failures) + QStringLiteral(" E-Mails wurden nicht an das Mailprogramm übergeben.");
     progress->Update(index, mMailClientReport);
   } else if (isTest) {
-    mMailClientReport = QStringLiteral("Die Testmail wurde erfolgreich versendet.");
+    mMailClientReport = QStringLiteral("Die Testmail wurde an das Mailprogramm übergeben.");
     progress->Update(1, mMailClientReport);
   } else {
-    mMailClientReport = QStringLiteral("Die Versand wurde erfolgreich abgeschlossen.");
+    // Drafts: the mail program sends them, not we.
+    mMailClientReport = QString::number(index) +
+                        QStringLiteral(" E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.");
     progress->Update(index, mMailClientReport);
   }
   // An abort reads as what it was, with the counts.

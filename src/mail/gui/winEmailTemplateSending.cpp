@@ -7,30 +7,37 @@
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
+#include "mail/DeliveryStamps.h"
 #include "mail/InlineAttachmentNotFoundException.h"
+#include "mail/PersonalMessage.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/cEmailSendThread.h"
 #include "model/addresses/cEMailAddress.h"
+#include "model/contactpartners/TemplatePlaceholders.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "settings/cCurUser.h"
 #include "settings/cSMTPServer.h"
+#include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cModelPopup.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/winSheetProgress.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace {
 
 const QString kSent = QStringLiteral("versendet");
+const QString kContacts = QStringLiteral("contacts");
 const QString kOk = QStringLiteral("Ok");
 
 void tell(const QString& message) { UIStuff::gMessage(message, QString(), kOk); }
@@ -152,6 +159,73 @@ bool winEmailTemplate::checkAttachments()
   return true;
 }
 
+QStringList winEmailTemplate::AllowedInlinePictures() const
+{
+  QStringList allowed;
+  if (mEditor)
+    for (const QString& file : mEditor->ChosenPictures())
+      allowed << QFileInfo(file).absoluteFilePath();
+  if (mEmailTemplate)
+    for (const cEmailTemplate::AttachmentPtr& attachment : mEmailTemplate->ImageAttachments())
+      if (attachment && attachment->HeldFile())
+        allowed << attachment->HeldFile()->absoluteFilePath();
+  return allowed;
+}
+
+QString winEmailTemplate::CustomerIdText() const
+{
+  const std::optional<cModelID> customer = control<cModelPopup>(QStringLiteral("pu_customer"))->ModelId(-2);
+  return customer && customer->getIDAsInteger() != 0 ? QString::number(customer->getIDAsInteger())
+                                                     : QStringLiteral("NULL");
+}
+
+QString winEmailTemplate::CustomerNameText() const
+{
+  return control<cModelPopup>(QStringLiteral("pu_customer"))->currentText();
+}
+
+bool winEmailTemplate::checkPlaceholders(const std::shared_ptr<cContactPartnerSelection>& recipients)
+{
+  const QString html = mEditor ? mEditor->getHTML(true) : QString();
+  const QString customerId = CustomerIdText();
+  const QString customerName = CustomerNameText();
+  const auto unfilledFor = [&](cContactPartner& recipient) {
+    return TemplatePlaceholders::Unfilled(
+      PersonalMessage::FillInCustomer(recipient.RenderTemplateHTML(html), customerId, customerName));
+  };
+  // Only the address parts depend on the recipient (they need a stored house address); any other
+  // placeholder left shows with the first recipient already.
+  static const QRegularExpression addressPart(QStringLiteral("<(Straße|PLZ|Ort|Land)>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  const QStringList inTemplate = TemplatePlaceholders::Unfilled(html);
+  const bool perRecipient = inTemplate.indexOf(addressPart) >= 0;
+  const qint64 count = recipients ? recipients->Count() : 0;
+  for (qint64 i = 0; i < count; ++i) {
+    const std::shared_ptr<cContactPartner> recipient = recipients->getContactPartnerForIndex(i);
+    if (!recipient)
+      continue;
+    const QStringList unfilled = unfilledFor(*recipient);
+    if (!unfilled.isEmpty()) {
+      const int row = getRowForContactPartnerModelID(recipient->ModelId(true));
+      if (row >= 0) {
+        LB_Contacts()->setListIndex(row);
+        LB_Contacts()->setScrollPosition(row);
+      }
+      tell(QStringLiteral("Der Platzhalter ") + unfilled.first() + QStringLiteral(" bleibt in der Mail an ") +
+           recipient->Bezeichnung(true) + QStringLiteral(" leer stehen.") + QLatin1Char('\n') +
+           (unfilled.first().indexOf(addressPart) >= 0
+              ? QStringLiteral("Für diesen Empfänger ist keine Postanschrift mit Straße, PLZ und Ort gespeichert. ")
+              : QString()) +
+           QStringLiteral("Bitte ergänzen Sie die Angabe oder entfernen Sie den Platzhalter aus dem Text. Es wurde "
+                          "nichts versendet."));
+      return false;
+    }
+    if (!perRecipient)
+      break;
+  }
+  return true;
+}
+
 int winEmailTemplate::getNumOfRecipientsWhoReceivedThisMailAlready() const
 {
   cModelIDListbox* list = LB_Contacts();
@@ -207,6 +281,8 @@ void winEmailTemplate::TB_winEmailTemplate_Action(const QString& itemName)
     const std::shared_ptr<cCurUser> user = cCurUser::current();
     if (const std::shared_ptr<cContactPartner> partner = user ? user->getAsContactPartner() : nullptr)
       me->AddModel(partner);
+    if (!checkPlaceholders(me))
+      return;
     sendNow(me, true);
   } else if (is("TI_Save")) {
     if (!isSubjectSupplied(true) || !senderLooksOkay(true))
@@ -233,8 +309,14 @@ void winEmailTemplate::saveAndSendNow()
     }
     if (!checkEmailAddresses())
       return;
+    auto everyRow = std::make_shared<cContactPartnerSelection>();
+    for (int row = 0; row < LB_Contacts()->ListCount(); ++row)
+      if (const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row))
+        everyRow->AddModel(partner);
+    if (!checkPlaceholders(everyRow))
+      return;
     if (control<QWidget>(QStringLiteral("cb_checkForUnsubscribers"))->property("checked").toBool() &&
-        !checkForUnsubscribers(false))
+        !unsubscribersAllowSending())
       return;
     // Checked before anything is saved: without a server nothing could be sent.
     const bool viaServer = SendMode().contains(QStringLiteral("Mailserver"), Qt::CaseInsensitive);
@@ -246,11 +328,19 @@ void winEmailTemplate::saveAndSendNow()
     }
     const std::shared_ptr<cEMailSending> sending = EmailSending();
     const QPointer<winEmailTemplate> alive(this);
+    // Sent times an earlier send could not store go in first; those that still cannot are named.
+    DeliveryStamps::instance().WriteNow();
+    const QStringList unstamped = unstampedRecipients();
+    const QString uncertain =
+      unstamped.isEmpty()
+        ? QString()
+        : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten): ") +
+            unstamped.join(QStringLiteral(", "));
     if (AllRecipientsReceivedMailAready()) {
       const bool again =
         UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
                                          "Wollen Sie sie wirklich noch einmal versenden?"),
-                          QString(), false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
+                          uncertain, false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
       if (!alive || !again)
         return;
       sending->setSkipAlreadySentOnes(false);
@@ -260,7 +350,7 @@ void winEmailTemplate::saveAndSendNow()
       const bool onlyOthers = UIStuff::gConfirm(
         QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
           QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
-        QString(), true,
+        uncertain, true,
         QStringLiteral("nur an die anderen ") + QString::number(total - received) + QStringLiteral(" versenden"),
         QStringLiteral("erneut an alle versenden"), this);
       if (!alive)
@@ -288,7 +378,28 @@ void winEmailTemplate::saveAndSendNow()
   } catch (const cUserCancelledException&) {
     if (IF_winProgress* progress = getWinProgress(false))
       progress->Close();
+  } catch (const InlineAttachmentNotFoundException&) {
+    // The user has been told which picture it is.
+    if (IF_winProgress* progress = getWinProgress(false))
+      progress->Close();
   }
+}
+
+QStringList winEmailTemplate::unstampedRecipients()
+{
+  QStringList names;
+  const QList<DeliveryStamps::Stamp> pending = DeliveryStamps::instance().Pending();
+  if (pending.isEmpty())
+    return names;
+  cModelIDListbox* list = LB_Contacts();
+  for (int row = 0; row < list->ListCount(); ++row) {
+    std::shared_ptr<cContact> contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, kContacts));
+    if (!contact)
+      contact = contactOfRow(row);
+    if (contact && DeliveryStamps::instance().IsPending(contact->Id().getAsInteger()))
+      names << list->Cell(row, 0);
+  }
+  return names;
 }
 
 std::shared_ptr<cSMTPServer> winEmailTemplate::SMTPServer()

@@ -31,11 +31,41 @@ winEmailTemplate::UnsubscriberFetch& unsubscriberFetch()
 
 void winEmailTemplate::setUnsubscriberFetch(UnsubscriberFetch fetch) { unsubscriberFetch() = std::move(fetch); }
 
+QString winEmailTemplate::fetchUnsubscribers() { return unsubscriberFetch() ? unsubscriberFetch()() : QString(); }
+
 bool winEmailTemplate::checkForUnsubscribers(bool showMessage)
 {
-  if (unsubscriberFetch())
-    unsubscriberFetch()();
+  const QString failed = fetchUnsubscribers();
+  if (!failed.isEmpty())
+    UIStuff::gMessage(QStringLiteral("Es gab ein Problem bei der Überprüfung der Unsubscriber. ") + failed +
+                      QStringLiteral(" Geprüft wird gegen die bereits übernommenen Abmeldungen."));
+  if (markUnsubscribers() > 0)
+    return false;
+  if (showMessage)
+    UIStuff::gMessage(QStringLiteral(
+      "Für den ausgewählten Kunden wurden in der Empfängerliste keine Unsubscribers gefunden. Alles gut!"));
+  return true;
+}
 
+bool winEmailTemplate::unsubscribersAllowSending()
+{
+  const QString failed = fetchUnsubscribers();
+  if (markUnsubscribers() > 0)
+    return false;
+  if (failed.isEmpty())
+    return true;
+  // Mailing somebody who unsubscribed goes against a declared wish, with legal weight: the
+  // question keeps the mail back unless the user decides otherwise.
+  return UIStuff::gConfirmDestruction(
+    QStringLiteral("Die Unsubscriber konnten nicht vollständig geprüft werden: ") + failed,
+    QStringLiteral("Wer sich seit der letzten Prüfung über den Abmeldelink ausgetragen hat, bekäme die Mail trotzdem. "
+                   "Das widerspricht seinem erklärten Willen und kann rechtliche Folgen haben. Geprüft wurde nur gegen "
+                   "die bereits übernommenen Abmeldungen."),
+    false, QStringLiteral("Trotzdem senden"), QStringLiteral("Nicht senden"), this);
+}
+
+int winEmailTemplate::markUnsubscribers()
+{
   cModelIDListbox* list = LB_Contacts();
   QStringList addresses;
   QHash<QString, QList<int>> rowsOfAddress;
@@ -65,18 +95,13 @@ bool winEmailTemplate::checkForUnsubscribers(bool showMessage)
   for (int row = 0; row < list->ListCount(); ++row)
     if (list->Selected(row))
       ++marked;
-  if (marked > 0) {
+  if (marked > 0)
     UIStuff::gMessage(QString::number(marked) +
                       QStringLiteral(" Empfänger haben sich für den ausgewählten Kunden ausgetragen, sie sind in der "
                                      "Empfängerliste markiert (Status ist \"unsubscribed\"). Bitte vor dem Versand "
                                      "aus Empfängerliste oder der Unsubscriberliste für den ausgewählten Kunden "
                                      "löschen."));
-    return false;
-  }
-  if (showMessage)
-    UIStuff::gMessage(QStringLiteral(
-      "Für den ausgewählten Kunden wurden in der Empfängerliste keine Unsubscribers gefunden. Alles gut!"));
-  return true;
+  return marked;
 }
 
 // The check before sending collects no personal data: ticking it needs no privacy notice.

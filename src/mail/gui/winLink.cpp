@@ -68,8 +68,11 @@ void winLink::TF_URL_TextChange()
 {
   // Without a mailing (the signature) there is nothing a click could be counted for, and without
   // the tracking host no redirect to count it; a box already ticked can always be unticked.
-  cb_track->setEnabled(cb_track->isChecked() ||
-                       (!TF_URL->text().isEmpty() && mCampaignID.has_value() && !TrackingCode::WebHost().isEmpty()));
+  const bool trackable = mCampaignID.has_value() && TrackingCode::Available();
+  cb_track->setEnabled(cb_track->isChecked() || (!TF_URL->text().isEmpty() && trackable));
+  cb_track->setToolTip(!mCampaignID ? QStringLiteral("Klicks werden nur in Mails einer Versandaktion registriert.")
+                       : !trackable ? TrackingCode::UnavailableText()
+                                    : QString());
 }
 
 void winLink::setHeight(int designHeight)

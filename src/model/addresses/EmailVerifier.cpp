@@ -113,6 +113,23 @@ bool isDottedQuad(QStringView text)
   return true;
 }
 
+// RFC 5321 is stricter than the address parser: "::" stands for at least two groups, so beside it
+// at most six groups (four before an IPv4 end) may be written.
+bool fitsRfc5321Groups(QStringView text)
+{
+  const qsizetype gap = text.indexOf(QStringView(u"::"));
+  if (gap < 0)
+    return true;
+  const bool v4End = text.contains(u'.');
+  qsizetype groups = 0;
+  for (const QStringView part : {text.left(gap), text.mid(gap + 2)})
+    if (!part.isEmpty())
+      groups += part.count(u':') + 1;
+  if (v4End)
+    --groups;  // the IPv4 end is counted as a part, not a group
+  return groups <= (v4End ? 4 : 6);
+}
+
 // [192.0.2.1] or [IPv6:2001:db8::1] (RFC 5321 4.1.3).
 int verifyAddressLiteral(QStringView domain)
 {
@@ -127,7 +144,7 @@ int verifyAddressLiteral(QStringView domain)
     for (const QChar c : text)
       if (!QStringView(u"0123456789abcdefABCDEF:.").contains(c))
         return kInvalidDomainCharacter;
-    return IpAddress::IsIPv6(text) ? kOk : kInvalidDomainCharacter;
+    return IpAddress::IsIPv6(text) && fitsRfc5321Groups(text) ? kOk : kInvalidDomainCharacter;
   }
   return isDottedQuad(inner) ? kOk : kInvalidDomainCharacter;
 }

@@ -4,12 +4,15 @@
 
 #include <QStringList>
 
+bool cAdresse::IsGermanCountry(const QString& country)
+{
+  static const QStringList kGermanForms{QStringLiteral("D"), QStringLiteral("BRD"), QStringLiteral("D-"),
+                                        QStringLiteral("Deutschland")};
+  return StringExtensions::IsAnyOf(country.trimmed(), kGermanForms);
+}
+
 bool cAdresse::IsNonGermanAddress() const
 {
   const QString country = mCountry.trimmed();
-  if (country.isEmpty())
-    return false;
-  static const QStringList kGermanForms{QStringLiteral("D"), QStringLiteral("BRD"), QStringLiteral("D-"),
-                                        QStringLiteral("Deutschland")};
-  return !StringExtensions::IsAnyOf(country, kGermanForms);
+  return !country.isEmpty() && !IsGermanCountry(country);
 }

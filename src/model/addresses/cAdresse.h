@@ -24,6 +24,8 @@ public:
   // False for an address without country and for the German forms "D", "BRD", "D-" and
   // "Deutschland" (blanks around them and letter case do not matter); true for anything else.
   bool IsNonGermanAddress() const;
+  // True for the German forms "D", "BRD", "D-" and "Deutschland", blanks and letter case aside.
+  static bool IsGermanCountry(const QString& country);
   // 0 when the two addresses are equal, -1 when not; never an order.
   int Operator_Compare(const cAdresse* other) const { return evOperatorCompare(other); }
   QString getOrt() const { return evGetOrt(); }

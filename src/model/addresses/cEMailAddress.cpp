@@ -66,6 +66,16 @@ bool cEMailAddress::looksValid() const { return check() == EmailVerifier::kOk; }
 
 QString cEMailAddress::CheckResult() const { return EmailVerifier::CheckResultText(check()); }
 
+QString cEMailAddress::Problem() const
+{
+  if (IsNullEMailAddress() || looksValid())
+    return QString();
+  QString reason = CheckResult();
+  if (!reason.endsWith(QLatin1Char('.')))
+    reason += QLatin1Char('.');
+  return QStringLiteral("Die E-Mail-Adresse „%1“ ist ungültig: %2").arg(mEMailAddress, reason);
+}
+
 QString cEMailAddress::stringValue(bool withLabel) const
 {
   return withLabel ? mEMailAddress + QStringLiteral(" (") + mLabel + u')' : mEMailAddress;

@@ -38,6 +38,8 @@ public:
   bool looksValid() const;
   // "Ok" or the German text of the fault the check found.
   QString CheckResult() const;
+  // Why the address cannot be stored, as a German sentence naming it; empty when it passes.
+  QString Problem() const;
 
   // The record that carries this address (a person, job or company unit), loaded afresh past
   // the model cache: the one record the server finds, or the one the user picks among several

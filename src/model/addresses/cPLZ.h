@@ -15,6 +15,11 @@ public:
   // An empty country asks nothing. Database failures pass to the caller.
   QStringList getOrtAndRegion() const;
 
+  // Why the postcode cannot be stored, as a German sentence; empty when it can. A German postcode
+  // (the country "Deutschland" or one of its short forms) has five digits; other countries' forms
+  // are taken as they are, and so is no postcode.
+  static QString Problem(const QString& plz, const QString& country);
+
 private:
   QString mPlz;
   QString mCountry;

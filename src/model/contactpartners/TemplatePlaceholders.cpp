@@ -2,10 +2,12 @@
 
 #include "cContactPartner.h"
 #include "foundation/StringExtensions.h"
+#include "foundation/TrackingCodes.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/addresses/cHouseAddress.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -380,14 +382,39 @@ bool couldMakeAPlaceholder(QStringView value, const Steps& steps)
   return false;
 }
 
+// Every placeholder name, as a pattern (the "ß" of "Straße" in each form it can take), with the
+// opening and closing marks it may stand between.
+const QRegularExpression& anyFormOfAPlaceholder()
+{
+  static const QRegularExpression pattern(
+    QStringLiteral("(<|&lt;|&#0*60;|&#x0*3c;|%3c)"
+                   "(Briefanrede|bezeichnungb64|bezeichnung|modelidb64|Adressanrede|Nachname|Name|Vorname|Telefon|"
+                   "Fax|Anschrift|E-MailadresseB64|E-Mailadresse|Firma|PLZ|Ort|Land|companies_id|companiesname|"
+                   "(Stra(ß|&szlig;|&#0*223;|&#x0*df;|%c3%9f)e))"
+                   "(>|&gt;|&#0*62;|&#x0*3e;|%3e)"),
+    QRegularExpression::CaseInsensitiveOption);
+  return pattern;
+}
+
+// The placeholders that have an escaped step only.
+bool escapedOnly(QStringView name)
+{
+  for (const QStringView only :
+       {QStringView(u"bezeichnungb64"), QStringView(u"bezeichnung"), QStringView(u"modelidb64"),
+        QStringView(u"E-MailadresseB64"), QStringView(u"companies_id"), QStringView(u"companiesname")})
+    if (name.compare(only, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 // The running thread's last template of each kind, so that a mailing rendered one recipient at a
 // time searches its template once.
 const Template& compiledFor(const QString& text, Template::Kind kind)
 {
   thread_local std::optional<Template> html, plain;
   std::optional<Template>& kept = kind == Template::Kind::HTML ? html : plain;
-  const bool same = kept && kept->Text().size() == text.size() &&
-                    (kept->Text().constData() == text.constData() || kept->Text() == text);
+  const bool same = kept && kept->Source().size() == text.size() &&
+                    (kept->Source().constData() == text.constData() || kept->Source() == text);
   if (!same)
     kept.emplace(text, kind);
   return *kept;
@@ -403,12 +430,53 @@ QStringList SupportedFieldNames()
           QStringLiteral("<PLZ>"),         QStringLiteral("<Ort>"),           QStringLiteral("<Land>")};
 }
 
-QString LinkBase64(const QString& value)
+QString Canonical(const QString& html)
 {
-  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(value.toUtf8().toBase64())));
+  QString out;
+  qsizetype from = 0;
+  for (auto it = anyFormOfAPlaceholder().globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString open = m.captured(1);
+    const QString close = m.captured(5);
+    const bool bare = open == u"<" && close == u">";
+    const bool escaped =
+      open.compare(u"&lt;", Qt::CaseInsensitive) == 0 && close.compare(u"&gt;", Qt::CaseInsensitive) == 0;
+    const bool street = !m.captured(3).isEmpty();
+    const QString sharpS = m.captured(4);
+    const QString name = street ? QStringLiteral("Straße") : m.captured(2);
+    // The forms the steps know: "&lt;Straße&gt;", "&lt;Stra&szlig;e&gt;" and "<Straße>" among them.
+    const bool known = street ? (escaped && (sharpS == u"ß" || sharpS.compare(u"&szlig;", Qt::CaseInsensitive) == 0)) ||
+                                  (bare && sharpS == u"ß")
+                              : escaped || (bare && !escapedOnly(name));
+    if (known)
+      continue;
+    out += QStringView(html).mid(from, m.capturedStart() - from);
+    out += QStringLiteral("&lt;") + name + QStringLiteral("&gt;");
+    from = m.capturedEnd();
+  }
+  if (from == 0)
+    return html;
+  out += QStringView(html).mid(from);
+  return out;
 }
 
-Template::Template(const QString& text, Kind kind) : mText(text), mKind(kind)
+QStringList Unfilled(const QString& html)
+{
+  QStringList names;
+  for (auto it = anyFormOfAPlaceholder().globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QString name =
+      QLatin1Char('<') + (m.captured(3).isEmpty() ? m.captured(2) : QStringLiteral("Straße")) + QLatin1Char('>');
+    if (!names.contains(name, Qt::CaseInsensitive))
+      names << name;
+  }
+  return names;
+}
+
+QString LinkBase64(const QString& value) { return TrackingCodes::Part(value); }
+
+Template::Template(const QString& text, Kind kind)
+  : mSource(text), mText(kind == Kind::HTML ? Canonical(text) : text), mKind(kind)
 {
   const Steps steps = stepsOf(kind);
   std::vector<bool> used(size_t(steps.count), false);
@@ -502,7 +570,7 @@ QString RenderPlainText(cContactPartner& recipient, const QString& templateText)
 QString RenderHTMLStepByStep(cContactPartner& recipient, const QString& templateText)
 {
   RecipientValues values(recipient);
-  return htmlStepByStep(values, templateText);
+  return htmlStepByStep(values, Canonical(templateText));
 }
 
 QString RenderPlainTextStepByStep(cContactPartner& recipient, const QString& templateText)

@@ -16,6 +16,17 @@ namespace TemplatePlaceholders {
 // The placeholders offered to the user, in the order of the offer.
 QStringList SupportedFieldNames();
 
+// The HTML text with every placeholder in a form the steps know: the editor writes "&lt;" back as
+// "<" inside an attribute, and an address may hold it percent-encoded or as a numeric reference.
+// The escaped form ("&lt;Name&gt;") and the bare one ("<Name>") stay as they are, except for the
+// placeholders that only have an escaped step (the link parts and the client company's), whose
+// bare form becomes the escaped one.
+QString Canonical(const QString& html);
+
+// The placeholders left in an HTML text, in any of those forms, each once in the order found and
+// named in its bare form ("<Straße>"); the client company's included.
+QStringList Unfilled(const QString& html);
+
 // The HTML body for the recipient: every occurrence of every placeholder replaced. Every value is
 // HTML-escaped, whichever form its placeholder has, so that contact data can never become markup
 // or a link in a mail; the Base64 forms feed tracking and unsubscribe links. The address parts
@@ -40,7 +51,8 @@ public:
   Template(const QString& text, Kind kind);
 
   QString Render(cContactPartner& recipient) const;
-  const QString& Text() const { return mText; }
+  // The text as given; what is rendered is its Canonical form.
+  const QString& Source() const { return mSource; }
   Kind kind() const { return mKind; }
 
 private:
@@ -51,6 +63,7 @@ private:
     qsizetype length;
     int step;
   };
+  QString mSource;
   QString mText;
   Kind mKind;
   std::vector<Slot> mSlots;

@@ -11,6 +11,7 @@
 #include "db/cRecordSet.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
+#include "foundation/cInputRefusedException.h"
 #include "foundation/cUserPermissionViolationException.h"
 #include "model/addresses/AddressLines.h"
 #include "model/addresses/AdressenPrefMode.h"
@@ -39,10 +40,7 @@ QString replaceFirst(const QString& text, const QString& placeholder, const QStr
   return at < 0 ? result : result.replace(at, placeholder.size(), value);
 }
 
-QString invalidEMailText(const cEMailAddress& address)
-{
-  return QStringLiteral("Die E-Mail-Adresse „%1“ ist ungültig: %2").arg(address.stringValue(), address.CheckResult());
-}
+QString invalidEMailText(const cEMailAddress& address) { return address.Problem(); }
 
 }  // namespace
 
@@ -146,7 +144,8 @@ void cContactPartner::setEMailAddress(const QString& text)
 
 bool cContactPartner::IsEMailAddressSaveable(const std::shared_ptr<cEMailAddress>& address, bool tellUser)
 {
-  if (!address || address->IsNullEMailAddress() || address->looksValid())
+  // An empty text is no address, whichever value stands for it.
+  if (!address || address->IsNullEMailAddress() || address->stringValue().isEmpty() || address->looksValid())
     return true;
   if (tellUser)
     UIStuff::gMessage(invalidEMailText(*address) +
@@ -157,7 +156,7 @@ bool cContactPartner::IsEMailAddressSaveable(const std::shared_ptr<cEMailAddress
 cField cContactPartner::EMailAddressField(const QString& column, const std::shared_ptr<cEMailAddress>& address)
 {
   if (!IsEMailAddressSaveable(address, false))
-    throw RuntimeException(invalidEMailText(*address) + QStringLiteral(" Der Datensatz wurde nicht gesichert."));
+    throw cInputRefusedException(invalidEMailText(*address) + QStringLiteral(" Der Datensatz wurde nicht gesichert."));
   return cField::Text(column, address ? address->stringValue() : QString());
 }
 
@@ -525,6 +524,8 @@ std::shared_ptr<AddressBookPerson> cContactPartner::getAsAddressbookEntry(
     parts.insert(AddressBook::kABAddressStreetKey, address->street());
     parts.insert(AddressBook::kABAddressCityKey, address->City());
     parts.insert(AddressBook::kABAddressZIPKey, address->PLZ());
+    parts.insert(AddressBook::kABAddressStateKey, address->region());
+    parts.insert(AddressBook::kABAddressCountryKey, address->country());
     addresses.addValue(parts, label);
   };
   addAddress(getHouseAddressPrivate(), AddressBook::kABAddressHomeLabel);

@@ -54,7 +54,7 @@ cMailMergeTask::cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& 
     mWP(std::move(progress))
 {
   if (mOutputParent.isEmpty())
-    mOutputParent = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    mOutputParent = DefaultOutputParent();
   mTemplateName = FolderItemExtensions::NameOfFolderItemWithoutExtension(QFileInfo(mTemplate).fileName());
   mFolderContainingDocs = QDir(mOutputParent).filePath(mTemplateName);
   if (mCP) {
@@ -77,6 +77,25 @@ cMailMergeTask::~cMailMergeTask() { KillAndWait(); }
 
 cMailMergeTask* cMailMergeTask::Running() { return running().data(); }
 
+QString cMailMergeTask::DefaultOutputParent()
+{
+  // Both as the desktop defines them (user-dirs.dirs); a desktop without a desktop folder has
+  // its documents folder still.
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+    return desktop;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString cMailMergeTask::TemplateFieldsNote()
+{
+  return QStringLiteral(
+    "Die Vorlage kann die Felder «Anschrift» (die Anschrift eines Empfängers; so viele "
+    "«Anschrift», so viele Empfänger je Brief) und «Briefanrede» (die Briefanrede des "
+    "Empfängers) enthalten. «Anschrift» muss mindestens einmal vorkommen.");
+}
+
 bool cMailMergeTask::StartDetached(cMailMergeTask* task)
 {
   if (running()) {
@@ -97,6 +116,7 @@ QString cMailMergeTask::AskForTemplate(QWidget* parent)
   request.mode = UserInterfaceService::FileMode::Open;
   request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
   request.nameFilters = QStringList{QStringLiteral("Word-Dokument (*.docx)")};
+  request.note = TemplateFieldsNote();
   request.parent = parent;
   return UserInterfaceService::current()->chooseFile(request);
 }
@@ -119,10 +139,24 @@ void cMailMergeTask::createSerienBrief()
   QFile file(mTemplate);
   if (!file.open(QIODevice::ReadOnly))
     return fail(QStringLiteral("Die Serienbrief-Vorlage ") + mTemplate + QStringLiteral(" kann nicht gelesen werden."));
-  const std::optional<WordDocument> original = WordDocument::OpenData(file.readAll());
+  const QByteArray bytes = file.read(WordDocument::kMaxBytes + 1);
   file.close();
+  const QString templateFile = QFileInfo(mTemplate).fileName();
+  const QString tooLarge =
+    QStringLiteral(
+      "Die Serienbrief-Vorlage %1 ist zu groß: ausgepackt mehr als %2 MiB in einem Teil oder %3 MiB "
+      "insgesamt. Sie wird nicht verwendet.")
+      .arg(templateFile)
+      .arg(WordDocument::kMaxPartBytes >> 20)
+      .arg(WordDocument::kMaxBytes >> 20);
+  if (bytes.size() > WordDocument::kMaxBytes)
+    return fail(tooLarge);
+  WordDocument::OpenFailure failure = WordDocument::OpenFailure::NoDocument;
+  const std::optional<WordDocument> original = WordDocument::OpenData(bytes, &failure);
+  if (!original && failure == WordDocument::OpenFailure::TooLarge)
+    return fail(tooLarge);
   if (!original)
-    return fail(QStringLiteral("Die Serienbrief-Vorlage ") + QFileInfo(mTemplate).fileName() +
+    return fail(QStringLiteral("Die Serienbrief-Vorlage ") + templateFile +
                 QStringLiteral(" ist kein Word-Dokument (.docx)."));
   const int fields = original->CountTag(kAnschrift);
   // Without an address field there is no number of recipients per letter: refused before
@@ -197,10 +231,19 @@ void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
   } else if (values.contains(QStringLiteral("finished"))) {
     DesktopLauncher::current()->revealFile(mFolderContainingDocs);
     mWP.reset();
+    // Not every desktop shows the folder: the message says where the letters are.
+    UIStuff::gMessage(FinishedMessage(mCurProgress, mFolderContainingDocs), QString(), QStringLiteral("Ok"));
     askForContacts();
     cleanUp();
     Q_EMIT ended();
   }
+}
+
+QString cMailMergeTask::FinishedMessage(int letters, const QString& folder)
+{
+  const QString shown = QDir::toNativeSeparators(folder);
+  return letters == 1 ? QStringLiteral("Der Serienbrief liegt im Ordner „%1“.").arg(shown)
+                      : QStringLiteral("Die %1 Serienbriefe liegen im Ordner „%2“.").arg(letters).arg(shown);
 }
 
 void cMailMergeTask::askForContacts()

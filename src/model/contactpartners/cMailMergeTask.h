@@ -15,7 +15,7 @@ class QWidget;
 
 // Serial letters: from a Word template and a recipient set, one .docx per recipient (or per group
 // of recipients when the template has several «Anschrift» fields) in a folder named like the
-// template on the Desktop. Each «Anschrift» gets one recipient's postal address block. With one
+// template on the desktop (DefaultOutputParent). Each «Anschrift» gets one recipient's postal address block. With one
 // «Anschrift» every «Briefanrede» gets the recipient's salutation; with several, the fields
 // «Briefanrede» are shared out in order like the addresses, so each recipient's block greets that
 // recipient (when their number is no multiple of the addresses', the first recipient's fills all). Existing documents
@@ -23,8 +23,8 @@ class QWidget;
 //
 // What the documents need of the recipients is read on the main thread when the task is made,
 // so the worker touches no record; it only writes files and reports progress. When the letters
-// are done the folder is shown and the user is asked whether contact-history entries ("Serienbrief
-// <template>", type 7) are to be made for the recipients.
+// are done the folder is shown, a message names it, and the user is asked whether contact-history
+// entries ("Serienbrief <template>", type 7) are to be made for the recipients.
 class cMailMergeTask : public Task
 {
   Q_OBJECT
@@ -37,7 +37,7 @@ public:
     QString salutation;
   };
 
-  // outputParent: where the template's folder goes; empty for the user's Desktop.
+  // outputParent: where the template's folder goes; empty for DefaultOutputParent.
   cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& recipients, QString templatePath,
                  std::unique_ptr<UserInterfaceService::Progress> progress, QString outputParent = QString());
   // The letters alone, for recipients already read: no contact-history question follows.
@@ -52,9 +52,15 @@ public:
   // False, with the task deleted and the user told, while another merge runs.
   static bool StartDetached(cMailMergeTask* task);
 
-  // Asks for the Word template ("Lokalisieren Sie die Serienbrief-Vorlage.", .docx only); empty
-  // when the user cancelled.
+  // Asks for the Word template ("Lokalisieren Sie die Serienbrief-Vorlage.", .docx only, with the
+  // fields a template may hold beside it); empty when the user cancelled.
   static QString AskForTemplate(QWidget* parent = nullptr);
+  static QString TemplateFieldsNote();
+  // Where the template's folder goes by default: the desktop folder when there is one, else the
+  // documents folder.
+  static QString DefaultOutputParent();
+  // The last word of a merge: how many letters, in which folder.
+  static QString FinishedMessage(int letters, const QString& folder);
 
   // What "Erstellen" does with the new contacts. The default saves them in one unit of work; a
   // window that lets the user complete them first can take their place.

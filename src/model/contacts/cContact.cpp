@@ -6,6 +6,7 @@
 #include "db/cUniTableModelSelection.h"
 #include "foundation/IllegalCastException.h"
 #include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "model/Cacheable.h"
 #include "model/MemberProperties.h"
@@ -163,11 +164,29 @@ void cContact::setCustomersID(const std::optional<cID>& customer) { mCustomers_i
 
 std::optional<cID> cContact::EmailSendingsID() const { return idOrNone(mEmailSendingsID); }
 
+bool cContact::MarkHandedOver(const QDateTime& when)
+{
+  if (!Id().IsValid())
+    return false;
+  // Its own statement: the record's other fields (the sent time above all) stay as they are. Sent
+  // again after a lost connection it sets the same time again.
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
+    QStringLiteral("update contacts set handedovertoclientat = ") +
+    StringExtensions::getAsSQLFriendlyString(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) +
+    QStringLiteral("::timestamp where id = ") + QString::number(Id().getAsInteger()) + QStringLiteral(" returning id"));
+  if (!rows || rows->isEOF())
+    return false;
+  mHandedOverAt = when;
+  return true;
+}
+
 // Reading a row ---------------------------------------------------------------------------------
 
 bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
 {
   mDateTimeSentOnAt = row.dateValue(QStringLiteral("datetimesentonat"));
+  if (row.hasField(QStringLiteral("handedovertoclientat")))
+    mHandedOverAt = row.dateValue(QStringLiteral("handedovertoclientat"));
   setBezeichnung(row.stringValue(QStringLiteral("name")));
   if (row.hasField(QStringLiteral("notiz")))
     mNotiz = row.stringValue(QStringLiteral("notiz"));

@@ -89,6 +89,11 @@ public:
   bool IsEMail() const { return mContactTypeId == kEMail || mContactTypeId == kRelavoEMail; }
   bool IsRelavoEMail() const { return mContactTypeId == kRelavoEMail; }
   bool HasBeenSentAlready() const { return mDateTimeSentOnAt.has_value(); }
+  // When the delivery record's mail was handed to the desktop's mail program as a draft (column
+  // handedovertoclientat, written by MarkHandedOver only); nothing was sent then.
+  std::optional<QDateTime> HandedOverAt() const { return mHandedOverAt; }
+  // Stamps the hand-over on the server at once; false (and nothing kept) when no row took it.
+  bool MarkHandedOver(const QDateTime& when);
 
   // --- sides, resolved on first use and kept
   // The sender's record id: the one set, else the person who recorded the contact.
@@ -125,6 +130,7 @@ private:
   std::optional<cID> VisibleOnlyToPersonToWrite() const;
 
   std::optional<QDateTime> mDateTimeSentOnAt;
+  std::optional<QDateTime> mHandedOverAt;
   qint64 mContactTypeId = 0;
   QString mNotiz;
   bool mInbound = false;

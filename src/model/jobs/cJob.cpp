@@ -254,14 +254,31 @@ std::shared_ptr<cEMailAddress> cJob::getEmailAddressNonManuell()
 
 void cJob::setEmailAddressManuell(const QString& text)
 {
+  const std::shared_ptr<cEMailAddress> replaced = std::move(mEmailaddressManuell);
   mEmailaddressManuell = cEMailAddress::NewInstanceForEMailAddressString(text);
-  if (!mEmailaddressManuell->IsNullEMailAddress())
-    setEMailAddress(mEmailaddressManuell);
+  takeEffectiveEMailAddress(replaced);
 }
 
 void cJob::setEmailAddressNonManuell(const QString& text)
 {
+  const std::shared_ptr<cEMailAddress> replaced = std::move(mEmailaddressNonManuell);
   mEmailaddressNonManuell = cEMailAddress::NewInstanceForEMailAddressString(text);
+  takeEffectiveEMailAddress(replaced);
+}
+
+// One address per job wherever it goes (window, exports, mailings): the typed one, else the one
+// an import wrote, as the mailings take coalesce(emailadresse_manuell, emailadresse). Without
+// either, an address given otherwise (the unit's, for a new job) stays, one just replaced does not.
+void cJob::takeEffectiveEMailAddress(const std::shared_ptr<cEMailAddress>& replaced)
+{
+  for (const std::shared_ptr<cEMailAddress>* address : {&mEmailaddressManuell, &mEmailaddressNonManuell}) {
+    if (*address && !(*address)->IsNullEMailAddress()) {
+      setEMailAddress(*address);
+      return;
+    }
+  }
+  if (replaced && HeldEMailAddress() == replaced)
+    setEMailAddress(std::make_shared<cEMailAddressNULL>());
 }
 
 // Designation and contact-partner answers -------------------------------------------------------
@@ -534,15 +551,13 @@ bool cJob::evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix)
     mNachname = row.stringValue(QStringLiteral("nachname"));
   if (row.hasField(QStringLiteral("vorname")))
     mVorname = row.stringValue(QStringLiteral("vorname"));
-  if (row.hasField(QStringLiteral("emailadresse_manuell"))) {
+  if (row.hasField(QStringLiteral("emailadresse_manuell")))
     mEmailaddressManuell =
       cEMailAddress::NewInstanceForEMailAddressString(row.stringValue(QStringLiteral("emailadresse_manuell")));
-    if (!mEmailaddressManuell->IsNullEMailAddress())
-      setEMailAddress(mEmailaddressManuell);
-  }
   if (row.hasField(QStringLiteral("emailadresse")))
     mEmailaddressNonManuell =
       cEMailAddress::NewInstanceForEMailAddressString(row.stringValue(QStringLiteral("EMailAdresse")));
+  takeEffectiveEMailAddress(nullptr);
   if (row.hasField(QStringLiteral("telefon_manuell")))
     mPhoneManuell = row.stringValue(QStringLiteral("telefon_manuell"));
   if (row.hasField(QStringLiteral("anrede_brief")))

@@ -97,7 +97,8 @@ public:
   // The typed and the taken-over address when present and valid, else a null e-mail address.
   std::shared_ptr<cEMailAddress> getEmailAddressManuell();
   std::shared_ptr<cEMailAddress> getEmailAddressNonManuell();
-  // Empty text stores the null e-mail address; a typed one becomes the effective address.
+  // Empty text stores the null e-mail address. The effective address (EMailAddress) is the typed
+  // one, else the taken-over one.
   void setEmailAddressManuell(const QString& text);
   void setEmailAddressNonManuell(const QString& text);
 
@@ -175,6 +176,8 @@ protected:
   std::shared_ptr<cHouseAddressVirtual> evGetHouseAddressPrivate() override;
 
 private:
+  void takeEffectiveEMailAddress(const std::shared_ptr<cEMailAddress>& replaced);
+
   // "Die <n> Kontakte, <n> Verteilerzugehörigkeiten und <n> Ressorts" of this job.
   QString CountsText();
   // The other person merged into this job's person (declined counts as done).

@@ -28,7 +28,17 @@ std::optional<cvCardSelection> cvCardSelection::NewInstance(const QString& path)
     list.mReadFailures.append(QStringLiteral("Konnte Datei „%1“ nicht lesen.").arg(info.fileName()));
     return list;
   }
-  return FromBytes(file.readAll(), info.fileName());
+  // Read up to one byte past the bound: a size of 0 says nothing about a pipe or a device.
+  const QByteArray bytes = file.read(vCardText::kMaxFileBytes + 1);
+  if (bytes.size() > vCardText::kMaxFileBytes) {
+    cvCardSelection list;
+    list.mReadFailures.append(
+      QStringLiteral("Die Datei „%1“ ist größer als %2 MiB und damit keine vCard-Datei; sie wurde nicht gelesen.")
+        .arg(info.fileName())
+        .arg(vCardText::kMaxFileBytes / (1024 * 1024)));
+    return list;
+  }
+  return FromBytes(bytes, info.fileName());
 }
 
 std::optional<cvCardSelection> cvCardSelection::NewInstanceForFolder(const QString& folder)
@@ -51,7 +61,7 @@ std::optional<cvCardSelection> cvCardSelection::NewInstanceForFolder(const QStri
 cvCardSelection cvCardSelection::FromBytes(const QByteArray& bytes, const QString& fileName)
 {
   cvCardSelection list;
-  const QStringList lines = vCardText::LogicalLines(vCardText::DecodeFile(bytes));
+  const QStringList lines = vCardText::DecodedLines(bytes);
   const QString lineEnd = QString::fromUtf16(vCardText::kLineEnd);
   QStringList cardLines;
   for (const QString& raw : lines) {

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
@@ -152,6 +154,23 @@ void GuiUserInterfaceService::showWindowMessage(const WindowMessage& message)
   ModalDialog::run(window, message.parent);
 }
 
+namespace {
+
+// A line under the dialog's fields that says what the file is to hold.
+void addNote(QFileDialog& dialog, const QString& note)
+{
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (note.isEmpty() || !grid)
+    return;
+  auto* label = new QLabel(note, &dialog);
+  label->setObjectName(QStringLiteral("FileRequestNote"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
+
 QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
 {
   auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
@@ -162,6 +181,7 @@ QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
     setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
   if (!request.acceptCaption.isEmpty())
     dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  addNote(*dialog, request.note);
   QStringList chosen;
   if (ModalDialog::run(dialog, request.parent, [&chosen](QFileDialog& shown) { chosen = shown.selectedFiles(); }) !=
       QDialog::Accepted)
@@ -194,6 +214,7 @@ QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
     dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
   if (!request.suggestedName.isEmpty())
     dialog->selectFile(request.suggestedName);
+  addNote(*dialog, request.note);
   QString chosen;
   if (ModalDialog::run(dialog, request.parent,
                        [&chosen](QFileDialog& shown) { chosen = shown.selectedFiles().value(0); }) != QDialog::Accepted)

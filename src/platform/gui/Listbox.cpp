@@ -391,6 +391,18 @@ void Listbox::setCellTag(int row, int column, const QVariant& tag)
   mModel->setCellTag(row, column, tag);
 }
 
+QString Listbox::CellToolTip(int row, int column) const
+{
+  requireCell(row, column);
+  return rows().cellToolTip(row, column);
+}
+
+void Listbox::setCellToolTip(int row, int column, const QString& text)
+{
+  requireCell(row, column);
+  mModel->setCellToolTip(row, column, text);
+}
+
 void Listbox::InvalidateCell(int row, int column)
 {
   QWidget* area = viewport();

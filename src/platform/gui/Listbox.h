@@ -96,6 +96,9 @@ public:
   void setCellBorderTop(int row, int column, int style);
   QVariant CellTag(int row, int column) const;
   void setCellTag(int row, int column, const QVariant& tag);
+  // The text shown when the pointer rests on the cell (empty: none).
+  QString CellToolTip(int row, int column) const;
+  void setCellToolTip(int row, int column, const QString& text);
   // Redraws the cell; -1 stands for every row or every column.
   void InvalidateCell(int row, int column);
 

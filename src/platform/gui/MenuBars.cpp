@@ -42,7 +42,7 @@ constexpr BarEntry kMainMenuBar[] = {
   {"FileMenu", "UntitledSeparator2", "-", "", true},
   {"FileMenu", "DatensatzvCardImport", "Import ...", "", true, Kind::Menu},
   {"DatensatzvCardImport", "MI_ImportvCard", "aus vCarddatei ...", "", true},
-  {"DatensatzvCardImport", "ImportausContactsapp", "aus Contacts.app...", "", true},
+  {"DatensatzvCardImport", "ImportausContactsapp", "aus dem Adressbuch-Ordner...", "", true},
   {"DatensatzvCardImport", "MI_ImportausDatei", "aus Exceldatei ...", "", true},
   {"FileMenu", "UntitledMenu7", "-", "", false},
   {"FileMenu", "FileQuit", "&Quit", "Cmd+Q", true},

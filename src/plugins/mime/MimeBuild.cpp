@@ -2,6 +2,9 @@
 
 #include <gmime/gmime.h>
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <memory>
 
 namespace MimeBuild {
@@ -22,12 +25,16 @@ using Ref = std::unique_ptr<T, Unref<T>>;
 
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
-// A text part in UTF-8, quoted-printable or base64 as GMime finds best for its content.
+// A text part in UTF-8, quoted-printable or base64 as GMime finds best for its content. The bytes
+// go in as they are: g_mime_text_part_set_text would convert them to the smallest charset that
+// holds them (ISO-8859-1 for German text), and the label must name the bytes' own charset.
 GMimePart* textPart(const char* subtype, const QString& text)
 {
   GMimeTextPart* part = g_mime_text_part_new_with_subtype(subtype);
   const QByteArray bytes = utf8(text);
-  g_mime_text_part_set_text(part, bytes.constData());
+  Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), gsize(bytes.size())));
+  Ref<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+  g_mime_part_set_content(GMIME_PART(part), content.get());
   g_mime_text_part_set_charset(part, "UTF-8");
   g_mime_part_set_content_encoding(
     GMIME_PART(part), g_mime_part_get_best_content_encoding(GMIME_PART(part), GMIME_ENCODING_CONSTRAINT_7BIT));
@@ -72,6 +79,17 @@ void addAddress(GMimeMessage* message, GMimeAddressType type, const MimeAddress&
 
 }  // namespace
 
+QByteArray messageIdDomain(const QString& senderAddress)
+{
+  const qsizetype at = senderAddress.lastIndexOf(QLatin1Char('@'));
+  const QByteArray domain = at < 0 ? QByteArray() : QUrl::toAce(senderAddress.mid(at + 1).trimmed());
+  // Only a plain host name goes into the header; anything else gets a name that is no host.
+  static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9.-]*[A-Za-z0-9])?$"));
+  if (domain.isEmpty() || !host.match(QString::fromLatin1(domain)).hasMatch())
+    return QByteArrayLiteral("relavo.invalid");
+  return domain;
+}
+
 QByteArray Message(const MimeMessageParts& parts)
 {
   Ref<GMimeMessage> message(g_mime_message_new(TRUE));
@@ -83,8 +101,9 @@ QByteArray Message(const MimeMessageParts& parts)
   GDateTime* now = g_date_time_new_now_local();
   g_mime_message_set_date(message.get(), now);
   g_date_time_unref(now);
-  // The host part names no real host: the sending machine's name stays out of the message.
-  char* id = g_mime_utils_generate_message_id("relavo.invalid");
+  // The sender's domain: the sending machine's name stays out of the message, and receivers
+  // that check the id's domain find the sender's.
+  char* id = g_mime_utils_generate_message_id(messageIdDomain(parts.from.address).constData());
   g_mime_message_set_message_id(message.get(), id);
   g_free(id);
 

@@ -110,6 +110,8 @@ public:
     entry.externalAttributes = info.externalAttr;
     entry.permissions = info.getPermissions();
     entry.symbolicLink = info.isSymbolicLink();
+    entry.compressedSize = qint64(info.compressedSize);
+    entry.uncompressedSize = qint64(info.uncompressedSize);
     return true;
   }
 

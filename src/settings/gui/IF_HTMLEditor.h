@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,6 +26,9 @@ public:
   virtual QString getHTML(bool cached) = 0;
   // Answers a picture request: the user picks a picture, which is inserted as a linked picture.
   virtual void handleAddLinkedPictureRequest() = 0;
+  // The local picture files the user chose in the editor's own picture dialog to go with the
+  // mail (absolute paths); an editor without that dialog has none.
+  virtual QStringList ChosenPictures() const { return {}; }
   // Answers a link request: the selected text becomes a link.
   virtual void handleCreateLinkRequest() = 0;
   // Answers a placeholder request ("Felder"): the chosen field is inserted at the cursor. An

@@ -26,4 +26,13 @@ std::optional<QDate> Read(const QString& text)
   return date;
 }
 
+QString Problem(const QString& text)
+{
+  const QString typed = text.trimmed();
+  if (typed.isEmpty() || Read(typed))
+    return QString();
+  return QStringLiteral("„") + typed +
+         QStringLiteral("“ ist kein gültiges Datum. Bitte geben Sie es als TT.MM.JJJJ ein.");
+}
+
 }  // namespace DateText

@@ -85,15 +85,15 @@ ModelBinding::Outcome ModelBinding::Write(const QVariant& value, bool strict)
     Fill();
     return Outcome::Refused;
   }
-  if (!record->ChangeProperty(*property, value)) {
-    if (strict)
-      throw RuntimeException(QStringLiteral("Der Wert passt nicht zur Eigenschaft „%1“.").arg(property->Name()));
-    return Outcome::NotConverted;
-  }
+  const bool converted = record->ChangeProperty(*property, value);
+  if (!converted && strict)
+    throw RuntimeException(QStringLiteral("Der Wert passt nicht zur Eigenschaft „%1“.").arg(property->Name()));
+  // Typed but refused is an unsaved change too: the window asks before it closes, and its save
+  // tells why the text cannot be stored.
   if (IF_DetailWindow* window = DetailWindow())
     if (const std::shared_ptr<cUnitOfWork> unitOfWork = window->UnitOfWork())
       unitOfWork->registerAsDirty(record);
-  return Outcome::Written;
+  return converted ? Outcome::Written : Outcome::NotConverted;
 }
 
 bool ModelBinding::Fill()

@@ -31,7 +31,7 @@ public:
     Written,       // in the record, registered where there is a detail window
     Unbound,       // no record or no such property: only the control changed
     Refused,       // the user may not change the record (told so); the control shows the record again
-    NotConverted,  // the property's type refused the value; the record is unchanged
+    NotConverted,  // the property's type refused the value; the record is unchanged, but registered
   };
 
   explicit ModelBinding(QWidget* control);
@@ -44,6 +44,9 @@ public:
   // A converted value to write instead of the control's own; none (an invalid variant) writes
   // the control's own.
   std::function<QVariant()> evGetValueToAssignToModel;
+  // Why what the control holds cannot be stored (a text that is no date, no number), as a German
+  // sentence; none or empty when it can. A save asks it before anything is written.
+  std::function<QString()> evGetInputProblem;
   // Binds to the named property of the window's record.
   void bindTo(const QString& propertyName);
 
@@ -63,10 +66,13 @@ public:
   static IF_DetailWindow* DetailWindowOf(const QWidget* control);
   // What a change writes: the window's converted value when it answers one, else the control's.
   QVariant ValueToAssign() const;
+  // The answer of evGetInputProblem; empty without one.
+  QString InputProblem() const { return evGetInputProblem ? evGetInputProblem() : QString(); }
 
   // Writes a change in the fixed order: right (asked with the user told), value, registration.
-  // With strict, a value that the property's type refuses raises RuntimeException instead of
-  // being dropped. A refused right puts the record's value back into the control.
+  // A value that the property's type refuses leaves the record as it was, but the record is
+  // registered all the same, so that the window holds the edit as unsaved; with strict it raises
+  // RuntimeException instead. A refused right puts the record's value back into the control.
   Outcome Write(const QVariant& value, bool strict = false);
   // Shows the record's value in the control without writing it back; false when unbound.
   bool Fill();

@@ -6,11 +6,21 @@
 #include "ui/controls/DateText.h"
 #include "ui/controls/ModelBinding.h"
 
+#include <QFocusEvent>
 #include <QTimer>
 
-cDateField::cDateField(QWidget* parent) : QLineEdit(parent) {}
+cDateField::cDateField(QWidget* parent) : QLineEdit(parent)
+{
+  // A date typed that is none is not written anywhere: the window holds it as unsaved all the same.
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (IF_DetailWindow* window = ModelBinding::DetailWindowOf(this); window && !InputProblem().isEmpty())
+      window->SetDirty();
+  });
+}
 
 QString cDateField::NoDateMessage(const QString& text) { return text + QStringLiteral(" ist kein gültiges Datum!"); }
+
+QString cDateField::InputProblem() const { return DateText::Problem(text()); }
 
 std::optional<QDate> cDateField::getCurrentDate(bool report)
 {
@@ -34,8 +44,16 @@ void cDateField::SetValueByCode(const QString& value)
 void cDateField::focusOutEvent(QFocusEvent* event)
 {
   QLineEdit::focusOutEvent(event);
-  ActionGuard::Run([this] {
-    if (text().isEmpty() || getCurrentDate(true))
+  // Told when the user tabs or clicks away; a save or a close that takes the focus tells itself,
+  // and a dialog or another window taking it says nothing.
+  const Qt::FocusReason reason = event->reason();
+  const bool byUser =
+    reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason;
+  ActionGuard::Run([this, byUser] {
+    if (text().isEmpty() || getCurrentDate(byUser))
+      return;
+    const IF_DetailWindow* window = ModelBinding::DetailWindowOf(this);
+    if (window && window->IsClosing())
       return;
     QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
   });

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "ui/controls/IF_InputCheck.h"
+
 #include <QDate>
 #include <QLineEdit>
 
 #include <optional>
 
 // An unbound text field for a date, which the window reads and sets itself. Leaving it with a text
-// that is no date says so and keeps the focus; the empty text is accepted.
-class cDateField : public QLineEdit
+// that is no date says so and keeps the focus, and a save refuses it; the empty text is accepted.
+class cDateField : public QLineEdit, public IF_InputCheck
 {
   Q_OBJECT
 
@@ -27,6 +29,8 @@ public:
 
   // The message's text for a text that is no date.
   static QString NoDateMessage(const QString& text);
+  // A text that is no date; empty for a date and for the empty text.
+  QString InputProblem() const override;
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;

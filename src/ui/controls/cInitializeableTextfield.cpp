@@ -11,6 +11,7 @@ cInitializeableTextfield::cInitializeableTextfield(QWidget* parent) : OpenedOnFi
 void cInitializeableTextfield::Init(const QString& text)
 {
   mActionHandlerDisabled = true;
+  mInitText = text;
   setText(text);
   mActionHandlerDisabled = false;
 }

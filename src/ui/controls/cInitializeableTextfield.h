@@ -15,6 +15,8 @@ public:
 
   void Init(const QString& text);
   bool IsActionHandlerDisabled() const { return mActionHandlerDisabled; }
+  // Whether the text differs from what Init showed last: the user's, or the window's, edit.
+  bool IsChangedSinceInit() const { return text() != mInitText; }
 
 signals:
   void TextChange();
@@ -26,4 +28,5 @@ protected:
 
 private:
   bool mActionHandlerDisabled = false;
+  QString mInitText;
 };

@@ -1,6 +1,8 @@
 #include "ui/controls/cModelDateEditField.h"
 
+#include "model/IF_DetailWindow.h"
 #include "ui/controls/DateText.h"
+#include "ui/controls/InputChecks.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/SystemBeep.h"
 
@@ -17,6 +19,7 @@ cModelDateEditField::cModelDateEditField(QWidget* parent) : cModelEditField(pare
       return *date;
     return typed;  // refused by the date property: the record keeps its date
   };
+  Binding()->evGetInputProblem = [this] { return DateText::Problem(text()); };
   Binding()->showValue = [this](const QVariant& value) {
     const QDate date = value.toDate();
     Init(DateText::Short(value.isNull() ? std::nullopt : std::optional<QDate>(date)));
@@ -25,13 +28,24 @@ cModelDateEditField::cModelDateEditField(QWidget* parent) : cModelEditField(pare
 
 void cModelDateEditField::Event_Lostfocus()
 {
-  const QString typed = text().trimmed();
-  if (typed.isEmpty() || DateText::Read(typed))
+  if (InputProblem().isEmpty())
     return;
   SystemBeep::Beep();
-  // Taken back once the focus change that is under way has ended.
-  QTimer::singleShot(0, this, [this] {
-    setFocus(Qt::OtherFocusReason);
-    selectAll();
+  const bool told = LeftByUser();
+  // Taken back once the focus change that is under way has ended. A user who tabbed or clicked
+  // away is told why; a save or a close that took the focus tells itself, or asks nothing.
+  QTimer::singleShot(0, this, [this, told] {
+    const IF_DetailWindow* window = Binding()->DetailWindow();
+    if (window && window->IsClosing())
+      return;
+    const QString problem = InputProblem();
+    if (problem.isEmpty())
+      return;
+    if (told)
+      InputChecks::Tell(this, InputChecks::Message(this, problem));
+    else {
+      setFocus(Qt::OtherFocusReason);
+      selectAll();
+    }
   });
 }

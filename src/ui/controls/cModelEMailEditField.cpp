@@ -10,6 +10,17 @@ cModelEMailEditField::cModelEMailEditField(QWidget* parent) : cModelEditField(pa
 {
   // The address as typed; the empty text stands for no address. The check only marks the field.
   Binding()->evGetValueToAssignToModel = [this] { return QVariant(text()); };
+  Binding()->evGetInputProblem = [this] {
+    return text().isEmpty() ? QString() : cEMailAddress(text(), QString()).Problem();
+  };
+}
+
+void cModelEMailEditField::Event_TextChange()
+{
+  cModelEditField::Event_TextChange();
+  // No address is no malformed one: the warning about the former text goes at once.
+  if (text().isEmpty() && !Binding()->IsFilling())
+    showValidity(true);
 }
 
 void cModelEMailEditField::Event_Open()

@@ -10,7 +10,8 @@ class QLabel;
 
 // A bound field for an e-mail address. Every change is written as any bound text is, also a
 // malformed address; leaving the field marks one in red and shows the window's warning label,
-// and a well-formed one turns black and hides the label again.
+// and a well-formed one turns black and hides the label again, as does emptying the field. A save
+// refuses a malformed address and says why (InputProblem).
 class cModelEMailEditField : public cModelEditField
 {
   Q_OBJECT
@@ -26,6 +27,7 @@ public:
   void ResetFormatWarning();
 
 protected:
+  void Event_TextChange() override;
   void Event_Open() override;
   void Event_Lostfocus() override;
 

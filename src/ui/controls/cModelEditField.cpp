@@ -5,6 +5,7 @@
 #include "ui/controls/ModelBinding.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QTimer>
 
 cModelEditField::cModelEditField(QWidget* parent) : cInitializeableTextfield(parent), mBinding(new ModelBinding(this))
@@ -18,6 +19,14 @@ std::shared_ptr<cModel> cModelEditField::getModel() const { return mBinding->get
 QVariant cModelEditField::getValueToAssignToModel() const { return mBinding->ValueToAssign(); }
 
 const cModelProperty* cModelEditField::ModelProperty() { return mBinding->ModelProperty(); }
+
+QString cModelEditField::InputProblem() const { return mBinding->InputProblem(); }
+
+bool cModelEditField::LeftByUser() const
+{
+  return mLastFocusOutReason == Qt::TabFocusReason || mLastFocusOutReason == Qt::BacktabFocusReason ||
+         mLastFocusOutReason == Qt::MouseFocusReason;
+}
 
 void cModelEditField::Event_TextChange()
 {
@@ -47,6 +56,7 @@ void cModelEditField::focusInEvent(QFocusEvent* event)
 
 void cModelEditField::focusOutEvent(QFocusEvent* event)
 {
+  mLastFocusOutReason = event->reason();
   cInitializeableTextfield::focusOutEvent(event);
   ActionGuard::Run([this] {
     if (mBinding->SaveOnFocusLoss())

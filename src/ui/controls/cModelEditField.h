@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/IF_InputCheck.h"
 #include "ui/controls/IF_ModelControl.h"
 #include "ui/controls/cInitializeableTextfield.h"
 
@@ -13,7 +14,7 @@ class cModel;
 // TextChange. Outside a detail window leaving the field saves a record that can be saved.
 // The window answers the binding's questions (Binding()->bindTo("mNotiz") in the common case)
 // and fills the field with Init or BoundControls::Fill, which write nothing back.
-class cModelEditField : public cInitializeableTextfield, public IF_ModelControl
+class cModelEditField : public cInitializeableTextfield, public IF_ModelControl, public IF_InputCheck
 {
   Q_OBJECT
 
@@ -25,6 +26,11 @@ public:
   QVariant getValueToAssignToModel() const;
   const cModelProperty* ModelProperty() override;
   QString getTextPropertyForClipboard() const override { return text(); }
+  // The binding's evGetInputProblem: what the field holds and cannot be stored.
+  QString InputProblem() const override;
+  // Whether the focus last left the field for another control of the window at the user's hand
+  // (Tab, a click), not for a dialog, a menu or another window.
+  bool LeftByUser() const;
 
 signals:
   void Lostfocus();
@@ -40,4 +46,5 @@ protected:
 
 private:
   ModelBinding* mBinding;
+  Qt::FocusReason mLastFocusOutReason = Qt::OtherFocusReason;
 };

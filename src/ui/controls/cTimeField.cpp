@@ -1,13 +1,60 @@
 #include "ui/controls/cTimeField.h"
 
+#include "model/IF_DetailWindow.h"
+#include "ui/controls/ModelBinding.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 namespace {
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
+// A digit as a German time field takes it: 0 to 9, no other script's digits.
+bool isPlainDigit(const QString& text) { return text.size() == 1 && text[0] >= u'0' && text[0] <= u'9'; }
+
 }  // namespace
+
+std::optional<QTime> cTimeField::Read(const QString& text)
+{
+  static const QRegularExpression form(QStringLiteral("^([0-9]{1,2})(?:[:.]?([0-9]{2}))?$"));
+  const QRegularExpressionMatch match = form.match(text.trimmed());
+  if (!match.hasMatch())
+    return std::nullopt;
+  const int hour = match.captured(1).toInt();
+  const int minute = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
+  if (hour > 23 || minute > 59)
+    return std::nullopt;
+  return QTime(hour, minute);
+}
+
+QString cTimeField::InputProblem() const
+{
+  const QString typed = text().trimmed();
+  if (!mTypedFreely || typed.isEmpty() || Read(typed))
+    return QString();
+  return QStringLiteral("„") + typed +
+         QStringLiteral("“ ist keine gültige Uhrzeit. Bitte geben Sie sie als Stunden:Minuten ein, etwa 09:30.");
+}
+
+void cTimeField::TextEdited(const QString& typed)
+{
+  mTypedFreely = true;
+  if (typed.trimmed().isEmpty()) {
+    CurrentTime.reset();
+  } else if (const std::optional<QTime> time = Read(typed)) {
+    const QDate day = CurrentTime ? CurrentTime->date() : QDate::currentDate();
+    CurrentTime = QDateTime(day, *time);
+  } else {
+    // Not written anywhere: the window holds it as unsaved all the same.
+    if (IF_DetailWindow* window = ModelBinding::DetailWindowOf(this))
+      window->SetDirty();
+    return;
+  }
+  if (UpdateModelOnKeyDown)
+    emit TimeChangedByUser();
+}
 
 cTimeField::cTimeField(QWidget* parent)
   : OpenedOnFirstShow<QLineEdit>(parent), CurrentTime(QDateTime::currentDateTime())
@@ -16,6 +63,7 @@ cTimeField::cTimeField(QWidget* parent)
   UpdateTimeDisplay(0);
   connect(this, &QLineEdit::selectionChanged, this, &cTimeField::Event_SelChange);
   connect(this, &QLineEdit::cursorPositionChanged, this, &cTimeField::Event_SelChange);
+  connect(this, &QLineEdit::textEdited, this, &cTimeField::TextEdited);
 }
 
 void cTimeField::Event_Open()
@@ -38,6 +86,7 @@ void cTimeField::SetCurrentTime(int hour, int minute, int second)
 
 void cTimeField::UpdateTimeDisplay(int part)
 {
+  mTypedFreely = false;
   if (!CurrentTime) {
     setText(QString());
     return;
@@ -81,14 +130,19 @@ void cTimeField::focusInEvent(QFocusEvent* event)
 {
   QLineEdit::focusInEvent(event);
   HasFocus = true;
-  UpdateTimeDisplay(1);
+  if (!mTypedFreely)
+    UpdateTimeDisplay(1);
 }
 
 void cTimeField::focusOutEvent(QFocusEvent* event)
 {
   QLineEdit::focusOutEvent(event);
   HasFocus = false;
-  UpdateTimeDisplay(0);
+  // What the user typed and is no time stays to be corrected.
+  if (InputProblem().isEmpty())
+    UpdateTimeDisplay(0);
+  else
+    deselect();
   if (!UpdateModelOnKeyDown)
     emit TimeChangedByUser();
   emit evLostfocus();
@@ -96,6 +150,11 @@ void cTimeField::focusOutEvent(QFocusEvent* event)
 
 void cTimeField::mousePressEvent(QMouseEvent* event)
 {
+  // Text of the user's own is edited as in any text field.
+  if (mTypedFreely) {
+    QLineEdit::mousePressEvent(event);
+    return;
+  }
   if (!hasFocus())
     setFocus(Qt::MouseFocusReason);
   UpdateTimeDisplay(partAt(cursorPositionAt(event->position().toPoint())));
@@ -103,12 +162,24 @@ void cTimeField::mousePressEvent(QMouseEvent* event)
 }
 
 // The part stays wholly selected: no drag selection, no word selection.
-void cTimeField::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void cTimeField::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void cTimeField::mouseMoveEvent(QMouseEvent* event)
+{
+  if (mTypedFreely)
+    QLineEdit::mouseMoveEvent(event);
+  else
+    event->accept();
+}
+void cTimeField::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  if (mTypedFreely)
+    QLineEdit::mouseDoubleClickEvent(event);
+  else
+    mousePressEvent(event);
+}
 
 void cTimeField::Event_SelChange()
 {
-  if (assigningSelection || !CurrentTime)
+  if (assigningSelection || !CurrentTime || mTypedFreely)
     return;
   assigningSelection = true;
   if (!HasFocus) {
@@ -149,6 +220,14 @@ void cTimeField::keyPressEvent(QKeyEvent* event)
 
 bool cTimeField::Event_KeyDown(const QKeyEvent* key)
 {
+  if (mTypedFreely)
+    return false;
+  const bool digit = isPlainDigit(key->text()) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  // The empty field starts from midnight, on the hour.
+  if (!CurrentTime && digit && HasFocus) {
+    CurrentTime = QDateTime(QDate::currentDate(), QTime(0, 0));
+    UpdateTimeDisplay(1);
+  }
   if (iLastFrame == 0 || !CurrentTime)
     return false;
   const bool hour = iLastFrame == 1;
@@ -172,10 +251,15 @@ bool cTimeField::Event_KeyDown(const QKeyEvent* key)
   default:
     break;
   }
-  const QString text = key->text();
   // Digits of the numeric keypad count as digits.
-  if (text.size() == 1 && text[0].isDigit() && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    enterDigit(text[0].digitValue());
+  if (digit) {
+    enterDigit(key->text()[0].digitValue());
+    return true;
+  }
+  // The separator goes on from the hour to the minute, as typed in "18:30".
+  if (key->text() == QLatin1String(":") || key->text() == QLatin1String(".")) {
+    if (hour)
+      UpdateTimeDisplay(2);
     return true;
   }
   return false;

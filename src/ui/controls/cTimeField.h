@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/IF_InputCheck.h"
 #include "ui/controls/OpenedOnFirstShow.h"
 
 #include <QDateTime>
@@ -12,8 +13,10 @@
 // selected; digits replace the part, Up and Down step it with wrap-around and no carry. The value
 // is a date-time whose date and seconds travel along unchanged. SetCurrentTime raises nothing;
 // the user's keys raise TimeChangedByUser (at each key with UpdateModelOnKeyDown, else when the
-// field is left).
-class cTimeField : public OpenedOnFirstShow<QLineEdit>
+// field is left). A digit typed into the empty field starts from 00:00; ":" in the hour goes on to
+// the minute. Text typed otherwise (letters, a paste, Backspace) is read as a time whenever it is
+// one; text that is none stays as typed, and a save refuses it (InputProblem).
+class cTimeField : public OpenedOnFirstShow<QLineEdit>, public IF_InputCheck
 {
   Q_OBJECT
 
@@ -32,6 +35,11 @@ public:
   bool UpdateModelOnKeyDown = true;
   // The active part: 0 none, 1 hour, 2 minute.
   int ActivePart() const { return iLastFrame; }
+  // Typed text that is no time of day; empty otherwise.
+  QString InputProblem() const override;
+  // The time of day a typed text stands for: "9", "09", "9:30", "09:30", "0930", "9.30"; none for
+  // any other text.
+  static std::optional<QTime> Read(const QString& text);
 
 signals:
   void Open();
@@ -57,6 +65,12 @@ private:
   int partAt(int position) const;
   void enterDigit(int digit);
   void step(int delta);
+  // The user changed the text past the key handling: it is read when it is a time.
+  void TextEdited(const QString& text);
+
+  // True from a change of the text past the key handling until the field is refreshed from its
+  // value: the text is the user's, as typed.
+  bool mTypedFreely = false;
 
   std::optional<QDateTime> CurrentTime;
   int iLastFrame = 0;

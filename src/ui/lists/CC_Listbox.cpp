@@ -61,6 +61,8 @@ CC_Listbox::CC_Listbox(QWidget* parent) : QWidget(parent), mList(new cModelIDLis
 
 CC_Listbox::~CC_Listbox() = default;
 
+QString CC_Listbox::InputProblem() const { return host().evGetInputProblem(*const_cast<CC_Listbox*>(this)); }
+
 IF_CC_ListboxHost& CC_Listbox::host() const
 {
   if (!mHost || (mHostIsObject && !mHostGuard))

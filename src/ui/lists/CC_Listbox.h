@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/cModelID.h"
+#include "ui/controls/IF_InputCheck.h"
 #include "ui/lists/IF_CC_ListboxHost.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
 
@@ -24,7 +25,7 @@ class cModelIDListbox;
 // Creating or changing rows needs the user's right to create or change records of the table,
 // asked before anything is registered (the server's privileges stay the guard); removing asks the
 // right to delete. A row leaves the list only once its deletion was registered.
-class CC_Listbox : public QWidget, private IF_ModelIDListboxHost
+class CC_Listbox : public QWidget, public IF_InputCheck, private IF_ModelIDListboxHost
 {
   Q_OBJECT
 
@@ -43,6 +44,8 @@ public:
   }
 
   cModelIDListbox* LB() const { return mList; }
+  // The host's evGetInputProblem.
+  QString InputProblem() const override;
   ::ActionBar* ActionBar() const { return mBar; }
 
   // Columns, headings, kinds and buttons from the host's answers; the list stays empty.

@@ -48,6 +48,9 @@ public:
   virtual void evCellAction(CC_Listbox&, int /*row*/, int /*column*/) {}
   // True: the host has written the edited cell itself.
   virtual bool evCellLostFocus(CC_Listbox&, int /*row*/, int /*column*/) { return false; }
+  // Why a cell holds what cannot be stored, as a German sentence naming it; empty when every cell
+  // can. The window's save asks it before anything is written.
+  virtual QString evGetInputProblem(CC_Listbox&) { return {}; }
   // Where the statements go; required.
   virtual std::shared_ptr<cUnitOfWork> evGetUnitOfWork(CC_Listbox&) { return nullptr; }
 };

@@ -937,6 +937,7 @@ bool cModelIDListbox::ShowContextMenu(int row, QPoint global)
   if (allows(&IF_ModelIDListboxHost::evModelsCanBeExported)) {
     QMenu* exports = menu.addMenu(NamedPictures::pic_Export_16(), kExport);
     exports->addAction(NamedPictures::pic_text16(), QStringLiteral("Text-Datei"));
+    exports->addAction(NamedPictures::pic_text16(), QStringLiteral("CSV-Datei"));
     exports->addAction(NamedPictures::pic_Excel16(), QStringLiteral("Excel-Datei"));
     if (allows(&IF_ModelIDListboxHost::evOffersPersonExports)) {
       exports->addAction(NamedPictures::pic_vcard16(), QStringLiteral("vCard-Datei"));

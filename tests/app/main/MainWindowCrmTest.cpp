@@ -28,7 +28,9 @@
 #include "ui/kit/DWToolBarButton.h"
 #include "ui/kit/DWToolBarButtonWithMenu.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/company/winCompany.h"
 #include "ui/windows/detail/RecordWindows.h"
+#include "ui/windows/detail/winProgress.h"
 #include "ui/windows/main/CrmDataList.h"
 #include "ui/windows/main/IF_QueryEditorOpener.h"
 #include "ui/windows/main/MainTreeOfLists.h"
@@ -45,9 +47,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -175,7 +179,8 @@ protected:
     AppTest::TearDown();
     RecordWindows::Register("personen", &winPerson::MakeFor);
     RecordWindows::Register("jobs", &winPerson::MakeFor);
-    RecordWindows::Register("companies", {});
+    // The program's own windows again, as the application registered them.
+    RecordWindows::Register("companies", &winCompany::MakeFor);
     RecordWindows::Register("clippings", &winClipping::MakeFor);
   }
 
@@ -631,9 +636,10 @@ TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTag)
   select(window->LbVerteiler, {0});
   list->ShowContextMenu(0, QPoint(5, 5));
   ASSERT_EQ(menus->offered().size(), 1);
-  const QStringList forJob = standard + QStringList{"Aus Verteiler \"Presse A\" löschen", " In Verteiler ersetzen...",
-                                                    "Aufgabe in iCal erstellen...", "RV-Benutzerrechte bearbeiten...",
-                                                    "Personen-Datensatz Carl Chor löschen..."};
+  const QStringList forJob =
+    standard + QStringList{"Aus Verteiler \"Presse A\" löschen", " In Verteiler ersetzen...",
+                           "Aufgabe im Kalender erstellen...", "RV-Benutzerrechte bearbeiten...",
+                           "Personen-Datensatz Carl Chor löschen..."};
   EXPECT_EQ(menus->offered()[0], forJob);
   // The replacement entries: the other two jobs, each tagged with list, job and other job.
   QMenu menu;
@@ -655,7 +661,7 @@ TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTag)
   select(window->LbVerteiler, {2});
   list->ShowContextMenu(0, QPoint(5, 5));
   const QStringList withoutList =
-    standard + QStringList{"Aufgabe in iCal erstellen...", "RV-Benutzerrechte bearbeiten...",
+    standard + QStringList{"Aufgabe im Kalender erstellen...", "RV-Benutzerrechte bearbeiten...",
                            "Personen-Datensatz Carl Chor löschen..."};
   EXPECT_EQ(menus->offered()[1], withoutList);
   EXPECT_EQ(menus->offered()[2], withoutList);
@@ -664,8 +670,8 @@ TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTag)
   window->LbVerteiler->clearSelection();
   list->ShowContextMenu(1, QPoint(5, 5));
   list->ShowContextMenu(2, QPoint(5, 5));
-  EXPECT_EQ(menus->offered()[3], standard + QStringList{"Aufgabe in iCal erstellen..."});
-  EXPECT_EQ(menus->offered()[4], standard + QStringList{"Aufgabe in iCal erstellen..."});
+  EXPECT_EQ(menus->offered()[3], standard + QStringList{"Aufgabe im Kalender erstellen..."});
+  EXPECT_EQ(menus->offered()[4], standard + QStringList{"Aufgabe im Kalender erstellen..."});
 
   // The rights of users are offered to administrators only.
   rights->administrator = false;
@@ -694,13 +700,43 @@ TEST_F(MainWindowCrm, TheContextMenusExportEntriesReachTheExports)
     ui->answerFile(QString());
     menus->answer(item);
     list->ShowContextMenu(0, QPoint(5, 5));
-    EXPECT_TRUE(menus->offered().last().contains("Aufgabe in iCal erstellen..."));
+    EXPECT_TRUE(menus->offered().last().contains("Aufgabe im Kalender erstellen..."));
   }
   EXPECT_EQ(hook.count(), 3);
   ASSERT_EQ(ui->fileRequests().size(), 3u);
   EXPECT_EQ(ui->fileRequests()[0].suggestedName, "Relavo-Export.txt");
   EXPECT_EQ(ui->fileRequests()[1].suggestedName, "Relavo-Export.xlsx");
   EXPECT_EQ(ui->fileRequests()[2].suggestedName, "Relavo-Export.vcf");
+}
+
+// The vCard export makes its cards under the abortable progress window; its abort button is
+// heard while the cards are made, and the cards made so far are written and counted.
+TEST_F(MainWindowCrm, TheVCardExportShowsItsProgressAndAnAbortKeepsTheCardsMade)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  fill(window->LBData, {"personen:94701=Anna Alt", "personen:94702=Bert Bau", "personen:94704=Dora Dach"});
+  select(window->LBData, {0, 1, 2});
+  ui->answerFile(dir.filePath("karten.vcf"));
+  ui->answerConfirm(Answer::Action);  // "Soll der Vorgang wirklich abgebrochen werden?"
+  qint64 maximum = -1;
+  bool modal = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<winProgress*>(widget); progress && progress->isVisible()) {
+        maximum = progress->Maximum();
+        modal = progress->isModal() && progress->PB_Abort->isVisible();
+        progress->PB_Abort->click();
+      }
+  });
+  window->HandleCommand("vCard-Datei", nullptr);
+  EXPECT_EQ(maximum, 3);
+  EXPECT_TRUE(modal);
+  QFile written(dir.filePath("karten.vcf"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().count("BEGIN:VCARD"), 1);
+  EXPECT_TRUE(messages().contains("1 vCard-Einträge wurden in die Datei karten.vcf exportiert."))
+    << messages().join('|').toStdString();
 }
 
 // The calendar task of a person or a job opens its dialog for the record of the row.
@@ -713,7 +749,7 @@ TEST_F(MainWindowCrm, TheCalendarTaskOpensItsDialogForTheRowsRecord)
   fill(list, {"personen:94701=Anna Alt", "jobs:94721=Carl Chor (Chef)"});
   for (const int row : {0, 1}) {
     SCOPED_TRACE(row);
-    menus->answer("Aufgabe in iCal erstellen...");
+    menus->answer("Aufgabe im Kalender erstellen...");
     list->ShowContextMenu(row, QPoint(5, 5));
     winICalTask* dialog = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())

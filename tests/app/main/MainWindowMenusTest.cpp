@@ -468,15 +468,36 @@ TEST_F(MainWindowMenus, TheExportWritesWhatItsTitleCounts)
   popups->choose("Text-Datei");
   window->HandleCommand("export", nullptr);
   ASSERT_EQ(popups->menus.size(), 1u);
-  EXPECT_EQ(popups->menus[0].texts(), (QStringList{"Text-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}));
+  EXPECT_EQ(popups->menus[0].texts(),
+            (QStringList{"Text-Datei", "CSV-Datei", "Excel-Datei", "vCard-Datei", "Kontakte"}));
   EXPECT_EQ(ui->fileRequests().back().suggestedName, "Relavo-Export.txt");
+
+  // The CSV entry writes every row, which Python's csv reads back cell for cell.
+  ui->answerFile(tempPath("menu.csv"));
+  popups->choose("CSV-Datei");
+  window->HandleCommand("export", nullptr);
+  EXPECT_EQ(ui->fileRequests().back().suggestedName, "Relavo-Export.csv");
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import csv, sys\n"
+                               "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                               "    for row in csv.reader(f, strict=True):\n"
+                               "        print(row[0])\n"),
+                tempPath("menu.csv")});
+  ASSERT_TRUE(python.waitForFinished(20000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QStringList firstCells = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(firstCells.size(), 11) << firstCells.join('|').toStdString();
+  EXPECT_EQ(firstCells[1], "Person 94801");
+  EXPECT_EQ(firstCells[10], "Zehn \"Z\"");
 
   // The sent-history page counts one selected row at most.
   window->HandleShowHideModulRequest("Versandhistorie");
   window->LBSentStuff->clearSelection();
   window->HandleCommand("Export", nullptr);
   EXPECT_EQ(messages().back(), "Es stehen keine Datensätze zum Exportieren zur Verfügung");
-  EXPECT_EQ(popups->menus.size(), 1u);
+  EXPECT_EQ(popups->menus.size(), 2u) << "no format menu without records";
 }
 
 TEST_F(MainWindowMenus, TheContactHistoryIsAWorkbookAndPrintingTakesThePagesList)
@@ -589,6 +610,16 @@ TEST_F(MainWindowMenus, TheMailProgramGetsAnEncodedAddressAndTheHistoryItsEntrie
   EXPECT_EQ(desktop->calls.back().second, "mailto:c%2Bd%26e@x.de");
   EXPECT_EQ(plainValue("select count(*) from contacts where personen_id = 94803 and contacttype_id = 3"), "1");
   TestDatabase::instance().exec("delete from contacts where personen_id = 94803");
+
+  // No mail program takes it: the user is told, and no contact is offered for a mail that never
+  // opened.
+  desktop->answer = false;
+  const std::size_t asked = ui->confirmations().size();
+  window->HandleCommand("E-Mail in Standardmailprogramm erstellen", nullptr);
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_EQ(messages().back(), "Die E-Mail konnte nicht an ein Mailprogramm übergeben werden.");
+  EXPECT_EQ(ui->confirmations().size(), asked);
+  EXPECT_EQ(plainValue("select count(*) from contacts where personen_id = 94803"), "0");
 }
 
 TEST_F(MainWindowMenus, SerialLettersCheckTheAddressesAndStartTheMerge)

@@ -4,6 +4,7 @@
 // projects page opening to its rows, the column dialog and the quick search.
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
+#include "TrackingTestService.h"
 #include "ui/windows/main/MainWindowTools.h"
 
 #include "db/IF_CurrentUser.h"
@@ -11,6 +12,8 @@
 #include "db/cPGDatabase.h"
 #include "db/cSQLQuery.h"
 #include "foundation/UIStuff.h"
+#include "foundation/WebServiceSettings.h"
+#include "mail/TrackingCode.h"
 #include "model/IF_DetailWindow.h"
 #include "model/cModel.h"
 #include "platform/gui/MenuPresenter.h"
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -68,12 +72,6 @@ protected:
     window = winMain::OpenNew();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(settled(winMain::kPageCRM));
-  }
-
-  void TearDown() override
-  {
-    winMain::setOpenInfoSource({});
-    AppTest::TearDown();
   }
 
   bool settled(int page) const
@@ -391,7 +389,7 @@ TEST_F(SentHistory, TheOpenInformationIsFetchedOffTheMainThreadAndFillsTheTrackD
 {
   std::atomic<bool> release = false;
   std::atomic<bool> onMainThread = true;
-  winMain::setOpenInfoSource([&] {
+  winMain::setOpenInfoSource([&](const QString&) {
     onMainThread = QThread::currentThread() == qApp->thread();
     while (!release)
       QThread::msleep(5);
@@ -406,6 +404,37 @@ TEST_F(SentHistory, TheOpenInformationIsFetchedOffTheMainThreadAndFillsTheTrackD
   EXPECT_TRUE(
     QTest::qWaitFor([&] { return cellOf(list, "emailsendings:9", "track data") == "3 von 4 geöffnet"; }, kWaitMs));
   EXPECT_FALSE(onMainThread);
+}
+
+// The application's own source: the opens the tracking service of this build counted for a mailing
+// of the installation's customer show in its row.
+TEST_F(SentHistory, TheTrackDataColumnShowsWhatTheTrackingServiceCountedThroughTheApplication)
+{
+  TrackingTestService& service = TrackingTestService::instance();
+  service.configureProgram();
+  const auto restore = qScopeGuard([] {
+    TrackingTestService::clearSettings();
+    WebServiceSettings::setCertificateAuthorityFile(QString());
+  });
+  // The installation's customer as the server names it (the application's cache stays untouched).
+  const QString customer = plainValue("select name from rv_customers where id = 1");
+  winMain::setCustomerNameSource([customer] { return customer; });
+  cEmailTemplate::setCustomerNameSource([customer] { return customer; });
+  TestDatabase::instance().exec("delete from tracking.events");
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(9, true, false);
+  for (int open = 0; open < 2; ++open)
+    ASSERT_EQ(service.get(links.OpenPixelAddress(QString(), QString())).status, 200);
+  // Another customer's mailing of the same number counts for that customer alone.
+  TrackingCode::Links otherCustomer = links;
+  otherCustomer.customer = QStringLiteral("Andere Organisation");
+  ASSERT_EQ(service.get(otherCustomer.OpenPixelAddress(QString(), QString())).status, 200);
+
+  ASSERT_TRUE(show("Versandhistorie"));
+  cModelIDListbox& list = *window->LBSentStuff;
+  EXPECT_TRUE(
+    QTest::qWaitFor([&] { return cellOf(list, "emailsendings:9", "track data") == "2 Öffnungen, 0 Klicks"; }, kWaitMs))
+    << cellOf(list, "emailsendings:9", "track data").toStdString();
+  EXPECT_TRUE(ui->messages().empty());
 }
 
 TEST_F(MainWindowPageBars, ACustomerOnTheProjectsPageOpensToItsProjectsThroughOneStatementCollapsed)

@@ -81,12 +81,6 @@ protected:
     connection = DB::getUserConnection(true, true);
   }
 
-  void TearDown() override
-  {
-    winMain::setOpenInfoSource({});
-    AppTest::TearDown();
-  }
-
   // The two page channels the user connection listens on, as the server says.
   QString pageChannels() const
   {
@@ -474,7 +468,7 @@ TEST_F(MainWindowPages, TheDividerSetsTheTreeWidthAndStoresIt)
 TEST_F(MainWindowPages, TheDisplayTimerKeepsOneHandOverPerListAndStartsTheOpenInformationAfterTheSentHistory)
 {
   std::atomic<int> openInfo = 0;
-  winMain::setOpenInfoSource([&openInfo] {
+  winMain::setOpenInfoSource([&openInfo](const QString&) {
     ++openInfo;
     return std::vector<winMain::OpenInfo>{};
   });

@@ -3,6 +3,7 @@
 #include "../db/DbTestSupport.h"
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
@@ -53,7 +54,7 @@ QImage halves(int width, int height)
 class CompanyLogoTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override { mPreviousUser = IF_CurrentUser::install(mRights); }
   void TearDown() override { IF_CurrentUser::install(mPreviousUser); }
 

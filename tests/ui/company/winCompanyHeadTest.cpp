@@ -8,6 +8,7 @@
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
@@ -57,7 +58,7 @@ class winCompanyHead : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winCompany::MakeFor(record); });
   }
   static void TearDownTestSuite() { cModel::setWindowFactory({}); }
@@ -295,9 +296,18 @@ TEST_F(winCompanyHead, FiguresAreTypedAsNumbersAndRefusedOtherwise)
   QTest::keyClicks(window->TF_Reichweite(), QStringLiteral("abc"));
   enter(window->TF_Onlinevisits());
   ASSERT_EQ(mUi->messages().size(), 1u);
-  EXPECT_TRUE(mUi->messages().front().message.startsWith("„abc“ ist keine Zahl."));
-  EXPECT_EQ(window->TF_Reichweite()->text(), "7.000");
+  EXPECT_TRUE(
+    mUi->messages().front().message.startsWith("Bitte korrigieren Sie das Feld „Reichweite“: „abc“ ist "
+                                               "keine Zahl."))
+    << mUi->messages().front().message.toStdString();
+  EXPECT_EQ(window->TF_Reichweite()->text(), "abc") << "kept to be corrected";
+  EXPECT_FALSE(window->Save()) << "nothing is written while it holds no number";
+  EXPECT_EQ(mUi->messages().size(), 2u);
+  EXPECT_EQ(plainValue("select auflage||','||reichweite from companies where id=" + QString::number(id)), "0,7000");
 
+  enter(window->TF_Reichweite());
+  window->TF_Reichweite()->selectAll();
+  QTest::keyClicks(window->TF_Reichweite(), QStringLiteral("7.000"));
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(plainValue("select auflage||','||reichweite from companies where id=" + QString::number(id)),
             "1234567,7000");

@@ -10,6 +10,7 @@
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cNotification.h"
@@ -60,7 +61,7 @@ class winCompanyPages : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return RecordWindows::Make(record); });
   }
   static void TearDownTestSuite() { cModel::setWindowFactory({}); }

@@ -6,8 +6,10 @@
 #include "EdgeGrid.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cNotification.h"
@@ -193,7 +195,7 @@ class winCompanyTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winCompany::MakeFor(record); });
   }
   static void TearDownTestSuite() { cModel::setWindowFactory({}); }
@@ -205,13 +207,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }

@@ -8,6 +8,7 @@
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cCompanyUnitRecordSet.h"
@@ -46,7 +47,7 @@ class winCompanyUnits : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winCompany::MakeFor(record); });
   }
   static void TearDownTestSuite() { cModel::setWindowFactory({}); }

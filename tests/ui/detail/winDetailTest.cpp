@@ -6,6 +6,7 @@
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cSQLScript.h"
@@ -110,7 +111,7 @@ class winDetailTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     winRecInfo::Install();
     // Menu choices and their shortcuts reach the windows' handlers, as in the program.
     MenuHandlers::Install();
@@ -169,6 +170,7 @@ TEST_F(winDetailTest, ANewRecordStartsUnsavedAndTheCloseQuestionDecides)
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->toolbar->TI_Save->isEnabled()) << "a new record has unsaved changes from the start";
   EXPECT_TRUE(window->hasUnsavedChanges());
+  QTest::keyClicks(window->TF_Nachname, QStringLiteral("s"));
 
   // "Abbrechen": the window stays, with its changes, and is not closing any more.
   mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Cancel);
@@ -180,6 +182,7 @@ TEST_F(winDetailTest, ANewRecordStartsUnsavedAndTheCloseQuestionDecides)
   EXPECT_EQ(question.actionCaption, "speichern");
   EXPECT_EQ(question.alternateCaption, "nicht speichern");
   EXPECT_TRUE(question.showCancelButton);
+  EXPECT_TRUE(question.destroys) << "about a new record, Return keeps the database as it was";
   EXPECT_EQ(question.parent, window.data());
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(window->IsClosing());
@@ -194,7 +197,41 @@ TEST_F(winDetailTest, ANewRecordStartsUnsavedAndTheCloseQuestionDecides)
   EXPECT_EQ(mUi->confirmations().size(), 2u);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window) << "a closed window is deleted";
-  EXPECT_EQ(plainValue("select count(*) from personen where nachname='Neuling'"), "0");
+  EXPECT_EQ(plainValue("select count(*) from personen where nachname like 'Neuling%'"), "0");
+}
+
+TEST_F(winDetailTest, ANewRecordNobodyTypedIntoClosesWithoutAQuestion)
+{
+  const struct
+  {
+    const char* name;
+    void (*close)(winTestPerson*);
+  } ways[] = {
+    {"Ctrl+W", [](winTestPerson* window) { closeByKey(window); }},
+    {"Abbrechen in the toolbar", [](winTestPerson* window) { window->toolbar->TI_Cancel->trigger(); }},
+    {"the window's close button", [](winTestPerson* window) { window->close(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto record = cModel::CreateNew<cPerson>();
+    record->Show();
+    const QPointer<winTestPerson> window = dynamic_cast<winTestPerson*>(record->getInputWindow(false));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->hasUnsavedChanges());
+    way.close(window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(mUi->confirmations().empty());
+  }
+  EXPECT_EQ(plainValue("select count(*) from personen where coalesce(nachname, '') = ''"), "0") << "no empty row";
+
+  // An edit of a stored record is the user's work: the question keeps "speichern" as its default.
+  const QPointer<winTestPerson> stored = open(load(person(QStringLiteral("Bestand"))));
+  QTest::keyClicks(stored->TF_Nachname, QStringLiteral("s"));
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  closeByKey(stored);
+  ASSERT_EQ(mUi->confirmations().size(), 1u);
+  EXPECT_FALSE(mUi->confirmations().front().destroys);
 }
 
 // A record window appears in the Window menu once it shows, in its own bar's menu and in that of

@@ -3,11 +3,13 @@
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/cUnitOfWork.h"
 #include "foundation/RuntimeException.h"
 #include "model/jobs/cJob.h"
 #include "model/jobs/gui/winJob.h"
+#include "platform/ScriptedUserInterfaceService.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ class winJobTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     const QString company = plainValue("insert into companies (name) values ('Datum AG') returning id");
     const QString unit = plainValue(
       "insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " + company +
@@ -116,7 +118,6 @@ TEST_F(winJobTest, ClosingRegistersOneStatementOfWhatChanged)
      },
      {}},
     {"end date cleared", [&](winJob& w) { type(w.TF_JobEnde, ""); }, "enddate=NULL"},
-    {"start date unreadable", [&](winJob& w) { type(w.TF_JobStart, "31.02.2024"); }, "startdate=NULL"},
     {"all three",
      [&](winJob& w) {
        type(w.TF_JobStart, "02.03.2024");
@@ -141,6 +142,36 @@ TEST_F(winJobTest, ClosingRegistersOneStatementOfWhatChanged)
   mJob->setStartdate(std::nullopt);
   showAndClose([&](winJob& w) { type(w.TF_JobStart, "00.00.0000"); });
   EXPECT_TRUE(mUnitOfWork->IsEmpty());
+}
+
+// A stored date overtyped with one that cannot be read is never cleared by the close: the dialog
+// says why and stays; Escape then leaves the job as it was.
+TEST_F(winJobTest, AnUnreadableDateKeepsTheDialogOpenAndClearsNothing)
+{
+  std::shared_ptr<ScriptedUserInterfaceService> ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService scopedUi{ui};
+  bool stayed = false;
+  QString kept;
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* window = qobject_cast<winJob*>(dialog);
+    ASSERT_NE(window, nullptr);
+    window->TF_JobStart->setFocus();
+    window->TF_JobStart->selectAll();
+    QTest::keyClicks(window->TF_JobStart, QStringLiteral("31.02.2024"));
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    stayed = window->isVisible();
+    kept = window->TF_JobStart->text();
+    QTest::keyClick(window->TF_JobStart, Qt::Key_Escape);
+  });
+  mJob->ShowHistory(mUnitOfWork, true);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(kept, "31.02.2024");
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages().front().message,
+            "Bitte korrigieren Sie das Feld „Beginn“: „31.02.2024“ ist kein gültiges "
+            "Datum. Bitte geben Sie es als TT.MM.JJJJ ein.");
+  EXPECT_TRUE(mUnitOfWork->IsEmpty());
+  EXPECT_EQ(winJob::DateText(*mJob->Startdate()), "01.03.2024");
 }
 
 // Escape leaves the job as it was, from a date field as from the note.

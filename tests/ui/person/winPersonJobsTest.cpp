@@ -5,8 +5,10 @@
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
@@ -60,7 +62,7 @@ class winPersonJobsTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) -> IF_DetailWindow* {
       if (IF_DetailWindow* window = winPerson::MakeFor(record))
         return window;
@@ -87,13 +89,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }
@@ -477,7 +473,7 @@ TEST_F(winPersonJobsTest, BothAddressMenusCheckTheModeAndTheManualTextIsStored)
   preview->setFocus();
   QApplication::sendEvent(preview, &menuKey);
   ASSERT_EQ(mMenus->menus.size(), 2u);
-  EXPECT_EQ(mMenus->menus[1].texts(), (QStringList{"aus HouseAddress", "aus manueller Eingabe"}));
+  EXPECT_EQ(mMenus->menus[1].texts(), (QStringList{"aus Hausadresse", "aus manueller Eingabe"}));
   EXPECT_FALSE(mMenus->menus[1].rows[0].checked) << "a new person's mode is automatic: no entry is checked";
   EXPECT_FALSE(mMenus->menus[1].rows[1].checked);
   EXPECT_FALSE(preview->isReadOnly());
@@ -492,7 +488,7 @@ TEST_F(winPersonJobsTest, BothAddressMenusCheckTheModeAndTheManualTextIsStored)
             "3|Blattwerk Verlag\nRedaktion\nFrau Lena Lang\nAm Markt 3\n20095 Hamburg\nz. Hd. Frau Lang");
 
   // The check mark follows the mode; back to the house address the manual text stays stored.
-  mMenus->choose(QStringLiteral("aus HouseAddress"));
+  mMenus->choose(QStringLiteral("aus Hausadresse"));
   preview->setFocus();
   QApplication::sendEvent(preview, &menuKey);
   EXPECT_TRUE(mMenus->menus[2].rows[1].checked);
@@ -502,24 +498,67 @@ TEST_F(winPersonJobsTest, BothAddressMenusCheckTheModeAndTheManualTextIsStored)
 
 TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdministratorLiftsIt)
 {
-  // Anonymised by the schema's owner login, not by the login the window runs on.
-  const qint64 id = plainValue(
-                      "insert into personen (vorname, nachname, telefon, fax, anonymizeforeverybodyexcept) values "
-                      "('Mona', 'Maske', '030 5', '030 6', 'Tina Test') returning id")
-                      .toLongLong();
-  job(id, mZentrale, ", telefon, fax", ", '040 7', '040 8'");
+  // Anonymised by the schema's owner login, not by the login the window runs on; every personal
+  // field holds a value of its own, so that one shown unmasked is seen.
+  const QString address = plainValue(
+    "insert into hausadressen (street, street2, plz, city, region, country) values ('Geheimweg 1', 'Hinterhaus', "
+    "'10999', 'Geheimstadt', 'Berlin', 'Deutschland') returning id");
+  const qint64 id =
+    plainValue(
+      "insert into personen (vorname, nachname, telefon, fax, telefon_mobil, emailadresse, skype, url, "
+      "funktion, notiz, birthdate, hausadressen_id, anonymizeforeverybodyexcept) values ('Mona', 'Maske', "
+      "'030 5', '030 6', '0170 77', 'mona@geheim.example', 'mona.geheim', 'mona.example.org', 'Spionin', "
+      "'Geheime Notiz', '1970-01-02', " +
+      address + ", 'Tina Test') returning id")
+      .toLongLong();
+  job(id, mZentrale, ", telefon, fax, telefon_mobil, skype, emailadresse, emailadresse_manuell, telefon_manuell",
+      ", '040 7', '040 8', '0171 88', 'mona.job', 'mona@job.example', 'mona@hand.example', '040 99'");
   job(id, mRedaktion);
   winPerson* window = show(id);
   ASSERT_TRUE(window);
   // The display name is the user's own, yet the server says the row is masked for this login.
   EXPECT_TRUE(window->IsMasked());
-  for (const char* name :
-       {"TF_Nachname", "TF_Vorname", "TF_Phone_privat", "TF_Fax_Privat", "TF_street_Privat", "TA_Adressvorschau_privat",
-        "TF_Notiz", "TF_Phone_Job", "TF_Skype_Job", "TA_Adressvorschau_JOB"}) {
+  // Every personal field of the person and of its job's ways to reach it shows the mask and
+  // takes no edit.
+  for (const char* name : {"TF_Nachname",
+                           "TF_Vorname",
+                           "TF_Birthdate",
+                           "TF_EMailAddress_privat",
+                           "TF_PhoneMobile_privat",
+                           "TF_Phone_privat",
+                           "TF_Skype_Privat",
+                           "TA_Adressvorschau_privat",
+                           "TF_Notiz",
+                           "TF_Fax_Privat",
+                           "TF_street_Privat",
+                           "TF_street2_privat",
+                           "TF_PLZ_privat",
+                           "TF_city_Privat",
+                           "TF_Funktion_privat",
+                           "TF_URL_Privat",
+                           "TF_EMailAddress_Job",
+                           "TF_EMailAddress_Manuell_Job",
+                           "TF_PhoneMobile_Job",
+                           "TF_PhoneManuell_Job",
+                           "TF_Phone_Job",
+                           "TF_Skype_Job",
+                           "TA_Adressvorschau_JOB"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(text(window, name), kMask);
     EXPECT_FALSE(enabled(window, name));
   }
+  // And no stored personal value shows anywhere in the window.
+  const QStringList secrets{"Mona",       "Maske",       "030 5",        "030 6",   "0170 77",
+                            "mona@",      "mona.geheim", "mona.example", "Spionin", "Geheime Notiz",
+                            "02.01.1970", "Geheimweg",   "Hinterhaus",   "10999",   "Geheimstadt",
+                            "040 7",      "0171 88",     "mona.job",     "040 99"};
+  for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+    for (const QString& secret : secrets)
+      EXPECT_FALSE(edit->text().contains(secret)) << edit->objectName().toStdString() << ": " << secret.toStdString();
+  for (QPlainTextEdit* edit : window->findChildren<QPlainTextEdit*>())
+    for (const QString& secret : secrets)
+      EXPECT_FALSE(edit->toPlainText().contains(secret))
+        << edit->objectName().toStdString() << ": " << secret.toStdString();
   for (const char* name : {"ImageWell1", "cAutoIconButton1", "icBt_GoogleMaps", "icBt_privatGoogleMaps",
                            "AB_Address_Job", "AB_Address_privat", "TF_Funktion", "TF_Fax_Job", "PU_JobStatus",
                            "cc_SocialMediaControl1", "cb_AnredeAdresse", "cb_Country_privat"})
@@ -578,6 +617,9 @@ TEST_F(winPersonJobsTest, APersonAnonymisedByAnotherLoginIsMaskedAndOnlyAnAdmini
                        "personen where id = " +
                        QString::number(id)),
             "Mona|030 5|-");
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  WindowLogins::Connect();
 }
 
 TEST_F(winPersonJobsTest, TheOwnersLoginSeesEverythingWhateverTheStoredName)

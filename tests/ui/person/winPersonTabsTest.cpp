@@ -6,8 +6,10 @@
 #include "FileReadBack.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cIDList.h"
@@ -63,7 +65,7 @@ class winPersonTabsTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) -> IF_DetailWindow* {
       if (IF_DetailWindow* window = winPerson::MakeFor(record))
         return window;
@@ -92,13 +94,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     RecordWindows::Register(QStringLiteral("contacts"), {});
     cRessortSelection::setPicker({});
     cVerteiler::setListPicker({});

@@ -6,8 +6,10 @@
 #include "EdgeGrid.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
@@ -58,7 +60,7 @@ class winPersonTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     TestDatabase& db = TestDatabase::instance();
     db.exec(
       "delete from anreden; delete from sprachen;"
@@ -101,13 +103,7 @@ protected:
   void TearDown() override
   {
     // Unsaved windows go without saving.
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }

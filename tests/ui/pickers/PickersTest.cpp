@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/IF_NotificationReceivers.h"
@@ -68,7 +69,7 @@ public:
 class Pickers : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override
   {
     mPreviousUser = IF_CurrentUser::install(mRights);

@@ -3,6 +3,7 @@
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
 #include "QStringPrinting.h"
+#include "WindowLogins.h"
 
 #include "db/cRecordSet.h"
 #include "model/addresses/IF_ReceiverSelect.h"
@@ -19,7 +20,7 @@ namespace {
 class winReceiverSelectTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override
   {
     mAddress = QStringLiteral("geteilt-%1@example.org").arg(QDateTime::currentMSecsSinceEpoch());

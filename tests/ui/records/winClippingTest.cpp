@@ -4,8 +4,10 @@
 // actions' statements and the journalist.
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
+#include "RecordWindowsClosed.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 #include "db/IF_CurrentUser.h"
 #include "db/cSQLScript.h"
 #include "db/cUnitOfWork.h"
@@ -35,7 +37,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <QValidator>
 #include <functional>
 
 namespace {
@@ -106,7 +107,7 @@ class winClippingTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winClipping::MakeFor(record); });
   }
   static void TearDownTestSuite()
@@ -135,13 +136,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }
@@ -230,14 +225,6 @@ TEST_F(winClippingTest, EveryControlStandsAsLaidOutAndNoTextIsCut)
   EXPECT_TRUE(window->TF_DocumentName()->isReadOnly());
   EXPECT_EQ(window->Layout().control("ST_Headline13")->toolTip(), "Anzahl Zeilen");
   EXPECT_EQ(window->BT_DocAction()->focusPolicy(), Qt::NoFocus);
-  for (const auto& [field, digits] : {std::pair{window->TF_BrandingKunde(), 3}, {window->TF_BrandingKonkurrenz(), 2}}) {
-    ASSERT_TRUE(field->validator());
-    QString fits = QString(digits, u'9');
-    QString tooLong = fits + u'9';
-    int at = 0;
-    EXPECT_EQ(field->validator()->validate(fits, at), QValidator::Acceptable);
-    EXPECT_EQ(field->validator()->validate(tooLong, at), QValidator::Invalid) << digits;
-  }
   window->close();
 
   const qint64 customer = company("Uncut Kunde AG", true);
@@ -349,7 +336,7 @@ TEST_F(winClippingTest, AStoredClippingShowsItsDataAndASaveWritesTheEditAndKeeps
             "Neue Schlagzeile|" + number(customer) + "|12345");
 }
 
-TEST_F(winClippingTest, MediaFiguresAreReadWithGermanMarksAndRefusedWhenNoNumber)
+TEST_F(winClippingTest, MediaFiguresAreReadWithGermanMarksAndARefusedOneIsNeverQueued)
 {
   const qint64 medium = company("Zahlenblatt");
   qint64 row = 0;
@@ -358,27 +345,54 @@ TEST_F(winClippingTest, MediaFiguresAreReadWithGermanMarksAndRefusedWhenNoNumber
   ASSERT_TRUE(window);
   editCell(window, 0, 1, "12.345,9");
   EXPECT_EQ(extra(window), (QStringList{"update clippings set id=id where id=" + number(clipping),
-                                        "Update clippings_companies set auflage=12345 where id=" + number(row)}));
+                                        "Update clippings_companies set auflage=12346 where id=" + number(row)}));
   editCell(window, 0, 3, " 1.000 ");
   editCell(window, 0, 5, "1.234,56 €");
   EXPECT_EQ(extra(window).mid(2),
-            (QStringList{"update clippings set id=id where id=" + number(clipping),
-                         "Update clippings_companies set reichweite=E'1000' where id=" + number(row),
-                         "update clippings set id=id where id=" + number(clipping),
+            (QStringList{"Update clippings_companies set reichweite=1000 where id=" + number(row),
                          "Update clippings_companies set anzeigenaequivalenzwert=E'1234.56' where id=" + number(row)}));
 
-  const qsizetype queued = extra(window).size();
-  for (const char* bad : {"-5", "12a"}) {
-    editCell(window, 0, 1, bad);
+  // What no German number field takes, or no integer column keeps: told, kept in the cell, never
+  // queued; the save refuses it and writes nothing.
+  const struct
+  {
+    const char* name;
+    QString typed;
+    QString reason;
+  } refused[] = {
+    {"negative", "-5", "Die Zahl darf nicht negativ sein."},
+    {"a letter", "12a", "„12a“ ist keine Zahl."},
+    {"too big for the column", "3.000.000.000", "Die Zahl darf nicht größer als 2.147.483.647 sein."},
+    {"a negative fraction", "-0,4", "Die Zahl darf nicht negativ sein."},
+    {"an exponent", "2E4", "„2E4“ ist keine Zahl."},
+    {"an Arabic-Indic digit", QString::fromUtf8("\u0667"), QString::fromUtf8("„\u0667“ ist keine Zahl.")},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    editCell(window, 0, 1, c.typed);
     ASSERT_FALSE(mUi->messages().empty());
-    EXPECT_EQ(mUi->messages().back().message, QString("\"%1\" ist keine gültige Angabe.").arg(bad));
+    const QString problem =
+      "„" + c.typed + "“ in der Spalte „Auflage“ bei „Zahlenblatt“ ist keine gültige Angabe. " + c.reason;
+    EXPECT_EQ(mUi->messages().back().message, problem);
+    EXPECT_EQ(window->cc_Medien()->LB()->Cell(0, 1), c.typed);
+    for (const QString& statement : extra(window))
+      EXPECT_FALSE(statement.contains("auflage=")) << "the earlier figure of the cell is withdrawn too";
+    EXPECT_FALSE(window->Save());
+    EXPECT_EQ(mUi->messages().back().message,
+              "Bitte korrigieren Sie das Feld „Medien“: " + problem + " Der Datensatz wurde nicht gesichert.");
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_EQ(plainValue("select concat_ws('|', auflage, reichweite) from clippings_companies where id=" + number(row)),
+              "84000|210000");
   }
-  EXPECT_EQ(extra(window).size(), queued) << "nothing queued for a refused text";
+
+  // Corrected, the window saves, with every edit it holds.
+  editCell(window, 0, 1, "3.000.000");
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(plainValue("select concat_ws('|', auflage, reichweite, anzeigenaequivalenzwert) from clippings_companies "
                        "where id=" +
                        number(row)),
-            "12345|1000|1234.56");
+            "3000000|1000|1234.56");
+  EXPECT_FALSE(window->hasUnsavedChanges());
 
   // A category that has no figure column refuses the figure edit instead of writing a broken statement.
   auto* fresh = show(cModel::CreateNew<cClipping>());
@@ -387,6 +401,72 @@ TEST_F(winClippingTest, MediaFiguresAreReadWithGermanMarksAndRefusedWhenNoNumber
   fresh->cc_Medien()->LB()->AddRow(QStringList{"x", "5", "", "", "", ""});
   editCell(fresh, 0, 1, "5");
   EXPECT_EQ(extra(fresh), before);
+}
+
+TEST_F(winClippingTest, TheBrandingFieldsTakeGermanWholeNumbersAndSayWhatTheyRefuse)
+{
+  const qint64 clipping = storedClipping(company("Marken Kunde", true), company("Markenblatt"));
+  TestDatabase::instance().exec("update clippings set brandingkunde=4, brandingkonkurrenz=2 where id=" +
+                                number(clipping));
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  const struct
+  {
+    const char* name;
+    cModelEditField* field;
+    QString typed;
+    QString problem;  // empty: stored
+    const char* stored;
+  } cases[] = {
+    {"a word", window->TF_BrandingKunde(), "zehn",
+     "Bitte korrigieren Sie das Feld „Branding Kunde“: „zehn“ ist keine Zahl. Bitte geben Sie eine ganze Zahl von 0 "
+     "bis 999 ein.",
+     "4|2"},
+    {"beyond three digits", window->TF_BrandingKunde(), "1000",
+     "Bitte korrigieren Sie das Feld „Branding Kunde“: Die Zahl darf nicht größer als 999 sein. Bitte geben Sie eine "
+     "ganze Zahl von 0 bis 999 ein.",
+     "4|2"},
+    {"the largest of three digits", window->TF_BrandingKunde(), "999", "", "999|2"},
+    {"beyond two digits", window->TF_BrandingKonkurrenz(), "100",
+     "Bitte korrigieren Sie das Feld „Branding Konkurrenz“: Die Zahl darf nicht größer als 99 sein. Bitte geben Sie "
+     "eine ganze Zahl von 0 bis 99 ein.",
+     "999|2"},
+    {"negative", window->TF_BrandingKonkurrenz(), "-1",
+     "Bitte korrigieren Sie das Feld „Branding Konkurrenz“: Die Zahl darf nicht negativ sein. Bitte geben Sie eine "
+     "ganze Zahl von 0 bis 99 ein.",
+     "999|2"},
+    {"emptied", window->TF_BrandingKonkurrenz(), "", "", "999|0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.field->setFocus(Qt::TabFocusReason);
+    c.field->selectAll();
+    if (c.typed.isEmpty())
+      QTest::keyClick(c.field, Qt::Key_Delete);
+    else
+      QTest::keyClicks(c.field, c.typed);
+    window->TF_Headline()->setFocus(Qt::TabFocusReason);
+    const size_t told = mUi->messages().size();
+    if (!c.problem.isEmpty()) {
+      ASSERT_FALSE(mUi->messages().empty());
+      EXPECT_EQ(mUi->messages().back().message, c.problem);
+    }
+    EXPECT_EQ(window->Save(), c.problem.isEmpty());
+    if (!c.problem.isEmpty()) {
+      EXPECT_EQ(mUi->messages().size(), told + 1);
+      EXPECT_EQ(c.field->text(), c.typed) << "kept to be corrected";
+      EXPECT_TRUE(window->hasUnsavedChanges());
+    }
+    EXPECT_EQ(plainValue("select concat_ws('|', brandingkunde, brandingkonkurrenz) from clippings where id=" +
+                         number(clipping)),
+              c.stored);
+    // A refused text is corrected before the next case.
+    if (!c.problem.isEmpty()) {
+      c.field->setFocus(Qt::TabFocusReason);
+      c.field->selectAll();
+      QTest::keyClicks(c.field, c.field == window->TF_BrandingKunde() ? QStringLiteral("999") : QStringLiteral("2"));
+    }
+  }
 }
 
 TEST_F(winClippingTest, AMediumAddedAndRemovedStoresNothingAndTheCopyNeedsTheCompanysRight)

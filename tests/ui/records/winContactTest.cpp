@@ -5,7 +5,9 @@
 #include "../db/DbTestSupport.h"
 #include "EdgeGrid.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cModelIDSelection.h"
@@ -64,7 +66,7 @@ class winContactTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     RecordWindows::Register(cContact::kTableName(), &winContact::MakeFor);
     cModel::setWindowFactory([](cModel& record) { return RecordWindows::Make(record); });
     winContact::setCustomerNameSource([] { return QStringLiteral("Eigene Agentur"); });
@@ -80,7 +82,8 @@ protected:
   {
     winDetail::setFadeSeconds(0);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    mRights->person = cID(id("insert into personen (vorname, nachname) values ('Erika', 'Eigen') returning id"), false);
+    // The login's own person: the server makes a contact private to the login's person only.
+    mRights->person = cID(WindowLogins::Get(WindowLogins::Kind::AllRights).person, false);
     mRights->user = cModelID(cTable(kPersonen), *mRights->person);
     mPreviousUser = IF_CurrentUser::install(mRights);
     Cacheable::Reset();
@@ -88,13 +91,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }
@@ -242,6 +239,37 @@ TEST_F(winContactTest, DateAndTimeComposeTheMoment)
   EXPECT_EQ(window->Contact()->DateTimeSentOnAt(), QDateTime(QDate(2026, 12, 24), QTime(9, 15)));
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(column(stored, "datetimesentonat::text"), "2026-12-24 09:15:00");
+}
+
+// A new contact made with a moment of its own (a mail taken in, a call noted afterwards) keeps it
+// in the window and on the server; one made without gets the present one.
+TEST_F(winContactTest, ANewContactKeepsItsOwnMoment)
+{
+  cModelIDSelection ids;
+  ids.AddModelId(cModelID(cTable(kPersonen), cID(mAnna, false)));
+  const auto anna = cContactPartnerSelection::NewInstanceForModelIDSelection(ids)->getContactPartnerForIndex(0);
+  ASSERT_TRUE(anna);
+  const auto noted = cContact::New(nullptr, anna, cContact::kEMail);
+  noted->setDateTimeSentOnAt(QDateTime(QDate(2026, 2, 1), QTime(9, 30)));
+  noted->setBezeichnung(QStringLiteral("Nachgetragen"));
+  noted->Show();
+  winContact* window = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* shown = qobject_cast<winContact*>(widget); shown && !shown->IsClosing() && shown->Contact() == noted)
+      window = shown;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->TF_Date->text(), "01.02.2026");
+  EXPECT_EQ(window->TF_Time->text(), "09:30");
+  ASSERT_TRUE(window->Save());
+  EXPECT_EQ(column(noted->Id().getAsInteger(), "datetimesentonat::text"), "2026-02-01 09:30:00");
+  window->close();
+
+  const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+  const auto now = cContact::New(nullptr, anna, cContact::kEMail);
+  now->setDateTimeSentOnAt(std::nullopt);
+  now->Show();
+  ASSERT_TRUE(now->DateTimeSentOnAt());
+  EXPECT_GE(*now->DateTimeSentOnAt(), before);
 }
 
 // A batch, even of one record, and a contact opened alone have nothing to step to: "Voriger" and

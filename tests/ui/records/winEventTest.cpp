@@ -4,9 +4,11 @@
 #include "../db/DbTestSupport.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
+#include "RecordWindowsClosed.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 #include "db/IF_CurrentUser.h"
 #include "db/cSQLScript.h"
 #include "db/cUnitOfWork.h"
@@ -50,7 +52,7 @@ class winEventTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     cModel::setWindowFactory([](cModel& record) { return winEvent::MakeFor(record); });
     sCompany = id("insert into companies (name) values ('Termin Verlag') returning id");
     sUnit = id("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
@@ -74,13 +76,7 @@ protected:
   }
   void TearDown() override
   {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* detail = qobject_cast<winDetail*>(window)) {
-        if (detail->hasUnsavedChanges())
-          mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-        detail->close();
-      }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeRecordWindows(*mUi);
     Cacheable::Reset();
     IF_CurrentUser::install(mPreviousUser);
   }

@@ -86,7 +86,7 @@ protected:
 TEST_F(winICalTaskTest, TheDialogOpensWithItsDefaults)
 {
   const QPointer<winICalTask> dialog = open();
-  EXPECT_EQ(dialog->windowTitle(), "neuer iCal-Reminder");
+  EXPECT_EQ(dialog->windowTitle(), "neuer Kalender-Reminder");
   EXPECT_FALSE(dialog->isModal());
   EXPECT_EQ(dialog->TF_Titel()->toPlainText(), "Reminder " + partner()->Bezeichnung(false));
   EXPECT_EQ(dialog->TF_Notiz()->toPlainText(), "erstellt aus RV am 18.12.2026");
@@ -99,10 +99,10 @@ TEST_F(winICalTaskTest, TheDialogOpensWithItsDefaults)
   EXPECT_EQ(calendars->Cell(0, 0), "Arbeit");
   EXPECT_EQ(calendars->Cell(1, 0), "Team");
   EXPECT_EQ(calendars->ListIndex(), 0);
-  EXPECT_EQ(calendars->Heading(0), "iCal-Kalender");
+  EXPECT_EQ(calendars->Heading(0), "Kalender");
   QComboBox* actions = dialog->PU_Alarmaction();
   ASSERT_EQ(actions->count(), 2);
-  EXPECT_EQ(actions->itemText(0), "normaler iCal-Reminder");
+  EXPECT_EQ(actions->itemText(0), "normaler Reminder");
   EXPECT_EQ(actions->itemText(1), "Email an demo@relavo.example.org");
   EXPECT_EQ(actions->currentIndex(), 0);
   EXPECT_TRUE(dialog->OKCancelControl1()->ActionButtonEnabled());

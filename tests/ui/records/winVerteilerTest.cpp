@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "model/verteiler/cVerteiler.h"
@@ -41,7 +42,7 @@ class winVerteilerTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     winVerteiler::Install();
   }
   // The lists' window and picker are the program's, not for the suites after this one.

@@ -5,6 +5,7 @@
 #include "../settings/UserTestSupport.h"
 #include "ScriptedPopupMenu.h"
 #include "UncutText.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "foundation/ApplicationState.h"
@@ -60,7 +61,7 @@ class winWorkUnitDetailTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    DbTestSupport::ConnectUser();
+    WindowLogins::Connect();
     // As the program does: records find their windows through the registered makers.
     cModel::setWindowFactory(&RecordWindows::Make);
     winWorkUnitDetail::Install();

@@ -5,11 +5,13 @@
 #include "foundation/DateExtensions.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/StringExtensions.h"
+#include "foundation/UIStuff.h"
 #include "model/jobs/cJob.h"
 #include "platform/gui/DesignUnit.h"
 #include "platform/gui/ModalDialog.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +124,33 @@ void winJob::Show(const std::shared_ptr<cJob>& job, const std::shared_ptr<cUnitO
     if (!ApplicationState::AppTriesToQuit() && !closed.Discarded())
       closed.TakeOverEdits();
   });
+}
+
+void winJob::closeEvent(QCloseEvent* event)
+{
+  // Escape and a quit drop the edits. Any other close takes them over, so a date typed that
+  // cannot be read would clear the stored one: the dialog says so and stays.
+  if (!mDiscarded && !ApplicationState::AppTriesToQuit() && mJob) {
+    const struct
+    {
+      QLineEdit* field;
+      const char* caption;
+      std::optional<QDate> stored;
+    } dates[] = {{TF_JobStart, "Beginn", mJob->Startdate()}, {TF_JobEnde, "Ende", mJob->Enddate()}};
+    for (const auto& date : dates) {
+      const QString typed = date.field->text().trimmed();
+      if (typed.isEmpty() || ReadDate(typed) || !dayDiffers(typed, date.stored) || !date.field->isEnabled())
+        continue;
+      UIStuff::gMessage(QStringLiteral("Bitte korrigieren Sie das Feld „%1“: „%2“ ist kein gültiges Datum. Bitte "
+                                       "geben Sie es als TT.MM.JJJJ ein.")
+                          .arg(QLatin1String(date.caption), typed));
+      date.field->setFocus(Qt::OtherFocusReason);
+      date.field->selectAll();
+      event->ignore();
+      return;
+    }
+  }
+  QDialog::closeEvent(event);
 }
 
 void winJob::keyPressEvent(QKeyEvent* event)

@@ -10,13 +10,14 @@ class cJob;
 class cUnitOfWork;
 class QLabel;
 class QLineEdit;
+class QCloseEvent;
 class QKeyEvent;
 class QPlainTextEdit;
 
 // "Statusdetails": a job's start date, end date and note. There is no OK or cancel button:
 // closing the window puts its edits into the job and, as one UPDATE, into the caller's unit of
-// work, which the caller commits; Escape closes it without them. The dialog itself never touches
-// the database.
+// work, which the caller commits; Escape closes it without them. A date typed that cannot be read
+// keeps the window open with a message. The dialog itself never touches the database.
 class winJob : public QDialog
 {
   Q_OBJECT
@@ -59,6 +60,7 @@ public:
   bool Discarded() const { return mDiscarded; }
 
 protected:
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -44,7 +44,7 @@ public:
   // cell editable). Access refused: the headed columns and no rows.
   void LoadContactsFromAddressbook();
   // A new import window, shown, with the people of the address book: the main window's
-  // "aus Contacts.app..." entry.
+  // "aus dem Adressbuch-Ordner..." entry.
   static winImport* OpenWithAddressBook(QWidget* parent = nullptr);
 
   // ---- assignment ----

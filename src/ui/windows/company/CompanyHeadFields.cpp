@@ -5,19 +5,20 @@
 #include "model/addresses/cAnschrift.h"
 #include "model/cModel.h"
 #include "model/companies/CompanyNamesakeCheck.h"
+#include "model/companies/MediaFigures.h"
 #include "model/companies/cCompany.h"
 #include "model/companies/cCompanyUnit.h"
 #include "model/companytypes/cCompanyType.h"
 #include "model/companytypes/cCompanyTypesSelection.h"
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/WholeNumberField.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/windows/company/CompanyLogo.h"
-#include "ui/windows/company/MediaFigureField.h"
 #include "ui/windows/company/winCompany.h"
 
 #include <QLabel>
@@ -73,7 +74,7 @@ CompanyHeadFields::CompanyHeadFields(winCompany& window) : QObject(&window), mWi
                  &CompanyHeadFields::BT_companytypesAssign_evAction);
 
   for (const Figure& figure : kFigures)
-    MediaFigureField::Attach((window.*figure.field)(), QString::fromLatin1(figure.property));
+    WholeNumberField::Attach((window.*figure.field)(), QString::fromLatin1(figure.property), MediaFigures::kMaximum);
   window.cb_Erscheinungsweise()->Binding()->bindTo(QStringLiteral("mErscheinungsweise"));
   window.TF_Verlag()->Binding()->bindTo(QStringLiteral("mVerlag"));
   window.TF_Notiz()->Binding()->bindTo(QStringLiteral("mNotiz"));

@@ -18,6 +18,7 @@
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/PostcodeCheck.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/windows/company/winCompany.h"
@@ -66,6 +67,8 @@ CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWi
   for (cModelEditField* field : {window.TF_street(), window.TF_street2(), window.TF_city()})
     connectGuarded(field, &cModelEditField::Lostfocus, this, &CompanyUnitFields::registerHouseAddress);
   connectGuarded(window.TF_PLZ(), &cModelEditField::Lostfocus, this, &CompanyUnitFields::TF_PLZ_Lostfocus);
+  PostcodeCheck::Attach(window.TF_PLZ(), window.cb_Country());
+  PostcodeCheck::Attach(window.TF_POBoxPLZ(), window.cb_Country());
   connectGuarded(window.cb_Region(), &cModelComboBox::TextChanged, this,
                  &CompanyUnitFields::withdrawUnusedNewAddresses);
   connectGuarded(window.cb_Region(), &cModelComboBox::LostFocus, this, &CompanyUnitFields::registerHouseAddress);

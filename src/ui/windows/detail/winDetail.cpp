@@ -16,6 +16,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "settings/gui/WindowPosition.h"
 #include "ui/controls/BoundControls.h"
+#include "ui/controls/InputChecks.h"
 #include "ui/controls/TTsCocoaAnimation.h"
 #include "ui/windows/detail/ToolbarExtensions.h"
 #include "ui/windows/detail/winRecInfo.h"
@@ -107,7 +108,7 @@ void winDetail::SetUp()
   MenuHandlers::Add(this, QStringLiteral("SaveItem"), [this] {
     bool saved = false;
     ActionGuard::Run([&] {
-      setFocus();
+      FinishEdits();
       saved = Save();
       if (saved)
         Close();
@@ -163,15 +164,24 @@ void winDetail::InitModelData(const std::shared_ptr<cModel>& model)
 {
   if (!model)
     return;
-  mInitModelID = model->ModelId(true);
-  if (model->IsNew())
-    UnitOfWork()->RegisterAsNew(model);
-  mUserMayUpdateModel = model->PermissionToWriteGranted(false);
-  if (mUserMayUpdateModel)
-    EnableControlsAgain();
-  else
-    DisableControls();
-  evInitModelData(model);
+  // What the binding itself registers is the program's, not the user's.
+  mBinding = true;
+  mEditedSinceBinding = false;
+  try {
+    mInitModelID = model->ModelId(true);
+    if (model->IsNew())
+      UnitOfWork()->RegisterAsNew(model);
+    mUserMayUpdateModel = model->PermissionToWriteGranted(false);
+    if (mUserMayUpdateModel)
+      EnableControlsAgain();
+    else
+      DisableControls();
+    evInitModelData(model);
+  } catch (...) {
+    mBinding = false;
+    throw;
+  }
+  mBinding = false;
 }
 
 void winDetail::SetUserMayUpdateModel(bool may)
@@ -232,6 +242,8 @@ QAction* winDetail::getSaveToolButton() const
 
 void winDetail::SetDirty()
 {
+  if (!mBinding)
+    mEditedSinceBinding = true;
   if (QAction* save = getSaveToolButton())
     save->setEnabled(true);
   else if (QPushButton* button = evGetSavePushButton())
@@ -244,6 +256,12 @@ void winDetail::SetClean()
     save->setEnabled(false);
   else if (QPushButton* button = evGetSavePushButton())
     button->setEnabled(false);
+}
+
+bool winDetail::IsUntouchedNewRecord()
+{
+  const std::shared_ptr<cModel> model = getModel(true);
+  return model && model->IsNew() && !mEditedSinceBinding;
 }
 
 bool winDetail::hasUnsavedChanges() const
@@ -276,8 +294,25 @@ void winDetail::HandleNotification(const cNotification& notification)
   evHandleNotification(notification);
 }
 
+void winDetail::FinishEdits()
+{
+  mFinishingEdits = true;
+  setFocus();
+  mFinishingEdits = false;
+}
+
 bool winDetail::Save()
 {
+  // What a field holds and cannot be stored is told before anything is written; the window keeps
+  // it, unsaved, to be corrected.
+  if (!InputChecks::AllStorable(this))
+    return false;
+  // A record that lacks what it must have says so in its own words, before the server would
+  // refuse it in its own.
+  for (cUnitOfWork::ModelSet* records : {&UnitOfWork()->NewModels(), &UnitOfWork()->DirtyModels()})
+    for (const cUnitOfWork::ModelPtr& record : records->Values())
+      if (auto model = std::dynamic_pointer_cast<cModel>(record); model && !model->AreMandatoryFieldsSupplied(true))
+        return false;
   evBeforeSave();
   const std::vector<cUnitOfWork::ModelPtr> saved = UnitOfWork()->getAllRegisteredModelsAsArray();
   if (!UnitOfWork()->commit(false))
@@ -316,8 +351,7 @@ void winDetail::HandleToolbarAction(const QString& itemName)
 
 void winDetail::handleSaveRequest()
 {
-  // The focused control finishes its edit before the save.
-  setFocus();
+  FinishEdits();
   if (Save())
     Close();
 }
@@ -330,8 +364,8 @@ void winDetail::Close()
     return;
   const QPointer<winDetail> self(this);
   mIsClosing = true;
-  setFocus();
-  if (!hasUnsavedChanges())
+  FinishEdits();
+  if (!hasUnsavedChanges() || IsUntouchedNewRecord())
     fadeOut(gFadeSeconds);
   // The fade's loop may have closed the window already (a quit), and deleted it.
   if (!self || mClosed)
@@ -356,10 +390,15 @@ void winDetail::fadeOut(double seconds)
 bool winDetail::CloseRequestAllowed()
 {
   try {
-    if (hasUnsavedChanges()) {
-      // A chord never answers this question: it is always asked.
-      const bool save = UIStuff::gConfirm(SaveQuestion(), QString(), true, QStringLiteral("speichern"),
-                                          QStringLiteral("nicht speichern"), this);
+    // A new record nobody typed into goes without a question: there is nothing of the user's to
+    // keep, and saving it would only store an empty row.
+    if (hasUnsavedChanges() && !IsUntouchedNewRecord()) {
+      // A chord never answers this question: it is always asked. About a new record, Return
+      // keeps the database as it was.
+      const std::shared_ptr<cModel> model = getModel(true);
+      const auto ask = model && model->IsNew() ? &UIStuff::gConfirmDestruction : &UIStuff::gConfirm;
+      const bool save =
+        ask(SaveQuestion(), QString(), true, QStringLiteral("speichern"), QStringLiteral("nicht speichern"), this);
       if (save && !Save())
         return false;
     }
@@ -524,7 +563,7 @@ void winDetail::SaveAndShowPrevious() { SaveAndShow(false); }
 
 void winDetail::SaveAndShow(bool next)
 {
-  setFocus();
+  FinishEdits();
   if (!Save())
     return;
   if (!maModelIDsToNavigateIn)

@@ -59,18 +59,28 @@ public:
   std::shared_ptr<cModel> getModel(bool flag) override;
   // The window's unit of work, made when missing.
   std::shared_ptr<cUnitOfWork> UnitOfWork() override;
-  // Commits the unit of work; true when it succeeded. A refused statement or a lost connection
-  // raises, and the window keeps its unsaved changes.
+  // Commits the unit of work; true when it succeeded. A field holding what cannot be stored (a
+  // text that is no date) is told first and nothing is written (false). A refused statement or a
+  // lost connection raises, and the window keeps its unsaved changes.
   bool Save();
-  void SetDirty();
+  void SetDirty() override;
   void SetClean();
   bool hasUnsavedChanges() const;
+  // A new record that nobody changed since the window was bound to it: closing drops it without a
+  // question.
+  bool IsUntouchedNewRecord();
   // The Save item: the toolbar's first item when it is named TI_Save; none otherwise.
   QAction* getSaveToolButton() const;
   // The standard items by name, letter case ignored; others go to evHandleNonStandardToolbarAction.
   void HandleToolbarAction(const QString& itemName);
   // Saves, and closes when the save succeeded.
   void handleSaveRequest();
+  // The window takes the focus, so that the focused control ends its edit and runs its focus-loss
+  // handling before a save, a close or a step; meanwhile IsFinishingEdits is true.
+  void FinishEdits();
+  // True while FinishEdits runs: a control that refuses what it holds need not say so now, the
+  // save that follows does.
+  bool IsFinishingEdits() const { return mFinishingEdits; }
   // Starts closing: fades a clean window out, asks about unsaved changes.
   void Close();
   void fadeOut(double seconds);
@@ -153,5 +163,9 @@ private:
   std::optional<ArrayExtensions::ModelIDArray> maModelIDsToNavigateIn;
   std::optional<cModelID> mInitModelID;
   bool mUserMayUpdateModel = false;
+  // True while InitModelData binds a record; what it registers is not the user's edit.
+  bool mBinding = false;
+  bool mFinishingEdits = false;
+  bool mEditedSinceBinding = false;
   QElapsedTimer sessionstart;
 };

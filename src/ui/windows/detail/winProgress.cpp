@@ -6,6 +6,7 @@
 #include "ui/controls/AnchorLayout.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -62,6 +63,8 @@ void winProgress::Init(const QString& message, qint64 maximum, bool abortable, Q
   ShowBar();
   if (parent && parentWidget() != parent->window())
     setParent(parent->window(), windowFlags());
+  if (mAnswersBetweenUpdates)
+    setWindowModality(Qt::ApplicationModal);
   show();
 }
 
@@ -98,6 +101,8 @@ void winProgress::Update(qint64 value, const QString& message)
     // A bar without a known end closes only when the caller closes it.
     if (mMaximum > 0 && mMaximum < value)
       Close();
+    if (mAnswersBetweenUpdates && !mClosed)
+      QCoreApplication::processEvents();
   } catch (...) {
     // The worker never sees a failure of its progress display.
   }

@@ -34,6 +34,10 @@ public:
   void Close() override;
   bool didUserAbort() const override { return mAborted; }
 
+  // For work done on the main thread between updates (set before Init): the window is modal to
+  // the application and each update lets it take its events, so that its abort button is heard.
+  void setAnswersBetweenUpdates(bool answers) { mAnswersBetweenUpdates = answers; }
+
   bool IsBig() const { return mIsBig; }
   bool IsClosed() const { return mClosed; }
   qint64 Maximum() const { return mMaximum; }
@@ -64,4 +68,5 @@ private:
   bool mAborted = false;
   bool mClosed = false;
   bool mListed = false;
+  bool mAnswersBetweenUpdates = false;
 };

@@ -641,7 +641,8 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
       }
     }
   }
-  add(menu, NamedPictures::pic_iCal16(), QStringLiteral("Aufgabe in iCal erstellen..."), QStringLiteral("createTask"));
+  add(menu, NamedPictures::pic_iCal16(), QStringLiteral("Aufgabe im Kalender erstellen..."),
+      QStringLiteral("createTask"));
   if (const int memberships = SelectedRecordsVerteilerIDs().Count(); memberships > 0) {
     add(menu, NamedPictures::pic_Cut16(),
         QStringLiteral("Alle %1 Verteilerzugehörigkeiten ausschneiden").arg(memberships),

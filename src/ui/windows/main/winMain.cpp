@@ -105,6 +105,8 @@ winMain::~winMain()
 
 void winMain::setCustomerNameSource(std::function<QString()> source) { customerNameSource() = std::move(source); }
 
+QString winMain::CustomerName() { return customerNameSource() ? customerNameSource()() : QString(); }
+
 winMain* winMain::OpenNew()
 {
   auto* window = new winMain;
@@ -311,7 +313,7 @@ QString winMain::TitleText(const QString& shortVersion, const QString& customer,
 
 void winMain::SetTitle()
 {
-  const QString customer = customerNameSource() ? customerNameSource()() : QString();
+  const QString customer = CustomerName();
   QString firstName, lastName;
   if (const std::shared_ptr<cCurUser> user = cCurUser::current()) {
     firstName = user->getVorname();

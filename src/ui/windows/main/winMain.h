@@ -83,6 +83,8 @@ public:
 
   // Where the title finds the installation's customer name (the application installs it).
   static void setCustomerNameSource(std::function<QString()> source);
+  // The installation customer's name from that source; empty without one.
+  static QString CustomerName();
 
   // ---- controls, in creation order (owned by the window) ----
   QStackedWidget* TB_Main = nullptr;
@@ -321,10 +323,11 @@ public:
     qint64 sending = 0;
     QString trackdata;
   };
-  // Where the sent history's open information comes from; called on a thread of its own. None:
-  // the column stays as it is.
-  using OpenInfoSource = std::function<std::vector<OpenInfo>()>;
+  // Where the sent history's open information comes from, for the installation's customer (named
+  // on the main thread); called on a thread of its own. None: the column stays as it is.
+  using OpenInfoSource = std::function<std::vector<OpenInfo>(const QString& customer)>;
   static void setOpenInfoSource(OpenInfoSource source);
+  static OpenInfoSource getOpenInfoSource();
   // Fetches the open information off the main thread and writes it into the "track data" cells
   // of the sendings shown when it arrives; a list without that column asks nothing.
   void getAndDisplayEmailOpenInfo();

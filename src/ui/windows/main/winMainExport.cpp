@@ -14,6 +14,7 @@
 #include "platform/gui/NamedPictures.h"
 #include "platform/gui/PopupMenuPresenter.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/detail/winProgress.h"
 #include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/MainWindowTools.h"
 
@@ -67,6 +68,8 @@ void winMain::HandleExportRequest(const FileType* fileType)
     front = this;
   MenuItem menu;
   Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Text-Datei"), {}, false, {}, true, {},
+                                        NamedPictures::pic_text16());
+  Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("CSV-Datei"), {}, false, {}, true, {},
                                         NamedPictures::pic_text16());
   Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Excel-Datei"), {}, false, {}, true, {},
                                         NamedPictures::pic_Excel16());
@@ -126,7 +129,11 @@ void winMain::HandleVCardExportRequest()
                                                    QStringLiteral("Relavo-Export"), QStringLiteral("vcf"), this);
   if (!file)
     return;
-  const cvCardSelection cards = cvCardSelection::NewInstance(*recipients, nullptr);
+  // The cards are made here on the main thread; the window's abort button ends the making, and
+  // the cards made so far are written.
+  winProgress progress(this);
+  progress.setAnswersBetweenUpdates(true);
+  const cvCardSelection cards = cvCardSelection::NewInstance(*recipients, &progress);
   QString error;
   if (!cards.WriteToFile(file->absoluteFilePath(), &error)) {
     UIStuff::gMessage(error, QString(), QStringLiteral("Ok"));

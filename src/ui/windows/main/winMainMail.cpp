@@ -165,7 +165,16 @@ void winMain::HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection
     HandleNewCRVEMailRequest(recipients);
     return;
   }
-  DesktopLauncher::current()->openUrl(url);
+  // A mail that never opened gets no contacts.
+  if (!DesktopLauncher::current()->openUrl(url)) {
+    UIStuff::gMessage(
+      QStringLiteral("Die E-Mail konnte nicht an ein Mailprogramm übergeben werden."),
+      QStringLiteral("Auf diesem Rechner ist kein Standard-Mailprogramm eingerichtet. Bitte legen Sie in "
+                     "den Einstellungen Ihres Desktops ein Mailprogramm fest oder versenden Sie die "
+                     "E-Mail mit \"E-Mail in Relavo erstellen\"."),
+      QStringLiteral("Ok"));
+    return;
+  }
   if (!UIStuff::gConfirm(QStringLiteral("Sollen für die ") + QString::number(recipients->Count()) +
                            QStringLiteral(" Empfänger Einträge in der Kontakthistorie generiert werden?"),
                          QString(), false, QStringLiteral("Erstellen"), QStringLiteral("nicht erstellen")))

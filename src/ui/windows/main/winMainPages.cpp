@@ -723,6 +723,8 @@ cHierarchicalRecordSetDisplayer* winMain::ProjectsRecordSetDisplayer()
 
 void winMain::setOpenInfoSource(OpenInfoSource source) { openInfoSource() = std::move(source); }
 
+winMain::OpenInfoSource winMain::getOpenInfoSource() { return openInfoSource(); }
+
 void winMain::TI_OpenInfoDisplayTimer_Action(QTimer* timer)
 {
   timer->stop();
@@ -737,10 +739,10 @@ void winMain::getAndDisplayEmailOpenInfo()
   // The tracking service may take its time: it is asked on a thread of its own, and the answer
   // goes into the rows the list shows when it comes.
   QPointer<winMain> self(this);
-  QThreadPool::globalInstance()->start([self, source] {
+  QThreadPool::globalInstance()->start([self, source, customer = CustomerName()] {
     std::vector<OpenInfo> rows;
     try {
-      rows = source();
+      rows = source(customer);
     } catch (const std::exception& e) {
       ExceptionHelpers::Log(QStringLiteral("Öffnungsdaten: ") + ExceptionHelpers::Message(e));
       return;

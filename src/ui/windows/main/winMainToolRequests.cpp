@@ -2,7 +2,7 @@
 // the toolbar's "queryeditor" command) over the list of the page shown, and the user-rights
 // dialog of a person or job (the data list's "RV-Benutzerrechte bearbeiten..."), and the time
 // tracking ("workunit", the toolbar's "Zeiterfassung"), and the calendar task of a person or job
-// ("createTask", the data list's "Aufgabe in iCal erstellen..."), and the statistics ("stats").
+// ("createTask", the data list's "Aufgabe im Kalender erstellen..."), and the statistics ("stats").
 #include "ui/windows/main/winMain.h"
 
 #include "db/cClippingsRecordSet.h"

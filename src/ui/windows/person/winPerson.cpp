@@ -43,6 +43,7 @@
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/PostcodeCheck.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelComboBox.h"
@@ -427,6 +428,7 @@ void winPerson::wireHandlers()
     fillRegions(country->currentText());
     UpdatePrivatAnschrift();
   });
+  PostcodeCheck::Attach(control<cModelEditField>(QStringLiteral("TF_PLZ_privat")), country);
   auto* sprachen = control<cModelComboBox>(QStringLiteral("cb_sprachen"));
   connectGuarded(sprachen, &cModelComboBox::TextChanged, this, &winPerson::registerPersonAsDirty);
 
@@ -1410,7 +1412,7 @@ void winPerson::AB_Address_privat_ActionButtonAction()
     return;
   const qint64 mode = mPerson->AdressenPrefModes_ID();
   const std::optional<QVariant> chosen =
-    popUp({{QStringLiteral("aus HouseAddress"), kModeHouseAddress, mode == kModeHouseAddress},
+    popUp({{QStringLiteral("aus Hausadresse"), kModeHouseAddress, mode == kModeHouseAddress},
            {QStringLiteral("aus manueller Eingabe"), kModeManual, mode == kModeManual}});
   if (!chosen || !mPerson)
     return;

@@ -6,6 +6,7 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/DoubleExtensions.h"
 #include "foundation/FolderItemExtensions.h"
+#include "foundation/GermanNumbers.h"
 #include "foundation/IntegerExtensions.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -15,6 +16,7 @@
 #include "model/cModelProperties.h"
 #include "model/clippings/cClipping.h"
 #include "model/clippings/cClippingCompany.h"
+#include "model/companies/MediaFigures.h"
 #include "model/companies/cCompany.h"
 #include "model/documents/cDocument.h"
 #include "model/jobs/cJob.h"
@@ -24,6 +26,7 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/ModelBinding.h"
+#include "ui/controls/WholeNumberField.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelDateEditField.h"
@@ -45,7 +48,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeDatabase>
-#include <QRegularExpressionValidator>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -135,8 +137,7 @@ constexpr BoundField kBound[] = {
   {"PU_ClippingTendenz", "mClippingTendenzen_id"},
   {"TF_Artikelgroesse", "mArtikelgroesse"},
   {"TF_Zitat", "mTextzitat"},
-  {"TF_BrandingKunde", "mBrandingKunde"},
-  {"TF_BrandingKonkurrenz", "mBrandingKonkurrenz"},
+  // The branding fields bind themselves as whole-number fields.
   {"TF_Thema", "mThema"},
   {"pu_customer", "mcustomerID"},
   {"TF_Notiz", "mNotiz"},
@@ -145,26 +146,27 @@ constexpr BoundField kBound[] = {
   {"cb_sprachen", "mSprache"},
 };
 
-// The leading number of a cell, read with German marks whatever the machine's locale; a trailing
-// currency sign and blanks are ignored, the empty text is 0.
-double numberOfCell(const QString& cell)
+// The largest amount of money the column numeric(14,2) keeps.
+constexpr double kMaximumAmount = 999999999999.99;
+
+// A cell of the media list read as a German number field reads it: the figures (columns 1 and 3)
+// as whole numbers in their columns' range, the equivalent value (column 5) as an amount of money.
+struct CellReading
 {
-  QString text = cell.trimmed();
-  while (!text.isEmpty() &&
-         (text.endsWith(QChar(0x20AC)) || text.endsWith(u'$') || text.endsWith(QChar(0xA3)) || text.back().isSpace()))
-    text.chop(1);
-  qsizetype end = 0;
-  while (end < text.size() && (text[end].isDigit() || text[end] == u'.' || text[end] == u','))
-    ++end;
-  QString number = text.left(end);
-  number.remove(u'.');
-  number.replace(u',', u'.');
-  bool ok = false;
-  const double value = number.toDouble(&ok);
-  return ok ? value : 0;
+  std::optional<double> value;
+  QString problem;
+};
+CellReading readCell(int column, const QString& text)
+{
+  if (column == 5) {
+    const GermanNumbers::Amount amount = GermanNumbers::ReadAmount(text, kMaximumAmount);
+    return {amount.value, amount.problem};
+  }
+  const MediaFigures::Reading figure = MediaFigures::Read(text);
+  return {figure.value ? std::optional<double>(double(*figure.value)) : std::nullopt, figure.problem};
 }
 
-QString plainInteger(double value) { return QString::number(qint64(std::trunc(value))); }
+QString plainInteger(double value) { return QString::number(qint64(std::llround(value))); }
 
 winClipping::MenuChooser& menuChooser()
 {
@@ -278,16 +280,16 @@ void winClipping::CreateControls()
   TF_DocumentName()->setReadOnly(true);
   TF_DocumentName()->setAlignment(Qt::AlignLeft);
   cv_DocIcon()->setAttribute(Qt::WA_TransparentForMouseEvents);
-  TF_BrandingKunde()->setValidator(
-    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), TF_BrandingKunde()));
-  TF_BrandingKonkurrenz()->setValidator(
-    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), TF_BrandingKonkurrenz()));
+  // Lines of branding, up to three digits for the customer and two for the competitors.
+  WholeNumberField::Attach(TF_BrandingKunde(), QStringLiteral("mBrandingKunde"), 999);
+  WholeNumberField::Attach(TF_BrandingKonkurrenz(), QStringLiteral("mBrandingKonkurrenz"), 99);
   // Both open a menu of actions and show its picture.
   BT_AssignJournalist()->ButtonType = 3;
   BT_DocAction()->ButtonType = 3;
   BT_AssignJournalist()->setFocusPolicy(Qt::NoFocus);
   BT_DocAction()->setFocusPolicy(Qt::NoFocus);
   cc_Medien()->setHost(this);
+  cc_Medien()->setAccessibleName(QStringLiteral("Medien"));
 
   bindControls();
   fillPopups();
@@ -297,10 +299,15 @@ void winClipping::CreateControls()
   connectGuarded(BT_DocAction(), &cAutoIconButton::evAction, this, &winClipping::BT_DocAction_evAction);
   connectGuarded(BT_AssignJournalist(), &cAutoIconButton::evAction, this, &winClipping::BT_AssignJournalist_evAction);
   mLayout->applyTabOrder();
+  mLayout->applyBuddies();
 }
 
 void winClipping::bindControls()
 {
+  for (const char* name : {"TF_BrandingKunde", "TF_BrandingKonkurrenz"})
+    BoundControls::Of(mLayout->control(QString::fromLatin1(name)))->evGetModel = [this]() -> std::shared_ptr<cModel> {
+      return mClipping;
+    };
   for (const BoundField& field : kBound) {
     ModelBinding* binding = BoundControls::Of(mLayout->control(QString::fromLatin1(field.control)));
     binding->evGetModel = [this]() -> std::shared_ptr<cModel> { return mClipping; };
@@ -531,6 +538,35 @@ qint64 winClipping::mediumIdOfRow(int row) const
   return id ? id->getIDAsInteger() : 0;
 }
 
+QString winClipping::cellProblem(int row, int column, const QString& text, const QString& reason) const
+{
+  cModelIDListbox* list = cc_Medien()->LB();
+  return QStringLiteral("„") + text + QStringLiteral("“ in der Spalte „") + list->Heading(column) +
+         QStringLiteral("“ bei „") + list->Cell(row, 0) + QStringLiteral("“ ist keine gültige Angabe. ") + reason;
+}
+
+void winClipping::queueCellStatement(qint64 medium, int column, const QString& statement)
+{
+  const auto key = qMakePair(medium, column);
+  // The cell's former statement goes: only the last value typed is written.
+  if (const auto before = mCellStatements.find(key); before != mCellStatements.end()) {
+    UnitOfWork()->RemoveOtherSQL(before.value());
+    mCellStatements.erase(before);
+  }
+  if (statement.isEmpty())
+    return;
+  // A stored clipping's own row is touched too, so that its change time and notification follow
+  // an edit of its media; once is enough.
+  if (mClipping->IsNotNew()) {
+    const QString touch =
+      QStringLiteral("update clippings set id=id where id=") + QString::number(mClipping->Id().getAsInteger());
+    if (!UnitOfWork()->OtherSQLCommands().contains(touch))
+      UnitOfWork()->AddUpdateSQL(touch);
+  }
+  UnitOfWork()->AddUpdateSQL(statement);
+  mCellStatements.insert(key, statement);
+}
+
 bool winClipping::evCellLostFocus(CC_Listbox&, int row, int column)
 {
   if (column != 1 && column != 3 && column != 5)
@@ -538,13 +574,24 @@ bool winClipping::evCellLostFocus(CC_Listbox&, int row, int column)
   if (!mClipping)
     return true;
   const QString text = cc_Medien()->LB()->Cell(row, column).trimmed();
-  if (!StringExtensions::looksLikeNumber(text) && !StringExtensions::looksLikeMoney(text)) {
-    UIStuff::gMessage(QLatin1Char('"') + text + QStringLiteral("\" ist keine gültige Angabe."), QString(),
-                      QStringLiteral("Ok"));
+  const qint64 mediumId = mediumIdOfRow(row);
+  const CellReading reading = readCell(column, text);
+  const auto key = qMakePair(mediumId, column);
+  if (!reading.value) {
+    // Nothing of it is queued, and what an earlier value of the cell queued goes too; the cell
+    // keeps the text for the user to correct, and the save refuses it until then.
+    queueCellStatement(mediumId, column, QString());
+    const QString problem = cellProblem(row, column, text, reading.problem);
+    mRefusedCells.insert(key, problem);
+    SetDirty();
+    // A save that ended the edit tells itself.
+    if (!IsClosing() && !IsFinishingEdits())
+      UIStuff::gMessage(problem, QString(), QStringLiteral("Ok"));
     return true;
   }
-  const double value = numberOfCell(text);
-  const QString medium = QString::number(mediumIdOfRow(row));
+  mRefusedCells.remove(key);
+  const double value = *reading.value;
+  const QString medium = QString::number(mediumId);
   QString statement;
   if (column == 1) {
     // The column is the one the clipping's category names (one of three fixed names, never outside
@@ -555,8 +602,7 @@ bool winClipping::evCellLostFocus(CC_Listbox&, int row, int column)
     statement = QStringLiteral("Update clippings_companies set ") + figure + QLatin1Char('=') + plainInteger(value) +
                 QStringLiteral(" where id=") + medium;
   } else if (column == 3) {
-    statement = QStringLiteral("Update clippings_companies set reichweite=") +
-                StringExtensions::getAsSQLFriendlyString(plainInteger(value), QStringLiteral("\\"), false) +
+    statement = QStringLiteral("Update clippings_companies set reichweite=") + plainInteger(value) +
                 QStringLiteral(" where id=") + medium;
   } else {
     statement = QStringLiteral("Update clippings_companies set anzeigenaequivalenzwert=") +
@@ -564,13 +610,20 @@ bool winClipping::evCellLostFocus(CC_Listbox&, int row, int column)
                                                          QStringLiteral("\\"), false) +
                 QStringLiteral(" where id=") + medium;
   }
-  // A stored clipping's own row is touched too, so that its change time and notification follow
-  // an edit of its media.
-  if (mClipping->IsNotNew())
-    UnitOfWork()->AddUpdateSQL(QStringLiteral("update clippings set id=id where id=") +
-                               QString::number(mClipping->Id().getAsInteger()));
-  UnitOfWork()->AddUpdateSQL(statement);
+  queueCellStatement(mediumId, column, statement);
   return true;
+}
+
+QString winClipping::evGetInputProblem(CC_Listbox&)
+{
+  cModelIDListbox* list = cc_Medien()->LB();
+  // Only rows still in the list count: a removed medium takes its refused cells along.
+  for (int row = 0; row < list->ListCount(); ++row)
+    for (const int column : {1, 3, 5})
+      if (const auto refused = mRefusedCells.constFind(qMakePair(mediumIdOfRow(row), column));
+          refused != mRefusedCells.constEnd())
+        return refused.value();
+  return QString();
 }
 
 void winClipping::evCellAction(CC_Listbox&, int row, int column)
@@ -580,7 +633,14 @@ void winClipping::evCellAction(CC_Listbox&, int row, int column)
   cModelIDListbox* list = cc_Medien()->LB();
   if (!list->CellCheck(row, column))
     return;
-  const double value = numberOfCell(list->Cell(row, column - 1));
+  const CellReading reading = readCell(column - 1, list->Cell(row, column - 1));
+  if (!reading.value) {
+    UIStuff::gMessage(cellProblem(row, column - 1, list->Cell(row, column - 1).trimmed(), reading.problem), QString(),
+                      QStringLiteral("Ok"));
+    list->setCellCheck(row, column, false);
+    return;
+  }
+  const double value = *reading.value;
   const std::shared_ptr<cClippingCompany> medium = mClipping->getClippingMediumForID(mediumIdOfRow(row));
   const QString companyColumn = column == 2 ? mClipping->FigureColumn() : QStringLiteral("reichweite");
   const bool knownColumn =

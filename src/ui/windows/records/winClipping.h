@@ -4,6 +4,8 @@
 #include "ui/windows/detail/LayoutTable.h"
 #include "ui/windows/detail/winDetail.h"
 
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -111,6 +113,7 @@ public:
   QString evGetSQLFriendlyTableName(CC_Listbox&) override { return QStringLiteral("clippings_companies"); }
   std::shared_ptr<cUnitOfWork> evGetUnitOfWork(CC_Listbox&) override { return UnitOfWork(); }
   bool evCellLostFocus(CC_Listbox&, int row, int column) override;
+  QString evGetInputProblem(CC_Listbox&) override;
   void evCellAction(CC_Listbox&, int row, int column) override;
   std::vector<int> evColumnNumbersWithCheckBoxType(CC_Listbox&) override { return {2, 4}; }
   QString evGetLBColumnWidths(CC_Listbox&) override;
@@ -131,9 +134,17 @@ private:
   void showCustomerTip();
   qint64 mediumIdOfRow(int row) const;
   void dropNewDocuments();
+  // The message about a cell of the media list that holds what cannot be stored.
+  QString cellProblem(int row, int column, const QString& text, const QString& reason) const;
+  // Queues the statement of a media cell in place of the cell's former one; an empty statement
+  // only withdraws that.
+  void queueCellStatement(qint64 medium, int column, const QString& statement);
 
   std::unique_ptr<LayoutTable> mLayout;
   TB_winDetail* mToolbar = nullptr;
   std::shared_ptr<cClipping> mClipping;
   QString mcurContactZahlFeldName;
+  // By medium row id and column: the statement queued for the cell, and why a cell was refused.
+  QHash<QPair<qint64, int>, QString> mCellStatements;
+  QHash<QPair<qint64, int>, QString> mRefusedCells;
 };

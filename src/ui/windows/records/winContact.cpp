@@ -222,6 +222,9 @@ void winContact::CreateControls()
   connect(TF_Time, &cTimeField::TimeChangedByUser, this, [this] { ActionGuard::Run([this] { DateOrTimeChanged(); }); });
   ST_ContactTime = named(label(QStringLiteral("Uhrzeit"), page), "ST_ContactTime");
   layout->addWidget(ST_ContactTime, 258, 232, 55, 20, QStringLiteral("LT"));
+  // The labels name their fields, to a screen reader and in what a save refuses.
+  ST_ContactDate->setBuddy(TF_Date);
+  ST_ContactTime->setBuddy(TF_Time);
 
   setCentralWidget(page);
   mContentLayout = layout;

@@ -220,6 +220,9 @@ void winEvent::CreateControls()
   connect(addOne, &QShortcut::activated, this, guarded(&winEvent::AddParticipant));
   mLayout->applyTabOrder();
   mLayout->applyBuddies();
+  // Their labels say only "um": beside the date they belong to.
+  TF_starts_at()->setAccessibleName(QStringLiteral("Beginn um"));
+  TF_ends_at()->setAccessibleName(QStringLiteral("Ende um"));
 }
 
 // --- the base's events ---------------------------------------------------------------------------

@@ -70,13 +70,13 @@ LayoutEntry entry(const char* name, const char* className, QRect rect, const cha
           true};
 }
 
+// The task goes into a folder of iCalendar files; the desktop's calendar program shows it.
 const QString kShowHelp = QStringLiteral(
-  "Wenn Sie diese Checkbox setzen, können Sie sich diesen Reminder gleich in iCal anzeigen lassen, und ggf. "
-  "weitere Einstellungen (z.B. Alarm setzen) vornehmen. Bitte achten Sie darauf, dass Sie die Darstellungsoptionen "
-  "in iCal wie links angegeben gesetzt haben. ");
+  "Wenn Sie diese Checkbox setzen, wird dieser Reminder gleich im Kalenderprogramm des Desktops geöffnet, wo Sie "
+  "ggf. weitere Einstellungen (z.B. Alarm setzen) vornehmen können.");
 const QString kHint = QStringLiteral(
-  "Um diesen Reminder in iCal zu sehen, müssen Sie (einmalig) in iCal im Menü \"Darstellung\" den Eintrag "
-  "\"Erinnerungen einblenden\" auswählen.");
+  "Der Reminder wird als Aufgabe im Kalender-Ordner gespeichert. Kalenderprogramme, die diesen Ordner "
+  "einbinden, zeigen ihn an.");
 
 // In creation order; the OK/Cancel pair is made apart (no layout-table class).
 const std::vector<LayoutEntry>& Controls()
@@ -85,7 +85,7 @@ const std::vector<LayoutEntry>& Controls()
     entry("Canvas1", "Canvas", {20, 14, 128, 128}, "LT", 0, false),
     entry("TF_Date", "cDateField", {272, 135, 94, 22}, "none", 1, true),
     entry("LB_Calendars", "cModelIDListbox", {164, 14, 202, 102}, "LT", 0, true),
-    entry("cb_ShowInIcal", "cCheckBox", {439, 234, 180, 20}, "LT", 6, true, QStringLiteral("gleich in iCal anzeigen"),
+    entry("cb_ShowInIcal", "cCheckBox", {439, 234, 180, 20}, "LT", 6, true, QStringLiteral("im Kalender anzeigen"),
           kShowHelp),
     entry("TF_Titel", "TextArea", {439, 14, 180, 102}, "LT", 4, true),
     entry("Label1", "Label", {379, 14, 33, 20}, "LT", 6, false, QStringLiteral("Titel")),
@@ -117,7 +117,7 @@ void winICalTask::setUserAddressSource(AddressSource source)
 winICalTask::winICalTask(cContactPartner& partner, QWidget* parent) : QWidget(parent, Qt::Window)
 {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("neuer iCal-Reminder"));
+  setWindowTitle(QStringLiteral("neuer Kalender-Reminder"));
   setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) &
                  ~(Qt::WindowMaximizeButtonHint | Qt::WindowFullscreenButtonHint));
   setMinimumSize(64, 64);
@@ -139,7 +139,7 @@ winICalTask::winICalTask(cContactPartner& partner, QWidget* parent) : QWidget(pa
   cModelIDListbox* calendars = LB_Calendars();
   calendars->setColumnCount(1);
   calendars->setHasHeading(true);
-  calendars->setHeading(0, QStringLiteral("iCal-Kalender"));
+  calendars->setHeading(0, QStringLiteral("Kalender"));
   calendars->setSelectionType(0);
 
   const QDateTime present = now();
@@ -198,7 +198,7 @@ void winICalTask::fillCalendars()
 void winICalTask::fillAlarmActions()
 {
   QComboBox* actions = PU_Alarmaction();
-  actions->addItem(QStringLiteral("normaler iCal-Reminder"), QStringLiteral("DISPLAY"));
+  actions->addItem(QStringLiteral("normaler Reminder"), QStringLiteral("DISPLAY"));
   // An e-mail alarm needs somewhere to go: without an address of the user it is not offered.
   if (const QString address = userAddress(); !address.isEmpty())
     actions->addItem(QStringLiteral("Email an ") + address, QStringLiteral("EMAIL"));

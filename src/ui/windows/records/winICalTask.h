@@ -17,7 +17,7 @@ class cDateField;
 class cModelIDListbox;
 class cTimeField;
 
-// "neuer iCal-Reminder": puts one reminder task for a contact partner, with one alarm, into a
+// "neuer Kalender-Reminder": puts one reminder task for a contact partner, with one alarm, into a
 // writable calendar of the calendar store. Title and note are filled in and cannot be edited; the
 // user picks the calendar, the due date, the alarm's time and whether the alarm shows itself or
 // mails the logged-in user. Not modal; it deletes itself when it closes and writes nothing to the

@@ -1,18 +1,20 @@
-// A media figure field in a small record window over a real company: typed numbers are written
-// at once and shown with thousands separators when the focus leaves; text that is no number is
-// refused with a message and the number from before the edit comes back.
+// A whole-number field (a media figure) in a small record window over a real company: typed
+// numbers are written at once and shown with thousands separators when the focus leaves; text
+// that is no German whole number is told, stays in the field and stops the save.
 #include "../db/DbTestSupport.h"
 #include "AllRightsUser.h"
 #include "QStringPrinting.h"
+#include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cID.h"
 #include "db/cUnitOfWork.h"
+#include "model/companies/MediaFigures.h"
 #include "model/companies/cCompany.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/controls/BoundControls.h"
+#include "ui/controls/WholeNumberField.h"
 #include "ui/controls/cModelEditField.h"
-#include "ui/windows/company/MediaFigureField.h"
 #include "ui/windows/detail/TB_winDetail.h"
 #include "ui/windows/detail/winDetail.h"
 
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -40,10 +43,10 @@ public:
     auto* page = new QWidget;
     auto* form = new QFormLayout(page);
     TF_Auflage = new cModelEditField;
-    MediaFigureField::Attach(TF_Auflage, QStringLiteral("mAuflage"));
+    WholeNumberField::Attach(TF_Auflage, QStringLiteral("mAuflage"), MediaFigures::kMaximum);
     form->addRow(QStringLiteral("Auflage"), TF_Auflage);
     TF_Reichweite = new cModelEditField;
-    MediaFigureField::Attach(TF_Reichweite, QStringLiteral("mReichweite"));
+    WholeNumberField::Attach(TF_Reichweite, QStringLiteral("mReichweite"), MediaFigures::kMaximum);
     form->addRow(QStringLiteral("Reichweite"), TF_Reichweite);
     setCentralWidget(page);
   }
@@ -63,10 +66,10 @@ protected:
   }
 };
 
-class MediaFigureFieldTest : public ::testing::Test
+class WholeNumberFieldTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { DbTestSupport::ConnectUser(); }
+  static void SetUpTestSuite() { WindowLogins::Connect(); }
   void SetUp() override
   {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -100,7 +103,16 @@ protected:
     field->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     field->selectAll();
-    QTest::keyClicks(field, text);
+    // QTest types ASCII only; other characters come as the key events a keyboard of their script
+    // sends.
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(field, char(c.unicode()));
+        continue;
+      }
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &press);
+    }
   }
   void leave(cModelEditField* field)
   {
@@ -117,7 +129,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MediaFigureFieldTest, NumbersAreWrittenAtOnceAndShownGroupedOnFocusLoss)
+TEST_F(WholeNumberFieldTest, NumbersAreWrittenAtOnceAndShownGroupedOnFocusLoss)
 {
   EXPECT_EQ(window->TF_Reichweite->text(), "7.000") << "shown grouped from the start";
   EXPECT_FALSE(window->hasUnsavedChanges());
@@ -156,18 +168,21 @@ TEST_F(MediaFigureFieldTest, NumbersAreWrittenAtOnceAndShownGroupedOnFocusLoss)
   EXPECT_EQ(plainValue("select auflage from companies where id=" + window->mCompany->Id().stringValue()), "0");
 }
 
-TEST_F(MediaFigureFieldTest, TextThatIsNoNumberIsRefusedAndTheOldNumberKept)
+TEST_F(WholeNumberFieldTest, TextThatIsNoGermanWholeNumberIsToldKeptAndNeverSaved)
 {
   struct Case
   {
     const char* name;
     QString typed;
-    QString message;
+    QString reason;
   };
   const Case cases[] = {
     {"letters", "abc", "„abc“ ist keine Zahl."},
     {"digits, then a letter", "12a", "„12a“ ist keine Zahl."},
     {"negative", "-3", "Die Zahl darf nicht negativ sein."},
+    {"a negative fraction", "-0,4", "Die Zahl darf nicht negativ sein."},
+    {"an exponent", "2E4", "„2E4“ ist keine Zahl."},
+    {"Arabic-Indic digits", QString::fromUtf8("\u0663\u0664"), QString::fromUtf8("„\u0663\u0664“ ist keine Zahl.")},
     {"beyond the column", "9999999999", "Die Zahl darf nicht größer als 2.147.483.647 sein."},
   };
   for (const Case& c : cases) {
@@ -175,11 +190,23 @@ TEST_F(MediaFigureFieldTest, TextThatIsNoNumberIsRefusedAndTheOldNumberKept)
     type(window->TF_Reichweite, c.typed);
     leave(window->TF_Reichweite);
     ASSERT_FALSE(mUi->messages().empty());
-    EXPECT_EQ(mUi->messages().back().message,
-              c.message + " Bitte eine ganze Zahl von 0 bis 2.147.483.647 eingeben; der bisherige Wert bleibt.");
-    EXPECT_EQ(window->mCompany->Reichweite(), 7000);
-    EXPECT_EQ(window->TF_Reichweite->text(), "7.000");
+    EXPECT_EQ(mUi->messages().back().message, "Bitte korrigieren Sie das Feld „Reichweite“: " + c.reason +
+                                                " Bitte geben Sie eine ganze Zahl von 0 bis 2.147.483.647 ein.");
+    EXPECT_EQ(window->TF_Reichweite->text(), c.typed) << "what was typed stays to be corrected";
+
+    window->toolbar->TI_Save->trigger();
+    EXPECT_TRUE(mUi->messages().back().message.endsWith(" Der Datensatz wurde nicht gesichert."));
+    EXPECT_TRUE(window) << "the window stays";
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_EQ(window->TF_Reichweite->text(), c.typed);
+    EXPECT_EQ(plainValue("select reichweite from companies where id=" + window->mCompany->Id().stringValue()), "7000");
   }
-  EXPECT_EQ(mUi->messages().size(), 4u);
+  EXPECT_EQ(mUi->messages().size(), 2 * std::size(cases));
+
+  // Corrected, it saves.
+  type(window->TF_Reichweite, "8.000");
+  window->toolbar->TI_Save->trigger();
+  EXPECT_EQ(mUi->messages().size(), 2 * std::size(cases));
+  EXPECT_EQ(plainValue("select reichweite from companies where id=" + window->mCompany->Id().stringValue()), "8000");
 }
-#include "MediaFigureFieldTest.moc"
+#include "WholeNumberFieldTest.moc"

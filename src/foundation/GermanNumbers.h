@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Numbers as a German number field takes them, whatever the machine's locale: the digits 0 to 9,
+// "." only between groups of three digits, "," before the fraction. No sign, no exponent, no blanks
+// inside and no digits of another script: "1.234.567", "1234567", "12,5".
+namespace GermanNumbers {
+
+struct WholeNumber
+{
+  // The number to store; none when the text is refused.
+  std::optional<qint64> value;
+  // Why the text was refused, as a German sentence; empty when it was read.
+  QString problem;
+};
+
+struct Amount
+{
+  std::optional<double> value;
+  QString problem;
+};
+
+// A whole number from 0 to maximum, blanks around it ignored; a fraction is rounded and the empty
+// text is 0. A negative number, one beyond maximum and text that is no number are refused.
+WholeNumber ReadWholeNumber(const QString& text, qint64 maximum);
+
+// An amount of money from 0 to maximum, rounded to the cent, with or without a trailing "€"; the
+// empty text is 0. The same refusals.
+Amount ReadAmount(const QString& text, double maximum);
+
+// The value grouped by three with "." ("1.234.567"), "0" for 0.
+QString Grouped(qint64 value);
+
+}  // namespace GermanNumbers

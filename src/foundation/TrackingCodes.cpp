@@ -1,0 +1,174 @@
+#include "foundation/TrackingCodes.h"
+
+#include <QMessageAuthenticationCode>
+#include <QUrl>
+
+namespace TrackingCodes {
+
+namespace {
+
+// 128 bits of the HMAC: short enough for an address, far beyond guessing.
+constexpr qsizetype kSignatureBytes = 16;
+
+QByteArray kindTag(Kind kind)
+{
+  switch (kind) {
+  case Kind::Open:
+    return QByteArrayLiteral("open");
+  case Kind::Click:
+    return QByteArrayLiteral("click");
+  case Kind::Unsubscribe:
+    return QByteArrayLiteral("unsubscribe");
+  }
+  return {};
+}
+
+QByteArray mac(const QByteArray& key, Kind kind, const QStringList& parts)
+{
+  // The kind keeps a pixel's code from passing as a redirect's; no part holds a line break.
+  QByteArray message = kindTag(kind);
+  for (const QString& part : parts)
+    message += '\n' + part.toUtf8();
+  return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).left(kSignatureBytes);
+}
+
+std::optional<qint64> numberOf(const QString& text)
+{
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  if (!ok || value < 0 || text.startsWith(u'+'))
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+QString Part(const QString& text)
+{
+  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(text.toUtf8().toBase64())));
+}
+
+std::optional<QString> TextOf(const QString& part)
+{
+  const QByteArray base64 = QByteArray::fromPercentEncoding(part.toLatin1());
+  const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded)
+    return std::nullopt;
+  const QString text = QString::fromUtf8(*decoded);
+  if (text.toUtf8() != *decoded)
+    return std::nullopt;
+  return text;
+}
+
+QString Signature(const QByteArray& key, Kind kind, const QStringList& parts)
+{
+  if (key.isEmpty())
+    return {};
+  return QString::fromLatin1(
+    mac(key, kind, parts).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool Verifies(const QByteArray& key, Kind kind, const QStringList& parts, const QString& signature)
+{
+  if (key.isEmpty())
+    return false;
+  const auto given = QByteArray::fromBase64Encoding(
+    signature.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+  return given && ConstantTimeEqual(given.decoded, mac(key, kind, parts));
+}
+
+bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b)
+{
+  if (a.size() != b.size())
+    return false;
+  unsigned char difference = 0;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+QString CodeText(Kind kind, const Code& code)
+{
+  QString text = Part(code.customer) + u'/' + QString::number(code.mailing);
+  if (kind == Kind::Click)
+    text += u'/' + Part(code.target);
+  if (code.personal)
+    text += u'/' + Part(code.recipientName) + u'/' + Part(code.recipient);
+  return text;
+}
+
+QStringList PartsOf(const QString& codeText)
+{
+  QStringList parts;
+  for (const QString& part : codeText.split(u'/'))
+    parts << QueryValue(part);
+  return parts;
+}
+
+QStringList UnsubscribeParts(const QString& customer, const QString& email, const QString& company)
+{
+  return {QueryValue(customer), QueryValue(email), QueryValue(company)};
+}
+
+std::optional<Code> ReadCode(Kind kind, const QString& codeText)
+{
+  const QStringList parts = codeText.split(u'/');
+  const qsizetype plain = kind == Kind::Click ? 3 : 2;
+  if (kind == Kind::Unsubscribe || (parts.size() != plain && parts.size() != plain + 2))
+    return std::nullopt;
+  const std::optional<QString> customer = TextOf(parts[0]);
+  const std::optional<qint64> mailing = numberOf(parts[1]);
+  if (!customer || !mailing)
+    return std::nullopt;
+  Code code;
+  code.customer = *customer;
+  code.mailing = *mailing;
+  if (kind == Kind::Click) {
+    const std::optional<QString> target = TextOf(parts[2]);
+    if (!target)
+      return std::nullopt;
+    code.target = *target;
+  }
+  if (parts.size() == plain + 2) {
+    const std::optional<QString> name = TextOf(parts[plain]);
+    const std::optional<QString> recipient = TextOf(parts[plain + 1]);
+    if (!name || !recipient)
+      return std::nullopt;
+    code.recipientName = *name;
+    code.recipient = *recipient;
+    code.personal = true;
+  }
+  return code;
+}
+
+QList<QPair<QString, QString>> RawFields(const QString& query)
+{
+  QList<QPair<QString, QString>> fields;
+  for (const QString& pair : query.split(u'&', Qt::SkipEmptyParts)) {
+    const qsizetype equals = pair.indexOf(u'=');
+    if (equals < 0)
+      fields.append({FormValue(pair), QString()});
+    else
+      fields.append({FormValue(pair.left(equals)), pair.mid(equals + 1)});
+  }
+  return fields;
+}
+
+std::optional<QString> RawField(const QList<QPair<QString, QString>>& fields, const QString& name)
+{
+  for (const auto& [key, value] : fields)
+    if (key == name)
+      return value;
+  return std::nullopt;
+}
+
+QString QueryValue(const QString& raw) { return QString::fromUtf8(QByteArray::fromPercentEncoding(raw.toLatin1())); }
+
+QString FormValue(const QString& raw)
+{
+  QByteArray bytes = raw.toLatin1();
+  bytes.replace('+', ' ');
+  return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
+}  // namespace TrackingCodes

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Addresses in a mail's HTML as every mail reader opens them: an address the user typed as text
+// (an IRI, "https://example.org/frühjahr") goes out as a URI, its other characters as UTF-8
+// percent-encoded and a host with other letters in its ASCII form.
+namespace LinkAddresses {
+
+// The address (character references decoded) as a URI; what is one already stays as it is.
+QString AsURI(const QString& address);
+
+// The HTML with every href and src address (in double or single quotes) as a URI, written back
+// escaped for its attribute.
+QString AsURIs(const QString& html);
+
+// The HTML with each href and src address (in double or single quotes, character references
+// decoded) that change answers another one for replaced by it, written back escaped for its
+// attribute.
+QString Rewritten(const QString& html, const std::function<std::optional<QString>(const QString& address)>& change);
+
+}  // namespace LinkAddresses

@@ -1,0 +1,39 @@
+// Addresses in a mail's HTML as every mail reader opens them.
+#include "QStringPrinting.h"
+
+#include "mail/LinkAddresses.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+TEST(LinkAddresses, TypedAddressesGoOutAsURIs)
+{
+  const struct
+  {
+    const char* what;
+    QString html;
+    QString sent;
+  } cases[] = {
+    {"umlauts and blanks", "<a href=\"https://example.org/frühjahr 2027?n=Weiß\">x</a>",
+     "<a href=\"https://example.org/fr%C3%BChjahr%202027?n=Wei%C3%9F\">x</a>"},
+    {"character references", "<a href=\"https://example.org/fr&uuml;h?a=1&amp;b=&#8364;\">x</a>",
+     "<a href=\"https://example.org/fr%C3%BCh?a=1&amp;b=%E2%82%AC\">x</a>"},
+    {"host of other letters", "<img src='https://bücher.example/ä.png' alt=\"ä\">",
+     "<img src='https://xn--bcher-kva.example/%C3%A4.png' alt=\"ä\">"},
+    {"a URI already", "<a href=\"https://example.org/a%20b?x=1&amp;y=%C3%A4\">ä</a>",
+     "<a href=\"https://example.org/a%20b?x=1&amp;y=%C3%A4\">ä</a>"},
+    {"mailto", "<a HREF=\"mailto:zoë@example.org\">Zoë</a>", "<a HREF=\"mailto:zo%C3%AB@example.org\">Zoë</a>"},
+    {"text is not an address", "<p>href=\"ä\" – 20 €</p>", "<p>href=\"ä\" – 20 €</p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LinkAddresses::AsURIs(c.html), c.sent);
+  }
+  // What a reader makes of it is the address the user typed.
+  const QUrl read(LinkAddresses::AsURI("https://bücher.example/frühjahr?n=Weiß"), QUrl::StrictMode);
+  ASSERT_TRUE(read.isValid());
+  EXPECT_EQ(read.host(QUrl::EncodeUnicode), "xn--bcher-kva.example");
+  EXPECT_EQ(read.path(), "/frühjahr");
+  EXPECT_EQ(read.query(QUrl::FullyDecoded), "n=Weiß");
+}

@@ -1,0 +1,168 @@
+#include "TrackingTestService.h"
+
+#include "TestDatabase.h"
+
+#include "foundation/InstallationSettings.h"
+#include "foundation/WebServiceSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+void openssl(const QStringList& arguments)
+{
+  QProcess process;
+  process.start(QStringLiteral("openssl"), arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    throw std::runtime_error("TrackingTestService: openssl " + arguments.join(' ').toStdString() +
+                             " failed: " + process.readAllStandardError().toStdString());
+}
+
+}  // namespace
+
+TrackingTestService& TrackingTestService::instance()
+{
+  static TrackingTestService service;
+  return service;
+}
+
+QByteArray TrackingTestService::signingKey() { return QByteArrayLiteral("Schlüssel & Salz=1+%"); }
+QString TrackingTestService::proxyUser() { return QStringLiteral("Büro & Co=1"); }
+QString TrackingTestService::proxyPassword() { return QStringLiteral("p&w=1+%ß"); }
+
+TrackingTestService::TrackingTestService()
+{
+  if (!mDir.isValid())
+    throw std::runtime_error("TrackingTestService: no temporary folder");
+  const auto path = [this](const char* name) { return QDir(mDir.path()).filePath(QString::fromLatin1(name)); };
+  openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path("ca.key"), "-out", path("ca.pem"), "-days",
+           "2", "-subj", "/CN=Relavo tracking test CA"});
+  openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", path("server.key"), "-out", path("server.csr"), "-subj",
+           "/CN=127.0.0.1"});
+  QFile extensions(path("server.ext"));
+  if (!extensions.open(QIODevice::WriteOnly))
+    throw std::runtime_error("TrackingTestService: cannot write server.ext");
+  extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+  extensions.close();
+  openssl({"x509", "-req", "-in", path("server.csr"), "-CA", path("ca.pem"), "-CAkey", path("ca.key"),
+           "-CAcreateserial", "-out", path("server.pem"), "-days", "2", "-extfile", path("server.ext")});
+  mLoginPassword = QStringLiteral("dienst-%1").arg(QCoreApplication::applicationPid());
+  mLogin = TestDatabase::instance().createLoginRole(QStringLiteral("tracking_service"), mLoginPassword,
+                                                    {QStringLiteral("relavo_tracking")});
+  start();
+}
+
+TrackingTestService::~TrackingTestService() { stop(); }
+
+QString TrackingTestService::caFile() const { return QDir(mDir.path()).filePath(QStringLiteral("ca.pem")); }
+
+void TrackingTestService::start()
+{
+  const TestDatabase& db = TestDatabase::instance();
+  const QString config = QDir(mDir.path()).filePath(QStringLiteral("tracking.conf"));
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw std::runtime_error("TrackingTestService: cannot write its settings");
+  // Secrets in it: readable by the user alone, or the service refuses the file.
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  const QStringList lines{
+    QStringLiteral("ListenAddress = 127.0.0.1"),
+    QStringLiteral("ListenPort = %1").arg(mPort),
+    QStringLiteral("CertificateFile = ") + QDir(mDir.path()).filePath(QStringLiteral("server.pem")),
+    QStringLiteral("PrivateKeyFile = ") + QDir(mDir.path()).filePath(QStringLiteral("server.key")),
+    QStringLiteral("DatabaseHost = ") + db.host(),
+    QStringLiteral("DatabasePort = %1").arg(db.port()),
+    QStringLiteral("DatabaseName = ") + db.databaseName(),
+    QStringLiteral("DatabaseUser = ") + mLogin,
+    QStringLiteral("DatabasePassword = ") + mLoginPassword,
+    QStringLiteral("ProxyUser = ") + proxyUser(),
+    QStringLiteral("ProxyPassword = ") + proxyPassword(),
+    QStringLiteral("TrackingSigningSecret = ") + QString::fromUtf8(signingKey()),
+  };
+  file.write(lines.join(u'\n').toUtf8() + '\n');
+  file.close();
+
+  mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  mProcess.start(QStringLiteral(RELAVO_TRACKING_BINARY), {QStringLiteral("--config"), config});
+  if (!mProcess.waitForStarted(10000))
+    throw std::runtime_error("TrackingTestService: relavo-tracking does not start");
+  QByteArray line;
+  while (!line.contains('\n')) {
+    if (!mProcess.waitForReadyRead(30000))
+      throw std::runtime_error("TrackingTestService: relavo-tracking did not report its address");
+    line += mProcess.readAllStandardOutput();
+  }
+  const QRegularExpressionMatch m =
+    QRegularExpression(QStringLiteral("listening on (https://127\\.0\\.0\\.1:(\\d+))")).match(QString::fromUtf8(line));
+  if (!m.hasMatch())
+    throw std::runtime_error("TrackingTestService: unexpected start line " + line.toStdString());
+  mAddress = m.captured(1);
+  mPort = m.captured(2).toInt();
+}
+
+void TrackingTestService::stop()
+{
+  if (mProcess.state() == QProcess::NotRunning)
+    return;
+  mProcess.terminate();
+  if (!mProcess.waitForFinished(5000)) {
+    mProcess.kill();
+    mProcess.waitForFinished(5000);
+  }
+}
+
+void TrackingTestService::restart()
+{
+  stop();
+  start();
+}
+
+void TrackingTestService::configureProgram() const
+{
+  using namespace InstallationSettings;
+  setValue(Key::TrackingProxyHost, mAddress);
+  setValue(Key::TrackingWebHost, mAddress);
+  setValue(Key::TrackingProxyUser, proxyUser());
+  setValue(Key::TrackingProxyPassword, proxyPassword());
+  setValue(Key::TrackingSigningSecret, QString::fromUtf8(signingKey()));
+  WebServiceSettings::setCertificateAuthorityFile(caFile());
+}
+
+void TrackingTestService::clearSettings()
+{
+  using namespace InstallationSettings;
+  for (const char* key : {Key::TrackingProxyHost, Key::TrackingWebHost, Key::TrackingProxyUser,
+                          Key::TrackingProxyPassword, Key::TrackingSigningSecret})
+    setValue(QString::fromLatin1(key), QString());
+}
+
+HttpsResponse TrackingTestService::perform(HttpsClient::Request request) const
+{
+  const QString before = WebServiceSettings::CertificateAuthorityFile();
+  WebServiceSettings::setCertificateAuthorityFile(caFile());
+  request.stalledSeconds = 10;
+  const HttpsResponse response = HttpsClient::perform(request);
+  WebServiceSettings::setCertificateAuthorityFile(before);
+  return response;
+}
+
+HttpsResponse TrackingTestService::get(const QString& url) const
+{
+  HttpsClient::Request request;
+  request.url = url;
+  return perform(request);
+}
+
+HttpsResponse TrackingTestService::post(const QString& url, const QByteArray& formBody) const
+{
+  HttpsClient::Request request;
+  request.method = HttpsClient::Method::Post;
+  request.url = url;
+  request.postBody = formBody;
+  return perform(request);
+}

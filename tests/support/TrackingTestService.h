@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/HttpsClient.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The real tracking service (the relavo-tracking program of this build) for one test program:
+// started on first use on a free port of 127.0.0.1 with a certificate authority made for it,
+// against the test database with a login of its own in relavo_tracking, and stopped when the
+// program ends. Its key and proxy account carry characters that every encoding step must keep.
+class TrackingTestService
+{
+public:
+  static TrackingTestService& instance();
+
+  // "https://127.0.0.1:<port>"
+  QString address() const { return mAddress; }
+  QString caFile() const;
+  QString loginRole() const { return mLogin; }
+  QString loginPassword() const { return mLoginPassword; }
+
+  static QByteArray signingKey();
+  static QString proxyUser();
+  static QString proxyPassword();
+
+  // Points the program's installation settings at the service (proxy, web host, account, key)
+  // and trusts its authority; clearSettings takes them back.
+  void configureProgram() const;
+  static void clearSettings();
+
+  // One request to the service, trusting its authority for the request only.
+  HttpsResponse get(const QString& url) const;
+  HttpsResponse post(const QString& url, const QByteArray& formBody) const;
+
+  // Ends the service and starts it again with the same settings (a fresh connection to the
+  // database).
+  void restart();
+
+  ~TrackingTestService();
+  TrackingTestService(const TrackingTestService&) = delete;
+  TrackingTestService& operator=(const TrackingTestService&) = delete;
+
+private:
+  TrackingTestService();
+  void start();
+  void stop();
+  HttpsResponse perform(HttpsClient::Request request) const;
+
+  QTemporaryDir mDir;
+  QProcess mProcess;
+  QString mAddress;
+  QString mLogin;
+  QString mLoginPassword;
+  int mPort = 0;
+};
