@@ -36,10 +36,10 @@ CREATE TABLE emailtemplates (
 
 -- The files attached to a mail template. The content is one line of standard Base64; the list
 -- view leaves it out, so that showing a template's attachments transfers none of it. Rows are
--- only inserted and deleted.
+-- only inserted and deleted. A file without a template would be nobody's to bound or to guard.
 CREATE TABLE emailattachments (
   id serial PRIMARY KEY,
-  emailtemplate_id integer REFERENCES emailtemplates ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  emailtemplate_id integer NOT NULL REFERENCES emailtemplates ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   name text,
   file text,
   size_in_bytes bigint NOT NULL DEFAULT 0,
@@ -74,9 +74,7 @@ CREATE TRIGGER trg_emailtemplates_bounds
 CREATE FUNCTION f_trg_emailattachments_bounds() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  IF NEW.emailtemplate_id IS NOT NULL THEN
-    PERFORM 1 FROM public.emailtemplates t WHERE t.id = NEW.emailtemplate_id FOR UPDATE;
-  END IF;
+  PERFORM 1 FROM public.emailtemplates t WHERE t.id = NEW.emailtemplate_id FOR UPDATE;
   IF public.f_base64_size(NEW.file)
      + coalesce((SELECT sum(public.f_base64_size(a.file)) FROM public.emailattachments a
                   WHERE a.emailtemplate_id = NEW.emailtemplate_id AND a.id <> NEW.id), 0) > 10485760 THEN
@@ -191,6 +189,26 @@ $$;
 
 CREATE TRIGGER trg_workunits_creator BEFORE INSERT OR UPDATE ON workunits
   FOR EACH ROW EXECUTE FUNCTION f_trg_workunits_creator();
+
+-- The project tree stays one tree below its root: no project below itself or one of its own
+-- sub-projects (whose time would drop out of every list), and the root is neither deleted, which
+-- would take every project and its time along, nor moved.
+CREATE CONSTRAINT TRIGGER trg_tree_acyclic AFTER INSERT OR UPDATE OF parent_id ON projects
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f_trg_tree_acyclic();
+
+CREATE FUNCTION f_trg_projects_root() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF TG_OP = 'DELETE' OR NEW.id <> 1 OR NEW.parent_id IS NOT NULL THEN
+    RAISE EXCEPTION 'Die oberste Ebene der Projekte kann weder gelöscht noch verschoben werden.'
+      USING ERRCODE = 'check_violation';
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_projects_root BEFORE UPDATE OR DELETE ON projects
+  FOR EACH ROW WHEN (OLD.id = 1) EXECUTE FUNCTION f_trg_projects_root();
 
 INSERT INTO companyunit_types (name) VALUES ('Hauptstandort'), ('Standort'), ('Abteilung');
 INSERT INTO sprachen (name) VALUES ('deutsch'), ('englisch'), ('französisch'), ('italienisch'), ('spanisch');

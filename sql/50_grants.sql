@@ -100,6 +100,11 @@ $$;
 
 -- Countries, regions and cities are reference data: users read them, administrators keep them.
 REVOKE INSERT, UPDATE, DELETE ON countries, regionen, cities FROM relavo_users;
+-- So are the lookup lists the windows choose from (types of contacts, events, clippings and units,
+-- the answers to an invitation, job states, languages, salutations): a renamed entry would change
+-- what every stored record says ("Zusage" read as "Absage").
+REVOKE INSERT, UPDATE, DELETE ON adressenprefmodes, jobstatus, contacttypes, companyunit_types, eventtypes,
+  eventacceptancestates, clippingarten, clippingtendenzen, medienoberkategorien, sprachen, anreden FROM relavo_users;
 
 -- Preferences: SMTP servers, signatures. A server's password is read only through
 -- f_smtpmailservers_password; users may write it (insert, update) but not select it.

@@ -1,9 +1,9 @@
 // The rows that belong to a record (a template's attachments, an event's participants, a mailing's
 // delivery records, a clipping's media and document, a project's work units, a company's units, a
-// person's jobs) and the records around the mail, events, clippings and projects, attacked as psql
-// would send it by a login without rights, an own-records-only login, a login with every right,
-// the shared demonstration login and an administrator. Each case runs in a transaction whose
-// checks at commit are made at once and which is then rolled back, so the cases stand alone.
+// person's jobs), the records around the mail, events, clippings and projects, the project tree and
+// the lookup lists the records refer to, attacked as psql would send it by a login without rights, an own-records-only
+// login, a login with every right, the shared demonstration login and an administrator. Each case runs in a transaction
+// whose checks at commit are made at once and which is then rolled back, so the cases stand alone.
 #include "ProgramLogin.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
@@ -83,13 +83,16 @@ protected:
       "insert into clippings_companies (id, clippings_id, companies_id) values (94201, 94201, 94201);"
       "insert into events (id, name) values (94201, 'Eigener Termin');"
       "insert into events_personen (id, events_id, personen_id) values (94201, 94201, 94201);"
-      "insert into projects (id, name, parent_id, companies_id) values (94201, 'Eigenes Projekt', 1, 94201);"
+      "insert into projects (id, name, parent_id, companies_id) values (94201, 'Eigenes Projekt', 1, 94201), "
+      "  (94202, 'Eigenes Unterprojekt', 94201, 94201);"
       "insert into workunits (id, projects_id, num_minutes) values (94201, 94201, 30);"
       "insert into unsubscriber (id, email) values (94201, 'auch-weg@example.org')");
     // A colleague's participant in the own login's event, and the own login's person in the
     // other user's event.
     sqlValue(as("full").get(), "insert into events_jobs (id, events_id, jobs_id) values (94201, 94201, 94101)");
-    sqlValue(admin.get(), "insert into events_personen (id, events_id, personen_id) values (94202, 94101, 94202)");
+    sqlValue(admin.get(),
+             "insert into events_personen (id, events_id, personen_id) values (94202, 94101, 94202);"
+             "insert into clippingtendenzen (id, name) values (94101, 'gemischt')");
   }
 
   static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
@@ -141,6 +144,8 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
     {"emailattachments", "remove another's attachment", "delete from emailattachments where id = 94101", "nnyyy"},
     {"emailattachments", "move one's attachment to another's template",
      "update emailattachments set emailtemplate_id = 94101 where id = 94201", "nnnny"},
+    {"emailattachments", "store a file that belongs to no template",
+     "insert into emailattachments (name, file) values ('los.pdf', 'eA==')", "nnnnn"},
     // Templates and mailings, also those without delivery records.
     {"emailtemplates", "delete another's template", "delete from emailtemplates where id = 94102", "nnyyy"},
     {"emailsendings", "delete another's mailing", "delete from emailsendings where id = 94102", "nnyyy"},
@@ -209,6 +214,15 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
      "insert into projects (name, parent_id, companies_id) values ('Unter', 94101, 94201)", "nnyyy"},
     {"projects", "add a project of one's own",
      "insert into projects (name, parent_id, companies_id) values ('Neu', 1, 94201)", "nyyyy"},
+    {"projects", "move one's project below its own sub-project",
+     "update projects set parent_id = 94202 where id = 94201", "nnnnn"},
+    {"projects", "delete the root of every project", "delete from projects where id = 1", "nnnnn"},
+    {"projects", "move the root below a project", "update projects set parent_id = 94201 where id = 1", "nnnnn"},
+    // The lookup lists that stored records refer to: kept by administrators.
+    {"eventacceptancestates", "turn every acceptance into a refusal",
+     "update eventacceptancestates set name = 'Absage' where id = 1", "nnnny"},
+    {"contacttypes", "add a type of contact", "insert into contacttypes (name) values ('Fax')", "nnnny"},
+    {"clippingtendenzen", "remove a tendency of clippings", "delete from clippingtendenzen where id = 94101", "nnnny"},
     // Units of companies and jobs of persons.
     {"companyunits", "add a department to another's company",
      "insert into companyunits (name, type, companies_id, parent_id) values ('Abteilung', 'Abteilung', 94101, 94101)",
