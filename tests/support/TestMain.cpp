@@ -23,6 +23,17 @@ using TestApplication = QCoreApplication;
 
 #include <QByteArray>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RELAVO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RELAVO_LEAK_CHECK 1
+#endif
+#endif
+#if defined(RELAVO_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,8 +119,14 @@ int main(int argc, char** argv)
 #endif
     status = RUN_ALL_TESTS();
     // What was handed to deleteLater() after the last event loop ran (a closed connection's
-    // notification watch) goes now, so that the leak check at exit reports only real leaks.
+    // notification watch) goes now, so that the leak check reports only real leaks.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#if defined(RELAVO_LEAK_CHECK)
+    // The leak check runs now, while the libraries' threads still run, instead of at the end of
+    // the process: LeakSanitizer's tracer could crash there stopping the web engine's threads as
+    // they ended. A leak found ends the program with a failure; the check at exit is left out.
+    __lsan_do_leak_check();
+#endif
   }
   return status;
 }

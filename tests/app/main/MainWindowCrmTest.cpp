@@ -678,7 +678,7 @@ TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTag)
   list->ShowContextMenu(0, QPoint(5, 5));
   rights->administrator = true;
   EXPECT_EQ(menus->offered().last(),
-            (standard + QStringList{"Aufgabe in iCal erstellen...", "Personen-Datensatz Carl Chor löschen..."}));
+            (standard + QStringList{"Aufgabe im Kalender erstellen...", "Personen-Datensatz Carl Chor löschen..."}));
 
   // Dispatch: the tag when there is one, else the text.
   QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
