@@ -12,6 +12,7 @@
 // the reduced one (the signature). The program drives it by short scripts; the page answers with
 // numbered titles, which reach the holder's title handler, and sends a copy of its content after
 // each change.
+// The editor it drives is TinyMCE (resources/web); the class keeps the name the program knows it by.
 class CKeditor : public cHTMLViewer, public IF_HTMLEditor
 {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "db/cUnitOfWork.h"
 #include "foundation/ApplicationState.h"
+#include "model/IF_DetailWindow.h"
 #include "model/addresses/cAnschrift.h"
 #include "model/cModel.h"
 #include "model/companies/CompanyNamesakeCheck.h"
@@ -19,7 +20,7 @@
 #include "ui/controls/cModelTextArea.h"
 #include "ui/controls/cModelcheckbox.h"
 #include "ui/windows/company/CompanyLogo.h"
-#include "ui/windows/company/winCompany.h"
+#include "ui/windows/company/IF_CompanyWindowHost.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,14 +32,14 @@ namespace {
 // The media figures and the properties they edit.
 struct Figure
 {
-  cModelEditField* (winCompany::*field)() const;
+  cModelEditField* (IF_CompanyWindowHost::*field)() const;
   const char* property;
 };
 constexpr Figure kFigures[] = {
-  {&winCompany::TF_Auflage, "mAuflage"},
-  {&winCompany::TF_Onlinevisits, "mOnlinevisits"},
-  {&winCompany::TF_Reichweite, "mReichweite"},
-  {&winCompany::TF_AnzahlZuschauerHoerer, "mAnzahlzuschauerhoerer"},
+  {&IF_CompanyWindowHost::TF_Auflage, "mAuflage"},
+  {&IF_CompanyWindowHost::TF_Onlinevisits, "mOnlinevisits"},
+  {&IF_CompanyWindowHost::TF_Reichweite, "mReichweite"},
+  {&IF_CompanyWindowHost::TF_AnzahlZuschauerHoerer, "mAnzahlzuschauerhoerer"},
 };
 // The button kind that shows the action-menu picture.
 constexpr int kActionMenuButton = 3;
@@ -54,9 +55,10 @@ const QStringList& CompanyHeadFields::Briefanreden()
   return salutations;
 }
 
-CompanyHeadFields* CompanyHeadFields::Attach(winCompany& window) { return new CompanyHeadFields(window); }
+CompanyHeadFields* CompanyHeadFields::Attach(IF_CompanyWindowHost& window) { return new CompanyHeadFields(window); }
 
-CompanyHeadFields::CompanyHeadFields(winCompany& window) : QObject(&window), mWindow(&window)
+CompanyHeadFields::CompanyHeadFields(IF_CompanyWindowHost& window)
+  : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow())
 {
   connectGuarded(window.TF_Bezeichnung(), &cModelTextArea::TextChange, this,
                  &CompanyHeadFields::TF_Bezeichnung_TextChange);
@@ -86,13 +88,13 @@ CompanyHeadFields::CompanyHeadFields(winCompany& window) : QObject(&window), mWi
 
 void CompanyHeadFields::DoublettenCheck()
 {
-  if (!mWindow || mWindow->IsClosing() || ApplicationState::AppTriesToQuit())
+  if (!mWindow || mHost.IsClosing() || ApplicationState::AppTriesToQuit())
     return;
-  const std::shared_ptr<cCompany> company = mWindow->Company();
+  const std::shared_ptr<cCompany> company = mHost.Company();
   if (!company)
     return;
-  const QPointer<winCompany> window(mWindow);
-  QString checked = window->NameDoublettenChecked();
+  const QPointer<QWidget> window(mWindow);
+  QString checked = mHost.NameDoublettenChecked();
   CompanyNamesakeCheck::Run(company->Bezeichnung(false), company->Id(), checked, window.data(), [](qint64 id) {
     const std::shared_ptr<cModel> namesake = cModel::NewInstance(cCompany::kTableName(), id, false);
     if (!namesake)
@@ -105,58 +107,58 @@ void CompanyHeadFields::DoublettenCheck()
   });
   // The question may have outlived the window.
   if (window)
-    window->setNameDoublettenChecked(checked);
+    mHost.setNameDoublettenChecked(checked);
 }
 
 void CompanyHeadFields::ShowLogo()
 {
   if (!mWindow)
     return;
-  const std::shared_ptr<cCompany> company = mWindow->Company();
+  const std::shared_ptr<cCompany> company = mHost.Company();
   const QImage logo = company ? CompanyLogo::Decoded(company->Picture()) : QImage();
-  mWindow->ImageWell1()->setPixmap(logo.isNull() ? QPixmap() : QPixmap::fromImage(logo));
+  mHost.ImageWell1()->setPixmap(logo.isNull() ? QPixmap() : QPixmap::fromImage(logo));
 }
 
 void CompanyHeadFields::TF_Bezeichnung_TextChange()
 {
   // The preview of the current unit's address follows the name while it is typed.
-  if (!mWindow || !mWindow->CurCompanyUnit())
+  if (!mWindow || !mHost.CurCompanyUnit())
     return;
-  const std::shared_ptr<cAnschrift> address = mWindow->CurCompanyUnit()->getAnschriftPreferred();
-  mWindow->TA_Adressvorschau()->setPlainText(address ? address->getAsUserFriendlyString() : QString());
+  const std::shared_ptr<cAnschrift> address = mHost.CurCompanyUnit()->getAnschriftPreferred();
+  mHost.TA_Adressvorschau()->setPlainText(address ? address->getAsUserFriendlyString() : QString());
 }
 
 void CompanyHeadFields::cb_istKunde_Change()
 {
   if (mWindow)
-    mWindow->ShowProjectTab(mWindow->cb_istKunde()->isChecked());
+    mHost.ShowProjectTab(mHost.cb_istKunde()->isChecked());
 }
 
 void CompanyHeadFields::BT_companytypesAssign_evAction()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  const QPointer<winCompany> window(mWindow);
+  const QPointer<QWidget> window(mWindow);
   const std::shared_ptr<cCompanyType> type = cCompanyTypesSelection::NewInstancePickedByUser();
   if (!type || !window)
     return;
-  const std::shared_ptr<cCompany> company = window->Company();
+  const std::shared_ptr<cCompany> company = mHost.Company();
   if (!company->PermissionToWriteGranted(true))
     return;
   company->setCompanyType(type->ModelId(true), type->mFullPathBezeichnung);
-  window->TF_CompanyType()->setText(type->mFullPathBezeichnung);
-  window->TF_CompanyType()->setCursorPosition(0);
-  window->UnitOfWork()->registerAsDirty(company);
-  window->ShowMedienControls(company->IsMedium());
+  mHost.TF_CompanyType()->setText(type->mFullPathBezeichnung);
+  mHost.TF_CompanyType()->setCursorPosition(0);
+  mHost.UnitOfWork()->registerAsDirty(company);
+  mHost.ShowMedienControls(company->IsMedium());
 }
 
 void CompanyHeadFields::cAutoIconButton1_evAction()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  const QPointer<winCompany> window(mWindow);
-  cAutoIconButton* button = window->cAutoIconButton1();
-  const CompanyLogo::Outcome outcome = CompanyLogo::OfferMenu(*window->Company(), *window->UnitOfWork(), window,
+  const QPointer<QWidget> window(mWindow);
+  cAutoIconButton* button = mHost.cAutoIconButton1();
+  const CompanyLogo::Outcome outcome = CompanyLogo::OfferMenu(*mHost.Company(), *mHost.UnitOfWork(), window,
                                                               button->mapToGlobal(QPoint(0, button->height())));
   if (window && (outcome == CompanyLogo::Outcome::Assigned || outcome == CompanyLogo::Outcome::Removed))
     ShowLogo();

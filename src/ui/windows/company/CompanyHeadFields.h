@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-class winCompany;
+class IF_CompanyWindowHost;
+class QWidget;
 
 // The company window's head fields and its note page, wired to their record: the name with the
 // check for namesakes when the field is left, the salutations offered, the customer flag that
@@ -18,7 +19,7 @@ public:
   // The letter salutations offered, one per language.
   static const QStringList& Briefanreden();
 
-  static CompanyHeadFields* Attach(winCompany& window);
+  static CompanyHeadFields* Attach(IF_CompanyWindowHost& window);
 
   // Looks for other companies of the company's name, unless the window is closing or the program
   // quitting; each name once (the window keeps the name looked up last).
@@ -34,7 +35,9 @@ public:
   void cAutoIconButton1_evAction();
 
 private:
-  explicit CompanyHeadFields(winCompany& window);
+  explicit CompanyHeadFields(IF_CompanyWindowHost& window);
 
-  QPointer<winCompany> mWindow;
+  IF_CompanyWindowHost& mHost;
+  // The window, gone or not: the host is asked nothing once it is gone.
+  QPointer<QWidget> mWindow;
 };

@@ -19,7 +19,7 @@
 #include "ui/controls/Controlextensions.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/company/winCompany.h"
+#include "ui/windows/company/IF_CompanyWindowHost.h"
 #include "ui/windows/pickers/winPersonenSelect.h"
 
 #include <QCursor>
@@ -42,9 +42,10 @@ const MenuItem* popUp(MenuItem& menu) { return PopupMenuPresenter::current()->Pr
 
 }  // namespace
 
-CompanyJobsPage* CompanyJobsPage::Attach(winCompany& window) { return new CompanyJobsPage(window); }
+CompanyJobsPage* CompanyJobsPage::Attach(IF_CompanyWindowHost& window) { return new CompanyJobsPage(window); }
 
-CompanyJobsPage::CompanyJobsPage(winCompany& window) : QObject(&window), mWindow(&window)
+CompanyJobsPage::CompanyJobsPage(IF_CompanyWindowHost& window)
+  : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow())
 {
   cModelIDListbox* list = window.LB_Jobs();
   list->setModelIDHost(this);
@@ -62,14 +63,14 @@ CompanyJobsPage::CompanyJobsPage(winCompany& window) : QObject(&window), mWindow
 
 IF_TextDisplayer* CompanyJobsPage::evGetNumOfEntriesDisplayer(cListbox&)
 {
-  return mWindow ? mWindow->AB_Jobs() : nullptr;
+  return mWindow ? mHost.AB_Jobs() : nullptr;
 }
 
 void CompanyJobsPage::AB_Jobs_AddButtonPressed()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  if (!mWindow->CurCompanyUnit()) {
+  if (!mHost.CurCompanyUnit()) {
     UIStuff::gMessageWithinParentWindow(
       QStringLiteral("Bitte eine Abteilung oder Standort, der die neue Person zugeteilt wird, aus der Liste links "
                      "auswählen."),
@@ -79,14 +80,14 @@ void CompanyJobsPage::AB_Jobs_AddButtonPressed()
   MenuItem menu;
   Controlextensions::append(menu, kNewPerson);
   Controlextensions::append(menu, kExistingPerson);
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const MenuItem* chosen = popUp(menu);
   if (!chosen || !alive)
     return;
   const QString choice = chosen->Text();
   if (choice != kNewPerson && choice != kExistingPerson)
     return;
-  if ((mWindow->Company()->IsNew() || mWindow->CurCompanyUnit()->IsNew()) && !mWindow->SavedBeforeAssigning())
+  if ((mHost.Company()->IsNew() || mHost.CurCompanyUnit()->IsNew()) && !mHost.SavedBeforeAssigning())
     return;
   if (choice == kNewPerson)
     CreatePerson();
@@ -99,7 +100,7 @@ void CompanyJobsPage::CreatePerson()
   std::shared_ptr<cPerson> person;
   try {
     person = cModel::CreateNew<cPerson>();
-    const std::shared_ptr<cJob> job = cJob::NewJob(person, mWindow->CurCompanyUnit());
+    const std::shared_ptr<cJob> job = cJob::NewJob(person, mHost.CurCompanyUnit());
     person->Jobs()->AddModel(job);
   } catch (const cUserPermissionViolationException&) {
     // The user has been told.
@@ -112,12 +113,12 @@ void CompanyJobsPage::CreatePerson()
 void CompanyJobsPage::AssignExistingPerson()
 {
   std::optional<cModelID> chosen;
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   ModalDialog::run(new winPersonenSelect(false, false, mWindow), mWindow,
                    [&chosen](winPersonenSelect& dialog) { chosen = dialog.SelectedModelId(); });
-  if (!alive || !chosen || !mWindow->CurCompanyUnit())
+  if (!alive || !chosen || !mHost.CurCompanyUnit())
     return;
-  const std::shared_ptr<cCompanyUnit> unit = mWindow->CurCompanyUnit();
+  const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit();
   std::shared_ptr<cJob> job;
   try {
     const std::shared_ptr<cPerson> person = cModel::Load<cPerson>(*chosen);
@@ -131,24 +132,24 @@ void CompanyJobsPage::AssignExistingPerson()
   if (!job)
     return;
   unit->Jobs()->AddModel(job);
-  if (mWindow->Company()->JobsLoaded())
-    mWindow->Company()->Jobs()->AddModel(job);
-  mWindow->UnitOfWork()->RegisterAsNew(job);
-  mWindow->DisplayJobInLBRow(job, -1);
-  mWindow->LB_Jobs()->refreshNumOfDisplayedRowsWithTimer();
-  mWindow->RefreshTB_MainJobsTab();
+  if (mHost.Company()->JobsLoaded())
+    mHost.Company()->Jobs()->AddModel(job);
+  mHost.UnitOfWork()->RegisterAsNew(job);
+  mHost.DisplayJobInLBRow(job, -1);
+  mHost.LB_Jobs()->refreshNumOfDisplayedRowsWithTimer();
+  mHost.RefreshTB_MainJobsTab();
 }
 
 void CompanyJobsPage::AB_Jobs_RemoveButtonPressed()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  cModelIDListbox* list = mWindow->LB_Jobs();
+  cModelIDListbox* list = mHost.LB_Jobs();
   if (!list->IsOneRowSelected()) {
     UIStuff::gMessage(QStringLiteral("Bitte eine Person aus der Liste auswählen."), QString(), QStringLiteral("Ok"));
     return;
   }
-  const std::shared_ptr<cCompanyUnit> unit = mWindow->CurCompanyUnit();
+  const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit();
   if (!unit) {
     UIStuff::gMessage(QStringLiteral("Bitte eine Abteilung oder Standort aus der Liste links auswählen."), QString(),
                       QStringLiteral("Ok"));
@@ -158,9 +159,9 @@ void CompanyJobsPage::AB_Jobs_RemoveButtonPressed()
   const QString fromUnit = removeFromUnit(unit->Bezeichnung(false));
   Controlextensions::append(menu, fromUnit);
   Controlextensions::append(menu, kDeletePerson);
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const MenuItem* chosen = popUp(menu);
-  if (!chosen || !alive || mWindow->CurCompanyUnit() != unit)
+  if (!chosen || !alive || mHost.CurCompanyUnit() != unit)
     return;
   const std::optional<cModelID> id = list->ModelId(list->ListIndex());
   if (!id)
@@ -187,13 +188,13 @@ void CompanyJobsPage::AB_Jobs_RemoveButtonPressed()
   if (!alive)
     return;
   const bool fresh = job->IsNew();
-  mWindow->UnitOfWork()->registerAsDeleted(doomed);
-  if (!fresh && !mWindow->UnitOfWork()->DeletedModels().getModelForModelId(doomed->ModelId(true)))
+  mHost.UnitOfWork()->registerAsDeleted(doomed);
+  if (!fresh && !mHost.UnitOfWork()->DeletedModels().getModelForModelId(doomed->ModelId(true)))
     return;  // refused; the user has been told
   // The collections lose what goes, so that a refill does not bring it back.
   std::vector<cModelID> gone{job->ModelId(true)};
   if (auto person = std::dynamic_pointer_cast<cPerson>(doomed))
-    for (const std::shared_ptr<cJob>& other : mWindow->Company()->Jobs()->Jobs())
+    for (const std::shared_ptr<cJob>& other : mHost.Company()->Jobs()->Jobs())
       if (other->PersonId() && person->Id() == *other->PersonId())
         gone.push_back(other->ModelId(true));
   for (const cModelID& goneId : gone) {
@@ -202,29 +203,29 @@ void CompanyJobsPage::AB_Jobs_RemoveButtonPressed()
       list->RemoveRow(row, true);
   }
   list->refreshNumOfDisplayedRowsWithTimer();
-  mWindow->RefreshTB_MainJobsTab();
+  mHost.RefreshTB_MainJobsTab();
 }
 
 void CompanyJobsPage::JobGone(const cModelID& job)
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
   // Only collections loaded already: the others are read as stored when first asked for.
-  if (mWindow->Company()->JobsLoaded())
-    mWindow->Company()->Jobs()->RemoveModel(job);
-  for (const std::shared_ptr<cCompanyUnit>& unit : mWindow->Company()->CompanyUnits(true)->Units())
+  if (mHost.Company()->JobsLoaded())
+    mHost.Company()->Jobs()->RemoveModel(job);
+  for (const std::shared_ptr<cCompanyUnit>& unit : mHost.Company()->CompanyUnits(true)->Units())
     if (unit->JobsLoaded())
       unit->Jobs()->RemoveModel(job);
 }
 
 void CompanyJobsPage::JobStored(const std::shared_ptr<cJob>& job)
 {
-  if (!mWindow || !mWindow->Company() || !job)
+  if (!mWindow || !mHost.Company() || !job)
     return;
   const std::optional<cID> unitId = job->CompanyUnitId();
   const cModelID id = job->ModelId(true);
   bool ours = false;
-  for (const std::shared_ptr<cCompanyUnit>& unit : mWindow->Company()->CompanyUnits(true)->Units()) {
+  for (const std::shared_ptr<cCompanyUnit>& unit : mHost.Company()->CompanyUnits(true)->Units()) {
     const bool here = unitId && !unit->IsNew() && unit->Id() == *unitId;
     ours = ours || here;
     if (!unit->JobsLoaded())
@@ -235,12 +236,12 @@ void CompanyJobsPage::JobStored(const std::shared_ptr<cJob>& job)
     else if (!unit->Jobs()->getJobForModelId(id))
       unit->Jobs()->AddModel(job);
   }
-  if (!mWindow->Company()->JobsLoaded())
+  if (!mHost.Company()->JobsLoaded())
     return;
   if (!ours)
-    mWindow->Company()->Jobs()->RemoveModel(id);
-  else if (!mWindow->Company()->Jobs()->getJobForModelId(id))
-    mWindow->Company()->Jobs()->AddModel(job);
+    mHost.Company()->Jobs()->RemoveModel(id);
+  else if (!mHost.Company()->Jobs()->getJobForModelId(id))
+    mHost.Company()->Jobs()->AddModel(job);
 }
 
 void CompanyJobsPage::AB_Jobs_ActionButtonAction()
@@ -249,30 +250,30 @@ void CompanyJobsPage::AB_Jobs_ActionButtonAction()
     return;
   MenuItem menu;
   Controlextensions::append(menu, kAllEmployees);
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const MenuItem* chosen = popUp(menu);
   if (!chosen || !alive || chosen->Text() != kAllEmployees)
     return;
-  mWindow->setCurCompanyUnit(nullptr);
-  mWindow->DisplayJobs();
-  mWindow->LB_companyunits()->DeselectAllRows(true);
+  mHost.setCurCompanyUnit(nullptr);
+  mHost.DisplayJobs();
+  mHost.LB_companyunits()->DeselectAllRows(true);
   // Choosing the unit shown before makes it current again.
-  mWindow->LB_companyunits()->rememberSelection();
-  mWindow->EnableCompanyUnitControls();
+  mHost.LB_companyunits()->rememberSelection();
+  mHost.EnableCompanyUnitControls();
 }
 
 void CompanyJobsPage::LB_Jobs_Change()
 {
-  if (!mWindow || !mWindow->Company() || mWindow->Company()->IsNew())
+  if (!mWindow || !mHost.Company() || mHost.Company()->IsNew())
     return;
-  cModelIDListbox* jobs = mWindow->LB_Jobs();
-  cModelIDListbox* tree = mWindow->LB_companyunits();
+  cModelIDListbox* jobs = mHost.LB_Jobs();
+  cModelIDListbox* tree = mHost.LB_companyunits();
   if (jobs->ListIndex() < 0 || tree->ListIndex() >= 0)
     return;
   const std::optional<cModelID> id = jobs->ModelId(jobs->ListIndex());
   if (!id)
     return;
-  const std::shared_ptr<cJob> job = mWindow->Company()->Jobs()->getJobForModelId(*id);
+  const std::shared_ptr<cJob> job = mHost.Company()->Jobs()->getJobForModelId(*id);
   if (!job || !job->CompanyUnitId())
     return;
   const int unitRow = tree->getRowForId(*job->CompanyUnitId());

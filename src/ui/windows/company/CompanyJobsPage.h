@@ -9,7 +9,8 @@
 #include <memory>
 
 class cJob;
-class winCompany;
+class IF_CompanyWindowHost;
+class QWidget;
 
 // The company window's employees page: the jobs of the current unit, or of the whole company
 // while no unit is current; a new person for the unit (edited in the person window), an existing
@@ -21,7 +22,7 @@ class CompanyJobsPage : public QObject, public IF_ModelIDListboxHost
   Q_OBJECT
 
 public:
-  static CompanyJobsPage* Attach(winCompany& window);
+  static CompanyJobsPage* Attach(IF_CompanyWindowHost& window);
 
   void AB_Jobs_AddButtonPressed();
   void AB_Jobs_RemoveButtonPressed();
@@ -38,9 +39,11 @@ public:
   void evDoubleClick(cModelIDListbox&) override;
 
 private:
-  explicit CompanyJobsPage(winCompany& window);
+  explicit CompanyJobsPage(IF_CompanyWindowHost& window);
   void AssignExistingPerson();
   void CreatePerson();
 
-  QPointer<winCompany> mWindow;
+  IF_CompanyWindowHost& mHost;
+  // The window, gone or not: the host is asked nothing once it is gone.
+  QPointer<QWidget> mWindow;
 };

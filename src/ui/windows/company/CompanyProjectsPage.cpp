@@ -22,7 +22,7 @@
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/ListExport.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/company/winCompany.h"
+#include "ui/windows/company/IF_CompanyWindowHost.h"
 
 #include <QCursor>
 
@@ -50,9 +50,10 @@ QString text(const QString& value)
 
 }  // namespace
 
-CompanyProjectsPage* CompanyProjectsPage::Attach(winCompany& window) { return new CompanyProjectsPage(window); }
+CompanyProjectsPage* CompanyProjectsPage::Attach(IF_CompanyWindowHost& window) { return new CompanyProjectsPage(window); }
 
-CompanyProjectsPage::CompanyProjectsPage(winCompany& window) : QObject(&window), mWindow(&window)
+CompanyProjectsPage::CompanyProjectsPage(IF_CompanyWindowHost& window)
+  : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow())
 {
   cModelIDListbox* list = window.LB_projects();
   list->setModelIDHost(this);
@@ -99,18 +100,18 @@ QString CompanyProjectsPage::StatusStatement(const QString& status, const cID& p
 
 void CompanyProjectsPage::DisplayProjects()
 {
-  if (!mWindow || !mWindow->Company() || !mWindow->HasProjectTab())
+  if (!mWindow || !mHost.Company() || !mHost.HasProjectTab())
     return;
-  cModelIDListbox* list = mWindow->LB_projects();
+  cModelIDListbox* list = mHost.LB_projects();
   list->DeleteAllRows(true);
-  const std::shared_ptr<cCompany> company = mWindow->Company();
+  const std::shared_ptr<cCompany> company = mHost.Company();
   if (!company->IsNew()) {
     const std::shared_ptr<cRecordSet> rows = DB::DB_Select(CompanyStatement(company->Id()), std::nullopt, 2);
     if (rows)
       list->DisplayRs(*rows, 0);
   }
   // Projects added here and not saved yet stay on the page.
-  for (const std::shared_ptr<IF_Model>& registered : mWindow->UnitOfWork()->NewModels().Values())
+  for (const std::shared_ptr<IF_Model>& registered : mHost.UnitOfWork()->NewModels().Values())
     if (auto project = std::dynamic_pointer_cast<cProject>(registered))
       if (list->getRowForModelId(project->ModelId(true)) < 0)
         DisplayProjectInLB(project, -1);
@@ -118,14 +119,14 @@ void CompanyProjectsPage::DisplayProjects()
     if (IsProject(list->ModelId(row)))
       list->setCellType(row, kStatusColumn, kStatusCell);
   list->refreshNumOfDisplayedRowsWithTimer();
-  mWindow->RefreshTB_MainProjectsTab();
+  mHost.RefreshTB_MainProjectsTab();
 }
 
 void CompanyProjectsPage::DisplayProjectInLB(const std::shared_ptr<cProject>& project, int row)
 {
   if (!mWindow || !project)
     return;
-  cModelIDListbox* list = mWindow->LB_projects();
+  cModelIDListbox* list = mHost.LB_projects();
   if (row == -1) {
     list->AddRow(QString());
     row = list->ListCount() - 1;
@@ -151,7 +152,7 @@ bool CompanyProjectsPage::evExpandRow(cModelIDListbox& list, int row)
   if (units)
     list.DisplayRs(*units, row + 1);
   if (mWindow)
-    mWindow->RefreshTB_MainProjectsTab();
+    mHost.RefreshTB_MainProjectsTab();
   return true;
 }
 
@@ -159,7 +160,7 @@ std::shared_ptr<cProject> CompanyProjectsPage::NewProjectOf(const cModelID& id) 
 {
   if (!mWindow)
     return nullptr;
-  return std::dynamic_pointer_cast<cProject>(mWindow->UnitOfWork()->NewModels().getModelForModelId(id));
+  return std::dynamic_pointer_cast<cProject>(mHost.UnitOfWork()->NewModels().getModelForModelId(id));
 }
 
 bool CompanyProjectsPage::MayChange(const cModelID& id) const
@@ -175,8 +176,8 @@ void CompanyProjectsPage::Queue(QHash<qint64, QString>& queued, const cID& proje
 {
   const qint64 key = project.getAsInteger();
   if (const auto before = queued.find(key); before != queued.end())
-    mWindow->UnitOfWork()->RemoveOtherSQL(before.value());
-  mWindow->UnitOfWork()->AddUpdateSQL(sql);
+    mHost.UnitOfWork()->RemoveOtherSQL(before.value());
+  mHost.UnitOfWork()->AddUpdateSQL(sql);
   queued.insert(key, sql);
 }
 
@@ -192,7 +193,7 @@ bool CompanyProjectsPage::evCellLostFocus(cListbox& box, int row, int column)
   if (const std::shared_ptr<cProject> fresh = NewProjectOf(*id)) {
     // Not saved yet: the insert writes the name.
     fresh->setBezeichnung(name);
-    mWindow->SetDirty();
+    mHost.SetDirty();
     return true;
   }
   if (!MayChange(*id))
@@ -212,7 +213,7 @@ bool CompanyProjectsPage::evHandlesMouseDown(cModelIDListbox& list, int x, int y
   MenuItem menu;
   for (const QString& state : kStates)
     Controlextensions::append(menu, state, QVariant(), state == current);
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, QCursor::pos());
   if (!chosen || !alive || !kStates.contains(chosen->Text()))
     return true;
@@ -229,10 +230,10 @@ bool CompanyProjectsPage::evHandlesMouseDown(cModelIDListbox& list, int x, int y
 
 void CompanyProjectsPage::AB_projects_AddButtonPressed()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  const std::shared_ptr<cCompanyUnit> unit = mWindow->CurCompanyUnit();
-  if ((mWindow->Company()->IsNew() || (unit && unit->IsNew())) && !mWindow->SavedBeforeAssigning())
+  const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit();
+  if ((mHost.Company()->IsNew() || (unit && unit->IsNew())) && !mHost.SavedBeforeAssigning())
     return;
   std::shared_ptr<cProject> project;
   try {
@@ -241,12 +242,12 @@ void CompanyProjectsPage::AB_projects_AddButtonPressed()
     // The user has been told.
     return;
   }
-  project->mCompaniesId = mWindow->Company()->Id();
+  project->mCompaniesId = mHost.Company()->Id();
   DisplayProjectInLB(project, -1);
-  mWindow->UnitOfWork()->RegisterAsNew(project);
-  mWindow->SetDirty();
-  cModelIDListbox* list = mWindow->LB_projects();
-  mWindow->RefreshTB_MainProjectsTab();
+  mHost.UnitOfWork()->RegisterAsNew(project);
+  mHost.SetDirty();
+  cModelIDListbox* list = mHost.LB_projects();
+  mHost.RefreshTB_MainProjectsTab();
   list->SetLine(list->ListCount() - 1, true);
   list->EditCell(list->ListCount() - 1, 0);
 }
@@ -255,7 +256,7 @@ void CompanyProjectsPage::AB_projects_RemoveButtonPressed()
 {
   if (!mWindow)
     return;
-  cModelIDListbox* list = mWindow->LB_projects();
+  cModelIDListbox* list = mHost.LB_projects();
   std::vector<int> rows = list->SelectedRows();
   if (rows.empty()) {
     UIStuff::gMessage(QStringLiteral("Bitte erst eine Zeile zum Löschen auswählen."), QString(), QStringLiteral("Ok"));
@@ -310,7 +311,7 @@ void CompanyProjectsPage::AB_projects_RemoveButtonPressed()
   bool changed = false;
   for (const Removal& removal : removals) {
     if (removal.fresh) {
-      mWindow->UnitOfWork()->removeModel(removal.record);
+      mHost.UnitOfWork()->removeModel(removal.record);
     } else if (removal.record) {
       // A work unit of a project that goes is deleted with it.
       if (auto unit = std::dynamic_pointer_cast<cWorkunit>(removal.record);
@@ -318,8 +319,8 @@ void CompanyProjectsPage::AB_projects_RemoveButtonPressed()
         gone.push_back(removal.id);
         continue;
       }
-      mWindow->UnitOfWork()->registerAsDeleted(removal.record);
-      if (!mWindow->UnitOfWork()->DeletedModels().getModelForModelId(removal.id))
+      mHost.UnitOfWork()->registerAsDeleted(removal.record);
+      if (!mHost.UnitOfWork()->DeletedModels().getModelForModelId(removal.id))
         continue;  // refused: the row stays
       changed = true;
     }
@@ -327,18 +328,18 @@ void CompanyProjectsPage::AB_projects_RemoveButtonPressed()
       const qint64 key = removal.id.ID().getAsInteger();
       for (QHash<qint64, QString>* queued : {&mRenames, &mStates})
         if (const auto it = queued->find(key); it != queued->end()) {
-          mWindow->UnitOfWork()->RemoveOtherSQL(it.value());
+          mHost.UnitOfWork()->RemoveOtherSQL(it.value());
           queued->erase(it);
         }
     }
     gone.push_back(removal.id);
   }
   if (changed)
-    mWindow->SetDirty();
+    mHost.SetDirty();
   for (const cModelID& id : gone)
     if (const int row = list->getRowForModelId(id); row >= 0)
       list->RemoveRow(row, true);
-  mWindow->RefreshTB_MainProjectsTab();
+  mHost.RefreshTB_MainProjectsTab();
 }
 
 void CompanyProjectsPage::AB_projects_ActionButtonAction()
@@ -347,7 +348,7 @@ void CompanyProjectsPage::AB_projects_ActionButtonAction()
     return;
   MenuItem menu;
   Controlextensions::append(menu, kExport);
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, QCursor::pos());
   if (!chosen || !alive || chosen->Text() != kExport)
     return;
@@ -357,7 +358,7 @@ void CompanyProjectsPage::AB_projects_ActionButtonAction()
   if (!file || !alive)
     return;
   // A workbook, as the name says; the file is then shown on the desktop.
-  ListExport::exportToExcel(*mWindow->LB_projects(), file->absoluteFilePath());
+  ListExport::exportToExcel(*mHost.LB_projects(), file->absoluteFilePath());
 }
 
 void CompanyProjectsPage::Saved()

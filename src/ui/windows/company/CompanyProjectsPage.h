@@ -11,7 +11,8 @@
 #include <memory>
 
 class cProject;
-class winCompany;
+class IF_CompanyWindowHost;
+class QWidget;
 
 // The company window's projects page of a customer: the company's projects with the work units
 // booked on them, loaded when a project is opened. Names are edited in place and the status is
@@ -23,7 +24,7 @@ class CompanyProjectsPage : public QObject, public IF_ModelIDListboxHost
   Q_OBJECT
 
 public:
-  static CompanyProjectsPage* Attach(winCompany& window);
+  static CompanyProjectsPage* Attach(IF_CompanyWindowHost& window);
 
   // The statements of the company's list and of a project's work units.
   static QString CompanyStatement(const cID& company);
@@ -45,14 +46,16 @@ public:
   bool evHandlesMouseDown(cModelIDListbox& list, int x, int y) override;
 
 private:
-  explicit CompanyProjectsPage(winCompany& window);
+  explicit CompanyProjectsPage(IF_CompanyWindowHost& window);
   // The project of the row when it is one not saved yet, registered in the window.
   std::shared_ptr<cProject> NewProjectOf(const cModelID& id) const;
   // Replaces the statement queued before for the same project and kind.
   void Queue(QHash<qint64, QString>& queued, const cID& project, const QString& sql);
   bool MayChange(const cModelID& id) const;
 
-  QPointer<winCompany> mWindow;
+  IF_CompanyWindowHost& mHost;
+  // The window, gone or not: the host is asked nothing once it is gone.
+  QPointer<QWidget> mWindow;
   QHash<qint64, QString> mRenames;
   QHash<qint64, QString> mStates;
 };

@@ -11,7 +11,7 @@
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/company/winCompany.h"
+#include "ui/windows/company/IF_CompanyWindowHost.h"
 
 #include <QLocale>
 #include <QSet>
@@ -46,9 +46,10 @@ QSet<qint64> linkedIds(const QString& table, const QString& column, const cID& o
 
 }  // namespace
 
-CompanyRessortsPage* CompanyRessortsPage::Attach(winCompany& window) { return new CompanyRessortsPage(window); }
+CompanyRessortsPage* CompanyRessortsPage::Attach(IF_CompanyWindowHost& window) { return new CompanyRessortsPage(window); }
 
-CompanyRessortsPage::CompanyRessortsPage(winCompany& window) : QObject(&window), mWindow(&window)
+CompanyRessortsPage::CompanyRessortsPage(IF_CompanyWindowHost& window)
+  : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow())
 {
   cModelIDListbox* list = window.LB_Ressorts();
   list->setModelIDHost(this);
@@ -63,17 +64,17 @@ CompanyRessortsPage::CompanyRessortsPage(winCompany& window) : QObject(&window),
 
 IF_TextDisplayer* CompanyRessortsPage::evGetNumOfEntriesDisplayer(cListbox&)
 {
-  return mWindow ? mWindow->AB_Ressorts() : nullptr;
+  return mWindow ? mHost.AB_Ressorts() : nullptr;
 }
 
 void CompanyRessortsPage::DisplayRessorts()
 {
   if (!mWindow)
     return;
-  cModelIDListbox* list = mWindow->LB_Ressorts();
+  cModelIDListbox* list = mHost.LB_Ressorts();
   list->DeleteAllRows(true);
-  const std::shared_ptr<cCompany> company = mWindow->Company();
-  const std::shared_ptr<cCompanyUnit> unit = mWindow->CurCompanyUnit();
+  const std::shared_ptr<cCompany> company = mHost.Company();
+  const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit();
   // Links of records not saved yet are none; a unit's page shows its own and its company's.
   if (company && !company->IsNew() && (!unit || !unit->IsNew())) {
     const QSet<qint64> ofCompany = linkedIds(kCompanyTable, QStringLiteral("companies_id"), company->Id());
@@ -103,14 +104,14 @@ void CompanyRessortsPage::DisplayRessorts()
         DisplayRessortInLB(ressort, 0);
   }
   list->refreshNumOfDisplayedRowsWithTimer();
-  mWindow->RefreshTB_MainRessortsTab();
+  mHost.RefreshTB_MainRessortsTab();
 }
 
 void CompanyRessortsPage::DisplayRessortInLB(const std::shared_ptr<cRessort>& ressort, int kinds)
 {
   if (!ressort || !mWindow)
     return;
-  cModelIDListbox* list = mWindow->LB_Ressorts();
+  cModelIDListbox* list = mHost.LB_Ressorts();
   list->AddRow(ressort->Bezeichnung(false));
   const int row = list->ListCount() - 1;
   list->setModelId(row, ressort->ModelId(true));
@@ -129,20 +130,20 @@ void CompanyRessortsPage::DisplayRessortInLB(const std::shared_ptr<cRessort>& re
 
 QString CompanyRessortsPage::InsertStatement(const cModelID& ressort) const
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return QString();
-  if (const std::shared_ptr<cCompanyUnit> unit = mWindow->CurCompanyUnit())
+  if (const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit())
     return linkStatement(QStringLiteral("Insert"), kUnitTable, QStringLiteral("companyunits_id"), unit->Id(),
                          ressort.ID());
   return linkStatement(QStringLiteral("Insert"), kCompanyTable, QStringLiteral("companies_id"),
-                       mWindow->Company()->Id(), ressort.ID());
+                       mHost.Company()->Id(), ressort.ID());
 }
 
 QString CompanyRessortsPage::PendingInsertOf(int row) const
 {
   if (!mWindow)
     return QString();
-  const std::optional<cModelID> id = mWindow->LB_Ressorts()->ModelId(row);
+  const std::optional<cModelID> id = mHost.LB_Ressorts()->ModelId(row);
   if (!id)
     return QString();
   const QString sql = InsertStatement(*id);
@@ -154,21 +155,21 @@ QString CompanyRessortsPage::PendingInsertOf(int row) const
 
 void CompanyRessortsPage::AB_Ressorts_AddButtonPressed()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  const std::shared_ptr<cCompanyUnit> unit = mWindow->CurCompanyUnit();
-  if ((mWindow->Company()->IsNew() || (unit && unit->IsNew())) && !mWindow->SavedBeforeAssigning())
+  const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit();
+  if ((mHost.Company()->IsNew() || (unit && unit->IsNew())) && !mHost.SavedBeforeAssigning())
     return;
   // The links belong to the unit or the company: only a user who may change it adds them.
   const std::shared_ptr<cModel> owner =
-    unit ? std::static_pointer_cast<cModel>(unit) : std::static_pointer_cast<cModel>(mWindow->Company());
+    unit ? std::static_pointer_cast<cModel>(unit) : std::static_pointer_cast<cModel>(mHost.Company());
   if (!owner->PermissionToWriteGranted(true))
     return;
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const std::shared_ptr<cRessortSelection> picked = cRessortSelection::NewInstancePickedByUser();
-  if (!alive || !picked || picked->getAsArray().empty() || mWindow->CurCompanyUnit() != unit)
+  if (!alive || !picked || picked->getAsArray().empty() || mHost.CurCompanyUnit() != unit)
     return;
-  cModelIDListbox* list = mWindow->LB_Ressorts();
+  cModelIDListbox* list = mHost.LB_Ressorts();
   for (const std::shared_ptr<cRessort>& ressort : picked->getAsArray()) {
     const cModelID id = ressort->ModelId(true);
     // A department shown already is linked already (or waits to be): a second link is none.
@@ -177,20 +178,20 @@ void CompanyRessortsPage::AB_Ressorts_AddButtonPressed()
     if (!ressort->CreateDate())
       ressort->InitCreateFields();
     const QString sql = InsertStatement(id);
-    mWindow->UnitOfWork()->AddInsertSQL(sql);
+    mHost.UnitOfWork()->AddInsertSQL(sql);
     mPending.push_back({sql, id});
     DisplayRessortInLB(ressort, 0);
   }
   list->refreshNumOfDisplayedRowsWithTimer();
-  mWindow->RefreshTB_MainRessortsTab();
-  mWindow->SetDirty();
+  mHost.RefreshTB_MainRessortsTab();
+  mHost.SetDirty();
 }
 
 void CompanyRessortsPage::AB_Ressorts_RemoveButtonPressed()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  cModelIDListbox* list = mWindow->LB_Ressorts();
+  cModelIDListbox* list = mHost.LB_Ressorts();
   if (!list->IsOneRowSelected()) {
     UIStuff::gMessage(QStringLiteral("Bitte ein Ressort zum Löschen auswählen."), QString(), QStringLiteral("Ok"));
     return;
@@ -199,11 +200,11 @@ void CompanyRessortsPage::AB_Ressorts_RemoveButtonPressed()
   const std::optional<cModelID> id = list->ModelId(row);
   if (!id)
     return;
-  const std::shared_ptr<cCompanyUnit> unit = mWindow->CurCompanyUnit();
-  const std::shared_ptr<cCompany> company = mWindow->Company();
+  const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit();
+  const std::shared_ptr<cCompany> company = mHost.Company();
   // Added here and not saved: its statement is withdrawn, nothing else is written.
   if (const QString pending = PendingInsertOf(row); !pending.isEmpty()) {
-    mWindow->UnitOfWork()->RemoveOtherSQL(pending);
+    mHost.UnitOfWork()->RemoveOtherSQL(pending);
     mPending.erase(std::remove_if(mPending.begin(), mPending.end(), [&](const Pending& p) { return p.sql == pending; }),
                    mPending.end());
   } else {
@@ -235,10 +236,10 @@ void CompanyRessortsPage::AB_Ressorts_RemoveButtonPressed()
     }
     if (!owner->PermissionToWriteGranted(true))
       return;
-    mWindow->UnitOfWork()->AddDeleteSQL(sql);
+    mHost.UnitOfWork()->AddDeleteSQL(sql);
   }
-  mWindow->SetDirty();
+  mHost.SetDirty();
   list->RemoveRow(row, true);
   list->refreshNumOfDisplayedRowsWithTimer();
-  mWindow->RefreshTB_MainRessortsTab();
+  mHost.RefreshTB_MainRessortsTab();
 }

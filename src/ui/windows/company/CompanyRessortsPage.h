@@ -12,7 +12,8 @@
 
 class cModel;
 class cRessort;
-class winCompany;
+class IF_CompanyWindowHost;
+class QWidget;
 
 // The company window's departments page: the departments of the current unit (its own links and
 // those of its company), or the company's own links while no unit is current. Links added and
@@ -24,7 +25,7 @@ class CompanyRessortsPage : public QObject, public IF_ModelIDListboxHost
   Q_OBJECT
 
 public:
-  static CompanyRessortsPage* Attach(winCompany& window);
+  static CompanyRessortsPage* Attach(IF_CompanyWindowHost& window);
 
   // The links as stored now.
   void DisplayRessorts();
@@ -38,14 +39,16 @@ public:
   IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox&) override;
 
 private:
-  explicit CompanyRessortsPage(winCompany& window);
+  explicit CompanyRessortsPage(IF_CompanyWindowHost& window);
   // The link kinds of a row, kept as its tag.
   enum Kind { kUnitLink = 1, kCompanyLink = 2 };
   void DisplayRessortInLB(const std::shared_ptr<cRessort>& ressort, int kinds);
   // The link statement of the department to the current unit, or to the company without one.
   QString InsertStatement(const cModelID& ressort) const;
 
-  QPointer<winCompany> mWindow;
+  IF_CompanyWindowHost& mHost;
+  // The window, gone or not: the host is asked nothing once it is gone.
+  QPointer<QWidget> mWindow;
   // Links queued here and not saved: the statement and the department's row id.
   struct Pending
   {

@@ -21,7 +21,7 @@
 #include "ui/controls/PostcodeCheck.h"
 #include "ui/controls/cModelComboBox.h"
 #include "ui/controls/cModelEditField.h"
-#include "ui/windows/company/winCompany.h"
+#include "ui/windows/company/IF_CompanyWindowHost.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -48,9 +48,10 @@ bool isAddressRecord(const std::shared_ptr<IF_Model>& record)
 }
 }  // namespace
 
-CompanyUnitFields* CompanyUnitFields::Attach(winCompany& window) { return new CompanyUnitFields(window); }
+CompanyUnitFields* CompanyUnitFields::Attach(IF_CompanyWindowHost& window) { return new CompanyUnitFields(window); }
 
-CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWindow(&window)
+CompanyUnitFields::CompanyUnitFields(IF_CompanyWindowHost& window)
+  : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow())
 {
   connectGuarded(window.TF_CompanyUnitBezeichnung(), &cModelEditField::Lostfocus, this, [this] {
     if (unit())
@@ -91,8 +92,8 @@ CompanyUnitFields::CompanyUnitFields(winCompany& window) : QObject(&window), mWi
   mPhone = window.TF_Phone();
   mPhone->installEventFilter(this);
   connectGuarded(window.TF_Phone(), &cModelEditField::TextChange, this, [this] {
-    if (const std::shared_ptr<cCompanyUnit> current = unit(); current && mWindow->UnitOfWork())
-      current->registerPhoneHandDown(*mWindow->UnitOfWork());
+    if (const std::shared_ptr<cCompanyUnit> current = unit(); current && mHost.UnitOfWork())
+      current->registerPhoneHandDown(*mHost.UnitOfWork());
   });
 
   mPreview = window.TA_Adressvorschau();
@@ -114,7 +115,7 @@ void CompanyUnitFields::Detach()
   mWindow = nullptr;
 }
 
-std::shared_ptr<cCompanyUnit> CompanyUnitFields::unit() const { return mWindow ? mWindow->CurCompanyUnit() : nullptr; }
+std::shared_ptr<cCompanyUnit> CompanyUnitFields::unit() const { return mWindow ? mHost.CurCompanyUnit() : nullptr; }
 
 bool CompanyUnitFields::eventFilter(QObject* watched, QEvent* event)
 {
@@ -123,8 +124,8 @@ bool CompanyUnitFields::eventFilter(QObject* watched, QEvent* event)
       StartPhoneEditIfFocused();
     } else if (event->type() == QEvent::FocusOut) {
       if (const std::shared_ptr<cCompanyUnit> edited = mPhoneEditOf.lock()) {
-        if (mWindow->UnitOfWork())
-          edited->registerPhoneHandDown(*mWindow->UnitOfWork());
+        if (mHost.UnitOfWork())
+          edited->registerPhoneHandDown(*mHost.UnitOfWork());
         edited->EndPhoneEdit();
       }
       mPhoneEditOf.reset();
@@ -155,14 +156,14 @@ void CompanyUnitFields::RefreshPreview()
   if (!current)
     return;
   const std::shared_ptr<cAnschrift> block = current->getAnschriftPreferred();
-  mWindow->TA_Adressvorschau()->setPlainText(block ? block->getAsUserFriendlyString()
+  mHost.TA_Adressvorschau()->setPlainText(block ? block->getAsUserFriendlyString()
                                                    : QStringLiteral("Anschrift ist unvollständig"));
 }
 
 void CompanyUnitFields::EnablePreviewByMode()
 {
   const std::shared_ptr<cCompanyUnit> current = unit();
-  mWindow->TA_Adressvorschau()->setReadOnly(!current || current->AdressenPrefModes_ID() != AdressenPrefMode::kManual);
+  mHost.TA_Adressvorschau()->setReadOnly(!current || current->AdressenPrefModes_ID() != AdressenPrefMode::kManual);
 }
 
 void CompanyUnitFields::AB_Address_ActionButtonAction()
@@ -176,7 +177,7 @@ void CompanyUnitFields::AB_Address_ActionButtonAction()
   for (const Mode& mode : kModes)
     Controlextensions::append(menu, QString::fromUtf8(mode.text), QVariant::fromValue(mode.value),
                               current->AdressenPrefModes_ID() == mode.value);
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, QCursor::pos());
   if (!chosen || !alive || unit() != current)
     return;
@@ -189,7 +190,7 @@ void CompanyUnitFields::AB_Address_ActionButtonAction()
   if (mode != AdressenPrefMode::kManual || !current->AnschriftManuell().isEmpty())
     RefreshPreview();
   EnablePreviewByMode();
-  mWindow->UnitOfWork()->register_(current);
+  mHost.UnitOfWork()->register_(current);
 }
 
 void CompanyUnitFields::TA_Adressvorschau_LostFocus()
@@ -202,7 +203,7 @@ void CompanyUnitFields::TA_Adressvorschau_LostFocus()
   if (text == current->AnschriftManuell() || !current->PermissionToWriteGranted(true))
     return;
   current->setAnschriftManuell(text);
-  mWindow->UnitOfWork()->register_(current);
+  mHost.UnitOfWork()->register_(current);
 }
 
 // --- house address -------------------------------------------------------------------------------
@@ -211,25 +212,25 @@ void CompanyUnitFields::DisplayHouseAddress(const std::shared_ptr<cHouseAddressV
 {
   if (!address)
     return;
-  mWindow->TF_street()->Init(address->street());
-  mWindow->TF_street2()->Init(address->street2());
-  mWindow->TF_city()->Init(address->City());
+  mHost.TF_street()->Init(address->street());
+  mHost.TF_street2()->Init(address->street2());
+  mHost.TF_city()->Init(address->City());
   const QString country = address->country().isEmpty() ? kDefaultCountry : address->country();
-  mWindow->cb_Country()->SetValueWithInitValue(country);
-  cModelComboBox* regions = mWindow->cb_Region();
+  mHost.cb_Country()->SetValueWithInitValue(country);
+  cModelComboBox* regions = mHost.cb_Region();
   regions->Binding()->Silently([regions, &country] {
     regions->AddModels(const_cast<cUniTableModelSelection*>(cRegion::getSelection(country).get()));
   });
   regions->SetValueWithInitValue(address->region());
-  mWindow->TF_PLZ()->Init(address->PLZ());
+  mHost.TF_PLZ()->Init(address->PLZ());
 }
 
 void CompanyUnitFields::cb_Country_Change()
 {
   if (!unit())
     return;
-  cModelComboBox* regions = mWindow->cb_Region();
-  const QString country = mWindow->cb_Country()->currentText();
+  cModelComboBox* regions = mHost.cb_Region();
+  const QString country = mHost.cb_Country()->currentText();
   // The list shows its first region; the unit keeps its own until the region field is edited.
   regions->Binding()->Silently([regions, &country] {
     regions->AddModels(const_cast<cUniTableModelSelection*>(cRegion::getSelection(country).get()));
@@ -240,12 +241,12 @@ void CompanyUnitFields::TF_PLZ_Lostfocus()
 {
   if (!unit())
     return;
-  const QStringList found = cPLZ(mWindow->TF_PLZ()->text(), mWindow->cb_Country()->currentText()).getOrtAndRegion();
+  const QStringList found = cPLZ(mHost.TF_PLZ()->text(), mHost.cb_Country()->currentText()).getOrtAndRegion();
   if (found.size() >= 2) {
     // A city typed by the user stays; the region is always the postcode's.
-    if (mWindow->TF_city()->text().isEmpty() && !found.at(0).isEmpty())
-      mWindow->TF_city()->setText(found.at(0));
-    mWindow->cb_Region()->setEditText(found.at(1));
+    if (mHost.TF_city()->text().isEmpty() && !found.at(0).isEmpty())
+      mHost.TF_city()->setText(found.at(0));
+    mHost.cb_Region()->setEditText(found.at(1));
   }
   registerHouseAddress();
 }
@@ -253,29 +254,29 @@ void CompanyUnitFields::TF_PLZ_Lostfocus()
 void CompanyUnitFields::registerHouseAddress()
 {
   const std::shared_ptr<cCompanyUnit> current = unit();
-  if (!current || !mWindow->UnitOfWork())
+  if (!current || !mHost.UnitOfWork())
     return;
   withdrawUnusedNewAddresses();
   // The null address stands for none and is never written.
   if (const std::shared_ptr<cHouseAddressVirtual> address = current->getHouseAddress();
       address && !address->IsNullHouseAddress())
-    mWindow->UnitOfWork()->register_(address);
+    mHost.UnitOfWork()->register_(address);
 }
 
 void CompanyUnitFields::registerPOBoxAddress()
 {
   const std::shared_ptr<cCompanyUnit> current = unit();
-  if (!current || !mWindow->UnitOfWork())
+  if (!current || !mHost.UnitOfWork())
     return;
   withdrawUnusedNewAddresses();
   if (const std::shared_ptr<cPOBoxAddressVirtual> box = current->getPOBoxAddress(); box && !box->IsNullPOBoxAddress())
-    mWindow->UnitOfWork()->register_(box);
+    mHost.UnitOfWork()->register_(box);
 }
 
 void CompanyUnitFields::withdrawUnusedNewAddresses()
 {
-  const std::shared_ptr<cUnitOfWork> unitOfWork = mWindow ? mWindow->UnitOfWork() : nullptr;
-  const std::shared_ptr<cCompany> company = mWindow ? mWindow->Company() : nullptr;
+  const std::shared_ptr<cUnitOfWork> unitOfWork = mWindow ? mHost.UnitOfWork() : nullptr;
+  const std::shared_ptr<cCompany> company = mWindow ? mHost.Company() : nullptr;
   if (!unitOfWork || !company)
     return;
   std::vector<std::shared_ptr<IF_Model>> newAddresses;

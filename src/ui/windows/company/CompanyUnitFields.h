@@ -7,7 +7,8 @@
 
 class cCompanyUnit;
 class cHouseAddressVirtual;
-class winCompany;
+class IF_CompanyWindowHost;
+class QWidget;
 
 // The company window's fields of the current unit on the page "Kontaktdaten": the contact
 // fields, the house address with the postcode lookup and the regions of the country, the P.O.
@@ -18,7 +19,7 @@ class CompanyUnitFields : public QObject
   Q_OBJECT
 
 public:
-  static CompanyUnitFields* Attach(winCompany& window);
+  static CompanyUnitFields* Attach(IF_CompanyWindowHost& window);
 
   // Fills the six house-address fields; the regions are those of the country shown, and an
   // empty country shows "Deutschland" (the unit keeps its empty country).
@@ -46,10 +47,12 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  explicit CompanyUnitFields(winCompany& window);
+  explicit CompanyUnitFields(IF_CompanyWindowHost& window);
   std::shared_ptr<cCompanyUnit> unit() const;
 
-  QPointer<winCompany> mWindow;
+  IF_CompanyWindowHost& mHost;
+  // The window, gone or not: the host is asked nothing once it is gone.
+  QPointer<QWidget> mWindow;
   QPointer<QWidget> mPhone;
   QPointer<QWidget> mPreview;
   std::weak_ptr<cCompanyUnit> mPhoneEditOf;

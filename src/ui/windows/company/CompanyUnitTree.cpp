@@ -26,7 +26,7 @@
 #include "ui/lists/cHierarchicalRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/company/CompanyUnitFields.h"
-#include "ui/windows/company/winCompany.h"
+#include "ui/windows/company/IF_CompanyWindowHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,9 +52,10 @@ QString quoted(const QString& name) { return QStringLiteral("„") + name + QStr
 QString counted(qint64 n) { return IntegerExtensions::stringValueWithThousandsDelimiters(n); }
 }  // namespace
 
-CompanyUnitTree* CompanyUnitTree::Attach(winCompany& window) { return new CompanyUnitTree(window); }
+CompanyUnitTree* CompanyUnitTree::Attach(IF_CompanyWindowHost& window) { return new CompanyUnitTree(window); }
 
-CompanyUnitTree::CompanyUnitTree(winCompany& window) : QObject(&window), mWindow(&window), mDragToken(kDragFormat)
+CompanyUnitTree::CompanyUnitTree(IF_CompanyWindowHost& window)
+  : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow()), mDragToken(kDragFormat)
 {
   cModelIDListbox* list = window.LB_companyunits();
   list->setModelIDHost(this);
@@ -71,22 +72,22 @@ CompanyUnitTree::CompanyUnitTree(winCompany& window) : QObject(&window), mWindow
 
 IF_TextDisplayer* CompanyUnitTree::evGetNumOfEntriesDisplayer(cListbox&)
 {
-  return mWindow ? mWindow->AB_companyunits() : nullptr;
+  return mWindow ? mHost.AB_companyunits() : nullptr;
 }
 
 std::shared_ptr<cCompanyUnit> CompanyUnitTree::unitFor(const std::optional<cModelID>& id) const
 {
-  if (!id || !mWindow || !mWindow->Company())
+  if (!id || !mWindow || !mHost.Company())
     return nullptr;
-  return std::dynamic_pointer_cast<cCompanyUnit>(mWindow->Company()->CompanyUnits(true)->getModelForModelId(*id));
+  return std::dynamic_pointer_cast<cCompanyUnit>(mHost.Company()->CompanyUnits(true)->getModelForModelId(*id));
 }
 
 std::vector<std::shared_ptr<cCompanyUnit>> CompanyUnitTree::descendantsOf(const cCompanyUnit& unit) const
 {
   std::vector<std::shared_ptr<cCompanyUnit>> below;
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return below;
-  const std::vector<std::shared_ptr<cCompanyUnit>> all = mWindow->Company()->CompanyUnits(true)->Units();
+  const std::vector<std::shared_ptr<cCompanyUnit>> all = mHost.Company()->CompanyUnits(true)->Units();
   std::vector<cModelID> parents{const_cast<cCompanyUnit&>(unit).ModelId(true)};
   // Breadth first; a unit is taken once, so a broken tree cannot run on.
   for (std::size_t next = 0; next < parents.size(); ++next)
@@ -103,9 +104,9 @@ std::vector<std::shared_ptr<cCompanyUnit>> CompanyUnitTree::descendantsOf(const 
 
 void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  cModelIDListbox* list = mWindow->LB_companyunits();
+  cModelIDListbox* list = mHost.LB_companyunits();
   if (!mDisplayer) {
     mDisplayer = new cHierarchicalRecordSetDisplayer(list, nullptr, cTable(cCompanyUnit::kTableName()));
     mDisplayer->setParent(this);
@@ -117,18 +118,18 @@ void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
     explicit Reloading(bool& f) : flag(f) { flag = true; }
     ~Reloading() { flag = false; }
   } reloading(mReloading);
-  mDisplayer->Display(mWindow->Company()->CompanyUnitsRecordSet(false), 0, cRecordSetDisplayer::kModeAppend, true,
+  mDisplayer->Display(mHost.Company()->CompanyUnitsRecordSet(false), 0, cRecordSetDisplayer::kModeAppend, true,
                       false);
   list->rememberSelection();
   // Units listed that the window does not hold yet (another client made them) are held now.
-  const std::shared_ptr<cCompanyUnitSelection> held = mWindow->Company()->CompanyUnits(true);
+  const std::shared_ptr<cCompanyUnitSelection> held = mHost.Company()->CompanyUnits(true);
   for (int row = 0; row < list->ListCount(); ++row) {
     list->setRowPicture(row, NamedPictures::pic_CompanyUnit16());
     const std::optional<cModelID> id = list->ModelId(row);
     if (!id || held->getModelForModelId(*id))
       continue;
     if (const std::shared_ptr<cCompanyUnit> unit = cCompanyUnit::NewInstance(id->ID())) {
-      unit->setCompany(mWindow->Company());
+      unit->setCompany(mHost.Company());
       held->AddModel(unit);
     }
   }
@@ -138,38 +139,38 @@ void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
   for (const std::shared_ptr<cCompanyUnit>& unit : units)
     if (IsChangedHere(unit))
       DisplayCompanyUnitInLBRow(unit, -2);
-  const std::shared_ptr<cCompanyUnit> current = mWindow->CurCompanyUnit();
+  const std::shared_ptr<cCompanyUnit> current = mHost.CurCompanyUnit();
   bool added = true;
   while (added) {
     added = false;
     for (const std::shared_ptr<cCompanyUnit>& unit : units) {
       if (!unit->IsNew() || list->getRowForModelId(unit->ModelId(true)) >= 0 ||
-          !mWindow->UnitOfWork()->NewModels().IsModelInMe(unit))
+          !mHost.UnitOfWork()->NewModels().IsModelInMe(unit))
         continue;
       const bool parentShown = list->getRowForModelId(unit->getParentModelID()) >= 0;
       if (!parentShown && !unit->IsRootCompanyUnit())
         continue;
-      mWindow->setCurCompanyUnit(unit);
+      mHost.setCurCompanyUnit(unit);
       DisplayCompanyUnitInLB();
       added = true;
     }
   }
-  mWindow->setCurCompanyUnit(current);
+  mHost.setCurCompanyUnit(current);
   list->refreshNumOfDisplayedRowsWithTimer();
 }
 
 bool CompanyUnitTree::IsChangedHere(const std::shared_ptr<cCompanyUnit>& unit) const
 {
-  const std::shared_ptr<cUnitOfWork> unitOfWork = mWindow ? mWindow->UnitOfWork() : nullptr;
+  const std::shared_ptr<cUnitOfWork> unitOfWork = mWindow ? mHost.UnitOfWork() : nullptr;
   return unitOfWork && (unitOfWork->NewModels().IsModelInMe(unit) || unitOfWork->DirtyModels().IsModelInMe(unit));
 }
 
 void CompanyUnitTree::RefreshFromServer()
 {
-  if (!mWindow || !mWindow->Company() || mWindow->Company()->IsNew())
+  if (!mWindow || !mHost.Company() || mHost.Company()->IsNew())
     return;
   // What this window has not changed is read again; what it has changed stays as typed.
-  for (const std::shared_ptr<cCompanyUnit>& unit : mWindow->Company()->CompanyUnits(true)->Units()) {
+  for (const std::shared_ptr<cCompanyUnit>& unit : mHost.Company()->CompanyUnits(true)->Units()) {
     if (unit->IsNew() || IsChangedHere(unit))
       continue;
     try {
@@ -179,24 +180,24 @@ void CompanyUnitTree::RefreshFromServer()
     }
   }
   getAndDisplayCompanyUnitRecordSet();
-  const std::shared_ptr<cCompanyUnit> current = mWindow->CurCompanyUnit();
+  const std::shared_ptr<cCompanyUnit> current = mHost.CurCompanyUnit();
   if (!current)
     return;
   DisplayCompanyUnitInLB();
   // The fields show the stored unit again unless the user is at work in them.
   QWidget* focus = QApplication::focusWidget();
   const bool editing =
-    focus && mWindow->Tb_main()->widget(0)->isAncestorOf(focus) && focus != mWindow->LB_companyunits();
+    focus && mHost.Tb_main()->widget(0)->isAncestorOf(focus) && focus != mHost.LB_companyunits();
   if (!IsChangedHere(current) && !editing)
-    mWindow->DisplayCompanyUnitContactdaten();
+    mHost.DisplayCompanyUnitContactdaten();
 }
 
 void CompanyUnitTree::DisplayCompanyUnitInLB()
 {
-  const std::shared_ptr<cCompanyUnit> unit = mWindow ? mWindow->CurCompanyUnit() : nullptr;
+  const std::shared_ptr<cCompanyUnit> unit = mWindow ? mHost.CurCompanyUnit() : nullptr;
   if (!unit)
     return;
-  cModelIDListbox* list = mWindow->LB_companyunits();
+  cModelIDListbox* list = mHost.LB_companyunits();
   int row = list->getRowForModelId(unit->ModelId(true));
   if (!ListBoxExtensions::IsPopulatedRow(*list, row)) {
     const int parentRow = list->getRowForModelId(unit->getParentModelID());
@@ -228,7 +229,7 @@ void CompanyUnitTree::DisplayCompanyUnitInLBRow(const std::shared_ptr<cCompanyUn
 {
   if (!mWindow)
     return;
-  cModelIDListbox* list = mWindow->LB_companyunits();
+  cModelIDListbox* list = mHost.LB_companyunits();
   if (row == -2)
     row = unit ? list->getRowForModelId(unit->ModelId(true)) : -1;
   if (!unit || !ListBoxExtensions::IsPopulatedRow(*list, row))
@@ -249,26 +250,26 @@ void CompanyUnitTree::adoptChild(cCompanyUnit& parent, const std::shared_ptr<cCo
 
 void CompanyUnitTree::showCurrent(const std::shared_ptr<cCompanyUnit>& unit)
 {
-  mWindow->setCurCompanyUnit(unit);
-  mWindow->DisplayCompanyUnit();
+  mHost.setCurCompanyUnit(unit);
+  mHost.DisplayCompanyUnit();
 }
 
 // --- adding and removing -------------------------------------------------------------------------
 
 void CompanyUnitTree::AB_companyunits_AddButtonPressed()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
   MenuItem menu;
   Controlextensions::append(menu, kNewLocation);
-  if (mWindow->CurCompanyUnit())
+  if (mHost.CurCompanyUnit())
     Controlextensions::append(menu, kNewDepartment);
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   const MenuItem* chosen = PopupMenuPresenter::current()->Present(menu, QCursor::pos());
   if (!chosen || !alive)
     return;
   if (chosen->Text() == kNewDepartment) {
-    if (const std::shared_ptr<cCompanyUnit> parent = mWindow->CurCompanyUnit())
+    if (const std::shared_ptr<cCompanyUnit> parent = mHost.CurCompanyUnit())
       NewDepartmentUnder(parent);
     return;
   }
@@ -276,15 +277,15 @@ void CompanyUnitTree::AB_companyunits_AddButtonPressed()
     return;
   std::shared_ptr<cCompanyUnit> location;
   try {
-    location = std::dynamic_pointer_cast<cCompanyUnit>(mWindow->Company()->CreateSub(cCompanyUnit::kTableName()));
+    location = std::dynamic_pointer_cast<cCompanyUnit>(mHost.Company()->CreateSub(cCompanyUnit::kTableName()));
   } catch (const cUserPermissionViolationException&) {
     // The user has been told.
     return;
   }
   if (!location)
     return;
-  mWindow->UnitOfWork()->RegisterAsNew(location);
-  mWindow->Company()->CompanyUnits(true)->AddModel(location);
+  mHost.UnitOfWork()->RegisterAsNew(location);
+  mHost.Company()->CompanyUnits(true)->AddModel(location);
   showCurrent(location);
 }
 
@@ -300,18 +301,18 @@ void CompanyUnitTree::NewDepartmentUnder(const std::shared_ptr<cCompanyUnit>& pa
   }
   if (!department)
     return;
-  mWindow->UnitOfWork()->RegisterAsNew(department);
-  mWindow->Company()->CompanyUnits(true)->AddModel(department);
+  mHost.UnitOfWork()->RegisterAsNew(department);
+  mHost.Company()->CompanyUnits(true)->AddModel(department);
   adoptChild(*parent, department);
   showCurrent(department);
 }
 
 void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
 {
-  if (!mWindow || !mWindow->Company())
+  if (!mWindow || !mHost.Company())
     return;
-  cModelIDListbox* list = mWindow->LB_companyunits();
-  const std::shared_ptr<cCompanyUnit> current = mWindow->CurCompanyUnit();
+  cModelIDListbox* list = mHost.LB_companyunits();
+  const std::shared_ptr<cCompanyUnit> current = mHost.CurCompanyUnit();
   if (!current) {
     UIStuff::gMessage(kNoUnitToRemove, QString(), QStringLiteral("Ok"));
     return;
@@ -325,7 +326,7 @@ void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
   // units below the one removed go with it.
   const std::vector<std::shared_ptr<cCompanyUnit>> below = descendantsOf(*unit);
   int locationsLeft = 0;
-  for (const std::shared_ptr<cCompanyUnit>& each : mWindow->Company()->CompanyUnits(true)->Units())
+  for (const std::shared_ptr<cCompanyUnit>& each : mHost.Company()->CompanyUnits(true)->Units())
     if (each != unit && each->IsStandort() && std::find(below.begin(), below.end(), each) == below.end())
       ++locationsLeft;
   if (locationsLeft == 0) {
@@ -338,7 +339,7 @@ void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
   for (const std::shared_ptr<cCompanyUnit>& each : below)
     jobs += each->IsNew() ? 0 : each->Jobs()->Count();
   jobs += unit->IsNew() ? 0 : unit->Jobs()->Count();
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   if (!UIStuff::gConfirmDestruction(
         QStringLiteral("Soll ") + unit->BezeichnungWithType() + QStringLiteral(" gelöscht werden?"),
         QStringLiteral("Mit ihr werden ") + counted(qint64(below.size())) + QStringLiteral(" Untereinheiten und ") +
@@ -346,7 +347,7 @@ void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
         false, QStringLiteral("Löschen"), QStringLiteral("Abbrechen"), mWindow) ||
       !alive)
     return;
-  const std::shared_ptr<cUnitOfWork> unitOfWork = mWindow->UnitOfWork();
+  const std::shared_ptr<cUnitOfWork> unitOfWork = mHost.UnitOfWork();
   const bool wasNew = unitOfWork->NewModels().IsModelInMe(unit);
   unitOfWork->registerAsDeleted(unit);
   const bool registered =
@@ -360,19 +361,19 @@ void CompanyUnitTree::AB_companyunits_RemoveButtonPressed()
       unitOfWork->NewModels().RemoveModel(each);
     else
       unitOfWork->DirtyModels().RemoveModel(each);
-    mWindow->Company()->CompanyUnits(true)->RemoveModel(each);
+    mHost.Company()->CompanyUnits(true)->RemoveModel(each);
   }
-  mWindow->Company()->CompanyUnits(true)->RemoveModel(unit);
+  mHost.Company()->CompanyUnits(true)->RemoveModel(unit);
   if (const std::shared_ptr<cCompanyUnit> parent = unitFor(unit->getParentModelID()))
     parent->ChildCompanyUnits()->RemoveModel(unit);
-  mWindow->SetDirty();
+  mHost.SetDirty();
   const int shown = list->getRowForModelId(unit->ModelId(true));
   if (ListBoxExtensions::IsPopulatedRow(*list, shown))
     list->RemoveRow(shown, true);
   list->DeselectAllRows(true);
   list->rememberSelection();
   list->refreshNumOfDisplayedRowsWithTimer();
-  mWindow->UnitFields()->withdrawUnusedNewAddresses();
+  mHost.UnitFields()->withdrawUnusedNewAddresses();
   showCurrent(nullptr);
 }
 
@@ -443,14 +444,14 @@ void CompanyUnitTree::MakeLocation(const std::shared_ptr<cCompanyUnit>& unit)
   }
   if (oldParent)
     oldParent->ChildCompanyUnits()->RemoveModel(unit);
-  mWindow->setCurCompanyUnit(unit);
+  mHost.setCurCompanyUnit(unit);
   getAndDisplayCompanyUnitRecordSet();
   showCurrent(unit);
 }
 
 bool CompanyUnitTree::SaveFirst(const std::shared_ptr<cCompanyUnit>& unit, bool toTheTop)
 {
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   if (!UIStuff::gConfirm(unit->Bezeichnung(false) + QStringLiteral(" muss zuerst gesichert werden."), QString(), false,
                          QStringLiteral("sichern"), QStringLiteral("Abbrechen"), mWindow) ||
       !alive)
@@ -464,7 +465,7 @@ bool CompanyUnitTree::SaveFirst(const std::shared_ptr<cCompanyUnit>& unit, bool 
     if (record && record->IsNew() && std::find(records.begin(), records.end(), record) == records.end())
       records.push_back(record);
   };
-  add(mWindow->Company());
+  add(mHost.Company());
   std::vector<std::shared_ptr<cCompanyUnit>> chain;
   for (std::shared_ptr<cCompanyUnit> each = unit; each && each->IsNew() && chain.size() < 1000;
        each = each->IsRootCompanyUnit() ? nullptr : unitFor(each->getParentModelID()))
@@ -492,7 +493,7 @@ bool CompanyUnitTree::SaveFirst(const std::shared_ptr<cCompanyUnit>& unit, bool 
   // Written now: the window's save must not insert them again.
   if (alive)
     for (const std::shared_ptr<IF_Model>& record : records)
-      mWindow->UnitOfWork()->NewModels().RemoveModel(record);
+      mHost.UnitOfWork()->NewModels().RemoveModel(record);
   return true;
 }
 
@@ -575,7 +576,7 @@ void CompanyUnitTree::DropUnitOnUnit(const cModelID& draggedId, const cModelID& 
   }
   if (target->IsNew() && !SaveFirst(target, false))
     return;
-  const QPointer<winCompany> alive(mWindow);
+  const QPointer<QWidget> alive(mWindow);
   // A location keeps the address of its own unless the user wants the new parent's.
   bool takeAddresses = true;
   const std::shared_ptr<cHouseAddressVirtual> own = dragged->getHouseAddress();
@@ -595,8 +596,8 @@ void CompanyUnitTree::DropUnitOnUnit(const cModelID& draggedId, const cModelID& 
   adoptChild(*target, dragged);
   // Written at once: the window's save has nothing left of it, unless it was never saved.
   if (!dragged->IsNew())
-    mWindow->UnitOfWork()->DirtyModels().RemoveModel(dragged);
-  mWindow->setCurCompanyUnit(dragged);
+    mHost.UnitOfWork()->DirtyModels().RemoveModel(dragged);
+  mHost.setCurCompanyUnit(dragged);
   getAndDisplayCompanyUnitRecordSet();
   showCurrent(dragged);
 }

@@ -12,7 +12,8 @@
 
 class cCompanyUnit;
 class cHierarchicalRecordSetDisplayer;
-class winCompany;
+class IF_CompanyWindowHost;
+class QWidget;
 
 // The company window's tree of the company's units and its bar: the stored tree as the server
 // lists it, the current unit's row (also of a unit that is not saved yet, below its parent), and
@@ -24,7 +25,7 @@ class CompanyUnitTree : public QObject, public IF_ModelIDListboxHost
   Q_OBJECT
 
 public:
-  static CompanyUnitTree* Attach(winCompany& window);
+  static CompanyUnitTree* Attach(IF_CompanyWindowHost& window);
 
   // Every stored unit of the company; the current unit stays as it is.
   void getAndDisplayCompanyUnitRecordSet();
@@ -64,7 +65,7 @@ public:
   bool evDropHandled(cModelIDListbox& list, const QMimeData& data, Qt::DropAction) override;
 
 private:
-  explicit CompanyUnitTree(winCompany& window);
+  explicit CompanyUnitTree(IF_CompanyWindowHost& window);
   std::shared_ptr<cCompanyUnit> unitFor(const std::optional<cModelID>& id) const;
   // The units below the unit, among the company's units (nearest first).
   std::vector<std::shared_ptr<cCompanyUnit>> descendantsOf(const cCompanyUnit& unit) const;
@@ -76,7 +77,9 @@ private:
   bool IsChangedHere(const std::shared_ptr<cCompanyUnit>& unit) const;
   void adoptChild(cCompanyUnit& parent, const std::shared_ptr<cCompanyUnit>& child);
 
-  QPointer<winCompany> mWindow;
+  IF_CompanyWindowHost& mHost;
+  // The window, gone or not: the host is asked nothing once it is gone.
+  QPointer<QWidget> mWindow;
   cHierarchicalRecordSetDisplayer* mDisplayer = nullptr;
   std::shared_ptr<cCompanyUnit> mDraggedCompanyUnit;
   RecordDragToken mDragToken;

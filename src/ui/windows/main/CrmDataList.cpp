@@ -35,13 +35,11 @@
 #include "ui/lists/cRecordSetDisplayer.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowCommands.h"
-#include "ui/windows/main/winMain.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTimer>
 
 #include <functional>
@@ -128,7 +126,7 @@ bool removeOne(const cModelID& id, const std::function<bool(const cModelIDSelect
 
 }  // namespace
 
-CrmDataList::CrmDataList(winMain& window) : QObject(&window), mWindow(window) {}
+CrmDataList::CrmDataList(IF_MainWindowHost& host) : QObject(host.HostWindow()), mHost(host) {}
 
 // Connections -----------------------------------------------------------------------------------
 
@@ -136,7 +134,7 @@ void CrmDataList::installOnDataList()
 {
   if (std::exchange(mInstalled, true))
     return;
-  cModelIDListbox* list = mWindow.LBData;
+  cModelIDListbox* list = mHost.DataListbox();
   list->setModelIDHost(this);
   connectGuarded(list, &Listbox::Change, this, [this] { SelectionChanged(); });
   // Paste and delete are offered where they can act; the handlers tell why when the tree has no
@@ -145,7 +143,7 @@ void CrmDataList::installOnDataList()
     if (MenuItem* paste = MenuBars::FindItem(MenuBars::MainMenuBar(), QStringLiteral("EditPaste")))
       paste->SetEnabled(cClippedModelIDs::Shared().IsNotEmpty());
     if (MenuItem* remove = MenuBars::EditDelete())
-      remove->SetEnabled(mWindow.LBData->SelCount() > 0);
+      remove->SetEnabled(mHost.DataListbox()->SelCount() > 0);
   });
 }
 
@@ -153,20 +151,20 @@ void CrmDataList::connectDataBar()
 {
   if (std::exchange(mBarConnected, true))
     return;
-  ActionBar* bar = mWindow.AB_Data;
+  ActionBar* bar = mHost.DataBar();
   bar->setHasAddButton(true);
   bar->setHasRemovebutton(true);
   bar->setHasActionMenu(false);
   bar->setHasResizeThumb(false);
   // Insert and Delete in the list reach the bar's buttons.
-  mWindow.LBData->setActionBar(bar);
+  mHost.DataListbox()->setActionBar(bar);
   connectGuarded(bar, &ActionBar::AddButtonPressed, this, [this] { AddButtonPressed(); });
   connectGuarded(bar, &ActionBar::RemoveButtonPressed, this, [this] { DeleteRecord(); });
 }
 
 // State --------------------------------------------------------------------------------------------
 
-const cIDList& CrmDataList::SelectedRecordsVerteilerIDs() { return mWindow.Tree().SelectedRecordsVerteilerIDs(); }
+const cIDList& CrmDataList::SelectedRecordsVerteilerIDs() { return mHost.Tree().SelectedRecordsVerteilerIDs(); }
 
 const cIDList& CrmDataList::ClippedVerteilerIDs()
 {
@@ -181,21 +179,21 @@ void CrmDataList::setClippedVerteilerIDs(const std::optional<cIDList>& ids)
     mClippedVerteilerIds = ids->Clone();
 }
 
-cModelIDSelection CrmDataList::selectedRecords() const { return mWindow.LBData->ModelIdSelection(true, false); }
+cModelIDSelection CrmDataList::selectedRecords() const { return mHost.DataListbox()->ModelIdSelection(true, false); }
 
 void CrmDataList::renewMarksFor(const cModelID& record)
 {
-  mWindow.Tree().setSelectedRecordsVerteilerIDs(cIDList::NewInstanceOfVerteilerIDsForModelID(&record));
-  mWindow.Tree().MarkLBVerteilerWithVerteilerIDs();
+  mHost.Tree().setSelectedRecordsVerteilerIDs(cIDList::NewInstanceOfVerteilerIDsForModelID(&record));
+  mHost.Tree().MarkLBVerteilerWithVerteilerIDs();
 }
 
 void CrmDataList::clearMarks()
 {
-  mWindow.Tree().setSelectedRecordsVerteilerIDs(cIDList(cTable(cVerteiler::kTableName())));
-  mWindow.Tree().RemoveLBVerteilerMarks();
+  mHost.Tree().setSelectedRecordsVerteilerIDs(cIDList(cTable(cVerteiler::kTableName())));
+  mHost.Tree().RemoveLBVerteilerMarks();
 }
 
-void CrmDataList::removeRowsOf(const cModelIDSelection& records) { removeRowsOf(*mWindow.LBData, records); }
+void CrmDataList::removeRowsOf(const cModelIDSelection& records) { removeRowsOf(*mHost.DataListbox(), records); }
 
 void CrmDataList::removeRowsOf(cModelIDListbox& from, const cModelIDSelection& records)
 {
@@ -213,7 +211,7 @@ void CrmDataList::removeRowsOf(cModelIDListbox& from, const cModelIDSelection& r
 
 void CrmDataList::reloadDataList()
 {
-  if (cRecordSetDisplayer* displayer = mWindow.LBData->RecordSetDisplayer())
+  if (cRecordSetDisplayer* displayer = mHost.DataListbox()->RecordSetDisplayer())
     displayer->Reload();
 }
 
@@ -221,7 +219,7 @@ bool CrmDataList::runAndRegister(const std::shared_ptr<cUndoableSQLCommand>& com
 {
   if (!command || !command->DoCommand())
     return false;
-  mWindow.registerUndoableCommand(command);
+  mHost.registerUndoableCommand(command);
   return true;
 }
 
@@ -231,7 +229,7 @@ std::shared_ptr<cVerteiler> CrmDataList::SelectedPlainList() const
 {
   std::shared_ptr<cVerteiler> list;
   try {
-    list = mWindow.Tree().getLoadedVerteilerIfExactlyOneSelected(false);
+    list = mHost.Tree().getLoadedVerteilerIfExactlyOneSelected(false);
   } catch (const cRecordNotFoundException&) {
     return nullptr;
   }
@@ -243,7 +241,7 @@ std::shared_ptr<cVerteiler> CrmDataList::SelectedPlainList() const
 
 std::shared_ptr<cRessort> CrmDataList::SelectedRessort() const
 {
-  const std::shared_ptr<cRessort> department = mWindow.Tree().getLoadedRessortIfExactlyOneSelected();
+  const std::shared_ptr<cRessort> department = mHost.Tree().getLoadedRessortIfExactlyOneSelected();
   if (!department || department->Id().getAsInteger() == cClassificationNode::kRootId)
     return nullptr;
   return department;
@@ -252,7 +250,7 @@ std::shared_ptr<cRessort> CrmDataList::SelectedRessort() const
 std::shared_ptr<cCompanyType> CrmDataList::SelectedCompanyType() const
 {
   try {
-    return mWindow.Tree().getLoadedCompanyTypeIfExactlyOneSelected();
+    return mHost.Tree().getLoadedCompanyTypeIfExactlyOneSelected();
   } catch (const cRecordNotFoundException&) {
     return nullptr;
   }
@@ -262,9 +260,9 @@ std::shared_ptr<cCompanyType> CrmDataList::SelectedCompanyType() const
 
 void CrmDataList::SelectionChanged()
 {
-  if (mWindow.LBData->SelCount() == 1) {
+  if (mHost.DataListbox()->SelCount() == 1) {
     // The membership query runs after the selection event has returned.
-    mWindow.TI_MarkVerteiler->start();
+    mHost.TreeMarkTimer()->start();
     return;
   }
   clearMarks();
@@ -278,12 +276,12 @@ void CrmDataList::evOpen(cListbox& list)
 
 void CrmDataList::evAllRowsDeleted(cListbox&) { clearMarks(); }
 
-IF_TextDisplayer* CrmDataList::evGetNumOfEntriesDisplayer(cListbox&) { return mWindow.AB_Data; }
+IF_TextDisplayer* CrmDataList::evGetNumOfEntriesDisplayer(cListbox&) { return mHost.DataBar(); }
 
 bool CrmDataList::evHandlerefreshNumOfDisplayedRows(cListbox&)
 {
-  mWindow.UpdateNumOfEntriesDisplayer(mWindow.LBData);
-  mWindow.EnableToolbarButtons();
+  mHost.UpdateNumOfEntriesDisplayer(mHost.DataListbox());
+  mHost.EnableToolbarButtons();
   return true;
 }
 
@@ -291,10 +289,10 @@ void CrmDataList::evDoubleClick(cModelIDListbox&) { OpenSelectedRecord(); }
 
 void CrmDataList::OpenSelectedRecord()
 {
-  const std::optional<cModelID> id = mWindow.LBData->ModelId(-2);
+  const std::optional<cModelID> id = mHost.DataListbox()->ModelId(-2);
   if (!id)
     return;
-  const std::vector<cModelID> all = mWindow.LBData->ModelIDs();
+  const std::vector<cModelID> all = mHost.DataListbox()->ModelIDs();
   const QList<cModelID> navigation(all.begin(), all.end());
   const std::optional<Qt::CursorShape> before = ApplicationCursor::current();
   ApplicationCursor::set(Qt::WaitCursor);
@@ -317,7 +315,7 @@ void CrmDataList::OpenSelectedRecord()
 
 void CrmDataList::AddButtonPressed()
 {
-  QMenu menu(&mWindow);
+  QMenu menu(mHost.HostWindow());
   menu.addAction(NamedPictures::pic_Person16(), QStringLiteral("Neue Person..."));
   menu.addAction(NamedPictures::pic_Company16(), QStringLiteral("Neue Firma..."));
   const QAction* chosen = MenuPresenter::current()->PopUp(menu, PointerPosition::current()->Global());
@@ -351,9 +349,9 @@ bool CrmDataList::DropAllowed(const cModelIDSelection& dragged, const std::optio
 bool CrmDataList::evRejectsThisDragItem(cModelIDListbox& list, const QMimeData& data, int row)
 {
   // Only a drag of this window's records: one from elsewhere merges nothing here.
-  if (!mWindow.Tree().IsOwnDrag(data))
+  if (!mHost.Tree().IsOwnDrag(data))
     return true;
-  return !DropAllowed(*mWindow.Tree().DraggedModelIDs(), list.ModelId(row));
+  return !DropAllowed(*mHost.Tree().DraggedModelIDs(), list.ModelId(row));
 }
 
 bool CrmDataList::evDropHandled(cModelIDListbox& list, const QMimeData& data, Qt::DropAction)
@@ -364,18 +362,18 @@ bool CrmDataList::evDropHandled(cModelIDListbox& list, const QMimeData& data, Qt
   list.mLastDraggedOverRow = -1;
   list.InvalidateCell(lit, -1);
   // A drag that went over the tree was meant for the tree.
-  if (mWindow.Tree().DragItemHasHoveredOverVerteilerListbox())
+  if (mHost.Tree().DragItemHasHoveredOverVerteilerListbox())
     return true;
   if (!ListBoxExtensions::IsPopulatedRow(list, row) || evRejectsThisDragItem(list, data, row))
     return true;
   const cModelID target = *list.ModelId(row);
-  const cModelIDSelection dragged = *mWindow.Tree().DraggedModelIDs();
+  const cModelIDSelection dragged = *mHost.Tree().DraggedModelIDs();
   // The questions come after the drag has ended, and work on the records named here.
   QMetaObject::invokeMethod(
     this,
     [this, target, dragged] {
       try {
-        mWindow.Tree().AssignModelsToModel(target, dragged);
+        mHost.Tree().AssignModelsToModel(target, dragged);
       } catch (const std::exception& e) {
         tell(ExceptionHelpers::Message(e));
       }
@@ -391,7 +389,7 @@ bool CrmDataList::evEditCopy(cModelIDListbox& list)
   if (QApplication::focusWidget() != &list)
     return false;
   if (list.SelCount() > 0)
-    mWindow.CopyHighlightedRowsToClipboard(&list);
+    mHost.CopyHighlightedRowsToClipboard(&list);
   return true;
 }
 
@@ -401,20 +399,20 @@ bool CrmDataList::evEditCut(cModelIDListbox& list)
     return true;
   if (list.SelCount() == 0)
     return true;
-  mWindow.CopyHighlightedRowsToClipboard(&list);
+  mHost.CopyHighlightedRowsToClipboard(&list);
   RemoveSelectionFromTreeEntry();
   return true;
 }
 
 bool CrmDataList::evEditPaste(cModelIDListbox&)
 {
-  mWindow.Tree().PasteClippedModelIDSelection();
+  mHost.Tree().PasteClippedModelIDSelection();
   return true;
 }
 
 bool CrmDataList::evEditDelete(cModelIDListbox&)
 {
-  if (mWindow.LBData->SelCount() > 0)
+  if (mHost.DataListbox()->SelCount() > 0)
     RemoveSelectionFromTreeEntry();
   return true;
 }
@@ -459,9 +457,9 @@ bool CrmDataList::RemoveSelectionFromTreeEntry()
 
 void CrmDataList::DeleteRecord()
 {
-  if (mWindow.TB_Main->currentIndex() != winMain::kPageCRM)
+  if (mHost.CurrentPage() != IF_MainWindowHost::kPageCRM)
     return;
-  cModelIDListbox* data = mWindow.LBData;
+  cModelIDListbox* data = mHost.DataListbox();
   if (data->SelCount() == 0) {
     tell(QStringLiteral("Bitte erst einen Datensatz zum Löschen auswählen."));
     return;
@@ -485,7 +483,7 @@ void CrmDataList::DeleteRecord()
 void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
 {
   const cModelIDSelection records = selectedRecords();
-  if (mWindow.LBData->SelCount() > 1) {
+  if (mHost.DataListbox()->SelCount() > 1) {
     const std::shared_ptr<cUndoableSQLCommand> command = list.CreateUndoableDeleteCommand(records, true);
     if (!command)
       return;
@@ -497,11 +495,11 @@ void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
     removeRowsOf(records);
     return;
   }
-  const std::optional<cModelID> id = mWindow.LBData->ModelId(-2);
+  const std::optional<cModelID> id = mHost.DataListbox()->ModelId(-2);
   const std::shared_ptr<cModel> record = highlightedRecord(id);
   if (!record)
     return;
-  QMenu menu(&mWindow);
+  QMenu menu(mHost.HostWindow());
   QAction* deleteRecord = menu.addAction(record->Bezeichnung(false) + QStringLiteral(" löschen"));
   QAction* deletePerson = nullptr;
   std::shared_ptr<cPerson> person;
@@ -534,7 +532,7 @@ void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
 void CrmDataList::DeleteFromRessort(cRessort& department)
 {
   const cModelIDSelection records = selectedRecords();
-  const int selected = mWindow.LBData->SelCount();
+  const int selected = mHost.DataListbox()->SelCount();
   if (selected > 1) {
     if (!confirmRemoval(QStringLiteral("Sollen für die ") + QString::number(selected) +
                         QStringLiteral(" Datensätze wirklich das Ressort ") + department.Bezeichnung(false) +
@@ -547,11 +545,11 @@ void CrmDataList::DeleteFromRessort(cRessort& department)
     removeRowsOf(records);
     return;
   }
-  const std::optional<cModelID> id = mWindow.LBData->ModelId(-2);
+  const std::optional<cModelID> id = mHost.DataListbox()->ModelId(-2);
   const std::shared_ptr<cModel> record = highlightedRecord(id);
   if (!record)
     return;
-  QMenu menu(&mWindow);
+  QMenu menu(mHost.HostWindow());
   QAction* deleteRecord = menu.addAction(record->Bezeichnung(false) + QStringLiteral(" löschen"));
   menu.addAction(QStringLiteral("Ressort ") + department.Bezeichnung(false) + QStringLiteral(" für ") +
                  record->Bezeichnung(false) + QStringLiteral(" löschen"));
@@ -578,7 +576,7 @@ void CrmDataList::CutVerteilerIds()
   CopyVerteilerIds();
   if (ClippedVerteilerIDs().IsEmpty())
     return;
-  const std::shared_ptr<cModel> record = cModel::NewInstance(mWindow.LBData->ModelId(-2), false);
+  const std::shared_ptr<cModel> record = cModel::NewInstance(mHost.DataListbox()->ModelId(-2), false);
   if (!record)
     return;
   if (!runAndRegister(VerteilerAssignableExtensions::DeleteFromVerteiler(record.get())))
@@ -589,13 +587,13 @@ void CrmDataList::CutVerteilerIds()
 void CrmDataList::PasteClippedVerteilerIds()
 {
   if (ClippedVerteilerIDs().IsEmpty()) {
-    UIStuff::gMessageWithinParentWindow(QStringLiteral("Die Zwischenablage enthält keine Verteiler."), &mWindow, 0);
+    UIStuff::gMessageWithinParentWindow(QStringLiteral("Die Zwischenablage enthält keine Verteiler."), mHost.HostWindow(), 0);
     return;
   }
-  const std::optional<cModelID> id = mWindow.LBData->ModelId(-2);
+  const std::optional<cModelID> id = mHost.DataListbox()->ModelId(-2);
   if (!id) {
     UIStuff::gMessageWithinParentWindow(QStringLiteral("Bitte einen Datensatz zum Einfügen der Verteiler auswählen."),
-                                        &mWindow, 0);
+                                        mHost.HostWindow(), 0);
     return;
   }
   const std::shared_ptr<cModel> record = cModel::NewInstance(id, false);
@@ -664,13 +662,13 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
             QStringLiteral("deletejobsperson"));
     }
   }
-  disableUnconnectedItems(menu, mWindow.Commands());
+  disableUnconnectedItems(menu, mHost.Commands());
 }
 
 bool CrmDataList::evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction& item,
                                                     const std::shared_ptr<cModel>& record)
 {
-  mWindow.HandleCommand(MainWindowCommands::CommandOfMenuItem(item), record);
+  mHost.HandleCommand(MainWindowCommands::CommandOfMenuItem(item), record);
   return true;
 }
 
@@ -681,19 +679,19 @@ void CrmDataList::connectCommands()
   if (std::exchange(mCommandsConnected, true))
     return;
   using Request = MainWindowCommands::Request;
-  MainWindowCommands& commands = mWindow.Commands();
+  MainWindowCommands& commands = mHost.Commands();
   commands.Connect(Request::RemoveFromRessort, [this](const QString&, const std::shared_ptr<cModel>&) {
-    if (SelectedRessort() && mWindow.LBData->SelCount() > 0)
+    if (SelectedRessort() && mHost.DataListbox()->SelCount() > 0)
       RemoveSelectionFromTreeEntry();
     return true;
   });
   commands.Connect(Request::RemoveFromVerteiler, [this](const QString&, const std::shared_ptr<cModel>&) {
-    if (SelectedPlainList() && mWindow.LBData->SelCount() > 0)
+    if (SelectedPlainList() && mHost.DataListbox()->SelCount() > 0)
       RemoveSelectionFromTreeEntry();
     return true;
   });
   commands.Connect(Request::ShowModule, [this](const QString& command, const std::shared_ptr<cModel>&) {
-    mWindow.HandleShowHideModulRequest(command);
+    mHost.HandleShowHideModulRequest(command);
     return true;
   });
   commands.Connect(Request::CutVerteiler, [this](const QString&, const std::shared_ptr<cModel>&) {
@@ -711,9 +709,9 @@ void CrmDataList::connectCommands()
   commands.Connect(Request::DeleteInSentHistory, [this](const QString&, const std::shared_ptr<cModel>& record) {
     if (!record)
       return true;
-    const cModelIDSelection shown = mWindow.LBSentStuff->ModelIdSelection(true, false);
+    const cModelIDSelection shown = mHost.SentHistoryListbox()->ModelIdSelection(true, false);
     if (record->Delete(true))
-      removeRowsOf(*mWindow.LBSentStuff, shown);
+      removeRowsOf(*mHost.SentHistoryListbox(), shown);
     return true;
   });
   commands.Connect(Request::DeleteJob, [this](const QString&, const std::shared_ptr<cModel>& record) {

@@ -4,6 +4,7 @@
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 
 #include <QObject>
 
@@ -15,7 +16,6 @@ class cModel;
 class cRessort;
 class cUndoableSQLCommand;
 class cVerteiler;
-class winMain;
 
 // What the main window does with the records of its CRM data list: it answers the list's events
 // (selection, opening, drops, the edit commands, the context menu), the buttons of the bar under
@@ -29,7 +29,7 @@ class CrmDataList : public QObject, public IF_ModelIDListboxHost
   Q_OBJECT
 
 public:
-  explicit CrmDataList(winMain& window);
+  explicit CrmDataList(IF_MainWindowHost& host);
 
   // Connections, one per control; each may be asked again.
   void installOnDataList();
@@ -111,7 +111,7 @@ private:
   bool tellCannotRemove();
   bool runAndRegister(const std::shared_ptr<cUndoableSQLCommand>& command);
 
-  winMain& mWindow;
+  IF_MainWindowHost& mHost;
   bool mInstalled = false;
   bool mBarConnected = false;
   bool mCommandsConnected = false;

@@ -3,6 +3,8 @@
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
 #include "db/IF_QueryEditorQuery.h"
+#include "db/ListSQL.h"
+#include "db/cListViewRecordSet.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cNotification.h"
 #include "db/cPGDatabase.h"
@@ -36,7 +38,6 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/main/MainTreePainting.h"
 #include "ui/windows/main/MainTreeStatements.h"
-#include "ui/windows/main/winMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,18 +117,21 @@ private:
 
 }  // namespace
 
-MainTreeOfLists::MainTreeOfLists(winMain& window) : QObject(&window), mWindow(window), mDragToken(kDragFormat) {}
+MainTreeOfLists::MainTreeOfLists(IF_MainWindowHost& host)
+  : QObject(host.HostWindow()), mHost(host), mDragToken(kDragFormat)
+{
+}
 
 MainTreeOfLists::~MainTreeOfLists() = default;
 
 void MainTreeOfLists::Attach()
 {
-  if (mAttached || !mWindow.LbVerteiler)
+  if (mAttached || !mHost.TreeListbox())
     return;
   mAttached = true;
-  cModelIDListbox* tree = mWindow.LbVerteiler;
+  cModelIDListbox* tree = mHost.TreeListbox();
   tree->setModelIDHost(this);
-  tree->setActionBar(mWindow.AB_Verteiler);
+  tree->setActionBar(mHost.TreeBar());
   mTreeList = tree;
   mTreeViewport = tree->viewport();
   tree->installEventFilter(this);
@@ -176,7 +180,7 @@ cHierarchicalRecordSetDisplayer* MainTreeOfLists::VerteilerRecordsetDisplayer()
     mVerteilerRecordsetDisplayer->CancelLoading();
     mVerteilerRecordsetDisplayer->deleteLater();
   }
-  auto* displayer = new cHierarchicalRecordSetDisplayer(mWindow.LbVerteiler, getCurVerteilerSQL(), std::nullopt);
+  auto* displayer = new cHierarchicalRecordSetDisplayer(mHost.TreeListbox(), getCurVerteilerSQL(), std::nullopt);
   displayer->setParent(this);
   // Only the name shows; the other columns are read by position.
   displayer->setHiddenColumns({QStringLiteral("num_eintraege"), QStringLiteral("personenquery"),
@@ -220,16 +224,16 @@ void MainTreeOfLists::InitLBVerteiler()
 
 void MainTreeOfLists::HandleVerteilerNotification()
 {
-  if (mWindow.IsClosing())
+  if (mHost.IsClosing())
     return;
   VerteilerRecordsetDisplayer()->Reload();
 }
 
-void MainTreeOfLists::SetLBVerteilerWidth(int width) { mWindow.SetLBVerteilerWidth(width); }
+void MainTreeOfLists::SetLBVerteilerWidth(int width) { mHost.SetLBVerteilerWidth(width); }
 
 void MainTreeOfLists::AB_Verteiler_Open()
 {
-  ActionBar* bar = mWindow.AB_Verteiler;
+  ActionBar* bar = mHost.TreeBar();
   bar->setMaximumBarWidth(kMaximumWidth);
   bar->setMinimumBarWidth(0);
   bar->setHasAddButton(true);
@@ -241,15 +245,15 @@ void MainTreeOfLists::AB_Verteiler_Open()
 
 void MainTreeOfLists::AB_Verteiler_Resized(int change)
 {
-  SetLBVerteilerWidth(mWindow.LbVerteiler->width() + change);
-  Preferences::Prefs().Set(kWidthKey, QString::number(mWindow.AB_Verteiler->width()));
+  SetLBVerteilerWidth(mHost.TreeListbox()->width() + change);
+  Preferences::Prefs().Set(kWidthKey, QString::number(mHost.TreeBar()->width()));
 }
 
 void MainTreeOfLists::AB_Verteiler_ActionButtonAction()
 {
   try {
     const QString current = CurrentVerteilerView();
-    QMenu menu(mWindow.AB_Verteiler);
+    QMenu menu(mHost.TreeBar());
     QAction* sums = menu.addAction(kShowSums);
     sums->setCheckable(true);
     sums->setChecked(SameView(current, kSumViewAsChosen));
@@ -294,7 +298,7 @@ void MainTreeOfLists::evCollapseRow(cModelIDListbox& list, int row)
 
 bool MainTreeOfLists::LbVerteiler_evRowHasSubs(int row) const
 {
-  const cModelIDListbox* tree = mWindow.LbVerteiler;
+  const cModelIDListbox* tree = mHost.TreeListbox();
   return ListBoxExtensions::IsPopulatedRow(*tree, row) && tree->ColumnCount() > kHasSubsColumn &&
          tree->Cell(row, kHasSubsColumn) == QLatin1String("true");
 }
@@ -305,7 +309,7 @@ void MainTreeOfLists::LbVerteiler_LostFocus()
     tree->refreshNumOfDisplayedRowsWithTimer();
 }
 
-IF_TextDisplayer* MainTreeOfLists::evGetNumOfEntriesDisplayer(cListbox&) { return mWindow.AB_Verteiler; }
+IF_TextDisplayer* MainTreeOfLists::evGetNumOfEntriesDisplayer(cListbox&) { return mHost.TreeBar(); }
 
 void MainTreeOfLists::evOpen(cListbox& list)
 {
@@ -340,12 +344,12 @@ cIDList idsOf(const cModelIDListbox& list, const QString& table)
 
 bool MainTreeOfLists::LBVerteilerRowIsRoot(int row) const
 {
-  return cellOf(*mWindow.LbVerteiler, row, kLevelColumn) == QLatin1String("1");
+  return cellOf(*mHost.TreeListbox(), row, kLevelColumn) == QLatin1String("1");
 }
 
 bool MainTreeOfLists::LBVerteilerRowIsQueryVerteiler(int row) const
 {
-  const cModelIDListbox& tree = *mWindow.LbVerteiler;
+  const cModelIDListbox& tree = *mHost.TreeListbox();
   if (row == -2)
     row = tree.ListIndex();
   return !cellOf(tree, row, kPersonsSearchColumn).isEmpty() || !cellOf(tree, row, kUnitsSearchColumn).isEmpty();
@@ -353,7 +357,7 @@ bool MainTreeOfLists::LBVerteilerRowIsQueryVerteiler(int row) const
 
 void MainTreeOfLists::LBVerteilerDeselectAllQueryVerteilerRows()
 {
-  cModelIDListbox* tree = mWindow.LbVerteiler;
+  cModelIDListbox* tree = mHost.TreeListbox();
   for (int row = 0; row < tree->ListCount(); ++row) {
     if (tree->Selected(row) && LBVerteilerRowIsQueryVerteiler(row))
       tree->setSelected(row, false);
@@ -364,7 +368,7 @@ std::shared_ptr<const IF_QueryEditorQuery> MainTreeOfLists::LBVerteilerGetQueryE
 {
   if (!LBVerteilerRowIsQueryVerteiler(row))
     return nullptr;
-  const cModelIDListbox& tree = *mWindow.LbVerteiler;
+  const cModelIDListbox& tree = *mHost.TreeListbox();
   return SearchOfRow(cellOf(tree, row, kPersonsSearchColumn), cellOf(tree, row, kUnitsSearchColumn));
 }
 
@@ -375,14 +379,14 @@ bool MainTreeOfLists::IsOneQueryVerteilerSelected() const
 
 cIDList MainTreeOfLists::getSelectedVerteilerIds() const
 {
-  return idsOf(*mWindow.LbVerteiler, cVerteiler::kTableName());
+  return idsOf(*mHost.TreeListbox(), cVerteiler::kTableName());
 }
 
-cIDList MainTreeOfLists::getSelectedRessortIds() const { return idsOf(*mWindow.LbVerteiler, cRessort::kTableName()); }
+cIDList MainTreeOfLists::getSelectedRessortIds() const { return idsOf(*mHost.TreeListbox(), cRessort::kTableName()); }
 
 cIDList MainTreeOfLists::getSelectedCompanytypeIDs() const
 {
-  return idsOf(*mWindow.LbVerteiler, cCompanyType::kTableName());
+  return idsOf(*mHost.TreeListbox(), cCompanyType::kTableName());
 }
 
 std::shared_ptr<cVerteiler> MainTreeOfLists::getLoadedVerteilerIfExactlyOneSelected(bool includeSearchBased) const
@@ -420,13 +424,13 @@ void MainTreeOfLists::setSelectedRecordsVerteilerIDs(std::optional<cIDList> ids)
   mSelectedRecordsVerteilerIDs = std::move(ids);
 }
 
-void MainTreeOfLists::MarkLBVerteilerWithVerteilerIDs() { mWindow.LbVerteiler->InvalidateCell(-1, 0); }
+void MainTreeOfLists::MarkLBVerteilerWithVerteilerIDs() { mHost.TreeListbox()->InvalidateCell(-1, 0); }
 
-void MainTreeOfLists::RemoveLBVerteilerMarks() { mWindow.LbVerteiler->InvalidateCell(-1, 0); }
+void MainTreeOfLists::RemoveLBVerteilerMarks() { mHost.TreeListbox()->InvalidateCell(-1, 0); }
 
 void MainTreeOfLists::LbVerteiler_Change()
 {
-  cModelIDListbox* tree = mWindow.LbVerteiler;
+  cModelIDListbox* tree = mHost.TreeListbox();
   const int topmost = tree->ListIndex();
   if (topmost < 0)
     return;
@@ -442,17 +446,17 @@ void MainTreeOfLists::LbVerteiler_Change()
 
 void MainTreeOfLists::TI_MarkVerteiler_Action()
 {
-  if (const std::optional<cModelID> id = mWindow.LBData->ModelId(-2)) {
+  if (const std::optional<cModelID> id = mHost.DataListbox()->ModelId(-2)) {
     setSelectedRecordsVerteilerIDs(cIDList::NewInstanceOfVerteilerIDsForModelID(&*id));
     MarkLBVerteilerWithVerteilerIDs();
   }
-  mWindow.TI_MarkVerteiler->stop();
+  mHost.TreeMarkTimer()->stop();
 }
 
 void MainTreeOfLists::DataListSelectionChanged()
 {
-  if (mWindow.LBData->SelCount() == 1) {
-    mWindow.TI_MarkVerteiler->start();
+  if (mHost.DataListbox()->SelCount() == 1) {
+    mHost.TreeMarkTimer()->start();
     return;
   }
   setSelectedRecordsVerteilerIDs(cIDList(cTable(cVerteiler::kTableName())));
@@ -463,7 +467,7 @@ void MainTreeOfLists::DataListSelectionChanged()
 
 QString MainTreeOfLists::DataListSQLFor(const std::optional<cModelIDSelection>& selection) const
 {
-  const cModelIDSelection taken = selection ? *selection : mWindow.LbVerteiler->ModelIdSelection(true, false);
+  const cModelIDSelection taken = selection ? *selection : mHost.TreeListbox()->ModelIdSelection(true, false);
   if (taken.IsEmpty())
     return QString();
   std::shared_ptr<const IF_QueryEditorQuery> search;
@@ -471,7 +475,7 @@ QString MainTreeOfLists::DataListSQLFor(const std::optional<cModelIDSelection>& 
   const QStringList tables = taken.TableNames();
   if (is(tables.last(), cVerteiler::kTableName()) && copy.getIdList(tables.last()).Count() == 1 &&
       LBVerteilerRowIsQueryVerteiler(-2))
-    search = LBVerteilerGetQueryEditorQuery(mWindow.LbVerteiler->ListIndex());
+    search = LBVerteilerGetQueryEditorQuery(mHost.TreeListbox()->ListIndex());
   return DataListSQL(taken, search.get());
 }
 
@@ -490,13 +494,13 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
     }
   } restore{waiting};
   // A fixed top entry alone stands for everything below it: the list shows every record.
-  if (!selection && mWindow.LbVerteiler->SelCount() == 1 && LBVerteilerRowIsRoot(mWindow.LbVerteiler->ListIndex())) {
+  if (!selection && mHost.TreeListbox()->SelCount() == 1 && LBVerteilerRowIsRoot(mHost.TreeListbox()->ListIndex())) {
     ShowAllRecords();
     return;
   }
-  const cModelIDSelection taken = selection ? *selection : mWindow.LbVerteiler->ModelIdSelection(true, false);
+  const cModelIDSelection taken = selection ? *selection : mHost.TreeListbox()->ModelIdSelection(true, false);
   if (taken.IsEmpty()) {
-    if (cRecordSetDisplayer* displayer = mWindow.LBData->RecordSetDisplayer())
+    if (cRecordSetDisplayer* displayer = mHost.DataListbox()->RecordSetDisplayer())
       displayer->Reload();
     return;
   }
@@ -506,12 +510,29 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
   if (mRunner)
     mRunner(sql);
   else
-    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
+    mHost.ExecuteSQLForPage(IF_MainWindowHost::kPageCRM, sql);
+}
+
+QString MainTreeOfLists::AllRecordsSQL()
+{
+  // The view holds a job under its person and again under its company: a flat list shows it once.
+  // The rows come in the list's first order (by its first column: empty cells first, then without
+  // regard to case, ties by record), so that the list need not sort a million rows itself; texts
+  // beyond ASCII the list orders as it does and sorts where the server's order differs.
+  const QStringList& shown = cListViewRecordSet::DisplayedFields();
+  const QString first =
+    QStringLiteral("vwlr.") + ListSQL::ColumnItem(shown.isEmpty() ? QStringLiteral("Name") : shown.first());
+  return QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
+         QStringLiteral(
+           " from vw_list_allfields vwlr where not (vwlr.\"table\" = 'jobs'::regclass and "
+           "vwlr.parent_table <> 'personen') order by coalesce(%1::text, '') <> '', lower(%1::text) collate \"C\", "
+           "vwlr.\"table\"::text collate \"C\", vwlr.id")
+           .arg(first);
 }
 
 void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
 {
-  if (mWindow.LbVerteiler->SelCount() > 0 || mWindow.LBData->ListCount() > 0)
+  if (mHost.TreeListbox()->SelCount() > 0 || mHost.DataListbox()->ListCount() > 0)
     return;
   ShowAllRecords();
 }
@@ -519,11 +540,11 @@ void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
 void MainTreeOfLists::ShowAllRecords()
 {
   // Built anew: the flat displayer's own query is that of the last flat list it showed.
-  const QString sql = winMain::AllRecordsSQL();
+  const QString sql = AllRecordsSQL();
   if (mRunner)
     mRunner(sql);
   else
-    mWindow.ExecuteSQLForPage(winMain::kPageCRM, sql);
+    mHost.ExecuteSQLForPage(IF_MainWindowHost::kPageCRM, sql);
 }
 
 // Editing -----------------------------------------------------------------------------------------
@@ -582,7 +603,7 @@ bool MainTreeOfLists::evDealWithSelectedContextMenuItem(cModelIDListbox&, QActio
 
 bool MainTreeOfLists::evCellLostFocus(cListbox&, int row, int column)
 {
-  cModelIDListbox* tree = mWindow.LbVerteiler;
+  cModelIDListbox* tree = mHost.TreeListbox();
   const std::optional<cModelID> id = tree->ModelId(row);
   if (!id || !IsTreeTable(id->TableName()))
     return false;
@@ -616,7 +637,7 @@ void MainTreeOfLists::editorGotFocus(QWidget* now)
 
 void MainTreeOfLists::AB_Verteiler_AddButtonPressed()
 {
-  QMenu menu(mWindow.AB_Verteiler);
+  QMenu menu(mHost.TreeBar());
   menu.addAction(NamedPictures::pic_Verteiler(), QStringLiteral("Neuer Verteiler..."));
   QAction* department = menu.addAction(NamedPictures::pic_ressorts_16(), QStringLiteral("Neues Ressort..."));
   QAction* chosen = MenuPresenter::current()->PopUp(menu, QCursor::pos());
@@ -633,7 +654,7 @@ void MainTreeOfLists::AB_Verteiler_AddButtonPressed()
 
 void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
 {
-  cModelIDListbox* tree = mWindow.LbVerteiler;
+  cModelIDListbox* tree = mHost.TreeListbox();
   if (tree->ModelIdSelection(true, false).Count() != 1) {
     UIStuff::gMessage(QStringLiteral("Bitte einen Eintrag zum Löschen auswählen."), QString(), QStringLiteral("Ok"));
     return;
@@ -670,7 +691,7 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
   if (!user || !user->MayDeleteModel(*record, true))
     return;
   if (!UIStuff::gConfirmDestruction(question, explanation, false, QStringLiteral("löschen"),
-                                    QStringLiteral("nicht löschen"), &mWindow))
+                                    QStringLiteral("nicht löschen"), mHost.HostWindow()))
     return;
   const std::shared_ptr<cUnitOfWork> work = cUnitOfWork::New();
   work->registerAsDeleted(record);
@@ -695,7 +716,7 @@ bool MainTreeOfLists::evCellTextPaint(cListbox&, QPainter& g, QSize cell, int ro
 {
   if (column != kNameColumn)
     return false;
-  const cModelIDListbox& tree = *mWindow.LbVerteiler;
+  const cModelIDListbox& tree = *mHost.TreeListbox();
   MainTreePainting::RowLook look;
   look.text = cellOf(tree, row, kNameColumn);
   look.badge = cellOf(tree, row, kCountColumn);
@@ -816,17 +837,17 @@ void MainTreeOfLists::PasteClippedModelIDSelection()
 {
   const cModelIDSelection clipped = cClippedModelIDs::Shared();
   if (clipped.IsEmpty()) {
-    UIStuff::gMessageWithinParentWindow(QStringLiteral("Die Zwischenablage ist leer."), &mWindow, 0);
+    UIStuff::gMessageWithinParentWindow(QStringLiteral("Die Zwischenablage ist leer."), mHost.HostWindow(), 0);
     return;
   }
   if (!getLoadedVerteilerIfExactlyOneSelected(false) && !getLoadedRessortIfExactlyOneSelected() &&
       !getLoadedCompanyTypeIfExactlyOneSelected()) {
     UIStuff::gMessageWithinParentWindow(
       QStringLiteral("Bitte einen Verteiler oder ein Ressorts oder einen Firmentypen zum Einfügen auswählen."),
-      &mWindow, 0);
+      mHost.HostWindow(), 0);
     return;
   }
-  if (const std::optional<cModelID> target = mWindow.LbVerteiler->ModelId(-2))
+  if (const std::optional<cModelID> target = mHost.TreeListbox()->ModelId(-2))
     AssignModelsToModel(*target, clipped);
 }
 
@@ -846,7 +867,7 @@ void MainTreeOfLists::AssignModelsToModel(const cModelID& target, const cModelID
         command = loaded(cCompanyType::NewInstance(target.ID()), target)->CreateUndoableAssignCommand(records, false);
       if (command) {
         if (command->DoCommand()) {
-          mWindow.registerUndoableCommand(command);
+          mHost.registerUndoableCommand(command);
           if (is(table, cVerteiler::kTableName()) && records.Count() == 1) {
             const cModelID first = *records.getFirstModelID();
             setSelectedRecordsVerteilerIDs(cIDList::NewInstanceOfVerteilerIDsForModelID(&first));
@@ -895,12 +916,12 @@ void MainTreeOfLists::AssignModelsToModel(const cModelID& target, const cModelID
     return;
   }
   if (is(table, cRessort::kTableName())) {
-    mWindow.LBData->SelectRows(records);
+    mHost.DataListbox()->SelectRows(records);
     return;
   }
-  const std::optional<cModelID> shown = mWindow.LbVerteiler->ModelId(-2);
+  const std::optional<cModelID> shown = mHost.TreeListbox()->ModelId(-2);
   if (shown && *shown == target) {
     LoadDataListbox();
-    mWindow.LBData->setFocus();
+    mHost.DataListbox()->setFocus();
   }
 }

@@ -5,6 +5,7 @@
 #include "db/cModelIDSelection.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
 #include "ui/lists/RecordDragToken.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +23,6 @@ class IF_QueryEditorQuery;
 class cRessort;
 class cSQLQuery;
 class cVerteiler;
-class winMain;
 
 // The tree of distribution lists, departments and company types at the left of a main window's
 // CRM page (LbVerteiler with its action bar AB_Verteiler): where its rows come from and which
@@ -41,7 +41,7 @@ public:
   // The format of the drag token: which window, which drag.
   static inline const QString kDragFormat = QStringLiteral("application/x-relavo-main-window-drag");
 
-  explicit MainTreeOfLists(winMain& window);
+  explicit MainTreeOfLists(IF_MainWindowHost& host);
   ~MainTreeOfLists() override;
 
   // Answers the tree's events from now on (once is enough).
@@ -103,6 +103,8 @@ public:
   void ShowAllRecordsWhenNothingChosen();
   // The CRM list shows every record (the tree's top is chosen, the quick search was cleared).
   void ShowAllRecords();
+  // Every record of the CRM list once, in the columns chosen now.
+  static QString AllRecordsSQL();
   // How a statement reaches the CRM list; by default the window runs it in the background.
   using StatementRunner = std::function<void(const QString& sql)>;
   void setStatementRunner(StatementRunner runner) { mRunner = std::move(runner); }
@@ -164,7 +166,7 @@ protected:
 private:
   void editorGotFocus(QWidget* now);
 
-  winMain& mWindow;
+  IF_MainWindowHost& mHost;
   // The tree and its viewport, kept apart from the window, which may be half gone when the last
   // events arrive.
   QPointer<cModelIDListbox> mTreeList;

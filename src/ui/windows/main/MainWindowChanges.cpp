@@ -14,9 +14,10 @@
 #include "model/verteiler/cVerteilerEintrag.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/main/MainTreeOfLists.h"
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 
-#include <QStackedWidget>
+#include <QWidget>
+
 
 namespace {
 
@@ -33,7 +34,7 @@ bool isMailingOrTemplate(const cModel& record)
 
 }  // namespace
 
-MainWindowChanges::MainWindowChanges(winMain& window) : mWindow(&window) {}
+MainWindowChanges::MainWindowChanges(IF_MainWindowHost& host) : mHost(host), mWindow(host.HostWindow()) {}
 
 bool MainWindowChanges::IsAModelICareFor(const cModel& record) const
 {
@@ -44,28 +45,27 @@ bool MainWindowChanges::IsAModelICareFor(const cModel& record) const
     return true;
   if (!mWindow)
     return false;
-  const int page = mWindow->TB_Main->currentIndex();
+  const int page = mHost.CurrentPage();
   if (dynamic_cast<const cContact*>(&record) || isMailingOrTemplate(record))
-    return page == winMain::kPageSentHistory;
+    return page == IF_MainWindowHost::kPageSentHistory;
   // Projects and work units have no record classes of their own yet: known by their tables.
   const QString table = record.TableName();
   if (table.compare(QLatin1String("projects"), Qt::CaseInsensitive) == 0 ||
       table.compare(QLatin1String("workunits"), Qt::CaseInsensitive) == 0)
-    return page == winMain::kPageProjects;
+    return page == IF_MainWindowHost::kPageProjects;
   return false;
 }
 
 void MainWindowChanges::HandleNotification(const cNotification& notification)
 {
-  winMain* window = mWindow;
-  if (!window || window->IsClosing() || !notification.IsCommitted())
+  if (!mWindow || mHost.IsClosing() || !notification.IsCommitted())
     return;
   try {
     const std::shared_ptr<cModel> record = notification.getSenderAs<cModel>();
     if (!record || !IsAModelICareFor(*record))
       return;
     if (dynamic_cast<const cDeleteNotification*>(&notification)) {
-      cModelIDListbox* list = window->getRecordsListbox();
+      cModelIDListbox* list = mHost.getRecordsListbox();
       if (!list)
         return;
       const int row = list->getRowForModelId(record->ModelId(true), 0, list->ListCount() - 1);
@@ -77,8 +77,8 @@ void MainWindowChanges::HandleNotification(const cNotification& notification)
       RefreshSentHistoryRows(*record, dynamic_cast<const cInsertNotification*>(&notification) != nullptr);
       return;
     }
-    if (window->TB_Main->currentIndex() == winMain::kPageCRM)
-      window->Tree().LoadDataListbox();
+    if (mHost.CurrentPage() == IF_MainWindowHost::kPageCRM)
+      mHost.Tree().LoadDataListbox();
   } catch (const std::exception& e) {
     // The saving window and the other observers go on; this list stays as it was.
     ExceptionHelpers::Log(QStringLiteral("main window change: ") + ExceptionHelpers::Message(e));
@@ -87,8 +87,7 @@ void MainWindowChanges::HandleNotification(const cNotification& notification)
 
 void MainWindowChanges::RefreshSentHistoryRows(cModel& record, bool inserted)
 {
-  winMain* window = mWindow;
-  cModelIDListbox* list = window ? window->LBSentStuff : nullptr;
+  cModelIDListbox* list = mWindow ? mHost.SentHistoryListbox() : nullptr;
   if (!list)
     return;
   QList<qint64> sendings;
@@ -107,7 +106,7 @@ void MainWindowChanges::RefreshSentHistoryRows(cModel& record, bool inserted)
     if (row < 0) {
       // A new mailing takes its place in the list's order.
       if (inserted) {
-        window->LoadVersandaktionenToListbox(false);
+        mHost.LoadVersandaktionenToListbox(false);
         return;
       }
       continue;

@@ -4,14 +4,15 @@
 
 class cModel;
 class cNotification;
-class winMain;
+class IF_MainWindowHost;
+class QWidget;
 
 // How a main window follows records saved or deleted in this client: it keeps its lists in step
 // with committed changes. Changes of other clients arrive through the server's notifications.
 class MainWindowChanges
 {
 public:
-  explicit MainWindowChanges(winMain& window);
+  explicit MainWindowChanges(IF_MainWindowHost& host);
 
   // A committed delete removes the record's row from the shown page's list; any other committed
   // change of a record the CRM page lists loads the CRM list again while that page is shown.
@@ -25,5 +26,7 @@ private:
   // a new mailing loads the list again.
   void RefreshSentHistoryRows(cModel& record, bool inserted);
 
-  QPointer<winMain> mWindow;
+  IF_MainWindowHost& mHost;
+  // Gone with the window: nothing is asked of the host after that.
+  QPointer<QWidget> mWindow;
 };

@@ -3,10 +3,11 @@
 #include "foundation/RuntimeException.h"
 #include "ui/kit/DWToolBarButtonWithMenu.h"
 #include "ui/kit/DWToolBarItem.h"
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 
 #include <QAction>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace {
 
@@ -58,7 +59,7 @@ const QString kReplacePrefix = QStringLiteral("replaceInVT:");
 
 }  // namespace
 
-MainWindowCommands::MainWindowCommands(winMain& window) : QObject(&window), mWindow(window) {}
+MainWindowCommands::MainWindowCommands(IF_MainWindowHost& host) : QObject(host.HostWindow()), mHost(host) {}
 
 MainWindowCommands::Request MainWindowCommands::Find(const QString& command)
 {
@@ -152,7 +153,7 @@ void MainWindowCommands::Handle(const QString& command, const std::shared_ptr<cM
   } catch (const cUserCancelledException&) {
     return;
   }
-  mWindow.EnableToolbarButtons();
+  mHost.EnableToolbarButtons();
   Q_EMIT toolbarHookCalled(command);
 }
 

@@ -11,7 +11,7 @@
 class DWToolBarItem;
 class QAction;
 class cModel;
-class winMain;
+class IF_MainWindowHost;
 
 // The main window's command dispatcher: the one place where a command text (a toolbar item's
 // identifier, an entry of the e-mail pop-up, the tag or else the text of a context-menu entry, a
@@ -77,7 +77,7 @@ public:
   // stand for their caption); empty for a position that does nothing.
   static QString HiddenToolbarCommand(int index, const QString& caption);
 
-  explicit MainWindowCommands(winMain& window);
+  explicit MainWindowCommands(IF_MainWindowHost& host);
 
   // What a request does with the command and the record; false when the command ended without
   // acting in a way that skips the toolbar hook (a removal with no list to remove from).
@@ -100,6 +100,6 @@ Q_SIGNALS:
 private:
   bool run(Request request, const QString& command, const std::shared_ptr<cModel>& record);
 
-  winMain& mWindow;
+  IF_MainWindowHost& mHost;
   std::map<Request, Action> mActions;
 };

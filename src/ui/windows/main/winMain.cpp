@@ -199,6 +199,8 @@ bool winMain::Open()
   return true;
 }
 
+int winMain::CurrentPage() const { return TB_Main->currentIndex(); }
+
 cModelIDListbox* winMain::getRecordsListbox() const
 {
   if (mIsClosing)

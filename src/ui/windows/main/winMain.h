@@ -3,6 +3,7 @@
 #include "db/IF_NotificationReceivers.h"
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 #include "ui/windows/main/IF_QueryEditorOpener.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
@@ -57,13 +58,14 @@ class FileType;
 // with its own controls and stack; all show the one main menu bar. A main window opens only for a
 // logged-in user and never while the application quits; one that closes leaves the list of main
 // windows and the notification registry at once.
-class winMain : public QMainWindow, public IF_MainWindowNotifications, public IF_QueryEditorOpener
+class winMain : public QMainWindow,
+                public IF_MainWindowNotifications,
+                public IF_QueryEditorOpener,
+                public IF_MainWindowHost
 {
   Q_OBJECT
 
 public:
-  enum Page { kPageCRM = 0, kPageClippings = 1, kPageSentHistory = 2, kPageProjects = 3 };
-
   // The content area as the layout tables draw it, in design units, and its bounds.
   static constexpr QSize kDesignSize{879, 515};
   static constexpr QSize kMinimumSize{600, 300};
@@ -119,10 +121,20 @@ public:
   // The content area the layout tables measure from (below the toolbar).
   QWidget* Content() const { return mContent; }
 
+  // ---- the parts' view of the window (IF_MainWindowHost) ----
+  QWidget* HostWindow() override { return this; }
+  int CurrentPage() const override;
+  cModelIDListbox* DataListbox() const override { return LBData; }
+  ActionBar* DataBar() const override { return AB_Data; }
+  cModelIDListbox* TreeListbox() const override { return LbVerteiler; }
+  ActionBar* TreeBar() const override { return AB_Verteiler; }
+  cModelIDListbox* SentHistoryListbox() const override { return LBSentStuff; }
+  QTimer* TreeMarkTimer() const override { return TI_MarkVerteiler; }
+
   // ---- state ----
-  bool IsClosing() const { return mIsClosing; }
+  bool IsClosing() const override { return mIsClosing; }
   // The list of the page shown; nullptr while the window closes.
-  cModelIDListbox* getRecordsListbox() const;
+  cModelIDListbox* getRecordsListbox() const override;
   // The object the notification registry holds by weak reference: the same one on every call.
   std::shared_ptr<IF_Observer> getWeakRef();
   // Notifications while the window is open; a closing window ignores them.
@@ -179,12 +191,12 @@ public:
   static bool AddUnifiedTopAndBottomBars(QWidget* window, int topHeight, int bottomHeight, bool movableByBackground);
 
   // ---- tree of lists and the CRM list ----
-  MainTreeOfLists& Tree() const { return *mTree; }
+  MainTreeOfLists& Tree() const override { return *mTree; }
   // Loads the CRM list for the records (none: those chosen in the tree).
   void LoadDataListbox(const std::optional<cModelIDSelection>& selection = std::nullopt);
 
   // ---- undo stack ----
-  void registerUndoableCommand(const std::shared_ptr<cUndoableSQLCommand>& command);
+  void registerUndoableCommand(const std::shared_ptr<cUndoableSQLCommand>& command) override;
   // The stack itself, oldest first: a caller that removes a command changes the window's stack.
   std::vector<std::shared_ptr<cUndoableSQLCommand>>& UndoableActions() { return mUndoableCommands; }
   // The most recent command, left on the stack; nullptr when the stack is empty.
@@ -220,7 +232,7 @@ public:
   // Shows the page of that name ("CRM", "Clippings", "Versandhistorie", "Projekte", letter case
   // ignored) and turns the listening to "clippings" and "contacts" to follow it. The page shown
   // already, or any other name: nothing happens.
-  void HandleShowHideModulRequest(const QString& name);
+  void HandleShowHideModulRequest(const QString& name) override;
   // The page panel has shown another page: that page's loader runs.
   void TB_Main_Change(QStackedWidget* panel);
   void LoadCRMPage();
@@ -230,7 +242,7 @@ public:
   // On the main thread, and only while the clippings page is shown.
   void LoadClippingsToListBox();
   // Through the query thread: every sending, or those of the last six months.
-  void LoadVersandaktionenToListbox(bool all);
+  void LoadVersandaktionenToListbox(bool all) override;
   void LoadProjectsToListbox();
   // Another client changed clippings: the clippings list loads again and keeps its selected row.
   void HandleClippingNotification() override;
@@ -258,7 +270,7 @@ public:
   cModelIDSelection QueryEditorSelection() const override;
   void ApplyQueryEditorResult(const QueryEditorResult& result) override;
   // The same for a page's list, whichever page is shown.
-  void ExecuteSQLForPage(int page, const QString& sql);
+  void ExecuteSQLForPage(int page, const QString& sql) override;
   // Drops every list query on its way (the window closes).
   void CancelPageLoads();
   // Whether a query of the page's list is on its way.
@@ -334,11 +346,11 @@ public:
 
   // "<n> markiert    <n> im Clipboard    <n> angezeigt" under the list (the page shown's by
   // default); nothing for a list without a displayer.
-  void UpdateNumOfEntriesDisplayer(cModelIDListbox* list = nullptr);
+  void UpdateNumOfEntriesDisplayer(cModelIDListbox* list = nullptr) override;
   // The marked rows' visible cells as text (tab between cells, carriage return between rows)
   // onto the system clipboard, their record ids onto the record clipboard. No marked row: the
   // alert sound only.
-  void CopyHighlightedRowsToClipboard(cModelIDListbox* list = nullptr);
+  void CopyHighlightedRowsToClipboard(cModelIDListbox* list = nullptr) override;
   // Opens the record, loaded fresh, in its own window; navigation steps through those ids.
   void ShowSelectedModel(const std::optional<cModelID>& id, const QList<cModelID>& navigation = {});
 
@@ -346,7 +358,7 @@ public:
   void Splitter1_evSetBoundaries(Splitter* splitter);
   bool Splitter1_evHandleVerticalSplit(Splitter* splitter, int offset);
   // The tree's width, never below 0; the data list and the action bars follow it.
-  void SetLBVerteilerWidth(int width);
+  void SetLBVerteilerWidth(int width) override;
   // The busy indicators stand over the middle of their lists.
   void CenterBusyIndicators();
   // Makes the window the host of one of its four page lists (entry count, double click, copy).
@@ -411,10 +423,10 @@ public:
   // What the window does with the records of its CRM data list, made on first use.
   CrmDataList& CrmList();
   // The dispatcher of the window's commands, made on first use.
-  MainWindowCommands& Commands();
-  void HandleCommand(const QString& command, const std::shared_ptr<cModel>& record);
+  MainWindowCommands& Commands() override;
+  void HandleCommand(const QString& command, const std::shared_ptr<cModel>& record) override;
   // The hook after every command that ends normally: the toolbar's items are always enabled.
-  void EnableToolbarButtons() {}
+  void EnableToolbarButtons() override {}
   void DWToolbar1_Action(int index, DWToolBarItem* item);
 
 protected:

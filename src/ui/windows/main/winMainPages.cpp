@@ -644,22 +644,7 @@ cRecordSetDisplayer* winMain::RecordSetDisplayerOf(const cModelIDListbox* list)
   return nullptr;
 }
 
-QString winMain::AllRecordsSQL()
-{
-  // The view holds a job under its person and again under its company: a flat list shows it once.
-  // The rows come in the list's first order (by its first column: empty cells first, then without
-  // regard to case, ties by record), so that the list need not sort a million rows itself; texts
-  // beyond ASCII the list orders as it does and sorts where the server's order differs.
-  const QStringList& shown = cListViewRecordSet::DisplayedFields();
-  const QString first =
-    QStringLiteral("vwlr.") + ListSQL::ColumnItem(shown.isEmpty() ? QStringLiteral("Name") : shown.first());
-  return QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(false) +
-         QStringLiteral(
-           " from vw_list_allfields vwlr where not (vwlr.\"table\" = 'jobs'::regclass and "
-           "vwlr.parent_table <> 'personen') order by coalesce(%1::text, '') <> '', lower(%1::text) collate \"C\", "
-           "vwlr.\"table\"::text collate \"C\", vwlr.id")
-           .arg(first);
-}
+QString winMain::AllRecordsSQL() { return MainTreeOfLists::AllRecordsSQL(); }
 
 cFlatRecordSetDisplayer* winMain::FlatRecordsetDisplayer()
 {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ActionBar;
+class MainTreeOfLists;
+class MainWindowCommands;
+class QTimer;
+class QWidget;
+class cModel;
+class cModelIDListbox;
+class cUndoableSQLCommand;
+
+// What the main window's parts (the CRM list's handler, the tree of lists, the change follower)
+// ask of the window: its controls and the few calls they make. The window implements it; the
+// parts never see the window's own class.
+class IF_MainWindowHost
+{
+public:
+  enum Page { kPageCRM = 0, kPageClippings = 1, kPageSentHistory = 2, kPageProjects = 3 };
+
+  // The window itself: owner of the parts, parent of their menus and messages.
+  virtual QWidget* HostWindow() = 0;
+  virtual bool IsClosing() const = 0;
+  // The page the page panel shows.
+  virtual int CurrentPage() const = 0;
+
+  // ---- controls of the pages ----
+  // The list of the page shown; nullptr while the window closes.
+  virtual cModelIDListbox* getRecordsListbox() const = 0;
+  virtual cModelIDListbox* DataListbox() const = 0;
+  virtual ActionBar* DataBar() const = 0;
+  virtual cModelIDListbox* TreeListbox() const = 0;
+  virtual ActionBar* TreeBar() const = 0;
+  virtual cModelIDListbox* SentHistoryListbox() const = 0;
+  // Marks the tree's lists of the record chosen in the CRM list once it fires.
+  virtual QTimer* TreeMarkTimer() const = 0;
+  virtual MainTreeOfLists& Tree() const = 0;
+  virtual void SetLBVerteilerWidth(int width) = 0;
+
+  // ---- lists and pages ----
+  virtual void ExecuteSQLForPage(int page, const QString& sql) = 0;
+  virtual void LoadVersandaktionenToListbox(bool all) = 0;
+  virtual void HandleShowHideModulRequest(const QString& name) = 0;
+  virtual void UpdateNumOfEntriesDisplayer(cModelIDListbox* list) = 0;
+  virtual void CopyHighlightedRowsToClipboard(cModelIDListbox* list) = 0;
+
+  // ---- commands and the undo stack ----
+  virtual MainWindowCommands& Commands() = 0;
+  virtual void HandleCommand(const QString& command, const std::shared_ptr<cModel>& record) = 0;
+  // The hook after every command that ends normally.
+  virtual void EnableToolbarButtons() = 0;
+  virtual void registerUndoableCommand(const std::shared_ptr<cUndoableSQLCommand>& command) = 0;
+
+protected:
+  ~IF_MainWindowHost() = default;
+};
