@@ -61,10 +61,7 @@ CompanyJobsPage::CompanyJobsPage(IF_CompanyWindowHost& window)
   connectGuarded(list, &cModelIDListbox::Change, this, &CompanyJobsPage::LB_Jobs_Change);
 }
 
-IF_TextDisplayer* CompanyJobsPage::evGetNumOfEntriesDisplayer(cListbox&)
-{
-  return mWindow ? mHost.AB_Jobs() : nullptr;
-}
+IF_TextDisplayer* CompanyJobsPage::evGetNumOfEntriesDisplayer(cListbox&) { return mWindow ? mHost.AB_Jobs() : nullptr; }
 
 void CompanyJobsPage::AB_Jobs_AddButtonPressed()
 {

@@ -50,7 +50,10 @@ QString text(const QString& value)
 
 }  // namespace
 
-CompanyProjectsPage* CompanyProjectsPage::Attach(IF_CompanyWindowHost& window) { return new CompanyProjectsPage(window); }
+CompanyProjectsPage* CompanyProjectsPage::Attach(IF_CompanyWindowHost& window)
+{
+  return new CompanyProjectsPage(window);
+}
 
 CompanyProjectsPage::CompanyProjectsPage(IF_CompanyWindowHost& window)
   : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow())

@@ -46,7 +46,10 @@ QSet<qint64> linkedIds(const QString& table, const QString& column, const cID& o
 
 }  // namespace
 
-CompanyRessortsPage* CompanyRessortsPage::Attach(IF_CompanyWindowHost& window) { return new CompanyRessortsPage(window); }
+CompanyRessortsPage* CompanyRessortsPage::Attach(IF_CompanyWindowHost& window)
+{
+  return new CompanyRessortsPage(window);
+}
 
 CompanyRessortsPage::CompanyRessortsPage(IF_CompanyWindowHost& window)
   : QObject(window.HostWindow()), mHost(window), mWindow(window.HostWindow())
@@ -135,8 +138,8 @@ QString CompanyRessortsPage::InsertStatement(const cModelID& ressort) const
   if (const std::shared_ptr<cCompanyUnit> unit = mHost.CurCompanyUnit())
     return linkStatement(QStringLiteral("Insert"), kUnitTable, QStringLiteral("companyunits_id"), unit->Id(),
                          ressort.ID());
-  return linkStatement(QStringLiteral("Insert"), kCompanyTable, QStringLiteral("companies_id"),
-                       mHost.Company()->Id(), ressort.ID());
+  return linkStatement(QStringLiteral("Insert"), kCompanyTable, QStringLiteral("companies_id"), mHost.Company()->Id(),
+                       ressort.ID());
 }
 
 QString CompanyRessortsPage::PendingInsertOf(int row) const

@@ -157,7 +157,7 @@ void CompanyUnitFields::RefreshPreview()
     return;
   const std::shared_ptr<cAnschrift> block = current->getAnschriftPreferred();
   mHost.TA_Adressvorschau()->setPlainText(block ? block->getAsUserFriendlyString()
-                                                   : QStringLiteral("Anschrift ist unvollständig"));
+                                                : QStringLiteral("Anschrift ist unvollständig"));
 }
 
 void CompanyUnitFields::EnablePreviewByMode()

@@ -118,8 +118,7 @@ void CompanyUnitTree::getAndDisplayCompanyUnitRecordSet()
     explicit Reloading(bool& f) : flag(f) { flag = true; }
     ~Reloading() { flag = false; }
   } reloading(mReloading);
-  mDisplayer->Display(mHost.Company()->CompanyUnitsRecordSet(false), 0, cRecordSetDisplayer::kModeAppend, true,
-                      false);
+  mDisplayer->Display(mHost.Company()->CompanyUnitsRecordSet(false), 0, cRecordSetDisplayer::kModeAppend, true, false);
   list->rememberSelection();
   // Units listed that the window does not hold yet (another client made them) are held now.
   const std::shared_ptr<cCompanyUnitSelection> held = mHost.Company()->CompanyUnits(true);
@@ -186,8 +185,7 @@ void CompanyUnitTree::RefreshFromServer()
   DisplayCompanyUnitInLB();
   // The fields show the stored unit again unless the user is at work in them.
   QWidget* focus = QApplication::focusWidget();
-  const bool editing =
-    focus && mHost.Tb_main()->widget(0)->isAncestorOf(focus) && focus != mHost.LB_companyunits();
+  const bool editing = focus && mHost.Tb_main()->widget(0)->isAncestorOf(focus) && focus != mHost.LB_companyunits();
   if (!IsChangedHere(current) && !editing)
     mHost.DisplayCompanyUnitContactdaten();
 }

@@ -587,7 +587,8 @@ void CrmDataList::CutVerteilerIds()
 void CrmDataList::PasteClippedVerteilerIds()
 {
   if (ClippedVerteilerIDs().IsEmpty()) {
-    UIStuff::gMessageWithinParentWindow(QStringLiteral("Die Zwischenablage enthält keine Verteiler."), mHost.HostWindow(), 0);
+    UIStuff::gMessageWithinParentWindow(QStringLiteral("Die Zwischenablage enthält keine Verteiler."),
+                                        mHost.HostWindow(), 0);
     return;
   }
   const std::optional<cModelID> id = mHost.DataListbox()->ModelId(-2);

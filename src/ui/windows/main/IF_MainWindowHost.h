@@ -7,15 +7,16 @@
 class ActionBar;
 class MainTreeOfLists;
 class MainWindowCommands;
+class MainWindowMail;
 class QTimer;
 class QWidget;
 class cModel;
 class cModelIDListbox;
 class cUndoableSQLCommand;
 
-// What the main window's parts (the CRM list's handler, the tree of lists, the change follower)
-// ask of the window: its controls and the few calls they make. The window implements it; the
-// parts never see the window's own class.
+// What the main window's parts (the CRM list's handler, the tree of lists, the change follower,
+// the export, e-mail and tool requests) ask of the window: its controls and the few calls they make. The window
+// implements it; the parts never see the window's own class.
 class IF_MainWindowHost
 {
 public:
@@ -24,6 +25,8 @@ public:
   // The window itself: owner of the parts, parent of their menus and messages.
   virtual QWidget* HostWindow() = 0;
   virtual bool IsClosing() const = 0;
+  // The frontmost main window; this one when none is in front.
+  virtual IF_MainWindowHost& FrontmostHost() = 0;
   // The page the page panel shows.
   virtual int CurrentPage() const = 0;
 
@@ -41,6 +44,11 @@ public:
   virtual void SetLBVerteilerWidth(int width) = 0;
 
   // ---- lists and pages ----
+  virtual bool ArePersonsDisplayed() const = 0;
+  virtual bool AreClippingsDisplayed() const = 0;
+  virtual bool AreVersandAktionenDisplayed() const = 0;
+  // Loads the statement into the list of the page shown, in the background.
+  virtual void ExecuteSQL(const QString& sql) = 0;
   virtual void ExecuteSQLForPage(int page, const QString& sql) = 0;
   virtual void LoadVersandaktionenToListbox(bool all) = 0;
   virtual void HandleShowHideModulRequest(const QString& name) = 0;
@@ -53,6 +61,9 @@ public:
   // The hook after every command that ends normally.
   virtual void EnableToolbarButtons() = 0;
   virtual void registerUndoableCommand(const std::shared_ptr<cUndoableSQLCommand>& command) = 0;
+
+  // The e-mail requests, whose recipients the exports take too.
+  virtual MainWindowMail& Mail() = 0;
 
 protected:
   ~IF_MainWindowHost() = default;

@@ -4,8 +4,8 @@
 #include "db/IF_CurrentUser.h"
 #include "db/IF_QueryEditorQuery.h"
 #include "db/ListSQL.h"
-#include "db/cListViewRecordSet.h"
 #include "db/cClippedModelIDs.h"
+#include "db/cListViewRecordSet.h"
 #include "db/cNotification.h"
 #include "db/cPGDatabase.h"
 #include "db/cRecordSet.h"
@@ -119,8 +119,7 @@ private:
 
 MainTreeOfLists::MainTreeOfLists(IF_MainWindowHost& host)
   : QObject(host.HostWindow()), mHost(host), mDragToken(kDragFormat)
-{
-}
+{}
 
 MainTreeOfLists::~MainTreeOfLists() = default;
 

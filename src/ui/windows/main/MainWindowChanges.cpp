@@ -13,11 +13,10 @@
 #include "model/verteiler/cVerteiler.h"
 #include "model/verteiler/cVerteilerEintrag.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/IF_MainWindowHost.h"
+#include "ui/windows/main/MainTreeOfLists.h"
 
 #include <QWidget>
-
 
 namespace {
 

@@ -26,6 +26,10 @@
 #include "ui/windows/detail/cc_BusyStateDisplayer.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowChanges.h"
+#include "ui/windows/main/MainWindowExport.h"
+#include "ui/windows/main/MainWindowMail.h"
+#include "ui/windows/main/MainWindowQuickSearch.h"
+#include "ui/windows/main/MainWindowToolRequests.h"
 #include "ui/windows/main/RecentItemsMenu.h"
 
 #include <QApplication>
@@ -86,13 +90,17 @@ winMain::winMain()
   MenuBar::SetMenuBar(this, &MenuBars::MainMenuBar());
   mTree = new MainTreeOfLists(*this);
   mChanges = std::make_unique<MainWindowChanges>(*this);
+  mExport = std::make_unique<MainWindowExport>(*this);
+  mMail = std::make_unique<MainWindowMail>(*this);
+  mToolRequests = std::make_unique<MainWindowToolRequests>(*this);
+  mQuickSearch = std::make_unique<MainWindowQuickSearch>(*this);
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
-  addToolRequestHandlers();
+  mToolRequests->ConnectRequests();
   addPageBarHandlers();
-  addExportHandlers();
-  addMailHandlers();
+  mExport->ConnectCommands();
+  mMail->ConnectCommands();
   addMenuActionHandlers();
 }
 
@@ -198,6 +206,41 @@ bool winMain::Open()
   cNotification::AddObserver(getWeakRef());
   return true;
 }
+
+IF_MainWindowHost& winMain::FrontmostHost()
+{
+  winMain* front = Frontmost();
+  return front ? *front : *this;
+}
+
+QString winMain::ContactHistoryExportSQL(const cModelIDSelection& records)
+{
+  return MainWindowExport::ContactHistoryExportSQL(records);
+}
+
+QStringList winMain::EMailMenuEntries() { return MainWindowMail::EMailMenuEntries(); }
+
+QString winMain::MailToUrl(const QStringList& addresses) { return MainWindowMail::MailToUrl(addresses); }
+
+QString winMain::QueryEditorKind() const { return mToolRequests->QueryEditorKind(); }
+
+const QStringList& winMain::SearchFieldCaptions() const { return mQuickSearch->SearchFieldCaptions(); }
+
+int winMain::SearchFieldIndex() const { return mQuickSearch->SearchFieldIndex(); }
+
+QLineEdit* winMain::SearchField() const { return mQuickSearch->SearchField(); }
+
+void winMain::SetFocusToSearchfield() { mQuickSearch->SetFocusToSearchfield(); }
+
+QString winMain::CurrentQuickSearchSetting() const { return mQuickSearch->CurrentQuickSearchSetting(); }
+
+void winMain::InitSearchFields() { mQuickSearch->InitSearchFields(); }
+
+void winMain::EnableQuickSearch(bool enabled) { mQuickSearch->EnableQuickSearch(enabled); }
+
+void winMain::HandleQuickSearchRequest(const QString& text) { mQuickSearch->HandleQuickSearchRequest(text); }
+
+void winMain::InitSearchFieldMenu(const QString& name) { mQuickSearch->InitSearchFieldMenu(name); }
 
 int winMain::CurrentPage() const { return TB_Main->currentIndex(); }
 

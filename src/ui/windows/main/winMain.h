@@ -4,7 +4,6 @@
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
 #include "ui/windows/main/IF_MainWindowHost.h"
-#include "ui/windows/main/IF_QueryEditorOpener.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QFont>
@@ -23,6 +22,10 @@ class ActionBar;
 class CrmDataList;
 class DWToolBarItem;
 class MainWindowCommands;
+class MainWindowExport;
+class MainWindowMail;
+class MainWindowQuickSearch;
+class MainWindowToolRequests;
 class AnchorLayout;
 class DWToolbar;
 class IF_Observer;
@@ -58,10 +61,7 @@ class FileType;
 // with its own controls and stack; all show the one main menu bar. A main window opens only for a
 // logged-in user and never while the application quits; one that closes leaves the list of main
 // windows and the notification registry at once.
-class winMain : public QMainWindow,
-                public IF_MainWindowNotifications,
-                public IF_QueryEditorOpener,
-                public IF_MainWindowHost
+class winMain : public QMainWindow, public IF_MainWindowNotifications, public IF_MainWindowHost
 {
   Q_OBJECT
 
@@ -133,14 +133,15 @@ public:
 
   // ---- state ----
   bool IsClosing() const override { return mIsClosing; }
+  IF_MainWindowHost& FrontmostHost() override;
   // The list of the page shown; nullptr while the window closes.
   cModelIDListbox* getRecordsListbox() const override;
   // The object the notification registry holds by weak reference: the same one on every call.
   std::shared_ptr<IF_Observer> getWeakRef();
   // Notifications while the window is open; a closing window ignores them.
   void HandleNotification(const cNotification& notification);
-  const QStringList& SearchFieldCaptions() const { return mSearchFieldCaptions; }
-  int SearchFieldIndex() const { return mSearchFieldIndex; }
+  const QStringList& SearchFieldCaptions() const;
+  int SearchFieldIndex() const;
 
   // ---- title, list fonts, recent items ----
   // "Relavo <version> - <customer> - <first name> <last name>"; empty pieces keep their separators.
@@ -168,10 +169,10 @@ public:
   static constexpr const char* kFlexibleSpace = "NSToolbarFlexibleSpaceItem";
   static constexpr const char* kSeparator = "NSToolbarSeparatorItem";
   static const std::vector<ToolbarEntry>& ToolbarEntries();
-  QLineEdit* SearchField() const { return mSearchField; }
+  QLineEdit* SearchField() const;
   // Puts the keyboard focus into the toolbar's search field.
   void SetFocusToSearchfield();
-  // The quick search (winMainQuickSearch.cpp): the caption of the field chosen; the search of the
+  // The quick search (MainWindowQuickSearch): the caption of the field chosen; the search of the
   // text by it, shown in the list of the page shown (an empty text finds nothing); the choice of
   // the caption of that name (letter case ignored), which puts the focus into the search field.
   QString CurrentQuickSearchSetting() const;
@@ -225,9 +226,9 @@ public:
   void TI_ResizeWindow_Action(QTimer* timer);
 
   // ---- module pages and their lists (winMainPages.cpp) ----
-  bool ArePersonsDisplayed() const;
-  bool AreClippingsDisplayed() const;
-  bool AreVersandAktionenDisplayed() const;
+  bool ArePersonsDisplayed() const override;
+  bool AreClippingsDisplayed() const override;
+  bool AreVersandAktionenDisplayed() const override;
   bool AreProjectsDisplayed() const;
   // Shows the page of that name ("CRM", "Clippings", "Versandhistorie", "Projekte", letter case
   // ignored) and turns the listening to "clippings" and "contacts" to follow it. The page shown
@@ -260,15 +261,12 @@ public:
   // the same list supersedes this one (stopped on the server when it already runs); queries of
   // different lists run one after the other on the connection's query thread. A failing query
   // closes the busy state and tells the server's message. Nothing happens while the window closes.
-  void ExecuteSQL(const QString& sql);
+  void ExecuteSQL(const QString& sql) override;
 
-  // ---- the query editor (winMainToolRequests.cpp) ----
-  // Opens the query editor over the page's list ("Suchen ...", the "queryeditor" command); a
-  // confirmed search with a condition is loaded into the list.
-  void HandleQueryRequest();
-  QString QueryEditorKind() const override;
-  cModelIDSelection QueryEditorSelection() const override;
-  void ApplyQueryEditorResult(const QueryEditorResult& result) override;
+  // ---- the query editor and the other tools (MainWindowToolRequests) ----
+  MainWindowToolRequests& ToolRequests() { return *mToolRequests; }
+  // Which records the query editor would search over the page's list.
+  QString QueryEditorKind() const;
   // The same for a page's list, whichever page is shown.
   void ExecuteSQLForPage(int page, const QString& sql) override;
   // Drops every list query on its way (the window closes).
@@ -367,45 +365,12 @@ public:
   // listening as it was.
   void TB_Main_ChangeGuarded();
 
-  // ---- export and print (winMainExport.cpp) ----
-  // The records of the page's list, as an export or print takes them: the selected rows, or all
-  // rows when none is selected (a list of one selectable row: that row or nothing).
-  cModelIDSelection ExportedRecords() const;
-  // The list of the page shown to a workbook, a text or a CSV file; with no type (or another)
-  // the menu of export formats at the pointer. The selected rows are written when rows are
-  // selected, else every row, as the dialog's title counts them.
-  void HandleExportRequest(const FileType* fileType);
-  void HandlePrintRequest();
-  // The contact history of the CRM list's records as a workbook, written in the background.
-  void HandleKontaktHistorieExportRequest();
+  // ---- export and print, e-mail and mail merge (MainWindowExport, MainWindowMail) ----
+  MainWindowExport& Export() { return *mExport; }
+  MainWindowMail& Mail() override { return *mMail; }
   static QString ContactHistoryExportSQL(const cModelIDSelection& records);
-  // The CRM list's recipients (as getSelectedKontaktPartnerSelection) to a vCard file.
-  void HandleVCardExportRequest();
-
-  // ---- e-mail, mail merge, taking in a mail (winMainMail.cpp) ----
-  std::shared_ptr<cContactPartnerSelection> getSelectedKontaktPartnerSelection(bool onlySelectedRows,
-                                                                               bool allRowsWhenNoneSelected);
-  // The CRM list's recipients after StripBadReceivers; none when the user marked rows or
-  // cancelled.
-  std::shared_ptr<cContactPartnerSelection> getEMailReceiverCandidates();
-  // The four questions (no address, no salutation, inactive, shared address) for the set; none
-  // when the user chose to mark the rows or cancelled.
-  void StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recipients);
-  // The e-mail menu at the pointer; its entry goes to the frontmost main window's commands.
-  void HandleEmailRequest();
   static QStringList EMailMenuEntries();
-  void HandleNewCRVEMailRequest(const std::shared_ptr<cContactPartnerSelection>& recipients);
-  // A new message in the desktop's mail program; a set too large for one address goes to the
-  // template window instead.
-  void HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection>& recipients);
-  // "mailto:" + the address for one, "mailto:?bcc=" + all joined by "," for more, each address
-  // percent-encoded; empty when the address would be longer than kMailToMaxLength.
   static QString MailToUrl(const QStringList& addresses);
-  static constexpr int kMailToMaxLength = 2000;
-  void HandleMailMergeRequest();
-  // Takes the mail from the user's mail program into the contact history of its sender or
-  // receiver, with the raw message as a document, in one transaction.
-  void HandleSaveEMailRequest();
 
   // ---- menu actions and enabling (winMainMenuActions.cpp) ----
   bool _DatensatzRVUser_Action();
@@ -458,18 +423,11 @@ private:
   // Runs the pending layout passes of the content and the pages at once.
   void layOutNow();
   void buildToolbar();
-  QWidget* buildSearchFieldItem();
   static int pageOfModuleItem(const QString& identifier);
   void syncModuleMarker();
-  void InitSearchFieldsCaptions();
-  void chooseSearchField(int index);
-  void addQuickSearchHandlers();
   void addNewRecordHandlers();
-  void addToolRequestHandlers();
   void addPageBarHandlers();
   void addMenuHandlers();
-  void addExportHandlers();
-  void addMailHandlers();
   void addMenuActionHandlers();
 
   QWidget* mContent = nullptr;
@@ -479,15 +437,15 @@ private:
   std::shared_ptr<Observer> mObserver;
   MainTreeOfLists* mTree = nullptr;
   std::unique_ptr<MainWindowChanges> mChanges;
-  int mSearchFieldIndex = 0;
-  QStringList mSearchFieldCaptions;
+  std::unique_ptr<MainWindowExport> mExport;
+  std::unique_ptr<MainWindowMail> mMail;
+  std::unique_ptr<MainWindowToolRequests> mToolRequests;
+  std::unique_ptr<MainWindowQuickSearch> mQuickSearch;
   bool mIsClosing = false;
   bool mActivatedOnce = false;
   std::vector<std::shared_ptr<cUndoableSQLCommand>> mUndoableCommands;
   QToolBar* mCocoaToolbar = nullptr;
   QActionGroup* mModuleSwitcher = nullptr;
-  QLineEdit* mSearchField = nullptr;
-  QToolButton* mSearchFieldChoice = nullptr;
   QStringList mConnectedEvents;
   // The state of the pages' lists (winMainPages.cpp); shared so that its type stays there.
   mutable std::shared_ptr<PageLists> mPageLists;

@@ -13,6 +13,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/cBusyStateProgressbar.h"
 #include "ui/windows/detail/cc_BusyStateDisplayer.h"
+#include "ui/windows/main/MainWindowQuickSearch.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QAction>
@@ -325,27 +326,6 @@ void winMain::ConfigPlatformSpecifics()
   buildToolbar();
 }
 
-void winMain::InitSearchFieldsCaptions()
-{
-  mSearchFieldCaptions.clear();
-  switch (TB_Main->currentIndex()) {
-  case kPageCRM:
-    mSearchFieldCaptions = {QStringLiteral("Personen - Nachname"),   QStringLiteral("Personen - Vorname"),
-                            QStringLiteral("Personen - Firmenname"), QStringLiteral("Personen - Ort"),
-                            QStringLiteral("Firmen - Name"),         QStringLiteral("Firmen - Ort")};
-    break;
-  case kPageClippings:
-    mSearchFieldCaptions = {QStringLiteral("Clippings - alle"), QStringLiteral("Clippings - Kunde"),
-                            QStringLiteral("Clippings - Erscheinungsdatum"), QStringLiteral("Clippings - Thema")};
-    break;
-  case kPageProjects:
-    mSearchFieldCaptions = {QStringLiteral("Projekte - Kunde")};
-    break;
-  default:
-    break;
-  }
-}
-
 const std::vector<winMain::ToolbarEntry>& winMain::ToolbarEntries()
 {
   static const std::vector<ToolbarEntry> entries = {
@@ -396,7 +376,7 @@ void winMain::buildToolbar()
         continue;
       }
       if (identifier == QLatin1String("searchfield")) {
-        mCocoaToolbar->addWidget(buildSearchFieldItem())->setObjectName(identifier);
+        mCocoaToolbar->addWidget(mQuickSearch->BuildSearchFieldItem(mCocoaToolbar))->setObjectName(identifier);
         continue;
       }
       QAction* item = mCocoaToolbar->addAction(NamedPictures::Named(QString::fromLatin1(entry.picture)),
@@ -419,7 +399,7 @@ void winMain::buildToolbar()
     }
     connect(TB_Main, &QStackedWidget::currentChanged, mModuleSwitcher, [this] { syncModuleMarker(); });
     addToolBar(Qt::TopToolBarArea, mCocoaToolbar);
-    addQuickSearchHandlers();
+    mQuickSearch->ConnectRequests();
   }
 
   InitSearchFields();
@@ -445,87 +425,6 @@ void winMain::syncModuleMarker()
     if (pageOfModuleItem(item->objectName()) == TB_Main->currentIndex())
       item->setChecked(true);
   }
-}
-
-QWidget* winMain::buildSearchFieldItem()
-{
-  // The search field with the menu of its field choices in front, as one item of the bar.
-  auto* item = new QWidget(mCocoaToolbar);
-  item->setObjectName(QStringLiteral("SearchFieldItem"));
-  auto* layout = new QHBoxLayout(item);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  mSearchFieldChoice = new QToolButton(item);
-  mSearchFieldChoice->setObjectName(QStringLiteral("SearchFieldChoice"));
-  mSearchFieldChoice->setPopupMode(QToolButton::InstantPopup);
-  mSearchFieldChoice->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  mSearchFieldChoice->setMenu(new QMenu(mSearchFieldChoice));
-  mSearchFieldChoice->setAccessibleName(QStringLiteral("Suchfeld wählen"));
-  layout->addWidget(mSearchFieldChoice);
-  mSearchField = new QLineEdit(item);
-  mSearchField->setObjectName(QStringLiteral("SearchField"));
-  mSearchField->setClearButtonEnabled(true);
-  mSearchField->setAccessibleName(QStringLiteral("Schnellsuche"));
-  mSearchField->setToolTip(QStringLiteral("sucht nach \"beginnt mit ...\"."));
-  mSearchField->setMinimumWidth(140);
-  mSearchField->setMaximumWidth(300);
-  layout->addWidget(mSearchField);
-  return item;
-}
-
-void winMain::InitSearchFields()
-{
-  InitSearchFieldsCaptions();
-  if (!mSearchFieldChoice)
-    return;
-  // One entry per caption with Ctrl and its position as shortcut and its position plus 2 as
-  // tag; the shortcuts act while the menu is open (the "Schnellsuche" menu has them otherwise).
-  QMenu* choices = mSearchFieldChoice->menu();
-  choices->clear();
-  auto* group = new QActionGroup(choices);
-  for (int i = 0; i < mSearchFieldCaptions.size(); ++i) {
-    QAction* choice = choices->addAction(mSearchFieldCaptions.at(i));
-    choice->setCheckable(true);
-    choice->setData(i + 2);
-    choice->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
-    choice->setShortcutContext(Qt::WidgetShortcut);
-    choice->setShortcutVisibleInContextMenu(true);
-    group->addAction(choice);
-    connect(choice, &QAction::triggered, this, [this, choice] { InitSearchFieldMenu(choice->text()); });
-  }
-  mSearchFieldChoice->setVisible(!mSearchFieldCaptions.isEmpty());
-  chooseSearchField(0);
-}
-
-void winMain::EnableQuickSearch(bool enabled)
-{
-  if (!mSearchField)
-    return;
-  mSearchField->setEnabled(enabled);
-  mSearchFieldChoice->setEnabled(enabled);
-}
-
-void winMain::chooseSearchField(int index)
-{
-  if (mSearchFieldCaptions.isEmpty()) {
-    mSearchFieldIndex = 0;
-    mSearchFieldChoice->setText(QString());
-    mSearchField->setPlaceholderText(QString());
-    return;
-  }
-  mSearchFieldIndex = std::clamp(index, 0, int(mSearchFieldCaptions.size()) - 1);
-  const QString caption = mSearchFieldCaptions.at(mSearchFieldIndex);
-  mSearchFieldChoice->setText(caption + QStringLiteral(" \u25BE"));
-  mSearchField->setPlaceholderText(caption);
-  const QList<QAction*> actions = mSearchFieldChoice->menu()->actions();
-  if (mSearchFieldIndex < actions.size())
-    actions.at(mSearchFieldIndex)->setChecked(true);
-}
-
-void winMain::SetFocusToSearchfield()
-{
-  if (mSearchField && mSearchField->isEnabled())
-    mSearchField->setFocus(Qt::OtherFocusReason);
 }
 
 int winMain::UnifiedStyleMask(bool closable, bool miniaturizable, bool resizable)

@@ -14,6 +14,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/login/winUserPermission.h"
 #include "ui/windows/main/MainTreeOfLists.h"
+#include "ui/windows/main/MainWindowExport.h"
 #include "ui/windows/main/MainWindowTools.h"
 
 #include <QAbstractSpinBox>
@@ -94,7 +95,7 @@ bool winMain::_ImportausContactsapp_Action()
 
 bool winMain::_BearbeitenDrucken_Action()
 {
-  HandlePrintRequest();
+  Export().HandlePrintRequest();
   return true;
 }
 

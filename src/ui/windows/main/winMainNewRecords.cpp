@@ -13,6 +13,7 @@
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
+#include "ui/windows/main/MainWindowMail.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool winMain::_DatensatzNeuePerson_Action()
   else if (AreClippingsDisplayed())
     showNew<cClipping>();
   else if (AreVersandAktionenDisplayed())
-    HandleNewCRVEMailRequest(nullptr);
+    Mail().HandleNewCRVEMailRequest(nullptr);
   else if (AreProjectsDisplayed())
     UIStuff::gMessage(
       QStringLiteral("Bitte legen Sie neue Projekte direkt beim Kunden oder in der Zeiterfassungsmaske an."));

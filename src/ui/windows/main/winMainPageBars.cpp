@@ -15,6 +15,7 @@
 #include "ui/lists/cFlatRecordSetDisplayer.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/main/MainWindowCommands.h"
+#include "ui/windows/main/MainWindowMail.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -154,7 +155,7 @@ void winMain::AB_SentStuff_RemoveButtonPressed(ActionBar*)
   HandleCommand(sending ? QStringLiteral("deleteEMailSending") : QStringLiteral("deletecontact"), record);
 }
 
-void winMain::AB_SentStuff_AddButtonPressed(ActionBar*) { HandleNewCRVEMailRequest(nullptr); }
+void winMain::AB_SentStuff_AddButtonPressed(ActionBar*) { Mail().HandleNewCRVEMailRequest(nullptr); }
 
 void winMain::AB_SentStuff_ActionButtonAction(ActionBar* bar)
 {

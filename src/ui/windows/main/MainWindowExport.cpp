@@ -1,7 +1,4 @@
-// The main window's export and print requests: the list of the page shown to a workbook, a text
-// or a CSV file ("Export", the lists' export menu), printed ("Drucken"), the CRM list's contact
-// history as a workbook and its recipients as vCards.
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/MainWindowExport.h"
 
 #include "db/cRecordSetExportTask.h"
 #include "foundation/FileTypes.h"
@@ -15,12 +12,15 @@
 #include "platform/gui/PopupMenuPresenter.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/winProgress.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 #include "ui/windows/main/MainWindowCommands.h"
+#include "ui/windows/main/MainWindowMail.h"
 #include "ui/windows/main/MainWindowTools.h"
 
 #include <QFileInfo>
 #include <QIcon>
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -30,15 +30,17 @@ QString exportTitle(qint64 count) { return QString::number(count) + QStringLiter
 
 }  // namespace
 
-cModelIDSelection winMain::ExportedRecords() const
+MainWindowExport::MainWindowExport(IF_MainWindowHost& host) : mHost(host) {}
+
+cModelIDSelection MainWindowExport::ExportedRecords() const
 {
-  const cModelIDListbox* list = getRecordsListbox();
+  const cModelIDListbox* list = mHost.getRecordsListbox();
   return list ? list->ModelIdSelection(true, true) : cModelIDSelection();
 }
 
-void winMain::HandleExportRequest(const FileType* fileType)
+void MainWindowExport::HandleExportRequest(const FileType* fileType)
 {
-  cModelIDListbox* list = getRecordsListbox();
+  cModelIDListbox* list = mHost.getRecordsListbox();
   const qint64 count = ExportedRecords().Count();
   if (!list || count == 0) {
     UIStuff::gMessage(QStringLiteral("Es stehen keine Datensätze zum Exportieren zur Verfügung"), QString(),
@@ -53,7 +55,7 @@ void winMain::HandleExportRequest(const FileType* fileType)
   if (excel || text || csv) {
     const QString extension = excel ? QStringLiteral("xlsx") : text ? QStringLiteral("txt") : QStringLiteral("csv");
     const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
-      exportTitle(count), kExportButton, fileType, QStringLiteral("Relavo-Export"), extension, this);
+      exportTitle(count), kExportButton, fileType, QStringLiteral("Relavo-Export"), extension, mHost.HostWindow());
     if (!file)
       return;
     if (excel)
@@ -63,9 +65,9 @@ void winMain::HandleExportRequest(const FileType* fileType)
     return;
   }
 
-  winMain* front = Frontmost();
-  if (!front)
-    front = this;
+  // The window in front when the menu opens takes the chosen format.
+  IF_MainWindowHost& front = mHost.FrontmostHost();
+  const QPointer<QWidget> target(front.HostWindow());
   MenuItem menu;
   Menuitemextensions::AppendSubMenuitem(menu, QStringLiteral("Text-Datei"), {}, false, {}, true, {},
                                         NamedPictures::pic_text16());
@@ -81,18 +83,17 @@ void winMain::HandleExportRequest(const FileType* fileType)
   if (!chosen)
     return;
   const QString command = chosen->Text();
-  QPointer<winMain> target(front);
   if (target)
-    target->HandleCommand(command, nullptr);
+    front.HandleCommand(command, nullptr);
 }
 
-void winMain::HandlePrintRequest()
+void MainWindowExport::HandlePrintRequest()
 {
-  if (cModelIDListbox* list = getRecordsListbox())
-    MainWindowTools::PrintList(*list, this);
+  if (cModelIDListbox* list = mHost.getRecordsListbox())
+    MainWindowTools::PrintList(*list, mHost.HostWindow());
 }
 
-QString winMain::ContactHistoryExportSQL(const cModelIDSelection& records)
+QString MainWindowExport::ContactHistoryExportSQL(const cModelIDSelection& records)
 {
   cModelIDSelection ids = records;
   return QStringLiteral("Select * from f_contactpartner_getcontactsexportdata(") +
@@ -101,9 +102,10 @@ QString winMain::ContactHistoryExportSQL(const cModelIDSelection& records)
          ids.getIdList(QStringLiteral("companyunits")).getAsSQLFriendlyArrayString() + u')';
 }
 
-void winMain::HandleKontaktHistorieExportRequest()
+void MainWindowExport::HandleKontaktHistorieExportRequest()
 {
-  const cModelIDSelection records = LBData ? LBData->ModelIdSelection(true, true) : cModelIDSelection();
+  const cModelIDSelection records =
+    mHost.DataListbox() ? mHost.DataListbox()->ModelIdSelection(true, true) : cModelIDSelection();
   if (records.IsEmpty()) {
     UIStuff::gMessage(QStringLiteral("Es sind keine Datensätze ausgewählt, deren Kontakte exportiert werden könnten."),
                       QString(), QStringLiteral("Ok"));
@@ -111,7 +113,7 @@ void winMain::HandleKontaktHistorieExportRequest()
   }
   const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
     exportTitle(records.Count()), kExportButton, FileTypes::ApplicationVndMsExcel(),
-    QStringLiteral("Kontakthistorie-Export"), QStringLiteral("xlsx"), this);
+    QStringLiteral("Kontakthistorie-Export"), QStringLiteral("xlsx"), mHost.HostWindow());
   if (!file)
     return;
   // A real workbook, written on a connection and thread of its own, opened when it is done.
@@ -119,19 +121,20 @@ void winMain::HandleKontaktHistorieExportRequest()
                                       RecordSetExport::Format::Xlsx, true);
 }
 
-void winMain::HandleVCardExportRequest()
+void MainWindowExport::HandleVCardExportRequest()
 {
-  const std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
+  const std::shared_ptr<cContactPartnerSelection> recipients =
+    mHost.Mail().getSelectedKontaktPartnerSelection(true, true);
   if (!recipients || recipients->Count() == 0)
     return;
-  const std::optional<QFileInfo> file =
-    FolderItemExtensions::getUserCreatedFolderItem(exportTitle(recipients->Count()), kExportButton, FileTypes::vCard(),
-                                                   QStringLiteral("Relavo-Export"), QStringLiteral("vcf"), this);
+  const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
+    exportTitle(recipients->Count()), kExportButton, FileTypes::vCard(), QStringLiteral("Relavo-Export"),
+    QStringLiteral("vcf"), mHost.HostWindow());
   if (!file)
     return;
   // The cards are made here on the main thread; the window's abort button ends the making, and
   // the cards made so far are written.
-  winProgress progress(this);
+  winProgress progress(mHost.HostWindow());
   progress.setAnswersBetweenUpdates(true);
   const cvCardSelection cards = cvCardSelection::NewInstance(*recipients, &progress);
   QString error;
@@ -143,13 +146,13 @@ void winMain::HandleVCardExportRequest()
   FolderItemExtensions::ShowInFinder(*file);
 }
 
-void winMain::addExportHandlers()
+void MainWindowExport::ConnectCommands()
 {
   using Request = MainWindowCommands::Request;
   FileTypes::Initialize();
   // The types are looked up when asked: the table of types may be made after the window.
   const auto connectExport = [this](Request request, const FileType* (*type)()) {
-    Commands().Connect(request, [this, type](const QString&, const std::shared_ptr<cModel>&) {
+    mHost.Commands().Connect(request, [this, type](const QString&, const std::shared_ptr<cModel>&) {
       HandleExportRequest(type ? type() : nullptr);
       return true;
     });
@@ -158,20 +161,21 @@ void winMain::addExportHandlers()
   connectExport(Request::TextExport, &FileTypes::Text);
   connectExport(Request::CsvExport, &FileTypes::csv);
   connectExport(Request::Export, nullptr);
-  Commands().Connect(Request::Print, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::Print, [this](const QString&, const std::shared_ptr<cModel>&) {
     HandlePrintRequest();
     return true;
   });
-  Commands().Connect(Request::ContactHistoryExport, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::ContactHistoryExport, [this](const QString&, const std::shared_ptr<cModel>&) {
     HandleKontaktHistorieExportRequest();
     return true;
   });
-  Commands().Connect(Request::VCardExport, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::VCardExport, [this](const QString&, const std::shared_ptr<cModel>&) {
     HandleVCardExportRequest();
     return true;
   });
-  Commands().Connect(Request::AddressBookExport, [this](const QString&, const std::shared_ptr<cModel>&) {
-    if (const std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
+  mHost.Commands().Connect(Request::AddressBookExport, [this](const QString&, const std::shared_ptr<cModel>&) {
+    if (const std::shared_ptr<cContactPartnerSelection> recipients =
+          mHost.Mail().getSelectedKontaktPartnerSelection(true, true);
         recipients && recipients->Count() > 0)
       MainWindowTools::ExportToAddressBook(recipients);
     return true;

@@ -1,7 +1,4 @@
-// The main window's e-mail requests: the recipients taken from the CRM list and cleaned, the
-// e-mail menu, a new mailing in the template window, a message in the desktop's mail program,
-// serial letters, and a mail of the user's mail program taken into the contact history.
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/MainWindowMail.h"
 
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
@@ -24,11 +21,13 @@
 #include "platform/gui/PopupMenuPresenter.h"
 #include "settings/cCurUser.h"
 #include "ui/lists/cModelIDListbox.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 #include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/MainWindowTools.h"
 
 #include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 
@@ -43,26 +42,29 @@ bool askAbout(const QString& message, const QString& action)
 
 }  // namespace
 
+MainWindowMail::MainWindowMail(IF_MainWindowHost& host) : mHost(host) {}
+
 // Recipients -----------------------------------------------------------------------------------
 
-std::shared_ptr<cContactPartnerSelection> winMain::getSelectedKontaktPartnerSelection(bool onlySelectedRows,
-                                                                                      bool allRowsWhenNoneSelected)
+std::shared_ptr<cContactPartnerSelection> MainWindowMail::getSelectedKontaktPartnerSelection(
+  bool onlySelectedRows, bool allRowsWhenNoneSelected)
 {
-  const cModelIDSelection ids =
-    LBData ? LBData->ModelIdSelection(onlySelectedRows, allRowsWhenNoneSelected) : cModelIDSelection();
+  const cModelIDSelection ids = mHost.DataListbox()
+                                  ? mHost.DataListbox()->ModelIdSelection(onlySelectedRows, allRowsWhenNoneSelected)
+                                  : cModelIDSelection();
   if (ids.IsEmpty())
     return std::make_shared<cContactPartnerSelection>();
   return cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
 }
 
-std::shared_ptr<cContactPartnerSelection> winMain::getEMailReceiverCandidates()
+std::shared_ptr<cContactPartnerSelection> MainWindowMail::getEMailReceiverCandidates()
 {
   std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
   StripBadReceivers(recipients);
   return recipients;
 }
 
-void winMain::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recipients)
+void MainWindowMail::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recipients)
 {
   if (!recipients)
     return;
@@ -76,7 +78,7 @@ void winMain::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recip
           strip();
         return;
       }
-      LBData->SelectRows(offending());
+      mHost.DataListbox()->SelectRows(offending());
       recipients.reset();
     };
     check(
@@ -114,13 +116,13 @@ void winMain::StripBadReceivers(std::shared_ptr<cContactPartnerSelection>& recip
 
 // The e-mail menu and its requests ------------------------------------------------------------
 
-QStringList winMain::EMailMenuEntries()
+QStringList MainWindowMail::EMailMenuEntries()
 {
   return {QStringLiteral("E-Mail in Relavo erstellen"), QStringLiteral("E-Mail in Standardmailprogramm erstellen"),
           QStringLiteral("E-Mail einlesen")};
 }
 
-void winMain::HandleEmailRequest()
+void MainWindowMail::HandleEmailRequest()
 {
   MenuItem menu;
   for (const QString& entry : EMailMenuEntries())
@@ -129,17 +131,18 @@ void winMain::HandleEmailRequest()
   if (!chosen)
     return;
   const QString command = chosen->Text();
-  QPointer<winMain> target(Frontmost() ? Frontmost() : this);
+  IF_MainWindowHost& front = mHost.FrontmostHost();
+  const QPointer<QWidget> target(front.HostWindow());
   if (target)
-    target->HandleCommand(command, nullptr);
+    front.HandleCommand(command, nullptr);
 }
 
-void winMain::HandleNewCRVEMailRequest(const std::shared_ptr<cContactPartnerSelection>& recipients)
+void MainWindowMail::HandleNewCRVEMailRequest(const std::shared_ptr<cContactPartnerSelection>& recipients)
 {
   MainWindowTools::OpenTemplateWindow(recipients);
 }
 
-QString winMain::MailToUrl(const QStringList& addresses)
+QString MainWindowMail::MailToUrl(const QStringList& addresses)
 {
   if (addresses.isEmpty())
     return QString();
@@ -152,7 +155,7 @@ QString winMain::MailToUrl(const QStringList& addresses)
   return url.size() > kMailToMaxLength ? QString() : url;
 }
 
-void winMain::HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection>& recipients)
+void MainWindowMail::HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection>& recipients)
 {
   if (!recipients || recipients->Count() == 0)
     return;
@@ -195,7 +198,7 @@ void winMain::HandleMailToRequest(const std::shared_ptr<cContactPartnerSelection
     UIStuff::gMessage(QStringLiteral("Die Kontakte konnten nicht gesichert werden."), QString(), QStringLiteral("Ok"));
 }
 
-void winMain::HandleMailMergeRequest()
+void MainWindowMail::HandleMailMergeRequest()
 {
   std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
   if (!recipients || recipients->Count() == 0) {
@@ -206,7 +209,7 @@ void winMain::HandleMailMergeRequest()
     if (const qint64 n = recipients->NumOfAnschriftLess(); n > 0) {
       if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger haben keine gültige Anschrift."),
                     kGoOnWithout)) {
-        LBData->SelectRows(recipients->getAnschriftLessModelIds());
+        mHost.DataListbox()->SelectRows(recipients->getAnschriftLessModelIds());
         return;
       }
       recipients->StripAnschriftLess();
@@ -214,7 +217,7 @@ void winMain::HandleMailMergeRequest()
     if (const qint64 n = recipients->NumOfInactive(); n > 0) {
       if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."),
                     kGoOnWithout)) {
-        LBData->SelectRows(recipients->getInActiveModelIds());
+        mHost.DataListbox()->SelectRows(recipients->getInActiveModelIds());
         return;
       }
       recipients->StripInactive();
@@ -226,7 +229,7 @@ void winMain::HandleMailMergeRequest()
   request.mode = UserInterfaceService::FileMode::Open;
   request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
   request.nameFilters = FileType::dialogNameFilters(FileTypes::ApplicationMsword()->toString());
-  request.parent = this;
+  request.parent = mHost.HostWindow();
   const QString path = UserInterfaceService::current()->chooseFile(request);
   if (path.isEmpty())
     return;
@@ -235,9 +238,9 @@ void winMain::HandleMailMergeRequest()
 
 // Taking in a mail -------------------------------------------------------------------------------
 
-void winMain::HandleSaveEMailRequest()
+void MainWindowMail::HandleSaveEMailRequest()
 {
-  const std::optional<MainWindowTools::ExternalMail> mail = MainWindowTools::TakeInMail(this);
+  const std::optional<MainWindowTools::ExternalMail> mail = MainWindowTools::TakeInMail(mHost.HostWindow());
   if (!mail)
     return;
   // Without the user's own address every mail counts as incoming.
@@ -297,32 +300,32 @@ void winMain::HandleSaveEMailRequest()
           QStringLiteral(" gespeichert."),
         QStringLiteral(
           "Lassen Sie sich den Kontaktdatensatz anzeigen, wenn Sie noch eine Kundenzuteilung vornehmen wollen."),
-        false, QStringLiteral("anzeigen"), QStringLiteral("nicht anzeigen"), this))
+        false, QStringLiteral("anzeigen"), QStringLiteral("nicht anzeigen"), mHost.HostWindow()))
     contact->Show();
 }
 
-void winMain::addMailHandlers()
+void MainWindowMail::ConnectCommands()
 {
   using Request = MainWindowCommands::Request;
-  Commands().Connect(Request::EMail, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::EMail, [this](const QString&, const std::shared_ptr<cModel>&) {
     HandleEmailRequest();
     return true;
   });
-  Commands().Connect(Request::EMailInProgram, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::EMailInProgram, [this](const QString&, const std::shared_ptr<cModel>&) {
     if (const auto recipients = getEMailReceiverCandidates(); recipients && recipients->Count() > 0)
       HandleNewCRVEMailRequest(recipients);
     return true;
   });
-  Commands().Connect(Request::EMailInMailClient, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::EMailInMailClient, [this](const QString&, const std::shared_ptr<cModel>&) {
     if (const auto recipients = getEMailReceiverCandidates(); recipients && recipients->Count() > 0)
       HandleMailToRequest(recipients);
     return true;
   });
-  Commands().Connect(Request::MailMerge, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::MailMerge, [this](const QString&, const std::shared_ptr<cModel>&) {
     HandleMailMergeRequest();
     return true;
   });
-  Commands().Connect(Request::ReadEMail, [this](const QString&, const std::shared_ptr<cModel>&) {
+  mHost.Commands().Connect(Request::ReadEMail, [this](const QString&, const std::shared_ptr<cModel>&) {
     HandleSaveEMailRequest();
     return true;
   });
