@@ -156,7 +156,8 @@ int main(int argc, char** argv)
     std::printf("\n%d units, %d employees, medians\n", kLocations * (kDepartmentsEach + 1), kEmployees);
     std::printf("  %-36s %12s  %12s  %7s\n", "", "window", "plain libpq", "ratio");
     if (plain > 0)
-      std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "open company until filled", window, plain, window / plain);
+      std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx  (aim <= 1.5x)\n", "open company until filled", window, plain,
+                  window / plain);
     std::fflush(stdout);
     cModel::setWindowFactory({});
     gSetup.reset();

@@ -99,6 +99,7 @@ int main(int argc, char** argv)
     return RunAgainstBaseline(
       {"BM_PlainLibpqRows", BM_PlainLibpqRows, "plain libpq select"},
       {"BM_HistoryThroughContactSelection", BM_HistoryThroughContactSelection, "cContactSelection"},
-      [] { return QStringLiteral("the history of one person with %1 contacts").arg(kContacts).toStdString(); });
+      [] { return QStringLiteral("the history of one person with %1 contacts").arg(kContacts).toStdString(); },
+      "<= 1.5x");
   });
 }

@@ -329,7 +329,7 @@ int main(int argc, char** argv)
     std::printf("  %-34s %9.1f ms  (longest main-thread stall; aim < 50 ms)\n", "", median(gTimes["load.stall"]));
     line("   the same", "load.list", "load.table", "ms", "(baseline: QTableView, result fetched in a thread)");
     line("   longest main-thread stall", "load.stall", "load.table.stall", "ms", "(the same baseline; aim < 50 ms)");
-    line("2. rows in hand to first frame", "frame.list", "frame.plain", "ms", "(baseline: QTableView; aim <= 2x)");
+    line("2. rows in hand to first frame", "frame.list", "frame.plain", "ms", "(baseline: QTableView; aim <= 1.5x)");
     line("   the same by CPU", "frame.list.cpu", "frame.plain.cpu", "ms", "");
     line("3. heap held by the shown list", "memory.list", "memory.plain", "MB", "(aim <= 2x)");
     std::fflush(stdout);

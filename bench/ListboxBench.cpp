@@ -586,10 +586,10 @@ int main(int argc, char** argv)
     if (const double standard = median(gTimes["frame.standard"]); standard > 0)
       std::printf("  %-34s %9.1f ms  (QStandardItemModel, reference only)\n", "", standard);
     line("2. longest main-thread stall", "stall.list", "stall.plain", "(aim < 50 ms)");
-    line("3. sort by a text column", "sort.list.text", "sort.plain.text", "");
+    line("3. sort by a text column", "sort.list.text", "sort.plain.text", "(aim <= 1.2x)");
     line("3. sort by a date column", "sort.list.date", "sort.plain.date", "");
     line("4. restore 1 000 selected ids", "select.list", "select.plain", "");
-    line("5. expand + collapse 10 000 rows", "fold.list", "fold.plain", "");
+    line("5. expand + collapse 10 000 rows", "fold.list", "fold.plain", "(aim <= 1.5x)");
     const double resultSize = double(PQresultMemorySize(server().persons.get())) / 1e6;
     std::printf("  6. memory after display; the result itself holds %.1f MB\n", resultSize);
     for (const char* name : {"list", "plain", "standard"}) {

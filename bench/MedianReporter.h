@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchErrors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,7 +83,8 @@ inline int RunAgainstBaseline(const MeasuredPath& baseline, const MeasuredPath& 
       std::printf("  %-*s %10.2f ms  ratio %6.2f%s%s%s\n", width, path.label, t, t / plain, aim ? "  (aim " : "",
                   aim ? aim : "", aim ? ")" : "");
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  BenchErrors::CountingReporter counting(&reporter);
+  benchmark::RunSpecifiedBenchmarks(&counting);
   benchmark::Shutdown();
   return 0;
 }

@@ -13,7 +13,6 @@
 #include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
-#include "foundation/MemorySettings.h"
 
 #include "db/DB.h"
 #include "db/cRecordSet.h"
@@ -200,8 +199,6 @@ void registerRounds(const char* name, F f, int rounds, int iterations)
 
 int main(int argc, char** argv)
 {
-  // The allocator as the program sets it up.
-  MemorySettings::Apply();
   return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
     prepare();
     // Rounds enough that a busy moment of the machine moves the medians little.

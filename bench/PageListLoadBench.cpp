@@ -66,10 +66,11 @@ void prepare()
   BenchLibpq::exec(s.plain.get(), QStringLiteral("analyze personen, verteiler, personen_verteiler"));
 
   db.pointDBModuleAtAdministrator();
-  // The baseline fetches as the program's login, with the row rules its session pays.
-  s.baseline = db.connectAsAdministrator();
   DB::DB_InitUserConnection();
   ApplicationState::setUserLoggedIn(true);
+  // The baseline fetches as the program's login, with the row rules its session pays. It connects
+  // after the program's login: the program ends the other sessions of its login when it logs in.
+  s.baseline = db.connectAsAdministrator();
   s.window = winMain::OpenNew();
   if (!s.window)
     throw std::runtime_error("no main window");
@@ -85,8 +86,14 @@ void BM_PlainFetch(benchmark::State& state)
   const QByteArray sql = s.sql.toUtf8();
   for (auto _ : state) {
     PgResultPtr res(PQexec(s.baseline.get(), sql.constData()));
-    if (PQntuples(res.get()) != kPersons)
+    if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) {
+      state.SkipWithError(PQerrorMessage(s.baseline.get()));
+      return;
+    }
+    if (PQntuples(res.get()) != kPersons) {
       state.SkipWithError("the plain fetch found other rows");
+      return;
+    }
   }
 }
 
@@ -114,7 +121,7 @@ int main(int argc, char** argv)
     const int result = RunAgainstBaseline(
       {"BM_PlainFetch", BM_PlainFetch, "plain libpq fetch"},
       {"BM_RequestToLastRowShown", BM_RequestToLastRowShown, "request to last row shown"},
-      [] { return std::to_string(kPersons) + " persons of one CRM list on the main window's data list"; });
+      [] { return std::to_string(kPersons) + " persons of one CRM list on the main window's data list"; }, "<= 1.5x");
     setup().window->close();
     return result;
   });

@@ -150,7 +150,8 @@ int main(int argc, char** argv)
     std::printf("\nperson with %d jobs, %d contacts, %d list memberships, medians\n", kJobs, kContacts, kMemberships);
     std::printf("  %-36s %12s  %12s  %7s\n", "", "window", "plain libpq", "ratio");
     if (plain > 0)
-      std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx\n", "open until shown and filled", window, plain, window / plain);
+      std::printf("  %-36s %9.1f ms  %9.1f ms  %6.2fx  (aim <= 1.5x)\n", "open until shown and filled", window, plain,
+                  window / plain);
     std::fflush(stdout);
     cModel::setWindowFactory({});
     gSetup.reset();

@@ -5,7 +5,6 @@
 // less than 0.5 ms to a query, for 10 and for 10 000 rows.
 #include "BenchMain.h"
 #include "TestDatabase.h"
-#include "foundation/MemorySettings.h"
 
 #include "db/DB.h"
 #include "db/cDisplayRecordSetTimer.h"
@@ -87,8 +86,6 @@ void BM_QueryThreadAgainstDirectSelect(benchmark::State& state, int rows)
 
 int main(int argc, char** argv)
 {
-  // The allocator as the program sets it up.
-  MemorySettings::Apply();
   return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
     TestDatabase::instance().pointDBModuleAtAdministrator();
     // Both connections are made before anything is measured.

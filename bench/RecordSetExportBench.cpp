@@ -11,7 +11,6 @@
 //    same task given a record set loaded first (what it did before it streamed).
 #include "BenchMain.h"
 #include "TestDatabase.h"
-#include "foundation/MemorySettings.h"
 
 #include "db/DB.h"
 #include "db/RecordSetExport.h"
@@ -174,8 +173,6 @@ int exportAndTellPeak(const QString& what)
 
 int main(int argc, char** argv)
 {
-  // The allocator as the program sets it up.
-  MemorySettings::Apply();
   return BenchMain::Run<QCoreApplication>(
     argc, argv, BenchMain::Forms::German,
     [&]() -> std::optional<int> {

@@ -14,7 +14,6 @@
 #include "BenchMain.h"
 #include "MedianReporter.h"
 #include "TestDatabase.h"
-#include "foundation/MemorySettings.h"
 
 #include "db/DB.h"
 #include "db/PgHandles.h"
@@ -195,8 +194,6 @@ void registerRound(const char* name, void (*f)(benchmark::State&))
 
 int main(int argc, char** argv)
 {
-  // The allocator as the program sets it up.
-  MemorySettings::Apply();
   return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
     prepare();
     // Memory first, in a process that has held no set yet.

@@ -7,7 +7,6 @@
 #include "TestDatabase.h"
 #include "db/PgHandles.h"
 #include "db/cRecordSet.h"
-#include "foundation/MemorySettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,8 +166,6 @@ void BM_PlainLibpqLoop(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-  // The allocator as the program sets it up.
-  MemorySettings::Apply();
   return BenchMain::Run<QCoreApplication>(argc, argv, [&] {
     connection();  // builds the table before the timing starts
     for (int round = 0; round < 9; ++round) {

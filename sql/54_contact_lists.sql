@@ -15,7 +15,8 @@ $$;
 -- with its owner's rights, which pass by the row rule of contacts, so it keeps to that rule
 -- itself: a contact private to another person is left out, except for administrators.
 CREATE VIEW vw_contacts_masked AS
-SELECT c.id, c.inbound, c.contacttype_id, c.emailsourcedocument_id, c.datetimesentonat, c.name, c.notiz,
+SELECT c.id, c.inbound, c.contacttype_id, c.emailsourcedocument_id, c.datetimesentonat, c.handedovertoclientat,
+       c.name, c.notiz,
        f_personen_masked(coalesce(f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by), false),
                          c.anrede_brief) AS anrede_brief,
        c.to_table, c.personen_id, c.jobs_id, c.companyunits_id, c.customers_id, c.emailsendings_id,
@@ -45,7 +46,7 @@ SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.an
        partner.name AS f_contacts_get_contactpartner_name,
        partner.email AS f_contactpartner_getemailaddress,
        c.personen_create_id, c.personen_id, c.jobs_id, c.companyunits_id,
-       c.created_on_at, c.mod_user, c.modified_on_at, c.personen_mod_id
+       c.created_on_at, c.mod_user, c.modified_on_at, c.personen_mod_id, c.handedovertoclientat
   FROM vw_contacts_masked c
   LEFT JOIN companies k ON k.id = c.customers_id
   LEFT JOIN vw_personen_masked creator ON creator.id = c.personen_create_id
@@ -104,16 +105,16 @@ SELECT d.*, j.personen_id, j.companyunits_id
 
 -- The history of a person or a job: the columns of vw_contacts_detail, with personen_id the
 -- person of the partner, so that a person's history holds the contacts of its jobs too. Newest
--- first, contacts not yet sent last.
+-- first, contacts not yet sent last; among those, the ones handed to the mail program come first.
 CREATE VIEW vw_contacts_list WITH (security_invoker = true) AS
 SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
        d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
        d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
        d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
        d.partner_personen_id AS personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user,
-       d.modified_on_at, d.personen_mod_id
+       d.modified_on_at, d.personen_mod_id, d.handedovertoclientat
   FROM vw_contacts_with_partner_ids d
- ORDER BY d.datetimesentonat DESC NULLS LAST, d.id DESC;
+ ORDER BY d.datetimesentonat DESC NULLS LAST, d.handedovertoclientat DESC NULLS LAST, d.id DESC;
 
 -- The history of a company unit: as vw_contacts_list, with companyunits_id the unit of the
 -- partner, the unit itself or the unit of a job.
@@ -123,9 +124,9 @@ SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.an
        d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
        d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
        d.partner_personen_id AS personen_id, d.jobs_id, d.partner_companyunits_id AS companyunits_id, d.created_on_at, d.mod_user,
-       d.modified_on_at, d.personen_mod_id
+       d.modified_on_at, d.personen_mod_id, d.handedovertoclientat
   FROM vw_contacts_with_partner_ids d
- ORDER BY d.datetimesentonat DESC NULLS LAST, d.id DESC;
+ ORDER BY d.datetimesentonat DESC NULLS LAST, d.handedovertoclientat DESC NULLS LAST, d.id DESC;
 
 CREATE INDEX IF NOT EXISTS jobs_personen_id_idx ON jobs (personen_id);
 CREATE INDEX IF NOT EXISTS jobs_companyunits_id_idx ON jobs (companyunits_id);
@@ -138,7 +139,7 @@ LANGUAGE sql STABLE AS $$
   SELECT v.* FROM vw_contacts_list_company v
     JOIN companyunits u ON u.id = v.companyunits_id
    WHERE u.companies_id = p_company
-   ORDER BY v.datetimesentonat DESC NULLS LAST, v.id DESC;
+   ORDER BY v.datetimesentonat DESC NULLS LAST, v.handedovertoclientat DESC NULLS LAST, v.id DESC;
 $$;
 
 -- One mailing as its record reads it, with its template's subject, which names it.

@@ -1,12 +1,14 @@
 #include "app/App.h"
 #include "foundation/FileTypes.h"
 #include "foundation/MemorySettings.h"
+#include "foundation/TimeZoneSettings.h"
 #include "platform/gui/FirstPaintProbe.h"
 #include "update/UpdateInitiater.h"
 
 int main(int argc, char** argv)
 {
   MemorySettings::Apply();
+  TimeZoneSettings::Apply();
   // The file-type table exists before the application object, whose start-up may already use it.
   FileTypes::Initialize();
   App app(argc, argv);

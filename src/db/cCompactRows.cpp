@@ -119,6 +119,16 @@ const char* cCompactRows::Value(qint64 row, int column, int& length) const
   return start + from;
 }
 
+void cCompactRows::ForEachBatch(const std::vector<qint64>& rows,
+                                const std::function<void(PgResultPtr, size_t first)>& read) const
+{
+  constexpr size_t kRowsAtATime = 1000;
+  for (size_t from = 0; from < rows.size(); from += kRowsAtATime) {
+    const size_t to = std::min(rows.size(), from + kRowsAtATime);
+    read(Result(std::vector<qint64>(rows.begin() + qsizetype(from), rows.begin() + qsizetype(to))), from);
+  }
+}
+
 PgResultPtr cCompactRows::Result(const std::vector<qint64>& rows) const
 {
   PgResultPtr result(PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK));

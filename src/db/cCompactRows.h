@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
 
   // A result with these rows in this order, as a query would have given it.
   PgResultPtr Result(const std::vector<qint64>& rows) const;
+  // Those rows as results of some rows at a time, so that rows made again never stand beside all
+  // that is made of them: read gets each result with the position in rows of its first row.
+  void ForEachBatch(const std::vector<qint64>& rows, const std::function<void(PgResultPtr, size_t first)>& read) const;
 
 private:
   // Room for a row of that many bytes; the row never spans two blocks.

@@ -10,6 +10,18 @@
 
 #include <libpq-fe.h>
 
+namespace {
+
+// A read that will not run, for whoever waits for its outcome.
+void settleDropped(cDBThread::Request& request)
+{
+  if (request.settled)
+    request.settled(nullptr, std::make_exception_ptr(DatabaseConnectionNotAvailableException(
+                               nullptr, QStringLiteral("Die Abfrage wurde abgebrochen, bevor sie lief."), QString())));
+}
+
+}  // namespace
+
 cDBThread::cDBThread(std::shared_ptr<cPGDatabase> connection) : mConnection(std::move(connection))
 {
   mCancellers.setMaxThreadCount(1);
@@ -20,7 +32,12 @@ cDBThread::~cDBThread()
   {
     std::lock_guard lock(mMutex);
     mStopping = true;
-    std::erase_if(mWaiting, [](const Job& job) { return job.request.wantsRows; });
+    std::erase_if(mWaiting, [](Job& job) {
+      if (!job.request.wantsRows)
+        return false;
+      settleDropped(job.request);
+      return true;
+    });
     if (mRunning != 0 && mRunningIsRead)
       CancelRunningLocked();
   }
@@ -52,6 +69,7 @@ bool cDBThread::Cancel(Ticket ticket)
       continue;
     if (!job->request.wantsRows)
       return false;
+    settleDropped(job->request);
     mWaiting.erase(job);
     if (mWaiting.empty() && mRunning == 0)
       mIdle.notify_all();
@@ -158,8 +176,12 @@ void cDBThread::Execute(Job& job)
     failure = std::current_exception();
   }
   // A cancelled read says nothing; its rows go here, off the main thread.
-  if (job.cancelled->load())
+  if (job.cancelled->load()) {
+    settleDropped(job.request);
     return;
+  }
+  if (job.request.settled)
+    job.request.settled(rows, failure);
   Deliver(job, std::move(rows), failure);
 }
 

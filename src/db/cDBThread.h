@@ -47,6 +47,10 @@ public:
     // A read's rows on the worker, before they are delivered: the place for work on every row
     // that the main thread is not to wait for. What it raises is delivered as the failure.
     std::function<void(const std::shared_ptr<cRecordSet>& rows)> prepare;
+    // On the worker, once the outcome is known (after prepare), for a caller that waits for it
+    // on a thread of its own rather than through the main thread's queue. A request that is
+    // dropped or cancelled settles too, with a failure.
+    std::function<void(const std::shared_ptr<cRecordSet>& rows, std::exception_ptr failure)> settled;
   };
 
   explicit cDBThread(std::shared_ptr<cPGDatabase> connection);

@@ -9,6 +9,10 @@ cJobsRecordSet::cJobsRecordSet(const cIDList& jobIds)
 
 std::shared_ptr<cJobsRecordSet> cJobsRecordSet::NewInstanceForCompanyID(const cID& companyId)
 {
-  return std::shared_ptr<cJobsRecordSet>(new cJobsRecordSet(
-    QStringLiteral("Select * from vw_jobs_list where companies_id =") + companyId.getAsSQLConditionString()));
+  return std::shared_ptr<cJobsRecordSet>(new cJobsRecordSet(SQLForCompanyID(companyId)));
+}
+
+QString cJobsRecordSet::SQLForCompanyID(const cID& companyId)
+{
+  return QStringLiteral("Select * from vw_jobs_list where companies_id =") + companyId.getAsSQLConditionString();
 }

@@ -59,4 +59,42 @@ QString getAsSQLfriendlyArrayString(const QList<QDate>& dates)
   return out;
 }
 
+namespace {
+
+void putTwoDigits(QChar*& out, int value)
+{
+  *out++ = QChar(u'0' + value / 10);
+  *out++ = QChar(u'0' + value % 10);
+}
+
+}  // namespace
+
+QString DayText(const QDate& date)
+{
+  // Other years Qt writes with a sign or more digits: its own form for them.
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+  QString text(10, Qt::Uninitialized);
+  QChar* out = text.data();
+  putTwoDigits(out, date.day());
+  *out++ = u'.';
+  putTwoDigits(out, date.month());
+  *out++ = u'.';
+  putTwoDigits(out, date.year() / 100);
+  putTwoDigits(out, date.year() % 100);
+  return text;
+}
+
+QString HourMinuteText(const QTime& time)
+{
+  if (!time.isValid())
+    return QString();
+  QString text(5, Qt::Uninitialized);
+  QChar* out = text.data();
+  putTwoDigits(out, time.hour());
+  *out++ = u':';
+  putTwoDigits(out, time.minute());
+  return text;
+}
+
 }  // namespace DateExtensions

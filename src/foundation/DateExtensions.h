@@ -19,4 +19,9 @@ QString getAsSQLFriendlyString(const QDate& date, bool dateOnly = true);
 // Array['2024-03-05'::date,NULL::date]::date[]; an empty list gives NULL::date[].
 QString getAsSQLfriendlyArrayString(const QList<QDate>& dates);
 
+// What date.toString("dd.MM.yyyy") and time.toString("HH:mm") give, written directly: a long
+// list writes them once a row, and Qt reads the format anew at every call.
+QString DayText(const QDate& date);
+QString HourMinuteText(const QTime& time);
+
 }  // namespace DateExtensions

@@ -40,7 +40,14 @@ void ListRows::clear()
 
 int ListRows::addResult(Result result, std::vector<int> listColumns)
 {
-  mBlocks.push_back({std::move(result), std::move(listColumns)});
+  mBlocks.push_back({std::move(result), std::move(listColumns), nullptr, 0});
+  return int(mBlocks.size()) - 1;
+}
+
+int ListRows::addTexts(std::vector<QString> texts, int columns)
+{
+  mBlocks.push_back(
+    {nullptr, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns)});
   return int(mBlocks.size()) - 1;
 }
 
@@ -244,6 +251,12 @@ QString ListRows::cellText(int row, int column) const
   if (r.block == kLocalBlock)
     return {};
   const Block& block = mBlocks[std::size_t(r.block)];
+  if (block.texts) {
+    if (column < 0 || column >= block.textColumns)
+      return {};
+    const std::size_t at = std::size_t(r.sourceRow) * std::size_t(block.textColumns) + std::size_t(column);
+    return at < block.texts->size() ? (*block.texts)[at] : QString();
+  }
   if (column < 0 || std::size_t(column) >= block.listColumns.size())
     return {};
   const int source = block.listColumns[std::size_t(column)];
@@ -314,6 +327,45 @@ QVariant ListRows::cellTag(int row, int column) const
 
 void ListRows::setCellTag(int row, int column, const QVariant& tag) { cellExtrasForWriting(row, column).tag = tag; }
 
+std::vector<QString> ListRows::columnTexts(int column) const
+{
+  std::vector<QString> texts(mRows.size());
+  // The row of the list that shows each row of a block's result, -1 for none; a result row that
+  // two list rows show is read for the second one on its own.
+  std::vector<std::vector<int>> shownAt(mBlocks.size());
+  for (int row = 0; row < rowCount(); ++row) {
+    const Row& r = mRows[std::size_t(row)];
+    const CellExtras* extras = cellExtras(row, column);
+    if (r.block == kLocalBlock || mBlocks[std::size_t(r.block)].texts || (extras && extras->hasText)) {
+      texts[std::size_t(row)] = cellText(row, column);
+      continue;
+    }
+    std::vector<int>& at = shownAt[std::size_t(r.block)];
+    if (at.empty())
+      at.assign(std::size_t(PQntuples(mBlocks[std::size_t(r.block)].result.get())), -1);
+    int& slot = at[std::size_t(r.sourceRow)];
+    if (slot < 0)
+      slot = row;
+    else
+      texts[std::size_t(row)] = cellText(row, column);
+  }
+  for (std::size_t b = 0; b < mBlocks.size(); ++b) {
+    const Block& block = mBlocks[b];
+    if (shownAt[b].empty() || column < 0 || std::size_t(column) >= block.listColumns.size())
+      continue;
+    const int source = block.listColumns[std::size_t(column)];
+    if (source < 0)
+      continue;
+    const PGresult* result = block.result.get();
+    for (std::size_t sourceRow = 0; sourceRow < shownAt[b].size(); ++sourceRow) {
+      if (const int row = shownAt[b][sourceRow]; row >= 0)
+        texts[std::size_t(row)] =
+          QString::fromUtf8(PQgetvalue(result, int(sourceRow), source), PQgetlength(result, int(sourceRow), source));
+    }
+  }
+  return texts;
+}
+
 QString ListRows::cellToolTip(int row, int column) const
 {
   const CellExtras* extras = cellExtras(row, column);
@@ -329,9 +381,10 @@ void ListRows::setCellToolTip(int row, int column, const QString& text)
 
 std::vector<ListRows::SortKey> ListRows::defaultSortKeys(int column) const
 {
+  std::vector<QString> texts = columnTexts(column);
   std::vector<SortKey> keys(mRows.size());
-  for (int row = 0; row < rowCount(); ++row)
-    keys[std::size_t(row)].text = cellText(row, column).toCaseFolded();
+  for (std::size_t row = 0; row < texts.size(); ++row)
+    keys[row].text = std::move(texts[row]).toCaseFolded();
   return keys;
 }
 
@@ -369,25 +422,74 @@ bool ListRows::isInOrder(const std::vector<SortKey>& keys, bool ascending)
   return true;
 }
 
+namespace {
+
+// Entries of a sort carry what they are compared by, so that a comparison reads its two entries
+// and their texts' characters without looking their keys up first.
+struct TextEntry
+{
+  QStringView text;
+  int row;
+};
+
+struct KeyEntry
+{
+  QStringView text;
+  double number;
+  qint64 tie;
+  int rank;
+  int row;
+};
+
+int compareEntries(const KeyEntry& x, const KeyEntry& y)
+{
+  if (x.rank != y.rank)
+    return x.rank < y.rank ? -1 : 1;
+  if (x.number != y.number)
+    return x.number < y.number ? -1 : 1;
+  if (const int text = x.text.compare(y.text); text != 0)
+    return text;
+  return x.tie == y.tie ? 0 : (x.tie < y.tie ? -1 : 1);
+}
+
+}  // namespace
+
 std::vector<int> ListRows::sortOrder(const std::vector<SortKey>& keys, bool ascending)
 {
-  std::vector<int> order(keys.size());
-  std::iota(order.begin(), order.end(), 0);
+  std::vector<int> order;
+  order.reserve(keys.size());
   const auto textOnly = [](const SortKey& key) {
     return !key.pinnedLast && key.rank == 0 && key.number == 0 && key.tie == 0;
   };
+  // A stable sort: equal keys keep their order in both directions, as descending order only
+  // swaps the two sides of each comparison.
   if (std::all_of(keys.begin(), keys.end(), textOnly)) {
     // The common case, kept to one comparison of texts per pair.
-    std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
-      const QString& x = keys[std::size_t(a)].text;
-      const QString& y = keys[std::size_t(b)].text;
-      return ascending ? x < y : y < x;
+    std::vector<TextEntry> entries;
+    entries.reserve(keys.size());
+    for (std::size_t row = 0; row < keys.size(); ++row)
+      entries.push_back({keys[row].text, int(row)});
+    std::stable_sort(entries.begin(), entries.end(), [ascending](const TextEntry& x, const TextEntry& y) {
+      return ascending ? x.text.compare(y.text) < 0 : y.text.compare(x.text) < 0;
     });
+    for (const TextEntry& entry : entries)
+      order.push_back(entry.row);
     return order;
   }
-  std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
-    return goesBefore(keys[std::size_t(a)], keys[std::size_t(b)], ascending);
-  });
+  // Rows pinned last go under the others in both directions, sorted among themselves.
+  std::vector<KeyEntry> entries, pinned;
+  entries.reserve(keys.size());
+  for (std::size_t row = 0; row < keys.size(); ++row) {
+    const SortKey& key = keys[row];
+    (key.pinnedLast ? pinned : entries).push_back({key.text, key.number, key.tie, key.rank, int(row)});
+  }
+  for (std::vector<KeyEntry>* part : {&entries, &pinned}) {
+    std::stable_sort(part->begin(), part->end(), [ascending](const KeyEntry& x, const KeyEntry& y) {
+      return ascending ? compareEntries(x, y) < 0 : compareEntries(y, x) < 0;
+    });
+    for (const KeyEntry& entry : *part)
+      order.push_back(entry.row);
+  }
   return order;
 }
 

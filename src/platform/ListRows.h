@@ -102,7 +102,11 @@ public:
   // Keeps the result for rows to come; listColumns maps each list column to a result column
   // (-1: the list column shows nothing from it). Answers the block's number.
   int addResult(Result result, std::vector<int> listColumns);
-  // count rows of the block's result from firstSourceRow on, inserted at the row.
+  // Keeps texts for rows to come, columns texts a row: row r of the block shows
+  // texts[r * columns + c] in list column c, and nothing in the columns beyond. For rows whose
+  // cells are made by the program, as many at once as a result gives: no cell is set one by one.
+  int addTexts(std::vector<QString> texts, int columns);
+  // count rows of the block (a result's or texts') from firstSourceRow on, inserted at the row.
   void insertResultRows(int at, int block, int firstSourceRow, int count, int depth);
   // Rows with no cells of their own yet, at the row, each at the depth.
   void insertLocalRows(int at, int count, int depth, bool folder);
@@ -159,6 +163,10 @@ public:
   QString cellToolTip(int row, int column) const;
   void setCellToolTip(int row, int column, const QString& text);
 
+  // The texts of a column, one per row, as cellText gives them. They are read in the order of
+  // the rows' results, not of the list: after a sort the list's rows jump about their results,
+  // and reading them as they stand costs a cache miss a row.
+  std::vector<QString> columnTexts(int column) const;
   // The case-folded texts of a column, one per row: the default sort keys.
   std::vector<SortKey> defaultSortKeys(int column) const;
   // The stable order of rows by their keys (order[i]: the row that goes to i). Rows pinned last
@@ -199,6 +207,9 @@ private:
   {
     Result result;
     std::vector<int> listColumns;
+    // A block of texts instead of a result.
+    std::shared_ptr<const std::vector<QString>> texts;
+    int textColumns = 0;
   };
 
   struct CellExtras

@@ -45,12 +45,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -216,7 +220,6 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
   EXPECT_TRUE(window->TI_BodyResizer()->isSingleShot());
   EXPECT_EQ(window->TI_HTMLReloader()->interval(), 5);
   EXPECT_EQ(window->control<QLineEdit>("TF_CurIndex")->text(), "1");
-  EXPECT_FALSE(window->control<QWidget>("HV_Preview")->isEnabled());
   EXPECT_TRUE(window->control<QCheckBox>("cb_checkForUnsubscribers")->isChecked());
   EXPECT_EQ(window->TF_Senderadresse()->text(), "Anna Muster <anna@example.org>");
 }
@@ -823,6 +826,49 @@ TEST_F(TemplateWindowTest, ThePreviewFollowsThePositionCountedFromOne)
   QCoreApplication::processEvents();
   EXPECT_EQ(empty->control<QLabel>("ST_PreviewRecipientName")->text(), "Kein Empfänger");
   EXPECT_TRUE(empty->control<QTextBrowser>("HV_Preview")->toPlainText().contains("<Nachname>"));
+}
+
+// The preview shows the mail as its reader will see it: the text in the colour of normal text on
+// the normal ground (a disabled viewer had greyed both), and still nothing to edit or follow.
+TEST_F(TemplateWindowTest, ThePreviewShowsTheMailAsNormalTextAndTakesNoEdits)
+{
+  auto* window = open(cEmailTemplate::New(), persons({"personen:5002"}));
+  window->TA_Body()->init(QStringLiteral("<p>Hallo &lt;Nachname&gt;, <a href=\"https://example.org/\">hier</a></p>"),
+                          true);
+  window->TabPanel1()->setCurrentIndex(1);
+  QCoreApplication::processEvents();
+  auto* preview = window->control<QTextBrowser>("HV_Preview");
+  const QString shown = preview->toPlainText();
+  ASSERT_TRUE(shown.contains("hier")) << shown.toStdString();
+
+  const QImage painted = preview->viewport()->grab().toImage();
+  ASSERT_FALSE(painted.isNull());
+  // The darkest grey pixel is the text's (the link has a colour of its own).
+  int darkest = 255;
+  for (int y = 0; y < painted.height(); ++y)
+    for (int x = 0; x < painted.width(); ++x) {
+      const QRgb pixel = painted.pixel(x, y);
+      if (std::abs(qRed(pixel) - qBlue(pixel)) < 16 && std::abs(qGreen(pixel) - qBlue(pixel)) < 16)
+        darkest = std::min(darkest, qGray(pixel));
+    }
+  const QPalette colours = QApplication::palette(preview);
+  EXPECT_LE(darkest, qGray(colours.color(QPalette::Active, QPalette::Text).rgb()) + 40) << "the text is painted greyed";
+  EXPECT_EQ(painted.pixelColor(painted.width() - 3, painted.height() - 3),
+            colours.color(QPalette::Active, QPalette::Base))
+    << "the ground is not the one of text";
+
+  // Keys and a click on the link leave the page as it was.
+  preview->setFocus();
+  QTest::keyClicks(preview, "xyz");
+  QTest::keyClick(preview, Qt::Key_Delete);
+  QTextCursor link = preview->document()->find(QStringLiteral("hier"));
+  ASSERT_FALSE(link.isNull());
+  link.setPosition(link.selectionStart() + 1);
+  QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, preview->cursorRect(link).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(preview->toPlainText(), shown);
+  EXPECT_TRUE(preview->source().isEmpty());
+  EXPECT_TRUE(preview->isReadOnly());
 }
 
 TEST_F(TemplateWindowTest, ASentContactIsMarkedOnlyInTheWindowOfItsMailing)

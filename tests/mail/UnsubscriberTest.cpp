@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -157,8 +158,9 @@ TEST_F(Unsubscribers, TheCheckMarksUnsubscribedRecipientsOfTheChosenCustomer)
     EXPECT_FALSE(list->Selected(row));
 }
 
-// A sent recipient marked once reads "versendet" again when it is no longer an unsubscriber, so
-// that sending "only to the others" does not send to it twice.
+// A recipient marked once reads what its delivery record says again when it is no longer an
+// unsubscriber: "versendet", so that sending "only to the others" does not send to it twice, and
+// a draft handed to the mail program still says so.
 TEST_F(Unsubscribers, AMarkGoesBackToTheStatusOfTheDeliveryRecord)
 {
   const qint64 templateId =
@@ -167,22 +169,52 @@ TEST_F(Unsubscribers, AMarkGoesBackToTheStatusOfTheDeliveryRecord)
   const qint64 sending =
     plainValue("insert into emailsendings (emailtemplate_id) values (" + number(templateId) + ") returning id")
       .toLongLong();
-  exec(
-    "insert into contacts (contacttype_id, name, to_table, personen_id, emailsendings_id, datetimesentonat) "
-    "values (6, 'Sommerfest', 'personen', 5002, " +
-    number(sending) + ", now())");
+  struct Case
+  {
+    qint64 person;
+    const char* sent;
+    const char* handed;
+    QString status;
+  };
+  const QList<Case> cases{{5002, "now()", "null", "versendet"},
+                          {5004, "null", "'2026-03-12 16:40'", "an das Mailprogramm übergeben"},
+                          {5006, "null", "null", "noch nicht versendet"}};
+  QHash<QString, QString> statusOf;
+  for (const Case& c : cases)
+    statusOf.insert("contacts:" + plainValue("insert into contacts (contacttype_id, name, to_table, personen_id, "
+                                             "emailsendings_id, datetimesentonat, handedovertoclientat) values (6, "
+                                             "'Sommerfest', 'personen', " +
+                                             number(c.person) + ", " + number(sending) + ", " + c.sent + ", " +
+                                             c.handed + ") returning id"),
+                    c.status);
   winEmailTemplate* window = open(cEMailSending::NewInstance(cID(sending, false)));
   cModelIDListbox* list = window->LB_Contacts();
-  ASSERT_EQ(list->ListCount(), 1);
-  ASSERT_EQ(list->Cell(0, 3), "versendet");
-  const QString address = list->Cell(0, 2);
-  ASSERT_FALSE(address.isEmpty());
-  exec("insert into unsubscriber (email) values ('" + address.toUpper() + "')");
+  ASSERT_EQ(list->ListCount(), 3);
+  const auto statuses = [&] {
+    QStringList lines;
+    for (int row = 0; row < list->ListCount(); ++row)
+      lines << list->ModelId(row)->stringValue() + ' ' + list->Cell(row, 3);
+    lines.sort();
+    return lines.join('\n').toStdString();
+  };
+  const auto expected = [&](const QString& every) {
+    QStringList lines;
+    for (auto it = statusOf.cbegin(); it != statusOf.cend(); ++it)
+      lines << it.key() + ' ' + (every.isEmpty() ? it.value() : every);
+    lines.sort();
+    return lines.join('\n').toStdString();
+  };
+  ASSERT_EQ(statuses(), expected(QString()));
+  for (int row = 0; row < list->ListCount(); ++row) {
+    const QString address = list->Cell(row, 2);
+    ASSERT_FALSE(address.isEmpty());
+    exec("insert into unsubscriber (email) values ('" + address.toUpper() + "')");
+  }
   EXPECT_FALSE(window->checkForUnsubscribers(false));
-  EXPECT_EQ(list->Cell(0, 3), "unsubscribed");
+  EXPECT_EQ(statuses(), expected("unsubscribed"));
   exec("delete from unsubscriber");
   EXPECT_TRUE(window->checkForUnsubscribers(false));
-  EXPECT_EQ(list->Cell(0, 3), "versendet");
+  EXPECT_EQ(statuses(), expected(QString()));
 }
 
 TEST_F(Unsubscribers, TheWindowAddsChecksAndRemovesOnlyTheInstallationsRows)

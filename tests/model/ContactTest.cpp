@@ -304,6 +304,28 @@ TEST_F(ContactTest, HistoriesOfPersonJobUnitAndCompany)
   }
 }
 
+// A long history keeps its rows and makes its records when they are asked for, in batches: every
+// record, across the batches' edges, is the one of its row, in the history's order.
+TEST_F(ContactTest, ALongHistoryMakesEachRecordFromItsOwnRow)
+{
+  const Fixture f = makeFixture();
+  constexpr int kContacts = 2345;
+  exec(QStringLiteral("insert into contacts (to_table, personen_id, name, datetimesentonat, "
+                      "contacttype_id) select 'personen', %1, 'Kontakt ' || g, timestamp "
+                      "'2024-01-01' + g * interval '1 minute', 1 from generate_series(1, %2) g")
+         .arg(f.anna)
+         .arg(kContacts));
+  const auto anna = cModel::Load<cPerson>(cID(f.anna, false));
+  const auto history = cContactSelection::NewInstanceForContactpartner(*anna);
+  ASSERT_EQ(history->Count(), kContacts);
+  // One asked for alone, then all of them together.
+  EXPECT_EQ(history->getContactForIndex(1000)->Bezeichnung(false), "Kontakt " + number(kContacts - 1000));
+  const QStringList names = namesOf(*history);
+  ASSERT_EQ(names.size(), kContacts);
+  for (int i = 0; i < kContacts; ++i)
+    ASSERT_EQ(names[i], "Kontakt " + number(kContacts - i)) << i;
+}
+
 // The delivery records of a sending: the query text ends in exactly one filter, the first flag
 // winning, and the rows carry each partner's name, address and record id.
 TEST_F(ContactTest, TheContactsOfASending)

@@ -412,6 +412,95 @@ TEST(Listbox, ResultRowsAndSelectionByRanges)
   EXPECT_EQ(list.rows().rowsOfRecord(QStringLiteral("personen"), 701), QList<int>{701});
 }
 
+// The row header counts the rows only and follows them through inserts and removals anywhere,
+// refills and emptying: every row is placed at its height and found under the pointer, and the
+// list's selection follows its rows.
+TEST(Listbox, RowsArePlacedAndFoundWhereverRowsComeAndGo)
+{
+  ListWindow<> w(400, 200);
+  Listbox& list = *w.list;
+  list.setSelectionType(Listbox::kSelectionMultiple);
+  const auto fill = [&list](const QString& stem, int count) {
+    ListRows rows;
+    rows.setColumnCount(1);
+    rows.insertLocalRows(0, count, 0, false);
+    for (int row = 0; row < count; ++row)
+      rows.setCellText(row, 0, stem + QString::number(row));
+    list.ReplaceRows(std::move(rows));
+  };
+  const auto placed = [&list](const char* step) {
+    SCOPED_TRACE(step);
+    QApplication::processEvents();
+    EXPECT_EQ(list.verticalHeader()->count(), list.ListCount());
+    if (list.ListCount() == 0)
+      return;
+    const int last = list.ListCount() - 1;
+    list.scrollTo(list.rowsModel().index(last, 0));
+    QApplication::processEvents();
+    const QRect first = list.visualRect(list.rowsModel().index(0, 0));
+    const QRect end = list.visualRect(list.rowsModel().index(last, 0));
+    EXPECT_EQ(end.top() - first.top(), last * list.RowHeight());
+    EXPECT_EQ(list.indexAt(end.center()).row(), last);
+    EXPECT_EQ(list.RowFromXY(end.center().x(), end.center().y() + list.viewport()->y()), last);
+  };
+
+  fill(QStringLiteral("Zeile "), 60);
+  placed("filled");
+  list.setSelected(30, true);
+  for (int i = 0; i < 3; ++i)
+    list.InsertRow(10, QStringLiteral("neu"));
+  placed("inserted in the middle");
+  EXPECT_TRUE(list.Selected(33));
+  EXPECT_EQ(list.Cell(33, 0), QStringLiteral("Zeile 30"));
+  for (int i = 0; i < 5; ++i)
+    list.RemoveRow(20);
+  placed("removed in the middle");
+  EXPECT_TRUE(list.Selected(28));
+  EXPECT_EQ(list.SelCount(), 1);
+  while (list.ListCount() > 25)
+    list.RemoveRow(list.ListCount() - 1);
+  placed("removed at the end");
+  fill(QStringLiteral("Neu "), 80);
+  placed("refilled with more");
+  fill(QStringLiteral("Wenig "), 4);
+  placed("refilled with fewer");
+  list.DeleteAllRows();
+  placed("emptied");
+  list.AddRow(QStringLiteral("wieder"));
+  placed("one row again");
+}
+
+// The texts of a column read in the results' order are the cell texts, whatever the list's order:
+// rows of two results, a row of its own, a text set on a result row's cell, one result row shown
+// twice, a list column that shows nothing of its result and one beyond the result's columns.
+TEST(ListRows, ColumnTextsAreTheCellTextsWhateverTheOrder)
+{
+  const ListRows::Result persons(
+    plainQuery(QStringLiteral("select 'Name ' || g, 'Ort ' || (g % 3) from generate_series(1, 40) g")));
+  const ListRows::Result more(plainQuery(QStringLiteral("select 'Mehr ' || g from generate_series(1, 5) g")));
+  ListRows rows;
+  rows.setColumnCount(4);
+  const int first = rows.addResult(persons, {0, 1, -1});
+  const int second = rows.addResult(more, {0, 0});
+  rows.insertResultRows(0, first, 0, 40, 0);
+  rows.insertResultRows(12, second, 0, 5, 1);
+  rows.insertLocalRows(3, 1, 0, false);
+  rows.setCellText(3, 0, QStringLiteral("eigen"));
+  rows.setCellText(20, 1, QStringLiteral("gesetzt"));
+  rows.insertResultRows(7, first, 25, 1, 0);
+  std::vector<int> order(std::size_t(rows.rowCount()));
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(7));
+  rows.permute(order);
+  for (int column = 0; column < rows.columnCount(); ++column) {
+    SCOPED_TRACE(column);
+    const std::vector<QString> texts = rows.columnTexts(column);
+    ASSERT_EQ(int(texts.size()), rows.rowCount());
+    for (int row = 0; row < rows.rowCount(); ++row)
+      EXPECT_EQ(texts[std::size_t(row)], rows.cellText(row, column)) << row;
+  }
+}
+
 // The keyboard: Space toggles the row's check box (a CellAction), Left and Right close and open
 // folders, Left on a child goes to its folder.
 TEST(Listbox, KeyboardTogglesChecksAndFolders)

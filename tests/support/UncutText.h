@@ -6,6 +6,7 @@
 // control inside its window. Checked at 100 % and 125 % of the tests' font, since the
 // layout tables came from another platform's system font.
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include "ui/controls/ActionBar.h"
@@ -309,6 +311,21 @@ inline void expectUncut(QWidget* window, const QString& name)
   const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR");
   if (!folder.isEmpty() && QDir().mkpath(folder))
     window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(ScopedFontSize::current())));
+}
+
+// The texts of a list column's cells that the column cuts, as the list's delegate measures them.
+inline QStringList cutCells(const QTableView* list, int column)
+{
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  QStringList cut;
+  const QAbstractItemModel* model = list->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, column);
+    if (list->itemDelegateForIndex(index)->sizeHint(option, index).width() > list->columnWidth(column))
+      cut << index.data().toString();
+  }
+  return cut;
 }
 
 }  // namespace UncutText

@@ -185,6 +185,12 @@ const QString kSent = QStringLiteral("versendet");
 const QString kNotSent = QStringLiteral("noch nicht versendet");
 const QString kContacts = QStringLiteral("contacts");
 
+// A mail whose record could not be stamped yet has gone all the same.
+bool goneAlready(cContact& contact)
+{
+  return contact.HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact.Id().getAsInteger());
+}
+
 winEmailTemplate::ReceiverCleaner& receiverCleaner()
 {
   static winEmailTemplate::ReceiverCleaner cleaner;
@@ -351,8 +357,13 @@ void winEmailTemplate::CreateControls()
     if (TabPanel1()->currentIndex() == 1)
       RenderWithcurContactPartner(nullptr);
   });
+  // Read-only, not disabled: a disabled viewer paints the mail greyed and takes no keys to scroll.
+  // Its links stay inert (the layout table's viewer opens none).
   auto* preview = control<QTextBrowser>(QStringLiteral("HV_Preview"));
-  preview->setEnabled(false);
+  preview->setReadOnly(true);
+  preview->setTabChangesFocus(true);
+  preview->setFocusPolicy(Qt::StrongFocus);
+  QWidget::setTabOrder(preview, index);
   control<cCheckBox>(QStringLiteral("cb_checkForUnsubscribers"))->setChecked(true);
   TF_Senderadresse()->setPlaceholderText(QStringLiteral("Vorname Nachname <Emailadresse>"));
   auto* trackInfo = control<QPlainTextEdit>(QStringLiteral("TA_trackinfo"));
@@ -1033,14 +1044,9 @@ void winEmailTemplate::loadContactsToListbox()
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
-    // A mail whose record could not be stamped yet has gone all the same.
-    const bool sent =
-      contact->HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact->Id().getAsInteger());
+    const bool sent = goneAlready(*contact);
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
-                             addressText(contact->EmailAddress()),
-                             sent                      ? kSent
-                             : contact->HandedOverAt() ? kHandedOverStatus
-                                                       : kNotSent});
+                             addressText(contact->EmailAddress()), statusOf(contact.get())});
     const int row = list->LastIndex();
     const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
     if (partnerId) {
@@ -1057,6 +1063,11 @@ void winEmailTemplate::loadContactsToListbox()
   sortRecipients();
   setTitleFromRows();
   mFilling = filling;
+}
+
+const QString& winEmailTemplate::statusOf(cContact* contact)
+{
+  return !contact ? kNotSent : goneAlready(*contact) ? kSent : contact->HandedOverAt() ? kHandedOverStatus : kNotSent;
 }
 
 void winEmailTemplate::appendRecipientRow(const std::shared_ptr<cContactPartner>& partner)

@@ -342,6 +342,9 @@ private:
   void sortRecipients();
   // The delivery record the row stands for, from the mailing's loaded ones.
   std::shared_ptr<class cContact> contactOfRow(int row);
+  // What a recipient's row says of its delivery record: sent, handed to the mail program, or
+  // neither (also without a record yet).
+  static const QString& statusOf(cContact* contact);
   void markSentRowReadOnly(int row, bool sent);
   // The unsubscriber and tracking controls' actions.
   void connectUnsubscriberAndTrackingControls();

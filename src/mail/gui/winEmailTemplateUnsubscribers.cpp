@@ -16,8 +16,6 @@
 namespace {
 
 const QString kUnsubscribed = QStringLiteral("unsubscribed");
-const QString kSentStatus = QStringLiteral("versendet");
-const QString kNotSentStatus = QStringLiteral("noch nicht versendet");
 const int kAddressColumn = 2;
 const int kStatusColumn = 3;
 
@@ -76,8 +74,7 @@ int winEmailTemplate::markUnsubscribers()
     list->setSelected(row, false);
     // A mark of an earlier check goes; the row reads again what its delivery record says.
     if (list->Cell(row, kStatusColumn).compare(kUnsubscribed, Qt::CaseInsensitive) == 0) {
-      const std::shared_ptr<cContact> contact = contactOfRow(row);
-      list->setCell(row, kStatusColumn, contact && contact->HasBeenSentAlready() ? kSentStatus : kNotSentStatus);
+      list->setCell(row, kStatusColumn, statusOf(contactOfRow(row).get()));
     }
   }
 

@@ -122,6 +122,8 @@ public:
   // Loaded once per object.
   std::shared_ptr<cJobSelection> Jobs();
   bool JobsLoaded() const { return mJobs != nullptr; }
+  // Jobs read elsewhere with the query Jobs() would run; Jobs() answers them from now on.
+  void setJobs(std::shared_ptr<cJobSelection> jobs) { mJobs = std::move(jobs); }
   std::shared_ptr<cContactSelection> Contacts();
   // The departments of the company and of its units; loaded once per object.
   std::shared_ptr<cRessortSelection> Ressorts();

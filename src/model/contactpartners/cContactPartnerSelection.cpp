@@ -150,15 +150,11 @@ std::vector<cModelSelection::ModelPtr> cContactPartnerSelection::evMakeModels(co
   std::vector<ModelPtr> made(sources.size());
   if (!mRows)
     return made;
-  // A result of some rows at a time: the rows made again never stand beside all the records.
-  constexpr size_t kRowsAtATime = 1000;
-  for (size_t from = 0; from < sources.size(); from += kRowsAtATime) {
-    const size_t to = std::min(sources.size(), from + kRowsAtATime);
-    cContactPartnerRecordSet rows(
-      mRows->Result(std::vector<qint64>(sources.begin() + qsizetype(from), sources.begin() + qsizetype(to))));
-    for (size_t i = from; i < to && rows.IsOnValidPostion(); ++i, rows.moveNext())
+  mRows->ForEachBatch(sources, [&made](PgResultPtr result, size_t first) {
+    cContactPartnerRecordSet rows(std::move(result));
+    for (size_t i = first; i < made.size() && rows.IsOnValidPostion(); ++i, rows.moveNext())
       made[i] = cModel::NewInstance(&rows);
-  }
+  });
   return made;
 }
 

@@ -180,6 +180,8 @@ bool cContact::MarkHandedOver(const QDateTime& when)
   return true;
 }
 
+QString cContact::HandedOverOn(const QString& day) { return kHandedOver + QStringLiteral(" am ") + day; }
+
 // Reading a row ---------------------------------------------------------------------------------
 
 bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
@@ -303,6 +305,18 @@ QString cContact::ContactTypeBezeichnung() const
     return QString();
   const cModelSelection::ModelPtr type = types->getModelForId(cID(mContactTypeId, false));
   return type ? type->Bezeichnung(false) : QString();
+}
+
+QHash<qint64, QString> cContact::ContactTypeNames()
+{
+  QHash<qint64, QString> names;
+  const std::shared_ptr<cUniTableModelSelection> types = Cacheable::ContactTypes();
+  if (!types)
+    return names;
+  for (const cModelSelection::ModelPtr& type : types->Values())
+    if (type)
+      names.insert(type->ModelId(true).getIDAsInteger(), type->Bezeichnung(false));
+  return names;
 }
 
 // Sides -----------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "model/cModel.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <memory>
 #include <optional>
@@ -86,12 +87,21 @@ public:
   // --- type
   // The type's name from the contacttypes table (read once per run); empty for an unknown type.
   QString ContactTypeBezeichnung() const;
+  // The names ContactTypeBezeichnung answers, by contact type id, for code that writes many
+  // contacts where the lookup tables cannot be reached (another thread). Main thread.
+  static QHash<qint64, QString> ContactTypeNames();
   bool IsEMail() const { return mContactTypeId == kEMail || mContactTypeId == kRelavoEMail; }
   bool IsRelavoEMail() const { return mContactTypeId == kRelavoEMail; }
   bool HasBeenSentAlready() const { return mDateTimeSentOnAt.has_value(); }
   // When the delivery record's mail was handed to the desktop's mail program as a draft (column
   // handedovertoclientat, written by MarkHandedOver only); nothing was sent then.
   std::optional<QDateTime> HandedOverAt() const { return mHandedOverAt; }
+  // The hand-over's moment while the record has no sent time: the draft waits in the mail program.
+  std::optional<QDateTime> HandedOverOnlyAt() const { return mDateTimeSentOnAt ? std::nullopt : mHandedOverAt; }
+  // How the lists word such a record's state, and its day given as they write days ("an das
+  // Mailprogramm übergeben am 05.03.2026"); the server's export and sent history say it alike.
+  static inline const QString kHandedOver = QStringLiteral("an das Mailprogramm übergeben");
+  static QString HandedOverOn(const QString& day);
   // Stamps the hand-over on the server at once; false (and nothing kept) when no row took it.
   bool MarkHandedOver(const QDateTime& when);
 

@@ -1,6 +1,7 @@
 #include "model/contacts/cContactSelection.h"
 
 #include "db/DB.h"
+#include "db/cCompactRows.h"
 #include "db/cModelID.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
@@ -31,19 +32,58 @@ QString historySQL(const QString& table, const cID& id)
 
 cContactSelection::cContactSelection() : cUniTableModelSelection(kContacts) {}
 
+cContactSelection::~cContactSelection() = default;
+
 // Loading ---------------------------------------------------------------------------------------
+
+QString cContactSelection::HistorySQL(cModel& record)
+{
+  // A record that was never saved has no contacts; asking would only draw an id for it.
+  if (record.IsNew())
+    return QString();
+  const cModelID id = record.ModelId(true);
+  return historySQL(id.TableName(), id.ID());
+}
 
 std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForContactpartner(cModel& record)
 {
+  const QString sql = HistorySQL(record);
+  if (sql.isEmpty())
+    return std::make_shared<cContactSelection>();
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(sql, cTable(kContacts), 0);
+  return rows ? NewInstanceForHistoryRows(*rows) : std::make_shared<cContactSelection>();
+}
+
+std::shared_ptr<cContactSelection> cContactSelection::NewInstanceForHistoryRows(cRecordSet& rows)
+{
   auto selection = std::make_shared<cContactSelection>();
-  // A record that was never saved has no contacts; asking would only draw an id for it.
-  if (record.IsNew())
-    return selection;
-  const cModelID id = record.ModelId(true);
-  const QString sql = historySQL(id.TableName(), id.ID());
-  if (!sql.isEmpty())
-    selection->AddRows(sql);
+  const int idColumn = rows.getOneBasedColumnNumberForColumnName(QStringLiteral("id"));
+  selection->mRows = std::make_unique<cCompactRows>(rows);
+  for (; !rows.isEOF(); rows.moveNext()) {
+    // A row without an id would draw one for its record: that record is made now, as a record
+    // set makes it.
+    const std::optional<cID> id = idColumn > 0 ? rows.getAsId(idColumn) : std::nullopt;
+    if (!id || !id->IsValid()) {
+      selection->AddModel(cContact::NewInstance(rows));
+      continue;
+    }
+    selection->AddModelMadeOnDemand(cModelID(cTable(kContacts), *id).stringValue(), selection->mRows->Append(rows));
+    selection->IDList().Append(*id);
+  }
   return selection;
+}
+
+std::vector<cModelSelection::ModelPtr> cContactSelection::evMakeModels(const std::vector<qint64>& sources) const
+{
+  std::vector<ModelPtr> made(sources.size());
+  if (!mRows)
+    return made;
+  mRows->ForEachBatch(sources, [&made](PgResultPtr result, size_t first) {
+    cRecordSet rows(std::move(result), cTable(kContacts));
+    for (size_t i = first; i < made.size() && rows.IsOnValidPostion(); ++i, rows.moveNext())
+      made[i] = cContact::NewInstance(rows);
+  });
+  return made;
 }
 
 QString cContactSelection::SQLForEmailSending(qint64 sendingId, bool onlySent, bool onlyUnsent)

@@ -14,6 +14,13 @@ std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyID(const cID&
   return selection;
 }
 
+std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForRows(cRecordSet& rows)
+{
+  auto selection = std::make_shared<cJobSelection>();
+  selection->AddRows(rows);
+  return selection;
+}
+
 std::shared_ptr<cJobSelection> cJobSelection::NewInstanceForCompanyUnitID(const cID& unitId)
 {
   return OfDetailRows(QStringLiteral("companyunits_id=") + unitId.getAsSQLFriendlyString());

@@ -17,6 +17,8 @@ public:
 
   // Every job of the company, from one query, without loading persons or units.
   static std::shared_ptr<cJobSelection> NewInstanceForCompanyID(const cID& companyId);
+  // The jobs of rows of that query (cJobsRecordSet::SQLForCompanyID) read elsewhere.
+  static std::shared_ptr<cJobSelection> NewInstanceForRows(cRecordSet& rows);
   // Every job of the company unit.
   static std::shared_ptr<cJobSelection> NewInstanceForCompanyUnitID(const cID& unitId);
   // Every job of the person, oldest first.

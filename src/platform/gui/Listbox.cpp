@@ -3,19 +3,25 @@
 #include "foundation/OutOfBoundsException.h"
 #include "platform/ListboxModel.h"
 #include "platform/gui/ListboxDelegate.h"
+#include "platform/gui/ListboxRowHeader.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace {
 constexpr QChar kTab = u'\t';
+// From this many rows on, what a step leaves behind is freed by a pool thread.
+constexpr std::size_t kReleaseElsewhereFrom = 10000;
 
 // One column's width expression read: pixels, a percentage of the list's width, or shares of
 // the width that the others leave.
@@ -65,6 +71,7 @@ std::vector<std::pair<int, int>> runsOf(std::vector<int> rows)
 Listbox::Listbox(QWidget* parent)
   : QTableView(parent), mModel(new ListboxModel(this)), mDelegate(new ListboxDelegate(*this))
 {
+  setVerticalHeader(new ListboxRowHeader(*mModel, this));
   setModel(mModel);
   setItemDelegate(mDelegate);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -187,18 +194,14 @@ void Listbox::RemoveRow(int row)
   mModel->removeRowsAt(row, 1 + rows().childCount(row));
 }
 
-void Listbox::DeleteAllRows()
+void Listbox::DeleteAllRows() { ReplaceRowsKeepingColumns(ListRows()); }
+
+void Listbox::ReplaceRowsKeepingColumns(ListRows newRows)
 {
-  const bool hadSelection = !mSelectedKeys.empty();
-  mSelectedKeys.clear();
-  ListRows empty;
-  empty.setColumnCount(ColumnCount());
+  newRows.setColumnCount(ColumnCount());
   for (int column = 0; column < ColumnCount(); ++column)
-    empty.column(column) = rows().column(column);
-  mModel->replaceAll(std::move(empty));
-  mLastIndex = -1;
-  if (hadSelection)
-    Event_Change();
+    newRows.column(column) = rows().column(column);
+  ReplaceRows(std::move(newRows));
 }
 
 int Listbox::AddResult(ListRows::Result result, std::vector<int> listColumns)
@@ -916,7 +919,14 @@ void Listbox::Sort()
   if (!isColumn(column) || ListCount() < 2)
     return;
   const bool ascending = mSortDirections[std::size_t(column)] != kSortDescending;
-  const std::vector<ListRows::SortKey> keys = Event_SortKeys(column);
+  std::vector<ListRows::SortKey> keys = Event_SortKeys(column);
+  // A key a row: at 100 000 rows freeing them takes a fifth of the sort, which a pool thread does
+  // instead of the thread that paints.
+  const auto releaseKeys = qScopeGuard([&keys] {
+    if (keys.size() >= kReleaseElsewhereFrom)
+      QThreadPool::globalInstance()->start(
+        [held = std::make_shared<std::vector<ListRows::SortKey>>(std::move(keys))]() mutable { held.reset(); });
+  });
   if (!mRowComparison) {
     if (!ListRows::isInOrder(keys, ascending))
       mModel->permute(mModel->rows().orderKeepingTree(ListRows::sortOrder(keys, ascending)));

@@ -60,10 +60,13 @@ public:
   // Removes the row; an expanded folder takes its child rows with it.
   void RemoveRow(int row);
   void DeleteAllRows();
-  // Batches: the result's rows (see ListRows::addResult) inserted at once, or all rows replaced.
+  // Batches: the result's rows (see ListRows::addResult) inserted at once, or all rows replaced,
+  // with the columns the rows bring or with the list's own (rows built elsewhere, which know no
+  // headings or widths).
   int AddResult(ListRows::Result result, std::vector<int> listColumns);
   void InsertResultRows(int row, int block, int firstSourceRow, int count, int depth);
   void ReplaceRows(ListRows rows);
+  void ReplaceRowsKeepingColumns(ListRows rows);
 
   int RowDepth(int row) const;
   bool RowIsFolder(int row) const;

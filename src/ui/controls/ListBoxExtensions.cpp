@@ -7,6 +7,9 @@
 #include "foundation/StringExtensions.h"
 #include "platform/gui/Listbox.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -75,6 +78,19 @@ void addSubRow(Listbox& list, int row)
   const QString name = list.Cell(row, 0);
   list.InsertRow(row + 1, name + QStringLiteral("-Sub"), list.RowDepth(row) + 1);
   list.EditCell(row + 1, 0);
+}
+
+void fitColumnToCells(Listbox& list, int column, int least)
+{
+  if (!IsPopulatedCol(list, column))
+    return;
+  const QFontMetrics metrics = list.fontMetrics();
+  int widest = least;
+  for (int row = 0; row < list.ListCount(); ++row)
+    widest = std::max(
+      widest, list.textLeft(row, column) + metrics.horizontalAdvance(list.Cell(row, column)) + Listbox::kCellMargin);
+  if (list.WidthExpression(column) != QString::number(widest))
+    list.setWidthActual(column, widest);
 }
 
 void removeHighlightedRows(Listbox& list)

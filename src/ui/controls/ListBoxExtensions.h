@@ -28,6 +28,9 @@ int getColumnIndexFromHeader(const Listbox& list, const QString& heading);
 // with "-Sub" and opens its first cell for editing.
 void addSubRow(Listbox& list, int row = -2);
 void removeHighlightedRows(Listbox& list);
+// Makes the column as wide as the widest text of its cells and never narrower than least (pixels),
+// for a column of fixed width that some rows fill with more than it was drawn for.
+void fitColumnToCells(Listbox& list, int column, int least);
 // A cell holding a blank is not empty.
 void removeEmptyRows(Listbox& list);
 bool isRowEmpty(const Listbox& list, int row);

@@ -314,8 +314,16 @@ TEST_F(SentHistory, ADeliveryNotificationRefreshesItsSendingAndMarksTheDeliveryS
   EXPECT_EQ(cellOf(list, "contacts:4711", "Status"), "noch nicht versendet");
   list.SetLine(list.getRowForModelId(cModelID("emailsendings:9")), true);
 
-  // Another client's send: the delivery record announces itself.
+  // Another client hands the draft to its mail program, then sends: the delivery record announces
+  // itself each time and its row says how far the mail got.
   PGconn* other = plainConnection();
+  queryOn(other, "update contacts set handedovertoclientat = '2026-03-12 16:40' where id = 4711");
+  EXPECT_TRUE(QTest::qWaitFor(
+    [&] { return cellOf(list, "contacts:4711", "Status") == "an das Mailprogramm übergeben"; }, kWaitMs));
+  EXPECT_EQ(cellOf(list, "contacts:4711", "erstellt am"), "12.03.2026 16:40");
+  EXPECT_EQ(cellOf(list, "emailsendings:9", "Status"), "1 von 2 versendet, 1 an das Mailprogramm übergeben");
+  // (A repeat of the same sender is dropped: the send comes after another record's change.)
+  queryOn(other, "notify contacts, '4712'");
   queryOn(other, "update contacts set datetimesentonat = localtimestamp where id = 4711");
   EXPECT_TRUE(QTest::qWaitFor([&] { return cellOf(list, "contacts:4711", "Status") == "versendet"; }, kWaitMs));
 

@@ -10,6 +10,7 @@
 #include "QStringPrinting.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "UncutText.h"
 #include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
@@ -476,11 +477,14 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
   insert(QStringLiteral("insert into contacts (inbound, contacttype_id, name, to_table, companyunits_id) values "
                         "(false, 1, 'Rundschreiben', 'companyunits', %1)")
            .arg(head));
+  insert(QStringLiteral("insert into contacts (inbound, contacttype_id, name, handedovertoclientat, to_table, "
+                        "companyunits_id) values (false, 6, 'Entwurf', '2026-03-12 16:40', 'companyunits', %1)")
+           .arg(head));
   winCompany* window = open(cCompany::kTableName(), id);
   ASSERT_TRUE(window);
   cModelIDListbox* contacts = window->LB_Contacts();
-  ASSERT_EQ(contacts->ListCount(), 2);
-  EXPECT_EQ(tab(window, 2), "Kontakte (2)");
+  ASSERT_EQ(contacts->ListCount(), 3);
+  EXPECT_EQ(tab(window, 2), "Kontakte (3)");
   const int inRow = contacts->getRowNumberForValue("Anruf", 4);
   const int outRow = contacts->getRowNumberForValue("Rundschreiben", 4);
   ASSERT_GE(inRow, 0);
@@ -491,6 +495,12 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
   EXPECT_EQ(contacts->Cell(inRow, 2), "04.03.26");
   EXPECT_EQ(contacts->Cell(inRow, 3), "09:05");
   EXPECT_EQ(contacts->Cell(outRow, 2), "") << "no time yet";
+  // A draft handed to the mail program says so, with the moment of the hand-over.
+  const int handedRow = contacts->getRowNumberForValue("Entwurf", 4);
+  ASSERT_GE(handedRow, 0);
+  EXPECT_EQ(contacts->Cell(handedRow, 2), "an das Mailprogramm übergeben am 12.03.26");
+  EXPECT_EQ(contacts->Cell(handedRow, 3), "16:40");
+  EXPECT_EQ(UncutText::cutCells(contacts, 2).join('|').toStdString(), "");
   EXPECT_FALSE(window->AB_Contacte()->hasRemovebutton());
 
   // A contact saved elsewhere for any unit of the company joins the history, also with no unit
@@ -505,8 +515,8 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
                                    .arg(strangerUnit));
   cCommittedInsertNotification(cModel::NewInstance(QStringLiteral("contacts"), later, false)).Dispatch();
   cCommittedInsertNotification(cModel::NewInstance(QStringLiteral("contacts"), stranger, false)).Dispatch();
-  EXPECT_EQ(contacts->ListCount(), 3);
-  EXPECT_EQ(tab(window, 2), "Kontakte (3)");
+  EXPECT_EQ(contacts->ListCount(), 4);
+  EXPECT_EQ(tab(window, 2), "Kontakte (4)");
 
   // No unit current and only one: the contact is made for it at once.
   ASSERT_FALSE(window->CurCompanyUnit());

@@ -9,6 +9,7 @@
 #include "RecordWindowsClosed.h"
 #include "ScriptedPopupMenu.h"
 #include "TestDatabase.h"
+#include "UncutText.h"
 #include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
@@ -191,6 +192,20 @@ protected:
   {
     emit(window->control<ActionBar>(QString::fromLatin1(bar))->*signal)();
     QCoreApplication::processEvents();
+  }
+  // Exports the window's contact history through its action bar into the workbook at path and
+  // returns its rows as openpyxl reads them, an empty cell as "".
+  QJsonArray exportContactHistory(winPerson* window, const QString& path)
+  {
+    mMenus->choose(QStringLiteral("Kontakthistorie exportieren"));
+    mUi->answerFile(path);
+    press(window, "AB_Contacte", &ActionBar::ActionButtonAction);
+    return runPythonJson(QStringLiteral("import json, sys, openpyxl\n"
+                                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                        "print(json.dumps([[c if c is not None else '' for c in r] for r in "
+                                        "ws.iter_rows(values_only=True)]))\n"),
+                         {path})
+      .array();
   }
 
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
@@ -429,15 +444,7 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
   // The export: a workbook with the rows of the server function, opened by the desktop.
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("Kontakthistorie-Export.xlsx"));
-  mMenus->choose(QStringLiteral("Kontakthistorie exportieren"));
-  mUi->answerFile(path);
-  press(window, "AB_Contacte", &ActionBar::ActionButtonAction);
-  const QJsonDocument read =
-    runPythonJson(QStringLiteral("import json, sys, openpyxl\n"
-                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "print(json.dumps([[c if c is not None else '' for c in r] for r in "
-                                 "ws.iter_rows(values_only=True)]))\n"),
-                  {path});
+  QJsonArray rows = exportContactHistory(window, path);
   const QString expected =
     plainValue(QStringLiteral(
                  "select json_agg(json_build_array(\"Datum\", \"Uhrzeit\", \"Betreff\", \"Art\", \"Kontaktpartner\", "
@@ -445,7 +452,6 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
                  "f_contactpartner_getcontactsexportdata(ARRAY[%1]::integer[],ARRAY[%2]::integer[],ARRAY[]::integer[])")
                  .arg(id)
                  .arg(jobId));
-  QJsonArray rows = read.array();
   ASSERT_GE(rows.size(), 1);
   EXPECT_EQ(rows.first().toArray().first().toString(), "Datum");
   rows.removeFirst();
@@ -454,6 +460,51 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
   EXPECT_EQ(rows.size(), 2);
   ASSERT_FALSE(mDesktop->calls.isEmpty());
   EXPECT_EQ(mDesktop->calls.last().second, path);
+}
+
+// A delivery record says how far its mail got, in the list and in the exported workbook as a
+// spreadsheet program reads it: sent (also when it had been handed over first), handed to the mail
+// program and waiting there (with the moment of the hand-over), or not sent.
+TEST_F(winPersonTabsTest, DeliveryRecordsSayWhetherTheirMailWasSentOrHandedToTheMailProgram)
+{
+  const qint64 id = person(QStringLiteral("Hanna"), QStringLiteral("Übergabe"));
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into contacts (contacttype_id, name, datetimesentonat, handedovertoclientat, to_table, "
+                   "personen_id) values (6, 'Gesendet', '2026-03-05 10:15', NULL, 'personen', %1), (6, 'Erst "
+                   "übergeben', '2026-03-06 08:00', '2026-03-05 18:30', 'personen', %1), (6, 'Übergeben', NULL, "
+                   "'2026-03-12 16:40', 'personen', %1), (6, 'Offen', NULL, NULL, 'personen', %1)")
+      .arg(id));
+  struct Case
+  {
+    QString subject, day, time;
+  };
+  // In the order of the history: newest sent first, then the handed-over, then the unsent.
+  const QList<Case> cases{{"Erst übergeben", "06.03.2026", "08:00"},
+                          {"Gesendet", "05.03.2026", "10:15"},
+                          {"Übergeben", "an das Mailprogramm übergeben am 12.03.2026", "16:40"},
+                          {"Offen", "noch nicht versendet", ""}};
+  // Rows as "day|time|subject", the heading first.
+  QStringList expected{QStringLiteral("Datum|Uhrzeit|Betreff")};
+  for (const Case& c : cases)
+    expected << c.day + '|' + c.time + '|' + c.subject;
+  winPerson* window = show(id);
+  ASSERT_TRUE(window);
+  cModelIDListbox* list = window->LB_Contacts();
+  QStringList listed;
+  for (int row = 0; row < list->ListCount(); ++row)
+    listed << list->Cell(row, 1) + '|' + list->Cell(row, 2) + '|' + list->Cell(row, 3);
+  EXPECT_EQ(listed.join('\n').toStdString(), expected.mid(1).join('\n').toStdString());
+  EXPECT_EQ(UncutText::cutCells(list, 1).join('|').toStdString(), "");
+
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("Kontakthistorie-Export.xlsx"));
+  // The first three cells of every row, as the workbook's reader gives them.
+  QStringList rows;
+  for (const QJsonValue& row : exportContactHistory(window, path)) {
+    const QJsonArray cells = row.toArray();
+    rows << cells.at(0).toString() + '|' + cells.at(1).toString() + '|' + cells.at(2).toString();
+  }
+  EXPECT_EQ(rows.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 TEST_F(winPersonTabsTest, ContactsCommittedElsewhereAreShownAndADeleteRemovesTheRow)

@@ -108,6 +108,14 @@ protected:
               ") values ('personen', " + number(personId) + ", '" + name + "', '2026-03-10 09:15', 1, 'alt'" +
               moreValues + ") returning id");
   }
+  // A stored delivery record of a mass e-mail handed to the mail program and not sent since.
+  static qint64 handedOver(qint64 personId, const QString& name)
+  {
+    return id(
+      "insert into contacts (to_table, personen_id, name, handedovertoclientat, contacttype_id) values "
+      "('personen', " +
+      number(personId) + ", '" + name + "', '2026-03-12 16:40', 6) returning id");
+  }
   static QString column(qint64 contactId, const QString& columns)
   {
     return plainValue("select " + columns + " from contacts where id=" + number(contactId));
@@ -186,14 +194,40 @@ TEST_F(winContactTest, FrameFixesTheWidthAndTheNoteTakesTheHeight)
 TEST_F(winContactTest, NoTextIsCutAndTheControlsLineUpAtNormalAndLargerFonts)
 {
   const qint64 stored = contact(mAnna, "Anruf");
+  const qint64 handed = handedOver(mAnna, "Rundmail");
   for (const int percent : UncutText::kFontPercents) {
     const UncutText::ScopedFontSize size(percent);
-    winContact* window = open(stored);
-    ASSERT_NE(window, nullptr);
-    UncutText::expectUncut(window, QStringLiteral("winContact"));
-    EXPECT_EQ(EdgeGrid::nearMisses(window).join(QStringLiteral("\n")).toStdString(), "") << percent;
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const qint64 shown : {stored, handed}) {
+      winContact* window = open(shown);
+      ASSERT_NE(window, nullptr);
+      UncutText::expectUncut(window,
+                             shown == stored ? QStringLiteral("winContact") : QStringLiteral("winContact-handed-over"));
+      EXPECT_EQ(EdgeGrid::nearMisses(window).join(QStringLiteral("\n")).toStdString(), "") << percent;
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+// A delivery record whose draft went to the mail program has no sent time for the date fields;
+// the window says when it was handed over. A sent one, and one sent after a hand-over, do not.
+TEST_F(winContactTest, AHandedOverDeliveryRecordSaysWhenItWentToTheMailProgram)
+{
+  winContact* window = open(handedOver(mAnna, "Rundmail"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->ST_HandedOver->isVisible());
+  EXPECT_EQ(window->ST_HandedOver->text(), "an das Mailprogramm übergeben am 12.03.2026 um 16:40");
+  EXPECT_EQ(window->TF_Date->text(), "");
+  EXPECT_FALSE(saveItem(window)->isEnabled()) << "opening it changes nothing";
+
+  const qint64 sentAfter = handedOver(mAnna, "Rundmail gesendet");
+  plainValue("update contacts set datetimesentonat = '2026-03-13 09:00' where id = " + number(sentAfter) +
+             " returning id");
+  for (const qint64 sent : {contact(mAnna, "Anruf"), sentAfter}) {
+    winContact* other = open(sent);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->ST_HandedOver->isVisibleTo(other));
+    EXPECT_FALSE(other->TF_Date->text().isEmpty());
   }
 }
 

@@ -1,6 +1,9 @@
 #include "ui/windows/company/winCompany.h"
 
+#include "db/ReadAhead.h"
+#include "db/cJobsRecordSet.h"
 #include "db/cNotification.h"
+#include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/UIStuff.h"
 #include "foundation/cUserPermissionViolationException.h"
@@ -18,6 +21,7 @@
 #include "model/jobs/cJobSelection.h"
 #include "model/verteiler/cCompanyUnitVerteilerEintrag.h"
 #include "model/verteiler/cVerteiler.h"
+#include "platform/TextRowsBuilder.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/NamedPictures.h"
@@ -60,12 +64,16 @@
 
 namespace {
 
+// Name, function, e-mail, phone.
+constexpr int kJobColumns = 4;
 // The unit fields' hint while no unit is chosen: short enough for the field at 125 %.
 const QString kChooseAUnit = QStringLiteral("Standort wählen");
 const QString kChooseAUnitWhy =
   QStringLiteral("Die Felder zeigen den Standort oder die Abteilung, die links ausgewählt ist.");
 
 const QString kTitle = QStringLiteral("Firma");
+// The contact list's day column as drawn; a hand-over stated in place of a day widens it.
+constexpr int kContactDayWidth = 70;
 const QString kTbMain = QStringLiteral("Tb_main");
 
 // The fields of the current unit and the properties they edit (names match ignoring case).
@@ -158,7 +166,22 @@ IF_DetailWindow* winCompany::MakeFor(cModel& record)
   if (table.compare(cCompany::kTableName(), Qt::CaseInsensitive) != 0 &&
       table.compare(cCompanyUnit::kTableName(), Qt::CaseInsensitive) != 0)
     return nullptr;
-  return winDetail::Make<winCompany>();
+  // The employees, the longest list of the window, are read while the window is made.
+  // Their records are made where they are fetched.
+  std::unique_ptr<ReadAhead> jobs;
+  auto made = std::make_shared<std::shared_ptr<cJobSelection>>();
+  auto* company = dynamic_cast<cCompany*>(&record);
+  if (company && !company->IsNew() && !company->JobsLoaded())
+    jobs = std::make_unique<ReadAhead>(
+      cJobsRecordSet::SQLForCompanyID(company->Id()),
+      [made](const std::shared_ptr<cRecordSet>& rows) { *made = cJobSelection::NewInstanceForRows(*rows); });
+  winCompany* window = winDetail::Make<winCompany>();
+  if (window && jobs) {
+    window->mJobsAhead = std::move(jobs);
+    window->mJobsAheadFor = company->ModelId(true).stringValue();
+    window->mJobsAheadMade = std::move(made);
+  }
+  return window;
 }
 
 MenuItem* winCompany::MenuItemNamed(const QString& name) const
@@ -332,7 +355,7 @@ void winCompany::configureControls()
   setHeadings(LB_Contacts(),
               {QStringLiteral("erstellt von"), QStringLiteral("an"), QStringLiteral("am"), QStringLiteral("um"),
                QStringLiteral("Betreff"), QStringLiteral("Art"), QStringLiteral("für Kunde")},
-              QStringLiteral("150,150,70,55,1*,100,130"));
+              QStringLiteral("150,150,%1,55,1*,100,130").arg(kContactDayWidth));
   setColumnsResizable(LB_Contacts(), false);
   setHeadings(LB_Verteiler(),
               {QStringLiteral("Verteiler"), QStringLiteral("ggf. Person"), QStringLiteral("zugeteilt von"),
@@ -489,6 +512,7 @@ void winCompany::initWithCompany(const std::shared_ptr<cCompany>& company)
 
   DisplayContacts();
   DisplayProjects();
+  takeJobsReadAhead();
   if (!isNew) {
     getAndDisplayCompanyUnitRecordSet();
     DisplayJobs();
@@ -500,6 +524,22 @@ void winCompany::initWithCompany(const std::shared_ptr<cCompany>& company)
     TF_Bezeichnung()->setFocus(Qt::OtherFocusReason);
   }
   EnableCompanyUnitControls();
+}
+
+void winCompany::takeJobsReadAhead()
+{
+  const std::unique_ptr<ReadAhead> ahead = std::move(mJobsAhead);
+  const std::shared_ptr<std::shared_ptr<cJobSelection>> made = std::exchange(mJobsAheadMade, nullptr);
+  if (!ahead || !made || !mCompany || mCompany->IsNew() || mCompany->JobsLoaded() ||
+      mJobsAheadFor != mCompany->ModelId(true).stringValue())
+    return;
+  try {
+    ahead->Take();
+    if (*made)
+      mCompany->setJobs(*made);
+  } catch (const std::exception&) {
+    // The jobs are read here, as without the read ahead, and fail as that read fails.
+  }
 }
 
 void winCompany::initWithCompanyUnit(const std::shared_ptr<cCompanyUnit>& unit)
@@ -606,11 +646,24 @@ void winCompany::DisplayJobs()
     jobs = mCurCompanyUnit->IsNew() ? nullptr : mCurCompanyUnit->Jobs();
   else if (mCompany && !mCompany->IsNew())
     jobs = mCompany->Jobs();
-  if (jobs)
-    for (const std::shared_ptr<cJob>& job : jobs->Jobs())
-      DisplayJobInLBRow(job, -1);
+  if (jobs) {
+    // Thousands of employees: their rows reach the list in one step, not one by one.
+    TextRowsBuilder rows(kJobColumns);
+    for (const std::shared_ptr<cJob>& job : jobs->Jobs()) {
+      const cModelID id = job->ModelId(true);
+      rows.add(JobCells(*job), id.TableName(), id.getIDAsInteger(), job->IsActive());
+    }
+    list->ReplaceRowsKeepingColumns(rows.take());
+  }
   list->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainJobsTab();
+}
+
+QStringList winCompany::JobCells(cJob& job)
+{
+  // The business data the job's row holds: nothing of the person is read for a row.
+  const std::shared_ptr<cEMailAddress> mail = job.getEmailAddressBusiness();
+  return {job.PersonFullName(), job.Funktion(), mail ? mail->stringValue(false) : QString(), job.getPhoneBusiness()};
 }
 
 void winCompany::DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row)
@@ -618,10 +671,7 @@ void winCompany::DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row)
   cModelIDListbox* list = LB_Jobs();
   if (row == -2)
     row = list->getRowForModelId(job->ModelId(true));
-  // The business data the job's row holds: nothing of the person is read for a row.
-  const std::shared_ptr<cEMailAddress> mail = job->getEmailAddressBusiness();
-  const QStringList cells{job->PersonFullName(), job->Funktion(), mail ? mail->stringValue(false) : QString(),
-                          job->getPhoneBusiness()};
+  const QStringList cells = JobCells(*job);
   if (row < 0 || row >= list->ListCount()) {
     list->AddRow(cells);
     row = list->ListCount() - 1;
@@ -648,11 +698,14 @@ void winCompany::DisplayContactInLB(const std::shared_ptr<cContact>& contact, in
   const bool inbound = contact->IsInbound();
   list->setCell(row, 0, inbound ? contact->ContactPartnerName() : contact->CreateUserName());
   list->setCell(row, 1, inbound ? contact->CreateUserName() : contact->ContactPartnerName());
-  // A mass e-mail still queued has no time yet: the row keeps what it showed.
-  if (const std::optional<QDateTime> sent = contact->DateTimeSentOnAt()) {
+  // A mass e-mail still queued has no time yet: the row keeps what it showed. A draft handed to
+  // the mail program shows the moment of the hand-over and says so.
+  const std::optional<QDateTime> handed = contact->HandedOverOnlyAt();
+  if (const std::optional<QDateTime> moment = handed ? handed : contact->DateTimeSentOnAt()) {
     const QLocale german(QLocale::German, QLocale::Germany);
-    list->setCell(row, 2, german.toString(sent->date(), QLocale::ShortFormat));
-    list->setCell(row, 3, german.toString(sent->time(), QStringLiteral("HH:mm")));
+    const QString day = german.toString(moment->date(), QLocale::ShortFormat);
+    list->setCell(row, 2, handed ? cContact::HandedOverOn(day) : day);
+    list->setCell(row, 3, german.toString(moment->time(), QStringLiteral("HH:mm")));
   }
   list->setCell(row, 4, contact->Bezeichnung(false));
   list->setCell(row, 5, contact->ContactTypeBezeichnung());
@@ -667,6 +720,7 @@ void winCompany::DisplayContacts()
   if (mCompany && !mCompany->IsNew())
     for (const std::shared_ptr<cContact>& contact : mCompany->Contacts()->getAsArray())
       DisplayContactInLB(contact, -1);
+  ListBoxExtensions::fitColumnToCells(*list, 2, kContactDayWidth);
   RefreshTB_MainContactsTab();
   list->refreshNumOfDisplayedRowsWithTimer();
 }
@@ -902,6 +956,7 @@ void winCompany::handleNotification(const cNotification& notification)
         return;
       DisplayContactInLB(contact, -2);
     }
+    ListBoxExtensions::fitColumnToCells(*list, 2, kContactDayWidth);
     list->refreshNumOfDisplayedRowsWithTimer();
     RefreshTB_MainContactsTab();
   }

@@ -11,6 +11,7 @@
 
 class ActionBar;
 class MenuItem;
+class ReadAhead;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,6 +29,7 @@ class cCompany;
 class cCompanyUnit;
 class cContact;
 class cJob;
+class cJobSelection;
 class cModelComboBox;
 class cModelEMailEditField;
 class cModelEditField;
@@ -205,6 +207,8 @@ public:
   void DisplayJobs() override;
   // One job in a row: -1 appends, -2 writes its own row or appends, else the row given.
   void DisplayJobInLBRow(const std::shared_ptr<cJob>& job, int row) override;
+  // The cells of a job's row.
+  static QStringList JobCells(cJob& job);
   // One contact in a row of the contact history, with the same rows as DisplayJobInLBRow.
   void DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row);
   // The company's contact history as first loaded for its record.
@@ -261,6 +265,8 @@ private:
   void wireHandlers();
   void handleNotification(const cNotification& notification);
   void LB_companyunits_Change();
+  // The company's jobs from the read started when the window was made, if it was for this company.
+  void takeJobsReadAhead();
 
   template <class Control>
   Control* typed(const char* name) const
@@ -283,4 +289,9 @@ private:
   CompanyRessortsPage* mRessortsPage = nullptr;
   CompanyProjectsPage* mProjectsPage = nullptr;
   VerteilerEntriesPage* mVerteilerPage = nullptr;
+  // The company's jobs, read on the query thread while the window is made for it.
+  std::unique_ptr<ReadAhead> mJobsAhead;
+  QString mJobsAheadFor;
+  // Their records, made on the query thread; set when the read is taken.
+  std::shared_ptr<std::shared_ptr<cJobSelection>> mJobsAheadMade;
 };

@@ -19,6 +19,7 @@
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/UIStuff.h"
 #include "model/cModel.h"
+#include "model/contacts/cContact.h"
 #include "settings/Preferences.h"
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
@@ -421,14 +422,17 @@ void winMain::HandleContactsNotification(const QString& payload)
   try {
     const std::optional<cModelID> selected =
       LBSentStuff->ListIndex() >= 0 ? LBSentStuff->ModelId(LBSentStuff->ListIndex()) : std::nullopt;
-    std::shared_ptr<cRecordSet> delivery = DB::DB_Select(
-      QStringLiteral("select EMailsendings_id, datetimesentonat from contacts where id = ") + QString::number(contact));
+    std::shared_ptr<cRecordSet> delivery =
+      DB::DB_Select(QStringLiteral("select EMailsendings_id, datetimesentonat, handedovertoclientat from contacts "
+                                   "where id = ") +
+                    QString::number(contact));
     if (!delivery || delivery->IsEmpty())
       return;
     const std::optional<cID> sending = delivery->getAsId(1);
     if (!sending || !sending->IsValid())
       return;
-    const bool sent = delivery->dateValue(2).has_value();
+    const std::optional<QDateTime> sent = delivery->dateValue(2);
+    const std::optional<QDateTime> handed = delivery->dateValue(3);
     const int sendingRow = LBSentStuff->getRowForModelId(
       cModelID(QStringLiteral("emailsendings:") + QString::number(sending->getAsInteger())));
     if (sendingRow >= 0) {
@@ -441,8 +445,15 @@ void winMain::HandleContactsNotification(const QString& payload)
     const int contactRow =
       LBSentStuff->getRowForModelId(cModelID(QStringLiteral("contacts:") + QString::number(contact)));
     const int status = LBSentStuff->getColForHeading(QStringLiteral("Status"));
-    if (contactRow >= 0 && status >= 0 && sent)
-      LBSentStuff->setCell(contactRow, status, QStringLiteral("versendet"));
+    const int made = LBSentStuff->getColForHeading(QStringLiteral("erstellt am"));
+    // As f_contacts_for_emailsendings_id words the row: a draft handed to the mail program says so,
+    // with the moment of the hand-over.
+    if (contactRow >= 0 && (sent || handed)) {
+      if (status >= 0)
+        LBSentStuff->setCell(contactRow, status, sent ? QStringLiteral("versendet") : cContact::kHandedOver);
+      if (made >= 0)
+        LBSentStuff->setCell(contactRow, made, (sent ? *sent : *handed).toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    }
     if (selected) {
       const int again = LBSentStuff->getRowForModelId(*selected);
       if (again >= 0)

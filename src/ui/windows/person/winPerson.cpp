@@ -2,12 +2,14 @@
 
 #include "db/DB.h"
 #include "db/IF_CurrentUser.h"
+#include "db/ReadAhead.h"
 #include "db/cNotification.h"
 #include "db/cRecordSet.h"
 #include "db/cRessortsRecordSet.h"
 #include "db/cUnitOfWork.h"
 #include "db/cVerteilerEintraegeRecordSet.h"
 #include "foundation/ApplicationState.h"
+#include "foundation/DateExtensions.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
 #include "foundation/StringExtensions.h"
@@ -34,6 +36,7 @@
 #include "model/verteiler/cJobVerteilerEintrag.h"
 #include "model/verteiler/cPersonVerteilerEintrag.h"
 #include "model/verteiler/cVerteiler.h"
+#include "platform/TextRowsBuilder.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/PopupMenuPresenter.h"
@@ -42,6 +45,7 @@
 #include "ui/controls/AnchorLayout.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/Controlextensions.h"
+#include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/ModelBinding.h"
 #include "ui/controls/PostcodeCheck.h"
 #include "ui/controls/cAutoIconButton.h"
@@ -79,6 +83,10 @@
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+// The contact list's day column as drawn; a row that states a delivery instead of a day widens it.
+constexpr int kContactDayWidth = 80;
+// The columns of the contact history.
+constexpr int kContactColumns = 6;
 const QString kNoJobSelected = QStringLiteral("kein Job ausgewählt");
 const QString kNoJob = QStringLiteral("kein Job angelegt");
 const QString kDefaultCountry = QStringLiteral("Deutschland");
@@ -232,7 +240,7 @@ struct winPerson::Loaded
   std::shared_ptr<cPerson> person;
   bool isNew = false;
   std::shared_ptr<const cUniTableModelSelection> regions;
-  std::shared_ptr<cContactSelection> contacts;
+  ListRows contacts;
   std::shared_ptr<cRessortsRecordSet> ressorts;
   std::shared_ptr<cVerteilerEintraegeRecordSet> verteiler;
   std::shared_ptr<cJobSelection> jobs;
@@ -257,12 +265,48 @@ winPerson::winPerson()
 
 winPerson::~winPerson() = default;
 
+struct winPerson::HistoryAhead
+{
+  // The person's record id text.
+  QString person;
+  std::shared_ptr<ListRows> rows = std::make_shared<ListRows>();
+  std::unique_ptr<ReadAhead> read;
+};
+
+std::unique_ptr<winPerson::HistoryAhead> winPerson::ReadHistoryAhead(cPerson& person)
+{
+  const QString sql = cContactSelection::HistorySQL(person);
+  if (sql.isEmpty())
+    return nullptr;
+  auto ahead = std::make_unique<HistoryAhead>();
+  ahead->person = person.ModelId(true).stringValue();
+  // The lookup tables are the main thread's: the names are taken along.
+  ahead->read = std::make_unique<ReadAhead>(
+    sql, [rows = ahead->rows, types = cContact::ContactTypeNames()](const std::shared_ptr<cRecordSet>& history) {
+      TextRowsBuilder built(kContactColumns);
+      for (; !history->isEOF(); history->moveNext()) {
+        const std::shared_ptr<cContact> contact = cContact::NewInstance(*history);
+        const cModelID id = contact->ModelId(true);
+        built.add(ContactCells(*contact, types.value(contact->ContactTypeId())), id.TableName(), id.getIDAsInteger());
+      }
+      *rows = built.take();
+    });
+  return ahead;
+}
+
 IF_DetailWindow* winPerson::MakeFor(cModel& record)
 {
   const auto table = record.TableName();
   if (table != QLatin1String("personen") && table != QLatin1String("jobs"))
     return nullptr;
-  return winDetail::Make<winPerson>();
+  // The history, the longest list of the window, is read while the window is made.
+  std::unique_ptr<HistoryAhead> history;
+  if (auto* person = dynamic_cast<cPerson*>(&record))
+    history = ReadHistoryAhead(*person);
+  winPerson* window = winDetail::Make<winPerson>();
+  if (window)
+    window->mHistoryAhead = std::move(history);
+  return window;
 }
 
 // --- controls ------------------------------------------------------------------------------------
@@ -302,7 +346,7 @@ void winPerson::CreateControls()
   setHeadings(LB_Contacts(),
               {QStringLiteral("erstellt von"), QStringLiteral("am"), QStringLiteral("um"), QStringLiteral("Betreff"),
                QStringLiteral("Art"), QStringLiteral("für Kunde")},
-              QStringLiteral("140,80,70,1*,110,130"));
+              QStringLiteral("140,%1,70,1*,110,130").arg(kContactDayWidth));
   setHeadings(LB_Verteiler(),
               {QStringLiteral("Verteiler"), QStringLiteral("Firma"), QStringLiteral("zugeteilt von"),
                QStringLiteral("am"), QStringLiteral("um")},
@@ -563,6 +607,7 @@ void winPerson::ContactChanged(const std::shared_ptr<cContact>& contact, bool de
   } else {
     return;
   }
+  ListBoxExtensions::fitColumnToCells(*list, 1, kContactDayWidth);
   list->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainContactsTab();
 }
@@ -615,15 +660,19 @@ bool winPerson::eventFilter(QObject* watched, QEvent* event)
 
 // --- loading -------------------------------------------------------------------------------------
 
-winPerson::Loaded winPerson::read(const std::shared_ptr<cPerson>& person) const
+winPerson::Loaded winPerson::read(const std::shared_ptr<cPerson>& person)
 {
   Loaded loaded;
   loaded.person = person;
   loaded.isNew = person->IsNew();
+  // The history is read while the rest is: ahead since the window was made for this person, or
+  // from now on.
+  std::unique_ptr<HistoryAhead> history = std::exchange(mHistoryAhead, nullptr);
+  if (!history || loaded.isNew || history->person != person->ModelId(true).stringValue())
+    history = ReadHistoryAhead(*person);
   // The house address first: a person without one gets its null address, which the fields show.
   person->HouseAddress();
   loaded.regions = cRegion::getSelection(loaded.isNew ? kDefaultCountry : person->Country());
-  loaded.contacts = cContactSelection::NewInstanceForContactpartner(*person);
   if (!loaded.isNew) {
     loaded.ressorts = cRessortsRecordSet::NewInstanceForPersonId(person->Id());
     loaded.ressorts->rowCount();
@@ -631,6 +680,10 @@ winPerson::Loaded winPerson::read(const std::shared_ptr<cPerson>& person) const
     loaded.verteiler->rowCount();
   }
   loaded.jobs = person->Jobs();
+  if (history) {
+    history->read->Take();
+    loaded.contacts = std::move(*history->rows);
+  }
   return loaded;
 }
 
@@ -647,7 +700,7 @@ void winPerson::InitWithPerson(const std::shared_ptr<cPerson>& person, bool sele
   if (mClearedByFailure && UserMayUpdateModel())
     BoundControls::SetReadOnly(this, false);
   mClearedByFailure = false;
-  fill(loaded, selectFirstJob);
+  fill(std::move(loaded), selectFirstJob);
 }
 
 void winPerson::fillRegions(const QString& country)
@@ -662,7 +715,7 @@ void winPerson::fillRegions(const QString& country)
   });
 }
 
-void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
+void winPerson::fill(Loaded loaded, bool selectFirstJob)
 {
   const std::shared_ptr<cPerson>& person = loaded.person;
   mPerson = person;
@@ -681,11 +734,8 @@ void winPerson::fill(const Loaded& loaded, bool selectFirstJob)
 
   cModelIDListbox* contacts = LB_Contacts();
   contacts->DeleteAllRows(false);
-  if (loaded.contacts) {
-    for (const auto& record : loaded.contacts->Values())
-      if (auto contact = std::dynamic_pointer_cast<cContact>(record))
-        DisplayContactInLB(contact, -1);
-  }
+  contacts->ReplaceRowsKeepingColumns(std::move(loaded.contacts));
+  ListBoxExtensions::fitColumnToCells(*contacts, 1, kContactDayWidth);
   contacts->refreshNumOfDisplayedRowsWithTimer();
   RefreshTB_MainContactsTab();
 
@@ -1220,13 +1270,7 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
   cModelIDListbox* list = LB_Contacts();
   if (row == -2)
     row = list->getRowForModelId(contact->ModelId(true));
-  const std::optional<QDateTime> sent = contact->DateTimeSentOnAt();
-  const QStringList cells{contact->CreateUserName(),
-                          sent ? sent->date().toString(kDateFormat) : QStringLiteral("noch nicht versendet"),
-                          sent ? sent->time().toString(QStringLiteral("HH:mm")) : QString(),
-                          contact->Bezeichnung(false),
-                          contact->ContactTypeBezeichnung(),
-                          contact->CustomersName()};
+  const QStringList cells = ContactCells(*contact, contact->ContactTypeBezeichnung());
   if (row < 0 || row >= list->ListCount()) {
     // A new row takes its cells at once (a long history is filled row by row).
     list->AddRow(cells);
@@ -1236,6 +1280,20 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
       list->setCell(row, column, cells[column]);
   }
   list->setModelId(row, contact->ModelId(true));
+}
+
+QStringList winPerson::ContactCells(const cContact& contact, const QString& typeName)
+{
+  // A draft handed to the mail program shows the moment of the hand-over and says so.
+  const std::optional<QDateTime> handed = contact.HandedOverOnlyAt();
+  const std::optional<QDateTime> moment = handed ? handed : contact.DateTimeSentOnAt();
+  const QString day = moment ? DateExtensions::DayText(moment->date()) : QStringLiteral("noch nicht versendet");
+  return {contact.CreateUserName(),
+          handed ? cContact::HandedOverOn(day) : day,
+          moment ? DateExtensions::HourMinuteText(moment->time()) : QString(),
+          contact.Bezeichnung(false),
+          typeName,
+          contact.CustomersName()};
 }
 
 void winPerson::AB_Contacte_AddButtonPressed()

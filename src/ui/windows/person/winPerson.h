@@ -128,6 +128,8 @@ public:
   // Writes the contact into its row: -2 the row that shows it (appended when none does), -1 a new
   // last row, any other value that row.
   void DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row);
+  // The cells of a contact's row: as DisplayContactInLB writes them, the type's name given.
+  static QStringList ContactCells(const cContact& contact, const QString& typeName);
   // A new contact for the selected job, or the person, opened in the contact window.
   void AB_Contacte_AddButtonPressed();
   // The selected contact is deleted with the save; its row goes only when that was registered.
@@ -176,14 +178,18 @@ protected:
 
 private:
   struct Loaded;
+  struct HistoryAhead;
+  // Starts reading the person's contact history ahead, its rows made where they are fetched;
+  // none for a new person, whose history is empty.
+  static std::unique_ptr<HistoryAhead> ReadHistoryAhead(cPerson& person);
 
   void CreateControls();
   void bindPersonField(const QString& name, const QString& property);
   void bindJobField(const QString& name, const QString& property);
   void wireHandlers();
   // Everything a load shows, read before any control changes.
-  Loaded read(const std::shared_ptr<cPerson>& person) const;
-  void fill(const Loaded& loaded, bool selectFirstJob);
+  Loaded read(const std::shared_ptr<cPerson>& person);
+  void fill(Loaded loaded, bool selectFirstJob);
   // After a failed load: nothing of any person stays, and nothing can be edited.
   void clearAndDisable();
   void fillRegions(const QString& country);
@@ -239,4 +245,6 @@ private:
   std::shared_ptr<cHouseAddressVirtual> mOfferedHouseAddress;
   std::unique_ptr<RessortLinkList> mRessorts;
   std::unique_ptr<VerteilerEntryList> mVerteiler;
+  // The history read ahead when the window was made for a person, taken by its first load.
+  std::unique_ptr<HistoryAhead> mHistoryAhead;
 };

@@ -185,7 +185,8 @@ void winContact::CreateControls()
   PB_ShowMail = named(new QPushButton(QStringLiteral("E-Mail anzeigen"), page), "PB_ShowMail");
   PB_ShowMail->setAutoDefault(false);
   PB_ShowMail->setDefault(false);
-  layout->addWidget(PB_ShowMail, 325, 323, 160, 20, QStringLiteral("LT"));
+  // Top in line with the type popup beside it.
+  layout->addWidget(PB_ShowMail, 325, 322, 160, 20, QStringLiteral("LT"));
   connect(PB_ShowMail, &QPushButton::clicked, this, [this] { ActionGuard::Run([this] { PB_ShowMail_Action(); }); });
 
   pu_customer = named(new cModelPopup(page), "pu_customer");
@@ -222,6 +223,12 @@ void winContact::CreateControls()
   connect(TF_Time, &cTimeField::TimeChangedByUser, this, [this] { ActionGuard::Run([this] { DateOrTimeChanged(); }); });
   ST_ContactTime = named(label(QStringLiteral("Uhrzeit"), page), "ST_ContactTime");
   layout->addWidget(ST_ContactTime, 258, 232, 55, 20, QStringLiteral("LT"));
+  // A delivery record handed to the mail program has no sent time for the fields to show.
+  ST_HandedOver = named(label(QString(), page), "ST_HandedOver");
+  ST_HandedOver->setWordWrap(true);
+  ST_HandedOver->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ST_HandedOver->hide();
+  layout->addWidget(ST_HandedOver, 325, 232, 160, 80, QStringLiteral("LT"));
   // The labels name their fields, to a screen reader and in what a save refuses.
   ST_ContactDate->setBuddy(TF_Date);
   ST_ContactTime->setBuddy(TF_Time);
@@ -231,7 +238,7 @@ void winContact::CreateControls()
 
   for (QWidget* passive :
        std::initializer_list<QWidget*>{LS_von, LS_an, ST_ContactVon, ST_ContactAn, ST_ContactVon1, ST_ContactDate,
-                                       ST_ContactType, ST_Notiz, ST_Kunde, ST_ContactTime})
+                                       ST_ContactType, ST_Notiz, ST_Kunde, ST_ContactTime, ST_HandedOver})
     passive->setFocusPolicy(Qt::NoFocus);
   setTabOrder(TF_Betreff, pu_customer);
   setTabOrder(pu_customer, TF_Date);
@@ -399,6 +406,11 @@ void winContact::SetContactsDate()
   const std::optional<QDateTime> when = mContact ? mContact->DateTimeSentOnAt() : std::nullopt;
   TF_Date->SetCurrentDate(when ? std::optional<QDate>(when->date()) : std::nullopt);
   TF_Time->SetCurrentTime(when);
+  const std::optional<QDateTime> handed = mContact ? mContact->HandedOverOnlyAt() : std::nullopt;
+  ST_HandedOver->setText(handed ? cContact::HandedOverOn(handed->date().toString(QStringLiteral("dd.MM.yyyy"))) +
+                                    QStringLiteral(" um ") + handed->time().toString(QStringLiteral("HH:mm"))
+                                : QString());
+  ST_HandedOver->setVisible(handed.has_value());
 }
 
 void winContact::pu_customer_LostFocus()

@@ -84,6 +84,8 @@ public:
   cModelcheckbox* cb_ForMyEyesOnly = nullptr;
   cTimeField* TF_Time = nullptr;
   QLabel* ST_ContactTime = nullptr;
+  // When a delivery record's draft went to the mail program; shown only for such a record.
+  QLabel* ST_HandedOver = nullptr;
 
   // --- behaviour
   void DisplaySenderAndReceiver();
