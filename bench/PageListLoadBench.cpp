@@ -102,7 +102,7 @@ void BM_RequestToLastRowShown(benchmark::State& state)
   Setup& s = setup();
   for (auto _ : state) {
     const int before = s.displays;
-    s.window->ExecuteSQLForPage(winMain::kPageCRM, s.sql);
+    s.window->ExecuteSQLForPage(winMain::kPageCRM, s.sql, false);
     if (!EventWait::until([&s, before] { return s.displays != before; }, 120000)) {
       state.SkipWithError("the rows did not arrive");
       return;

@@ -167,10 +167,14 @@ CREATE INDEX workunits_projects_id_idx ON workunits (projects_id);
 -- login may see it (the mask for a creator anonymised for the caller: it is stored for all). Runs
 -- after the stamp trigger (triggers fire in name order), which has set the creator's person. The
 -- user the time is booked for is the creator too, whatever a statement writes: nobody books time
--- in another's name.
+-- in another's name. Like the other stamps, only a restoring transaction writes a name it is given.
 CREATE FUNCTION f_trg_workunits_creator() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
+  IF TG_OP = 'UPDATE' AND NEW.personen_create_name IS DISTINCT FROM OLD.personen_create_name
+     AND public.f_stamp_restoring() THEN
+    RETURN NEW;
+  END IF;
   IF TG_OP = 'INSERT' THEN
     NEW.personen_create_name := coalesce(
       (SELECT nullif(trim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')), '')

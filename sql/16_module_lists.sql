@@ -102,7 +102,8 @@ row_ (level, kunde, projekt, name, taetigkeit, von, bis, creator, minutes, statu
     JOIN companies c ON c.id = u.companies_id
 )
 SELECT r.kunde AS "Kunde", r.projekt AS "Projekt", r.name AS "Name", r.taetigkeit AS "Tätigkeit",
-       r.von AS "von", r.bis AS "bis", r.creator AS "angelegt von",
+       to_char(r.von, 'DD.MM.YYYY HH24:MI') AS "von", to_char(r.bis, 'DD.MM.YYYY HH24:MI') AS "bis",
+       r.creator AS "angelegt von",
        (coalesce(r.minutes, 0) / 60) || ':' || lpad((coalesce(r.minutes, 0) % 60)::text, 2, '0') AS "Zeit",
        r.status AS "Status", r.creator AS personen_create_name, r.status,
        r.hassubs, false AS opensubs, r.level, r.model_id, r.parent_model_id, r.parent_id, r.companies_id,

@@ -44,15 +44,23 @@ SELECT unnest(string_to_array(
   'Herrn';
 
 -- The address salutation for a first name: the name itself, else the first part of a double name
--- ("Hans-Peter", "Anna Lena"); the empty text when neither is known. Always one row.
+-- ("Hans-Peter", "Anna Lena"); the empty text when neither is known. One row per name, in one
+-- statement for all of them (an import guesses for thousands of names).
+CREATE FUNCTION f_personen_guess_anrede_adresse_by_vornamen(p_vornamen text[])
+RETURNS TABLE (vorname text, anrede_adresse text)
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT n.vorname, coalesce(a.anrede_adresse, b.anrede_adresse, '')
+    FROM unnest(p_vornamen) WITH ORDINALITY AS n(vorname, i)
+    LEFT JOIN public.vornamen_anreden a ON a.vorname = btrim(n.vorname)::citext
+    LEFT JOIN public.vornamen_anreden b ON b.vorname = (regexp_split_to_array(btrim(n.vorname), '[-[:space:]]+'))[1]::citext
+   ORDER BY n.i;
+$$;
+
+-- The same for one name. Always one row.
 CREATE FUNCTION f_personen_guess_anrede_adresse_by_vorname(p_vorname text)
 RETURNS TABLE (anrede_adresse text)
 LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
-  SELECT coalesce(
-    (SELECT a.anrede_adresse FROM public.vornamen_anreden a WHERE a.vorname = btrim(p_vorname)::citext),
-    (SELECT a.anrede_adresse FROM public.vornamen_anreden a
-      WHERE a.vorname = (regexp_split_to_array(btrim(p_vorname), '[-[:space:]]+'))[1]::citext),
-    '');
+  SELECT g.anrede_adresse FROM public.f_personen_guess_anrede_adresse_by_vornamen(ARRAY[p_vorname]) g;
 $$;
 
 -- The letter salutation for an address salutation, with "<Nachname>" where the last name goes:

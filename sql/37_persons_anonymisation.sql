@@ -44,8 +44,12 @@ DECLARE
 BEGIN
   NEW.anonymizeforeverybodyexcept := nullif(NEW.anonymizeforeverybodyexcept, '');
   IF TG_OP = 'INSERT' THEN
-    NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
-      '{}', to_jsonb(NEW), false, c_masked, c_frozen, 'Die Daten'));
+    -- A new row has nothing to protect: only a column holding the mask text is patched, and a row
+    -- whose text holds no mask has none (an import inserts thousands of rows).
+    IF strpos(NEW::text, public.f_personen_anonymized_mask()) > 0 THEN
+      NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
+        '{}', to_jsonb(NEW), false, c_masked, c_frozen, 'Die Daten'));
+    END IF;
     NEW.anonymized_by := CASE WHEN NEW.anonymizeforeverybodyexcept IS NOT NULL THEN session_user END;
     RETURN NEW;
   END IF;
@@ -77,6 +81,9 @@ DECLARE
     SELECT 1 FROM public.personen p
      WHERE p.hausadressen_id = OLD.id AND public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by));
 BEGIN
+  IF TG_OP = 'INSERT' AND strpos(NEW::text, public.f_personen_anonymized_mask()) = 0 THEN
+    RETURN NEW;
+  END IF;
   NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
     CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) ELSE '{}' END, to_jsonb(NEW), v_protected,
     public.f_anonymised_columns('hausadressen'), ARRAY[]::text[], 'Die Anschrift'));
@@ -97,6 +104,9 @@ DECLARE
     SELECT 1 FROM public.personen p
      WHERE p.id = OLD.personen_id AND public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by));
 BEGIN
+  IF TG_OP = 'INSERT' AND strpos(NEW::text, public.f_personen_anonymized_mask()) = 0 THEN
+    RETURN NEW;
+  END IF;
   NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
     CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) ELSE '{}' END, to_jsonb(NEW), v_protected,
     public.f_anonymised_columns('jobs'), ARRAY[]::text[], 'Die Kontaktdaten des Jobs'));

@@ -2,11 +2,13 @@
 -- (run after all record tables exist).
 
 -- The person id of the logged-in role: the person of its user row, or the person of its job;
--- NULL when the role is no user.
+-- NULL when the role is no user. The job is looked up only for a user without a person of its
+-- own: every inserted row's stamp asks, and a plan made while jobs was empty would read the
+-- whole table for each of thousands of jobs an import inserts.
 CREATE FUNCTION f_personen_get_current_user_id() RETURNS integer
 LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
-  SELECT coalesce(u.personen_id, j.personen_id)
-    FROM public.rvusers u LEFT JOIN public.jobs j ON j.id = u.jobs_id
+  SELECT coalesce(u.personen_id, (SELECT j.personen_id FROM public.jobs j WHERE j.id = u.jobs_id))
+    FROM public.rvusers u
    WHERE u.name = session_user;
 $$;
 

@@ -1,8 +1,67 @@
--- Importing one contact (a vCard, a row of an import grid): the person, found by first and last
--- name or made with its private address, and, when a company is named, the company with its head
--- office, the department below it and the person's job there. The function runs with the
--- caller's rights, so the row rules and grants of every table it writes hold; persons are found
--- through vw_personen_masked, so a person hidden from the caller is never matched by its names.
+-- Importing contacts: a vCard (f_import, one card a call) and the rows of an import grid
+-- (f_import_arrays_with_result, all rows in one call). Both run with the caller's rights, so the row
+-- rules and grants of every table they write hold. A person is found again by its first and last
+-- name (letter case ignored) among the persons the caller may see, a company by its name; two
+-- imports never run their look-ups and inserts at the same time (f_import_lock), so that two
+-- clients importing the same rows make each person and company once.
+
+-- The look-ups by name.
+CREATE INDEX personen_import_names_idx ON personen (lower(coalesce(nachname, '')), lower(coalesce(vorname, '')));
+CREATE INDEX companies_lower_name_idx ON companies (lower(name));
+-- The private addresses of anonymised persons, which vw_hausadressen_detail looks for with every
+-- address it shows: few, and found in this index whatever the planner makes of the other persons
+-- (most of whom point to the empty address 1).
+CREATE INDEX personen_anonymised_address_idx ON personen (hausadressen_id)
+  WHERE coalesce(anonymizeforeverybodyexcept, '') <> '';
+-- How few they are, so that the planner takes the index above (an expression has no statistics of
+-- its own: it would guess that nearly every person is anonymised).
+CREATE STATISTICS personen_anonymised_stats ON (coalesce(anonymizeforeverybodyexcept, '')) FROM personen;
+
+-- For each pair of first and last name, by its position in the arrays, the oldest person of those
+-- names (letter case and surrounding blanks ignored) whose data is not hidden from the caller; no
+-- row for a pair that names nobody. Runs with its owner's rights so that the names can be looked up
+-- in their index (logins read names only through vw_personen_masked); it answers only what that
+-- view shows the caller as well.
+CREATE FUNCTION f_import_find_persons(p_vornamen text[], p_nachnamen text[])
+RETURNS TABLE (nummer integer, personen_id integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  RETURN QUERY
+  SELECT DISTINCT ON (k.n) k.n::integer, p.id
+    FROM unnest(p_vornamen, p_nachnamen) WITH ORDINALITY AS k(v, nn, n)
+    JOIN public.personen p ON lower(coalesce(p.nachname, '')) = lower(coalesce(btrim(k.nn), ''))
+                          AND lower(coalesce(p.vorname, '')) = lower(coalesce(btrim(k.v), ''))
+   WHERE NOT public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by)
+   ORDER BY k.n, p.id;
+END
+$$;
+
+-- Tells the client how far an import is: a notice of its own code ("RI001"), the text in the
+-- message, "step/steps" in the detail.
+CREATE FUNCTION f_import_progress(p_step integer, p_steps integer, p_text text) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  RAISE NOTICE USING MESSAGE = p_text, DETAIL = p_step || '/' || p_steps, ERRCODE = 'RI001';
+END
+$$;
+
+-- One import at a time: held until the importing transaction ends. A second import waits for the
+-- first however long it takes (polling, so that the installation's lock time-out does not end it;
+-- a cancel of the statement ends the wait) and says that it waits.
+CREATE FUNCTION f_import_lock() RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF pg_try_advisory_xact_lock(hashtext('relavo import')) THEN
+    RETURN;
+  END IF;
+  PERFORM public.f_import_progress(0, 0, 'Ein anderer Import läuft gerade. Dieser beginnt, sobald jener fertig ist …');
+  LOOP
+    PERFORM pg_sleep(0.05);
+    EXIT WHEN pg_try_advisory_xact_lock(hashtext('relavo import'));
+  END LOOP;
+END
+$$;
+
 -- Arguments by position: 1 Vorname, 2 Nachname, 3 Anrede_brief, 4 Anrede_adresse, 5 private
 -- street, 6 street 2, 7 postcode, 8 city, 9 region, 10 country, 11 P.O. box, 12 private e-mail,
 -- 13 phone, 14 mobile, 15 fax, 16 Funktion, 17 Notiz, 18 company, 19 company type, 20 department,
@@ -26,10 +85,8 @@ DECLARE
   v_head integer;
   v_job integer;
 BEGIN
-  SELECT p.id INTO v_person FROM public.vw_personen_masked p
-   WHERE lower(coalesce(p.vorname, '')) = lower(coalesce(p_vorname, ''))
-     AND lower(coalesce(p.nachname, '')) = lower(coalesce(p_nachname, ''))
-   ORDER BY p.id LIMIT 1;
+  PERFORM public.f_import_lock();
+  SELECT f.personen_id INTO v_person FROM public.f_import_find_persons(ARRAY[p_vorname], ARRAY[p_nachname]) f;
   IF v_person IS NULL THEN
     IF num_nonnulls(p_street, p_street2, p_plz, p_city, p_region, p_country) > 0 THEN
       INSERT INTO public.hausadressen (street, street2, plz, city, region, country)
@@ -49,14 +106,8 @@ BEGIN
 
   SELECT c.id INTO v_company FROM public.companies c WHERE lower(c.name) = lower(p_company) ORDER BY c.id LIMIT 1;
   IF v_company IS NULL THEN
-    -- The company type comes as a number (a vCard's) or as a type's name (an import grid's); a
-    -- name that is no type leaves the type open instead of failing the whole import.
     INSERT INTO public.companies (name, companytypes_id)
-    VALUES (p_company,
-            CASE WHEN btrim(p_companytype) ~ '^[0-9]{1,9}$'
-                 THEN (SELECT t.id FROM public.companytypes t WHERE t.id = btrim(p_companytype)::integer)
-                 ELSE (SELECT t.id FROM public.companytypes t WHERE lower(t.name) = lower(btrim(p_companytype))
-                        ORDER BY t.id LIMIT 1) END)
+    VALUES (p_company, public.f_import_companytype(p_companytype))
     RETURNING id INTO v_company;
   END IF;
   SELECT u.id INTO v_head FROM public.companyunits u
@@ -94,6 +145,16 @@ BEGIN
 END
 $$;
 
+-- The company type a text names: a number (a vCard's) as the type of that id, a name (an import
+-- grid's) as the oldest type of that name, letter case ignored; NULL for a text that names none.
+CREATE FUNCTION f_import_companytype(p_text text) RETURNS integer
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT CASE WHEN btrim(p_text) ~ '^[0-9]{1,9}$'
+              THEN (SELECT t.id FROM public.companytypes t WHERE t.id = btrim(p_text)::integer)
+              ELSE (SELECT t.id FROM public.companytypes t WHERE lower(t.name) = lower(btrim(p_text))
+                     ORDER BY t.id LIMIT 1) END
+$$;
+
 -- The names of a comma list, each trimmed, empty ones left out. A name in double quotes keeps
 -- its commas ("" inside it stands for one quote), so that a list named "Presse, Köln" can be given.
 CREATE FUNCTION f_import_split_names(p_list text) RETURNS text[]
@@ -106,6 +167,9 @@ DECLARE
   v_i integer := 1;
   v_c text;
 BEGIN
+  IF strpos(coalesce(p_list, ''), '"') = 0 THEN
+    RETURN array_remove(ARRAY(SELECT btrim(n) FROM unnest(string_to_array(coalesce(p_list, ''), ',')) n), '');
+  END IF;
   WHILE v_i <= v_len LOOP
     v_c := substr(p_list, v_i, 1);
     IF v_quoted THEN
@@ -133,16 +197,363 @@ BEGIN
 END
 $$;
 
+-- Each imported row's names of a comma list (its departments or its lists), for the rows that
+-- have a person: each list split once however many rows give it.
+CREATE FUNCTION f_import_row_names(p_rows integer[], p_lists text[], p_persons integer[])
+RETURNS TABLE (i integer, name text)
+LANGUAGE sql IMMUTABLE AS $$
+  WITH split AS (
+    SELECT l.list, n.name
+      FROM (SELECT DISTINCT r.list FROM unnest(p_lists) AS r(list) WHERE r.list IS NOT NULL) l
+      CROSS JOIN LATERAL unnest(public.f_import_split_names(l.list)) AS n(name))
+  SELECT r.i, s.name
+    FROM unnest(p_rows, p_lists) AS r(i, list)
+    JOIN unnest(p_persons) WITH ORDINALITY AS p(pid, i) ON p.i = r.i AND p.pid IS NOT NULL
+    JOIN split s ON s.list = r.list
+$$;
+
+-- A value as a note quotes it: dates the German way.
+CREATE FUNCTION f_import_shown(p_value text, p_type text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT '„' || CASE WHEN p_type = 'date' THEN to_char(p_value::date, 'DD.MM.YYYY') ELSE p_value END || '“'
+$$;
+
+-- What an import writes into records that are there already, once it has compared all rows: a
+-- column of a record (read through view, zero counting as empty in the columns of zero), or an
+-- address (owner_table.owner_column) with the fields it gets.
+CREATE TYPE import_write AS (tbl text, view text, zero text[], rec integer, col text, val text);
+CREATE TYPE import_address_write AS (owner_table text, owner_column text, tbl text, view text, owner integer,
+                                     address jsonb, at integer, fill jsonb);
+
+-- What the rows of an import bring to records that are there already (found again, or made by an
+-- earlier row): each column the record leaves empty (NULL, '' or, for the columns of p_zero, 0)
+-- takes the value of the first row that brings one; guessed values (p_quiet) fill as well, after
+-- the given ones, but are never reported. The rest is told per row: a value that differs from the
+-- one stored (letter case ignored), or one for a record the caller may not change, which is then
+-- left alone. The candidates are parallel arrays: record, grid row, column, its label, the value
+-- as text. Nothing is written here: the notes come back with a zeile, the values to write without.
+CREATE FUNCTION f_import_fill(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
+                              p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[])
+RETURNS TABLE (zeile integer, meldung text, rec integer, col text, val text)
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_ids integer[];
+  v_data jsonb[];
+  v_allowed boolean[];
+  v_types jsonb;
+BEGIN
+  IF coalesce(cardinality(p_rec), 0) = 0 THEN
+    RETURN;
+  END IF;
+  SELECT jsonb_object_agg(a.attname, format_type(a.atttypid, a.atttypmod)) INTO v_types
+    FROM pg_catalog.pg_attribute a
+   WHERE a.attrelid = ('public.' || quote_ident(p_table))::regclass AND a.attnum > 0 AND NOT a.attisdropped;
+  EXECUTE format('SELECT array_agg(v.id), array_agg(to_jsonb(v)), '
+                 'array_agg(public.f_rights_allow(''update'', %L, v.personen_create_id)) FROM %s v WHERE v.id = ANY ($1)',
+                 p_table, p_view)
+    USING ARRAY(SELECT DISTINCT r FROM unnest(p_rec) r) INTO v_ids, v_data, v_allowed;
+
+  -- Rows that bring the same value to a record are compared once (a company named by thousands
+  -- of rows), and spread out again only where a note is due.
+  RETURN QUERY
+  WITH c AS (
+    SELECT c.rec, c.i, c.col, c.label, c.val, c.quiet, lower(btrim(c.val)) AS norm
+      FROM unnest(p_rec, p_row, p_col, p_label, p_val, p_quiet) AS c(rec, i, col, label, val, quiet)
+     WHERE nullif(btrim(c.val), '') IS NOT NULL),
+  g AS (
+    SELECT c.rec, c.col, c.norm, c.quiet, min(c.i) AS first, (array_agg(c.val ORDER BY c.i))[1] AS val
+      FROM c GROUP BY c.rec, c.col, c.norm, c.quiet),
+  gs AS (
+    SELECT g.*, s.allowed, v_types ->> g.col AS type,
+           CASE WHEN nullif(s.data ->> g.col, '') IS NULL OR (g.col = ANY (p_zero) AND s.data ->> g.col = '0') THEN NULL
+                ELSE s.data ->> g.col END AS stored
+      FROM g JOIN unnest(v_ids, v_data, v_allowed) AS s(rec, data, allowed) USING (rec)),
+  pick AS (
+    SELECT DISTINCT ON (gs.rec, gs.col) gs.rec, gs.col, gs.val, gs.norm, gs.allowed FROM gs WHERE gs.stored IS NULL
+     ORDER BY gs.rec, gs.col, gs.quiet, gs.first),
+  bad AS (
+    SELECT gs.rec, gs.col, gs.norm, gs.type, gs.stored, p.allowed, p.val AS picked
+      FROM gs LEFT JOIN pick p USING (rec, col)
+     WHERE NOT gs.quiet
+       AND (gs.stored IS NOT NULL AND gs.norm <> lower(btrim(gs.stored))
+            OR gs.stored IS NULL AND NOT p.allowed
+            OR gs.stored IS NULL AND gs.norm <> p.norm)),
+  told AS (
+    SELECT c.i,
+           CASE WHEN b.stored IS NOT NULL
+                THEN format('%s %s nicht übernommen (gespeichert ist %s)', c.label, f_import_shown(c.val, b.type),
+                            f_import_shown(b.stored, b.type))
+                WHEN NOT b.allowed
+                THEN format('%s %s nicht übernommen: Sie dürfen %s nicht ändern', c.label,
+                            f_import_shown(c.val, b.type), p_what)
+                ELSE format('%s %s nicht übernommen (übernommen ist %s)', c.label, f_import_shown(c.val, b.type),
+                            f_import_shown(b.picked, b.type)) END AS note
+      FROM c JOIN bad b USING (rec, col, norm)
+     WHERE NOT c.quiet)
+  SELECT t.i, t.note, NULL::integer, NULL::text, NULL::text FROM told t
+  UNION ALL
+  SELECT NULL::integer, NULL::text, p.rec, p.col, p.val FROM pick p WHERE p.allowed;
+END
+$$;
+
+-- f_import_fill's answer added to what the import collects: its notes to the rows' notes, its
+-- values to the writes done at the end.
+CREATE FUNCTION f_import_fill_into(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
+                                   p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[],
+                                   INOUT p_note_row integer[], INOUT p_note text[],
+                                   INOUT p_writes public.import_write[])
+LANGUAGE sql AS $$
+  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_writes || coalesce(array_agg(ROW(p_table, p_view, p_zero, n.rec, n.col, n.val)::public.import_write)
+                                FILTER (WHERE n.zeile IS NULL), '{}')
+    FROM public.f_import_fill(p_table, p_view, p_what, p_zero, p_rec, p_row, p_col, p_label, p_val, p_quiet) n
+$$;
+
+-- An address as a note quotes it.
+CREATE FUNCTION f_import_address_text(p_address jsonb) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT '„' || concat_ws(', ', 'Postfach ' || (p_address ->> 'postfach'), p_address ->> 'street', p_address ->> 'street2',
+                          nullif(concat_ws(' ', p_address ->> 'plz', p_address ->> 'city'), ''), p_address ->> 'region',
+                          p_address ->> 'country') || '“'
+$$;
+
+-- The same for the address a record points to (p_owner_column of p_owner_table): the fields of an
+-- address belong together, so the address of a row counts only where it agrees with the stored
+-- one (each field it gives is the stored field, letter case ignored, or fills one the stored
+-- address leaves empty); a row whose address does not agree is told as a whole. A record without
+-- an address (none, or the empty one, id 1) takes the first row's. p_address holds each row's
+-- fields by column name. Nothing is written here: besides the notes come the records that get an
+-- address (owner, address) and the addresses that get fields (at, fill).
+CREATE FUNCTION f_import_fill_address(p_owner_table text, p_owner_column text, p_table text, p_view text,
+                                      p_label text, p_what text, p_owner integer[], p_row integer[],
+                                      p_address jsonb[])
+RETURNS TABLE (zeile integer, meldung text, owner integer, address jsonb, at integer, fill jsonb)
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_owners integer[];
+  v_at integer[];
+  v_owner_allowed boolean[];
+  v_addresses integer[];
+  v_stored jsonb[];
+  v_address_allowed boolean[];
+BEGIN
+  IF coalesce(cardinality(p_owner), 0) = 0 THEN
+    RETURN;
+  END IF;
+  EXECUTE format('SELECT array_agg(t.id), array_agg(t.%I), '
+                 'array_agg(public.f_rights_allow(''update'', %L, t.personen_create_id)) FROM public.%I t '
+                 'WHERE t.id = ANY ($1)', p_owner_column, p_owner_table, p_owner_table)
+    USING ARRAY(SELECT DISTINCT o FROM unnest(p_owner) o) INTO v_owners, v_at, v_owner_allowed;
+  EXECUTE format('SELECT array_agg(a.id), array_agg(to_jsonb(a)), '
+                 'array_agg(public.f_rights_allow(''update'', %L, a.personen_create_id)) FROM %s a '
+                 'WHERE a.id = ANY ($1) AND a.id <> 1', p_table, p_view)
+    USING v_at INTO v_addresses, v_stored, v_address_allowed;
+
+  -- As for the columns: rows that bring the same address are compared once.
+  RETURN QUERY
+  WITH r AS (
+    SELECT x.owner, x.i, x.address FROM unnest(p_owner, p_row, p_address) AS x(owner, i, address)
+     WHERE x.address <> '{}'),
+  c AS (
+    SELECT g.owner, g.i, g.address, o.at, s.data, o.owner_ok, coalesce(s.address_ok, false) AS address_ok
+      FROM (SELECT r.owner, r.address, min(r.i) AS i FROM r GROUP BY r.owner, r.address) g
+      JOIN unnest(v_owners, v_at, v_owner_allowed) AS o(owner, at, owner_ok) USING (owner)
+      LEFT JOIN unnest(v_addresses, v_stored, v_address_allowed) AS s(at, data, address_ok) USING (at)),
+  -- What each record starts from: its stored address, else the first row's.
+  base AS (
+    SELECT DISTINCT ON (c.owner) c.owner, c.at, c.data IS NOT NULL AS stored, coalesce(c.data, c.address) AS base,
+           c.owner_ok, c.address_ok
+      FROM c ORDER BY c.owner, c.i),
+  agrees AS (
+    SELECT c.owner, c.i, c.address, b.base
+      FROM c JOIN base b USING (owner)
+     WHERE NOT EXISTS (SELECT 1 FROM jsonb_each_text(c.address) e
+                        WHERE nullif(b.base ->> e.key, '') IS NOT NULL
+                          AND lower(btrim(b.base ->> e.key)) <> lower(btrim(e.value)))),
+  added AS (
+    SELECT a.owner, jsonb_object_agg(a.key, a.value) AS added
+      FROM (SELECT DISTINCT ON (g.owner, e.key) g.owner, e.key, e.value
+              FROM agrees g CROSS JOIN LATERAL jsonb_each_text(g.address) e
+             WHERE nullif(g.base ->> e.key, '') IS NULL
+             ORDER BY g.owner, e.key, g.i) a
+     GROUP BY a.owner),
+  -- Where nothing may be written, the record keeps what it has.
+  result AS (
+    SELECT b.owner, b.at, b.stored, b.owner_ok, b.address_ok, d.added,
+           CASE WHEN NOT b.stored AND NOT b.owner_ok THEN NULL
+                WHEN b.stored AND NOT b.address_ok THEN b.base
+                ELSE b.base || coalesce(d.added, '{}') END AS final
+      FROM base b LEFT JOIN added d USING (owner)),
+  told AS (
+    SELECT c.owner, c.address,
+           CASE WHEN f.final IS NULL OR f.stored AND NOT f.address_ok AND EXISTS (
+                       SELECT 1 FROM jsonb_each_text(c.address) e WHERE nullif(f.final ->> e.key, '') IS NULL)
+                THEN format('%s %s nicht übernommen: Sie dürfen %s nicht ändern', p_label,
+                            public.f_import_address_text(c.address),
+                            CASE WHEN f.final IS NULL THEN p_what ELSE 'die gespeicherte Anschrift' END)
+                ELSE format('%s %s nicht übernommen (gespeichert ist %s)', p_label, public.f_import_address_text(c.address),
+                            public.f_import_address_text(f.final)) END AS note
+      FROM c JOIN result f USING (owner)
+     WHERE f.final IS NULL
+        OR EXISTS (SELECT 1 FROM jsonb_each_text(c.address) e
+                    WHERE nullif(f.final ->> e.key, '') IS NULL OR lower(btrim(f.final ->> e.key)) <> lower(btrim(e.value))))
+  SELECT r.i, t.note, NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb FROM told t JOIN r USING (owner, address)
+  UNION ALL
+  SELECT NULL::integer, NULL::text, f.owner, f.final, NULL::integer, NULL::jsonb FROM result f
+   WHERE NOT f.stored AND f.final IS NOT NULL
+  UNION ALL
+  SELECT NULL::integer, NULL::text, NULL::integer, NULL::jsonb, f.at, f.added FROM result f
+   WHERE f.stored AND f.address_ok AND f.added IS NOT NULL;
+END
+$$;
+
+-- f_import_fill_address's answer added to what the import collects, as f_import_fill_into does.
+CREATE FUNCTION f_import_fill_address_into(p_owner_table text, p_owner_column text, p_table text, p_view text,
+                                           p_label text, p_what text, p_owner integer[], p_row integer[],
+                                           p_address jsonb[], INOUT p_note_row integer[], INOUT p_note text[],
+                                           INOUT p_writes public.import_address_write[])
+LANGUAGE sql AS $$
+  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+         p_writes || coalesce(array_agg(ROW(p_owner_table, p_owner_column, p_table, p_view, n.owner, n.address, n.at,
+                                            n.fill)::public.import_address_write) FILTER (WHERE n.zeile IS NULL), '{}')
+    FROM public.f_import_fill_address(p_owner_table, p_owner_column, p_table, p_view, p_label, p_what, p_owner, p_row,
+                                      p_address) n
+$$;
+
+-- Of the records, those the caller may change, locked until the transaction ends, in id order.
+CREATE FUNCTION f_import_lock_records(p_table text, p_ids integer[]) RETURNS integer[]
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_ids integer[];
+BEGIN
+  EXECUTE format('SELECT array_agg(x.id) FROM (SELECT t.id FROM public.%I t WHERE t.id = ANY ($1) '
+                 'AND public.f_rights_allow(''update'', %L, t.personen_create_id) ORDER BY t.id FOR NO KEY UPDATE) x',
+                 p_table, p_table)
+    USING p_ids INTO v_ids;
+  RETURN coalesce(v_ids, '{}');
+END
+$$;
+
+-- Writes what the comparisons chose, the last step of an import, so that the rows of records
+-- others may change are locked for a moment only: each record locked first, each column and each
+-- address field written only where it is still empty, an address made only for a record that
+-- still has none (somebody may have written them since they were compared).
+CREATE FUNCTION f_import_write(p_writes import_write[], p_addresses import_address_write[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_target record;
+  v_col text;
+  v_type text;
+  v_owners integer[];
+  v_new jsonb[];
+  v_ids integer[];
+  v_columns text;
+  v_values text;
+BEGIN
+  FOR v_target IN SELECT DISTINCT w.tbl, w.view, w.zero FROM unnest(p_writes) w LOOP
+    PERFORM public.f_import_lock_records(v_target.tbl, ARRAY(SELECT DISTINCT w.rec FROM unnest(p_writes) w
+                                                              WHERE w.tbl = v_target.tbl));
+    FOR v_col IN SELECT DISTINCT w.col FROM unnest(p_writes) w WHERE w.tbl = v_target.tbl LOOP
+      SELECT format_type(a.atttypid, a.atttypmod) INTO v_type FROM pg_catalog.pg_attribute a
+       WHERE a.attrelid = ('public.' || quote_ident(v_target.tbl))::regclass AND a.attname = v_col;
+      EXECUTE format('UPDATE public.%I t SET %I = f.val::%s FROM unnest($1) AS f JOIN %s v ON v.id = f.rec '
+                     'WHERE f.tbl = $2 AND f.col = $3 AND t.id = f.rec AND (nullif(to_jsonb(v) ->> $3, '''') IS NULL '
+                     'OR ($3 = ANY ($4) AND to_jsonb(v) ->> $3 = ''0''))', v_target.tbl, v_col, v_type, v_target.view)
+        USING p_writes, v_target.tbl, v_col, v_target.zero;
+    END LOOP;
+  END LOOP;
+
+  FOR v_target IN SELECT DISTINCT a.owner_table, a.owner_column, a.tbl, a.view FROM unnest(p_addresses) a LOOP
+    -- Records that get an address, and still have none.
+    SELECT array_agg(a.owner ORDER BY a.owner), array_agg(a.address ORDER BY a.owner) INTO v_owners, v_new
+      FROM unnest(p_addresses) a
+     WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column AND a.owner IS NOT NULL;
+    IF v_owners IS NOT NULL THEN
+      v_ids := public.f_import_lock_records(v_target.owner_table, v_owners);
+      EXECUTE format('SELECT array_agg(t.id ORDER BY t.id) FROM public.%I t WHERE t.id = ANY ($1) AND coalesce(t.%I, 1) = 1',
+                     v_target.owner_table, v_target.owner_column)
+        USING v_ids INTO v_ids;
+      SELECT array_agg(x.owner ORDER BY x.owner), array_agg(x.address ORDER BY x.owner) INTO v_owners, v_new
+        FROM unnest(v_owners, v_new) AS x(owner, address) WHERE x.owner = ANY (coalesce(v_ids, '{}'));
+    END IF;
+    IF v_owners IS NOT NULL THEN
+      v_ids := public.f_import_new_ids(array_fill(NULL::integer, ARRAY[cardinality(v_owners)]),
+                                       pg_get_serial_sequence('public.' || quote_ident(v_target.tbl), 'id')::regclass);
+      SELECT string_agg(quote_ident(k.key), ', ' ORDER BY k.key), string_agg(format('x.a ->> %L', k.key), ', ' ORDER BY k.key)
+        INTO v_columns, v_values
+        FROM (SELECT DISTINCT jsonb_object_keys(a) AS key FROM unnest(v_new) a) k;
+      EXECUTE format('INSERT INTO public.%I (id, %s) SELECT x.id, %s FROM unnest($1, $2) AS x(id, a)', v_target.tbl,
+                     v_columns, v_values)
+        USING v_ids, v_new;
+      EXECUTE format('UPDATE public.%I t SET %I = x.id FROM unnest($1, $2) AS x(owner, id) WHERE t.id = x.owner',
+                     v_target.owner_table, v_target.owner_column)
+        USING v_owners, v_ids;
+    END IF;
+    -- Addresses that get fields.
+    PERFORM public.f_import_lock_records(v_target.tbl, ARRAY(
+      SELECT DISTINCT a.at FROM unnest(p_addresses) a
+       WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column AND a.at IS NOT NULL));
+    FOR v_col IN SELECT DISTINCT e.key FROM unnest(p_addresses) a CROSS JOIN LATERAL jsonb_object_keys(a.fill) e(key)
+                  WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column LOOP
+      EXECUTE format('UPDATE public.%I t SET %I = f.fill ->> $3 FROM unnest($1) AS f JOIN %s v ON v.id = f.at '
+                     'WHERE f.owner_table = $2 AND f.owner_column = $4 AND t.id = f.at AND f.fill ? $3 '
+                     'AND nullif(to_jsonb(v) ->> $3, '''') IS NULL', v_target.tbl, v_col, v_target.view)
+        USING p_addresses, v_target.owner_table, v_col, v_target.owner_column;
+    END LOOP;
+  END LOOP;
+END
+$$;
+
+-- Of the ids found, which are missing, and the missing ones drawn from the sequence, in order.
+CREATE FUNCTION f_import_missing(p_ids integer[]) RETURNS boolean[]
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT array_agg(x.id IS NULL ORDER BY x.n) FROM unnest(p_ids) WITH ORDINALITY AS x(id, n)
+$$;
+
+CREATE FUNCTION f_import_new_ids(p_ids integer[], p_sequence regclass) RETURNS integer[]
+LANGUAGE sql VOLATILE AS $$
+  SELECT array_agg(coalesce(x.id, nextval(p_sequence)::integer) ORDER BY x.n)
+    FROM (SELECT f.id, f.n FROM unnest(p_ids) WITH ORDINALITY AS f(id, n) ORDER BY f.n) x
+$$;
+
+-- One grid row of an import, its texts trimmed and empty ones NULL, with the keys it is found by
+-- and the salutations guessed for it.
+CREATE TYPE import_row AS (
+  i integer,
+  vorname text, nachname text, person_key text,
+  anrede_brief text, anrede_adresse text,
+  street text, street2 text, plz text, city text, region text, country text,
+  postfach text, email text, telefon text, telefon_mobil text, fax text, funktion text, notiz text,
+  company text, company_key text, companytype text, department text,
+  job_street text, job_street2 text, job_plz text, job_city text, job_region text, job_country text,
+  job_email text, job_telefon text, job_telefon_mobil text, job_fax text, job_funktion text, url text,
+  ressorts text, company_sprache text, verteiler text, auflage integer, reichweite integer,
+  company_email text, company_fax text, company_telefon text, sprache text, verlag text,
+  external_person integer, external_title integer, postfach_plz text, company_anrede_brief text, birthdate date,
+  guessed_anrede_adresse text, guessed_anrede_brief text, companytype_id integer
+);
+
 -- Importing a grid: one element per grid row in each of the 47 arrays (arguments 1-32 as for
 -- f_import, then departments and lists as comma lists, company language, circulation and reach,
 -- the head office's e-mail, fax and phone, the private language, publisher, an external person
 -- and title id, the P.O. box postcode, the company's letter salutation and the birth date). The
 -- text arrays give the row count and must be equally long; the integer and date arrays are read
--- by index, NULL beyond their end. Each row is imported through f_import with the caller's rights;
--- what a row brings beyond that fills only fields that are still empty, so a person or company
--- found again keeps its data. One result row per grid row: the person and job made or found, or
--- why the row was passed over, and what of it could not be placed (an unknown department or list).
--- The whole import is one statement: a refused write fails it, and nothing stays.
+-- by index, NULL beyond their end.
+--
+-- Set-based, so that its time grows with the rows: persons are found by name (or made, with their
+-- private address and a salutation guessed from the first name as the person window guesses it,
+-- where the row gives none), companies by name (or made, with a head office), the department below
+-- the head office, the person's job there; then the departments and lists the rows name. What a
+-- row brings to a record that is there already (found, or made by an earlier row) fills only
+-- what the record leaves empty; every value not taken is told in the row's note, also where the
+-- caller may not change the record, which is then left as it is. Records of others are changed
+-- last, just before the transaction ends, so that their row locks are held for a moment only.
+--
+-- One result row per grid row: the person, job and company made or found, whether the person and
+-- the company are new, and what of the row was not taken. The whole import is one statement: a refused
+-- write fails it, and nothing stays. It says how far it is with f_import_progress.
 CREATE FUNCTION f_import_arrays_with_result(
   p_vorname text[], p_nachname text[], p_anrede_brief text[], p_anrede_adresse text[],
   p_street text[], p_street2 text[], p_plz text[], p_city text[], p_region text[], p_country text[],
@@ -155,23 +566,63 @@ CREATE FUNCTION f_import_arrays_with_result(
   p_company_email text[], p_company_fax text[], p_company_telefon text[], p_sprache text[], p_verlag text[],
   p_external_person integer[], p_external_title integer[], p_postfach_plz text[], p_company_anrede_brief text[],
   p_birthdate date[])
-RETURNS TABLE (zeile integer, personen_id integer, jobs_id integer, meldung text)
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+RETURNS TABLE (zeile integer, personen_id integer, jobs_id integer, companies_id integer, person_neu boolean,
+               firma_neu boolean, meldung text)
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp SET jit = off SET work_mem = '64MB' AS $$
 DECLARE
+  c_steps CONSTANT integer := 8;
   v_rows integer := coalesce(cardinality(p_vorname), 0);
-  v_person integer;
-  v_job integer;
-  v_unit integer;
-  v_head integer;
-  v_company integer;
-  v_box integer;
-  v_name text;
-  v_id integer;
-  v_missing text[];
-  v_lists integer[];
-  v_sprache text;
-  v_birthdate date;
-  v_external integer;
+  v_r public.import_row[];
+  -- Per grid row, row i at index i: its person, whether the row made it, whether it is new; its
+  -- company, whether that is new and made by the row; the head office, whether the row made it;
+  -- the unit the job is in; the job and whether the row made it.
+  v_pid integer[];
+  v_pmade boolean[];
+  v_pnew boolean[];
+  v_cid integer[];
+  v_cnew boolean[];
+  v_cmade boolean[];
+  v_head integer[];
+  v_hmade boolean[];
+  v_unit integer[];
+  v_job integer[];
+  v_jmade boolean[];
+  -- Per key (a pair of names, a company, a department, a person's job in a unit).
+  v_keys text[];
+  v_key_first integer[];
+  v_key_id integer[];
+  v_key_new boolean[];
+  v_key_head integer[];
+  v_key_head_new boolean[];
+  v_key_a integer[];
+  v_key_b integer[];
+  v_note_row integer[] := '{}';
+  v_note text[] := '{}';
+  -- What the comparisons chose to write, written at the end.
+  v_writes public.import_write[] := '{}';
+  v_address_writes public.import_address_write[] := '{}';
+  -- Candidates for f_import_fill and f_import_fill_address.
+  v_rec integer[];
+  v_row integer[];
+  v_col text[];
+  v_label text[];
+  v_val text[];
+  v_quiet boolean[];
+  v_address jsonb[];
+  -- Departments and lists named by the rows.
+  v_link_row integer[];
+  v_link_name text[];
+  v_link_id integer[];
+  v_link_ok boolean[];
+  v_list integer;
+  v_list_name text;
+  v_may_list boolean;
+  v_seq_personen regclass := pg_get_serial_sequence('public.personen', 'id');
+  v_seq_hausadressen regclass := pg_get_serial_sequence('public.hausadressen', 'id');
+  v_seq_postfachadressen regclass := pg_get_serial_sequence('public.postfachadressen', 'id');
+  v_seq_companies regclass := pg_get_serial_sequence('public.companies', 'id');
+  v_seq_companyunits regclass := pg_get_serial_sequence('public.companyunits', 'id');
+  v_seq_jobs regclass := pg_get_serial_sequence('public.jobs', 'id');
 BEGIN
   IF EXISTS (SELECT 1 FROM unnest(ARRAY[
        cardinality(p_nachname), cardinality(p_anrede_brief), cardinality(p_anrede_adresse), cardinality(p_street),
@@ -187,112 +638,488 @@ BEGIN
        cardinality(p_company_anrede_brief)]) n WHERE coalesce(n, 0) <> v_rows) THEN
     RAISE EXCEPTION 'Die Spalten des Imports sind nicht gleich lang.' USING ERRCODE = 'invalid_parameter_value';
   END IF;
+  IF v_rows = 0 THEN
+    RETURN;
+  END IF;
   -- Asked once, before anything is written: an import makes persons.
-  IF v_rows > 0 AND NOT pg_has_role(session_user, 'relavo_admin', 'USAGE')
+  IF NOT pg_has_role(session_user, 'relavo_admin', 'USAGE')
      AND public.f_rvusers_may('create', public.f_rights_class('create', 'personen')) <> 'all' THEN
     RAISE EXCEPTION 'Für das Anlegen von personen-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie '
                     'sich an einen Administrator.' USING ERRCODE = 'insufficient_privilege';
   END IF;
 
-  FOR i IN 1 .. v_rows LOOP
-    zeile := i;
-    personen_id := NULL;
-    jobs_id := NULL;
-    meldung := NULL;
-    IF coalesce(btrim(p_vorname[i]), '') = '' AND coalesce(btrim(p_nachname[i]), '') = '' THEN
-      meldung := 'Ohne Vor- und Nachnamen: nicht importiert.';
-      RETURN NEXT;
-      CONTINUE;
-    END IF;
-    SELECT r.personen_id, r.jobs_id INTO v_person, v_job
-      FROM public.f_import(p_vorname[i], p_nachname[i], p_anrede_brief[i], p_anrede_adresse[i], p_street[i],
-                           p_street2[i], p_plz[i], p_city[i], p_region[i], p_country[i], p_postfach[i], p_email[i],
-                           p_telefon[i], p_telefon_mobil[i], p_fax[i], p_funktion[i], p_notiz[i], p_company[i],
-                           p_companytype[i], p_department[i], p_job_street[i], p_job_street2[i], p_job_plz[i],
-                           p_job_city[i], p_job_region[i], p_job_country[i], p_job_email[i], p_job_telefon[i],
-                           p_job_telefon_mobil[i], p_job_fax[i], p_job_funktion[i], p_url[i]) r;
-    personen_id := v_person;
-    jobs_id := v_job;
-    v_missing := '{}';
+  PERFORM public.f_import_progress(1, c_steps, 'Die Zeilen werden gelesen …');
+  WITH u AS (
+    SELECT x.i::integer AS i, nullif(btrim(x.vorname), '') AS vorname, nullif(btrim(x.nachname), '') AS nachname,
+           nullif(btrim(x.anrede_brief), '') AS anrede_brief, nullif(btrim(x.anrede_adresse), '') AS anrede_adresse,
+           nullif(btrim(x.street), '') AS street, nullif(btrim(x.street2), '') AS street2,
+           nullif(btrim(x.plz), '') AS plz, nullif(btrim(x.city), '') AS city, nullif(btrim(x.region), '') AS region,
+           nullif(btrim(x.country), '') AS country, nullif(btrim(x.postfach), '') AS postfach,
+           nullif(btrim(x.email), '') AS email, nullif(btrim(x.telefon), '') AS telefon,
+           nullif(btrim(x.telefon_mobil), '') AS telefon_mobil, nullif(btrim(x.fax), '') AS fax,
+           nullif(btrim(x.funktion), '') AS funktion, nullif(btrim(x.notiz), '') AS notiz,
+           nullif(btrim(x.company), '') AS company, nullif(btrim(x.companytype), '') AS companytype,
+           nullif(btrim(x.department), '') AS department, nullif(btrim(x.job_street), '') AS job_street,
+           nullif(btrim(x.job_street2), '') AS job_street2, nullif(btrim(x.job_plz), '') AS job_plz,
+           nullif(btrim(x.job_city), '') AS job_city, nullif(btrim(x.job_region), '') AS job_region,
+           nullif(btrim(x.job_country), '') AS job_country, nullif(btrim(x.job_email), '') AS job_email,
+           nullif(btrim(x.job_telefon), '') AS job_telefon, nullif(btrim(x.job_telefon_mobil), '') AS job_telefon_mobil,
+           nullif(btrim(x.job_fax), '') AS job_fax, nullif(btrim(x.job_funktion), '') AS job_funktion,
+           nullif(btrim(x.url), '') AS url, nullif(btrim(x.ressorts), '') AS ressorts,
+           nullif(btrim(x.company_sprache), '') AS company_sprache, nullif(btrim(x.verteiler), '') AS verteiler,
+           nullif(x.auflage, 0) AS auflage, nullif(x.reichweite, 0) AS reichweite,
+           nullif(btrim(x.company_email), '') AS company_email, nullif(btrim(x.company_fax), '') AS company_fax,
+           nullif(btrim(x.company_telefon), '') AS company_telefon, nullif(btrim(x.sprache), '') AS sprache,
+           nullif(btrim(x.verlag), '') AS verlag, nullif(x.external_person, 0) AS external_person,
+           nullif(x.external_title, 0) AS external_title, nullif(btrim(x.postfach_plz), '') AS postfach_plz,
+           nullif(btrim(x.company_anrede_brief), '') AS company_anrede_brief, x.birthdate
+      FROM unnest(p_vorname, p_nachname, p_anrede_brief, p_anrede_adresse, p_street, p_street2, p_plz, p_city,
+                  p_region, p_country, p_postfach, p_email, p_telefon, p_telefon_mobil, p_fax, p_funktion, p_notiz,
+                  p_company, p_companytype, p_department, p_job_street, p_job_street2, p_job_plz, p_job_city,
+                  p_job_region, p_job_country, p_job_email, p_job_telefon, p_job_telefon_mobil, p_job_fax,
+                  p_job_funktion, p_url, p_ressorts, p_company_sprache, p_verteiler, p_auflage, p_reichweite,
+                  p_company_email, p_company_fax, p_company_telefon, p_sprache, p_verlag, p_external_person,
+                  p_external_title, p_postfach_plz, p_company_anrede_brief, p_birthdate)
+           WITH ORDINALITY AS x(vorname, nachname, anrede_brief, anrede_adresse, street, street2, plz, city, region,
+                                country, postfach, email, telefon, telefon_mobil, fax, funktion, notiz, company,
+                                companytype, department, job_street, job_street2, job_plz, job_city, job_region,
+                                job_country, job_email, job_telefon, job_telefon_mobil, job_fax, job_funktion, url,
+                                ressorts, company_sprache, verteiler, auflage, reichweite, company_email, company_fax,
+                                company_telefon, sprache, verlag, external_person, external_title, postfach_plz,
+                                company_anrede_brief, birthdate, i)
+     WHERE x.i <= v_rows),
+  -- The salutations as the person window guesses them: the address salutation from a first name
+  -- of more than two letters, the letter salutation from the address salutation; once per name.
+  guess AS (
+    SELECT g.vorname, nullif(g.anrede_adresse, '') AS adresse
+      FROM public.f_personen_guess_anrede_adresse_by_vornamen(
+             ARRAY(SELECT DISTINCT u.vorname FROM u WHERE u.anrede_adresse IS NULL AND length(u.vorname) > 2)) g),
+  brief AS (
+    SELECT n.adresse,
+           nullif((SELECT b.anrede_brief FROM public.f_personen_guess_anrede_brief_by_anrede_adresse(n.adresse) b), '')
+             AS brief
+      FROM (SELECT DISTINCT coalesce(u.anrede_adresse, g.adresse) AS adresse
+              FROM u LEFT JOIN guess g ON g.vorname = u.vorname AND u.anrede_adresse IS NULL
+             WHERE u.anrede_brief IS NULL AND coalesce(u.anrede_adresse, g.adresse) IS NOT NULL) n),
+  types AS (
+    SELECT n.name, public.f_import_companytype(n.name) AS id
+      FROM (SELECT DISTINCT u.companytype AS name FROM u WHERE u.companytype IS NOT NULL) n)
+  SELECT array_agg(ROW(u.i, u.vorname, u.nachname,
+                       lower(coalesce(u.vorname, '')) || E'\n' || lower(coalesce(u.nachname, '')),
+                       u.anrede_brief, u.anrede_adresse, u.street, u.street2, u.plz, u.city, u.region, u.country,
+                       u.postfach, u.email, u.telefon, u.telefon_mobil, u.fax, u.funktion, u.notiz, u.company,
+                       lower(u.company), u.companytype, u.department, u.job_street, u.job_street2, u.job_plz,
+                       u.job_city, u.job_region, u.job_country, u.job_email, u.job_telefon, u.job_telefon_mobil,
+                       u.job_fax, u.job_funktion, u.url, u.ressorts, u.company_sprache, u.verteiler, u.auflage,
+                       u.reichweite, u.company_email, u.company_fax, u.company_telefon, u.sprache, u.verlag,
+                       u.external_person, u.external_title, u.postfach_plz, u.company_anrede_brief, u.birthdate,
+                       g.adresse, CASE WHEN u.anrede_brief IS NULL THEN b.brief END, t.id)::public.import_row ORDER BY u.i)
+    INTO v_r
+    FROM u
+    LEFT JOIN guess g ON g.vorname = u.vorname AND u.anrede_adresse IS NULL
+    LEFT JOIN brief b ON b.adresse = coalesce(u.anrede_adresse, g.adresse)
+    LEFT JOIN types t ON t.name = u.companytype;
 
-    -- The person's own columns are read through the masked view (users may write them, not read
-    -- them from the table); the person was found there, so nothing of it is masked.
-    SELECT m.sprache, m.birthdate, m.ruvidivo_id INTO v_sprache, v_birthdate, v_external
-      FROM public.vw_personen_masked m WHERE m.id = v_person;
-    IF (v_sprache IS NULL AND p_sprache[i] IS NOT NULL) OR (v_birthdate IS NULL AND p_birthdate[i] IS NOT NULL)
-       OR (v_external IS NULL AND p_external_person[i] IS NOT NULL) THEN
-      UPDATE public.personen
-         SET sprache = coalesce(v_sprache, p_sprache[i]), birthdate = coalesce(v_birthdate, p_birthdate[i]),
-             ruvidivo_id = coalesce(v_external, p_external_person[i])
-       WHERE id = v_person;
-    END IF;
+  SELECT v_note_row || coalesce(array_agg(r.i), '{}'),
+         v_note || coalesce(array_agg('Ohne Vor- und Nachnamen: nicht importiert'::text), '{}')
+    INTO v_note_row, v_note
+    FROM unnest(v_r) r WHERE r.vorname IS NULL AND r.nachname IS NULL;
 
-    IF v_job IS NOT NULL THEN
-      SELECT j.companyunits_id, u.companies_id INTO v_unit, v_company
-        FROM public.jobs j JOIN public.companyunits u ON u.id = j.companyunits_id WHERE j.id = v_job;
-      UPDATE public.companies c
-         SET sprache = coalesce(c.sprache, p_company_sprache[i]), verlag = coalesce(c.verlag, p_verlag[i]),
-             anrede_brief = coalesce(c.anrede_brief, p_company_anrede_brief[i]),
-             auflage = CASE WHEN c.auflage = 0 THEN coalesce(p_auflage[i], 0) ELSE c.auflage END,
-             reichweite = CASE WHEN c.reichweite = 0 THEN coalesce(p_reichweite[i], 0) ELSE c.reichweite END
-       WHERE c.id = v_company
-         AND ((c.sprache IS NULL AND p_company_sprache[i] IS NOT NULL) OR (c.verlag IS NULL AND p_verlag[i] IS NOT NULL)
-              OR (c.anrede_brief IS NULL AND p_company_anrede_brief[i] IS NOT NULL)
-              OR (c.auflage = 0 AND coalesce(p_auflage[i], 0) <> 0)
-              OR (c.reichweite = 0 AND coalesce(p_reichweite[i], 0) <> 0));
-      SELECT u.id INTO v_head FROM public.companyunits u
-       WHERE u.companies_id = v_company AND u.parent_id = 1
-       ORDER BY lower(coalesce(u.type, '')) <> 'hauptstandort', u.id LIMIT 1;
-      UPDATE public.companyunits u
-         SET emailadresse = coalesce(u.emailadresse, p_company_email[i]), fax = coalesce(u.fax, p_company_fax[i]),
-             telefon = coalesce(u.telefon, p_company_telefon[i])
-       WHERE u.id = v_head
-         AND ((u.emailadresse IS NULL AND p_company_email[i] IS NOT NULL) OR (u.fax IS NULL AND p_company_fax[i] IS NOT NULL)
-              OR (u.telefon IS NULL AND p_company_telefon[i] IS NOT NULL));
-      IF num_nonnulls(p_postfach[i], p_postfach_plz[i]) > 0
-         AND (SELECT coalesce(u.postfachadresse_id, 1) FROM public.companyunits u WHERE u.id = v_head) = 1 THEN
-        INSERT INTO public.postfachadressen (postfach, plz, city)
-        VALUES (p_postfach[i], p_postfach_plz[i], p_job_city[i]) RETURNING id INTO v_box;
-        UPDATE public.companyunits u SET postfachadresse_id = v_box WHERE u.id = v_head;
-      END IF;
-    END IF;
+  PERFORM public.f_import_lock();
 
-    FOREACH v_name IN ARRAY coalesce(string_to_array(p_ressorts[i], ','), '{}') LOOP
-      v_name := btrim(v_name);
-      CONTINUE WHEN v_name = '';
-      SELECT r.id INTO v_id FROM public.ressorts r WHERE lower(r.name) = lower(v_name) ORDER BY r.id LIMIT 1;
-      IF v_id IS NULL THEN
-        v_missing := v_missing || format('Ressort „%s“ nicht gefunden', v_name);
-      ELSIF v_job IS NOT NULL THEN
-        INSERT INTO public.jobs_ressorts (ressorts_id, jobs_id) VALUES (v_id, v_job) ON CONFLICT DO NOTHING;
-      ELSE
-        INSERT INTO public.personen_ressorts (ressorts_id, personen_id) VALUES (v_id, v_person) ON CONFLICT DO NOTHING;
-      END IF;
-    END LOOP;
+  -- Persons: one per pair of names; the first row of a pair makes the person where nobody of
+  -- those names is there.
+  PERFORM public.f_import_progress(2, c_steps, 'Die Personen werden gesucht und angelegt …');
+  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first) INTO v_keys, v_key_first
+    FROM (SELECT r.person_key AS key, min(r.i) AS first FROM unnest(v_r) r
+           WHERE r.vorname IS NOT NULL OR r.nachname IS NOT NULL GROUP BY r.person_key) k;
+  WITH k AS (
+    SELECT k.first, k.n, r.vorname, r.nachname
+      FROM unnest(v_key_first) WITH ORDINALITY AS k(first, n) JOIN unnest(v_r) r ON r.i = k.first)
+  SELECT array_agg(f.personen_id ORDER BY k.n) INTO v_key_id
+    FROM k
+    LEFT JOIN public.f_import_find_persons(ARRAY(SELECT k.vorname FROM k ORDER BY k.n),
+                                           ARRAY(SELECT k.nachname FROM k ORDER BY k.n)) f ON f.nummer = k.n;
+  v_key_new := public.f_import_missing(v_key_id);
+  v_key_id := public.f_import_new_ids(v_key_id, v_seq_personen);
+  SELECT array_agg(k.id ORDER BY r.i), array_agg(coalesce(k.new AND k.first = r.i, false) ORDER BY r.i),
+         array_agg(k.new ORDER BY r.i)
+    INTO v_pid, v_pmade, v_pnew
+    FROM unnest(v_r) r
+    LEFT JOIN unnest(v_keys, v_key_first, v_key_id, v_key_new) AS k(key, first, id, new)
+      ON k.key = r.person_key AND (r.vorname IS NOT NULL OR r.nachname IS NOT NULL);
+  WITH m AS (
+    SELECT p.pid, r.vorname, r.nachname, r.anrede_brief, r.guessed_anrede_brief, r.anrede_adresse,
+           r.guessed_anrede_adresse, r.email, r.telefon, r.telefon_mobil, r.fax, r.funktion, r.notiz, r.sprache,
+           r.birthdate, r.external_person, r.street, r.street2, r.plz, r.city, r.region, r.country,
+           CASE WHEN num_nonnulls(r.street, r.street2, r.plz, r.city, r.region, r.country) > 0
+                THEN nextval(v_seq_hausadressen) END AS address
+      FROM unnest(v_r) r JOIN unnest(v_pid, v_pmade) WITH ORDINALITY AS p(pid, made, i) ON p.i = r.i
+     WHERE p.made),
+  a AS (
+    INSERT INTO public.hausadressen (id, street, street2, plz, city, region, country)
+    SELECT m.address, m.street, m.street2, m.plz, m.city, m.region, m.country FROM m WHERE m.address IS NOT NULL)
+  INSERT INTO public.personen (id, vorname, nachname, anrede_brief, anrede_adresse, emailadresse, telefon,
+                               telefon_mobil, fax, funktion, notiz, sprache, birthdate, ruvidivo_id, hausadressen_id)
+  SELECT m.pid, m.vorname, m.nachname, coalesce(m.anrede_brief, m.guessed_anrede_brief),
+         coalesce(m.anrede_adresse, m.guessed_anrede_adresse), m.email, m.telefon, m.telefon_mobil, m.fax, m.funktion,
+         m.notiz, m.sprache, m.birthdate, m.external_person, coalesce(m.address, 1)
+    FROM m;
 
-    v_lists := '{}';
-    FOREACH v_name IN ARRAY public.f_import_split_names(p_verteiler[i]) LOOP
-      v_name := btrim(v_name);
-      CONTINUE WHEN v_name = '';
-      -- Only plain lists the caller sees take entries; a hidden list is as good as absent.
-      SELECT v.id INTO v_id FROM public.verteiler v
-       WHERE lower(v.bezeichnung) = lower(v_name) AND v.verteilertyp_id = 1
-         AND NOT public.f_verteiler_hidden_from_caller(v.id)
-       ORDER BY v.id LIMIT 1;
-      IF v_id IS NULL THEN
-        v_missing := v_missing || format('Verteiler „%s“ nicht gefunden', v_name);
-      ELSE
-        v_lists := v_lists || v_id;
-      END IF;
-    END LOOP;
-    IF cardinality(v_lists) > 0 THEN
-      PERFORM public.f_verteiler_insert_entries(v_lists, v_job, CASE WHEN v_job IS NULL THEN v_person END, NULL);
-    END IF;
+  -- Companies, each with a head office, and the departments below it. A row without a person makes
+  -- nothing.
+  PERFORM public.f_import_progress(3, c_steps, 'Die Firmen werden gesucht und angelegt …');
+  SELECT v_note_row || coalesce(array_agg(x.i), '{}'), v_note || coalesce(array_agg(x.note), '{}')
+    INTO v_note_row, v_note
+    FROM (SELECT r.i, 'Ohne Name (Firma) nicht übernommen: ' || string_agg(v.label || ' ' || f_import_shown(v.val, NULL), ', '
+                                                                    ORDER BY v.n) AS note
+            FROM unnest(v_r) r
+            JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i AND p.pid IS NOT NULL
+            CROSS JOIN LATERAL (VALUES (1, 'Firmentyp', r.companytype), (2, 'Name d. Abteilung/Standorts', r.department),
+                                       (3, 'Straße (Firma)', r.job_street), (4, 'Straße2 (Firma)', r.job_street2),
+                                       (5, 'Plz (Firma)', r.job_plz), (6, 'Ort (Firma)', r.job_city),
+                                       (7, 'Bundesland/Region (Firma)', r.job_region), (8, 'Land (Firma)', r.job_country),
+                                       (9, 'E-mail 2 (Job)', r.job_email), (10, 'Telefon (Job)', r.job_telefon),
+                                       (11, 'Telefon-mobil (Job)', r.job_telefon_mobil), (12, 'Fax (Job)', r.job_fax),
+                                       (13, 'Funktion (Job)', r.job_funktion), (14, 'Webseite', r.url),
+                                       (15, 'Sprache (Firma)', r.company_sprache),
+                                       (16, 'Auflage (Firma)', r.auflage::text),
+                                       (17, 'Reichweite (Firma)', r.reichweite::text),
+                                       (18, 'E-Mail (Firma)', r.company_email), (19, 'Fax (Firma)', r.company_fax),
+                                       (20, 'Telefon (Firma)', r.company_telefon), (21, 'Verlag (Firma)', r.verlag),
+                                       (22, 'Titel-ID (Vovadi)', r.external_title::text),
+                                       (23, 'Postfach (Firma)', r.postfach), (24, 'PLZ d. Postfachs', r.postfach_plz),
+                                       (25, 'Anrede_brief (Firma)', r.company_anrede_brief)) v(n, label, val)
+           WHERE r.company IS NULL AND v.val IS NOT NULL
+             AND num_nonnulls(r.companytype, r.department, r.job_street, r.job_street2, r.job_plz, r.job_city,
+                              r.job_region, r.job_country, r.job_email, r.job_telefon, r.job_telefon_mobil, r.job_fax,
+                              r.job_funktion, r.url, r.company_sprache, r.auflage, r.reichweite, r.company_email,
+                              r.company_fax, r.company_telefon, r.verlag, r.external_title, r.postfach, r.postfach_plz,
+                              r.company_anrede_brief) > 0
+           GROUP BY r.i) x;
+  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first) INTO v_keys, v_key_first
+    FROM (SELECT r.company_key AS key, min(r.i) AS first
+            FROM unnest(v_r) r JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i
+           WHERE r.company_key IS NOT NULL AND p.pid IS NOT NULL GROUP BY r.company_key) k;
+  SELECT array_agg(f.id ORDER BY k.n) INTO v_key_id
+    FROM unnest(v_keys) WITH ORDINALITY AS k(key, n)
+    LEFT JOIN (SELECT DISTINCT ON (lower(c.name)) lower(c.name) AS key, c.id FROM public.companies c
+                WHERE lower(c.name) = ANY (v_keys) ORDER BY lower(c.name), c.id) f USING (key);
+  v_key_new := public.f_import_missing(v_key_id);
+  v_key_id := public.f_import_new_ids(v_key_id, v_seq_companies);
+  INSERT INTO public.companies (id, name, companytypes_id, sprache, verlag, anrede_brief, auflage, reichweite)
+  SELECT k.id, r.company, r.companytype_id, r.company_sprache, r.verlag,
+         r.company_anrede_brief, coalesce(r.auflage, 0), coalesce(r.reichweite, 0)
+    FROM unnest(v_key_first, v_key_id, v_key_new) AS k(first, id, new) JOIN unnest(v_r) r ON r.i = k.first
+   WHERE k.new;
+  -- The head office: the unit directly below the company of type "Hauptstandort", else the oldest
+  -- unit there; a company without one gets its "Zentrale" from its first row.
+  SELECT array_agg(h.id ORDER BY k.n) INTO v_key_head
+    FROM unnest(v_key_id) WITH ORDINALITY AS k(cid, n)
+    LEFT JOIN (SELECT DISTINCT ON (u.companies_id) u.companies_id AS cid, u.id FROM public.companyunits u
+                WHERE u.companies_id = ANY (v_key_id) AND u.parent_id = 1
+                ORDER BY u.companies_id, lower(coalesce(u.type, '')) <> 'hauptstandort', u.id) h USING (cid);
+  v_key_head_new := public.f_import_missing(v_key_head);
+  v_key_head := public.f_import_new_ids(v_key_head, v_seq_companyunits);
+  WITH m AS (
+    SELECT k.cid, k.head, r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country, r.postfach,
+           r.postfach_plz, r.url, r.company_email, r.company_fax, r.company_telefon,
+           CASE WHEN num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0
+                THEN nextval(v_seq_hausadressen) END AS address,
+           CASE WHEN num_nonnulls(r.postfach, r.postfach_plz) > 0
+                THEN nextval(v_seq_postfachadressen) END AS box
+      FROM unnest(v_key_first, v_key_id, v_key_head, v_key_head_new) AS k(first, cid, head, new)
+      JOIN unnest(v_r) r ON r.i = k.first
+     WHERE k.new),
+  a AS (
+    INSERT INTO public.hausadressen (id, street, street2, plz, city, region, country)
+    SELECT m.address, m.job_street, m.job_street2, m.job_plz, m.job_city, m.job_region, m.job_country
+      FROM m WHERE m.address IS NOT NULL),
+  b AS (
+    INSERT INTO public.postfachadressen (id, postfach, plz, city)
+    SELECT m.box, m.postfach, m.postfach_plz, m.job_city FROM m WHERE m.box IS NOT NULL)
+  INSERT INTO public.companyunits (id, name, type, companies_id, parent_id, hausadressen_id, postfachadresse_id, url,
+                                   emailadresse, fax, telefon)
+  SELECT m.head, 'Zentrale', 'Hauptstandort', m.cid, 1, coalesce(m.address, 1), m.box, m.url, m.company_email,
+         m.company_fax, m.company_telefon
+    FROM m;
+  SELECT array_agg(k.cid ORDER BY r.i), array_agg(k.new ORDER BY r.i),
+         array_agg(coalesce(k.new AND k.first = r.i, false) ORDER BY r.i), array_agg(k.head ORDER BY r.i),
+         array_agg(coalesce(k.head_new AND k.first = r.i, false) ORDER BY r.i)
+    INTO v_cid, v_cnew, v_cmade, v_head, v_hmade
+    FROM unnest(v_r) r
+    JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i
+    LEFT JOIN unnest(v_keys, v_key_first, v_key_id, v_key_new, v_key_head, v_key_head_new)
+           AS k(key, first, cid, new, head, head_new) ON k.key = r.company_key AND p.pid IS NOT NULL;
 
-    IF cardinality(v_missing) > 0 THEN
-      meldung := array_to_string(v_missing, '; ') || '.';
-    END IF;
-    RETURN NEXT;
+  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first), array_agg(k.cid ORDER BY k.first),
+         array_agg(k.head ORDER BY k.first)
+    INTO v_keys, v_key_first, v_key_a, v_key_b
+    FROM (SELECT lower(r.department) AS key, c.cid, c.head, min(r.i) AS first
+            FROM unnest(v_r) r JOIN unnest(v_cid, v_head) WITH ORDINALITY AS c(cid, head, i) ON c.i = r.i
+           WHERE c.cid IS NOT NULL AND r.department IS NOT NULL
+           GROUP BY lower(r.department), c.cid, c.head) k;
+  SELECT array_agg(d.id ORDER BY k.n) INTO v_key_id
+    FROM unnest(v_keys, v_key_a, v_key_b) WITH ORDINALITY AS k(key, cid, head, n)
+    LEFT JOIN (SELECT DISTINCT ON (u.parent_id, lower(u.name)) u.parent_id AS head, lower(u.name) AS key, u.id
+                 FROM public.companyunits u
+                WHERE u.companies_id = ANY (v_key_a) AND u.parent_id = ANY (v_key_b)
+                ORDER BY u.parent_id, lower(u.name), u.id) d USING (head, key);
+  v_key_new := public.f_import_missing(v_key_id);
+  v_key_id := public.f_import_new_ids(v_key_id, v_seq_companyunits);
+  INSERT INTO public.companyunits (id, name, type, companies_id, parent_id)
+  SELECT k.id, r.department, 'Abteilung', k.cid, k.head
+    FROM unnest(v_key_first, v_key_a, v_key_b, v_key_id, v_key_new) AS k(first, cid, head, id, new)
+    JOIN unnest(v_r) r ON r.i = k.first
+   WHERE k.new;
+  SELECT array_agg(coalesce(k.id, c.head) ORDER BY c.i)
+    INTO v_unit
+    FROM unnest(v_cid, v_head) WITH ORDINALITY AS c(cid, head, i)
+    JOIN unnest(v_r) r ON r.i = c.i
+    LEFT JOIN unnest(v_keys, v_key_a, v_key_id) AS k(key, cid, id) ON k.key = lower(r.department) AND k.cid = c.cid;
+
+  -- Jobs: one per person and unit.
+  PERFORM public.f_import_progress(4, c_steps, 'Die Jobs werden angelegt …');
+  SELECT array_agg(k.pid ORDER BY k.first), array_agg(k.unit ORDER BY k.first), array_agg(k.first ORDER BY k.first)
+    INTO v_key_a, v_key_b, v_key_first
+    FROM (SELECT p.pid, p.unit, min(p.i) AS first
+            FROM unnest(v_pid, v_unit) WITH ORDINALITY AS p(pid, unit, i)
+           WHERE p.pid IS NOT NULL AND p.unit IS NOT NULL
+           GROUP BY p.pid, p.unit) k;
+  SELECT array_agg(j.id ORDER BY k.n) INTO v_key_id
+    FROM unnest(v_key_a, v_key_b) WITH ORDINALITY AS k(pid, unit, n)
+    LEFT JOIN (SELECT DISTINCT ON (j.personen_id, j.companyunits_id) j.personen_id AS pid, j.companyunits_id AS unit, j.id
+                 FROM public.jobs j
+                WHERE j.personen_id = ANY (ARRAY(SELECT p.pid FROM unnest(v_pid, v_pnew) AS p(pid, new) WHERE NOT p.new))
+                ORDER BY j.personen_id, j.companyunits_id, j.id) j USING (pid, unit);
+  v_key_new := public.f_import_missing(v_key_id);
+  v_key_id := public.f_import_new_ids(v_key_id, v_seq_jobs);
+  INSERT INTO public.jobs (id, personen_id, companyunits_id, emailadresse, telefon, telefon_mobil, fax, funktion,
+                           ruvidivo_id)
+  SELECT k.id, k.pid, k.unit, r.job_email, r.job_telefon, r.job_telefon_mobil, r.job_fax, r.job_funktion,
+         coalesce(r.external_title, 0)
+    FROM unnest(v_key_first, v_key_a, v_key_b, v_key_id, v_key_new) AS k(first, pid, unit, id, new)
+    JOIN unnest(v_r) r ON r.i = k.first
+   WHERE k.new;
+  SELECT array_agg(k.id ORDER BY p.i), array_agg(coalesce(k.new AND k.first = p.i, false) ORDER BY p.i)
+    INTO v_job, v_jmade
+    FROM unnest(v_pid, v_unit) WITH ORDINALITY AS p(pid, unit, i)
+    LEFT JOIN unnest(v_key_a, v_key_b, v_key_first, v_key_id, v_key_new) AS k(pid, unit, first, id, new)
+      ON k.pid = p.pid AND k.unit = p.unit;
+
+  -- Departments: linked to the job, or to the person without one.
+  PERFORM public.f_import_progress(5, c_steps, 'Die Ressorts werden zugeordnet …');
+  WITH named AS (
+    SELECT n.i, n.name
+      FROM public.f_import_row_names(ARRAY(SELECT r.i FROM unnest(v_r) r ORDER BY r.i),
+                                     ARRAY(SELECT r.ressorts FROM unnest(v_r) r ORDER BY r.i), v_pid) n),
+  found AS (
+    SELECT x.name, t.id, CASE WHEN t.id IS NOT NULL THEN public.f_ressorts_may_link(t.id) END AS ok
+      FROM (SELECT DISTINCT lower(named.name) AS name FROM named) x
+      LEFT JOIN LATERAL (SELECT t.id FROM public.ressorts t WHERE lower(t.name) = x.name ORDER BY t.id LIMIT 1) t ON true)
+  SELECT array_agg(n.i), array_agg(n.name), array_agg(f.id), array_agg(f.ok)
+    INTO v_link_row, v_link_name, v_link_id, v_link_ok
+    FROM named n JOIN found f ON f.name = lower(n.name);
+  SELECT v_note_row || coalesce(array_agg(l.i), '{}'),
+         v_note || coalesce(array_agg(CASE WHEN l.id IS NULL THEN format('Ressort „%s“ nicht gefunden', l.name)
+                                           ELSE format('Ressort „%s“ nicht zugeordnet: Sie dürfen es nicht ändern', l.name)
+                                      END), '{}')
+    INTO v_note_row, v_note
+    FROM unnest(v_link_row, v_link_name, v_link_id, v_link_ok) AS l(i, name, id, ok)
+   WHERE l.id IS NULL OR NOT l.ok;
+  INSERT INTO public.jobs_ressorts (ressorts_id, jobs_id)
+  SELECT DISTINCT l.id, j.job
+    FROM unnest(v_link_row, v_link_id, v_link_ok) AS l(i, id, ok)
+    JOIN unnest(v_job) WITH ORDINALITY AS j(job, i) USING (i)
+   WHERE l.ok AND j.job IS NOT NULL
+  ON CONFLICT DO NOTHING;
+  INSERT INTO public.personen_ressorts (ressorts_id, personen_id)
+  SELECT DISTINCT l.id, p.pid
+    FROM unnest(v_link_row, v_link_id, v_link_ok) AS l(i, id, ok)
+    JOIN unnest(v_pid, v_job) WITH ORDINALITY AS p(pid, job, i) USING (i)
+   WHERE l.ok AND p.job IS NULL
+  ON CONFLICT DO NOTHING;
+
+  -- The checks of the keys and of the unit trees, which would run at the commit, run now: after
+  -- them only the changes of records that are there already lock rows others may want to change.
+  PERFORM public.f_import_progress(6, c_steps, 'Die Verweise werden geprüft …');
+  SET CONSTRAINTS ALL IMMEDIATE;
+
+  PERFORM public.f_import_progress(7, c_steps, 'Vorhandene Datensätze werden ergänzt …');
+  -- The person: its own columns and its private address.
+  SELECT array_agg(p.pid), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(v.quiet)
+    INTO v_rec, v_row, v_col, v_label, v_val, v_quiet
+    FROM unnest(v_r) r
+    JOIN unnest(v_pid, v_pmade) WITH ORDINALITY AS p(pid, made, i) ON p.i = r.i
+    CROSS JOIN LATERAL (VALUES ('anrede_brief', 'Anrede_brief (privat)', r.anrede_brief, false),
+                               ('anrede_brief', 'Anrede_brief (privat)', r.guessed_anrede_brief, true),
+                               ('anrede_adresse', 'Anrede_adresse', r.anrede_adresse, false),
+                               ('anrede_adresse', 'Anrede_adresse', r.guessed_anrede_adresse, true),
+                               ('emailadresse', 'E-Mail (privat)', r.email, false),
+                               ('telefon', 'Telefon (privat)', r.telefon, false),
+                               ('telefon_mobil', 'Telefon-mobil (privat)', r.telefon_mobil, false),
+                               ('fax', 'Fax (privat)', r.fax, false),
+                               ('funktion', 'Funktion (privat)', r.funktion, false),
+                               ('notiz', 'Notiz (privat)', r.notiz, false),
+                               ('sprache', 'Sprache (privat)', r.sprache, false),
+                               ('birthdate', 'Geburtsdatum', to_char(r.birthdate, 'YYYY-MM-DD'), false),
+                               ('ruvidivo_id', 'Person-ID (Vovadi)', r.external_person::text, false)) AS v(col, label, val, quiet)
+   WHERE p.pid IS NOT NULL AND NOT p.made AND v.val IS NOT NULL;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('personen', 'public.vw_personen_masked', 'diese Person', '{}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
+  SELECT array_agg(p.pid), array_agg(r.i),
+         array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.street, 'street2', r.street2, 'plz', r.plz,
+                                                        'city', r.city, 'region', r.region, 'country', r.country)))
+    INTO v_rec, v_row, v_address
+    FROM unnest(v_r) r
+    JOIN unnest(v_pid, v_pmade) WITH ORDINALITY AS p(pid, made, i) ON p.i = r.i
+   WHERE p.pid IS NOT NULL AND NOT p.made AND num_nonnulls(r.street, r.street2, r.plz, r.city, r.region, r.country) > 0;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+    FROM public.f_import_fill_address_into('personen', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (privat)',
+                                           'diese Person', v_rec, v_row, v_address, v_note_row, v_note,
+                                           v_address_writes) f;
+
+  -- The company and its head office.
+  SELECT array_agg(c.cid), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(v.quiet)
+    INTO v_rec, v_row, v_col, v_label, v_val, v_quiet
+    FROM unnest(v_r) r
+    JOIN unnest(v_cid, v_cmade) WITH ORDINALITY AS c(cid, made, i) ON c.i = r.i
+    CROSS JOIN LATERAL (VALUES ('companytypes_id', 'Firmentyp', r.companytype_id::text, true),
+                               ('sprache', 'Sprache (Firma)', r.company_sprache, false),
+                               ('verlag', 'Verlag (Firma)', r.verlag, false),
+                               ('anrede_brief', 'Anrede_brief (Firma)', r.company_anrede_brief, false),
+                               ('auflage', 'Auflage (Firma)', r.auflage::text, false),
+                               ('reichweite', 'Reichweite (Firma)', r.reichweite::text, false)) AS v(col, label, val, quiet)
+   WHERE c.cid IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('companies', 'public.companies', 'diese Firma', '{auflage,reichweite}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
+  -- A type that names none, or another than the company has.
+  SELECT v_note_row || coalesce(array_agg(x.i), '{}'), v_note || coalesce(array_agg(x.note), '{}')
+    INTO v_note_row, v_note
+    FROM (SELECT r.i,
+                 CASE WHEN r.companytype_id IS NULL THEN format('Firmentyp „%s“ nicht gefunden', r.companytype)
+                      WHEN t.id IS NULL
+                      THEN format('Firmentyp „%s“ nicht übernommen: Sie dürfen diese Firma nicht ändern', r.companytype)
+                      ELSE format('Firmentyp „%s“ nicht übernommen (gespeichert ist „%s“)', r.companytype, t.name) END
+                   AS note
+            FROM unnest(v_r) r
+            JOIN unnest(v_cid) WITH ORDINALITY AS c(cid, i) ON c.i = r.i
+            JOIN public.companies co ON co.id = c.cid
+            LEFT JOIN public.companytypes t ON t.id = co.companytypes_id
+           WHERE r.companytype IS NOT NULL AND r.companytype_id IS DISTINCT FROM co.companytypes_id
+             -- An empty type that the import fills is no note.
+             AND NOT (co.companytypes_id IS NULL AND r.companytype_id IS NOT NULL
+                      AND public.f_rights_allow('update', 'companies', co.personen_create_id))) x;
+  SELECT array_agg(c.head), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(false)
+    INTO v_rec, v_row, v_col, v_label, v_val, v_quiet
+    FROM unnest(v_r) r
+    JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
+    CROSS JOIN LATERAL (VALUES ('emailadresse', 'E-Mail (Firma)', r.company_email),
+                               ('fax', 'Fax (Firma)', r.company_fax),
+                               ('telefon', 'Telefon (Firma)', r.company_telefon),
+                               ('url', 'Webseite', r.url)) AS v(col, label, val)
+   WHERE c.head IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('companyunits', 'public.companyunits', 'den Hauptstandort der Firma', '{}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
+  SELECT array_agg(c.head), array_agg(r.i),
+         array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.job_street, 'street2', r.job_street2,
+                                                        'plz', r.job_plz, 'city', r.job_city, 'region', r.job_region,
+                                                        'country', r.job_country)))
+    INTO v_rec, v_row, v_address
+    FROM unnest(v_r) r
+    JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
+   WHERE c.head IS NOT NULL AND NOT c.made
+     AND num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+    FROM public.f_import_fill_address_into('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (Firma)',
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_note_row, v_note,
+                                           v_address_writes) f;
+  SELECT array_agg(c.head), array_agg(r.i),
+         array_agg(jsonb_strip_nulls(jsonb_build_object('postfach', r.postfach, 'plz', r.postfach_plz, 'city', r.job_city)))
+    INTO v_rec, v_row, v_address
+    FROM unnest(v_r) r
+    JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
+   WHERE c.head IS NOT NULL AND NOT c.made AND num_nonnulls(r.postfach, r.postfach_plz) > 0;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+    FROM public.f_import_fill_address_into('companyunits', 'postfachadresse_id', 'postfachadressen', 'public.postfachadressen', 'Postfach (Firma)',
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_note_row, v_note,
+                                           v_address_writes) f;
+
+  -- The job.
+  SELECT array_agg(j.job), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(false)
+    INTO v_rec, v_row, v_col, v_label, v_val, v_quiet
+    FROM unnest(v_r) r
+    JOIN unnest(v_job, v_jmade) WITH ORDINALITY AS j(job, made, i) ON j.i = r.i
+    CROSS JOIN LATERAL (VALUES ('emailadresse', 'E-mail 2 (Job)', r.job_email),
+                               ('telefon', 'Telefon (Job)', r.job_telefon),
+                               ('telefon_mobil', 'Telefon-mobil (Job)', r.job_telefon_mobil),
+                               ('fax', 'Fax (Job)', r.job_fax),
+                               ('funktion', 'Funktion (Job)', r.job_funktion),
+                               ('ruvidivo_id', 'Titel-ID (Vovadi)', r.external_title::text)) AS v(col, label, val)
+   WHERE j.job IS NOT NULL AND NOT j.made AND v.val IS NOT NULL;
+  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+    FROM public.f_import_fill_into('jobs', 'public.vw_jobs_masked', 'diesen Job', '{ruvidivo_id}', v_rec, v_row, v_col, v_label, v_val,
+                                   v_quiet, v_note_row, v_note, v_writes) f;
+
+  -- Lists: only plain lists the caller sees take entries (a hidden list is as good as absent),
+  -- each list in one step; a list that refuses the entries refuses them for its rows alone.
+  PERFORM public.f_import_progress(8, c_steps, 'Die Verteiler werden ergänzt …');
+  v_may_list := pg_has_role(session_user, 'relavo_admin', 'USAGE') OR public.f_rvusers_may('create', 'list') = 'all';
+  WITH named AS (
+    SELECT n.i, n.name
+      FROM public.f_import_row_names(ARRAY(SELECT r.i FROM unnest(v_r) r ORDER BY r.i),
+                                     ARRAY(SELECT r.verteiler FROM unnest(v_r) r ORDER BY r.i), v_pid) n),
+  found AS (
+    SELECT x.name, v.id
+      FROM (SELECT DISTINCT lower(named.name) AS name FROM named) x
+      LEFT JOIN LATERAL (SELECT v.id FROM public.verteiler v
+                          WHERE lower(v.bezeichnung) = x.name AND v.verteilertyp_id = 1
+                            AND NOT public.f_verteiler_hidden_from_caller(v.id)
+                          ORDER BY v.id LIMIT 1) v ON true)
+  SELECT array_agg(n.i), array_agg(n.name), array_agg(f.id),
+         array_agg(v_may_list)
+    INTO v_link_row, v_link_name, v_link_id, v_link_ok
+    FROM named n JOIN found f ON f.name = lower(n.name);
+  SELECT v_note_row || coalesce(array_agg(l.i), '{}'),
+         v_note || coalesce(array_agg(CASE WHEN l.id IS NULL THEN format('Verteiler „%s“ nicht gefunden', l.name)
+                                           ELSE format('Verteiler „%s“ nicht ergänzt: Für das Anlegen von '
+                                                       'Verteilereinträgen fehlen Ihnen die nötigen Rechte', l.name)
+                                      END), '{}')
+    INTO v_note_row, v_note
+    FROM unnest(v_link_row, v_link_name, v_link_id, v_link_ok) AS l(i, name, id, ok)
+   WHERE l.id IS NULL OR NOT l.ok;
+  FOR v_list, v_list_name IN
+    SELECT l.id, min(l.name) FROM unnest(v_link_name, v_link_id, v_link_ok) AS l(name, id, ok)
+     WHERE l.ok AND l.id IS NOT NULL GROUP BY l.id ORDER BY l.id
+  LOOP
+    BEGIN
+      PERFORM public.f_verteiler_insert_entries(
+        v_list,
+        ARRAY(SELECT DISTINCT j.job FROM unnest(v_link_row, v_link_id) AS l(i, id)
+                JOIN unnest(v_job) WITH ORDINALITY AS j(job, i) USING (i) WHERE l.id = v_list AND j.job IS NOT NULL),
+        ARRAY(SELECT DISTINCT p.pid FROM unnest(v_link_row, v_link_id) AS l(i, id)
+                JOIN unnest(v_pid, v_job) WITH ORDINALITY AS p(pid, job, i) USING (i)
+               WHERE l.id = v_list AND p.job IS NULL),
+        NULL);
+    EXCEPTION WHEN unique_violation OR insufficient_privilege OR check_violation OR no_data_found THEN
+      SELECT v_note_row || coalesce(array_agg(l.i), '{}'),
+             v_note || coalesce(array_agg(format('Verteiler „%s“ nicht ergänzt: %s', v_list_name, SQLERRM)), '{}')
+        INTO v_note_row, v_note
+        FROM unnest(v_link_row, v_link_id) AS l(i, id) WHERE l.id = v_list;
+    END;
   END LOOP;
+  -- Last, the records that were there already: their rows stay locked only until the commit.
+  PERFORM public.f_import_write(v_writes, v_address_writes);
+  SET CONSTRAINTS ALL DEFERRED;
+
+  RETURN QUERY
+  SELECT x.i::integer, x.pid, x.job, x.cid, x.pnew, CASE WHEN x.cid IS NOT NULL THEN x.cnew END, n.notes || '.'
+    FROM unnest(v_pid, v_job, v_pnew, v_cid, v_cnew) WITH ORDINALITY AS x(pid, job, pnew, cid, cnew, i)
+    LEFT JOIN (SELECT t.i, string_agg(t.note, '; ' ORDER BY t.n) AS notes
+                 FROM unnest(v_note_row, v_note) WITH ORDINALITY AS t(i, note, n) GROUP BY t.i) n ON n.i = x.i
+   ORDER BY x.i;
 END
 $$;

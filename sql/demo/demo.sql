@@ -177,6 +177,29 @@ INSERT INTO events_jobs (id, events_id, jobs_id, eventacceptancestates_id, notiz
 INSERT INTO events_personen (id, events_id, personen_id, eventacceptancestates_id, notiz) VALUES
   (5001, 5001, 5004, 3, NULL);
 
+-- The records are the demonstration user's (person 5001, login "demo demo"), as if that user had
+-- entered them, not the loading login's: lists and record information name a person, not a setup
+-- login. Only a restoring transaction writes the creator it is given.
+BEGIN;
+INSERT INTO stamp_restoring (txid) VALUES (txid_current());
+DO $$
+DECLARE
+  v_table regclass;
+BEGIN
+  FOR v_table IN
+    SELECT i.inhrelid::regclass FROM pg_inherits i
+     WHERE i.inhparent = 'coretable'::regclass
+       AND EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = i.inhrelid AND a.attname = 'id' AND NOT a.attisdropped)
+  LOOP
+    EXECUTE format('UPDATE %s SET create_user = %L, personen_create_id = 5001 WHERE id BETWEEN 5001 AND 5099',
+                   v_table, 'demo demo');
+  END LOOP;
+END
+$$;
+UPDATE workunits SET personen_create_name = 'Demo Demo' WHERE id BETWEEN 5001 AND 5099;
+DELETE FROM stamp_restoring WHERE txid = txid_current();
+COMMIT;
+
 DO $$
 DECLARE
   v_table text;

@@ -61,6 +61,7 @@ RELAVO_FROM_LIBPQ(PGresult*, PQgetResult, (PGconn * conn), (conn))
 RELAVO_FROM_LIBPQ(int, PQgetisnull, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num))
 RELAVO_FROM_LIBPQ(int, PQgetlength, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num))
 RELAVO_FROM_LIBPQ(char*, PQgetvalue, (const PGresult* res, int tup_num, int field_num), (res, tup_num, field_num))
+RELAVO_FROM_LIBPQ(int, PQisBusy, (PGconn * conn), (conn))
 RELAVO_FROM_LIBPQ(PGresult*, PQmakeEmptyPGresult, (PGconn * conn, ExecStatusType status), (conn, status))
 RELAVO_FROM_LIBPQ(int, PQnfields, (const PGresult* res), (res))
 RELAVO_FROM_LIBPQ(PGnotify*, PQnotifies, (PGconn * conn), (conn))
@@ -76,7 +77,13 @@ RELAVO_FROM_LIBPQ(char*, PQresultVerboseErrorMessage,
                   (const PGresult* res, PGVerbosity verbosity, PGContextVisibility show_context),
                   (res, verbosity, show_context))
 RELAVO_FROM_LIBPQ(int, PQsendQuery, (PGconn * conn, const char* query), (conn, query))
+RELAVO_FROM_LIBPQ(int, PQsendQueryParams,
+                  (PGconn * conn, const char* command, int nParams, const Oid* paramTypes,
+                   const char* const* paramValues, const int* paramLengths, const int* paramFormats, int resultFormat),
+                  (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat))
 RELAVO_FROM_LIBPQ(PGVerbosity, PQsetErrorVerbosity, (PGconn * conn, PGVerbosity verbosity), (conn, verbosity))
+RELAVO_FROM_LIBPQ(PQnoticeReceiver, PQsetNoticeReceiver, (PGconn * conn, PQnoticeReceiver proc, void* arg),
+                  (conn, proc, arg))
 RELAVO_FROM_LIBPQ(int, PQsetResultAttrs, (PGresult * res, int numAttributes, PGresAttDesc* attDescs),
                   (res, numAttributes, attDescs))
 RELAVO_FROM_LIBPQ(int, PQsetSingleRowMode, (PGconn * conn), (conn))

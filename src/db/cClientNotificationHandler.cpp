@@ -181,3 +181,15 @@ void cClientNotificationHandler::Event_ReceivedNotifications(const std::vector<N
   if (wanted.unitTrees)
     Deliver([&] { receivers->ReloadCompanyUnitTrees(); });
 }
+
+void cClientNotificationHandler::RecordsChangedHere()
+{
+  const std::shared_ptr<IF_NotificationReceivers> receivers = Receivers();
+  if (!receivers)
+    return;
+  for (IF_MainWindowNotifications* window : receivers->getNewwinMains()) {
+    Deliver([&] { window->HandleVerteilerNotification(); });
+    Deliver([&] { window->HandleRecordsNotification(); });
+  }
+  Deliver([&] { receivers->ReloadCompanyUnitTrees(); });
+}

@@ -47,6 +47,10 @@ public:
     Event_ReceivedNotifications({{channel, senderPid, payload}}, ownBackendId, disconnectRequest);
   }
 
+  // Many records changed by this client at once, with no record object to tell the windows (an
+  // import): the main windows reload their record lists and trees as after another client's change.
+  void RecordsChangedHere();
+
   QString LastNotificationTable() const { return mLastNotificationTable; }
   QString LastNotificationXid() const { return mLastNotificationXid; }
 

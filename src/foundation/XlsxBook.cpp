@@ -3,8 +3,10 @@
 #include "foundation/ZipArchives.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -16,6 +18,14 @@ const QString kRelationships = QStringLiteral("http://schemas.openxmlformats.org
 // Excel's largest date, 31 December 9999, as a serial day of the 1900 system.
 constexpr double kLastSerialDay = 2958465;
 constexpr qint64 kMaxSharedCharacters = qint64(1) << 28;
+// How far a part may unpack beyond the file's size. Sheets a spreadsheet program writes pack ten
+// to thirty times, very uniform ones a hundred; a part that unpacks further is a zip bomb, which
+// would fill the memory long before it became a grid. Small files may unpack to the floor anyway.
+constexpr qint64 kMaxExpansion = 200;
+constexpr qint64 kExpansionFloor = qint64(64) << 20;
+// Cells per byte of the file: a real sheet's cells take some bytes each even packed.
+constexpr qint64 kMaxCellsPerByte = 4;
+constexpr qint64 kCellsFloor = 2'000'000;
 
 struct Relationship
 {
@@ -24,8 +34,10 @@ struct Relationship
 };
 
 // Opens the archive's entry of that name (letter case ignored when no entry matches exactly)
-// and hands its data to read; false when there is no such entry.
-bool withEntry(IF_ZipReader& zip, const QString& name, const std::function<bool(QIODevice&)>& read, bool& readOk)
+// and hands its data to read, unless check refuses its directory entry; false when there is no
+// such entry.
+bool withEntry(IF_ZipReader& zip, const QString& name, const std::function<bool(QIODevice&)>& read, bool& readOk,
+               const std::function<bool(const ZipEntryInfo&)>& check = {})
 {
   QString found;
   for (bool more = zip.GoToFirstEntry(); more; more = zip.GoToNextEntry()) {
@@ -44,8 +56,13 @@ bool withEntry(IF_ZipReader& zip, const QString& name, const std::function<bool(
   // Go back to the entry chosen (the loop may have run past it).
   for (bool more = zip.GoToFirstEntry(); more; more = zip.GoToNextEntry()) {
     ZipEntryInfo info;
-    if (zip.CurrentEntry(info) && info.name == found)
+    if (zip.CurrentEntry(info) && info.name == found) {
+      if (check && !check(info)) {
+        readOk = false;
+        return true;
+      }
       break;
+    }
   }
   QIODevice* device = zip.OpenCurrentEntry();
   if (!device) {
@@ -64,6 +81,28 @@ QString resolveTarget(const QString& base, const QString& target)
   if (target.startsWith(u'/'))
     return QDir::cleanPath(target.mid(1));
   return QDir::cleanPath(base + u'/' + target);
+}
+
+QString kilobytes(qint64 bytes) { return QString::number(std::max<qint64>(1, (bytes + 1023) / 1024)); }
+
+QString expansionMessage(qint64 unpacked, qint64 fileSize)
+{
+  return QStringLiteral(
+           "Die Datei wird nicht gelesen: Ihr Tabellenblatt wäre entpackt über %1 MB groß, mehr als das "
+           "%2-Fache der Datei (%3 KB). So weit lässt sich keine Tabelle packen; die Datei ist "
+           "vermutlich beschädigt oder absichtlich so gebaut.")
+    .arg(unpacked >> 20)
+    .arg(kMaxExpansion)
+    .arg(kilobytes(fileSize));
+}
+
+QString cellsMessage(qint64 cells, qint64 fileSize)
+{
+  return QStringLiteral(
+           "Die Datei wird nicht gelesen: Ihr Tabellenblatt hat über %1 Zellen, weit mehr, als eine Datei "
+           "von %2 KB fassen kann; sie ist vermutlich beschädigt oder absichtlich so gebaut.")
+    .arg(QLocale(QLocale::German).toString(cells))
+    .arg(kilobytes(fileSize));
 }
 
 QHash<QString, Relationship> readRelationships(QIODevice& device)
@@ -93,6 +132,20 @@ bool XlsxBook::Load(const QString& path)
   std::unique_ptr<IF_ZipReader> zip = ZipArchives::Get().OpenArchive(path);
   if (!zip)
     return fail(QStringLiteral("Die Datei ist keine .xlsx-Arbeitsmappe (kein Zip-Archiv)."));
+  const qint64 fileSize = QFileInfo(path).size();
+  const qint64 partBound = std::max(kExpansionFloor, kMaxExpansion * fileSize);
+  XlsxSheet::Limits limits;
+  limits.characters = std::min(limits.characters, partBound);
+  limits.cells = std::min(limits.cells, std::max(kCellsFloor, kMaxCellsPerByte * fileSize));
+  QString outOfProportion;
+  // Told before a byte of the part is unpacked when the archive states its size honestly; counted
+  // while it is read when not.
+  const auto inProportion = [&](const ZipEntryInfo& info) {
+    if (info.uncompressedSize <= partBound)
+      return true;
+    outOfProportion = expansionMessage(info.uncompressedSize, fileSize);
+    return false;
+  };
 
   // The workbook: its date system and its sheets in order.
   QString firstSheetId;
@@ -176,7 +229,9 @@ bool XlsxBook::Load(const QString& path)
       }
       return !xml.hasError();
     },
-    readOk);
+    readOk, inProportion);
+  if (!outOfProportion.isEmpty())
+    return fail(outOfProportion);
   if (!readOk)
     return fail(QStringLiteral("Die Formate der Arbeitsmappe sind nicht lesbar."));
   for (auto it = mFormatCodes.cbegin(); it != mFormatCodes.cend(); ++it)
@@ -195,7 +250,7 @@ bool XlsxBook::Load(const QString& path)
         xml.readNext();
         if (xml.isEndElement() && xml.name() == u"si") {
           characters += current.size();
-          if (characters > kMaxSharedCharacters || shared.size() >= std::size_t(XlsxSheet::kMaxCells))
+          if (characters > std::min(kMaxSharedCharacters, partBound) || shared.size() >= std::size_t(limits.cells))
             return false;
           shared.push_back(current);
           current.clear();
@@ -209,7 +264,9 @@ bool XlsxBook::Load(const QString& path)
       }
       return !xml.hasError();
     },
-    readOk);
+    readOk, inProportion);
+  if (!outOfProportion.isEmpty())
+    return fail(outOfProportion);
   if (!readOk)
     return fail(QStringLiteral("Die Texte der Arbeitsmappe sind nicht lesbar."));
   for (QString& text : shared)
@@ -217,9 +274,18 @@ bool XlsxBook::Load(const QString& path)
 
   QString sheetError;
   if (!withEntry(
-        *zip, sheetPart, [&](QIODevice& device) { return mSheet.Read(device, shared, styleFormats, sheetError); },
-        readOk))
+        *zip, sheetPart,
+        [&](QIODevice& device) { return mSheet.Read(device, shared, styleFormats, sheetError, limits); }, readOk,
+        inProportion))
     return fail(QStringLiteral("Der Arbeitsmappe fehlt ihr erstes Tabellenblatt (%1).").arg(sheetPart));
+  if (!outOfProportion.isEmpty())
+    return fail(outOfProportion);
+  if (!readOk && mSheet.StoppedAtLimit()) {
+    // What was read goes: nothing of a refused sheet reaches the grid.
+    mSheet = XlsxSheet();
+    return fail(sheetError.contains(QLatin1String("Zellen")) ? cellsMessage(limits.cells, fileSize)
+                                                             : expansionMessage(limits.characters, fileSize));
+  }
   if (!readOk)
     return fail(sheetError.isEmpty() ? QStringLiteral("Das erste Tabellenblatt ist nicht lesbar.") : sheetError);
   return true;

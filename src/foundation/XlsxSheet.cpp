@@ -8,9 +8,6 @@
 
 namespace {
 
-// Stops a part that would run past any real sheet (a zip bomb of blanks) in reasonable time.
-constexpr qint64 kMaxXmlCharacters = qint64(1) << 31;
-
 // "BC12" → column 54, row 11 (both from 0); false for anything else or beyond Excel's limits.
 bool parseReference(QStringView ref, int& row, int& column)
 {
@@ -39,6 +36,8 @@ bool parseReference(QStringView ref, int& row, int& column)
   return true;
 }
 
+bool isHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
 }  // namespace
 
 QString XlsxSheet::UnescapeText(const QString& text)
@@ -48,14 +47,12 @@ QString XlsxSheet::UnescapeText(const QString& text)
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
-      bool ok = false;
-      const ushort code = QStringView(text).mid(i + 2, 4).toUShort(&ok, 16);
-      if (ok) {
-        out.append(QChar(code));
-        i += 6;
-        continue;
-      }
+    // Digits only: a number parser would also take a sign, blanks or "0x".
+    if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_' &&
+        std::all_of(text.begin() + i + 2, text.begin() + i + 6, isHexDigit)) {
+      out.append(QChar(QStringView(text).mid(i + 2, 4).toUShort(nullptr, 16)));
+      i += 6;
+      continue;
     }
     out.append(text[i]);
   }
@@ -110,6 +107,13 @@ void XlsxSheet::addCell(int row, XlsxCell cell)
 bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
                      QString& error)
 {
+  return Read(device, sharedStrings, styleFormats, error, Limits());
+}
+
+bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
+                     QString& error, const Limits& limits)
+{
+  mStoppedAtLimit = false;
   QXmlStreamReader xml(&device);
   int row = -1;
   int column = -1;
@@ -119,8 +123,10 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
   };
   while (!xml.atEnd()) {
     xml.readNext();
-    if (xml.characterOffset() > kMaxXmlCharacters)
+    if (xml.characterOffset() > limits.characters) {
+      mStoppedAtLimit = true;
       return fail(QStringLiteral("Das Tabellenblatt ist zu groß."));
+    }
     if (!xml.isStartElement())
       continue;
     const QStringView name = xml.name();
@@ -222,8 +228,10 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
         cell.text = value;
       }
     }
-    if (mCellCount >= kMaxCells)
+    if (mCellCount >= limits.cells) {
+      mStoppedAtLimit = true;
       return fail(QStringLiteral("Das Tabellenblatt hat zu viele Zellen."));
+    }
     addCell(row, std::move(cell));
   }
   if (xml.hasError())

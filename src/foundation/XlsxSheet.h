@@ -40,6 +40,16 @@ public:
   static constexpr int kMaxColumns = 16384;
   // More cells than any sheet that fits in memory here; beyond it reading stops with an error.
   static constexpr qint64 kMaxCells = 20'000'000;
+  // Stops a part that would run past any real sheet in reasonable time.
+  static constexpr qint64 kMaxXmlCharacters = qint64(1) << 31;
+
+  // How much of the sheet's XML is read, and how many cells are kept, before reading stops with
+  // an error: a workbook's own bounds may be tighter than these (XlsxBook).
+  struct Limits
+  {
+    qint64 characters = kMaxXmlCharacters;
+    qint64 cells = kMaxCells;
+  };
 
   // -1 for a sheet without cells (LastRow < FirstRow then, and the loops over it run not once).
   int FirstRow() const { return mFirstRow; }
@@ -56,9 +66,14 @@ public:
   // indexes against the styles' number-format ids. False with the reason in error when the part
   // is not a readable sheet; what was read before stays.
   bool Read(QIODevice& xml, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
+            QString& error, const Limits& limits);
+  bool Read(QIODevice& xml, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
             QString& error);
+  // Whether the last Read stopped at one of its limits.
+  bool StoppedAtLimit() const { return mStoppedAtLimit; }
 
-  // The workbook's escapes of characters XML cannot carry (_x000D_ for a carriage return) undone.
+  // The workbook's escapes of characters XML cannot carry (_x000D_ for a carriage return) undone:
+  // "_x", four hexadecimal digits and "_", nothing else.
   static QString UnescapeText(const QString& text);
 
 private:
@@ -70,4 +85,5 @@ private:
   int mFirstCol = -1;
   int mLastCol = -1;
   qint64 mCellCount = 0;
+  bool mStoppedAtLimit = false;
 };

@@ -1,6 +1,7 @@
 // The import window filled from the address book: the preset columns, one row per person once,
 // the notes on one line and the groups joined; a refused access gives the columns and no rows.
 // Imported into the server, a group whose name holds a comma finds its list whole.
+#include "ImportNow.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
@@ -142,10 +143,12 @@ TEST(AddressBookImport, ImportedGroupNamesFindTheirListsWhole)
   ScopedUserInterfaceService scopedUi(ui);
   AddressBookStore::Scoped store(threeListings());
   QPointer<winImport> window = winImport::OpenWithAddressBook();
-  ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
-  window->TB_Import1->ItemNamed(QStringLiteral("TI_ImportNow"))->trigger();
+  ASSERT_TRUE(ImportNow(*window, *ui));
   ASSERT_EQ(ui->messages().size(), 1u);
-  EXPECT_EQ(ui->messages()[0].message, "Der Import wurde erfolgreich abgeschlossen.\n2 von 2 Zeilen importiert.");
+  EXPECT_EQ(ui->messages()[0].message,
+            "Der Import wurde erfolgreich abgeschlossen.\n2 von 2 Zeilen importiert: 2 "
+            "Personen neu angelegt, 0 schon vorhanden. 1 Firma neu angelegt, 0 schon "
+            "vorhanden.");
   EXPECT_EQ(sqlValue(admin.get(),
                      "select string_agg(p.vorname || ':' || v.bezeichnung, ',' order by p.vorname, "
                      "v.bezeichnung) from personen p join jobs j on j.personen_id = p.id join "
@@ -157,6 +160,113 @@ TEST(AddressBookImport, ImportedGroupNamesFindTheirListsWhole)
                      "personen_verteiler pv on pv.personen_id = p.id join verteiler v on v.id = "
                      "pv.verteiler_id where p.nachname = 'Adressbuch'"),
             "Bert:Presse, Köln");
+  delete window.data();
+  DB::reset();
+}
+
+// A person with a value of its own under every label the import reads, imported: each value in the
+// column of its heading.
+TEST(AddressBookImport, EachColumnReachesItsField)
+{
+  const QString password = QStringLiteral("Adressbuch-Import-2");
+  const QString login = TestDatabase::instance().createLoginRole("Ines Felder", password, {"relavo_users"});
+  TestDatabase::instance().grantEveryRight(login);
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into verteiler (id, bezeichnung, parent_id) values (87201, 'Feldgruppe', 3)"));
+  TestDatabase::instance().pointDBModule(login, password);
+  PgConnPtr admin = TestDatabase::instance().connect();
+
+  auto store = std::make_shared<MemoryAddressBookStore>();
+  auto p = person(QStringLiteral("feld-1"), QStringLiteral("Fenja"), QStringLiteral("Feldbuch"));
+  p->LoadValue(AB::kABJobTitleProperty, QStringLiteral("Ressortleiterin"));
+  p->LoadValue(AB::kABOrganizationProperty, QStringLiteral("Feldbuch Verlag"));
+  p->LoadValue(AB::kABNoteProperty, QStringLiteral("Notiz aus dem Adressbuch"));
+  AddressBookMultiValue phones;
+  phones.addValue(QStringLiteral("0221 11"), AB::kABPhoneWorkLabel);
+  phones.addValue(QStringLiteral("0171 12"), AB::kABPhoneMobileLabel);
+  phones.addValue(QStringLiteral("0228 13"), AB::kABPhoneHomeLabel);
+  phones.addValue(QStringLiteral("0221 14"), AB::kABPhoneWorkFAXLabel);
+  phones.addValue(QStringLiteral("0228 15"), AB::kABPhoneHomeFAXLabel);
+  p->LoadValue(AB::kABPhoneProperty, phones.toVariant());
+  AddressBookMultiValue mails;
+  mails.addValue(QStringLiteral("arbeit@feldbuch.example"), AB::kABEmailWorkLabel);
+  mails.addValue(QStringLiteral("heim@feldbuch.example"), AB::kABEmailHomeLabel);
+  p->LoadValue(AB::kABEmailProperty, mails.toVariant());
+  AddressBookMultiValue urls;
+  urls.addValue(QStringLiteral("https://feldbuch.example"), AB::kABWorkLabel);
+  p->LoadValue(AB::kABURLsProperty, urls.toVariant());
+  AddressBookMultiValue addresses;
+  addresses.addValue(QVariantMap{{AB::kABAddressStreetKey, QStringLiteral("Verlagsweg 1")},
+                                 {AB::kABAddressCityKey, QStringLiteral("Köln")},
+                                 {AB::kABAddressZIPKey, QStringLiteral("50667")},
+                                 {AB::kABAddressCountryKey, QStringLiteral("Deutschland")}},
+                     AB::kABAddressWorkLabel);
+  addresses.addValue(QVariantMap{{AB::kABAddressStreetKey, QStringLiteral("Heimweg 2")},
+                                 {AB::kABAddressCityKey, QStringLiteral("Bonn")},
+                                 {AB::kABAddressZIPKey, QStringLiteral("53111")},
+                                 {AB::kABAddressCountryKey, QStringLiteral("Schweiz")}},
+                     AB::kABAddressHomeLabel);
+  p->LoadValue(AB::kABAddressProperty, addresses.toVariant());
+  store->Saved.people = {p};
+  store->Saved.groups = {group(QStringLiteral("Feldgruppe"), {QStringLiteral("feld-1")})};
+
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService scopedUi(ui);
+  AddressBookStore::Scoped scopedStore(store);
+  QPointer<winImport> window = winImport::OpenWithAddressBook();
+  ASSERT_TRUE(ImportNow(*window, *ui));
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_TRUE(ui->messages()[0].message.startsWith("Der Import wurde erfolgreich abgeschlossen."))
+    << ui->messages()[0].message.toStdString();
+
+  const struct
+  {
+    const char* heading;
+    const char* read;  // of the person p, its private address a, the job j, the company c, its head h, address ha
+    const char* stored;
+  } columns[] = {
+    {"Nachname", "p.nachname", "Feldbuch"},
+    {"Vorname", "p.vorname", "Fenja"},
+    {"Funktion (Job)", "j.funktion", "Ressortleiterin"},
+    {"Name (Firma)", "c.name", "Feldbuch Verlag"},
+    {"Straße (Firma)", "ha.street", "Verlagsweg 1"},
+    {"Ort (Firma)", "ha.city", "Köln"},
+    {"PLZ (Firma)", "ha.plz", "50667"},
+    {"Land (Firma)", "ha.country", "Deutschland"},
+    {"Telefon (Job)", "j.telefon", "0221 11"},
+    {"Telefon-Mobil (Job)", "j.telefon_mobil", "0171 12"},
+    {"E-Mail 2 (Job)", "j.emailadresse", "arbeit@feldbuch.example"},
+    {"Fax (Job)", "j.fax", "0221 14"},
+    {"Webseite", "h.url", "https://feldbuch.example"},
+    {"Straße (privat)", "a.street", "Heimweg 2"},
+    {"Ort (privat)", "a.city", "Bonn"},
+    {"PLZ (privat)", "a.plz", "53111"},
+    {"Land (privat)", "a.country", "Schweiz"},
+    {"Telefon (privat)", "p.telefon", "0228 13"},
+    {"E-Mail (privat)", "p.emailadresse", "heim@feldbuch.example"},
+    {"Fax (privat)", "p.fax", "0228 15"},
+    {"Notiz (privat)", "p.notiz", "Notiz aus dem Adressbuch"},
+    {"Verteiler (mehrere duch Komma getrennt)",
+     "(select string_agg(v.bezeichnung, ',') from jobs_verteiler x join verteiler v on v.id = x.verteiler_id "
+     "where x.jobs_id = j.id)",
+     "Feldgruppe"},
+  };
+  ASSERT_EQ(int(std::size(columns)), window->LB_Importdata->ColumnCount());
+  for (int column = 0; column < int(std::size(columns)); ++column) {
+    const auto& c = columns[column];
+    SCOPED_TRACE(c.heading);
+    EXPECT_EQ(window->LB_Importdata->Heading(column), QString::fromUtf8(c.heading));
+    EXPECT_EQ(sqlValue(admin.get(),
+                       QStringLiteral("select coalesce(%1, '-') from personen p join hausadressen a on a.id = "
+                                      "p.hausadressen_id join jobs j on j.personen_id = p.id join companyunits h on "
+                                      "h.id = j.companyunits_id join companies c on c.id = h.companies_id join "
+                                      "hausadressen ha on ha.id = h.hausadressen_id where p.nachname = 'Feldbuch'")
+                         .arg(QString::fromUtf8(c.read))),
+              QString::fromUtf8(c.stored));
+  }
+  // The mobile phone has no private column here: the private phone is no mobile one.
+  EXPECT_EQ(sqlValue(admin.get(), "select coalesce(telefon_mobil, '-') from personen where nachname = 'Feldbuch'"),
+            "-");
   delete window.data();
   DB::reset();
 }

@@ -2,6 +2,7 @@
 // editor, and the editor's new windows going where the program sends them.
 #include "AppTestSupport.h"
 #include "ProcessEventsUntil.h"
+#include "ShownWindows.h"
 
 #include "foundation/InstallationSettings.h"
 #include "mail/cEMailSending.h"
@@ -33,14 +34,7 @@ protected:
     AppTest::TearDown();
   }
 
-  static QList<winHTMLViewer*> popups()
-  {
-    QList<winHTMLViewer*> shown;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* popup = qobject_cast<winHTMLViewer*>(widget); popup && popup->isVisible())
-        shown << popup;
-    return shown;
-  }
+  static QList<winHTMLViewer*> popups() { return ShownWindows<winHTMLViewer>(); }
 };
 
 }  // namespace

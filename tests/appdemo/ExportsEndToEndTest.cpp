@@ -2,8 +2,9 @@
 // "Presse Rheinland" printed to a PDF that pdftotext reads, and serial letters for its members on
 // a template with two address blocks, read back by python-docx, with the contact-history entries
 // made in the contact window and psql sees once it is saved.
-#include "AppTestSupport.h"
+#include "DemoMainWindow.h"
 #include "FileReadBack.h"
+#include "PdfPrintDialogs.h"
 #include "PlainQuery.h"
 #include "ProcessEventsUntil.h"
 
@@ -36,38 +37,20 @@ public:
   std::optional<cModelID> UserModelID() override { return cModelID(QStringLiteral("personen:5001")); }
 };
 
-class PdfDialogs : public ListboxPrinter::Dialogs
-{
-public:
-  explicit PdfDialogs(QString pdf) : mPdf(std::move(pdf)) {}
-  std::optional<PrintTarget> PageSetup(const PrintTarget& start) override { return start; }
-  std::unique_ptr<QPagedPaintDevice> Printer(const PrintTarget& setup) override
-  {
-    return Printing::Get().CreatePrinter(setup, mPdf);
-  }
-
-private:
-  QString mPdf;
-};
-
-class ExportsEndToEnd : public AppTest
+class ExportsEndToEnd : public DemoMainWindow
 {
 protected:
   void SetUp() override
   {
-    AppTest::SetUp();
-    TestDatabase::instance().loadDemo();
-    connectUser();
-    ApplicationState::setUserLoggedIn(true);
-    window = winMain::OpenNew();
-    ASSERT_NE(window, nullptr);
+    DemoMainWindow::SetUp();
+    if (HasFatalFailure())
+      return;
     cModelIDSelection list;
     list.AddModelId(cModelID(QStringLiteral("verteiler:5001")));
     window->LoadDataListbox(list);
     ASSERT_TRUE(ProcessEventsUntil([&] { return window->LBData->ListCount() > 0; }, 20000));
   }
 
-  winMain* window = nullptr;
   std::shared_ptr<DemoUser> user = std::make_shared<DemoUser>();
   IF_CurrentUser::Scoped installedUser{user};
   QTemporaryDir dir;
@@ -78,14 +61,10 @@ protected:
 TEST_F(ExportsEndToEnd, PrintTheCrmListToPdf)
 {
   cListbox& list = *window->LBData;
-  ListboxPrinter::SetDialogs(std::make_shared<PdfDialogs>(dir.filePath("crm.pdf")));
+  ListboxPrinter::SetDialogs(std::make_shared<PdfPrintDialogs>(dir.filePath("crm.pdf")));
   ListboxPrinter::PrintList(list, window);
   ListboxPrinter::SetDialogs(nullptr);
-  QProcess pdftotext;
-  pdftotext.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), dir.filePath("crm.pdf"), QStringLiteral("-")});
-  ASSERT_TRUE(pdftotext.waitForFinished(20000));
-  const QStringList lines = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  const QStringList lines = pdfTextLines(dir.filePath("crm.pdf"));
   ASSERT_GT(lines.size(), list.ListCount()) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines[0].contains(list.Heading(0))) << lines[0].toStdString();
   for (int row = 0; row < list.ListCount(); ++row) {

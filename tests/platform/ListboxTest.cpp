@@ -254,7 +254,8 @@ TEST(Listbox, LeavingAnEditedCellRaisesCellLostFocusOnce)
 }
 
 // Width expressions: pixels, percentages of the list's width and shares of the rest; "0" hides
-// a column; a maximum caps it; the rest lost to rounding goes to the last share.
+// a column; a maximum caps it; the rest lost to rounding goes to the last share; no shown column is
+// narrower than the header allows.
 TEST(Listbox, ColumnWidthExpressions)
 {
   struct Case
@@ -265,7 +266,8 @@ TEST(Listbox, ColumnWidthExpressions)
     std::vector<int> widths;
   };
   const Case cases[] = {
-    {"mixed", 6, "40%,85,25,85,25,1*", {200, 85, 25, 85, 25, 80}},
+    // The header's least section, 26 pixels at the tests' font, for the columns of 25.
+    {"mixed", 6, "40%,85,25,85,25,1*", {200, 85, 26, 85, 26, 78}},
     {"shares", 2, "*,2*", {166, 334}},
     {"missing ones share", 3, "100", {100, 200, 200}},
     {"hidden", 3, "0,*,100", {0, 400, 100}},
@@ -293,6 +295,14 @@ TEST(Listbox, ColumnWidthExpressions)
   w.window.resize(700, 300);
   QApplication::processEvents();
   EXPECT_EQ(list.WidthActual(1), 600);
+  // A fixed column narrower than the header's least section counts as wide as the header makes
+  // it: the shares take the rest, and the columns end at the list's edge.
+  list.header()->setMinimumSectionSize(30);
+  list.setColumnCount(3);
+  list.setColumnWidths("1*,10,0");
+  EXPECT_EQ(list.WidthActual(0), 670);
+  EXPECT_EQ(list.WidthActual(1), 30);
+  EXPECT_EQ(list.header()->length(), list.viewport()->width());
 }
 
 // Sorting is stable and in one step: equal keys keep their order, descending reverses only

@@ -82,6 +82,19 @@ TEST(WindowExtensions, PushingTheTopBelowTheToolbar)
   }
 }
 
+// Pushed down no further than the window's bottom edge can go: a tall window on a small screen
+// keeps its lower part on it.
+TEST(WindowExtensions, PushingTheTopStopsWhereTheBottomMeetsTheScreensEdge)
+{
+  InjectedScreens screens({QRect(0, 0, 1280, 800)});
+  const auto window = windowWithToolbars({30});
+  window->setGeometry(QRect(100, 10, 400, 760));
+  WindowExtensions::PushWindowIntoScreenAreaIfNecessary(window.get());
+  EXPECT_EQ(window->geometry().top(), 40);
+  EXPECT_EQ(window->geometry().bottom(), 799);
+  EXPECT_EQ(window->height(), 760);
+}
+
 TEST(WindowExtensions, AWindowTallerThanTheOnlyScreenShrinksToItsMinimum)
 {
   const auto window = windowWithToolbars({});

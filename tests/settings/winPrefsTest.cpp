@@ -569,6 +569,13 @@ TEST_F(winPrefsTest, SignatureAndUnsubscribePage)
     EXPECT_EQ(editor->toPlainText(), "<p>Alt</p>");
     EXPECT_TRUE(w.TF_UnsubscribePage->isReadOnly());
     EXPECT_EQ(w.TF_UnsubscribePage->toPlainText(), "https://example.org/abmelden");
+    // It looks like a field that takes nothing, and the page says why.
+    w.show();
+    QTest::mouseClick(button(w, w.TI_Unsubscribe), Qt::LeftButton);
+    EXPECT_TRUE(w.ST_UnsubscribeReadOnly->isVisible());
+    EXPECT_EQ(w.ST_UnsubscribeReadOnly->text(), "Nur ein Administrator darf die Unsubscribe-Seite ändern.");
+    const QPalette look = w.TF_UnsubscribePage->palette();
+    EXPECT_EQ(look.color(QPalette::Base), look.color(QPalette::Window));
     qobject_cast<QPlainTextEdit*>(w.TA_Signatur->Widget())->setPlainText("<p>alt</p>");
     w.OKCancelControl1_OKAction();
     EXPECT_EQ(stored(QString("select html from signatures where personen_id = %1").arg(user.personId)), "<p>alt</p>");
@@ -585,6 +592,9 @@ TEST_F(winPrefsTest, SignatureAndUnsubscribePage)
   {
     winPrefs w;
     EXPECT_FALSE(w.TF_UnsubscribePage->isReadOnly());
+    EXPECT_TRUE(w.ST_UnsubscribeReadOnly->isHidden());
+    const QPalette look = w.TF_UnsubscribePage->palette();
+    EXPECT_NE(look.color(QPalette::Base), look.color(QPalette::Window));
     w.TF_UnsubscribePage->setPlainText("https://example.org/Abmelden");
     w.OKCancelControl1_OKAction();
     EXPECT_EQ(stored("select unsubscribeurl from rv_customers where id = 1"), "https://example.org/Abmelden");

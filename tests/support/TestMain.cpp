@@ -103,8 +103,12 @@ class NoHeldModifiers : public ::testing::EmptyTestEventListener
 int main(int argc, char** argv)
 {
   const OwnHome home;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The plain offscreen platform's screen (800 x 600) is smaller than the windows the layout
+  // tables draw, which would then fit themselves to it: the tests' screen is a desktop's, unless
+  // a program brings screens of its own.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen")
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" RELAVO_TEST_SCREEN);
   int status = 0;
   {
     TestApplication app(argc, argv);

@@ -1,12 +1,14 @@
 #pragma once
 
 // Whether a window shows every text of its labels, buttons, check boxes, combo boxes and fields,
-// its lists' column headings, its tab captions and the texts its action bars paint whole: each
-// text against the room the style gives it, each control's height against its size hint, each
-// control inside its window. Checked at 100 % and 125 % of the tests' font, since the
-// layout tables came from another platform's system font.
+// its lists' column headings and cells, its tab captions and the texts its action bars paint
+// whole: each text against the room the style gives it, each control's height against its size
+// hint, each control inside its window. Checked at 100 % and 125 % of the tests' font, since the
+// layout tables came from another platform's system font. A list is checked on the rows it
+// holds, so a window's test fills a row of each list with what a user would find there.
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,12 +21,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
+
+#include "platform/gui/Listbox.h"
 #include "ui/controls/ActionBar.h"
 
 #include <gtest/gtest.h>
@@ -73,14 +79,22 @@ inline QString nameOf(const QWidget* control, const QString& text)
   return name + QStringLiteral(" \"") + text + QLatin1Char('"');
 }
 
-// Qt's own parts of a control (a scroll area's contents, a combo box's line edit) are the
-// control's business.
+// Qt's own parts of a control (a list's editor, a text area's viewport, a combo box's line edit)
+// are the control's business. What a plain scroll area holds is the window's own content.
 inline bool insideScrollArea(const QWidget* control, const QWidget* window)
 {
   for (const QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget())
-    if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QComboBox*>(p))
+    if ((qobject_cast<const QAbstractScrollArea*>(p) && !qobject_cast<const QScrollArea*>(p)) ||
+        qobject_cast<const QComboBox*>(p))
       return true;
   return false;
+}
+
+// The viewport of a plain scroll area: what lies in it scrolls into view, it is not cut.
+inline bool isScrollingViewport(const QWidget* widget)
+{
+  const auto* area = qobject_cast<const QScrollArea*>(widget->parentWidget());
+  return area && area->viewport() == widget;
 }
 
 inline QString shownText(QString text)
@@ -110,6 +124,8 @@ inline void outside(QStringList& faults, const QWidget* control, const QString& 
   for (const QWidget* w = control; w != window; w = w->parentWidget()) {
     place.translate(w->pos());
     const QWidget* parent = w->parentWidget();
+    if (isScrollingViewport(parent))
+      return;
     if (!parent->rect().contains(place)) {
       faults << nameOf(control, text) + QStringLiteral(": cut by the edge of ") +
                   (parent->objectName().isEmpty() ? QString::fromLatin1(parent->metaObject()->className())
@@ -220,6 +236,86 @@ inline void checkHeadings(QStringList& faults, const QHeaderView* header)
   }
 }
 
+// The rows of a list that are checked: enough for every row a window's test fills.
+inline constexpr int kCheckedRows = 200;
+
+inline QString cellName(const QWidget* list, int row, const QString& heading, const QString& text)
+{
+  return nameOf(list, text) + QStringLiteral(" (row %1").arg(row) +
+         (heading.isEmpty() ? QString() : QStringLiteral(", column \"") + heading + QLatin1Char('"')) +
+         QLatin1Char(')');
+}
+
+// The program's lists draw the first line of each cell after its disclosure, picture and check
+// box, and elide what does not fit; a check-box column has no text to cut. A masked column is
+// measured by its mask.
+inline void checkListboxCells(QStringList& faults, const Listbox* list)
+{
+  // A column that takes a share of the width is there to fill the list: then the columns end at
+  // its edge, and the last one is not cut off behind a scroll bar.
+  bool shares = false;
+  for (int column = 0; column < list->ColumnCount(); ++column)
+    shares = shares || list->WidthExpression(column).contains(QLatin1Char('*'));
+  if (shares && list->header()->length() > list->viewport()->width())
+    faults << nameOf(list, list->objectName()) + QStringLiteral(": the columns run %1 px past the list")
+                                                   .arg(list->header()->length() - list->viewport()->width());
+  const int rows = std::min(list->ListCount(), kCheckedRows);
+  for (int column = 0; column < list->ColumnCount(); ++column) {
+    if (list->isColumnHidden(column) || list->ColumnType(column) == ListRows::kTypeCheckbox)
+      continue;
+    const int room = list->WidthActual(column);
+    if (room <= 0)
+      continue;
+    for (int row = 0; row < rows; ++row) {
+      const QString text =
+        list->model()->index(row, column).data(Qt::DisplayRole).toString().section(QLatin1Char('\n'), 0, 0);
+      if (text.trimmed().isEmpty())
+        continue;
+      const int needed = list->TextRoomNeeded(row, column);
+      if (needed > room)
+        faults << cellName(list, row, list->Heading(column), text) +
+                    QStringLiteral(": text needs %1 px, has %2").arg(needed).arg(room);
+    }
+  }
+}
+
+// Other item views (the file dialog's) as their delegates measure a cell against its place.
+inline void checkItemViewCells(QStringList& faults, const QAbstractItemView* view)
+{
+  const QAbstractItemModel* model = view->model();
+  if (!model)
+    return;
+  const QModelIndex root = view->rootIndex();
+  const auto* header = view->findChild<const QHeaderView*>();
+  const int rows = std::min(model->rowCount(root), kCheckedRows);
+  for (int column = 0; column < model->columnCount(root); ++column) {
+    if (header && header->orientation() == Qt::Horizontal && header->parentWidget() == view &&
+        (header->isSectionHidden(column) || header->sectionSize(column) == 0))
+      continue;
+    const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (int row = 0; row < rows; ++row) {
+      const QModelIndex index = model->index(row, column, root);
+      const QString text = index.data(Qt::DisplayRole).toString();
+      const QRect place = view->visualRect(index);
+      QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+      if (text.trimmed().isEmpty() || !place.isValid() || !delegate)
+        continue;
+      QStyleOptionViewItem option;
+      option.initFrom(view);
+      option.widget = view;
+      option.font = view->font();
+      option.fontMetrics = QFontMetrics(option.font);
+      option.rect = place;
+      const int small = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+      option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(small, small);
+      const int needed = delegate->sizeHint(option, index).width();
+      if (needed > place.width())
+        faults << cellName(view, row, heading, text) +
+                    QStringLiteral(": text needs %1 px, has %2").arg(needed).arg(place.width());
+    }
+  }
+}
+
 // A tab bar elides a caption whose tab is narrower than the tab wants.
 inline void checkTabs(QStringList& faults, const QTabBar* tabs)
 {
@@ -268,6 +364,14 @@ inline QStringList cutTexts(QWidget* window)
     }
     if (detail::insideScrollArea(control, window))
       continue;
+    if (auto* list = qobject_cast<Listbox*>(control)) {
+      detail::checkListboxCells(faults, list);
+      continue;
+    }
+    if (auto* view = qobject_cast<QAbstractItemView*>(control)) {
+      detail::checkItemViewCells(faults, view);
+      continue;
+    }
     if (auto* tabs = qobject_cast<QTabBar*>(control)) {
       detail::checkTabs(faults, tabs);
       continue;

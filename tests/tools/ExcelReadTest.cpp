@@ -4,6 +4,7 @@
 #include "XlsxFixture.h"
 
 #include "foundation/XlsxBook.h"
+#include "foundation/XlsxSheet.h"
 #include "tools/import/ExcelSheetExtensions.h"
 #include "tools/import/ExcelSheetLoad.h"
 
@@ -56,8 +57,14 @@ TEST_F(ExcelRead, CellTexts)
     {"negative", R"(<c r="A1"><v>-2.5</v></c>)", "-3"},
     {"truth value", R"(<c r="A1" t="b"><v>1</v></c>)", "true"},
     {"false", R"(<c r="A1" t="b"><v>0</v></c>)", "false"},
+    {"null intersection", R"(<c r="A1" t="e"><v>#NULL!</v></c>)", "Error: Null"},
     {"division by zero", R"(<c r="A1" t="e"><v>#DIV/0!</v></c>)", "Error: Div/0"},
+    {"wrong value", R"(<c r="A1" t="e"><v>#VALUE!</v></c>)", "Error: Value"},
+    {"bad reference", R"(<c r="A1" t="e"><v>#REF!</v></c>)", "Error: Ref"},
+    {"unknown name", R"(<c r="A1" t="e"><v>#NAME?</v></c>)", "Error: Name"},
+    {"bad number", R"(<c r="A1" t="e"><v>#NUM!</v></c>)", "Error: Num"},
     {"not available", R"(<c r="A1" t="e"><v>#N/A</v></c>)", "Error: N/A"},
+    {"error of a formula", R"(<c r="A1" t="e"><f>1/0</f><v>#DIV/0!</v></c>)", "Error: Div/0"},
     {"unknown error", R"(<c r="A1" t="e"><v>#GETTING_DATA</v></c>)", ""},
     {"line break", R"(<c r="A1" t="s"><v>0</v></c>)", "a b"},
     {"rich text without its phonetic reading", R"(<c r="A1" t="s"><v>1</v></c>)", "Anna Berg"},
@@ -77,6 +84,71 @@ TEST_F(ExcelRead, CellTexts)
     const XlsxBook book = load(fixture);
     EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 0), QString::fromUtf8(c.text));
   }
+}
+
+// Only "_x", four hexadecimal digits and "_" stand for a character; what a number parser would
+// also take (a sign, blanks, "0x") stays text.
+TEST(ExcelEscapes, OnlyFourHexDigitsAreAnEscape)
+{
+  const std::pair<const char*, const char*> texts[] = {
+    {"_x0041_", "A"},       {"a_x000D_b", "a\rb"},  {"_x00e4_ _x00C4_", "ä Ä"}, {"_x+041_", "_x+041_"},
+    {"_x 041_", "_x 041_"}, {"_x0x41_", "_x0x41_"}, {"_x-041_", "_x-041_"},     {"_x004G_", "_x004G_"},
+    {"_x041_", "_x041_"},   {"_x0041", "_x0041"},
+  };
+  for (const auto& [text, unescaped] : texts)
+    EXPECT_EQ(XlsxSheet::UnescapeText(QString::fromUtf8(text)), QString::fromUtf8(unescaped)) << text;
+}
+
+// A sheet that unpacks far beyond its file, or holds far more cells than its file could, is
+// refused with a reason before it becomes a grid.
+TEST_F(ExcelRead, ASheetOutOfProportionToItsFileIsRefused)
+{
+  const auto sheetOf = [](int rows, int columns) {
+    QString row;
+    for (int c = 0; c < columns; ++c)
+      row += QStringLiteral("<c><v>1</v></c>");
+    row = QStringLiteral("<row>") + row + QStringLiteral("</row>");
+    QString sheet;
+    sheet.reserve(row.size() * rows);
+    for (int r = 0; r < rows; ++r)
+      sheet += row;
+    return sheet;
+  };
+  const struct
+  {
+    const char* name;
+    int rows;
+    int columns;
+    const char* reason;
+  } cases[] = {
+    // About 80 MB of sheet from a file of about 100 KB.
+    {"unpacks too far", 50000, 100, "Die Datei wird nicht gelesen: Ihr Tabellenblatt wäre entpackt über"},
+    // 2.1 million cells in under 64 MB.
+    {"too many cells", 21000, 100, "Die Datei wird nicht gelesen: Ihr Tabellenblatt hat über 2.000.000 Zellen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlsxFixture fixture;
+    fixture.sheets = {sheetOf(c.rows, c.columns)};
+    const QString path = mDir.filePath(QStringLiteral("%1.xlsx").arg(QString::fromUtf8(c.name)));
+    fixture.write(path);
+    const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.reason))) << result.error.toStdString();
+    EXPECT_TRUE(result.rows.empty());
+  }
+  // A plain sheet of the same shape but of its own values is read.
+  XlsxFixture plain;
+  QString rows;
+  for (int r = 1; r <= 2000; ++r)
+    rows += QStringLiteral(
+              "<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" t=\"inlineStr\"><is><t>Name %1</t>"
+              "</is></c></row>")
+              .arg(r);
+  plain.sheets = {rows};
+  const QString path = mDir.filePath(QStringLiteral("plain.xlsx"));
+  plain.write(path);
+  EXPECT_TRUE(ExcelSheetLoad::Read(path).loaded);
 }
 
 TEST_F(ExcelRead, DateSystems)

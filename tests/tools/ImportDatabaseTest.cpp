@@ -1,19 +1,21 @@
-// The import road against the server: the statement the grid makes, the e-mail check that stops
-// it, and the import itself as an ordinary login, read back on a second connection.
+// The import road against the server: what the grid's cells become on the way, each field in its
+// column, what a row brings to records that are there already, the salutation guessed, two clients
+// importing at once, a login that may change only its own records, a cancel, and the e-mail check
+// before the question; read back on a connection of its own.
+#include "ImportNow.h"
+#include "ProcessEventsUntil.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
-#include "db/cRecordSet.h"
+#include "db/cPGDatabase.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "tools/import/GridImport.h"
 #include "tools/import/ImportFields.h"
 #include "tools/import/gui/ImportStuff.h"
 #include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
-#include "ui/windows/detail/TB_Import.h"
-
-#include <QAction>
 
 #include <QLocale>
 #include <QPointer>
@@ -21,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <atomic>
+#include <barrier>
+#include <thread>
 
 namespace {
 
@@ -48,21 +52,40 @@ void fill(cListbox& grid, const QStringList& headings, const std::vector<QString
     grid.AddRow(row);
 }
 
+// The cells of every row of the grid, as the window sends them.
+GridImport::Columns cellsOf(const cListbox& grid)
+{
+  std::vector<int> rows(std::size_t(grid.ListCount()));
+  std::iota(rows.begin(), rows.end(), 0);
+  return ImportStuff::Cells(ImportStuff::Columns(grid), grid, rows);
+}
+
 class ImportDatabase : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite()
   {
-    sLogin = TestDatabase::instance().createLoginRole("Ilse Import", kPassword, {"relavo_users"});
-    TestDatabase::instance().grantEveryRight(sLogin);
-    sReader = TestDatabase::instance().createLoginRole("Rolf Nurlesen", kPassword, {"relavo_users"});
-    TestDatabase::instance().exec(
+    TestDatabase& db = TestDatabase::instance();
+    sLogin = db.createLoginRole("Ilse Import", kPassword, {"relavo_users"});
+    db.grantEveryRight(sLogin);
+    sSecond = db.createLoginRole("Zora Zweit", kPassword, {"relavo_users"});
+    db.grantEveryRight(sSecond);
+    sReader = db.createLoginRole("Rolf Nurlesen", kPassword, {"relavo_users"});
+    sOwnOnly = db.createLoginRole("Olga Eigen", kPassword, {"relavo_users"});
+    db.exec(
       "with p as (insert into personen (vorname, nachname) values ('Rolf', 'Nurlesen') returning id) "
       "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords) select '" +
       sReader + "', id, false, true from p");
-    TestDatabase::instance().exec(
+    db.exec(
+      "with p as (insert into personen (vorname, nachname) values ('Olga', 'Eigen') returning id) "
+      "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+      "mayupdatecorerecordsownonly, maycreateverteiler) select '" +
+      sOwnOnly + "', id, true, true, true, true from p");
+    db.exec(
       QStringLiteral("insert into verteiler (id, bezeichnung, parent_id) values (87001, 'Import-Presse', 3);"
-                     "insert into ressorts (id, name, parent_id) values (87002, 'Kultur', 1);"));
+                     "insert into ressorts (id, name, parent_id) values (87002, 'Kultur', 1), "
+                     "(87003, 'Film, Funk und Fernsehen', 1);"
+                     "insert into companytypes (id, name, parent_id) values (87004, 'Fachpresse', 51);"));
   }
 
   void SetUp() override
@@ -80,11 +103,11 @@ protected:
 
   QString value(const QString& sql) { return sqlValue(mAdmin.get(), sql); }
 
-  // "Importieren", answered with "Importieren".
-  void importNow()
+  // The grid's rows imported as the login the DB module points at, without the window.
+  GridImport::Outcome importGrid()
   {
-    mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
-    mWindow->TB_Import1->ItemNamed(QStringLiteral("TI_ImportNow"))->trigger();
+    const std::shared_ptr<cPGDatabase> session = DB::getUserConnection(true, true)->SessionOfItsOwn();
+    return GridImport::Run(*session, GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata)), {}, {});
   }
 
   QStringList messages() const
@@ -96,7 +119,9 @@ protected:
   }
 
   static inline QString sLogin;
+  static inline QString sSecond;
   static inline QString sReader;
+  static inline QString sOwnOnly;
   GermanNumbers mGerman;
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService mScoped{mUi};
@@ -106,75 +131,163 @@ protected:
 
 }  // namespace
 
-TEST_F(ImportDatabase, TheStatementOfASmallGrid)
+// Whatever a cell holds reaches the server as it is (trimmed); numbers and dates are read as users
+// type them, and a cell that is neither is told, not dropped unseen.
+TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
 {
-  cModelIDListbox& grid = *mWindow->LB_Importdata;
-  fill(grid, {"vorname", "Auflage (Firma)", "Geburtsdatum", "E-Mail (privat)", "Strasse (privat)", "Straße (privat)"},
-       {{"O'Brien", "12.000", "03.02.2001", "Sean <sean@example.org>", "Weg 1\nHof", "nicht"},
-        {"", "abc", "kein Datum", "", "", ""}});
-  // Arguments 36, 37, 43 and 44 are integer arrays, 47 a date array, the others text arrays.
-  const std::set<int> integers = {36, 37, 43, 44};
-  QStringList expected;
-  for (int argument = 1; argument <= 47; ++argument) {
-    if (argument == 1)
-      expected << "Array[E'O''Brien',NULL]::text[]";
-    else if (argument == 5)
-      expected << "Array[E'Weg 1\\nHof',NULL]::text[]";
-    else if (argument == 12)
-      expected << "Array[E'sean@example.org',NULL]::text[]";
-    else if (argument == 36)
-      expected << "Array[12000,NULL]::integer[]";
-    else if (integers.count(argument))
-      expected << "Array[NULL,NULL]::integer[]";
-    else if (argument == 47)
-      expected << "Array['2001-02-03'::date,NULL::date]::date[]";
-    else
-      expected << "Array[NULL,NULL]::text[]";
+  const QString longText(10000, u'x');
+  const struct
+  {
+    const char* name;
+    QString notiz;
+    QString stored;
+  } texts[] = {
+    {"quote", "O'Brien", "O'Brien"},
+    {"backslash and quote", "C:\\Pfad\\ \"zitiert\" \\'", "C:\\Pfad\\ \"zitiert\" \\'"},
+    {"braces and commas", "{a,b},NULL", "{a,b},NULL"},
+    {"dollar quotes", "$$; drop table personen; $$", "$$; drop table personen; $$"},
+    {"NUL removed", QStringLiteral("vor") + QChar(0) + QStringLiteral("nach"), "vornach"},
+    {"line break and tab", "Zeile 1\nZeile\t2", "Zeile 1\nZeile\t2"},
+    {"German text", "Grüße – 20 € für Ärzte", "Grüße – 20 € für Ärzte"},
+    {"long", longText, longText},
+    {"NULL word", "NULL", "NULL"},
+  };
+  std::vector<QStringList> rows;
+  int n = 0;
+  for (const auto& t : texts)
+    rows.push_back({QStringLiteral("Feind"), QStringLiteral("Zelle%1").arg(++n), t.notiz});
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Notiz (privat)"}, rows);
+  ASSERT_EQ(importGrid().rows.size(), std::size(texts));
+  n = 0;
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(value(QStringLiteral("select notiz from personen where nachname = 'Zelle%1'").arg(++n)), t.stored);
   }
-  EXPECT_EQ(ImportStuff::Statement(ImportStuff::Columns(grid), grid),
-            "Select * from f_import_arrays_with_result(" + expected.join(',') + ")");
+
+  const struct
+  {
+    const char* cell;
+    const char* auflage;  // stored, "0" for none
+    const char* note;     // the client's, "" for none
+  } numbers[] = {
+    {"12.000", "12000", ""},
+    {"1.234.567", "1234567", ""},
+    {"12.7", "12", ""},
+    {"-3,9", "0", "Auflage (Firma) „-3,9“ nicht übernommen: kleiner als 0"},
+    {"0", "0", ""},
+    {"abc", "0", "Auflage (Firma) „abc“ nicht übernommen: keine Zahl"},
+    {"3.000.000.000", "0", "Auflage (Firma) „3.000.000.000“ nicht übernommen: für eine ganze Zahl zu groß"},
+  };
+  rows.clear();
+  n = 0;
+  for (const auto& c : numbers)
+    rows.push_back({QStringLiteral("Zahl"), QStringLiteral("Zahl%1").arg(++n), QStringLiteral("Zahlen %1 GmbH").arg(n),
+                    QString::fromUtf8(c.cell)});
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Name (Firma)", "Auflage (Firma)"}, rows);
+  const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
+  n = 0;
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(c.cell);
+    QStringList notes;
+    for (const auto& [row, note] : parameters.notes)
+      if (row == n)
+        notes << note;
+    ++n;
+    EXPECT_EQ(notes.join(u'|'), QString::fromUtf8(c.note));
+  }
+  importGrid();
+  n = 0;
+  for (const auto& c : numbers) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(value(QStringLiteral("select auflage from companies where name = 'Zahlen %1 GmbH'").arg(++n)),
+              QString::fromUtf8(c.auflage));
+  }
 }
 
-TEST_F(ImportDatabase, WholeNumbersOfTheIntegerFields)
+// One row with a value of its own in each of the 47 fields, read back from the column it belongs in.
+TEST_F(ImportDatabase, EveryFieldReachesItsColumn)
 {
-  cModelIDListbox& grid = *mWindow->LB_Importdata;
-  fill(grid, {"Reichweite (Firma)"}, {{"12.7"}, {"0"}, {""}, {"abc"}, {"-3.9"}, {"12.000"}, {"1.234.567"}});
-  const QString statement = ImportStuff::Statement(ImportStuff::Columns(grid), grid);
-  EXPECT_TRUE(statement.contains("Array[12,NULL,NULL,NULL,-3,12000,1234567]::integer[]")) << statement.toStdString();
-}
-
-TEST_F(ImportDatabase, AnEmptyGridSendsArraysOfLengthZero)
-{
-  cModelIDListbox& grid = *mWindow->LB_Importdata;
-  fill(grid, {"Vorname"}, {});
-  const QString statement = ImportStuff::Statement(ImportStuff::Columns(grid), grid);
-  EXPECT_EQ(statement.count("Array[]::text[]"), 42);
-  EXPECT_EQ(statement.count("Array[]::integer[]"), 4);
-  EXPECT_EQ(statement.count("Array[]::date[]"), 1);
-  EXPECT_EQ(DB::DB_Select(statement)->rowCount(), 0);
-  // The server refuses arrays of different lengths rather than guess.
-  const SqlOutcome refused =
-    trySql(TestDatabase::instance().connectAs(sLogin, kPassword).get(),
-           QString(statement).replace(statement.indexOf("Array[]::text[]"), 15, "Array[E'x']::text[]"));
-  EXPECT_EQ(refused.sqlState, "22023") << refused.message.toStdString();
-}
-
-TEST_F(ImportDatabase, AnInvalidAddressStopsTheImport)
-{
-  cModelIDListbox& grid = *mWindow->LB_Importdata;
-  fill(grid, {"Nachname", "E-Mail (Firma)", "E-Mail (Firma)"},
-       {{"Gut", "", "gut@example.org"}, {"Falsch", "", "Firma Falsch <info@@example.org>"}});
-  importNow();
-  ASSERT_EQ(messages().size(), 1);
-  const QStringList lines = messages()[0].split('\n');
-  ASSERT_EQ(lines.size(), 3) << messages()[0].toStdString();
-  EXPECT_EQ(lines[0], "Die E-Mail (Firma) \"info@@example.org\" in der markierten Zeile ist nicht korrekt.");
-  EXPECT_FALSE(lines[1].isEmpty());
-  EXPECT_NE(lines[1], "Ok");
-  EXPECT_EQ(lines[2], "Bitte korrigieren Sie den Eintrag.");
-  EXPECT_EQ(grid.SelectedRows(), std::vector<int>{1});
-  EXPECT_TRUE(mUi->progressRecords().empty());
-  EXPECT_EQ(value("select count(*) from personen where nachname in ('Gut', 'Falsch')"), "0");
+  const struct
+  {
+    const char* label;
+    const char* cell;
+    const char* stored;  // "" when it is the cell
+    const char* read;    // of the person p, the job j, its unit u, the company c, its head office h
+  } fields[] = {
+    {"Vorname", "Feldine", "", "p.vorname"},
+    {"Nachname", "Feldmann", "", "p.nachname"},
+    {"Anrede_brief (privat)", "Liebe Feldine", "", "p.anrede_brief"},
+    {"Anrede_adresse", "Frau Dr.", "", "p.anrede_adresse"},
+    {"Straße (privat)", "Privatweg 1", "", "(select street from hausadressen where id = p.hausadressen_id)"},
+    {"Straße2 (privat)", "Hinterhaus", "", "(select street2 from hausadressen where id = p.hausadressen_id)"},
+    {"Plz (privat)", "50667", "", "(select plz from hausadressen where id = p.hausadressen_id)"},
+    {"Ort (privat)", "Köln", "", "(select city from hausadressen where id = p.hausadressen_id)"},
+    {"Region/Bundesland (privat)", "NRW", "", "(select region from hausadressen where id = p.hausadressen_id)"},
+    {"Land (privat)", "Deutschland", "", "(select country from hausadressen where id = p.hausadressen_id)"},
+    {"E-Mail (privat)", "privat@feld.example", "", "p.emailadresse"},
+    {"Telefon (privat)", "0221 1", "", "p.telefon"},
+    {"Telefon-mobil (privat)", "0171 2", "", "p.telefon_mobil"},
+    {"Fax (privat)", "0221 3", "", "p.fax"},
+    {"Funktion (privat)", "Vorsitzende", "", "p.funktion"},
+    {"Sprache (privat)", "deutsch", "", "p.sprache"},
+    {"Notiz (privat)", "Notiz privat", "", "p.notiz"},
+    {"Geburtsdatum", "03.02.1971", "1971-02-03", "p.birthdate"},
+    {"E-mail 2 (Job)", "job@feld.example", "", "j.emailadresse"},
+    {"Telefon (Job)", "0221 4", "", "j.telefon"},
+    {"Telefon-mobil (Job)", "0171 5", "", "j.telefon_mobil"},
+    {"Fax (Job)", "0221 6", "", "j.fax"},
+    {"Funktion (Job)", "Redakteurin", "", "j.funktion"},
+    {"Name (Firma)", "Feldblatt", "", "c.name"},
+    {"Anrede_brief (Firma)", "Sehr geehrtes Feldblatt", "", "c.anrede_brief"},
+    {"E-Mail (Firma)", "firma@feld.example", "", "h.emailadresse"},
+    {"Telefon (Firma)", "0221 7", "", "h.telefon"},
+    {"Fax (Firma)", "0221 8", "", "h.fax"},
+    {"Firmentyp", "Fachpresse", "", "(select name from companytypes where id = c.companytypes_id)"},
+    {"Name d. Abteilung/Standorts", "Lokales", "", "u.name"},
+    {"Straße (Firma)", "Domplatz 2", "", "(select street from hausadressen where id = h.hausadressen_id)"},
+    {"Straße2 (Firma)", "Turm", "", "(select street2 from hausadressen where id = h.hausadressen_id)"},
+    {"Plz (Firma)", "50668", "", "(select plz from hausadressen where id = h.hausadressen_id)"},
+    {"Ort (Firma)", "Bonn", "", "(select city from hausadressen where id = h.hausadressen_id)"},
+    {"Postfach (Firma)", "12 34", "", "(select postfach from postfachadressen where id = h.postfachadresse_id)"},
+    {"PLZ d. Postfachs", "50669", "", "(select plz from postfachadressen where id = h.postfachadresse_id)"},
+    {"Bundesland/Region (Firma)", "Rheinland", "", "(select region from hausadressen where id = h.hausadressen_id)"},
+    {"Land (Firma)", "Österreich", "", "(select country from hausadressen where id = h.hausadressen_id)"},
+    {"Auflage (Firma)", "12.345", "12345", "c.auflage"},
+    {"Reichweite (Firma)", "678", "", "c.reichweite"},
+    {"Verlag (Firma)", "Feldverlag", "", "c.verlag"},
+    {"Webseite", "https://feld.example", "", "h.url"},
+    {"Ressortbezeichung (mehrere duch Komma getrennt)", "Kultur", "",
+     "(select string_agg(r.name, ',') from jobs_ressorts x join ressorts r on r.id = x.ressorts_id "
+     "where x.jobs_id = j.id)"},
+    {"Sprache (Firma)", "englisch", "", "c.sprache"},
+    {"Verteiler (mehrere duch Komma getrennt)", "Import-Presse", "",
+     "(select string_agg(v.bezeichnung, ',') from jobs_verteiler x join verteiler v on v.id = x.verteiler_id "
+     "where x.jobs_id = j.id)"},
+    {"Person-ID (Vovadi)", "4711", "", "p.ruvidivo_id"},
+    {"Titel-ID (Vovadi)", "815", "", "j.ruvidivo_id"},
+  };
+  ASSERT_EQ(std::size(fields), ImportFields::FieldListLabels().size());
+  QStringList headings;
+  QStringList cells;
+  for (const auto& f : fields) {
+    headings << QString::fromUtf8(f.label);
+    cells << QString::fromUtf8(f.cell);
+  }
+  EXPECT_EQ(QSet<QString>(headings.begin(), headings.end()),
+            QSet<QString>(ImportFields::FieldListLabels().begin(), ImportFields::FieldListLabels().end()));
+  fill(*mWindow->LB_Importdata, headings, {cells});
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 1u);
+  EXPECT_EQ(outcome.rows[0].message, "");
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.label);
+    const QString stored = QString::fromUtf8(*f.stored ? f.stored : f.cell);
+    EXPECT_EQ(value(QStringLiteral("select %1 from personen p join jobs j on j.personen_id = p.id join companyunits u "
+                                   "on u.id = j.companyunits_id join companies c on c.id = u.companies_id join "
+                                   "companyunits h on h.id = u.parent_id where p.nachname = 'Feldmann'")
+                      .arg(QString::fromUtf8(f.read))),
+              stored);
+  }
 }
 
 TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
@@ -189,16 +302,18 @@ TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
      {"Bert", "Grid", "Rheinblatt Import", "bert@rheinblatt.example", "", "Import-Presse, Gibt es nicht", "", "", ""},
      {"Cem", "Grid", "", "", "", "", "", "", ""},
      {"", "", "Nur Firma", "", "", "", "", "", ""}});
-  importNow();
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0],
             "Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.\n"
-            "3 von 4 Zeilen importiert.\n"
+            "3 von 4 Zeilen importiert: 3 Personen neu angelegt, 0 schon vorhanden. 1 Firma neu "
+            "angelegt, 0 schon vorhanden.\n"
             "Zeile 2: Verteiler „Gibt es nicht“ nicht gefunden.\n"
             "Zeile 4: Ohne Vor- und Nachnamen: nicht importiert.");
-  EXPECT_EQ(grid.SelectedRows(), std::vector<int>{3});
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{1, 3}));
   ASSERT_EQ(mUi->progressRecords().size(), 1u);
   EXPECT_EQ(mUi->progressRecords()[0].request.text, "importiere");
+  EXPECT_TRUE(mUi->progressRecords()[0].request.cancellable);
 
   // What a second connection reads: three persons, two with their job at the new company.
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Grid'"), "3");
@@ -219,11 +334,234 @@ TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
             "1");
   EXPECT_EQ(value("select count(*) from companies where name = 'Nur Firma'"), "0");
 
-  // Imported again: found by name, nothing made twice.
-  importNow();
+  // Imported again: found by name, nothing made twice, and said so.
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_TRUE(
+    messages()[1].contains("3 von 4 Zeilen importiert: 0 Personen neu angelegt, 3 schon vorhanden. 0 Firmen "
+                           "neu angelegt, 1 schon vorhanden."))
+    << messages()[1].toStdString();
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Grid'"), "3");
   EXPECT_EQ(value("select count(*) from jobs j join personen p on p.id = j.personen_id where p.nachname = 'Grid'"),
             "2");
+}
+
+// A person found again takes what it lacks; what it has already stays, and the row says what was
+// not taken. Two rows of one new person are one person.
+TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
+{
+  TestDatabase::instance().exec(QStringLiteral(
+    "with a as (insert into hausadressen (street, plz, city) values ('Altweg 1', '53111', 'Bonn') returning id) "
+    "insert into personen (vorname, nachname, emailadresse, hausadressen_id) select 'Vera', 'Vorhanden', "
+    "'vera@alt.example', id from a"));
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "E-Mail (privat)", "Telefon (privat)", "Ort (privat)"},
+       {{"vera", "VORHANDEN", "vera@neu.example", "0228 1", "Köln"},
+        {"Nina", "Neu", "", "", "Trier"},
+        {"Nina", "Neu", "", "0651 2", "Mainz"}});
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 3u);
+  EXPECT_FALSE(outcome.rows[0].personNew);
+  EXPECT_TRUE(outcome.rows[1].personNew);
+  EXPECT_EQ(outcome.rows[1].personId, outcome.rows[2].personId);
+  EXPECT_EQ(outcome.rows[0].message,
+            "E-Mail (privat) „vera@neu.example“ nicht übernommen (gespeichert ist "
+            "„vera@alt.example“); Anschrift (privat) „Köln“ nicht übernommen (gespeichert ist "
+            "„Altweg 1, 53111 Bonn“).");
+  EXPECT_EQ(outcome.rows[1].message, "");
+  EXPECT_EQ(outcome.rows[2].message, "Anschrift (privat) „Mainz“ nicht übernommen (gespeichert ist „Trier“).");
+  EXPECT_EQ(value("select p.emailadresse || '|' || p.telefon || '|' || h.city from personen p join hausadressen h on "
+                  "h.id = p.hausadressen_id where p.nachname = 'Vorhanden'"),
+            "vera@alt.example|0228 1|Bonn");
+  EXPECT_EQ(value("select count(*) || '|' || max(p.telefon) || '|' || max(h.city) from personen p join hausadressen h "
+                  "on h.id = p.hausadressen_id where p.nachname = 'Neu'"),
+            "1|0651 2|Trier");
+
+  GridImportTask::Result result;
+  result.outcome = outcome;
+  EXPECT_EQ(ImportStuff::ResultMessage(result, {0, 1, 2}, 0),
+            "Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.\n"
+            "3 von 3 Zeilen importiert: 1 Person neu angelegt, 1 schon vorhanden.\n"
+            "Zeile 1: E-Mail (privat) „vera@neu.example“ nicht übernommen (gespeichert ist „vera@alt.example“); "
+            "Anschrift (privat) „Köln“ nicht übernommen (gespeichert ist „Altweg 1, 53111 Bonn“).\n"
+            "Zeile 3: Anschrift (privat) „Mainz“ nicht übernommen (gespeichert ist „Trier“).");
+}
+
+// As the person window guesses it: from a first name the program knows, where the row gives no
+// salutation; a given one is kept, an unknown name gets none.
+TEST_F(ImportDatabase, ImportedPersonsGetTheSalutationTheirFirstNameGives)
+{
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Anrede_adresse"},
+       {{"Maria", "Anredetest", ""},
+        {"Hans-Peter", "Anredetest", ""},
+        {"Petra", "Anredetest", "Frau Prof."},
+        {"Xylo", "Anredetest", ""}});
+  importGrid();
+  EXPECT_EQ(value("select string_agg(vorname || ':' || coalesce(anrede_adresse, '-') || ':' || "
+                  "coalesce(anrede_brief, '-'), ',' order by vorname) from personen where nachname = 'Anredetest'"),
+            "Hans-Peter:Herrn:Sehr geehrter Herr <Nachname>,Maria:Frau:Sehr geehrte Frau <Nachname>,"
+            "Petra:Frau Prof.:Sehr geehrte Frau Prof. <Nachname>,Xylo:-:-");
+}
+
+// Two clients importing the same 300 rows at the same moment make each person and company once.
+TEST_F(ImportDatabase, TwoClientsImportingTheSameRowsMakeEachRecordOnce)
+{
+  std::vector<QStringList> rows;
+  for (int i = 0; i < 300; ++i)
+    rows.push_back({QStringLiteral("Doppel%1").arg(i), QStringLiteral("Gleichzeitig"),
+                    QStringLiteral("Zugleich Verlag %1").arg(i % 30)});
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Name (Firma)"}, rows);
+  const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
+  std::vector<std::shared_ptr<cPGDatabase>> sessions;
+  for (const QString& login : {sLogin, sSecond}) {
+    DB::reset();
+    TestDatabase::instance().pointDBModule(login, kPassword);
+    sessions.push_back(DB::getUserConnection(true, true)->SessionOfItsOwn());
+    sessions.back()->connect();
+  }
+  std::barrier start(2);
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> clients;
+  for (const auto& session : sessions)
+    clients.emplace_back([&, session] {
+      start.arrive_and_wait();
+      try {
+        GridImport::Run(*session, parameters, {}, {});
+      } catch (...) {
+        ++failures;
+      }
+    });
+  for (std::thread& client : clients)
+    client.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Gleichzeitig'"), "300");
+  EXPECT_EQ(value("select count(*) from companies where name like 'Zugleich Verlag %'"), "30");
+  EXPECT_EQ(value("select count(*) from jobs j join personen p on p.id = j.personen_id where p.nachname = "
+                  "'Gleichzeitig'"),
+            "300");
+}
+
+// A login that may change only its own records imports rows that name another user's company and
+// person: the rows are taken, the others' records stay as they are, and the notes say why.
+TEST_F(ImportDatabase, AnOwnRecordsLoginLeavesOthersRecordsAsTheyAre)
+{
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into personen (vorname, nachname) values ('Fremd', 'Person');"
+    "insert into companies (name) values ('Fremdverlag');"
+    "insert into companyunits (name, type, companies_id, parent_id) select 'Zentrale', 'Hauptstandort', id, 1 "
+    "from companies where name = 'Fremdverlag'"));
+  DB::reset();
+  TestDatabase::instance().pointDBModule(sOwnOnly, kPassword);
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "Telefon (privat)", "Name (Firma)", "Verlag (Firma)", "E-Mail (Firma)",
+        "Ressortbezeichung (mehrere duch Komma getrennt)"},
+       {{"Fremd", "Person", "0221 9", "Fremdverlag", "Fremd & Söhne", "info@fremd.example", "Kultur"},
+        {"Olli", "Eigenimport", "0221 8", "Fremdverlag", "", "", ""}});
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_FALSE(messages()[0].contains("row-level")) << messages()[0].toStdString();
+  EXPECT_TRUE(messages()[0].contains(
+    "Zeile 1: Ressort „Kultur“ nicht zugeordnet: Sie dürfen es nicht ändern; Telefon (privat) „0221 9“ nicht "
+    "übernommen: Sie dürfen diese Person nicht ändern; Verlag (Firma) „Fremd & Söhne“ nicht übernommen: Sie dürfen "
+    "diese Firma nicht ändern; E-Mail (Firma) „info@fremd.example“ nicht übernommen: Sie dürfen den Hauptstandort der "
+    "Firma nicht ändern."))
+    << messages()[0].toStdString();
+  // Read as the administrator: the others' records untouched, the rows' persons and jobs there.
+  EXPECT_EQ(value("select coalesce(telefon, '-') from personen where nachname = 'Person'"), "-");
+  EXPECT_EQ(value("select coalesce(c.verlag, '-') || '|' || coalesce(u.emailadresse, '-') from companies c join "
+                  "companyunits u on u.companies_id = c.id where c.name = 'Fremdverlag'"),
+            "-|-");
+  EXPECT_EQ(value("select count(*) from jobs j join companyunits u on u.id = j.companyunits_id join companies c on "
+                  "c.id = u.companies_id where c.name = 'Fremdverlag'"),
+            "2");
+  EXPECT_EQ(value("select telefon from personen where nachname = 'Eigenimport'"), "0221 8");
+}
+
+TEST_F(ImportDatabase, DepartmentNamesInQuotesKeepTheirCommas)
+{
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Ressortbezeichung (mehrere duch Komma getrennt)"},
+       {{"Rita", "Ressort", "\"Film, Funk und Fernsehen\", Kultur"}});
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 1u);
+  EXPECT_EQ(outcome.rows[0].message, "");
+  EXPECT_EQ(value("select string_agg(r.name, '|' order by r.name) from personen_ressorts x join ressorts r on r.id = "
+                  "x.ressorts_id join personen p on p.id = x.personen_id where p.nachname = 'Ressort'"),
+            "Film, Funk und Fernsehen|Kultur");
+}
+
+// "Abbrechen" while the server works: nothing of the import stays.
+TEST_F(ImportDatabase, ACancelledImportLeavesNothing)
+{
+  std::vector<QStringList> rows;
+  for (int i = 0; i < 3000; ++i)
+    rows.push_back({QStringLiteral("Abbruch%1").arg(i), QStringLiteral("Abgebrochen"), QStringLiteral("Abbruch AG")});
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Name (Firma)"}, rows);
+  const std::shared_ptr<cPGDatabase> session = DB::getUserConnection(true, true)->SessionOfItsOwn();
+  std::atomic<bool> started = false;
+  const GridImport::Outcome outcome = GridImport::Run(
+    *session, GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata)),
+    [&](const GridImport::Progress& p) { started = started || p.step >= 2; }, [&] { return started.load(); });
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_TRUE(outcome.rows.empty());
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Abgebrochen'"), "0");
+  EXPECT_EQ(value("select count(*) from companies where name = 'Abbruch AG'"), "0");
+
+  // Through the window: "Abbrechen" in its progress, and the user told.
+  for (int i = 3000; i < 10000; ++i)
+    mWindow->LB_Importdata->AddRow({QStringLiteral("Abbruch%1").arg(i), QStringLiteral("Abgebrochen")});
+  mUi->cancelProgressAt(0);
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
+  EXPECT_EQ(messages(), QStringList{"Der Import wurde abgebrochen. Es wurde nichts importiert."});
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Abgebrochen'"), "0");
+}
+
+// Wrong addresses are told before the question, all rows at once; the user mends them in the grid
+// or leaves those rows out.
+TEST_F(ImportDatabase, WrongAddressesAreToldBeforeTheQuestion)
+{
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  fill(grid, {"Nachname", "E-Mail (Firma)", "E-Mail (privat)"},
+       {{"Gut", "gut@example.org", ""},
+        {"Falsch", "Firma Falsch <info@@example.org>", ""},
+        {"Auch", "", "auch.falsch"},
+        {"Richtig", "", "richtig@example.org"}});
+  for (int c = 0; c < grid.ColumnCount(); ++c)
+    grid.setColumnType(c, ListRows::kTypeEditable);
+
+  // "Korrigieren": nothing asked further, nothing sent, the first wrong cell open for editing.
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  mWindow->TB_Import1->ItemNamed(QStringLiteral("TI_ImportNow"))->trigger();
+  ASSERT_EQ(mUi->confirmations().size(), 1u);
+  const QString question = mUi->confirmations()[0].message;
+  EXPECT_TRUE(
+    question.startsWith("In 2 Zeilen sind E-Mail-Adressen nicht korrekt:\n"
+                        "Zeile 2: E-Mail (Firma) „Firma Falsch <info@@example.org>“ – "))
+    << question.toStdString();
+  EXPECT_TRUE(question.contains("\nZeile 3: E-Mail (privat) „auch.falsch“ – ")) << question.toStdString();
+  EXPECT_EQ(mUi->confirmations()[0].actionCaption, "Korrigieren");
+  EXPECT_EQ(mUi->confirmations()[0].alternateCaption, "Ohne diese Zeilen importieren");
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{1, 2}));
+  EXPECT_TRUE(grid.IsEditing());
+  EXPECT_EQ(grid.currentIndex().row(), 1);
+  EXPECT_EQ(grid.currentIndex().column(), 1);
+  EXPECT_TRUE(mUi->progressRecords().empty());
+
+  // Mended in the grid; the rest left out: the question counts the rows that go.
+  grid.setCell(1, 1, QStringLiteral("Firma Falsch <info@example.org>"));
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
+  ASSERT_EQ(mUi->confirmations().size(), 3u);
+  EXPECT_TRUE(
+    mUi->confirmations()[1].message.startsWith("In einer Zeile ist eine E-Mail-Adresse nicht korrekt:\n"
+                                               "Zeile 3: "))
+    << mUi->confirmations()[1].message.toStdString();
+  EXPECT_EQ(mUi->confirmations()[2].message, "Sollen die 3 Datensätze jetzt wirklich importiert werden?");
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("\n1 Zeile nicht importiert, wie gewünscht.")) << messages()[0].toStdString();
+  EXPECT_EQ(
+    value("select string_agg(p.nachname || ':' || coalesce(u.emailadresse, p.emailadresse, '-'), ',' "
+          "order by p.nachname) from personen p left join jobs j on j.personen_id = p.id left join "
+          "companyunits u on u.id = j.companyunits_id where p.nachname in ('Gut', 'Falsch', 'Auch', 'Richtig')"),
+    "Falsch:-,Gut:-,Richtig:richtig@example.org");
 }
 
 // A person anonymised for the importer is neither matched by its names nor changed: the row makes
@@ -233,12 +571,11 @@ TEST_F(ImportDatabase, APersonHiddenFromTheImporterIsNeverMatched)
   TestDatabase::instance().exec(
     QStringLiteral("insert into personen (id, vorname, nachname, anonymizeforeverybodyexcept, anonymized_by) "
                    "values (87101, 'Maske', 'Verborgen', 'Jemand Anderes', 'jemand_anderes')"));
-  cModelIDListbox& grid = *mWindow->LB_Importdata;
-  fill(grid, {"Vorname", "Nachname", "Geburtsdatum", "Sprache (privat)"},
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Geburtsdatum", "Sprache (privat)"},
        {{"Maske", "Verborgen", "02.02.1962", "englisch"}});
-  importNow();
-  ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].startsWith("Der Import wurde erfolgreich abgeschlossen.")) << messages()[0].toStdString();
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 1u);
+  EXPECT_TRUE(outcome.rows[0].personNew);
   EXPECT_EQ(value("select count(*) from personen where vorname = 'Maske' and nachname = 'Verborgen'"), "2");
   EXPECT_EQ(value("select coalesce(birthdate::text, '-') || ':' || coalesce(sprache, '-') from personen "
                   "where id = 87101"),
@@ -249,15 +586,30 @@ TEST_F(ImportDatabase, ALoginWithoutTheCreateRightImportsNothing)
 {
   DB::reset();
   TestDatabase::instance().pointDBModule(sReader, kPassword);
-  cModelIDListbox& grid = *mWindow->LB_Importdata;
-  fill(grid, {"Vorname", "Nachname", "Name (Firma)"}, {{"Nina", "Ohnerecht", "Ohnerecht AG"}});
-  importNow();
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Name (Firma)"}, {{"Nina", "Ohnerecht", "Ohnerecht AG"}});
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
   ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("Der Import schlug fehl. Die Daten wurden nicht geändert.\n"));
   EXPECT_TRUE(messages()[0].contains("fehlen Ihnen die nötigen Rechte")) << messages()[0].toStdString();
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Ohnerecht'"), "0");
   EXPECT_EQ(value("select count(*) from companies where name = 'Ohnerecht AG'"), "0");
-  // Nor can the login do it by hand, around the program.
-  const SqlOutcome direct = trySql(TestDatabase::instance().connectAs(sReader, kPassword).get(),
-                                   ImportStuff::Statement(ImportStuff::Columns(grid), grid));
-  EXPECT_EQ(direct.sqlState, "42501");
+
+  // Nor can the login do it by hand, around the program; nor send columns of unequal length.
+  const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
+  const PgConnPtr reader = TestDatabase::instance().connectAs(sReader, kPassword);
+  const auto attempt = [&](const QStringList& values) {
+    std::vector<QByteArray> utf8;
+    std::vector<const char*> pointers;
+    for (const QString& v : values)
+      utf8.push_back(v.toUtf8());
+    for (const QByteArray& v : utf8)
+      pointers.push_back(v.constData());
+    const PgResultPtr result(PQexecParams(reader.get(), GridImport::Statement().toUtf8().constData(),
+                                          int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    return QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
+  };
+  EXPECT_EQ(attempt(parameters.values), "42501");
+  QStringList unequal = parameters.values;
+  unequal[1] = QStringLiteral("{\"a\",\"b\"}");
+  EXPECT_EQ(attempt(unequal), "22023");
 }

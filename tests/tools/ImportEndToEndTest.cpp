@@ -8,6 +8,7 @@
 // RELAVO_E2E_PASSWORD name the server and a login of a user (database "relavo"); pictures of the window go to
 // RELAVO_E2E_SHOTS when set.
 #include "FileReadBack.h"
+#include "ImportNow.h"
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 
@@ -133,10 +134,11 @@ TEST_F(ImportEndToEnd, WorkbookIntoTheDatabase)
   QTest::qWait(300);
   shot(*window, QStringLiteral("import-assigned"));
 
-  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
-  window->TB_Import1->ItemNamed(QStringLiteral("TI_ImportNow"))->trigger();
+  ASSERT_TRUE(ImportNow(*window, *mUi));
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_EQ(messages()[0], "Der Import wurde erfolgreich abgeschlossen.\n3 von 3 Zeilen importiert.");
+  // Run again on the same server, the persons are found: said so, not made twice.
+  EXPECT_TRUE(messages()[0].startsWith("Der Import wurde erfolgreich abgeschlossen.\n3 von 3 Zeilen importiert: "))
+    << messages()[0].toStdString();
   shot(*window, QStringLiteral("import-done"));
   window->close();
 }

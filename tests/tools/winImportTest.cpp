@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDomDocument>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -162,6 +163,9 @@ TEST_F(winImportTest, LoadsTheFirstSheetAndCountsItsRows)
 {
   load(threeRows());
   EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+  // The chooser offers what the reader reads.
+  ASSERT_EQ(mUi->fileRequests().size(), 1u);
+  EXPECT_EQ(mUi->fileRequests()[0].nameFilters, QStringList{"Excel-Arbeitsmappe (*.xlsx)"});
   EXPECT_EQ(mWindow->ST_NumOfRecords->text(), "3 Zeilen geladen.");
   EXPECT_EQ(headings(), (QStringList{"A", "B", "C"}));
   EXPECT_EQ(mWindow->LB_Importdata->Cell(1, 0), "Bert");
@@ -268,6 +272,13 @@ TEST_F(winImportTest, ANarrowerSheetLeavesTheColumnsRightOfIt)
   load(threeRows());
   EXPECT_EQ(headings(), (QStringList{"A", "B", "C", "D", "Notiz (privat)"}));
   EXPECT_EQ(mWindow->LB_Importdata->Cell(0, 4), "");
+
+  // A field is one column's: given to another, it leaves the empty one, which the import would
+  // otherwise read. What is no field may head several columns.
+  mWindow->AssignColumn(1, QStringLiteral("notiz (privat)"));
+  EXPECT_EQ(headings(), (QStringList{"A", "notiz (privat)", "C", "D", "4"}));
+  mWindow->AssignColumn(3, QStringLiteral("A"));
+  EXPECT_EQ(headings(), (QStringList{"A", "notiz (privat)", "C", "A", "4"}));
 }
 
 TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
@@ -283,7 +294,7 @@ TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
   mWindow->LB_Importdata->setColumnWidths(QStringLiteral("100,100,100"));
   dropAt(150, dragged.text());
   dropAt(100, QStringLiteral("Vorname"));  // a boundary belongs to the column on its left
-  dropAt(250, QStringLiteral("Nachname"));
+  dropAt(250, QStringLiteral("Ort (privat)"));
   dropAt(250, QStringLiteral("Notiz\t(privat)\n"));  // one line, whatever was dragged
   dropAt(320, QStringLiteral("Webseite"));           // right of the last column: nothing
   EXPECT_EQ(headings(), (QStringList{"Vorname", "Nachname", "Notiz (privat)"}));
@@ -334,23 +345,49 @@ TEST_F(winImportTest, ColumnMenuClearsAndHides)
   EXPECT_EQ(mMenus->offered()[4], (QStringList{"Spaltenzuteilung löschen", "Spalte C löschen"}));
 }
 
-TEST_F(winImportTest, DoubleClickOrReturnFillsTheFirstClearedColumn)
+// A double click (or Return) on a label gives it to the first column that has no field yet, also
+// on a freshly loaded sheet; a deleted column is passed over, since it is not imported.
+TEST_F(winImportTest, DoubleClickOrReturnFillsTheFirstColumnWithoutAField)
 {
   load(threeRows());
   cModelIDListbox& fields = *mWindow->LB_ImportFields;
   fields.setListIndex(1);  // Nachname
   mWindow->evDoubleClick(fields);
-  EXPECT_EQ(headings(), (QStringList{"A", "B", "C"}));  // no heading begins with a digit
+  EXPECT_EQ(headings(), (QStringList{"Nachname", "B", "C"}));
 
   mWindow->LB_Importdata->setColumnWidths(QStringLiteral("100,100,100"));
-  mMenus->answer(QStringLiteral("Spalte C löschen"));
-  QTest::mouseClick(mWindow->LB_Importdata->viewport(), Qt::RightButton, {}, QPoint(250, 5));
-  ASSERT_EQ(headings(), (QStringList{"A", "B", "2"}));
+  mMenus->answer(QStringLiteral("Spalte B löschen"));
+  QTest::mouseClick(mWindow->LB_Importdata->viewport(), Qt::RightButton, {}, QPoint(150, 5));
+  ASSERT_EQ(headings(), (QStringList{"Nachname", "1", "C"}));
   fields.setFocus();
+  fields.setListIndex(0);  // Vorname
   QTest::keyClick(&fields, Qt::Key_Return);
-  // The hidden column takes the label and stays hidden.
-  EXPECT_EQ(headings(), (QStringList{"A", "B", "Nachname"}));
-  EXPECT_TRUE(mWindow->LB_Importdata->IsColumnHidden(2));
+  EXPECT_EQ(headings(), (QStringList{"Nachname", "1", "Vorname"}));
+  EXPECT_TRUE(mWindow->LB_Importdata->IsColumnHidden(1));
+  // Every visible column has its field: nothing changes.
+  fields.setListIndex(2);
+  QTest::keyClick(&fields, Qt::Key_Return);
+  EXPECT_EQ(headings(), (QStringList{"Nachname", "1", "Vorname"}));
+}
+
+// A label dropped on a column's heading is that column's, as one dropped on its cells.
+TEST_F(winImportTest, ALabelDroppedOnAHeadingAssignsItsColumn)
+{
+  load(threeRows());
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  grid.setColumnWidths(QStringLiteral("100,100,100"));
+  QWidget* header = grid.header()->viewport();
+  const QPoint at(150, header->height() / 2);
+  QMimeData data;
+  data.setText(QStringLiteral("Ort (privat)"));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(header, &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(header, &move);
+  EXPECT_TRUE(move.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(header, &drop);
+  EXPECT_EQ(headings(), (QStringList{"A", "Ort (privat)", "C"}));
 }
 
 // Without a mouse: left and right choose the grid's column, the menu key clears it, Return on a
@@ -387,7 +424,7 @@ TEST_F(winImportTest, TheKeyboardAloneAssignsColumns)
     fields.setListIndex(row);
     QTest::keyClick(&fields, Qt::Key_Return);
   }
-  EXPECT_EQ(headings(), (QStringList{"Nachname", "Vorname", "2"})) << "the deleted B takes the second label";
+  EXPECT_EQ(headings(), (QStringList{"Nachname", "1", "Vorname"})) << "the deleted B takes no label";
 }
 
 TEST_F(winImportTest, RemoveButtonRemovesTheSelectedRows)

@@ -121,6 +121,11 @@ TEST(AnchorLayout, TheDesignUnitFollowsTheFontSize)
     sized.setPointSizeF(c.points);
     EXPECT_EQ(DesignUnit::of(sized), c.unit) << c.points;
   }
+  // A list's fixed column widths grow with it; shares of the width stay shares.
+  QFont larger = font;
+  larger.setPointSizeF(9 * 1.25);
+  EXPECT_EQ(DesignUnit::columnWidths("1*,280,20%, 145", larger), "1*,350,20%,181");
+  EXPECT_EQ(DesignUnit::columnWidths("1*,280,20%,145", font), "1*,280,20%,145");
 }
 
 // Controls placed at 20 pixels, lower than Qt's own at any font, get their least height: grown

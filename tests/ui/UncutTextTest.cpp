@@ -1,11 +1,14 @@
 // The check that every text of a window is shown whole finds each way a text is cut.
 #include "UncutText.h"
 
+#include "ui/controls/cListbox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeView>
@@ -101,4 +104,89 @@ TEST(UncutText, FindsCutHeadingsTabCaptionsAndPaintedTexts)
   EXPECT_FALSE(reports("\"Nachname\"")) << faults.join('\n').toStdString();
   EXPECT_TRUE(reports("\"Ressorts (12)\"")) << faults.join('\n').toStdString();
   EXPECT_TRUE(reports("AB_Data \"12.345 angezeigt\"")) << faults.join('\n').toStdString();
+}
+
+// The cells of the rows a list holds: the program's lists as they draw them (a bold cell in bold),
+// other views as their delegates measure them.
+TEST(UncutText, FindsCutCellsOfFilledRows)
+{
+  QWidget window;
+  window.resize(600, 300);
+  auto* list = new cListbox(&window);
+  list->setObjectName("LB_Receivers");
+  list->setGeometry(0, 0, 500, 120);
+  list->setColumnCount(2);
+  list->setHasHeading(true);
+  list->setHeading(-1, "Name\tStatus");
+  list->AddRow("Anna Arm");
+  list->setCell(0, 1, "noch nicht versendet");
+  list->AddRow("Summe");
+  list->setCell(1, 1, "1.850,00 €");
+  list->setCellBold(1, 1, true);
+  list->setColumnWidths("200,200");
+  QStandardItemModel model(1, 1);
+  model.setHorizontalHeaderLabels({"Typ"});
+  model.setItem(0, 0, new QStandardItem("OpenDocument-Tabellendokument"));
+  auto* view = new QTreeView(&window);
+  view->setObjectName("treeView");
+  view->setModel(&model);
+  view->setRootIsDecorated(false);
+  view->setGeometry(0, 130, 400, 100);
+  view->header()->setStretchLastSection(false);
+  view->header()->resizeSection(0, 380);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_EQ(UncutText::cutTexts(&window), QStringList());
+
+  const QFontMetrics plain(list->font());
+  QFont boldFont = list->font();
+  boldFont.setBold(true);
+  const int euros = QFontMetrics(boldFont).horizontalAdvance("1.850,00 €");
+  // Wide enough for the plain amount, not for the bold one; the status is cut as well.
+  list->setColumnWidths(QStringLiteral("200,%1").arg(plain.horizontalAdvance("1.850,00 €") + 2 * Listbox::kCellMargin));
+  ASSERT_GT(list->TextRoomNeeded(1, 1), list->WidthActual(1)) << euros;
+  view->header()->resizeSection(0, 60);
+  QApplication::processEvents();
+  const QStringList faults = UncutText::cutTexts(&window);
+  EXPECT_EQ(faults.filter("LB_Receivers \"noch nicht versendet\" (row 0, column \"Status\")").size(), 1)
+    << faults.join('\n').toStdString();
+  EXPECT_EQ(faults.filter("LB_Receivers \"1.850,00 €\" (row 1").size(), 1) << faults.join('\n').toStdString();
+  EXPECT_EQ(faults.filter("treeView \"OpenDocument-Tabellendokument\"").size(), 1) << faults.join('\n').toStdString();
+  EXPECT_EQ(faults.filter("Anna Arm").size(), 0) << faults.join('\n').toStdString();
+
+  // A list whose columns share its width ends them at its edge.
+  list->setColumnWidths("1*,200");
+  QApplication::processEvents();
+  EXPECT_EQ(UncutText::cutTexts(&window).filter("past the list").size(), 0);
+  list->setColumnWidths("1*,900");
+  QApplication::processEvents();
+  const int past = list->header()->length() - list->viewport()->width();
+  ASSERT_GT(past, 0);
+  EXPECT_EQ(UncutText::cutTexts(&window)
+              .filter(QStringLiteral("LB_Receivers \"LB_Receivers\": the columns run %1 px past the list").arg(past))
+              .size(),
+            1)
+    << UncutText::cutTexts(&window).join('\n').toStdString();
+}
+
+// A window whose content scrolls: what lies below the visible part is not cut, a text too large
+// for its label still is.
+TEST(UncutText, ContentThatScrollsIsCheckedButNotCutByItsViewport)
+{
+  QWidget window;
+  window.resize(300, 150);
+  auto* area = new QScrollArea(&window);
+  area->setGeometry(0, 0, 300, 150);
+  auto* content = new QWidget;
+  content->resize(280, 600);
+  auto* low = new QPushButton("Speichern", content);
+  low->setGeometry(QRect(QPoint(10, 550), low->sizeHint()));
+  auto* label = new QLabel("Äquivalenzwert", content);
+  label->setGeometry(10, 10, 30, label->sizeHint().height());
+  area->setWidget(content);
+  window.show();
+  QApplication::processEvents();
+  const QStringList faults = UncutText::cutTexts(&window);
+  EXPECT_EQ(faults.filter("Speichern").size(), 0) << faults.join('\n').toStdString();
+  EXPECT_EQ(faults.filter("\"Äquivalenzwert\"").size(), 1) << faults.join('\n').toStdString();
 }

@@ -29,6 +29,7 @@
 #include "model/contacts/cContactSelection.h"
 #include "model/documents/cDocument.h"
 #include "platform/ListRows.h"
+#include "platform/gui/DesignUnit.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/Menuitemextensions.h"
 #include "platform/gui/PopupMenuPresenter.h"
@@ -211,7 +212,8 @@ void setHeadings(cModelIDListbox* list, const QStringList& headings, const QStri
     list->setHeading(column, headings[column]);
     list->setUserResizable(column, resizable);
   }
-  list->setColumnWidths(widths);
+  // The fixed widths grow with the font, as the window around them does.
+  list->setColumnWidths(DesignUnit::columnWidths(widths, list->font()));
 }
 
 QString addressText(const std::shared_ptr<cEMailAddress>& address)

@@ -12,10 +12,15 @@ void cAnschrift::InitWithAdresse(std::shared_ptr<const cAdresse> address)
   mAdresse = address ? std::move(address) : std::make_shared<cHouseAddressNULL>();
 }
 
-bool cAnschrift::IsComplete() const
+bool cAnschrift::LacksPostalAddress() const
 {
   const QString text = stringValue();
-  if (text.isEmpty() || StringExtensions::EndsWith(text, kIncompleteMark))
+  return text.isEmpty() || StringExtensions::EndsWith(text, kIncompleteMark);
+}
+
+bool cAnschrift::IsComplete() const
+{
+  if (LacksPostalAddress())
     return false;
   if (mAdresse && mAdresse->IsComplete())
     return true;

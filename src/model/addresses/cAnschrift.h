@@ -22,6 +22,9 @@ public:
   bool IsComplete() const;
   // The text when the block is complete, otherwise "Anschrift ist unvollständig".
   QString getAsUserFriendlyString() const;
+  // Incomplete for want of a postal address: empty, or ending with the null address's text. An
+  // incomplete block that has one lacks what its kind asks for besides (a job's salutation).
+  bool LacksPostalAddress() const;
 
   const std::shared_ptr<const cAdresse>& Adresse() const { return mAdresse; }
 

@@ -330,6 +330,24 @@ qint64 cContactPartnerSelection::NumOfAnschriftLess() const
   return count([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });
 }
 
+QString cContactPartnerSelection::AnschriftLessLack() const
+{
+  const qint64 withoutSalutation = count([](IF_ContactPartner& partner) {
+    const std::shared_ptr<cAnschrift> block = partner.getAnschriftPreferred();
+    return block && !block->IsComplete() && !block->LacksPostalAddress() &&
+           partner.ModelId(true).Table().Name() == kJobs && partner.getAnredeAdresse().trimmed().isEmpty();
+  });
+  const qint64 withoutAddress = NumOfAnschriftLess() - withoutSalutation;
+  QStringList parts;
+  if (withoutSalutation > 0)
+    parts << QStringLiteral("Bei %1 fehlt die Anrede (für Adresse)").arg(withoutSalutation);
+  if (withoutAddress > 0)
+    parts << (parts.isEmpty() ? QStringLiteral("Bei %1 fehlt die Postanschrift (Straße, PLZ und Ort)")
+                              : QStringLiteral("bei %1 die Postanschrift (Straße, PLZ und Ort)"))
+               .arg(withoutAddress);
+  return parts.isEmpty() ? QString() : parts.join(QStringLiteral(", ")) + u'.';
+}
+
 cModelIDSelection cContactPartnerSelection::getAnschriftLessModelIds() const
 {
   return idsOf([](IF_ContactPartner& partner) { return !hasCompleteAnschrift(partner); });

@@ -89,6 +89,9 @@ public:
   // The complete preferred postal address blocks.
   std::vector<std::shared_ptr<cAnschrift>> Anschriften() const;
   qint64 NumOfAnschriftLess() const;
+  // What those members lack, for the user: a job's block needs the address salutation (it names
+  // the person by it), every other block the postal address.
+  QString AnschriftLessLack() const;
   cModelIDSelection getAnschriftLessModelIds() const;
   void StripAnschriftLess();
 

@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -26,5 +28,17 @@ QSize pixels(const QSize& designSize, const QFont& font)
 }
 
 qreal points(qreal designPoints, const QFont& font) { return designPoints * of(font); }
+
+QString columnWidths(const QString& designWidths, const QFont& font)
+{
+  QStringList widths = designWidths.split(QLatin1Char(','));
+  for (QString& width : widths) {
+    bool plain = false;
+    const double design = width.trimmed().toDouble(&plain);
+    if (plain)
+      width = QString::number(pixels(design, font));
+  }
+  return widths.join(QLatin1Char(','));
+}
 
 }  // namespace DesignUnit

@@ -4,6 +4,7 @@
 
 class QFont;
 class QSize;
+class QString;
 
 // The unit of the layout tables' positions and sizes in pixels of a font. The tables were drawn
 // for a system font with 14-pixel lines; a larger font makes every window of the tables larger
@@ -21,5 +22,8 @@ int pixels(qreal designLength, const QFont& font);
 QSize pixels(const QSize& designSize, const QFont& font);
 // A design text size in points, for the font's size.
 qreal points(qreal designPoints, const QFont& font);
+// A list's column widths ("1*,280,20%") with the fixed widths taken as design units: the numbers
+// in pixels of the font, shares of the width ("%", "*") as they are.
+QString columnWidths(const QString& designWidths, const QFont& font);
 
 }  // namespace DesignUnit

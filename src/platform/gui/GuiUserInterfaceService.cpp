@@ -1,6 +1,8 @@
 #include "platform/gui/GuiUserInterfaceService.h"
 
 #include "foundation/ModalLoops.h"
+#include "platform/gui/DesignUnit.h"
+#include "platform/gui/GermanFileListModel.h"
 #include "platform/gui/ModalDialog.h"
 #include "platform/gui/winMessageWindow.h"
 #include "platform/gui/winRequest.h"
@@ -8,12 +10,18 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStyle>
 #include <QThread>
+#include <QTreeView>
+
+#include <functional>
 
 namespace {
 
@@ -85,6 +93,53 @@ private:
   const ModalLoops::Scope mCounted;
   QPointer<QProgressDialog> mDialog;
 };
+
+// A line under the dialog's fields that says what the file is to hold.
+void addNote(QFileDialog& dialog, const QString& note)
+{
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (note.isEmpty() || !grid)
+    return;
+  auto* label = new QLabel(note, &dialog);
+  label->setObjectName(QStringLiteral("FileRequestNote"));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// The file dialog's least size in design units.
+constexpr QSize kFileDialogSize{820, 480};
+
+// Our own dialog, so that the name filters match without regard to letter case everywhere, and
+// German as every window of the program, whatever the machine's locale. The mode is set before
+// the filters, which a folder mode would replace.
+QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
+                           const std::function<void(QFileDialog&)>& setMode)
+{
+  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setProxyModel(new GermanFileListModel(dialog));
+  // The German type names and dates are longer than Qt's columns: those columns take what they
+  // show, the name the rest.
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    for (const int column :
+         {GermanFileListModel::kSizeColumn, GermanFileListModel::kTypeColumn, GermanFileListModel::kModifiedColumn})
+      list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+  // The places keep their names whole, as a larger font makes them.
+  if (auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar")))
+    places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                            places->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, places));
+  // Wide enough for every column of the list beside the places.
+  dialog->resize(dialog->size().expandedTo(DesignUnit::pixels(kFileDialogSize, dialog->font())));
+  setMode(*dialog);
+  if (!request.nameFilters.isEmpty())
+    setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
+  if (!request.acceptCaption.isEmpty())
+    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  addNote(*dialog, request.note);
+  return dialog;
+}
 }  // namespace
 
 void GuiUserInterfaceService::showMessage(const Message& message)
@@ -154,34 +209,12 @@ void GuiUserInterfaceService::showWindowMessage(const WindowMessage& message)
   ModalDialog::run(window, message.parent);
 }
 
-namespace {
-
-// A line under the dialog's fields that says what the file is to hold.
-void addNote(QFileDialog& dialog, const QString& note)
-{
-  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-  if (note.isEmpty() || !grid)
-    return;
-  auto* label = new QLabel(note, &dialog);
-  label->setObjectName(QStringLiteral("FileRequestNote"));
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-}  // namespace
-
 QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
 {
-  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setFileMode(QFileDialog::ExistingFiles);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  if (!request.nameFilters.isEmpty())
-    setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
-  if (!request.acceptCaption.isEmpty())
-    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
-  addNote(*dialog, request.note);
+  QFileDialog* dialog = newFileDialog(request, [](QFileDialog& files) {
+    files.setFileMode(QFileDialog::ExistingFiles);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+  });
   QStringList chosen;
   if (ModalDialog::run(dialog, request.parent, [&chosen](QFileDialog& shown) { chosen = shown.selectedFiles(); }) !=
       QDialog::Accepted)
@@ -191,30 +224,24 @@ QStringList GuiUserInterfaceService::chooseFiles(const FileRequest& request)
 
 QString GuiUserInterfaceService::chooseFile(const FileRequest& request)
 {
-  auto* dialog = new QFileDialog(ModalDialog::windowOf(request.parent), request.title, request.directory);
-  // Our own dialog, so that the name filters match without regard to letter case everywhere.
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  switch (request.mode) {
-  case FileMode::Open:
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    break;
-  case FileMode::Save:
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    break;
-  case FileMode::Folder:
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setOption(QFileDialog::ShowDirsOnly);
-    break;
-  }
-  if (!request.nameFilters.isEmpty())
-    setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
-  if (!request.acceptCaption.isEmpty())
-    dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+  QFileDialog* dialog = newFileDialog(request, [&request](QFileDialog& files) {
+    switch (request.mode) {
+    case FileMode::Open:
+      files.setFileMode(QFileDialog::ExistingFile);
+      files.setAcceptMode(QFileDialog::AcceptOpen);
+      break;
+    case FileMode::Save:
+      files.setFileMode(QFileDialog::AnyFile);
+      files.setAcceptMode(QFileDialog::AcceptSave);
+      break;
+    case FileMode::Folder:
+      files.setFileMode(QFileDialog::Directory);
+      files.setOption(QFileDialog::ShowDirsOnly);
+      break;
+    }
+  });
   if (!request.suggestedName.isEmpty())
     dialog->selectFile(request.suggestedName);
-  addNote(*dialog, request.note);
   QString chosen;
   if (ModalDialog::run(dialog, request.parent,
                        [&chosen](QFileDialog& shown) { chosen = shown.selectedFiles().value(0); }) != QDialog::Accepted)

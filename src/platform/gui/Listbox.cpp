@@ -1,6 +1,7 @@
 #include "platform/gui/Listbox.h"
 
 #include "foundation/OutOfBoundsException.h"
+#include "foundation/StringExtensions.h"
 #include "platform/ListboxModel.h"
 #include "platform/gui/ListboxDelegate.h"
 #include "platform/gui/ListboxRowHeader.h"
@@ -603,6 +604,10 @@ void Listbox::layoutColumns()
   if (mLayingOutColumns || count == 0)
     return;
   const int available = viewport()->width();
+  // The header makes no shown section narrower than its least size (a font's line and the
+  // style's margins): the shares get what is left after that, or the columns overrun the list.
+  const int least = header()->minimumSectionSize();
+  const auto shown = [least](int width) { return width > 0 ? std::max(width, least) : 0; };
   std::vector<WidthRule> rules;
   rules.reserve(std::size_t(count));
   int fixed = 0;
@@ -610,9 +615,9 @@ void Listbox::layoutColumns()
   for (int column = 0; column < count; ++column) {
     const WidthRule rule = readWidthExpression(rows().column(column).widthExpression);
     if (rule.kind == WidthRule::Pixels)
-      fixed += int(rule.value);
+      fixed += shown(int(rule.value));
     else if (rule.kind == WidthRule::Percent)
-      fixed += int(available * rule.value / 100);
+      fixed += shown(int(available * rule.value / 100));
     else
       shares += rule.value;
     rules.push_back(rule);
@@ -625,9 +630,9 @@ void Listbox::layoutColumns()
     const WidthRule& rule = rules[std::size_t(column)];
     int width = 0;
     if (rule.kind == WidthRule::Pixels) {
-      width = int(rule.value);
+      width = shown(int(rule.value));
     } else if (rule.kind == WidthRule::Percent) {
-      width = int(available * rule.value / 100);
+      width = shown(int(available * rule.value / 100));
     } else if (shares > 0) {
       width = int(rest * rule.value / shares);
       given += width;
@@ -646,7 +651,7 @@ void Listbox::layoutColumns()
     const ListRows::Column& settings = rows().column(column);
     int width = widths[std::size_t(column)];
     if (settings.maxWidth >= 0)
-      width = std::min(width, settings.maxWidth);
+      width = shown(std::min(width, settings.maxWidth));
     mActualWidths[std::size_t(column)] = width;
     head->setSectionResizeMode(column, settings.userResizable ? QHeaderView::Interactive : QHeaderView::Fixed);
     head->setSectionHidden(column, width == 0);
@@ -999,6 +1004,16 @@ int Listbox::textLeft(int row, int column) const
   if (rows().effectiveCellType(row, column) == ListRows::kTypeCheckbox)
     left += kCellMargin + style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
   return left + kCellMargin;
+}
+
+int Listbox::TextRoomNeeded(int row, int column) const
+{
+  QFont cellFont = font();
+  cellFont.setBold(rows().cellBold(row, column));
+  // A masked column shows its mask, as the delegate draws it.
+  const QString text = rows().column(column).secret ? model()->index(row, column).data(Qt::DisplayRole).toString()
+                                                    : StringExtensions::getFirstRow(rows().cellText(row, column));
+  return textLeft(row, column) + QFontMetrics(cellFont).horizontalAdvance(text) + kCellMargin;
 }
 
 int Listbox::firstColumnOfType(int row, int type) const

@@ -193,6 +193,9 @@ public:
   QRect checkRect(int row, int column, const QRect& cell) const;
   // Where the cell's text starts, from the cell's left edge.
   int textLeft(int row, int column) const;
+  // The width the cell needs to show the first line of its text whole, as it is drawn: from the
+  // cell's left edge to the text, the text in the cell's font, and the room after it.
+  virtual int TextRoomNeeded(int row, int column) const;
 
 Q_SIGNALS:
   void Open();

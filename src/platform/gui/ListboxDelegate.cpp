@@ -152,10 +152,9 @@ void ListboxDelegate::drawCheck(QPainter& g, const QRect& area, Qt::CheckState s
   mList.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, &g, &mList);
 }
 
-QSize ListboxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize ListboxDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-  const int width = option.fontMetrics.horizontalAdvance(firstLine(mList.rows().cellText(index.row(), index.column())));
-  return {mList.textLeft(index.row(), index.column()) + width + Listbox::kCellMargin, mList.RowHeight()};
+  return {mList.TextRoomNeeded(index.row(), index.column()), mList.RowHeight()};
 }
 
 QWidget* ListboxDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace WindowExtensions {
 
 namespace {
@@ -97,8 +99,13 @@ void PushWindowIntoScreenAreaIfNecessary(QWidget* window)
 {
   requireWindow(window, "PushWindowIntoScreenAreaIfNecessary");
   const QList<QRect> screens = ScreenAreas::current()->Areas();
-  const int minimumTop = screenOf(window, screens).top() + getToolbarHeight(window) + kClearanceBelowToolbar;
+  const QRect screen = screenOf(window, screens);
   QRect geometry = window->geometry();
+  // Pushed down no further than the screen's bottom edge: a window of a small screen keeps its
+  // lower controls in reach rather than its distance to the toolbar.
+  const int minimumTop =
+    std::max(screen.top(), std::min(screen.top() + getToolbarHeight(window) + kClearanceBelowToolbar,
+                                    screen.bottom() + 1 - geometry.height()));
   if (geometry.top() < minimumTop) {
     geometry.moveTop(minimumTop);
     window->setGeometry(geometry);
@@ -106,6 +113,12 @@ void PushWindowIntoScreenAreaIfNecessary(QWidget* window)
   // With a second screen the window may span both; it is left as it is.
   if (screens.size() == 1 && screens.first().height() < window->height())
     window->resize(window->width(), window->minimumHeight());
+}
+
+QRect ScreenAreaOf(const QWidget* window)
+{
+  requireWindow(window, "ScreenAreaOf");
+  return screenOf(window, ScreenAreas::current()->Areas());
 }
 
 bool HasToolbar(const QWidget* window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class cWindowMenuItem;
@@ -30,10 +31,14 @@ QString Bezeichnung(const QWidget* window);
 void SetModified(QWidget* window, bool modified);
 // The height of the first toolbar of the window that is not hidden; 0 without one.
 int getToolbarHeight(const QWidget* window);
-// Moves the window's top below its toolbar's clearance on the screen it lies on, and with only
-// one screen attached shrinks a window taller than that screen to its minimum height. The screens
-// are those of the installed ScreenAreas.
+// Moves the window's top below its toolbar's clearance on the screen it lies on, no further than
+// its bottom edge can stay on that screen, and with only one screen attached shrinks a window
+// taller than that screen to its minimum height. The screens are those of the installed
+// ScreenAreas.
 void PushWindowIntoScreenAreaIfNecessary(QWidget* window);
+// The usable area of the screen the window lies on: the first of the installed ScreenAreas that
+// holds the window's centre, else the first.
+QRect ScreenAreaOf(const QWidget* window);
 bool HasToolbar(const QWidget* window);
 bool IsFrontmost(const QWidget* window);
 bool hasBeenClosed(const QWidget* window);

@@ -33,7 +33,9 @@ void getWindowPos(const NamedStrings& prefs, QWidget& window, std::optional<QSiz
   frame.frame = window.geometry();
   frame.toolbarHeight = getToolbarHeight(window);
   frame.resizable = window.minimumSize() != window.maximumSize();
-  frame.minimumSize = window.minimumSize();
+  // The size laid out for the present font, too: a frame stored under a smaller font would cut
+  // the window's texts.
+  frame.minimumSize = window.minimumSize().expandedTo(window.minimumSizeHint());
   frame.maximumSize = window.maximumSize();
   frame.available = *available;
   const QRect restored = prefs.getWindowPos(frame);

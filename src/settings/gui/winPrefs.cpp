@@ -85,6 +85,8 @@ const QString kUnsubscribeExplanation = QStringLiteral(
   "generiert. Wir unterstützen Sie gerne beim Erstellen ihrer eigenen Unsubscribe-Seite (Sie benötigen dafür ein "
   "Script von uns).");
 
+const QString kUnsubscribeReadOnlyReason = QStringLiteral("Nur ein Administrator darf die Unsubscribe-Seite ändern.");
+
 QLabel* WrappedLabel(const QString& text, QWidget* parent)
 {
   auto* label = new QLabel(text, parent);
@@ -314,6 +316,10 @@ QWidget* winPrefs::BuildUnsubscribePage()
     WrappedLabel(QStringLiteral("Unsubscribe-Seite z.B. https://www.example.org/newsletter/abmelden"), page), 0, 0);
   layout->addWidget(TF_UnsubscribePage, 0, 1);
   layout->addWidget(WrappedLabel(kUnsubscribeExplanation, page), 1, 0, 1, 2);
+  ST_UnsubscribeReadOnly = WrappedLabel(kUnsubscribeReadOnlyReason, page);
+  ST_UnsubscribeReadOnly->setObjectName(QStringLiteral("ST_UnsubscribeReadOnly"));
+  ST_UnsubscribeReadOnly->hide();
+  layout->addWidget(ST_UnsubscribeReadOnly, 2, 0, 1, 2);
   layout->setColumnStretch(1, 1);
   return page;
 }
@@ -409,10 +415,16 @@ void winPrefs::Init()
 
   mUnsubscribeURL = UnsubscribePage::getUnsubscribeURL();
   TF_UnsubscribePage->setPlainText(mUnsubscribeURL);
-  if (!UnsubscribePage::MayChange()) {
-    TF_UnsubscribePage->setReadOnly(true);
-    TF_UnsubscribePage->setToolTip(QStringLiteral("Nur ein Administrator darf die Unsubscribe-Seite ändern."));
-  }
+  // A field that takes nothing looks so, and says why: typing or pasting into it is not lost
+  // unnoticed. The address can still be selected and copied.
+  const bool readOnly = !UnsubscribePage::MayChange();
+  TF_UnsubscribePage->setReadOnly(readOnly);
+  TF_UnsubscribePage->setToolTip(readOnly ? kUnsubscribeReadOnlyReason : QString());
+  QPalette look = palette();
+  if (readOnly)
+    look.setColor(QPalette::Base, look.color(QPalette::Window));
+  TF_UnsubscribePage->setPalette(look);
+  ST_UnsubscribeReadOnly->setVisible(readOnly);
 }
 
 // The editor's request channel --------------------------------------------------------------------

@@ -104,6 +104,8 @@ public:
   IF_HTMLEditor* TA_Signatur = nullptr;
   // Unsubscribe page.
   QPlainTextEdit* TF_UnsubscribePage = nullptr;
+  // Why the unsubscribe page cannot be changed, shown to a login that may not.
+  QLabel* ST_UnsubscribeReadOnly = nullptr;
 
   // The editor page's requests: pictures and links carry a running number that starts at 1 with
   // every load of the page; a number is carried out once.

@@ -258,6 +258,9 @@ bool winQuery::IsClippingQuery() const
 void winQuery::SetWindowSize()
 {
   const QSize design(mMaxLine == 0 ? kOneRowWidth : kRowsWidth, kHeight + kRowStep * mMaxLine);
+  // The window's minimum follows the rows shown now, not those of before.
+  mLayout->invalidate();
+  mLayout->activate();
   resize(mLayout->pixels(design));
 }
 

@@ -159,7 +159,7 @@ void winStats::buildControls()
 
   LB_Values = named(new Listbox(content), "LB_Values");
   LB_Values->setColumnCount(2);
-  LB_Values->setColumnWidths(QStringLiteral("120,1*"));
+  LB_Values->setColumnWidths(DesignUnit::columnWidths(QStringLiteral("120,1*"), LB_Values->font()));
   LB_Values->setHasHeading(true);
   LB_Values->setColumnType(0, ListRows::kTypeEditable);
   LB_Values->setColumnType(1, ListRows::kTypeEditable);

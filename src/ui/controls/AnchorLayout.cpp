@@ -3,6 +3,7 @@
 #include "platform/gui/DesignUnit.h"
 
 #include <QAbstractScrollArea>
+#include <QFrame>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,6 +32,30 @@ std::pair<int, int> unfollow(int start, int length, bool lowLocked, bool highLoc
   if (lowLocked)
     return {start, length};
   return {start - change / 2, length};
+}
+
+// The shortest container axis in which the control keeps at least `least` of its length and stays
+// inside as follow() moves and stretches it; never more than the design: what the design cuts
+// already is the design's business.
+int leastContainer(int start, int length, int least, bool lowLocked, bool highLocked, int designLength)
+{
+  int needed = 0;
+  if (lowLocked && highLocked)
+    needed = designLength - length + std::min(least, length);
+  else if (highLocked)
+    needed = designLength - start;
+  else if (lowLocked)
+    needed = start + length;
+  else
+    needed = std::max(designLength - 2 * start, 2 * (start + length) - designLength);
+  return std::clamp(needed, 0, designLength);
+}
+
+// A separator line may run past the container's edge: it has nothing to cut.
+bool isLine(const QWidget* control)
+{
+  const auto* frame = qobject_cast<const QFrame*>(control);
+  return frame && (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine);
 }
 
 // A control shorter than its least height grows away from its locked edge.
@@ -160,7 +185,25 @@ QLayoutItem* AnchorLayout::takeAt(int index)
 
 QSize AnchorLayout::sizeHint() const { return pixels(QRectF(QPointF(0, 0), mDesignSize)).size(); }
 
-QSize AnchorLayout::minimumSize() const { return QSize(0, 0); }
+QSize AnchorLayout::minimumSize() const
+{
+  // Smaller than this, a stretched control would go below its minimum size (its text cut, a
+  // list without a row) or a control would leave the container.
+  const QSize design = sizeHint();
+  QSize least(0, 0);
+  for (const Entry& entry : mEntries) {
+    const QWidget* control = entry.item->widget();
+    if (!control || control->isHidden() || isLine(control))
+      continue;
+    const QRect placed = pixels(entry.design);
+    const QSize hint = control->minimumSizeHint().expandedTo(control->minimumSize());
+    least.setWidth(std::max(least.width(), leastContainer(placed.x(), placed.width(), hint.width(), entry.locks.left,
+                                                          entry.locks.right, design.width())));
+    least.setHeight(std::max(least.height(), leastContainer(placed.y(), placed.height(), hint.height(), entry.locks.top,
+                                                            entry.locks.bottom, design.height())));
+  }
+  return least;
+}
 
 void AnchorLayout::setGeometry(const QRect& rect)
 {

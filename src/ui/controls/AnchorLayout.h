@@ -32,6 +32,8 @@ struct Locks
 // (DesignUnit), so a window drawn for one font keeps its proportions under a larger one. A control is never placed
 // lower than its minimumSizeHint() height, so that no text is cut: it grows away from its locked
 // edge (down when locked to the top, up when locked to the bottom only, both ways when to neither).
+// The layout's minimum size is the smallest container in which every shown control keeps its
+// minimum size and stays inside: a window restored from an earlier size goes no smaller.
 class AnchorLayout : public QLayout
 {
   Q_OBJECT

@@ -534,22 +534,25 @@ std::vector<int> cListbox::neededColumnWidths(int& visibleColumns) const
     if (ColumnType(column) != ListRows::kTypeCheckbox) {
       for (int row = 0; row <= lastRow; ++row) {
         const QString text = StringExtensions::getFirstRow(Cell(row, column));
-        const int textWidth = (CellBold(row, column) ? boldMetrics : metrics).horizontalAdvance(text);
-        int width = textWidth;
+        int width = (CellBold(row, column) ? boldMetrics : metrics).horizontalAdvance(text);
         if (column == 0) {
           width += contentLeft(row, 0);
           if (RowPicture(row).isValid())
             width += kPictureSize + kPictureRoom;
         }
         // Never narrower than the cell's own layout: check box, picture, pop-up arrow.
-        const int trailing =
-          rows().effectiveCellType(row, column) == ListRows::kTypePopUp ? kPopUpArrowRoom : kCellMargin;
-        need = std::max({need, width + kColumnMargin, textLeft(row, column) + textWidth + trailing});
+        need = std::max({need, width + kColumnMargin, TextRoomNeeded(row, column)});
       }
     }
     needed[std::size_t(column)] = need;
   }
   return needed;
+}
+
+int cListbox::TextRoomNeeded(int row, int column) const
+{
+  const int room = Listbox::TextRoomNeeded(row, column);
+  return rows().effectiveCellType(row, column) == ListRows::kTypePopUp ? room - kCellMargin + kPopUpArrowRoom : room;
 }
 
 void cListbox::OptimzeColumnWidths()

@@ -151,6 +151,8 @@ public:
   bool ColumnsValuesLookLikeMoneyValues(int column) const;
   bool ColumnsValuesLookLikeIntegerValues(int column) const;
   void OptimzeColumnWidths();
+  // A pop-up cell keeps the room of its arrow after the text.
+  int TextRoomNeeded(int row, int column) const override;
 
   // Column of the badges (-1: none) and the drop-target, hover and drag state of the lists.
   int mBadgeColumnNumber = -1;

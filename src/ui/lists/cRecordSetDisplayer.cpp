@@ -74,23 +74,24 @@ RowsBuilder::Options cRecordSetDisplayer::BuildOptions(bool overwriteHeadings) c
   return options;
 }
 
-void cRecordSetDisplayer::Apply(RowsBuilder::Built built)
+void cRecordSetDisplayer::Apply(RowsBuilder::Built built, bool keepView)
 {
   cModelIDListbox* list = mListbox;
   if (!list)
     return;
-  // What the user sees, to come back after the rows are replaced.
-  const std::vector<ListRows::RecordKey> selected = list->selectedRecords();
-  const QModelIndex current = list->currentIndex();
-  const ListRows::RecordKey currentRecord = current.isValid() && list->rows().isValidRow(current.row())
-                                              ? list->rows().record(current.row())
-                                              : ListRows::RecordKey{};
-  const int scroll = list->ScrollPosition();
+  // What the user sees, to come back after the rows are replaced. The rows chosen in one list
+  // are no choice in another: a request acting on the selection would take them unseen.
+  const auto recordAt = [list](const QModelIndex& index) {
+    return index.isValid() && list->rows().isValidRow(index.row()) ? list->rows().record(index.row())
+                                                                   : ListRows::RecordKey{};
+  };
+  const std::vector<ListRows::RecordKey> selected =
+    keepView ? list->selectedRecords() : std::vector<ListRows::RecordKey>{};
+  const ListRows::RecordKey currentRecord = keepView ? recordAt(list->currentIndex()) : ListRows::RecordKey{};
+  const int scroll = keepView ? list->ScrollPosition() : 0;
   // The first row shown is kept by its record: rows added or gone above it do not move the view.
-  const QModelIndex top = list->indexAt(QPoint(0, 0));
-  const ListRows::RecordKey topRecord =
-    top.isValid() && list->rows().isValidRow(top.row()) ? list->rows().record(top.row()) : ListRows::RecordKey{};
-  const int scrollX = list->ScrollPositionX();
+  const ListRows::RecordKey topRecord = keepView ? recordAt(list->indexAt(QPoint(0, 0))) : ListRows::RecordKey{};
+  const int scrollX = keepView ? list->ScrollPositionX() : 0;
   const bool hadFocus = list->hasFocus();
   const int sorted = list->SortedColumn();
   const int direction = sorted >= 0 ? list->ColumnSortDirection(sorted) : Listbox::kSortAscending;
@@ -179,6 +180,8 @@ void cRecordSetDisplayer::Display(std::shared_ptr<cRecordSet> rs, int startRow, 
   InsertBelow(*rs, mode == kModeInsertBelow ? startRow : -1, mTable);
   if (!mListbox->Hierarchical())
     mListbox->Sort();
+  // Rows opened below a folder may hold longer texts than the columns were made for.
+  mListbox->OptimzeColumnWidths();
   mListbox->refreshNumOfDisplayedRowsWithTimer();
   Q_EMIT Displayed();
 }

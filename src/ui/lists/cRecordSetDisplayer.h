@@ -73,8 +73,10 @@ public:
 
   // How the rows of the next full display are to be built, read from the list as it is now.
   RowsBuilder::Options BuildOptions(bool overwriteHeadings) const;
-  // Takes rows built elsewhere in place of the list's rows, keeping the user's view.
-  void Apply(RowsBuilder::Built built);
+  // Takes rows built elsewhere in place of the list's rows, keeping the user's view (selection,
+  // current row, scroll position), or, for rows of another list, starting at its top with
+  // nothing selected.
+  void Apply(RowsBuilder::Built built, bool keepView = true);
 
   int getNumberOfVisibleRows() const;
   bool DataFitsInCells() const;

@@ -26,7 +26,6 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/RecordWindows.h"
 #include "ui/windows/main/MainTreeOfLists.h"
-#include "ui/windows/main/MainWindowCommands.h"
 #include "ui/windows/main/MainWindowTools.h"
 #include "ui/windows/main/StatisticsDisplay.h"
 #include "ui/windows/main/winDisplayOptions.h"
@@ -48,7 +47,6 @@
 namespace {
 
 using Answer = UserInterfaceService::ConfirmAnswer;
-using Request = MainWindowCommands::Request;
 
 using AllRights = AllRightsUser;
 
@@ -303,60 +301,6 @@ TEST_F(MainWindowMenus, TheToolbarHoldsItsSixteenEntriesInOrderAndTheFrontmostWi
 }
 
 // Routing and enabling --------------------------------------------------------------------------
-
-TEST_F(MainWindowMenus, EveryItemTheWindowAnswersAndEveryCommandReachesAHandler)
-{
-  for (const char* name :
-       {"Datensatzsuchen", "itemSelectAll", "MI_QF_Personen_Nachname", "MI_QF_Firmen_Name", "MI_QF_Firmen_Ort",
-        "MI_QF_Personen_Vorname", "MI_QF_Personen_Firmenname", "MI_QF_Personen_Ort", "DatensatzRVUser", "EditUndo",
-        "DatensatzNeuePerson", "DatensatzNeueFirma", "MI_ImportvCard", "MI_ImportausDatei", "BearbeitenDrucken",
-        "DatensatzInformationen", "ImportausContactsapp"}) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(MenuHandlers::Has(window, QString::fromLatin1(name)));
-  }
-  // Every word of the dispatcher's vocabulary has its request connected.
-  for (const char* command : {"Excel-Datei",
-                              "Text-Datei",
-                              "CSV-Datei",
-                              "vCard-Datei",
-                              "Kontakte",
-                              "workunit",
-                              "stats",
-                              "CRM",
-                              "Clippings",
-                              "Versandhistorie",
-                              "Projekte",
-                              "print",
-                              "Kontakthistorie-Export",
-                              "queryeditor",
-                              "displayoptions",
-                              "letter",
-                              "e-Mail",
-                              "export",
-                              "deleteressorts",
-                              "deleteverteiler",
-                              "deletecontact",
-                              "deleteemailsending",
-                              "cutverteiler",
-                              "createTask",
-                              "copyverteiler",
-                              "pasteverteiler",
-                              "deletejob",
-                              "deletejobsperson",
-                              "Editpermissions",
-                              "RV-Benutzerrechte bearbeiten...",
-                              "E-Mail in Relavo erstellen",
-                              "mailto",
-                              "E-Mail in Standardmailprogramm erstellen",
-                              "E-Mail einlesen",
-                              "Aus Verteiler \"A\" löschen",
-                              "replaceInVT:1:2:3"}) {
-    SCOPED_TRACE(command);
-    const Request request = MainWindowCommands::Find(QString::fromUtf8(command));
-    ASSERT_NE(request, Request::None);
-    EXPECT_TRUE(window->Commands().IsConnected(request));
-  }
-}
 
 TEST_F(MainWindowMenus, TheWindowsRulesEnableTheEditAndRecordItems)
 {

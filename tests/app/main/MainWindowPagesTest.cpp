@@ -689,6 +689,19 @@ TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectT
   ASSERT_TRUE(waitFor([&] { return childrenOf(project).size() == 2; }));
   for (int r = project + 1; r <= project + 2; ++r)
     EXPECT_EQ(list->ModelId(r)->TableName(), "workunits");
+  // Times are written German, as on every other page, and the date columns still sort by date.
+  const auto cell = [&](int row, const char* heading) {
+    return list->Cell(row, list->getColForHeading(QString::fromUtf8(heading)));
+  };
+  const int unit = list->getRowForModelId(
+    cModelID("workunits:" +
+             plainValue("select id from workunits where description = 'Pläne gezeichnet' and projects_id = 94731")));
+  ASSERT_GT(unit, project);
+  EXPECT_EQ(cell(unit, "von"), "03.03.2026 09:00");
+  EXPECT_EQ(cell(unit, "bis"), "03.03.2026 09:45");
+  EXPECT_EQ(cell(customer, "von"), "02.03.2026 09:00");
+  EXPECT_EQ(cell(project, "bis"), "03.03.2026 09:45");
+  EXPECT_TRUE(list->IsDateColumn(list->getColForHeading("von")));
   // The project without work units shows no arrow to open.
   EXPECT_FALSE(list->RowIsFolder(list->getRowForModelId(cModelID("projects:96732"))));
   QTest::qWait(100);

@@ -1,6 +1,7 @@
 // The main window's "stats" command: a new statistics window for the page shown, contacts on the CRM and sent-history
 // pages, clippings on the clippings page, none on the projects page.
 #include "AppTestSupport.h"
+#include "ShownWindows.h"
 #include "TestDatabase.h"
 #include "foundation/ApplicationState.h"
 #include "tools/gui/winStats.h"
@@ -32,14 +33,7 @@ protected:
     AppTest::TearDown();
     StatisticsDisplay::setOpener([](const QString& function) { (new winStats(function))->show(); });
   }
-  static QList<winStats*> statisticsWindows()
-  {
-    QList<winStats*> found;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* stats = qobject_cast<winStats*>(widget); stats && stats->isVisible())
-        found << stats;
-    return found;
-  }
+  static QList<winStats*> statisticsWindows() { return ShownWindows<winStats>(); }
 
   winMain* window = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "db/cSQLQuery.h"
 #include "db/cUndoableSQLCommand.h"
 #include "model/companytypes/cCompanyType.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/persons/cPerson.h"
 #include "model/verteiler/cVerteiler.h"
 #include "platform/gui/DesignUnit.h"
@@ -27,6 +28,7 @@
 #include "ui/windows/main/MainTreePainting.h"
 #include "ui/windows/main/MainTreeStatements.h"
 #include "ui/windows/main/MainWindowChanges.h"
+#include "ui/windows/main/MainWindowMail.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -439,6 +441,57 @@ TEST_F(MainWindowTree, ChoosingRowsNarrowsTheCrmList)
   EXPECT_EQ(window->Tree().SelectedRecordsVerteilerIDs().stringValue(),
             plain("select string_agg(verteiler_id::text, ',') from f_verteiler_getIdsfor_model_id('personen',9503)"));
   EXPECT_EQ(window->Tree().SelectedRecordsVerteilerIDs().stringValue(), "9502");
+}
+
+// Rows chosen in one list are no choice in the next: a request that takes the selected rows
+// would act on rows the user cannot see. A reload of the same list keeps them.
+TEST_F(MainWindowTree, AnotherListChosenStartsWithNothingSelected)
+{
+  TestDatabase::instance().exec(
+    "insert into personen (id, vorname, nachname, emailadresse, anrede_brief) values "
+    "(9511, 'Dora', 'Dickicht', 'dora@wald.example', 'Liebe Dora'), "
+    "(9512, 'Emil', 'Eibe', 'emil@wald.example', 'Lieber Emil'), "
+    "(9513, 'Fritz', 'Farn', 'fritz@wald.example', 'Lieber Fritz'), "
+    "(9514, 'Gabi', 'Ginster', 'gabi@wald.example', 'Liebe Gabi'), "
+    "(9515, 'Hans', 'Hasel', 'hans@wald.example', 'Lieber Hans');"
+    "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id) values (9511, 'Wald Zwei', 3, 1), "
+    "(9512, 'Wald Fünf', 3, 1);"
+    "insert into personen_verteiler (verteiler_id, personen_id) values (9511, 9511), (9511, 9512), (9512, 9511), "
+    "(9512, 9512), (9512, 9513), (9512, 9514), (9512, 9515);"
+    "select f_verteiler_fixeintraegecount()");
+  const auto cleanUp = qScopeGuard([] {
+    TestDatabase::instance().exec(
+      "delete from verteiler where id in (9511, 9512);"
+      "delete from personen where id between 9511 and 9515");
+  });
+  winMain* window = openWindow();
+  ASSERT_NE(window, nullptr);
+  const QStringList two{"personen:9511", "personen:9512"};
+  const QStringList five{"personen:9511", "personen:9512", "personen:9513", "personen:9514", "personen:9515"};
+  cModelIDListbox& list = *window->LBData;
+
+  choose(*window, "verteiler:9511");
+  ASSERT_EQ(shown(*window, two), two);
+  list.SelectAllRows(false);
+  ASSERT_EQ(list.SelCount(), 2);
+  choose(*window, "verteiler:9512");
+  ASSERT_EQ(shown(*window, five), five);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->RecordSetDisplayTimer->isActive(); }, 10000));
+  EXPECT_EQ(list.SelCount(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->AB_Data->displayText().startsWith("0 markiert"); }, 2000))
+    << window->AB_Data->displayText().toStdString();
+  const std::shared_ptr<cContactPartnerSelection> recipients = window->Mail().getEMailReceiverCandidates();
+  ASSERT_TRUE(recipients);
+  EXPECT_EQ(recipients->Count(), 5);
+
+  // The same list loaded again keeps the rows the user chose in it.
+  list.setSelected(list.getRowForModelId(cModelID("personen:9513")), true);
+  ASSERT_EQ(list.SelCount(), 1);
+  window->Tree().LoadDataListbox();
+  ASSERT_TRUE(QTest::qWaitFor(
+    [&] { return !window->IsLoadingPage(winMain::kPageCRM) && !window->RecordSetDisplayTimer->isActive(); }, 10000));
+  EXPECT_EQ(list.SelCount(), 1);
+  EXPECT_EQ(list.ModelId(list.ListIndex()), cModelID("personen:9513"));
 }
 
 TEST_F(MainWindowTree, RenamingAndDeletingEntries)

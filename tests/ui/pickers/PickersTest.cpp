@@ -3,6 +3,7 @@
 // text reaches the server as a value.
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
+#include "QStringPrinting.h"
 #include "UncutText.h"
 #include "WindowLogins.h"
 
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
 
@@ -501,6 +503,90 @@ TEST_F(Pickers, PersonPickerFindsPersonsAndJobsButNoInvisiblePerson)
   } catch (const RuntimeException& e) {
     EXPECT_EQ(e.message(), "me.mAllowMultiSelect=false asserted to be true, but turned out to be false.");
   }
+}
+
+// A double click on a row chooses it, as "Auswählen" does: the dialog ends with that row, and no
+// record window opens behind the modal dialog.
+TEST_F(Pickers, ADoubleClickedRowIsChosen)
+{
+  const qint64 company = insertId("insert into companies (name) values ('PKD Doppel Blatt') returning id");
+  const qint64 unit =
+    insertId("insert into companyunits (name, type, companies_id, parent_id) values ('Zentrale', 'Hauptstandort', " +
+             number(company) + ", 1) returning id");
+  const qint64 person = insertId("insert into personen (vorname, nachname) values ('Dora', 'Pkdoppel') returning id");
+  const qint64 list = insertId(
+    "insert into verteiler (bezeichnung, parent_id, verteilertyp_id) values ('PKD Doppelliste', 3, 1) returning id");
+  // Opening a record from a picker would show here.
+  QStringList opened;
+  cModel::setWindowFactory([&opened](cModel& record) -> IF_DetailWindow* {
+    opened << record.ModelId(true).stringValue();
+    return nullptr;
+  });
+  const auto restoreFactory = qScopeGuard([] { cModel::setWindowFactory(nullptr); });
+
+  // A search picker shown with the hits of the text, the record it answers.
+  struct Picked
+  {
+    std::unique_ptr<QDialog> dialog;
+    Listbox* rows;
+    std::function<QString()> chosen;
+  };
+  const auto searched = [](std::unique_ptr<winSearchSelect> picker, const QString& text) {
+    picker->show();
+    picker->TF_Name->setText(text);
+    picker->PB_Query->click();
+    winSearchSelect* shown = picker.get();
+    return Picked{std::move(picker), shown->LB, [shown] {
+                    const auto id = shown->SelectedModelId();
+                    return id ? id->stringValue() : QString();
+                  }};
+  };
+  const struct
+  {
+    const char* picker;
+    std::function<Picked()> make;
+    QString expected;
+  } cases[] = {
+    {"Medien-Auswahl", [&] { return searched(std::make_unique<winCompanySelect>(false), "PKD Doppel"); },
+     "companies:" + number(company)},
+    {"Neuer Job bei...", [&] { return searched(std::make_unique<winCompanyUnitSelect>(false), "PKD Doppel"); },
+     "companyunits:" + number(unit)},
+    {"Person finden...", [&] { return searched(std::make_unique<winPersonenSelect>(false, false), "Pkdoppel"); },
+     "personen:" + number(person)},
+    {"Auswahl of a list",
+     [] {
+       auto picker = std::make_unique<winSelectFromTable>(QStringLiteral("verteiler"));
+       picker->show();
+       picker->TF_Searchfield->setText("PKD Doppel");
+       winSelectFromTable* shown = picker.get();
+       return Picked{std::move(picker), shown->LB, [shown] {
+                       const auto id = shown->mAborted ? std::nullopt : shown->LB->ModelId(-2);
+                       return id ? id->stringValue() : QString();
+                     }};
+     },
+     "verteiler:" + number(list)},
+    {"Auswahl of a text",
+     [] {
+       auto picker = std::make_unique<winSelectPlain>(QStringList{"<Vorname>", "<Nachname>"});
+       picker->show();
+       winSelectPlain* shown = picker.get();
+       return Picked{std::move(picker), shown->LB,
+                     [shown] { return shown->mAborted ? QString() : shown->SelectedText(); }};
+     },
+     "<Nachname>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picker);
+    const Picked picked = c.make();
+    Listbox& rows = *picked.rows;
+    ASSERT_GE(rows.ListCount(), 1);
+    const QPoint at = rows.visualRect(rows.rowIndex(rows.ListCount() - 1)).center();
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(picked.dialog->isVisible());
+    EXPECT_EQ(picked.chosen(), c.expected);
+  }
+  EXPECT_EQ(opened, QStringList());
 }
 
 // The string picker keeps the caller's order; "Auswählen" only with a row selected.

@@ -1,5 +1,6 @@
 // The chooser of the record a shared e-mail address belongs to, over the owners the server finds
-// for it: what it says and lists, Return choosing the selected row, Escape and the close box none.
+// for it: what it says and lists, Return or a double click choosing a row, Escape and the close box
+// none.
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
 #include "QStringPrinting.h"
@@ -41,7 +42,7 @@ protected:
 
 }  // namespace
 
-TEST_F(winReceiverSelectTest, ReturnChoosesTheSelectedRowEscapeAndTheCloseBoxNone)
+TEST_F(winReceiverSelectTest, ReturnOrADoubleClickChoosesARowEscapeAndTheCloseBoxNone)
 {
   winReceiverSelect::Install();
   QString said;
@@ -60,6 +61,17 @@ TEST_F(winReceiverSelectTest, ReturnChoosesTheSelectedRowEscapeAndTheCloseBoxNon
   EXPECT_EQ(rows, 3);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->stringValue(), "personen:" + QString::number(mIds[1]));
+
+  // A double click on a row chooses it.
+  ModalDialogDriver::answerNext([](QWidget* dialog) {
+    cModelIDListbox* list = qobject_cast<winReceiverSelect*>(dialog)->Listbox1;
+    const QPoint at = list->visualRect(list->rowIndex(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  });
+  chosen = IF_ReceiverSelect::current()->Init(mAddress, *owners());
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->stringValue(), "personen:" + QString::number(mIds[2]));
 
   ModalDialogDriver::answerNext([](QWidget* dialog) {
     qobject_cast<winReceiverSelect*>(dialog)->Listbox1->setListIndex(0);

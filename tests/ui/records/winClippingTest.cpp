@@ -230,6 +230,9 @@ TEST_F(winClippingTest, EveryControlStandsAsLaidOutAndNoTextIsCut)
   const qint64 customer = company("Uncut Kunde AG", true);
   const qint64 medium = company("Uncut Medium");
   const qint64 clipping = storedClipping(customer, medium);
+  // The media list is checked on a filled row: a medium with an amount of five figures.
+  plainValue("update clippings_companies set anzeigenaequivalenzwert = 12345.67 where clippings_id = " +
+             number(clipping));
   for (const int percent : UncutText::kFontPercents) {
     UncutText::ScopedFontSize font(percent);
     auto* shown = open(clipping);

@@ -15,6 +15,7 @@
 #include "model/Cacheable.h"
 #include "model/events/cEvent.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "settings/Preferences.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/CalBlock.h"
 #include "ui/controls/cDateField.h"
@@ -367,6 +368,34 @@ TEST_F(winEventTest, WideningStretchesTheTextFieldsWithoutOverlapsAndNoTextIsCut
 
 // The demonstration event with its two participants, opened as any record is, and a third
 // participant added and saved.
+// A frame stored under the smaller font is restored no smaller than the window's layout needs at
+// the larger one: the texts stay whole and the fields keep their row.
+TEST_F(winEventTest, AFrameStoredAtTheSmallerFontIsRestoredLargeEnoughForTheLargerOne)
+{
+  const qint64 stored = event();
+  QSize small;
+  {
+    winEvent* window = open(stored);
+    ASSERT_TRUE(window);
+    small = window->size();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  Preferences::Prefs().SetWindowPos(QStringLiteral("winEvent"), QRect(QPoint(60, 140), small));
+  UncutText::ScopedFontSize font(125);
+  winEvent* window = open(stored);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->geometry().topLeft(), QPoint(60, 140));
+  EXPECT_GE(window->width(), window->minimumSizeHint().width());
+  EXPECT_GE(window->height(), window->minimumSizeHint().height());
+  const QStringList faults = UncutText::cutTexts(window);
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  const std::vector<QWidget*> row = {window->TF_starts_on(), window->TF_starts_at(), window->ST_Date_starts_at_Uhr(),
+                                     window->TF_ends_on(),   window->TF_ends_at(),   window->ST_Date_starts_at_Uhr1()};
+  for (size_t i = 0; i + 1 < row.size(); ++i)
+    EXPECT_FALSE(row[i]->geometry().intersects(row[i + 1]->geometry())) << row[i]->objectName().toStdString();
+}
+
 TEST_F(winEventTest, TheDemonstrationEventTakesAThirdParticipant)
 {
   TestDatabase::instance().loadDemo();

@@ -347,20 +347,26 @@ TEST_F(winWorkUnitDetailTest, TheClockBooksTheTimeItMeasures)
   window->StatusItem()->Action();
   EXPECT_TRUE(window->isVisible());
 
-  // Stop saves what was booked; a restart adds to it.
+  // Stop saves what was measured, also the seconds since the last step of the clock; a restart
+  // adds to it.
   runFor(window, 25);  // 120 s
+  EXPECT_EQ(plainValue("select num_minutes from workunits where projects_id=" + number(work)), "2");
+  mNowMs += 30'000;  // 150 s, no step of the clock since 120 s
   window->Pb_StartStop->click();
   EXPECT_EQ(window->windowTitle(), "Zeiterfassung - angehalten");
-  EXPECT_EQ(plainValue("select num_minutes from workunits where projects_id=" + number(work)), "2");
+  EXPECT_EQ(window->Lb_time->text(), "00:02:30");
+  EXPECT_EQ(plainValue("select num_minutes from workunits where projects_id=" + number(work)), "3");
   mNowMs += 600'000;  // a pause counts nothing
   window->Pb_StartStop->click();
-  runFor(window, 20);  // 140 s
-  EXPECT_EQ(window->Lb_time->text(), "00:02:20");
-  // Quitting saves the time of the running clock and closes the window.
+  runFor(window, 10);  // 160 s
+  EXPECT_EQ(window->Lb_time->text(), "00:02:40");
+  // Quitting saves the time of the running clock, up to the moment of quitting, and closes the
+  // window.
+  mNowMs += 55'000;  // 215 s
   ApplicationState::setAppTriesToQuit(true);
   window->close();
   ApplicationState::setAppTriesToQuit(false);
-  EXPECT_EQ(plainValue("select num_minutes from workunits where projects_id=" + number(work)), "2");
+  EXPECT_EQ(plainValue("select num_minutes from workunits where projects_id=" + number(work)), "4");
   EXPECT_FALSE(window->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -376,7 +382,7 @@ TEST_F(winWorkUnitDetailTest, TheClockBooksTheTimeItMeasures)
   again->Pb_StartStop->click();
   runFor(again, 60);
   again->Pb_StartStop->click();
-  EXPECT_EQ(plainValue("select num_minutes from workunits where projects_id=" + number(work)), "3");
+  EXPECT_EQ(plainValue("select num_minutes from workunits where projects_id=" + number(work)), "5");
 }
 
 TEST_F(winWorkUnitDetailTest, TimeEnteredByHandIsStoredAndClosesTheWindow)

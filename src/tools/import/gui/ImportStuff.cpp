@@ -1,14 +1,13 @@
 #include "tools/import/gui/ImportStuff.h"
 
-#include "db/DB.h"
-#include "db/cRecordSet.h"
-#include "foundation/StringExtensions.h"
-#include "foundation/UIStuff.h"
-#include "foundation/UserInterfaceService.h"
-#include "model/addresses/cEMailAddress.h"
 #include "tools/import/ImportFields.h"
+#include "tools/import/ImportValues.h"
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/controls/cListbox.h"
+
+#include <QSet>
+
+#include <map>
 
 namespace ImportStuff {
 namespace {
@@ -16,42 +15,9 @@ namespace {
 // The most rows a message lists by number; the rest are counted.
 constexpr int kListedRows = 15;
 
-QString emailArray(const cListbox& grid, int column)
+QString plural(qsizetype n, const char* one, const char* many)
 {
-  QStringList addresses;
-  addresses.reserve(grid.ListCount());
-  for (int row = 0; row < grid.ListCount(); ++row) {
-    const QString cell = ListBoxExtensions::IsPopulatedCol(grid, column) ? grid.Cell(row, column) : QString();
-    addresses.append(cell.isEmpty() ? QString() : cEMailAddress(cell).stringValue());
-  }
-  return StringExtensions::getAsSQLfriendlyString(addresses);
-}
-
-QString arrayFor(const ImportFields::Argument& argument, int column, const cListbox& grid)
-{
-  using T = ImportFields::ElementType;
-  // No rows: arrays of length 0 of every type, so that the server sees equal lengths.
-  if (grid.ListCount() == 0) {
-    switch (argument.type) {
-    case T::Integer:
-      return QStringLiteral("Array[]::integer[]");
-    case T::Date:
-      return QStringLiteral("Array[]::date[]");
-    case T::Text:
-      return QStringLiteral("Array[]::text[]");
-    }
-  }
-  switch (argument.type) {
-  case T::Integer:
-    return ListBoxExtensions::getColValuesAsSQLFriendlyIntegerArrayString(grid, column);
-  case T::Date:
-    return ListBoxExtensions::getColValuesAsSQLFriendlyDateArrayString(grid, column);
-  case T::Text:
-    break;
-  }
-  if (ImportFields::EmailLabels().contains(argument.label, Qt::CaseInsensitive))
-    return emailArray(grid, column);
-  return ListBoxExtensions::getColValuesAsSQLFriendlyTextArray(grid, column);
+  return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
 }
 
 }  // namespace
@@ -68,71 +34,129 @@ std::vector<int> Columns(const cListbox& grid)
   return columns;
 }
 
-QString Statement(const std::vector<int>& columns, const cListbox& grid)
+GridImport::Columns Cells(const std::vector<int>& columns, const cListbox& grid, const std::vector<int>& rows)
 {
-  const auto& arguments = ImportFields::Arguments();
-  QStringList arrays;
-  for (std::size_t i = 0; i < arguments.size(); ++i)
-    arrays.append(arrayFor(arguments[i], i < columns.size() ? columns[i] : -1, grid));
-  return QStringLiteral("Select * from f_import_arrays_with_result(") + arrays.join(u',') + u')';
+  GridImport::Columns cells;
+  cells.rowCount = int(rows.size());
+  cells.fields.resize(columns.size());
+  for (std::size_t field = 0; field < columns.size(); ++field) {
+    const int column = columns[field];
+    if (!ListBoxExtensions::IsPopulatedCol(grid, column))
+      continue;
+    QStringList& texts = cells.fields[field];
+    texts.reserve(cells.rowCount);
+    for (const int row : rows)
+      texts.append(grid.Cell(row, column));
+  }
+  return cells;
 }
 
-QString ResultMessage(const std::vector<RowResult>& rows)
+std::vector<Problem> EmailProblems(const cListbox& grid)
 {
-  int imported = 0;
-  QStringList notes;
-  int unlisted = 0;
-  for (const RowResult& r : rows) {
-    if (r.imported)
-      ++imported;
-    if (r.message.isEmpty())
+  std::vector<Problem> problems;
+  for (int column = 0; column < grid.ColumnCount(); ++column) {
+    const QString heading = grid.Heading(column);
+    if (!ImportFields::EmailLabels().contains(heading, Qt::CaseInsensitive))
       continue;
-    if (notes.size() < kListedRows)
-      notes.append(QStringLiteral("Zeile %1: %2").arg(r.row + 1).arg(r.message));
-    else
-      ++unlisted;
+    for (int row = 0; row < grid.ListCount(); ++row) {
+      const QString cell = grid.Cell(row, column);
+      if (const std::optional<QString> reason = ImportValues::EmailProblem(cell))
+        problems.push_back({row, column, heading, cell.trimmed(), *reason});
+    }
   }
-  QString message = imported == int(rows.size())
-                      ? QStringLiteral("Der Import wurde erfolgreich abgeschlossen.")
-                      : QStringLiteral("Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.");
-  message += QStringLiteral("\n%1 von %2 Zeilen importiert.").arg(imported).arg(rows.size());
-  if (!notes.isEmpty())
-    message += u'\n' + notes.join(u'\n');
-  if (unlisted > 0)
-    message += QStringLiteral("\n… und %1 weitere Zeilen mit Hinweisen.").arg(unlisted);
+  std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) { return a.row < b.row; });
+  return problems;
+}
+
+QString ProblemsMessage(const std::vector<Problem>& problems)
+{
+  QSet<int> rows;
+  for (const Problem& p : problems)
+    rows.insert(p.row);
+  QString message = rows.size() == 1
+                      ? QStringLiteral("In einer Zeile ist eine E-Mail-Adresse nicht korrekt:")
+                      : QStringLiteral("In %1 Zeilen sind E-Mail-Adressen nicht korrekt:").arg(rows.size());
+  int listed = 0;
+  for (const Problem& p : problems) {
+    if (listed++ == kListedRows) {
+      message += QStringLiteral("\n… und %1 weitere.").arg(problems.size() - kListedRows);
+      break;
+    }
+    message += QStringLiteral("\nZeile %1: %2 „%3“ – %4").arg(p.row + 1).arg(p.heading, p.value, p.reason);
+  }
+  message += QStringLiteral(
+    "\n\nDie Zeilen sind markiert. Korrigieren Sie die Zellen in der Tabelle (Doppelklick "
+    "oder F2), oder importieren Sie die übrigen Zeilen ohne diese.");
   return message;
 }
 
-std::vector<RowResult> ImportData(const std::vector<int>& columns, cListbox& grid)
+QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& gridRows, int skipped)
 {
-  UserInterfaceService::ProgressRequest request;
-  request.text = QStringLiteral("importiere");
-  std::unique_ptr<UserInterfaceService::Progress> progress = UserInterfaceService::current()->beginProgress(request);
-  if (progress->wasCancelled())
-    return {};
-  const QString statement = Statement(columns, grid);
-  progress->setText(QStringLiteral("Einlesen der Daten."));
-  progress->setText(QStringLiteral("Daten in Datenbank schreiben (kann etwas länger dauern...)"));
-  const std::shared_ptr<cRecordSet> answer = DB::DB_Select(statement);
+  const auto gridRow = [&](int row) {
+    return row >= 0 && std::size_t(row) < gridRows.size() ? gridRows[std::size_t(row)] : row;
+  };
+  QSet<qint64> newPersons;
+  QSet<qint64> foundPersons;
+  QSet<qint64> newCompanies;
+  QSet<qint64> foundCompanies;
+  int imported = 0;
+  std::map<int, QStringList> notes;
+  for (const GridImport::RowResult& r : result.outcome.rows) {
+    if (r.personId != 0) {
+      ++imported;
+      (r.personNew ? newPersons : foundPersons).insert(r.personId);
+    }
+    if (r.companyId != 0 && r.companyNew)
+      (*r.companyNew ? newCompanies : foundCompanies).insert(r.companyId);
+    if (!r.message.isEmpty())
+      notes[gridRow(r.row)] << r.message;
+  }
+  for (const auto& [row, note] : result.notes)
+    notes[gridRow(row)] << note + u'.';
 
-  std::vector<RowResult> rows;
-  std::vector<int> passedOver;
-  for (; answer && !answer->isEOF(); answer->moveNext()) {
-    RowResult r;
-    r.row = int(answer->getAsInteger(QStringLiteral("zeile"))) - 1;
-    r.imported = !answer->isNull(QStringLiteral("personen_id"));
-    r.message = answer->stringValue(QStringLiteral("meldung"));
-    if (!r.imported && r.row >= 0 && r.row < grid.ListCount())
-      passedOver.push_back(r.row);
-    rows.push_back(r);
+  const int rows = int(result.outcome.rows.size());
+  QString message = imported == rows && notes.empty() ? QStringLiteral("Der Import wurde erfolgreich abgeschlossen.")
+                    : imported == rows
+                      ? QStringLiteral("Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.")
+                      : QStringLiteral("Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.");
+  message += QStringLiteral("\n%1 von %2 importiert: %3 neu angelegt, %4 schon vorhanden.")
+               .arg(imported)
+               .arg(plural(rows, "Zeile", "Zeilen"))
+               .arg(plural(newPersons.size(), "Person", "Personen"))
+               .arg(foundPersons.size());
+  if (!newCompanies.isEmpty() || !foundCompanies.isEmpty())
+    message += QStringLiteral(" %1 neu angelegt, %2 schon vorhanden.")
+                 .arg(plural(newCompanies.size(), "Firma", "Firmen"))
+                 .arg(foundCompanies.size());
+  if (skipped > 0)
+    message += QStringLiteral("\n%1 nicht importiert, wie gewünscht.").arg(plural(skipped, "Zeile", "Zeilen"));
+  int listed = 0;
+  int unlisted = 0;
+  for (const auto& [row, texts] : notes) {
+    if (listed++ < kListedRows)
+      message += QStringLiteral("\nZeile %1: %2").arg(row + 1).arg(texts.join(u' '));
+    else
+      ++unlisted;
   }
-  if (!passedOver.empty()) {
-    grid.SelectRows(passedOver, true);
-    grid.setScrollPosition(passedOver.front());
-  }
-  progress.reset();
-  UIStuff::gMessage(ResultMessage(rows));
-  return rows;
+  if (unlisted > 0)
+    message += QStringLiteral("\n… und %1 weitere Zeilen mit Hinweisen (markiert).").arg(unlisted);
+  return message;
+}
+
+std::vector<int> RowsToLookAt(const GridImportTask::Result& result, const std::vector<int>& gridRows)
+{
+  QSet<int> rows;
+  for (const GridImport::RowResult& r : result.outcome.rows)
+    if (r.personId == 0 || !r.message.isEmpty())
+      rows.insert(r.row);
+  for (const auto& [row, note] : result.notes)
+    rows.insert(row);
+  std::vector<int> grid;
+  for (const int row : rows)
+    if (row >= 0 && std::size_t(row) < gridRows.size())
+      grid.push_back(gridRows[std::size_t(row)]);
+  std::sort(grid.begin(), grid.end());
+  return grid;
 }
 
 }  // namespace ImportStuff

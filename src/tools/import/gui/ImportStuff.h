@@ -1,38 +1,43 @@
 #pragma once
 
+#include "tools/import/GridImport.h"
+#include "tools/import/GridImportTask.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-class QWidget;
 class cListbox;
 
-// The import of a grid into the database: all rows in one call of f_import_arrays_with_result,
-// one SQL array per import field with one element per grid row.
+// The import window's road from the grid to the server: which column feeds which import field,
+// which cells a row sends, and what the user is told of the outcome.
 namespace ImportStuff {
-
-// One row of what the server reports.
-struct RowResult
-{
-  int row = 0;  // grid row, from 0
-  bool imported = false;
-  QString message;
-};
 
 // The grid column of each of the 47 import fields (ImportFields::Arguments), -1 for none.
 std::vector<int> Columns(const cListbox& grid);
-// The statement for the grid. E-mail columns send the address the check saw (the part between
-// "<" and ">"), not the whole cell. With no rows every array is empty, all of length 0.
-QString Statement(const std::vector<int>& columns, const cListbox& grid);
+// The cells of the grid rows, in their order, for the fields of the columns.
+GridImport::Columns Cells(const std::vector<int>& columns, const cListbox& grid, const std::vector<int>& rows);
 
-// Runs the import with a progress display and tells the user the outcome; the rows the server
-// passed over are selected in the grid. A cancel request before anything is sent ends it
-// silently. Database errors pass to the caller. Returns the server's rows (empty when nothing
-// was sent).
-std::vector<RowResult> ImportData(const std::vector<int>& columns, cListbox& grid);
+// A cell the import cannot take as it is.
+struct Problem
+{
+  int row = 0;
+  int column = 0;
+  QString heading;
+  QString value;
+  QString reason;
+};
+// Every cell of the e-mail columns that holds no valid address, by row.
+std::vector<Problem> EmailProblems(const cListbox& grid);
+// The question about them: all rows named (up to a limit), and what the user can do.
+QString ProblemsMessage(const std::vector<Problem>& problems);
 
-// The message for the server's rows.
-QString ResultMessage(const std::vector<RowResult>& rows);
+// The message for what the server did with the rows: how many persons and companies are new and
+// how many were there already, and per grid row what was not taken. gridRows maps the rows sent
+// to the grid's; skipped counts the rows the user left out.
+QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& gridRows, int skipped);
+// The grid rows the user should look at: not imported, or with something not taken.
+std::vector<int> RowsToLookAt(const GridImportTask::Result& result, const std::vector<int>& gridRows);
 
 }  // namespace ImportStuff

@@ -1,6 +1,11 @@
 #include "tools/import/gui/winImport.h"
 
+#include "db/DB.h"
+#include "db/DatabaseOutcomeUnknownException.h"
+#include "db/cClientNotificationHandler.h"
+#include "db/cPGDatabase.h"
 #include "foundation/DesktopLauncher.h"
+#include "foundation/ExceptionHelpers.h"
 #include "foundation/FileTypes.h"
 #include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
@@ -32,11 +37,16 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -46,7 +56,17 @@ const QString kSheetWarning = QStringLiteral(
 // The setting of the introduction video's address.
 const QString kVideoAddressKey = QStringLiteral("ImportVideoAddress");
 
-bool beginsWithDigit(const QString& text) { return !text.isEmpty() && text[0].isDigit() && text[0].unicode() < 128; }
+// A heading that names an import field, by its label or its second label.
+bool isFieldHeading(const QString& heading)
+{
+  if (ImportFields::FieldListLabels().contains(heading, Qt::CaseInsensitive))
+    return true;
+  for (const ImportFields::Argument& argument : ImportFields::Arguments())
+    if (heading.compare(argument.label, Qt::CaseInsensitive) == 0 ||
+        (!argument.fallbackLabel.isEmpty() && heading.compare(argument.fallbackLabel, Qt::CaseInsensitive) == 0))
+      return true;
+  return false;
+}
 
 }  // namespace
 
@@ -94,6 +114,9 @@ winImport::winImport(QWidget* parent) : QMainWindow(parent)
   LB_Importdata->viewport()->installEventFilter(this);
   LB_Importdata->installEventFilter(this);
   LB_ImportFields->installEventFilter(this);
+  // A label may land on a column's heading too.
+  LB_Importdata->header()->viewport()->setAcceptDrops(true);
+  LB_Importdata->header()->viewport()->installEventFilter(this);
 
   AB_Data = new ActionBar(content);
   AB_Data->setObjectName(QStringLiteral("AB_Data"));
@@ -121,13 +144,20 @@ winImport::winImport(QWidget* parent) : QMainWindow(parent)
     close();
     return true;
   });
+  mImportPoll = new QTimer(this);
+  mImportPoll->setInterval(100);
+  connect(mImportPoll, &QTimer::timeout, this, [this] { ShowImportProgress(); });
+
   resize(layout->sizeHint().width(), layout->sizeHint().height() + TB_Import1->sizeHint().height() +
                                        (menuWidget() ? menuWidget()->sizeHint().height() : 0));
 }
 
 winImport::~winImport()
 {
-  // Closed while a sheet is read: the worker goes with the window, and so does the wait cursor.
+  // Closed while a sheet is read or an import runs: the worker goes with the window (an import is
+  // cancelled, nothing of it stays), and so does the wait cursor.
+  mImport.reset();
+  mImportProgress.reset();
   mLoad.reset();
   if (mBusy)
     QApplication::restoreOverrideCursor();
@@ -142,14 +172,18 @@ void winImport::TB_Import1_Action(const QString& itemName)
   if (itemName.compare(QLatin1String("TI_openImportfile"), Qt::CaseInsensitive) == 0) {
     displayData();
   } else if (itemName.compare(QLatin1String("TI_ImportNow"), Qt::CaseInsensitive) == 0) {
+    if (IsLoading() || IsImporting())
+      return;
+    // Wrong cells are told before the question, all of them, so that the user can mend them first.
+    const std::optional<std::vector<int>> rows = RowsToImport();
+    if (!rows)
+      return;
     const QString question =
-      QStringLiteral("Sollen die %1 Datensätze jetzt wirklich importiert werden?").arg(LB_Importdata->ListCount());
+      QStringLiteral("Sollen die %1 Datensätze jetzt wirklich importiert werden?").arg(rows->size());
     if (!UIStuff::gConfirm(question, QString(), false, QStringLiteral("Importieren"), QStringLiteral("Abbrechen"),
                            this))
       return;
-    if (!checkEmailAddresses())
-      return;
-    Import();
+    Import(*rows, LB_Importdata->ListCount() - int(rows->size()));
   } else if (itemName.compare(QLatin1String("TI_YouTube"), Qt::CaseInsensitive) == 0) {
     const QString address = InstallationSettings::value(kVideoAddressKey).trimmed();
     // Only a web page is opened, whatever the setting holds.
@@ -181,8 +215,8 @@ void winImport::displayData()
     return;
   UserInterfaceService::FileRequest request;
   request.mode = UserInterfaceService::FileMode::Open;
-  if (const FileType* excel = FileTypes::ApplicationVndMsExcel())
-    request.nameFilters = FileType::dialogNameFilters(excel->toString());
+  // Only what the reader reads: the older binary format is no zip of XML parts.
+  request.nameFilters = QStringList{QStringLiteral("Excel-Arbeitsmappe (*.xlsx)")};
   request.parent = this;
   const QString path = UserInterfaceService::current()->chooseFile(request);
   if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -218,15 +252,18 @@ bool winImport::checkFile(const QString& path)
   return true;
 }
 
-void winImport::setBusy(bool busy)
+void winImport::setBusy(bool busy, const QString& status)
 {
   if (busy == mBusy)
     return;
   mBusy = busy;
   for (QAction* item : TB_Import1->actions())
     item->setEnabled(!busy);
+  LB_ImportFields->setEnabled(!busy);
+  LB_Importdata->setEnabled(!busy);
+  AB_Data->setEnabled(!busy);
   if (busy)
-    ST_NumOfRecords->setText(QStringLiteral("Die Datei wird gelesen …"));
+    ST_NumOfRecords->setText(status.isEmpty() ? QStringLiteral("Die Datei wird gelesen …") : status);
   if (busy)
     QApplication::setOverrideCursor(Qt::WaitCursor);
   else
@@ -251,8 +288,11 @@ void winImport::ShowLoadedSheet(ExcelSheetLoad::Result& result)
   rows.setColumnCount(std::max(grid.ColumnCount(), result.lastColumn + 1));
   for (int column = 0; column < grid.ColumnCount(); ++column)
     rows.column(column) = grid.rows().column(column);
-  for (int column = 0; column <= result.lastColumn; ++column)
+  for (int column = 0; column <= result.lastColumn; ++column) {
     rows.column(column).heading = ExcelSheetExtensions::colName(column);
+    // Cells can be mended where they are, a wrong e-mail address above all.
+    rows.column(column).type = ListRows::kTypeEditable;
+  }
   grid.ReplaceRows(std::move(rows));
   grid.OptimzeColumnWidths();
   UpdateNumOfRowsDisplay();
@@ -300,7 +340,14 @@ void winImport::AssignColumn(int column, const QString& label)
   QString heading = label;
   for (const QChar c : {QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
     heading.replace(c, u' ');
-  LB_Importdata->setHeading(column, heading.trimmed());
+  heading = heading.trimmed();
+  // The import reads a field from the first column that has it: a field given to this column
+  // leaves the one that had it, a column of an earlier, wider sheet above all.
+  if (isFieldHeading(heading))
+    for (int other = 0; other < LB_Importdata->ColumnCount(); ++other)
+      if (other != column && LB_Importdata->Heading(other).compare(heading, Qt::CaseInsensitive) == 0)
+        LB_Importdata->setHeading(other, QString::number(other));
+  LB_Importdata->setHeading(column, heading);
   LB_Importdata->viewport()->update();
 }
 
@@ -310,8 +357,9 @@ void winImport::AssignToFirstFreeColumn()
   if (row < 0)
     return;
   const QString label = LB_ImportFields->Cell(row, 0);
+  // A deleted column is not imported and takes no label.
   for (int column = 0; column < LB_Importdata->ColumnCount(); ++column) {
-    if (beginsWithDigit(LB_Importdata->Heading(column))) {
+    if (!LB_Importdata->IsColumnHidden(column) && !isFieldHeading(LB_Importdata->Heading(column))) {
       AssignColumn(column, label);
       return;
     }
@@ -371,32 +419,107 @@ void winImport::RemoveSelectedRows()
 
 // ---- import ----------------------------------------------------------------------------------
 
-bool winImport::checkEmailAddresses()
+std::optional<std::vector<int>> winImport::RowsToImport()
 {
   cModelIDListbox& grid = *LB_Importdata;
-  for (int column = 0; column < grid.ColumnCount(); ++column) {
-    const QString heading = grid.Heading(column);
-    if (!ImportFields::EmailLabels().contains(heading, Qt::CaseInsensitive))
-      continue;
-    for (int row = 0; row < grid.ListCount(); ++row) {
-      const QString cell = grid.Cell(row, column);
-      if (cell.isEmpty())
-        continue;
-      const cEMailAddress address(cell);
-      if (address.looksValid())
-        continue;
-      grid.Listbox::SelectRows({row}, true);
-      grid.setScrollPosition(row);
-      UIStuff::gMessage(QStringLiteral("Die ") + heading + QStringLiteral(" \"") + address.stringValue() +
-                        QStringLiteral("\" in der markierten Zeile ist nicht korrekt.\n") + address.CheckResult() +
-                        QStringLiteral("\nBitte korrigieren Sie den Eintrag."));
-      return false;
-    }
+  std::vector<int> rows(std::size_t(grid.ListCount()));
+  std::iota(rows.begin(), rows.end(), 0);
+  const std::vector<ImportStuff::Problem> problems = ImportStuff::EmailProblems(grid);
+  if (problems.empty())
+    return rows;
+  std::vector<int> wrong;
+  for (const ImportStuff::Problem& p : problems)
+    if (wrong.empty() || wrong.back() != p.row)
+      wrong.push_back(p.row);
+  grid.Listbox::SelectRows(wrong, true);
+  grid.setScrollPosition(wrong.front());
+  // Correcting is the answer Return gives: nothing is left out unasked.
+  if (UIStuff::gConfirm(ImportStuff::ProblemsMessage(problems), QString(), false, QStringLiteral("Korrigieren"),
+                        QStringLiteral("Ohne diese Zeilen importieren"), this)) {
+    grid.setFocus();
+    grid.EditCell(problems.front().row, problems.front().column);
+    return std::nullopt;
   }
-  return true;
+  std::vector<int> kept;
+  std::set_difference(rows.begin(), rows.end(), wrong.begin(), wrong.end(), std::back_inserter(kept));
+  return kept;
 }
 
-void winImport::Import() { ImportStuff::ImportData(ImportStuff::Columns(*LB_Importdata), *LB_Importdata); }
+void winImport::Import(const std::vector<int>& rows, int skipped)
+{
+  if (IsImporting())
+    return;
+  GridImport::Columns cells = ImportStuff::Cells(ImportStuff::Columns(*LB_Importdata), *LB_Importdata, rows);
+  mImportRows = rows;
+  mImportSkipped = skipped;
+  UserInterfaceService::ProgressRequest request;
+  request.text = QStringLiteral("importiere");
+  request.cancellable = true;
+  request.parent = this;
+  mImportProgress = UserInterfaceService::current()->beginProgress(request);
+  mImport = std::make_unique<GridImportTask>(std::move(cells), DB::getUserConnection(true, true)->SessionOfItsOwn(),
+                                             [this](GridImportTask::Result& result) { ImportEnded(result); });
+  setBusy(true, QStringLiteral("Der Import läuft …"));
+  mImport->Start();
+  mImportPoll->start();
+}
+
+void winImport::ShowImportProgress()
+{
+  if (!mImport || !mImportProgress)
+    return;
+  if (mImportProgress->wasCancelled()) {
+    if (!mImport->CancelRequested()) {
+      mImport->Cancel();
+      mImportProgress->setText(QStringLiteral("Der Import wird abgebrochen …"));
+    }
+    return;
+  }
+  const GridImport::Progress progress = mImport->LatestProgress();
+  if (progress.steps > 0) {
+    mImportProgress->setMaximum(progress.steps);
+    mImportProgress->setValue(progress.step);
+  }
+  if (!progress.text.isEmpty())
+    mImportProgress->setText(progress.text);
+}
+
+void winImport::ImportEnded(GridImportTask::Result& result)
+{
+  mImportPoll->stop();
+  mImportProgress.reset();
+  // The task goes once its handler has returned.
+  QMetaObject::invokeMethod(
+    this, [this] { mImport.reset(); }, Qt::QueuedConnection);
+  setBusy(false);
+  UpdateNumOfRowsDisplay();
+  if (result.failure) {
+    QString message;
+    try {
+      std::rethrow_exception(result.failure);
+    } catch (const DatabaseOutcomeUnknownException& e) {
+      // Its message says what is known.
+      message = ExceptionHelpers::Message(e);
+    } catch (const std::exception& e) {
+      message =
+        QStringLiteral("Der Import schlug fehl. Die Daten wurden nicht geändert.\n") + ExceptionHelpers::Message(e);
+    }
+    UIStuff::gMessage(message);
+    return;
+  }
+  if (result.outcome.cancelled) {
+    UIStuff::gMessage(QStringLiteral("Der Import wurde abgebrochen. Es wurde nichts importiert."));
+    return;
+  }
+  const std::vector<int> rows = ImportStuff::RowsToLookAt(result, mImportRows);
+  if (!rows.empty()) {
+    LB_Importdata->Listbox::SelectRows(rows, true);
+    LB_Importdata->setScrollPosition(rows.front());
+  }
+  // The lists follow the import as they follow another client's changes.
+  cClientNotificationHandler::shared().RecordsChangedHere();
+  UIStuff::gMessage(ImportStuff::ResultMessage(result, mImportRows, mImportSkipped));
+}
 
 // ---- configuration ---------------------------------------------------------------------------
 
@@ -474,8 +597,12 @@ bool winImport::DragRow(cModelIDListbox& list, QMimeData& data, int)
 
 void winImport::evDoubleClick(cModelIDListbox& list)
 {
-  if (&list == LB_ImportFields)
+  if (&list == LB_ImportFields) {
     AssignToFirstFreeColumn();
+  } else if (&list == LB_Importdata && LB_Importdata->currentIndex().isValid()) {
+    const QModelIndex at = LB_Importdata->currentIndex();
+    LB_Importdata->EditCell(at.row(), at.column());
+  }
 }
 
 bool winImport::evDropHandled(cModelIDListbox& list, const QMimeData& data, Qt::DropAction)
@@ -497,21 +624,40 @@ bool winImport::evHandlesMouseDown(cModelIDListbox& list, int, int)
   return true;
 }
 
+bool winImport::AcceptsLabelDrag(QEvent* event) const
+{
+  if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove)
+    return false;
+  auto* drag = static_cast<QDragMoveEvent*>(event);
+  if (!drag->mimeData()->hasText())
+    return false;
+  drag->acceptProposedAction();
+  return true;
+}
+
 bool winImport::eventFilter(QObject* watched, QEvent* event)
 {
+  if (watched == LB_Importdata->header()->viewport()) {
+    if (AcceptsLabelDrag(event))
+      return true;
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!drop->mimeData()->hasText())
+        return false;
+      AssignColumn(LB_Importdata->header()->logicalIndexAt(drop->position().toPoint()), drop->mimeData()->text());
+      drop->acceptProposedAction();
+      return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
   if (watched == LB_Importdata->viewport() && event->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     mContextPress = press->button() == Qt::RightButton ||
                     (press->button() == Qt::LeftButton && (press->modifiers() & Qt::MetaModifier));
     mPressGlobal = press->globalPosition().toPoint();
-  } else if (watched == LB_Importdata->viewport() &&
-             (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+  } else if (watched == LB_Importdata->viewport() && AcceptsLabelDrag(event)) {
     // Text may land anywhere over the columns, also below the last row of a short grid.
-    auto* drag = static_cast<QDragMoveEvent*>(event);
-    if (drag->mimeData()->hasText()) {
-      drag->acceptProposedAction();
-      return true;
-    }
+    return true;
   } else if (watched == LB_Importdata && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && key->modifiers() == Qt::NoModifier) {
@@ -543,6 +689,13 @@ void winImport::showEvent(QShowEvent* event)
 
 void winImport::closeEvent(QCloseEvent* event)
 {
+  if (IsImporting() &&
+      !UIStuff::gConfirmDestruction(QStringLiteral("Der Import läuft noch. Soll er abgebrochen werden?"),
+                                    QStringLiteral("Dann wird nichts importiert."), false,
+                                    QStringLiteral("Import abbrechen"), QStringLiteral("Weiter importieren"), this)) {
+    event->ignore();
+    return;
+  }
   if (mListed) {
     WindowExtensions::UnregisterFromAlllWindowsMenus(this);
     mListed = false;

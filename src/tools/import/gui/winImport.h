@@ -1,24 +1,31 @@
 #pragma once
 
+#include "foundation/UserInterfaceService.h"
 #include "tools/import/ExcelSheetLoad.h"
+#include "tools/import/GridImportTask.h"
 #include "ui/lists/IF_ModelIDListboxHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class ActionBar;
 class QLabel;
+class QTimer;
 class TB_Import;
 class cModelIDListbox;
 
 // The import window "Import-Editor": the field list on the left, the grid of the loaded sheet on
 // the right. A grid column is assigned to a field by giving it the field's label as its heading:
-// drop a label on it, double-click a label (or press Return on it) for the first cleared column,
-// or load a configuration. The grid's column menu (context click, or the menu key for the
-// current column, which the left and right keys move) clears or hides a column. "Importieren"
-// sends every row to the server.
+// drop a label on it (on its cells or its heading), double-click a label (or press Return on it)
+// for the first visible column that has no field yet, or load a configuration. The grid's column
+// menu (context click, or the menu key for the current column, which the left and right keys
+// move) clears or hides a column; its cells can be edited (double click or F2). "Importieren"
+// checks the e-mail cells, asks, and sends the rows to the server on a worker while the window
+// shows how far it is; "Abbrechen" there leaves the database as it was.
 class winImport : public QMainWindow, public IF_ModelIDListboxHost
 {
   Q_OBJECT
@@ -40,6 +47,7 @@ public:
   // worker thread; the grid changes when it is read. False when the name is refused.
   bool checkFile(const QString& path);
   bool IsLoading() const { return mLoad != nullptr; }
+  bool IsImporting() const { return mImport != nullptr; }
   // Appends one row per person of the address book under preset field labels (22 columns, every
   // cell editable). Access refused: the headed columns and no rows.
   void LoadContactsFromAddressbook();
@@ -53,7 +61,7 @@ public:
   int ColumnAtViewportX(int x) const;
   // The column's heading becomes the label; nothing for a column right of the last one.
   void AssignColumn(int column, const QString& label);
-  // The selected label goes to the first column whose heading begins with a digit.
+  // The selected label goes to the first visible column whose heading is no import field yet.
   void AssignToFirstFreeColumn();
   // The column menu of the column: "Spaltenzuteilung löschen", "Spalte <heading> löschen".
   void ShowColumnMenu(int column, QPoint global);
@@ -63,8 +71,11 @@ public:
   void RemoveSelectedRows();
 
   // ---- import ----
-  bool checkEmailAddresses();
-  void Import();
+  // The grid rows to import: all of them, or, when e-mail cells are wrong and the user chooses so,
+  // all but those rows; none when the user corrects the cells first (the first is then edited).
+  std::optional<std::vector<int>> RowsToImport();
+  // Starts the import of the rows; it ends with the message of what was done.
+  void Import(const std::vector<int>& rows, int skipped = 0);
 
   // ---- configuration ----
   void SaveConfig();
@@ -98,9 +109,17 @@ protected:
 
 private:
   void ShowLoadedSheet(ExcelSheetLoad::Result& result);
-  void setBusy(bool busy);
+  void setBusy(bool busy, const QString& status = QString());
+  void ShowImportProgress();
+  void ImportEnded(GridImportTask::Result& result);
+  bool AcceptsLabelDrag(QEvent* event) const;
 
   std::unique_ptr<ExcelSheetLoad> mLoad;
+  std::unique_ptr<GridImportTask> mImport;
+  std::unique_ptr<UserInterfaceService::Progress> mImportProgress;
+  QTimer* mImportPoll = nullptr;
+  std::vector<int> mImportRows;
+  int mImportSkipped = 0;
   // Set by the grid's press, read by evHandlesMouseDown: whether it was a context click.
   bool mContextPress = false;
   QPoint mPressGlobal;

@@ -18,6 +18,7 @@
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/InputChecks.h"
 #include "ui/controls/TTsCocoaAnimation.h"
+#include "ui/windows/detail/ScreenFit.h"
 #include "ui/windows/detail/ToolbarExtensions.h"
 #include "ui/windows/detail/winRecInfo.h"
 
@@ -128,6 +129,8 @@ void winDetail::SetUp()
   qApp->installEventFilter(this);
   mSetUp = true;
   evSetUp();
+  // Below the top it keeps, the window stays on its screen, with every control in reach.
+  ScreenFit::Fit(*this);
 }
 
 void winDetail::initToolbar()
@@ -207,6 +210,9 @@ void winDetail::showEvent(QShowEvent* event)
   // The Window menus list the open windows only: the window joins them once it shows.
   if (!event->spontaneous())
     WindowExtensions::InitWindowsItemInAllToolbars();
+  // Shown, the window's frame may be known: the window fits the screen with it.
+  if (!event->spontaneous() && mSetUp)
+    ScreenFit::Fit(*this);
 }
 
 void winDetail::ShowWindow(bool modal)

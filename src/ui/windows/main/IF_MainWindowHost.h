@@ -47,9 +47,10 @@ public:
   virtual bool ArePersonsDisplayed() const = 0;
   virtual bool AreClippingsDisplayed() const = 0;
   virtual bool AreVersandAktionenDisplayed() const = 0;
-  // Loads the statement into the list of the page shown, in the background.
-  virtual void ExecuteSQL(const QString& sql) = 0;
-  virtual void ExecuteSQLForPage(int page, const QString& sql) = 0;
+  // Loads the statement into the list of the page shown, in the background. A new list (another
+  // list chosen, a search's result) starts without a selection; a reload keeps it.
+  virtual void ExecuteSQL(const QString& sql, bool newList) = 0;
+  virtual void ExecuteSQLForPage(int page, const QString& sql, bool newList) = 0;
   virtual void LoadVersandaktionenToListbox(bool all) = 0;
   virtual void HandleShowHideModulRequest(const QString& name) = 0;
   virtual void UpdateNumOfEntriesDisplayer(cModelIDListbox* list) = 0;

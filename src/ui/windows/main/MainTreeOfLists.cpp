@@ -440,7 +440,7 @@ void MainTreeOfLists::LbVerteiler_Change()
   tree->DeselectAllRowsIfTableIsNot(tree->tableNameForRow(chosen), true);
   setSelectedRecordsVerteilerIDs(std::nullopt);
   RemoveLBVerteilerMarks();
-  LoadDataListbox();
+  LoadDataListbox(std::nullopt, true);
 }
 
 void MainTreeOfLists::TI_MarkVerteiler_Action()
@@ -478,7 +478,7 @@ QString MainTreeOfLists::DataListSQLFor(const std::optional<cModelIDSelection>& 
   return DataListSQL(taken, search.get());
 }
 
-void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& selection)
+void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& selection, bool newList)
 {
   const bool waiting = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
   if (!waiting)
@@ -494,7 +494,7 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
   } restore{waiting};
   // A fixed top entry alone stands for everything below it: the list shows every record.
   if (!selection && mHost.TreeListbox()->SelCount() == 1 && LBVerteilerRowIsRoot(mHost.TreeListbox()->ListIndex())) {
-    ShowAllRecords();
+    ShowAllRecords(newList);
     return;
   }
   const cModelIDSelection taken = selection ? *selection : mHost.TreeListbox()->ModelIdSelection(true, false);
@@ -509,7 +509,7 @@ void MainTreeOfLists::LoadDataListbox(const std::optional<cModelIDSelection>& se
   if (mRunner)
     mRunner(sql);
   else
-    mHost.ExecuteSQLForPage(IF_MainWindowHost::kPageCRM, sql);
+    mHost.ExecuteSQLForPage(IF_MainWindowHost::kPageCRM, sql, newList);
 }
 
 QString MainTreeOfLists::AllRecordsSQL()
@@ -536,14 +536,14 @@ void MainTreeOfLists::ShowAllRecordsWhenNothingChosen()
   ShowAllRecords();
 }
 
-void MainTreeOfLists::ShowAllRecords()
+void MainTreeOfLists::ShowAllRecords(bool newList)
 {
   // Built anew: the flat displayer's own query is that of the last flat list it showed.
   const QString sql = AllRecordsSQL();
   if (mRunner)
     mRunner(sql);
   else
-    mHost.ExecuteSQLForPage(IF_MainWindowHost::kPageCRM, sql);
+    mHost.ExecuteSQLForPage(IF_MainWindowHost::kPageCRM, sql, newList);
 }
 
 // Editing -----------------------------------------------------------------------------------------

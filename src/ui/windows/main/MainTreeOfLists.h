@@ -97,12 +97,13 @@ public:
   // The statement for the selection (none: the tree's selected rows); empty when nothing runs.
   QString DataListSQLFor(const std::optional<cModelIDSelection>& selection) const;
   // Loads the CRM list for the selection (none: the tree's); an empty one reloads what it shows.
-  void LoadDataListbox(const std::optional<cModelIDSelection>& selection = std::nullopt);
+  // newList: the user chose other rows of the tree, whose list starts with nothing selected.
+  void LoadDataListbox(const std::optional<cModelIDSelection>& selection = std::nullopt, bool newList = false);
   // At the window's opening, with nothing chosen in the tree: the CRM list shows every record
   // (the starting query of its displayer), in the background.
   void ShowAllRecordsWhenNothingChosen();
   // The CRM list shows every record (the tree's top is chosen, the quick search was cleared).
-  void ShowAllRecords();
+  void ShowAllRecords(bool newList = true);
   // Every record of the CRM list once, in the columns chosen now.
   static QString AllRecordsSQL();
   // How a statement reaches the CRM list; by default the window runs it in the background.

@@ -35,9 +35,9 @@ const QString kGoOnWithout = QStringLiteral("weiter ohne die");
 const QString kMark = QStringLiteral("markieren");
 
 // True: go on (the action button); false: the rows were marked. Cancel raises.
-bool askAbout(const QString& message, const QString& action)
+bool askAbout(const QString& message, const QString& action, const QString& explanation = QString())
 {
-  return UIStuff::gConfirm(message, QString(), true, action, kMark);
+  return UIStuff::gConfirm(message, explanation, true, action, kMark);
 }
 
 }  // namespace
@@ -208,7 +208,7 @@ void MainWindowMail::HandleMailMergeRequest()
   try {
     if (const qint64 n = recipients->NumOfAnschriftLess(); n > 0) {
       if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger haben keine gültige Anschrift."),
-                    kGoOnWithout)) {
+                    kGoOnWithout, recipients->AnschriftLessLack())) {
         mHost.DataListbox()->SelectRows(recipients->getAnschriftLessModelIds());
         return;
       }

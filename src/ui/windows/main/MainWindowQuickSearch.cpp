@@ -73,7 +73,7 @@ void MainWindowQuickSearch::HandleQuickSearchRequest(const QString& text)
   // tree loading the list for the selection left.
   if (mHost.ArePersonsDisplayed())
     mHost.TreeListbox()->DeselectAllRows(true);
-  mHost.ExecuteSQL(sql);
+  mHost.ExecuteSQL(sql, true);
 }
 
 void MainWindowQuickSearch::InitSearchFieldMenu(const QString& name)

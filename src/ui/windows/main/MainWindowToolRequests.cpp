@@ -39,13 +39,13 @@ void MainWindowToolRequests::ApplyQueryEditorResult(const QueryEditorResult& res
   if (!result.query)
     return;
   if (mHost.AreClippingsDisplayed()) {
-    mHost.ExecuteSQL(cClippingsRecordSet::getSQLForQueryEditorQuery(result.query.get()));
+    mHost.ExecuteSQL(cClippingsRecordSet::getSQLForQueryEditorQuery(result.query.get()), true);
     return;
   }
   if (!mHost.ArePersonsDisplayed())
     return;
   mHost.TreeListbox()->DeselectAllRows(false);
-  mHost.ExecuteSQL(cListViewRecordSet::getSQLForQueryEditorQuery(*result.query));
+  mHost.ExecuteSQL(cListViewRecordSet::getSQLForQueryEditorQuery(*result.query), true);
   if (result.saveAsSearchList)
     if (const std::shared_ptr<cVerteiler> list = cVerteiler::NewInstanceForQueryEditorQuery(result.query))
       list->Show();

@@ -18,13 +18,15 @@ cRecordSetDisplayTimer::cRecordSetDisplayTimer(QObject* parent) : QTimer(parent)
 }
 
 void cRecordSetDisplayTimer::Init(std::shared_ptr<cRecordSet> recordSet, cRecordSetDisplayer* displayer,
-                                  bool deleteAllRows, std::shared_ptr<RowsBuilder::Built> built)
+                                  bool deleteAllRows, std::shared_ptr<RowsBuilder::Built> built, bool newList)
 {
   if (!displayer)
     return;
   cModelIDListbox* list = displayer->Listbox();
+  for (const HandOver& waiting : mPending)
+    newList = newList || (waiting.list == list && waiting.newList);
   std::erase_if(mPending, [list](const HandOver& waiting) { return waiting.list == list || !waiting.list; });
-  mPending.push_back(HandOver{list, displayer, std::move(recordSet), std::move(built), deleteAllRows});
+  mPending.push_back(HandOver{list, displayer, std::move(recordSet), std::move(built), deleteAllRows, newList});
 }
 
 bool cRecordSetDisplayTimer::HasPending(const cModelIDListbox* list) const
@@ -47,7 +49,7 @@ void cRecordSetDisplayTimer::Event_Action()
       // Rows built in the query thread fill the list in one step; a full redisplay of them keeps
       // the query they came from, as a display of the record set would.
       if (handOver.built && handOver.deleteAllRows)
-        displayer->Apply(std::move(*handOver.built));
+        displayer->Apply(std::move(*handOver.built), !handOver.newList);
       else if (handOver.recordSet)
         displayer->Display(handOver.recordSet, 0, cRecordSetDisplayer::kModeAppend, handOver.deleteAllRows, false);
       else

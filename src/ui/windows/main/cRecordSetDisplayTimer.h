@@ -26,9 +26,11 @@ public:
   explicit cRecordSetDisplayTimer(QObject* parent = nullptr);
 
   // Keeps the rows for the displayer's list; neither starts nor stops the timer. With
-  // deleteAllRows the list is emptied first (a full redisplay), else the rows are added.
+  // deleteAllRows the list is emptied first (a full redisplay), else the rows are added. Rows of
+  // a new list (newList) start with nothing selected, also when a later hand-over of the same
+  // list replaces theirs before the timer fires.
   void Init(std::shared_ptr<cRecordSet> recordSet, cRecordSetDisplayer* displayer, bool deleteAllRows,
-            std::shared_ptr<RowsBuilder::Built> built = {});
+            std::shared_ptr<RowsBuilder::Built> built = {}, bool newList = false);
   // Whether rows wait for the list.
   bool HasPending(const cModelIDListbox* list) const;
   // Shows every waiting hand-over, oldest first. A failure of one is told and the others still
@@ -47,6 +49,7 @@ private:
     std::shared_ptr<cRecordSet> recordSet;
     std::shared_ptr<RowsBuilder::Built> built;
     bool deleteAllRows = false;
+    bool newList = false;
   };
   std::vector<HandOver> mPending;
 };

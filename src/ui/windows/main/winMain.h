@@ -261,14 +261,17 @@ public:
   // the same list supersedes this one (stopped on the server when it already runs); queries of
   // different lists run one after the other on the connection's query thread. A failing query
   // closes the busy state and tells the server's message. Nothing happens while the window closes.
-  void ExecuteSQL(const QString& sql) override;
+  // The rows of a new list (newList: another list chosen, a search's result) start with nothing
+  // selected; a reload of the same list keeps what the user selected.
+  void ExecuteSQL(const QString& sql, bool newList) override;
+  void ExecuteSQL(const QString& sql) { ExecuteSQL(sql, false); }
 
   // ---- the query editor and the other tools (MainWindowToolRequests) ----
   MainWindowToolRequests& ToolRequests() { return *mToolRequests; }
   // Which records the query editor would search over the page's list.
   QString QueryEditorKind() const;
   // The same for a page's list, whichever page is shown.
-  void ExecuteSQLForPage(int page, const QString& sql) override;
+  void ExecuteSQLForPage(int page, const QString& sql, bool newList) override;
   // Drops every list query on its way (the window closes).
   void CancelPageLoads();
   // Whether a query of the page's list is on its way.
@@ -405,7 +408,7 @@ private:
   struct PageLists;
   PageLists& pageLists() const;
   // quiet: no busy indicator (a reload the user did not ask for).
-  void runPageQuery(int page, const QString& sql, bool quiet);
+  void runPageQuery(int page, const QString& sql, bool quiet, bool newList = false);
   void reloadCRMListForOthersChanges();
   void pageShown();
 

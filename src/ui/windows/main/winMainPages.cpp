@@ -379,11 +379,13 @@ void winMain::LoadClippingsToListBox()
 
 void winMain::LoadVersandaktionenToListbox(bool all)
 {
-  ExecuteSQLForPage(kPageSentHistory, all ? cVersandAktionenRecordSet::getSQL()
-                                          : cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(QDate::currentDate()));
+  ExecuteSQLForPage(kPageSentHistory,
+                    all ? cVersandAktionenRecordSet::getSQL()
+                        : cVersandAktionenRecordSet::getSQLForLast6MonthsOnly(QDate::currentDate()),
+                    false);
 }
 
-void winMain::LoadProjectsToListbox() { ExecuteSQLForPage(kPageProjects, cProjectsRecordSet::getSQL()); }
+void winMain::LoadProjectsToListbox() { ExecuteSQLForPage(kPageProjects, cProjectsRecordSet::getSQL(), false); }
 
 void winMain::HandleClippingNotification()
 {
@@ -509,11 +511,11 @@ void winMain::reloadCRMListForOthersChanges()
 
 // The road of a list query ----------------------------------------------------------------------
 
-void winMain::ExecuteSQL(const QString& sql) { ExecuteSQLForPage(TB_Main->currentIndex(), sql); }
+void winMain::ExecuteSQL(const QString& sql, bool newList) { ExecuteSQLForPage(TB_Main->currentIndex(), sql, newList); }
 
-void winMain::ExecuteSQLForPage(int page, const QString& sql) { runPageQuery(page, sql, false); }
+void winMain::ExecuteSQLForPage(int page, const QString& sql, bool newList) { runPageQuery(page, sql, false, newList); }
 
-void winMain::runPageQuery(int page, const QString& sql, bool quiet)
+void winMain::runPageQuery(int page, const QString& sql, bool quiet, bool newList)
 {
   if (mIsClosing || page < kPageCRM || page > kPageProjects)
     return;
@@ -547,7 +549,7 @@ void winMain::runPageQuery(int page, const QString& sql, bool quiet)
   loader->request(
     connection->QueryWorker(), sql,
     [built, options](const std::shared_ptr<cRecordSet>& rows) { *built = RowsBuilder::Build(rows, options); },
-    [this, page, built, busyTimer](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
+    [this, page, built, busyTimer, newList](std::shared_ptr<cRecordSet> rows, std::exception_ptr failure) {
       // The busy state of the page that asked ends with its answer, whichever page is shown.
       if (busyTimer)
         busyTimer->Close();
@@ -568,7 +570,7 @@ void winMain::runPageQuery(int page, const QString& sql, bool quiet)
         cModelIDListbox* const targets[] = {LBData, LBClippings, LBSentStuff, LB_Projects};
         target = RecordSetDisplayerOf(targets[page]);
       }
-      RecordSetDisplayTimer->Init(std::move(rows), target, true, built);
+      RecordSetDisplayTimer->Init(std::move(rows), target, true, built, newList);
       RecordSetDisplayTimer->setInterval(0);
       RecordSetDisplayTimer->setSingleShot(true);
       RecordSetDisplayTimer->start();

@@ -1106,7 +1106,7 @@ void winPerson::ShowStatusDetails(bool show)
   const int width = show ? winPersonLayout::kWideWidth : winPersonLayout::kWidth;
   const int mainWidth = show ? winPersonLayout::kWideMainWidth : winPersonLayout::kMainWidth;
   root->setDesignSize(QSize(width, winPersonLayout::kHeight));
-  centralWidget()->setFixedSize(root->pixels(QSize(width, winPersonLayout::kHeight)));
+  mLayout->content()->setFixedSize(root->pixels(QSize(width, winPersonLayout::kHeight)));
   const QRect main = TB_Main()->geometry();
   AnchorLayout::setControlGeometry(TB_Main(), QRect(main.topLeft(), QSize(root->pixels(mainWidth), main.height())));
   root->activate();

@@ -59,6 +59,11 @@ winReceiverSelect::winReceiverSelect(QWidget* parent) : QDialog(parent)
     mRecordSelected = true;
     accept();
   });
+  // A double click on a row chooses it.
+  connectGuarded(Listbox1, &Listbox::DoubleClick, this, [this] {
+    if (Listbox1->SelCount() == 1)
+      PB_Select->click();
+  });
   // Escape and the close box reject the dialog as well, with nothing selected.
   connectGuarded(PB_Cancel, &QPushButton::clicked, this, [this] {
     mRecordSelected = false;

@@ -122,11 +122,8 @@ void winSearchSelect::LB_Change() { PB_Select->setEnabled(LB->SelCount() > 0); }
 
 void winSearchSelect::LB_evDoubleClick()
 {
-  const std::optional<cModelID> id = LB->ModelId(-2);
-  if (!id)
-    return;
-  if (const std::shared_ptr<cModel> record = cModel::NewInstance(id, true))
-    record->Show();
+  if (PB_Select->isEnabled() && LB->ModelId(-2))
+    PB_Select_Action();
 }
 
 void winSearchSelect::PB_Select_Action()

@@ -21,8 +21,8 @@ class cRecordSetDisplayer;
 // several: a name field with "Suchen" (the default button, so Return searches and never picks),
 // the list of hits, "Abbrechen" and "Auswählen". The buttons only record the outcome and hide
 // the dialog; the caller reads SelectedModelId (one choice) or SelectedIds (several) afterwards.
-// Escape and the close box count as "Abbrechen". A double click opens the record in its own
-// window and leaves the dialog as it is.
+// Escape and the close box count as "Abbrechen". A double click on a row chooses it, as
+// "Auswählen" does: a record window opened from here would wait behind the modal dialog.
 class winSearchSelect : public QDialog, public IF_ModelIDListboxHost
 {
   Q_OBJECT

@@ -1,5 +1,6 @@
 #include "ui/windows/pickers/winSelect.h"
 
+#include "platform/gui/Listbox.h"
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/OKCancelControl.h"
 
@@ -16,6 +17,14 @@ OKCancelControl* winSelect::MakeOKCancelControl(std::function<bool()> actionEnab
   connectGuarded(OKCancelControl1, &OKCancelControl::OKAction, this, &winSelect::OKCancelControl1_OKAction);
   connectGuarded(OKCancelControl1, &OKCancelControl::CancelAction, this, &winSelect::OKCancelControl1_CancelAction);
   return OKCancelControl1;
+}
+
+void winSelect::ChooseOnDoubleClick(Listbox* list)
+{
+  connectGuarded(list, &Listbox::DoubleClick, this, [this, list] {
+    if (OKCancelControl1 && OKCancelControl1->ActionButtonEnabled() && list->SelCount() > 0)
+      OKCancelControl1_OKAction();
+  });
 }
 
 void winSelect::OKCancelControl1_OKAction()

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class Listbox;
 class OKCancelControl;
 
 // The base of the small modal pickers: their OK/Cancel row ("Auswählen", "Abbrechen") only
@@ -31,4 +32,6 @@ protected:
   // The OK/Cancel row, its action button enabled exactly when actionEnabled answers true once
   // the row has opened.
   OKCancelControl* MakeOKCancelControl(std::function<bool()> actionEnabled);
+  // A double click on a row of the list chooses it, as the action button does while enabled.
+  void ChooseOnDoubleClick(Listbox* list);
 };

@@ -49,6 +49,7 @@ winSelectFromTable::winSelectFromTable(const QString& tableName, QWidget* parent
 
   connectGuarded(TF_Searchfield, &QLineEdit::textChanged, this, &winSelectFromTable::HandleSearchFieldTextChange);
   connectGuarded(LB, &Listbox::Change, this, &winSelectFromTable::LB_Change);
+  ChooseOnDoubleClick(LB);
   TF_Searchfield->setFocus();
 }
 

@@ -19,6 +19,7 @@ winSelectPlain::winSelectPlain(const QStringList& items, QWidget* parent) : winS
     LB->AddRow(item);
   MakeOKCancelControl([this] { return LB->SelCount() == 1; });
   connect(LB, &Listbox::Change, this, &winSelectPlain::LB_Change);
+  ChooseOnDoubleClick(LB);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
