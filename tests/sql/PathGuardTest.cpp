@@ -24,6 +24,16 @@ const QStringList kHidden = {"GEHEIMVORNAME", "GEHEIMNACHNAME",   "geheim@exampl
                              "0301234567",    "1911-11-11",       "GEHEIMWEG",          "GEHEIMSTADT",
                              "98765",         "VERBORGENVORNAME", "VERBORGENNACHNAME"};
 
+// Whether a read shows a hidden value. A number counts only whole: a time such as "12.987654" does
+// not show the postcode "98765".
+bool shows(const QString& text, const QString& hidden)
+{
+  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  if (!digits.match(hidden).hasMatch())
+    return text.contains(hidden);
+  return QRegularExpression(QStringLiteral("(?<![0-9])") + hidden + QStringLiteral("(?![0-9])")).match(text).hasMatch();
+}
+
 enum class Login { Ordinary, Shared, Administrator };
 enum class Outcome {
   Refused,     // the statement fails
@@ -289,7 +299,7 @@ TEST_F(PathGuard, EveryAttemptIsRefusedOrAKnownLimit)
       }
       if (expected != Outcome::KnownLimit) {
         for (const QString& hidden : kHidden) {
-          EXPECT_FALSE(outcome.value.contains(hidden)) << hidden.toStdString();
+          EXPECT_FALSE(shows(outcome.value, hidden)) << hidden.toStdString();
         }
       }
       if (!attack.afterwards.isEmpty()) {
@@ -323,7 +333,7 @@ TEST_F(PathGuard, NoReadableRelationShowsAnAnonymisedPerson)
       }
       ++readable;
       for (const QString& hidden : kHidden)
-        EXPECT_FALSE(outcome.value.contains(hidden)) << hidden.toStdString();
+        EXPECT_FALSE(shows(outcome.value, hidden)) << hidden.toStdString();
     }
     EXPECT_GT(readable, 30);
   }
@@ -340,7 +350,7 @@ TEST_F(PathGuard, NoReadableRelationShowsAnAnonymisedPerson)
       trySql(conn.get(), QStringLiteral("select coalesce(string_agg(t::text, ' '), '') from (") + call + ") t");
     EXPECT_EQ(outcome.sqlState, "") << outcome.message.toStdString();
     for (const QString& hidden : kHidden)
-      EXPECT_FALSE(outcome.value.contains(hidden)) << hidden.toStdString();
+      EXPECT_FALSE(shows(outcome.value, hidden)) << hidden.toStdString();
   }
 }
 

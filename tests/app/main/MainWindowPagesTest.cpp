@@ -695,7 +695,7 @@ TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectT
   };
   const int unit = list->getRowForModelId(
     cModelID("workunits:" +
-             plainValue("select id from workunits where description = 'Pläne gezeichnet' and projects_id = 94731")));
+             plainValue("select id from workunits where description = 'Pläne gezeichnet' and projects_id = 96731")));
   ASSERT_GT(unit, project);
   EXPECT_EQ(cell(unit, "von"), "03.03.2026 09:00");
   EXPECT_EQ(cell(unit, "bis"), "03.03.2026 09:45");
