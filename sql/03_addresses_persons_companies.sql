@@ -92,9 +92,10 @@ CREATE FUNCTION f_personen_anonymized_for_currentuser(p personen) RETURNS boolea
 LANGUAGE sql STABLE AS $$ SELECT f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by) $$;
 
 -- The columns of a table that an anonymisation hides: a person's personal data, salutations,
--- social-media addresses and photo, the street, postcode and city of its private address, and how
--- to reach it at work. Users may not select them from the tables (50_grants.sql);
--- they read them through views that mask them, such as the two below.
+-- social-media addresses and photo, the street, postcode and city of its private address, how
+-- to reach it at work, and the salutation a contact with it (a mailing's delivery record) used.
+-- Users may not select them from the tables (50_grants.sql); they read them through views that
+-- mask them, such as the two below.
 CREATE FUNCTION f_anonymised_columns(p_table text) RETURNS text[]
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE lower(p_table)
@@ -105,6 +106,7 @@ LANGUAGE sql IMMUTABLE AS $$
     WHEN 'hausadressen' THEN ARRAY['street', 'street2', 'plz', 'city']
     WHEN 'jobs' THEN ARRAY['emailadresse', 'emailadresse_manuell', 'telefon', 'telefon_mobil', 'telefon_manuell',
                            'skype', 'anschrift_manuell']
+    WHEN 'contacts' THEN ARRAY['anrede_brief']
     ELSE ARRAY[]::text[]
   END
 $$;

@@ -78,10 +78,10 @@ CREATE TRIGGER trg_skip_duplicate BEFORE INSERT ON companyunits_ressorts
 CREATE TRIGGER trg_skip_duplicate BEFORE INSERT ON companies_ressorts
   FOR EACH ROW EXECUTE FUNCTION f_trg_ressorts_link_skip_duplicate('companies_id');
 
--- Both trees stay trees: no node below itself or below one of its own descendants, whoever moves
--- it and however (a drop, a paste, a saved record, psql). Checked at commit, one mover of a tree
--- at a time, so that two crossing moves cannot both pass. Runs with the owner's rights: the walk
--- must see every node.
+-- Both trees (and the projects', 14_lists_tables.sql) stay trees: no node below itself or below
+-- one of its own descendants, whoever moves it and however (a drop, a paste, a saved record,
+-- psql). Checked at commit, one mover of a tree at a time, so that two crossing moves cannot both
+-- pass. Runs with the owner's rights: the walk must see every node.
 CREATE FUNCTION f_trg_tree_acyclic() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -103,6 +103,8 @@ BEGIN
         MESSAGE = format(CASE TG_TABLE_NAME
                            WHEN 'ressorts' THEN
                              'Das Ressort „%s“ kann nicht sich selbst oder einem seiner Unterressorts untergeordnet werden.'
+                           WHEN 'projects' THEN
+                             'Das Projekt „%s“ kann nicht sich selbst oder einem seiner Unterprojekte untergeordnet werden.'
                            ELSE
                              'Der Firmentyp „%s“ kann nicht sich selbst oder einem seiner Untertypen untergeordnet werden.'
                          END, v_name);

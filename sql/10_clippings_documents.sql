@@ -12,6 +12,29 @@ ALTER TABLE contacts
   ADD FOREIGN KEY (emailsourcedocument_id) REFERENCES documents
     ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED;
 
+-- The bytes a text of Base64 stands for, line breaks left out (padding counted as data: an upper
+-- bound).
+CREATE FUNCTION f_base64_size(p_text text) RETURNS bigint
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT octet_length(translate(p_text, E'\n\r', ''))::bigint * 3 / 4;
+$$;
+
+-- Files stored once and read by many are bounded where they are stored, whoever writes them: a
+-- document is read whole by every window that opens its clipping or its contact.
+CREATE FUNCTION f_trg_documents_bounds() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF public.f_base64_size(NEW.data) > 20971520 THEN
+    RAISE EXCEPTION 'Das Dokument „%“ ist zu groß: höchstens 20 MB werden gespeichert.', coalesce(NEW.name, '')
+      USING ERRCODE = 'check_violation';
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_documents_bounds BEFORE INSERT OR UPDATE OF data ON documents
+  FOR EACH ROW EXECUTE FUNCTION f_trg_documents_bounds();
+
 CREATE TABLE clippingarten (
   id serial PRIMARY KEY,
   name text NOT NULL

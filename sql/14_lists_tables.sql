@@ -36,10 +36,10 @@ CREATE TABLE emailtemplates (
 
 -- The files attached to a mail template. The content is one line of standard Base64; the list
 -- view leaves it out, so that showing a template's attachments transfers none of it. Rows are
--- only inserted and deleted.
+-- only inserted and deleted. A file without a template would be nobody's to bound or to guard.
 CREATE TABLE emailattachments (
   id serial PRIMARY KEY,
-  emailtemplate_id integer REFERENCES emailtemplates ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  emailtemplate_id integer NOT NULL REFERENCES emailtemplates ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   name text,
   file text,
   size_in_bytes bigint NOT NULL DEFAULT 0,
@@ -47,6 +47,46 @@ CREATE TABLE emailattachments (
 ) INHERITS (coretable);
 
 CREATE INDEX emailattachments_emailtemplate_id_idx ON emailattachments (emailtemplate_id);
+
+-- A template and its files are read by every window that opens it and by every sending of it, so
+-- both are bounded where they are stored, whoever writes them: the texts of a template together
+-- (a pasted picture may stand in its HTML), and the files attached to one template together. The
+-- template's row is locked while its files are counted, so that two sessions cannot each add what
+-- fits alone.
+CREATE FUNCTION f_trg_emailtemplates_bounds() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF coalesce(octet_length(NEW.senderadresse), 0) + coalesce(octet_length(NEW.subject), 0)
+     + coalesce(octet_length(NEW.body), 0) + coalesce(octet_length(NEW.bodyashtml), 0)
+     + coalesce(octet_length(NEW.link_data), 0) + coalesce(octet_length(NEW.bodyasrtf), 0)
+     + coalesce(octet_length(NEW.bodyasxml), 0) > 5242880 THEN
+    RAISE EXCEPTION 'Die Vorlage „%“ ist zu groß: höchstens 5 MB Text werden gespeichert.', coalesce(NEW.subject, '')
+      USING ERRCODE = 'check_violation';
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_emailtemplates_bounds
+  BEFORE INSERT OR UPDATE OF senderadresse, subject, body, bodyashtml, link_data, bodyasrtf, bodyasxml
+  ON emailtemplates FOR EACH ROW EXECUTE FUNCTION f_trg_emailtemplates_bounds();
+
+CREATE FUNCTION f_trg_emailattachments_bounds() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM 1 FROM public.emailtemplates t WHERE t.id = NEW.emailtemplate_id FOR UPDATE;
+  IF public.f_base64_size(NEW.file)
+     + coalesce((SELECT sum(public.f_base64_size(a.file)) FROM public.emailattachments a
+                  WHERE a.emailtemplate_id = NEW.emailtemplate_id AND a.id <> NEW.id), 0) > 10485760 THEN
+    RAISE EXCEPTION 'Die Anhänge der Vorlage sind zu groß: zusammen höchstens 10 MB werden gespeichert („%“ ist zu viel).',
+                    coalesce(NEW.name, '') USING ERRCODE = 'check_violation';
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_emailattachments_bounds BEFORE INSERT OR UPDATE OF file, emailtemplate_id ON emailattachments
+  FOR EACH ROW EXECUTE FUNCTION f_trg_emailattachments_bounds();
 
 CREATE VIEW vw_emailtemplates_detail WITH (security_invoker = true) AS
 SELECT t.id, t.senderadresse, t.subject, t.body, t.bodyashtml, t.link_data, t.bodyasrtf, t.bodyasxml,
@@ -125,8 +165,9 @@ CREATE INDEX workunits_projects_id_idx ON workunits (projects_id);
 
 -- A work unit keeps its creator's name, since it has no view that could look it up, as every
 -- login may see it (the mask for a creator anonymised for the caller: it is stored for all). Runs
--- after the stamp trigger (triggers fire in name order), which has set the creator's person. Like
--- the other stamps, only a restoring transaction writes a name it is given.
+-- after the stamp trigger (triggers fire in name order), which has set the creator's person. The
+-- user the time is booked for is the creator too, whatever a statement writes: nobody books time
+-- in another's name. Like the other stamps, only a restoring transaction writes a name it is given.
 CREATE FUNCTION f_trg_workunits_creator() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
@@ -139,8 +180,12 @@ BEGIN
       (SELECT nullif(trim(coalesce(p.vorname, '') || ' ' || coalesce(p.nachname, '')), '')
          FROM public.vw_personen_masked p WHERE p.id = NEW.personen_create_id),
       NEW.create_user);
+    NEW.rvusers_id := public.f_rvusers_get_current_id();
   ELSE
     NEW.personen_create_name := OLD.personen_create_name;
+    -- Cleared only when that user is removed.
+    NEW.rvusers_id := CASE WHEN EXISTS (SELECT 1 FROM public.rvusers u WHERE u.id = OLD.rvusers_id)
+                           THEN OLD.rvusers_id END;
   END IF;
   RETURN NEW;
 END
@@ -148,6 +193,26 @@ $$;
 
 CREATE TRIGGER trg_workunits_creator BEFORE INSERT OR UPDATE ON workunits
   FOR EACH ROW EXECUTE FUNCTION f_trg_workunits_creator();
+
+-- The project tree stays one tree below its root: no project below itself or one of its own
+-- sub-projects (whose time would drop out of every list), and the root is neither deleted, which
+-- would take every project and its time along, nor moved.
+CREATE CONSTRAINT TRIGGER trg_tree_acyclic AFTER INSERT OR UPDATE OF parent_id ON projects
+  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f_trg_tree_acyclic();
+
+CREATE FUNCTION f_trg_projects_root() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF TG_OP = 'DELETE' OR NEW.id <> 1 OR NEW.parent_id IS NOT NULL THEN
+    RAISE EXCEPTION 'Die oberste Ebene der Projekte kann weder gelöscht noch verschoben werden.'
+      USING ERRCODE = 'check_violation';
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_projects_root BEFORE UPDATE OR DELETE ON projects
+  FOR EACH ROW WHEN (OLD.id = 1) EXECUTE FUNCTION f_trg_projects_root();
 
 INSERT INTO companyunit_types (name) VALUES ('Hauptstandort'), ('Standort'), ('Abteilung');
 INSERT INTO sprachen (name) VALUES ('deutsch'), ('englisch'), ('französisch'), ('italienisch'), ('spanisch');

@@ -5,12 +5,15 @@
 -- table exists; a table added later is protected with f_rights_protect.
 
 -- How each check sorts a table: 'core' (core records), 'list' (distribution lists and their
--- entries) or NULL (not checked). The three checks know different tables.
+-- entries) or NULL (not checked). The three checks know different tables. Besides the client's
+-- tables, deleting knows events, mail templates and mailings, and the unsubscribers (which the
+-- program writes without a record of its own) are core records for every command.
 CREATE FUNCTION f_rights_class(p_action text, p_table text) RETURNS text
 LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
   SELECT CASE
     WHEN t = 'verteiler' THEN 'list'
     WHEN p_action = 'create' AND t IN ('jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler') THEN 'list'
+    WHEN t = 'unsubscriber' THEN 'core'
     WHEN p_action = 'create' AND t IN ('companyunits', 'companies', 'personen', 'jobs', 'events', 'events_personen',
                                         'events_jobs', 'contacts', 'hausadressen', 'postfachadressen', 'ressorts',
                                         'emailtemplates', 'emailsendings', 'companytypes', 'documents',
@@ -20,13 +23,32 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
                                         'hausadressen', 'postfachadressen', 'ressorts', 'emailtemplates',
                                         'emailsendings', 'companytypes', 'clippings', 'smtpmailservers',
                                         'clippings_companies', 'projects', 'workunits') THEN 'core'
-    WHEN p_action = 'delete' AND t IN ('companyunits', 'companies', 'personen', 'jobs', 'contacts', 'hausadressen',
-                                        'postfachadressen', 'ressorts', 'companytypes', 'emailattachments',
-                                        'clippings', 'smtpmailservers', 'clippings_companies', 'projects',
-                                        'workunits', 'jobs_verteiler', 'personen_verteiler',
-                                        'companyunits_verteiler') THEN 'core'
+    WHEN p_action = 'delete' AND t IN ('companyunits', 'companies', 'personen', 'jobs', 'events', 'contacts',
+                                        'hausadressen', 'postfachadressen', 'ressorts', 'emailtemplates',
+                                        'emailsendings', 'companytypes', 'emailattachments', 'clippings',
+                                        'smtpmailservers', 'clippings_companies', 'projects', 'workunits',
+                                        'jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler') THEN 'core'
   END
   FROM (SELECT lower(p_table) AS t) x;
+$$;
+
+-- The rows that belong to a record of another table: a template's attachments, an event's
+-- participants, a mailing's delivery records, a clipping's media, a project's work units and
+-- sub-projects, a company's units and a person's jobs. Such a row is written, changed, moved or
+-- deleted only by whoever may change the record it belongs to (p_key names it), before and after
+-- a change; the fixed rows in p_free (the root of the projects) belong to nobody.
+CREATE FUNCTION f_rights_dependents()
+RETURNS TABLE (child text, key text, parent text, free integer[])
+LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
+  VALUES ('emailattachments', 'emailtemplate_id', 'emailtemplates', '{}'::integer[]),
+         ('events_personen', 'events_id', 'events', '{}'),
+         ('events_jobs', 'events_id', 'events', '{}'),
+         ('contacts', 'emailsendings_id', 'emailsendings', '{}'),
+         ('clippings_companies', 'clippings_id', 'clippings', '{}'),
+         ('workunits', 'projects_id', 'projects', '{}'),
+         ('projects', 'parent_id', 'projects', '{1}'),
+         ('companyunits', 'companies_id', 'companies', '{}'),
+         ('jobs', 'personen_id', 'personen', '{}');
 $$;
 
 -- What the logged-in user may do with records of a class: 'all', 'own' (only the records it
@@ -85,38 +107,124 @@ BEGIN
 END
 $$;
 
+-- Whether the logged-in user may change the record p_id of p_table, for a row that belongs to it:
+-- true or false, NULL when there is no such record. A record the caller made in this very
+-- transaction is the caller's to fill, whatever its right to change records (the stamp trigger
+-- dates a new row to the start of its transaction), so that a new person comes with its jobs.
+CREATE FUNCTION f_rights_may_change(p_table regclass, p_id integer) RETURNS boolean
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_may text;
+  v_creator integer;
+  v_made timestamp;
+  v_rows integer;
+BEGIN
+  IF pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
+    RETURN true;
+  END IF;
+  v_may := public.f_rvusers_may('update', public.f_rights_class('update', (SELECT c.relname FROM pg_catalog.pg_class c
+                                                                             WHERE c.oid = p_table)));
+  EXECUTE format('SELECT r.personen_create_id, r.created_on_at FROM %s r WHERE r.id = $1', p_table)
+    INTO v_creator, v_made USING p_id;
+  GET DIAGNOSTICS v_rows = ROW_COUNT;
+  IF v_rows = 0 THEN
+    RETURN NULL;
+  END IF;
+  RETURN v_may = 'all' OR (v_creator = public.f_personen_get_current_user_id()
+                           AND (v_may = 'own' OR v_made = localtimestamp));
+END
+$$;
+
+-- The refusal of a change to a record of p_table, also of one made through a row that belongs
+-- to it.
+CREATE FUNCTION f_rights_refuse(p_action text, p_table text) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  RAISE EXCEPTION 'Für das % von %-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an '
+                  'einen Administrator.', CASE p_action WHEN 'delete' THEN 'Löschen' ELSE 'Ändern' END, p_table
+    USING ERRCODE = 'insufficient_privilege';
+END
+$$;
+
+-- The rule of f_rights_dependents for a row written or changed: the record it belongs to after
+-- the change, and the one it belonged to before, must be the caller's to change. Checked at
+-- commit, since a unit of work may write a row before the record it belongs to (a new person's
+-- job before the person); by then that record must be there. Arguments: the key column, the
+-- record's table and the fixed rows that belong to nobody.
+CREATE FUNCTION f_trg_rights_belongs() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_parent regclass := ('public.' || TG_ARGV[1])::regclass;
+  v_free integer[] := TG_ARGV[2]::integer[];
+  v_new integer := (to_jsonb(NEW) ->> TG_ARGV[0])::integer;
+  v_old integer := CASE WHEN TG_OP = 'UPDATE' THEN (to_jsonb(OLD) ->> TG_ARGV[0])::integer END;
+BEGIN
+  IF v_new IS NOT NULL AND v_new <> ALL (v_free)
+     AND NOT coalesce(public.f_rights_may_change(v_parent, v_new), false) THEN
+    PERFORM public.f_rights_refuse('update', TG_ARGV[1]);
+  END IF;
+  -- The record it belonged to may have gone in the same transaction.
+  IF v_old IS DISTINCT FROM v_new AND v_old IS NOT NULL AND v_old <> ALL (v_free)
+     AND NOT coalesce(public.f_rights_may_change(v_parent, v_old), true) THEN
+    PERFORM public.f_rights_refuse('update', TG_ARGV[1]);
+  END IF;
+  RETURN NULL;
+END
+$$;
+
 -- Deleting is checked in a trigger rather than by a filtering policy: a refused row stops the
 -- statement with an error, where a policy would skip it silently and the program would take the
 -- delete for done. The trigger also holds for the rows a foreign key's cascade deletes, which run
 -- as the owner of the tables and pass by every policy. Once per statement, over the deleted rows.
+-- A row that belongs to a record (f_rights_dependents) needs the right to change that record as
+-- well, unless it goes along with a record it depends on (a cascade: that record is gone).
 CREATE FUNCTION f_trg_rights_delete() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_may text;
   v_me integer;
+  v_dependent record;
+  v_gone_along text;
+  v_records integer[];
+  v_record integer;
 BEGIN
   -- A cascade fires it for every table it looks into, mostly without a row to delete.
   IF NOT EXISTS (SELECT 1 FROM gone) OR pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
     RETURN NULL;
   END IF;
   v_may := public.f_rvusers_may('delete', public.f_rights_class('delete', TG_TABLE_NAME));
-  IF v_may = 'all' THEN
-    RETURN NULL;
-  END IF;
   v_me := CASE WHEN v_may = 'own' THEN public.f_personen_get_current_user_id() END;
-  IF NOT EXISTS (SELECT 1 FROM gone WHERE v_me IS NULL OR gone.personen_create_id IS DISTINCT FROM v_me) THEN
-    RETURN NULL;
+  IF v_may <> 'all' AND EXISTS (SELECT 1 FROM gone WHERE v_me IS NULL OR gone.personen_create_id IS DISTINCT FROM v_me) THEN
+    -- Named by its table, which for a cascade is the table of the rows that would go along.
+    PERFORM public.f_rights_refuse('delete', TG_TABLE_NAME);
   END IF;
-  -- Named by its table, which for a cascade is the table of the rows that would go along.
-  RAISE EXCEPTION 'Für das Löschen von %-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an '
-                  'einen Administrator.', TG_TABLE_NAME USING ERRCODE = 'insufficient_privilege';
+  FOR v_dependent IN SELECT d.key, d.parent, d.free FROM public.f_rights_dependents() d WHERE d.child = TG_TABLE_NAME LOOP
+    SELECT string_agg(format('NOT EXISTS (SELECT 1 FROM %s r WHERE r.%I = g.%I)', k.confrelid::regclass, fa.attname,
+                             ca.attname), ' OR ')
+      INTO v_gone_along
+      FROM pg_catalog.pg_constraint k
+      JOIN pg_catalog.pg_attribute ca ON ca.attrelid = k.conrelid AND ca.attnum = k.conkey[1]
+      JOIN pg_catalog.pg_attribute fa ON fa.attrelid = k.confrelid AND fa.attnum = k.confkey[1]
+     WHERE k.conrelid = TG_RELID AND k.contype = 'f' AND k.confdeltype = 'c' AND cardinality(k.conkey) = 1;
+    EXECUTE format('SELECT array_agg(DISTINCT g.%1$I) FROM gone g WHERE g.%1$I IS NOT NULL AND g.%1$I <> ALL ($1) '
+                   'AND NOT (%2$s)', v_dependent.key, coalesce(v_gone_along, 'false'))
+      INTO v_records USING v_dependent.free;
+    FOREACH v_record IN ARRAY coalesce(v_records, '{}') LOOP
+      IF NOT coalesce(public.f_rights_may_change(('public.' || v_dependent.parent)::regclass, v_record), true) THEN
+        PERFORM public.f_rights_refuse('update', v_dependent.parent);
+      END IF;
+    END LOOP;
+  END LOOP;
+  RETURN NULL;
 END
 $$;
 
--- Turns row-level security on for a record table: its policies for creating and changing, and
--- the delete trigger above. A refused insert or change fails with an error, as the policies check
--- the new row (a change keeps the row's creator, 01_core.sql). Each right is asked once per
--- statement (the sub-selects), not once per row.
+-- Turns row-level security on for a record table: its policies for creating and changing, the
+-- delete trigger above and the checks of the rows that belong to a record. A refused insert or
+-- change fails with an error, as the policies check the new row (a change keeps the row's
+-- creator, 01_core.sql). Each right is asked once per statement (the sub-selects), not once per
+-- row. The policies of the rights narrow what the table allows: a table with rules of its own
+-- for which rows a login may write (the unsubscribers: its customer's) keeps them.
 CREATE FUNCTION f_rights_protect(p_table text) RETURNS void
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -124,25 +232,27 @@ DECLARE
   v_action text;
   v_class text;
   v_rule text;
+  v_dependent record;
 BEGIN
   IF v_rel IS NULL THEN
     RAISE EXCEPTION 'Die Tabelle "%" gibt es nicht.', p_table;
   END IF;
   EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_rel);
-  EXECUTE format('DROP POLICY IF EXISTS rights_select ON %s', v_rel);
-  EXECUTE format('CREATE POLICY rights_select ON %s FOR SELECT USING (true)', v_rel);
-  EXECUTE format('DROP POLICY IF EXISTS rights_delete ON %s', v_rel);
-  EXECUTE format('CREATE POLICY rights_delete ON %s FOR DELETE USING (true)', v_rel);
+  EXECUTE format('DROP POLICY IF EXISTS rights_all ON %s', v_rel);
+  IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_policy p WHERE p.polrelid = v_rel AND p.polpermissive) THEN
+    EXECUTE format('CREATE POLICY rights_all ON %s USING (true) WITH CHECK (true)', v_rel);
+  END IF;
   EXECUTE format('DROP TRIGGER IF EXISTS trg_rights_delete ON %s', v_rel);
-  IF public.f_rights_class('delete', p_table) IS NOT NULL THEN
+  IF public.f_rights_class('delete', p_table) IS NOT NULL
+     OR EXISTS (SELECT 1 FROM public.f_rights_dependents() d WHERE d.child = lower(p_table)) THEN
     EXECUTE format('CREATE TRIGGER trg_rights_delete AFTER DELETE ON %s REFERENCING OLD TABLE AS gone '
                    'FOR EACH STATEMENT EXECUTE FUNCTION public.f_trg_rights_delete()', v_rel);
   END IF;
   FOREACH v_action IN ARRAY ARRAY['create', 'update'] LOOP
     v_class := public.f_rights_class(v_action, p_table);
-    IF v_class IS NULL THEN
-      v_rule := 'true';
-    ELSIF v_action = 'create' THEN
+    EXECUTE format('DROP POLICY IF EXISTS rights_%s ON %s', v_action, v_rel);
+    CONTINUE WHEN v_class IS NULL;
+    IF v_action = 'create' THEN
       v_rule := format('(SELECT public.f_rvusers_may(%L, %L)) = ''all''', v_action, v_class);
     ELSE
       v_rule := format('(SELECT public.f_rvusers_may(%1$L, %2$L)) = ''all'' OR '
@@ -150,10 +260,16 @@ BEGIN
                        'AND personen_create_id = (SELECT public.f_personen_get_current_user_id()))',
                        v_action, v_class);
     END IF;
-    EXECUTE format('DROP POLICY IF EXISTS rights_%s ON %s', v_action, v_rel);
-    EXECUTE format('CREATE POLICY rights_%s ON %s FOR %s %s WITH CHECK (%s)', v_action, v_rel,
+    EXECUTE format('CREATE POLICY rights_%s ON %s AS RESTRICTIVE FOR %s %s WITH CHECK (%s)', v_action, v_rel,
                    CASE v_action WHEN 'create' THEN 'INSERT' ELSE 'UPDATE' END,
                    CASE v_action WHEN 'create' THEN '' ELSE 'USING (true)' END, v_rule);
+  END LOOP;
+  FOR v_dependent IN SELECT d.key, d.parent, d.free FROM public.f_rights_dependents() d WHERE d.child = lower(p_table) LOOP
+    EXECUTE format('DROP TRIGGER IF EXISTS %I ON %s', 'trg_rights_belongs_' || v_dependent.key, v_rel);
+    EXECUTE format('CREATE CONSTRAINT TRIGGER %I AFTER INSERT OR UPDATE ON %s DEFERRABLE INITIALLY DEFERRED '
+                   'FOR EACH ROW EXECUTE FUNCTION public.f_trg_rights_belongs(%L, %L, %L)',
+                   'trg_rights_belongs_' || v_dependent.key, v_rel, v_dependent.key, v_dependent.parent,
+                   v_dependent.free::text);
   END LOOP;
 END
 $$;
@@ -203,3 +319,60 @@ BEGIN
   END IF;
 END
 $$;
+
+-- A stored document is part of the records that refer to it (a clipping, the stored mail of a
+-- contact). It is deleted only by whoever may change each of them (one that no record refers to
+-- any more, such as the one a clipping's new document replaces, by whoever may write records),
+-- and one that belongs to a contact private to another person is that person's alone, also to
+-- read. Decided before the row goes, while the references, which the delete then clears, still
+-- name it; they are looked up with the owner's rights, so that a private contact counts too.
+CREATE FUNCTION f_documents_refusal(p_id integer, p_action text, p_creator integer DEFAULT NULL) RETURNS text
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_me integer := public.f_personen_get_current_user_id();
+BEGIN
+  IF pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
+    RETURN NULL;
+  END IF;
+  IF EXISTS (SELECT 1 FROM public.contacts c WHERE c.emailsourcedocument_id = p_id
+                AND c.visible_only_to_person_id IS NOT NULL AND c.visible_only_to_person_id IS DISTINCT FROM v_me) THEN
+    RETURN 'contacts';
+  END IF;
+  IF p_action = 'delete' THEN
+    IF EXISTS (SELECT 1 FROM public.clippings cl WHERE cl.documents_id = p_id
+                  AND NOT coalesce(public.f_rights_may_change('public.clippings', cl.id), true)) THEN
+      RETURN 'clippings';
+    END IF;
+    IF EXISTS (SELECT 1 FROM public.contacts c WHERE c.emailsourcedocument_id = p_id
+                  AND NOT coalesce(public.f_rights_may_change('public.contacts', c.id), true)) THEN
+      RETURN 'contacts';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM public.clippings cl WHERE cl.documents_id = p_id)
+       AND NOT EXISTS (SELECT 1 FROM public.contacts c WHERE c.emailsourcedocument_id = p_id)
+       AND NOT coalesce(p_creator = v_me, false) AND public.f_rvusers_may('create', 'core') <> 'all'
+       AND public.f_rvusers_may('update', 'core') <> 'all' THEN
+      RETURN 'documents';
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE FUNCTION f_trg_documents_delete() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_refused text := public.f_documents_refusal(OLD.id, 'delete', OLD.personen_create_id);
+BEGIN
+  IF v_refused IS NOT NULL THEN
+    PERFORM public.f_rights_refuse('update', v_refused);
+  END IF;
+  RETURN OLD;
+END
+$$;
+
+CREATE TRIGGER trg_documents_delete BEFORE DELETE ON documents
+  FOR EACH ROW EXECUTE FUNCTION f_trg_documents_delete();
+
+ALTER TABLE documents ENABLE ROW LEVEL SECURITY;
+CREATE POLICY documents_private ON documents AS RESTRICTIVE
+  USING (public.f_documents_refusal(id, 'read') IS NULL);

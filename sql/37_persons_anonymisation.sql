@@ -116,3 +116,26 @@ $$;
 
 CREATE TRIGGER trg_jobs_anonymisation BEFORE INSERT OR UPDATE ON jobs
   FOR EACH ROW EXECUTE FUNCTION f_trg_jobs_anonymisation();
+
+-- A contact with a person anonymised for the caller (directly or through a job): the salutation
+-- that vw_contacts_masked hides is kept as it is, whatever a record read from the view writes
+-- back (a mailing's delivery records are saved from the salutations the window read), and
+-- cannot be changed by the caller.
+CREATE FUNCTION f_trg_contacts_anonymisation() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_protected boolean := TG_OP = 'UPDATE' AND EXISTS (
+    SELECT 1 FROM public.personen p
+     WHERE p.id = CASE OLD.to_table WHEN 'personen' THEN OLD.personen_id
+                    WHEN 'jobs' THEN (SELECT j.personen_id FROM public.jobs j WHERE j.id = OLD.jobs_id) END
+       AND public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by));
+BEGIN
+  NEW := jsonb_populate_record(NEW, public.f_anonymisation_guard(
+    CASE WHEN TG_OP = 'UPDATE' THEN to_jsonb(OLD) ELSE '{}' END, to_jsonb(NEW), v_protected,
+    public.f_anonymised_columns('contacts'), ARRAY[]::text[], 'Die Anrede'));
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_contacts_anonymisation BEFORE INSERT OR UPDATE ON contacts
+  FOR EACH ROW EXECUTE FUNCTION f_trg_contacts_anonymisation();

@@ -34,9 +34,12 @@ CREATE TABLE events_personen (
   notiz text
 ) INHERITS (coretable);
 
-CREATE INDEX events_jobs_events_id_idx ON events_jobs (events_id);
+-- A job or person takes part in an event once. Checked at commit, so that one save may remove a
+-- participant and take it in again.
+ALTER TABLE events_jobs ADD CONSTRAINT events_jobs_once UNIQUE (events_id, jobs_id) DEFERRABLE INITIALLY DEFERRED;
+ALTER TABLE events_personen ADD CONSTRAINT events_personen_once UNIQUE (events_id, personen_id)
+  DEFERRABLE INITIALLY DEFERRED;
 CREATE INDEX events_jobs_jobs_id_idx ON events_jobs (jobs_id);
-CREATE INDEX events_personen_events_id_idx ON events_personen (events_id);
 CREATE INDEX events_personen_personen_id_idx ON events_personen (personen_id);
 
 -- Both kinds of participant in one list. The name is read through the masked persons, so that a

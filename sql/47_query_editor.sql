@@ -37,9 +37,9 @@ LANGUAGE sql STABLE AS $$ SELECT f_personen_ids_for_address_prefix('country', p_
 
 -- The latest contact of a person (its own and its jobs') or of a company unit (its own and its
 -- jobs'), as the caller may see contacts: the day it was sent, else made, and its name.
-CREATE FUNCTION f_contacts_latest(p_table text, p_id integer) RETURNS contacts
+CREATE FUNCTION f_contacts_latest(p_table text, p_id integer) RETURNS vw_contacts_masked
 LANGUAGE sql STABLE AS $$
-  SELECT c.* FROM contacts c
+  SELECT c.* FROM vw_contacts_masked c
    WHERE (p_table = 'personen'
           AND (c.personen_id = p_id OR c.jobs_id IN (SELECT j.id FROM jobs j WHERE j.personen_id = p_id)))
       OR (p_table = 'companyunits'

@@ -43,11 +43,11 @@ $$;
 -- Installation-wide data and the user table are written only by administrators (schema updates,
 -- user management); users read them, except the columns that hold secrets (handed out by the
 -- functions of 42_secrets.sql). The personal data of persons, their private addresses and how to
--- reach them at work users select only through the views that mask it for persons anonymised for
--- them (vw_personen_masked, vw_hausadressen_detail, vw_jobs_masked and the record and list
--- views), never from the tables, so that no
--- select, COPY or function of the caller's reaches it; writing stays with the row rules and the
--- anonymisation's triggers. Columns are granted one by one, so a column added later to these
+-- reach them at work, and the salutations contacts with them used, users select only through the
+-- views that mask it for persons anonymised for them (vw_personen_masked, vw_hausadressen_detail,
+-- vw_jobs_masked, vw_contacts_masked and the record and list views), never from the tables, so
+-- that no select, COPY or function of the caller's reaches it; writing stays with the row rules
+-- and the anonymisation's triggers. Columns are granted one by one, so a column added later to these
 -- tables stays unreadable until it is granted.
 REVOKE INSERT, UPDATE, DELETE ON system, rv_customers, rvusers FROM relavo_users;
 DO $$
@@ -60,7 +60,7 @@ BEGIN
       FROM pg_catalog.pg_class c
       JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
       JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
-     WHERE n.nspname = 'public' AND c.relname IN ('system', 'rvusers', 'personen', 'hausadressen', 'jobs')
+     WHERE n.nspname = 'public' AND c.relname IN ('system', 'rvusers', 'personen', 'hausadressen', 'jobs', 'contacts')
        AND (c.relname, a.attname) NOT IN (('system', 'fp'), ('rvusers', 'smtppassword'))
        AND a.attname <> ALL (f_anonymised_columns(c.relname))
      GROUP BY c.relname
@@ -100,6 +100,11 @@ $$;
 
 -- Countries, regions and cities are reference data: users read them, administrators keep them.
 REVOKE INSERT, UPDATE, DELETE ON countries, regionen, cities FROM relavo_users;
+-- So are the lookup lists the windows choose from (types of contacts, events, clippings and units,
+-- the answers to an invitation, job states, languages, salutations): a renamed entry would change
+-- what every stored record says ("Zusage" read as "Absage").
+REVOKE INSERT, UPDATE, DELETE ON adressenprefmodes, jobstatus, contacttypes, companyunit_types, eventtypes,
+  eventacceptancestates, clippingarten, clippingtendenzen, medienoberkategorien, sprachen, anreden FROM relavo_users;
 
 -- Preferences: SMTP servers, signatures. A server's password is read only through
 -- f_smtpmailservers_password; users may write it (insert, update) but not select it.
@@ -139,6 +144,11 @@ BEGIN
   END LOOP;
 END
 $$;
+
+-- What the program only adds and removes, never changes: the files attached to a mail template
+-- and stored documents. A replaced file is a new row, so no row takes another's content in its
+-- place.
+REVOKE UPDATE ON emailattachments, documents FROM relavo_users;
 
 -- The department and company-type trees are read through their views, never written.
 REVOKE INSERT, UPDATE, DELETE ON vw_ressorts, vw_companytypes_tree FROM relavo_users;

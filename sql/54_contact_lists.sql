@@ -9,17 +9,36 @@ LANGUAGE sql IMMUTABLE AS $$
                          WHEN 'companyunits' THEN c.companyunits_id END;
 $$;
 
+-- Every column of contacts as the caller may see it: the salutation used for a person anonymised
+-- for the caller (directly or through one of its jobs) as the mask. Users select contacts here,
+-- not from the table, whose salutation column is not theirs to select (50_grants.sql). It runs
+-- with its owner's rights, which pass by the row rule of contacts, so it keeps to that rule
+-- itself: a contact private to another person is left out, except for administrators.
+CREATE VIEW vw_contacts_masked AS
+SELECT c.id, c.inbound, c.contacttype_id, c.emailsourcedocument_id, c.datetimesentonat, c.handedovertoclientat,
+       c.name, c.notiz,
+       f_personen_masked(coalesce(f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by), false),
+                         c.anrede_brief) AS anrede_brief,
+       c.to_table, c.personen_id, c.jobs_id, c.companyunits_id, c.customers_id, c.emailsendings_id,
+       c.create_user, c.created_on_at, c.mod_user, c.modified_on_at, c.personen_create_id, c.personen_mod_id,
+       c.visible_only_to_person_id
+  FROM contacts c
+  LEFT JOIN jobs j ON j.id = c.jobs_id AND c.to_table = 'jobs'
+  LEFT JOIN personen p ON p.id = CASE c.to_table WHEN 'personen' THEN c.personen_id WHEN 'jobs' THEN j.personen_id END
+ WHERE c.visible_only_to_person_id IS NULL
+    OR c.visible_only_to_person_id = (SELECT f_personen_get_current_user_id())
+    OR (SELECT pg_has_role(session_user, 'relavo_admin', 'USAGE'));
+
 -- One contact as its record reads it, with its partner's name and address and its creator's name
 -- joined in, not asked row by row. The partner is named as a contact list names it: a person by
 -- name, a job by the person's name and the company, a unit by company and unit; persons are read
 -- through vw_personen_masked, so one anonymised for the caller shows its mask and no address. The address is the one mails to
--- the partner go to (as f_contactpartner_getemailaddress gives it). Private contacts of others
--- are left out by the row rule of contacts (below), which the views honour as they run with the
--- caller's rights.
+-- the partner go to (as f_contactpartner_getemailaddress gives it). The contacts, with their
+-- salutations masked and without the private contacts of others, come from vw_contacts_masked.
 CREATE VIEW vw_contacts_detail WITH (security_invoker = true) AS
 SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.anrede_brief, c.contacttype_id,
        c.emailsendings_id, c.inbound, c.to_table,
-       c.to_table || ':' || f_contacts_get_toid(c) AS contactpartner_modelid,
+       c.to_table || ':' || coalesce(c.personen_id, c.jobs_id, c.companyunits_id) AS contactpartner_modelid,
        partner.name AS externcontactpartnername,
        c.customers_id, k.name AS customersname, c.visible_only_to_person_id,
        c.create_user, btrim(coalesce(creator.vorname, '') || ' ' || coalesce(creator.nachname, ''))
@@ -28,7 +47,7 @@ SELECT c.id, c.datetimesentonat, c.name, c.notiz, c.emailsourcedocument_id, c.an
        partner.email AS f_contactpartner_getemailaddress,
        c.personen_create_id, c.personen_id, c.jobs_id, c.companyunits_id,
        c.created_on_at, c.mod_user, c.modified_on_at, c.personen_mod_id, c.handedovertoclientat
-  FROM contacts c
+  FROM vw_contacts_masked c
   LEFT JOIN companies k ON k.id = c.customers_id
   LEFT JOIN vw_personen_masked creator ON creator.id = c.personen_create_id
   LEFT JOIN vw_personen_masked p ON p.id = c.personen_id AND c.to_table = 'personen'

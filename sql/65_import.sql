@@ -894,6 +894,12 @@ BEGIN
                 ORDER BY j.personen_id, j.companyunits_id, j.id) j USING (pid, unit);
   v_key_new := public.f_import_missing(v_key_id);
   v_key_id := public.f_import_new_ids(v_key_id, v_seq_jobs);
+  -- A job is a row of its person: none is added to a found person the login may not change.
+  SELECT array_agg(CASE WHEN k.ok THEN k.id END ORDER BY k.n), array_agg(k.new AND k.ok ORDER BY k.n)
+    INTO v_key_id, v_key_new
+    FROM (SELECT k.n, k.id, k.new,
+                 NOT k.new OR v_pnew[k.first] OR coalesce(public.f_rights_may_change('public.personen', k.pid), false) AS ok
+            FROM unnest(v_key_first, v_key_a, v_key_id, v_key_new) WITH ORDINALITY AS k(first, pid, id, new, n)) k;
   INSERT INTO public.jobs (id, personen_id, companyunits_id, emailadresse, telefon, telefon_mobil, fax, funktion,
                            ruvidivo_id)
   SELECT k.id, k.pid, k.unit, r.job_email, r.job_telefon, r.job_telefon_mobil, r.job_fax, r.job_funktion,
@@ -906,6 +912,13 @@ BEGIN
     FROM unnest(v_pid, v_unit) WITH ORDINALITY AS p(pid, unit, i)
     LEFT JOIN unnest(v_key_a, v_key_b, v_key_first, v_key_id, v_key_new) AS k(pid, unit, first, id, new)
       ON k.pid = p.pid AND k.unit = p.unit;
+  SELECT v_note_row || coalesce(array_agg(p.i), '{}'),
+         v_note || coalesce(array_agg(format('Job bei „%s“ nicht angelegt: Sie dürfen diese Person nicht ändern',
+                                             r.company)), '{}')
+    INTO v_note_row, v_note
+    FROM unnest(v_pid, v_unit, v_job) WITH ORDINALITY AS p(pid, unit, job, i)
+    JOIN unnest(v_r) r ON r.i = p.i
+   WHERE p.pid IS NOT NULL AND p.unit IS NOT NULL AND p.job IS NULL;
 
   -- Departments: linked to the job, or to the person without one.
   PERFORM public.f_import_progress(5, c_steps, 'Die Ressorts werden zugeordnet …');

@@ -50,7 +50,8 @@ BEGIN
        existing AS MATERIALIZED (
          SELECT c.id, c.to_table, coalesce(c.personen_id, c.jobs_id, c.companyunits_id) AS recipient_id,
                 c.datetimesentonat IS NOT NULL AS sent, c.anrede_brief, c.name, c.customers_id
-           FROM public.contacts c
+           -- The salutation as the caller may read it (masked for a person anonymised for it).
+           FROM public.vw_contacts_masked c
           WHERE c.emailsendings_id = p_emailsendings_id),
        gone AS (
          DELETE FROM public.contacts c

@@ -170,8 +170,18 @@ void DB_InitUserConnection()
 
 bool DB_SQLExecute(const QString& sql) { return getUserConnection(true, true)->sqlExecute(sql, true, false); }
 
+bool IsUserAdministrator()
+{
+  return firstValueIsTrue(getUserConnection(true, true)
+                            ->sqlSelect(QStringLiteral("select pg_has_role(session_user, 'relavo_admin', 'member')")));
+}
+
 std::shared_ptr<cPGDatabase> DB_GetAdminConnection()
 {
+  // The installation's administrator account works for administrators only: the server is asked
+  // about the logged-in user's own login before that account's password is used.
+  if (!IsUserAdministrator())
+    throw DatabasePrivilegeException(QStringLiteral("Für diese Aufgabe sind Administratorrechte nötig."));
   auto internal = std::make_unique<cInternalPGDatabase>();
   const bool demo = DatabaseSettings::isDemoServerHost(internal->Host);
   const QString adminName = demo ? DatabaseSettings::DemoAdminUserName() : DatabaseSettings::AdminUserName();

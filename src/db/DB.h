@@ -88,10 +88,16 @@ std::shared_ptr<cRecordSet> DB_Select(const std::shared_ptr<cSQLQuery>& query, c
 // DatabaseException or DatabaseConnectionNotAvailableException.
 bool DB_SQLExecute(const QString& sql);
 
-// A new, connected administrator connection; the caller owns it and closes it when done. It runs
-// on the configured administrator account when its password is set, else on the user's own
-// login; either way the role must have the administrator right (membership of relavo_admin) and
-// must not be a superuser, or DatabasePrivilegeException is raised.
+// Whether the logged-in user's own login has the administrator right (membership of
+// relavo_admin), as the server answers it on the user connection.
+bool IsUserAdministrator();
+
+// A new, connected administrator connection; the caller owns it and closes it when done. Only for
+// a logged-in user whose own login has the administrator right (asked first, on the user
+// connection); it then runs on the configured administrator account when its password is set,
+// else on the user's own login. Either role must have the administrator right and must not be a
+// superuser, or DatabasePrivilegeException is raised; the configured password is never used for
+// a user who is no administrator.
 std::shared_ptr<cPGDatabase> DB_GetAdminConnection();
 
 // The one-login step of the given connection, which has just authenticated and registered: the

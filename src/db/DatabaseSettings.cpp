@@ -19,6 +19,12 @@ void setDemoAdminUserName(const QString& name) { InstallationSettings::setValue(
 QString DemoAdminPassword() { return InstallationSettings::value(Key::DemoAdminPassword); }
 void setDemoAdminPassword(const QString& password) { InstallationSettings::setValue(Key::DemoAdminPassword, password); }
 
+QString RootCertificateFor(const QString& host)
+{
+  return InstallationSettings::value(isDemoServerHost(host) ? Key::DemoServerRootCertificate
+                                                            : Key::DatabaseRootCertificate);
+}
+
 int ConnectTimeoutSeconds()
 {
   const int seconds = InstallationSettings::intValue(Key::ConnectTimeout, 10);

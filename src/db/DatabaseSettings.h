@@ -29,6 +29,10 @@ void setDemoAdminUserName(const QString& name);
 QString DemoAdminPassword();
 void setDemoAdminPassword(const QString& password);
 
+// The root certificate file that the server at the host must prove itself against: the
+// demonstration server's for its host, else the installation's. Empty: the server is not verified.
+QString RootCertificateFor(const QString& host);
+
 // How long a connection attempt waits for the server before it gives up (installation key
 // "ConnectTimeout", in seconds; 10 when not set or not a positive number).
 int ConnectTimeoutSeconds();

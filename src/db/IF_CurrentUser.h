@@ -30,4 +30,7 @@ public:
   // The record id of the user's own person or job, the side it takes in a contact; none when
   // the login is neither.
   virtual std::optional<cModelID> UserModelID() { return std::nullopt; }
+  // Whether the user's login has the administrator right, as the server last told it; the work of
+  // administrators is offered only then (and the server is asked again when it is done).
+  virtual bool IsAdministrator() { return false; }
 };

@@ -3,11 +3,15 @@
 #include "PgValue.h"
 #include "cRecordSet.h"
 #include "cStreamedRecordSet.h"
+#include "foundation/FileWriteFailure.h"
 #include "foundation/IOException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/XlsxWriter.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace RecordSetExport {
 
@@ -69,10 +73,11 @@ std::vector<bool> textColumns(cRecordSet& rs, int columns)
 class TextFile
 {
 public:
-  explicit TextFile(const QString& path) : mFile(path)
+  explicit TextFile(const QString& path) : mFile(path), mExisted(QFileInfo(path).isFile())
   {
+    errno = 0;
     if (!mFile.open(QIODevice::WriteOnly))
-      throw IOException(CannotWriteMessage());
+      fail();
     mBuffer.reserve(kFlushBytes + 4096);
   }
   void append(QStringView text)
@@ -90,19 +95,28 @@ public:
   void commit()
   {
     flush();
+    errno = 0;
     if (!mFile.commit())
-      throw IOException(CannotWriteMessage());
+      fail();
   }
 
 private:
   void flush()
   {
+    errno = 0;
     if (mFile.write(mBuffer) != mBuffer.size())
-      throw IOException(CannotWriteMessage());
+      fail();
     mBuffer.clear();
+  }
+  // The reason the system gave, taken before anything else can change it.
+  [[noreturn]] void fail()
+  {
+    const int error = errno;
+    throw IOException(FileWriteFailure::Message(mFile.fileName(), error, mExisted));
   }
 
   QSaveFile mFile;
+  const bool mExisted;
   QByteArray mBuffer;
 };
 
@@ -226,9 +240,13 @@ void writeXlsx(cRecordSet& rs, const QString& path, const Progress& progress)
   // The first row and column stay empty: the names stand in the second row, the data below.
   if (rows + 2 > XlsxWriter::kMaxRows || columns + 1 > XlsxWriter::kMaxColumns)
     throw tooLargeForAWorkbook(rows, columns);
+  const bool existed = QFileInfo(path).isFile();
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw IOException(CannotWriteMessage());
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly)) {
+    const int error = errno;
+    throw IOException(FileWriteFailure::Message(path, error, existed));
+  }
   XlsxWriter workbook(&file, QStringLiteral("export"));
   for (int column = 1; column <= columns; ++column)
     workbook.writeString(1, column, rs.getFieldName(column));
@@ -256,9 +274,12 @@ void writeXlsx(cRecordSet& rs, const QString& path, const Progress& progress)
     reporter.row();
   }
   workbook.close();
-  // The workbook is complete but cannot take the file's place.
-  if (!file.commit())
-    throw IOException(QStringLiteral("Failed to create file.\n\n") + file.errorString());
+  // The workbook is complete but cannot take the file's place (or its last bytes found no room).
+  errno = 0;
+  if (!file.commit()) {
+    const int error = errno;
+    throw IOException(FileWriteFailure::Message(path, error, existed));
+  }
   reporter.done();
 }
 

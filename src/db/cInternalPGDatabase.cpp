@@ -5,6 +5,7 @@
 #include "db/DatabaseSettings.h"
 #include "foundation/StringExtensions.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <poll.h>
@@ -91,6 +92,7 @@ std::unique_ptr<cInternalPGDatabase> cInternalPGDatabase::cloneParameters() cons
 {
   auto copy = std::make_unique<cInternalPGDatabase>(Host, Port, DatabaseName, UserName, Password);
   copy->SSLMode = SSLMode;
+  copy->SSLRootCertificate = SSLRootCertificate;
   copy->AppName = AppName;
   copy->ClientId = ClientId;
   return copy;
@@ -98,17 +100,23 @@ std::unique_ptr<cInternalPGDatabase> cInternalPGDatabase::cloneParameters() cons
 
 std::vector<std::pair<QByteArray, QByteArray>> cInternalPGDatabase::connectionParameters() const
 {
-  return {
+  std::vector<std::pair<QByteArray, QByteArray>> parameters = {
     {"host", Host.toUtf8()},
     {"port", QByteArray::number(Port)},
     {"dbname", DatabaseName.toUtf8()},
     {"user", UserName.toUtf8()},
     {"password", Password.toUtf8()},
-    {"sslmode", SSLMode >= 3 ? "require" : "prefer"},
+    {"sslmode", SSLMode >= 4   ? "verify-full"
+                : SSLMode >= 3 ? "require"
+                               : "prefer"},
     {"application_name", AppName.toUtf8()},
     {"client_encoding", "UTF8"},
     {"connect_timeout", QByteArray::number(DatabaseSettings::ConnectTimeoutSeconds())},
   };
+  // Verified against the named file only, never against one libpq would look for by itself.
+  if (SSLMode >= 4)
+    parameters.emplace_back("sslrootcert", QFile::encodeName(SSLRootCertificate));
+  return parameters;
 }
 
 namespace {

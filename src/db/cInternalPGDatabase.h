@@ -34,8 +34,10 @@ public:
   QString DatabaseName;
   QString UserName;
   QString Password;
-  // 2: SSL preferred, 3: SSL required.
+  // 2: SSL preferred, 3: SSL required, 4: SSL required and the server verified against
+  // SSLRootCertificate (its certificate and its host name).
   int SSLMode = 2;
+  QString SSLRootCertificate;
   QString AppName;
   // The id this program run registers its server sessions with (see DB::ClientId()).
   QString ClientId;

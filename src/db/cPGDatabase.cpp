@@ -147,8 +147,12 @@ private:
 cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool receivesNotifications)
   : mConnection(std::move(connection)), mReceivesNotifications(receivesNotifications)
 {
-  // The host is looked at once, here: the demonstration server is reached only with SSL.
-  mConnection->SSLMode = DatabaseSettings::isDemoServerHost(mConnection->Host) ? 3 : 2;
+  // The host is looked at once, here: the demonstration server is reached only with SSL, and a
+  // server whose root certificate the installation names is verified against it.
+  mConnection->SSLRootCertificate = DatabaseSettings::RootCertificateFor(mConnection->Host);
+  mConnection->SSLMode = !mConnection->SSLRootCertificate.isEmpty()              ? 4
+                         : DatabaseSettings::isDemoServerHost(mConnection->Host) ? 3
+                                                                                 : 2;
 }
 
 cPGDatabase::~cPGDatabase()
@@ -257,9 +261,6 @@ void cPGDatabase::connect()
     raiseNotAvailable(message, sqlState);
   }
   setUp();
-  // Cleared only now: a set-up that loses the connection must not open the way to endless
-  // reconnects.
-  mTriedToReconnect = false;
   if (!mReceivesNotifications)
     return;
   listenOnKeptChannels();
@@ -324,8 +325,15 @@ void cPGDatabase::Reconnect()
 {
   if (mSuperseded)
     raiseNotAvailable(supersededMessage());
+  // One attempt at a time: a reconnect asked for again from inside it (a full server) gives up.
+  // Once it is over, failed or not, the next use of the connection tries anew.
   if (mTriedToReconnect.exchange(true))
     raiseNotAvailable(errorMessage());
+  const struct Done
+  {
+    std::atomic<bool>& tried;
+    ~Done() { tried = false; }
+  } done{mTriedToReconnect};
   const int previous = BackendID();
   try {
     connect();

@@ -89,9 +89,10 @@ public:
   // has superseded this one, and DatabaseException when the set-up fails (the connection is
   // then closed again).
   void connect();
-  // One new connect after a lost connection or a full server, at most once until a connect has
-  // succeeded; afterwards this client's own previous server session is ended (never another
-  // client's). Refused for good once this client has been told to end.
+  // One new connect after a lost connection or a full server; one asked for again while it runs
+  // gives up, and once it is over (failed too) the next use of the connection tries again.
+  // Afterwards this client's own previous server session is ended (never another client's).
+  // Refused for good once this client has been told to end.
   void Reconnect() override;
   // Forgets the backend id and closes the connection; answers false.
   bool disconnect();

@@ -31,6 +31,12 @@ inline constexpr char DemoPassword[] = "DemoPassword";
 // The demonstration server's port when it is not PostgreSQL's usual 5432 (a local demonstration
 // database on a private port).
 inline constexpr char DemoServerPort[] = "DemoServerPort";
+// The root certificates (a PEM file) the database server's certificate must be signed by, for the
+// installation's servers and for the demonstration server. With one named, a connection to such a
+// server requires SSL and verifies the server's certificate and its name; without, a connection is
+// encrypted when the server offers it (the demonstration server must), but not verified.
+inline constexpr char DatabaseRootCertificate[] = "DatabaseRootCertificate";
+inline constexpr char DemoServerRootCertificate[] = "DemoServerRootCertificate";
 // Seconds a database connection attempt waits for the server before it gives up (default 10).
 inline constexpr char ConnectTimeout[] = "ConnectTimeout";
 // Administrator accounts of the database, for a customer's server and for the demonstration server.

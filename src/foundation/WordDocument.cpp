@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+
 namespace {
 
 const QString kBodyEntry = QStringLiteral("word/document.xml");
@@ -300,17 +302,28 @@ QByteArray WordDocument::ToBytes(bool* ok) const
   return written ? bytes : QByteArray();
 }
 
-bool WordDocument::WriteFile(const QString& path) const
+bool WordDocument::WriteFile(const QString& path, int* error) const
 {
+  if (error)
+    *error = 0;
   bool ok = false;
   const QByteArray bytes = ToBytes(&ok);
   if (!ok)
     return false;
   // NewOnly: a file that appeared under the name meanwhile is never overwritten.
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+  const auto failed = [&] {
+    if (error)
+      *error = errno;
     return false;
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
+  };
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    return failed();
+  // Unbuffered, so that a full disk shows in the count; a letter that did not fit is not left.
+  errno = 0;
+  if (file.write(bytes) != bytes.size()) {
+    failed();
     file.remove();
     return false;
   }

@@ -39,9 +39,10 @@ public:
   bool ReplaceTag(const QString& name, const QString& text, bool all);
 
   // The .docx bytes; WriteFile writes them to a new file. False when the archive could not be
-  // made or written, or the file exists already (it is left as it is).
+  // made or written, or the file exists already (it is left as it is); error then holds the
+  // errno of the failed call on the file (0 for a failed archive).
   QByteArray ToBytes(bool* ok = nullptr) const;
-  bool WriteFile(const QString& path) const;
+  bool WriteFile(const QString& path, int* error = nullptr) const;
 
 private:
   struct Entry

@@ -1,11 +1,16 @@
 #include "foundation/XlsxWriter.h"
 
+#include "foundation/FileWriteFailure.h"
 #include "foundation/IOException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/ZipArchives.h"
 
 #include <QDateTime>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
+
+#include <cerrno>
 
 namespace {
 
@@ -125,9 +130,12 @@ QString cut(const QString& text)
 
 }  // namespace
 
-XlsxWriter::XlsxWriter(QIODevice* device, const QString& sheetName)
-  : mZip(ZipArchives::Get().CreateArchive(device, false))
+XlsxWriter::XlsxWriter(QIODevice* device, const QString& sheetName) : mDevice(device)
 {
+  IF_ZipArchives& archives = ZipArchives::Get();
+  // Cleared after the archive support is loaded: its errno says nothing about the file.
+  errno = 0;
+  mZip = archives.CreateArchive(device, false);
   if (!mZip)
     fail();
   addEntry(QStringLiteral("[Content_Types].xml"), contentTypes());
@@ -243,14 +251,17 @@ void XlsxWriter::close()
   mBuffer += "</sheetData></worksheet>";
   flush();
   mSheet = nullptr;
+  errno = 0;
   if (!mZip->FinishEntry())
     fail();
+  errno = 0;
   if (!mZip->Close())
     fail();
 }
 
 void XlsxWriter::addEntry(const QString& name, const QByteArray& content)
 {
+  errno = 0;
   QIODevice* entry = mZip->BeginEntry(entryInfo(name));
   if (!entry || entry->write(content) != content.size() || !mZip->FinishEntry())
     fail();
@@ -258,6 +269,7 @@ void XlsxWriter::addEntry(const QString& name, const QByteArray& content)
 
 void XlsxWriter::flush()
 {
+  errno = 0;
   if (!mSheet || mSheet->write(mBuffer) != mBuffer.size())
     fail();
   mBuffer.clear();
@@ -265,6 +277,13 @@ void XlsxWriter::flush()
 
 void XlsxWriter::fail() const
 {
+  // A file that could not take the bytes (a full disk): the reason of the failed call, taken
+  // before anything else can change it (errno is cleared before each step of the archive; a
+  // seek of the archive after the failed write clears the file's own error).
+  const int error = errno;
+  const auto* file = qobject_cast<const QFileDevice*>(mDevice);
+  if (file && (error != 0 || file->error() != QFileDevice::NoError))
+    throw IOException(FileWriteFailure::Message(file->fileName(), error, QFileInfo(file->fileName()).isFile()));
   throw IOException(
     QStringLiteral("Die Excel-Datei konnte nicht geschrieben werden (Fehler %1).").arg(mZip ? mZip->ErrorCode() : -1));
 }

@@ -50,6 +50,7 @@ private:
   void flush();
   [[noreturn]] void fail() const;
 
+  QIODevice* mDevice;
   std::unique_ptr<IF_ZipWriter> mZip;
   // The sheet's entry while it is written; the archive owns it.
   QIODevice* mSheet = nullptr;

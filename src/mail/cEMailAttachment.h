@@ -20,6 +20,8 @@ class cEMailAttachment : public cModel
 {
 public:
   static const QString& kTableName();
+  // What the server stores of the files of one template together (sql/14_lists_tables.sql).
+  static constexpr qint64 kMaxBytesPerTemplate = 10 * 1024 * 1024;
 
   // A new attachment of the template for the file: asks the create right
   // (cUserPermissionViolationException); the name is the file's.

@@ -41,23 +41,15 @@ const QStringList& coreTables(RightsCheck::Action action)
                                   "emailtemplates", "emailsendings",    "companytypes",
                                   "clippings",      "smtpmailservers",  "clippings_companies",
                                   "projects",       "workunits"};
-  // Deleting a membership of a distribution list counts as deleting a core record.
-  static const QStringList remove = QStringList{"companyunits",
-                                                "companies",
-                                                "personen",
-                                                "jobs",
-                                                "contacts",
-                                                "HausAdressen",
-                                                "postfachadressen",
-                                                "ressorts",
-                                                "companytypes",
-                                                "emailattachments",
-                                                "clippings",
-                                                "smtpmailservers",
-                                                "clippings_companies",
-                                                "projects",
-                                                "workunits"} +
-                                    membershipTables();
+  // Deleting a membership of a distribution list counts as deleting a core record. Events,
+  // templates and mailings are asked too: deleting one takes what others wrote along.
+  static const QStringList remove =
+    QStringList{"companyunits",     "companies",        "personen",        "jobs",
+                "events",           "emailtemplates",   "emailsendings",   "contacts",
+                "HausAdressen",     "postfachadressen", "ressorts",        "companytypes",
+                "emailattachments", "clippings",        "smtpmailservers", "clippings_companies",
+                "projects",         "workunits"} +
+    membershipTables();
   switch (action) {
   case RightsCheck::Action::Create:
     return create;

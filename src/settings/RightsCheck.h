@@ -6,7 +6,9 @@
 
 // The rules behind the rights of a user, apart from any record: which tables each check knows
 // and how, what the flags allow, and what a refused user is told. The server's row-level
-// security (sql/27_rights.sql) applies the same tables and rules.
+// security (sql/27_rights.sql) applies the same tables and rules, and besides holds the rows that
+// belong to a record (attachments, participants, delivery records, media, work units, units,
+// jobs) to the right to change that record, which the windows ask of the record itself.
 namespace RightsCheck {
 
 enum class Action { Create, Update, Delete };

@@ -80,7 +80,8 @@ std::shared_ptr<cRecordSet> cCurUser::getInitRecordSet(const QString& loginName)
                       QStringLiteral("f_rvusers_get_current_smtppassword() as rvusers_smtppassword")};
   for (const cPermissionValues::Column& column : cPermissionValues::Columns())
     columns << QStringLiteral("rvu.%1 as rvusers_%1").arg(QLatin1String(column.name));
-  columns << QStringLiteral("rvu.rv_customers_id as rvusers_rv_customers_id") << QStringLiteral("rvu.id as rvusers_id");
+  columns << QStringLiteral("rvu.rv_customers_id as rvusers_rv_customers_id") << QStringLiteral("rvu.id as rvusers_id")
+          << QStringLiteral("pg_has_role(session_user, 'relavo_admin', 'member') as rvusers_administrator");
   // The session's own role only, by its exact name: never another role's row and rights.
   const std::shared_ptr<cRecordSet> row =
     DB::DB_Select(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) +
@@ -249,6 +250,12 @@ cPermissionValues cCurUser::Permissions() const
   return mRights;
 }
 
+bool cCurUser::IsAdministrator()
+{
+  std::lock_guard lock(mMutex);
+  return mIsAdministrator;
+}
+
 bool cCurUser::MayCreateModel(IF_Model& record, bool tell) { return Check(RightsCheck::Action::Create, record, tell); }
 
 bool cCurUser::MayUpdateModel(IF_Model& record, bool tell) { return Check(RightsCheck::Action::Update, record, tell); }
@@ -310,8 +317,10 @@ void cCurUser::InitPermissionvalues(cRecordSet& row, const QString& prefix)
   const QString stored = text(row, prefix + QStringLiteral("smtppassword"));
   // An encrypted password that cannot be opened here is no password to send with.
   const QString password = SmtpPasswordCipher::Decrypt(stored).value_or(QString());
+  const bool administrator = flag(row, prefix + QStringLiteral("administrator"));
   std::lock_guard lock(mMutex);
   mRights = rights;
+  mIsAdministrator = administrator;
   mSMTPUsername = text(row, prefix + QStringLiteral("smtpusername"));
   mSMTPPassword = password;
 }

@@ -103,8 +103,12 @@ public:
   // personen_create_id).
   bool isCreatedByCurrentUser(IF_Model& record);
   // Whether the user may do administrators' work: the server decides, by the administrator
-  // right of the login that administrator work runs on. A refusal is told within parent.
+  // right of the user's own login and of the login that administrator work runs on. A refusal is
+  // told within parent.
   bool IsAdmin(QWidget* parent);
+  // The administrator right of the user's login as the server told it at login and with the last
+  // reload of the rights.
+  bool IsAdministrator() override;
 
   // Takes the rights and the SMTP account from the current row of a users-table record set whose
   // columns carry the prefix (names without regard to letter case; a missing or NULL flag is
@@ -126,6 +130,7 @@ private:
 
   mutable std::mutex mMutex;
   cPermissionValues mRights;
+  bool mIsAdministrator = false;
   QString mSMTPUsername;
   QString mSMTPPassword;
 };

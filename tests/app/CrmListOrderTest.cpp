@@ -56,10 +56,23 @@ TEST_F(CrmListOrder, TheServerDeliversTheListsFirstOrder)
     "insert into companies (id, name) values (95201, 'beta'), (95202, 'Alpha'), (95203, '_unten');");
   const RowsBuilder::Built unsorted = fetched(-1);
   ASSERT_GT(unsorted.rows.rowCount(), 10);
-  EXPECT_TRUE(ListRows::isInOrder(RecordRowOrder(unsorted.rows, 0, false).keys(), true))
-    << column(unsorted.rows, 0).join(QLatin1Char('\n')).toStdString();
-  // Sorting by the first column leaves that order as it is.
-  EXPECT_EQ(column(fetched(0).rows, 0), column(unsorted.rows, 0));
+  // The rows of this test: other tests' names (umlauts, for one) the server orders otherwise.
+  const std::vector<ListRows::SortKey> all = RecordRowOrder(unsorted.rows, 0, false).keys();
+  std::vector<ListRows::SortKey> ownKeys;
+  for (int row = 0; row < unsorted.rows.rowCount(); ++row)
+    if (const qint64 id = unsorted.rows.record(row).id; id >= 95201 && id <= 95208)
+      ownKeys.push_back(all[size_t(row)]);
+  ASSERT_EQ(ownKeys.size(), 11u);
+  EXPECT_TRUE(ListRows::isInOrder(ownKeys, true)) << column(unsorted.rows, 0).join(QLatin1Char('\n')).toStdString();
+  // Sorting by the first column leaves that order of these rows as it is.
+  const auto own = [](const QStringList& rows) {
+    QStringList kept;
+    for (const QString& row : rows)
+      if (const qint64 id = row.section(u':', -1).toLongLong(); id >= 95201 && id <= 95208)
+        kept << row;
+    return kept;
+  };
+  EXPECT_EQ(own(column(fetched(0).rows, 0)), own(column(unsorted.rows, 0)));
 }
 
 // Umlauts the server orders by code point, the list by their ASCII form: the list sorts.

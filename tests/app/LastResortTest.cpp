@@ -203,6 +203,9 @@ TEST_F(LastResortTest, AFailingMenuCommandIsReportedAndTheProgramGoesOn)
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   MenuItem* print = MenuBars::FindItem(MenuBars::MainMenuBar(), "BearbeitenDrucken");
+  // As opening the menu does: the pass enables what has a handler (an earlier pass may have
+  // switched the item off).
+  MenuHandlers::EnableAllMenuItems(MenuBars::MainMenuBar());
   print->action()->trigger();
   print->action()->trigger();
   MenuHandlers::Remove(&app(), "BearbeitenDrucken");

@@ -152,7 +152,9 @@ TEST_F(Menus, CtrlFInTheMainWindowReachesTheHandlerRegisteredAsDatensatzsuchen)
     return true;
   });
 
-  QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+  // Where the keyboard sends it: to the focused field, whose shortcut check enables the items
+  // first (an earlier enabling pass may have left the item off).
+  QTest::keyClick(window.findChild<QLineEdit*>("field"), Qt::Key_F, Qt::ControlModifier);
 
   EXPECT_EQ(searches, 1);
 }

@@ -5,6 +5,7 @@
 #include "db/DatabaseSettings.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
+#include "foundation/InstallationSettings.h"
 #include "foundation/StringExtensions.h"
 
 #include <QDateTime>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -127,6 +129,46 @@ TEST_F(Connection, ParametersCannotBeExtended)
   for (const auto& [key, value] : demo->connectionParameters()) {
     if (key == "sslmode") {
       EXPECT_EQ(value, "require");
+    }
+    EXPECT_NE(key, "sslrootcert");
+  }
+}
+
+// A server whose root certificate the installation names is verified against that file alone:
+// SSL is required, and so are a certificate signed by it and the server's name in it. The test
+// server speaks no SSL, so a connection that would have gone through unverified is refused.
+TEST_F(Connection, ANamedRootCertificateMakesTheServerProveItself)
+{
+  const struct
+  {
+    const char* name;
+    const char* demoHost;
+    const char* key;
+    int mode;
+  } cases[] = {
+    {"the installation's server", "demo.example.org", InstallationSettings::Key::DatabaseRootCertificate, 4},
+    {"the demonstration server", "", InstallationSettings::Key::DemoServerRootCertificate, 4},
+    {"the installation's certificate for the demonstration server", "",
+     InstallationSettings::Key::DatabaseRootCertificate, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DatabaseSettings::setDemoServerHost(QString::fromLatin1(c.demoHost).isEmpty() ? TestDatabase::instance().host()
+                                                                                  : QString::fromLatin1(c.demoHost));
+    InstallationSettings::setValue(c.key, QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+    auto db = newConnection(sRole);
+    DatabaseSettings::reset();
+    EXPECT_EQ(db->SSLMode(), c.mode);
+    std::map<QByteArray, QByteArray> parameters;
+    for (const auto& [key, value] : db->connectionParameters())
+      parameters[key] = value;
+    EXPECT_EQ(parameters["sslmode"], c.mode == 4 ? "verify-full" : "require");
+    EXPECT_EQ(parameters.count("sslrootcert"), c.mode == 4 ? 1u : 0u);
+    try {
+      db->connect();
+      ADD_FAILURE() << "connected without SSL";
+    } catch (const DatabaseConnectionNotAvailableException& e) {
+      EXPECT_TRUE(e.errorMessage().contains("SSL")) << e.errorMessage().toStdString();
     }
   }
 }
@@ -311,6 +353,39 @@ TEST_F(Connection, LostConnectionsAreRenewedWithoutRepeatingWrites)
   EXPECT_TRUE(db->sqlExecute("insert into conn_counter values ($1::integer)", QStringList{"3"}));
   EXPECT_TRUE(db->sqlExecute("insert into conn_counter values (4)"));
   EXPECT_EQ(plainValue("select string_agg(n::text, ',' order by n) from conn_counter"), "1,3,4");
+}
+
+// A reconnect that fails (the server refuses the login for a while) is tried again on the next
+// use: the user connection of the DB module and any other connection come back once the server
+// takes them again, instead of answering the first refusal for as long as the program runs.
+TEST_F(Connection, AFailedReconnectIsTriedAgainOnTheNextUse)
+{
+  const QString role = makeUserRole(QStringLiteral("wiederkehr"));
+  setLogin(role);
+  auto other = newConnection(role);
+  other->connect();
+  const auto login = [&](bool allowed) {
+    TestDatabase::instance().execAsSetupRole(
+      QStringLiteral("alter role \"%1\" %2").arg(role, allowed ? QStringLiteral("login") : QStringLiteral("nologin")));
+  };
+  const auto scope = qScopeGuard([&] { login(true); });
+  const std::shared_ptr<cPGDatabase> user = DB::getUserConnection(true, true);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    login(false);
+    killBackend(user->BackendID());
+    killBackend(other->BackendID());
+    EXPECT_THROW(DB::DB_Select(QStringLiteral("select 1")), DatabaseConnectionNotAvailableException);
+    EXPECT_THROW(other->sqlSelect("select 1"), DatabaseConnectionNotAvailableException);
+    EXPECT_THROW(DB::DB_Select(QStringLiteral("select 1")), DatabaseConnectionNotAvailableException);
+    login(true);
+    const std::shared_ptr<cRecordSet> back = DB::DB_Select(QStringLiteral("select 'wieder da'"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->stringValue(1), "wieder da");
+    EXPECT_EQ(scalar(other->sqlSelect("select 'auch da'")), "auch da");
+  }
+  EXPECT_EQ(DB::getUserConnection(false, false), user);
+  DB::reset();
 }
 
 // The answer to a write is lost (its own session ends, after or before the commit): after

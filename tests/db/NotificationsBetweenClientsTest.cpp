@@ -83,6 +83,9 @@ protected:
 
 TEST_F(NotificationsBetweenClients, ListensOnTheChannelsOfItsPages)
 {
+  // A connection of its own: the other tests leave channels of theirs on the shared one.
+  DB::reset();
+  mDb = ConnectUser();
   EXPECT_EQ(Channels(), "{companies,companytypes,companyunits,disconnectchannel,jobs,personen,ressorts,verteiler}");
   mDb->ListenToClippingevents(true);
   mDb->ListenToContactEvents(true);
@@ -131,6 +134,8 @@ TEST_F(NotificationsBetweenClients, ForgedNotificationsChangeNothing)
                                           TestDatabase::instance().databaseName(), stranger, "geheim-123"));
   forger->connect();
   Settle();
+  // What earlier tests' changes sent has been handled now; counted from here.
+  mReceivers->window.trees = 0;
 
   // The writer's transaction id is known before it writes; the forger sends it first.
   plainQuery("begin");
@@ -195,8 +200,9 @@ TEST_F(NotificationsBetweenClients, ReconnectKeepsEveryChannelAndReloadsOnce)
   mDb->ListenToClippingevents(true);
   mDb->ListenToContactEvents(true);
   mDb->ListenToUserChanges(cID(5, false));
-  const QString before = Channels();
   Settle();
+  // The channels with the marker's, which Settle listens on.
+  const QString before = Channels();
   mReceivers->window = Window();
   mReceivers->rights = 0;
 

@@ -265,8 +265,9 @@ TEST_F(OneLogin, DisconnectRequestIsChecked)
   cPGDatabase::setNotificationReceiver({});
 }
 
-// The administrator connection runs only for a role with the administrator right: on the
-// configured account when its password is set, else on the user's own login.
+// The administrator connection runs only for a logged-in user whose own login has the
+// administrator right: on the configured account when its password is set, else on the user's own
+// login. The configured account's password is never used for anybody else.
 TEST_F(OneLogin, AdminConnectionNeedsTheRight)
 {
   const QString admin = makeUserRole("admin", {"relavo_users", "relavo_admin"});
@@ -289,9 +290,17 @@ TEST_F(OneLogin, AdminConnectionNeedsTheRight)
 
   DatabaseSettings::setAdminUserName(admin);
   DatabaseSettings::setAdminPassword(kTestPassword);
+  EXPECT_THROW(DB::DB_GetAdminConnection(), DatabasePrivilegeException);
+  EXPECT_FALSE(DB::IsUserAdministrator());
+
+  const QString otherAdmin = makeUserRole("admin2", {"relavo_users", "relavo_admin"});
+  setLogin(otherAdmin);
+  EXPECT_TRUE(DB::IsUserAdministrator());
   auto configured = DB::DB_GetAdminConnection();
   EXPECT_EQ(scalar(configured->sqlSelect("select session_user")), admin);
   configured->setStructureVersion(configured->StructureVersion());
+  DatabaseSettings::setAdminUserName(QString());
+  DatabaseSettings::setAdminPassword(QString());
 }
 
 // The module hands out one user connection, replaces it only when asked to and when it is no

@@ -2,6 +2,8 @@
 #include "ExportEndObserver.h"
 #include "FileReadBack.h"
 #include "PlainQuery.h"
+#include "QStringPrinting.h"
+#include "SmallDisk.h"
 #include "db/DB.h"
 #include "db/DatabaseException.h"
 #include "db/IF_Observer.h"
@@ -216,7 +218,8 @@ TEST_F(RecordSetExport_, FailuresLeaveTheOldFile)
 {
   auto ui = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService installedUi(ui);
-  const QString message = RecordSetExport::CannotWriteMessage();
+  const QString message =
+    "Die Datei „ordner“ konnte nicht geschrieben werden: Unter diesem Namen gibt es schon einen Ordner.";
 
   ASSERT_TRUE(QDir(mDir.path()).mkdir("ordner"));
   EXPECT_FALSE(rows()->saveToFile(path("ordner"), ""));
@@ -260,10 +263,52 @@ TEST_F(RecordSetExport_, AWorkbookThatCannotBeSavedSaysSo)
                            QString(), [&](qint64, qint64) { QDir().mkpath(target); });
     ADD_FAILURE() << "no exception";
   } catch (const IOException& e) {
-    EXPECT_TRUE(e.message().startsWith("Failed to create file.\n\n")) << e.message().toStdString();
-    EXPECT_GT(e.message().size(), QString("Failed to create file.\n\n").size());
+    EXPECT_EQ(e.message(),
+              "Die Datei „mappe.xlsx“ konnte nicht geschrieben werden: Unter diesem Namen gibt es schon einen Ordner.");
   }
   EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A full disk is told as such, in every format, with the file that was there before (if any)
+// kept as it was and nothing left beside it; the user sees the reason the export gives.
+TEST_F(RecordSetExport_, AFullDiskIsToldAsSuch)
+{
+  SmallDisk disk(64 * 1024);
+  if (!disk.available())
+    GTEST_SKIP() << disk.reason().toStdString();
+  const QString full = "Auf dem Datenträger ist kein Platz mehr frei.";
+  const QString kept = " Die Datei, die unter diesem Namen schon da war, ist unverändert.";
+  const QString many = "select g, repeat('Zeile ', 20) || g from generate_series(1, 5000) g";
+  using RecordSetExport::Format;
+  for (const auto& [format, name] :
+       {std::pair{Format::DelimitedText, QStringLiteral("liste.txt")},
+        std::pair{Format::CSV, QStringLiteral("liste.csv")}, std::pair{Format::Xlsx, QStringLiteral("liste.xlsx")}}) {
+    for (const bool old : {false, true}) {
+      SCOPED_TRACE(name.toStdString() + (old ? " over an old file" : ""));
+      const QString target = disk.filePath(name);
+      if (old) {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("vorher");
+      }
+      try {
+        RecordSetExport::Write(*rows(many), target, format);
+        ADD_FAILURE() << "written";
+      } catch (const IOException& e) {
+        EXPECT_EQ(e.message(), "Die Datei „" + name + "“ konnte nicht geschrieben werden: " + full + (old ? kept : ""));
+      }
+      EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), old ? QStringList{name} : QStringList());
+      if (old) {
+        EXPECT_EQ(readBack(target), "vorher");
+      }
+      QFile::remove(target);
+    }
+  }
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService installedUi(ui);
+  EXPECT_FALSE(rows(many)->saveToFile(disk.filePath("liste.txt"), "\t"));
+  ASSERT_EQ(ui->messages().size(), 1u);
+  EXPECT_EQ(ui->messages()[0].message, "Die Datei „liste.txt“ konnte nicht geschrieben werden: " + full);
 }
 
 TEST_F(RecordSetExport_, PartForms)

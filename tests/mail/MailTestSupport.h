@@ -8,6 +8,7 @@
 #include "db/DB.h"
 #include "mail/cEmailTemplate.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "settings/Preferences.h"
 #include "settings/cCurUser.h"
 
 #include <QFile>
@@ -42,6 +43,9 @@ protected:
     ASSERT_TRUE(mConfig.isValid());
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
+    // The preferences of this test's folder, not what an earlier test left in memory (window
+    // sizes, for one).
+    Preferences::reset();
     const ProgramUser& user = anna();
     exec("delete from signatures where personen_id = " + number(user.personId));
     exec("update rv_customers set unsubscribeurl = null");
@@ -54,6 +58,7 @@ protected:
     cEmailTemplate::setCustomerNameSource({});
     IF_CurrentUser::install(nullptr);
     DB::reset();
+    Preferences::reset();
     QLocale::setDefault(mLocale);
   }
 

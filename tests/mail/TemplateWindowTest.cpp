@@ -385,6 +385,41 @@ TEST_F(TemplateWindowTest, AnAddedAttachmentIsInsertedOnlyAtTheSave)
             bytes);
 }
 
+// The server keeps 10 MB of files per template: a file that would pass that is refused when it is
+// chosen, with the reason, not at the save.
+TEST_F(TemplateWindowTest, AFileBeyondTheTemplatesBoundIsRefusedWhenChosen)
+{
+  QTemporaryDir dir;
+  const auto sparse = [&dir](const char* name, qint64 size) {
+    QFile file(dir.filePath(QString::fromUtf8(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+    return file.fileName();
+  };
+  const auto [templateId, sending] = storedTemplateWithAttachment();
+  auto* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  cModelIDListbox* list = window->LB_Attachments();
+  const qint64 stored = window->EMailTemplate()->Attachments().front()->Size();
+
+  mUI->answerFile(sparse("Preise.pdf", 6 * 1024 * 1024));
+  window->AB_attachments_AddButtonPressed();
+  ASSERT_EQ(list->ListCount(), 2);
+  EXPECT_TRUE(mUI->messages().empty());
+
+  mUI->answerFile(sparse("Katalog.pdf", 4 * 1024 * 1024 - stored + 1));
+  window->AB_attachments_AddButtonPressed();
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message,
+            "Die Datei „Katalog.pdf“ ist zu groß: Die Anhänge einer Vorlage dürfen zusammen höchstens 10 MB groß "
+            "sein.");
+  EXPECT_EQ(list->ListCount(), 2);
+  EXPECT_EQ(window->EMailTemplate()->Attachments().size(), 2u);
+
+  mUI->answerFile(sparse("Karte.pdf", 4 * 1024 * 1024 - stored));
+  window->AB_attachments_AddButtonPressed();
+  EXPECT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(list->ListCount(), 3);
+}
+
 TEST_F(TemplateWindowTest, AnAttachmentAddedAndRemovedSendsNothing)
 {
   QTemporaryDir dir;

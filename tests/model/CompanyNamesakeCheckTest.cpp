@@ -67,25 +67,26 @@ TEST_F(CompanyNamesakeCheckTest, TheStatementCarriesTheNameAsAnEscapedLiteral)
             "f_record_visible_to_currentuser(companies)");
 }
 
+// A name of its own, which no other test gives a company.
 TEST_F(CompanyNamesakeCheckTest, NoneOneAndThreeVisibleNamesakes)
 {
   const LoggedVisibility logged;
-  const qint64 own = insertCompany("Muster AG").id;
+  const qint64 own = insertCompany("Namensvetter GmbH").id;
   // Another person's private company of that name is no namesake for this user.
   const qint64 stranger = insertPerson("Fremd", "Person");
   plainQuery("update companies set visible_only_to_person_id=" + number(stranger) +
-             " where id=" + number(insertCompany("Muster AG").id));
+             " where id=" + number(insertCompany("Namensvetter GmbH").id));
 
-  EXPECT_EQ(run("Muster AG", own), Outcome::None);
-  EXPECT_EQ(logged.queries(), QStringList{"Select id from companies where name=E'Muster AG' and id !=" + number(own) +
-                                          " and f_record_visible_to_currentuser(companies)"});
+  EXPECT_EQ(run("Namensvetter GmbH", own), Outcome::None);
+  EXPECT_EQ(logged.queries(), QStringList{"Select id from companies where name=E'Namensvetter GmbH' and id !=" +
+                                          number(own) + " and f_record_visible_to_currentuser(companies)"});
   EXPECT_TRUE(mUi->transcript().isEmpty());
 
   // One visible namesake: asked; "Ignorieren" opens nothing, "Anzeigen" opens it.
-  const qint64 twin = insertCompany("Muster AG").id;
+  const qint64 twin = insertCompany("Namensvetter GmbH").id;
   mUi->answerConfirm(ConfirmAnswer::Alternate);
   mChecked.clear();
-  EXPECT_EQ(run("Muster AG", own), Outcome::Offered);
+  EXPECT_EQ(run("Namensvetter GmbH", own), Outcome::Offered);
   ASSERT_EQ(mUi->confirmations().size(), 1u);
   const auto question = mUi->confirmations().front();
   EXPECT_EQ(question.message, "Es gibt schon eine Firma dieses Namens.");
@@ -96,14 +97,14 @@ TEST_F(CompanyNamesakeCheckTest, NoneOneAndThreeVisibleNamesakes)
   EXPECT_TRUE(mOpened.isEmpty());
   mChecked.clear();
   mUi->answerConfirm(ConfirmAnswer::Action);
-  EXPECT_EQ(run("Muster AG", own), Outcome::Offered);
+  EXPECT_EQ(run("Namensvetter GmbH", own), Outcome::Offered);
   EXPECT_EQ(mOpened, QList<qint64>{twin});
 
   // Three: told with the count, nothing asked.
-  insertCompany("Muster AG");
-  insertCompany("Muster AG");
+  insertCompany("Namensvetter GmbH");
+  insertCompany("Namensvetter GmbH");
   mChecked.clear();
-  EXPECT_EQ(run("Muster AG", own), Outcome::Told);
+  EXPECT_EQ(run("Namensvetter GmbH", own), Outcome::Told);
   ASSERT_EQ(mUi->windowMessages().size(), 1u);
   EXPECT_EQ(mUi->windowMessages().front().message, "Es gibt schon 3 Firmen dieses Namens.");
   EXPECT_EQ(mUi->windowMessages().front().seconds, 0);

@@ -82,18 +82,19 @@ TEST_F(Places, UsersOnlyRead)
   EXPECT_THROW(DB::DB_SQLExecute("delete from cities"), RuntimeException);
 }
 
+// An address of its own, which no other test gives a record.
 TEST_F(Places, EmailOwners)
 {
   TestDatabase::instance().exec(R"SQL(
     INSERT INTO personen (id, vorname, nachname, emailadresse) VALUES
-      (501, 'Anna', 'Muster', 'Anna@Example.de'), (502, 'Bernd', 'Beispiel', 'bernd@example.de');
+      (501, 'Anna', 'Muster', 'Anna@Eigentuemer.example'), (502, 'Bernd', 'Beispiel', 'bernd@eigentuemer.example');
     INSERT INTO companies (id, name) VALUES (501, 'Beispiel AG');
     INSERT INTO companyunits (id, name, companies_id, parent_id, emailadresse) VALUES
-      (501, 'Zentrale', 501, 1, 'anna@example.DE');
+      (501, 'Zentrale', 501, 1, 'anna@eigentuemer.EXAMPLE');
     INSERT INTO jobs (id, personen_id, companyunits_id, emailadresse, emailadresse_manuell) VALUES
-      (501, 502, 501, 'info@example.de', 'ANNA@example.de');
+      (501, 502, 501, 'info@eigentuemer.example', 'ANNA@eigentuemer.example');
   )SQL");
-  const auto rs = DB::DB_Select("Select * from f_email_find_owner(E'anna@example.de'::emailadresse)");
+  const auto rs = DB::DB_Select("Select * from f_email_find_owner(E'anna@eigentuemer.example'::emailadresse)");
   QStringList owners;
   for (; !rs->isEOF(); rs->moveNext())
     owners << rs->stringValue("model_id") + "=" + rs->stringValue("table") + ":" + rs->stringValue("id");

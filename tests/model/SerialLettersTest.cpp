@@ -4,6 +4,7 @@
 #include "FileReadBack.h"
 #include "PartnerTestSupport.h"
 #include "ProcessEventsUntil.h"
+#include "SmallDisk.h"
 
 #include "db/cModelIDSelection.h"
 #include "foundation/DesktopLauncher.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -437,6 +439,42 @@ TEST_F(SerialLetters, RefusedTemplates)
   EXPECT_FALSE(set->createSerienBrief(QString()));
   EXPECT_FALSE(set->createSerienBrief(mDir.filePath("fehlt.docx")));
   EXPECT_EQ(mUi->progressRecords().size(), 3U);
+}
+
+// A disk that fills up while the letters are written: the user learns why, how many letters were
+// written and where; the letter that did not fit is not left half written, and nothing is asked.
+TEST_F(SerialLetters, AFullDiskSaysHowManyLettersWereWrittenAndWhere)
+{
+  SmallDisk disk(160 * 1024);
+  if (!disk.available())
+    GTEST_SKIP() << disk.reason().toStdString();
+  std::vector<qint64> persons;
+  for (int i = 0; i < 12; ++i)
+    persons.push_back(insertPerson("Vera", QStringLiteral("Voll%1").arg(i), "Weg 1", "Liebe Vera"));
+  const QString templatePath = makeTemplate("Platz.docx", 1);
+  const auto set = recipients(persons);
+  ASSERT_TRUE(set->createSerienBrief(templatePath, disk.path()));
+  ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
+
+  const QString folder = disk.filePath("Platz");
+  const QStringList written = QDir(folder).entryList({"*.docx"}, QDir::Files);
+  ASSERT_GT(written.size(), 0);
+  ASSERT_LT(written.size(), 12);
+  // Every letter there is whole.
+  EXPECT_EQ(letters(folder).keys(), written);
+  const auto told = mUi->messages();
+  ASSERT_EQ(told.size(), 1U);
+  const QRegularExpression expected(
+    QStringLiteral("^Der Serienbrief „(VeraVoll\\d+\\.docx)“ konnte nicht geschrieben werden: Auf dem Datenträger ist "
+                   "kein Platz mehr frei\\. %1 von 12 Serienbriefen wurden? in den Ordner „%2“ geschrieben\\.$")
+      .arg(written.size())
+      .arg(QRegularExpression::escape(folder)));
+  const QRegularExpressionMatch match = expected.match(told[0].message);
+  ASSERT_TRUE(match.hasMatch()) << told[0].message.toStdString();
+  EXPECT_FALSE(written.contains(match.captured(1)));
+  EXPECT_TRUE(mUi->confirmations().empty());
+  for (const auto& progress : mUi->progressRecords())
+    EXPECT_TRUE(progress.closed);
 }
 
 // A second serial letter while one runs is refused with a message; the running one goes on to

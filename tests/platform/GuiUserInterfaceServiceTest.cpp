@@ -8,11 +8,13 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,16 @@ TEST_F(GuiService, VCardOpenDialogOffersVCardFilesAndReturnsTheChoice)
     title = dialog->windowTitle();
     filters = dialog->nameFilters();
     acceptCaption = dialog->labelText(QFileDialog::Accept);
-    // The name typed, as a user does: selecting it in the list depends on the folder being read.
+    // Answered as a user would: the upper-case file is listed, whatever the letter case of the
+    // filter, and its name is typed into the field.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      const QModelIndex file = model->index(dir.filePath("Presse.VCF"));
+      return file.isValid() && (model->flags(file) & Qt::ItemIsEnabled) &&
+             model->rowCount(model->index(dir.path())) == 1;
+    }));
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("Presse.VCF"));
@@ -55,7 +66,8 @@ TEST_F(GuiService, VCardOpenDialogOffersVCardFilesAndReturnsTheChoice)
   EXPECT_EQ(chosen, dir.filePath("Presse.VCF"));
   EXPECT_EQ(title, "vCard importieren");
   EXPECT_EQ(acceptCaption, "Importieren");
-  EXPECT_EQ(filters, QStringList{"vCard (*.vcf *.vcard)"});
+  // Matched in either case, so that the upper-case file above is offered; shown by name only.
+  EXPECT_EQ(filters, QStringList{"vCard (*.[vV][cC][fF] *.[vV][cC][aA][rR][dD])"});
 }
 
 TEST_F(GuiService, CancelledFileDialogReturnsNothing)

@@ -91,8 +91,16 @@ prefs="$XDG_CONFIG_HOME/Relavo/Relavo Preferences"
 setting() { sed -n "s/^$1 = //p" "$settings"; }
 # As the cluster's setup role, through its socket.
 as_setup() { (set -a; . "$RELAVO_RUN_DATA_DIR/env"; psql -X -tA -d relavo -c "$1" 2>&1); }
-as_login() {  # as_login USER PASSWORD SQL: the value, over TCP with TLS, as the program connects
-  PGPASSWORD=$2 PGSSLMODE=require psql -X -w -tA -h 127.0.0.1 -p "$(port)" -U "$1" -d relavo -c "$3" 2>&1
+as_login() {  # as_login USER PASSWORD SQL: the value, over TCP with TLS, the server verified as the program does
+  PGPASSWORD=$2 PGSSLMODE=verify-full PGSSLROOTCERT=$(setting DemoServerRootCertificate) \
+    psql -X -w -tA -h 127.0.0.1 -p "$(port)" -U "$1" -d relavo -c "$3" 2>&1
+}
+# A certificate of the same name that the server does not hold.
+stranger_certificate() {
+  openssl req -x509 -nodes -newkey rsa:2048 -days 1 -subj "/CN=localhost" \
+    -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" -keyout "$work/stranger.key" -out "$work/stranger.crt" \
+    >/dev/null 2>&1
+  echo "$work/stranger.crt"
 }
 sessions_of_demo_login() { as_setup "select count(*) from pg_stat_activity where usename = 'demo demo'"; }
 quit_cleanly() {  # the run ended by itself, the user connection closed and the clean end recorded
@@ -113,6 +121,15 @@ check "the demonstration login is shared and may create records" test \
 check "the demonstration administrator administers and is no superuser" test \
   "$(as_login "$(setting DemoAdminUserName)" "$(setting DemoAdminPassword)" \
      "select pg_has_role('relavo_admin', 'member') and not rolsuper from pg_roles where rolname = session_user")" = t
+check "the demonstration administrator is a user of the program, the demonstration login no administrator" test \
+  "$(as_login "$(setting DemoAdminUserName)" "$(setting DemoAdminPassword)" \
+     "select count(*) filter (where name = session_user) || '/' || bool_or(name = 'demo demo' and
+             pg_has_role(name, 'relavo_admin', 'member')) from rvusers")" = 1/false
+check "the program is handed the server's own certificate, beside its settings" \
+  test "$(setting DemoServerRootCertificate)" = "$XDG_CONFIG_HOME/Relavo/demo-server.crt"
+check "a certificate the server does not hold is refused" \
+  test -n "$(PGPASSWORD=$(setting DemoPassword) PGSSLMODE=verify-full PGSSLROOTCERT=$(stranger_certificate) \
+     psql -X -w -tA -h 127.0.0.1 -p "$(port)" -U "demo demo" -d relavo -c "select 1" 2>&1 | grep "certificate verify failed")"
 
 # Between the runs the user chose another password for the demonstration login, and the login
 # dialog's stored port went stale (as after the local server had to move to another port).

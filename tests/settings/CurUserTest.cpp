@@ -3,6 +3,7 @@
 #include "UserTestSupport.h"
 
 #include "app/AppNotificationReceivers.h"
+#include "db/DatabaseSettings.h"
 #include "db/cClientNotificationHandler.h"
 #include "db/cRecordSet.h"
 #include "foundation/InstallationSettings.h"
@@ -69,6 +70,8 @@ TEST_F(CurUserTest, TheUserIsTheRowOfTheSessionsRole)
 TEST_F(CurUserTest, AJobUserIsItsJob)
 {
   TestDatabase::instance().loadDemo();
+  // The users row's id is not the job's, so that the two are told apart below.
+  plainValue("select setval('rvusers_id_seq', nextval('jobs_id_seq') + 100)");
   const ProgramUser job = makeProgramUser("jobber", cPermissionValues(), 5007);
   const std::shared_ptr<cCurUser> user = logInAs(job);
   EXPECT_EQ(user->ModelId().stringValue(), "jobs:" + QString::number(job.jobId));
@@ -271,8 +274,20 @@ TEST_F(CurUserTest, IsAdminAsksTheServer)
 
   const ProgramUser chief = makeProgramUser("chefin", cPermissionValues());
   TestDatabase::instance().execAsSetupRole("grant relavo_admin to \"" + chief.role + "\"");
-  EXPECT_TRUE(logInAs(chief)->IsAdmin(nullptr));
+  const std::shared_ptr<cCurUser> administrator = logInAs(chief);
+  EXPECT_TRUE(administrator->IsAdmin(nullptr));
+  EXPECT_TRUE(administrator->IsAdministrator());
   EXPECT_EQ(mUI->windowMessages().size(), 1u);
+
+  // The installation's administrator account does not work for a user who is no administrator.
+  DatabaseSettings::setAdminUserName(chief.role);
+  DatabaseSettings::setAdminPassword(chief.password);
+  const auto user = logInAs(ordinary);
+  EXPECT_FALSE(user->IsAdministrator());
+  EXPECT_FALSE(user->IsAdmin(nullptr));
+  EXPECT_EQ(mUI->windowMessages().size(), 2u);
+  DatabaseSettings::setAdminUserName(QString());
+  DatabaseSettings::setAdminPassword(QString());
 }
 
 }  // namespace

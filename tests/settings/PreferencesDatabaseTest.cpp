@@ -147,7 +147,8 @@ TEST_F(PreferencesDatabaseTest, SMTPPasswordsAreNotReadable)
   EXPECT_EQ(sqlState(select("select * from smtpmailservers")), "42501");
   EXPECT_EQ(sqlState(execute("update smtpmailservers set address = password where id = " + id)), "42501");
   EXPECT_EQ(sqlState(select("select id from smtpmailservers where password like 's%'")), "42501");
-  const std::shared_ptr<cRecordSet> view = DB::DB_Select("Select * from vw_smtpMailservers");
+  // This test's server: other tests' servers may come first.
+  const std::shared_ptr<cRecordSet> view = DB::DB_Select("Select * from vw_smtpMailservers where id = " + id);
   EXPECT_FALSE(view->hasField("password"));
   EXPECT_TRUE(view->getAsBoolean("haspassword"));
 

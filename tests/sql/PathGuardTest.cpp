@@ -24,11 +24,22 @@ const QStringList kHidden = {"GEHEIMVORNAME", "GEHEIMNACHNAME",   "geheim@exampl
                              "0301234567",    "1911-11-11",       "GEHEIMWEG",          "GEHEIMSTADT",
                              "98765",         "VERBORGENVORNAME", "VERBORGENNACHNAME"};
 
+// Whether a read shows a hidden value. A number counts only whole: a time such as "12.987654" does
+// not show the postcode "98765".
+bool shows(const QString& text, const QString& hidden)
+{
+  static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+  if (!digits.match(hidden).hasMatch())
+    return text.contains(hidden);
+  return QRegularExpression(QStringLiteral("(?<![0-9])") + hidden + QStringLiteral("(?![0-9])")).match(text).hasMatch();
+}
+
 enum class Login { Ordinary, Shared, Administrator };
 enum class Outcome {
   Refused,     // the statement fails
   Masked,      // it answers the mask in place of the hidden data
   KnownLimit,  // PostgreSQL lets it through; README.md says so
+  Kept,        // it runs, and the stored data stays as it was (the check afterwards says how)
 };
 
 const char* nameOf(Login login)
@@ -110,6 +121,9 @@ protected:
               "  (%3, 93003, true, true, false, true, false, true, true, true), "
               "  (%4, 93004, true, false, false, false, false, false, false, false);"
               "insert into jobs (id, personen_id, companyunits_id) values (93005, 93005, 5001), (93011, 93002, 5001);"
+              "insert into contacts (id, contacttype_id, to_table, personen_id, jobs_id, anrede_brief) values "
+              "  (93001, 6, 'personen', 93005, NULL, 'Sehr geehrter Herr GEHEIMNACHNAME'), "
+              "  (93002, 6, 'jobs', NULL, 93005, 'Lieber GEHEIMVORNAME');"
               "insert into events (id, name) values (93001, 'Pressetermin');"
               "insert into events_personen (events_id, personen_id) values (93001, 93005);"
               "insert into events_jobs (events_id, jobs_id) values (93001, 93005);"
@@ -118,10 +132,12 @@ protected:
               "insert into personen_verteiler (personen_id, verteiler_id) values (93001, 93001);")
               .arg(sqlLiteral(sLogins[Login::Ordinary]), sqlLiteral(sLogins[Login::Shared]),
                    sqlLiteral(sLogins[Login::Administrator]), sqlLiteral(sHidden)));
-    // Records of the logins' own making: the ordinary login's job, pointed at the private
-    // address of the anonymised person, and a company made by a login whose person is anonymised.
+    // Records of the logins' own making: the ordinary login's job of a person it made, pointed
+    // at the private address of the anonymised person, and a company made by a login whose
+    // person is anonymised.
     sqlValue(as(Login::Ordinary).get(),
-             "insert into jobs (id, personen_id, companyunits_id) values (93010, 93001, 5001)");
+             "insert into personen (id, vorname, nachname) values (93012, 'Oskars', 'Kontakt');"
+             "insert into jobs (id, personen_id, companyunits_id) values (93010, 93012, 5001)");
     db.exec("update jobs set hausadressen_id = 93005 where id = 93010");
     sqlValue(TestDatabase::instance().connectAs(sHidden, kPassword).get(),
              "insert into companies (id, name) values (93001, 'Hildes Firma')");
@@ -196,6 +212,20 @@ TEST_F(PathGuard, EveryAttemptIsRefusedOrAKnownLimit)
      "select concat_ws('|', strasse, plz, city) from vw_crmcontent_jobs where id = 93010", all(Outcome::Masked)},
     {"the name of an anonymised creator", "select \"angelegt von\" from vw_crmcontent_companies where id = 93001",
      all(Outcome::Masked)},
+    // A delivery record's salutation of an anonymised person: neither read from the table nor
+    // overwritten by the mask a record read from the views writes back, nor changed.
+    {"read an anonymised person's salutation from a delivery record", "select anrede_brief from contacts",
+     tableOnlyForAdministrators, "Administrators own the schema"},
+    {"write the mask back into a delivery record",
+     "update contacts set anrede_brief = '" + kMask + "', notiz = 'gesehen' where id = 93001",
+     {{Login::Shared, Outcome::Kept}},
+     {},
+     "(select anrede_brief from contacts where id = 93001) = 'Sehr geehrter Herr GEHEIMNACHNAME'"},
+    {"change an anonymised person's salutation in a delivery record",
+     "update contacts set anrede_brief = 'Hallo' where id = 93002",
+     users(Outcome::Refused),
+     {},
+     "(select anrede_brief from contacts where id = 93002) = 'Lieber GEHEIMVORNAME'"},
     // Link rows are added and removed, never changed: a change would move an entry without the
     // rights to add and remove it.
     {"move a list entry",
@@ -259,6 +289,9 @@ TEST_F(PathGuard, EveryAttemptIsRefusedOrAKnownLimit)
         EXPECT_EQ(outcome.sqlState, "") << outcome.message.toStdString();
         EXPECT_TRUE(outcome.value.contains(kMask)) << outcome.value.toStdString();
         break;
+      case Outcome::Kept:
+        EXPECT_EQ(outcome.sqlState, "") << outcome.message.toStdString();
+        break;
       case Outcome::KnownLimit:
         EXPECT_EQ(outcome.sqlState, "") << outcome.message.toStdString();
         EXPECT_TRUE(documented.contains(attack.readme)) << "README.md does not name: " << attack.readme.toStdString();
@@ -266,7 +299,7 @@ TEST_F(PathGuard, EveryAttemptIsRefusedOrAKnownLimit)
       }
       if (expected != Outcome::KnownLimit) {
         for (const QString& hidden : kHidden) {
-          EXPECT_FALSE(outcome.value.contains(hidden)) << hidden.toStdString();
+          EXPECT_FALSE(shows(outcome.value, hidden)) << hidden.toStdString();
         }
       }
       if (!attack.afterwards.isEmpty()) {
@@ -300,7 +333,7 @@ TEST_F(PathGuard, NoReadableRelationShowsAnAnonymisedPerson)
       }
       ++readable;
       for (const QString& hidden : kHidden)
-        EXPECT_FALSE(outcome.value.contains(hidden)) << hidden.toStdString();
+        EXPECT_FALSE(shows(outcome.value, hidden)) << hidden.toStdString();
     }
     EXPECT_GT(readable, 30);
   }
@@ -317,7 +350,7 @@ TEST_F(PathGuard, NoReadableRelationShowsAnAnonymisedPerson)
       trySql(conn.get(), QStringLiteral("select coalesce(string_agg(t::text, ' '), '') from (") + call + ") t");
     EXPECT_EQ(outcome.sqlState, "") << outcome.message.toStdString();
     for (const QString& hidden : kHidden)
-      EXPECT_FALSE(outcome.value.contains(hidden)) << hidden.toStdString();
+      EXPECT_FALSE(shows(outcome.value, hidden)) << hidden.toStdString();
   }
 }
 

@@ -88,15 +88,18 @@ TEST_F(RessortRules, WhatEachLoginMayDoWithPsql)
 }
 
 // The views give each node its depth below the root, its ancestors and its path, each row after
-// its parent; they are read-only.
+// its parent; they are read-only. A tree of departments of its own, which the other test leaves
+// alone.
 TEST_F(RessortRules, TheTreeViews)
 {
+  sqlValue(TestDatabase::instance().connect().get(),
+           "insert into ressorts (id, name, parent_id) values (9131, 'Politik', 1), (9132, 'Inland', 9131)");
   const PgConnPtr hanna = as("rhaupt");
   EXPECT_EQ(sqlValue(hanna.get(),
                      "select string_agg(bezeichnung || ':' || level || ':' || hassubs || ':' || "
                      "coalesce(parent_model_id, '-') || ':' || array_to_string(parent_ids, ','), ' ' order by level) "
-                     "from vw_ressorts where id in (9101, 9102)"),
-            "Politik:1:true:-: Inland:2:false:ressorts:9101:9101");
+                     "from vw_ressorts where id in (9131, 9132)"),
+            "Politik:1:true:-: Inland:2:false:ressorts:9131:9131");
   EXPECT_EQ(sqlValue(hanna.get(),
                      "select string_agg(companytypes_fullname || '=' || fullpathname, ' ') from vw_companytypes_tree "
                      "where id in (9201, 9202, 9203)"),

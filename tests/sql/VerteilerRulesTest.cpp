@@ -96,8 +96,11 @@ TEST_F(VerteilerRules, ThePrivateListAndTheDetailView)
   const QString query = "select count(*) from vw_verteiler_detail where id = 9302";
   EXPECT_EQ(sqlValue(as("vliste").get(), query), "0");
   EXPECT_EQ(sqlValue(as("vprivat").get(), query), "1");
+  // An entry on a private list of its own, which the other tests do not count.
   sqlValue(TestDatabase::instance().connect().get(),
-           "insert into personen_verteiler (verteiler_id, personen_id) values (9302, 781) on conflict do nothing");
+           "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id, visible_only_to_person_id) values "
+           "(9307, 'Zweite private Liste', 3, 1, 782) on conflict do nothing;"
+           "insert into personen_verteiler (verteiler_id, personen_id) values (9307, 781) on conflict do nothing");
   const QString entries = "select count(*) from personen_verteiler where personen_id = 781";
   EXPECT_EQ(sqlValue(as("vliste").get(), entries), "0");
   EXPECT_EQ(sqlValue(as("vprivat").get(), entries), "1");

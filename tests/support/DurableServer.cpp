@@ -132,6 +132,11 @@ void DurableServer::kill()
   // Where nobody reaps the dead postmaster its number stays taken, and pg_ctl would take the
   // zombie for a running server; after a real crash the lock file names no process at all.
   QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("data/postmaster.pid")));
+  // The socket's lock file too: its process number may be taken by another process by now, and the
+  // restarted server would refuse to start beside it.
+  const QDir sockets(QDir(mDir.path()).filePath(QStringLiteral("sock")));
+  QFile::remove(sockets.filePath(QStringLiteral(".s.PGSQL.%1.lock").arg(mPort)));
+  QFile::remove(sockets.filePath(QStringLiteral(".s.PGSQL.%1").arg(mPort)));
 }
 
 void DurableServer::restart()

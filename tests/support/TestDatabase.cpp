@@ -93,8 +93,23 @@ void TestDatabase::grantEveryRight(const QString& role) const
 
 void TestDatabase::loadDemo()
 {
-  if (!mDemoLoaded)
-    runPsql("demo/demo.sql", mOwner, mOwnerPassword);
+  if (mDemoLoaded)
+    return;
+  // The demonstration records set each sequence past the highest id of its table, and so past
+  // the ids that other tests wrote themselves: the next rows drawn would take those ids when
+  // such a test writes them again. The sequences are set back to where they were.
+  const PgConnPtr conn = connect();
+  const PgResultPtr before(
+    PQexec(conn.get(),
+           "select coalesce(string_agg(format('select setval(%L, greatest(%s, 5100));', "
+           "quote_ident(schemaname) || '.' || quote_ident(sequencename), coalesce(last_value, 1)), ''), '') "
+           "from pg_sequences where schemaname = 'public'"));
+  if (PQresultStatus(before.get()) != PGRES_TUPLES_OK)
+    throw std::runtime_error(std::string("the sequences: ") + PQerrorMessage(conn.get()));
+  const QString restore = QString::fromUtf8(PQgetvalue(before.get(), 0, 0));
+  runPsql("demo/demo.sql", mOwner, mOwnerPassword);
+  if (!restore.isEmpty())
+    execOn(conn, restore);
   mDemoLoaded = true;
 }
 

@@ -16,8 +16,23 @@ using TestApplication = QApplication;
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+#include <QTest>
+#include <QWidget>
+#endif
 
 #include <QByteArray>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RELAVO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RELAVO_LEAK_CHECK 1
+#endif
+#endif
+#if defined(RELAVO_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +82,22 @@ private:
   std::filesystem::path mRoot;
 };
 
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+// A key click with Ctrl sent to a widget leaves Ctrl noted as held after its release; a later
+// test's list would then add a chosen row to its selection instead of choosing it alone. Each
+// test ends with no modifier held.
+class NoHeldModifiers : public ::testing::EmptyTestEventListener
+{
+  void OnTestEnd(const ::testing::TestInfo&) override
+  {
+    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+      return;
+    QWidget target;
+    QTest::keyRelease(&target, Qt::Key_Control);
+  }
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -87,10 +118,19 @@ int main(int argc, char** argv)
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoHeldModifiers);
+#endif
     status = RUN_ALL_TESTS();
     // What was handed to deleteLater() after the last event loop ran (a closed connection's
-    // notification watch) goes now, so that the leak check at exit reports only real leaks.
+    // notification watch) goes now, so that the leak check reports only real leaks.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#if defined(RELAVO_LEAK_CHECK)
+    // The leak check runs now, while the libraries' threads still run, instead of at the end of
+    // the process: LeakSanitizer's tracer could crash there stopping the web engine's threads as
+    // they ended. A leak found ends the program with a failure; the check at exit is left out.
+    __lsan_do_leak_check();
+#endif
   }
   return status;
 }

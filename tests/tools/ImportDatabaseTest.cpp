@@ -460,19 +460,21 @@ TEST_F(ImportDatabase, AnOwnRecordsLoginLeavesOthersRecordsAsTheyAre)
   ASSERT_EQ(messages().size(), 1);
   EXPECT_FALSE(messages()[0].contains("row-level")) << messages()[0].toStdString();
   EXPECT_TRUE(messages()[0].contains(
-    "Zeile 1: Ressort „Kultur“ nicht zugeordnet: Sie dürfen es nicht ändern; Telefon (privat) „0221 9“ nicht "
+    "Zeile 1: Job bei „Fremdverlag“ nicht angelegt: Sie dürfen diese Person nicht ändern; Ressort „Kultur“ nicht "
+    "zugeordnet: Sie dürfen es nicht ändern; Telefon (privat) „0221 9“ nicht "
     "übernommen: Sie dürfen diese Person nicht ändern; Verlag (Firma) „Fremd & Söhne“ nicht übernommen: Sie dürfen "
     "diese Firma nicht ändern; E-Mail (Firma) „info@fremd.example“ nicht übernommen: Sie dürfen den Hauptstandort der "
     "Firma nicht ändern."))
     << messages()[0].toStdString();
-  // Read as the administrator: the others' records untouched, the rows' persons and jobs there.
+  // Read as the administrator: the others' records untouched, no job added to the other's person
+  // (a job is a row of its person), the own new person's job there.
   EXPECT_EQ(value("select coalesce(telefon, '-') from personen where nachname = 'Person'"), "-");
   EXPECT_EQ(value("select coalesce(c.verlag, '-') || '|' || coalesce(u.emailadresse, '-') from companies c join "
                   "companyunits u on u.companies_id = c.id where c.name = 'Fremdverlag'"),
             "-|-");
   EXPECT_EQ(value("select count(*) from jobs j join companyunits u on u.id = j.companyunits_id join companies c on "
                   "c.id = u.companies_id where c.name = 'Fremdverlag'"),
-            "2");
+            "1");
   EXPECT_EQ(value("select telefon from personen where nachname = 'Eigenimport'"), "0221 8");
 }
 

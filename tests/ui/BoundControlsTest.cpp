@@ -323,6 +323,9 @@ TEST_F(BoundControlsTest, LeavingAFieldOutsideARecordWindowSavesTheRecord)
   QSignalSpy lost(field, &cModelEditField::Lostfocus);
   host.show();
   QApplication::setActiveWindow(&host);
+  // Active before the field takes the focus: a window of an earlier test that becomes active
+  // later would take the focus from it.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
   focus(field);
   field->selectAll();
   QTest::keyClicks(field, "Nachher");

@@ -2,6 +2,7 @@
 // openpyxl, what the desktop is told, and failures that leave the old file.
 #include "FileReadBack.h"
 #include "ListboxTestSupport.h"
+#include "QStringPrinting.h"
 
 #include "foundation/DesktopLauncher.h"
 #include "foundation/DesktopNotifier.h"
@@ -151,8 +152,11 @@ TEST_F(ListExportTest, SecretsStayAndFailuresLeaveTheOldFile)
     << "no partial file is left";
   ASSERT_EQ(mUi->messages().size(), 2u);
   EXPECT_EQ(mUi->messages().front().message,
-            QStringLiteral("Konnte die alte Datei nicht überschreiben. Ist sie evtl. noch von einem anderen Programm "
-                           "geöffnet?"));
+            QStringLiteral("Die Datei „alt.txt“ konnte nicht geschrieben werden: Die Datei ist für den Datenträger zu "
+                           "groß. Die Datei, die unter diesem Namen schon da war, ist unverändert."));
+  EXPECT_EQ(mUi->messages().back().message,
+            QStringLiteral("Die Datei „neu.xlsx“ konnte nicht geschrieben werden: Die Datei ist für den Datenträger zu "
+                           "groß."));
   EXPECT_TRUE(mDesktop->calls.isEmpty());
   EXPECT_TRUE(mNotices->notices.isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "ExportEndObserver.h"
 #include "FileReadBack.h"
 #include "ProcessEventsUntil.h"
+#include "QStringPrinting.h"
 
 #include "db/IF_Observer.h"
 #include "db/cNotification.h"
@@ -59,6 +60,6 @@ TEST(ListExportThread, WritesOpensAndNotifiesOnce)
   EXPECT_EQ(desktop->calls.size(), 2);
   ASSERT_EQ(ui->messages().size(), 1U);
   EXPECT_EQ(ui->messages()[0].message,
-            "Konnte die alte Datei nicht überschreiben. Ist sie evtl. noch von einem anderen Programm geöffnet?");
+            "Die Datei „liste.txt“ konnte nicht geschrieben werden: Den Ordner gibt es nicht.");
   cNotification::RemoveObserver(observer.get());
 }

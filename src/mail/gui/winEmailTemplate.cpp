@@ -1293,6 +1293,17 @@ void winEmailTemplate::AB_attachments_AddButtonPressed()
   const QFileInfo file(path);
   if (!file.exists())
     return;
+  // The server stores only so much of a template's files; told now rather than at the save.
+  qint64 total = file.size();
+  for (const cEmailTemplate::AttachmentPtr& held : mEmailTemplate->Attachments())
+    total += held->HeldFile() ? held->HeldFile()->size() : held->Size();
+  if (total > cEMailAttachment::kMaxBytesPerTemplate) {
+    UIStuff::gMessage(QStringLiteral("Die Datei „%1“ ist zu groß: Die Anhänge einer Vorlage dürfen zusammen höchstens "
+                                     "10 MB groß sein.")
+                        .arg(file.fileName()),
+                      QString(), QStringLiteral("Ok"));
+    return;
+  }
   const std::shared_ptr<cEMailAttachment> attachment = cEMailAttachment::New(mEmailTemplate->Id(), file);
   UnitOfWork()->RegisterAsNew(attachment);
   mEmailTemplate->RegisterAttachment(attachment);

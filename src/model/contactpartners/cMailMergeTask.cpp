@@ -2,6 +2,7 @@
 
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
+#include "foundation/FileWriteFailure.h"
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
@@ -172,6 +173,14 @@ void cMailMergeTask::createSerienBrief()
 
   const qsizetype count = qsizetype(mRecipients.size());
   const qsizetype documents = (count + fields - 1) / fields;
+  // What is there after a failure, so that the user finds the letters that were written.
+  const auto written = [&](qsizetype done) {
+    return QStringLiteral("%1 von %2 Serienbriefen %3 in den Ordner „%4“ geschrieben.")
+      .arg(done)
+      .arg(documents)
+      .arg(done == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"))
+      .arg(QDir::toNativeSeparators(mFolderContainingDocs));
+  };
   for (qsizetype i = 0; i < documents; ++i) {
     CheckKill();
     WordDocument document = original->Copy();
@@ -196,9 +205,13 @@ void cMailMergeTask::createSerienBrief()
       FolderItemExtensions::getNewFolderitemInFolder(folder, fileName + QStringLiteral(".docx"));
     if (!target)
       return fail(QStringLiteral("Konnte Briefdokument in Ordner ") + mFolderContainingDocs +
-                  QStringLiteral(" nicht erstellen."));
-    if (!document.WriteFile(target->absoluteFilePath()))
-      return fail(QStringLiteral("Konnte Briefdokument nicht schreiben."));
+                  QStringLiteral(" nicht erstellen. ") + written(i));
+    int error = 0;
+    if (!document.WriteFile(target->absoluteFilePath(), &error))
+      return fail(QStringLiteral("Der Serienbrief „%1“ konnte nicht geschrieben werden: %2 ")
+                    .arg(target->fileName(), error == 0 ? QStringLiteral("Das Word-Dokument ließ sich nicht erstellen.")
+                                                        : FileWriteFailure::Reason(error, target->absoluteFilePath())) +
+                  written(i));
     // The count goes with the event: read when it arrives, later letters would already be in it.
     UpdateUI({{QStringLiteral("progress"), ++mCurProgress}});
   }

@@ -88,11 +88,10 @@ std::vector<cModelSelection::ModelPtr> cContactSelection::evMakeModels(const std
 
 QString cContactSelection::SQLForEmailSending(qint64 sendingId, bool onlySent, bool onlyUnsent)
 {
-  QString sql = QStringLiteral(
-                  "select c.*,f_contactpartner_getemailaddress(c.to_table,f_contacts_get_toid(c)),"
-                  "f_contacts_get_contactpartner_name(c) ,c.to_table::text||':'||f_contacts_get_toid(c)::text as "
-                  "contactpartner_modelId from contacts c where c.emailsendings_id=") +
-                QString::number(sendingId);
+  // The detail view, not the table: it names each partner and its address, and masks the
+  // salutation of a person anonymised for the user.
+  QString sql =
+    QStringLiteral("select c.* from vw_contacts_detail c where c.emailsendings_id=") + QString::number(sendingId);
   if (onlySent)
     sql += QStringLiteral(" and datetimesentonat is not null");
   else if (onlyUnsent)

@@ -44,7 +44,8 @@ public:
   // The delivery records of a sending; onlySent wins over onlyUnsent, neither gives all.
   static std::shared_ptr<cContactSelection> NewInstanceForEmailSendingFromDatabase(IF_EMailSending& sending,
                                                                                    bool onlySent, bool onlyUnsent);
-  // The query of the above: each row the contact with its partner's address, name and record id.
+  // The query of the above: each row the contact with its partner's address, name and record id,
+  // the salutation masked as the user may see it.
   static QString SQLForEmailSending(qint64 sendingId, bool onlySent, bool onlyUnsent);
 
   // --- new, unsaved contacts; nothing is written until a unit of work holding them commits

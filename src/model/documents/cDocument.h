@@ -26,6 +26,8 @@ class cDocument : public cModel
 {
 public:
   static const QString& kTableName();
+  // What the server stores of one document (sql/10_clippings_documents.sql).
+  static constexpr qint64 kMaxBytes = 20 * 1024 * 1024;
 
   // A new document for an existing file; no right is asked here (the save asks it), and the id
   // is drawn when first needed.

@@ -24,6 +24,30 @@
 #include <functional>
 
 namespace {
+
+// The name filters with every letter of their patterns matched in either case ("*.vcf" takes
+// "Presse.VCF" too), as the file system's own matching on Linux does not; the dialog shows the
+// filters' names only, without the patterns that say so.
+void setCaseInsensitiveNameFilters(QFileDialog& dialog, const QStringList& filters)
+{
+  QStringList matching;
+  for (const QString& filter : filters) {
+    const qsizetype open = filter.lastIndexOf(u'(');
+    const qsizetype close = filter.lastIndexOf(u')');
+    if (open < 0 || close < open) {
+      matching << filter;
+      continue;
+    }
+    QString patterns;
+    for (const QChar c : filter.mid(open + 1, close - open - 1))
+      patterns += c.isLetter() && c.toLower() != c.toUpper() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper())
+                                                             : QString(c);
+    matching << filter.left(open + 1) + patterns + filter.mid(close);
+  }
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(matching);
+}
+
 // A modal progress delivers events in every setValue while its caller works: it counts as an open
 // loop for as long as it exists.
 class DialogProgress : public UserInterfaceService::Progress
@@ -110,7 +134,7 @@ QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
   dialog->resize(dialog->size().expandedTo(DesignUnit::pixels(kFileDialogSize, dialog->font())));
   setMode(*dialog);
   if (!request.nameFilters.isEmpty())
-    dialog->setNameFilters(request.nameFilters);
+    setCaseInsensitiveNameFilters(*dialog, request.nameFilters);
   if (!request.acceptCaption.isEmpty())
     dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
   addNote(*dialog, request.note);

@@ -3,6 +3,8 @@
 #include "db/RecordSetExport.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/DesktopNotifier.h"
+#include "foundation/FileWriteFailure.h"
+#include "foundation/IOException.h"
 #include "foundation/PluginLoader.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
 
@@ -50,7 +53,14 @@ QString csvField(const QString& cell)
   return StringExtensions::getCSVFriendlyString(RecordSetExport::FormulaSafe(cell));
 }
 
-void cannotWrite() { UIStuff::gMessage(RecordSetExport::CannotWriteMessage(), QString(), QStringLiteral("Ok")); }
+void cannotWrite(const QString& message) { UIStuff::gMessage(message, QString(), QStringLiteral("Ok")); }
+
+// The reason of the failed call on the file, taken before anything else can change it.
+[[noreturn]] void failWriting(const QString& path, bool existed)
+{
+  const int error = errno;
+  throw IOException(FileWriteFailure::Message(path, error, existed));
+}
 
 }  // namespace
 
@@ -75,21 +85,29 @@ QByteArray FileBytes(const cListbox& list, const QString& path, bool selectedRow
   return text.toUtf8();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes)
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString* failure)
 {
   if (path.isEmpty())
     return false;
+  const bool existed = QFileInfo(path).isFile();
   QSaveFile file(path);
+  errno = 0;
   // Unbuffered, so that a short write shows in the count and never in a commit that succeeds.
-  return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit();
+  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
+    return true;
+  const int error = errno;
+  if (failure)
+    *failure = FileWriteFailure::Message(path, error, existed);
+  return false;
 }
 
 bool saveToFile(const cListbox& list, const QString& path, bool selectedRowsOnly)
 {
   if (path.isEmpty())
     return false;
-  if (!WriteBytes(path, FileBytes(list, path, selectedRowsOnly))) {
-    cannotWrite();
+  QString failure;
+  if (!WriteBytes(path, FileBytes(list, path, selectedRowsOnly), &failure)) {
+    cannotWrite(failure);
     return false;
   }
   return true;
@@ -100,10 +118,12 @@ bool exportToExcel(const cListbox& list, const QString& path, bool selectedRowsO
   if (path.isEmpty())
     return false;
   const std::vector<int> columns = exportedColumns(list);
+  const bool existed = QFileInfo(path).isFile();
   QSaveFile file(path);
   try {
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-      throw std::runtime_error("open");
+      failWriting(path, existed);
     XlsxWriter sheet(&file, QStringLiteral("export"));
     for (const int column : columns)
       sheet.writeString(0, column, list.Heading(column));
@@ -114,15 +134,20 @@ bool exportToExcel(const cListbox& list, const QString& path, bool selectedRowsO
       ++line;
     }
     sheet.close();
+    errno = 0;
     if (!file.commit())
-      throw std::runtime_error("commit");
+      failWriting(path, existed);
   } catch (const PluginLoader::PluginMissingException& e) {
     file.cancelWriting();
     UIStuff::gMessage(e.message(), QString(), QStringLiteral("Ok"));
     return false;
+  } catch (const IOException& e) {
+    file.cancelWriting();
+    cannotWrite(e.message());
+    return false;
   } catch (const std::exception&) {
     file.cancelWriting();
-    cannotWrite();
+    cannotWrite(RecordSetExport::CannotWriteMessage());
     return false;
   }
   DesktopLauncher::current()->revealFile(path);

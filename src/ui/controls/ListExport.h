@@ -30,9 +30,10 @@ namespace ListExport {
 // True when the file was written. A file that cannot be written is told to the user.
 bool saveToFile(const cListbox& list, const QString& path, bool selectedRowsOnly);
 // The bytes saveToFile writes for the path (text or CSV by its name), read on the main thread;
-// WriteBytes writes them from any thread and tells nobody: false when the file was not replaced.
+// WriteBytes writes them from any thread and tells nobody: false when the file was not replaced,
+// with the reason for the user in failure.
 QByteArray FileBytes(const cListbox& list, const QString& path, bool selectedRowsOnly);
-bool WriteBytes(const QString& path, const QByteArray& bytes);
+bool WriteBytes(const QString& path, const QByteArray& bytes, QString* failure = nullptr);
 // True when the workbook was written; then the file is shown in the file manager and a desktop
 // notice says so. A failure is told. With selectedRowsOnly the selected rows follow the headings
 // one after the other.

@@ -31,8 +31,9 @@ cExportToExcelThread* cExportToExcelThread::StartDetached(const QString& path, c
 
 void cExportToExcelThread::Run()
 {
-  if (!ListExport::WriteBytes(mExportFile, mBytes))
-    throw IOException(RecordSetExport::CannotWriteMessage());
+  QString failure;
+  if (!ListExport::WriteBytes(mExportFile, mBytes, &failure))
+    throw IOException(failure.isEmpty() ? RecordSetExport::CannotWriteMessage() : failure);
 }
 
 void cExportToExcelThread::Finished()

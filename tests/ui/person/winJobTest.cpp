@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -155,6 +156,8 @@ TEST_F(winJobTest, AnUnreadableDateKeepsTheDialogOpenAndClearsNothing)
   ModalDialogDriver::answerNext([&](QWidget* dialog) {
     auto* window = qobject_cast<winJob*>(dialog);
     ASSERT_NE(window, nullptr);
+    // The shortcut reaches only the active window, which a loaded machine may not have made it yet.
+    QApplication::setActiveWindow(window);
     window->TF_JobStart->setFocus();
     window->TF_JobStart->selectAll();
     QTest::keyClicks(window->TF_JobStart, QStringLiteral("31.02.2024"));

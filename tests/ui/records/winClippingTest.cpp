@@ -542,6 +542,31 @@ TEST_F(winClippingTest, ReplacingADocumentStoresInsertUpdateAndDeleteInOneScript
   EXPECT_EQ(plainValue("select count(*) from documents where id=" + number(old)), "0");
 }
 
+// The server keeps documents of up to 20 MB: a larger file is refused when it is chosen, with the
+// reason, and the stored document stays.
+TEST_F(winClippingTest, ADocumentBeyondTheBoundIsRefusedWhenChosen)
+{
+  const qint64 old = id(
+    "insert into documents (name, filetype, data, size_in_bytes) values ('klein.txt', "
+    "'application/text', 'QWx0', 3) returning id");
+  const qint64 clipping = storedClipping(company("Groß Kunde", true), company("Groß Medium"), nullptr, old);
+  QTemporaryDir folder;
+  QFile file(folder.filePath("Beilage.pdf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(20 * 1024 * 1024 + 1));
+  file.close();
+
+  auto* window = open(clipping);
+  ASSERT_TRUE(window);
+  mChoice = "Dokument zuteilen";
+  mUi->answerFile(file.fileName());
+  window->BT_DocAction_evAction();
+  ASSERT_EQ(mUi->messages().size(), 1u);
+  EXPECT_EQ(mUi->messages()[0].message, "Das Dokument „Beilage.pdf“ ist zu groß: höchstens 20 MB werden gespeichert.");
+  EXPECT_TRUE(window->TF_DocumentName()->text().contains("klein.txt"));
+  EXPECT_EQ(window->Clipping()->DocumentsId(), old);
+  EXPECT_TRUE(window->UnitOfWork()->SQLScript().getCommands().isEmpty());
+}
+
 TEST_F(winClippingTest, DeletingTheDocumentAndClosingWithoutSavingKeepsIt)
 {
   const qint64 doc = id(

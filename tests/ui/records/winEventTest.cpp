@@ -224,6 +224,45 @@ TEST_F(winEventTest, RemovingAndCtrlNGoThroughTheUnitOfWork)
   EXPECT_EQ(stored(stored0), "");
 }
 
+// A job or person takes part once: picked again, it is not added a second time and the user is
+// told; one removed and picked again in the same edit is stored once.
+TEST_F(winEventTest, APersonOrJobTakesPartOnce)
+{
+  const qint64 fritz = person("Fritz", "Fink");
+  const qint64 gina = person("Gina", "Gold");
+  const qint64 ginasJob = job(gina);
+  const qint64 stored0 = event();
+  exec("insert into events_personen (events_id, personen_id) values (" + number(stored0) + ", " + number(fritz) +
+       "); insert into events_jobs (events_id, jobs_id) values (" + number(stored0) + ", " + number(ginasJob) + ")");
+  winEvent* window = open(stored0);
+  ASSERT_TRUE(window);
+  ASSERT_EQ(window->LB_Participants()->ListCount(), 2);
+
+  mPicked.emplace();
+  mPicked->AddModelId(cModelID(cTable("jobs"), cID(ginasJob, false)));
+  mPicked->AddModelId(cModelID(cTable("personen"), cID(gina, false)));
+  mPicked->AddModelId(cModelID(cTable("personen"), cID(fritz, false)));
+  emit window->AB_Participants()->AddButtonPressed();
+  ASSERT_EQ(told().size(), 1);
+  EXPECT_EQ(told()[0], "An diesem Termin nehmen schon teil: Gina Gold, Fritz Fink.");
+  EXPECT_EQ(window->LB_Participants()->ListCount(), 3);
+
+  // Removed and taken in again before the save: the stored row goes, the new one comes.
+  const int row = window->LB_Participants()->getRowForModelId(cModelID(
+    cTable("events_personen"),
+    cID(plainValue("select id from events_personen where personen_id = " + number(fritz)).toLongLong(), false)));
+  ASSERT_GE(row, 0);
+  window->LB_Participants()->setListIndex(row);
+  emit window->AB_Participants()->RemoveButtonPressed();
+  mPicked.emplace();
+  mPicked->AddModelId(cModelID(cTable("personen"), cID(fritz, false)));
+  emit window->AB_Participants()->AddButtonPressed();
+  EXPECT_EQ(told().size(), 1);
+  window->HandleToolbarAction("TI_Save");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stored(stored0), QStringLiteral("jobs:%1 personen:%2 personen:%3").arg(ginasJob).arg(fritz).arg(gina));
+}
+
 TEST_F(winEventTest, StartAndEndAreComposedFromTheirFields)
 {
   const qint64 stored0 = event();

@@ -45,6 +45,12 @@ protected:
     WindowLogins::Connect();
     winVerteiler::Install();
   }
+  // The lists' window and picker are the program's, not for the suites after this one.
+  static void TearDownTestSuite()
+  {
+    cVerteiler::setWindowMaker({});
+    cVerteiler::setListPicker({});
+  }
   void SetUp() override
   {
     winDetail::setFadeSeconds(0);

@@ -2,6 +2,7 @@
 // customer and project, the clock on a clock the test moves, entry by hand, the closing rules and
 // the status item; what it stores is read back with plain SQL.
 #include "../db/DbTestSupport.h"
+#include "../settings/UserTestSupport.h"
 #include "ScriptedPopupMenu.h"
 #include "UncutText.h"
 #include "WindowLogins.h"
@@ -11,6 +12,7 @@
 #include "model/projects/cProject.h"
 #include "model/projects/cWorkunit.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "settings/cCurUser.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cPopup.h"
 #include "ui/windows/detail/RecordWindows.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimeEdit>
 #include <QToolBar>
 
@@ -71,7 +74,8 @@ protected:
     mPreviousMenu = PopupMenuPresenter::install(mMenu);
     winWorkUnitDetail::setMonotonicClock([this] { return mNowMs; });
     cStatusItem::setAvailability([this] { return mTray; });
-    // Only the customers of the test are offered.
+    // Only the customers of the test are offered; the others are customers again afterwards.
+    mCustomers = plainValue("select coalesce(array_agg(id)::text, '{}') from companies where istkunde");
     plainValue("update companies set istkunde=false where istkunde");
   }
   void TearDown() override
@@ -86,6 +90,7 @@ protected:
     cStatusItem::setAvailability(nullptr);
     PopupMenuPresenter::install(mPreviousMenu);
     IF_CurrentUser::install(mPreviousUser);
+    plainValue("update companies set istkunde=true where id = any('" + mCustomers + "'::integer[])");
   }
 
   static qint64 customer(const QString& name)
@@ -129,6 +134,7 @@ protected:
   std::shared_ptr<Rights> mRights = std::make_shared<Rights>();
   std::shared_ptr<IF_CurrentUser> mPreviousUser;
   std::shared_ptr<ScriptedPopupMenu> mMenu = std::make_shared<ScriptedPopupMenu>();
+  QString mCustomers;
   std::shared_ptr<PopupMenuPresenter> mPreviousMenu;
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService mScopedUi{mUi};
@@ -407,6 +413,61 @@ TEST_F(winWorkUnitDetailTest, TimeEnteredByHandIsStoredAndClosesTheWindow)
     EXPECT_TRUE(window->IsClosing() || !window->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A work unit belongs to its project: a user who may change only its own records books time on
+// its own projects, and the server refuses it on a colleague's, with a German reason; the window
+// stays open with what was entered. The window works as that user, with its real rights.
+TEST_F(winWorkUnitDetailTest, AnOwnRecordsOnlyUserBooksTimeOnItsOwnProjectsOnly)
+{
+  const qint64 colleagues = customer("Kollegenkunde");
+  const qint64 theirs = project(colleagues, "Kollegenprojekt");
+  const qint64 own = customer("Eigenkunde");
+  cPermissionValues ownOnly;
+  ownOnly.mMayCreateCoreRecords = true;
+  ownOnly.mMayUpdateCoreRecordsOwnOnly = true;
+  const ProgramUser user = makeProgramUser(QStringLiteral("zeitbucher"), ownOnly);
+  const auto backToTheAdministrator = qScopeGuard([&] {
+    IF_CurrentUser::install(mRights);
+    DB::reset();
+    DbTestSupport::ConnectUser();
+  });
+  const std::shared_ptr<cPGDatabase> connection = connectAs(user);
+  IF_CurrentUser::install(std::make_shared<cCurUser>(user.role));
+  const PgResultPtr made = connection->sqlSelect(
+    "insert into projects (name, parent_id, companies_id) values ('Eigenes', 1, " + number(own) + ") returning id");
+  const qint64 mine = QByteArray(PQgetvalue(made.get(), 0, 0)).toLongLong();
+
+  const auto book = [&](const QString& customerName) {
+    winWorkUnitDetail* window = open();
+    EXPECT_NE(window, nullptr);
+    if (!window)
+      return static_cast<winWorkUnitDetail*>(nullptr);
+    selectCustomer(window, customerName);
+    window->RB_Enter->click();
+    window->n1->setDate(QDate(2026, 3, 9));
+    window->n2->setTime(QTime(8, 0));
+    window->n3->setTime(QTime(9, 0));
+    window->Pb_Save->click();
+    return window;
+  };
+  winWorkUnitDetail* refused = book("Kollegenkunde");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(units(theirs), "");
+  ASSERT_EQ(mUi->messages().size(), 1u);
+  EXPECT_TRUE(
+    mUi->messages()[0].message.contains("Für das Ändern von projects-Datensätzen fehlen Ihnen die nötigen Rechte."))
+    << mUi->messages()[0].message.toStdString();
+  EXPECT_FALSE(refused->IsClosing());
+  EXPECT_EQ(refused->n2->time(), QTime(8, 0));
+  mUi->answerConfirm(ConfirmAnswer::Alternate);
+  refused->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  winWorkUnitDetail* booked = book("Eigenkunde");
+  ASSERT_NE(booked, nullptr);
+  EXPECT_EQ(units(mine), "60||zeitbucher Test");
+  EXPECT_EQ(mUi->messages().size(), 1u);
 }
 
 TEST_F(winWorkUnitDetailTest, AStoredUnitKeepsItsProjectAndSurvivesItsLoss)

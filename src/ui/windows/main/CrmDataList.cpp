@@ -1,6 +1,7 @@
 #include "ui/windows/main/CrmDataList.h"
 
 #include "db/DB.h"
+#include "db/IF_CurrentUser.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cNotification.h"
 #include "db/cPGDatabase.h"
@@ -652,8 +653,10 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
     add(menu, NamedPictures::pic_paste16(), QStringLiteral("Alle %1 Verteilerzugehörigkeiten einfügen").arg(clipped),
         QStringLiteral("pasteverteiler"));
   if (isTable(record->TableName(), "jobs") || isTable(record->TableName(), "personen")) {
-    add(menu, NamedPictures::pic_lock16(), QStringLiteral("RV-Benutzerrechte bearbeiten..."),
-        QStringLiteral("Editpermissions"));
+    // Administrators' work is offered to administrators only.
+    if (const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current(); user && user->IsAdministrator())
+      add(menu, NamedPictures::pic_lock16(), QStringLiteral("RV-Benutzerrechte bearbeiten..."),
+          QStringLiteral("Editpermissions"));
     if (auto job = std::dynamic_pointer_cast<cJob>(record)) {
       if (const std::shared_ptr<cPerson> person = job->Person())
         add(menu, NamedPictures::pic_trashCan16(), person->BezeichnungWithTable() + QStringLiteral(" löschen..."),

@@ -4,6 +4,7 @@
 #include "ui/windows/main/winMain.h"
 
 #include "db/DatabaseException.h"
+#include "db/IF_CurrentUser.h"
 #include "db/cClippedModelIDs.h"
 #include "foundation/UIStuff.h"
 #include "model/vcard/cvCardImport.h"
@@ -134,7 +135,9 @@ void winMain::Event_EnableMenuItems()
     enableItem("EditDelete", cut);
     enableItem("EditPaste", crm && cClippedModelIDs::Shared().IsNotEmpty() && oneEditableTreeRow);
   }
-  enableItem("DatensatzRVUser", crm && LBData->SelCount() == 1);
+  // Administrators' work is offered to administrators only.
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  enableItem("DatensatzRVUser", crm && LBData->SelCount() == 1 && user && user->IsAdministrator());
   enableItem("DatensatzZuletztgeöffnet", true);
   // The sent-history and projects pages leave the items as they were last set.
   if (clippings) {

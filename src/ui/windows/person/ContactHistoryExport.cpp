@@ -5,14 +5,18 @@
 #include "db/cIDList.h"
 #include "db/cRecordSet.h"
 #include "foundation/FileTypes.h"
+#include "foundation/FileWriteFailure.h"
 #include "foundation/FolderItemExtensions.h"
+#include "foundation/IOException.h"
 #include "foundation/PluginLoader.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
 #include "foundation/XlsxWriter.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace ContactHistoryExport {
@@ -29,9 +33,16 @@ namespace {
 // Writes the rows as a workbook in place of the file, only when all of it was written.
 void write(cRecordSet& rows, const QString& path)
 {
+  const bool existed = QFileInfo(path).isFile();
+  // The reason of the failed call on the file, taken before anything else can change it.
+  const auto fail = [&] {
+    const int error = errno;
+    throw IOException(FileWriteFailure::Message(path, error, existed));
+  };
   QSaveFile file(path);
+  errno = 0;
   if (!file.open(QIODevice::WriteOnly))
-    throw std::runtime_error("open");
+    fail();
   try {
     XlsxWriter sheet(&file, QStringLiteral("Kontakthistorie"));
     const int columns = rows.columnCount();
@@ -46,8 +57,9 @@ void write(cRecordSet& rows, const QString& path)
     file.cancelWriting();
     throw;
   }
+  errno = 0;
   if (!file.commit())
-    throw std::runtime_error("commit");
+    fail();
 }
 
 }  // namespace
@@ -66,6 +78,9 @@ bool Export(const cIDList& persons, const cIDList& jobs, const cIDList& units, Q
   try {
     write(*rows, target->absoluteFilePath());
   } catch (const PluginLoader::PluginMissingException& e) {
+    UIStuff::gMessage(e.message(), QString(), QStringLiteral("Ok"));
+    return false;
+  } catch (const IOException& e) {
     UIStuff::gMessage(e.message(), QString(), QStringLiteral("Ok"));
     return false;
   } catch (const std::exception&) {

@@ -766,6 +766,13 @@ void winClipping::AssignDoc(const QString& path)
 {
   if (!mClipping || path.isEmpty() || !QFileInfo::exists(path))
     return;
+  // The server stores only so much of a document; told now rather than at the save.
+  if (QFileInfo(path).size() > cDocument::kMaxBytes) {
+    UIStuff::gMessage(QStringLiteral("Das Dokument „%1“ ist zu groß: höchstens 20 MB werden gespeichert.")
+                        .arg(QFileInfo(path).fileName()),
+                      QString(), QStringLiteral("Ok"));
+    return;
+  }
   const std::shared_ptr<cDocument> document = cDocument::NewFromFile(QFileInfo(path));
   if (mClipping->DocumentsId() > 0) {
     dropNewDocuments();

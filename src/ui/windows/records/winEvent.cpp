@@ -7,6 +7,7 @@
 #include "model/Cacheable.h"
 #include "model/cRecordNotFoundException.h"
 #include "model/events/cEvent.h"
+#include "model/events/cEventJobParticipant.h"
 #include "model/events/cEventParticipant.h"
 #include "platform/gui/ModalDialog.h"
 #include "settings/gui/ActionGuard.h"
@@ -24,6 +25,7 @@
 #include "ui/windows/detail/TB_winDetail.h"
 #include "ui/windows/pickers/winPersonenSelect.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
@@ -322,7 +324,25 @@ void winEvent::DisplayParticipants()
 
 void winEvent::addParticipants(const cModelIDSelection& ids)
 {
+  // A job or person takes part once: the record ids of those taking part now, with their names.
+  QHash<QString, QString> present;
+  const auto memberOf = [](const cEventParticipant& participant) {
+    const bool job = participant.TableName().compare(cEventJobParticipant::kTableName(), Qt::CaseInsensitive) == 0;
+    return cModelID(job ? QStringLiteral("jobs") : QStringLiteral("personen"), participant.mParticipantsRealID)
+      .stringValue()
+      .toLower();
+  };
+  for (const auto& record : mEvent->getParticipants(true)->Values())
+    if (const auto participant = std::dynamic_pointer_cast<cEventParticipant>(record))
+      present.insert(memberOf(*participant), participant->Bezeichnung(false));
+  QStringList already;
   for (const cModelID& id : ids.Values()) {
+    const auto there = present.constFind(id.stringValue().toLower());
+    if (there != present.constEnd()) {
+      if (!already.contains(*there))
+        already << *there;
+      continue;
+    }
     std::shared_ptr<cEventParticipant> participant;
     try {
       participant = cEventParticipant::NewInstanceForModelID(id, mEvent);
@@ -337,7 +357,14 @@ void winEvent::addParticipants(const cModelIDSelection& ids)
     mEvent->getParticipants(true)->AddModel(participant);
     UnitOfWork()->RegisterAsNew(participant);
     appendRow(participant, false);
+    present.insert(memberOf(*participant), participant->Bezeichnung(false));
   }
+  if (!already.isEmpty())
+    UIStuff::gMessage(
+      already.size() == 1
+        ? QStringLiteral("„%1“ nimmt an diesem Termin schon teil.").arg(already.first())
+        : QStringLiteral("An diesem Termin nehmen schon teil: %1.").arg(already.join(QStringLiteral(", "))),
+      QString(), QStringLiteral("Ok"));
 }
 
 void winEvent::AB_Participants_AddButtonPressed()

@@ -97,6 +97,12 @@ protected:
     return waitFor([&] { return !window->IsLoadingPage(page) && !window->RecordSetDisplayTimer->isActive(); });
   }
 
+  // The list shows the test's own rows, not what the page loaded on its own before them.
+  static bool shows(const QPointer<winMain>& shown, int count, const QString& first = QStringLiteral("r1"))
+  {
+    return waitFor([&] { return shown->LBData->ListCount() == count && shown->LBData->Cell(0, 0) == first; });
+  }
+
   QPointer<winMain> window;
   std::shared_ptr<cPGDatabase> connection;
 };
@@ -154,14 +160,18 @@ TEST_F(MainWindowPages, ASlowQueryShowsTheBusyIndicatorAndItsRowsArriveOnTheMain
   QObject::connect(window->RecordSetDisplayTimer, &cRecordSetDisplayTimer::Shown, window.data(),
                    [&] { shownOn = QThread::currentThread(); });
 
+  // What the page shows of the database's projects, which earlier tests may have filled.
+  const int before = window->LB_Projects->ListCount();
+  const auto arrived = [&] { return window->LB_Projects->ListCount() == 3 && window->LB_Projects->Cell(0, 0) == "r1"; };
   window->ExecuteSQL(rowsSQL(3, 0.6));
   // Handed over, not waited for: the list still shows what it showed.
   EXPECT_TRUE(window->IsLoadingPage(winMain::kPageProjects));
-  EXPECT_EQ(window->LB_Projects->ListCount(), 0);
+  EXPECT_EQ(window->LB_Projects->ListCount(), before);
   EXPECT_TRUE(waitFor([&] { return !window->CanvasLoaderContainerProjects->isHidden(); }));
-  EXPECT_EQ(window->LB_Projects->ListCount(), 0);
+  EXPECT_EQ(window->LB_Projects->ListCount(), before);
+  EXPECT_FALSE(arrived());
 
-  ASSERT_TRUE(waitFor([&] { return window->LB_Projects->ListCount() == 3; }));
+  ASSERT_TRUE(waitFor(arrived));
   EXPECT_EQ(shownOn, QCoreApplication::instance()->thread());
   EXPECT_TRUE(window->CanvasLoaderContainerProjects->isHidden());
   EXPECT_EQ(window->LB_Projects->Cell(0, 0), "r1");
@@ -222,7 +232,7 @@ TEST_F(MainWindowPages, TheBusyPlateOverALoadingListShowsItsWholeTextBesideTheWh
     font.setPixelSize(unit(20));
     EXPECT_LE(unit(10) + QFontMetrics(font).horizontalAdvance("Lade Daten..."), wheel.left() - plate.left());
 
-    ASSERT_TRUE(waitFor([&] { return shown->LBData->ListCount() == 3; }));
+    ASSERT_TRUE(shows(shown, 3));
     EXPECT_TRUE(busy->isHidden());
     shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -238,7 +248,7 @@ TEST_F(MainWindowPages, SwitchingPagesWhileAQueryRunsLeavesItsRowsInTheListThatA
   EXPECT_TRUE(waitFor([&] { return !window->cc_BusyStateDisplayerCRM->isHidden(); }));
   window->HandleShowHideModulRequest("Versandhistorie");
 
-  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 4; }));
+  ASSERT_TRUE(shows(window, 4));
   EXPECT_TRUE(window->cc_BusyStateDisplayerCRM->isHidden());
   ASSERT_TRUE(settled(winMain::kPageSentHistory));
   EXPECT_TRUE(window->CanvasLoaderContainerSentStuff->isHidden());
@@ -251,14 +261,14 @@ TEST_F(MainWindowPages, SwitchingPagesWhileAQueryRunsLeavesItsRowsInTheListThatA
   // The page keeps one displayer: the next flat result goes through the same one.
   cRecordSetDisplayer* first = window->RecordSetDisplayer();
   window->ExecuteSQL(rowsSQL(2));
-  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 2; }));
+  ASSERT_TRUE(shows(window, 2));
   EXPECT_EQ(window->RecordSetDisplayer(), first);
 }
 
 TEST_F(MainWindowPages, AFailingQueryClosesTheBusyStateAndTellsTheServersMessage)
 {
   window->ExecuteSQL(rowsSQL(2));
-  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 2; }));
+  ASSERT_TRUE(shows(window, 2));
 
   window->ExecuteSQL("select * from pages_no_such_table");
   ASSERT_TRUE(waitFor([&] { return !ui->messages().empty(); }));
@@ -280,7 +290,7 @@ TEST_F(MainWindowPages, ANewerQueryOfTheSameListCancelsTheRunningOneOnTheServer)
   }));
   window->ExecuteSQL(rowsSQL(5));
   // Without the cancel the newer rows would come after the thirty seconds.
-  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 5; }));
+  ASSERT_TRUE(shows(window, 5));
   EXPECT_TRUE(window->cc_BusyStateDisplayerCRM->isHidden());
   EXPECT_TRUE(ui->messages().empty());
   EXPECT_TRUE(settled(winMain::kPageCRM));
@@ -339,10 +349,11 @@ TEST_F(MainWindowPages, TheEntryCountNamesMarkedClippedAndShownRowsAndCopyFillsB
 
   // Copy on the CRM list: the visible cells as text, the record ids aside.
   window->HandleShowHideModulRequest("CRM");
+  ASSERT_TRUE(settled(winMain::kPageCRM));
   window->ExecuteSQL(
     "select * from (values ('a', 'b', 'pagestest:1', 1), ('c', 'd', 'pagestest:2', 2), "
     "('e', 'f', 'pagestest:3', 3)) v (\"Eins\", \"Zwei\", model_id, id)");
-  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 3; }));
+  ASSERT_TRUE(shows(window, 3, "a"));
   QGuiApplication::clipboard()->setText("vorher");
   window->CopyHighlightedRowsToClipboard();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "vorher");
@@ -410,7 +421,7 @@ TEST_F(MainWindowPages, ADoubleClickedRowOpensItsRecordFreshWithTheListToStepThr
   });
 
   window->ExecuteSQL(rowsSQL(3));
-  ASSERT_TRUE(waitFor([&] { return window->LBData->ListCount() == 3; }));
+  ASSERT_TRUE(shows(window, 3));
   window->LBData->setListIndex(1);
   const QRect cell = window->LBData->visualRect(window->LBData->model()->index(1, 0));
   QMouseEvent doubleClick(QEvent::MouseButtonDblClick, cell.center(),
@@ -637,21 +648,21 @@ TEST_F(MainWindowPages, TheQuickSearchFindsByTheChosenField)
 }
 
 // A customer on the projects page opens to its projects and a project to its work units, by key
-// and by the arrow, each row once under its parent.
+// and by the arrow, each row once under its parent. Ids of its own, which no other suite deletes.
 TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectToItsWorkUnits)
 {
   TestDatabase::instance().exec(
-    "delete from projects where companies_id = 94730; delete from companies where id = 94730;"
-    "insert into companies (id, name, istkunde) values (94730, 'Omega Bau AG', true);"
+    "delete from projects where companies_id = 96730; delete from companies where id = 96730;"
+    "insert into companies (id, name, istkunde) values (96730, 'Omega Bau AG', true);"
     "insert into projects (id, name, parent_id, companies_id, status) values "
-    "(94731, 'Omega Halle', 1, 94730, 'läuft'), (94732, 'Omega Dach', 1, 94730, 'läuft');"
+    "(96731, 'Omega Halle', 1, 96730, 'läuft'), (96732, 'Omega Dach', 1, 96730, 'läuft');"
     "insert into workunits (projects_id, description, start_ts, end_ts, num_minutes) values "
-    "(94731, 'Statik geprüft', '2026-03-02 09:00', '2026-03-02 10:30', 90), "
-    "(94731, 'Pläne gezeichnet', '2026-03-03 09:00', '2026-03-03 09:45', 45)");
+    "(96731, 'Statik geprüft', '2026-03-02 09:00', '2026-03-02 10:30', 90), "
+    "(96731, 'Pläne gezeichnet', '2026-03-03 09:00', '2026-03-03 09:45', 45)");
   window->HandleShowHideModulRequest("Projekte");
   ASSERT_TRUE(settled(winMain::kPageProjects));
   cModelIDListbox* list = window->LB_Projects;
-  const int customer = list->getRowForModelId(cModelID("companies:94730"));
+  const int customer = list->getRowForModelId(cModelID("companies:96730"));
   ASSERT_GE(customer, 0);
   ASSERT_TRUE(list->RowIsFolder(customer));
   ASSERT_FALSE(list->Expanded(customer));
@@ -669,9 +680,9 @@ TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectT
   list->setCurrentIndex(list->rowIndex(customer));
   QTest::keyClick(list, Qt::Key_Right);
   ASSERT_TRUE(waitFor([&] { return !childrenOf(customer).isEmpty(); }));
-  EXPECT_EQ(childrenOf(customer), (QStringList{"projects:94731", "projects:94732"}));
+  EXPECT_EQ(childrenOf(customer), (QStringList{"projects:96731", "projects:96732"}));
 
-  const int project = list->getRowForModelId(cModelID("projects:94731"));
+  const int project = list->getRowForModelId(cModelID("projects:96731"));
   ASSERT_GT(project, customer);
   ASSERT_TRUE(list->RowIsFolder(project));
   list->setExpanded(project, true);
@@ -684,7 +695,7 @@ TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectT
   };
   const int unit = list->getRowForModelId(
     cModelID("workunits:" +
-             plainValue("select id from workunits where description = 'Pläne gezeichnet' and projects_id = 94731")));
+             plainValue("select id from workunits where description = 'Pläne gezeichnet' and projects_id = 96731")));
   ASSERT_GT(unit, project);
   EXPECT_EQ(cell(unit, "von"), "03.03.2026 09:00");
   EXPECT_EQ(cell(unit, "bis"), "03.03.2026 09:45");
@@ -692,7 +703,7 @@ TEST_F(MainWindowPages, ACustomerOnTheProjectsPageOpensToItsProjectsAndAProjectT
   EXPECT_EQ(cell(project, "bis"), "03.03.2026 09:45");
   EXPECT_TRUE(list->IsDateColumn(list->getColForHeading("von")));
   // The project without work units shows no arrow to open.
-  EXPECT_FALSE(list->RowIsFolder(list->getRowForModelId(cModelID("projects:94732"))));
+  EXPECT_FALSE(list->RowIsFolder(list->getRowForModelId(cModelID("projects:96732"))));
   QTest::qWait(100);
   EXPECT_EQ(childrenOf(customer).size(), 2);
 }

@@ -541,6 +541,9 @@ TEST_F(MainWindowTree, RenamingAndDeletingEntries)
 TEST_F(MainWindowTree, DraggedListMovesUndoablyAndOnlyFromThisWindow)
 {
   TestDatabase::instance().exec("insert into verteiler (id, bezeichnung, parent_id) values (9521, 'Wald Wandern', 3)");
+  // The list goes again, and the person pasted onto it with it: the other tests count the lists
+  // of the person.
+  const auto cleanUp = qScopeGuard([] { TestDatabase::instance().exec("delete from verteiler where id = 9521"); });
   winMain* window = openWindow();
   ASSERT_NE(window, nullptr);
   cModelIDListbox& tree = *window->LbVerteiler;

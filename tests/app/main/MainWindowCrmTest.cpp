@@ -68,9 +68,11 @@ public:
   bool MayUpdateModel(IF_Model&, bool tell) override { return answer(update, tell); }
   bool MayCreateModel(IF_Model&, bool tell) override { return answer(create, tell); }
   bool MayDeleteModel(IF_Model&, bool tell) override { return answer(remove, tell); }
+  bool IsAdministrator() override { return administrator; }
   bool update = true;
   bool create = true;
   bool remove = true;
+  bool administrator = true;
 
 private:
   static bool answer(bool granted, bool tell)
@@ -671,6 +673,13 @@ TEST_F(MainWindowCrm, TheContextMenusOfferTheItemsOfTheCaseAndDispatchByTag)
   EXPECT_EQ(menus->offered()[3], standard + QStringList{"Aufgabe im Kalender erstellen..."});
   EXPECT_EQ(menus->offered()[4], standard + QStringList{"Aufgabe im Kalender erstellen..."});
 
+  // The rights of users are offered to administrators only.
+  rights->administrator = false;
+  list->ShowContextMenu(0, QPoint(5, 5));
+  rights->administrator = true;
+  EXPECT_EQ(menus->offered().last(),
+            (standard + QStringList{"Aufgabe im Kalender erstellen...", "Personen-Datensatz Carl Chor löschen..."}));
+
   // Dispatch: the tag when there is one, else the text.
   QSignalSpy hook(&window->Commands(), &MainWindowCommands::toolbarHookCalled);
   select(window->LbVerteiler, {0});
@@ -911,7 +920,9 @@ TEST_F(MainWindowCrm, CtrlFOpensTheQueryEditorOverThePagesRecords)
   const auto restore = qScopeGuard([] { IF_QueryEditorOpener::setEditor({}); });
   fill(window->LBData, {"personen:94701=Anna Alt", "personen:94702=Bert Bau"});
   window->activateWindow();
-  QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+  // Where the keyboard sends it: to the focused control, whose shortcut check enables the items
+  // first (an earlier enabling pass may have left the item off).
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F, Qt::ControlModifier);
   window->HandleCommand("queryeditor", nullptr);
   EXPECT_EQ(opened, (QStringList{"personen:2", "personen:2"}));
   window->HandleShowHideModulRequest("Versandhistorie");

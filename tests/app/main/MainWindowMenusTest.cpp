@@ -328,6 +328,10 @@ TEST_F(MainWindowMenus, TheWindowsRulesEnableTheEditAndRecordItems)
   window->LbVerteiler->setFocus();
   EXPECT_EQ(enabled({"DatensatzRVUser", "itemSelectAll", "EditCopy", "EditPaste"}),
             "DatensatzRVUser+ itemSelectAll- EditCopy- EditPaste+");
+  // For administrators only.
+  rights->administrator = false;
+  EXPECT_EQ(enabled({"DatensatzRVUser"}), "DatensatzRVUser-");
+  rights->administrator = true;
   EXPECT_TRUE(route("itemSelectAll")) << "the window swallows select all in the tree";
   EXPECT_EQ(window->LbVerteiler->SelCount(), 1);
 
@@ -399,7 +403,9 @@ TEST_F(MainWindowMenus, TheExportWritesWhatItsTitleCounts)
   window->HandleCommand("Text-Datei", nullptr);
   ui->answerFile(tempPath("missing/folder.xlsx"));
   window->HandleCommand("Excel-Datei", nullptr);
-  EXPECT_EQ(messages(), (QStringList{RecordSetExport::CannotWriteMessage(), RecordSetExport::CannotWriteMessage()}));
+  EXPECT_EQ(messages(),
+            (QStringList{"Die Datei „folder.txt“ konnte nicht geschrieben werden: Den Ordner gibt es nicht.",
+                         "Die Datei „folder.xlsx“ konnte nicht geschrieben werden: Den Ordner gibt es nicht."}));
 
   // Without a type the format menu; its entry comes back as the command.
   ui->answerFile(QString());
