@@ -6,10 +6,15 @@
 
 class ActionBar;
 class MainTreeOfLists;
+class MainWindowColumns;
 class MainWindowCommands;
 class MainWindowMail;
+class QStackedWidget;
 class QTimer;
 class QWidget;
+class Splitter;
+class cRecordSetDisplayTimer;
+class cc_BusyStateDisplayer;
 class cFlatRecordSetDisplayer;
 class cRecordSetDisplayer;
 class cModel;
@@ -17,7 +22,7 @@ class cModelIDListbox;
 class cUndoableSQLCommand;
 
 // What the main window's parts (the CRM list's handler, the tree of lists, the change follower,
-// the export, e-mail and tool requests, the pages' action bars and columns) ask of the window:
+// the export, e-mail and tool requests, the pages, their action bars and columns) ask of the window:
 // its controls and the few calls they make. The window implements it; the parts never see the
 // window's own class.
 class IF_MainWindowHost
@@ -44,6 +49,18 @@ public:
   virtual ActionBar* TreeBar() const = 0;
   virtual cModelIDListbox* ClippingsListbox() const = 0;
   virtual cModelIDListbox* SentHistoryListbox() const = 0;
+  virtual cModelIDListbox* ProjectsListbox() const = 0;
+  virtual ActionBar* ClippingsBar() const = 0;
+  virtual ActionBar* SentHistoryBar() const = 0;
+  virtual ActionBar* ProjectsBar() const = 0;
+  // The panel of the four pages, by page value.
+  virtual QStackedWidget* PagePanel() const = 0;
+  // The divider between the tree and the data list.
+  virtual Splitter* TreeSplitter() const = 0;
+  // The busy indicator over the page's list.
+  virtual cc_BusyStateDisplayer* BusyIndicator(int page) const = 0;
+  // Shows the rows of a list query once they are built.
+  virtual cRecordSetDisplayTimer* DisplayTimer() const = 0;
   // Marks the tree's lists of the record chosen in the CRM list once it fires.
   virtual QTimer* TreeMarkTimer() const = 0;
   virtual MainTreeOfLists& Tree() const = 0;
@@ -65,6 +82,10 @@ public:
   virtual void HandleShowHideModulRequest(const QString& name) = 0;
   virtual void UpdateNumOfEntriesDisplayer(cModelIDListbox* list) = 0;
   virtual void CopyHighlightedRowsToClipboard(cModelIDListbox* list) = 0;
+  virtual MainWindowColumns& Columns() = 0;
+  // The quick search offers the fields of the page shown; it is off on the sent-history page.
+  virtual void InitSearchFields() = 0;
+  virtual void EnableQuickSearch(bool enabled) = 0;
 
   // ---- commands and the undo stack ----
   virtual MainWindowCommands& Commands() = 0;

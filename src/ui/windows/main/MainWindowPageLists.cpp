@@ -2,7 +2,7 @@
 // road of a list query from its SELECT through the connection's query thread back to the list,
 // the displayers and busy indicators of the pages, the entry counts, row copy, opening a record
 // and the divider between the tree and the data list.
-#include "ui/windows/main/winMain.h"
+#include "ui/windows/main/MainWindowPageLists.h"
 
 #include "db/DB.h"
 #include "db/ListSQL.h"
@@ -33,6 +33,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/cBusyStateTimer.h"
 #include "ui/windows/detail/cc_BusyStateDisplayer.h"
+#include "ui/windows/main/IF_MainWindowHost.h"
 #include "ui/windows/main/MainTreeOfLists.h"
 #include "ui/windows/main/MainWindowColumns.h"
 #include "ui/windows/main/MainWindowCommands.h"
@@ -49,6 +50,11 @@
 #include <array>
 
 namespace {
+
+constexpr int kPageCRM = IF_MainWindowHost::kPageCRM;
+constexpr int kPageClippings = IF_MainWindowHost::kPageClippings;
+constexpr int kPageSentHistory = IF_MainWindowHost::kPageSentHistory;
+constexpr int kPageProjects = IF_MainWindowHost::kPageProjects;
 
 // The module pages as the commands name them, by page value.
 const std::array<QString, 4> kPageNames = {QStringLiteral("CRM"), QStringLiteral("Clippings"),
@@ -87,7 +93,7 @@ private:
 }  // namespace
 
 // What the window keeps for the lists of its pages, made on first use.
-struct winMain::PageLists
+struct MainWindowPageLists::State
 {
   // One loader per page list: a list's newer query supersedes its older one, while the lists of
   // different pages load side by side.
@@ -109,28 +115,28 @@ struct winMain::PageLists
 };
 
 // The host of the four page lists: their entry counts, double clicks and the data list's copy.
-class winMain::ListHost : public IF_ModelIDListboxHost
+class MainWindowPageLists::ListHost : public IF_ModelIDListboxHost
 {
 public:
-  explicit ListHost(winMain& window) : mWindow(window) {}
+  ListHost(MainWindowPageLists& pages, IF_MainWindowHost& host) : mPages(pages), mHost(host) {}
 
   IF_TextDisplayer* evGetNumOfEntriesDisplayer(cListbox& list) override
   {
-    if (&list == mWindow.LBData)
-      return mWindow.AB_Data;
-    if (&list == mWindow.LBClippings)
-      return mWindow.AB_Clippings;
-    if (&list == mWindow.LBSentStuff)
-      return mWindow.AB_SentStuff;
-    if (&list == mWindow.LB_Projects)
-      return mWindow.AB_projects;
+    if (&list == mHost.DataListbox())
+      return mHost.DataBar();
+    if (&list == mHost.ClippingsListbox())
+      return mHost.ClippingsBar();
+    if (&list == mHost.SentHistoryListbox())
+      return mHost.SentHistoryBar();
+    if (&list == mHost.ProjectsListbox())
+      return mHost.ProjectsBar();
     return nullptr;
   }
 
   bool evHandlerefreshNumOfDisplayedRows(cListbox& list) override
   {
     if (auto* records = qobject_cast<cModelIDListbox*>(&list))
-      mWindow.UpdateNumOfEntriesDisplayer(records);
+      mPages.UpdateNumOfEntriesDisplayer(records);
     return true;
   }
 
@@ -140,7 +146,7 @@ public:
     if (row < 0)
       return;
     const std::vector<cModelID> ids = list.ModelIDs();
-    mWindow.ShowSelectedModel(list.ModelId(row), QList<cModelID>(ids.begin(), ids.end()));
+    mPages.ShowSelectedModel(list.ModelId(row), QList<cModelID>(ids.begin(), ids.end()));
   }
 
   // The clippings, sent-history and projects lists: their records open, show their information,
@@ -156,9 +162,9 @@ public:
   {
     const QString heading = list.Heading(column);
     const auto is = [&](const char* name) { return heading.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (&list == mWindow.LBClippings)
+    if (&list == mHost.ClippingsListbox())
       return is("Erscheinungsdatum");
-    if (&list == mWindow.LB_Projects)
+    if (&list == mHost.ProjectsListbox())
       return is("angelegt am") || is("von") || is("bis");
     return false;
   }
@@ -166,13 +172,13 @@ public:
   QString evGetSubTableNameForParentTable(cModelIDListbox& list, const QString& table) override
   {
     const auto is = [&](const char* name) { return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    if (&list == mWindow.LBClippings)
+    if (&list == mHost.ClippingsListbox())
       return is("clippings") ? QStringLiteral("clippings_companies") : QString();
-    if (&list == mWindow.LBSentStuff)
+    if (&list == mHost.SentHistoryListbox())
       return is("emailtemplates")  ? QStringLiteral("emailsendings")
              : is("emailsendings") ? QStringLiteral("contacts")
                                    : QString();
-    if (&list == mWindow.LB_Projects)
+    if (&list == mHost.ProjectsListbox())
       return is("companies") ? QStringLiteral("projects") : is("projects") ? QStringLiteral("workunits") : QString();
     return QString();
   }
@@ -181,7 +187,7 @@ public:
   // projects page to the rows below it; each opening reads them afresh.
   bool evExpandRow(cModelIDListbox& list, int row) override
   {
-    if (&list == mWindow.LB_Projects) {
+    if (&list == mHost.ProjectsListbox()) {
       const std::optional<cModelID> parent = list.ModelId(row);
       if (!parent)
         return false;
@@ -191,10 +197,10 @@ public:
       const WaitCursor wait;
       std::shared_ptr<cRecordSet> rows =
         DB::DB_Select(cProjectsRecordSet::getSQLForRowsBelow(*parent), std::nullopt, 2);
-      mWindow.ProjectsRecordSetDisplayer()->Display(rows, row, cRecordSetDisplayer::kModeInsertBelow, false, false);
+      mPages.ProjectsRecordSetDisplayer()->Display(rows, row, cRecordSetDisplayer::kModeInsertBelow, false, false);
       return true;
     }
-    if (&list != mWindow.LBSentStuff)
+    if (&list != mHost.SentHistoryListbox())
       return false;
     const std::optional<cModelID> sending = list.ModelId(row);
     if (!sending || sending->TableName().compare(QLatin1String("emailsendings"), Qt::CaseInsensitive) != 0)
@@ -208,16 +214,16 @@ public:
                       QStringLiteral(" from f_contacts_for_emailsendings_id(") +
                       QString::number(sending->getIDAsInteger()) + QLatin1Char(')'),
                     cTable(QStringLiteral("contacts")));
-    mWindow.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
-                                                         false);
+    mPages.VersandaktionenRecordSetDisplayer()->Display(contacts, row, cRecordSetDisplayer::kModeInsertBelow, false,
+                                                        false);
     return true;
   }
 
   bool evEditCopy(cModelIDListbox& list) override
   {
-    if (&list != mWindow.LBData)
+    if (&list != mHost.DataListbox())
       return false;
-    mWindow.CopyHighlightedRowsToClipboard(&list);
+    mPages.CopyHighlightedRowsToClipboard(&list);
     return true;
   }
 
@@ -225,48 +231,60 @@ public:
   bool evDealWithSelectedContextMenuItem(cModelIDListbox&, QAction& item,
                                          const std::shared_ptr<cModel>& record) override
   {
-    mWindow.HandleCommand(MainWindowCommands::CommandOfMenuItem(item), record);
+    mHost.HandleCommand(MainWindowCommands::CommandOfMenuItem(item), record);
     return true;
   }
 
 private:
   bool isModulePageList(const cModelIDListbox& list) const
   {
-    return &list == mWindow.LBClippings || &list == mWindow.LBSentStuff || &list == mWindow.LB_Projects;
+    return &list == mHost.ClippingsListbox() || &list == mHost.SentHistoryListbox() || &list == mHost.ProjectsListbox();
   }
 
-  winMain& mWindow;
+  MainWindowPageLists& mPages;
+  IF_MainWindowHost& mHost;
 };
 
-winMain::PageLists& winMain::pageLists() const
-{
-  if (!mPageLists)
-    mPageLists = std::make_shared<PageLists>();
-  return *mPageLists;
-}
+MainWindowPageLists::MainWindowPageLists(IF_MainWindowHost& host)
+  : mHost(host), mState(std::make_unique<State>()), mLists(*mState)
+{}
+
+MainWindowPageLists::~MainWindowPageLists() = default;
 
 // Page tests ------------------------------------------------------------------------------------
 
-bool winMain::ArePersonsDisplayed() const { return TB_Main && TB_Main->currentIndex() == kPageCRM; }
-bool winMain::AreClippingsDisplayed() const { return TB_Main && TB_Main->currentIndex() == kPageClippings; }
-bool winMain::AreVersandAktionenDisplayed() const { return TB_Main && TB_Main->currentIndex() == kPageSentHistory; }
-bool winMain::AreProjectsDisplayed() const { return TB_Main && TB_Main->currentIndex() == kPageProjects; }
+bool MainWindowPageLists::ArePersonsDisplayed() const
+{
+  return mHost.PagePanel() && mHost.PagePanel()->currentIndex() == kPageCRM;
+}
+bool MainWindowPageLists::AreClippingsDisplayed() const
+{
+  return mHost.PagePanel() && mHost.PagePanel()->currentIndex() == kPageClippings;
+}
+bool MainWindowPageLists::AreVersandAktionenDisplayed() const
+{
+  return mHost.PagePanel() && mHost.PagePanel()->currentIndex() == kPageSentHistory;
+}
+bool MainWindowPageLists::AreProjectsDisplayed() const
+{
+  return mHost.PagePanel() && mHost.PagePanel()->currentIndex() == kPageProjects;
+}
 
 // Switching pages --------------------------------------------------------------------------------
 
-void winMain::HandleShowHideModulRequest(const QString& name)
+void MainWindowPageLists::HandleShowHideModulRequest(const QString& name)
 {
   int page = -1;
   for (int candidate = kPageCRM; candidate <= kPageProjects; ++candidate) {
     if (name.compare(kPageNames[std::size_t(candidate)], Qt::CaseInsensitive) == 0)
       page = candidate;
   }
-  if (page < 0 || mIsClosing || TB_Main->currentIndex() == page)
+  if (page < 0 || mHost.IsClosing() || mHost.PagePanel()->currentIndex() == page)
     return;
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   lists.loaderFailed = false;
   // The change handler runs the page's loader before this returns.
-  TB_Main->setCurrentIndex(page);
+  mHost.PagePanel()->setCurrentIndex(page);
   // A loader that failed leaves the listening as it was.
   if (lists.loaderFailed || page == kPageProjects)
     return;
@@ -293,7 +311,7 @@ void winMain::HandleShowHideModulRequest(const QString& name)
   }
 }
 
-void winMain::TB_Main_Change(QStackedWidget* panel)
+void MainWindowPageLists::TB_Main_Change(QStackedWidget* panel)
 {
   switch (panel->currentIndex()) {
   case kPageCRM:
@@ -313,65 +331,65 @@ void winMain::TB_Main_Change(QStackedWidget* panel)
   }
 }
 
-void winMain::pageShown()
+void MainWindowPageLists::pageShown()
 {
   // The quick search offers the fields of the page shown; on the sent-history page it is off and
   // keeps the fields of the page before.
   if (AreVersandAktionenDisplayed()) {
-    EnableQuickSearch(false);
+    mHost.EnableQuickSearch(false);
     return;
   }
-  InitSearchFields();
-  EnableQuickSearch(true);
+  mHost.InitSearchFields();
+  mHost.EnableQuickSearch(true);
 }
 
-void winMain::LoadCRMPage()
+void MainWindowPageLists::LoadCRMPage()
 {
-  Columns().InitLoadedFields();
+  mHost.Columns().InitLoadedFields();
   // The data list keeps what it showed; it changes only with the tree's selection, and with
   // other clients' changes made while another page was shown.
   pageShown();
-  if (pageLists().crmStale)
+  if (mLists.crmStale)
     reloadCRMListForOthersChanges();
 }
 
-void winMain::LoadClippingsPage()
+void MainWindowPageLists::LoadClippingsPage()
 {
-  if (LBClippings->isHidden())
-    LBClippings->show();
-  Columns().InitLoadedFields();
+  if (mHost.ClippingsListbox()->isHidden())
+    mHost.ClippingsListbox()->show();
+  mHost.Columns().InitLoadedFields();
   pageShown();
   LoadClippingsToListBox();
 }
 
-void winMain::LoadVersandaktionenPage()
+void MainWindowPageLists::LoadVersandaktionenPage()
 {
-  if (LBSentStuff->isHidden())
-    LBSentStuff->show();
-  Columns().InitLoadedFields();
+  if (mHost.SentHistoryListbox()->isHidden())
+    mHost.SentHistoryListbox()->show();
+  mHost.Columns().InitLoadedFields();
   pageShown();
   LoadVersandaktionenToListbox(false);
 }
 
-void winMain::LoadProjectsPage()
+void MainWindowPageLists::LoadProjectsPage()
 {
-  if (LB_Projects->isHidden())
-    LB_Projects->show();
-  Columns().InitLoadedFields();
+  if (mHost.ProjectsListbox()->isHidden())
+    mHost.ProjectsListbox()->show();
+  mHost.Columns().InitLoadedFields();
   pageShown();
   LoadProjectsToListbox();
 }
 
-void winMain::LoadClippingsToListBox()
+void MainWindowPageLists::LoadClippingsToListBox()
 {
-  if (!AreClippingsDisplayed() || mIsClosing)
+  if (!AreClippingsDisplayed() || mHost.IsClosing())
     return;
   const WaitCursor wait;
   std::shared_ptr<cRecordSet> clippings = cClippingsRecordSet::NewInstance();
   ClippingRecordSetDisplayer()->Display(clippings, 0, cRecordSetDisplayer::kModeInsertBelow, true, true);
 }
 
-void winMain::LoadVersandaktionenToListbox(bool all)
+void MainWindowPageLists::LoadVersandaktionenToListbox(bool all)
 {
   ExecuteSQLForPage(kPageSentHistory,
                     all ? cVersandAktionenRecordSet::getSQL()
@@ -379,32 +397,33 @@ void winMain::LoadVersandaktionenToListbox(bool all)
                     false);
 }
 
-void winMain::LoadProjectsToListbox() { ExecuteSQLForPage(kPageProjects, cProjectsRecordSet::getSQL(), false); }
-
-void winMain::HandleClippingNotification()
+void MainWindowPageLists::LoadProjectsToListbox()
 {
-  if (mIsClosing)
+  ExecuteSQLForPage(kPageProjects, cProjectsRecordSet::getSQL(), false);
+}
+
+void MainWindowPageLists::HandleClippingNotification()
+{
+  if (mHost.IsClosing())
     return;
-  const int row = LBClippings->ListIndex();
-  const std::optional<cModelID> selected = row >= 0 ? LBClippings->ModelId(row) : std::nullopt;
+  const int row = mHost.ClippingsListbox()->ListIndex();
+  const std::optional<cModelID> selected = row >= 0 ? mHost.ClippingsListbox()->ModelId(row) : std::nullopt;
   LoadClippingsToListBox();
   if (!selected)
     return;
-  const int again = LBClippings->getRowForModelId(selected);
+  const int again = mHost.ClippingsListbox()->getRowForModelId(selected);
   if (again >= 0)
-    LBClippings->setListIndex(again);
+    mHost.ClippingsListbox()->setListIndex(again);
 }
 
-void winMain::HandleVerteilerNotification() { mTree->HandleVerteilerNotification(); }
-
-void winMain::HandleContactsNotification(const QString& payload)
+void MainWindowPageLists::HandleContactsNotification(const QString& payload)
 {
-  if (mIsClosing)
+  if (mHost.IsClosing())
     return;
   // Without a payload (the connection was renewed) any contact may have changed unseen: the
   // sent history loads again, once, if it shows rows.
   if (payload.isEmpty()) {
-    if (cRecordSetDisplayer* displayer = LBSentStuff->RecordSetDisplayer())
+    if (cRecordSetDisplayer* displayer = mHost.SentHistoryListbox()->RecordSetDisplayer())
       displayer->Reload();
     return;
   }
@@ -417,7 +436,9 @@ void winMain::HandleContactsNotification(const QString& payload)
     return;
   try {
     const std::optional<cModelID> selected =
-      LBSentStuff->ListIndex() >= 0 ? LBSentStuff->ModelId(LBSentStuff->ListIndex()) : std::nullopt;
+      mHost.SentHistoryListbox()->ListIndex() >= 0
+        ? mHost.SentHistoryListbox()->ModelId(mHost.SentHistoryListbox()->ListIndex())
+        : std::nullopt;
     std::shared_ptr<cRecordSet> delivery =
       DB::DB_Select(QStringLiteral("select EMailsendings_id, datetimesentonat, handedovertoclientat from contacts "
                                    "where id = ") +
@@ -429,31 +450,33 @@ void winMain::HandleContactsNotification(const QString& payload)
       return;
     const std::optional<QDateTime> sent = delivery->dateValue(2);
     const std::optional<QDateTime> handed = delivery->dateValue(3);
-    const int sendingRow = LBSentStuff->getRowForModelId(
+    const int sendingRow = mHost.SentHistoryListbox()->getRowForModelId(
       cModelID(QStringLiteral("emailsendings:") + QString::number(sending->getAsInteger())));
     if (sendingRow >= 0) {
       std::shared_ptr<cRecordSet> fresh =
         DB::DB_Select(QStringLiteral("Select * from f_emailsendings(NULL,NULL,NULL,") +
                       QString::number(sending->getAsInteger()) + QLatin1Char(')'));
       if (fresh && !fresh->IsEmpty())
-        LBSentStuff->DisplayRsInRow(*fresh, sendingRow, true);
+        mHost.SentHistoryListbox()->DisplayRsInRow(*fresh, sendingRow, true);
     }
     const int contactRow =
-      LBSentStuff->getRowForModelId(cModelID(QStringLiteral("contacts:") + QString::number(contact)));
-    const int status = LBSentStuff->getColForHeading(QStringLiteral("Status"));
-    const int made = LBSentStuff->getColForHeading(QStringLiteral("erstellt am"));
+      mHost.SentHistoryListbox()->getRowForModelId(cModelID(QStringLiteral("contacts:") + QString::number(contact)));
+    const int status = mHost.SentHistoryListbox()->getColForHeading(QStringLiteral("Status"));
+    const int made = mHost.SentHistoryListbox()->getColForHeading(QStringLiteral("erstellt am"));
     // As f_contacts_for_emailsendings_id words the row: a draft handed to the mail program says so,
     // with the moment of the hand-over.
     if (contactRow >= 0 && (sent || handed)) {
       if (status >= 0)
-        LBSentStuff->setCell(contactRow, status, sent ? QStringLiteral("versendet") : cContact::kHandedOver);
+        mHost.SentHistoryListbox()->setCell(contactRow, status,
+                                            sent ? QStringLiteral("versendet") : cContact::kHandedOver);
       if (made >= 0)
-        LBSentStuff->setCell(contactRow, made, (sent ? *sent : *handed).toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        mHost.SentHistoryListbox()->setCell(contactRow, made,
+                                            (sent ? *sent : *handed).toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     }
     if (selected) {
-      const int again = LBSentStuff->getRowForModelId(*selected);
+      const int again = mHost.SentHistoryListbox()->getRowForModelId(*selected);
       if (again >= 0)
-        LBSentStuff->SetLine(again, true);
+        mHost.SentHistoryListbox()->SetLine(again, true);
     }
   } catch (const std::exception& e) {
     // The list keeps what it showed; the next load brings it up to date.
@@ -461,33 +484,32 @@ void winMain::HandleContactsNotification(const QString& payload)
   }
 }
 
-void winMain::HandleRecordsNotification()
+void MainWindowPageLists::HandleRecordsNotification()
 {
-  if (mIsClosing)
+  if (mHost.IsClosing())
     return;
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   lists.crmStale = true;
   if (lists.crmReloadQueued)
     return;
   lists.crmReloadQueued = true;
   // The notifications of one poll, and those of the connections delivered with it, come in the
   // same pass of the event loop: they are one reload.
-  QTimer::singleShot(0, this, [this] {
-    if (mPageLists)
-      mPageLists->crmReloadQueued = false;
+  QTimer::singleShot(0, mHost.HostWindow(), [this] {
+    mLists.crmReloadQueued = false;
     reloadCRMListForOthersChanges();
   });
 }
 
-void winMain::reloadCRMListForOthersChanges()
+void MainWindowPageLists::reloadCRMListForOthersChanges()
 {
-  PageLists& lists = pageLists();
-  if (mIsClosing || !lists.crmStale || TB_Main->currentIndex() != kPageCRM)
+  State& lists = mLists;
+  if (mHost.IsClosing() || !lists.crmStale || mHost.PagePanel()->currentIndex() != kPageCRM)
     return;
   // A load on its way runs on, and its rows are shown; if it began before the change, one more
   // follows them (a newer load clears the mark).
   if (IsLoadingPage(kPageCRM)) {
-    QTimer::singleShot(kBusyTickMs, this, [this] { reloadCRMListForOthersChanges(); });
+    QTimer::singleShot(kBusyTickMs, mHost.HostWindow(), [this] { reloadCRMListForOthersChanges(); });
     return;
   }
   // The query of the rows shown, also when the list reloaded it itself.
@@ -495,7 +517,7 @@ void winMain::reloadCRMListForOthersChanges()
     return;
   const QString sql = lists.crmShown->SQLQuery()->getSelectSQL(false);
   // The road the tree's loads of the CRM list take, when it has one of its own.
-  if (const MainTreeOfLists::StatementRunner& runner = mTree->statementRunner()) {
+  if (const MainTreeOfLists::StatementRunner& runner = mHost.Tree().statementRunner()) {
     lists.crmStale = false;
     runner(sql);
     return;
@@ -505,16 +527,23 @@ void winMain::reloadCRMListForOthersChanges()
 
 // The road of a list query ----------------------------------------------------------------------
 
-void winMain::ExecuteSQL(const QString& sql, bool newList) { ExecuteSQLForPage(TB_Main->currentIndex(), sql, newList); }
-
-void winMain::ExecuteSQLForPage(int page, const QString& sql, bool newList) { runPageQuery(page, sql, false, newList); }
-
-void winMain::runPageQuery(int page, const QString& sql, bool quiet, bool newList)
+void MainWindowPageLists::ExecuteSQL(const QString& sql, bool newList)
 {
-  if (mIsClosing || page < kPageCRM || page > kPageProjects)
+  ExecuteSQLForPage(mHost.PagePanel()->currentIndex(), sql, newList);
+}
+
+void MainWindowPageLists::ExecuteSQLForPage(int page, const QString& sql, bool newList)
+{
+  runPageQuery(page, sql, false, newList);
+}
+
+void MainWindowPageLists::runPageQuery(int page, const QString& sql, bool quiet, bool newList)
+{
+  if (mHost.IsClosing() || page < kPageCRM || page > kPageProjects)
     return;
-  PageLists& lists = pageLists();
-  cModelIDListbox* const pageList[] = {LBData, LBClippings, LBSentStuff, LB_Projects};
+  State& lists = mLists;
+  cModelIDListbox* const pageList[] = {mHost.DataListbox(), mHost.ClippingsListbox(), mHost.SentHistoryListbox(),
+                                       mHost.ProjectsListbox()};
   cModelIDListbox* list = pageList[page];
   const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
   if (!connection)
@@ -526,7 +555,7 @@ void winMain::runPageQuery(int page, const QString& sql, bool quiet, bool newLis
     displayer = FlatRecordsetDisplayer();
   QPointer<cBusyStateTimer> busyTimer(busy);
   if (!lists.loaders[std::size_t(page)])
-    lists.loaders[std::size_t(page)] = new ListLoader(this);
+    lists.loaders[std::size_t(page)] = new ListLoader(mHost.HostWindow());
   ListLoader* loader = lists.loaders[std::size_t(page)];
 
   // What this query reads is as new as any change announced so far.
@@ -547,7 +576,7 @@ void winMain::runPageQuery(int page, const QString& sql, bool quiet, bool newLis
       // The busy state of the page that asked ends with its answer, whichever page is shown.
       if (busyTimer)
         busyTimer->Close();
-      if (mIsClosing)
+      if (mHost.IsClosing())
         return;
       if (failure) {
         ExceptionHelpers::Log(QStringLiteral("Laden der Liste: ") + failureText(failure));
@@ -555,73 +584,74 @@ void winMain::runPageQuery(int page, const QString& sql, bool quiet, bool newLis
         return;
       }
       cRecordSetDisplayer* target = nullptr;
-      PageLists& state = pageLists();
+      State& state = mLists;
       if (page == kPageCRM) {
         target = built->hierarchical ? static_cast<cRecordSetDisplayer*>(HierarchicalRecordSetDisplayer())
                                      : FlatRecordsetDisplayer();
         state.crmShown = target;
       } else {
-        cModelIDListbox* const targets[] = {LBData, LBClippings, LBSentStuff, LB_Projects};
+        cModelIDListbox* const targets[] = {mHost.DataListbox(), mHost.ClippingsListbox(), mHost.SentHistoryListbox(),
+                                            mHost.ProjectsListbox()};
         target = RecordSetDisplayerOf(targets[page]);
       }
-      RecordSetDisplayTimer->Init(std::move(rows), target, true, built, newList);
-      RecordSetDisplayTimer->setInterval(0);
-      RecordSetDisplayTimer->setSingleShot(true);
-      RecordSetDisplayTimer->start();
+      mHost.DisplayTimer()->Init(std::move(rows), target, true, built, newList);
+      mHost.DisplayTimer()->setInterval(0);
+      mHost.DisplayTimer()->setSingleShot(true);
+      mHost.DisplayTimer()->start();
     },
     true);
 }
 
-void winMain::CancelPageLoads()
+void MainWindowPageLists::CancelPageLoads()
 {
-  if (!mPageLists)
-    return;
-  for (ListLoader* loader : mPageLists->loaders) {
+  for (ListLoader* loader : mLists.loaders) {
     if (loader)
       loader->cancel();
   }
-  for (cBusyStateTimer* busy : mPageLists->busy) {
+  for (cBusyStateTimer* busy : mLists.busy) {
     if (busy)
       busy->Close();
   }
 }
 
-bool winMain::IsLoadingPage(int page) const
+bool MainWindowPageLists::IsLoadingPage(int page) const
 {
-  if (page < kPageCRM || page > kPageProjects || !mPageLists)
+  if (page < kPageCRM || page > kPageProjects)
     return false;
-  const ListLoader* loader = mPageLists->loaders[std::size_t(page)];
-  cModelIDListbox* const lists[] = {LBData, LBClippings, LBSentStuff, LB_Projects};
-  return (loader && loader->isBusy()) || RecordSetDisplayTimer->HasPending(lists[page]);
+  const ListLoader* loader = mLists.loaders[std::size_t(page)];
+  cModelIDListbox* const lists[] = {mHost.DataListbox(), mHost.ClippingsListbox(), mHost.SentHistoryListbox(),
+                                    mHost.ProjectsListbox()};
+  return (loader && loader->isBusy()) || mHost.DisplayTimer()->HasPending(lists[page]);
 }
 
-IF_BusyStateDisplayerControl* winMain::getBusyStateDisplayer() const
+IF_BusyStateDisplayerControl* MainWindowPageLists::getBusyStateDisplayer() const
 {
-  switch (TB_Main->currentIndex()) {
+  switch (mHost.PagePanel()->currentIndex()) {
   case kPageCRM:
-    return cc_BusyStateDisplayerCRM;
+    return mHost.BusyIndicator(kPageCRM);
   case kPageClippings:
-    return CanvasLoaderContainerClippings;
+    return mHost.BusyIndicator(kPageClippings);
   case kPageSentHistory:
-    return CanvasLoaderContainerSentStuff;
+    return mHost.BusyIndicator(kPageSentHistory);
   case kPageProjects:
-    return CanvasLoaderContainerProjects;
+    return mHost.BusyIndicator(kPageProjects);
   default:
     return nullptr;
   }
 }
 
-cBusyStateTimer* winMain::getBusyStateTimer() { return getBusyStateTimer(TB_Main->currentIndex()); }
+cBusyStateTimer* MainWindowPageLists::getBusyStateTimer()
+{
+  return getBusyStateTimer(mHost.PagePanel()->currentIndex());
+}
 
-cBusyStateTimer* winMain::getBusyStateTimer(int page)
+cBusyStateTimer* MainWindowPageLists::getBusyStateTimer(int page)
 {
   if (page < kPageCRM || page > kPageProjects)
     return nullptr;
-  cBusyStateTimer*& timer = pageLists().busy[std::size_t(page)];
+  cBusyStateTimer*& timer = mLists.busy[std::size_t(page)];
   if (!timer) {
-    cc_BusyStateDisplayer* const indicators[] = {cc_BusyStateDisplayerCRM, CanvasLoaderContainerClippings,
-                                                 CanvasLoaderContainerSentStuff, CanvasLoaderContainerProjects};
-    timer = new cBusyStateTimer(indicators[page], this);
+    timer = new cBusyStateTimer(mHost.BusyIndicator(page), mHost.HostWindow());
     timer->setObjectName(QStringLiteral("BusyStateTimer%1").arg(page));
   }
   return timer;
@@ -629,61 +659,59 @@ cBusyStateTimer* winMain::getBusyStateTimer(int page)
 
 // Displayers -------------------------------------------------------------------------------------
 
-cRecordSetDisplayer* winMain::RecordSetDisplayer()
+cRecordSetDisplayer* MainWindowPageLists::RecordSetDisplayer()
 {
-  if (mIsClosing)
+  if (mHost.IsClosing())
     return nullptr;
-  return RecordSetDisplayerOf(getRecordsListbox());
+  return RecordSetDisplayerOf(mHost.getRecordsListbox());
 }
 
-cRecordSetDisplayer* winMain::RecordSetDisplayerOf(const cModelIDListbox* list)
+cRecordSetDisplayer* MainWindowPageLists::RecordSetDisplayerOf(const cModelIDListbox* list)
 {
   if (!list)
     return nullptr;
-  if (list == LBData)
-    return pageLists().crmShown;
-  if (list == LBClippings)
+  if (list == mHost.DataListbox())
+    return mLists.crmShown;
+  if (list == mHost.ClippingsListbox())
     return ClippingRecordSetDisplayer();
-  if (list == LBSentStuff)
+  if (list == mHost.SentHistoryListbox())
     return VersandaktionenRecordSetDisplayer();
-  if (list == LB_Projects)
+  if (list == mHost.ProjectsListbox())
     return ProjectsRecordSetDisplayer();
   return nullptr;
 }
 
-QString winMain::AllRecordsSQL() { return MainTreeOfLists::AllRecordsSQL(); }
-
-cFlatRecordSetDisplayer* winMain::FlatRecordsetDisplayer()
+cFlatRecordSetDisplayer* MainWindowPageLists::FlatRecordsetDisplayer()
 {
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   if (!lists.crmFlat) {
-    auto query = std::make_shared<cSQLQuery>(AllRecordsSQL());
-    lists.crmFlat = new cFlatRecordSetDisplayer(LBData, query, std::nullopt);
-    lists.crmFlat->setParent(this);
+    auto query = std::make_shared<cSQLQuery>(MainTreeOfLists::AllRecordsSQL());
+    lists.crmFlat = new cFlatRecordSetDisplayer(mHost.DataListbox(), query, std::nullopt);
+    lists.crmFlat->setParent(mHost.HostWindow());
   }
   return lists.crmFlat;
 }
 
-cHierarchicalRecordSetDisplayer* winMain::HierarchicalRecordSetDisplayer()
+cHierarchicalRecordSetDisplayer* MainWindowPageLists::HierarchicalRecordSetDisplayer()
 {
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   if (!lists.crmTree) {
     auto query = std::make_shared<cSQLQuery>(QStringLiteral("Select ") + cListViewRecordSet::SelectFieldsJoined(true) +
                                              QStringLiteral(" from vw_hllist_tree vwl"));
-    lists.crmTree = new cHierarchicalRecordSetDisplayer(LBData, query, std::nullopt);
-    lists.crmTree->setParent(this);
+    lists.crmTree = new cHierarchicalRecordSetDisplayer(mHost.DataListbox(), query, std::nullopt);
+    lists.crmTree->setParent(mHost.HostWindow());
   }
   return lists.crmTree;
 }
 
-cFlatRecordSetDisplayer* winMain::ClippingRecordSetDisplayer()
+cFlatRecordSetDisplayer* MainWindowPageLists::ClippingRecordSetDisplayer()
 {
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   if (!lists.clippings) {
     auto query = std::make_shared<cSQLQuery>(QStringLiteral("Select ") + cClippingsRecordSet::SelectFields().join(',') +
                                              QStringLiteral(" from vw_clippings_flat"));
-    lists.clippings = new cFlatRecordSetDisplayer(LBClippings, query, std::nullopt);
-    lists.clippings->setParent(this);
+    lists.clippings = new cFlatRecordSetDisplayer(mHost.ClippingsListbox(), query, std::nullopt);
+    lists.clippings->setParent(mHost.HostWindow());
     lists.clippings->setSummaryFields({QStringLiteral("Branding Kunde"), QStringLiteral("Branding Konkurrenz"),
                                        QStringLiteral("Auflage"), QStringLiteral("Reichweite"),
                                        QStringLiteral("Äquivalenzwert")});
@@ -691,36 +719,36 @@ cFlatRecordSetDisplayer* winMain::ClippingRecordSetDisplayer()
   return lists.clippings;
 }
 
-cHierarchicalRecordSetDisplayer* winMain::VersandaktionenRecordSetDisplayer()
+cHierarchicalRecordSetDisplayer* MainWindowPageLists::VersandaktionenRecordSetDisplayer()
 {
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   if (!lists.sentHistory) {
     auto query = std::make_shared<cSQLQuery>(cVersandAktionenRecordSet::getSQL());
-    lists.sentHistory = new cHierarchicalRecordSetDisplayer(LBSentStuff, query, std::nullopt);
-    lists.sentHistory->setParent(this);
+    lists.sentHistory = new cHierarchicalRecordSetDisplayer(mHost.SentHistoryListbox(), query, std::nullopt);
+    lists.sentHistory->setParent(mHost.HostWindow());
   }
   return lists.sentHistory;
 }
 
-cHierarchicalRecordSetDisplayer* winMain::ProjectsRecordSetDisplayer()
+cHierarchicalRecordSetDisplayer* MainWindowPageLists::ProjectsRecordSetDisplayer()
 {
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   if (!lists.projects) {
     auto query = std::make_shared<cSQLQuery>(cProjectsRecordSet::getSQL());
-    lists.projects = new cHierarchicalRecordSetDisplayer(LB_Projects, query, std::nullopt);
-    lists.projects->setParent(this);
+    lists.projects = new cHierarchicalRecordSetDisplayer(mHost.ProjectsListbox(), query, std::nullopt);
+    lists.projects->setParent(mHost.HostWindow());
   }
   return lists.projects;
 }
 
 // Entry counts, row copy, showing a record ---------------------------------------------------------
 
-void winMain::UpdateNumOfEntriesDisplayer(cModelIDListbox* list)
+void MainWindowPageLists::UpdateNumOfEntriesDisplayer(cModelIDListbox* list)
 {
-  if (mIsClosing)
+  if (mHost.IsClosing())
     return;
   if (!list)
-    list = getRecordsListbox();
+    list = mHost.getRecordsListbox();
   cRecordSetDisplayer* displayer = RecordSetDisplayerOf(list);
   if (!displayer)
     return;
@@ -729,14 +757,14 @@ void winMain::UpdateNumOfEntriesDisplayer(cModelIDListbox* list)
     QString::number(cClippedModelIDs::Shared().Count()) + QStringLiteral(" im Clipboard    ") +
     QString::number(list->ListCount()) +
     (displayer->DisplaysSummaryFields() ? QStringLiteral(" angezeigt (inkl. Summe)") : QStringLiteral(" angezeigt"));
-  if (IF_TextDisplayer* shown = ListHost(*this).evGetNumOfEntriesDisplayer(*list))
+  if (IF_TextDisplayer* shown = ListHost(*this, mHost).evGetNumOfEntriesDisplayer(*list))
     shown->DisplayText(line);
 }
 
-void winMain::CopyHighlightedRowsToClipboard(cModelIDListbox* list)
+void MainWindowPageLists::CopyHighlightedRowsToClipboard(cModelIDListbox* list)
 {
   if (!list)
-    list = getRecordsListbox();
+    list = mHost.getRecordsListbox();
   if (!list)
     return;
   if (list->SelCount() == 0) {
@@ -759,7 +787,7 @@ void winMain::CopyHighlightedRowsToClipboard(cModelIDListbox* list)
   UpdateNumOfEntriesDisplayer(list);
 }
 
-void winMain::ShowSelectedModel(const std::optional<cModelID>& id, const QList<cModelID>& navigation)
+void MainWindowPageLists::ShowSelectedModel(const std::optional<cModelID>& id, const QList<cModelID>& navigation)
 {
   if (!id)
     return;
@@ -771,36 +799,39 @@ void winMain::ShowSelectedModel(const std::optional<cModelID>& id, const QList<c
 
 // The divider between the tree and the data list -------------------------------------------------
 
-void winMain::Splitter1_evSetBoundaries(Splitter* splitter) { splitter->setMaximum(400 - LbVerteiler->width()); }
+void MainWindowPageLists::Splitter1_evSetBoundaries(Splitter* splitter)
+{
+  splitter->setMaximum(400 - mHost.TreeListbox()->width());
+}
 
-bool winMain::Splitter1_evHandleVerticalSplit(Splitter* splitter, int offset)
+bool MainWindowPageLists::Splitter1_evHandleVerticalSplit(Splitter* splitter, int offset)
 {
   SetLBVerteilerWidth(splitter->x() + offset - 1);
-  Preferences::Prefs().Set(QStringLiteral("LBVerteilerWidth"), QString::number(LbVerteiler->width()));
+  Preferences::Prefs().Set(QStringLiteral("LBVerteilerWidth"), QString::number(mHost.TreeListbox()->width()));
   return true;
 }
 
-void winMain::SetLBVerteilerWidth(int width)
+void MainWindowPageLists::SetLBVerteilerWidth(int width)
 {
   width = std::max(0, width);
   const auto place = [](QWidget* control, int left, int controlWidth) {
     AnchorLayout::setControlGeometry(control, QRect(left, control->y(), std::max(0, controlWidth), control->height()));
   };
-  const int right = LBData->x() + LBData->width();
-  place(LbVerteiler, LbVerteiler->x(), width);
-  place(AB_Verteiler, AB_Verteiler->x(), width);
-  place(LBData, width, right - width);
-  place(AB_Data, width, right - width);
-  place(Splitter1, width + 1, Splitter1->width());
+  const int right = mHost.DataListbox()->x() + mHost.DataListbox()->width();
+  place(mHost.TreeListbox(), mHost.TreeListbox()->x(), width);
+  place(mHost.TreeBar(), mHost.TreeBar()->x(), width);
+  place(mHost.DataListbox(), width, right - width);
+  place(mHost.DataBar(), width, right - width);
+  place(mHost.TreeSplitter(), width + 1, mHost.TreeSplitter()->width());
   CenterBusyIndicators();
 }
 
-void winMain::CenterBusyIndicators()
+void MainWindowPageLists::CenterBusyIndicators()
 {
-  const std::pair<QWidget*, QWidget*> pairs[] = {{cc_BusyStateDisplayerCRM, LBData},
-                                                 {CanvasLoaderContainerClippings, LBClippings},
-                                                 {CanvasLoaderContainerSentStuff, LBSentStuff},
-                                                 {CanvasLoaderContainerProjects, LB_Projects}};
+  const std::pair<QWidget*, QWidget*> pairs[] = {{mHost.BusyIndicator(kPageCRM), mHost.DataListbox()},
+                                                 {mHost.BusyIndicator(kPageClippings), mHost.ClippingsListbox()},
+                                                 {mHost.BusyIndicator(kPageSentHistory), mHost.SentHistoryListbox()},
+                                                 {mHost.BusyIndicator(kPageProjects), mHost.ProjectsListbox()}};
   for (const auto& [indicator, list] : pairs) {
     Controlextensions::CenterContainerInParentControl(indicator, list);
     // The content's layout keeps it there at its next pass instead of its design place.
@@ -810,22 +841,22 @@ void winMain::CenterBusyIndicators()
 
 // Wiring ---------------------------------------------------------------------------------------------
 
-void winMain::ConnectListHost(cModelIDListbox* list)
+void MainWindowPageLists::ConnectListHost(cModelIDListbox* list)
 {
-  PageLists& lists = pageLists();
+  State& lists = mLists;
   if (!lists.host)
-    lists.host = std::make_unique<ListHost>(*this);
+    lists.host = std::make_unique<ListHost>(*this, mHost);
   if (list)
     list->setModelIDHost(lists.host.get());
 }
 
-void winMain::TB_Main_ChangeGuarded()
+void MainWindowPageLists::TB_Main_ChangeGuarded()
 {
   try {
-    TB_Main_Change(TB_Main);
+    TB_Main_Change(mHost.PagePanel());
   } catch (...) {
     // The page stays shown with what its list showed before.
-    pageLists().loaderFailed = true;
+    mLists.loaderFailed = true;
     ActionGuard::Report(std::current_exception());
   }
 }

@@ -98,6 +98,7 @@ winMain::winMain()
   mQuickSearch = std::make_unique<MainWindowQuickSearch>(*this);
   mPageBars = std::make_unique<MainWindowPageBars>(*this);
   mColumns = std::make_unique<MainWindowColumns>(*this);
+  mPages = std::make_unique<MainWindowPageLists>(*this);
   CreateControls();
   addMenuHandlers();
   addNewRecordHandlers();
@@ -449,3 +450,84 @@ void winMain::addMenuHandlers()
     undo->SetText(last ? last->MenuItemText() : QStringLiteral("Widerrufen"));
   });
 }
+
+// The pages (MainWindowPageLists) ------------------------------------------------------------------------
+
+cc_BusyStateDisplayer* winMain::BusyIndicator(int page) const
+{
+  switch (page) {
+  case kPageCRM:
+    return cc_BusyStateDisplayerCRM;
+  case kPageClippings:
+    return CanvasLoaderContainerClippings;
+  case kPageSentHistory:
+    return CanvasLoaderContainerSentStuff;
+  case kPageProjects:
+    return CanvasLoaderContainerProjects;
+  default:
+    return nullptr;
+  }
+}
+
+QString winMain::AllRecordsSQL() { return MainTreeOfLists::AllRecordsSQL(); }
+
+bool winMain::ArePersonsDisplayed() const { return mPages->ArePersonsDisplayed(); }
+bool winMain::AreClippingsDisplayed() const { return mPages->AreClippingsDisplayed(); }
+bool winMain::AreVersandAktionenDisplayed() const { return mPages->AreVersandAktionenDisplayed(); }
+bool winMain::AreProjectsDisplayed() const { return mPages->AreProjectsDisplayed(); }
+void winMain::HandleShowHideModulRequest(const QString& name) { mPages->HandleShowHideModulRequest(name); }
+void winMain::TB_Main_Change(QStackedWidget* panel) { mPages->TB_Main_Change(panel); }
+void winMain::LoadCRMPage() { mPages->LoadCRMPage(); }
+void winMain::LoadClippingsPage() { mPages->LoadClippingsPage(); }
+void winMain::LoadVersandaktionenPage() { mPages->LoadVersandaktionenPage(); }
+void winMain::LoadProjectsPage() { mPages->LoadProjectsPage(); }
+void winMain::LoadClippingsToListBox() { mPages->LoadClippingsToListBox(); }
+void winMain::LoadVersandaktionenToListbox(bool all) { mPages->LoadVersandaktionenToListbox(all); }
+void winMain::LoadProjectsToListbox() { mPages->LoadProjectsToListbox(); }
+void winMain::ExecuteSQL(const QString& sql, bool newList) { mPages->ExecuteSQL(sql, newList); }
+void winMain::ExecuteSQLForPage(int page, const QString& sql, bool newList)
+{
+  mPages->ExecuteSQLForPage(page, sql, newList);
+}
+void winMain::CancelPageLoads() { mPages->CancelPageLoads(); }
+bool winMain::IsLoadingPage(int page) const { return mPages->IsLoadingPage(page); }
+IF_BusyStateDisplayerControl* winMain::getBusyStateDisplayer() const { return mPages->getBusyStateDisplayer(); }
+cBusyStateTimer* winMain::getBusyStateTimer() { return mPages->getBusyStateTimer(); }
+cBusyStateTimer* winMain::getBusyStateTimer(int page) { return mPages->getBusyStateTimer(page); }
+cRecordSetDisplayer* winMain::RecordSetDisplayer() { return mPages->RecordSetDisplayer(); }
+cRecordSetDisplayer* winMain::RecordSetDisplayerOf(const cModelIDListbox* list)
+{
+  return mPages->RecordSetDisplayerOf(list);
+}
+cFlatRecordSetDisplayer* winMain::FlatRecordsetDisplayer() { return mPages->FlatRecordsetDisplayer(); }
+cHierarchicalRecordSetDisplayer* winMain::HierarchicalRecordSetDisplayer()
+{
+  return mPages->HierarchicalRecordSetDisplayer();
+}
+cFlatRecordSetDisplayer* winMain::ClippingRecordSetDisplayer() { return mPages->ClippingRecordSetDisplayer(); }
+cHierarchicalRecordSetDisplayer* winMain::VersandaktionenRecordSetDisplayer()
+{
+  return mPages->VersandaktionenRecordSetDisplayer();
+}
+cHierarchicalRecordSetDisplayer* winMain::ProjectsRecordSetDisplayer() { return mPages->ProjectsRecordSetDisplayer(); }
+void winMain::UpdateNumOfEntriesDisplayer(cModelIDListbox* list) { mPages->UpdateNumOfEntriesDisplayer(list); }
+void winMain::CopyHighlightedRowsToClipboard(cModelIDListbox* list) { mPages->CopyHighlightedRowsToClipboard(list); }
+void winMain::ShowSelectedModel(const std::optional<cModelID>& id, const QList<cModelID>& navigation)
+{
+  mPages->ShowSelectedModel(id, navigation);
+}
+void winMain::Splitter1_evSetBoundaries(Splitter* splitter) { mPages->Splitter1_evSetBoundaries(splitter); }
+bool winMain::Splitter1_evHandleVerticalSplit(Splitter* splitter, int offset)
+{
+  return mPages->Splitter1_evHandleVerticalSplit(splitter, offset);
+}
+void winMain::SetLBVerteilerWidth(int width) { mPages->SetLBVerteilerWidth(width); }
+void winMain::CenterBusyIndicators() { mPages->CenterBusyIndicators(); }
+void winMain::ConnectListHost(cModelIDListbox* list) { mPages->ConnectListHost(list); }
+void winMain::TB_Main_ChangeGuarded() { mPages->TB_Main_ChangeGuarded(); }
+
+// The window's interface to the program's notifications, answered by its pages and its tree.
+void winMain::HandleClippingNotification() { mPages->HandleClippingNotification(); }
+void winMain::HandleVerteilerNotification() { mTree->HandleVerteilerNotification(); }
+void winMain::HandleContactsNotification(const QString& payload) { mPages->HandleContactsNotification(payload); }
+void winMain::HandleRecordsNotification() { mPages->HandleRecordsNotification(); }

@@ -5,6 +5,7 @@
 #include "db/cModelIDSelection.h"
 #include "ui/windows/main/IF_MainWindowHost.h"
 #include "ui/windows/main/MainWindowColumns.h"
+#include "ui/windows/main/MainWindowPageLists.h"
 #include "ui/windows/main/cRecordSetDisplayTimer.h"
 
 #include <QFont>
@@ -133,6 +134,14 @@ public:
   ActionBar* TreeBar() const override { return AB_Verteiler; }
   cModelIDListbox* ClippingsListbox() const override { return LBClippings; }
   cModelIDListbox* SentHistoryListbox() const override { return LBSentStuff; }
+  cModelIDListbox* ProjectsListbox() const override { return LB_Projects; }
+  ActionBar* ClippingsBar() const override { return AB_Clippings; }
+  ActionBar* SentHistoryBar() const override { return AB_SentStuff; }
+  ActionBar* ProjectsBar() const override { return AB_projects; }
+  QStackedWidget* PagePanel() const override { return TB_Main; }
+  Splitter* TreeSplitter() const override { return Splitter1; }
+  cc_BusyStateDisplayer* BusyIndicator(int page) const override;
+  cRecordSetDisplayTimer* DisplayTimer() const override { return RecordSetDisplayTimer; }
   QTimer* TreeMarkTimer() const override { return TI_MarkVerteiler; }
 
   // ---- state ----
@@ -181,9 +190,9 @@ public:
   // the caption of that name (letter case ignored), which puts the focus into the search field.
   QString CurrentQuickSearchSetting() const;
   // The fields of the page shown in the field menu, the first one chosen.
-  void InitSearchFields();
+  void InitSearchFields() override;
   // The search field and its menu on or off (off on the sent-history page).
-  void EnableQuickSearch(bool enabled);
+  void EnableQuickSearch(bool enabled) override;
   void HandleQuickSearchRequest(const QString& text);
   void InitSearchFieldMenu(const QString& name);
   // The window style that the textured look with content borders would give (titled 1, closable
@@ -229,7 +238,8 @@ public:
   void TI_SearchfieldFocusSetter_Action(QTimer* timer);
   void TI_ResizeWindow_Action(QTimer* timer);
 
-  // ---- module pages and their lists (winMainPages.cpp) ----
+  // ---- module pages and their lists (MainWindowPageLists) ----
+  MainWindowPageLists& Pages() { return *mPages; }
   bool ArePersonsDisplayed() const override;
   bool AreClippingsDisplayed() const override;
   bool AreVersandAktionenDisplayed() const override;
@@ -302,7 +312,7 @@ public:
   MainWindowPageBars& PageBars() { return *mPageBars; }
 
   // ---- columns of the page lists and the sent history's open information (MainWindowColumns) ----
-  MainWindowColumns& Columns() { return *mColumns; }
+  MainWindowColumns& Columns() override { return *mColumns; }
   using OpenInfo = MainWindowColumns::OpenInfo;
   using OpenInfoSource = MainWindowColumns::OpenInfoSource;
   static void setOpenInfoSource(OpenInfoSource source);
@@ -367,13 +377,6 @@ protected:
 
 private:
   class Observer;
-  class ListHost;
-  struct PageLists;
-  PageLists& pageLists() const;
-  // quiet: no busy indicator (a reload the user did not ask for).
-  void runPageQuery(int page, const QString& sql, bool quiet, bool newList = false);
-  void reloadCRMListForOthersChanges();
-  void pageShown();
 
   winMain();
   // The Open event: false when the window must not open (no user, quitting).
@@ -408,14 +411,13 @@ private:
   std::unique_ptr<MainWindowQuickSearch> mQuickSearch;
   std::unique_ptr<MainWindowPageBars> mPageBars;
   std::unique_ptr<MainWindowColumns> mColumns;
+  std::unique_ptr<MainWindowPageLists> mPages;
   bool mIsClosing = false;
   bool mActivatedOnce = false;
   std::vector<std::shared_ptr<cUndoableSQLCommand>> mUndoableCommands;
   QToolBar* mCocoaToolbar = nullptr;
   QActionGroup* mModuleSwitcher = nullptr;
   QStringList mConnectedEvents;
-  // The state of the pages' lists (winMainPages.cpp); shared so that its type stays there.
-  mutable std::shared_ptr<PageLists> mPageLists;
   CrmDataList* mCrmList = nullptr;
   MainWindowCommands* mCommands = nullptr;
 };
