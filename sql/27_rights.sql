@@ -111,6 +111,8 @@ $$;
 -- true or false, NULL when there is no such record. A record the caller made in this very
 -- transaction is the caller's to fill, whatever its right to change records (the stamp trigger
 -- dates a new row to the start of its transaction), so that a new person comes with its jobs.
+-- A login that may change every record of the class needs no look at the record: it runs for
+-- every row an import writes, and the foreign keys hold that the record is there.
 CREATE FUNCTION f_rights_may_change(p_table regclass, p_id integer) RETURNS boolean
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -124,14 +126,16 @@ BEGIN
   END IF;
   v_may := public.f_rvusers_may('update', public.f_rights_class('update', (SELECT c.relname FROM pg_catalog.pg_class c
                                                                              WHERE c.oid = p_table)));
+  IF v_may = 'all' THEN
+    RETURN true;
+  END IF;
   EXECUTE format('SELECT r.personen_create_id, r.created_on_at FROM %s r WHERE r.id = $1', p_table)
     INTO v_creator, v_made USING p_id;
   GET DIAGNOSTICS v_rows = ROW_COUNT;
   IF v_rows = 0 THEN
     RETURN NULL;
   END IF;
-  RETURN v_may = 'all' OR (v_creator = public.f_personen_get_current_user_id()
-                           AND (v_may = 'own' OR v_made = localtimestamp));
+  RETURN v_creator = public.f_personen_get_current_user_id() AND (v_may = 'own' OR v_made = localtimestamp);
 END
 $$;
 
