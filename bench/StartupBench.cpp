@@ -10,9 +10,15 @@
 // with its line of text, on the X server as a user starts it. Beside the wall time, which
 // a busy machine stretches, each start's CPU time and page faults (taken from the ended child)
 // tell the work itself.
+// Last, scripts/run's warm start (a local demonstration server that a first run made) to the same
+// first paint of the login dialog, beside the program's own start with the same settings: what the
+// script adds is its look at the packages and the build, and the look at (or start of) the local
+// server and the tracking service. Aim: it adds at most 1.5 s.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -56,13 +62,17 @@ Start startOnce(const QString& program, const QProcessEnvironment& environment, 
   QElapsedTimer clock;
   clock.start();
   process.start(program, arguments);
+  // A script's own lines may come first (scripts/run); the probe's line ends the start.
   QByteArray output;
-  while (!output.contains('\n') && process.waitForReadyRead(30000))
+  qsizetype painted = -1;
+  while ((painted = output.indexOf("painted ")) < 0 && process.waitForReadyRead(120000))
     output += process.readAllStandardOutput();
   Start start;
-  if (output.startsWith("painted ")) {
+  if (painted >= 0) {
     start.milliseconds = double(clock.nsecsElapsed()) / 1e6;
-    start.sharedObjects = output.mid(8).trimmed().toInt();
+    while (output.indexOf('\n', painted) < 0 && process.waitForReadyRead(5000))
+      output += process.readAllStandardOutput();
+    start.sharedObjects = output.mid(painted + 8, output.indexOf('\n', painted) - painted - 8).trimmed().toInt();
   }
   process.waitForFinished(30000);
   const auto [cpuAfter, faultsAfter] = childrenUsage();
@@ -119,6 +129,54 @@ bool measure(const QString& program, const QString& bare, QProcessEnvironment en
   return true;
 }
 
+// scripts/run's warm start beside the program's own; false when a start did not paint.
+bool measureWarmRun(const QString& program, QProcessEnvironment environment, const QTemporaryDir& home)
+{
+  constexpr int kRunRounds = 5;
+  const QString source = QStringLiteral(RELAVO_SOURCE_DIR);
+  const QString run = source + QStringLiteral("/scripts/run");
+  const QString data = home.filePath(QStringLiteral("run"));
+  QDir().mkpath(data);
+  // As root the server runs as the postgres user, who must reach its folder.
+  QFile::setPermissions(home.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                       QFileDevice::ExeOther);
+  QFile::setPermissions(data, QFile::permissions(home.path()));
+  environment.insert(QStringLiteral("RELAVO_RUN_DATA_DIR"), data + QStringLiteral("/pg"));
+  environment.insert(QStringLiteral("RELAVO_BUILD_DIR"), QFileInfo(program).absolutePath());
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  const auto stopServers = [&] {
+    QProcess::execute(source + QStringLiteral("/scripts/tracking-service"),
+                      {QStringLiteral("stop"), data + QStringLiteral("/tracking")});
+    QProcess::execute(source + QStringLiteral("/scripts/pg-cluster"),
+                      {QStringLiteral("stop"), data + QStringLiteral("/pg")});
+  };
+  // The first run makes the database and warms everything; not counted.
+  const Start first = startOnce(run, environment);
+  if (first.milliseconds <= 0) {
+    std::fprintf(stderr, "StartupBench: scripts/run did not paint\n");
+    stopServers();
+    return false;
+  }
+  std::vector<double> runTimes, programTimes;
+  for (int round = 0; round < kRunRounds; ++round) {
+    runTimes.push_back(startOnce(run, environment).milliseconds);
+    programTimes.push_back(startOnce(program, environment).milliseconds);
+  }
+  stopServers();
+  if (*std::min_element(runTimes.begin(), runTimes.end()) <= 0 ||
+      *std::min_element(programTimes.begin(), programTimes.end()) <= 0) {
+    std::fprintf(stderr, "StartupBench: a warm start did not paint\n");
+    return false;
+  }
+  const double r = median(runTimes), p = median(programTimes);
+  std::printf("warm start to the login dialog, median of %d alternating starts (offscreen platform)\n", kRunRounds);
+  std::printf("  %-30s %7.1f ms (baseline)\n", "relavo alone", p);
+  std::printf("  %-30s %7.1f ms (%.2f of the program alone)\n", "scripts/run", r, r / p);
+  std::printf("  scripts/run adds %.0f ms (aim: <= 1500 ms)\n", r - p);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -137,5 +195,7 @@ int main(int argc, char** argv)
   environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc")));
   if (!qEnvironmentVariableIsEmpty("DISPLAY") && !measure(program, bare, environment, true))
     return 1;
-  return measure(program, bare, environment, false) ? 0 : 1;
+  if (!measure(program, bare, environment, false))
+    return 1;
+  return measureWarmRun(program, environment, home) ? 0 : 1;
 }

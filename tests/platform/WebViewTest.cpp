@@ -7,12 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +223,46 @@ TEST_F(WebViewTest, NewWindowGoesToTheOwner)
   view->runJavaScript(QStringLiteral("window.open('https://example.org/files', '_blank')"));
   ASSERT_TRUE(ProcessEventsUntil([&] { return !asked.isEmpty(); }));
   EXPECT_EQ(asked.first(), QUrl(QStringLiteral("https://example.org/files")));
+}
+
+// The first view of a program that nobody told how to start the engine (no variable of scripts/run
+// or of the tests): as root, in a container or on a root desktop, Chromium's sandbox cannot start
+// and would end the program at the first page. A program of its own shows the page, with the
+// sandbox off as root only.
+TEST(WebViewsStart, TheFirstViewShowsItsPageAlsoAsRootWithoutBeingTold)
+{
+  if (qEnvironmentVariableIsSet("RELAVO_WEBVIEW_START_CHILD")) {
+    QWidget window;
+    IF_WebView* view = WebViews::Create(&window);
+    window.show();
+    bool finished = false;
+    view->setLoadFinishedHandler([&](bool ok) { finished = ok; });
+    view->setHtml(QStringLiteral("<html><body><p>Grüße</p></body></html>"),
+                  WebViews::PageUrl(QStringLiteral("pages/")));
+    const bool shown = ProcessEventsUntil([&] { return finished; }, 30000);
+    std::printf("%s, sandbox %s\n", shown ? "shown" : "not shown",
+                qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox") ? "off" : "on");
+    std::fflush(stdout);
+    return;
+  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+  environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+  environment.insert(QStringLiteral("RELAVO_WEBVIEW_START_CHILD"), QStringLiteral("1"));
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=WebViewsStart.TheFirstViewShowsItsPageAlsoAsRootWithoutBeingTold")});
+  ASSERT_TRUE(child.waitForFinished(90000));
+  const QByteArray output = child.readAllStandardOutput();
+  const QString errors = QString::fromUtf8(child.readAllStandardError());
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << errors.right(2000).toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output.constData();
+  EXPECT_TRUE(output.contains(::geteuid() == 0 ? "shown, sandbox off" : "shown, sandbox on")) << output.constData();
+  // Nothing of the engine's start reaches the user's terminal: neither its description of the
+  // graphics set-up nor its complaints about the order of the start.
+  for (const char* noise : {"qt.webenginecontext", "GL Type", "initialized from a plugin", "Sandboxing disabled"})
+    EXPECT_FALSE(errors.contains(QLatin1String(noise))) << noise << "\n" << errors.toStdString();
 }
 
 }  // namespace

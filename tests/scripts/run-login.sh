@@ -108,8 +108,16 @@ quit_cleanly() {  # the run ended by itself, the user connection closed and the 
     grep -q "^ClientDisconnectedLastTime	yes$" "$prefs"
 }
 
+# The terminal of a run shows the build's and the demonstration server's lines and nothing else:
+# no notices of the tools it runs, no description of the web engine's start. (Qt's note that the
+# environment lacks XDG_RUNTIME_DIR is the machine's, as under a container without a session.)
+only_what_the_user_needs() {
+  ! grep -vE '^(\[[0-9]+/[0-9]+\] .*|ninja: no work to do\.|build: [0-9]+ s|demo-server: .*|QStandardPaths: XDG_RUNTIME_DIR not set, .*)$' "$1"
+}
+
 outcome=$(run_log_in_and_quit)
 check "the first run logs in as the demonstration user, is welcomed and quits cleanly ($outcome)" quit_cleanly "$outcome"
+check "the first run's terminal shows only what the user needs" only_what_the_user_needs "$work/run.log"
 check "the first run made the local database" grep -q "creating the local database" "$work/run.log"
 check "the installation settings are the user's alone" test "$(stat -c %a "$settings")" = 600
 check "the settings name the demonstration server and logins" \
@@ -142,6 +150,11 @@ check "the second run reused the database" grep -q "using the local database" "$
 check "the second run kept the password the user chose" \
   test "$(as_login "demo demo" gewaehlt-123 "select 'kept'")" = kept
 check "the login dialog took the installation's port" grep -q "^server_port	$(port)$" "$prefs"
+check "the second run's terminal shows only what the user needs" only_what_the_user_needs "$work/run.log"
+# The build's npm step, with npm's notice of a newer npm on (as on most machines) and a home that
+# has never asked the registry, says nothing.
+check "the web libraries' installation says nothing" test -z "$(npm_config_update_notifier=true \
+  "$scripts/web-libraries" "$work/web" 2>&1)"
 
 [ "$failures" -eq 0 ] || { echo "--- last run:"; cat "$work/run.log"; }
 [ "$failures" -eq 0 ]

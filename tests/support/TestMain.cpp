@@ -17,6 +17,8 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+#include "platform/gui/WebViews.h"
+
 #include <QTest>
 #include <QWidget>
 #endif
@@ -110,6 +112,10 @@ int main(int argc, char** argv)
   if (platform.isEmpty() || platform == "offscreen")
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" RELAVO_TEST_SCREEN);
   int status = 0;
+#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+  // As the program's main does.
+  WebViews::PrepareApplication();
+#endif
   {
     TestApplication app(argc, argv);
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)

@@ -2,8 +2,12 @@
 
 #include "foundation/PluginLoader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <unistd.h>
 
 namespace WebViews {
 
@@ -21,7 +25,24 @@ QString webFolder()
       .arg(folders.join(QStringLiteral(", "))));
 }
 
+// Told to the engine before it starts, which is when the plugin makes its first view.
+void prepareEngine()
+{
+  // Chromium's sandbox cannot run for root (a container, a root desktop) and ends the program at the
+  // first page; there the engine runs without it. Every other user keeps the sandbox.
+  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--no-sandbox"))
+      qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
+  }
+  // The engine describes its graphics set-up at every start; nothing of it is for the user's
+  // terminal. QT_LOGGING_RULES still turns it on.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
 }  // namespace
+
+void PrepareApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 QStringList SearchFolders()
 {
@@ -34,6 +55,7 @@ QStringList SearchFolders()
 IF_WebViews& Get()
 {
   static IF_WebViews& views = []() -> IF_WebViews& {
+    prepareEngine();
     IF_WebViews& plugin =
       PluginLoader::Get<IF_WebViews>(QStringLiteral("web"), QStringLiteral("das Zeigen von Webseiten"));
     plugin.setWebFolder(webFolder());
