@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "PlainQuery.h"
 #include "TrackingTestService.h"
+#include "UncutText.h"
 #include "ui/windows/main/MainWindowTools.h"
 
 #include "db/IF_CurrentUser.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -500,7 +502,10 @@ TEST_F(MainWindowPageBars, TheColumnDialogStoresAndShowsTheColumnsChosen)
     offeredLeft = rows(*dialog.LB_ShownColumns);
     offeredRight = rows(*dialog.LB_AvailableColumns);
     EXPECT_TRUE(dialog.cb_SaveToPrefs->isChecked());
-    EXPECT_EQ(dialog.size(), QSize(449, 481));
+    // The design's size, a little higher where this style's buttons need it.
+    EXPECT_EQ(dialog.width(), 449);
+    EXPECT_GE(dialog.height(), 481);
+    EXPECT_LE(dialog.height(), 490);
     for (const char* name : {"Firma", "E-Mail", "PLZ", "Ressorts"})
       EXPECT_TRUE(dialog.DropOnAvailable(name));
     // Above the row under the pointer, or at the end; a text of neither list changes nothing.
@@ -548,6 +553,29 @@ TEST_F(MainWindowPageBars, TheColumnDialogStoresAndShowsTheColumnsChosen)
   window->HandleCommand("displayoptions", nullptr);
   ASSERT_EQ(ui->messages().size(), 1u);
   EXPECT_EQ(ui->messages().back().message, "Diese Funktionalität steht hier nicht zur Verfügung.");
+}
+
+// The column dialog as the dispatcher opens it, at both font sizes: its explanation, its check
+// box and the lists' headings and rows are whole.
+TEST_F(MainWindowPageBars, TheColumnDialogShowsItsTextsWhole)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    bool checked = false;
+    std::function<void()> whenOpen = [&] {
+      auto* dialog = qobject_cast<winDisplayOptions*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(10, whenOpen);
+        return;
+      }
+      UncutText::expectUncut(dialog, QStringLiteral("winDisplayOptions"));
+      checked = true;
+      dialog->PB_Cancel->click();
+    };
+    QTimer::singleShot(10, whenOpen);
+    window->HandleCommand("displayoptions", nullptr);
+    EXPECT_TRUE(checked) << percent;
+  }
 }
 
 // The quick search of each choice, as the server answers it.

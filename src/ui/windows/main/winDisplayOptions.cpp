@@ -2,6 +2,7 @@
 
 #include "foundation/StringExtensions.h"
 #include "foundation/cArray.h"
+#include "platform/gui/DesignUnit.h"
 #include "settings/ListColumnSets.h"
 #include "settings/Preferences.h"
 #include "ui/controls/cCheckBox.h"
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,13 +43,12 @@ void setUpList(cModelIDListbox* list, const QString& heading)
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-QFrame* separator(QWidget* parent, const char* name, int top)
+QFrame* separator(QWidget* parent, const char* name)
 {
   auto* line = new QFrame(parent);
   line->setObjectName(QLatin1String(name));
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(0, top, winDisplayOptions::kWidth, 2);
   return line;
 }
 
@@ -91,23 +93,19 @@ winDisplayOptions::winDisplayOptions(const cArray& offered, const cArray& shown,
 {
   setObjectName(QStringLiteral("winDisplayOptions"));
   setWindowTitle(QStringLiteral("Spaltenauswahl"));
-  setFixedSize(kWidth, kHeight);
   setWindowFlags(Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
   LB_ShownColumns = new cModelIDListbox(this);
   LB_ShownColumns->setObjectName(QStringLiteral("LB_ShownColumns"));
-  LB_ShownColumns->setGeometry(20, 16, 188, 294);
   setUpList(LB_ShownColumns, QStringLiteral("Angezeigte Spalten"));
   LB_AvailableColumns = new cModelIDListbox(this);
   LB_AvailableColumns->setObjectName(QStringLiteral("LB_AvailableColumns"));
-  LB_AvailableColumns->setGeometry(236, 16, 193, 294);
   setUpList(LB_AvailableColumns, QStringLiteral("Verfügbare Spalten"));
   for (cModelIDListbox* list : {LB_ShownColumns, LB_AvailableColumns})
     list->setModelIDHost(mHost.get());
 
   StaticText1 = new QLabel(this);
   StaticText1->setObjectName(QStringLiteral("StaticText1"));
-  StaticText1->setGeometry(20, 322, 409, 64);
   StaticText1->setWordWrap(true);
   StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QFont small = StaticText1->font();
@@ -118,19 +116,16 @@ winDisplayOptions::winDisplayOptions(const cArray& offered, const cArray& shown,
     "auszublenden. Die Reihenfolge der Spalten können Sie ebenfalls selbst bestimmen, in dem Sie die Spalten "
     "innerhalb der linken Liste nach oben oder unten ziehen. Die Spaltenbreite optimiert sich bei der Anzeige der "
     "Daten automatisch."));
-  Separator1 = separator(this, "Separator1", 388);
+  Separator1 = separator(this, "Separator1");
   cb_SaveToPrefs = new cCheckBox(this);
   cb_SaveToPrefs->setObjectName(QStringLiteral("cb_SaveToPrefs"));
-  cb_SaveToPrefs->setGeometry(20, 399, 360, 23);
   cb_SaveToPrefs->setText(QStringLiteral("Beim nächsten Programmstart wieder so laden"));
   cb_SaveToPrefs->setChecked(true);
-  Separator2 = separator(this, "Separator2", 427);
+  Separator2 = separator(this, "Separator2");
   PB_Cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
   PB_Cancel->setObjectName(QStringLiteral("PB_Cancel"));
-  PB_Cancel->setGeometry(236, 441, 92, 20);
   PB_Ok = new QPushButton(QStringLiteral("Ok"), this);
   PB_Ok->setObjectName(QStringLiteral("PB_Ok"));
-  PB_Ok->setGeometry(349, 441, 80, 20);
   PB_Ok->setDefault(true);
   PB_Ok->setAutoDefault(true);
   connect(PB_Ok, &QPushButton::clicked, this, &winDisplayOptions::PB_Ok_Action);
@@ -141,6 +136,7 @@ winDisplayOptions::winDisplayOptions(const cArray& offered, const cArray& shown,
   closeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
   addAction(closeItem);
   connect(closeItem, &QAction::triggered, this, &winDisplayOptions::PB_Cancel_Action);
+  FitToFont();
   setTabOrder(PB_Ok, PB_Cancel);
   setTabOrder(PB_Cancel, cb_SaveToPrefs);
   setTabOrder(cb_SaveToPrefs, LB_ShownColumns);
@@ -162,6 +158,34 @@ winDisplayOptions::winDisplayOptions(const cArray& offered, const cArray& shown,
 }
 
 winDisplayOptions::~winDisplayOptions() = default;
+
+// The design's places in units of the font (DesignUnit); what a larger font needs more, the
+// explanation's lines, the check box and the buttons, pushes what lies below down and the dialog
+// larger, so that no text is cut.
+void winDisplayOptions::FitToFont()
+{
+  const QFont& font = this->font();
+  const auto px = [&font](int design) { return DesignUnit::pixels(design, font); };
+  const int width = std::max(px(kWidth), px(20) + cb_SaveToPrefs->sizeHint().width() + px(20));
+  LB_ShownColumns->setGeometry(px(20), px(16), px(188), px(294));
+  LB_AvailableColumns->setGeometry(px(236), px(16), width - px(236) - px(20), px(294));
+  const int textWidth = width - px(40);
+  const int textHeight = std::max(px(64), StaticText1->heightForWidth(textWidth));
+  StaticText1->setGeometry(px(20), px(322), textWidth, textHeight);
+  int below = textHeight - px(64);
+  Separator1->setGeometry(0, px(388) + below, width, 2);
+  const QSize box = cb_SaveToPrefs->sizeHint().expandedTo(QSize(px(360), px(23)));
+  cb_SaveToPrefs->setGeometry(px(20), px(399) + below, box.width(), box.height());
+  below += box.height() - px(23);
+  Separator2->setGeometry(0, px(427) + below, width, 2);
+  const int buttonHeight = std::max({px(20), PB_Ok->sizeHint().height(), PB_Cancel->sizeHint().height()});
+  const int okWidth = std::max(px(80), PB_Ok->sizeHint().width());
+  const int cancelWidth = std::max(px(92), PB_Cancel->sizeHint().width());
+  PB_Ok->setGeometry(width - px(20) - okWidth, px(441) + below, okWidth, buttonHeight);
+  PB_Cancel->setGeometry(PB_Ok->x() - px(21) - cancelWidth, px(441) + below, cancelWidth, buttonHeight);
+  below += buttonHeight - px(20);
+  setFixedSize(width, px(kHeight) + below);
+}
 
 QString winDisplayOptions::SQLFriendlyName(const QString& heading) { return ListColumnSets::SelectNameOf(heading); }
 

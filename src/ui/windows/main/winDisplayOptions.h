@@ -67,6 +67,8 @@ public:
 private:
   class ListHost;
 
+  void FitToFont();
+
   QStringList mAvailableUserFriendlyFieldNames;
   QStringList mSQLFriendlySelectedFields;
   QStringList mUserFriendlySelectedFields;
