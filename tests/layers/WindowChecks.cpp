@@ -117,11 +117,16 @@ QStringList unchecked(const QString& sourceRoot, const QString& testRoot)
   for (const QString& window : windows) {
     if (namedInACheck(window))
       continue;
-    QStringList derived;
-    for (const QString& other : windows)
-      if (ancestors(bases, other).contains(window))
-        derived << other;
-    if (!derived.isEmpty() && std::all_of(derived.cbegin(), derived.cend(), namedInACheck))
+    // The windows made from it that nothing is made from in turn.
+    QStringList leaves;
+    for (const QString& other : windows) {
+      if (!ancestors(bases, other).contains(window))
+        continue;
+      if (std::none_of(windows.cbegin(), windows.cend(),
+                       [&](const QString& below) { return ancestors(bases, below).contains(other); }))
+        leaves << other;
+    }
+    if (!leaves.isEmpty() && std::all_of(leaves.cbegin(), leaves.cend(), namedInACheck))
       continue;
     missing << window;
   }

@@ -8,7 +8,7 @@
 // QWidget (the tree's free-standing windows). A test file checks a window when it calls
 // UncutText::expectUncut and holds a string that is the class's name or begins with it and a
 // hyphen ("winCompany-page2"), as the names of its screenshots do. A base of other windows counts
-// as checked when it is, or when every window derived from it is.
+// as checked when it is, or when every window derived from it that is no base itself is.
 namespace WindowChecks {
 
 // The window classes of the source folder, sorted.

@@ -36,7 +36,8 @@ TEST(WindowChecksTest, PlantedWindowsAreFoundWithTheirChecks)
   const QString src = dir.filePath(QStringLiteral("src")), tests = dir.filePath(QStringLiteral("tests"));
   plant(src + QStringLiteral("/a/winA.h"), "class winA : public QDialog, public IF_Host\n{\n};\n");
   plant(src + QStringLiteral("/a/winBase.h"), "class winBase : public QMainWindow\n{\n};\n");
-  plant(src + QStringLiteral("/a/winB.h"), "class winB final : public winBase\n{\n};\n");
+  plant(src + QStringLiteral("/a/winMiddle.h"), "class winMiddle : public winBase\n{\n};\n");
+  plant(src + QStringLiteral("/a/winB.h"), "class winB final : public winMiddle\n{\n};\n");
   plant(src + QStringLiteral("/a/winC.h"), "class winC : public QWidget\n{\n};\n");
   plant(src + QStringLiteral("/a/Control.h"), "class Control : public QWidget\n{\n};\n");
   plant(src + QStringLiteral("/a/Model.h"), "class Model : public QAbstractTableModel\n{\n};\n");
@@ -47,8 +48,9 @@ TEST(WindowChecksTest, PlantedWindowsAreFoundWithTheirChecks)
   // A file that names a window without any no-cut check covers nothing.
   plant(tests + QStringLiteral("/a/CTest.cpp"), "TEST(C, Opens) { winC w; EXPECT_EQ(name, \"winC\"); }\n");
 
-  EXPECT_EQ(WindowChecks::windowClasses(src).join(u' '), QStringLiteral("winA winB winBase winC"));
-  // winBase is checked through its only window, winB; winC is not checked at all.
+  EXPECT_EQ(WindowChecks::windowClasses(src).join(u' '), QStringLiteral("winA winB winBase winC winMiddle"));
+  // winBase and winMiddle are checked through the one window made from them, winB; winC is not
+  // checked at all.
   EXPECT_EQ(WindowChecks::unchecked(src, tests).join(u' '), QStringLiteral("winC"));
 }
 

@@ -549,6 +549,12 @@ std::vector<int> cListbox::neededColumnWidths(int& visibleColumns) const
   return needed;
 }
 
+std::vector<int> cListbox::NeededColumnWidths() const
+{
+  int visibleColumns = 0;
+  return neededColumnWidths(visibleColumns);
+}
+
 int cListbox::TextRoomNeeded(int row, int column) const
 {
   const int room = Listbox::TextRoomNeeded(row, column);

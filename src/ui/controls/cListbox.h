@@ -151,6 +151,9 @@ public:
   bool ColumnsValuesLookLikeMoneyValues(int column) const;
   bool ColumnsValuesLookLikeIntegerValues(int column) const;
   void OptimzeColumnWidths();
+  // Each column's width that shows its heading and the texts of its first rows whole (0 for a
+  // hidden column).
+  std::vector<int> NeededColumnWidths() const;
   // A pop-up cell keeps the room of its arrow after the text.
   int TextRoomNeeded(int row, int column) const override;
 

@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "ModalDialogDriver.h"
 #include "QStringPrinting.h"
+#include "UncutText.h"
 #include "WindowLogins.h"
 
 #include "db/cRecordSet.h"
@@ -84,5 +85,40 @@ TEST_F(winReceiverSelectTest, ReturnOrADoubleClickChoosesARowEscapeAndTheCloseBo
     dialog->close();
   });
   EXPECT_FALSE(IF_ReceiverSelect::current()->Init(mAddress, *owners()));
+  IF_ReceiverSelect::install(nullptr);
+}
+
+// Its explanation, headings and cells are whole at both font sizes, the long addresses of a
+// newsroom too.
+TEST_F(winReceiverSelectTest, ItsTextsAndCellsAreWhole)
+{
+  const QString address = QStringLiteral("redaktion.wirtschaft-%1@sueddeutsche-fachpresse.de")
+                            .arg(QDateTime::currentMSecsSinceEpoch());
+  // A person who has it as a private address, and a job of another in a company with two.
+  plainValue(QStringLiteral("insert into personen (vorname, nachname, emailadresse) values "
+                            "('Hans-Jürgen', 'Müller-Lüdenscheidt', '%1') returning id")
+               .arg(address));
+  plainValue(QStringLiteral(
+               "with c as (insert into companies (name) values ('Süddeutsche Fachpresse Verlagsgesellschaft mbH') "
+               "returning id), u as (insert into companyunits (name, companies_id, parent_id) select 'Zentrale', id, 1 "
+               "from c returning id), p as (insert into personen (vorname, nachname) values ('Änne', 'Schröder') "
+               "returning id) insert into jobs (personen_id, companyunits_id, emailadresse, emailadresse_manuell) "
+               "select p.id, u.id, '%1', 'aenne.schroeder.privat@beispiel-verlagshaus.de' from p, u returning id")
+               .arg(address));
+  winReceiverSelect::Install();
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    int rows = 0;
+    ModalDialogDriver::answerNext([&](QWidget* dialog) {
+      auto* chooser = qobject_cast<winReceiverSelect*>(dialog);
+      ASSERT_NE(chooser, nullptr);
+      rows = chooser->Listbox1->ListCount();
+      UncutText::expectUncut(chooser, QStringLiteral("winReceiverSelect"));
+      QTest::keyClick(chooser, Qt::Key_Escape);
+    });
+    IF_ReceiverSelect::current()->Init(
+      address, *DB::DB_Select("Select * from f_email_find_owner('" + address + "'::emailadresse)"));
+    EXPECT_EQ(rows, 2) << percent;
+  }
   IF_ReceiverSelect::install(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class AnchorLayout;
 class QLabel;
 class QPushButton;
 class cModelIDListbox;
@@ -34,4 +35,11 @@ public:
   QPushButton* PB_Cancel = nullptr;
   QPushButton* PB_Select = nullptr;
   bool mRecordSelected = false;
+
+private:
+  static constexpr int kDesignWidth = 588;
+
+  void FitColumns();
+
+  AnchorLayout* mLayout = nullptr;
 };
