@@ -109,9 +109,8 @@ QStringList unchecked(const QString& sourceRoot, const QString& testRoot)
   const QStringList windows = windowClasses(sourceRoot);
   const QSet<QString> names = namesOfTheChecks(testRoot);
   const auto namedInACheck = [&](const QString& window) {
-    return std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
-      return name == window || name.startsWith(window + u'-');
-    });
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString& name) { return name == window || name.startsWith(window + u'-'); });
   };
   QStringList missing;
   for (const QString& window : windows) {

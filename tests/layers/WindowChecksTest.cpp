@@ -25,7 +25,8 @@ TEST(WindowChecksTest, EveryWindowOfTheProgramHasItsNoCutCheck)
   for (const char* known : {"winLogIn", "winPerson", "winMap", "winDisplayOptions"})
     EXPECT_TRUE(windows.contains(QLatin1String(known))) << known;
   const QStringList missing = WindowChecks::unchecked(QStringLiteral(RELAVO_SRC_DIR), QStringLiteral(RELAVO_TESTS_DIR));
-  EXPECT_TRUE(missing.isEmpty()) << "windows without a no-cut check: " << missing.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(missing.isEmpty()) << "windows without a no-cut check: "
+                                 << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 // A small tree: what counts as a window, and which check covers it.

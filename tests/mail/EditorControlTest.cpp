@@ -2,6 +2,7 @@
 // back, the output keeps to the rules for e-mail, and the page's requests arrive as titles.
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
+#include "UncutText.h"
 #include "foundation/InstallationSettings.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/CKeditor.h"
@@ -215,19 +216,24 @@ TEST_F(EditorControl, NewWindowsOfThePage)
             QStringLiteral("https://dateien.example.org/Kunde%20Nord/elfinder-2.0-rc1/elfinder.html"));
   EXPECT_EQ(run(QStringLiteral("filebrowserBrowseUrl")), browser.toString(QUrl::FullyEncoded));
 
-  run(QStringLiteral("window.open(filebrowserBrowseUrl); 'ok'"));
-  winHTMLViewer* popup = nullptr;
-  ASSERT_TRUE(ProcessEventsUntil([&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* found = qobject_cast<winHTMLViewer*>(w); found && found->isVisible())
-        popup = found;
-    return popup != nullptr;
-  }));
-  EXPECT_EQ(popup->windowTitle(), QStringLiteral("Relavo-Datei-Manager"));
-  EXPECT_EQ(popup->size(), QSize(642, 448));
-  EXPECT_EQ(popup->HTMLViewer1()->size(), QSize(642, 448));
-  EXPECT_EQ(popup->minimumSize(), QSize(64, 64));
-  popup->close();
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    run(QStringLiteral("window.open(filebrowserBrowseUrl); 'ok'"));
+    winHTMLViewer* popup = nullptr;
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<winHTMLViewer*>(w); found && found->isVisible())
+          popup = found;
+      return popup != nullptr;
+    }));
+    EXPECT_EQ(popup->windowTitle(), QStringLiteral("Relavo-Datei-Manager"));
+    EXPECT_EQ(popup->size(), QSize(642, 448));
+    EXPECT_EQ(popup->HTMLViewer1()->size(), QSize(642, 448));
+    EXPECT_EQ(popup->minimumSize(), QSize(64, 64));
+    UncutText::expectUncut(popup, QStringLiteral("winHTMLViewer"));
+    popup->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   EXPECT_TRUE(launcher->calls.isEmpty());
 
   ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);

@@ -1232,6 +1232,33 @@ QStringList cells(cModelIDListbox* list, int column)
 
 }  // namespace
 
+// The salutation dialog, as the recipients' menu opens it, shows its texts and rows whole at both
+// font sizes.
+TEST_F(TemplateWindowTest, TheSalutationDialogShowsItsTextsWhole)
+{
+  storeConversionSets();
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    auto* window = open(cEmailTemplate::New(), persons({"personen:5002", "personen:5004", "personen:5006"}));
+    window->SetClean();
+    auto menus = std::make_shared<ScriptedPopupMenu>();
+    const PopupMenuPresenter::Scoped installed(menus);
+    menus->choose(QStringLiteral("Briefanreden ersetzen"));
+    bool checked = false;
+    ModalDialogDriver::answerNext([&](QWidget* shown) {
+      auto* dialog = qobject_cast<winBriefanredeReplace*>(shown);
+      ASSERT_NE(dialog, nullptr);
+      UncutText::expectUncut(dialog, QStringLiteral("winBriefanredeReplace"));
+      checked = true;
+      dialog->close();
+    });
+    window->AB_Receiver_ActionButtonAction();
+    EXPECT_TRUE(checked) << percent;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 TEST_F(TemplateWindowTest, SalutationsAreReplacedFromASetOfTheServer)
 {
   storeConversionSets();

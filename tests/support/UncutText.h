@@ -29,6 +29,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/gui/Listbox.h"
 #include "ui/controls/ActionBar.h"
@@ -404,12 +405,16 @@ inline QStringList cutTexts(QWidget* window)
   return faults;
 }
 
-// Fails the test with every cut text of the shown window. With RELAVO_SCREENSHOT_DIR set it also
+// Fails the test with every cut text of the shown window but those excused (a popup of texts
+// without a bound that shows the whole one in its tooltip). With RELAVO_SCREENSHOT_DIR set it also
 // writes what the window shows to <name>-<percent>.png there, to be looked at.
-inline void expectUncut(QWidget* window, const QString& name)
+inline void expectUncut(QWidget* window, const QString& name,
+                        const std::function<bool(const QString& fault)>& excused = {})
 {
   QApplication::processEvents();
-  const QStringList faults = cutTexts(window);
+  QStringList faults = cutTexts(window);
+  if (excused)
+    faults.removeIf(excused);
   EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " at " << ScopedFontSize::current() << " %:\n  "
                                 << faults.join(QStringLiteral("\n  ")).toStdString();
   const QString folder = qEnvironmentVariable("RELAVO_SCREENSHOT_DIR");

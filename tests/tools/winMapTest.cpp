@@ -4,6 +4,7 @@
 // told in the picture's place.
 #include "HttpsTestServer.h"
 #include "ProcessEventsUntil.h"
+#include "UncutText.h"
 #include "foundation/InstallationSettings.h"
 #include "tools/GoogleMaps.h"
 #include "tools/gui/winMap.h"
@@ -164,4 +165,25 @@ TEST_F(winMapTest, AServiceWithoutAPictureIsToldInItsPlace)
   EXPECT_FALSE(spy.front().front().toBool());
   EXPECT_TRUE(window->HV_GoogleMaps->pixmap().isNull());
   EXPECT_TRUE(window->HV_GoogleMaps->text().contains("403")) << window->HV_GoogleMaps->text().toStdString();
+}
+
+// Its slider's label, the map types and a failure told in the picture's place are whole at both
+// font sizes.
+TEST_F(winMapTest, ItsTextsAreWholeWithAMapAndWithAFailure)
+{
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    for (const bool failing : {false, true}) {
+      if (failing)
+        HttpsTestServer::instance().route(kPath, {{"status", 403}, {"body", "no key"}});
+      winMap* window = open();
+      QSignalSpy spy(window, &winMap::mapShown);
+      window->Init(QString::fromUtf8("Müller-Lüdenscheidt-Straße 12"), "50667", QString::fromUtf8("Köln"),
+                   "Deutschland");
+      ASSERT_TRUE(shown(spy, 1));
+      UncutText::expectUncut(window, failing ? QStringLiteral("winMap-failure") : QStringLiteral("winMap"));
+      window->close();
+    }
+    SetUp();
+  }
 }

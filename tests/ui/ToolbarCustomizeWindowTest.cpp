@@ -1,6 +1,7 @@
 #include "ModalDialogDriver.h"
 #include "ScriptedPopupMenu.h"
 #include "ToolbarTestSupport.h"
+#include "UncutText.h"
 #include "ui/kit/DWToolBarButton.h"
 #include "ui/kit/DWToolbarSupportCustomizeWindow.h"
 
@@ -173,12 +174,9 @@ TEST_F(CustomizeFixture, AnpassenOpensTheWindowAndTheBarReportsTheChangesWhenItC
 
 TEST_F(CustomizeFixture, NoTextIsCutAtNormalAndLargerFonts)
 {
-  const QFont normal = QApplication::font();
-  for (const double factor : {1.0, 1.25}) {
-    SCOPED_TRACE(factor);
-    QFont font = normal;
-    font.setPointSizeF(normal.pointSizeF() * factor);
-    QApplication::setFont(font);
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    const UncutText::ScopedFontSize size(percent);
     DWToolbarSupportCustomizeWindow window(w.bar);
     window.show();
     QApplication::processEvents();
@@ -191,8 +189,8 @@ TEST_F(CustomizeFixture, NoTextIsCutAtNormalAndLargerFonts)
     }
     EXPECT_GE(window.ModePopup->width(), window.ModePopup->sizeHint().width());
     EXPECT_GE(window.width(), DWToolbarSupportCustomizeWindow::kDesignWidth);
+    UncutText::expectUncut(&window, QStringLiteral("DWToolbarSupportCustomizeWindow"));
   }
-  QApplication::setFont(normal);
 }
 
 }  // namespace

@@ -123,8 +123,7 @@ TEST_F(MainWindowShell, EveryTextIsWholeAtBothFontSizes)
     for (int page : {winMain::kPageCRM, winMain::kPageClippings, winMain::kPageSentHistory, winMain::kPageProjects}) {
       window->TB_Main->setCurrentIndex(page);
       QCoreApplication::processEvents();
-      const QStringList faults = UncutText::cutTexts(window);
-      EXPECT_TRUE(faults.isEmpty()) << "page " << page << ":\n  " << faults.join("\n  ").toStdString();
+      UncutText::expectUncut(window, QStringLiteral("winMain-page%1").arg(page));
     }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -273,6 +273,20 @@ TEST_F(Furniture, AbortingAsksAndStopsTheWorkerOnce)
     EXPECT_TRUE(progress.didUserAbort()) << "stays aborted";
   }
 
+  // The sheet shows its texts whole at both font sizes.
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    Worker idle;
+    winSheetProgress shown(&owner);
+    shown.Init(QString::fromUtf8("Versende Pressemitteilung „Frühjahr 2027“ an 1.250 Empfänger..."), 1250, true, &owner,
+               &idle);
+    shown.Update(17, QString::fromUtf8("Müller-Lüdenscheidt, Hans-Jürgen"));
+    UncutText::expectUncut(&shown, QStringLiteral("winSheetProgress"));
+  }
+
   // The sheet stops the worker before it hides.
   QWidget parent;
   parent.show();

@@ -272,7 +272,7 @@ TEST_F(DetailWindows, InfoPanel)
   for (const int percent : UncutText::kFontPercents) {
     const UncutText::ScopedFontSize size(percent);
     panel = RecordInfoPanel::ShowInfoInHUDWindow(*record);
-    UncutText::expectUncut(panel, QStringLiteral("RecordInfoPanel"));
+    UncutText::expectUncut(panel, QStringLiteral("winHUDPanel-info"));
     delete panel;
   }
   QLocale::setDefault(locale);

@@ -664,3 +664,28 @@ TEST_F(Pickers, TextsStandWholeAtBothFontSizes)
     UncutText::expectUncut(&plain, QStringLiteral("winSelectPlain"));
   }
 }
+
+// The detail windows of a department and a company type, at both font sizes.
+TEST_F(Pickers, TheDetailWindowsShowTheirTextsWhole)
+{
+  winClassificationDetail::Install();
+  const qint64 id =
+    insertId("insert into ressorts (name, parent_id) values ('Wirtschaft und Börse (überregional)', 1) returning id");
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    std::shared_ptr<cRessort> ressort = cRessort::NewInstance(cID(id, false));
+    ASSERT_NE(ressort, nullptr);
+    ressort->Show();
+    auto* window = qobject_cast<winRessort*>(dynamic_cast<QObject*>(ressort->getInputWindow(false)));
+    ASSERT_NE(window, nullptr);
+    UncutText::expectUncut(window, QStringLiteral("winRessort"));
+    window->close();
+    std::shared_ptr<cCompanyType> type = cCompanyType::NewInstance(cID(51, false));
+    type->Show();
+    auto* typeWindow = qobject_cast<winCompanyType*>(dynamic_cast<QObject*>(type->getInputWindow(false)));
+    ASSERT_NE(typeWindow, nullptr);
+    UncutText::expectUncut(typeWindow, QStringLiteral("winCompanyType"));
+    typeWindow->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}

@@ -92,8 +92,8 @@ TEST_F(winReceiverSelectTest, ReturnOrADoubleClickChoosesARowEscapeAndTheCloseBo
 // newsroom too.
 TEST_F(winReceiverSelectTest, ItsTextsAndCellsAreWhole)
 {
-  const QString address = QStringLiteral("redaktion.wirtschaft-%1@sueddeutsche-fachpresse.de")
-                            .arg(QDateTime::currentMSecsSinceEpoch());
+  const QString address =
+    QStringLiteral("redaktion.wirtschaft-%1@sueddeutsche-fachpresse.de").arg(QDateTime::currentMSecsSinceEpoch());
   // A person who has it as a private address, and a job of another in a company with two.
   plainValue(QStringLiteral("insert into personen (vorname, nachname, emailadresse) values "
                             "('Hans-Jürgen', 'Müller-Lüdenscheidt', '%1') returning id")

@@ -241,11 +241,8 @@ TEST_F(winClippingTest, EveryControlStandsAsLaidOutAndNoTextIsCut)
     QApplication::processEvents();
     // Customer names have no bound and the popup keeps its 183 units: a longer name is shown in
     // the popup's tooltip. Every other text must fit.
-    QStringList faults;
-    for (const QString& fault : UncutText::cutTexts(shown))
-      if (!fault.startsWith("pu_customer "))
-        faults << fault;
-    EXPECT_TRUE(faults.isEmpty()) << percent << "\n" << faults.join('\n').toStdString();
+    UncutText::expectUncut(shown, QStringLiteral("winClipping"),
+                           [](const QString& fault) { return fault.startsWith("pu_customer "); });
     EXPECT_EQ(shown->pu_customer()->toolTip(), "Uncut Kunde AG");
     shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

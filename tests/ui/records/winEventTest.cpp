@@ -344,8 +344,7 @@ TEST_F(winEventTest, WideningStretchesTheTextFieldsWithoutOverlapsAndNoTextIsCut
     UncutText::ScopedFontSize font(percent);
     winEvent* window = open(event());
     ASSERT_TRUE(window);
-    const QStringList faults = UncutText::cutTexts(window);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    UncutText::expectUncut(window, QStringLiteral("winEvent"));
     // The calendar leaf lies right of the fields and shows when the window is widened.
     const QRect leaf = window->CalBlock1()->geometry();
     const int nameWidth = window->TF_Name()->width();

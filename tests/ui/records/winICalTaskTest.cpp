@@ -113,11 +113,8 @@ TEST_F(winICalTaskTest, TheDialogOpensWithItsDefaults)
   for (const int percent : UncutText::kFontPercents) {
     UncutText::ScopedFontSize font(percent);
     const QPointer<winICalTask> sized = open();
-    QStringList faults;
-    for (const QString& fault : UncutText::cutTexts(sized))
-      if (!fault.startsWith("PU_Alarmaction "))
-        faults << fault;
-    EXPECT_TRUE(faults.isEmpty()) << percent << "\n" << faults.join('\n').toStdString();
+    UncutText::expectUncut(sized, QStringLiteral("winICalTask"),
+                           [](const QString& fault) { return fault.startsWith("PU_Alarmaction "); });
     sized->close();
   }
 }
