@@ -2,8 +2,10 @@
 // statement's rows with the work on them done, or its failure; with the query thread busy the
 // read runs when it is taken instead of waiting behind the others.
 #include "DbTestSupport.h"
+#include "ProcessEventsUntil.h"
 
 #include "db/ReadAhead.h"
+#include "db/cDBThread.h"
 #include "db/cDisplayRecordSetTimer.h"
 #include "db/cRecordSet.h"
 
@@ -22,7 +24,14 @@ class ReadAheadTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite() { ConnectUser(); }
-  void SetUp() override { mDb = DB::getUserConnection(true, true); }
+  void SetUp() override
+  {
+    mDb = DB::getUserConnection(true, true);
+    // A read of the test before may still be settling on the query thread; a read started ahead
+    // only runs there when the thread has nothing to do.
+    const cDBThread* thread = mDb->QueryThread();
+    ASSERT_TRUE(ProcessEventsUntil([thread] { return !thread || thread->IsIdle(); }, 10000));
+  }
 
   // A session of the setup role holding an advisory lock that the program's statements wait for.
   static PgConnPtr holdLock()
