@@ -6,6 +6,7 @@
 // administrator and a login that may delete records but change none. Each case runs in a
 // transaction whose checks at commit are made at once and which is then rolled back, so the cases
 // stand alone.
+#include "ProcessEventsUntil.h"
 #include "ProgramLogin.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
@@ -334,12 +335,13 @@ TEST_F(RecordRights, TimeIsBookedForWhoeverBooksIt)
 }
 
 // What every window that opens a template, a clipping or a stored mail reads, and every sending of
-// a template sends, is bounded where it is stored, whoever writes it; the refusal says why in
-// German. The attachments of one template count together.
+// a template sends, is bounded where it is stored, whoever writes it, and however it is made up
+// (line breaks too); the refusal says why in German. The attachments of one template count
+// together; names and file types are as long as a file's name can be.
 TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
 {
   const PgConnPtr conn = as("own");
-  sqlValue(conn.get(), "insert into emailtemplates (id, subject) values (94301, 'Groß')");
+  sqlValue(conn.get(), "insert into emailtemplates (id, subject) values (94301, 'Groß'), (94302, 'Zeilen')");
   // Base64 of so many bytes.
   const auto base64 = [](int megabytes, int extraBytes = 0) {
     return QStringLiteral("repeat('QUJD', %1)").arg(qint64(megabytes) * 1024 * 1024 / 3 + extraBytes / 3);
@@ -371,6 +373,25 @@ TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
      ""},
     {"a document over 20 MB", "insert into documents (name, data) values ('zuviel.pdf', " + base64(20, 3) + ")",
      "Das Dokument „zuviel.pdf“ ist zu groß: höchstens 20 MB werden gespeichert."},
+    // Line breaks beyond those of lines are stored bytes like any others.
+    {"an attachment of 15 MB of line breaks",
+     "insert into emailattachments (emailtemplate_id, name, file) values (94302, 'leer.pdf', "
+     "repeat(E'\\n', 15000000) || 'QUJD')",
+     "Die Anhänge der Vorlage sind zu groß: zusammen höchstens 10 MB werden gespeichert („leer.pdf“ ist zu viel)."},
+    {"a document of 28 MB of line breaks",
+     "insert into documents (name, data) values ('leer.pdf', repeat(E'\\r\\n', 14000000) || 'QUJD')",
+     "Das Dokument „leer.pdf“ ist zu groß: höchstens 20 MB werden gespeichert."},
+    {"an attachment named with 255 characters",
+     "insert into emailattachments (emailtemplate_id, name, file) values (94302, repeat('ä', 251) || '.pdf', 'QUJD')",
+     ""},
+    {"an attachment named with 256 characters",
+     "insert into emailattachments (emailtemplate_id, name, file) values (94302, repeat('ä', 252) || '.pdf', 'QUJD')",
+     "Der Name eines Anhangs ist zu lang: höchstens 255 Zeichen werden gespeichert."},
+    {"a document named with 20 MB", "insert into documents (name, data) values (repeat('x', 20000000), 'QUJD')",
+     "Der Name eines Dokuments ist zu lang: höchstens 255 Zeichen werden gespeichert."},
+    {"a document with a file type of 256 characters",
+     "insert into documents (name, filetype, data) values ('typ.pdf', repeat('t', 256), 'QUJD')",
+     "Der Dateityp des Dokuments „typ.pdf“ ist zu lang: höchstens 255 Zeichen werden gespeichert."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,6 +403,63 @@ TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
                      "select string_agg(name, ' ' order by id) from emailattachments "
                      "where emailtemplate_id = 94301"),
             "eins.pdf drei.pdf");
+}
+
+// Two sessions that add files to one template at once: the second waits for the first and then,
+// whatever its isolation, counts the first's files or fails to serialise. Never is more stored
+// than the bound, also when the template had a file before or the second's snapshot is older
+// than the first's file.
+TEST_F(RecordRights, TwoSessionsTogetherStayWithinATemplatesBound)
+{
+  const PgConnPtr watch = TestDatabase::instance().connect();
+  const QString sixMegabytes = QStringLiteral("repeat('QUJD', %1)").arg(6 * 1024 * 1024 / 3);
+  const struct
+  {
+    const char* isolation;
+    bool hadFile;
+    const char* refusal;  // SQLSTATE of the second session's insert
+  } cases[] = {
+    {"read committed", false, "23514"}, {"read committed", true, "23514"}, {"repeatable read", false, "40001"},
+    {"repeatable read", true, "40001"}, {"serializable", false, "40001"},  {"serializable", true, "40001"},
+  };
+  int id = 94310;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.isolation) + (c.hadFile ? ", a template with a file" : ", a new template"));
+    const QString templateId = QString::number(++id);
+    const QString insert = "insert into emailattachments (emailtemplate_id, name, file) values (" + templateId +
+                           ", 'sechs.pdf', " + sixMegabytes + ")";
+    const PgConnPtr first = as("full");
+    const PgConnPtr second = as("full");
+    sqlValue(first.get(), "insert into emailtemplates (id, subject) values (" + templateId + ", 'Zu zweit')");
+    if (c.hadFile)
+      sqlValue(first.get(), "insert into emailattachments (emailtemplate_id, name, file) values (" + templateId +
+                              ", 'klein.pdf', 'QUJD')");
+    const QString secondPid = sqlValue(second.get(), "select pg_backend_pid()");
+    sqlValue(second.get(), QStringLiteral("begin isolation level %1; select 1").arg(QLatin1String(c.isolation)));
+    sqlValue(first.get(), "begin; " + insert);
+    ASSERT_EQ(PQsendQuery(second.get(), insert.toUtf8().constData()), 1);
+    EXPECT_TRUE(ProcessEventsUntil(
+      [&] {
+        return sqlValue(watch.get(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and pid = " +
+                                       secondPid) == "1";
+      },
+      30000))
+      << "the second session did not wait for the first";
+    sqlValue(first.get(), "commit");
+    QString state = QStringLiteral("(taken)");
+    while (PGresult* result = PQgetResult(second.get())) {
+      if (PQresultStatus(result) == PGRES_FATAL_ERROR)
+        state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+      PQclear(result);
+    }
+    sqlValue(second.get(), "commit");
+    EXPECT_EQ(state, QString::fromLatin1(c.refusal));
+    EXPECT_EQ(sqlValue(watch.get(),
+                       "select count(*) from emailattachments where name = 'sechs.pdf' and "
+                       "emailtemplate_id = " +
+                         templateId),
+              "1");
+  }
 }
 
 }  // namespace
