@@ -305,6 +305,9 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
     {"unsubscriber", "remove every unsubscriber", "delete from unsubscriber", "nnyyyy"},
     {"unsubscriber", "remove one's own unsubscriber", "delete from unsubscriber where id = 94201", "nyyyyy"},
     {"unsubscriber", "add an unsubscriber", "insert into unsubscriber (email) values ('neu@example.org')", "nyyyyn"},
+    // What the tracking service recorded is taken in before every send, whoever sends.
+    {"unsubscriber", "take in what the tracking service recorded",
+     "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])", "yyyyyy"},
   };
   for (const auto& c : cases) {
     for (std::size_t i = 0; i < kLogins.size(); ++i) {
