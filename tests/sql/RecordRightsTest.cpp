@@ -409,13 +409,14 @@ TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
 }
 
 // Large objects lie outside every table and its bounds: no login makes one (psql's \lo_import
-// calls lo_creat too), in the program's database or in the one every cluster comes with.
+// calls lo_creat too), in the program's database or in those every cluster comes with.
 TEST_F(RecordRights, NoLoginStoresLargeObjects)
 {
   const char* const statements[] = {"select lo_from_bytea(0, 'QUJD')", "select lo_create(0)", "select lo_creat(-1)"};
   for (const char* login : kLogins) {
-    for (const QString database : {QString(), QStringLiteral("postgres")}) {
-      SCOPED_TRACE(std::string("as ") + login + " in " + (database.isEmpty() ? "the program's database" : "postgres"));
+    for (const QString database : {QString(), QStringLiteral("postgres"), QStringLiteral("template1")}) {
+      SCOPED_TRACE(std::string("as ") + login + " in " +
+                   (database.isEmpty() ? std::string("the program's database") : database.toStdString()));
       const PgConnPtr conn = sLogins.as(login, database);
       for (const char* statement : statements)
         EXPECT_EQ(trySql(conn.get(), QString::fromLatin1(statement)).sqlState, "42501") << statement;
