@@ -6,6 +6,7 @@
 // program fail (BenchErrors).
 #include "BenchErrors.h"
 
+#include "foundation/InstallationSettings.h"
 #include "foundation/MemorySettings.h"
 #include "foundation/TimeZoneSettings.h"
 
@@ -43,6 +44,8 @@ int Run(int argc, char** argv, Forms forms, BeforeInitialize&& beforeInitialize,
       qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   App app(argc, argv);
+  // The benchmarks' database server (scripts/pg-cluster --fast) speaks no SSL.
+  InstallationSettings::setValue(InstallationSettings::Key::AllowDatabaseWithoutSsl, QStringLiteral("yes"));
   if (forms == Forms::German)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   if (const std::optional<int> code = std::forward<BeforeInitialize>(beforeInitialize)())

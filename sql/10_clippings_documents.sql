@@ -12,11 +12,26 @@ ALTER TABLE contacts
   ADD FOREIGN KEY (emailsourcedocument_id) REFERENCES documents
     ON DELETE SET NULL DEFERRABLE INITIALLY DEFERRED;
 
--- The bytes a text of Base64 stands for, line breaks left out (padding counted as data: an upper
--- bound).
+-- The bytes a text of Base64 stands for (padding counted as data: an upper bound). The line breaks
+-- of lines of 76 characters (up to a CR LF after each) are left out; any more count as data, so
+-- that a text of line breaks is bounded as what it is stored as.
 CREATE FUNCTION f_base64_size(p_text text) RETURNS bigint
 LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $$
-  SELECT octet_length(translate(p_text, E'\n\r', ''))::bigint * 3 / 4;
+  SELECT (x.chars + greatest(x.breaks - 2 * ((x.chars + 75) / 76), 0)) * 3 / 4
+    FROM (SELECT octet_length(p_text)::bigint - b.n AS chars, b.n AS breaks
+            FROM (SELECT octet_length(p_text)::bigint - octet_length(translate(p_text, E'\n\r', ''))::bigint AS n) b) x;
+$$;
+
+-- The names of stored files and the other texts beside them are shown in lists and go into mails;
+-- a file system holds no longer name.
+CREATE FUNCTION f_file_text_bound(p_text text, p_what text) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF char_length(p_text) > 255 THEN
+    RAISE EXCEPTION '% ist zu lang: höchstens 255 Zeichen werden gespeichert.', p_what
+      USING ERRCODE = 'check_violation';
+  END IF;
+END
 $$;
 
 -- Files stored once and read by many are bounded where they are stored, whoever writes them: a
@@ -24,6 +39,8 @@ $$;
 CREATE FUNCTION f_trg_documents_bounds() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
+  PERFORM public.f_file_text_bound(NEW.name, 'Der Name eines Dokuments');
+  PERFORM public.f_file_text_bound(NEW.filetype, 'Der Dateityp des Dokuments „' || coalesce(NEW.name, '') || '“');
   IF public.f_base64_size(NEW.data) > 20971520 THEN
     RAISE EXCEPTION 'Das Dokument „%“ ist zu groß: höchstens 20 MB werden gespeichert.', coalesce(NEW.name, '')
       USING ERRCODE = 'check_violation';
@@ -32,7 +49,7 @@ BEGIN
 END
 $$;
 
-CREATE TRIGGER trg_documents_bounds BEFORE INSERT OR UPDATE OF data ON documents
+CREATE TRIGGER trg_documents_bounds BEFORE INSERT OR UPDATE OF data, name, filetype ON documents
   FOR EACH ROW EXECUTE FUNCTION f_trg_documents_bounds();
 
 CREATE TABLE clippingarten (

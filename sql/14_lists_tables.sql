@@ -48,11 +48,20 @@ CREATE TABLE emailattachments (
 
 CREATE INDEX emailattachments_emailtemplate_id_idx ON emailattachments (emailtemplate_id);
 
+-- The turn of a template's files: every write of a file changes its template's row here before it
+-- counts the files, so that two sessions cannot each add what fits alone. A second session waits
+-- for the first and then counts its files too, or, when its snapshot is older than the first's
+-- files (REPEATABLE READ, SERIALIZABLE), fails to serialise instead of counting without them.
+-- Written only by the bounds trigger below.
+CREATE TABLE emailattachments_turns (
+  emailtemplate_id integer PRIMARY KEY REFERENCES emailtemplates ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  writes bigint NOT NULL DEFAULT 1
+);
+
 -- A template and its files are read by every window that opens it and by every sending of it, so
 -- both are bounded where they are stored, whoever writes them: the texts of a template together
--- (a pasted picture may stand in its HTML), and the files attached to one template together. The
--- template's row is locked while its files are counted, so that two sessions cannot each add what
--- fits alone.
+-- (a pasted picture may stand in its HTML), and the files attached to one template together, each
+-- with a name of a file's length.
 CREATE FUNCTION f_trg_emailtemplates_bounds() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
@@ -71,10 +80,15 @@ CREATE TRIGGER trg_emailtemplates_bounds
   BEFORE INSERT OR UPDATE OF senderadresse, subject, body, bodyashtml, link_data, bodyasrtf, bodyasxml
   ON emailtemplates FOR EACH ROW EXECUTE FUNCTION f_trg_emailtemplates_bounds();
 
+-- Runs with its owner's rights, which alone write the turns.
 CREATE FUNCTION f_trg_emailattachments_bounds() RETURNS trigger
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  PERFORM 1 FROM public.emailtemplates t WHERE t.id = NEW.emailtemplate_id FOR UPDATE;
+  PERFORM public.f_file_text_bound(NEW.name, 'Der Name eines Anhangs');
+  IF NEW.emailtemplate_id IS NOT NULL THEN
+    INSERT INTO public.emailattachments_turns AS t (emailtemplate_id) VALUES (NEW.emailtemplate_id)
+      ON CONFLICT (emailtemplate_id) DO UPDATE SET writes = t.writes + 1;
+  END IF;
   IF public.f_base64_size(NEW.file)
      + coalesce((SELECT sum(public.f_base64_size(a.file)) FROM public.emailattachments a
                   WHERE a.emailtemplate_id = NEW.emailtemplate_id AND a.id <> NEW.id), 0) > 10485760 THEN
@@ -85,7 +99,7 @@ BEGIN
 END
 $$;
 
-CREATE TRIGGER trg_emailattachments_bounds BEFORE INSERT OR UPDATE OF file, emailtemplate_id ON emailattachments
+CREATE TRIGGER trg_emailattachments_bounds BEFORE INSERT OR UPDATE OF file, emailtemplate_id, name ON emailattachments
   FOR EACH ROW EXECUTE FUNCTION f_trg_emailattachments_bounds();
 
 CREATE VIEW vw_emailtemplates_detail WITH (security_invoker = true) AS

@@ -181,7 +181,9 @@ $$;
 -- delete for done. The trigger also holds for the rows a foreign key's cascade deletes, which run
 -- as the owner of the tables and pass by every policy. Once per statement, over the deleted rows.
 -- A row that belongs to a record (f_rights_dependents) needs the right to change that record as
--- well, unless it goes along with a record it depends on (a cascade: that record is gone).
+-- well, unless it goes along with a record it depends on (a cascade: that record is gone). Only a
+-- key that names a record counts for that: an empty one (a delivery record names a person, a job
+-- or a unit, and leaves the other two empty) names nothing that went.
 CREATE FUNCTION f_trg_rights_delete() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -203,8 +205,8 @@ BEGIN
     PERFORM public.f_rights_refuse('delete', TG_TABLE_NAME);
   END IF;
   FOR v_dependent IN SELECT d.key, d.parent, d.free FROM public.f_rights_dependents() d WHERE d.child = TG_TABLE_NAME LOOP
-    SELECT string_agg(format('NOT EXISTS (SELECT 1 FROM %s r WHERE r.%I = g.%I)', k.confrelid::regclass, fa.attname,
-                             ca.attname), ' OR ')
+    SELECT string_agg(format('(g.%3$I IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1$s r WHERE r.%2$I = g.%3$I))',
+                             k.confrelid::regclass, fa.attname, ca.attname), ' OR ')
       INTO v_gone_along
       FROM pg_catalog.pg_constraint k
       JOIN pg_catalog.pg_attribute ca ON ca.attrelid = k.conrelid AND ca.attnum = k.conkey[1]

@@ -80,6 +80,8 @@ REVOKE ALL ON rv_log FROM relavo_users;
 
 -- Written and read only by the server functions that put removed list entries back.
 REVOKE ALL ON stamp_restoring, verteiler_removed_entries FROM relavo_users;
+-- Written only by the bounds of a template's files.
+REVOKE ALL ON emailattachments_turns FROM relavo_users;
 
 -- Functions that run with their owner's rights are for users only. (The one the setup role owns,
 -- f_rvusers_limit_login, keeps its own grant.)

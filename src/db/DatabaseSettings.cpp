@@ -25,6 +25,12 @@ QString RootCertificateFor(const QString& host)
                                                             : Key::DatabaseRootCertificate);
 }
 
+bool AllowsDatabaseWithoutSsl()
+{
+  return InstallationSettings::value(Key::AllowDatabaseWithoutSsl).compare(QLatin1String("yes"), Qt::CaseInsensitive) ==
+         0;
+}
+
 int ConnectTimeoutSeconds()
 {
   const int seconds = InstallationSettings::intValue(Key::ConnectTimeout, 10);

@@ -33,6 +33,10 @@ void setDemoAdminPassword(const QString& password);
 // demonstration server's for its host, else the installation's. Empty: the server is not verified.
 QString RootCertificateFor(const QString& host);
 
+// Whether the installation lets the program reach its database server without SSL (installation
+// key "AllowDatabaseWithoutSsl" set to "yes"); never the demonstration server.
+bool AllowsDatabaseWithoutSsl();
+
 // How long a connection attempt waits for the server before it gives up (installation key
 // "ConnectTimeout", in seconds; 10 when not set or not a positive number).
 int ConnectTimeoutSeconds();
@@ -41,7 +45,7 @@ int ConnectTimeoutSeconds();
 bool isDemoServerHost(const QString& host);
 bool isDemoLogin(const QString& userName);
 
-// Back to the defaults: forgets every installation setting, read or set (tests).
+// Back to the installation's files: forgets every setting made in memory (tests).
 void reset();
 
 }  // namespace DatabaseSettings

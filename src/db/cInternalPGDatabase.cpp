@@ -116,6 +116,12 @@ std::vector<std::pair<QByteArray, QByteArray>> cInternalPGDatabase::connectionPa
   // Verified against the named file only, never against one libpq would look for by itself.
   if (SSLMode >= 4)
     parameters.emplace_back("sslrootcert", QFile::encodeName(SSLRootCertificate));
+  // Unverified SSL alone lets a relay in between end it with a certificate of its own; the channel
+  // binding of the login ties the password's proof to the server's end of the SSL connection. A
+  // Unix socket (a path, or "@" and a name) has no SSL to bind to, and nobody in between.
+  const bool socket = Host.startsWith(u'/') || Host.startsWith(u'@');
+  if (SSLMode == 3 && !socket)
+    parameters.emplace_back("channel_binding", "require");
   return parameters;
 }
 

@@ -34,8 +34,9 @@ public:
   QString DatabaseName;
   QString UserName;
   QString Password;
-  // 2: SSL preferred, 3: SSL required, 4: SSL required and the server verified against
-  // SSLRootCertificate (its certificate and its host name).
+  // 2: SSL preferred, 3: SSL and SCRAM's channel binding required (over the network: libpq uses
+  // no SSL on a Unix socket), 4: SSL required and the server verified against SSLRootCertificate
+  // (its certificate and its host name).
   int SSLMode = 2;
   QString SSLRootCertificate;
   QString AppName;

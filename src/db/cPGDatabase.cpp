@@ -147,12 +147,14 @@ private:
 cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool receivesNotifications)
   : mConnection(std::move(connection)), mReceivesNotifications(receivesNotifications)
 {
-  // The host is looked at once, here: the demonstration server is reached only with SSL, and a
-  // server whose root certificate the installation names is verified against it.
+  // The host is looked at once, here: a server whose root certificate the installation names is
+  // verified against it; any other is reached with SSL and channel binding, unless the
+  // installation allows its server without SSL (the demonstration server never).
   mConnection->SSLRootCertificate = DatabaseSettings::RootCertificateFor(mConnection->Host);
-  mConnection->SSLMode = !mConnection->SSLRootCertificate.isEmpty()              ? 4
-                         : DatabaseSettings::isDemoServerHost(mConnection->Host) ? 3
-                                                                                 : 2;
+  mConnection->SSLMode =
+    !mConnection->SSLRootCertificate.isEmpty()                                                               ? 4
+    : DatabaseSettings::isDemoServerHost(mConnection->Host) || !DatabaseSettings::AllowsDatabaseWithoutSsl() ? 3
+                                                                                                             : 2;
 }
 
 cPGDatabase::~cPGDatabase()

@@ -210,10 +210,6 @@ void setValue(const QString& key, const QString& value)
   gValues.insert(key, value);
 }
 
-void reset()
-{
-  std::lock_guard lock(gMutex);
-  gValues.clear();
-}
+void reset() { loadFiles(standardFiles()); }
 
 }  // namespace InstallationSettings

@@ -33,10 +33,15 @@ inline constexpr char DemoPassword[] = "DemoPassword";
 inline constexpr char DemoServerPort[] = "DemoServerPort";
 // The root certificates (a PEM file) the database server's certificate must be signed by, for the
 // installation's servers and for the demonstration server. With one named, a connection to such a
-// server requires SSL and verifies the server's certificate and its name; without, a connection is
-// encrypted when the server offers it (the demonstration server must), but not verified.
+// server requires SSL and verifies the server's certificate and its name; without, a connection
+// over the network requires SSL and SCRAM's channel binding, which ties the login to the SSL
+// connection, so that a relay in between that ends SSL itself is refused.
 inline constexpr char DatabaseRootCertificate[] = "DatabaseRootCertificate";
 inline constexpr char DemoServerRootCertificate[] = "DemoServerRootCertificate";
+// "yes": the installation's database server may be reached without SSL, when it offers none (and
+// with SSL without the channel binding). Not for the demonstration server, nor with a root
+// certificate named.
+inline constexpr char AllowDatabaseWithoutSsl[] = "AllowDatabaseWithoutSsl";
 // Seconds a database connection attempt waits for the server before it gives up (default 10).
 inline constexpr char ConnectTimeout[] = "ConnectTimeout";
 // Administrator accounts of the database, for a customer's server and for the demonstration server.
@@ -107,7 +112,8 @@ QStringList loadFiles(const QStringList& paths);
 
 // Sets a value in memory only (tests, and settings made in the program).
 void setValue(const QString& key, const QString& value);
-// Forgets every value, read or set.
+// Back to the installation as it started: forgets every value set in memory and reads the
+// standard files again (their problems were told when they were first read).
 void reset();
 
 }  // namespace InstallationSettings

@@ -1,4 +1,5 @@
 #include "DbConnectionSupport.h"
+#include "TlsRelay.h"
 #include "db/DatabaseConnectionNotAvailableException.h"
 #include "db/DatabaseException.h"
 #include "db/DatabaseOutcomeUnknownException.h"
@@ -100,7 +101,8 @@ TEST_F(Connection, TheProgramInTheDatabasesZoneReadsTheServersClockAsItsOwn)
 }
 
 // Every value goes to libpq on its own: a login name full of connection-string syntax is a
-// login name and nothing else, and SSL is required only for the demonstration server.
+// login name and nothing else. The tests' installation allows its server without SSL; the
+// demonstration server is reached with SSL and channel binding all the same.
 TEST_F(Connection, ParametersCannotBeExtended)
 {
   const QString odd = makeUserRole(QStringLiteral("o'neil' dbname='postgres' sslmode=disable"));
@@ -126,12 +128,59 @@ TEST_F(Connection, ParametersCannotBeExtended)
     std::make_shared<cPGDatabase>(std::make_unique<cInternalPGDatabase>("demo.example.org", 5432, "relavo", "x", "y"));
   DatabaseSettings::reset();
   EXPECT_EQ(demo->SSLMode(), 3);
-  for (const auto& [key, value] : demo->connectionParameters()) {
-    if (key == "sslmode") {
-      EXPECT_EQ(value, "require");
+  std::map<QByteArray, QByteArray> parameters;
+  for (const auto& [key, value] : demo->connectionParameters())
+    parameters[key] = value;
+  EXPECT_EQ(parameters["sslmode"], "require");
+  EXPECT_EQ(parameters["channel_binding"], "require");
+  EXPECT_EQ(parameters.count("sslrootcert"), 0u);
+}
+
+// Without a root certificate a connection over the network requires SSL and SCRAM's channel
+// binding: a relay in between that ends the program's SSL with a certificate of its own is
+// refused, and so is a server without SSL (the tests' own), unless the installation allows its
+// server without SSL, which lets the relay through as well. A Unix socket has nobody in between and
+// takes no SSL.
+TEST_F(Connection, WithoutARootCertificateNobodyInBetweenReadsTheSession)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const TlsRelay relay(db.host(), db.port());
+  const QString socket = qEnvironmentVariable("RELAVO_TEST_PGSOCKET");
+  const struct
+  {
+    const char* name;
+    QString host;
+    int port;
+    const char* allowWithoutSsl;
+    const char* refusal;  // in the message; empty: connects
+  } cases[] = {
+    {"a relay", "127.0.0.1", relay.port(), "no", "channel binding"},
+    {"the server without SSL", db.host(), db.port(), "no", "SSL"},
+    {"a relay, where the server may be without SSL", "127.0.0.1", relay.port(), "yes", ""},
+    {"the server without SSL, where it may be", db.host(), db.port(), "yes", ""},
+    {"the server's socket", socket, db.port(), "no", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.host.isEmpty()) {
+      ADD_FAILURE() << "RELAVO_TEST_PGSOCKET is not set: run the tests through scripts/test";
+      continue;
     }
-    EXPECT_NE(key, "sslrootcert");
+    InstallationSettings::setValue(InstallationSettings::Key::AllowDatabaseWithoutSsl,
+                                   QLatin1String(c.allowWithoutSsl));
+    auto conn = std::make_shared<cPGDatabase>(
+      std::make_unique<cInternalPGDatabase>(c.host, c.port, db.databaseName(), sRole, kTestPassword));
+    try {
+      conn->connect();
+      EXPECT_STREQ(c.refusal, "") << "connected";
+      EXPECT_EQ(scalar(conn->sqlSelect("select session_user")), sRole);
+      conn->disconnect();
+    } catch (const DatabaseConnectionNotAvailableException& e) {
+      EXPECT_NE(QString::fromLatin1(c.refusal), "") << e.errorMessage().toStdString();
+      EXPECT_TRUE(e.errorMessage().contains(QLatin1String(c.refusal))) << e.errorMessage().toStdString();
+    }
   }
+  DatabaseSettings::reset();
 }
 
 // A server whose root certificate the installation names is verified against that file alone:

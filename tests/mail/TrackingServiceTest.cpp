@@ -263,6 +263,8 @@ TEST_F(TrackingService, TheServicesLoginReachesNothingButItsFunctions)
     {"take unsubscriptions in for the program", "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])",
      "42501"},
     {"change the fetch time", "update rv_customers set lastcheckedforunsubscribers = localtimestamp", "42501"},
+    {"store a large object", "select lo_from_bytea(0, 'QUJD')", "42501"},
+    {"make a large object to write into", "select lo_creat(-1)", "42501"},
     {"record an open", "select tracking.f_record_open('x', 1, NULL, NULL)", "1"},
     {"answer a question about it", "select * from tracking.f_trackdata('x')", "1"},
   };

@@ -1,9 +1,12 @@
 // The rows that belong to a record (a template's attachments, an event's participants, a mailing's
 // delivery records, a clipping's media and document, a project's work units, a company's units, a
 // person's jobs), the records around the mail, events, clippings and projects, the project tree and
-// the lookup lists the records refer to, attacked as psql would send it by a login without rights, an own-records-only
-// login, a login with every right, the shared demonstration login and an administrator. Each case runs in a transaction
-// whose checks at commit are made at once and which is then rolled back, so the cases stand alone.
+// the lookup lists the records refer to, attacked as psql would send it by a login without rights,
+// an own-records-only login, a login with every right, the shared demonstration login, an
+// administrator and a login that may delete records but change none. Each case runs in a
+// transaction whose checks at commit are made at once and which is then rolled back, so the cases
+// stand alone.
+#include "ProcessEventsUntil.h"
 #include "ProgramLogin.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
@@ -18,7 +21,7 @@
 namespace {
 
 // The logins of the table, in the order of the outcome columns below.
-const std::array<const char*, 5> kLogins = {"reader", "own", "full", "shared", "admin"};
+const std::array<const char*, 6> kLogins = {"reader", "own", "full", "shared", "admin", "deleter"};
 
 class RecordRights : public ::testing::Test
 {
@@ -27,15 +30,17 @@ protected:
   {
     TestDatabase& db = TestDatabase::instance();
     const PgConnPtr admin = db.connect();
-    sqlValue(admin.get(),
-             "insert into personen (id, vorname, nachname) values (94001, 'Rolf', 'Leser'), (94002, 'Olga', 'Eigen'), "
-             "(94003, 'Vera', 'Voll'), (94004, 'Demi', 'Geteilt'), (94005, 'Arno', 'Admin')");
+    sqlValue(
+      admin.get(),
+      "insert into personen (id, vorname, nachname) values (94001, 'Rolf', 'Leser'), (94002, 'Olga', 'Eigen'), "
+      "(94003, 'Vera', 'Voll'), (94004, 'Demi', 'Geteilt'), (94005, 'Arno', 'Admin'), (94006, 'Lore', 'Loescher')");
     sLogins.create(admin.get(), {
                                   {94001, "reader", "false,false,false,false,false,false,false,false,false,false"},
                                   {94002, "own", "true,false,true,true,true,false,false,false,false,false"},
                                   {94003, "full", "true,true,false,true,false,true,true,false,true,false"},
                                   {94004, "shared", "true,true,false,true,false,true,true,false,true,false"},
                                   {94005, "admin", "true,true,false,true,false,true,true,false,true,false"},
+                                  {94006, "deleter", "false,false,false,true,false,false,false,false,true,false"},
                                 });
     db.execAsSetupRole("grant relavo_shared_login to \"" + db.rolePrefix() + "shared\"; grant relavo_admin to \"" +
                        db.rolePrefix() + "admin\"");
@@ -45,7 +50,7 @@ protected:
       as("full").get(),
       "insert into companies (id, name) values (94101, 'Fremde Firma');"
       "insert into companyunits (id, name, type, companies_id, parent_id) values "
-      "  (94101, 'Zentrale', 'Hauptstandort', 94101, 1);"
+      "  (94101, 'Zentrale', 'Hauptstandort', 94101, 1), (94102, 'Vertrieb', 'Abteilung', 94101, 94101);"
       "insert into personen (id, vorname, nachname) values (94101, 'Fremde', 'Person');"
       "insert into jobs (id, personen_id, companyunits_id) values (94101, 94101, 94101);"
       "insert into emailtemplates (id, subject) values (94101, 'Fremde Vorlage'), (94102, 'Ohne Versand');"
@@ -53,6 +58,8 @@ protected:
       "insert into emailsendings (id, emailtemplate_id) values (94101, 94101), (94102, 94101);"
       "insert into contacts (id, contacttype_id, to_table, personen_id, emailsendings_id) values "
       "  (94101, 6, 'personen', 94101, 94101);"
+      "insert into contacts (id, contacttype_id, to_table, jobs_id, emailsendings_id) values "
+      "  (94103, 6, 'jobs', 94101, 94101);"
       "insert into documents (id, name, data) values (94101, 'artikel.pdf', 'eA=='), (94102, 'mail.eml', 'eA=='), "
       "  (94103, 'uebrig.pdf', 'eA==');"
       "insert into contacts (id, contacttype_id, to_table, personen_id, emailsourcedocument_id, "
@@ -93,6 +100,31 @@ protected:
     sqlValue(admin.get(),
              "insert into events_personen (id, events_id, personen_id) values (94202, 94101, 94202);"
              "insert into clippingtendenzen (id, name) values (94101, 'gemischt')");
+    // Rows the own-records-only login made in its own records, which the login with every right
+    // then moved into the other user's records (an attachment only an administrator moves).
+    sqlValue(as("own").get(),
+             "insert into personen (id, vorname, nachname) values (94203, 'Dritte', 'Person');"
+             "insert into emailattachments (id, emailtemplate_id, name, file) values (94401, 94201, 'mit.pdf', 'eA==');"
+             "insert into events_personen (id, events_id, personen_id) values (94401, 94201, 94203);"
+             "insert into events_jobs (id, events_id, jobs_id) values (94401, 94201, 94201);"
+             "insert into contacts (id, contacttype_id, to_table, personen_id, emailsendings_id) values "
+             "  (94401, 6, 'personen', 94203, 94201);"
+             "insert into clippings_companies (id, clippings_id, companies_id) values (94401, 94201, 94201);"
+             "insert into workunits (id, projects_id, num_minutes) values (94401, 94201, 10);"
+             "insert into projects (id, name, parent_id, companies_id) values (94401, 'Mitgenommen', 94201, 94201);"
+             "insert into companyunits (id, name, type, companies_id, parent_id) values "
+             "  (94401, 'Labor', 'Abteilung', 94201, 94201);"
+             "insert into jobs (id, personen_id, companyunits_id) values (94401, 94201, 94201)");
+    sqlValue(as("full").get(),
+             "update events_personen set events_id = 94101 where id = 94401;"
+             "update events_jobs set events_id = 94101 where id = 94401;"
+             "update contacts set emailsendings_id = 94101 where id = 94401;"
+             "update clippings_companies set clippings_id = 94101 where id = 94401;"
+             "update workunits set projects_id = 94101 where id = 94401;"
+             "update projects set parent_id = 94101 where id = 94401;"
+             "update companyunits set companies_id = 94101, parent_id = 94101 where id = 94401;"
+             "update jobs set personen_id = 94101 where id = 94401");
+    sqlValue(admin.get(), "update emailattachments set emailtemplate_id = 94101 where id = 94401");
   }
 
   static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
@@ -132,114 +164,150 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
     // The files of a template: added and removed by whoever may change the template, never
     // replaced in place.
     {"emailattachments", "attach a file to another's template",
-     "insert into emailattachments (emailtemplate_id, name, file) values (94101, 'preise.exe', 'eA==')", "nnyyy"},
+     "insert into emailattachments (emailtemplate_id, name, file) values (94101, 'preise.exe', 'eA==')", "nnyyyn"},
     {"emailattachments", "attach a file to one's own template",
-     "insert into emailattachments (emailtemplate_id, name, file) values (94201, 'neu.pdf', 'eA==')", "nyyyy"},
+     "insert into emailattachments (emailtemplate_id, name, file) values (94201, 'neu.pdf', 'eA==')", "nyyyyn"},
     {"emailattachments", "replace the file of another's attachment",
-     "update emailattachments set file = 'eQ==', name = 'preise.exe' where id = 94101", "nnnny"},
+     "update emailattachments set file = 'eQ==', name = 'preise.exe' where id = 94101", "nnnnyn"},
     {"emailattachments", "replace an attachment as the program does",
      "delete from emailattachments where id = 94201; "
      "insert into emailattachments (emailtemplate_id, name, file) values (94201, 'neu.pdf', 'eA==')",
-     "nyyyy"},
-    {"emailattachments", "remove another's attachment", "delete from emailattachments where id = 94101", "nnyyy"},
+     "nyyyyn"},
+    {"emailattachments", "remove another's attachment", "delete from emailattachments where id = 94101", "nnyyyn"},
     {"emailattachments", "move one's attachment to another's template",
-     "update emailattachments set emailtemplate_id = 94101 where id = 94201", "nnnny"},
+     "update emailattachments set emailtemplate_id = 94101 where id = 94201", "nnnnyn"},
     {"emailattachments", "store a file that belongs to no template",
-     "insert into emailattachments (name, file) values ('los.pdf', 'eA==')", "nnnnn"},
+     "insert into emailattachments (name, file) values ('los.pdf', 'eA==')", "nnnnnn"},
     // Templates and mailings, also those without delivery records.
-    {"emailtemplates", "delete another's template", "delete from emailtemplates where id = 94102", "nnyyy"},
-    {"emailsendings", "delete another's mailing", "delete from emailsendings where id = 94102", "nnyyy"},
+    {"emailtemplates", "delete another's template", "delete from emailtemplates where id = 94102", "nnyyyy"},
+    {"emailsendings", "delete another's mailing", "delete from emailsendings where id = 94102", "nnyyyy"},
     {"emailsendings", "delete one's own mailing with its delivery records",
-     "delete from emailsendings where id = 94201", "nyyyy"},
+     "delete from emailsendings where id = 94201", "nyyyyy"},
     // Delivery records: the mailing's, whoever adds them.
     {"contacts", "add a recipient to another's mailing",
      "insert into contacts (contacttype_id, to_table, personen_id, emailsendings_id) values (6, 'personen', 94201, "
      "94101)",
-     "nnyyy"},
+     "nnyyyn"},
     {"contacts", "add a recipient to another's mailing as the template window saves",
      "select f_emailsendings_savecontacts(array['personen','personen'], array[94101, 94201], array[null, "
      "null]::integer[], "
      "array[null, null]::integer[], array['Hallo', 'Hallo'], 94101, 'Betreff', null)",
-     "nnyyy"},
+     "nnyyyn"},
     {"contacts", "save one's own mailing's recipients",
      "select f_emailsendings_savecontacts(array['personen','personen'], array[94201, 94202], array[null, "
      "null]::integer[], "
      "array[null, null]::integer[], array['Hallo', 'Hallo'], 94201, 'Betreff', null)",
-     "nyyyy"},
+     "nyyyyn"},
     {"contacts", "move one's delivery record to another's mailing",
-     "update contacts set emailsendings_id = 94101 where id = 94201", "nnyyy"},
+     "update contacts set emailsendings_id = 94101 where id = 94201", "nnyyyn"},
     {"contacts", "mark another's delivery record as sent",
-     "update contacts set datetimesentonat = localtimestamp where id = 94101", "nnyyy"},
+     "update contacts set datetimesentonat = localtimestamp where id = 94101", "nnyyyn"},
+    // A delivery record names one recipient, so two of its keys to persons, jobs and units are
+    // empty: that makes it no row that went along with a deleted record.
+    {"contacts", "remove a recipient from another's mailing", "delete from contacts where id = 94103", "nnyyyn"},
+    {"contacts", "remove recipients from another's mailing as the template window saves, naming only some",
+     "select f_emailsendings_savecontacts(array['personen'], array[94101], array[null]::integer[], "
+     "array[null]::integer[], array[null]::text[], 94101, null, null)",
+     "nnyyyn"},
     // Documents: no content replaced; deleted by whoever may change what refers to them; a
     // private contact's stored mail is its person's alone.
-    {"documents", "replace a clipping's document", "update documents set data = 'eQ==' where id = 94101", "nnnny"},
-    {"documents", "delete another's clipping's document", "delete from documents where id = 94101", "nnyyy"},
+    {"documents", "replace a clipping's document", "update documents set data = 'eQ==' where id = 94101", "nnnnyn"},
+    {"documents", "delete another's clipping's document", "delete from documents where id = 94101", "nnyyyn"},
     {"documents", "delete another's document that no record refers to", "delete from documents where id = 94103",
-     "nyyyy"},
-    {"documents", "read another's private stored mail", "select id from documents where id = 94102", "00y0y"},
-    {"documents", "delete another's private stored mail", "delete from documents where id = 94102", "00y0y"},
+     "nyyyyn"},
+    {"documents", "read another's private stored mail", "select id from documents where id = 94102", "00y0y0"},
+    {"documents", "delete another's private stored mail", "delete from documents where id = 94102", "00y0y0"},
     // Events and their participants.
-    {"events", "delete another's event", "delete from events where id = 94101", "nnyyy"},
-    {"events", "delete one's own event with a colleague's participant", "delete from events where id = 94201", "nyyyy"},
+    {"events", "delete another's event", "delete from events where id = 94101", "nnyyyy"},
+    {"events", "delete one's own event with a colleague's participant", "delete from events where id = 94201",
+     "nyyyyy"},
     {"events_personen", "remove every participant of another's event",
-     "delete from events_personen where events_id = 94101", "nnyyy"},
-    {"events_jobs", "remove a participant of another's event", "delete from events_jobs where id = 94101", "nnyyy"},
+     "delete from events_personen where events_id = 94101", "nnyyyn"},
+    {"events_jobs", "remove a participant of another's event", "delete from events_jobs where id = 94101", "nnyyyn"},
     {"events_personen", "turn another's event's acceptance into a refusal",
-     "update events_personen set eventacceptancestates_id = 2 where id = 94101", "nnyyy"},
+     "update events_personen set eventacceptancestates_id = 2 where id = 94101", "nnyyyn"},
     {"events_personen", "take part in another's event",
-     "insert into events_personen (events_id, personen_id) values (94101, 94201)", "nnyyy"},
+     "insert into events_personen (events_id, personen_id) values (94101, 94201)", "nnyyyn"},
     {"events_jobs", "take a job into one's own event",
-     "insert into events_jobs (events_id, jobs_id) values (94201, 94201)", "nyyyy"},
+     "insert into events_jobs (events_id, jobs_id) values (94201, 94201)", "nyyyyn"},
     {"events_personen", "move one's participant into another's event",
-     "update events_personen set events_id = 94101 where id = 94201", "nnyyy"},
+     "update events_personen set events_id = 94101 where id = 94201", "nnyyyn"},
     {"events_personen", "take a person into an event twice",
-     "insert into events_personen (events_id, personen_id) values (94101, 94101)", "nnnnn"},
+     "insert into events_personen (events_id, personen_id) values (94101, 94101)", "nnnnnn"},
     {"personen", "delete one's own person with its part in another's event", "delete from personen where id = 94202",
-     "nyyyy"},
+     "nyyyyy"},
     // Media of clippings.
     {"clippings_companies", "add a medium to another's clipping",
-     "insert into clippings_companies (clippings_id, companies_id) values (94101, 94201)", "nnyyy"},
+     "insert into clippings_companies (clippings_id, companies_id) values (94101, 94201)", "nnyyyn"},
     {"clippings_companies", "change another's medium's figures",
-     "update clippings_companies set reichweite = 1 where id = 94101", "nnyyy"},
+     "update clippings_companies set reichweite = 1 where id = 94101", "nnyyyn"},
     {"clippings_companies", "move one's medium to another's clipping",
-     "update clippings_companies set clippings_id = 94101 where id = 94201", "nnyyy"},
+     "update clippings_companies set clippings_id = 94101 where id = 94201", "nnyyyn"},
+    {"clippings_companies", "remove a medium from another's clipping",
+     "delete from clippings_companies where id = 94101", "nnyyyn"},
     // Projects and work units.
     {"workunits", "book time on another's project",
-     "insert into workunits (projects_id, num_minutes) values (94101, 60)", "nnyyy"},
+     "insert into workunits (projects_id, num_minutes) values (94101, 60)", "nnyyyn"},
     {"workunits", "book time on one's own project",
-     "insert into workunits (projects_id, num_minutes) values (94201, 60)", "nyyyy"},
+     "insert into workunits (projects_id, num_minutes) values (94201, 60)", "nyyyyn"},
     {"workunits", "move one's work unit to another's project",
-     "update workunits set projects_id = 94101 where id = 94201", "nnyyy"},
+     "update workunits set projects_id = 94101 where id = 94201", "nnyyyn"},
+    {"workunits", "remove time booked on another's project", "delete from workunits where id = 94101", "nnyyyn"},
     {"projects", "add a sub-project to another's project",
-     "insert into projects (name, parent_id, companies_id) values ('Unter', 94101, 94201)", "nnyyy"},
+     "insert into projects (name, parent_id, companies_id) values ('Unter', 94101, 94201)", "nnyyyn"},
     {"projects", "add a project of one's own",
-     "insert into projects (name, parent_id, companies_id) values ('Neu', 1, 94201)", "nyyyy"},
+     "insert into projects (name, parent_id, companies_id) values ('Neu', 1, 94201)", "nyyyyn"},
     {"projects", "move one's project below its own sub-project",
-     "update projects set parent_id = 94202 where id = 94201", "nnnnn"},
-    {"projects", "delete the root of every project", "delete from projects where id = 1", "nnnnn"},
-    {"projects", "move the root below a project", "update projects set parent_id = 94201 where id = 1", "nnnnn"},
+     "update projects set parent_id = 94202 where id = 94201", "nnnnnn"},
+    {"projects", "delete the root of every project", "delete from projects where id = 1", "nnnnnn"},
+    {"projects", "move the root below a project", "update projects set parent_id = 94201 where id = 1", "nnnnnn"},
     // The lookup lists that stored records refer to: kept by administrators.
     {"eventacceptancestates", "turn every acceptance into a refusal",
-     "update eventacceptancestates set name = 'Absage' where id = 1", "nnnny"},
-    {"contacttypes", "add a type of contact", "insert into contacttypes (name) values ('Fax')", "nnnny"},
-    {"clippingtendenzen", "remove a tendency of clippings", "delete from clippingtendenzen where id = 94101", "nnnny"},
+     "update eventacceptancestates set name = 'Absage' where id = 1", "nnnnyn"},
+    {"contacttypes", "add a type of contact", "insert into contacttypes (name) values ('Fax')", "nnnnyn"},
+    {"clippingtendenzen", "remove a tendency of clippings", "delete from clippingtendenzen where id = 94101", "nnnnyn"},
     // Units of companies and jobs of persons.
     {"companyunits", "add a department to another's company",
      "insert into companyunits (name, type, companies_id, parent_id) values ('Abteilung', 'Abteilung', 94101, 94101)",
-     "nnyyy"},
+     "nnyyyn"},
     {"companyunits", "move one's unit to another's company",
-     "update companyunits set companies_id = 94101, parent_id = 94101 where id = 94202", "nnyyy"},
+     "update companyunits set companies_id = 94101, parent_id = 94101 where id = 94202", "nnyyyn"},
+    {"companyunits", "remove a department of another's company", "delete from companyunits where id = 94102", "nnyyyn"},
     {"jobs", "add a job to another's person", "insert into jobs (personen_id, companyunits_id) values (94101, 94201)",
-     "nnyyy"},
-    {"jobs", "move one's job to another's person", "update jobs set personen_id = 94101 where id = 94201", "nnyyy"},
+     "nnyyyn"},
+    {"jobs", "move one's job to another's person", "update jobs set personen_id = 94101 where id = 94201", "nnyyyn"},
+    {"jobs", "remove a job of another's person", "delete from jobs where id = 94101", "nnyyyn"},
     {"jobs", "a new person with its job, the job first",
      "insert into jobs (personen_id, companyunits_id) values (94299, 94101); "
      "insert into personen (id, vorname, nachname) values (94299, 'Ganz', 'Neu')",
-     "nyyyy"},
+     "nyyyyn"},
+    // A row of one's own taken out of another's record, into one's own: the record it leaves is
+    // changed too.
+    {"emailattachments", "take one's attachment out of another's template",
+     "update emailattachments set emailtemplate_id = 94201 where id = 94401", "nnnnyn"},
+    {"events_personen", "take one's participant out of another's event",
+     "update events_personen set events_id = 94201 where id = 94401", "nnyyyn"},
+    {"events_jobs", "take one's participant out of another's event",
+     "update events_jobs set events_id = 94201 where id = 94401", "nnyyyn"},
+    {"contacts", "take one's delivery record out of another's mailing",
+     "update contacts set emailsendings_id = 94201 where id = 94401", "nnyyyn"},
+    {"clippings_companies", "take one's medium out of another's clipping",
+     "update clippings_companies set clippings_id = 94201 where id = 94401", "nnyyyn"},
+    {"workunits", "take one's work unit out of another's project",
+     "update workunits set projects_id = 94201 where id = 94401", "nnyyyn"},
+    {"projects", "take one's sub-project out of another's project",
+     "update projects set parent_id = 94201 where id = 94401", "nnyyyn"},
+    {"companyunits", "take one's unit out of another's company",
+     "update companyunits set companies_id = 94201, parent_id = 94201 where id = 94401", "nnyyyn"},
+    {"jobs", "take one's job away from another's person", "update jobs set personen_id = 94201 where id = 94401",
+     "nnyyyn"},
     // Unsubscribers.
-    {"unsubscriber", "remove every unsubscriber", "delete from unsubscriber", "nnyyy"},
-    {"unsubscriber", "remove one's own unsubscriber", "delete from unsubscriber where id = 94201", "nyyyy"},
-    {"unsubscriber", "add an unsubscriber", "insert into unsubscriber (email) values ('neu@example.org')", "nyyyy"},
+    {"unsubscriber", "remove every unsubscriber", "delete from unsubscriber", "nnyyyy"},
+    {"unsubscriber", "remove one's own unsubscriber", "delete from unsubscriber where id = 94201", "nyyyyy"},
+    {"unsubscriber", "add an unsubscriber", "insert into unsubscriber (email) values ('neu@example.org')", "nyyyyn"},
+    // What the tracking service recorded is taken in before every send, whoever sends.
+    {"unsubscriber", "take in what the tracking service recorded",
+     "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])", "yyyyyy"},
   };
   for (const auto& c : cases) {
     for (std::size_t i = 0; i < kLogins.size(); ++i) {
@@ -270,12 +338,13 @@ TEST_F(RecordRights, TimeIsBookedForWhoeverBooksIt)
 }
 
 // What every window that opens a template, a clipping or a stored mail reads, and every sending of
-// a template sends, is bounded where it is stored, whoever writes it; the refusal says why in
-// German. The attachments of one template count together.
+// a template sends, is bounded where it is stored, whoever writes it, and however it is made up
+// (line breaks too); the refusal says why in German. The attachments of one template count
+// together; names and file types are as long as a file's name can be.
 TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
 {
   const PgConnPtr conn = as("own");
-  sqlValue(conn.get(), "insert into emailtemplates (id, subject) values (94301, 'Groß')");
+  sqlValue(conn.get(), "insert into emailtemplates (id, subject) values (94301, 'Groß'), (94302, 'Zeilen')");
   // Base64 of so many bytes.
   const auto base64 = [](int megabytes, int extraBytes = 0) {
     return QStringLiteral("repeat('QUJD', %1)").arg(qint64(megabytes) * 1024 * 1024 / 3 + extraBytes / 3);
@@ -307,6 +376,25 @@ TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
      ""},
     {"a document over 20 MB", "insert into documents (name, data) values ('zuviel.pdf', " + base64(20, 3) + ")",
      "Das Dokument „zuviel.pdf“ ist zu groß: höchstens 20 MB werden gespeichert."},
+    // Line breaks beyond those of lines are stored bytes like any others.
+    {"an attachment of 15 MB of line breaks",
+     "insert into emailattachments (emailtemplate_id, name, file) values (94302, 'leer.pdf', "
+     "repeat(E'\\n', 15000000) || 'QUJD')",
+     "Die Anhänge der Vorlage sind zu groß: zusammen höchstens 10 MB werden gespeichert („leer.pdf“ ist zu viel)."},
+    {"a document of 28 MB of line breaks",
+     "insert into documents (name, data) values ('leer.pdf', repeat(E'\\r\\n', 14000000) || 'QUJD')",
+     "Das Dokument „leer.pdf“ ist zu groß: höchstens 20 MB werden gespeichert."},
+    {"an attachment named with 255 characters",
+     "insert into emailattachments (emailtemplate_id, name, file) values (94302, repeat('ä', 251) || '.pdf', 'QUJD')",
+     ""},
+    {"an attachment named with 256 characters",
+     "insert into emailattachments (emailtemplate_id, name, file) values (94302, repeat('ä', 252) || '.pdf', 'QUJD')",
+     "Der Name eines Anhangs ist zu lang: höchstens 255 Zeichen werden gespeichert."},
+    {"a document named with 20 MB", "insert into documents (name, data) values (repeat('x', 20000000), 'QUJD')",
+     "Der Name eines Dokuments ist zu lang: höchstens 255 Zeichen werden gespeichert."},
+    {"a document with a file type of 256 characters",
+     "insert into documents (name, filetype, data) values ('typ.pdf', repeat('t', 256), 'QUJD')",
+     "Der Dateityp des Dokuments „typ.pdf“ ist zu lang: höchstens 255 Zeichen werden gespeichert."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,6 +406,79 @@ TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
                      "select string_agg(name, ' ' order by id) from emailattachments "
                      "where emailtemplate_id = 94301"),
             "eins.pdf drei.pdf");
+}
+
+// Large objects lie outside every table and its bounds: no login makes one (psql's \lo_import
+// calls lo_creat too), in the program's database or in those every cluster comes with.
+TEST_F(RecordRights, NoLoginStoresLargeObjects)
+{
+  const char* const statements[] = {"select lo_from_bytea(0, 'QUJD')", "select lo_create(0)", "select lo_creat(-1)"};
+  for (const char* login : kLogins) {
+    for (const QString database : {QString(), QStringLiteral("postgres"), QStringLiteral("template1")}) {
+      SCOPED_TRACE(std::string("as ") + login + " in " +
+                   (database.isEmpty() ? std::string("the program's database") : database.toStdString()));
+      const PgConnPtr conn = sLogins.as(login, database);
+      for (const char* statement : statements)
+        EXPECT_EQ(trySql(conn.get(), QString::fromLatin1(statement)).sqlState, "42501") << statement;
+    }
+  }
+}
+
+// Two sessions that add files to one template at once: the second waits for the first and then,
+// whatever its isolation, counts the first's files or fails to serialise. Never is more stored
+// than the bound, also when the template had a file before or the second's snapshot is older
+// than the first's file.
+TEST_F(RecordRights, TwoSessionsTogetherStayWithinATemplatesBound)
+{
+  const PgConnPtr watch = TestDatabase::instance().connect();
+  const QString sixMegabytes = QStringLiteral("repeat('QUJD', %1)").arg(6 * 1024 * 1024 / 3);
+  const struct
+  {
+    const char* isolation;
+    bool hadFile;
+    const char* refusal;  // SQLSTATE of the second session's insert
+  } cases[] = {
+    {"read committed", false, "23514"}, {"read committed", true, "23514"}, {"repeatable read", false, "40001"},
+    {"repeatable read", true, "40001"}, {"serializable", false, "40001"},  {"serializable", true, "40001"},
+  };
+  int id = 94310;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.isolation) + (c.hadFile ? ", a template with a file" : ", a new template"));
+    const QString templateId = QString::number(++id);
+    const QString insert = "insert into emailattachments (emailtemplate_id, name, file) values (" + templateId +
+                           ", 'sechs.pdf', " + sixMegabytes + ")";
+    const PgConnPtr first = as("full");
+    const PgConnPtr second = as("full");
+    sqlValue(first.get(), "insert into emailtemplates (id, subject) values (" + templateId + ", 'Zu zweit')");
+    if (c.hadFile)
+      sqlValue(first.get(), "insert into emailattachments (emailtemplate_id, name, file) values (" + templateId +
+                              ", 'klein.pdf', 'QUJD')");
+    const QString secondPid = sqlValue(second.get(), "select pg_backend_pid()");
+    sqlValue(second.get(), QStringLiteral("begin isolation level %1; select 1").arg(QLatin1String(c.isolation)));
+    sqlValue(first.get(), "begin; " + insert);
+    ASSERT_EQ(PQsendQuery(second.get(), insert.toUtf8().constData()), 1);
+    EXPECT_TRUE(ProcessEventsUntil(
+      [&] {
+        return sqlValue(watch.get(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and pid = " +
+                                       secondPid) == "1";
+      },
+      30000))
+      << "the second session did not wait for the first";
+    sqlValue(first.get(), "commit");
+    QString state = QStringLiteral("(taken)");
+    while (PGresult* result = PQgetResult(second.get())) {
+      if (PQresultStatus(result) == PGRES_FATAL_ERROR)
+        state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+      PQclear(result);
+    }
+    sqlValue(second.get(), "commit");
+    EXPECT_EQ(state, QString::fromLatin1(c.refusal));
+    EXPECT_EQ(sqlValue(watch.get(),
+                       "select count(*) from emailattachments where name = 'sechs.pdf' and "
+                       "emailtemplate_id = " +
+                         templateId),
+              "1");
+  }
 }
 
 }  // namespace

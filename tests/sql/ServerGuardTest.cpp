@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
 
 #include <ostream>
 #include <stdexcept>
@@ -179,6 +181,33 @@ TEST_F(ServerGuard, TheSchemaIsNotWrittenByASuperuser)
   ASSERT_TRUE(psql.waitForFinished(60000));
   EXPECT_NE(psql.exitCode(), 0);
   EXPECT_TRUE(QString::fromUtf8(psql.readAllStandardError()).contains("nicht von einem Superuser"));
+}
+
+// Only a superuser can take the large-object functions from the logins; a setup by another role
+// stops and says so instead of leaving them to everybody. Tried in a database as a cluster makes it.
+TEST_F(ServerGuard, TheLargeObjectsAreTakenAwayByASuperuserOrTheSetupStops)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QString scratch = db.databaseName() + QStringLiteral("_lo");
+  db.execAsSetupRole("create database \"" + scratch + "\" template template0");
+  const auto drop = qScopeGuard([&] { db.execAsSetupRole("drop database \"" + scratch + "\""); });
+  const auto run = [&](const QString& login, const QString& password) {
+    QProcess psql;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PGPASSWORD", password);
+    psql.setProcessEnvironment(environment);
+    psql.start("psql", {"-X", "-q", "-w", "-h", db.host(), "-p", QString::number(db.port()), "-U", login, "-d", scratch,
+                        "-f", RELAVO_SQL_DIR "/00_large_objects.sql"});
+    EXPECT_TRUE(psql.waitForFinished(60000));
+    return std::make_pair(psql.exitCode(), QString::fromUtf8(psql.readAllStandardError()));
+  };
+  const auto [adminStatus, adminErrors] = run(sAdministratorOnly, kPassword);
+  EXPECT_NE(adminStatus, 0);
+  EXPECT_TRUE(adminErrors.contains("kann nur ein Superuser sperren")) << adminErrors.toStdString();
+  const auto [setupStatus, setupErrors] = run(db.setupUser(), QString());
+  EXPECT_EQ(setupStatus, 0) << setupErrors.toStdString();
+  const PgConnPtr login = db.connectAs(sOrdinary, kPassword, scratch);
+  EXPECT_EQ(trySql(login.get(), "select lo_from_bytea(0, 'QUJD')").sqlState, "42501");
 }
 
 // An exclusive lock held by one login holds up another only until its lock timeout.

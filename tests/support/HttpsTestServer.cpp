@@ -1,5 +1,7 @@
 #include "HttpsTestServer.h"
 
+#include "ServerProcess.h"
+
 #include "foundation/WebServiceSettings.h"
 
 #include <QDir>
@@ -20,34 +22,14 @@ HttpsTestServer::HttpsTestServer()
   if (!mDir.isValid())
     throw std::runtime_error("HttpsTestServer: no temporary folder");
   writeRoutes();
-  mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  mProcess.start(QStringLiteral("python3"),
-                 {QStringLiteral(RELAVO_TEST_SUPPORT_DIR "/https_test_server.py"), mDir.path()});
-  if (!mProcess.waitForStarted(10000))
-    throw std::runtime_error("HttpsTestServer: python3 does not start");
-  QByteArray line;
-  while (!line.contains('\n')) {
-    if (!mProcess.waitForReadyRead(60000))
-      throw std::runtime_error("HttpsTestServer: the server did not report its ports");
-    line += mProcess.readAllStandardOutput();
-  }
-  const QRegularExpressionMatch m =
-    QRegularExpression(QStringLiteral("READY https=(\\d+) http=(\\d+)")).match(QString::fromLatin1(line));
-  if (!m.hasMatch())
-    throw std::runtime_error("HttpsTestServer: unexpected start line " + line.toStdString());
+  const QRegularExpressionMatch m = startServerProcess(
+    mProcess, QStringLiteral("python3"), {QStringLiteral(RELAVO_TEST_SUPPORT_DIR "/https_test_server.py"), mDir.path()},
+    QStringLiteral("READY https=(\\d+) http=(\\d+)"), "HttpsTestServer");
   mHttpsPort = m.captured(1).toInt();
   mHttpPort = m.captured(2).toInt();
 }
 
-HttpsTestServer::~HttpsTestServer()
-{
-  // Closing its standard input ends the server; kill it if it lingers.
-  mProcess.closeWriteChannel();
-  if (!mProcess.waitForFinished(3000)) {
-    mProcess.kill();
-    mProcess.waitForFinished(3000);
-  }
-}
+HttpsTestServer::~HttpsTestServer() { stopServerProcess(mProcess); }
 
 QString HttpsTestServer::httpsUrl(const QString& path) const
 {

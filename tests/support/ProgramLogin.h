@@ -28,8 +28,11 @@ struct ProgramLogin
     return {role, password.match(message).captured(1)};
   }
 
-  // A connection of this login, as psql would make it.
-  PgConnPtr connect() const { return TestDatabase::instance().connectAs(role, password); }
+  // A connection of this login, as psql would make it, to the test database or another one.
+  PgConnPtr connect(const QString& database = QString()) const
+  {
+    return TestDatabase::instance().connectAs(role, password, database);
+  }
 };
 
 // The logins of a test suite by short name, each made once for a person with its ten rights.
@@ -51,7 +54,10 @@ public:
   }
 
   // A connection of the login of that name, as psql would make it.
-  PgConnPtr as(const std::string& name) const { return mLogins.at(name).connect(); }
+  PgConnPtr as(const std::string& name, const QString& database = QString()) const
+  {
+    return mLogins.at(name).connect(database);
+  }
 
 private:
   std::map<std::string, ProgramLogin> mLogins;

@@ -1,5 +1,7 @@
 #include "SmtpTestServer.h"
 
+#include "ServerProcess.h"
+
 #include "foundation/WebServiceSettings.h"
 
 #include <QCoreApplication>
@@ -27,37 +29,18 @@ SmtpTestServer::SmtpTestServer()
 {
   if (!mDir.isValid())
     throw std::runtime_error("SmtpTestServer: no temporary folder");
-  mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // Debian's Python, which has aiosmtpd (another python3 may come first on the path).
-  mProcess.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(RELAVO_TEST_SUPPORT_DIR "/smtp_test_server.py"), mDir.path()});
-  if (!mProcess.waitForStarted(10000))
-    throw std::runtime_error("SmtpTestServer: python3 does not start");
-  QByteArray line;
-  while (!line.contains('\n')) {
-    if (!mProcess.waitForReadyRead(60000))
-      throw std::runtime_error("SmtpTestServer: the server did not report its ports");
-    line += mProcess.readAllStandardOutput();
-  }
-  const QRegularExpressionMatch m =
-    QRegularExpression(QStringLiteral("READY starttls=(\\d+) implicit=(\\d+) plain=(\\d+) silent=(\\d+)"))
-      .match(QString::fromLatin1(line));
-  if (!m.hasMatch())
-    throw std::runtime_error("SmtpTestServer: unexpected start line " + line.toStdString());
+  const QRegularExpressionMatch m = startServerProcess(
+    mProcess, QStringLiteral("/usr/bin/python3"),
+    {QStringLiteral(RELAVO_TEST_SUPPORT_DIR "/smtp_test_server.py"), mDir.path()},
+    QStringLiteral("READY starttls=(\\d+) implicit=(\\d+) plain=(\\d+) silent=(\\d+)"), "SmtpTestServer");
   mStarttls = m.captured(1).toInt();
   mImplicit = m.captured(2).toInt();
   mPlain = m.captured(3).toInt();
   mSilent = m.captured(4).toInt();
 }
 
-SmtpTestServer::~SmtpTestServer()
-{
-  mProcess.closeWriteChannel();
-  if (!mProcess.waitForFinished(3000)) {
-    mProcess.kill();
-    mProcess.waitForFinished(3000);
-  }
-}
+SmtpTestServer::~SmtpTestServer() { stopServerProcess(mProcess); }
 
 QString SmtpTestServer::caFile() const { return QDir(mDir.path()).filePath(QStringLiteral("ca.pem")); }
 

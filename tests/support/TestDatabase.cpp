@@ -134,9 +134,9 @@ QString TestDatabase::createLoginRole(const QString& name, const QString& passwo
 
 PgConnPtr TestDatabase::connect() const { return connectTo(mName, mOwner, mOwnerPassword, "relavo_admin"); }
 
-PgConnPtr TestDatabase::connectAs(const QString& user, const QString& password) const
+PgConnPtr TestDatabase::connectAs(const QString& user, const QString& password, const QString& database) const
 {
-  return connectTo(mName, user, password);
+  return connectTo(database.isEmpty() ? mName : database, user, password);
 }
 
 void TestDatabase::pointDBModule(const QString& user, const QString& password) const

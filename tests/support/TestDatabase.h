@@ -31,8 +31,9 @@ public:
   // that talk to the server without the program's connection layer. Throws std::runtime_error
   // when it cannot be made.
   PgConnPtr connect() const;
-  // A new connection to the test database with the given login, as psql would make it.
-  PgConnPtr connectAs(const QString& user, const QString& password) const;
+  // A new connection to the test database (or to another database of the test server) with the
+  // given login, as psql would make it.
+  PgConnPtr connectAs(const QString& user, const QString& password, const QString& database = QString()) const;
 
   // Points the program's DB module at this database with the given login; the next
   // DB::getUserConnection() connects with it. A connection of another login is closed first.

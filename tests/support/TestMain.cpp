@@ -23,6 +23,8 @@ using TestApplication = QCoreApplication;
 #include <QWidget>
 #endif
 
+#include "foundation/InstallationSettings.h"
+
 #include <QByteArray>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,6 +41,7 @@ using TestApplication = QCoreApplication;
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -71,6 +74,10 @@ public:
       std::filesystem::create_directories(path);
       setenv(variable, path.c_str(), 1);
     }
+    // The installation of the tests: their database server (scripts/pg-cluster --fast) speaks no
+    // SSL. Read as an organisation's system-wide file is, and again by every reset of the settings.
+    std::filesystem::create_directories(mRoot / "etc-xdg/Relavo");
+    std::ofstream(mRoot / "etc-xdg/Relavo/installation.conf") << "AllowDatabaseWithoutSsl = yes\n";
   }
   ~OwnHome()
   {
@@ -118,6 +125,8 @@ int main(int argc, char** argv)
 #endif
   {
     TestApplication app(argc, argv);
+    for (const QString& problem : InstallationSettings::load())
+      std::fprintf(stderr, "relavo tests: %s\n", qPrintable(problem));
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
     // One font on every machine, so that sizes and pictures compare (Debian's default "Sans Serif
     // 9" where nothing else is configured).

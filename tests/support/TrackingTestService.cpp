@@ -1,5 +1,6 @@
 #include "TrackingTestService.h"
 
+#include "ServerProcess.h"
 #include "TestDatabase.h"
 
 #include "foundation/InstallationSettings.h"
@@ -87,20 +88,9 @@ void TrackingTestService::start()
   file.write(lines.join(u'\n').toUtf8() + '\n');
   file.close();
 
-  mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  mProcess.start(QStringLiteral(RELAVO_TRACKING_BINARY), {QStringLiteral("--config"), config});
-  if (!mProcess.waitForStarted(10000))
-    throw std::runtime_error("TrackingTestService: relavo-tracking does not start");
-  QByteArray line;
-  while (!line.contains('\n')) {
-    if (!mProcess.waitForReadyRead(30000))
-      throw std::runtime_error("TrackingTestService: relavo-tracking did not report its address");
-    line += mProcess.readAllStandardOutput();
-  }
   const QRegularExpressionMatch m =
-    QRegularExpression(QStringLiteral("listening on (https://127\\.0\\.0\\.1:(\\d+))")).match(QString::fromUtf8(line));
-  if (!m.hasMatch())
-    throw std::runtime_error("TrackingTestService: unexpected start line " + line.toStdString());
+    startServerProcess(mProcess, QStringLiteral(RELAVO_TRACKING_BINARY), {QStringLiteral("--config"), config},
+                       QStringLiteral("listening on (https://127\\.0\\.0\\.1:(\\d+))"), "TrackingTestService", 30000);
   mAddress = m.captured(1);
   mPort = m.captured(2).toInt();
 }
