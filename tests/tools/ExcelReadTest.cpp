@@ -22,6 +22,15 @@ struct CellCase
   const char* text;
 };
 
+// A sheet row's texts in its columns from A to the last one given, "" where it holds none.
+QStringList textsOf(const ExcelSheetLoad::SheetRow& row, int columns)
+{
+  QStringList texts(columns);
+  for (const auto& [column, text] : row.texts)
+    texts[column] = text;
+  return texts;
+}
+
 class ExcelRead : public ::testing::Test
 {
 protected:
@@ -211,8 +220,11 @@ TEST_F(ExcelRead, BoundsAndRowsOfTheFirstSheet)
   EXPECT_EQ(result.sheetCount, 3);
   EXPECT_EQ(result.lastColumn, 3);
   ASSERT_EQ(result.rows.size(), 2u);
-  EXPECT_EQ(result.rows[0], (QStringList{"", "", "Name", "2"}));
-  EXPECT_EQ(result.rows[1], (QStringList{"", "", "7", "8"}));
+  EXPECT_EQ(textsOf(result.rows[0], 4), (QStringList{"", "", "Name", "2"}));
+  EXPECT_EQ(textsOf(result.rows[1], 4), (QStringList{"", "", "7", "8"}));
+  // Each keeps its number in the sheet, as the spreadsheet shows it.
+  EXPECT_EQ(result.rows[0].number, 4);
+  EXPECT_EQ(result.rows[1].number, 7);
 }
 
 TEST_F(ExcelRead, BadWorkbooksAreRefusedWithAReason)
@@ -269,6 +281,7 @@ TEST_F(ExcelRead, WorkbookOfAnotherWriter)
   ASSERT_TRUE(result.loaded) << result.error.toStdString();
   EXPECT_EQ(result.sheetCount, 2);
   ASSERT_EQ(result.rows.size(), 3u);
-  EXPECT_EQ(result.rows[1], (QStringList{QString::fromUtf8("Jürgen Josef"), "01.06.1950", "true", "12000"}));
-  EXPECT_EQ(result.rows[2], (QStringList{"Anna", "02.01.2010 08:30", "false", "4"}));
+  EXPECT_EQ(textsOf(result.rows[1], 4),
+            (QStringList{QString::fromUtf8("Jürgen Josef"), "01.06.1950", "true", "12000"}));
+  EXPECT_EQ(textsOf(result.rows[2], 4), (QStringList{"Anna", "02.01.2010 08:30", "false", "4"}));
 }

@@ -378,7 +378,7 @@ TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
 
   GridImportTask::Result result;
   result.outcome = outcome;
-  EXPECT_EQ(ImportStuff::ResultMessage(result, {0, 1, 2}, 0),
+  EXPECT_EQ(ImportStuff::ResultMessage(result, {1, 2, 3}, 0),
             "Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.\n"
             "3 von 3 Zeilen importiert: 1 Person neu angelegt, 1 schon vorhanden.\n"
             "Zeile 1: E-Mail (privat) „vera@neu.example“ nicht übernommen (gespeichert ist „vera@alt.example“); "
