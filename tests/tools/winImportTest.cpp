@@ -257,6 +257,20 @@ TEST_F(winImportTest, RefusedFilesLeaveTheGrid)
     EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
     EXPECT_EQ(mWindow->LB_Importdata->Heading(0), "Vorname");
   }
+  // A small workbook whose one cell far right would make every row 16 384 columns wide: the user
+  // is told why, and the grid stays.
+  XlsxFixture farRight;
+  QString sheet = QStringLiteral(R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)");
+  for (int r = 2; r <= 2000; ++r)
+    sheet += QStringLiteral(R"(<row r="%1"><c r="A%1"><v>1</v></c></row>)").arg(r);
+  farRight.sheets = {sheet};
+  load(farRight, QStringLiteral("weit.xlsx"));
+  EXPECT_TRUE(messages().last().startsWith(
+    "Couldn't load file :-(.\nDie Datei wird nicht gelesen: Ihr Tabellenblatt reicht bis zur Spalte XFD"))
+    << messages().last().toStdString();
+  EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
+  EXPECT_EQ(mWindow->LB_Importdata->Heading(0), "Vorname");
+
   // A cancelled dialog changes nothing either.
   mUi->answerFile(QString());
   mWindow->TB_Import1_Action(QStringLiteral("TI_openImportfile"));
@@ -298,6 +312,8 @@ TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
   dropAt(250, QStringLiteral("Notiz\t(privat)\n"));  // one line, whatever was dragged
   dropAt(320, QStringLiteral("Webseite"));           // right of the last column: nothing
   EXPECT_EQ(headings(), (QStringList{"Vorname", "Nachname", "Notiz (privat)"}));
+  // Nothing at all: no failure raised in the drop's handler and told.
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
 TEST_F(winImportTest, ColumnMenuClearsAndHides)
