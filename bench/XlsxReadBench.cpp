@@ -10,10 +10,10 @@
 // reading the same 2 000 rows without the far cell. Aim: both refused, each peak within 1.5x of
 // the baseline's.
 #include "BenchMain.h"
+#include "ProcessStatus.h"
 #include "tools/import/ExcelSheetLoad.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -131,17 +131,6 @@ struct Peak
   bool loaded = false;
 };
 
-long peakResidentKilobytes()
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
 // The child: the workbook read as the import window's worker reads it, then its peak and whether
 // it was loaded on standard output.
 int readAndTellPeak(const QString& path)
@@ -149,7 +138,7 @@ int readAndTellPeak(const QString& path)
   ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
   if (result.loaded)
     result.grid = ExcelSheetLoad::GridRows(result.rows, result.lastColumn + 1);
-  std::printf("%ld %d\n", peakResidentKilobytes(), result.loaded ? 1 : 0);
+  std::printf("%ld %d\n", ProcessStatus::peakResidentKilobytes(), result.loaded ? 1 : 0);
   return 0;
 }
 
