@@ -10,6 +10,7 @@
 //    background task given the query); aim: the larger within 1.2x. Beside it, for comparison, the
 //    same task given a record set loaded first (what it did before it streamed).
 #include "BenchMain.h"
+#include "ProcessStatus.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -126,17 +127,6 @@ long peakOfAnExport(int rows, const QString& format, const QString& source, cons
   return child.readAllStandardOutput().trimmed().toLong();
 }
 
-long peakResidentKilobytes()
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:"))
-      return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
 // The child: one export through the background task, given the query or a set loaded from it,
 // then its peak resident memory on standard output.
 int exportAndTellPeak(const QString& what)
@@ -165,7 +155,7 @@ int exportAndTellPeak(const QString& what)
   loop.exec();
   if (!written)
     return 1;
-  std::printf("%ld\n", peakResidentKilobytes());
+  std::printf("%ld\n", ProcessStatus::peakResidentKilobytes());
   return 0;
 }
 

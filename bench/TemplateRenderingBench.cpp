@@ -13,6 +13,7 @@
 // every member's record is held at once (what a walk over getAsArray costs).
 #include "BenchMain.h"
 #include "MedianReporter.h"
+#include "ProcessStatus.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -74,17 +75,6 @@ double cpuSeconds()
 }
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-long residentKilobytes()
-{
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:"))
-      return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
 
 double median(std::vector<double> values)
 {
@@ -199,13 +189,13 @@ int main(int argc, char** argv)
     // Memory first, in a process that has held no set yet.
     PgResultPtr(PQexec(plainConnection(), "select 1"));
     DB::getUserConnection(true, true);
-    const long before = residentKilobytes();
+    const long before = ProcessStatus::residentKilobytes();
     gSet = cContactPartnerSelection::NewInstanceForModelIDSelection(gIds);
-    const long loaded = residentKilobytes();
+    const long loaded = ProcessStatus::residentKilobytes();
     long allMade = loaded;
     {
       const auto members = gSet->getAsArray();
-      allMade = residentKilobytes();
+      allMade = ProcessStatus::residentKilobytes();
     }
     gSet.reset();
     for (int round = 0; round < 5; ++round) {

@@ -6,7 +6,9 @@
 
 namespace LocaleReading {
 
-double CDbl(const QString& text)
+double CDbl(const QString& text) { return ReadNumber(text).value_or(0); }
+
+std::optional<double> ReadNumber(const QString& text)
 {
   const QLocale locale;
   const QString decimal = locale.decimalPoint();
@@ -44,10 +46,10 @@ double CDbl(const QString& text)
     }
   }
   if (!integerDigits && !fraction)
-    return 0;
+    return std::nullopt;
   bool ok = false;
   const double value = number.toDouble(&ok);
-  return ok ? value : 0;
+  return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 int FullYear(int twoDigits)

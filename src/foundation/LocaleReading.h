@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // Numbers and dates as users type them, read in the user's locale (QLocale's default).
 namespace LocaleReading {
 
@@ -11,6 +13,9 @@ namespace LocaleReading {
 // digits, so "3.9" gives 3 there, never 39. Blanks before the number are skipped; a text that
 // begins with no number gives 0.
 double CDbl(const QString& text);
+// The same number, none where CDbl gives 0 for want of one: a text that begins with no number, or
+// whose number goes on in digits of another script ("1٣"), which the conversion cannot read.
+std::optional<double> ReadNumber(const QString& text);
 
 // The year a two-digit year stands for, wherever a date is typed: the nearest year not more than
 // 20 years ahead of today (in 2026, 46 is 2046 and 47 is 1947).

@@ -1,5 +1,6 @@
 #include "foundation/XlsxBook.h"
 
+#include "foundation/XlsxWriter.h"
 #include "foundation/ZipArchives.h"
 
 #include <QDir>
@@ -23,7 +24,9 @@ constexpr qint64 kMaxSharedCharacters = qint64(1) << 28;
 // would fill the memory long before it became a grid. Small files may unpack to the floor anyway.
 constexpr qint64 kMaxExpansion = 200;
 constexpr qint64 kExpansionFloor = qint64(64) << 20;
-// Cells per byte of the file: a real sheet's cells take some bytes each even packed.
+// Cells per byte of the file: a real sheet's cells take some bytes each even packed. The same
+// bound holds for the table the sheet spans (its rows times its columns from A): one cell far
+// right must not make a wide table of every row.
 constexpr qint64 kMaxCellsPerByte = 4;
 constexpr qint64 kCellsFloor = 2'000'000;
 
@@ -105,6 +108,28 @@ QString cellsMessage(qint64 cells, qint64 fileSize)
     .arg(kilobytes(fileSize));
 }
 
+QString areaMessage(qint64 area, int lastColumn, qint64 fileSize)
+{
+  return QStringLiteral(
+           "Die Datei wird nicht gelesen: Ihr Tabellenblatt reicht bis zur Spalte %1 und wäre als Tabelle über %2 "
+           "Zellen groß, weit mehr, als eine Datei von %3 KB füllen kann; sie ist vermutlich beschädigt oder "
+           "absichtlich so gebaut. Steht eine einzelne Zelle weit rechts, löschen Sie sie in der Tabellenkalkulation "
+           "und laden die Datei erneut.")
+    .arg(QString::fromLatin1(XlsxWriter::ColumnName(lastColumn)), QLocale(QLocale::German).toString(area),
+         kilobytes(fileSize));
+}
+
+QString textsMessage(qint64 characters, qint64 fileSize)
+{
+  return QStringLiteral(
+           "Die Datei wird nicht gelesen: Die Texte ihrer Zellen wären zusammen über %1 Zeichen lang, mehr als das "
+           "%2-Fache der Datei (%3 KB). So weit lässt sich keine Tabelle packen; die Datei ist vermutlich beschädigt "
+           "oder absichtlich so gebaut.")
+    .arg(QLocale(QLocale::German).toString(characters))
+    .arg(kMaxExpansion)
+    .arg(kilobytes(fileSize));
+}
+
 QHash<QString, Relationship> readRelationships(QIODevice& device)
 {
   QHash<QString, Relationship> found;
@@ -137,6 +162,8 @@ bool XlsxBook::Load(const QString& path)
   XlsxSheet::Limits limits;
   limits.characters = std::min(limits.characters, partBound);
   limits.cells = std::min(limits.cells, std::max(kCellsFloor, kMaxCellsPerByte * fileSize));
+  limits.texts = std::min(limits.texts, partBound);
+  limits.area = std::min(limits.area, std::max(kCellsFloor, kMaxCellsPerByte * fileSize));
   QString outOfProportion;
   // Told before a byte of the part is unpacked when the archive states its size honestly; counted
   // while it is read when not.
@@ -281,10 +308,20 @@ bool XlsxBook::Load(const QString& path)
   if (!outOfProportion.isEmpty())
     return fail(outOfProportion);
   if (!readOk && mSheet.StoppedAtLimit()) {
+    const XlsxSheet::Limit limit = mSheet.StoppedAt();
+    const int lastColumn = mSheet.LastCol();
     // What was read goes: nothing of a refused sheet reaches the grid.
     mSheet = XlsxSheet();
-    return fail(sheetError.contains(QLatin1String("Zellen")) ? cellsMessage(limits.cells, fileSize)
-                                                             : expansionMessage(limits.characters, fileSize));
+    switch (limit) {
+    case XlsxSheet::Limit::Cells:
+      return fail(cellsMessage(limits.cells, fileSize));
+    case XlsxSheet::Limit::Texts:
+      return fail(textsMessage(limits.texts, fileSize));
+    case XlsxSheet::Limit::Area:
+      return fail(areaMessage(limits.area, lastColumn, fileSize));
+    default:
+      return fail(expansionMessage(limits.characters, fileSize));
+    }
   }
   if (!readOk)
     return fail(sheetError.isEmpty() ? QStringLiteral("Das erste Tabellenblatt ist nicht lesbar.") : sheetError);

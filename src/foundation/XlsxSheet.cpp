@@ -113,7 +113,7 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
 bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
                      QString& error, const Limits& limits)
 {
-  mStoppedAtLimit = false;
+  mStoppedAt = Limit::None;
   QXmlStreamReader xml(&device);
   int row = -1;
   int column = -1;
@@ -121,12 +121,14 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
     error = why;
     return false;
   };
+  const auto stop = [&](Limit limit, const QString& why) {
+    mStoppedAt = limit;
+    return fail(why);
+  };
   while (!xml.atEnd()) {
     xml.readNext();
-    if (xml.characterOffset() > limits.characters) {
-      mStoppedAtLimit = true;
-      return fail(QStringLiteral("Das Tabellenblatt ist zu groß."));
-    }
+    if (xml.characterOffset() > limits.characters)
+      return stop(Limit::Characters, QStringLiteral("Das Tabellenblatt ist zu groß."));
     if (!xml.isStartElement())
       continue;
     const QStringView name = xml.name();
@@ -210,6 +212,7 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
         return fail(QStringLiteral("Eine Zelle verweist auf einen fehlenden Text."));
       cell.kind = XlsxCell::Text;
       cell.text = sharedStrings[std::size_t(index)];
+      cell.sharedString = index;
     } else if (type == u"str" || type == u"d") {
       cell.kind = XlsxCell::Text;
       cell.text = UnescapeText(value);
@@ -228,11 +231,14 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
         cell.text = value;
       }
     }
-    if (mCellCount >= limits.cells) {
-      mStoppedAtLimit = true;
-      return fail(QStringLiteral("Das Tabellenblatt hat zu viele Zellen."));
-    }
+    if (mCellCount >= limits.cells)
+      return stop(Limit::Cells, QStringLiteral("Das Tabellenblatt hat zu viele Zellen."));
+    mTextCharacters += cell.text.size();
+    if (mTextCharacters > limits.texts)
+      return stop(Limit::Texts, QStringLiteral("Die Texte des Tabellenblatts sind zu lang."));
     addCell(row, std::move(cell));
+    if (qint64(mRows.size()) * (mLastCol + 1) > limits.area)
+      return stop(Limit::Area, QStringLiteral("Das Tabellenblatt ist als Tabelle zu groß."));
   }
   if (xml.hasError())
     return fail(QStringLiteral("Das Tabellenblatt ist kein gültiges XML (%1).").arg(xml.errorString()));

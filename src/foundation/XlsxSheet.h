@@ -19,8 +19,11 @@ struct XlsxCell
   // The style's number-format id (0 "General" when the cell has no style).
   int numFormat = 0;
   double number = 0;
-  // Text cells: the text; error cells: the error as written ("#DIV/0!").
+  // Text cells: the text; error cells: the error as written ("#DIV/0!"). A text from the shared
+  // strings is the shared string itself (implicitly shared, not copied).
   QString text;
+  // The index of that shared string, -1 for a text of the cell's own.
+  int sharedString = -1;
   QString formula;
 };
 
@@ -43,13 +46,20 @@ public:
   // Stops a part that would run past any real sheet in reasonable time.
   static constexpr qint64 kMaxXmlCharacters = qint64(1) << 31;
 
-  // How much of the sheet's XML is read, and how many cells are kept, before reading stops with
-  // an error: a workbook's own bounds may be tighter than these (XlsxBook).
+  // How much of the sheet's XML is read, and what the sheet may become, before reading stops with
+  // an error: a workbook's own bounds may be tighter than these (XlsxBook). A small part can name
+  // one long shared string in every cell, or a cell far right that makes every row that wide, so
+  // the sheet is bounded as a table too, not only as XML.
   struct Limits
   {
     qint64 characters = kMaxXmlCharacters;
     qint64 cells = kMaxCells;
+    // The texts of all cells together, a shared string counted at every cell that names it.
+    qint64 texts = kMaxXmlCharacters;
+    // The rows that hold cells times the columns from A to the last one used.
+    qint64 area = qint64(kMaxRows) * kMaxColumns;
   };
+  enum class Limit { None, Characters, Cells, Texts, Area };
 
   // -1 for a sheet without cells (LastRow < FirstRow then, and the loops over it run not once).
   int FirstRow() const { return mFirstRow; }
@@ -69,8 +79,9 @@ public:
             QString& error, const Limits& limits);
   bool Read(QIODevice& xml, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
             QString& error);
-  // Whether the last Read stopped at one of its limits.
-  bool StoppedAtLimit() const { return mStoppedAtLimit; }
+  // Whether the last Read stopped at one of its limits, and at which.
+  bool StoppedAtLimit() const { return mStoppedAt != Limit::None; }
+  Limit StoppedAt() const { return mStoppedAt; }
 
   // The workbook's escapes of characters XML cannot carry (_x000D_ for a carriage return) undone:
   // "_x", four hexadecimal digits and "_", nothing else.
@@ -85,5 +96,6 @@ private:
   int mFirstCol = -1;
   int mLastCol = -1;
   qint64 mCellCount = 0;
-  bool mStoppedAtLimit = false;
+  qint64 mTextCharacters = 0;
+  Limit mStoppedAt = Limit::None;
 };

@@ -22,6 +22,15 @@ struct CellCase
   const char* text;
 };
 
+// A sheet row's texts in its columns from A to the last one given, "" where it holds none.
+QStringList textsOf(const ExcelSheetLoad::SheetRow& row, int columns)
+{
+  QStringList texts(columns);
+  for (const auto& [column, text] : row.texts)
+    texts[column] = text;
+  return texts;
+}
+
 class ExcelRead : public ::testing::Test
 {
 protected:
@@ -99,8 +108,9 @@ TEST(ExcelEscapes, OnlyFourHexDigitsAreAnEscape)
     EXPECT_EQ(XlsxSheet::UnescapeText(QString::fromUtf8(text)), QString::fromUtf8(unescaped)) << text;
 }
 
-// A sheet that unpacks far beyond its file, or holds far more cells than its file could, is
-// refused with a reason before it becomes a grid.
+// A sheet that unpacks far beyond its file, holds far more cells than its file could, or would
+// become a table out of all proportion to it (one cell far right making every row that wide, one
+// long shared string named by every cell) is refused with a reason before it becomes a grid.
 TEST_F(ExcelRead, ASheetOutOfProportionToItsFileIsRefused)
 {
   const auto sheetOf = [](int rows, int columns) {
@@ -114,24 +124,42 @@ TEST_F(ExcelRead, ASheetOutOfProportionToItsFileIsRefused)
       sheet += row;
     return sheet;
   };
+  const auto rowsOf = [](int rows, const QString& cell) {
+    QString sheet;
+    for (int r = 2; r <= rows; ++r)
+      sheet += QStringLiteral("<row r=\"%1\">").arg(r) + cell.arg(r) + QStringLiteral("</row>");
+    return sheet;
+  };
+  XlsxFixture farRight;
+  farRight.sheets = {QStringLiteral(R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)") +
+                     rowsOf(200, QStringLiteral(R"(<c r="A%1"><v>1</v></c>)"))};
+  XlsxFixture oneLongText;
+  oneLongText.sharedStrings = {QStringLiteral("<t>") + QString(200000, u'x') + QStringLiteral("\nEnde </t>")};
+  oneLongText.sheets = {rowsOf(401, QStringLiteral(R"(<c r="A%1" t="s"><v>0</v></c>)"))};
+  XlsxFixture tooFar;
+  // About 80 MB of sheet from a file of about 100 KB.
+  tooFar.sheets = {sheetOf(50000, 100)};
+  XlsxFixture tooMany;
+  // 2.1 million cells in under 64 MB.
+  tooMany.sheets = {sheetOf(21000, 100)};
   const struct
   {
     const char* name;
-    int rows;
-    int columns;
+    const XlsxFixture& fixture;
     const char* reason;
   } cases[] = {
-    // About 80 MB of sheet from a file of about 100 KB.
-    {"unpacks too far", 50000, 100, "Die Datei wird nicht gelesen: Ihr Tabellenblatt wäre entpackt über"},
-    // 2.1 million cells in under 64 MB.
-    {"too many cells", 21000, 100, "Die Datei wird nicht gelesen: Ihr Tabellenblatt hat über 2.000.000 Zellen"},
+    {"unpacks too far", tooFar, "Die Datei wird nicht gelesen: Ihr Tabellenblatt wäre entpackt über"},
+    {"too many cells", tooMany, "Die Datei wird nicht gelesen: Ihr Tabellenblatt hat über 2.000.000 Zellen"},
+    {"a cell far right", farRight,
+     "Die Datei wird nicht gelesen: Ihr Tabellenblatt reicht bis zur Spalte XFD und wäre als Tabelle über "
+     "2.000.000 Zellen groß"},
+    {"one long text in every cell", oneLongText,
+     "Die Datei wird nicht gelesen: Die Texte ihrer Zellen wären zusammen über 67.108.864 Zeichen lang"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    XlsxFixture fixture;
-    fixture.sheets = {sheetOf(c.rows, c.columns)};
     const QString path = mDir.filePath(QStringLiteral("%1.xlsx").arg(QString::fromUtf8(c.name)));
-    fixture.write(path);
+    c.fixture.write(path);
     const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
     EXPECT_FALSE(result.loaded);
     EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.reason))) << result.error.toStdString();
@@ -149,6 +177,33 @@ TEST_F(ExcelRead, ASheetOutOfProportionToItsFileIsRefused)
   const QString path = mDir.filePath(QStringLiteral("plain.xlsx"));
   plain.write(path);
   EXPECT_TRUE(ExcelSheetLoad::Read(path).loaded);
+}
+
+// A shared string named by many cells is held once, in the reader's rows and in the grid's, also
+// when its text had to be mended for the grid (a line break, a blank at its end).
+TEST_F(ExcelRead, ASharedStringIsHeldOnce)
+{
+  XlsxFixture fixture;
+  fixture.sharedStrings = {QStringLiteral("<t>") + QString(10000, u'x') + QStringLiteral("\nEnde </t>"),
+                           QStringLiteral("<t>kurz</t>")};
+  QString sheet;
+  for (int r = 1; r <= 300; ++r)
+    sheet += QStringLiteral(R"(<row r="%1"><c r="A%1" t="s"><v>0</v></c><c r="B%1" t="s"><v>1</v></c></row>)").arg(r);
+  fixture.sheets = {sheet};
+  const QString path = mDir.filePath(QStringLiteral("shared.xlsx"));
+  fixture.write(path);
+  ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+  ASSERT_TRUE(result.loaded) << result.error.toStdString();
+  ASSERT_EQ(result.rows.size(), 300u);
+  const QString& first = result.rows[0].texts[0].second;
+  EXPECT_TRUE(first == QString(10000, u'x') + QStringLiteral(" Ende")) << first.right(10).toStdString();
+  const ListRows grid = ExcelSheetLoad::GridRows(result.rows, result.lastColumn + 1);
+  int copies = 0;
+  for (std::size_t r = 0; r < result.rows.size(); ++r) {
+    copies += result.rows[r].texts[0].second.constData() != first.constData();
+    copies += grid.cellText(int(r), 0).constData() != first.constData();
+  }
+  EXPECT_EQ(copies, 0);
 }
 
 TEST_F(ExcelRead, DateSystems)
@@ -211,8 +266,11 @@ TEST_F(ExcelRead, BoundsAndRowsOfTheFirstSheet)
   EXPECT_EQ(result.sheetCount, 3);
   EXPECT_EQ(result.lastColumn, 3);
   ASSERT_EQ(result.rows.size(), 2u);
-  EXPECT_EQ(result.rows[0], (QStringList{"", "", "Name", "2"}));
-  EXPECT_EQ(result.rows[1], (QStringList{"", "", "7", "8"}));
+  EXPECT_EQ(textsOf(result.rows[0], 4), (QStringList{"", "", "Name", "2"}));
+  EXPECT_EQ(textsOf(result.rows[1], 4), (QStringList{"", "", "7", "8"}));
+  // Each keeps its number in the sheet, as the spreadsheet shows it.
+  EXPECT_EQ(result.rows[0].number, 4);
+  EXPECT_EQ(result.rows[1].number, 7);
 }
 
 TEST_F(ExcelRead, BadWorkbooksAreRefusedWithAReason)
@@ -269,6 +327,7 @@ TEST_F(ExcelRead, WorkbookOfAnotherWriter)
   ASSERT_TRUE(result.loaded) << result.error.toStdString();
   EXPECT_EQ(result.sheetCount, 2);
   ASSERT_EQ(result.rows.size(), 3u);
-  EXPECT_EQ(result.rows[1], (QStringList{QString::fromUtf8("Jürgen Josef"), "01.06.1950", "true", "12000"}));
-  EXPECT_EQ(result.rows[2], (QStringList{"Anna", "02.01.2010 08:30", "false", "4"}));
+  EXPECT_EQ(textsOf(result.rows[1], 4),
+            (QStringList{QString::fromUtf8("Jürgen Josef"), "01.06.1950", "true", "12000"}));
+  EXPECT_EQ(textsOf(result.rows[2], 4), (QStringList{"Anna", "02.01.2010 08:30", "false", "4"}));
 }

@@ -6,6 +6,7 @@
 #include "ProcessEventsUntil.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
+#include "XlsxFixture.h"
 
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
@@ -19,6 +20,7 @@
 
 #include <QLocale>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,9 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     {"dollar quotes", "$$; drop table personen; $$", "$$; drop table personen; $$"},
     {"NUL removed", QStringLiteral("vor") + QChar(0) + QStringLiteral("nach"), "vornach"},
     {"line break and tab", "Zeile 1\nZeile\t2", "Zeile 1\nZeile\t2"},
+    // Every line end one line feed, none lost between two lines.
+    {"lone CR of an older Mac file", "Zeile 2\rZeile 3", "Zeile 2\nZeile 3"},
+    {"CR LF and an empty line", "Zeile 1\r\nZeile 2\r\rZeile 4", "Zeile 1\nZeile 2\n\nZeile 4"},
     {"German text", "Grüße – 20 € für Ärzte", "Grüße – 20 € für Ärzte"},
     {"long", longText, longText},
     {"NULL word", "NULL", "NULL"},
@@ -177,6 +182,9 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     {"0", "0", ""},
     {"abc", "0", "Auflage (Firma) „abc“ nicht übernommen: keine Zahl"},
     {"3.000.000.000", "0", "Auflage (Firma) „3.000.000.000“ nicht übernommen: für eine ganze Zahl zu groß"},
+    // Refused, and told: digits of another script, a sign apart from its digits.
+    {"1٣", "0", "Auflage (Firma) „1٣“ nicht übernommen: keine Zahl"},
+    {"- 3", "0", "Auflage (Firma) „- 3“ nicht übernommen: keine Zahl"},
   };
   rows.clear();
   n = 0;
@@ -378,12 +386,64 @@ TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
 
   GridImportTask::Result result;
   result.outcome = outcome;
-  EXPECT_EQ(ImportStuff::ResultMessage(result, {0, 1, 2}, 0),
+  EXPECT_EQ(ImportStuff::ResultMessage(result, {1, 2, 3}, 0),
             "Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.\n"
             "3 von 3 Zeilen importiert: 1 Person neu angelegt, 1 schon vorhanden.\n"
             "Zeile 1: E-Mail (privat) „vera@neu.example“ nicht übernommen (gespeichert ist „vera@alt.example“); "
             "Anschrift (privat) „Köln“ nicht übernommen (gespeichert ist „Altweg 1, 53111 Bonn“).\n"
             "Zeile 3: Anschrift (privat) „Mainz“ nicht übernommen (gespeichert ist „Trier“).");
+}
+
+// A workbook as a user brings it: a heading row, an empty row, rows of one name only, a date that
+// is none, a list that is not there. With the heading row removed every note names its row as the
+// spreadsheet numbers it; a row of one name is a person, only a row of no name is not imported.
+TEST_F(ImportDatabase, NotesNameTheRowsAsTheFileNumbersThem)
+{
+  XlsxFixture fixture;
+  fixture.sharedStrings = {"<t>Vorname</t>",      "<t>Nachname</t>", "<t>Geburtsdatum</t>", "<t>Verteiler</t>",
+                           "<t>Olivia</t>",       "<t>Einnamig</t>", "<t>Dora</t>",         "<t>Datumlos</t>",
+                           "<t>31.02.1970</t>",   "<t>Vera</t>",     "<t>Verteilerlos</t>", "<t>Gibt es nicht</t>",
+                           "<t>Import-Presse</t>"};
+  fixture.sheets = {
+    R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"
+    R"(<c r="D1" t="s"><v>3</v></c></row>)"
+    R"(<row r="2"><c r="A2" t="s"><v>4</v></c></row>)"
+    R"(<row r="4"><c r="B4" t="s"><v>5</v></c></row>)"
+    R"(<row r="5"><c r="A5" t="s"><v>6</v></c><c r="B5" t="s"><v>7</v></c><c r="C5" t="s"><v>8</v></c></row>)"
+    R"(<row r="6"><c r="A6" t="s"><v>9</v></c><c r="B6" t="s"><v>10</v></c><c r="D6" t="s"><v>11</v></c></row>)"
+    R"(<row r="7"><c r="D7" t="s"><v>12</v></c></row>)"};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Kontakte.xlsx"));
+  fixture.write(path);
+  ASSERT_TRUE(mWindow->checkFile(path));
+  ASSERT_TRUE(ProcessEventsUntil([this] { return !mWindow->IsLoading(); }));
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  ASSERT_EQ(grid.ListCount(), 6);
+  grid.setSelected(0, true);
+  mWindow->RemoveSelectedRows();
+  const QStringList labels{"Vorname", "Nachname", "Geburtsdatum", "Verteiler (mehrere duch Komma getrennt)"};
+  for (int column = 0; column < labels.size(); ++column)
+    mWindow->AssignColumn(column, labels[column]);
+
+  ASSERT_TRUE(ImportNow(*mWindow, *mUi));
+  ASSERT_EQ(messages().size(), 1);
+  const QString message = messages()[0];
+  EXPECT_TRUE(message.contains("\n4 von 5 Zeilen importiert: 4 Personen neu angelegt")) << message.toStdString();
+  QStringList notes;
+  for (const QString& line : message.split(u'\n'))
+    if (line.startsWith(QLatin1String("Zeile ")))
+      notes << line;
+  EXPECT_EQ(notes.join(u'\n').toStdString(),
+            "Zeile 5: Geburtsdatum „31.02.1970“ nicht übernommen: kein Datum.\n"
+            "Zeile 6: Verteiler „Gibt es nicht“ nicht gefunden.\n"
+            "Zeile 7: Ohne Vor- und Nachnamen: nicht importiert.");
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{2, 3, 4}));
+
+  // Read back on a connection of its own: each name alone is a person, the date none.
+  EXPECT_EQ(value("select count(*) from personen where vorname = 'Olivia' and nachname is null"), "1");
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Einnamig' and vorname is null"), "1");
+  EXPECT_EQ(value("select coalesce(birthdate::text, '-') from personen where nachname = 'Datumlos'"), "-");
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Verteilerlos'"), "1");
 }
 
 // As the person window guesses it: from a first name the program knows, where the row gives no

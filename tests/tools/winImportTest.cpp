@@ -257,6 +257,20 @@ TEST_F(winImportTest, RefusedFilesLeaveTheGrid)
     EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
     EXPECT_EQ(mWindow->LB_Importdata->Heading(0), "Vorname");
   }
+  // A small workbook whose one cell far right would make every row 16 384 columns wide: the user
+  // is told why, and the grid stays.
+  XlsxFixture farRight;
+  QString sheet = QStringLiteral(R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)");
+  for (int r = 2; r <= 2000; ++r)
+    sheet += QStringLiteral(R"(<row r="%1"><c r="A%1"><v>1</v></c></row>)").arg(r);
+  farRight.sheets = {sheet};
+  load(farRight, QStringLiteral("weit.xlsx"));
+  EXPECT_TRUE(messages().last().startsWith(
+    "Couldn't load file :-(.\nDie Datei wird nicht gelesen: Ihr Tabellenblatt reicht bis zur Spalte XFD"))
+    << messages().last().toStdString();
+  EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
+  EXPECT_EQ(mWindow->LB_Importdata->Heading(0), "Vorname");
+
   // A cancelled dialog changes nothing either.
   mUi->answerFile(QString());
   mWindow->TB_Import1_Action(QStringLiteral("TI_openImportfile"));
@@ -298,6 +312,8 @@ TEST_F(winImportTest, DropsSetTheHeadingUnderThePointer)
   dropAt(250, QStringLiteral("Notiz\t(privat)\n"));  // one line, whatever was dragged
   dropAt(320, QStringLiteral("Webseite"));           // right of the last column: nothing
   EXPECT_EQ(headings(), (QStringList{"Vorname", "Nachname", "Notiz (privat)"}));
+  // Nothing at all: no failure raised in the drop's handler and told.
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
 TEST_F(winImportTest, ColumnMenuClearsAndHides)
@@ -531,3 +547,71 @@ TEST_F(winImportTest, PressingALabelAndMovingStartsADragWithTheLabel)
   EXPECT_EQ(dragged, "Nachname");
 }
 }  // namespace
+
+// After "Korrigieren" the wrong rows stand marked (the heading row of the file among them, since
+// its heading is no address) and the first wrong cell is open. A plain click picks the clicked row
+// alone, as in every list, and the bar removes only that; removing the window's marks asks first,
+// and keeps them unless the user says otherwise. The question and the messages name the rows as
+// the file numbers them, also once rows above were removed.
+TEST_F(winImportTest, MarkedRowsGoOnlyWhenTheUserPicksThemOrSaysSo)
+{
+  XlsxFixture fixture;
+  fixture.sharedStrings = {"<t>Nachname</t>", "<t>E-Mail (privat)</t>",    "<t>Arndt</t>", "<t>arndt@example.org</t>",
+                           "<t>Bauer</t>",    "<t>bauer@@example.org</t>", "<t>Claus</t>", "<t>claus@example</t>"};
+  fixture.sheets = {R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                    R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
+                    R"(<row r="4"><c r="A4" t="s"><v>4</v></c><c r="B4" t="s"><v>5</v></c></row>)"
+                    R"(<row r="5"><c r="A5" t="s"><v>6</v></c><c r="B5" t="s"><v>7</v></c></row>)"};
+  load(fixture);
+  cModelIDListbox& grid = *mWindow->LB_Importdata;
+  ASSERT_EQ(grid.ListCount(), 4);
+  mWindow->AssignColumn(0, QStringLiteral("Nachname"));
+  mWindow->AssignColumn(1, QStringLiteral("E-Mail (privat)"));
+  const auto correct = [&] {
+    mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+    mWindow->TB_Import1_Action(QStringLiteral("TI_ImportNow"));
+    return mUi->confirmations().back().message;
+  };
+  const auto clickRow = [&](int row) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, 0)).center());
+  };
+
+  QString question = correct();
+  EXPECT_TRUE(question.contains("\nZeile 1: E-Mail (privat) „E-Mail (privat)“ – ")) << question.toStdString();
+  EXPECT_TRUE(question.contains("\nZeile 4: E-Mail (privat) „bauer@@example.org“ – ")) << question.toStdString();
+  EXPECT_TRUE(question.contains("\nZeile 5: E-Mail (privat) „claus@example“ – ")) << question.toStdString();
+  ASSERT_EQ(grid.SelectedRows(), (std::vector<int>{0, 2, 3}));
+  ASSERT_TRUE(grid.IsEditing());
+  clickRow(2);
+  EXPECT_EQ(grid.SelectedRows(), std::vector<int>{2});
+  const std::size_t asked = mUi->confirmations().size();
+  emit mWindow->AB_Data->RemoveButtonPressed();
+  EXPECT_EQ(mUi->confirmations().size(), asked) << "the user's own pick goes unasked";
+  ASSERT_EQ(grid.ListCount(), 3);
+  EXPECT_EQ(grid.Cell(0, 0), "Nachname");
+  EXPECT_EQ(grid.Cell(2, 0), "Claus");
+
+  // The marks removed as they stand: asked, Return keeps them; "Entfernen" removes them.
+  correct();
+  ASSERT_EQ(grid.SelectedRows(), (std::vector<int>{0, 2}));
+  for (const auto answer :
+       {UserInterfaceService::ConfirmAnswer::Alternate, UserInterfaceService::ConfirmAnswer::Action}) {
+    mUi->answerConfirm(answer);
+    emit mWindow->AB_Data->RemoveButtonPressed();
+  }
+  ASSERT_EQ(mUi->confirmations().size(), asked + 3);
+  for (const std::size_t i : {asked + 1, asked + 2}) {
+    const UserInterfaceService::Confirmation& remove = mUi->confirmations()[i];
+    EXPECT_EQ(remove.message, "Sollen die 2 markierten Zeilen (1, 5) aus der Tabelle entfernt werden?");
+    EXPECT_TRUE(remove.destroys);
+    EXPECT_EQ(remove.actionCaption, "Entfernen");
+    EXPECT_EQ(remove.alternateCaption, "Behalten");
+  }
+  ASSERT_EQ(grid.ListCount(), 1);
+  EXPECT_EQ(grid.Cell(0, 0), "Arndt");
+
+  // The heading row gone, the rows keep the file's numbers.
+  grid.setCell(0, 1, QStringLiteral("arndt@@example.org"));
+  question = correct();
+  EXPECT_TRUE(question.contains("\nZeile 2: E-Mail (privat) „arndt@@example.org“ – ")) << question.toStdString();
+}

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 namespace {
 constexpr QChar kTab = u'\t';
@@ -1190,6 +1191,7 @@ void Listbox::keyPressEvent(QKeyEvent* event)
 
 void Listbox::mousePressEvent(QMouseEvent* event)
 {
+  mPlainPressAt = QPersistentModelIndex();
   const QModelIndex index = indexAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton && mHierarchical && index.isValid() && index.column() == 0 &&
       rows().isFolder(index.row()) &&
@@ -1205,7 +1207,22 @@ void Listbox::mousePressEvent(QMouseEvent* event)
       return;
     }
   }
+  const bool plain = event->button() == Qt::LeftButton &&
+                     !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier));
+  if (plain && index.isValid() && rows().effectiveCellType(index.row(), index.column()) != ListRows::kTypeCheckbox)
+    mPlainPressAt = index;
   QTableView::mousePressEvent(event);
+}
+
+void Listbox::mouseReleaseEvent(QMouseEvent* event)
+{
+  const QPersistentModelIndex pressed = std::exchange(mPlainPressAt, QPersistentModelIndex());
+  QTableView::mouseReleaseEvent(event);
+  // A plain click selects the clicked row alone. Qt's view leaves a selection of several rows as
+  // it was when the click on one of them starts editing its cell.
+  if (pressed.isValid() && selectionMode() == ExtendedSelection && indexAt(event->position().toPoint()) == pressed &&
+      SelectedRows() != std::vector<int>{pressed.row()})
+    selectionModel()->select(pressed, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void Listbox::mouseDoubleClickEvent(QMouseEvent* event)

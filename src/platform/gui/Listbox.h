@@ -250,6 +250,7 @@ protected:
   void updateGeometries() override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -287,6 +288,8 @@ private:
   std::vector<int> mActualWidths;
   bool mLayingOutColumns = false;
   QPersistentModelIndex mEditing;
+  // Where the last plain press (no Shift or Control) of the left button was.
+  QPersistentModelIndex mPlainPressAt;
   RowComparison mRowComparison;
   // The selected rows by their keys, as of the last Change.
   std::vector<quint32> mSelectedKeys;

@@ -65,8 +65,12 @@ QString errorText(const QString& excelError)
 QString readCell(const XlsxBook& book, int row, int column)
 {
   const XlsxCell* cell = book.Sheet().cell(row, column);
-  if (!cell)
-    return {};
+  return cell ? readCell(book, *cell) : QString();
+}
+
+QString readCell(const XlsxBook& book, const XlsxCell& at)
+{
+  const XlsxCell* cell = &at;
   switch (cell->kind) {
   case XlsxCell::Boolean:
     return cell->boolean ? QStringLiteral("true") : QStringLiteral("false");

@@ -3,6 +3,7 @@
 #include <QString>
 
 class XlsxBook;
+struct XlsxCell;
 
 // A cell of a workbook's first sheet as the import grid shows it, and a column's letters.
 namespace ExcelSheetExtensions {
@@ -12,6 +13,8 @@ namespace ExcelSheetExtensions {
 // number of the workbook's first own formats as written, any other number rounded to a whole
 // number, a text with each line break as one blank. Empty for an empty position.
 QString readCell(const XlsxBook& book, int row, int column);
+// The same for a cell of the book's sheet in hand.
+QString readCell(const XlsxBook& book, const XlsxCell& cell);
 
 // "A" for column 0, "Z" for 25, "AA" for 26.
 QString colName(int column);

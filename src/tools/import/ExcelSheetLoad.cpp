@@ -3,6 +3,21 @@
 #include "foundation/XlsxBook.h"
 #include "tools/import/ExcelSheetExtensions.h"
 
+#include <QHash>
+
+namespace {
+
+// A cell's text as the grid shows it: trimmed, its remaining line breaks removed.
+QString gridText(QString text)
+{
+  text = std::move(text).trimmed();
+  text.remove(u'\r');
+  text.remove(u'\n');
+  return text;
+}
+
+}  // namespace
+
 ExcelSheetLoad::Result ExcelSheetLoad::Read(const QString& path)
 {
   Result result;
@@ -17,34 +32,43 @@ ExcelSheetLoad::Result ExcelSheetLoad::Read(const QString& path)
   result.lastColumn = sheet.LastCol();
   if (result.lastColumn < 0)
     return result;
+  // A shared string's text is made once and shared by every cell that names it: a copy per cell
+  // would let a small workbook fill the memory.
+  QHash<int, QString> sharedTexts;
   result.rows.reserve(sheet.Rows().size());
   for (const XlsxSheet::Row& row : sheet.Rows()) {
-    QStringList texts(result.lastColumn + 1);
-    bool empty = true;
+    SheetRow texts;
+    texts.number = row.index + 1;
     for (const XlsxCell& cell : row.cells) {
-      QString text = ExcelSheetExtensions::readCell(book, row.index, cell.column).trimmed();
-      text.remove(u'\r');
-      text.remove(u'\n');
+      QString text;
+      if (cell.kind == XlsxCell::Text && cell.sharedString >= 0) {
+        auto known = sharedTexts.constFind(cell.sharedString);
+        if (known == sharedTexts.cend())
+          known = sharedTexts.insert(cell.sharedString, gridText(ExcelSheetExtensions::readCell(book, cell)));
+        text = *known;
+      } else {
+        text = gridText(ExcelSheetExtensions::readCell(book, cell));
+      }
       if (!text.isEmpty())
-        empty = false;
-      texts[cell.column] = std::move(text);
+        texts.texts.emplace_back(cell.column, std::move(text));
     }
-    if (!empty)
+    if (!texts.texts.empty())
       result.rows.push_back(std::move(texts));
   }
   return result;
 }
 
-ListRows ExcelSheetLoad::GridRows(const std::vector<QStringList>& rows, int columns)
+ListRows ExcelSheetLoad::GridRows(const std::vector<SheetRow>& rows, int columns)
 {
   ListRows grid;
   grid.setColumnCount(columns);
   grid.insertLocalRows(0, int(rows.size()), 0, false);
   for (int row = 0; row < int(rows.size()); ++row) {
-    const QStringList& texts = rows[std::size_t(row)];
-    for (int column = 0; column < std::min(columns, int(texts.size())); ++column)
-      if (!texts[column].isEmpty())
-        grid.setCellText(row, column, texts[column]);
+    const SheetRow& sheetRow = rows[std::size_t(row)];
+    grid.setRowTag(row, sheetRow.number);
+    for (const auto& [column, text] : sheetRow.texts)
+      if (column < columns)
+        grid.setCellText(row, column, text);
   }
   return grid;
 }

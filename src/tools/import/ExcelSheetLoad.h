@@ -4,19 +4,27 @@
 #include "platform/ListRows.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 #include <vector>
 
 // The first sheet of a workbook made into the import grid's texts, on a worker thread: one row
-// per sheet row that holds anything, each with the texts of sheet columns A to the last used one,
-// so a sheet column keeps its letter also when the used area begins right of column A.
+// per sheet row that holds anything, each text in the grid column of its sheet column, so a sheet
+// column keeps its letter also when the used area begins right of column A. Only the texts there
+// are held, and the text of a shared string once however many cells name it.
 class ExcelSheetLoad : public Task
 {
   Q_OBJECT
 
 public:
+  // A sheet row: its number as the spreadsheet shows it (from 1) and its texts with their columns,
+  // ascending, trimmed, without line breaks; empty texts are left out.
+  struct SheetRow
+  {
+    int number = 0;
+    std::vector<std::pair<int, QString>> texts;
+  };
+
   struct Result
   {
     bool loaded = false;
@@ -25,18 +33,18 @@ public:
     int sheetCount = 0;
     // The last used sheet column, -1 for a sheet without cells.
     int lastColumn = -1;
-    // Each lastColumn + 1 texts, trimmed, without line breaks; rows of empty texts left out.
-    std::vector<QStringList> rows;
+    // The sheet rows that hold a text, in order.
+    std::vector<SheetRow> rows;
     // The same rows made into list rows of lastColumn + 1 columns (by the worker, in place of
-    // rows), so that the grid takes them in one step.
+    // rows), so that the grid takes them in one step. Each row's tag is its sheet row number.
     ListRows grid;
   };
 
   // Reads the workbook at once, on the calling thread.
   static Result Read(const QString& path);
 
-  // The rows as list rows.
-  static ListRows GridRows(const std::vector<QStringList>& rows, int columns);
+  // The rows as list rows, tagged with their numbers.
+  static ListRows GridRows(const std::vector<SheetRow>& rows, int columns);
 
   // done runs on the main thread once the result is there (also after a failure); the result
   // has its grid rows, not its text rows.

@@ -25,14 +25,22 @@ constexpr char kProgressCode[] = "RI001";
 // How often the wait for the server looks whether the user has cancelled.
 constexpr int kCancelPollMs = 100;
 
-// One element of a text array literal: quoted, with backslash and quote escaped.
+// One element of a text array literal: quoted, with backslash and quote escaped, without NUL,
+// each line end (CR LF, a lone CR of older Mac files, LF) one line feed.
 void appendQuoted(QByteArray& out, const QString& text)
 {
   out.append('"');
   const QByteArray utf8 = text.toUtf8();
-  for (const char c : utf8) {
+  for (qsizetype i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
     if (c == '\0')
       continue;
+    if (c == '\r') {
+      out.append('\n');
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
+        ++i;
+      continue;
+    }
     if (c == '"' || c == '\\')
       out.append('\\');
     out.append(c);

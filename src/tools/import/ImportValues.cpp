@@ -17,7 +17,15 @@ bool beginsWithNumber(const QString& text)
   return number.match(text).hasMatch();
 }
 
-double wholeNumber(const QString& text) { return std::trunc(LocaleReading::CDbl(text)); }
+// The whole number the cell begins with, none when it begins with none that can be read (also
+// digits of another script, or a sign apart from its digits).
+std::optional<double> wholeNumber(const QString& text)
+{
+  if (!beginsWithNumber(text))
+    return std::nullopt;
+  const std::optional<double> value = LocaleReading::ReadNumber(text);
+  return value ? std::optional<double>(std::trunc(*value)) : std::nullopt;
+}
 
 }  // namespace
 
@@ -26,20 +34,18 @@ std::optional<qint32> Integer(const QString& cell)
   const QString text = cell.trimmed();
   if (text.isEmpty())
     return 0;
-  if (!beginsWithNumber(text))
+  const std::optional<double> value = wholeNumber(text);
+  if (!value || *value < 0 || *value > double(std::numeric_limits<qint32>::max()))
     return std::nullopt;
-  const double value = wholeNumber(text);
-  if (value < 0 || value > double(std::numeric_limits<qint32>::max()))
-    return std::nullopt;
-  return qint32(value);
+  return qint32(*value);
 }
 
 QString IntegerProblem(const QString& cell)
 {
-  const QString text = cell.trimmed();
-  if (!beginsWithNumber(text))
+  const std::optional<double> value = wholeNumber(cell.trimmed());
+  if (!value)
     return QStringLiteral("keine Zahl");
-  return wholeNumber(text) < 0 ? QStringLiteral("kleiner als 0") : QStringLiteral("für eine ganze Zahl zu groß");
+  return *value < 0 ? QStringLiteral("kleiner als 0") : QStringLiteral("für eine ganze Zahl zu groß");
 }
 
 std::optional<QString> EmailProblem(const QString& cell)

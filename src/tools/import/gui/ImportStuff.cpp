@@ -22,6 +22,12 @@ QString plural(qsizetype n, const char* one, const char* many)
 
 }  // namespace
 
+int RowNumber(const cListbox& grid, int row)
+{
+  const QVariant tag = grid.RowTag(row);
+  return tag.typeId() == QMetaType::Int ? tag.toInt() : row + 1;
+}
+
 std::vector<int> Columns(const cListbox& grid)
 {
   std::vector<int> columns;
@@ -61,7 +67,7 @@ std::vector<Problem> EmailProblems(const cListbox& grid)
     for (int row = 0; row < grid.ListCount(); ++row) {
       const QString cell = grid.Cell(row, column);
       if (const std::optional<QString> reason = ImportValues::EmailProblem(cell))
-        problems.push_back({row, column, heading, cell.trimmed(), *reason});
+        problems.push_back({row, RowNumber(grid, row), column, heading, cell.trimmed(), *reason});
     }
   }
   std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) { return a.row < b.row; });
@@ -82,7 +88,7 @@ QString ProblemsMessage(const std::vector<Problem>& problems)
       message += QStringLiteral("\n… und %1 weitere.").arg(problems.size() - kListedRows);
       break;
     }
-    message += QStringLiteral("\nZeile %1: %2 „%3“ – %4").arg(p.row + 1).arg(p.heading, p.value, p.reason);
+    message += QStringLiteral("\nZeile %1: %2 „%3“ – %4").arg(p.number).arg(p.heading, p.value, p.reason);
   }
   message += QStringLiteral(
     "\n\nDie Zeilen sind markiert. Korrigieren Sie die Zellen in der Tabelle (Doppelklick "
@@ -90,10 +96,10 @@ QString ProblemsMessage(const std::vector<Problem>& problems)
   return message;
 }
 
-QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& gridRows, int skipped)
+QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& rowNumbers, int skipped)
 {
-  const auto gridRow = [&](int row) {
-    return row >= 0 && std::size_t(row) < gridRows.size() ? gridRows[std::size_t(row)] : row;
+  const auto number = [&](int row) {
+    return row >= 0 && std::size_t(row) < rowNumbers.size() ? rowNumbers[std::size_t(row)] : row + 1;
   };
   QSet<qint64> newPersons;
   QSet<qint64> foundPersons;
@@ -109,10 +115,10 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
     if (r.companyId != 0 && r.companyNew)
       (*r.companyNew ? newCompanies : foundCompanies).insert(r.companyId);
     if (!r.message.isEmpty())
-      notes[gridRow(r.row)] << r.message;
+      notes[number(r.row)] << r.message;
   }
   for (const auto& [row, note] : result.notes)
-    notes[gridRow(row)] << note + u'.';
+    notes[number(row)] << note + u'.';
 
   const int rows = int(result.outcome.rows.size());
   QString message = imported == rows && notes.empty() ? QStringLiteral("Der Import wurde erfolgreich abgeschlossen.")
@@ -134,7 +140,7 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
   int unlisted = 0;
   for (const auto& [row, texts] : notes) {
     if (listed++ < kListedRows)
-      message += QStringLiteral("\nZeile %1: %2").arg(row + 1).arg(texts.join(u' '));
+      message += QStringLiteral("\nZeile %1: %2").arg(row).arg(texts.join(u' '));
     else
       ++unlisted;
   }

@@ -19,10 +19,17 @@ std::vector<int> Columns(const cListbox& grid);
 // The cells of the grid rows, in their order, for the fields of the columns.
 GridImport::Columns Cells(const std::vector<int>& columns, const cListbox& grid, const std::vector<int>& rows);
 
+// The number the user's file gives a grid row: a loaded sheet row keeps the sheet's row number
+// (as its tag) whatever rows are removed around it; a row without one counts by its place in the
+// grid, from 1.
+int RowNumber(const cListbox& grid, int row);
+
 // A cell the import cannot take as it is.
 struct Problem
 {
   int row = 0;
+  // The row's number in the user's file (RowNumber).
+  int number = 0;
   int column = 0;
   QString heading;
   QString value;
@@ -34,9 +41,9 @@ std::vector<Problem> EmailProblems(const cListbox& grid);
 QString ProblemsMessage(const std::vector<Problem>& problems);
 
 // The message for what the server did with the rows: how many persons and companies are new and
-// how many were there already, and per grid row what was not taken. gridRows maps the rows sent
-// to the grid's; skipped counts the rows the user left out.
-QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& gridRows, int skipped);
+// how many were there already, and per row what was not taken, named by rowNumbers, the number of
+// each row sent in the user's file; skipped counts the rows the user left out.
+QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& rowNumbers, int skipped);
 // The grid rows the user should look at: not imported, or with something not taken.
 std::vector<int> RowsToLookAt(const GridImportTask::Result& result, const std::vector<int>& gridRows);
 

@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -128,6 +129,11 @@ winImport::winImport(QWidget* parent) : QMainWindow(parent)
   layout->addWidget(AB_Data, 220, 557, 744, 20, QStringLiteral("lrb"));
   LB_Importdata->setActionBar(AB_Data);
   connect(AB_Data, &ActionBar::RemoveButtonPressed, this, [this] { RemoveSelectedRows(); });
+  // Any change of the selection but the window's own makes it the user's pick.
+  connect(LB_Importdata->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!mMarking)
+      mSelectionMarked = false;
+  });
 
   ST_NumOfRecords = new QLabel(QStringLiteral("0 angezeigt"), content);
   ST_NumOfRecords->setObjectName(QStringLiteral("ST_NumOfRecords"));
@@ -294,6 +300,7 @@ void winImport::ShowLoadedSheet(ExcelSheetLoad::Result& result)
     rows.column(column).type = ListRows::kTypeEditable;
   }
   grid.ReplaceRows(std::move(rows));
+  mSelectionMarked = false;
   grid.OptimzeColumnWidths();
   UpdateNumOfRowsDisplay();
 }
@@ -305,8 +312,11 @@ void winImport::LoadContactsFromAddressbook()
   const int columns = int(headings.size());
   grid.setColumnCount(columns);
   const cABAddressbook book;
-  for (const auto& person : book.people())
+  for (const auto& person : book.people()) {
     grid.AddRow(AddressBookImportRows::Cells(cABPersonMBS(person)));
+    // Numbered as loaded, so that a row keeps its number when others are removed.
+    grid.setRowTag(grid.ListCount() - 1, grid.ListCount());
+  }
   QStringList widths;
   for (int column = 0; column < columns; ++column) {
     grid.setHeading(column, headings.at(column));
@@ -410,11 +420,41 @@ void winImport::StepCurrentColumn(int step)
 
 void winImport::RemoveSelectedRows()
 {
-  LB_Importdata->DeactivateChangeHandler();
-  const std::vector<int> selected = LB_Importdata->SelectedRows();
+  cModelIDListbox& grid = *LB_Importdata;
+  grid.DeactivateChangeHandler();
+  const std::vector<int> selected = grid.SelectedRows();
+  if (mSelectionMarked && !selected.empty()) {
+    constexpr std::size_t kNamed = 15;
+    QStringList numbers;
+    for (std::size_t i = 0; i < std::min(selected.size(), kNamed); ++i)
+      numbers << QString::number(ImportStuff::RowNumber(grid, selected[i]));
+    if (selected.size() > kNamed)
+      numbers << QStringLiteral("…");
+    const QString question =
+      selected.size() == 1
+        ? QStringLiteral("Soll die markierte Zeile %1 aus der Tabelle entfernt werden?").arg(numbers.front())
+        : QStringLiteral("Sollen die %1 markierten Zeilen (%2) aus der Tabelle entfernt werden?")
+            .arg(selected.size())
+            .arg(numbers.join(QStringLiteral(", ")));
+    if (!UIStuff::gConfirmDestruction(
+          question,
+          QStringLiteral("Markiert hat sie das Programm, weil es zu ihnen etwas zu sagen hatte. Entfernte Zeilen "
+                         "werden nicht importiert; zurückholen lassen sie sich nur, indem Sie die Datei neu laden."),
+          false, QStringLiteral("Entfernen"), QStringLiteral("Behalten"), this))
+      return;
+  }
   for (auto it = selected.rbegin(); it != selected.rend(); ++it)
-    LB_Importdata->RemoveRow(*it);
+    grid.RemoveRow(*it);
+  mSelectionMarked = false;
   UpdateNumOfRowsDisplay();
+}
+
+void winImport::MarkRows(const std::vector<int>& rows)
+{
+  mMarking = true;
+  LB_Importdata->Listbox::SelectRows(rows, true);
+  mMarking = false;
+  mSelectionMarked = !LB_Importdata->SelectedRows().empty();
 }
 
 // ---- import ----------------------------------------------------------------------------------
@@ -431,12 +471,13 @@ std::optional<std::vector<int>> winImport::RowsToImport()
   for (const ImportStuff::Problem& p : problems)
     if (wrong.empty() || wrong.back() != p.row)
       wrong.push_back(p.row);
-  grid.Listbox::SelectRows(wrong, true);
+  MarkRows(wrong);
   grid.setScrollPosition(wrong.front());
   // Correcting is the answer Return gives: nothing is left out unasked.
   if (UIStuff::gConfirm(ImportStuff::ProblemsMessage(problems), QString(), false, QStringLiteral("Korrigieren"),
                         QStringLiteral("Ohne diese Zeilen importieren"), this)) {
     grid.setFocus();
+    const QScopedValueRollback marking(mMarking, true);
     grid.EditCell(problems.front().row, problems.front().column);
     return std::nullopt;
   }
@@ -451,6 +492,9 @@ void winImport::Import(const std::vector<int>& rows, int skipped)
     return;
   GridImport::Columns cells = ImportStuff::Cells(ImportStuff::Columns(*LB_Importdata), *LB_Importdata, rows);
   mImportRows = rows;
+  mImportRowNumbers.clear();
+  for (const int row : rows)
+    mImportRowNumbers.push_back(ImportStuff::RowNumber(*LB_Importdata, row));
   mImportSkipped = skipped;
   UserInterfaceService::ProgressRequest request;
   request.text = QStringLiteral("importiere");
@@ -513,12 +557,12 @@ void winImport::ImportEnded(GridImportTask::Result& result)
   }
   const std::vector<int> rows = ImportStuff::RowsToLookAt(result, mImportRows);
   if (!rows.empty()) {
-    LB_Importdata->Listbox::SelectRows(rows, true);
+    MarkRows(rows);
     LB_Importdata->setScrollPosition(rows.front());
   }
   // The lists follow the import as they follow another client's changes.
   cClientNotificationHandler::shared().RecordsChangedHere();
-  UIStuff::gMessage(ImportStuff::ResultMessage(result, mImportRows, mImportSkipped));
+  UIStuff::gMessage(ImportStuff::ResultMessage(result, mImportRowNumbers, mImportSkipped));
 }
 
 // ---- configuration ---------------------------------------------------------------------------

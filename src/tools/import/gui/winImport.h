@@ -68,6 +68,9 @@ public:
   // Left and right in the grid: the column the menu key works on moves by step, over deleted
   // columns, and stays at the first or last one.
   void StepCurrentColumn(int step);
+  // The bar's remove button: the selected rows go. Rows the window marked itself (the wrong cells
+  // of the e-mail check, the rows of an import's notes) go only after a question, which keeps
+  // them by default; rows the user picked go at once.
   void RemoveSelectedRows();
 
   // ---- import ----
@@ -113,13 +116,20 @@ private:
   void ShowImportProgress();
   void ImportEnded(GridImportTask::Result& result);
   bool AcceptsLabelDrag(QEvent* event) const;
+  // Selects the rows as the window's marks, for the user to look at.
+  void MarkRows(const std::vector<int>& rows);
 
   std::unique_ptr<ExcelSheetLoad> mLoad;
   std::unique_ptr<GridImportTask> mImport;
   std::unique_ptr<UserInterfaceService::Progress> mImportProgress;
   QTimer* mImportPoll = nullptr;
   std::vector<int> mImportRows;
+  // The number of each row sent in the user's file, for the messages.
+  std::vector<int> mImportRowNumbers;
   int mImportSkipped = 0;
+  // Whether the grid's selection is the window's marks, not yet changed by the user.
+  bool mSelectionMarked = false;
+  bool mMarking = false;
   // Set by the grid's press, read by evHandlesMouseDown: whether it was a context click.
   bool mContextPress = false;
   QPoint mPressGlobal;
