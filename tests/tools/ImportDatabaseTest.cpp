@@ -587,10 +587,9 @@ TEST_F(ImportDatabase, TwoClientsImportingTheSameRowsMakeEachRecordOnce)
 TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
 {
   const QString nobody = TestDatabase::instance().createLoginRole("Niko Nichts", kPassword, {"relavo_users"});
+  // Held by its session, not a transaction, so that no idle time-out ends it.
   const PgConnPtr blocker = TestDatabase::instance().connectAs(nobody, kPassword);
-  ASSERT_EQ(trySql(blocker.get(), "begin").sqlState, "");
-  EXPECT_EQ(trySql(blocker.get(), "select pg_advisory_lock(hashtext('relavo import'))").sqlState, "");
-  EXPECT_EQ(trySql(blocker.get(), "select pg_advisory_xact_lock(hashtext('relavo import'))").sqlState, "");
+  ASSERT_EQ(trySql(blocker.get(), "select pg_advisory_lock(hashtext('relavo import'))").sqlState, "");
 
   // What each login may do with the turn and the marker of rows checked as a set, by hand: nothing.
   const struct
@@ -615,13 +614,7 @@ TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
       trySql(conn.get(), "rollback");
     }
   }
-  // The turn itself only for a login that may import.
-  for (const QString& login : {nobody, sReader}) {
-    const PgConnPtr conn = TestDatabase::instance().connectAs(login, kPassword);
-    EXPECT_EQ(trySql(conn.get(), "select f_import_lock()").sqlState, "42501") << login.toStdString();
-  }
-
-  // The blocker's session stays open while the import runs; bounded, so that a wait fails the test.
+  // The import runs while the blocker's session stays; bounded, so that a wait fails the test.
   fill(*mWindow->LB_Importdata, {"Vorname", "Nachname"}, {{"Ungehindert", "Importiert"}});
   const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
   const PgConnPtr importer = TestDatabase::instance().connectAs(sLogin, kPassword);
@@ -629,7 +622,14 @@ TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
   const PgResultPtr result = sendImport(importer.get(), parameters.values);
   EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Importiert'"), "1");
-  trySql(blocker.get(), "rollback");
+
+  // The turn itself only for a login that may import.
+  for (const QString& login : {nobody, sReader}) {
+    const PgConnPtr conn = TestDatabase::instance().connectAs(login, kPassword);
+    trySql(conn.get(), "set statement_timeout = '5s'");
+    EXPECT_EQ(trySql(conn.get(), "select f_import_lock()").sqlState, "42501") << login.toStdString();
+  }
+  trySql(blocker.get(), "select pg_advisory_unlock_all()");
 }
 
 // The rows an import checked as a set are spared the check per row at the commit; every other road
