@@ -145,17 +145,23 @@ BEGIN
 END
 $$;
 
--- The marker of rights_checked_inserts (27_rights.sql) around an insert of rows checked as a set:
--- written as the schema's owner only, so these are for f_import_insert_jobs and _units alone.
-CREATE FUNCTION f_import_mark_checked(p_table text, p_on boolean) RETURNS void
+-- Before and after an insert of rows checked as a set: the caller's right to import asked, the
+-- records the rows would belong to (p_parent, p_ids) checked, and the marker of
+-- rights_checked_inserts (27_rights.sql) written for p_table until the end is called. Answers the
+-- records refused. Only the schema's owner may write the marker, so that these are for
+-- f_import_insert_jobs and f_import_insert_units alone.
+CREATE FUNCTION f_import_checked_begin(p_table text, p_parent regclass, p_ids integer[]) RETURNS integer[]
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  IF p_on THEN
-    INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), p_table);
-  ELSE
-    DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = p_table;
-  END IF;
+  PERFORM public.f_import_require_create();
+  INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), p_table);
+  RETURN public.f_import_may_not_change(p_parent, p_ids);
 END
+$$;
+
+CREATE FUNCTION f_import_checked_end(p_table text) RETURNS void
+LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
+  DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = p_table;
 $$;
 
 -- Adds the jobs of an import, each to its person, except those of persons the caller may not
@@ -168,18 +174,15 @@ CREATE FUNCTION f_import_insert_jobs(p_ids integer[], p_persons integer[], p_uni
 RETURNS integer[]
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  v_refused integer[];
+  v_refused integer[] := public.f_import_checked_begin('jobs', 'public.personen', p_persons);
 BEGIN
-  PERFORM public.f_import_require_create();
-  v_refused := public.f_import_may_not_change('public.personen', p_persons);
-  PERFORM public.f_import_mark_checked('jobs', true);
   INSERT INTO public.jobs (id, personen_id, companyunits_id, emailadresse, telefon, telefon_mobil, fax, funktion,
                            ruvidivo_id)
   SELECT x.id, x.pid, x.unit, x.email, x.telefon, x.mobil, x.fax, x.funktion, coalesce(x.title, 0)
     FROM unnest(p_ids, p_persons, p_units, p_email, p_telefon, p_telefon_mobil, p_fax, p_funktion, p_title)
            AS x(id, pid, unit, email, telefon, mobil, fax, funktion, title)
-   WHERE x.pid <> ALL (v_refused);
-  PERFORM public.f_import_mark_checked('jobs', false);
+   WHERE NOT EXISTS (SELECT 1 FROM unnest(v_refused) r(id) WHERE r.id = x.pid);
+  PERFORM public.f_import_checked_end('jobs');
   RETURN v_refused;
 END
 $$;
@@ -191,18 +194,15 @@ CREATE FUNCTION f_import_insert_units(p_ids integer[], p_names text[], p_types t
 RETURNS integer[]
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  v_refused integer[];
+  v_refused integer[] := public.f_import_checked_begin('companyunits', 'public.companies', p_companies);
 BEGIN
-  PERFORM public.f_import_require_create();
-  v_refused := public.f_import_may_not_change('public.companies', p_companies);
-  PERFORM public.f_import_mark_checked('companyunits', true);
   INSERT INTO public.companyunits (id, name, type, companies_id, parent_id, hausadressen_id, postfachadresse_id, url,
                                    emailadresse, fax, telefon)
   SELECT x.id, x.name, x.type, x.company, x.parent, coalesce(x.address, 1), x.box, x.url, x.email, x.fax, x.telefon
     FROM unnest(p_ids, p_names, p_types, p_companies, p_parents, p_addresses, p_boxes, p_url, p_email, p_fax, p_telefon)
            AS x(id, name, type, company, parent, address, box, url, email, fax, telefon)
-   WHERE x.company <> ALL (v_refused);
-  PERFORM public.f_import_mark_checked('companyunits', false);
+   WHERE NOT EXISTS (SELECT 1 FROM unnest(v_refused) r(id) WHERE r.id = x.company);
+  PERFORM public.f_import_checked_end('companyunits');
   RETURN v_refused;
 END
 $$;
@@ -362,7 +362,7 @@ BEGIN
   UNION ALL
   SELECT p.first, NULL::text, format('%s %s ergänzt', p.label, f_import_shown(p.val, p.type)), NULL::integer,
          NULL::text, NULL::text
-    FROM pick p WHERE p.allowed AND NOT p.quiet AND p.rec = ANY (p_tell)
+    FROM pick p JOIN (SELECT DISTINCT t.rec FROM unnest(p_tell) t(rec)) t USING (rec) WHERE p.allowed AND NOT p.quiet
   UNION ALL
   SELECT NULL::integer, NULL::text, NULL::text, p.rec, p.col, p.val FROM pick p WHERE p.allowed;
 END
@@ -480,8 +480,8 @@ BEGIN
   SELECT CASE WHEN f.stored THEN f.by_row ELSE f.first END, NULL::text,
          format('%s %s ergänzt', p_label, public.f_import_address_text(CASE WHEN f.stored THEN f.added ELSE f.final END)),
          NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb
-    FROM result f
-   WHERE f.owner = ANY (p_tell) AND (NOT f.stored AND f.final IS NOT NULL OR f.stored AND f.address_ok AND f.added IS NOT NULL)
+    FROM result f JOIN (SELECT DISTINCT t.owner FROM unnest(p_tell) t(owner)) t USING (owner)
+   WHERE NOT f.stored AND f.final IS NOT NULL OR f.stored AND f.address_ok AND f.added IS NOT NULL
   UNION ALL
   SELECT NULL::integer, NULL::text, NULL::text, f.owner, f.final, NULL::integer, NULL::jsonb FROM result f
    WHERE NOT f.stored AND f.final IS NOT NULL
@@ -1146,9 +1146,10 @@ BEGIN
   SELECT array_agg(k.id ORDER BY p.i), array_agg(coalesce(k.new AND k.first = p.i, false) ORDER BY p.i)
     INTO v_job, v_jmade
     FROM unnest(v_pid, v_unit) WITH ORDINALITY AS p(pid, unit, i)
-    LEFT JOIN (SELECT k.pid, k.unit, k.first, CASE WHEN k.new AND k.pid = ANY (v_refused) THEN NULL ELSE k.id END AS id,
-                      k.new
-                 FROM unnest(v_key_a, v_key_b, v_key_first, v_key_id, v_key_new) AS k(pid, unit, first, id, new)) k
+    LEFT JOIN (SELECT k.pid, k.unit, k.first, CASE WHEN NOT k.refused THEN k.id END AS id, k.new AND NOT k.refused AS new
+                 FROM (SELECT k.*, k.new AND r.id IS NOT NULL AS refused
+                         FROM unnest(v_key_a, v_key_b, v_key_first, v_key_id, v_key_new) AS k(pid, unit, first, id, new)
+                         LEFT JOIN (SELECT DISTINCT r.id FROM unnest(v_refused) r(id)) r ON r.id = k.pid) k) k
       ON k.pid = p.pid AND k.unit = p.unit;
   SELECT v_note_row || coalesce(array_agg(p.i), '{}'),
          v_note || coalesce(array_agg(format('Job bei „%s“ nicht angelegt: Sie dürfen diese Person nicht ändern',

@@ -603,7 +603,8 @@ TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
     {"lock table rights_checked_inserts", "42501"},
     {"insert into rights_checked_inserts values (pg_current_xact_id(), 'jobs')", "42501"},
     {"delete from rights_checked_inserts", "42501"},
-    {"select f_import_mark_checked('jobs', true)", "42501"},
+    {"select f_import_checked_begin('jobs', 'personen', '{}')", "42501"},
+    {"select f_import_checked_end('jobs')", "42501"},
   };
   for (const QString& login : {nobody, sReader, sOwnOnly, sLogin}) {
     const PgConnPtr conn = TestDatabase::instance().connectAs(login, kPassword);
