@@ -839,8 +839,8 @@ BEGIN
   -- apart agrees (f_import_find_persons): a namesake with other data is never taken for the row's
   -- person. Rows of one name that share an e-mail address or a company, also through other such
   -- rows, are one person: the oldest one of them found, else a new one. A row that gives neither
-  -- is the one person of its name, where there is exactly one, there already or new by the rows
-  -- before; where there are none or several, the rows of that name that give neither are one new
+  -- is the one person of its name, where there is exactly one, there already or new by the other
+  -- rows; where there are none or several, the rows of that name that give neither are one new
   -- person, and where there were several, its note says so. Every row of a person found again
   -- names that person in its hints, and so does a new person's first row that was not taken for
   -- a namesake there already.
