@@ -114,7 +114,7 @@ QString plural(qsizetype n, const char* one, const char* many)
   return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
 }
 
-// The Part's success text where every card made a person of its own and nothing is to be said;
+// The plain success text where every card made a person of its own and nothing is to be said;
 // else what was found again and taken, and what was not, card by card.
 QString resultMessage(const cvCardSelection& cards, const std::vector<CardResult>& results)
 {
