@@ -2,7 +2,8 @@
 // companies, as a user with every right, through the program's own road (the cells made into the
 // bound arrays, f_import_arrays_with_result on a session of its own). Rows are contacts as press
 // lists hold them: most at a medium (half of them known already), some with a private address,
-// one in twenty a person the database knows, whose empty phone the import fills.
+// one in twenty a person the database knows (by name and private e-mail address), whose empty phone
+// the import fills.
 //
 // In each round, measured in the same run:
 //  - the baseline: the same rows COPYed into the same tables (the persons, addresses, new
@@ -71,8 +72,8 @@ Setting& setting()
     db.grantEveryRight(held.saver);
     held.admin = db.connect();
     PGconn* admin = held.admin.get();
-    run(admin, QStringLiteral("insert into personen (vorname, nachname) select 'Vor ' || g, 'Nach ' || g "
-                              "from generate_series(1, %1) g")
+    run(admin, QStringLiteral("insert into personen (vorname, nachname, emailadresse) select 'Vor ' || g, "
+                              "'Nach ' || g, 'vor' || g || '@example.net' from generate_series(1, %1) g")
                  .arg(kPersons)
                  .toUtf8());
     // The media: a head office with the address the rows give; the first hundred lack their
@@ -142,6 +143,7 @@ GridImport::Columns rows(int first, int count)
     column("Vorname") << (known ? QStringLiteral("Vor %1").arg(k) : QString::fromLatin1(vornamen[k % 8]));
     column("Nachname") << (known ? QStringLiteral("Nach %1").arg(k) : QStringLiteral("Kontakt %1").arg(k));
     column("Telefon (privat)") << (known ? QStringLiteral("0221 %1").arg(k) : QString());
+    const QString knownEmail = known ? QStringLiteral("vor%1@example.net").arg(k) : QString();
     const int company = k % (2 * kCompanies);
     column("Name (Firma)") << (medium ? QStringLiteral("Medium %1").arg(company) : QString());
     column("Verlag (Firma)") << (medium ? QStringLiteral("Verlag %1").arg(company) : QString());
@@ -154,7 +156,7 @@ GridImport::Columns rows(int first, int count)
     column("Strasse (privat)") << (medium ? QString() : QStringLiteral("Gasse %1").arg(k));
     column("PLZ (privat)") << (medium ? QString() : QStringLiteral("53111"));
     column("Ort (privat)") << (medium ? QString() : QStringLiteral("Bonn"));
-    column("E-Mail (privat)") << (medium ? QString() : QStringLiteral("p%1@example.org").arg(k));
+    column("E-Mail (privat)") << (medium ? knownEmail : QStringLiteral("p%1@example.org").arg(k));
     column("Verteiler (mehrere duch Komma getrennt)") << (k % 10 == 0 ? QStringLiteral("Bench-Presse") : QString());
   }
   return columns;
@@ -227,18 +229,20 @@ double copyBaseline(const GridImport::Columns& columns)
   const QStringList& firmen = columns.fields[field("Name (Firma)")];
   const Clock::time_point start = Clock::now();
   run(conn.get(), "begin");
-  // The look-ups: persons by name, companies by name with their head office.
-  const QByteArray v = quotedArray(vornamen), nn = quotedArray(nachnamen), f = quotedArray(firmen);
-  const char* lookUpValues[] = {v.constData(), nn.constData(), f.constData()};
+  // The look-ups: persons by name and what tells them apart, companies by name with their head office.
+  const QByteArray v = quotedArray(vornamen), nn = quotedArray(nachnamen), f = quotedArray(firmen),
+                   e = quotedArray(columns.fields[field("E-Mail (privat)")]),
+                   je = quotedArray(columns.fields[field("E-Mail 2 (Job)")]);
+  const char* lookUpValues[] = {v.constData(), nn.constData(), f.constData(), e.constData(), je.constData()};
   PgResultPtr found(PQexecParams(
     conn.get(),
     // Logins read names only through the masked view or this function.
-    "select (select count(*) from f_import_find_persons($1::text[], $2::text[])), "
+    "select (select count(*) from f_import_find_persons($1::text[], $2::text[], $4::text[], $5::text[], $3::text[])), "
     "(select array_agg(x.name) from (select distinct k.f as name from unnest($3::text[]) k(f) where k.f <> '' and not "
     "exists (select 1 from companies c where lower(c.name) = lower(k.f))) x), "
     "(select json_object_agg(c.name, u.id) from companies c join companyunits u on u.companies_id = c.id and "
     "u.parent_id = 1 where lower(c.name) = any (select lower(x) from unnest($3::text[]) x))",
-    3, nullptr, lookUpValues, nullptr, nullptr, 0));
+    5, nullptr, lookUpValues, nullptr, nullptr, 0));
   if (PQresultStatus(found.get()) != PGRES_TUPLES_OK)
     throw std::runtime_error(PQresultErrorMessage(found.get()));
   const QStringList newCompanies = QString::fromUtf8(PQgetvalue(found.get(), 0, 1))

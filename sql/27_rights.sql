@@ -176,6 +176,24 @@ BEGIN
 END
 $$;
 
+-- Rows whose records the caller was checked for as one set, by the import (f_import_insert_jobs
+-- and f_import_insert_units, 65_import.sql), are not checked again one by one: while such a
+-- function, running as the schema's owner, inserts them, it keeps a marker of its transaction and
+-- table here, and the trigger above is not even queued for them (its WHEN, f_rights_protect). No
+-- login may read, write or lock this table (50_grants.sql), so every other statement, a login's own
+-- or another function's, is checked as before.
+CREATE TABLE rights_checked_inserts (xid xid8 NOT NULL, tbl text NOT NULL, PRIMARY KEY (xid, tbl));
+
+-- Whether rows of p_table written now want the check above: always, unless the marker is there.
+-- Asked only as the schema's owner (the WHEN asks current_user first).
+CREATE FUNCTION f_rights_unchecked(p_table text) RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  RETURN NOT EXISTS (SELECT 1 FROM public.rights_checked_inserts c
+                      WHERE c.xid = pg_catalog.pg_current_xact_id() AND c.tbl = p_table);
+END
+$$;
+
 -- Deleting is checked in a trigger rather than by a filtering policy: a refused row stops the
 -- statement with an error, where a policy would skip it silently and the program would take the
 -- delete for done. The trigger also holds for the rows a foreign key's cascade deletes, which run
@@ -272,9 +290,11 @@ BEGIN
   END LOOP;
   FOR v_dependent IN SELECT d.key, d.parent, d.free FROM public.f_rights_dependents() d WHERE d.child = lower(p_table) LOOP
     EXECUTE format('DROP TRIGGER IF EXISTS %I ON %s', 'trg_rights_belongs_' || v_dependent.key, v_rel);
+    -- Not queued for rows checked as a set (rights_checked_inserts).
     EXECUTE format('CREATE CONSTRAINT TRIGGER %I AFTER INSERT OR UPDATE ON %s DEFERRABLE INITIALLY DEFERRED '
-                   'FOR EACH ROW EXECUTE FUNCTION public.f_trg_rights_belongs(%L, %L, %L)',
-                   'trg_rights_belongs_' || v_dependent.key, v_rel, v_dependent.key, v_dependent.parent,
+                   'FOR EACH ROW WHEN (current_user <> ''relavo_admin'' OR public.f_rights_unchecked(%L)) '
+                   'EXECUTE FUNCTION public.f_trg_rights_belongs(%L, %L, %L)',
+                   'trg_rights_belongs_' || v_dependent.key, v_rel, lower(p_table), v_dependent.key, v_dependent.parent,
                    v_dependent.free::text);
   END LOOP;
 END

@@ -82,6 +82,9 @@ REVOKE ALL ON rv_log FROM relavo_users;
 REVOKE ALL ON stamp_restoring, verteiler_removed_entries FROM relavo_users;
 -- Written only by the bounds of a template's files.
 REVOKE ALL ON emailattachments_turns FROM relavo_users;
+-- The import's turn and the marker of rows checked as a set are its functions' alone: a login that
+-- could lock or write them would hold up every import, or pass by the rights checks.
+REVOKE ALL ON import_turn, rights_checked_inserts FROM relavo_users;
 
 -- Functions that run with their owner's rights are for users only. (The one the setup role owns,
 -- f_rvusers_limit_login, keeps its own grant.)

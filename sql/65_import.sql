@@ -1,9 +1,11 @@
 -- Importing contacts: a vCard (f_import, one card a call) and the rows of an import grid
--- (f_import_arrays_with_result, all rows in one call). Both run with the caller's rights, so the row
--- rules and grants of every table they write hold. A person is found again by its first and last
--- name (letter case ignored) among the persons the caller may see, a company by its name; two
--- imports never run their look-ups and inserts at the same time (f_import_lock), so that two
--- clients importing the same rows make each person and company once.
+-- (f_import_arrays_with_result, all rows in one call; f_import is one such row). Both run with the
+-- caller's rights, so the row rules and grants of every table they write hold; the jobs and units
+-- they add are checked as one set and written by f_import_insert_jobs and f_import_insert_units.
+-- A person is found again only when, besides its first and last name (letter case ignored), what
+-- tells persons apart agrees (f_import_find_persons); a company is found by its name. Two imports
+-- never run their look-ups and inserts at the same time (f_import_lock), so that two clients
+-- importing the same rows make each person and company once.
 
 -- The look-ups by name.
 CREATE INDEX personen_import_names_idx ON personen (lower(coalesce(nachname, '')), lower(coalesce(vorname, '')));
@@ -17,22 +19,54 @@ CREATE INDEX personen_anonymised_address_idx ON personen (hausadressen_id)
 -- its own: it would guess that nearly every person is anonymised).
 CREATE STATISTICS personen_anonymised_stats ON (coalesce(anonymizeforeverybodyexcept, '')) FROM personen;
 
--- For each pair of first and last name, by its position in the arrays, the oldest person of those
--- names (letter case and surrounding blanks ignored) whose data is not hidden from the caller; no
--- row for a pair that names nobody. Runs with its owner's rights so that the names can be looked up
--- in their index (logins read names only through vw_personen_masked); it answers only what that
--- view shows the caller as well.
-CREATE FUNCTION f_import_find_persons(p_vornamen text[], p_nachnamen text[])
-RETURNS TABLE (nummer integer, personen_id integer)
+-- For each element of the arrays (a row: its first and last name, its private and its job e-mail
+-- address and its company), by its position: the persons of those names (letter case and
+-- surrounding blanks ignored) whose data is not hidden from the caller, how many they are, and the
+-- one the row is. A row that gives an e-mail address or a company is the oldest of them whose own
+-- e-mail address or the e-mail address of one of whose jobs is one of the row's, or who has a job
+-- at the row's company; a row that gives neither is the person of its names when there is exactly
+-- one. The reason says which ('E-Mail', 'Firma', 'Name'), name the person's names as stored. Runs
+-- with its owner's rights so that the names can be looked up in their index (logins read names
+-- only through vw_personen_masked); it answers only about persons that view shows the caller.
+CREATE FUNCTION f_import_find_persons(p_vornamen text[], p_nachnamen text[], p_emails text[], p_job_emails text[],
+                                      p_companies text[])
+RETURNS TABLE (nummer integer, personen_id integer, grund text, namensgleiche integer, name text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   RETURN QUERY
-  SELECT DISTINCT ON (k.n) k.n::integer, p.id
-    FROM unnest(p_vornamen, p_nachnamen) WITH ORDINALITY AS k(v, nn, n)
-    JOIN public.personen p ON lower(coalesce(p.nachname, '')) = lower(coalesce(btrim(k.nn), ''))
-                          AND lower(coalesce(p.vorname, '')) = lower(coalesce(btrim(k.v), ''))
-   WHERE NOT public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by)
-   ORDER BY k.n, p.id;
+  WITH k AS (
+    SELECT k.n::integer AS n, lower(coalesce(btrim(k.v), '')) AS v, lower(coalesce(btrim(k.nn), '')) AS nn,
+           lower(nullif(btrim(k.e), '')) AS e, lower(nullif(btrim(k.je), '')) AS je,
+           lower(nullif(btrim(k.c), '')) AS c
+      FROM unnest(p_vornamen, p_nachnamen, p_emails, p_job_emails, p_companies) WITH ORDINALITY AS k(v, nn, e, je, c, n)),
+  candidate AS (
+    SELECT k.n, p.id, concat_ws(' ', p.vorname, p.nachname) AS name,
+           k.e IS NOT NULL OR k.je IS NOT NULL OR k.c IS NOT NULL AS told,
+           (k.e IS NOT NULL OR k.je IS NOT NULL)
+             AND (lower(btrim(p.emailadresse)) IN (k.e, k.je)
+                  OR EXISTS (SELECT 1 FROM public.jobs j
+                              WHERE j.personen_id = p.id AND lower(btrim(j.emailadresse)) IN (k.e, k.je))) AS mail,
+           k.c IS NOT NULL
+             AND EXISTS (SELECT 1 FROM public.jobs j
+                           JOIN public.companyunits u ON u.id = j.companyunits_id
+                           JOIN public.companies c ON c.id = u.companies_id
+                          WHERE j.personen_id = p.id AND lower(c.name) = k.c) AS company
+      FROM k
+      JOIN public.personen p ON lower(coalesce(p.nachname, '')) = k.nn AND lower(coalesce(p.vorname, '')) = k.v
+     WHERE NOT public.f_personen_hidden(p.anonymizeforeverybodyexcept, p.anonymized_by)),
+  counted AS (
+    SELECT c.*, count(*) OVER (PARTITION BY c.n) AS namesakes FROM candidate c),
+  chosen AS (
+    SELECT DISTINCT ON (c.n) c.n, c.id, c.name,
+           CASE WHEN c.mail THEN 'E-Mail' WHEN c.company THEN 'Firma' ELSE 'Name' END AS why
+      FROM counted c
+     WHERE CASE WHEN c.told THEN c.mail OR c.company ELSE c.namesakes = 1 END
+     ORDER BY c.n, c.id)
+  SELECT k.n, ch.id, ch.why, coalesce(m.namesakes, 0)::integer, ch.name
+    FROM k
+    LEFT JOIN (SELECT DISTINCT c.n, c.namesakes FROM counted c) m USING (n)
+    LEFT JOIN chosen ch USING (n)
+   ORDER BY k.n;
 END
 $$;
 
@@ -45,103 +79,131 @@ BEGIN
 END
 $$;
 
--- One import at a time: held until the importing transaction ends. A second import waits for the
--- first however long it takes (polling, so that the installation's lock time-out does not end it;
--- a cancel of the statement ends the wait) and says that it waits.
-CREATE FUNCTION f_import_lock() RETURNS void
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+-- Refuses a caller that may not import: an import makes records.
+CREATE FUNCTION f_import_require_create() RETURNS void
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  IF pg_try_advisory_xact_lock(hashtext('relavo import')) THEN
+  IF NOT pg_has_role(session_user, 'relavo_admin', 'USAGE')
+     AND public.f_rvusers_may('create', public.f_rights_class('create', 'personen')) <> 'all' THEN
+    RAISE EXCEPTION 'Für das Anlegen von personen-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie '
+                    'sich an einen Administrator.' USING ERRCODE = 'insufficient_privilege';
+  END IF;
+END
+$$;
+
+-- Whose turn it is to import: its one row is locked by the import that runs, until its transaction
+-- ends. No login may read, write or lock the table (50_grants.sql), so that only an import, through
+-- f_import_lock, takes the turn, and a login without the right to import holds up nobody.
+CREATE TABLE import_turn (id integer PRIMARY KEY CHECK (id = 1));
+INSERT INTO import_turn (id) VALUES (1);
+
+-- One import at a time: the turn, held until the importing transaction ends. A second import waits
+-- for the first however long it takes (polling, so that the installation's lock time-out does not
+-- end it; a cancel of the statement ends the wait) and says that it waits. Runs with its owner's
+-- rights, to lock the row; only for a caller that may import.
+CREATE FUNCTION f_import_lock() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_import_require_create();
+  PERFORM 1 FROM public.import_turn t WHERE t.id = 1 FOR UPDATE SKIP LOCKED;
+  IF FOUND THEN
     RETURN;
   END IF;
   PERFORM public.f_import_progress(0, 0, 'Ein anderer Import läuft gerade. Dieser beginnt, sobald jener fertig ist …');
   LOOP
     PERFORM pg_sleep(0.05);
-    EXIT WHEN pg_try_advisory_xact_lock(hashtext('relavo import'));
+    PERFORM 1 FROM public.import_turn t WHERE t.id = 1 FOR UPDATE SKIP LOCKED;
+    EXIT WHEN FOUND;
   END LOOP;
 END
 $$;
 
--- Arguments by position: 1 Vorname, 2 Nachname, 3 Anrede_brief, 4 Anrede_adresse, 5 private
--- street, 6 street 2, 7 postcode, 8 city, 9 region, 10 country, 11 P.O. box, 12 private e-mail,
--- 13 phone, 14 mobile, 15 fax, 16 Funktion, 17 Notiz, 18 company, 19 company type, 20 department,
--- 21 business street, 22 street 2, 23 postcode, 24 city, 25 region, 26 country, 27 job e-mail,
--- 28 job phone, 29 job mobile, 30 job fax, 31 job Funktion, 32 web address.
-CREATE FUNCTION f_import(
-  p_vorname text, p_nachname text, p_anrede_brief text, p_anrede_adresse text,
-  p_street text, p_street2 text, p_plz text, p_city text, p_region text, p_country text,
-  p_postfach text, p_email text, p_telefon text, p_telefon_mobil text, p_fax text,
-  p_funktion text, p_notiz text, p_company text, p_companytype text, p_department text,
-  p_job_street text, p_job_street2 text, p_job_plz text, p_job_city text, p_job_region text,
-  p_job_country text, p_job_email text, p_job_telefon text, p_job_telefon_mobil text,
-  p_job_fax text, p_job_funktion text, p_url text)
-RETURNS TABLE (personen_id integer, jobs_id integer)
-LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+-- Of the records p_ids of p_table, those the caller may not change for a row that belongs to them:
+-- the rule of f_rights_may_change for all of them at once, with one look at the rights and one at
+-- the records (a record made in this transaction is the caller's to fill). A missing record counts
+-- as refused.
+CREATE FUNCTION f_import_may_not_change(p_table regclass, p_ids integer[]) RETURNS integer[]
+LANGUAGE plpgsql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
-  v_person integer;
-  v_address integer := 1;
-  v_company integer;
-  v_unit integer;
-  v_head integer;
-  v_job integer;
+  v_may text;
+  v_refused integer[];
 BEGIN
-  PERFORM public.f_import_lock();
-  SELECT f.personen_id INTO v_person FROM public.f_import_find_persons(ARRAY[p_vorname], ARRAY[p_nachname]) f;
-  IF v_person IS NULL THEN
-    IF num_nonnulls(p_street, p_street2, p_plz, p_city, p_region, p_country) > 0 THEN
-      INSERT INTO public.hausadressen (street, street2, plz, city, region, country)
-      VALUES (p_street, p_street2, p_plz, p_city, p_region, p_country) RETURNING id INTO v_address;
-    END IF;
-    INSERT INTO public.personen (vorname, nachname, anrede_brief, anrede_adresse, emailadresse, telefon,
-                                 telefon_mobil, fax, funktion, notiz, hausadressen_id)
-    VALUES (p_vorname, p_nachname, p_anrede_brief, p_anrede_adresse, p_email, p_telefon, p_telefon_mobil,
-            p_fax, p_funktion, p_notiz, v_address)
-    RETURNING id INTO v_person;
+  IF pg_has_role(session_user, 'relavo_admin', 'USAGE') THEN
+    RETURN '{}';
   END IF;
+  v_may := public.f_rvusers_may('update', public.f_rights_class('update', (SELECT c.relname FROM pg_catalog.pg_class c
+                                                                             WHERE c.oid = p_table)));
+  IF v_may = 'all' THEN
+    RETURN '{}';
+  END IF;
+  EXECUTE format('SELECT array_agg(k.id) FROM (SELECT DISTINCT x.id FROM unnest($1) x(id) WHERE x.id IS NOT NULL) k '
+                 'LEFT JOIN %s r ON r.id = k.id '
+                 'WHERE NOT coalesce(r.personen_create_id = $2 AND ($3 = ''own'' OR r.created_on_at = localtimestamp), false)',
+                 p_table)
+    INTO v_refused USING p_ids, public.f_personen_get_current_user_id(), v_may;
+  RETURN coalesce(v_refused, '{}');
+END
+$$;
 
-  IF coalesce(p_company, '') = '' THEN
-    RETURN QUERY SELECT v_person, NULL::integer;
-    RETURN;
-  END IF;
+-- Before and after an insert of rows checked as a set: the caller's right to import asked, the
+-- records the rows would belong to (p_parent, p_ids) checked, and the marker of
+-- rights_checked_inserts (27_rights.sql) written for p_table until the end is called. Answers the
+-- records refused. Only the schema's owner may write the marker, so that these are for
+-- f_import_insert_jobs and f_import_insert_units alone.
+CREATE FUNCTION f_import_checked_begin(p_table text, p_parent regclass, p_ids integer[]) RETURNS integer[]
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_import_require_create();
+  INSERT INTO public.rights_checked_inserts (xid, tbl) VALUES (pg_current_xact_id(), p_table);
+  RETURN public.f_import_may_not_change(p_parent, p_ids);
+END
+$$;
 
-  SELECT c.id INTO v_company FROM public.companies c WHERE lower(c.name) = lower(p_company) ORDER BY c.id LIMIT 1;
-  IF v_company IS NULL THEN
-    INSERT INTO public.companies (name, companytypes_id)
-    VALUES (p_company, public.f_import_companytype(p_companytype))
-    RETURNING id INTO v_company;
-  END IF;
-  SELECT u.id INTO v_head FROM public.companyunits u
-   WHERE u.companies_id = v_company AND u.parent_id = 1 ORDER BY lower(coalesce(u.type, '')) <> 'hauptstandort', u.id
-   LIMIT 1;
-  IF v_head IS NULL THEN
-    v_address := 1;
-    IF num_nonnulls(p_job_street, p_job_street2, p_job_plz, p_job_city, p_job_region, p_job_country) > 0 THEN
-      INSERT INTO public.hausadressen (street, street2, plz, city, region, country)
-      VALUES (p_job_street, p_job_street2, p_job_plz, p_job_city, p_job_region, p_job_country)
-      RETURNING id INTO v_address;
-    END IF;
-    INSERT INTO public.companyunits (name, type, companies_id, parent_id, hausadressen_id, url)
-    VALUES ('Zentrale', 'Hauptstandort', v_company, 1, v_address, p_url) RETURNING id INTO v_head;
-  END IF;
-  v_unit := v_head;
-  IF coalesce(p_department, '') <> '' THEN
-    SELECT u.id INTO v_unit FROM public.companyunits u
-     WHERE u.companies_id = v_company AND u.parent_id = v_head AND lower(u.name) = lower(p_department)
-     ORDER BY u.id LIMIT 1;
-    IF v_unit IS NULL THEN
-      INSERT INTO public.companyunits (name, type, companies_id, parent_id)
-      VALUES (p_department, 'Abteilung', v_company, v_head) RETURNING id INTO v_unit;
-    END IF;
-  END IF;
+CREATE FUNCTION f_import_checked_end(p_table text) RETURNS void
+LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
+  DELETE FROM public.rights_checked_inserts c WHERE c.xid = pg_current_xact_id() AND c.tbl = p_table;
+$$;
 
-  SELECT j.id INTO v_job FROM public.jobs j WHERE j.personen_id = v_person AND j.companyunits_id = v_unit
-   ORDER BY j.id LIMIT 1;
-  IF v_job IS NULL THEN
-    INSERT INTO public.jobs (personen_id, companyunits_id, emailadresse, telefon, telefon_mobil, fax, funktion)
-    VALUES (v_person, v_unit, p_job_email, p_job_telefon, p_job_telefon_mobil, p_job_fax, p_job_funktion)
-    RETURNING id INTO v_job;
-  END IF;
-  RETURN QUERY SELECT v_person, v_job;
+-- Adds the jobs of an import, each to its person, except those of persons the caller may not
+-- change; answers those persons. The rights are asked here for all rows at once, so that the
+-- check per row at the commit (f_trg_rights_belongs) is not even queued for them. Runs with its
+-- owner's rights for that alone (the row rules of jobs ask no more than f_import_require_create).
+CREATE FUNCTION f_import_insert_jobs(p_ids integer[], p_persons integer[], p_units integer[], p_email text[],
+                                     p_telefon text[], p_telefon_mobil text[], p_fax text[], p_funktion text[],
+                                     p_title integer[])
+RETURNS integer[]
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_refused integer[] := public.f_import_checked_begin('jobs', 'public.personen', p_persons);
+BEGIN
+  INSERT INTO public.jobs (id, personen_id, companyunits_id, emailadresse, telefon, telefon_mobil, fax, funktion,
+                           ruvidivo_id)
+  SELECT x.id, x.pid, x.unit, x.email, x.telefon, x.mobil, x.fax, x.funktion, coalesce(x.title, 0)
+    FROM unnest(p_ids, p_persons, p_units, p_email, p_telefon, p_telefon_mobil, p_fax, p_funktion, p_title)
+           AS x(id, pid, unit, email, telefon, mobil, fax, funktion, title)
+   WHERE NOT EXISTS (SELECT 1 FROM unnest(v_refused) r(id) WHERE r.id = x.pid);
+  PERFORM public.f_import_checked_end('jobs');
+  RETURN v_refused;
+END
+$$;
+
+-- The same for the units of an import (head offices and departments), each to its company.
+CREATE FUNCTION f_import_insert_units(p_ids integer[], p_names text[], p_types text[], p_companies integer[],
+                                      p_parents integer[], p_addresses integer[], p_boxes integer[], p_url text[],
+                                      p_email text[], p_fax text[], p_telefon text[])
+RETURNS integer[]
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_refused integer[] := public.f_import_checked_begin('companyunits', 'public.companies', p_companies);
+BEGIN
+  INSERT INTO public.companyunits (id, name, type, companies_id, parent_id, hausadressen_id, postfachadresse_id, url,
+                                   emailadresse, fax, telefon)
+  SELECT x.id, x.name, x.type, x.company, x.parent, coalesce(x.address, 1), x.box, x.url, x.email, x.fax, x.telefon
+    FROM unnest(p_ids, p_names, p_types, p_companies, p_parents, p_addresses, p_boxes, p_url, p_email, p_fax, p_telefon)
+           AS x(id, name, type, company, parent, address, box, url, email, fax, telefon)
+   WHERE NOT EXISTS (SELECT 1 FROM unnest(v_refused) r(id) WHERE r.id = x.company);
+  PERFORM public.f_import_checked_end('companyunits');
+  RETURN v_refused;
 END
 $$;
 
@@ -228,13 +290,16 @@ CREATE TYPE import_address_write AS (owner_table text, owner_column text, tbl te
 -- What the rows of an import bring to records that are there already (found again, or made by an
 -- earlier row): each column the record leaves empty (NULL, '' or, for the columns of p_zero, 0)
 -- takes the value of the first row that brings one; guessed values (p_quiet) fill as well, after
--- the given ones, but are never reported. The rest is told per row: a value that differs from the
--- one stored (letter case ignored), or one for a record the caller may not change, which is then
--- left alone. The candidates are parallel arrays: record, grid row, column, its label, the value
--- as text. Nothing is written here: the notes come back with a zeile, the values to write without.
+-- the given ones, but are never told (they come from the names, which agree). The rest is told per
+-- row: a value that differs from the one stored (letter case ignored), or one for a record the
+-- caller may not change, which is then left alone. What a row's value fills in a record of p_tell
+-- (those found again, which had before the import what they have) is told too, as a hint. The candidates are parallel arrays: record, grid
+-- row, column, its label, the value as text. Nothing is written here: the notes and hints come
+-- back with a zeile, the values to write without.
 CREATE FUNCTION f_import_fill(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
-                              p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[])
-RETURNS TABLE (zeile integer, meldung text, rec integer, col text, val text)
+                              p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[],
+                              p_tell integer[])
+RETURNS TABLE (zeile integer, meldung text, hinweis text, rec integer, col text, val text)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_ids integer[];
@@ -261,7 +326,8 @@ BEGIN
       FROM unnest(p_rec, p_row, p_col, p_label, p_val, p_quiet) AS c(rec, i, col, label, val, quiet)
      WHERE nullif(btrim(c.val), '') IS NOT NULL),
   g AS (
-    SELECT c.rec, c.col, c.norm, c.quiet, min(c.i) AS first, (array_agg(c.val ORDER BY c.i))[1] AS val
+    SELECT c.rec, c.col, c.norm, c.quiet, min(c.i) AS first, (array_agg(c.val ORDER BY c.i))[1] AS val,
+           (array_agg(c.label ORDER BY c.i))[1] AS label
       FROM c GROUP BY c.rec, c.col, c.norm, c.quiet),
   gs AS (
     SELECT g.*, s.allowed, v_types ->> g.col AS type,
@@ -269,7 +335,9 @@ BEGIN
                 ELSE s.data ->> g.col END AS stored
       FROM g JOIN unnest(v_ids, v_data, v_allowed) AS s(rec, data, allowed) USING (rec)),
   pick AS (
-    SELECT DISTINCT ON (gs.rec, gs.col) gs.rec, gs.col, gs.val, gs.norm, gs.allowed FROM gs WHERE gs.stored IS NULL
+    SELECT DISTINCT ON (gs.rec, gs.col) gs.rec, gs.col, gs.val, gs.norm, gs.allowed, gs.first, gs.label, gs.type,
+           gs.quiet
+      FROM gs WHERE gs.stored IS NULL
      ORDER BY gs.rec, gs.col, gs.quiet, gs.first),
   bad AS (
     SELECT gs.rec, gs.col, gs.norm, gs.type, gs.stored, p.allowed, p.val AS picked
@@ -290,24 +358,31 @@ BEGIN
                             f_import_shown(b.picked, b.type)) END AS note
       FROM c JOIN bad b USING (rec, col, norm)
      WHERE NOT c.quiet)
-  SELECT t.i, t.note, NULL::integer, NULL::text, NULL::text FROM told t
+  SELECT t.i, t.note, NULL::text, NULL::integer, NULL::text, NULL::text FROM told t
   UNION ALL
-  SELECT NULL::integer, NULL::text, p.rec, p.col, p.val FROM pick p WHERE p.allowed;
+  SELECT p.first, NULL::text, format('%s %s ergänzt', p.label, f_import_shown(p.val, p.type)), NULL::integer,
+         NULL::text, NULL::text
+    FROM pick p JOIN (SELECT DISTINCT t.rec FROM unnest(p_tell) t(rec)) t USING (rec) WHERE p.allowed AND NOT p.quiet
+  UNION ALL
+  SELECT NULL::integer, NULL::text, NULL::text, p.rec, p.col, p.val FROM pick p WHERE p.allowed;
 END
 $$;
 
--- f_import_fill's answer added to what the import collects: its notes to the rows' notes, its
--- values to the writes done at the end.
+-- f_import_fill's answer added to what the import collects: its notes and hints to the rows',
+-- its values to the writes done at the end.
 CREATE FUNCTION f_import_fill_into(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
                                    p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[],
-                                   INOUT p_note_row integer[], INOUT p_note text[],
+                                   p_tell integer[], INOUT p_note_row integer[], INOUT p_note text[],
+                                   INOUT p_hint_row integer[], INOUT p_hint text[],
                                    INOUT p_writes public.import_write[])
 LANGUAGE sql AS $$
-  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
+         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
+         p_hint_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
+         p_hint || coalesce(array_agg(n.hinweis) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
          p_writes || coalesce(array_agg(ROW(p_table, p_view, p_zero, n.rec, n.col, n.val)::public.import_write)
                                 FILTER (WHERE n.zeile IS NULL), '{}')
-    FROM public.f_import_fill(p_table, p_view, p_what, p_zero, p_rec, p_row, p_col, p_label, p_val, p_quiet) n
+    FROM public.f_import_fill(p_table, p_view, p_what, p_zero, p_rec, p_row, p_col, p_label, p_val, p_quiet, p_tell) n
 $$;
 
 -- An address as a note quotes it.
@@ -323,12 +398,13 @@ $$;
 -- one (each field it gives is the stored field, letter case ignored, or fills one the stored
 -- address leaves empty); a row whose address does not agree is told as a whole. A record without
 -- an address (none, or the empty one, id 1) takes the first row's. p_address holds each row's
--- fields by column name. Nothing is written here: besides the notes come the records that get an
+-- fields by column name. What fills the address of a record of p_tell is told as a hint, as in
+-- f_import_fill. Nothing is written here: besides the notes and hints come the records that get an
 -- address (owner, address) and the addresses that get fields (at, fill).
 CREATE FUNCTION f_import_fill_address(p_owner_table text, p_owner_column text, p_table text, p_view text,
                                       p_label text, p_what text, p_owner integer[], p_row integer[],
-                                      p_address jsonb[])
-RETURNS TABLE (zeile integer, meldung text, owner integer, address jsonb, at integer, fill jsonb)
+                                      p_address jsonb[], p_tell integer[])
+RETURNS TABLE (zeile integer, meldung text, hinweis text, owner integer, address jsonb, at integer, fill jsonb)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_owners integer[];
@@ -362,8 +438,8 @@ BEGIN
       LEFT JOIN unnest(v_addresses, v_stored, v_address_allowed) AS s(at, data, address_ok) USING (at)),
   -- What each record starts from: its stored address, else the first row's.
   base AS (
-    SELECT DISTINCT ON (c.owner) c.owner, c.at, c.data IS NOT NULL AS stored, coalesce(c.data, c.address) AS base,
-           c.owner_ok, c.address_ok
+    SELECT DISTINCT ON (c.owner) c.owner, c.i AS first, c.at, c.data IS NOT NULL AS stored,
+           coalesce(c.data, c.address) AS base, c.owner_ok, c.address_ok
       FROM c ORDER BY c.owner, c.i),
   agrees AS (
     SELECT c.owner, c.i, c.address, b.base
@@ -372,15 +448,15 @@ BEGIN
                         WHERE nullif(b.base ->> e.key, '') IS NOT NULL
                           AND lower(btrim(b.base ->> e.key)) <> lower(btrim(e.value)))),
   added AS (
-    SELECT a.owner, jsonb_object_agg(a.key, a.value) AS added
-      FROM (SELECT DISTINCT ON (g.owner, e.key) g.owner, e.key, e.value
+    SELECT a.owner, jsonb_object_agg(a.key, a.value) AS added, min(a.i) AS by_row
+      FROM (SELECT DISTINCT ON (g.owner, e.key) g.owner, e.key, e.value, g.i
               FROM agrees g CROSS JOIN LATERAL jsonb_each_text(g.address) e
              WHERE nullif(g.base ->> e.key, '') IS NULL
              ORDER BY g.owner, e.key, g.i) a
      GROUP BY a.owner),
   -- Where nothing may be written, the record keeps what it has.
   result AS (
-    SELECT b.owner, b.at, b.stored, b.owner_ok, b.address_ok, d.added,
+    SELECT b.owner, b.first, b.at, b.stored, b.owner_ok, b.address_ok, d.added, d.by_row,
            CASE WHEN NOT b.stored AND NOT b.owner_ok THEN NULL
                 WHEN b.stored AND NOT b.address_ok THEN b.base
                 ELSE b.base || coalesce(d.added, '{}') END AS final
@@ -398,12 +474,19 @@ BEGIN
      WHERE f.final IS NULL
         OR EXISTS (SELECT 1 FROM jsonb_each_text(c.address) e
                     WHERE nullif(f.final ->> e.key, '') IS NULL OR lower(btrim(f.final ->> e.key)) <> lower(btrim(e.value))))
-  SELECT r.i, t.note, NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb FROM told t JOIN r USING (owner, address)
+  SELECT r.i, t.note, NULL::text, NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb
+    FROM told t JOIN r USING (owner, address)
   UNION ALL
-  SELECT NULL::integer, NULL::text, f.owner, f.final, NULL::integer, NULL::jsonb FROM result f
+  SELECT CASE WHEN f.stored THEN f.by_row ELSE f.first END, NULL::text,
+         format('%s %s ergänzt', p_label, public.f_import_address_text(CASE WHEN f.stored THEN f.added ELSE f.final END)),
+         NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb
+    FROM result f JOIN (SELECT DISTINCT t.owner FROM unnest(p_tell) t(owner)) t USING (owner)
+   WHERE NOT f.stored AND f.final IS NOT NULL OR f.stored AND f.address_ok AND f.added IS NOT NULL
+  UNION ALL
+  SELECT NULL::integer, NULL::text, NULL::text, f.owner, f.final, NULL::integer, NULL::jsonb FROM result f
    WHERE NOT f.stored AND f.final IS NOT NULL
   UNION ALL
-  SELECT NULL::integer, NULL::text, NULL::integer, NULL::jsonb, f.at, f.added FROM result f
+  SELECT NULL::integer, NULL::text, NULL::text, NULL::integer, NULL::jsonb, f.at, f.added FROM result f
    WHERE f.stored AND f.address_ok AND f.added IS NOT NULL;
 END
 $$;
@@ -411,15 +494,18 @@ $$;
 -- f_import_fill_address's answer added to what the import collects, as f_import_fill_into does.
 CREATE FUNCTION f_import_fill_address_into(p_owner_table text, p_owner_column text, p_table text, p_view text,
                                            p_label text, p_what text, p_owner integer[], p_row integer[],
-                                           p_address jsonb[], INOUT p_note_row integer[], INOUT p_note text[],
+                                           p_address jsonb[], p_tell integer[], INOUT p_note_row integer[],
+                                           INOUT p_note text[], INOUT p_hint_row integer[], INOUT p_hint text[],
                                            INOUT p_writes public.import_address_write[])
 LANGUAGE sql AS $$
-  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
-         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.zeile IS NOT NULL), '{}'),
+  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
+         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
+         p_hint_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
+         p_hint || coalesce(array_agg(n.hinweis) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
          p_writes || coalesce(array_agg(ROW(p_owner_table, p_owner_column, p_table, p_view, n.owner, n.address, n.at,
                                             n.fill)::public.import_address_write) FILTER (WHERE n.zeile IS NULL), '{}')
     FROM public.f_import_fill_address(p_owner_table, p_owner_column, p_table, p_view, p_label, p_what, p_owner, p_row,
-                                      p_address) n
+                                      p_address, p_tell) n
 $$;
 
 -- Of the records, those the caller may change, locked until the transaction ends, in id order.
@@ -542,18 +628,22 @@ CREATE TYPE import_row AS (
 -- text arrays give the row count and must be equally long; the integer and date arrays are read
 -- by index, NULL beyond their end.
 --
--- Set-based, so that its time grows with the rows: persons are found by name (or made, with their
--- private address and a salutation guessed from the first name as the person window guesses it,
--- where the row gives none), companies by name (or made, with a head office), the department below
--- the head office, the person's job there; then the departments and lists the rows name. What a
--- row brings to a record that is there already (found, or made by an earlier row) fills only
--- what the record leaves empty; every value not taken is told in the row's note, also where the
--- caller may not change the record, which is then left as it is. Records of others are changed
--- last, just before the transaction ends, so that their row locks are held for a moment only.
+-- Set-based, so that its time grows with the rows: persons are found (f_import_find_persons and
+-- the rule at "Persons" below) or made, with their private address and a salutation guessed from
+-- the first name as the person window guesses it, where the row gives none; companies by name (or
+-- made, with a head office), the department below the head office, the person's job there; then
+-- the departments and lists the rows name. What a row brings to a record that is there already
+-- (found, or made by an earlier row) fills only what the record leaves empty; every value not
+-- taken is told in the row's note, also where the caller may not change the record, which is then
+-- left as it is. A unit or job that would belong to a record the caller may not change is not
+-- made, and the note says so. Records of others are changed last, just before the transaction
+-- ends, so that their row locks are held for a moment only.
 --
 -- One result row per grid row: the person, job and company made or found, whether the person and
--- the company are new, and what of the row was not taken. The whole import is one statement: a refused
--- write fails it, and nothing stays. It says how far it is with f_import_progress.
+-- the company are new, what of the row was not taken (meldung), and the person it found again with
+-- what that person's records took from the row, or why a namesake there already was not taken
+-- (hinweis). The whole import is one statement: a refused write fails it, and nothing stays. It
+-- says how far it is with f_import_progress.
 CREATE FUNCTION f_import_arrays_with_result(
   p_vorname text[], p_nachname text[], p_anrede_brief text[], p_anrede_adresse text[],
   p_street text[], p_street2 text[], p_plz text[], p_city text[], p_region text[], p_country text[],
@@ -567,7 +657,7 @@ CREATE FUNCTION f_import_arrays_with_result(
   p_external_person integer[], p_external_title integer[], p_postfach_plz text[], p_company_anrede_brief text[],
   p_birthdate date[])
 RETURNS TABLE (zeile integer, personen_id integer, jobs_id integer, companies_id integer, person_neu boolean,
-               firma_neu boolean, meldung text)
+               firma_neu boolean, meldung text, hinweis text)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp SET jit = off SET work_mem = '64MB' AS $$
 DECLARE
   c_steps CONSTANT integer := 8;
@@ -598,6 +688,28 @@ DECLARE
   v_key_b integer[];
   v_note_row integer[] := '{}';
   v_note text[] := '{}';
+  v_hint_row integer[] := '{}';
+  v_hint text[] := '{}';
+  -- The rows with a name, and what the persons there already say of each (f_import_find_persons).
+  v_named integer[];
+  v_found_pid integer[];
+  v_found_why text[];
+  v_found_namesakes integer[];
+  v_found_name text[];
+  -- Rows of one name that share an e-mail address or a company, each with its group; the label of
+  -- each such row, the first row it is linked to.
+  v_edge_row integer[];
+  v_edge_group text[];
+  v_linked_row integer[];
+  v_linked integer[];
+  v_changed boolean;
+  -- Each row with a name and the group of rows whose person it is.
+  v_group_row integer[];
+  v_group text[];
+  -- Persons and jobs there before the import, whose filled fields the hints name.
+  v_found_persons integer[];
+  v_found_jobs integer[];
+  v_refused integer[];
   -- What the comparisons chose to write, written at the end.
   v_writes public.import_write[] := '{}';
   v_address_writes public.import_address_write[] := '{}';
@@ -642,11 +754,7 @@ BEGIN
     RETURN;
   END IF;
   -- Asked once, before anything is written: an import makes persons.
-  IF NOT pg_has_role(session_user, 'relavo_admin', 'USAGE')
-     AND public.f_rvusers_may('create', public.f_rights_class('create', 'personen')) <> 'all' THEN
-    RAISE EXCEPTION 'Für das Anlegen von personen-Datensätzen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie '
-                    'sich an einen Administrator.' USING ERRCODE = 'insufficient_privilege';
-  END IF;
+  PERFORM public.f_import_require_create();
 
   PERFORM public.f_import_progress(1, c_steps, 'Die Zeilen werden gelesen …');
   WITH u AS (
@@ -727,27 +835,120 @@ BEGIN
 
   PERFORM public.f_import_lock();
 
-  -- Persons: one per pair of names; the first row of a pair makes the person where nobody of
-  -- those names is there.
+  -- Persons. A row is a person there already only when, besides the names, what tells persons
+  -- apart agrees (f_import_find_persons): a namesake with other data is never taken for the row's
+  -- person. Rows of one name that share an e-mail address or a company, also through other such
+  -- rows, are one person: the oldest one of them found, else a new one. A row that gives neither
+  -- is the one person of its name, where there is exactly one, there already or new by the other
+  -- rows; where there are none or several, the rows of that name that give neither are one new
+  -- person, and where there were several, its note says so. Every row of a person found again
+  -- names that person in its hints, and so does a new person's first row that was not taken for
+  -- a namesake there already.
   PERFORM public.f_import_progress(2, c_steps, 'Die Personen werden gesucht und angelegt …');
-  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first) INTO v_keys, v_key_first
-    FROM (SELECT r.person_key AS key, min(r.i) AS first FROM unnest(v_r) r
-           WHERE r.vorname IS NOT NULL OR r.nachname IS NOT NULL GROUP BY r.person_key) k;
-  WITH k AS (
-    SELECT k.first, k.n, r.vorname, r.nachname
-      FROM unnest(v_key_first) WITH ORDINALITY AS k(first, n) JOIN unnest(v_r) r ON r.i = k.first)
-  SELECT array_agg(f.personen_id ORDER BY k.n) INTO v_key_id
-    FROM k
-    LEFT JOIN public.f_import_find_persons(ARRAY(SELECT k.vorname FROM k ORDER BY k.n),
-                                           ARRAY(SELECT k.nachname FROM k ORDER BY k.n)) f ON f.nummer = k.n;
+  WITH n AS (
+    SELECT array_agg(r.i ORDER BY r.i) AS i, array_agg(r.vorname ORDER BY r.i) AS v,
+           array_agg(r.nachname ORDER BY r.i) AS nn, array_agg(r.email ORDER BY r.i) AS e,
+           array_agg(r.job_email ORDER BY r.i) AS je, array_agg(r.company ORDER BY r.i) AS c
+      FROM unnest(v_r) r WHERE r.vorname IS NOT NULL OR r.nachname IS NOT NULL)
+  SELECT array_agg(x.i ORDER BY f.nummer), array_agg(f.personen_id ORDER BY f.nummer),
+         array_agg(f.grund ORDER BY f.nummer), array_agg(f.namensgleiche ORDER BY f.nummer),
+         array_agg(f.name ORDER BY f.nummer)
+    INTO v_named, v_found_pid, v_found_why, v_found_namesakes, v_found_name
+    FROM n
+    CROSS JOIN LATERAL public.f_import_find_persons(n.v, n.nn, n.e, n.je, n.c) f
+    JOIN unnest(n.i) WITH ORDINALITY AS x(i, nummer) ON x.nummer = f.nummer;
+
+  -- The rows one person by the data they share: each row's label becomes the first row it is
+  -- linked to, a step at a time (most names have one row, and most links are direct).
+  SELECT array_agg(x.i), array_agg(x.key || E'\n' || x.d) INTO v_edge_row, v_edge_group
+    FROM (SELECT r.i, r.person_key AS key, d.d, min(r.i) OVER (PARTITION BY r.person_key) AS first,
+                 max(r.i) OVER (PARTITION BY r.person_key) AS last
+            FROM unnest(v_r) r
+            CROSS JOIN LATERAL (VALUES ('@' || lower(r.email)), ('@' || lower(r.job_email)), ('#' || r.company_key)) d(d)
+           WHERE (r.vorname IS NOT NULL OR r.nachname IS NOT NULL) AND d.d IS NOT NULL) x
+   WHERE x.first <> x.last;
+  SELECT array_agg(DISTINCT e.i) INTO v_linked_row FROM unnest(v_edge_row) e(i);
+  v_linked := v_linked_row;
+  LOOP
+    WITH e AS (
+      SELECT e.i, e.g, l.label FROM unnest(v_edge_row, v_edge_group) e(i, g) JOIN unnest(v_linked_row, v_linked) l(i, label) USING (i)),
+    g AS (SELECT e.g, min(e.label) AS label FROM e GROUP BY e.g),
+    m AS (SELECT e.i, min(g.label) AS label FROM e JOIN g USING (g) GROUP BY e.i)
+    SELECT array_agg(m.i ORDER BY m.i), array_agg(m.label ORDER BY m.i), coalesce(bool_or(m.label < l.label), false)
+      INTO v_linked_row, v_linked, v_changed
+      FROM m JOIN unnest(v_linked_row, v_linked) l(i, label) USING (i);
+    EXIT WHEN NOT v_changed;
+  END LOOP;
+
+  -- Each row's person: one there already ('p' and its id), or a new one, by the group that makes it.
+  WITH rw AS (
+    SELECT r.i, r.person_key AS key, num_nonnulls(r.email, r.job_email, r.company) > 0 AS told,
+           r.email IS NOT NULL OR r.job_email IS NOT NULL AS mail, r.company IS NOT NULL AS company,
+           f.pid, f.why, f.namesakes, f.name, coalesce(l.label, r.i) AS comp
+      FROM unnest(v_r) r
+      JOIN unnest(v_named, v_found_pid, v_found_why, v_found_namesakes, v_found_name) AS f(i, pid, why, namesakes, name)
+        USING (i)
+      LEFT JOIN unnest(v_linked_row, v_linked) AS l(i, label) USING (i)),
+  comp AS (
+    SELECT DISTINCT ON (rw.comp) rw.comp, rw.key, rw.pid, rw.why, rw.name
+      FROM rw WHERE rw.told ORDER BY rw.comp, rw.pid NULLS LAST, rw.i),
+  names AS (
+    SELECT c.key, count(*) AS new, min(c.comp) AS comp FROM comp c WHERE c.pid IS NULL GROUP BY c.key),
+  res AS (
+    SELECT rw.*, rw.namesakes + coalesce(k.new, 0) AS persons, c.pid AS comp_pid, c.why AS comp_why,
+           c.name AS comp_name,
+           CASE WHEN rw.told AND coalesce(rw.pid, c.pid) IS NOT NULL THEN 'p' || coalesce(rw.pid, c.pid)
+                WHEN rw.told THEN 'c' || rw.comp
+                WHEN rw.namesakes + coalesce(k.new, 0) = 1 AND rw.pid IS NOT NULL THEN 'p' || rw.pid
+                WHEN rw.namesakes + coalesce(k.new, 0) = 1 THEN 'c' || k.comp
+                ELSE 'n' || rw.key END AS grp
+      FROM rw
+      LEFT JOIN comp c ON c.comp = rw.comp AND rw.told
+      LEFT JOIN names k ON k.key = rw.key),
+  grouped AS (
+    SELECT res.*, min(res.i) OVER (PARTITION BY res.grp) AS first FROM res),
+  hints AS (
+    SELECT g.i,
+           CASE WHEN g.grp LIKE 'p%'
+                THEN format('Vorhandene Person „%s“ gefunden (%s)', coalesce(g.name, g.comp_name),
+                            CASE coalesce(CASE WHEN g.pid IS NOT NULL THEN g.why END, g.comp_why)
+                              WHEN 'E-Mail' THEN 'gleiche E-Mail-Adresse'
+                              WHEN 'Firma' THEN 'Job bei derselben Firma'
+                              ELSE 'einzige Person dieses Namens' END)
+                WHEN g.i <> g.first THEN NULL
+                WHEN g.told AND g.namesakes = 1
+                THEN 'Als neue Person angelegt: Die vorhandene Person gleichen Namens hat '
+                     || CASE WHEN g.mail AND g.company THEN 'weder diese E-Mail-Adresse noch einen Job bei dieser Firma'
+                             WHEN g.mail THEN 'diese E-Mail-Adresse nicht'
+                             ELSE 'keinen Job bei dieser Firma' END
+                WHEN g.told AND g.namesakes > 1
+                THEN format('Als neue Person angelegt: Keine der %s vorhandenen Personen gleichen Namens hat ', g.namesakes)
+                     || CASE WHEN g.mail AND g.company THEN 'diese E-Mail-Adresse oder einen Job bei dieser Firma'
+                             WHEN g.mail THEN 'diese E-Mail-Adresse'
+                             ELSE 'einen Job bei dieser Firma' END
+                WHEN NOT g.told AND g.persons > 1
+                THEN format('Als neue Person angelegt: %s andere Personen tragen denselben Namen, und ohne '
+                            'E-Mail-Adresse oder Firma ist keine davon zu erkennen', g.persons)
+           END AS hint
+      FROM grouped g),
+  keys AS (
+    SELECT g.grp, g.first, CASE WHEN g.grp LIKE 'p%' THEN substr(g.grp, 2)::integer END AS id
+      FROM grouped g WHERE g.i = g.first)
+  SELECT array_agg(k.grp ORDER BY k.first), array_agg(k.first ORDER BY k.first), array_agg(k.id ORDER BY k.first),
+         v_hint_row || coalesce((SELECT array_agg(h.i ORDER BY h.i) FROM hints h WHERE h.hint IS NOT NULL), '{}'),
+         v_hint || coalesce((SELECT array_agg(h.hint ORDER BY h.i) FROM hints h WHERE h.hint IS NOT NULL), '{}'),
+         (SELECT array_agg(g.i ORDER BY g.i) FROM grouped g), (SELECT array_agg(g.grp ORDER BY g.i) FROM grouped g)
+    INTO v_keys, v_key_first, v_key_id, v_hint_row, v_hint, v_group_row, v_group
+    FROM keys k;
   v_key_new := public.f_import_missing(v_key_id);
   v_key_id := public.f_import_new_ids(v_key_id, v_seq_personen);
   SELECT array_agg(k.id ORDER BY r.i), array_agg(coalesce(k.new AND k.first = r.i, false) ORDER BY r.i),
          array_agg(k.new ORDER BY r.i)
     INTO v_pid, v_pmade, v_pnew
     FROM unnest(v_r) r
-    LEFT JOIN unnest(v_keys, v_key_first, v_key_id, v_key_new) AS k(key, first, id, new)
-      ON k.key = r.person_key AND (r.vorname IS NOT NULL OR r.nachname IS NOT NULL);
+    LEFT JOIN unnest(v_group_row, v_group) AS g(i, grp) USING (i)
+    LEFT JOIN unnest(v_keys, v_key_first, v_key_id, v_key_new) AS k(grp, first, id, new) USING (grp);
+  v_found_persons := ARRAY(SELECT DISTINCT k.id FROM unnest(v_key_id, v_key_new) AS k(id, new) WHERE NOT k.new);
   WITH m AS (
     SELECT p.pid, r.vorname, r.nachname, r.anrede_brief, r.guessed_anrede_brief, r.anrede_adresse,
            r.guessed_anrede_adresse, r.email, r.telefon, r.telefon_mobil, r.fax, r.funktion, r.notiz, r.sprache,
@@ -813,14 +1014,21 @@ BEGIN
     FROM unnest(v_key_first, v_key_id, v_key_new) AS k(first, id, new) JOIN unnest(v_r) r ON r.i = k.first
    WHERE k.new;
   -- The head office: the unit directly below the company of type "Hauptstandort", else the oldest
-  -- unit there; a company without one gets its "Zentrale" from its first row.
+  -- unit there; a company without one gets its "Zentrale" from its first row, unless it is a
+  -- company the caller may not change: a unit belongs to its company.
   SELECT array_agg(h.id ORDER BY k.n) INTO v_key_head
     FROM unnest(v_key_id) WITH ORDINALITY AS k(cid, n)
     LEFT JOIN (SELECT DISTINCT ON (u.companies_id) u.companies_id AS cid, u.id FROM public.companyunits u
                 WHERE u.companies_id = ANY (v_key_id) AND u.parent_id = 1
                 ORDER BY u.companies_id, lower(coalesce(u.type, '')) <> 'hauptstandort', u.id) h USING (cid);
   v_key_head_new := public.f_import_missing(v_key_head);
+  v_refused := public.f_import_may_not_change('public.companies', ARRAY(
+    SELECT k.cid FROM unnest(v_key_id, v_key_head_new) AS k(cid, new) WHERE k.new));
   v_key_head := public.f_import_new_ids(v_key_head, v_seq_companyunits);
+  SELECT array_agg(CASE WHEN k.new AND k.cid = ANY (v_refused) THEN NULL ELSE k.head END ORDER BY k.n),
+         array_agg(k.new AND k.cid <> ALL (v_refused) ORDER BY k.n)
+    INTO v_key_head, v_key_head_new
+    FROM unnest(v_key_id, v_key_head, v_key_head_new) WITH ORDINALITY AS k(cid, head, new, n);
   WITH m AS (
     SELECT k.cid, k.head, r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country, r.postfach,
            r.postfach_plz, r.url, r.company_email, r.company_fax, r.company_telefon,
@@ -838,10 +1046,11 @@ BEGIN
   b AS (
     INSERT INTO public.postfachadressen (id, postfach, plz, city)
     SELECT m.box, m.postfach, m.postfach_plz, m.job_city FROM m WHERE m.box IS NOT NULL)
-  INSERT INTO public.companyunits (id, name, type, companies_id, parent_id, hausadressen_id, postfachadresse_id, url,
-                                   emailadresse, fax, telefon)
-  SELECT m.head, 'Zentrale', 'Hauptstandort', m.cid, 1, coalesce(m.address, 1), m.box, m.url, m.company_email,
-         m.company_fax, m.company_telefon
+  SELECT public.f_import_insert_units(array_agg(m.head), array_agg('Zentrale'::text), array_agg('Hauptstandort'::text),
+                                      array_agg(m.cid), array_agg(1), array_agg(m.address::integer),
+                                      array_agg(m.box::integer), array_agg(m.url), array_agg(m.company_email),
+                                      array_agg(m.company_fax), array_agg(m.company_telefon))
+    INTO v_refused
     FROM m;
   SELECT array_agg(k.cid ORDER BY r.i), array_agg(k.new ORDER BY r.i),
          array_agg(coalesce(k.new AND k.first = r.i, false) ORDER BY r.i), array_agg(k.head ORDER BY r.i),
@@ -851,13 +1060,34 @@ BEGIN
     JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i
     LEFT JOIN unnest(v_keys, v_key_first, v_key_id, v_key_new, v_key_head, v_key_head_new)
            AS k(key, first, cid, new, head, head_new) ON k.key = r.company_key AND p.pid IS NOT NULL;
+  -- What of the row needed the head office that was not made.
+  SELECT v_note_row || coalesce(array_agg(x.i), '{}'), v_note || coalesce(array_agg(x.note), '{}')
+    INTO v_note_row, v_note
+    FROM (SELECT r.i, format('Job bei „%s“ nicht angelegt: Die Firma hat keinen Hauptstandort, und Sie dürfen diese '
+                             'Firma nicht ändern', r.company)
+                        || coalesce('; nicht übernommen: ' || string_agg(v.label || ' ' || f_import_shown(v.val, NULL), ', '
+                                                                          ORDER BY v.n), '') AS note
+            FROM unnest(v_r) r
+            JOIN unnest(v_cid, v_head) WITH ORDINALITY AS c(cid, head, i) ON c.i = r.i
+            LEFT JOIN LATERAL (VALUES (1, 'Straße (Firma)', r.job_street), (2, 'Straße2 (Firma)', r.job_street2),
+                                      (3, 'Plz (Firma)', r.job_plz), (4, 'Ort (Firma)', r.job_city),
+                                      (5, 'Bundesland/Region (Firma)', r.job_region), (6, 'Land (Firma)', r.job_country),
+                                      (7, 'Postfach (Firma)', r.postfach), (8, 'PLZ d. Postfachs', r.postfach_plz),
+                                      (9, 'Webseite', r.url), (10, 'E-Mail (Firma)', r.company_email),
+                                      (11, 'Fax (Firma)', r.company_fax), (12, 'Telefon (Firma)', r.company_telefon),
+                                      (13, 'Name d. Abteilung/Standorts', r.department))
+                   v(n, label, val) ON v.val IS NOT NULL
+           WHERE c.cid IS NOT NULL AND c.head IS NULL
+           GROUP BY r.i, r.company) x;
 
+  -- Departments below the head office; one the caller may not add to the company is left out, and
+  -- the job is at the head office.
   SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first), array_agg(k.cid ORDER BY k.first),
          array_agg(k.head ORDER BY k.first)
     INTO v_keys, v_key_first, v_key_a, v_key_b
     FROM (SELECT lower(r.department) AS key, c.cid, c.head, min(r.i) AS first
             FROM unnest(v_r) r JOIN unnest(v_cid, v_head) WITH ORDINALITY AS c(cid, head, i) ON c.i = r.i
-           WHERE c.cid IS NOT NULL AND r.department IS NOT NULL
+           WHERE c.cid IS NOT NULL AND c.head IS NOT NULL AND r.department IS NOT NULL
            GROUP BY lower(r.department), c.cid, c.head) k;
   SELECT array_agg(d.id ORDER BY k.n) INTO v_key_id
     FROM unnest(v_keys, v_key_a, v_key_b) WITH ORDINALITY AS k(key, cid, head, n)
@@ -867,18 +1097,29 @@ BEGIN
                 ORDER BY u.parent_id, lower(u.name), u.id) d USING (head, key);
   v_key_new := public.f_import_missing(v_key_id);
   v_key_id := public.f_import_new_ids(v_key_id, v_seq_companyunits);
-  INSERT INTO public.companyunits (id, name, type, companies_id, parent_id)
-  SELECT k.id, r.department, 'Abteilung', k.cid, k.head
+  SELECT public.f_import_insert_units(array_agg(k.id), array_agg(r.department), array_agg('Abteilung'::text),
+                                      array_agg(k.cid), array_agg(k.head), array_agg(NULL::integer),
+                                      array_agg(NULL::integer), array_agg(NULL::text), array_agg(NULL::text),
+                                      array_agg(NULL::text), array_agg(NULL::text))
+    INTO v_refused
     FROM unnest(v_key_first, v_key_a, v_key_b, v_key_id, v_key_new) AS k(first, cid, head, id, new)
     JOIN unnest(v_r) r ON r.i = k.first
    WHERE k.new;
-  SELECT array_agg(coalesce(k.id, c.head) ORDER BY c.i)
-    INTO v_unit
+  SELECT array_agg(CASE WHEN k.new AND k.cid = ANY (v_refused) THEN NULL ELSE k.id END ORDER BY k.n)
+    INTO v_key_id
+    FROM unnest(v_key_a, v_key_id, v_key_new) WITH ORDINALITY AS k(cid, id, new, n);
+  SELECT array_agg(coalesce(k.id, c.head) ORDER BY c.i),
+         v_note_row || coalesce(array_agg(c.i) FILTER (WHERE k.key IS NOT NULL AND k.id IS NULL), '{}'),
+         v_note || coalesce(array_agg(format('Name d. Abteilung/Standorts „%s“ nicht angelegt: Sie dürfen diese Firma '
+                                             'nicht ändern', r.department))
+                              FILTER (WHERE k.key IS NOT NULL AND k.id IS NULL), '{}')
+    INTO v_unit, v_note_row, v_note
     FROM unnest(v_cid, v_head) WITH ORDINALITY AS c(cid, head, i)
     JOIN unnest(v_r) r ON r.i = c.i
     LEFT JOIN unnest(v_keys, v_key_a, v_key_id) AS k(key, cid, id) ON k.key = lower(r.department) AND k.cid = c.cid;
 
-  -- Jobs: one per person and unit.
+  -- Jobs: one per person and unit. A job is a row of its person: none is added to a found person
+  -- the caller may not change.
   PERFORM public.f_import_progress(4, c_steps, 'Die Jobs werden angelegt …');
   SELECT array_agg(k.pid ORDER BY k.first), array_agg(k.unit ORDER BY k.first), array_agg(k.first ORDER BY k.first)
     INTO v_key_a, v_key_b, v_key_first
@@ -890,27 +1131,25 @@ BEGIN
     FROM unnest(v_key_a, v_key_b) WITH ORDINALITY AS k(pid, unit, n)
     LEFT JOIN (SELECT DISTINCT ON (j.personen_id, j.companyunits_id) j.personen_id AS pid, j.companyunits_id AS unit, j.id
                  FROM public.jobs j
-                WHERE j.personen_id = ANY (ARRAY(SELECT p.pid FROM unnest(v_pid, v_pnew) AS p(pid, new) WHERE NOT p.new))
+                WHERE j.personen_id = ANY (v_found_persons)
                 ORDER BY j.personen_id, j.companyunits_id, j.id) j USING (pid, unit);
   v_key_new := public.f_import_missing(v_key_id);
+  v_found_jobs := ARRAY(SELECT j.id FROM unnest(v_key_id) j(id) WHERE j.id IS NOT NULL);
   v_key_id := public.f_import_new_ids(v_key_id, v_seq_jobs);
-  -- A job is a row of its person: none is added to a found person the login may not change.
-  SELECT array_agg(CASE WHEN k.ok THEN k.id END ORDER BY k.n), array_agg(k.new AND k.ok ORDER BY k.n)
-    INTO v_key_id, v_key_new
-    FROM (SELECT k.n, k.id, k.new,
-                 NOT k.new OR v_pnew[k.first] OR coalesce(public.f_rights_may_change('public.personen', k.pid), false) AS ok
-            FROM unnest(v_key_first, v_key_a, v_key_id, v_key_new) WITH ORDINALITY AS k(first, pid, id, new, n)) k;
-  INSERT INTO public.jobs (id, personen_id, companyunits_id, emailadresse, telefon, telefon_mobil, fax, funktion,
-                           ruvidivo_id)
-  SELECT k.id, k.pid, k.unit, r.job_email, r.job_telefon, r.job_telefon_mobil, r.job_fax, r.job_funktion,
-         coalesce(r.external_title, 0)
+  SELECT public.f_import_insert_jobs(array_agg(k.id), array_agg(k.pid), array_agg(k.unit), array_agg(r.job_email),
+                                     array_agg(r.job_telefon), array_agg(r.job_telefon_mobil), array_agg(r.job_fax),
+                                     array_agg(r.job_funktion), array_agg(r.external_title))
+    INTO v_refused
     FROM unnest(v_key_first, v_key_a, v_key_b, v_key_id, v_key_new) AS k(first, pid, unit, id, new)
     JOIN unnest(v_r) r ON r.i = k.first
    WHERE k.new;
   SELECT array_agg(k.id ORDER BY p.i), array_agg(coalesce(k.new AND k.first = p.i, false) ORDER BY p.i)
     INTO v_job, v_jmade
     FROM unnest(v_pid, v_unit) WITH ORDINALITY AS p(pid, unit, i)
-    LEFT JOIN unnest(v_key_a, v_key_b, v_key_first, v_key_id, v_key_new) AS k(pid, unit, first, id, new)
+    LEFT JOIN (SELECT k.pid, k.unit, k.first, CASE WHEN NOT k.refused THEN k.id END AS id, k.new AND NOT k.refused AS new
+                 FROM (SELECT k.*, k.new AND r.id IS NOT NULL AS refused
+                         FROM unnest(v_key_a, v_key_b, v_key_first, v_key_id, v_key_new) AS k(pid, unit, first, id, new)
+                         LEFT JOIN (SELECT DISTINCT r.id FROM unnest(v_refused) r(id)) r ON r.id = k.pid) k) k
       ON k.pid = p.pid AND k.unit = p.unit;
   SELECT v_note_row || coalesce(array_agg(p.i), '{}'),
          v_note || coalesce(array_agg(format('Job bei „%s“ nicht angelegt: Sie dürfen diese Person nicht ändern',
@@ -978,9 +1217,10 @@ BEGIN
                                ('birthdate', 'Geburtsdatum', to_char(r.birthdate, 'YYYY-MM-DD'), false),
                                ('ruvidivo_id', 'Person-ID (Vovadi)', r.external_person::text, false)) AS v(col, label, val, quiet)
    WHERE p.pid IS NOT NULL AND NOT p.made AND v.val IS NOT NULL;
-  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
     FROM public.f_import_fill_into('personen', 'public.vw_personen_masked', 'diese Person', '{}', v_rec, v_row, v_col, v_label, v_val,
-                                   v_quiet, v_note_row, v_note, v_writes) f;
+                                   v_quiet, v_found_persons, v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
   SELECT array_agg(p.pid), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.street, 'street2', r.street2, 'plz', r.plz,
                                                         'city', r.city, 'region', r.region, 'country', r.country)))
@@ -988,10 +1228,11 @@ BEGIN
     FROM unnest(v_r) r
     JOIN unnest(v_pid, v_pmade) WITH ORDINALITY AS p(pid, made, i) ON p.i = r.i
    WHERE p.pid IS NOT NULL AND NOT p.made AND num_nonnulls(r.street, r.street2, r.plz, r.city, r.region, r.country) > 0;
-  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_address_writes
     FROM public.f_import_fill_address_into('personen', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (privat)',
-                                           'diese Person', v_rec, v_row, v_address, v_note_row, v_note,
-                                           v_address_writes) f;
+                                           'diese Person', v_rec, v_row, v_address, v_found_persons,
+                                           v_note_row, v_note, v_hint_row, v_hint, v_address_writes) f;
 
   -- The company and its head office.
   SELECT array_agg(c.cid), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(v.quiet)
@@ -1005,9 +1246,10 @@ BEGIN
                                ('auflage', 'Auflage (Firma)', r.auflage::text, false),
                                ('reichweite', 'Reichweite (Firma)', r.reichweite::text, false)) AS v(col, label, val, quiet)
    WHERE c.cid IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
-  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
     FROM public.f_import_fill_into('companies', 'public.companies', 'diese Firma', '{auflage,reichweite}', v_rec, v_row, v_col, v_label, v_val,
-                                   v_quiet, v_note_row, v_note, v_writes) f;
+                                   v_quiet, '{}', v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
   -- A type that names none, or another than the company has.
   SELECT v_note_row || coalesce(array_agg(x.i), '{}'), v_note || coalesce(array_agg(x.note), '{}')
     INTO v_note_row, v_note
@@ -1034,9 +1276,10 @@ BEGIN
                                ('telefon', 'Telefon (Firma)', r.company_telefon),
                                ('url', 'Webseite', r.url)) AS v(col, label, val)
    WHERE c.head IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
-  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
     FROM public.f_import_fill_into('companyunits', 'public.companyunits', 'den Hauptstandort der Firma', '{}', v_rec, v_row, v_col, v_label, v_val,
-                                   v_quiet, v_note_row, v_note, v_writes) f;
+                                   v_quiet, '{}', v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
   SELECT array_agg(c.head), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.job_street, 'street2', r.job_street2,
                                                         'plz', r.job_plz, 'city', r.job_city, 'region', r.job_region,
@@ -1046,20 +1289,22 @@ BEGIN
     JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
    WHERE c.head IS NOT NULL AND NOT c.made
      AND num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0;
-  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_address_writes
     FROM public.f_import_fill_address_into('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (Firma)',
-                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_note_row, v_note,
-                                           v_address_writes) f;
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, '{}',
+                                           v_note_row, v_note, v_hint_row, v_hint, v_address_writes) f;
   SELECT array_agg(c.head), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('postfach', r.postfach, 'plz', r.postfach_plz, 'city', r.job_city)))
     INTO v_rec, v_row, v_address
     FROM unnest(v_r) r
     JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
    WHERE c.head IS NOT NULL AND NOT c.made AND num_nonnulls(r.postfach, r.postfach_plz) > 0;
-  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_address_writes
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_address_writes
     FROM public.f_import_fill_address_into('companyunits', 'postfachadresse_id', 'postfachadressen', 'public.postfachadressen', 'Postfach (Firma)',
-                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_note_row, v_note,
-                                           v_address_writes) f;
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, '{}',
+                                           v_note_row, v_note, v_hint_row, v_hint, v_address_writes) f;
 
   -- The job.
   SELECT array_agg(j.job), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(false)
@@ -1073,9 +1318,10 @@ BEGIN
                                ('funktion', 'Funktion (Job)', r.job_funktion),
                                ('ruvidivo_id', 'Titel-ID (Vovadi)', r.external_title::text)) AS v(col, label, val)
    WHERE j.job IS NOT NULL AND NOT j.made AND v.val IS NOT NULL;
-  SELECT f.p_note_row, f.p_note, f.p_writes INTO v_note_row, v_note, v_writes
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
     FROM public.f_import_fill_into('jobs', 'public.vw_jobs_masked', 'diesen Job', '{ruvidivo_id}', v_rec, v_row, v_col, v_label, v_val,
-                                   v_quiet, v_note_row, v_note, v_writes) f;
+                                   v_quiet, v_found_jobs, v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
 
   -- Lists: only plain lists the caller sees take entries (a hidden list is as good as absent),
   -- each list in one step; a list that refuses the entries refuses them for its rows alone.
@@ -1129,10 +1375,43 @@ BEGIN
   SET CONSTRAINTS ALL DEFERRED;
 
   RETURN QUERY
-  SELECT x.i::integer, x.pid, x.job, x.cid, x.pnew, CASE WHEN x.cid IS NOT NULL THEN x.cnew END, n.notes || '.'
+  SELECT x.i::integer, x.pid, x.job, x.cid, x.pnew, CASE WHEN x.cid IS NOT NULL THEN x.cnew END, n.notes || '.',
+         h.hints || '.'
     FROM unnest(v_pid, v_job, v_pnew, v_cid, v_cnew) WITH ORDINALITY AS x(pid, job, pnew, cid, cnew, i)
     LEFT JOIN (SELECT t.i, string_agg(t.note, '; ' ORDER BY t.n) AS notes
                  FROM unnest(v_note_row, v_note) WITH ORDINALITY AS t(i, note, n) GROUP BY t.i) n ON n.i = x.i
+    LEFT JOIN (SELECT t.i, string_agg(t.hint, '; ' ORDER BY t.n) AS hints
+                 FROM unnest(v_hint_row, v_hint) WITH ORDINALITY AS t(i, hint, n) GROUP BY t.i) h ON h.i = x.i
    ORDER BY x.i;
 END
+$$;
+
+-- Arguments by position: 1 Vorname, 2 Nachname, 3 Anrede_brief, 4 Anrede_adresse, 5 private
+-- street, 6 street 2, 7 postcode, 8 city, 9 region, 10 country, 11 P.O. box, 12 private e-mail,
+-- 13 phone, 14 mobile, 15 fax, 16 Funktion, 17 Notiz, 18 company, 19 company type, 20 department,
+-- 21 business street, 22 street 2, 23 postcode, 24 city, 25 region, 26 country, 27 job e-mail,
+-- 28 job phone, 29 job mobile, 30 job fax, 31 job Funktion, 32 web address.
+-- One grid row of f_import_arrays_with_result, so that a card is taken as a row of the grid is:
+-- the same person found or made, the same values filled, the same notes of what was not taken.
+CREATE FUNCTION f_import(
+  p_vorname text, p_nachname text, p_anrede_brief text, p_anrede_adresse text,
+  p_street text, p_street2 text, p_plz text, p_city text, p_region text, p_country text,
+  p_postfach text, p_email text, p_telefon text, p_telefon_mobil text, p_fax text,
+  p_funktion text, p_notiz text, p_company text, p_companytype text, p_department text,
+  p_job_street text, p_job_street2 text, p_job_plz text, p_job_city text, p_job_region text,
+  p_job_country text, p_job_email text, p_job_telefon text, p_job_telefon_mobil text,
+  p_job_fax text, p_job_funktion text, p_url text)
+RETURNS TABLE (personen_id integer, jobs_id integer, person_neu boolean, meldung text, hinweis text)
+LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT r.personen_id, r.jobs_id, r.person_neu, r.meldung, r.hinweis
+    FROM public.f_import_arrays_with_result(
+           ARRAY[p_vorname], ARRAY[p_nachname], ARRAY[p_anrede_brief], ARRAY[p_anrede_adresse], ARRAY[p_street],
+           ARRAY[p_street2], ARRAY[p_plz], ARRAY[p_city], ARRAY[p_region], ARRAY[p_country], ARRAY[p_postfach],
+           ARRAY[p_email], ARRAY[p_telefon], ARRAY[p_telefon_mobil], ARRAY[p_fax], ARRAY[p_funktion], ARRAY[p_notiz],
+           ARRAY[p_company], ARRAY[p_companytype], ARRAY[p_department], ARRAY[p_job_street], ARRAY[p_job_street2],
+           ARRAY[p_job_plz], ARRAY[p_job_city], ARRAY[p_job_region], ARRAY[p_job_country], ARRAY[p_job_email],
+           ARRAY[p_job_telefon], ARRAY[p_job_telefon_mobil], ARRAY[p_job_fax], ARRAY[p_job_funktion], ARRAY[p_url],
+           ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
+           ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
+           '{}') r
 $$;

@@ -62,6 +62,19 @@ GridImport::Columns cellsOf(const cListbox& grid)
   return ImportStuff::Cells(ImportStuff::Columns(grid), grid, rows);
 }
 
+// The import's statement with the parameters, sent as psql would on a login's own connection.
+PgResultPtr sendImport(PGconn* conn, const QStringList& values)
+{
+  std::vector<QByteArray> utf8;
+  std::vector<const char*> pointers;
+  for (const QString& v : values)
+    utf8.push_back(v.toUtf8());
+  for (const QByteArray& v : utf8)
+    pointers.push_back(v.constData());
+  return PgResultPtr(PQexecParams(conn, GridImport::Statement().toUtf8().constData(), int(pointers.size()), nullptr,
+                                  pointers.data(), nullptr, nullptr, 0));
+}
+
 class ImportDatabase : public ::testing::Test
 {
 protected:
@@ -354,8 +367,9 @@ TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
             "2");
 }
 
-// A person found again takes what it lacks; what it has already stays, and the row says what was
-// not taken. Two rows of one new person are one person.
+// A person found again takes what it lacks; what it has already stays, and the row names the
+// person found and what it took, and says what was not taken. Two rows of one new person are one
+// person.
 TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
 {
   TestDatabase::instance().exec(QStringLiteral(
@@ -363,7 +377,7 @@ TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
     "insert into personen (vorname, nachname, emailadresse, hausadressen_id) select 'Vera', 'Vorhanden', "
     "'vera@alt.example', id from a"));
   fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "E-Mail (privat)", "Telefon (privat)", "Ort (privat)"},
-       {{"vera", "VORHANDEN", "vera@neu.example", "0228 1", "Köln"},
+       {{"vera", "VORHANDEN", "Vera@Alt.example", "0228 1", "Köln"},
         {"Nina", "Neu", "", "", "Trier"},
         {"Nina", "Neu", "", "0651 2", "Mainz"}});
   const GridImport::Outcome outcome = importGrid();
@@ -371,12 +385,13 @@ TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
   EXPECT_FALSE(outcome.rows[0].personNew);
   EXPECT_TRUE(outcome.rows[1].personNew);
   EXPECT_EQ(outcome.rows[1].personId, outcome.rows[2].personId);
+  EXPECT_EQ(outcome.rows[0].hint,
+            "Vorhandene Person „Vera Vorhanden“ gefunden (gleiche E-Mail-Adresse); Telefon (privat) „0228 1“ ergänzt.");
   EXPECT_EQ(outcome.rows[0].message,
-            "E-Mail (privat) „vera@neu.example“ nicht übernommen (gespeichert ist "
-            "„vera@alt.example“); Anschrift (privat) „Köln“ nicht übernommen (gespeichert ist "
-            "„Altweg 1, 53111 Bonn“).");
+            "Anschrift (privat) „Köln“ nicht übernommen (gespeichert ist „Altweg 1, 53111 Bonn“).");
   EXPECT_EQ(outcome.rows[1].message, "");
   EXPECT_EQ(outcome.rows[2].message, "Anschrift (privat) „Mainz“ nicht übernommen (gespeichert ist „Trier“).");
+  EXPECT_EQ(outcome.rows[1].hint + outcome.rows[2].hint, "");
   EXPECT_EQ(value("select p.emailadresse || '|' || p.telefon || '|' || h.city from personen p join hausadressen h on "
                   "h.id = p.hausadressen_id where p.nachname = 'Vorhanden'"),
             "vera@alt.example|0228 1|Bonn");
@@ -389,9 +404,136 @@ TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
   EXPECT_EQ(ImportStuff::ResultMessage(result, {1, 2, 3}, 0),
             "Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.\n"
             "3 von 3 Zeilen importiert: 1 Person neu angelegt, 1 schon vorhanden.\n"
-            "Zeile 1: E-Mail (privat) „vera@neu.example“ nicht übernommen (gespeichert ist „vera@alt.example“); "
-            "Anschrift (privat) „Köln“ nicht übernommen (gespeichert ist „Altweg 1, 53111 Bonn“).\n"
+            "Zeile 1: Vorhandene Person „Vera Vorhanden“ gefunden (gleiche E-Mail-Adresse); Telefon (privat) „0228 1“ "
+            "ergänzt. Anschrift (privat) „Köln“ nicht übernommen (gespeichert ist „Altweg 1, 53111 Bonn“).\n"
             "Zeile 3: Anschrift (privat) „Mainz“ nicht übernommen (gespeichert ist „Trier“).");
+  EXPECT_EQ(ImportStuff::RowsToLookAt(result, {0, 1, 2}), (std::vector<int>{0, 2}));
+
+  // Found again with nothing refused: a success, and still the person found and what it took.
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "E-Mail (privat)", "Fax (privat)"},
+       {{"Vera", "Vorhanden", "vera@alt.example", "0228 9"}});
+  result.outcome = importGrid();
+  EXPECT_EQ(ImportStuff::ResultMessage(result, {1}, 0),
+            "Der Import wurde erfolgreich abgeschlossen.\n"
+            "1 von 1 Zeile importiert: 0 Personen neu angelegt, 1 schon vorhanden.\n"
+            "Zeile 1: Vorhandene Person „Vera Vorhanden“ gefunden (gleiche E-Mail-Adresse); Fax (privat) „0228 9“ "
+            "ergänzt.");
+}
+
+// Namesakes are no persons found again. Beside the names, a row is the person there already only
+// when an e-mail address or the company of a job agrees; a row with neither is the one person of
+// its name where there is exactly one. Six rows name other people with the names of persons there
+// already, one is the same person as one there; what the stored persons had stays theirs.
+TEST_F(ImportDatabase, OnlyTheSamePersonIsFoundAgain)
+{
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into personen (id, vorname, nachname, emailadresse) values (87201, 'Lukas', 'Fröhlich', "
+    "'lukas@demo.example'), (87202, 'Anna', 'Berg', null), (87203, 'Hans', 'Müller', null), "
+    "(87204, 'Hans', 'Müller', 'hans@eins.example'), (87205, 'Cem', 'Solo', null);"
+    "insert into companies (id, name) values (87211, 'Rheinblatt Namen');"
+    "insert into companyunits (id, name, type, companies_id, parent_id) values "
+    "(87212, 'Zentrale', 'Hauptstandort', 87211, 1);"
+    "insert into jobs (personen_id, companyunits_id, emailadresse) values (87202, 87212, 'anna@rheinblatt.example')"));
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "E-Mail (privat)", "E-Mail 2 (Job)", "Name (Firma)", "Geburtsdatum", "Ort (privat)",
+        "Telefon (privat)"},
+       {
+         // 1-6: namesakes with other data, or with no data where the name is not one person's.
+         {"Lukas", "Fröhlich", "lukas@andere.example", "", "Andere Zeitung", "01.01.1960", "Berlin", ""},
+         {"Anna", "Berg", "", "anna@suedkurier.example", "Südkurier Namen", "", "", ""},
+         {"Hans", "Müller", "", "", "", "", "Trier", "0651 1"},
+         {"Hans", "Müller", "hans@drei.example", "", "", "", "", ""},
+         {"Anna", "Berg", "", "", "", "", "Konstanz", ""},
+         {"Lukas", "Fröhlich", "", "", "Westpost Namen", "", "", ""},
+         // 7: the true duplicate, found by its e-mail address; 8: the same stranger as row 1.
+         {"LUKAS", "fröhlich", "Lukas@Demo.example", "", "", "17.05.1980", "Köln", ""},
+         {"Lukas", "Fröhlich", "LUKAS@andere.example", "", "", "", "", "030 1"},
+         // 9: found by the company of its job; 10: the only person of its name, by the name alone.
+         {"Anna", "Berg", "anna.privat@example.org", "", "Rheinblatt Namen", "", "", ""},
+         {"Cem", "Solo", "", "", "", "", "", "0221 5"},
+       });
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 10u);
+  std::vector<qint64> ids;
+  for (const GridImport::RowResult& r : outcome.rows)
+    ids.push_back(r.personId);
+  // Who was found: rows 7, 9 and 10 the stored persons; row 8 the stranger of row 1; the rest new.
+  EXPECT_EQ(ids[6], 87201);
+  EXPECT_EQ(ids[8], 87202);
+  EXPECT_EQ(ids[9], 87205);
+  EXPECT_EQ(ids[7], ids[0]);
+  for (int r : {0, 1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(r + 1);
+    EXPECT_TRUE(outcome.rows[std::size_t(r)].personNew);
+    EXPECT_TRUE(ids[std::size_t(r)] < 87201 || ids[std::size_t(r)] > 87205) << ids[std::size_t(r)];
+  }
+  EXPECT_EQ(QSet<qint64>(ids.begin(), ids.end()).size(), 9);
+
+  const struct
+  {
+    int row;
+    const char* hint;
+  } hints[] = {
+    {1,
+     "Als neue Person angelegt: Die vorhandene Person gleichen Namens hat weder diese E-Mail-Adresse noch einen Job "
+     "bei dieser Firma."},
+    {2,
+     "Als neue Person angelegt: Die vorhandene Person gleichen Namens hat weder diese E-Mail-Adresse noch einen Job "
+     "bei dieser Firma."},
+    // The other two and the new one of row 4.
+    {3,
+     "Als neue Person angelegt: 3 andere Personen tragen denselben Namen, und ohne E-Mail-Adresse oder Firma ist "
+     "keine davon zu erkennen."},
+    {4, "Als neue Person angelegt: Keine der 2 vorhandenen Personen gleichen Namens hat diese E-Mail-Adresse."},
+    {5,
+     "Als neue Person angelegt: 2 andere Personen tragen denselben Namen, und ohne E-Mail-Adresse oder Firma ist "
+     "keine davon zu erkennen."},
+    {6, "Als neue Person angelegt: Die vorhandene Person gleichen Namens hat keinen Job bei dieser Firma."},
+    {7,
+     "Vorhandene Person „Lukas Fröhlich“ gefunden (gleiche E-Mail-Adresse); Geburtsdatum „17.05.1980“ ergänzt; "
+     "Anschrift (privat) „Köln“ ergänzt."},
+    {8, ""},
+    {9,
+     "Vorhandene Person „Anna Berg“ gefunden (Job bei derselben Firma); E-Mail (privat) „anna.privat@example.org“ "
+     "ergänzt."},
+    {10, "Vorhandene Person „Cem Solo“ gefunden (einzige Person dieses Namens); Telefon (privat) „0221 5“ ergänzt."},
+  };
+  for (const auto& h : hints) {
+    SCOPED_TRACE(h.row);
+    EXPECT_EQ(outcome.rows[std::size_t(h.row - 1)].hint, QString::fromUtf8(h.hint));
+    EXPECT_EQ(outcome.rows[std::size_t(h.row - 1)].message, "");
+  }
+
+  // What was filled, read as the administrator: the stored persons took only their own rows' data.
+  EXPECT_EQ(
+    value("select string_agg(p.id || ':' || coalesce(p.emailadresse, '-') || ':' || "
+          "coalesce(p.birthdate::text, '-') || ':' || coalesce(h.city, '-') || ':' || coalesce(p.telefon, '-'), "
+          "',' order by p.id) from personen p left join hausadressen h on h.id = p.hausadressen_id and h.id <> 1 "
+          "where p.id between 87201 and 87205"),
+    "87201:lukas@demo.example:1980-05-17:Köln:-,87202:anna.privat@example.org:-:-:-,87203:-:-:-:-,"
+    "87204:hans@eins.example:-:-:-,87205:-:-:-:0221 5");
+  // No stored person got a job at a stranger's company; the new Lukas Fröhlich has both rows' data.
+  EXPECT_EQ(value("select count(*) from jobs where personen_id between 87201 and 87205"), "1");
+  EXPECT_EQ(
+    value(QStringLiteral("select p.emailadresse || ':' || p.birthdate || ':' || h.city || ':' || p.telefon || "
+                         "':' || (select string_agg(c.name, ',') from jobs j join companyunits u on u.id = "
+                         "j.companyunits_id join companies c on c.id = u.companies_id where j.personen_id = p.id) "
+                         "from personen p join hausadressen h on h.id = p.hausadressen_id where p.id = %1")
+            .arg(ids[0])),
+    "lukas@andere.example:1960-01-01:Berlin:030 1:Andere Zeitung");
+  EXPECT_EQ(
+    value("select count(*) from personen where (vorname, nachname) in (('Lukas', 'Fröhlich'), ('Anna', 'Berg'), "
+          "('Hans', 'Müller'), ('Cem', 'Solo'))"),
+    "11");
+
+  GridImportTask::Result result;
+  result.outcome = outcome;
+  const QString message = ImportStuff::ResultMessage(result, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0);
+  EXPECT_TRUE(
+    message.startsWith("Der Import wurde erfolgreich abgeschlossen.\n10 von 10 Zeilen importiert: 6 Personen "
+                       "neu angelegt, 3 schon vorhanden."))
+    << message.toStdString();
+  EXPECT_TRUE(message.contains("\nZeile 7: Vorhandene Person „Lukas Fröhlich“ gefunden")) << message.toStdString();
 }
 
 // A workbook as a user brings it: a heading row, an empty row, rows of one name only, a date that
@@ -500,42 +642,159 @@ TEST_F(ImportDatabase, TwoClientsImportingTheSameRowsMakeEachRecordOnce)
             "300");
 }
 
+// One import at a time, and only an import takes the turn: a login without any right that holds
+// the lock the turn once was, or tries to take the turn or its marker by hand, holds up no import.
+TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
+{
+  const QString nobody = TestDatabase::instance().createLoginRole("Niko Nichts", kPassword, {"relavo_users"});
+  // Held by its session, not a transaction, so that no idle time-out ends it.
+  const PgConnPtr blocker = TestDatabase::instance().connectAs(nobody, kPassword);
+  ASSERT_EQ(trySql(blocker.get(), "select pg_advisory_lock(hashtext('relavo import'))").sqlState, "");
+
+  // What each login may do with the turn and the marker of rows checked as a set, by hand: nothing.
+  const struct
+  {
+    const char* sql;
+    const char* state;  // for every login
+  } attempts[] = {
+    {"lock table import_turn in access share mode", "42501"},
+    {"select * from import_turn for update", "42501"},
+    {"update import_turn set id = 1", "42501"},
+    {"lock table rights_checked_inserts", "42501"},
+    {"insert into rights_checked_inserts values (pg_current_xact_id(), 'jobs')", "42501"},
+    {"delete from rights_checked_inserts", "42501"},
+    {"select f_import_checked_begin('jobs', 'personen', '{}')", "42501"},
+    {"select f_import_checked_end('jobs')", "42501"},
+  };
+  for (const QString& login : {nobody, sReader, sOwnOnly, sLogin}) {
+    const PgConnPtr conn = TestDatabase::instance().connectAs(login, kPassword);
+    for (const auto& a : attempts) {
+      SCOPED_TRACE((login + ": " + a.sql).toStdString());
+      trySql(conn.get(), "begin");
+      EXPECT_EQ(trySql(conn.get(), QString::fromUtf8(a.sql)).sqlState, a.state);
+      trySql(conn.get(), "rollback");
+    }
+  }
+  // The import runs while the blocker's session stays; bounded, so that a wait fails the test.
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname"}, {{"Ungehindert", "Importiert"}});
+  const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
+  const PgConnPtr importer = TestDatabase::instance().connectAs(sLogin, kPassword);
+  ASSERT_EQ(trySql(importer.get(), "set statement_timeout = '20s'").sqlState, "");
+  const PgResultPtr result = sendImport(importer.get(), parameters.values);
+  EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Importiert'"), "1");
+
+  // The turn itself only for a login that may import.
+  for (const QString& login : {nobody, sReader}) {
+    const PgConnPtr conn = TestDatabase::instance().connectAs(login, kPassword);
+    trySql(conn.get(), "set statement_timeout = '5s'");
+    EXPECT_EQ(trySql(conn.get(), "select f_import_lock()").sqlState, "42501") << login.toStdString();
+  }
+  trySql(blocker.get(), "select pg_advisory_unlock_all()");
+}
+
+// The rows an import checked as a set are spared the check per row at the commit; every other road
+// keeps it: the import's own function asked by hand, and a row written after the import in the
+// same transaction, are refused for another's person.
+TEST_F(ImportDatabase, ARowCheckedAsASetIsTheImportsAlone)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (id, vorname, nachname) values (87301, 'Anderer', 'Besitzer');"
+                   "insert into companies (id, name) values (87302, 'Besitzerblatt');"
+                   "insert into companyunits (id, name, type, companies_id, parent_id) values "
+                   "(87303, 'Zentrale', 'Hauptstandort', 87302, 1)"));
+  const PgConnPtr own = TestDatabase::instance().connectAs(sOwnOnly, kPassword);
+  // By hand: the function leaves out the other's person and says so.
+  ASSERT_EQ(trySql(own.get(), "begin").sqlState, "");
+  EXPECT_EQ(trySql(own.get(),
+                   "select f_import_insert_jobs('{87304}', '{87301}', '{87303}', '{x@y.example}', '{NULL}', "
+                   "'{NULL}', '{NULL}', '{NULL}', '{NULL}')")
+              .value,
+            "{87301}");
+  EXPECT_EQ(trySql(own.get(),
+                   "select f_import_insert_units('{87305}', '{Lokales}', '{Abteilung}', '{87302}', "
+                   "'{87303}', '{NULL}', '{NULL}', '{NULL}', '{NULL}', '{NULL}', '{NULL}')")
+              .value,
+            "{87302}");
+  EXPECT_EQ(trySql(own.get(), "commit").sqlState, "");
+  EXPECT_EQ(value("select count(*) from jobs where id = 87304"), "0");
+  EXPECT_EQ(value("select count(*) from companyunits where id = 87305"), "0");
+
+  // An import, then rows of the others' records in the same transaction: refused at the commit.
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "Name (Firma)"}, {{"Selma", "Setzung", "Besitzerblatt"}});
+  const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
+  for (const char* after : {"insert into jobs (personen_id, companyunits_id) values (87301, 87303)",
+                            "insert into companyunits (name, type, companies_id, parent_id) values ('Lokales', "
+                            "'Abteilung', 87302, 87303)",
+                            "update jobs set personen_id = 87301 where personen_id = %1"}) {
+    SCOPED_TRACE(after);
+    ASSERT_EQ(trySql(own.get(), "begin").sqlState, "");
+    const PgResultPtr imported = sendImport(own.get(), parameters.values);
+    ASSERT_EQ(PQresultStatus(imported.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(imported.get());
+    const QString person = QString::fromLatin1(PQgetvalue(imported.get(), 0, PQfnumber(imported.get(), "personen_id")));
+    EXPECT_EQ(trySql(own.get(), QString::fromUtf8(after).replace("%1", person)).sqlState, "");
+    EXPECT_EQ(trySql(own.get(), "commit").sqlState, "42501");
+  }
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Setzung'"), "0");
+  EXPECT_EQ(value("select count(*) from jobs where personen_id = 87301"), "0");
+}
+
 // A login that may change only its own records imports rows that name another user's company and
-// person: the rows are taken, the others' records stay as they are, and the notes say why.
+// person: the rows are taken, the others' records stay as they are, and the notes say why. A unit
+// the row would add to the other's company (a department it lacks, a head office) is left out.
 TEST_F(ImportDatabase, AnOwnRecordsLoginLeavesOthersRecordsAsTheyAre)
 {
   TestDatabase::instance().exec(QStringLiteral(
-    "insert into personen (vorname, nachname) values ('Fremd', 'Person');"
-    "insert into companies (name) values ('Fremdverlag');"
+    "insert into personen (vorname, nachname, emailadresse) values ('Fremd', 'Person', 'fremd@person.example');"
+    "insert into companies (name) values ('Fremdverlag'), ('Kopflos GmbH');"
     "insert into companyunits (name, type, companies_id, parent_id) select 'Zentrale', 'Hauptstandort', id, 1 "
     "from companies where name = 'Fremdverlag'"));
   DB::reset();
   TestDatabase::instance().pointDBModule(sOwnOnly, kPassword);
   fill(*mWindow->LB_Importdata,
-       {"Vorname", "Nachname", "Telefon (privat)", "Name (Firma)", "Verlag (Firma)", "E-Mail (Firma)",
-        "Ressortbezeichung (mehrere duch Komma getrennt)"},
-       {{"Fremd", "Person", "0221 9", "Fremdverlag", "Fremd & Söhne", "info@fremd.example", "Kultur"},
-        {"Olli", "Eigenimport", "0221 8", "Fremdverlag", "", "", ""}});
+       {"Vorname", "Nachname", "E-Mail (privat)", "Telefon (privat)", "Name (Firma)", "Verlag (Firma)",
+        "E-Mail (Firma)", "Ressortbezeichung (mehrere duch Komma getrennt)", "Name d. Abteilung/Standorts"},
+       {{"Fremd", "Person", "fremd@person.example", "0221 9", "Fremdverlag", "Fremd & Söhne", "info@fremd.example",
+         "Kultur", ""},
+        {"Olli", "Eigenimport", "", "0221 8", "Fremdverlag", "", "", "", ""},
+        {"Dora", "Eigenimport", "", "", "Fremdverlag", "", "", "", "Lokales"},
+        {"Kurt", "Eigenimport", "", "", "Kopflos GmbH", "", "info@kopflos.example", "", ""}});
   ASSERT_TRUE(ImportNow(*mWindow, *mUi));
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_FALSE(messages()[0].contains("row-level")) << messages()[0].toStdString();
-  EXPECT_TRUE(messages()[0].contains(
-    "Zeile 1: Job bei „Fremdverlag“ nicht angelegt: Sie dürfen diese Person nicht ändern; Ressort „Kultur“ nicht "
-    "zugeordnet: Sie dürfen es nicht ändern; Telefon (privat) „0221 9“ nicht "
-    "übernommen: Sie dürfen diese Person nicht ändern; Verlag (Firma) „Fremd & Söhne“ nicht übernommen: Sie dürfen "
-    "diese Firma nicht ändern; E-Mail (Firma) „info@fremd.example“ nicht übernommen: Sie dürfen den Hauptstandort der "
-    "Firma nicht ändern."))
-    << messages()[0].toStdString();
+  const QString message = messages()[0];
+  EXPECT_FALSE(message.contains("row-level")) << message.toStdString();
+  EXPECT_TRUE(
+    message.startsWith("Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.\n4 von 4 Zeilen "
+                       "importiert"))
+    << message.toStdString();
+  EXPECT_TRUE(message.contains(
+    "\nZeile 1: Vorhandene Person „Fremd Person“ gefunden (gleiche E-Mail-Adresse). Job bei „Fremdverlag“ nicht "
+    "angelegt: Sie dürfen diese Person nicht ändern; Ressort „Kultur“ nicht zugeordnet: Sie dürfen es nicht ändern; "
+    "Telefon (privat) „0221 9“ nicht übernommen: Sie dürfen diese Person nicht ändern; Verlag (Firma) „Fremd & Söhne“ "
+    "nicht übernommen: Sie dürfen diese Firma nicht ändern; E-Mail (Firma) „info@fremd.example“ nicht übernommen: Sie "
+    "dürfen den Hauptstandort der Firma nicht ändern.\n"))
+    << message.toStdString();
+  EXPECT_TRUE(message.contains(
+    "\nZeile 3: Name d. Abteilung/Standorts „Lokales“ nicht angelegt: Sie dürfen diese Firma nicht ändern.\n"
+    "Zeile 4: Job bei „Kopflos GmbH“ nicht angelegt: Die Firma hat keinen Hauptstandort, und Sie dürfen diese Firma "
+    "nicht ändern; nicht übernommen: E-Mail (Firma) „info@kopflos.example“."))
+    << message.toStdString();
   // Read as the administrator: the others' records untouched, no job added to the other's person
-  // (a job is a row of its person), the own new person's job there.
+  // (a job is a row of its person) and no unit to the other's companies; the own new persons'
+  // jobs at the head office.
   EXPECT_EQ(value("select coalesce(telefon, '-') from personen where nachname = 'Person'"), "-");
   EXPECT_EQ(value("select coalesce(c.verlag, '-') || '|' || coalesce(u.emailadresse, '-') from companies c join "
                   "companyunits u on u.companies_id = c.id where c.name = 'Fremdverlag'"),
             "-|-");
-  EXPECT_EQ(value("select count(*) from jobs j join companyunits u on u.id = j.companyunits_id join companies c on "
-                  "c.id = u.companies_id where c.name = 'Fremdverlag'"),
+  EXPECT_EQ(
+    value("select string_agg(p.vorname || ':' || coalesce(u.name, '-'), ',' order by p.vorname) from personen p "
+          "left join jobs j on j.personen_id = p.id left join companyunits u on u.id = j.companyunits_id where "
+          "p.nachname = 'Eigenimport'"),
+    "Dora:Zentrale,Kurt:-,Olli:Zentrale");
+  EXPECT_EQ(value("select count(*) from companyunits u join companies c on c.id = u.companies_id where c.name in "
+                  "('Fremdverlag', 'Kopflos GmbH')"),
             "1");
-  EXPECT_EQ(value("select telefon from personen where nachname = 'Eigenimport'"), "0221 8");
+  EXPECT_EQ(value("select telefon from personen where vorname = 'Olli' and nachname = 'Eigenimport'"), "0221 8");
 }
 
 TEST_F(ImportDatabase, DepartmentNamesInQuotesKeepTheirCommas)
@@ -660,14 +919,7 @@ TEST_F(ImportDatabase, ALoginWithoutTheCreateRightImportsNothing)
   const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
   const PgConnPtr reader = TestDatabase::instance().connectAs(sReader, kPassword);
   const auto attempt = [&](const QStringList& values) {
-    std::vector<QByteArray> utf8;
-    std::vector<const char*> pointers;
-    for (const QString& v : values)
-      utf8.push_back(v.toUtf8());
-    for (const QByteArray& v : utf8)
-      pointers.push_back(v.constData());
-    const PgResultPtr result(PQexecParams(reader.get(), GridImport::Statement().toUtf8().constData(),
-                                          int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0));
+    const PgResultPtr result = sendImport(reader.get(), values);
     return QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE));
   };
   EXPECT_EQ(attempt(parameters.values), "42501");

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,15 +55,15 @@ protected:
 
 TEST_F(vCardImport, PersonAloneAndWithCompany)
 {
-  ASSERT_TRUE(run("BEGIN:VCARD\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nTITLE:Dr.\nEND:VCARD\n"));
+  ASSERT_TRUE(run("BEGIN:VCARD\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nTITLE:Dr.\nEMAIL:anna@berg.example\nEND:VCARD\n"));
   EXPECT_EQ(value("select telefon_mobil || '|' || funktion from personen where nachname = 'Berg' and vorname = 'Anna'"),
             "0171|Dr.");
 
   ASSERT_TRUE(
-    run("BEGIN:VCARD\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nTITLE:Dr.\nORG:Acme Import\n"
+    run("BEGIN:VCARD\nN:Berg;Anna\nTEL;TYPE=CELL:0171\nTITLE:Dr.\nEMAIL:anna@berg.example\nORG:Acme Import\n"
         "item2.ADR;type=WORK:;;Hauptstr. 1;Köln;;50667;Deutschland\nEMAIL;type=WORK:anna@acme.example\n"
         "END:VCARD\n"));
-  // The person is found again by name, not made twice.
+  // The person is found again by name and e-mail address, not made twice.
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Berg' and vorname = 'Anna'"), "1");
   EXPECT_EQ(value("select count(*) from companies where name = 'Acme Import'"), "1");
   EXPECT_EQ(value("select u.name || '|' || u.type || '|' || u.parent_id || '|' || h.city from companyunits u "
@@ -137,4 +139,80 @@ TEST_F(vCardImport, FileReadInPartAsksFirst)
   EXPECT_EQ(value("select count(*) from personen where nachname in ('Teil', 'Rest')"), "1");
 
   EXPECT_TRUE(cvCardImport::Import({dir.filePath("fehlt.vcf")}, nullptr).message.isEmpty());
+}
+
+// A card whose name is there already is taken as a grid row is: the person found again only when
+// the e-mail address or the company agrees, its empty fields filled from the card, and the message
+// says whom it found, what it took and what not. Cards as other programs write them: an address
+// book's (CR LF, grouped items, a folded note) and an old mail program's (Windows-1252).
+TEST_F(vCardImport, ACardOfANameThereAlreadyIsTakenAsAGridRowIs)
+{
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into personen (id, vorname, nachname, telefon) values (88001, 'Karla', 'Kartei', '0221 alt');"
+    "insert into companies (id, name) values (88002, 'Kartenblatt');"
+    "insert into companyunits (id, name, type, companies_id, parent_id) values (88003, 'Zentrale', 'Hauptstandort', "
+    "88002, 1);"
+    "insert into jobs (personen_id, companyunits_id, emailadresse) values (88001, 88003, "
+    "'karla@kartenblatt.example')"));
+  QTemporaryDir dir;
+  const QString apple = dir.filePath("Kontakte.vcf");
+  const QString outlook = dir.filePath("Outlook.vcf");
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(apple,
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//macOS 14.0//EN\r\nN:Kartei;Karla;;;\r\nFN:Karla Kartei\r\n"
+        "ORG:Kartenblatt;\r\nitem1.EMAIL;type=INTERNET;type=WORK;type=pref:karla@kartenblatt.example\r\n"
+        "EMAIL;type=INTERNET;type=HOME:karla.privat@example.org\r\nTEL;type=HOME;type=VOICE:0221 neu\r\n"
+        "item2.ADR;type=HOME;type=pref:;;Gartenweg 3;K\xC3\xB6ln;;50667;Deutschland\r\n"
+        "NOTE:Am besten vormittags im B\xC3\xBCro anrufen\\, nicht vor 9 Uhr \xE2\x80\x93 Kaffee \r\n"
+        " f\xC3\xBCr 2 \xE2\x82\xAC mitbringen\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Kartei;Karla;;;\r\nORG:Rundfunk S\xC3\xBC"
+        "d;\r\n"
+        "item1.EMAIL;type=INTERNET;type=WORK:k.kartei@rundfunk.example\r\nEND:VCARD\r\n");
+  write(outlook,
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=Windows-1252:\xDC"
+        "bel;J\xF6rg\r\nNOTE;CHARSET=Windows-1252:"
+        "Gr\xFC\xDF"
+        "e \x96 20 \x80\r\nEMAIL;PREF;INTERNET:joerg@uebel.example\r\nEND:VCARD\r\n");
+
+  const cvCardImport::Outcome outcome = cvCardImport::Import({apple, outlook}, nullptr);
+  EXPECT_EQ(outcome.sent, 3);
+  EXPECT_EQ(
+    outcome.message,
+    QString::fromUtf8(
+      "Die 3 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+      "2 Personen neu angelegt, 1 schon vorhanden.\n"
+      "Eintrag 1 (Karla Kartei): Vorhandene Person „Karla Kartei“ gefunden (gleiche E-Mail-Adresse); "
+      "E-Mail (privat) „karla.privat@example.org“ ergänzt; Notiz (privat) „Am besten vormittags im Büro "
+      "anrufen, nicht vor 9 Uhr – Kaffee für 2 € mitbringen“ ergänzt; Anschrift (privat) „Gartenweg 3, 50667 "
+      "Köln, Deutschland“ ergänzt. Telefon (privat) „0221 neu“ nicht übernommen (gespeichert ist „0221 alt“).\n"
+      "Eintrag 2 (Karla Kartei): Als neue Person angelegt: Die vorhandene Person gleichen Namens hat weder diese "
+      "E-Mail-Adresse noch einen Job bei dieser Firma."));
+
+  // Read as the administrator: the card's private data at the person found, no second job there,
+  // the namesake a person of its own with its own job.
+  EXPECT_EQ(
+    value("select p.emailadresse || '|' || p.telefon || '|' || p.notiz || '|' || h.street || ' ' || h.city || "
+          "'|' || (select count(*) from jobs j where j.personen_id = p.id) from personen p join hausadressen h "
+          "on h.id = p.hausadressen_id where p.id = 88001"),
+    QString::fromUtf8("karla.privat@example.org|0221 alt|Am besten vormittags im Büro anrufen, nicht vor 9 Uhr – "
+                      "Kaffee für 2 € mitbringen|Gartenweg 3 Köln|1"));
+  EXPECT_EQ(value("select string_agg(c.name || ':' || j.emailadresse, ',') from personen p join jobs j on "
+                  "j.personen_id = p.id join companyunits u on u.id = j.companyunits_id join companies c on c.id = "
+                  "u.companies_id where p.nachname = 'Kartei' and p.id <> 88001"),
+            QString::fromUtf8("Rundfunk Süd:k.kartei@rundfunk.example"));
+  EXPECT_EQ(value("select notiz from personen where vorname = 'Jörg' and nachname = 'Übel'"),
+            QString::fromUtf8("Grüße – 20 €"));
+
+  // The same files again: every card is found, nothing is made twice, and nothing is left to fill.
+  const cvCardImport::Outcome again = cvCardImport::Import({apple, outlook}, nullptr);
+  EXPECT_TRUE(
+    again.message.startsWith(QString::fromUtf8("Die 3 vCard-Einträge wurden importiert; nicht alle Werte "
+                                               "wurden übernommen.\n0 Personen neu angelegt, 3 schon "
+                                               "vorhanden.\n")))
+    << again.message.toStdString();
+  EXPECT_EQ(value("select count(*) from personen where nachname in ('Kartei', 'Übel')"), "3");
 }

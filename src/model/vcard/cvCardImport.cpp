@@ -1,9 +1,164 @@
 #include "model/vcard/cvCardImport.h"
 
+#include "db/DB.h"
+#include "db/DatabaseConnectionNotAvailableException.h"
+#include "db/DatabaseException.h"
+#include "db/DatabaseOutcomeUnknownException.h"
+#include "db/PgHandles.h"
+#include "db/cPGDatabase.h"
 #include "db/cSQLScript.h"
 #include "model/vcard/cvCardSelection.h"
 
+#include <QSet>
+
+#include <optional>
+#include <vector>
+
 namespace cvCardImport {
+namespace {
+
+// The most cards a message lists by number; the rest are counted.
+constexpr int kListedCards = 15;
+
+// What the server says of one card (f_import).
+struct CardResult
+{
+  qint64 personId = 0;
+  bool personNew = true;
+  QString hint;     // the person found again and what it took, or why a namesake was not
+  QString message;  // what of the card was not taken
+};
+
+QString text(const PGresult* result, const char* column)
+{
+  const int c = PQfnumber(result, column);
+  return c < 0 || PQntuples(result) == 0 || PQgetisnull(result, 0, c)
+           ? QString()
+           : QString::fromUtf8(PQgetvalue(result, 0, c), PQgetlength(result, 0, c));
+}
+
+// The one failure of a run: the server's message, or the connection's.
+struct Failure
+{
+  QString message;
+  QString sqlState;
+  bool lost = false;
+};
+
+struct Answers
+{
+  qint64 transactionId = 0;
+  std::vector<CardResult> cards;
+  std::optional<Failure> failure;
+};
+
+// The statements sent as one text, which the server runs as one transaction, with the id of that
+// transaction asked first; each statement's row read. The import's progress notices are dropped.
+Answers runReadingEach(PGconn* conn, const QStringList& statements)
+{
+  const PQnoticeReceiver previous = PQsetNoticeReceiver(
+    conn, [](void*, const PGresult*) {}, nullptr);
+  Answers answers;
+  const QByteArray sql = QStringLiteral("select txid_current();%1").arg(statements.join(u';')).toUtf8();
+  if (!PQsendQuery(conn, sql.constData()))
+    answers.failure = Failure{QString::fromUtf8(PQerrorMessage(conn)).trimmed(), {}, true};
+  bool first = true;
+  while (PGresult* raw = PQgetResult(conn)) {
+    const PgResultPtr result(raw);
+    if (PQresultStatus(raw) != PGRES_TUPLES_OK) {
+      if (!answers.failure)
+        answers.failure = Failure{QString::fromUtf8(PQresultErrorField(raw, PG_DIAG_MESSAGE_PRIMARY)),
+                                  QString::fromLatin1(PQresultErrorField(raw, PG_DIAG_SQLSTATE)), false};
+    } else if (first) {
+      answers.transactionId = QByteArray(PQgetvalue(raw, 0, 0)).toLongLong();
+    } else {
+      answers.cards.push_back({text(raw, "personen_id").toLongLong(), text(raw, "person_neu") != QLatin1String("f"),
+                               text(raw, "hinweis"), text(raw, "meldung")});
+    }
+    first = false;
+  }
+  if (answers.failure && PQstatus(conn) == CONNECTION_BAD)
+    answers.failure->lost = true;
+  PQsetNoticeReceiver(conn, previous, nullptr);
+  return answers;
+}
+
+// The cards imported in one transaction on a connection of its own; raises as GridImport::Run does.
+std::vector<CardResult> run(const cSQLScript& script)
+{
+  const std::shared_ptr<cPGDatabase> session = DB::getUserConnection(true, true)->SessionOfItsOwn();
+  session->connect();
+  const QStringList statements = script.getCommands();
+  const Answers answers = session->withConnection([&](PGconn* conn) { return runReadingEach(conn, statements); });
+  if (!answers.failure)
+    return answers.cards;
+  if (!answers.failure->lost)
+    DatabaseException::Raise(answers.failure->message, answers.failure->sqlState);
+  // All cards answered, and then the connection broke: the commit may have been done.
+  if (answers.transactionId != 0 && answers.cards.size() == std::size_t(statements.size())) {
+    switch (session->transactionOutcome(answers.transactionId)) {
+    case cPGDatabase::TransactionOutcome::Committed:
+      return answers.cards;
+    case cPGDatabase::TransactionOutcome::Aborted:
+      break;
+    case cPGDatabase::TransactionOutcome::Unknown:
+      throw DatabaseOutcomeUnknownException(answers.failure->message, answers.transactionId);
+    }
+  }
+  throw DatabaseConnectionNotAvailableException(
+    nullptr, answers.failure->message + QStringLiteral("\nDer Import wurde nicht übernommen."), session->Host());
+}
+
+QString plural(qsizetype n, const char* one, const char* many)
+{
+  return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
+}
+
+// The plain success text where every card made a person of its own and nothing is to be said;
+// else what was found again and taken, and what was not, card by card.
+QString resultMessage(const cvCardSelection& cards, const std::vector<CardResult>& results)
+{
+  QSet<qint64> newPersons;
+  QSet<qint64> foundPersons;
+  bool notTaken = false;
+  QStringList lines;
+  int unlisted = 0;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const CardResult& r = results[i];
+    (r.personNew ? newPersons : foundPersons).insert(r.personId);
+    notTaken = notTaken || !r.message.isEmpty();
+    if (r.hint.isEmpty() && r.message.isEmpty())
+      continue;
+    if (lines.size() == kListedCards) {
+      ++unlisted;
+      continue;
+    }
+    const cvCard& card = *cards.Cards()[i];
+    const QString name = QStringList{card.firstName, card.LastName}.join(u' ').trimmed();
+    lines << QStringLiteral("Eintrag %1%2: %3")
+               .arg(i + 1)
+               .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name),
+                    QStringList{r.hint, r.message}.join(u' ').trimmed());
+  }
+  // A person made by an earlier card is found again by a later one: it counts as new.
+  foundPersons.subtract(newPersons);
+  const int count = int(results.size());
+  if (foundPersons.isEmpty() && lines.isEmpty())
+    return QStringLiteral("Die %1 vCard-Einträge wurden erfolgreich importiert.").arg(count);
+  QString message = notTaken
+                      ? QStringLiteral("Die %1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.")
+                      : QStringLiteral("Die %1 vCard-Einträge wurden importiert.");
+  message = message.arg(count) + QStringLiteral("\n%1 neu angelegt, %2 schon vorhanden.")
+                                   .arg(plural(newPersons.size(), "Person", "Personen"))
+                                   .arg(foundPersons.size());
+  for (const QString& line : lines)
+    message += u'\n' + line;
+  if (unlisted > 0)
+    message += QStringLiteral("\n… und %1 weitere Einträge mit Hinweisen.").arg(unlisted);
+  return message;
+}
+
+}  // namespace
 
 Outcome Import(const QStringList& paths, const std::function<bool(const QString& question)>& goOn)
 {
@@ -20,10 +175,8 @@ Outcome Import(const QStringList& paths, const std::function<bool(const QString&
   }
   if (cards.isEmpty())
     return {};
-  cSQLScript script = cards.getInsertScript();
-  if (!script.Execute(nullptr, true, false))
-    return {0, QStringLiteral("Der Import schlug fehl.")};
-  return {cards.Count(), QStringLiteral("Die %1 vCard-Einträge wurden erfolgreich importiert.").arg(cards.Count())};
+  const std::vector<CardResult> results = run(cards.getInsertScript());
+  return {cards.Count(), resultMessage(cards, results)};
 }
 
 }  // namespace cvCardImport

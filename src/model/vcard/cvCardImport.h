@@ -6,7 +6,9 @@
 #include <functional>
 
 // The vCard import of chosen files, without its dialogs: the caller shows the question and the
-// message. All cards go to the server in one script, so a failing card stores none.
+// message. All cards go to the server in one script, so a failing card stores none; each card is
+// taken as a row of the grid import is, and the message says, card by card, which person was found
+// again and what it took, and what was not taken.
 namespace cvCardImport {
 
 struct Outcome

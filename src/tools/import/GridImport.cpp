@@ -114,6 +114,7 @@ std::vector<RowResult> rowsOf(const PGresult* result)
   const int personNew = PQfnumber(result, "person_neu");
   const int companyNew = PQfnumber(result, "firma_neu");
   const int message = PQfnumber(result, "meldung");
+  const int hint = PQfnumber(result, "hinweis");
   std::vector<RowResult> rows;
   rows.reserve(std::size_t(PQntuples(result)));
   for (int i = 0; i < PQntuples(result); ++i) {
@@ -126,6 +127,7 @@ std::vector<RowResult> rowsOf(const PGresult* result)
     if (const QString c = field(result, i, companyNew); !c.isEmpty())
       r.companyNew = c == QLatin1String("t");
     r.message = field(result, i, message);
+    r.hint = field(result, i, hint);
     rows.push_back(std::move(r));
   }
   return rows;

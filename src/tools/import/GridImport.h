@@ -40,7 +40,8 @@ struct RowResult
   qint64 companyId = 0;
   bool personNew = false;
   std::optional<bool> companyNew;  // none without a company
-  QString message;
+  QString message;                 // what of the row was not taken
+  QString hint;                    // the person found again and what it took, or why a namesake was not
 };
 
 // A step of the server's work: step of steps, or step 0 of 0 while it waits for another import.

@@ -106,7 +106,10 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
   QSet<qint64> newCompanies;
   QSet<qint64> foundCompanies;
   int imported = 0;
+  // The hints (who was found again, what was filled) come first; a row is "not all taken" only
+  // for what it says was not taken.
   std::map<int, QStringList> notes;
+  bool notTaken = !result.notes.empty();
   for (const GridImport::RowResult& r : result.outcome.rows) {
     if (r.personId != 0) {
       ++imported;
@@ -114,14 +117,18 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
     }
     if (r.companyId != 0 && r.companyNew)
       (*r.companyNew ? newCompanies : foundCompanies).insert(r.companyId);
-    if (!r.message.isEmpty())
+    if (!r.hint.isEmpty())
+      notes[number(r.row)] << r.hint;
+    if (!r.message.isEmpty()) {
       notes[number(r.row)] << r.message;
+      notTaken = true;
+    }
   }
   for (const auto& [row, note] : result.notes)
     notes[number(row)] << note + u'.';
 
   const int rows = int(result.outcome.rows.size());
-  QString message = imported == rows && notes.empty() ? QStringLiteral("Der Import wurde erfolgreich abgeschlossen.")
+  QString message = imported == rows && !notTaken ? QStringLiteral("Der Import wurde erfolgreich abgeschlossen.")
                     : imported == rows
                       ? QStringLiteral("Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.")
                       : QStringLiteral("Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert.");
@@ -153,7 +160,7 @@ std::vector<int> RowsToLookAt(const GridImportTask::Result& result, const std::v
 {
   QSet<int> rows;
   for (const GridImport::RowResult& r : result.outcome.rows)
-    if (r.personId == 0 || !r.message.isEmpty())
+    if (r.personId == 0 || !r.message.isEmpty() || !r.hint.isEmpty())
       rows.insert(r.row);
   for (const auto& [row, note] : result.notes)
     rows.insert(row);

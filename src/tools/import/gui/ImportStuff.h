@@ -41,10 +41,11 @@ std::vector<Problem> EmailProblems(const cListbox& grid);
 QString ProblemsMessage(const std::vector<Problem>& problems);
 
 // The message for what the server did with the rows: how many persons and companies are new and
-// how many were there already, and per row what was not taken, named by rowNumbers, the number of
-// each row sent in the user's file; skipped counts the rows the user left out.
+// how many were there already, and per row the person found again with what it took, or why a
+// namesake was not taken, and what was not taken, named by rowNumbers, the number of each row sent
+// in the user's file; skipped counts the rows the user left out.
 QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& rowNumbers, int skipped);
-// The grid rows the user should look at: not imported, or with something not taken.
+// The grid rows the user should look at: not imported, with something not taken, or with a hint.
 std::vector<int> RowsToLookAt(const GridImportTask::Result& result, const std::vector<int>& gridRows);
 
 }  // namespace ImportStuff
