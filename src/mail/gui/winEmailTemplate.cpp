@@ -599,9 +599,11 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   else
     LoadContactPartnerToListbox(mInitKPS);
   mFilling = false;
-  // A stored mailing opens as it is stored; a new one, or a template without its mailing, has
-  // something to save from the start.
+  // A stored mailing or template opens as it is stored; a new one has something to save from the
+  // start.
   if (mEmailSending && !mEmailSending->IsNew())
+    SetClean();
+  else if (!mEmailSending && !mEmailTemplate->IsNew())
     SetClean();
   else
     SetDirty();
@@ -840,8 +842,14 @@ void winEmailTemplate::TA_Body_TitleChanged(const QString& title)
 {
   if (mTitleRequests.Dispatch(title))
     return;
-  if (title.compare(QStringLiteral("init finished"), Qt::CaseInsensitive) == 0)
+  if (title.compare(QStringLiteral("init finished"), Qt::CaseInsensitive) == 0) {
     mEditor->setInitFinished(true);
+    // The editor gives the body back in its own form (paragraphs closed, attributes written its
+    // way): that form, not the stored text, is what an edit differs from.
+    const QString loaded = mEditor->getHTML(true);
+    if (!loaded.isEmpty())
+      mBodyAsHTMLAsLastEdited = loaded;
+  }
   // A page loaded anew counts its requests from 1 again.
   else if (title.compare(QStringLiteral("init 2nd part"), Qt::CaseInsensitive) == 0)
     mTitleRequests.Reset();
@@ -1161,6 +1169,10 @@ cModelIDSelection winEmailTemplate::getRecipientModelIDs(bool onlySelected) cons
 
 std::shared_ptr<cContact> winEmailTemplate::contactOfRow(int row)
 {
+  // A row of a mailing made in this window keeps its recipient's id; its delivery record, read
+  // back after the save that wrote it, is stored with the row.
+  if (auto stored = std::dynamic_pointer_cast<cContact>(LB_Contacts()->getModelForTableName(row, kContacts)))
+    return stored;
   const std::optional<cModelID> id = LB_Contacts()->ModelId(row);
   if (!isContactRow(id) || !mEmailSending)
     return nullptr;
