@@ -60,9 +60,8 @@ qsizetype tagEnd(const QString& html, qsizetype at)
 
 QString hrefOf(const QString& attributes)
 {
-  static const QRegularExpression href(
-    QStringLiteral("(?:^|\\s)href\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"),
-    QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression href(QStringLiteral("(?:^|\\s)href\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = href.match(attributes);
   if (!match.hasMatch())
     return QString();
@@ -117,8 +116,8 @@ public:
     const Link link = *mLink;
     mLink.reset();
     const QString shown = mOut.mid(link.start).trimmed();
-    const QString bare = link.href.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) ? link.href.mid(7)
-                                                                                                : link.href;
+    const QString bare =
+      link.href.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive) ? link.href.mid(7) : link.href;
     if (link.href.isEmpty() || link.href.startsWith(u'#') ||
         link.href.startsWith(QStringLiteral("javascript:"), Qt::CaseInsensitive) ||
         shown.compare(link.href, Qt::CaseInsensitive) == 0 || shown.compare(bare, Qt::CaseInsensitive) == 0)

@@ -8,7 +8,6 @@
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
 #include "foundation/DesktopLauncher.h"
-#include "foundation/TrackingCodes.h"
 #include "mail/DesktopMailClientScripts.h"
 #include "mail/MailClientScripts.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
@@ -144,17 +143,12 @@ TEST_F(MailClientDraftsTest, ANewMailingHandedOverIsRecordedAndNobodyGetsASecond
     const QJsonArray bodies = partsOf(message.value("body").toObject());
     ASSERT_EQ(bodies.size(), 2) << path.toStdString();
     const QString html = bodies[1].toObject().value("text").toString();
-    const QRegularExpressionMatch src =
-      QRegularExpression(QStringLiteral("<img width=\"3\" height=\"1\" src=\"([^\"]+)\" alt=\" \">")).match(html);
-    ASSERT_TRUE(src.hasMatch()) << html.toStdString();
-    const QString pixel = src.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    const QStringList parts = pixel.section(QStringLiteral("?code="), 1).section(u'&', 0, 0).split(u'/');
-    ASSERT_EQ(parts.size(), 4) << pixel.toStdString();
-    EXPECT_EQ(TrackingCodes::TextOf(parts[0]).value_or("?"), "Beispiel Kunde");
-    EXPECT_EQ(parts[1], number(sending));
-    const QString person = TrackingCodes::TextOf(parts[3]).value_or("?");
-    EXPECT_EQ("p" + person.section(u':', 1) + "@example.org", address);
-    EXPECT_EQ(service.get(pixel).status, 200) << pixel.toStdString();
+    const OpenPixel pixel = openPixelOf(html);
+    ASSERT_EQ(pixel.parts.size(), 4) << html.toStdString();
+    EXPECT_EQ(pixel.parts[0], "Beispiel Kunde");
+    EXPECT_EQ(pixel.parts[1], number(sending));
+    EXPECT_EQ("p" + pixel.parts[3].section(u':', 1) + "@example.org", address);
+    EXPECT_EQ(service.get(pixel.address).status, 200) << pixel.address.toStdString();
   }
   to.sort();
   EXPECT_EQ(to, addressesOf({5002, 5004, 5006}));
@@ -219,7 +213,8 @@ TEST_F(MailClientDraftsTest, ThePlainPartOfADraftReadsAsItsHTMLPart)
   QByteArray pdf("%PDF-1.4\n");
   for (int i = 0; i < 256; ++i)
     pdf += char(i);
-  const qint64 sending = storedMailing({5002, 5004}, {}, body, {{QStringLiteral("Pressemappe Frühjahr 2027.pdf"), pdf}});
+  const qint64 sending =
+    storedMailing({5002, 5004}, {}, body, {{QStringLiteral("Pressemappe Frühjahr 2027.pdf"), pdf}});
   winEmailTemplate* window = open(sending);
   viaDesktop(window);
   QMap<QString, QString> greetingOf;
@@ -289,8 +284,8 @@ TEST_F(MailClientDraftsTest, WithoutAProgramForMailFilesTheUserLearnsWhereTheDra
 
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_Testmail"));
   EXPECT_EQ(window->MailClientReport(), "Die Testmail konnte nicht an das Mailprogramm übergeben werden.");
-  EXPECT_TRUE(messages().back().contains("\nDie Testmail liegt als Entwurf im Ordner " + mScripts->SendingFolder() +
-                                         ".\n"))
+  EXPECT_TRUE(
+    messages().back().contains("\nDie Testmail liegt als Entwurf im Ordner " + mScripts->SendingFolder() + ".\n"))
     << messages().back().toStdString();
   EXPECT_NE(mScripts->SendingFolder(), folder) << "a folder of its own";
   QDir(folder).removeRecursively();
