@@ -11,6 +11,7 @@
 #include "mail/DesktopMailClientScripts.h"
 #include "mail/MailClientScripts.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "platform/ListRows.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
@@ -179,6 +180,23 @@ TEST_F(MailClientDraftsTest, ANewMailingHandedOverIsRecordedAndNobodyGetsASecond
   ASSERT_EQ(drafts().size(), 4);
   EXPECT_EQ(strictlyRead(drafts().last()).value("to_addresses").toArray().at(0).toString(), "p5007@example.org");
   EXPECT_EQ(records(sending), "5002=false/true 5004=false/true 5006=false/true 5007=false/true");
+
+  // What went to the mail program stays recorded as it went: its salutation cannot be edited, its
+  // row not removed, and a save of a list without it (another window's) leaves the record.
+  EXPECT_NE(window->LB_Contacts()->CellType(0, 1), ListRows::kTypeEditable);
+  window->LB_Contacts()->SelectAllRows(true);
+  window->AB_Receiver_RemoveButtonPressed();
+  ASSERT_EQ(mUI->windowMessages().size(), 4u);
+  EXPECT_EQ(mUI->windowMessages().back().message,
+            "An das Mailprogramm übergebene Kontakte können nicht gelöscht werden.");
+  EXPECT_EQ(window->LB_Contacts()->ListCount(), 4);
+  EXPECT_EQ(plainValue("select f_emailsendings_savecontacts(array[]::text[], array[]::integer[], array[]::integer[], "
+                       "array[]::integer[], array[]::text[], " +
+                       number(sending) + ", 'Anders', NULL)"),
+            "4");
+  EXPECT_EQ(
+    plainValue("select string_agg(distinct name, ',') from contacts where emailsendings_id = " + number(sending)),
+    "Einladung nach Köln");
   window->SetClean();
   window->close();
 

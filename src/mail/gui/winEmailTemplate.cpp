@@ -192,6 +192,9 @@ bool goneAlready(cContact& contact)
   return contact.HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact.Id().getAsInteger());
 }
 
+// The recipient has the mail, sent or as a draft in the mail program: the record stays as it is.
+bool hasTheMail(cContact& contact) { return goneAlready(contact) || contact.HandedOverAt(); }
+
 winEmailTemplate::ReceiverCleaner& receiverCleaner()
 {
   static winEmailTemplate::ReceiverCleaner cleaner;
@@ -1054,7 +1057,7 @@ void winEmailTemplate::loadContactsToListbox()
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
-    const bool sent = goneAlready(*contact);
+    const bool sent = hasTheMail(*contact);
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
                              addressText(contact->EmailAddress()), statusOf(contact.get())});
     const int row = list->LastIndex();
@@ -1205,16 +1208,20 @@ void winEmailTemplate::AB_Receiver_RemoveButtonPressed()
     const int row = LB_Contacts()->getRowForModelId(id);
     if (row < 0)
       continue;
-    if (isContactRow(id)) {
-      const std::shared_ptr<cContact> contact = contactOfRow(row);
-      // A delivery record that is not among the loaded ones is kept: it may have been sent.
-      if (!contact || contact->HasBeenSentAlready()) {
-        UIStuff::gMessageWithinParentWindow(QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."),
-                                            this, 4);
-        continue;
-      }
-      EmailSending()->removeContact(contact);
+    const std::shared_ptr<cContact> contact = contactOfRow(row);
+    // A delivery record that is not among the loaded ones is kept: it may have been sent.
+    if ((isContactRow(id) && !contact) || (contact && goneAlready(*contact))) {
+      UIStuff::gMessageWithinParentWindow(QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."),
+                                          this, 4);
+      continue;
     }
+    if (contact && contact->HandedOverAt()) {
+      UIStuff::gMessageWithinParentWindow(
+        QStringLiteral("An das Mailprogramm übergebene Kontakte können nicht gelöscht werden."), this, 4);
+      continue;
+    }
+    if (contact)
+      EmailSending()->removeContact(contact);
     const int current = LB_Contacts()->getRowForModelId(id);
     if (current >= 0) {
       LB_Contacts()->RemoveRow(current, true);

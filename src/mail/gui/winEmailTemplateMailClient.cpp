@@ -180,6 +180,8 @@ bool winEmailTemplate::SaveContactAsHandedOver(const cModelID& partner)
   }
   if (!contact->HasBeenSentAlready())
     LB_Contacts()->setCell(row, 3, kHandedOverStatus);
+  // The draft went with this salutation.
+  markSentRowReadOnly(row, true);
   return true;
 }
 
