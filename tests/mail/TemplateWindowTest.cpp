@@ -196,7 +196,7 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
     bool multiple;
   };
   for (const ListCase& c :
-       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,280,200,145", true},
+       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,280,200,210", true},
         ListCase{window->LB_Attachments(), {"Dateiname", "Größe"}, "80%,20%", false},
         ListCase{window->LB_TrackDetails(), {"Aktion", "Zeitpunkt"}, "1*,140", true}}) {
     EXPECT_EQ(c.list->getHeadings(false), c.headings);
@@ -226,19 +226,25 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
 
 TEST_F(TemplateWindowTest, NoTextIsCutOnAnyPageAtEitherFontSize)
 {
-  for (const int percent : UncutText::kFontPercents) {
-    UncutText::ScopedFontSize font(percent);
-    auto* window = open(cEMailSending::NewInstance(cID(5001, false)));
-    for (int page = 0; page < window->TabPanel1()->count(); ++page) {
-      window->TabPanel1()->setCurrentIndex(page);
-      QCoreApplication::processEvents();
-      UncutText::expectUncut(window, QStringLiteral("winEmailTemplate-%1-page%2").arg(percent).arg(page + 1));
+  // The demonstration's mailing, and one whose rows show each state a delivery record can have.
+  const qint64 states = storedMailing({{5002, true}, {5004, false}, {5006, false}});
+  exec("update contacts set handedovertoclientat = now() where personen_id = 5004 and emailsendings_id = " +
+       number(states));
+  for (const int percent : UncutText::kFontPercents)
+    for (const qint64 sending : {qint64(5001), states}) {
+      UncutText::ScopedFontSize font(percent);
+      auto* window = open(cEMailSending::NewInstance(cID(sending, false)));
+      for (int page = 0; page < window->TabPanel1()->count(); ++page) {
+        window->TabPanel1()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        UncutText::expectUncut(window,
+                               QStringLiteral("winEmailTemplate-%1-%2-page%3").arg(percent).arg(sending).arg(page + 1));
+      }
+      EXPECT_LE(window->TabPanel1()->tabBar()->sizeHint().width(), window->TabPanel1()->width()) << percent;
+      window->SetClean();
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_LE(window->TabPanel1()->tabBar()->sizeHint().width(), window->TabPanel1()->width()) << percent;
-    window->SetClean();
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
 
 TEST_F(TemplateWindowTest, RecipientsFromASetArePastedAndCopiedByTheirRecordIds)

@@ -382,7 +382,7 @@ void winEmailTemplate::CreateControls()
   setHeadings(
     LB_Contacts(),
     {QStringLiteral("Name"), QStringLiteral("Briefanrede"), QStringLiteral("E-Mailadresse"), QStringLiteral("Status")},
-    QStringLiteral("1*,280,200,145"), true);
+    QStringLiteral("1*,280,200,210"), true);
   LB_Contacts()->setSelectionType(Listbox::kSelectionMultiple);
   setHeadings(LB_Attachments(), {QStringLiteral("Dateiname"), QStringLiteral("Größe")}, QStringLiteral("80%,20%"),
               false);
