@@ -20,8 +20,8 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, public, pg_temp AS $$
 $$;
 
 -- The delivery records of a mailing, written at every save of its template window from the
--- complete recipient list of that moment. A record that was sent is never touched: it keeps its
--- time, salutation and name. Unsent records follow the list: new recipients get one, listed ones
+-- complete recipient list of that moment. A record that was sent, or whose draft was handed to the
+-- mail program, is never touched: it keeps its time, salutation and name. Unsent records follow the list: new recipients get one, listed ones
 -- take the current salutation, subject and customer, those of recipients no longer listed are
 -- deleted. Runs with the caller's rights, so the row rules of contacts hold as for any other
 -- write. A mailing without a row (a template window saved before its mailing was ever stored)
@@ -49,7 +49,8 @@ BEGIN
                                                                   p_anreden)),
        existing AS MATERIALIZED (
          SELECT c.id, c.to_table, coalesce(c.personen_id, c.jobs_id, c.companyunits_id) AS recipient_id,
-                c.datetimesentonat IS NOT NULL AS sent, c.anrede_brief, c.name, c.customers_id
+                (c.datetimesentonat IS NOT NULL OR c.handedovertoclientat IS NOT NULL) AS sent, c.anrede_brief,
+                c.name, c.customers_id
            -- The salutation as the caller may read it (masked for a person anonymised for it).
            FROM public.vw_contacts_masked c
           WHERE c.emailsendings_id = p_emailsendings_id),

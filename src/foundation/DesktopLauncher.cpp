@@ -10,6 +10,7 @@ public:
   bool revealFile(const QString& path) override { return refuse(path); }
   bool openDocument(const QString& path) override { return refuse(path); }
   bool openUrl(const QString& url) override { return refuse(url); }
+  bool hasProgramFor(const QString&) override { return false; }
 
 private:
   static bool refuse(const QString& path)

@@ -21,6 +21,10 @@ public:
   // Opens an address with the desktop's program for its scheme (a mailto address in the mail
   // program). True when the program was started.
   virtual bool openUrl(const QString& url) = 0;
+  // Whether the desktop names a program for files of the MIME type ("message/rfc822" for mail
+  // files), asked before files are handed to it; one that cannot say is given the benefit of the
+  // doubt.
+  virtual bool hasProgramFor(const QString& mimeType) = 0;
 
   // Answers while nothing is installed: there is no desktop to hand the file to, so every
   // request is logged and refused.

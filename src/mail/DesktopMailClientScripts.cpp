@@ -6,6 +6,7 @@
 #include "foundation/StringExtensions.h"
 #include "mail/EmailMessage.h"
 
+#include <QDir>
 #include <QFile>
 
 std::shared_ptr<MailClientScripts> MailClientScripts::fallback()
@@ -37,6 +38,19 @@ QString DesktopMailClientScripts::Run(const QString& script, const QVariantList&
   return QString();
 }
 
+QString DesktopMailClientScripts::BeginSending()
+{
+  mInSending = true;
+  mFolder.reset();
+  mOpens = DesktopLauncher::current()->hasProgramFor(kMailFileType);
+  return mOpens ? QString() : QStringLiteral("Auf diesem Rechner ist kein Programm für E-Mail-Dateien eingerichtet.");
+}
+
+QString DesktopMailClientScripts::SendingFolder() const
+{
+  return mFolder ? QDir::toNativeSeparators(mFolder->absoluteFilePath()) : QString();
+}
+
 QString DesktopMailClientScripts::Send(bool withSender, const QVariantList& parameters)
 {
   const qsizetype at = withSender ? 1 : 0;
@@ -62,15 +76,20 @@ QString DesktopMailClientScripts::Send(bool withSender, const QVariantList& para
       mail.Attachments << attachment;
     }
   const std::optional<QFileInfo> file = FolderItemExtensions::getNewFolderitemInFolder(
-    std::nullopt, (address.isEmpty() ? QStringLiteral("Mail") : address) + QStringLiteral(".eml"));
+    mInSending ? mFolder : std::nullopt,
+    (address.isEmpty() ? QStringLiteral("Mail") : address) + QStringLiteral(".eml"));
   if (!file)
     return QStringLiteral("Die Mail konnte nicht als Datei angelegt werden.");
+  if (mInSending && !mFolder)
+    mFolder = QFileInfo(file->absolutePath());
   QFile out(file->absoluteFilePath());
   const QByteArray bytes = mail.Source().toUtf8();
   if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
     return QStringLiteral("Die Mail konnte nicht als Datei angelegt werden.");
   out.close();
   mLastWritten = *file;
+  if (!mOpens)
+    return QStringLiteral("ok");
   if (!DesktopLauncher::current()->openDocument(file->absoluteFilePath()))
     return QStringLiteral("Das E-Mailprogramm konnte nicht gestartet werden.");
   return QStringLiteral("ok");

@@ -67,7 +67,52 @@ QString withCrLf(const QString& text)
   return out.replace(lineEnd, kCrLf);
 }
 
+// Whether a line of the text is longer than a mail line may be (RFC 5322: 998 octets).
+bool hasOverlongLine(const QString& textWithCrLf)
+{
+  for (const QStringView line : QStringView(textWithCrLf).split(kCrLf))
+    if (line.size() * 3 > 998 && line.toUtf8().size() > 998)
+      return true;
+  return false;
+}
+
+// A body part's transfer encoding and the text in it.
+std::pair<QString, QString> bodyPart(const QString& textWithCrLf, bool verbatim)
+{
+  if (verbatim || !hasOverlongLine(textWithCrLf))
+    return {QStringLiteral("8bit"), textWithCrLf};
+  return {QStringLiteral("quoted-printable"), EmailMessage::QuotedPrintable(textWithCrLf)};
+}
+
 }  // namespace
+
+QString EmailMessage::QuotedPrintable(const QString& text)
+{
+  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+  QStringList out;
+  for (const QString& line : text.split(lineEnd)) {
+    const QByteArray bytes = line.toUtf8();
+    QString encoded;
+    int length = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const auto c = uchar(bytes[i]);
+      const bool last = i == bytes.size() - 1;
+      QString chunk;
+      if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
+        chunk = QChar(c);
+      else
+        chunk = QStringLiteral("=%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
+      if (length + chunk.size() > 75) {
+        encoded += QStringLiteral("=\r\n");
+        length = 0;
+      }
+      encoded += chunk;
+      length += int(chunk.size());
+    }
+    out << encoded;
+  }
+  return out.join(QStringLiteral("\r\n"));
+}
 
 QString EmailMessage::FileNameParameter(const QString& parameter, const QString& name)
 {
@@ -141,28 +186,30 @@ QString EmailMessage::Source()
   out += QStringLiteral("MIME-Version: 1.0") + kCrLf;
 
   // The body as one part: its own type, and the transfer encoding it is written in.
-  const QString html = withCrLf(BodyHTML);
-  const QString plain = withCrLf(BodyPlainText);
+  const auto [htmlEncoding, html] = bodyPart(withCrLf(BodyHTML), VerbatimBodies || ownEncoding);
+  const auto [plainEncoding, plain] = bodyPart(withCrLf(BodyPlainText), VerbatimBodies || ownEncoding);
   QString bodyType;
   QString bodyText;
+  QString bodyEncoding = ownEncoding ? HeaderValue(kTransferEncoding) : plainEncoding;
   QString alternative;
   if (!BodyHTML.isEmpty() && !BodyPlainText.isEmpty() && !ownEncoding) {
     alternative = GeneratedBoundary() + QStringLiteral("-alt");
     bodyType = QStringLiteral("multipart/alternative; boundary=\"") + alternative + u'"';
-    bodyText =
-      QStringLiteral("--") + alternative + kCrLf + QStringLiteral("Content-Type: text/plain; charset=\"UTF-8\"") +
-      kCrLf + QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + plain + kCrLf + QStringLiteral("--") +
-      alternative + kCrLf + QStringLiteral("Content-Type: text/html; charset=\"UTF-8\"") + kCrLf +
-      QStringLiteral("Content-Transfer-Encoding: 8bit") + kCrLf + kCrLf + html + kCrLf + QStringLiteral("--") +
-      alternative + QStringLiteral("--") + kCrLf;
+    bodyText = QStringLiteral("--") + alternative + kCrLf +
+               QStringLiteral("Content-Type: text/plain; charset=\"UTF-8\"") + kCrLf + kTransferEncoding +
+               QStringLiteral(": ") + plainEncoding + kCrLf + kCrLf + plain + kCrLf + QStringLiteral("--") +
+               alternative + kCrLf + QStringLiteral("Content-Type: text/html; charset=\"UTF-8\"") + kCrLf +
+               kTransferEncoding + QStringLiteral(": ") + htmlEncoding + kCrLf + kCrLf + html + kCrLf +
+               QStringLiteral("--") + alternative + QStringLiteral("--") + kCrLf;
   } else if (!BodyHTML.isEmpty()) {
     bodyType = QStringLiteral("text/html; charset=\"UTF-8\"");
     bodyText = html;
+    if (!ownEncoding)
+      bodyEncoding = htmlEncoding;
   } else {
     bodyType = QStringLiteral("text/plain; charset=\"UTF-8\"");
     bodyText = plain;
   }
-  const QString bodyEncoding = ownEncoding ? HeaderValue(kTransferEncoding) : QStringLiteral("8bit");
 
   for (const auto& header : mHeaders) {
     const bool isType = header.first.compare(kContentType, Qt::CaseInsensitive) == 0;

@@ -20,7 +20,9 @@
 // - every header is 7-bit: a field given with other characters goes out as encoded words (of a
 //   mailbox only its name);
 // - the bodies stand in it unencoded, as set (8bit) with their line ends made CR LF, unless the
-//   headers name a transfer encoding of their own, which the body is then taken to be in already.
+//   headers name a transfer encoding of their own, which the body is then taken to be in already;
+//   a body with a line longer than a mail line may be (998 octets) goes quoted-printable instead,
+//   unless the source is to be edited as text (VerbatimBodies).
 class EmailMessage
 {
 public:
@@ -51,11 +53,18 @@ public:
   // PluginLoader::PluginMissingException when missing); nothing changes when it is no message.
   virtual void setSource(const QString& source);
 
+  // RFC 2045 quoted-printable of the text's UTF-8, lines ending in CR LF, none over 76 characters.
+  static QString QuotedPrintable(const QString& text);
+
   // A file-name parameter as Source writes it: parameter="name", or RFC 2231's parameter*= form.
   static QString FileNameParameter(const QString& parameter, const QString& name);
 
   // The delimiter of the parts this message writes; one per message, kept for its life.
   QString GeneratedBoundary();
+
+protected:
+  // The bodies stand in the source as set, whatever their lines: the source is a text to edit.
+  bool VerbatimBodies = false;
 
 private:
   QList<QPair<QString, QString>> mHeaders;

@@ -15,6 +15,9 @@ class cContactPartner;
 class EmailMessageTD : public EmailMessage
 {
 public:
+  // Its copy is edited as text, and its HTML read back from it.
+  EmailMessageTD() { VerbatimBodies = true; }
+
   // The copy while customised, else the generated source.
   QString Source() override;
   // Ends customisation, then reads the text into the message.

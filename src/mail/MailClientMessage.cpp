@@ -3,6 +3,7 @@
 #include "foundation/StringExtensions.h"
 #include "mail/EmailMessageTD.h"
 #include "mail/LinkAddresses.h"
+#include "mail/MailPlainText.h"
 #include "mail/PersonalMessage.h"
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
@@ -10,34 +11,6 @@
 #include <QRegularExpression>
 
 namespace MailClientMessage {
-
-QString QuotedPrintable(const QString& text)
-{
-  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  QStringList out;
-  for (const QString& line : text.split(lineEnd)) {
-    const QByteArray bytes = line.toUtf8();
-    QString encoded;
-    int length = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-      const auto c = uchar(bytes[i]);
-      const bool last = i == bytes.size() - 1;
-      QString chunk;
-      if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
-        chunk = QChar(c);
-      else
-        chunk = QStringLiteral("=%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
-      if (length + chunk.size() > 75) {
-        encoded += QStringLiteral("=\r\n");
-        length = 0;
-      }
-      encoded += chunk;
-      length += int(chunk.size());
-    }
-    out << encoded;
-  }
-  return out.join(QStringLiteral("\r\n"));
-}
 
 std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient)
 {
@@ -61,17 +34,16 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
   }
   message->AppendHeader(QStringLiteral("User-Agent"), QStringLiteral("Relavo Mail"));
   const bool html = !request.htmlTemplate.isEmpty() || !request.attachments.isEmpty();
-  const QString plain = recipient ? recipient->RenderTemplatePlainText(request.plainTemplate) : request.plainTemplate;
   if (html) {
     message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=\"UTF-8\""));
     message->BodyHTML = request.tracking.Sign(PersonalMessage::FillInCustomer(
       recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate, request.customerId,
       request.customerName));
-    message->BodyPlainText = plain;
   } else {
+    const QString plain = recipient ? recipient->RenderTemplatePlainText(request.plainTemplate) : request.plainTemplate;
     message->AppendHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("quoted-printable"));
     message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/plain; charset=\"UTF-8\""));
-    message->BodyPlainText = QuotedPrintable(plain);
+    message->BodyPlainText = EmailMessage::QuotedPrintable(plain);
   }
   if (request.tracking.openPixel && html) {
     // Without a recipient there is nobody the pixel could name.
@@ -87,6 +59,9 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
       message->BodyHTML += pixel;
   }
   message->BodyHTML = LinkAddresses::AsURIs(message->BodyHTML);
+  // Made from the finished HTML, so that it names the same filled-in and signed addresses.
+  if (html)
+    message->BodyPlainText = MailPlainText::FromHTML(message->BodyHTML);
   if (recipient)
     if (const std::shared_ptr<cEMailAddress> to = recipient->getEmailAddress())
       message->AddRecipient(to->stringValue(false));

@@ -20,6 +20,7 @@ namespace MailClientMessage {
 struct Request
 {
   QString subject;
+  // The body of a plain-text mail; a mail with HTML takes its plain part from its own HTML.
   QString plainTemplate;
   // Empty (with no attachments) asks for a plain-text mail.
   QString htmlTemplate;
@@ -38,8 +39,5 @@ struct Request
 };
 
 std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient);
-
-// RFC 2045 quoted-printable of the text's UTF-8, lines ending in CR LF, none over 76 characters.
-QString QuotedPrintable(const QString& text);
 
 }  // namespace MailClientMessage

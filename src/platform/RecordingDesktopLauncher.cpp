@@ -17,3 +17,8 @@ bool RecordingDesktopLauncher::openUrl(const QString& url)
   calls.append({Action::OpenUrl, url});
   return answer;
 }
+
+bool RecordingDesktopLauncher::hasProgramFor(const QString& mimeType)
+{
+  return !typesWithoutProgram.contains(mimeType, Qt::CaseInsensitive);
+}

@@ -22,23 +22,30 @@ bool xdgOpen(const QString& target)
   return open.startDetached();
 }
 
-// Whether the desktop names a program for the address's scheme. xdg-open hands a mailto address
-// only to such a program (it fails, after the fact, without one); a desktop that cannot be asked
-// is given the benefit of the doubt.
-bool hasSchemeHandler(const QString& url)
+// Whether the desktop names a default program for the type (xdg-mime's answer is its desktop
+// file). Without xdg-mime there is no xdg-open either, so nothing could be opened; a query that
+// hangs or crashes is given the benefit of the doubt.
+bool hasDefaultProgram(const QString& mimeType)
 {
-  const QString scheme = QUrl(url).scheme().toLower();
-  if (scheme != QLatin1String("mailto"))
-    return true;
   QProcess query;
-  query.start(QStringLiteral("xdg-mime"),
-              {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
+  query.setStandardErrorFile(QProcess::nullDevice());
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+  if (!query.waitForStarted(5000))
+    return false;
   if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit) {
     query.kill();
     query.waitForFinished(1000);
     return true;
   }
   return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// xdg-open hands a mailto address only to a program for its scheme (it fails, after the fact,
+// without one).
+bool hasSchemeHandler(const QString& url)
+{
+  const QString scheme = QUrl(url).scheme().toLower();
+  return scheme != QLatin1String("mailto") || hasDefaultProgram(QStringLiteral("x-scheme-handler/") + scheme);
 }
 
 const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
@@ -67,3 +74,5 @@ bool XdgDesktopLauncher::revealFile(const QString& path)
 bool XdgDesktopLauncher::openDocument(const QString& path) { return xdgOpen(QFileInfo(path).absoluteFilePath()); }
 
 bool XdgDesktopLauncher::openUrl(const QString& url) { return hasSchemeHandler(url) && xdgOpen(url); }
+
+bool XdgDesktopLauncher::hasProgramFor(const QString& mimeType) { return hasDefaultProgram(mimeType); }

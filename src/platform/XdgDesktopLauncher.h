@@ -12,4 +12,6 @@ public:
   bool revealFile(const QString& path) override;
   bool openDocument(const QString& path) override;
   bool openUrl(const QString& url) override;
+  // As xdg-mime names the type's default program.
+  bool hasProgramFor(const QString& mimeType) override;
 };

@@ -13,6 +13,7 @@
 #include "mail/EmailMessageTD.h"
 #include "mail/MailClientMessage.h"
 #include "mail/MailClientScripts.h"
+#include "mail/MailPlainText.h"
 #include "mail/cEMailFromExternalClient.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
@@ -182,7 +183,49 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
     TrackingCodes::Signature("ein Schlüssel", TrackingCodes::Kind::Open, {"S3VuZGU=", "42"}) + "\" alt=\" \">";
   EXPECT_EQ(tracked->BodyHTML, "<html>\n<p>Hallo</p>\n" + pixel + "</html>");
   EXPECT_TRUE(tracked->CustomizedHTML().endsWith(pixel + "</html>"));
-  EXPECT_EQ(tracked->BodyPlainText, "Grüße");
+  EXPECT_EQ(tracked->BodyPlainText, "Hallo") << "the text of its own HTML";
+}
+
+// The plain part is the text a reader of the HTML sees: blocks become lines, a link's address
+// follows its text, a ">" inside a quoted attribute ends no tag, and what is not shown leaves
+// nothing.
+TEST(MailPlainText, ReadsAsTheHTMLReads)
+{
+  const struct
+  {
+    const char* what;
+    QString html;
+    QString text;
+  } cases[] = {
+    {"paragraphs and breaks", "<p>Liebe Anna,</p>\n<p>Zeile eins<br>Zeile zwei</p><p>&nbsp;</p><p>Ende</p>",
+     "Liebe Anna,\n\nZeile eins\nZeile zwei\n\nEnde"},
+    {"white space of the source", "<p>Grüße\n   aus\tKöln </p>", "Grüße aus Köln"},
+    {"references",
+     "<p>Gr&uuml;&szlig;e &ndash; 20&nbsp;&euro; &bdquo;frei&ldquo; &lt;Vornam&gt; &amp; &#8230; &hellip;</p>",
+     QString::fromUtf8("Grüße – 20\u00A0€ „frei“ <Vornam> & … …")},
+    {"a link and its address", "<p>Zur <a class=\"x\" href=\"https://example.org/a?b=1&amp;c=2\">Mappe</a>.</p>",
+     "Zur Mappe <https://example.org/a?b=1&c=2>."},
+    {"an address inside the attribute",
+     "<a href=\"https://u.example.org/?e=<E-MailadresseB64>&amp;c_id=<companies_id>\">"
+     "abbestellen</a>",
+     "abbestellen <https://u.example.org/?e=<E-MailadresseB64>&c_id=<companies_id>>"},
+    {"a link whose text is its address",
+     "<a href='https://example.org'>https://example.org</a> <a "
+     "href=\"mailto:presse@example.org\"><b>presse@example.org</b></a>",
+     "https://example.org presse@example.org"},
+    {"what is not shown",
+     "<html><head><title>T</title><style>p{color:red}</style></head><body><!-- <p>alt</p> -->"
+     "<script>var a = '<p>';</script><p>Text</p><img src=\"https://t/te.php?code=x\" alt=\" \">"
+     "</body></html>",
+     "Text"},
+    {"lists and tables", "<ul><li>Eins</li><li>Zwei</li></ul><table><tr><td>A</td><td>B</td></tr></table>",
+     "- Eins\n- Zwei\n\nA B"},
+    {"a lone angle bracket", "<p>3 < 4 und 5 > 2</p><span title=\"a>b\">x</span>", "3 < 4 und 5 > 2\n\nx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MailPlainText::FromHTML(c.html).toStdString(), c.text.toStdString());
+  }
 }
 
 // The desktop's send script writes an .eml that parses as the recipient's mail and hands its

@@ -155,14 +155,10 @@ TEST_F(SendingTest, APersonalisedPixelReadsBackIntoItsFourPartsAndTheServiceCoun
   ASSERT_EQ(mails.size(), 1);
   const QJsonObject related = partsOf(mails[0].toObject()["message"].toObject()["body"].toObject())[0].toObject();
   const QString html = partsOf(related)[0].toObject()["text"].toString();
-  const QRegularExpressionMatch src =
-    QRegularExpression(QStringLiteral("<img width=\"3\" height=\"1\" src=\"([^\"]+)\" alt=\" \">\\s*$")).match(html);
-  ASSERT_TRUE(src.hasMatch()) << html.toStdString();
-  const QString address = src.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-  const QStringList parts = address.section(QStringLiteral("?code="), 1).section(u'&', 0, 0).split(u'/');
-  ASSERT_EQ(parts.size(), 4) << address.toStdString();
-  QStringList texts{TrackingCodes::TextOf(parts[0]).value_or("?"), parts[1],
-                    TrackingCodes::TextOf(parts[2]).value_or("?"), TrackingCodes::TextOf(parts[3]).value_or("?")};
+  const OpenPixel pixel = openPixelOf(html);
+  ASSERT_EQ(pixel.parts.size(), 4) << html.toStdString();
+  const QStringList& texts = pixel.parts;
+  const QString& address = pixel.address;
   EXPECT_EQ(texts[0], "Beispiel Kunde");
   EXPECT_EQ(texts[1], number(sending));
   EXPECT_TRUE(texts[2].contains("Zoë") && texts[2].contains("Ärger")) << texts[2].toStdString();

@@ -8,6 +8,7 @@
 #include "TrackingTestService.h"
 
 #include "foundation/InstallationSettings.h"
+#include "foundation/TrackingCodes.h"
 #include "foundation/WebServiceSettings.h"
 #include "mail/DeliveryStamps.h"
 #include "mail/cEMailAttachment.h"
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace SendingTestSupport {
@@ -217,5 +219,27 @@ protected:
 };
 
 inline QJsonArray partsOf(const QJsonObject& part) { return part.value("parts").toArray(); }
+
+// The open pixel of a message's HTML as the reader's program asks for it: its address, and its
+// code's parts as texts (the customer, the mailing, and for a personal pixel the recipient's name
+// and record id). Nothing when the HTML has no pixel.
+struct OpenPixel
+{
+  QString address;
+  QStringList parts;
+};
+inline OpenPixel openPixelOf(const QString& html)
+{
+  static const QRegularExpression element(QStringLiteral("<img width=\"3\" height=\"1\" src=\"([^\"]+)\" alt=\" \">"));
+  const QRegularExpressionMatch src = element.match(html);
+  if (!src.hasMatch())
+    return {};
+  const QString address = src.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  QStringList parts = address.section(QStringLiteral("?code="), 1).section(u'&', 0, 0).split(u'/');
+  for (qsizetype part = 0; part < parts.size(); ++part)
+    if (part != 1)
+      parts[part] = TrackingCodes::TextOf(parts[part]).value_or(QStringLiteral("?"));
+  return {address, parts};
+}
 
 }  // namespace SendingTestSupport

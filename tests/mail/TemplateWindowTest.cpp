@@ -196,7 +196,7 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
     bool multiple;
   };
   for (const ListCase& c :
-       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,280,200,145", true},
+       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,280,200,210", true},
         ListCase{window->LB_Attachments(), {"Dateiname", "Größe"}, "80%,20%", false},
         ListCase{window->LB_TrackDetails(), {"Aktion", "Zeitpunkt"}, "1*,140", true}}) {
     EXPECT_EQ(c.list->getHeadings(false), c.headings);
@@ -226,19 +226,25 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
 
 TEST_F(TemplateWindowTest, NoTextIsCutOnAnyPageAtEitherFontSize)
 {
-  for (const int percent : UncutText::kFontPercents) {
-    UncutText::ScopedFontSize font(percent);
-    auto* window = open(cEMailSending::NewInstance(cID(5001, false)));
-    for (int page = 0; page < window->TabPanel1()->count(); ++page) {
-      window->TabPanel1()->setCurrentIndex(page);
-      QCoreApplication::processEvents();
-      UncutText::expectUncut(window, QStringLiteral("winEmailTemplate-%1-page%2").arg(percent).arg(page + 1));
+  // The demonstration's mailing, and one whose rows show each state a delivery record can have.
+  const qint64 states = storedMailing({{5002, true}, {5004, false}, {5006, false}});
+  exec("update contacts set handedovertoclientat = now() where personen_id = 5004 and emailsendings_id = " +
+       number(states));
+  for (const int percent : UncutText::kFontPercents)
+    for (const qint64 sending : {qint64(5001), states}) {
+      UncutText::ScopedFontSize font(percent);
+      auto* window = open(cEMailSending::NewInstance(cID(sending, false)));
+      for (int page = 0; page < window->TabPanel1()->count(); ++page) {
+        window->TabPanel1()->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        UncutText::expectUncut(window,
+                               QStringLiteral("winEmailTemplate-%1-%2-page%3").arg(percent).arg(sending).arg(page + 1));
+      }
+      EXPECT_LE(window->TabPanel1()->tabBar()->sizeHint().width(), window->TabPanel1()->width()) << percent;
+      window->SetClean();
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_LE(window->TabPanel1()->tabBar()->sizeHint().width(), window->TabPanel1()->width()) << percent;
-    window->SetClean();
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
 
 TEST_F(TemplateWindowTest, RecipientsFromASetArePastedAndCopiedByTheirRecordIds)
@@ -1055,8 +1061,10 @@ TEST_F(TemplateWindowTest, AnEditedBodyIsNoticedAndSaved)
   EXPECT_FALSE(window->hasUnsavedChanges());
   editor->content = editor->loads.last();
   window->TA_Body_TitleChanged(QStringLiteral("init finished"));
-  window->TI_BodyChangeChecker_Action();
+  // Once loaded the window takes the editor's form of the body, which the check then reads again.
   EXPECT_EQ(editor->reads, readsBefore + 1);
+  window->TI_BodyChangeChecker_Action();
+  EXPECT_EQ(editor->reads, readsBefore + 2);
   EXPECT_FALSE(window->hasUnsavedChanges()) << "the body as loaded";
 
   // The check runs on its timer (every five seconds; shortened here).
@@ -1679,4 +1687,50 @@ TEST_F(TemplateWindowWebEditorTest, ALinkMadeInTheBodyIsSaved)
                        "where s.id = " +
                        number(mSending)),
             "<p>Ein <a href=\"http://www.example.org\">Wort</a> hier</p>");
+}
+
+// Showing is no edit: a stored mailing and a stored template whose bodies the editor writes in its
+// own form when it loads them (the unsubscribe link of a new template among them), looked at for
+// another recipient and in the preview, close without a question; an edit asks.
+TEST_F(TemplateWindowWebEditorTest, LookingIsNoEditAndOnlyAnEditAsksBeforeClosing)
+{
+  const QString body = "&lt;Briefanrede&gt;,<p><p>Grüße aus Köln – 20 €<p><p>" +
+                       cEmailTemplate::UnsubscribeLink("https://abmelden.example.org/abmelden", "Beispiel Kunde");
+  const qint64 sending = storedMailing({{5002, false}, {5004, false}});
+  const qint64 templateId =
+    plainValue("select emailtemplate_id from emailsendings where id = " + number(sending)).toLongLong();
+  exec("update emailtemplates set bodyashtml = " + StringExtensions::getAsSQLFriendlyString(body) +
+       " where id = " + number(templateId));
+  const auto openAndLook = [&](const std::shared_ptr<cModel>& record) {
+    winEmailTemplate* window = open(record);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return mEditor && mEditor->InitFinished(); }, 30000));
+    EXPECT_NE(mEditor->getHTML(false), body) << "the editor's own form";
+    window->TabPanel1()->setCurrentIndex(1);
+    window->UpDownArrows1_Up();
+    window->TabPanel1()->setCurrentIndex(2);
+    window->TabPanel1()->setCurrentIndex(0);
+    window->TI_BodyChangeChecker_Action();
+    return window;
+  };
+  for (const auto& [what, record] :
+       {std::pair<const char*, std::shared_ptr<cModel>>{"mailing", cEMailSending::NewInstance(cID(sending, false))},
+        std::pair<const char*, std::shared_ptr<cModel>>{"template",
+                                                        cEmailTemplate::NewInstance(cID(templateId, false))}}) {
+    SCOPED_TRACE(what);
+    const QPointer<winEmailTemplate> window = openAndLook(record);
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    const std::size_t asked = mUI->confirmations().size();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(mUI->confirmations().size(), asked) << mUI->transcript().join("\n").toStdString();
+  }
+
+  const QPointer<winEmailTemplate> edited = openAndLook(cEMailSending::NewInstance(cID(sending, false)));
+  run(QStringLiteral("tinymce.activeEditor.insertContent('Neu '); tinymce.activeEditor.fire('input'); 'ok'"));
+  edited->TI_BodyChangeChecker_Action();
+  EXPECT_TRUE(edited->hasUnsavedChanges());
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  EXPECT_TRUE(edited->close());
+  ASSERT_FALSE(mUI->confirmations().empty());
+  EXPECT_EQ(mUI->confirmations().back().message, "Sollen die Änderungen an diesem Datensatz gespeichert werden?");
+  EXPECT_EQ(plainValue("select bodyashtml from emailtemplates where id = " + number(templateId)), body) << "not saved";
 }

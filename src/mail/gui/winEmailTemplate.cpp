@@ -192,6 +192,9 @@ bool goneAlready(cContact& contact)
   return contact.HasBeenSentAlready() || DeliveryStamps::instance().IsPending(contact.Id().getAsInteger());
 }
 
+// The recipient has the mail, sent or as a draft in the mail program: the record stays as it is.
+bool hasTheMail(cContact& contact) { return goneAlready(contact) || contact.HandedOverAt(); }
+
 winEmailTemplate::ReceiverCleaner& receiverCleaner()
 {
   static winEmailTemplate::ReceiverCleaner cleaner;
@@ -379,7 +382,7 @@ void winEmailTemplate::CreateControls()
   setHeadings(
     LB_Contacts(),
     {QStringLiteral("Name"), QStringLiteral("Briefanrede"), QStringLiteral("E-Mailadresse"), QStringLiteral("Status")},
-    QStringLiteral("1*,280,200,145"), true);
+    QStringLiteral("1*,280,200,210"), true);
   LB_Contacts()->setSelectionType(Listbox::kSelectionMultiple);
   setHeadings(LB_Attachments(), {QStringLiteral("Dateiname"), QStringLiteral("Größe")}, QStringLiteral("80%,20%"),
               false);
@@ -599,9 +602,11 @@ void winEmailTemplate::evInitModelData(const std::shared_ptr<cModel>& model)
   else
     LoadContactPartnerToListbox(mInitKPS);
   mFilling = false;
-  // A stored mailing opens as it is stored; a new one, or a template without its mailing, has
-  // something to save from the start.
+  // A stored mailing or template opens as it is stored; a new one has something to save from the
+  // start.
   if (mEmailSending && !mEmailSending->IsNew())
+    SetClean();
+  else if (!mEmailSending && !mEmailTemplate->IsNew())
     SetClean();
   else
     SetDirty();
@@ -840,8 +845,14 @@ void winEmailTemplate::TA_Body_TitleChanged(const QString& title)
 {
   if (mTitleRequests.Dispatch(title))
     return;
-  if (title.compare(QStringLiteral("init finished"), Qt::CaseInsensitive) == 0)
+  if (title.compare(QStringLiteral("init finished"), Qt::CaseInsensitive) == 0) {
     mEditor->setInitFinished(true);
+    // The editor gives the body back in its own form (paragraphs closed, attributes written its
+    // way): that form, not the stored text, is what an edit differs from.
+    const QString loaded = mEditor->getHTML(true);
+    if (!loaded.isEmpty())
+      mBodyAsHTMLAsLastEdited = loaded;
+  }
   // A page loaded anew counts its requests from 1 again.
   else if (title.compare(QStringLiteral("init 2nd part"), Qt::CaseInsensitive) == 0)
     mTitleRequests.Reset();
@@ -1046,7 +1057,7 @@ void winEmailTemplate::loadContactsToListbox()
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
-    const bool sent = goneAlready(*contact);
+    const bool sent = hasTheMail(*contact);
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
                              addressText(contact->EmailAddress()), statusOf(contact.get())});
     const int row = list->LastIndex();
@@ -1161,6 +1172,10 @@ cModelIDSelection winEmailTemplate::getRecipientModelIDs(bool onlySelected) cons
 
 std::shared_ptr<cContact> winEmailTemplate::contactOfRow(int row)
 {
+  // A row of a mailing made in this window keeps its recipient's id; its delivery record, read
+  // back after the save that wrote it, is stored with the row.
+  if (auto stored = std::dynamic_pointer_cast<cContact>(LB_Contacts()->getModelForTableName(row, kContacts)))
+    return stored;
   const std::optional<cModelID> id = LB_Contacts()->ModelId(row);
   if (!isContactRow(id) || !mEmailSending)
     return nullptr;
@@ -1193,16 +1208,20 @@ void winEmailTemplate::AB_Receiver_RemoveButtonPressed()
     const int row = LB_Contacts()->getRowForModelId(id);
     if (row < 0)
       continue;
-    if (isContactRow(id)) {
-      const std::shared_ptr<cContact> contact = contactOfRow(row);
-      // A delivery record that is not among the loaded ones is kept: it may have been sent.
-      if (!contact || contact->HasBeenSentAlready()) {
-        UIStuff::gMessageWithinParentWindow(QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."),
-                                            this, 4);
-        continue;
-      }
-      EmailSending()->removeContact(contact);
+    const std::shared_ptr<cContact> contact = contactOfRow(row);
+    // A delivery record that is not among the loaded ones is kept: it may have been sent.
+    if ((isContactRow(id) && !contact) || (contact && goneAlready(*contact))) {
+      UIStuff::gMessageWithinParentWindow(QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."),
+                                          this, 4);
+      continue;
     }
+    if (contact && contact->HandedOverAt()) {
+      UIStuff::gMessageWithinParentWindow(
+        QStringLiteral("An das Mailprogramm übergebene Kontakte können nicht gelöscht werden."), this, 4);
+      continue;
+    }
+    if (contact)
+      EmailSending()->removeContact(contact);
     const int current = LB_Contacts()->getRowForModelId(id);
     if (current >= 0) {
       LB_Contacts()->RemoveRow(current, true);

@@ -239,6 +239,7 @@ public:
   QString getFromName() const;
   // The sender's address; empty, after telling the user, when it holds no at sign.
   QString getFromAddress() const;
+  // Whether the row's recipient has the mail: sent, or handed to the mail program as a draft.
   bool getVersendetStatusForRow(int row) const;
   // Every address in the list is valid; else the first wrong one is marked and named.
   bool checkEmailAddresses();
@@ -257,6 +258,7 @@ public:
   // rendered for them; otherwise names the placeholder (and the recipient, marking its row) and
   // answers false.
   bool checkPlaceholders(const std::shared_ptr<cContactPartnerSelection>& recipients);
+  // The rows whose recipient has the mail (as getVersendetStatusForRow).
   int getNumOfRecipientsWhoReceivedThisMailAlready() const;
   bool SomeRecipientsReceivedMailAlready() const;
   bool AllRecipientsReceivedMailAready() const;
@@ -353,7 +355,8 @@ private:
   // Marks the rows of unsubscribed recipients, says so when there are any, and answers how many.
   int markUnsubscribers();
 
-  // Stores the sent time of the partner's delivery record; false when that failed.
+  // Stores the hand-over time of the partner's delivery record; false when that failed or the
+  // partner's row has no record.
   bool SaveContactAsHandedOver(const cModelID& partner);
 
   std::unique_ptr<LayoutTable> mLayout;

@@ -8,9 +8,10 @@
 #include "mail/EmailMessageTD.h"
 #include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/MailClientMessage.h"
+#include "mail/MailClientScripts.h"
+#include "mail/MailPlainText.h"
 #include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
-#include "mail/cEMailFromExternalClient.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
 #include "mail/gui/winEmailTemplate.h"
@@ -66,6 +67,65 @@ QList<QFileInfo> inlinePictures(const QString& html, const QStringList& allowed)
   return pictures;
 }
 
+// What one sending through the mail program did.
+struct MailClientTally
+{
+  bool isTest = false;
+  qint64 total = 0;
+  // Recipients taken (the loop's index), mails the script took, answers other than "ok".
+  qint64 taken = 0;
+  qint64 written = 0;
+  int failures = 0;
+};
+
+// The progress sheet's last value and text.
+std::pair<qint64, QString> closingText(const MailClientTally& tally, const QString& noProgram)
+{
+  if (tally.isTest) {
+    if (!noProgram.isEmpty() || tally.failures > 0)
+      return {1, QStringLiteral("Die Testmail konnte nicht an das Mailprogramm übergeben werden.")};
+    return {1, QStringLiteral("Die Testmail wurde an das Mailprogramm übergeben.")};
+  }
+  if (!noProgram.isEmpty())
+    return {tally.taken, QStringLiteral("Es wurde keine E-Mail an das Mailprogramm übergeben.")};
+  if (tally.failures > 0)
+    return {tally.taken,
+            QString::number(tally.failures) + QStringLiteral(" E-Mails wurden nicht an das Mailprogramm übergeben.")};
+  // An abort reads as what it was, with the counts.
+  if (tally.taken < tally.total)
+    return {tally.taken, QString::number(tally.taken) + QStringLiteral(" von ") + QString::number(tally.total) +
+                           QStringLiteral(" E-Mails wurden übergeben, dann wurde der Versand abgebrochen.")};
+  // Drafts: the mail program sends them, not we.
+  return {tally.taken,
+          QString::number(tally.taken) +
+            QStringLiteral(" E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.")};
+}
+
+// What the user is told when no program took the drafts: why, where they are, what to do.
+QString withoutProgramText(const QString& noProgram, const MailClientTally& tally, const QString& folder)
+{
+  QString text = noProgram + QStringLiteral(" Es wurde nichts an ein Mailprogramm übergeben.");
+  if (tally.written > 0 && !folder.isEmpty()) {
+    text += u'\n';
+    if (tally.isTest)
+      text += QStringLiteral("Die Testmail liegt als Entwurf im Ordner ") + folder + u'.';
+    else if (tally.written == 1)
+      text += QStringLiteral("Der Entwurf liegt im Ordner ") + folder +
+              QStringLiteral(
+                ". Sie können ihn von dort mit Ihrem Mailprogramm öffnen; als übergeben vermerkt ist er "
+                "nicht.");
+    else
+      text += QStringLiteral("Die ") + QString::number(tally.written) + QStringLiteral(" Entwürfe liegen im Ordner ") +
+              folder +
+              QStringLiteral(
+                ". Sie können sie von dort mit Ihrem Mailprogramm öffnen; als übergeben vermerkt sind sie "
+                "nicht.");
+  }
+  return text + QStringLiteral(
+                  "\nBitte legen Sie in den Einstellungen Ihres Desktops ein Mailprogramm fest oder "
+                  "versenden Sie über \"Mailserver direkt\".");
+}
+
 }  // namespace
 
 void winEmailTemplate::setMailClientReportSeconds(double seconds) { gReportSeconds = seconds; }
@@ -103,10 +163,14 @@ std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
 bool winEmailTemplate::SaveContactAsHandedOver(const cModelID& partner)
 {
   const int row = getRowForContactPartnerModelID(partner);
-  const std::shared_ptr<cContact> contact = row >= 0 ? contactOfRow(row) : nullptr;
-  // A recipient without a delivery record in the list has nothing to store.
-  if (!contact)
+  // A recipient without a row in the list has nothing to store.
+  if (row < 0)
     return true;
+  // A row without its delivery record cannot say what happened: the next send would hand the
+  // draft over again.
+  const std::shared_ptr<cContact> contact = contactOfRow(row);
+  if (!contact)
+    return false;
   // A draft is not a mail sent: the record says what happened and keeps any earlier sent time.
   try {
     if (!contact->MarkHandedOver(QDateTime::currentDateTime()))
@@ -116,6 +180,8 @@ bool winEmailTemplate::SaveContactAsHandedOver(const cModelID& partner)
   }
   if (!contact->HasBeenSentAlready())
     LB_Contacts()->setCell(row, 3, kHandedOverStatus);
+  // The draft went with this salutation.
+  markSentRowReadOnly(row, true);
   return true;
 }
 
@@ -130,8 +196,7 @@ bool winEmailTemplate::SendViaEMailClient(bool testOnly)
       recipients->AddModel(partner);
   } else {
     for (int row = 0; row < count; ++row) {
-      const std::shared_ptr<cContact> contact = contactOfRow(row);
-      if (contact && contact->HasBeenSentAlready())
+      if (getVersendetStatusForRow(row))
         continue;
       if (const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row))
         recipients->AddModel(partner);
@@ -150,6 +215,8 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
     const std::optional<QFileInfo> file = attachment ? attachment->File() : std::nullopt;
     // A path left out would shift the ones after it; the mail would go without the file.
     if (!file || !file->exists()) {
+      if (IF_winProgress* open = getWinProgress(false))
+        open->Close();
       UIStuff::gMessage(QStringLiteral("Der Anhang ") + (attachment ? attachment->Bezeichnung(false) : QString()) +
                           QStringLiteral(" wurde nicht gefunden. Es wurde nichts versendet."),
                         QString(), QStringLiteral("Ok"));
@@ -158,6 +225,9 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
     paths << file->absoluteFilePath();
   }
   const QString attachmentPaths = paths.join(QStringLiteral("§§§"));
+  // Asked before anything is written: a desktop without a program for mail files gets the drafts
+  // in a folder, and nothing counts as handed over.
+  const QString noProgram = mode == kDesktopMail ? MailClientScripts::current()->BeginSending() : QString();
 
   const QPointer<winEmailTemplate> self(this);
   // The send path's one sheet: it may show "Lade Empfänger" already.
@@ -172,7 +242,7 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
 
   const QString editorHTML = mEditor ? mEditor->getHTML(true) : QString();
   const QString html = QStringLiteral("<html>\n") + editorHTML + QStringLiteral("\n</html>");
-  const QString plainTemplate = cEMailFromExternalClient::HTMLToPlainText(editorHTML);
+  const QString plainTemplate = MailPlainText::FromHTML(editorHTML);
   const bool track = control<cCheckBox>(QStringLiteral("cb_track"))->isChecked();
   const bool personalize = control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked();
   const QString subject = TF_subject()->text();
@@ -183,20 +253,20 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
                             ? control<cPopup>(QStringLiteral("PU_Accounts"))->currentText()
                             : QString();
 
-  qint64 index = 0;
-  int failures = 0;
+  MailClientTally tally{isTest, total};
   try {
-    for (; recipients && index <= recipients->Count() - 1; ++index) {
-      const auto partner = std::dynamic_pointer_cast<cContactPartner>(recipients->getModelForIndex(index));
+    for (; recipients && tally.taken <= recipients->Count() - 1; ++tally.taken) {
+      const auto partner = std::dynamic_pointer_cast<cContactPartner>(recipients->getModelForIndex(tally.taken));
       if (!partner || progress->didUserAbort())
         break;
-      progress->Update(index, QStringLiteral("Versende..."));
+      progress->Update(tally.taken, QStringLiteral("Versende..."));
       const std::unique_ptr<EmailMessageTD> message = CreateMessageForEmailClient(
         subject, plainTemplate, html, fromName, sender, partner, track,
         mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize);
       const QString messageHTML = message->CustomizedHTML();
-      // The plain-text form holds its body quoted-printable for the source; the script gets the text.
-      const QString messagePlain = partner->RenderTemplatePlainText(plainTemplate);
+      // The message is of the HTML form (its template is never empty): its plain part is the text
+      // of its own finished HTML, not encoded.
+      const QString messagePlain = message->BodyPlainText;
       const std::shared_ptr<cEMailAddress> address = partner->getEmailAddress();
       const QString to = address ? address->stringValue(false) : QString();
       const QVariantList parameters{sender, messagePlain, messageHTML,     subject, partner->Name(),
@@ -205,13 +275,15 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
       if (!self)
         return false;
       if (answer.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0) {
-        ++failures;
+        ++tally.failures;
         UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() +
                             QStringLiteral(" nicht durchführen.") + QStringLiteral("\n") + answer,
                           QString(), QStringLiteral("Ok"));
         continue;
       }
-      if (!isTest && !SaveContactAsHandedOver(partner->ModelId(true)))
+      ++tally.written;
+      // A draft only written was handed to nobody.
+      if (!isTest && noProgram.isEmpty() && !SaveContactAsHandedOver(partner->ModelId(true)))
         UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() + QStringLiteral(" nicht speichern."),
                           QString(), QStringLiteral("Ok"));
     }
@@ -220,31 +292,15 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
     throw;
   }
 
-  if (failures > 0 && isTest) {
-    mMailClientReport = QStringLiteral("Die Testmail konnte nicht an das Mailprogramm übergeben werden.");
-    progress->Update(1, mMailClientReport);
-  } else if (failures > 0) {
-    mMailClientReport =
-      QString::number(failures) + QStringLiteral(" E-Mails wurden nicht an das Mailprogramm übergeben.");
-    progress->Update(index, mMailClientReport);
-  } else if (isTest) {
-    mMailClientReport = QStringLiteral("Die Testmail wurde an das Mailprogramm übergeben.");
-    progress->Update(1, mMailClientReport);
-  } else {
-    // Drafts: the mail program sends them, not we.
-    mMailClientReport = QString::number(index) +
-                        QStringLiteral(" E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.");
-    progress->Update(index, mMailClientReport);
-  }
-  // An abort reads as what it was, with the counts.
-  if (recipients && index < recipients->Count() && failures == 0 && !isTest)
-    mMailClientReport = QString::number(index) + QStringLiteral(" von ") + QString::number(recipients->Count()) +
-                        QStringLiteral(" E-Mails wurden übergeben, dann wurde der Versand abgebrochen.");
-  if (recipients && index < recipients->Count() && !isTest)
-    progress->Update(index, mMailClientReport);
+  const auto [bar, text] = closingText(tally, noProgram);
+  mMailClientReport = text;
+  progress->Update(bar, text);
   QEventLoop pause;
   QTimer::singleShot(int(gReportSeconds * 1000), &pause, &QEventLoop::quit);
   pause.exec();
   closeProgress();
-  return failures == 0 && (!recipients || index >= recipients->Count());
+  if (!noProgram.isEmpty())
+    UIStuff::gMessage(withoutProgramText(noProgram, tally, MailClientScripts::current()->SendingFolder()), QString(),
+                      QStringLiteral("Ok"));
+  return noProgram.isEmpty() && tally.failures == 0 && tally.taken >= total;
 }

@@ -42,6 +42,14 @@ const QString kOk = QStringLiteral("Ok");
 
 void tell(const QString& message) { UIStuff::gMessage(message, QString(), kOk); }
 
+// A draft handed to the mail program counts as a mail the recipient has: the next send leaves it
+// out unless the user asks for all again, as it does a mail sent.
+bool hasTheMail(const QString& status)
+{
+  return status.compare(kSent, Qt::CaseInsensitive) == 0 ||
+         status.compare(winEmailTemplate::kHandedOverStatus, Qt::CaseInsensitive) == 0;
+}
+
 QPointer<winSheetProgress>& sharedProgress()
 {
   static QPointer<winSheetProgress> progress;
@@ -112,10 +120,7 @@ QString winEmailTemplate::getFromAddress() const
   return address;
 }
 
-bool winEmailTemplate::getVersendetStatusForRow(int row) const
-{
-  return LB_Contacts()->Cell(row, 3).compare(kSent, Qt::CaseInsensitive) == 0;
-}
+bool winEmailTemplate::getVersendetStatusForRow(int row) const { return hasTheMail(LB_Contacts()->Cell(row, 3)); }
 
 bool winEmailTemplate::checkEmailAddresses()
 {
@@ -234,7 +239,7 @@ int winEmailTemplate::getNumOfRecipientsWhoReceivedThisMailAlready() const
     return 0;
   int count = 0;
   for (int row = 0; row < list->ListCount(); ++row)
-    if (list->Cell(row, status).compare(kSent, Qt::CaseInsensitive) == 0)
+    if (hasTheMail(list->Cell(row, status)))
       ++count;
   return count;
 }
@@ -393,9 +398,7 @@ QStringList winEmailTemplate::unstampedRecipients()
     return names;
   cModelIDListbox* list = LB_Contacts();
   for (int row = 0; row < list->ListCount(); ++row) {
-    std::shared_ptr<cContact> contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, kContacts));
-    if (!contact)
-      contact = contactOfRow(row);
+    const std::shared_ptr<cContact> contact = contactOfRow(row);
     if (contact && DeliveryStamps::instance().IsPending(contact->Id().getAsInteger()))
       names << list->Cell(row, 0);
   }

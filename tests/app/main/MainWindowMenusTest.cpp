@@ -555,13 +555,17 @@ TEST_F(MainWindowMenus, TheMailProgramGetsAnEncodedAddressAndTheHistoryItsEntrie
   EXPECT_EQ(plainValue("select count(*) from contacts where personen_id = 94803 and contacttype_id = 3"), "1");
   TestDatabase::instance().exec("delete from contacts where personen_id = 94803");
 
-  // No mail program takes it: the user is told, and no contact is offered for a mail that never
-  // opened.
+  // No mail program takes it: the user is told what to do in the message itself (the title of
+  // the message window would cut it), and no contact is offered for a mail that never opened.
   desktop->answer = false;
   const std::size_t asked = ui->confirmations().size();
   window->HandleCommand("E-Mail in Standardmailprogramm erstellen", nullptr);
-  ASSERT_FALSE(messages().isEmpty());
-  EXPECT_EQ(messages().back(), "Die E-Mail konnte nicht an ein Mailprogramm übergeben werden.");
+  ASSERT_FALSE(ui->messages().empty());
+  EXPECT_EQ(ui->messages().back().message.toStdString(),
+            "Die E-Mail konnte nicht an ein Mailprogramm übergeben werden.\nAuf diesem Rechner ist kein "
+            "Standard-Mailprogramm eingerichtet. Bitte legen Sie in den Einstellungen Ihres Desktops ein "
+            "Mailprogramm fest oder versenden Sie die E-Mail mit \"E-Mail in Relavo erstellen\".");
+  EXPECT_EQ(ui->messages().back().title.toStdString(), "");
   EXPECT_EQ(ui->confirmations().size(), asked);
   EXPECT_EQ(plainValue("select count(*) from contacts where personen_id = 94803"), "0");
 }

@@ -170,12 +170,12 @@ void MainWindowMail::HandleMailToRequest(const std::shared_ptr<cContactPartnerSe
   }
   // A mail that never opened gets no contacts.
   if (!DesktopLauncher::current()->openUrl(url)) {
-    UIStuff::gMessage(
-      QStringLiteral("Die E-Mail konnte nicht an ein Mailprogramm übergeben werden."),
-      QStringLiteral("Auf diesem Rechner ist kein Standard-Mailprogramm eingerichtet. Bitte legen Sie in "
-                     "den Einstellungen Ihres Desktops ein Mailprogramm fest oder versenden Sie die "
-                     "E-Mail mit \"E-Mail in Relavo erstellen\"."),
-      QStringLiteral("Ok"));
+    // The advice belongs to the message: the second text of gMessage is the window's title.
+    UIStuff::gMessage(QStringLiteral("Die E-Mail konnte nicht an ein Mailprogramm übergeben werden.\n"
+                                     "Auf diesem Rechner ist kein Standard-Mailprogramm eingerichtet. Bitte legen "
+                                     "Sie in den Einstellungen Ihres Desktops ein Mailprogramm fest oder versenden "
+                                     "Sie die E-Mail mit \"E-Mail in Relavo erstellen\"."),
+                      QString(), QStringLiteral("Ok"));
     return;
   }
   if (!UIStuff::gConfirm(QStringLiteral("Sollen für die ") + QString::number(recipients->Count()) +

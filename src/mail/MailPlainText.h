@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The plain-text part of a mail whose body is HTML: the text as a reader of the HTML part sees
+// it. Runs of white space become one blank; line breaks, paragraphs, list items and table rows
+// become line ends (a paragraph ends with an empty line); a link's text is followed by its address
+// in angle brackets, unless the text is the address; pictures, scripts, styles and comments leave
+// nothing; character references are decoded. Attribute values may hold ">" and "<" (the editor
+// writes placeholders into them so): a tag ends only at a ">" outside quotes.
+namespace MailPlainText {
+
+QString FromHTML(const QString& html);
+
+}  // namespace MailPlainText
