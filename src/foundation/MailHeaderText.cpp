@@ -21,8 +21,8 @@ constexpr qsizetype kLongestPlainWord = 900;
 // Line ends as a reader may take them: CR, LF, and what Unicode or its line splitting counts.
 bool isLineBreak(char16_t c)
 {
-  return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || (c >= 0x1C && c <= 0x1E) || c == 0x85 ||
-         c == 0x2028 || c == 0x2029;
+  return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || (c >= 0x1C && c <= 0x1E) || c == 0x85 || c == 0x2028 ||
+         c == 0x2029;
 }
 
 bool isControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -46,9 +46,8 @@ QString cleaned(const QString& text, QStringView lineEnd)
 {
   const QChar* in = text.constData();
   const qsizetype size = text.size();
-  const bool clean = std::none_of(in, in + size, [](QChar c) {
-    return isControl(c.unicode()) || isLineBreak(c.unicode()) || c.isSurrogate();
-  });
+  const bool clean = std::none_of(
+    in, in + size, [](QChar c) { return isControl(c.unicode()) || isLineBreak(c.unicode()) || c.isSurrogate(); });
   if (clean)
     return text;
   QString out;
@@ -170,16 +169,15 @@ QString Mailbox(const QString& name, const QString& displayName, const QString& 
 
 bool IsEncodedWords(const QString& text)
 {
-  static const QRegularExpression words(QStringLiteral(
-    R"(^=\?[!->@-~]+\?[BbQq]\?[!->@-~]*\?=(?:(?:\r\n)?[ \t]+=\?[!->@-~]+\?[BbQq]\?[!->@-~]*\?=)*$)"));
+  static const QRegularExpression words(
+    QStringLiteral(R"(^=\?[!->@-~]+\?[BbQq]\?[!->@-~]*\?=(?:(?:\r\n)?[ \t]+=\?[!->@-~]+\?[BbQq]\?[!->@-~]*\?=)*$)"));
   return words.match(text).hasMatch();
 }
 
 QString FileNameParameter(const QString& parameter, const QString& name)
 {
   const QString plain = FileName(name);
-  const bool quotable =
-    isPrintableAscii(plain) && !plain.contains(u'"') && !plain.contains(u'\\');
+  const bool quotable = isPrintableAscii(plain) && !plain.contains(u'"') && !plain.contains(u'\\');
   if (quotable)
     return parameter + QStringLiteral("=\"") + plain + u'"';
   // RFC 2231: the UTF-8 bytes, everything but the attribute characters percent-encoded.

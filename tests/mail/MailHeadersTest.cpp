@@ -165,8 +165,8 @@ TEST(MailHeaders, BothRoadsWriteEveryValueOnOneLine)
      "",
      "<p>Hallo</p>"},
     {"two blanks before an umlaut at the fold",
-     {"Presse", "Anna", "Pressemitteilung zur Jahrespressekonferenz am Donnerstag  Köln und Düsseldorf",
-      "<p>Hallo</p>", ""},
+     {"Presse", "Anna", "Pressemitteilung zur Jahrespressekonferenz am Donnerstag  Köln und Düsseldorf", "<p>Hallo</p>",
+      ""},
      "Presse",
      "Anna",
      "Pressemitteilung zur Jahrespressekonferenz am Donnerstag  Köln und Düsseldorf",
@@ -211,9 +211,10 @@ TEST(MailHeaders, BothRoadsWriteEveryValueOnOneLine)
       EXPECT_TRUE(unambiguous(message.value("raw_subject").toString()))
         << message.value("raw_subject").toString().toStdString();
       // The mail-program road's words are the older form of fixed length.
-      if (server)
+      if (server) {
         for (const QString& line : ("Subject: " + message.value("raw_subject").toString()).split("\r\n"))
           EXPECT_LE(line.size(), 78) << line.toStdString();
+      }
       QJsonArray parts;
       leaves(message.value("body").toObject(), parts);
       QString html;

@@ -97,9 +97,8 @@ TEST_F(SendingTest, EveryMessageNamesItsRecipientsOwnUnsubscribeAddress)
         continue;
       }
       const QString html = partOfType(message.value("body").toObject(), "text/html").value("text").toString();
-      const QRegularExpressionMatch link = QRegularExpression("href=\"(" + QRegularExpression::escape(page) +
-                                                              "\\?[^\"]*)\">abbestellen</a>")
-                                             .match(html);
+      const QRegularExpressionMatch link =
+        QRegularExpression("href=\"(" + QRegularExpression::escape(page) + "\\?[^\"]*)\">abbestellen</a>").match(html);
       ASSERT_TRUE(link.hasMatch()) << html.toStdString();
       const QString address = link.captured(1).replace("&amp;", "&");
       EXPECT_TRUE(address.contains("&sig=")) << address.toStdString();
