@@ -44,6 +44,10 @@ PersonalMessage::Mailing mailing()
   m.customerName = QStringLiteral("Beispiel Kunde");
   m.attachments << MimeAttachment{QByteArray(15000, 'x'), QStringLiteral("Programm.pdf"),
                                   QStringLiteral("application/pdf"), QString()};
+  // Every message names its recipient's signed unsubscribe address, as mass mail does.
+  m.tracking.customer = QStringLiteral("Beispiel Kunde");
+  m.tracking.unsubscribePage = QStringLiteral("https://abmelden.example.org/abmelden");
+  m.tracking.key = QByteArrayLiteral("ein Schlüssel");
   return m;
 }
 

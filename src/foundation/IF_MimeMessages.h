@@ -38,6 +38,9 @@ struct MimeMessageParts
   QString html;
   QString plain;
   QList<MimeAttachment> attachments;
+  // The recipient's own unsubscribe address (a URI): the message names it in List-Unsubscribe,
+  // and an https one also for the one-click unsubscription of RFC 8058. Empty: neither header.
+  QString unsubscribe;
 };
 
 // A message that was read.
@@ -57,7 +60,8 @@ class IF_MimeMessages
 {
 public:
   virtual ~IF_MimeMessages() = default;
-  // The whole message with its headers, lines ending in CRLF; empty when it cannot be built.
+  // The whole message with its headers, lines ending in CRLF; empty when it cannot be built. Every
+  // header value is one line of 7 bits (foundation/MailHeaderText), whatever the parts hold.
   virtual QByteArray Build(const MimeMessageParts& parts) = 0;
   // Nothing when the bytes are no message.
   virtual std::optional<ParsedMimeMessage> Parse(const QByteArray& rawSource) = 0;

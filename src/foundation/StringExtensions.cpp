@@ -1,5 +1,6 @@
 #include "StringExtensions.h"
 
+#include "MailHeaderText.h"
 #include "RuntimeException.h"
 
 #include <QDate>
@@ -718,25 +719,9 @@ QString HTMLify(const QString& original)
 
 QString getAsMailHeaderFriendlyStringUTF8(const QString& text)
 {
-  // 45 bytes give 60 Base64 characters: with "=?UTF-8?B?" and "?=" a word has 72 characters.
-  constexpr qsizetype kPieceBytes = 45;
   // Halves of a character are paired where they stand, before anything between them is dropped:
   // a half, a line break and another half are not one character.
-  const QByteArray bytes = StripLineBreaks(withPairedSurrogates(text)).remove(QChar(0)).toUtf8();
-  QString out;
-  qsizetype start = 0;
-  while (start < bytes.size()) {
-    qsizetype end = std::min(start + kPieceBytes, bytes.size());
-    while (end < bytes.size() && end > start + 1 && (uchar(bytes[end]) & 0xC0) == 0x80)
-      --end;  // never cut inside a character
-    if (!out.isEmpty())
-      out.append(QStringView(u"\r\n "));
-    out.append(QStringView(u"=?UTF-8?B?"));
-    out.append(QString::fromLatin1(bytes.mid(start, end - start).toBase64()));
-    out.append(QStringView(u"?="));
-    start = end;
-  }
-  return out;
+  return MailHeaderText::EncodedWords(StripLineBreaks(withPairedSurrogates(text)).remove(QChar(0)));
 }
 
 QList<QByteArray> SplitByLengthB(const QString& text, qsizetype n)

@@ -1,11 +1,10 @@
 #include "mail/EmailMessage.h"
 
+#include "foundation/MailHeaderText.h"
 #include "foundation/MimeMessages.h"
-#include "foundation/StringExtensions.h"
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -32,31 +31,25 @@ QString rfc2822(const QDateTime& when)
            .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool isAscii(QStringView text)
+// A header value in 7 bits on one line: encoded words given as such stay as they are, any other
+// text is made one line and encoded where it needs to be.
+QString headerText(const QString& name, const QString& text)
 {
-  for (const QChar c : text)
-    if (c.unicode() > 0x7E)
-      return false;
-  return true;
+  return MailHeaderText::IsEncodedWords(text) ? text : MailHeaderText::Unstructured(name, text);
 }
 
-// A header text in 7 bits: as it is when it is, else as encoded words.
-QString headerText(const QString& text)
+// One mailbox ("Name <address>") in 7 bits on one line: only its name may become encoded words.
+QString mailboxText(const QString& header, const QString& mailbox)
 {
-  return isAscii(text) ? text : StringExtensions::getAsMailHeaderFriendlyStringUTF8(text);
-}
-
-// One mailbox ("Name <address>") in 7 bits: only its name becomes encoded words.
-QString mailboxText(const QString& mailbox)
-{
-  if (isAscii(mailbox))
-    return mailbox;
-  const qsizetype open = mailbox.lastIndexOf(u'<');
-  if (open < 0 || !mailbox.trimmed().endsWith(u'>'))
-    return headerText(mailbox);
-  const QString name = mailbox.left(open).trimmed();
-  const QString address = mailbox.mid(open).trimmed();
-  return name.isEmpty() ? address : headerText(name) + u' ' + address;
+  const QString trimmed = mailbox.trimmed();
+  const qsizetype open = trimmed.lastIndexOf(u'<');
+  if (open < 0 || !trimmed.endsWith(u'>'))
+    return MailHeaderText::Mailbox(header, QString(), trimmed);
+  const QString name = trimmed.left(open).trimmed();
+  const QString address = trimmed.mid(open + 1, trimmed.size() - open - 2);
+  if (MailHeaderText::IsEncodedWords(name))
+    return name + QStringLiteral(" <") + MailHeaderText::OneLine(address).trimmed() + u'>';
+  return MailHeaderText::Mailbox(header, name, address);
 }
 
 // Line ends as the message has them: CR LF.
@@ -116,16 +109,7 @@ QString EmailMessage::QuotedPrintable(const QString& text)
 
 QString EmailMessage::FileNameParameter(const QString& parameter, const QString& name)
 {
-  QString plain = name;
-  plain.remove(u'\r').remove(u'\n');
-  bool quotable = isAscii(plain);
-  for (const QChar c : plain)
-    if (c == u'"' || c == u'\\' || c.unicode() < 0x20)
-      quotable = false;
-  if (quotable)
-    return parameter + QStringLiteral("=\"") + plain + u'"';
-  // RFC 2231: the UTF-8 bytes, everything but the attribute characters percent-encoded.
-  return parameter + QStringLiteral("*=UTF-8''") + QString::fromLatin1(QUrl::toPercentEncoding(plain, "!#$&+-.^_`|~"));
+  return MailHeaderText::FileNameParameter(parameter, name);
 }
 
 void EmailMessage::AddRecipient(const QString& address)
@@ -174,14 +158,14 @@ QString EmailMessage::Source()
 
   QString out;
   // Every header in 7 bits, whatever the fields were given as.
-  out += QStringLiteral("From: ") + mailboxText(FromAddress) + kCrLf;
+  out += QStringLiteral("From: ") + mailboxText(QStringLiteral("From"), FromAddress) + kCrLf;
   if (!mRecipients.isEmpty()) {
     QStringList to;
     for (const QString& recipient : mRecipients)
-      to << mailboxText(recipient);
+      to << mailboxText(QStringLiteral("To"), recipient);
     out += QStringLiteral("To: ") + to.join(QStringLiteral(",") + kCrLf + u' ') + kCrLf;
   }
-  out += QStringLiteral("Subject: ") + headerText(Subject) + kCrLf;
+  out += QStringLiteral("Subject: ") + headerText(QStringLiteral("Subject"), Subject) + kCrLf;
   out += QStringLiteral("Date: ") + rfc2822(Date.isValid() ? Date : QDateTime::currentDateTime()) + kCrLf;
   out += QStringLiteral("MIME-Version: 1.0") + kCrLf;
 
@@ -217,7 +201,7 @@ QString EmailMessage::Source()
     // Without parts the body's type and encoding are the message's own, written once below.
     if (!mixed && (isType || isEncoding))
       continue;
-    out += header.first + QStringLiteral(": ") + headerText(header.second) + kCrLf;
+    out += header.first + QStringLiteral(": ") + headerText(header.first, header.second) + kCrLf;
   }
   if (!mixed) {
     const QString ownType = HeaderValue(kContentType);

@@ -16,8 +16,10 @@
 //   boundary=" with the boundary in double quotes (that header then replaces any earlier one in
 //   Headers), each part after a line "--" boundary, the body part first, then one part per
 //   attachment naming its file in name="..." and in a "Content-disposition: attachment" line
-//   (RFC 2231 encoded, name*=UTF-8''..., when the name is not plain ASCII);
-// - every header is 7-bit: a field given with other characters goes out as encoded words (of a
+//   (RFC 2231 encoded, name*=UTF-8''..., when the name is not plain ASCII; without control
+//   characters);
+// - every header is one line of 7 bits (MailHeaderText): a field given as encoded words stays as
+//   it is, any other is made one line, and goes out as encoded words where it needs them (of a
 //   mailbox only its name);
 // - the bodies stand in it unencoded, as set (8bit) with their line ends made CR LF, unless the
 //   headers name a transfer encoding of their own, which the body is then taken to be in already;
@@ -56,7 +58,7 @@ public:
   // RFC 2045 quoted-printable of the text's UTF-8, lines ending in CR LF, none over 76 characters.
   static QString QuotedPrintable(const QString& text);
 
-  // A file-name parameter as Source writes it: parameter="name", or RFC 2231's parameter*= form.
+  // A file-name parameter as Source writes it (MailHeaderText::FileNameParameter).
   static QString FileNameParameter(const QString& parameter, const QString& name);
 
   // The delimiter of the parts this message writes; one per message, kept for its life.

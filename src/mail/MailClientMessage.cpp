@@ -1,5 +1,6 @@
 #include "mail/MailClientMessage.h"
 
+#include "foundation/MailHeaderText.h"
 #include "foundation/StringExtensions.h"
 #include "mail/EmailMessageTD.h"
 #include "mail/LinkAddresses.h"
@@ -15,13 +16,11 @@ namespace MailClientMessage {
 std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient)
 {
   auto message = std::make_unique<EmailMessageTD>();
-  // A line end in the subject would end its header line: it becomes a blank.
-  QString subject = request.subject;
-  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  subject.replace(lineEnd, QStringLiteral(" "));
-  message->Subject = StringExtensions::getAsMailHeaderFriendlyStringUTF8(subject);
-  message->FromAddress = StringExtensions::getAsMailHeaderFriendlyStringUTF8(request.fromName) + QStringLiteral(" <") +
-                         request.fromAddress + u'>';
+  // A line end in the subject or the sender's name would end its header line: it becomes a blank.
+  message->Subject = StringExtensions::getAsMailHeaderFriendlyStringUTF8(MailHeaderText::OneLine(request.subject));
+  message->FromAddress =
+    StringExtensions::getAsMailHeaderFriendlyStringUTF8(MailHeaderText::OneLine(request.fromName)) +
+    QStringLiteral(" <") + request.fromAddress + u'>';
   for (const std::optional<QFileInfo>& file : request.attachments) {
     if (!file)
       continue;

@@ -1,6 +1,8 @@
 #include "mail/PersonalMessage.h"
 
+#include "foundation/TrackingCodes.h"
 #include "mail/LinkAddresses.h"
+#include "mail/cEmailTemplate.h"
 #include "model/contactpartners/TemplatePlaceholders.h"
 
 #include <QUrl>
@@ -30,6 +32,27 @@ QString fillAll(const QString& html, const QString& placeholder, const QString& 
     return html;
   result += QStringView(html).mid(from);
   return result;
+}
+
+// The recipient's unsubscribe link as a new template's body has it, filled in and signed as the
+// body's links are: the address the body's link has for this recipient. Empty without a page, or
+// without a key to sign it (the service takes no unsigned one).
+QString unsubscribeAddress(const Mailing& mailing, const Recipient& recipient)
+{
+  const TrackingCode::Links& links = mailing.tracking;
+  if (links.unsubscribePage.isEmpty() || links.key.isEmpty() || recipient.address.isEmpty())
+    return {};
+  QString link = cEmailTemplate::UnsubscribeLink(links.unsubscribePage, links.customer);
+  link.replace(QStringLiteral("&lt;E-MailadresseB64&gt;"), TemplatePlaceholders::LinkBase64(recipient.address));
+  const QString html =
+    links.Sign(LinkAddresses::AsURIs(FillInCustomer(link, mailing.customerId, mailing.customerName)));
+  QString address;
+  LinkAddresses::Rewritten(html, [&address](const QString& href) -> std::optional<QString> {
+    address = href;
+    return std::nullopt;
+  });
+  const QString signature = u'&' + QString::fromLatin1(TrackingCodes::kSignatureField) + u'=';
+  return address.contains(signature) ? address : QString();
 }
 
 }  // namespace
@@ -85,6 +108,7 @@ MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient)
     LinkAddresses::AsURIs(FillInCustomer(recipient.html, mailing.customerId, mailing.customerName)));
   parts.html += mailing.tracking.OpenPixelElement(recipient.displayName, recipient.modelId);
   parts.attachments = mailing.attachments;
+  parts.unsubscribe = unsubscribeAddress(mailing, recipient);
   return parts;
 }
 

@@ -1,4 +1,5 @@
 #include "FileReadBack.h"
+#include "foundation/MailHeaderText.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 
@@ -196,6 +197,38 @@ print(json.dumps([str(make_header(decode_header(h))) for h in json.load(open(sys
   ASSERT_EQ(decoded.size(), texts.size());
   for (int i = 0; i < texts.size(); ++i)
     EXPECT_EQ(decoded[i].toString(), expected[i]);
+}
+
+// One line whatever breaks it: every kind of line end a reader may split at (and a tab) is a
+// blank, other control characters go, a lone half of a character is U+FFFD; file names lose the
+// line ends too. Encoded words leave room on their first line for the header's name.
+TEST(MailHeaderForm, OneLineValues)
+{
+  const struct
+  {
+    QString text;
+    QString oneLine;
+    QString fileName;
+  } cases[] = {
+    {"Anna\r\nMuster", "Anna Muster", "AnnaMuster"},
+    {"a\rb\nc\td", "a b c d", "abcd"},
+    {QString::fromUtf16(u"a\u2028b\u2029c") + QChar(0x85) + "d" + QChar(0x0B) + "e" + QChar(0x0C) + "f" + QChar(0x1C) +
+       "g",
+     "a b c d e f g", "abcdefg"},
+    {"a" + QString(QChar(0x01)) + QChar(0x7F) + QChar(0x9F) + "b" + QChar(0) + "c", "abc", "abc"},
+    {QString::fromUtf16(u"\xD83D\n\xDE42\xD83D\xDE42"), QString::fromUtf16(u"\xFFFD \xFFFD\xD83D\xDE42"),
+     QString::fromUtf16(u"\xFFFD\xFFFD\xD83D\xDE42")},
+    {"Grüße – 20 €", "Grüße – 20 €", "Grüße – 20 €"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MailHeaderText::OneLine(c.text), c.oneLine);
+    EXPECT_EQ(MailHeaderText::FileName(c.text), c.fileName);
+  }
+  EXPECT_EQ(MailHeaderText::FileNameParameter("filename", "Mappe\r\n2027.pdf"), "filename=\"Mappe2027.pdf\"");
+  EXPECT_EQ(MailHeaderText::FileNameParameter("name", "a\"b.pdf"), "name*=UTF-8''a%22b.pdf");
+  const QString words = MailHeaderText::EncodedWords(QString("ä").repeated(60), 40);
+  for (const QString& line : (QString(40, 'x') + words).split("\r\n"))
+    EXPECT_LE(line.size(), 76) << line.toStdString();
 }
 
 TEST(MailHeaderForm, SplitByLengthB)

@@ -565,3 +565,35 @@ TEST(TemplateLinks, Base64OnOneLineSafeInAnAddress)
             address);
   EXPECT_EQ(query.queryItemValue("c_id"), "3");
 }
+
+// What a send asks about: in the subject every placeholder-like text (it is sent as typed), in the
+// body only those the rendering does not know, in each form the editor may store them in. Markup,
+// "<3", addresses in angle brackets and closing tags look like none.
+TEST(TemplatePlaceholderLookalikes, SubjectAndBody)
+{
+  const struct
+  {
+    QString text;
+    QStringList inSubject;
+    QStringList unknownInBody;
+  } cases[] = {
+    {"Für <Vorname> <Nachname>: Einladung nach Köln", {"<Vorname>", "<Nachname>"}, {}},
+    {"<Vornam> und <vornam>", {"<Vornam>"}, {"<Vornam>"}},
+    {"&lt;Vornam&gt; &#60;Nachnam&#62; <a href=\"https://example.org/?n=%3CFirm%3E\">x</a>",
+     {},
+     {"<Vornam>", "<Nachnam>", "<Firm>"}},
+    {"&lt;Stra&szlig;e&gt; &lt;Stra&szlig;ee&gt; &lt;Straße&gt;", {}, {"<Straßee>"}},
+    // The plain text's own placeholder is not filled in the HTML.
+    {"&lt;Telefonnummer&gt; &lt;Telefon&gt;", {}, {"<Telefonnummer>"}},
+    {"&lt;companies_id&gt; &lt;bezeichnungb64&gt; <Briefanrede>", {"<Briefanrede>"}, {}},
+    {"<P>Text<BR><o:p></o:p><xml></xml> &lt;b&gt; <3 &lt;3 <anna@example.org> &lt;https://example.org&gt; "
+     "</Vornam> <Vor name> <>",
+     {},
+     {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(TemplatePlaceholders::LookingLike(c.text), c.inSubject);
+    EXPECT_EQ(TemplatePlaceholders::Unknown(c.text), c.unknownInBody);
+  }
+}

@@ -3,7 +3,8 @@
 
     strict_mail.py FILE     prints the reading of the .eml file as one JSON object
 
-The reading: the subject, the addresses and the tree of parts with their types, ids, file names,
+The reading: the subject (also as the older email.header API decodes it), the addresses, the
+List-Unsubscribe headers and the tree of parts with their types, ids, file names,
 charsets, sizes, SHA-256 of their decoded bytes and the text of the text parts. Each text part's
 bytes are decoded by the charset it declares (US-ASCII when it declares none) with errors fatal,
 so a part whose bytes do not match its label has no "text". Every way the raw message breaks the
@@ -14,6 +15,7 @@ email package finds in the structure or a header.
 import base64
 import codecs
 import email
+import email.header
 import email.policy
 import hashlib
 import json
@@ -98,6 +100,15 @@ def printable(value):
     return value
 
 
+def words_of(value):
+    return None if value is None else str(email.header.make_header(email.header.decode_header(value)))
+
+
+def header_text(message, name):
+    value = message[name]
+    return None if value is None else str(value)
+
+
 def read_back(raw):
     message = email.message_from_bytes(raw, policy=email.policy.default)
     errors = raw_errors(raw)
@@ -107,10 +118,15 @@ def read_back(raw):
             "to_addresses": [a.addr_spec for h in message.get_all("To", []) for a in h.addresses],
             "to_names": [a.display_name for h in message.get_all("To", []) for a in h.addresses],
             "from": str(message["From"]) if message["From"] is not None else None,
+            "from_names": [a.display_name for h in message.get_all("From", []) for a in h.addresses],
             "cc": message.get_all("Cc"), "bcc": message.get_all("Bcc"),
             "message_id": str(message["Message-ID"]) if message["Message-ID"] is not None else None,
             # As it stood in the header: encoded words, folding.
             "raw_subject": email.message_from_bytes(raw).get("Subject"),
+            # As the older API (email.header) reads it, which many programs still use.
+            "subject_words": words_of(email.message_from_bytes(raw).get("Subject")),
+            "list_unsubscribe": header_text(message, "List-Unsubscribe"),
+            "list_unsubscribe_post": header_text(message, "List-Unsubscribe-Post"),
             "body": body, "errors": errors})
 
 

@@ -256,7 +256,8 @@ public:
   QString CustomerNameText() const;
   // Whether the body leaves no placeholder unfilled for any of the recipients once it is
   // rendered for them; otherwise names the placeholder (and the recipient, marking its row) and
-  // answers false.
+  // answers false. Then, when the subject holds a placeholder (it is sent as typed) or the body
+  // something like one that is none, asks whether to send all the same (default: no).
   bool checkPlaceholders(const std::shared_ptr<cContactPartnerSelection>& recipients);
   // The rows whose recipient has the mail (as getVersendetStatusForRow).
   int getNumOfRecipientsWhoReceivedThisMailAlready() const;

@@ -34,6 +34,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSent = QStringLiteral("versendet");
@@ -48,6 +50,32 @@ bool hasTheMail(const QString& status)
 {
   return status.compare(kSent, Qt::CaseInsensitive) == 0 ||
          status.compare(winEmailTemplate::kHandedOverStatus, Qt::CaseInsensitive) == 0;
+}
+
+// Text the recipients would get as it stands, asked about before a send: placeholders in the
+// subject, which goes out as typed, and what looks like a placeholder in the body but is none. The
+// default keeps the mail.
+bool literalPlaceholdersAccepted(const QString& subject, const QString& html, QWidget* parent)
+{
+  const QStringList inSubject = TemplatePlaceholders::LookingLike(subject);
+  const QStringList inBody = TemplatePlaceholders::Unknown(html);
+  if (inSubject.isEmpty() && inBody.isEmpty())
+    return true;
+  QStringList found;
+  if (!inSubject.isEmpty())
+    found << QStringLiteral("Der Betreff enthält ") + inSubject.join(QStringLiteral(", ")) +
+               QStringLiteral(
+                 ": im Betreff werden keine Platzhalter ausgefüllt, jeder Empfänger erhält ihn so, "
+                 "wie er dasteht.");
+  if (inBody.size() == 1)
+    found << QStringLiteral("Der Text enthält ") + inBody.first() +
+               QStringLiteral(": das ist kein Platzhalter, es wird so versendet, wie es dasteht.");
+  else if (!inBody.isEmpty())
+    found << QStringLiteral("Der Text enthält ") + inBody.join(QStringLiteral(", ")) +
+               QStringLiteral(": das sind keine Platzhalter, sie werden so versendet, wie sie dastehen.");
+  return UIStuff::gConfirmDestruction(found.join(QLatin1Char('\n')),
+                                      QStringLiteral("Soll die Mail trotzdem so versendet werden?"), false,
+                                      QStringLiteral("Trotzdem senden"), QStringLiteral("Nicht senden"), parent);
 }
 
 QPointer<winSheetProgress>& sharedProgress()
@@ -200,10 +228,11 @@ bool winEmailTemplate::checkPlaceholders(const std::shared_ptr<cContactPartnerSe
   };
   // Only the address parts depend on the recipient (they need a stored house address); any other
   // placeholder left shows with the first recipient already.
-  static const QRegularExpression addressPart(QStringLiteral("<(Straße|PLZ|Ort|Land)>"),
+  static const QRegularExpression addressPart(QStringLiteral("^<(Straße|PLZ|Ort|Land)>$"),
                                               QRegularExpression::CaseInsensitiveOption);
+  const auto isAddressPart = [](const QString& name) { return addressPart.match(name).hasMatch(); };
   const QStringList inTemplate = TemplatePlaceholders::Unfilled(html);
-  const bool perRecipient = inTemplate.indexOf(addressPart) >= 0;
+  const bool perRecipient = std::any_of(inTemplate.begin(), inTemplate.end(), isAddressPart);
   const qint64 count = recipients ? recipients->Count() : 0;
   for (qint64 i = 0; i < count; ++i) {
     const std::shared_ptr<cContactPartner> recipient = recipients->getContactPartnerForIndex(i);
@@ -218,7 +247,7 @@ bool winEmailTemplate::checkPlaceholders(const std::shared_ptr<cContactPartnerSe
       }
       tell(QStringLiteral("Der Platzhalter ") + unfilled.first() + QStringLiteral(" bleibt in der Mail an ") +
            recipient->Bezeichnung(true) + QStringLiteral(" leer stehen.") + QLatin1Char('\n') +
-           (unfilled.first().indexOf(addressPart) >= 0
+           (isAddressPart(unfilled.first())
               ? QStringLiteral("Für diesen Empfänger ist keine Postanschrift mit Straße, PLZ und Ort gespeichert. ")
               : QString()) +
            QStringLiteral("Bitte ergänzen Sie die Angabe oder entfernen Sie den Platzhalter aus dem Text. Es wurde "
@@ -228,7 +257,7 @@ bool winEmailTemplate::checkPlaceholders(const std::shared_ptr<cContactPartnerSe
     if (!perRecipient)
       break;
   }
-  return true;
+  return literalPlaceholdersAccepted(TF_subject()->text(), html, this);
 }
 
 int winEmailTemplate::getNumOfRecipientsWhoReceivedThisMailAlready() const

@@ -420,6 +420,76 @@ const Template& compiledFor(const QString& text, Template::Kind kind)
   return *kept;
 }
 
+// What may be meant as a placeholder: a name of the placeholders' kind (a letter, then letters,
+// digits, "-" and "_", letters also as character references) between the marks
+// anyFormOfAPlaceholder knows, whether the name is one of this system or not.
+const QRegularExpression& anythingLikeAPlaceholder()
+{
+  static const QRegularExpression pattern(
+    QStringLiteral("(<|&lt;|&#0*60;|&#x0*3c;|%3c)"
+                   "((?:\\p{L}|&(?!(?:lt|gt|amp|quot|apos);)[a-z]+;)"
+                   "(?:[\\p{L}\\p{N}_-]|&(?!(?:lt|gt|amp|quot|apos);)[a-z]+;){0,40})"
+                   "(>|&gt;|&#0*62;|&#x0*3e;|%3e)"),
+    QRegularExpression::CaseInsensitiveOption);
+  return pattern;
+}
+
+// The elements of HTML and of the SVG and XML a mail's HTML may carry, by name: "<b>" in a text is
+// markup or its mention, never a placeholder.
+bool isHtmlElement(const QString& name)
+{
+  static const QStringList elements = [] {
+    QStringList all = QStringLiteral(
+                        "a abbr acronym address applet area article aside audio b base basefont bdi bdo big "
+                        "blink blockquote body br button canvas caption center cite code col colgroup data "
+                        "datalist dd del details dfn dialog dir div dl dt em embed fieldset figcaption figure "
+                        "font footer form frame frameset h1 h2 h3 h4 h5 h6 head header hgroup hr html i iframe "
+                        "img input ins kbd label legend li link main map mark marquee math menu meta meter nav "
+                        "nobr noframes noscript object ol optgroup option output p param picture pre progress q "
+                        "rp rt ruby s samp script search section select slot small source span strike strong "
+                        "style sub summary sup svg table tbody td template textarea tfoot th thead time title tr "
+                        "track tt u ul var video wbr xml xmp circle clippath defs ellipse g line "
+                        "lineargradient mask path pattern polygon polyline radialgradient rect stop symbol "
+                        "text tspan use")
+                        .split(u' ');
+    all.sort();
+    return all;
+  }();
+  return std::binary_search(elements.begin(), elements.end(), name.toLower());
+}
+
+struct LikePlaceholder
+{
+  QString name;  // character references decoded
+  bool bare = false;
+};
+
+// Each text like a placeholder in the text, in order.
+QList<LikePlaceholder> likePlaceholders(const QString& text)
+{
+  QList<LikePlaceholder> found;
+  for (auto it = anythingLikeAPlaceholder().globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    found.append(
+      {StringExtensions::DecodeHTMLCharacterReferences(m.captured(2)), m.captured(1) == u"<" && m.captured(3) == u">"});
+  }
+  return found;
+}
+
+bool isKnownName(const QString& name)
+{
+  const QString bare = QLatin1Char('<') + name + QLatin1Char('>');
+  const QRegularExpressionMatch m = anyFormOfAPlaceholder().match(bare);
+  return m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == bare.size();
+}
+
+void addOnce(QStringList& names, const QString& name)
+{
+  const QString bare = QLatin1Char('<') + name + QLatin1Char('>');
+  if (!names.contains(bare, Qt::CaseInsensitive))
+    names << bare;
+}
+
 }  // namespace
 
 QStringList SupportedFieldNames()
@@ -470,6 +540,24 @@ QStringList Unfilled(const QString& html)
     if (!names.contains(name, Qt::CaseInsensitive))
       names << name;
   }
+  return names;
+}
+
+QStringList LookingLike(const QString& text)
+{
+  QStringList names;
+  for (const LikePlaceholder& like : likePlaceholders(text))
+    if (like.bare && !isHtmlElement(like.name))
+      addOnce(names, like.name);
+  return names;
+}
+
+QStringList Unknown(const QString& html)
+{
+  QStringList names;
+  for (const LikePlaceholder& like : likePlaceholders(html))
+    if (!isKnownName(like.name) && !isHtmlElement(like.name))
+      addOnce(names, like.name);
   return names;
 }
 

@@ -27,6 +27,17 @@ QString Canonical(const QString& html);
 // named in its bare form ("<Straße>"); the client company's included.
 QStringList Unfilled(const QString& html);
 
+// What the text (a subject, which is sent as typed) holds that looks like a placeholder: a name of
+// letters, digits, "-" and "_" between "<" and ">" that is no HTML element ("<b>"), whether a
+// placeholder of this system or not; "<3" and addresses in angle brackets are none. Each once, in
+// the order found.
+QStringList LookingLike(const QString& text);
+
+// What the HTML holds that looks like a placeholder (a name as LookingLike takes it, in any of the
+// forms Unfilled knows) but is none of this system, so that the rendering leaves it as text
+// ("&lt;Vornam&gt;"); each once in the order found and named in its bare form.
+QStringList Unknown(const QString& html);
+
 // The HTML body for the recipient: every occurrence of every placeholder replaced. Every value is
 // HTML-escaped, whichever form its placeholder has, so that contact data can never become markup
 // or a link in a mail; the Base64 forms feed tracking and unsubscribe links. The address parts

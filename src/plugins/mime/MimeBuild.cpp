@@ -1,5 +1,7 @@
 #include "MimeBuild.h"
 
+#include "foundation/MailHeaderText.h"
+
 #include <gmime/gmime.h>
 
 #include <QRegularExpression>
@@ -31,7 +33,11 @@ QByteArray utf8(const QString& text) { return text.toUtf8(); }
 GMimePart* textPart(const char* subtype, const QString& text)
 {
   GMimeTextPart* part = g_mime_text_part_new_with_subtype(subtype);
-  const QByteArray bytes = utf8(text);
+  // Every line end as LF, which the message's DOS form writes as CR LF: a bare CR would otherwise
+  // stand raw in a 7bit part, where only CR LF may.
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  const QByteArray bytes = utf8(lines);
   Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), gsize(bytes.size())));
   Ref<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
   g_mime_part_set_content(GMIME_PART(part), content.get());
@@ -39,6 +45,16 @@ GMimePart* textPart(const char* subtype, const QString& text)
   g_mime_part_set_content_encoding(
     GMIME_PART(part), g_mime_part_get_best_content_encoding(GMIME_PART(part), GMIME_ENCODING_CONSTRAINT_7BIT));
   return GMIME_PART(part);
+}
+
+// A parameter that needs encoding goes as RFC 2231 in UTF-8 (GMime would pick the smallest
+// charset that holds it).
+void inUtf8(GMimeParamList* parameters, const char* name)
+{
+  if (GMimeParam* parameter = parameters ? g_mime_param_list_get_parameter(parameters, name) : nullptr) {
+    g_mime_param_set_encoding_method(parameter, GMIME_PARAM_ENCODING_METHOD_RFC2231);
+    g_mime_param_set_charset(parameter, "UTF-8");
+  }
 }
 
 GMimePart* filePart(const MimeAttachment& attachment)
@@ -53,9 +69,15 @@ GMimePart* filePart(const MimeAttachment& attachment)
   Ref<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
   g_mime_part_set_content(part, content.get());
   g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
-  const QByteArray name = attachment.fileName.toUtf8();
-  if (!name.isEmpty())
+  // Without control characters (a line end would end the header and start the part's body), and
+  // in UTF-8 by RFC 2231 when not plain ASCII, as on the mail-program road.
+  const QByteArray name = MailHeaderText::FileName(attachment.fileName).toUtf8();
+  if (!name.isEmpty()) {
     g_mime_part_set_filename(part, name.constData());
+    inUtf8(g_mime_content_type_get_parameters(g_mime_object_get_content_type(GMIME_OBJECT(part))), "name");
+    inUtf8(g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(GMIME_OBJECT(part))),
+           "filename");
+  }
   if (attachment.contentId.isEmpty()) {
     g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
   } else {
@@ -77,6 +99,44 @@ void addAddress(GMimeMessage* message, GMimeAddressType type, const MimeAddress&
   g_object_unref(entry);
 }
 
+// The header's value as MailHeaderText writes it, in place of GMime's: GMime leaves a display
+// name's "=" beside a letter it encodes as it is, puts a line end of a name into its words, and
+// leaves a subject's literal "=?" and the blanks before an encoded word to the reader's guess.
+void setRawHeader(GMimeObject* object, const char* name, const QString& value)
+{
+  GMimeHeaderList* headers = g_mime_object_get_header_list(object);
+  if (!g_mime_header_list_contains(headers, name))
+    g_mime_object_append_header(object, name, "", nullptr);
+  GMimeHeader* header = g_mime_header_list_get_header(headers, name);
+  if (!header)
+    return;
+  // GMime's raw form: a blank after the colon, each fold and the end as LF, which the DOS form
+  // writes as CR LF.
+  QByteArray raw = ' ' + value.toUtf8() + '\n';
+  raw.replace("\r\n", "\n");
+  g_mime_header_set_raw_value(header, raw.constData());
+}
+
+void writeHeaders(GMimeMessage* message, const MimeMessageParts& parts)
+{
+  GMimeObject* object = GMIME_OBJECT(message);
+  setRawHeader(object, "From", MailHeaderText::Mailbox(QStringLiteral("From"), parts.from.name, parts.from.address));
+  if (!parts.to.isEmpty()) {
+    QStringList to;
+    for (const MimeAddress& address : parts.to)
+      to << MailHeaderText::Mailbox(QStringLiteral("To"), address.name, address.address);
+    setRawHeader(object, "To", to.join(QStringLiteral(",\r\n ")));
+  }
+  setRawHeader(object, "Subject", MailHeaderText::Unstructured(QStringLiteral("Subject"), parts.subject));
+  const QString unsubscribe = MailHeaderText::OneLine(parts.unsubscribe).trimmed();
+  if (unsubscribe.isEmpty())
+    return;
+  setRawHeader(object, "List-Unsubscribe", QLatin1Char('<') + unsubscribe + QLatin1Char('>'));
+  // The one click of RFC 8058 posts to an https address only.
+  if (unsubscribe.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive))
+    setRawHeader(object, "List-Unsubscribe-Post", QStringLiteral("List-Unsubscribe=One-Click"));
+}
+
 }  // namespace
 
 QByteArray messageIdDomain(const QString& senderAddress)
@@ -96,7 +156,7 @@ QByteArray Message(const MimeMessageParts& parts)
   addAddress(message.get(), GMIME_ADDRESS_TYPE_FROM, parts.from);
   for (const MimeAddress& to : parts.to)
     addAddress(message.get(), GMIME_ADDRESS_TYPE_TO, to);
-  // Encoded as RFC 2047 words where needed and folded to lines of at most 76 characters.
+  // Written anew by writeHeaders.
   g_mime_message_set_subject(message.get(), utf8(parts.subject).constData(), "UTF-8");
   GDateTime* now = g_date_time_new_now_local();
   g_mime_message_set_date(message.get(), now);
@@ -148,6 +208,7 @@ QByteArray Message(const MimeMessageParts& parts)
   }
   g_mime_message_set_mime_part(message.get(), body);
   g_object_unref(body);
+  writeHeaders(message.get(), parts);
 
   GMimeFormatOptions* format = g_mime_format_options_new();
   g_mime_format_options_set_newline_format(format, GMIME_NEWLINE_FORMAT_DOS);

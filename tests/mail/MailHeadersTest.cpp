@@ -1,0 +1,327 @@
+// The headers of both roads of a mail as a strict reader takes them (strict_mail.py, Python's
+// email package): the message the SMTP road builds (the mime plugin) and the draft the mail-program
+// road writes, from names, subjects and file names as records and imports may hold them.
+#include "QStringPrinting.h"
+#include "SmtpTestServer.h"
+#include "StrictMailReader.h"
+
+#include "foundation/DesktopLauncher.h"
+#include "foundation/MimeMessages.h"
+#include "foundation/TrackingCodes.h"
+#include "mail/DesktopMailClientScripts.h"
+#include "mail/PersonalMessage.h"
+#include "platform/RecordingDesktopLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Mail
+{
+  QString fromName;
+  QString toName;
+  QString subject;
+  QString html;
+  QString fileName;  // none when empty
+};
+
+const QByteArray kAttachment = QByteArray("%PDF-1.4\n\x00\x01\xff Anhang", 20);
+const QString kFrom = QStringLiteral("presse@example.org");
+const QString kTo = QStringLiteral("leser@example.org");
+
+QJsonObject readStrictly(const QString& path)
+{
+  const QJsonObject reading = StrictMailReading(path);
+  EXPECT_EQ(SmtpTestServer::strictErrors(reading).join("; ").toStdString(), "") << path.toStdString();
+  return reading.value("message").toObject();
+}
+
+// The SMTP road: the plugin's message, as the server takes it.
+QJsonObject serverRoad(const Mail& mail, const QTemporaryDir& dir)
+{
+  MimeMessageParts parts;
+  parts.from = {kFrom, mail.fromName};
+  parts.to = {{kTo, mail.toName}};
+  parts.subject = mail.subject;
+  parts.html = mail.html;
+  if (!mail.fileName.isEmpty())
+    parts.attachments = {{kAttachment, mail.fileName, QStringLiteral("application/pdf"), QString()}};
+  QFile file(dir.filePath("server.eml"));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(MimeMessages::Get().Build(parts));
+  file.close();
+  return readStrictly(file.fileName());
+}
+
+// The mail-program road: the draft the desktop's send script writes, the attachment a file of
+// that name.
+QJsonObject mailProgramRoad(const Mail& mail, const QTemporaryDir& dir)
+{
+  QString path;
+  if (!mail.fileName.isEmpty()) {
+    QDir(dir.path()).mkpath("anhang");
+    QFile file(dir.filePath("anhang/" + mail.fileName));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kAttachment);
+    path = file.fileName();
+  }
+  auto desktop = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher scoped(desktop);
+  DesktopMailClientScripts scripts;
+  EXPECT_EQ(scripts.Run("AS_Mail_Send", {mail.fromName + " <" + kFrom + ">", QStringLiteral("Text"), mail.html,
+                                         mail.subject, mail.toName, kTo, QString(), path, false}),
+            "ok");
+  const QJsonObject message = readStrictly(scripts.LastWritten().absoluteFilePath());
+  QDir(scripts.LastWritten().absolutePath()).removeRecursively();
+  if (!path.isEmpty())
+    QFile::remove(path);
+  return message;
+}
+
+QStringList texts(const QJsonValue& array) { return array.toVariant().toStringList(); }
+
+// The leaves of the tree of parts, in order.
+void leaves(const QJsonObject& part, QJsonArray& out)
+{
+  if (!part.contains("parts")) {
+    out.append(part);
+    return;
+  }
+  for (const QJsonValue& child : part.value("parts").toArray())
+    leaves(child.toObject(), out);
+}
+
+// A subject header no reader has to guess about: plain text without "=?" and with single blanks,
+// or nothing but encoded words.
+bool unambiguous(QString raw)
+{
+  raw.replace(QRegularExpression("\r?\n(?=[ \t])"), QString());
+  static const QRegularExpression words(R"(^=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=(?:[ \t]+=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=)*$)");
+  return words.match(raw).hasMatch() || (!raw.contains("=?") && !raw.contains("  "));
+}
+
+}  // namespace
+
+// Every header value one line of 7 bits on both roads, whatever the names, subject and file names
+// hold: a line break becomes a blank (in a file name it goes), so no header and no body of a part
+// can be slipped in; "=" beside a letter that needs encoding, literal encoded words and two blanks
+// before an umlaut read back as they were typed; a bare CR in a body is a line end.
+TEST(MailHeaders, BothRoadsWriteEveryValueOnOneLine)
+{
+  const struct
+  {
+    const char* what;
+    Mail mail;
+    QString fromName, toName, subject, fileName, html;
+  } cases[] = {
+    {"recipient name with a line break",
+     {"Presse", "Jürgen\r\nBäcker", "Einladung", "<p>Hallo</p>", ""},
+     "Presse",
+     "Jürgen Bäcker",
+     "Einladung",
+     "",
+     "<p>Hallo</p>"},
+    {"a header after a line break in ASCII names",
+     {"Presse\r\nBcc: evil@example.org", "Anna\nBcc: evil@example.org", "Einladung", "<p>Hallo</p>", ""},
+     "Presse Bcc: evil@example.org",
+     "Anna Bcc: evil@example.org",
+     "Einladung",
+     "",
+     "<p>Hallo</p>"},
+    {"equals sign beside an umlaut",
+     {"Anna Müller", "Müller=Becker", "Grüße", "<p>Hallo</p>", ""},
+     "Anna Müller",
+     "Müller=Becker",
+     "Grüße",
+     "",
+     "<p>Hallo</p>"},
+    {"a name with signs of the address syntax",
+     {"Muster, Anna", "Jürgen \"Jo\" Bäcker", "Einladung", "<p>Hallo</p>", ""},
+     "Muster, Anna",
+     "Jürgen \"Jo\" Bäcker",
+     "Einladung",
+     "",
+     "<p>Hallo</p>"},
+    {"a subject that begins an encoded word",
+     {"Presse", "Anna", "=?UTF-8?B?", "<p>Hallo</p>", ""},
+     "Presse",
+     "Anna",
+     "=?UTF-8?B?",
+     "",
+     "<p>Hallo</p>"},
+    {"an encoded word's beginning amid the subject",
+     {"Presse", "Anna", "Einladung =?UTF-8?B?  für Köln", "<p>Hallo</p>", ""},
+     "Presse",
+     "Anna",
+     "Einladung =?UTF-8?B?  für Köln",
+     "",
+     "<p>Hallo</p>"},
+    {"two blanks before an umlaut at the fold",
+     {"Presse", "Anna", "Pressemitteilung zur Jahrespressekonferenz am Donnerstag  Köln und Düsseldorf", "<p>Hallo</p>",
+      ""},
+     "Presse",
+     "Anna",
+     "Pressemitteilung zur Jahrespressekonferenz am Donnerstag  Köln und Düsseldorf",
+     "",
+     "<p>Hallo</p>"},
+    {"a bare CR in an ASCII body",
+     {"Presse", "Anna", "Zeilen", "<p>Zeile eins\rZeile zwei</p>", ""},
+     "Presse",
+     "Anna",
+     "Zeilen",
+     "",
+     "<p>Zeile eins\r\nZeile zwei</p>"},
+    {"an attachment name with a header and a body in it",
+     {"Presse", "Anna", "Anhang", "<p>Hallo</p>", "Pressemappe\r\n\r\nX-Evil: 1\r\n\r\nText.pdf"},
+     "Presse",
+     "Anna",
+     "Anhang",
+     "PressemappeX-Evil: 1Text.pdf",
+     "<p>Hallo</p>"},
+    {"an attachment name with control characters and German text",
+     {"Presse", "Anna", "Anhang", "<p>Hallo</p>", "Mappe\t2027 – Köln \x01€.pdf"},
+     "Presse",
+     "Anna",
+     "Anhang",
+     "Mappe2027 – Köln €.pdf",
+     "<p>Hallo</p>"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const auto& c : cases) {
+    for (const bool server : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (server ? " (SMTP)" : " (mail program)"));
+      const QJsonObject message = server ? serverRoad(c.mail, dir) : mailProgramRoad(c.mail, dir);
+      if (message.isEmpty())
+        continue;  // refused, and said so
+      EXPECT_EQ(texts(message.value("from_names")), QStringList{c.fromName});
+      EXPECT_EQ(texts(message.value("to_names")), QStringList{c.toName});
+      EXPECT_EQ(texts(message.value("to_addresses")), QStringList{kTo});
+      EXPECT_TRUE(message.value("bcc").isNull());
+      EXPECT_EQ(message.value("subject").toString(), c.subject);
+      EXPECT_EQ(message.value("subject_words").toString(), c.subject);
+      EXPECT_TRUE(unambiguous(message.value("raw_subject").toString()))
+        << message.value("raw_subject").toString().toStdString();
+      // The mail-program road's words are the older form of fixed length.
+      if (server) {
+        for (const QString& line : ("Subject: " + message.value("raw_subject").toString()).split("\r\n"))
+          EXPECT_LE(line.size(), 78) << line.toStdString();
+      }
+      QJsonArray parts;
+      leaves(message.value("body").toObject(), parts);
+      QString html;
+      QStringList files;
+      for (const QJsonValue& value : parts) {
+        const QJsonObject part = value.toObject();
+        if (part.value("type").toString() == "text/html")
+          html = part.value("text").toString();
+        if (part.value("disposition").toString() == "attachment") {
+          files << part.value("filename").toString();
+          EXPECT_EQ(part.value("sha256").toString(),
+                    QString::fromLatin1(QCryptographicHash::hash(kAttachment, QCryptographicHash::Sha256).toHex()));
+        }
+      }
+      EXPECT_EQ(html.trimmed(), c.html);
+      EXPECT_EQ(files, c.fileName.isEmpty() ? QStringList() : QStringList{c.fileName});
+    }
+  }
+}
+
+// Plain ASCII stays as it is, readable by every filter; a long one is folded at its blanks.
+TEST(MailHeaders, PlainTextStaysPlain)
+{
+  QTemporaryDir dir;
+  const QString longSubject = QStringLiteral(
+    "Einladung zur Pressekonferenz am 12. Mai 2027 im Rathaus der Stadt, Beginn 10 Uhr, Einlass ab 9 Uhr");
+  const QJsonObject message = serverRoad({"Anna Muster", "Ben Beispiel", longSubject, "<p>Hallo</p>", ""}, dir);
+  EXPECT_EQ(message.value("subject").toString(), longSubject);
+  const QString raw = message.value("raw_subject").toString();
+  EXPECT_FALSE(raw.contains("=?")) << raw.toStdString();
+  EXPECT_TRUE(raw.contains("\r\n ")) << raw.toStdString();
+  for (const QString& line : ("Subject: " + raw).split("\r\n"))
+    EXPECT_LE(line.size(), 78) << line.toStdString();
+  EXPECT_EQ(texts(message.value("to")), QStringList{"Ben Beispiel <leser@example.org>"});
+  EXPECT_EQ(message.value("from").toString(), "Anna Muster <presse@example.org>");
+}
+
+// A mass mail names the recipient's own signed unsubscribe address, for the one click of RFC 8058
+// when it is https; without an unsubscribe page, or without a key to sign it, neither header.
+TEST(MailHeaders, ListUnsubscribeOnlyWithAnAddress)
+{
+  PersonalMessage::Mailing mailing;
+  mailing.fromAddress = kFrom;
+  mailing.fromName = "Presse";
+  mailing.subject = "Einladung";
+  mailing.customerId = "7";
+  mailing.customerName = "Kunde & Söhne";
+  mailing.tracking.customer = "Beispiel Kunde";
+  mailing.tracking.key = "ein Schlüssel";
+  PersonalMessage::Recipient recipient;
+  recipient.modelId = "personen:12";
+  recipient.name = "Zoë Kąkol";
+  recipient.address = "zoe.kakol@example.org";
+  recipient.addressValid = true;
+  recipient.html = "<p>Hallo</p>";
+
+  const struct
+  {
+    const char* what;
+    QString page;
+    QByteArray key;
+    bool header;
+    bool oneClick;
+  } cases[] = {
+    {"https page and key", "https://abmelden.example.org/abmelden", "ein Schlüssel", true, true},
+    {"http page and key", "http://abmelden.example.org/abmelden", "ein Schlüssel", true, false},
+    {"no page", "", "ein Schlüssel", false, false},
+    {"no key", "https://abmelden.example.org/abmelden", "", false, false},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mailing.tracking.unsubscribePage = c.page;
+    mailing.tracking.key = c.key;
+    const MimeMessageParts parts = PersonalMessage::Parts(mailing, recipient);
+    EXPECT_EQ(parts.unsubscribe.isEmpty(), !c.header) << parts.unsubscribe.toStdString();
+    QFile file(dir.filePath("mail.eml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(MimeMessages::Get().Build(parts));
+    file.close();
+    const QJsonObject message = readStrictly(file.fileName());
+    if (!c.header) {
+      EXPECT_TRUE(message.value("list_unsubscribe").isNull());
+      EXPECT_TRUE(message.value("list_unsubscribe_post").isNull());
+      continue;
+    }
+    const QString header = message.value("list_unsubscribe").toString();
+    ASSERT_TRUE(header.startsWith('<') && header.endsWith('>')) << header.toStdString();
+    const QUrl address(header.mid(1, header.size() - 2), QUrl::StrictMode);
+    ASSERT_TRUE(address.isValid()) << header.toStdString();
+    EXPECT_TRUE(address.toString().startsWith(c.page + "?")) << header.toStdString();
+    // The recipient's fields, signed with the installation's key.
+    const QList<QPair<QString, QString>> fields = TrackingCodes::RawFields(address.query(QUrl::FullyEncoded));
+    const auto field = [&](const char* name) {
+      return TrackingCodes::RawField(fields, QString::fromLatin1(name)).value_or(QString());
+    };
+    EXPECT_EQ(TrackingCodes::TextOf(field(TrackingCodes::kEmailField)), recipient.address);
+    EXPECT_EQ(TrackingCodes::TextOf(field(TrackingCodes::kCustomerField)), "Beispiel Kunde");
+    EXPECT_EQ(field(TrackingCodes::kCompanyField), "7");
+    EXPECT_TRUE(TrackingCodes::Verifies(
+      c.key, TrackingCodes::Kind::Unsubscribe,
+      TrackingCodes::UnsubscribeParts(field(TrackingCodes::kCustomerField), field(TrackingCodes::kEmailField),
+                                      field(TrackingCodes::kCompanyField)),
+      field(TrackingCodes::kSignatureField)));
+    if (c.oneClick)
+      EXPECT_EQ(message.value("list_unsubscribe_post").toString(), "List-Unsubscribe=One-Click");
+    else
+      EXPECT_TRUE(message.value("list_unsubscribe_post").isNull());
+  }
+}
