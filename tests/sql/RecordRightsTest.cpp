@@ -170,6 +170,14 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
      "update contacts set emailsendings_id = 94101 where id = 94201", "nnyyy"},
     {"contacts", "mark another's delivery record as sent",
      "update contacts set datetimesentonat = localtimestamp where id = 94101", "nnyyy"},
+    {"contacts", "claim another's delivery record for a send",
+     "select * from f_emailsendings_claim(94101, gen_random_uuid(), array[94101], '{}')", "nnyyy"},
+    {"contacts", "claim one's own delivery record for a send",
+     "select * from f_emailsendings_claim(94201, gen_random_uuid(), array[94201], '{}')", "nyyyy"},
+    {"contacts_sendclaims", "claim a delivery record past the claim function",
+     "insert into contacts_sendclaims (contacts_id, run, usename, pid, backend_start) "
+     "values (94201, gen_random_uuid(), session_user, pg_backend_pid(), now())",
+     "nnnny"},
     // Documents: no content replaced; deleted by whoever may change what refers to them; a
     // private contact's stored mail is its person's alone.
     {"documents", "replace a clipping's document", "update documents set data = 'eQ==' where id = 94101", "nnnny"},
