@@ -118,13 +118,16 @@ void DeliveryStamps::Keep(const Stamp& stamp)
 
 void DeliveryStamps::EndClaims(const ClaimEnd& end)
 {
+  bool stampsKept = false;
   {
     std::lock_guard lock(mMutex);
     keepFor(databaseKey());
     mEnds << end;
+    stampsKept = !mPending.isEmpty();
   }
   save();
-  if (!WriteNow())
+  // Stamps kept means the database failed just now: the background tries, no window waits.
+  if (stampsKept || !WriteNow())
     mRetry.start();
 }
 

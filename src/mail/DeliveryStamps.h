@@ -46,8 +46,8 @@ public:
   void Keep(const Stamp& stamp);
   bool IsPending(qint64 contactId) const;
   QList<Stamp> Pending() const;
-  // Main thread. Ends the claims now through the user connection, or keeps the end (after any
-  // kept stamps) and retries it.
+  // Main thread. Ends the claims now through the user connection; while stamps are kept, or when
+  // that fails, keeps the end (after the stamps) and retries it in the background.
   void EndClaims(const ClaimEnd& end);
   QList<ClaimEnd> PendingClaimEnds() const;
   // Main thread: writes the kept stamps, then the kept claim ends, now through the user

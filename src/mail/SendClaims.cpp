@@ -26,8 +26,7 @@ SendClaims::State stateOf(const QByteArray& claim)
 
 }  // namespace
 
-SendClaims::SendClaims(qint64 sendingId)
-  : mSending(sendingId), mRun(QUuid::createUuid().toString(QUuid::WithoutBraces))
+SendClaims::SendClaims(qint64 sendingId) : mSending(sendingId), mRun(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {}
 
 SendClaims::~SendClaims()
@@ -63,8 +62,8 @@ QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts
   if (contacts.isEmpty())
     return states;
   const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
-  const PgResultPtr rows = connection->sqlSelect(
-    kClaim, {QString::number(mSending), mRun, IdArray(plain), IdArray(repeated)});
+  const PgResultPtr rows =
+    connection->sqlSelect(kClaim, {QString::number(mSending), mRun, IdArray(plain), IdArray(repeated)});
   for (int row = 0; row < PQntuples(rows.get()); ++row) {
     const qint64 id = QByteArray(PQgetvalue(rows.get(), row, 0)).toLongLong();
     const State state = stateOf(QByteArray(PQgetvalue(rows.get(), row, 1)));

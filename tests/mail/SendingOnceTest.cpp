@@ -36,8 +36,8 @@ const QString kBody = QStringLiteral("<p>Guten Tag <Vorname>,</p><p>wir laden Si
 // A second user, sending as another client would.
 const ProgramUser& berta()
 {
-  static const ProgramUser user = makeProgramUser(QStringLiteral("berta"), cPermissionValues::All(), 0,
-                                                  QStringLiteral("Berta"));
+  static const ProgramUser user =
+    makeProgramUser(QStringLiteral("berta"), cPermissionValues::All(), 0, QStringLiteral("Berta"));
   return user;
 }
 
@@ -54,8 +54,9 @@ protected:
   void takeDefaults(int questions)
   {
     for (int i = 0; i < questions; ++i)
-      mUI->answerConfirmWhenAsked(
-        [](const UserInterfaceService::Confirmation& question) { return question.destroys ? Answer::Alternate : Answer::Action; });
+      mUI->answerConfirmWhenAsked([](const UserInterfaceService::Confirmation& question) {
+        return question.destroys ? Answer::Alternate : Answer::Action;
+      });
   }
 
   // How many messages each person got ("1,1,0,..."), in the order of the list.
@@ -87,10 +88,41 @@ protected:
     return plainValue("select f_personen_getfullname(p) from personen p where id = " + number(person));
   }
 
-  bool waitUntilDone(winEmailTemplate* window)
+  // This program started as the second client of the login berta for the mailing; answers once
+  // it is ready to send (it sends on a line on its standard input).
+  bool startSecondClient(QProcess& other, qint64 sending)
+  {
+    const TestDatabase& db = TestDatabase::instance();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RELAVO_TEST_SECOND_CLIENT"),
+                       QString::fromUtf8(QJsonDocument(QJsonObject{{"host", db.host()},
+                                                                   {"port", db.port()},
+                                                                   {"database", db.databaseName()},
+                                                                   {"role", berta().role},
+                                                                   {"password", berta().password},
+                                                                   {"sending", sending}})
+                                           .toJson(QJsonDocument::Compact)));
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondClient.*")});
+    return other.waitForStarted() && saidLine(other, "READY");
+  }
+
+  // Waits until the other client has printed a line beginning so; what it printed is in mSaid.
+  bool saidLine(QProcess& other, const QByteArray& start)
   {
     return ProcessEventsUntil(
-      [&] { return window->EmailSendThread() && window->EmailSendThread()->IsDone(); }, 60000);
+      [&] {
+        mSaid += other.readAllStandardOutput();
+        return mSaid.contains("\n" + start) || mSaid.startsWith(start);
+      },
+      60000);
+  }
+
+  QByteArray mSaid;
+
+  bool waitUntilDone(winEmailTemplate* window)
+  {
+    return ProcessEventsUntil([&] { return window->EmailSendThread() && window->EmailSendThread()->IsDone(); }, 60000);
   }
 };
 
@@ -159,15 +191,16 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
       const int pid = PQbackendPID(other.get());
       other.reset();
       ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return plainValue("select count(*) from pg_stat_activity where pid = " + number(pid)) == "0"; },
-        10000));
+        [&] { return plainValue("select count(*) from pg_stat_activity where pid = " + number(pid)) == "0"; }, 10000));
     }
     winEmailTemplate* window = open(sending);
     const QString outcome = sendAndWait(window);
     EXPECT_EQ(arrivals(five), "1,0,1,0,1");
-    const QString why = ended ? QStringLiteral("Nicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten "
-                                               "haben: ")
-                              : QStringLiteral("Nicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet: ");
+    const QString why = ended
+                          ? QStringLiteral(
+                              "Nicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten "
+                              "haben: ")
+                          : QStringLiteral("Nicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet: ");
     EXPECT_TRUE(outcome.startsWith("Alle 3 Mails wurden erfolgreich versendet.\n" + why)) << outcome.toStdString();
     EXPECT_TRUE(outcome.contains(nameOf(5003)) && outcome.contains(nameOf(5005))) << outcome.toStdString();
     for (qint64 person : {5003, 5005})
@@ -214,13 +247,15 @@ TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
       mServer.setRules({});
       return Answer::Action;
     });
-    EXPECT_EQ(sendAndWait(window), "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
-                                   "Empfängerliste.");
+    EXPECT_EQ(sendAndWait(window),
+              "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+              "Empfängerliste.");
     EXPECT_EQ(asked, "Der Versand ist unterbrochen. Der Mailserver 127.0.0.1:" + number(mServer.plainPort()) +
                        " hat die Verbindung unterbrochen. (Fehler " + asked.section("(Fehler ", 1).section(')', 0, 0) +
                        ")");
-    EXPECT_TRUE(explanation.startsWith("1 von 3 Mails sind versendet. Mit „Wiederholen“ geht es beim 3. Empfänger "
-                                       "weiter"))
+    EXPECT_TRUE(
+      explanation.startsWith("1 von 3 Mails sind versendet. Mit „Wiederholen“ geht es beim 3. Empfänger "
+                             "weiter"))
       << explanation.toStdString();
     EXPECT_TRUE(explanation.endsWith("Ob die Mail an " + name +
                                      " angekommen ist, ist ungewiss; sie wird nicht noch einmal gesendet."))
@@ -275,8 +310,9 @@ TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
   const qint64 unreadable = window->RecipientModelIDOfRow(2)->getIDAsInteger();
   window->LB_Contacts()->storeModel(cModel::Load<UnreadablePerson>(cID(unreadable, false)), 2,
                                     winEmailTemplate::kContactPartner);
-  EXPECT_EQ(sendAndWait(window), "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
-                                 "Empfängerliste.");
+  EXPECT_EQ(sendAndWait(window),
+            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+            "Empfängerliste.");
   EXPECT_EQ(window->LB_Contacts()->Cell(2, 3), "Error:-13 nicht erstellbar");
   EXPECT_EQ(window->LB_Contacts()->CellToolTip(2, 3), "Error:-13 Der Vorname ist nicht lesbar.");
   EXPECT_EQ(recipientsOfMails().count("p" + number(unreadable) + "@example.org"), 0);
@@ -288,9 +324,9 @@ TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
   // A stored address that is not empty but wrong, as the recipient's record gives it.
   exec("update personen set emailadresse = 'p5004@@example' where id = 5004");
   const std::shared_ptr<cPerson> wrong = cModel::Load<cPerson>(cID(5004, false));
-  std::vector<PersonalMessage::Recipient> recipients{RecipientFeed::ForPartner(*wrong, kBody),
-                                                     RecipientFeed::ForPartner(*cModel::Load<cPerson>(cID(5002, false)),
-                                                                               kBody)};
+  std::vector<PersonalMessage::Recipient> recipients{
+    RecipientFeed::ForPartner(*wrong, kBody),
+    RecipientFeed::ForPartner(*cModel::Load<cPerson>(cID(5002, false)), kBody)};
   EXPECT_EQ(recipients[0].address, "p5004@@example");
   EXPECT_FALSE(recipients[0].addressValid);
   mServer.startTest();
@@ -331,6 +367,8 @@ TEST_F(SendingOnce, TheStatusCellsShowWholeAtBothFontSizes)
     mServer.setRules(QJsonObject{{"reject_rcpt", QJsonArray{"p" + number(person(1)) + "@example.org"}},
                                  {"drop_after_data", QJsonArray{"p" + number(person(4)) + "@example.org"}}});
     sendAndWait(window);
+    // The last one may have arrived: nothing is left to try again, so nobody is asked.
+    EXPECT_TRUE(mUI->confirmations().empty()) << mUI->transcript().join('\n').toStdString();
     QStringList cells;
     for (int row = 0; row < 5; ++row)
       cells << list->Cell(row, 3);
@@ -369,8 +407,9 @@ TEST(SecondClient, SendsTheMailingWhenTold)
   auto ui = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService installed{ui};
   for (int i = 0; i < 5; ++i)
-    ui->answerConfirmWhenAsked(
-      [](const UserInterfaceService::Confirmation& question) { return question.destroys ? Answer::Alternate : Answer::Action; });
+    ui->answerConfirmWhenAsked([](const UserInterfaceService::Confirmation& question) {
+      return question.destroys ? Answer::Alternate : Answer::Action;
+    });
   cEmailSendThread::setStalledSeconds(5);
   winDetail::setFadeSeconds(0);
   auto* window = winDetail::Make<winEmailTemplate>();
@@ -400,30 +439,8 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
 {
   mServer.setRules(QJsonObject{{"data_delay", 0.3}});
   const qint64 sending = storedMailing(kSix, {}, kBody);
-  const TestDatabase& db = TestDatabase::instance();
   QProcess other;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("RELAVO_TEST_SECOND_CLIENT"),
-                     QString::fromUtf8(QJsonDocument(QJsonObject{{"host", db.host()},
-                                                                 {"port", db.port()},
-                                                                 {"database", db.databaseName()},
-                                                                 {"role", berta().role},
-                                                                 {"password", berta().password},
-                                                                 {"sending", sending}})
-                                         .toJson(QJsonDocument::Compact)));
-  other.setProcessEnvironment(environment);
-  other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondClient.*")});
-  ASSERT_TRUE(other.waitForStarted());
-  QByteArray said;
-  const auto saidLine = [&](const QByteArray& start) {
-    return ProcessEventsUntil(
-      [&] {
-        said += other.readAllStandardOutput();
-        return said.contains("\n" + start) || said.startsWith(start);
-      },
-      60000);
-  };
-  ASSERT_TRUE(saidLine("READY")) << said.toStdString() << other.readAllStandardError().toStdString();
+  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
   winEmailTemplate* window = open(sending);
   // The other may be first: then this one is asked, too.
   takeDefaults(3);
@@ -431,10 +448,10 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   ASSERT_NE(window->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
   ASSERT_TRUE(waitUntilDone(window));
-  ASSERT_TRUE(saidLine("RESULT ")) << said.toStdString() << other.readAllStandardError().toStdString();
+  ASSERT_TRUE(saidLine(other, "RESULT ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
   ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
   EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-  QByteArray resultLine = said.mid(said.indexOf("RESULT ") + 7);
+  QByteArray resultLine = mSaid.mid(mSaid.indexOf("RESULT ") + 7);
   resultLine.truncate(resultLine.indexOf('\n'));
   const QJsonObject result = QJsonDocument::fromJson(resultLine).object();
 
@@ -453,6 +470,39 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
     EXPECT_EQ(named, 6 - mailed) << outcome.toStdString();
   }
   mServer.setRules({});
+}
+
+// The other client is killed while it sends: what it had claimed and not stamped is uncertain
+// once its session has ended, and the next send, taking the defaults, mails nobody a second time.
+TEST_F(SendingOnce, AKilledClientsRecipientsAreUncertainAndNeverMailedTwice)
+{
+  mServer.setRules(QJsonObject{{"data_delay", 0.5}});
+  const qint64 sending = storedMailing(kSix, {}, kBody);
+  QProcess other;
+  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  other.write("go\n");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.mails().size() >= 2; }, 60000));
+  other.kill();
+  ASSERT_TRUE(other.waitForFinished(10000));
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
+    10000));
+  mServer.setRules({});
+  const QString sentByTheOther = sentPersons(sending);
+
+  winEmailTemplate* window = open(sending);
+  takeDefaults(3);
+  sendAndWait(window);
+  const QStringList counts = QString::fromStdString(arrivals(kSix)).split(',');
+  EXPECT_EQ(counts.count("2"), 0) << arrivals(kSix);
+  // The mails the other client stamped stay its own; every other one it had claimed is uncertain.
+  EXPECT_EQ(sentPersons(sending), sentByTheOther);
+  const QString uncertain = uncertainPersons(sending);
+  EXPECT_EQ(uncertain.split(',', Qt::SkipEmptyParts).size() + sentByTheOther.split(',', Qt::SkipEmptyParts).size(), 6)
+    << uncertain.toStdString() << " / " << sentByTheOther.toStdString();
+  for (qint64 person : kSix)
+    if (uncertain.contains(number(person)))
+      EXPECT_EQ(status(window, person), winEmailTemplate::kUncertainStatus) << person;
 }
 
 }  // namespace

@@ -368,6 +368,10 @@ TEST_F(SendingTest, ASilentServerTimesOutAndNothingIsStamped)
   EXPECT_EQ(outcome, "Der Versand wurde abgebrochen. Es wurden keine Mails versendet.\nDer Mailserver 127.0.0.1:" +
                        number(mServer.silentPort()) + " nimmt die Verbindung an, antwortet aber nicht. (Fehler 28)");
   EXPECT_EQ(status(window, 5002), "Error:28 keine Antwort");
+  ASSERT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->confirmations()[0].message,
+            "Der Versand ist unterbrochen. Der Mailserver 127.0.0.1:" + number(mServer.silentPort()) +
+              " nimmt die Verbindung an, antwortet aber nicht. (Fehler 28)");
   EXPECT_EQ(sentPersons(sending), "");
 }
 

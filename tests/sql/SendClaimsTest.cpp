@@ -28,13 +28,15 @@ protected:
   static void SetUpTestSuite()
   {
     const PgConnPtr admin = TestDatabase::instance().connect();
-    sqlValue(admin.get(), "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
-                          "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser')");
-    sLogins.create(admin.get(), {
-                                  {95001, "claim_anna", "true,true,false,true,false,true,true,false,true,false"},
-                                  {95002, "claim_bert", "true,true,false,true,false,true,true,false,true,false"},
-                                  {95003, "claim_reader", "false,false,false,false,false,false,false,false,false,false"},
-                                });
+    sqlValue(admin.get(),
+             "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
+             "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser')");
+    sLogins.create(admin.get(),
+                   {
+                     {95001, "claim_anna", "true,true,false,true,false,true,true,false,true,false"},
+                     {95002, "claim_bert", "true,true,false,true,false,true,true,false,true,false"},
+                     {95003, "claim_reader", "false,false,false,false,false,false,false,false,false,false"},
+                   });
   }
 
   void SetUp() override
@@ -42,12 +44,14 @@ protected:
     const PgConnPtr admin = TestDatabase::instance().connect();
     sqlValue(admin.get(), "delete from emailsendings where id = " + QString::number(kMailing) +
                             "; delete from emailtemplates where id = 95101");
-    QString sql = "insert into emailtemplates (id, subject) values (95101, 'Einladung');"
-                  "insert into emailsendings (id, emailtemplate_id) values (95101, 95101);";
+    QString sql =
+      "insert into emailtemplates (id, subject) values (95101, 'Einladung');"
+      "insert into emailsendings (id, emailtemplate_id) values (95101, 95101);";
     for (int i = 0; i < kRecords; ++i)
-      sql += QStringLiteral("insert into personen (id, vorname, nachname) values (%1, 'Gast', 'Nr. %2') on conflict do "
-                            "nothing; insert into contacts (id, contacttype_id, to_table, personen_id, "
-                            "emailsendings_id) values (%1, 6, 'personen', %1, %3);")
+      sql += QStringLiteral(
+               "insert into personen (id, vorname, nachname) values (%1, 'Gast', 'Nr. %2') on conflict do "
+               "nothing; insert into contacts (id, contacttype_id, to_table, personen_id, "
+               "emailsendings_id) values (%1, 6, 'personen', %1, %3);")
                .arg(kFirstRecord + i)
                .arg(i + 1)
                .arg(kMailing);
@@ -85,11 +89,12 @@ protected:
   }
   static QString claimed()
   {
-    return sqlValue(TestDatabase::instance().connect().get(),
-                    QStringLiteral("select coalesce(string_agg((contacts_id - %1 + 1)::text, ',' order by contacts_id), "
-                                   "'') from contacts_sendclaims where contacts_id between %1 and %2")
-                      .arg(kFirstRecord)
-                      .arg(kFirstRecord + kRecords - 1));
+    return sqlValue(
+      TestDatabase::instance().connect().get(),
+      QStringLiteral("select coalesce(string_agg((contacts_id - %1 + 1)::text, ',' order by contacts_id), "
+                     "'') from contacts_sendclaims where contacts_id between %1 and %2")
+        .arg(kFirstRecord)
+        .arg(kFirstRecord + kRecords - 1));
   }
 
   // Waits until the server has let the session go.
@@ -119,13 +124,13 @@ TEST_F(SendClaims, ASecondSendGetsOnlyWhatTheFirstHasNotClaimed)
   EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 4})), "1:mine 4:busy");
   EXPECT_EQ(claim(anna.get(), kRunB, ids({1})), "1:busy");
   // A sent record is sent; one the user chose to mail again is claimed all the same.
-  sqlValue(anna.get(), "update contacts set datetimesentonat = localtimestamp where id = " +
-                         QString::number(kFirstRecord + 4));
+  sqlValue(anna.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord + 4));
   EXPECT_EQ(claim(bert.get(), kRunB, ids({5})), "5:sent");
   EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({5})), "5:mine");
   // A read-only login claims nothing.
-  EXPECT_EQ(trySql(as("claim_reader").get(), "select * from f_emailsendings_claim(95101, '" + kRunA + "', " + ids({6}) +
-                                         ", '{}')")
+  EXPECT_EQ(trySql(as("claim_reader").get(),
+                   "select * from f_emailsendings_claim(95101, '" + kRunA + "', " + ids({6}) + ", '{}')")
               .sqlState,
             "42501");
 }
@@ -163,8 +168,8 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   {
     PgConnPtr anna = as("claim_anna");
     EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3})), "1:mine 2:mine 3:mine");
-    sqlValue(anna.get(), "update contacts set datetimesentonat = localtimestamp where id = " +
-                           QString::number(kFirstRecord));
+    sqlValue(anna.get(),
+             "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
     const int pid = PQbackendPID(anna.get());
     anna.reset();
     waitUntilGone(pid);
@@ -176,8 +181,8 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   // Asked again, and chosen to go again, an uncertain one is claimed; its sent time clears it.
   EXPECT_EQ(claim(bert.get(), kRunB, ids({2})), "2:uncertain");
   EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({2})), "2:mine");
-  sqlValue(bert.get(), "update contacts set datetimesentonat = localtimestamp where id = " +
-                         QString::number(kFirstRecord + 1));
+  sqlValue(bert.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord + 1));
   EXPECT_EQ(uncertain(), "3");
 }
 
@@ -186,8 +191,8 @@ TEST_F(SendClaims, TheEndOfARunFreesWhatItDidNotMailAndKeepsWhatWentOutWithoutAn
   const PgConnPtr anna = as("claim_anna");
   const PgConnPtr bert = as("claim_bert");
   EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 4})), "1:mine 2:mine 3:mine 4:mine");
-  sqlValue(anna.get(), "update contacts set datetimesentonat = localtimestamp where id = " +
-                         QString::number(kFirstRecord));
+  sqlValue(anna.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
   // Another login's end of the run touches nothing of it.
   EXPECT_EQ(sqlValue(bert.get(), "select f_emailsendings_claim_end('" + kRunA + "', '{}')"), "0");
   EXPECT_EQ(claimed(), "1,2,3,4");
@@ -229,8 +234,8 @@ TEST_F(SendClaims, NobodyWritesAClaimButThroughTheFunctions)
     SCOPED_TRACE(write.toStdString());
     EXPECT_EQ(trySql(as("claim_bert").get(), write).sqlState, "42501");
   }
-  EXPECT_EQ(sqlValue(as("claim_bert").get(), "select count(*) from contacts_sendclaims where contacts_id = " +
-                                         QString::number(kFirstRecord)),
+  EXPECT_EQ(sqlValue(as("claim_bert").get(),
+                     "select count(*) from contacts_sendclaims where contacts_id = " + QString::number(kFirstRecord)),
             "1");
 }
 
@@ -243,12 +248,13 @@ TEST_F(SendClaims, ASaveKeepsTheRecordsASendHoldsOrMayHaveMailed)
   EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claim_end('" + kRunA + "', '{}')"), "2");
   EXPECT_EQ(claim(anna.get(), kRunB, ids({3})), "3:mine");
   // Only the fifth and sixth remain listed.
-  sqlValue(anna.get(), QStringLiteral("select f_emailsendings_savecontacts(array['personen','personen'], array[%1, %2], "
-                                      "array[null, null]::integer[], array[null, null]::integer[], array['Hallo', "
-                                      "'Hallo'], %3, 'Einladung', null)")
-                         .arg(kFirstRecord + 4)
-                         .arg(kFirstRecord + 5)
-                         .arg(kMailing));
+  sqlValue(anna.get(),
+           QStringLiteral("select f_emailsendings_savecontacts(array['personen','personen'], array[%1, %2], "
+                          "array[null, null]::integer[], array[null, null]::integer[], array['Hallo', "
+                          "'Hallo'], %3, 'Einladung', null)")
+             .arg(kFirstRecord + 4)
+             .arg(kFirstRecord + 5)
+             .arg(kMailing));
   EXPECT_EQ(sqlValue(anna.get(), QStringLiteral("select string_agg((id - %1 + 1)::text, ',' order by id) from contacts "
                                                 "where emailsendings_id = %2")
                                    .arg(kFirstRecord)
