@@ -15,6 +15,10 @@ CREATE TABLE contacts (
   -- When a delivery record's mail was handed to the desktop's mail program as a draft: nothing was
   -- sent then, so the sent time stays as it is.
   handedovertoclientat timestamp,
+  -- Since when it is uncertain whether the record's mail arrived: it went out whole but no answer
+  -- said the server took it, or the send that had claimed the record ended without telling. Such
+  -- a recipient is not mailed again unless the user asks for it; the sent time clears it.
+  deliveryuncertainat timestamp,
   name text,
   notiz text,
   anrede_brief text,

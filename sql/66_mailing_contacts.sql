@@ -1,3 +1,136 @@
+-- Each recipient of a mailing gets its mail from one send at a time. Before a send mails a
+-- recipient it claims the delivery record here, for its run (a random id of the client's send)
+-- and its database session; another send, of this client or of another one, skips a record
+-- claimed by a live session and says so. A claim ends with its run: the run names what it did not
+-- send, and a record it claimed but neither sent nor named becomes uncertain (its mail went out
+-- without an answer, or its stamp is still on its way). A claim whose session has ended (a client
+-- killed, a connection lost) is taken back by the next send that asks for the record, and since
+-- that send cannot know what the claimant did, the record becomes uncertain rather than unsent.
+-- Written only through the functions below, which bind a claim to the caller's own session.
+CREATE TABLE contacts_sendclaims (
+  contacts_id integer PRIMARY KEY REFERENCES contacts ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  run uuid NOT NULL,
+  usename name NOT NULL,
+  pid integer NOT NULL,
+  backend_start timestamptz NOT NULL,
+  claimed_at timestamp NOT NULL DEFAULT localtimestamp
+);
+CREATE INDEX contacts_sendclaims_run_idx ON contacts_sendclaims (run);
+
+-- The start of the caller's session: with its process id it names the session, as no later
+-- session on the same process id is named.
+CREATE FUNCTION f_session_backend_start() RETURNS timestamptz
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = pg_backend_pid();
+$$;
+
+-- Claims the delivery records p_contacts of the mailing for the caller's run p_run: a record not
+-- sent and not uncertain, or named in p_again (one the user chose to mail again, knowing it was
+-- sent or uncertain). Answers each record of the mailing among them with its state: 'mine'
+-- (claimed for this run, now or before), 'busy' (claimed by another live send), 'sent' or
+-- 'uncertain'. Two sends asking at once for the same records take them one after the other. Only
+-- a caller who may change the mailing may claim its records, as only it may stamp them.
+CREATE FUNCTION f_emailsendings_claim(p_emailsendings_id integer, p_run uuid, p_contacts integer[],
+                                      p_again integer[] DEFAULT '{}')
+RETURNS TABLE (contact integer, claim text)
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_start timestamptz := public.f_session_backend_start();
+  v_again integer[] := coalesce(p_again, '{}');
+  v_ids integer[] := coalesce(p_contacts, '{}') || coalesce(p_again, '{}');
+  v_dead integer[];
+BEGIN
+  IF p_run IS NULL THEN
+    RAISE EXCEPTION 'Ein Versand ohne Kennung kann keine Empfänger vormerken.';
+  END IF;
+  IF NOT coalesce(public.f_rights_may_change('public.emailsendings', p_emailsendings_id), false) THEN
+    RAISE EXCEPTION 'Sie dürfen diese Mail nicht versenden.' USING ERRCODE = '42501';
+  END IF;
+  PERFORM 1 FROM public.contacts c
+   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids)
+   ORDER BY c.id FOR UPDATE;
+  -- The run's own claims from a session of its that has ended: the answer to that claim was lost
+  -- with the connection, so the run never mailed them, and its new session takes them over.
+  UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = v_start
+   WHERE k.contacts_id = ANY (v_ids) AND k.run = p_run AND k.usename = session_user;
+  -- Claims of sessions that have ended: their records may have been mailed.
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a),
+       dead AS (
+         DELETE FROM public.contacts_sendclaims k
+          WHERE k.contacts_id = ANY (v_ids)
+            AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start)
+         RETURNING k.contacts_id, k.claimed_at),
+       marked AS (
+         UPDATE public.contacts c SET deliveryuncertainat = d.claimed_at
+           FROM dead d
+          WHERE c.id = d.contacts_id AND c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL
+         RETURNING c.id)
+  SELECT coalesce(array_agg(d.contacts_id), '{}') INTO v_dead FROM dead d;
+  INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
+  SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
+    FROM public.contacts c
+   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids) AND c.id <> ALL (v_dead)
+     AND ((c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL) OR c.id = ANY (v_again))
+  ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING;
+  RETURN QUERY
+  SELECT c.id,
+         CASE WHEN k.run = p_run AND k.pid = pg_backend_pid() AND k.backend_start = v_start THEN 'mine'
+              WHEN k.contacts_id IS NOT NULL THEN 'busy'
+              WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
+              ELSE 'uncertain' END
+    FROM public.contacts c
+    LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id
+   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids);
+END
+$$;
+
+-- Ends the caller's run p_run: its claims go, and each record it claimed that has no sent time
+-- and is not among p_unsent (the records the run knows it did not mail) becomes uncertain. Taken
+-- from the caller's own session or another live one of its client, or, for the same login, from a
+-- session that has ended (the client ends its run once the database is back). Answers how many
+-- claims ended.
+CREATE FUNCTION f_emailsendings_claim_end(p_run uuid, p_unsent integer[]) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_start timestamptz := public.f_session_backend_start();
+  v_count integer;
+BEGIN
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a),
+       ended AS (
+         DELETE FROM public.contacts_sendclaims k
+          WHERE k.run = p_run AND k.usename = session_user
+            AND ((k.pid = pg_backend_pid() AND k.backend_start = v_start)
+                 OR NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start)
+                 OR EXISTS (SELECT 1 FROM public.rv_sessions theirs
+                              JOIN public.rv_sessions mine ON mine.client_id = theirs.client_id
+                             WHERE theirs.pid = k.pid AND theirs.backend_start = k.backend_start
+                               AND mine.pid = pg_backend_pid() AND mine.backend_start = v_start))
+         RETURNING k.contacts_id),
+       marked AS (
+         UPDATE public.contacts c SET deliveryuncertainat = localtimestamp
+           FROM ended e
+          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL
+            AND c.id <> ALL (coalesce(p_unsent, '{}'))
+         RETURNING c.id)
+  SELECT count(*) INTO v_count FROM ended;
+  RETURN v_count;
+END
+$$;
+
+-- A record that gets its sent time is no longer uncertain.
+CREATE FUNCTION f_trg_contacts_sent() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NEW.datetimesentonat IS NOT NULL THEN
+    NEW.deliveryuncertainat := NULL;
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_contacts_sent BEFORE INSERT OR UPDATE OF datetimesentonat ON contacts
+  FOR EACH ROW EXECUTE FUNCTION f_trg_contacts_sent();
+
 -- The recipients handed to f_emailsendings_savecontacts as rows: positions of the five arrays
 -- belong together; a position without a recipient is skipped and a recipient named twice counts
 -- once, with its first salutation. A recipient is keyed by its table and its id (contacts names
@@ -20,8 +153,9 @@ LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, public, pg_temp AS $$
 $$;
 
 -- The delivery records of a mailing, written at every save of its template window from the
--- complete recipient list of that moment. A record that was sent, or whose draft was handed to the
--- mail program, is never touched: it keeps its time, salutation and name. Unsent records follow the list: new recipients get one, listed ones
+-- complete recipient list of that moment. A record that was sent (or may have been, or is being
+-- sent by a send now), or whose draft was handed to the mail program, is never touched: it keeps
+-- its time, salutation and name. Unsent records follow the list: new recipients get one, listed ones
 -- take the current salutation, subject and customer, those of recipients no longer listed are
 -- deleted. Runs with the caller's rights, so the row rules of contacts hold as for any other
 -- write. A mailing without a row (a template window saved before its mailing was ever stored)
@@ -49,8 +183,11 @@ BEGIN
                                                                   p_anreden)),
        existing AS MATERIALIZED (
          SELECT c.id, c.to_table, coalesce(c.personen_id, c.jobs_id, c.companyunits_id) AS recipient_id,
-                (c.datetimesentonat IS NOT NULL OR c.handedovertoclientat IS NOT NULL) AS sent, c.anrede_brief,
-                c.name, c.customers_id
+                -- Kept as sent: a mail that may have arrived, a draft in the mail program, or one a
+                -- send is mailing now.
+                c.datetimesentonat IS NOT NULL OR c.deliveryuncertainat IS NOT NULL OR c.handedovertoclientat IS NOT NULL
+                  OR EXISTS (SELECT 1 FROM public.contacts_sendclaims k WHERE k.contacts_id = c.id) AS sent,
+                c.anrede_brief, c.name, c.customers_id
            -- The salutation as the caller may read it (masked for a person anonymised for it).
            FROM public.vw_contacts_masked c
           WHERE c.emailsendings_id = p_emailsendings_id),

@@ -2,6 +2,7 @@
 
 #include "db/DB.h"
 #include "db/cPGDatabase.h"
+#include "mail/SendClaims.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,14 +22,29 @@ QStringList parametersOf(const DeliveryStamps::Stamp& stamp)
   return {QString::number(stamp.contactId), stamp.sentAt.toString(kTimeFormat)};
 }
 
-// Writes as many as the connection takes, in order; stops at the first failure.
-QList<qint64> writeAll(cPGDatabase& connection, const QList<DeliveryStamps::Stamp>& stamps)
+// A kept claim end in the file: after the database, this word, the run and the unsent ids.
+const QByteArray kClaimEnd = "claim-end";
+
+struct Written
 {
-  QList<qint64> written;
+  QList<qint64> stamps;
+  QStringList ends;
+};
+
+// Writes as many as the connection takes, in order, the stamps first (a send's end makes what it
+// claimed and did not stamp uncertain); stops at the first failure.
+Written writeAll(cPGDatabase& connection, const QList<DeliveryStamps::Stamp>& stamps,
+                 const QList<DeliveryStamps::ClaimEnd>& ends)
+{
+  Written written;
   try {
     for (const DeliveryStamps::Stamp& stamp : stamps) {
       connection.sqlExecute(kStamp, parametersOf(stamp));
-      written << stamp.contactId;
+      written.stamps << stamp.contactId;
+    }
+    for (const DeliveryStamps::ClaimEnd& end : ends) {
+      connection.sqlSelect(SendClaims::EndStatement(), {end.run, SendClaims::IdArray(end.unsent)});
+      written.ends << end.run;
     }
   } catch (const std::exception&) {
     // Kept for the next try.
@@ -77,15 +93,20 @@ QString DeliveryStamps::file() const
 
 void DeliveryStamps::setRetryMilliseconds(int milliseconds) { mRetry.setInterval(milliseconds); }
 
+void DeliveryStamps::keepFor(const QString& database)
+{
+  if (mDatabase == database)
+    return;
+  mDatabase = database;
+  mPending.clear();
+  mEnds.clear();
+}
+
 void DeliveryStamps::Keep(const Stamp& stamp)
 {
   {
     std::lock_guard lock(mMutex);
-    const QString database = databaseKey();
-    if (mDatabase != database) {
-      mDatabase = database;
-      mPending.clear();
-    }
+    keepFor(databaseKey());
     for (const Stamp& kept : std::as_const(mPending))
       if (kept.contactId == stamp.contactId)
         return;
@@ -93,6 +114,27 @@ void DeliveryStamps::Keep(const Stamp& stamp)
   }
   save();
   mRetry.start();
+}
+
+void DeliveryStamps::EndClaims(const ClaimEnd& end)
+{
+  bool stampsKept = false;
+  {
+    std::lock_guard lock(mMutex);
+    keepFor(databaseKey());
+    mEnds << end;
+    stampsKept = !mPending.isEmpty();
+  }
+  save();
+  // Stamps kept means the database failed just now: the background tries, no window waits.
+  if (stampsKept || !WriteNow())
+    mRetry.start();
+}
+
+QList<DeliveryStamps::ClaimEnd> DeliveryStamps::PendingClaimEnds() const
+{
+  std::lock_guard lock(mMutex);
+  return mEnds;
 }
 
 bool DeliveryStamps::IsPending(qint64 contactId) const
@@ -113,19 +155,22 @@ QList<DeliveryStamps::Stamp> DeliveryStamps::Pending() const
 bool DeliveryStamps::WriteNow()
 {
   const QList<Stamp> stamps = Pending();
-  if (stamps.isEmpty())
+  const QList<ClaimEnd> ends = PendingClaimEnds();
+  if (stamps.isEmpty() && ends.isEmpty())
     return true;
   const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(false, false);
   if (!connection)
     return false;
-  takeWritten(writeAll(*connection, stamps));
-  return Pending().isEmpty();
+  const Written written = writeAll(*connection, stamps, ends);
+  takeWritten(written.stamps, written.ends);
+  return Pending().isEmpty() && PendingClaimEnds().isEmpty();
 }
 
 void DeliveryStamps::retry()
 {
   const QList<Stamp> stamps = Pending();
-  if (stamps.isEmpty()) {
+  const QList<ClaimEnd> ends = PendingClaimEnds();
+  if (stamps.isEmpty() && ends.isEmpty()) {
     mRetry.stop();
     return;
   }
@@ -139,11 +184,11 @@ void DeliveryStamps::retry()
   // A connection of its own: a server that does not answer holds up no window.
   std::shared_ptr<cPGDatabase> session = user->SessionOfItsOwn();
   mWorking = true;
-  mWorker = std::thread([this, session, stamps] {
-    QList<qint64> written;
+  mWorker = std::thread([this, session, stamps, ends] {
+    Written written;
     try {
       session->connect();
-      written = writeAll(*session, stamps);
+      written = writeAll(*session, stamps, ends);
       session->Close();
     } catch (const std::exception&) {
     }
@@ -151,24 +196,26 @@ void DeliveryStamps::retry()
       this,
       [this, written] {
         mWorking = false;
-        takeWritten(written);
+        takeWritten(written.stamps, written.ends);
       },
       Qt::QueuedConnection);
   });
 }
 
-void DeliveryStamps::takeWritten(const QList<qint64>& ids)
+void DeliveryStamps::takeWritten(const QList<qint64>& ids, const QStringList& endedRuns)
 {
-  if (ids.isEmpty())
+  if (ids.isEmpty() && endedRuns.isEmpty())
     return;
   {
     std::lock_guard lock(mMutex);
     mPending.removeIf([&ids](const Stamp& stamp) { return ids.contains(stamp.contactId); });
-    if (mPending.isEmpty())
+    mEnds.removeIf([&endedRuns](const ClaimEnd& end) { return endedRuns.contains(end.run); });
+    if (mPending.isEmpty() && mEnds.isEmpty())
       mRetry.stop();
   }
   save();
-  emit written(ids);
+  if (!ids.isEmpty())
+    emit written(ids);
 }
 
 void DeliveryStamps::Resume()
@@ -180,12 +227,22 @@ void DeliveryStamps::Resume()
   bool any = false;
   {
     std::lock_guard lock(mMutex);
-    if (mDatabase != database) {
-      mDatabase = database;
-      mPending.clear();
-    }
+    keepFor(database);
     for (const QByteArray& line : in.readAll().split('\n')) {
       const QList<QByteArray> fields = line.split('\t');
+      if (fields.size() == 4 && fields[1] == kClaimEnd && QString::fromUtf8(fields[0]) == database) {
+        ClaimEnd end{QString::fromUtf8(fields[2]), {}};
+        for (const QByteArray& id : fields[3].split(','))
+          if (id.toLongLong() > 0)
+            end.unsent << id.toLongLong();
+        const bool known =
+          std::any_of(mEnds.cbegin(), mEnds.cend(), [&end](const ClaimEnd& kept) { return kept.run == end.run; });
+        if (!known && !end.run.isEmpty()) {
+          mEnds << end;
+          any = true;
+        }
+        continue;
+      }
       if (fields.size() != 3 || QString::fromUtf8(fields[0]) != database)
         continue;
       Stamp stamp;
@@ -203,7 +260,7 @@ void DeliveryStamps::Resume()
   }
   if (any)
     WriteNow();
-  if (!Pending().isEmpty())
+  if (!Pending().isEmpty() || !PendingClaimEnds().isEmpty())
     mRetry.start();
 }
 
@@ -214,10 +271,12 @@ void DeliveryStamps::save() const
   const QString path = file();
   QString database;
   QList<Stamp> pending;
+  QList<ClaimEnd> ends;
   {
     std::lock_guard lock(mMutex);
     database = mDatabase;
     pending = mPending;
+    ends = mEnds;
   }
   {
     QFile in(path);
@@ -229,6 +288,12 @@ void DeliveryStamps::save() const
   for (const Stamp& stamp : pending)
     kept += database.toUtf8() + '\t' + QByteArray::number(stamp.contactId) + '\t' +
             stamp.sentAt.toString(kTimeFormat).toUtf8() + '\n';
+  for (const ClaimEnd& end : ends) {
+    QByteArrayList ids;
+    for (qint64 id : end.unsent)
+      ids << QByteArray::number(id);
+    kept += database.toUtf8() + '\t' + kClaimEnd + '\t' + end.run.toUtf8() + '\t' + ids.join(',') + '\n';
+  }
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly))
     return;
@@ -243,6 +308,7 @@ void DeliveryStamps::Clear(bool keepFile)
   {
     std::lock_guard lock(mMutex);
     mPending.clear();
+    mEnds.clear();
     mDatabase.clear();
   }
   mRetry.stop();

@@ -2,11 +2,17 @@
 
 #include "foundation/IF_MimeMessages.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
+
+namespace {
+const QString kNotMade = QStringLiteral("nicht erstellbar");
+}  // namespace
 
 MassMailSender::MassMailSender(IF_MimeMessages& mime, const PersonalMessage::Mailing& mailing, const Server& server)
   : mMime(mime), mMailing(mailing), mTransfer(server)
@@ -19,34 +25,64 @@ MassMailSender::Built MassMailSender::build(PersonalMessage::Recipient recipient
   const PersonalMessage::Recipient& r = built.recipient;
   try {
     if (!r.preparationError.isEmpty()) {
-      built.refusal = {kSetupFailed, r.preparationError};
+      built.refusal = {kSetupFailed, r.preparationError, kNotMade};
       return built;
     }
     if (!r.addressValid) {
-      built.refusal = {kNoMessage, PersonalMessage::RecipientRefusedText(r.address, r.name)};
+      built.refusal = {kNoMessage, PersonalMessage::RecipientRefusedText(r.address, r.name),
+                       QStringLiteral("Adresse ungültig")};
       return built;
     }
     built.message = mMime.Build(PersonalMessage::Parts(mMailing, r));
     if (built.message.isEmpty())
-      built.refusal = {kSetupFailed, QStringLiteral("setup failed")};
+      built.refusal = {kSetupFailed, QStringLiteral("setup failed"), kNotMade};
   } catch (const std::exception& e) {
     // One recipient's failure is that recipient's; the others are still sent to.
-    built.refusal = {kSetupFailed, QString::fromUtf8(e.what())};
+    built.refusal = {kSetupFailed, QString::fromUtf8(e.what()), kNotMade};
   }
   return built;
 }
 
-MassMailSender::Outcome MassMailSender::send(const Built& built, const std::function<bool()>& cancelled)
+void MassMailSender::StampDate(QByteArray& message, const QDateTime& when)
+{
+  // RFC 5322's form, with English names whatever the locale.
+  const int offset = when.offsetFromUtc() / 60;
+  const QByteArray date =
+    "Date: " + QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
+    (offset < 0 ? '-' : '+') +
+    QByteArray::number(std::abs(offset) / 60 * 100 + std::abs(offset) % 60).rightJustified(4, '0');
+  qsizetype headerEnd = message.indexOf("\r\n\r\n");
+  if (headerEnd < 0)
+    headerEnd = message.size();
+  const auto endOfLine = [&](qsizetype at) {
+    const qsizetype found = message.indexOf("\r\n", at);
+    return found < 0 || found > headerEnd ? headerEnd : found;
+  };
+  for (qsizetype line = 0; line < headerEnd; line = endOfLine(line) + 2) {
+    if (message.mid(line, 5).compare("date:", Qt::CaseInsensitive) != 0)
+      continue;
+    // The header with the lines folded into it.
+    qsizetype end = endOfLine(line);
+    while (end + 2 < headerEnd && (message[end + 2] == ' ' || message[end + 2] == '\t'))
+      end = endOfLine(end + 2);
+    message.replace(line, end - line, date);
+    return;
+  }
+  message.prepend(date + "\r\n");
+}
+
+MassMailSender::Outcome MassMailSender::send(Built& built, const std::function<bool()>& cancelled)
 {
   try {
+    StampDate(built.message, QDateTime::currentDateTime());
     const SmtpTransfer::Result result =
       mTransfer.Send(mMailing.fromAddress, built.recipient.address, built.message, cancelled);
-    Outcome outcome{result.code, result.errorText, result.serverReply};
+    Outcome outcome{result.code, result.errorText, result.shortText, result.serverReply};
     outcome.serverFailed = !result.cancelled && result.failure == SmtpTransfer::Result::Failure::Server;
     outcome.inDoubt = result.inDoubt;
     return outcome;
   } catch (const std::exception& e) {
-    return {kSetupFailed, QString::fromUtf8(e.what())};
+    return {kSetupFailed, QString::fromUtf8(e.what()), kNotMade};
   }
 }
 
@@ -97,6 +133,14 @@ public:
     lock.unlock();
     mChanged.notify_all();
     return built;
+  }
+
+  // Whether another recipient follows the one taken last, waited for.
+  bool MoreAfter()
+  {
+    std::unique_lock lock(mMutex);
+    mChanged.wait(lock, [this] { return mFetched > mTaken || mSourceDone; });
+    return mFetched > mTaken;
   }
 
 private:
@@ -167,6 +211,10 @@ void MassMailSender::SendAll(const Run& run)
     for (;;) {
       outcome = current->message.isEmpty() ? current->refusal : send(*current, run.cancelled);
       if (!outcome.serverFailed || !run.serverFailed || stopping())
+        break;
+      // What may have arrived is not sent again: without a recipient after it there is nothing
+      // to try again.
+      if (outcome.inDoubt && !pipeline.MoreAfter())
         break;
       if (run.serverFailed(index, current->recipient, outcome) == Decision::Stop) {
         stop = true;

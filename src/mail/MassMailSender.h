@@ -3,6 +3,8 @@
 #include "mail/PersonalMessage.h"
 #include "mail/SmtpTransfer.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -25,7 +27,9 @@ public:
   {
     // 0: the server took it; kNoMessage, kSetupFailed or libcurl's code otherwise.
     int code = 0;
+    // In German; shortText in a few words for a list cell.
     QString text;
+    QString shortText;
     // The server's last answer, when it gave one.
     QString serverReply;
     // The server itself could not be reached or used: the same would happen to every recipient.
@@ -53,7 +57,7 @@ public:
     // After a failure of the server: send to the recipient again, or end the run (the recipient
     // is reported with the failure). None: the failure is the recipient's and the run goes on.
     // A recipient whose mail may have arrived is not sent again: it is reported, and the run goes
-    // on with the next one.
+    // on with the next one (nobody is asked when there is none).
     std::function<Decision(std::size_t index, const PersonalMessage::Recipient& recipient, const Outcome& outcome)>
       serverFailed;
   };
@@ -68,6 +72,10 @@ public:
   // Connections to the server opened so far.
   int ConnectionsOpened() const { return mTransfer.ConnectionsOpened(); }
 
+  // Sets the message's Date header to when (added when it has none): a message is dated when it
+  // goes out, not when it was built ahead of its turn or before a pause for the user's answer.
+  static void StampDate(QByteArray& message, const QDateTime& when);
+
 private:
   class Pipeline;
   // The recipient with its message, or the outcome that stands for it when none can be built.
@@ -78,7 +86,7 @@ private:
     Outcome refusal;
   };
   Built build(PersonalMessage::Recipient recipient) const;
-  Outcome send(const Built& built, const std::function<bool()>& cancelled);
+  Outcome send(Built& built, const std::function<bool()>& cancelled);
 
   IF_MimeMessages& mMime;
   const PersonalMessage::Mailing& mMailing;

@@ -38,6 +38,8 @@ struct Recipient
   bool addressValid = false;
   // Why the recipient's data could not be read for its message; empty when it could.
   QString preparationError;
+  // The delivery record the send claimed for the recipient; 0 for none (a test mail).
+  qint64 deliveryId = 0;
 };
 
 // Line ends become one blank each (CR LF, CR, LF).

@@ -25,6 +25,9 @@ PersonalMessage::Recipient RecipientFeed::ForPartner(cContactPartner& partner, c
     const std::shared_ptr<cEMailAddress> address = partner.EMailAddress();
     recipient.address = address ? address->stringValue(false) : QString();
     recipient.addressValid = address && !recipient.address.isEmpty() && address->looksValid();
+    // A wrong address is no usable one; the refusal names what is stored.
+    if (!recipient.addressValid && partner.HeldEMailAddress())
+      recipient.address = partner.HeldEMailAddress()->stringValue(false);
     recipient.html = partner.RenderTemplateHTML(html);
   } catch (const std::exception& e) {
     // The recipient's row says why; the others are still sent to.

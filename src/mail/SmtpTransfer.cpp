@@ -63,6 +63,8 @@ struct SmtpTransfer::Attempt
   QString refusal;
   // An answer that came after the whole message had gone out.
   bool answeredAfterMessage = false;
+  // The server said anything at all in this attempt.
+  bool answered = false;
   bool reusedConnection = false;
 };
 
@@ -95,6 +97,7 @@ std::size_t onAnswer(char* data, std::size_t size, std::size_t count, void* self
 {
   auto* attempt = static_cast<SmtpTransfer::Attempt*>(self);
   const std::size_t length = size * count;
+  attempt->answered = true;
   if (attempt->refusal.isEmpty() && length >= 3 && data[0] >= '4' && data[0] <= '5')
     attempt->refusal = QString::fromUtf8(data, qsizetype(length)).trimmed();
   if (attempt->sent > 0 && attempt->sent == attempt->message.size())
@@ -180,6 +183,8 @@ SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
   long connects = 0;
   curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
   attempt.reusedConnection = connects == 0;
+  curl_off_t connectTime = 0;
+  curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectTime);
   if (connects > 0) {
     mConnectionsOpened += int(connects);
     mOnConnection = 0;
@@ -194,8 +199,6 @@ SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
   }
   // Whatever state the failure left the connection in, the next message gets a new one.
   mRenew = true;
-  result.errorText =
-    mHandle->errorBuffer[0] ? QString::fromUtf8(mHandle->errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
   result.serverReply = attempt.refusal;
   const int reply = replyCode(attempt.refusal);
   // libcurl ends with "send error" when the server refuses MAIL, RCPT or DATA, and with "weird
@@ -206,7 +209,66 @@ SmtpTransfer::Result SmtpTransfer::perform(Attempt& attempt)
   result.failure = messageStep && refused ? Result::Failure::Message : Result::Failure::Server;
   result.inDoubt = result.failure == Result::Failure::Server && attempt.sent > 0 &&
                    attempt.sent == attempt.message.size() && !attempt.answeredAfterMessage;
+  describe(result, attempt, attempt.reusedConnection || connectTime > 0 || attempt.answered);
   return result;
+}
+
+void SmtpTransfer::describe(Result& result, const Attempt& attempt, bool connected) const
+{
+  const QString address = mServer.host.trimmed() + QLatin1Char(':') + QString::number(mServer.port);
+  const QString server = QStringLiteral("Der Mailserver ") + address;
+  const auto say = [&result](const QString& text, const QString& brief) {
+    result.errorText = text;
+    result.shortText = brief;
+  };
+  const QString reply = attempt.refusal;
+  switch (CURLcode(result.code)) {
+  case CURLE_ABORTED_BY_CALLBACK:
+    return say(QStringLiteral("Der Versand wurde abgebrochen."), QStringLiteral("abgebrochen"));
+  case CURLE_COULDNT_RESOLVE_HOST:
+    return say(server + QStringLiteral(" ist nicht erreichbar: sein Name ist unbekannt."),
+               QStringLiteral("nicht erreichbar"));
+  case CURLE_COULDNT_CONNECT:
+    return say(server + QStringLiteral(" ist nicht erreichbar: er nimmt keine Verbindung an."),
+               QStringLiteral("nicht erreichbar"));
+  case CURLE_OPERATION_TIMEDOUT:
+    if (!connected)
+      return say(server + QStringLiteral(" ist nicht erreichbar: der Verbindungsaufbau bleibt ohne Antwort."),
+                 QStringLiteral("nicht erreichbar"));
+    return say(server + (attempt.answered || attempt.reusedConnection
+                           ? QStringLiteral(" antwortet nicht mehr.")
+                           : QStringLiteral(" nimmt die Verbindung an, antwortet aber nicht.")),
+               QStringLiteral("keine Antwort"));
+  case CURLE_LOGIN_DENIED:
+    return say(server + QStringLiteral(" lehnt die Anmeldung ab") +
+                 (reply.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reply),
+               QStringLiteral("abgelehnt"));
+  case CURLE_USE_SSL_FAILED:
+    return say(server + QStringLiteral(" bietet keine Verschlüsselung an; ohne sie wird nichts gesendet."),
+               QStringLiteral("unverschlüsselt"));
+  case CURLE_PEER_FAILED_VERIFICATION:
+    return say(server + QStringLiteral(" weist sich nicht mit einem vertrauenswürdigen Zertifikat aus."),
+               QStringLiteral("Zertifikat"));
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_SSL_CERTPROBLEM:
+  case CURLE_SSL_CIPHER:
+  case CURLE_SSL_CACERT_BADFILE:
+  case CURLE_SSL_ISSUER_ERROR:
+    return say(QStringLiteral("Mit dem Mailserver ") + address +
+                 QStringLiteral(" kommt keine verschlüsselte Verbindung zustande."),
+               QStringLiteral("Verschlüsselung"));
+  default:
+    break;
+  }
+  if (!reply.isEmpty())
+    return say(server +
+                 (result.failure == Result::Failure::Message ? QStringLiteral(" lehnt die Mail ab: ")
+                                                             : QStringLiteral(" lehnt ab: ")) +
+                 reply,
+               QStringLiteral("abgelehnt"));
+  if (connected)
+    return say(server + QStringLiteral(" hat die Verbindung unterbrochen."), QStringLiteral("unterbrochen"));
+  return say(server + QStringLiteral(" ist nicht erreichbar."), QStringLiteral("nicht erreichbar"));
 }
 
 SmtpTransfer::Result SmtpTransfer::Send(const QString& fromAddress, const QString& toAddress, const QByteArray& message,
@@ -219,11 +281,13 @@ SmtpTransfer::Result SmtpTransfer::Send(const QString& fromAddress, const QStrin
     result.errorText = QStringLiteral(
       "Die Anmeldung am Mailserver wird nicht unverschlüsselt gesendet. Bitte "
       "schalten Sie SSL für den Mailserver ein.");
+    result.shortText = QStringLiteral("unverschlüsselt");
     return result;
   }
   if (cancelled && cancelled()) {
     result.code = CURLE_ABORTED_BY_CALLBACK;
-    result.errorText = QString::fromUtf8(curl_easy_strerror(CURLE_ABORTED_BY_CALLBACK));
+    result.errorText = QStringLiteral("Der Versand wurde abgebrochen.");
+    result.shortText = QStringLiteral("abgebrochen");
     result.cancelled = true;
     return result;
   }
@@ -232,7 +296,8 @@ SmtpTransfer::Result SmtpTransfer::Send(const QString& fromAddress, const QStrin
   if (!mHandle) {
     result.code = CURLE_FAILED_INIT;
     result.failure = Result::Failure::Server;
-    result.errorText = QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT));
+    result.errorText = QStringLiteral("Die Verbindung zum Mailserver konnte nicht vorbereitet werden.");
+    result.shortText = QStringLiteral("nicht vorbereitet");
     return result;
   }
   const QByteArray from = bracketed(fromAddress);

@@ -49,7 +49,10 @@ public:
 
     // 0 when the server took the message; else libcurl's code (or one of the codes below).
     int code = 0;
+    // What went wrong, in a German sentence that names the server ("Der Mailserver host:port ist
+    // nicht erreichbar: …"), and in a few words for a list cell ("nicht erreichbar").
     QString errorText;
+    QString shortText;
     // The server's last answer ("550 5.1.1 Mailbox unavailable"); empty when it said nothing.
     QString serverReply;
     Failure failure = Failure::None;
@@ -84,6 +87,8 @@ public:
 
 private:
   Result perform(Attempt& attempt);
+  // The failure's texts, by what the attempt saw of the server.
+  void describe(Result& result, const Attempt& attempt, bool connected) const;
   void setUpHandle();
 
   Server mServer;

@@ -79,10 +79,17 @@ TEST_F(KilledDatabase, TheMailInFlightIsNamedStampedWhenTheServerIsBackAndNotSen
   EXPECT_TRUE(outcome.contains("Noch nicht in der Datenbank vermerkt (wird nachgeholt): " + name))
     << outcome.toStdString();
 
-  // Back: the kept sent times go in by themselves.
+  // Back: the kept sent times go in by themselves, and so does the end of the send: what it never
+  // mailed is free again, nothing is left uncertain.
   DurableServer::instance().restart();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return DeliveryStamps::instance().Pending().isEmpty(); }, 30000));
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] {
+      return DeliveryStamps::instance().Pending().isEmpty() && DeliveryStamps::instance().PendingClaimEnds().isEmpty();
+    },
+    30000));
   EXPECT_EQ(sentPersons(sending).split(',').size(), sent.size());
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+  EXPECT_EQ(plainValue("select count(*) from contacts where deliveryuncertainat is not null"), "0");
 
   // The next send, "nur an die anderen": everybody ends with exactly one mail.
   mServer.setRules({});

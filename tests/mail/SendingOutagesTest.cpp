@@ -14,6 +14,8 @@
 #include "mail/UnsubscriberCheck.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimeZone>
 
 namespace {
 
@@ -82,7 +84,8 @@ TEST_F(SendingOutages, StoppingAfterTheServerFailedKeepsTheRestUnsentAndSaysWhy)
                        number(mServer.plainPort()) + " ist nicht erreichbar: "))
     << outcome.toStdString();
   EXPECT_EQ(mServer.mails().size(), 2);
-  // What was sent is recorded as it happened; the one that failed shows its whole error.
+  // What was sent is recorded as it happened; the one that failed shows its error in a few words,
+  // and whole in the tip.
   QStringList rows;
   for (int row = 0; row < 5; ++row)
     rows << window->LB_Contacts()->Cell(row, 3);
@@ -91,8 +94,9 @@ TEST_F(SendingOutages, StoppingAfterTheServerFailedKeepsTheRestUnsentAndSaysWhy)
   const int failed = int(
     std::find_if(rows.cbegin(), rows.cend(), [](const QString& r) { return r.startsWith("Error:"); }) - rows.cbegin());
   ASSERT_LT(failed, 5);
-  EXPECT_EQ(window->LB_Contacts()->CellToolTip(failed, 3), rows[failed]);
-  EXPECT_GT(rows[failed].size(), 30) << "the transfer's whole text: " << rows[failed].toStdString();
+  const QString tip = window->LB_Contacts()->CellToolTip(failed, 3);
+  EXPECT_TRUE(tip.startsWith(rows[failed].section(' ', 0, 0) + " Der Mailserver 127.0.0.1:")) << tip.toStdString();
+  EXPECT_GT(tip.size(), rows[failed].size()) << "the transfer's whole text: " << tip.toStdString();
   EXPECT_EQ(sentPersons(sending).count(',') + 1, 2);
   mServer.setRules({});
 }
@@ -118,7 +122,10 @@ TEST_F(SendingOutages, ARecipientWithoutAUsableAddressIsRefusedByTheWorkerAndThe
   EXPECT_EQ(sendAndWait(window),
             "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe Empfängerliste.");
   const QString name = plainValue("select f_personen_getfullname(p) from personen p where id = 5004");
-  EXPECT_EQ(status(window, 5004), "Error:-2 Die E-Mailadresse  des Empfängers " + name + " ist ungültig.");
+  EXPECT_EQ(status(window, 5004), "Error:-2 Adresse ungültig");
+  const int row = window->getRowForContactPartnerModelID(cModelID("personen:5004"));
+  EXPECT_EQ(window->LB_Contacts()->CellToolTip(row, 3),
+            "Error:-2 Die E-Mailadresse  des Empfängers " + name + " ist ungültig.");
   EXPECT_EQ(recipientsOfMails(), addressesOf({5002, 5006}));
   EXPECT_EQ(sentPersons(sending), "5002,5006");
 }
@@ -238,6 +245,52 @@ TEST(SmtpTransferWaits, AFrozenServerHoldsAMessageNoLongerThanTheStallTime)
   server.setRules({});
 }
 
+// The recipients r1@example.org ... of a plain mailing, and the mailing.
+std::vector<PersonalMessage::Recipient> plainRecipients(int count)
+{
+  std::vector<PersonalMessage::Recipient> recipients;
+  for (int i = 1; i <= count; ++i) {
+    PersonalMessage::Recipient r;
+    r.modelId = QStringLiteral("personen:%1").arg(i);
+    r.address = QStringLiteral("r%1@example.org").arg(i);
+    r.addressValid = true;
+    r.html = QStringLiteral("<p>Nr. %1</p>").arg(i);
+    recipients.push_back(r);
+  }
+  return recipients;
+}
+
+PersonalMessage::Mailing plainMailing()
+{
+  PersonalMessage::Mailing mailing;
+  mailing.fromAddress = QStringLiteral("anna@example.org");
+  mailing.subject = QStringLiteral("Hallo");
+  mailing.customerId = QStringLiteral("NULL");
+  return mailing;
+}
+
+MassMailSender::Server plainServer(int stalledSeconds)
+{
+  MassMailSender::Server smtp;
+  smtp.host = QStringLiteral("127.0.0.1");
+  smtp.port = SmtpTestServer::instance().plainPort();
+  smtp.stalledSeconds = stalledSeconds;
+  return smtp;
+}
+
+// How many messages each recipient got, in the recipients' order ("1,1,0,1").
+QString arrivals(const SmtpTestServer& server, int count)
+{
+  QStringList numbers;
+  for (int i = 1; i <= count; ++i) {
+    int n = 0;
+    for (const QJsonValue& mail : server.mails())
+      n += mail.toObject().value("rcpt_tos").toArray().at(0).toString() == QStringLiteral("r%1@example.org").arg(i);
+    numbers << QString::number(n);
+  }
+  return numbers.join(',');
+}
+
 // One connection for a whole mailing, renewed after a failure, after the server closed it and
 // as often as a server with a limit per connection asks.
 TEST(SmtpConnections, OneConnectionCarriesTheMailingAndIsRenewedWhenItMustBe)
@@ -257,28 +310,13 @@ TEST(SmtpConnections, OneConnectionCarriesTheMailingAndIsRenewedWhenItMustBe)
     {"after the server closed it", QJsonObject{{"close_after_message", true}}, 6, 6, 0},
     {"two messages per connection", QJsonObject{{"messages_per_connection", 2}}, 6, 3, 1},
   };
-  PersonalMessage::Mailing mailing;
-  mailing.fromAddress = QStringLiteral("anna@example.org");
-  mailing.subject = QStringLiteral("Hallo");
-  mailing.customerId = QStringLiteral("NULL");
-  std::vector<PersonalMessage::Recipient> recipients;
-  for (int i = 1; i <= 6; ++i) {
-    PersonalMessage::Recipient r;
-    r.modelId = QStringLiteral("personen:%1").arg(i);
-    r.address = QStringLiteral("r%1@example.org").arg(i);
-    r.addressValid = true;
-    r.html = QStringLiteral("<p>Nr. %1</p>").arg(i);
-    recipients.push_back(r);
-  }
+  const PersonalMessage::Mailing mailing = plainMailing();
+  const std::vector<PersonalMessage::Recipient> recipients = plainRecipients(6);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     server.startTest();
     server.setRules(c.rules);
-    MassMailSender::Server smtp;
-    smtp.host = QStringLiteral("127.0.0.1");
-    smtp.port = server.plainPort();
-    smtp.stalledSeconds = 5;
-    MassMailSender sender(MimeMessages::Get(), mailing, smtp);
+    MassMailSender sender(MimeMessages::Get(), mailing, plainServer(5));
     int failed = 0;
     sender.SendAll(
       recipients, [] { return false; },
@@ -290,6 +328,150 @@ TEST(SmtpConnections, OneConnectionCarriesTheMailingAndIsRenewedWhenItMustBe)
     EXPECT_EQ(server.refusals(), c.refusals);
   }
   server.setRules({});
+}
+
+}  // namespace
+
+namespace {
+
+// What a server does after the data of a message on a connection that carried one before: a
+// message it took is never sent again, whatever fails next, and one it answered is not in doubt.
+TEST(SmtpAfterTheData, AMessageTheServerTookIsNeverSentAgainAndAnAnsweredOneIsNotInDoubt)
+{
+  SmtpTestServer& server = SmtpTestServer::instance();
+  struct Case
+  {
+    const char* what;
+    QJsonObject rules;
+    QString arrivals;  // per recipient
+    int asked;         // questions after a failure of the server
+    bool inDoubt;      // the second recipient's
+    int connections;
+  };
+  const Case cases[] = {
+    {"taken, then the connection dropped before the answer",
+     QJsonObject{{"drop_after_data", QJsonArray{"r2@example.org"}}}, "1,1,1,1", 1, true, 2},
+    {"refused after the data",
+     QJsonObject{{"data_reply", QJsonObject{{"r2@example.org", "554 5.6.0 Inhalt abgelehnt"}}}}, "1,0,1,1", 0, false,
+     2},
+    {"refused for now after the data",
+     QJsonObject{{"data_reply", QJsonObject{{"r2@example.org", "451 4.3.0 Bitte spaeter"}}}}, "1,0,1,1", 0, false, 2},
+    {"closing after the data, not taken",
+     QJsonObject{{"data_reply", QJsonObject{{"r2@example.org", "421 4.3.2 Wartung"}}}}, "1,1,1,1", 1, false, 2},
+  };
+  const std::vector<PersonalMessage::Recipient> recipients = plainRecipients(4);
+  const PersonalMessage::Mailing mailing = plainMailing();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.startTest();
+    server.setRules(c.rules);
+    MassMailSender sender(MimeMessages::Get(), mailing, plainServer(5));
+    std::size_t taken = 0;
+    int asked = 0;
+    std::vector<MassMailSender::Outcome> outcomes;
+    MassMailSender::Run run;
+    run.next = [&]() -> std::optional<PersonalMessage::Recipient> {
+      if (taken >= recipients.size())
+        return std::nullopt;
+      return recipients[taken++];
+    };
+    run.report = [&](std::size_t, const PersonalMessage::Recipient&, const MassMailSender::Outcome& outcome) {
+      outcomes.push_back(outcome);
+    };
+    // "Wiederholen", once the server is itself again.
+    run.serverFailed = [&](std::size_t, const PersonalMessage::Recipient&, const MassMailSender::Outcome&) {
+      ++asked;
+      server.setRules({});
+      return MassMailSender::Decision::Retry;
+    };
+    sender.SendAll(run);
+    EXPECT_EQ(arrivals(server, 4), c.arrivals);
+    EXPECT_EQ(asked, c.asked);
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(outcomes[1].inDoubt, c.inDoubt) << outcomes[1].text.toStdString();
+    EXPECT_EQ(outcomes[1].code == 0, c.arrivals == "1,1,1,1" && !c.inDoubt) << outcomes[1].text.toStdString();
+    for (std::size_t i : {0u, 2u, 3u})
+      EXPECT_EQ(outcomes[i].code, 0) << i << ": " << outcomes[i].text.toStdString();
+    EXPECT_EQ(sender.ConnectionsOpened(), c.connections);
+  }
+  server.setRules({});
+}
+
+QDateTime dateOf(const QByteArray& raw)
+{
+  const QByteArray header = "\r\n" + raw.left(raw.indexOf("\r\n\r\n"));
+  const qsizetype at = header.indexOf("\r\nDate: ");
+  if (at < 0 || header.indexOf("\r\nDate: ", at + 1) >= 0)
+    return {};
+  const qsizetype end = header.indexOf("\r\n", at + 2);
+  return QDateTime::fromString(QString::fromLatin1(header.mid(at + 8, end < 0 ? -1 : end - at - 8)), Qt::RFC2822Date);
+}
+
+// Messages are built ahead of their turn; each is dated when it goes out, also after the user
+// took a while to answer that the send is to go on.
+TEST(SmtpAfterTheData, AMessageIsDatedWhenItGoesOut)
+{
+  SmtpTestServer& server = SmtpTestServer::instance();
+  server.startTest();
+  server.setRules(QJsonObject{{"stop_after", 1}});
+  const std::vector<PersonalMessage::Recipient> recipients = plainRecipients(5);
+  const PersonalMessage::Mailing mailing = plainMailing();
+  MassMailSender sender(MimeMessages::Get(), mailing, plainServer(5));
+  std::size_t taken = 0;
+  QDateTime answered;
+  MassMailSender::Run run;
+  run.next = [&]() -> std::optional<PersonalMessage::Recipient> {
+    if (taken >= recipients.size())
+      return std::nullopt;
+    return recipients[taken++];
+  };
+  run.report = [](std::size_t, const PersonalMessage::Recipient&, const MassMailSender::Outcome&) {};
+  run.serverFailed = [&](std::size_t, const PersonalMessage::Recipient&, const MassMailSender::Outcome&) {
+    // The user reads the question for a while; meanwhile the server comes back.
+    server.setRules({});
+    QThread::sleep(2);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return SmtpTestServer::listening(server.plainPort()); }, 10000));
+    answered = QDateTime::currentDateTime();
+    return MassMailSender::Decision::Retry;
+  };
+  sender.SendAll(run);
+  const QJsonArray mails = server.mails();
+  ASSERT_EQ(mails.size(), 5);
+  // Whole seconds in the header.
+  const QDateTime floor = answered.addMSecs(-answered.time().msec());
+  for (int i = 1; i < 5; ++i) {
+    const QDateTime date = dateOf(server.raw(mails[i].toObject()));
+    ASSERT_TRUE(date.isValid()) << i << ": " << server.raw(mails[i].toObject()).left(300).toStdString();
+    EXPECT_GE(date, floor) << i << ": " << date.toString(Qt::ISODate).toStdString() << " before "
+                           << floor.toString(Qt::ISODate).toStdString();
+  }
+  EXPECT_TRUE(dateOf(server.raw(mails[0].toObject())) < floor);
+}
+
+TEST(SmtpAfterTheData, TheDateHeaderIsReplacedWithItsFoldedLinesAndAddedWhenMissing)
+{
+  const QDateTime when(QDate(2026, 3, 5), QTime(10, 11, 12), QTimeZone(3600));
+  const QByteArray stamped = "Date: Thu, 05 Mar 2026 10:11:12 +0100";
+  struct Case
+  {
+    const char* what;
+    QByteArray message;
+    QByteArray expected;
+  };
+  const Case cases[] = {
+    {"in the middle", "From: a@example.org\r\nDate: Mon, 2 Mar 2026 08:00:00 +0100\r\nSubject: x\r\n\r\nDate: body\r\n",
+     "From: a@example.org\r\n" + stamped + "\r\nSubject: x\r\n\r\nDate: body\r\n"},
+    {"folded, last", "From: a@example.org\r\nDATE: Mon,\r\n 2 Mar 2026 08:00:00 +0100\r\n\r\nHallo\r\n",
+     "From: a@example.org\r\n" + stamped + "\r\n\r\nHallo\r\n"},
+    {"none", "From: a@example.org\r\n\r\nDate: im Text\r\n",
+     stamped + "\r\nFrom: a@example.org\r\n\r\nDate: im Text\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray message = c.message;
+    MassMailSender::StampDate(message, when);
+    EXPECT_EQ(message.toStdString(), c.expected.toStdString());
+  }
 }
 
 }  // namespace

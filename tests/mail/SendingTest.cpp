@@ -360,12 +360,14 @@ TEST_F(SendingTest, ASilentServerTimesOutAndNothingIsStamped)
   winEmailTemplate* window = open(sending);
   mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   const QString outcome = sendAndWait(window);
-  EXPECT_TRUE(
-    outcome.startsWith("Der Versand wurde abgebrochen. Es wurden keine Mails versendet.\nDer Mailserver "
-                       "127.0.0.1:" +
-                       number(mServer.silentPort()) + " ist nicht erreichbar: "))
-    << outcome.toStdString();
-  EXPECT_TRUE(status(window, 5002).startsWith("Error:28 ")) << status(window, 5002).toStdString();
+  // It took the connection: it is not unreachable, it does not answer.
+  EXPECT_EQ(outcome, "Der Versand wurde abgebrochen. Es wurden keine Mails versendet.\nDer Mailserver 127.0.0.1:" +
+                       number(mServer.silentPort()) + " nimmt die Verbindung an, antwortet aber nicht. (Fehler 28)");
+  EXPECT_EQ(status(window, 5002), "Error:28 keine Antwort");
+  ASSERT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->confirmations()[0].message,
+            "Der Versand ist unterbrochen. Der Mailserver 127.0.0.1:" + number(mServer.silentPort()) +
+              " nimmt die Verbindung an, antwortet aber nicht. (Fehler 28)");
   EXPECT_EQ(sentPersons(sending), "");
 }
 
@@ -389,10 +391,17 @@ TEST_F(SendingTest, AnAbortAfterTwoOfFiveLeavesTheRestUnsentAndReportsTheOneInFl
   }
   EXPECT_EQ(rows[0], "versendet");
   EXPECT_EQ(rows[1], "versendet");
-  EXPECT_TRUE(rows[2].startsWith("Error:42 ")) << "in flight: " << rows[2].toStdString();
+  // It had gone out whole and waited for its answer: it may have arrived, and is kept so.
+  EXPECT_EQ(rows[2], "Zustellung ungewiss");
+  EXPECT_TRUE(window->LB_Contacts()->CellToolTip(2, 3).startsWith("Error:42 "))
+    << window->LB_Contacts()->CellToolTip(2, 3).toStdString();
   EXPECT_EQ(rows[3], "noch nicht versendet");
   EXPECT_EQ(rows[4], "noch nicht versendet");
   EXPECT_EQ(sentPersons(sending), number(std::min(ids[0], ids[1])) + "," + number(std::max(ids[0], ids[1])));
+  EXPECT_EQ(plainValue("select string_agg(personen_id::text, ',') from contacts where deliveryuncertainat is not "
+                       "null and emailsendings_id = " +
+                       number(sending)),
+            number(ids[2]));
   EXPECT_EQ(mUI->windowMessages().back().message,
             "Der Versand wurde abgebrochen. 2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, "
             "siehe Empfängerliste.");
@@ -535,16 +544,24 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
     QString ca;
     bool arrives;
     bool overTls;
+    // What the user is told, in German.
+    QString says;
   };
   const QString ca = server.caFile();
+  const QString plain = "Der Mailserver 127.0.0.1:" + QString::number(server.plainPort());
+  const QString starttls = "Der Mailserver 127.0.0.1:" + QString::number(server.starttlsPort());
   const Case cases[] = {
-    {"STARTTLS", server.starttlsPort(), true, false, "", ca, true, true},
-    {"implicit TLS", server.implicitTlsPort(), true, true, "", ca, true, true},
-    {"account over STARTTLS", server.starttlsPort(), true, false, "relavo", ca, true, true},
-    {"no STARTTLS offered", server.plainPort(), true, false, "", ca, false, false},
-    {"unknown authority", server.starttlsPort(), true, false, "", QString(), false, false},
-    {"clear without account", server.plainPort(), false, false, "", ca, true, false},
-    {"clear with account", server.plainPort(), false, false, "relavo", ca, false, false},
+    {"STARTTLS", server.starttlsPort(), true, false, "", ca, true, true, ""},
+    {"implicit TLS", server.implicitTlsPort(), true, true, "", ca, true, true, ""},
+    {"account over STARTTLS", server.starttlsPort(), true, false, "relavo", ca, true, true, ""},
+    {"no STARTTLS offered", server.plainPort(), true, false, "", ca, false, false,
+     plain + " bietet keine Verschlüsselung an; ohne sie wird nichts gesendet."},
+    {"unknown authority", server.starttlsPort(), true, false, "", QString(), false, false,
+     starttls + " weist sich nicht mit einem vertrauenswürdigen Zertifikat aus."},
+    {"clear without account", server.plainPort(), false, false, "", ca, true, false, ""},
+    {"clear with account", server.plainPort(), false, false, "relavo", ca, false, false,
+     "Die Anmeldung am Mailserver wird nicht unverschlüsselt gesendet. Bitte schalten Sie SSL für den Mailserver "
+     "ein."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -566,6 +583,7 @@ TEST(SmtpTransferTls, EncryptionIsRequiredWheneverItIsSetAndAccountsNeverTravelI
     request.stalledSeconds = 5;
     const SmtpTransfer::Result result = SmtpTransfer::Send(request);
     EXPECT_EQ(result.succeeded(), c.arrives) << result.code << " " << result.errorText.toStdString();
+    EXPECT_EQ(result.errorText, c.says);
     const QJsonArray mails = server.mails();
     ASSERT_EQ(mails.size(), c.arrives ? 1 : 0);
     if (c.arrives) {

@@ -209,6 +209,14 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
      "select f_emailsendings_savecontacts(array['personen'], array[94101], array[null]::integer[], "
      "array[null]::integer[], array[null]::text[], 94101, null, null)",
      "nnyyyn"},
+    {"contacts", "claim another's delivery record for a send",
+     "select * from f_emailsendings_claim(94101, gen_random_uuid(), array[94101], '{}')", "nnyyyn"},
+    {"contacts", "claim one's own delivery record for a send",
+     "select * from f_emailsendings_claim(94201, gen_random_uuid(), array[94201], '{}')", "nyyyyn"},
+    {"contacts_sendclaims", "claim a delivery record past the claim function",
+     "insert into contacts_sendclaims (contacts_id, run, usename, pid, backend_start) "
+     "values (94201, gen_random_uuid(), session_user, pg_backend_pid(), now())",
+     "nnnnyn"},
     // Documents: no content replaced; deleted by whoever may change what refers to them; a
     // private contact's stored mail is its person's alone.
     {"documents", "replace a clipping's document", "update documents set data = 'eQ==' where id = 94101", "nnnnyn"},

@@ -16,9 +16,13 @@ DIR/rules.json, read for each command (the test writes it):
   {"reject_rcpt": ["address", ...], "data_delay": seconds,
    "messages_per_connection": n,   MAIL after n messages on one connection: "421", and it closes
    "close_after_message": true,     the server closes each connection after the message it took
-   "stop_after": n}                 once mails.log holds n messages the plain, STARTTLS and
+   "stop_after": n,                 once mails.log holds n messages the plain, STARTTLS and
                                     implicit ports stop listening and their connections close,
                                     until the rule is lifted (they listen again on the same ports)
+   "drop_after_data": ["address"],  the message to that recipient is taken, then the connection
+                                    is dropped without an answer (each time)
+   "data_reply": {"address": "554 ..."}}  after the data to that recipient the server answers this
+                                    instead of taking it ("421 ..." also closes the connection)
 Each message taken is written to DIR/mails/NNNNNN.eml as it came, and DIR/mails.log gets one JSON
 line with the envelope, the port kind, whether TLS was on, the login, and the message as Python's
 email package reads it (headers decoded, the tree of parts with their types, ids, file names,
@@ -138,6 +142,13 @@ class Handler:
         delay = rules().get("data_delay", 0)
         if delay:
             await asyncio.sleep(delay)
+        recipients = [a.lower() for a in envelope.rcpt_tos]
+        replies = {a.lower(): r for a, r in rules().get("data_reply", {}).items()}
+        for address in recipients:
+            if address in replies:
+                if replies[address].startswith("421"):
+                    asyncio.get_running_loop().call_soon(server.transport.close)
+                return replies[address]
         raw = envelope.original_content or envelope.content
         with LOCK:
             COUNTER[0] += 1
@@ -162,6 +173,11 @@ class Handler:
             asyncio.get_running_loop().call_soon(STOP[0])
         if rules().get("close_after_message"):
             asyncio.get_running_loop().call_soon(server.transport.close)
+        dropped = [a.lower() for a in rules().get("drop_after_data", [])]
+        if any(address in dropped for address in recipients):
+            # Taken, and gone before the answer.
+            server.transport.abort()
+            await asyncio.Event().wait()
         return "250 Message accepted for delivery"
 
 

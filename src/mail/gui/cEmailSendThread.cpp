@@ -54,6 +54,20 @@ MimeAttachment attachmentOf(const QString& path, const QString& contentId)
 
 QString contentId(int index) { return QStringLiteral("%1").arg(index, 5, 10, QLatin1Char('0')); }
 
+// How many recipients' records are claimed at a time: few, since those claimed and not yet
+// mailed when a client dies count as uncertain.
+constexpr qint64 kClaimBatch = 8;
+// How many names an outcome lists of those skipped for one reason.
+constexpr int kNamesListed = 10;
+
+QString namesOf(const QStringList& names)
+{
+  if (names.size() <= kNamesListed)
+    return names.join(QStringLiteral(", "));
+  return names.mid(0, kNamesListed).join(QStringLiteral(", ")) + QStringLiteral(" und ") +
+         QString::number(names.size() - kNamesListed) + QStringLiteral(" weitere");
+}
+
 }  // namespace
 
 void cEmailSendThread::setStalledSeconds(int seconds) { gStalledSeconds = seconds; }
@@ -136,6 +150,11 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   mHtml = html;
   mFeed = std::make_unique<RecipientFeed>(recipients ? recipients->Count() : 0,
                                           [this](qint64 index) { return makeRecipient(index); });
+  // A test mail goes to the user, who has no delivery record of the mailing.
+  if (!isTestMail) {
+    mClaims = std::make_unique<SendClaims>(window->EmailSending()->Id().getAsInteger());
+    mAgain = window->ResendChosen();
+  }
   if (!PersonalMessage::SubjectAcceptable(mMailing.subject)) {
     mNeedsToBeAborted = true;
     mLastError = PersonalMessage::SubjectRefusedText(mMailing.subject);
@@ -149,6 +168,7 @@ cEmailSendThread::~cEmailSendThread()
 {
   Abort();
   KillAndWait();
+  endClaims();
 }
 
 int cEmailSendThread::RecipientCount() const { return int(mFeed->Count()); }
@@ -157,19 +177,111 @@ QString cEmailSendThread::ServerName() const { return mServer.host + QLatin1Char
 
 QString cEmailSendThread::ServerFailureText(const MassMailSender::Outcome& outcome) const
 {
-  const QString detail = outcome.text + QStringLiteral(" (Fehler ") + QString::number(outcome.code) + u')';
-  if (!outcome.serverReply.isEmpty())
-    return QStringLiteral("Der Mailserver ") + ServerName() + QStringLiteral(" antwortete: ") + outcome.serverReply +
-           QStringLiteral(" – ") + detail;
-  return QStringLiteral("Der Mailserver ") + ServerName() + QStringLiteral(" ist nicht erreichbar: ") + detail;
+  return outcome.text + QStringLiteral(" (Fehler ") + QString::number(outcome.code) + u')';
 }
 
-std::optional<PersonalMessage::Recipient> cEmailSendThread::makeRecipient(qint64 index) const
+qint64 cEmailSendThread::deliveryIdOf(cContactPartner& partner) const
 {
-  const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(index);
-  if (!partner)
-    return std::nullopt;
-  return RecipientFeed::ForPartner(*partner, mHtml);
+  winEmailTemplate* window = mWindow.data();
+  const int row = window ? window->getRowForContactPartnerModelID(partner.ModelId(true)) : -1;
+  if (row < 0)
+    return 0;
+  const auto contact = window->LB_Contacts()->getModelForTableName(row, QStringLiteral("contacts"));
+  return contact ? contact->ModelId(true).getIDAsInteger() : 0;
+}
+
+bool cEmailSendThread::claimAhead(qint64 index)
+{
+  if (index < mClaimedUpTo)
+    return true;
+  const qint64 end = std::min<qint64>(RecipientCount(), index + kClaimBatch);
+  QList<qint64> ids;
+  for (qint64 i = index; i < end; ++i)
+    if (const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(i))
+      if (const qint64 id = deliveryIdOf(*partner)) {
+        mDeliveryAt.insert(i, id);
+        ids << id;
+      }
+  mClaimedUpTo = end;
+  try {
+    const QHash<qint64, SendClaims::State> states = mClaims->Claim(ids, mAgain);
+    mClaimStates.insert(states);
+    return true;
+  } catch (const std::exception& e) {
+    // Nobody is mailed whose record was not claimed: the recipients already on their way go out,
+    // no further one starts.
+    mClaimFailure = QString::fromUtf8(e.what());
+    mStopRequested = true;
+    mFeed->Close();
+    return false;
+  }
+}
+
+void cEmailSendThread::skip(cContactPartner& partner, SendClaims::State state)
+{
+  ++mSkipped;
+  const QString name = partner.Bezeichnung(false);
+  QString cell;
+  QString tip;
+  switch (state) {
+  case SendClaims::State::Busy:
+    mSkippedBusy << name;
+    cell = winEmailTemplate::kBusyStatus;
+    tip = QStringLiteral("Ein anderer Versand dieser Mail sendet sie gerade an ") + name + QLatin1Char('.');
+    break;
+  case SendClaims::State::Sent:
+    mSkippedSent << name;
+    cell = QStringLiteral("versendet");
+    break;
+  case SendClaims::State::Gone:
+    mSkippedGone << name;
+    cell = QStringLiteral("nicht mehr Empfänger");
+    break;
+  default:
+    mSkippedUncertain << name;
+    cell = winEmailTemplate::kUncertainStatus;
+    tip = QStringLiteral("Ob ") + name +
+          QStringLiteral(" die Mail schon erhalten hat, ist ungewiss; sie wird nicht noch einmal gesendet.");
+    break;
+  }
+  winEmailTemplate* window = mWindow.data();
+  const int row = window ? window->getRowForContactPartnerModelID(partner.ModelId(true)) : -1;
+  cModelIDListbox* list = window ? window->LB_Contacts() : nullptr;
+  const int status = list ? ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status")) : -1;
+  if (row < 0 || status < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
+    return;
+  list->setCell(row, status, cell);
+  list->setCellToolTip(row, status, tip);
+}
+
+std::optional<PersonalMessage::Recipient> cEmailSendThread::makeRecipient(qint64 index)
+{
+  PersonalMessage::Recipient recipient;
+  try {
+    const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(index);
+    if (!partner)
+      return std::nullopt;
+    if (mClaims) {
+      if (!claimAhead(index))
+        return std::nullopt;
+      const qint64 delivery = mDeliveryAt.take(index);
+      const SendClaims::State state = mClaimStates.value(delivery, SendClaims::State::Mine);
+      if (delivery && state != SendClaims::State::Mine) {
+        skip(*partner, state);
+        return std::nullopt;
+      }
+      recipient.deliveryId = delivery;
+    }
+    const qint64 delivery = recipient.deliveryId;
+    recipient = RecipientFeed::ForPartner(*partner, mHtml);
+    recipient.deliveryId = delivery;
+  } catch (const std::exception& e) {
+    // Its row says why it got nothing; the others are still sent to.
+    if (recipient.modelId.isEmpty())
+      recipient.modelId = mRecipientSet->getKeyForZeroBasedIndex(index);
+    recipient.preparationError = QString::fromUtf8(e.what());
+  }
+  return recipient;
 }
 
 void cEmailSendThread::Abort()
@@ -193,6 +305,13 @@ void cEmailSendThread::Run()
   run.stopping = [this] { return mStopRequested.load(); };
   run.report = [this](std::size_t index, const PersonalMessage::Recipient& recipient,
                       const MassMailSender::Outcome& outcome) {
+    if (recipient.deliveryId) {
+      std::lock_guard lock(mOutcomeMutex);
+      if (outcome.code == 0)
+        mMailed.insert(recipient.deliveryId);
+      else if (outcome.inDoubt)
+        mInDoubt.insert(recipient.deliveryId);
+    }
     if (outcome.code == 0)
       ++mSuccessCount;
     else
@@ -202,10 +321,9 @@ void cEmailSendThread::Run()
     UpdateUI({{QStringLiteral("lastCP"), recipient.modelId},
               {QStringLiteral("lastCPName"), recipient.displayName},
               {QStringLiteral("lastErrorCode"), outcome.code},
-              {QStringLiteral("lasterrorMessage"), outcome.inDoubt ? outcome.text + QStringLiteral(" – ob die Mail "
-                                                                                                   "angekommen ist, "
-                                                                                                   "ist ungewiss")
-                                                                   : outcome.text},
+              {QStringLiteral("lasterrorMessage"), outcome.text},
+              {QStringLiteral("lastErrorBrief"), outcome.shortText},
+              {QStringLiteral("inDoubt"), outcome.inDoubt},
               {QStringLiteral("curProgress"), int(index) + 1}});
     QThread::yieldCurrentThread();
   };
@@ -265,15 +383,17 @@ void cEmailSendThread::askServerQuestion(const QVariantMap& values)
     mAnswerReady.notify_all();
   });
   if (mWindow && !mAbortRequested) {
-    const int position = values.value(QStringLiteral("position")).toInt();
+    // One whose mail may have arrived is not sent again: the next one is.
+    const bool inDoubt = values.value(QStringLiteral("inDoubt")).toBool();
+    const int position = values.value(QStringLiteral("position")).toInt() + (inDoubt ? 1 : 0);
     QString explanation = QString::number(values.value(QStringLiteral("sentSoFar")).toInt()) + QStringLiteral(" von ") +
-                          QString::number(RecipientCount()) +
+                          QString::number(RecipientsToSend()) +
                           QStringLiteral(" Mails sind versendet. Mit „Wiederholen“ geht es beim ") +
                           QString::number(position) +
                           QStringLiteral(
                             ". Empfänger weiter, sobald der Mailserver wieder erreichbar ist; "
                             "„Versand beenden“ lässt die übrigen Empfänger „noch nicht versendet“.");
-    if (values.value(QStringLiteral("inDoubt")).toBool())
+    if (inDoubt)
       explanation += QStringLiteral("\nOb die Mail an ") + values.value(QStringLiteral("lastCPName")).toString() +
                      QStringLiteral(" angekommen ist, ist ungewiss; sie wird nicht noch einmal gesendet.");
     const bool again = UIStuff::gConfirm(
@@ -295,7 +415,8 @@ void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
   if (mWindow && values.contains(QStringLiteral("lastErrorCode")))
     takeRecipientEvent(values);
   if (progress)
-    progress->Update(values.value(QStringLiteral("curProgress")).toLongLong(), QStringLiteral(" Versende..."));
+    progress->Update(values.value(QStringLiteral("curProgress")).toLongLong() + mSkipped,
+                     QStringLiteral(" Versende..."));
 }
 
 void cEmailSendThread::takeRecipientEvent(const QVariantMap& values)
@@ -307,15 +428,26 @@ void cEmailSendThread::takeRecipientEvent(const QVariantMap& values)
   const int status = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
   if (row < 0 || status < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
     return;
+  const auto contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, QStringLiteral("contacts")));
   if (code != 0) {
-    // The whole text in the tip: the column shows only its start.
-    const QString text = QStringLiteral("Error:") + QString::number(code) + QLatin1Char(' ') +
-                         values.value(QStringLiteral("lasterrorMessage")).toString();
-    list->setCell(row, status, text);
+    // The cell in a few words, the whole text in the tip.
+    const QString error = QStringLiteral("Error:") + QString::number(code) + QLatin1Char(' ');
+    const QString text = error + values.value(QStringLiteral("lasterrorMessage")).toString();
+    if (values.value(QStringLiteral("inDoubt")).toBool()) {
+      // As the server keeps it once the run has ended.
+      if (contact && mClaims)
+        contact->setDeliveryUncertainAt(QDateTime::currentDateTime());
+      list->setCell(row, status, winEmailTemplate::kUncertainStatus);
+      list->setCellToolTip(row, status,
+                           text + QStringLiteral(" Ob die Mail angekommen ist, ist ungewiss; sie wird nicht noch "
+                                                 "einmal gesendet."));
+      return;
+    }
+    const QString brief = values.value(QStringLiteral("lastErrorBrief")).toString();
+    list->setCell(row, status, brief.isEmpty() ? text : error + brief);
     list->setCellToolTip(row, status, text);
     return;
   }
-  const auto contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, QStringLiteral("contacts")));
   if (!contact)
     return;
   list->setCell(row, status, QStringLiteral("versendet"));
@@ -357,8 +489,44 @@ void cEmailSendThread::takeRecipientEvent(const QVariantMap& values)
                     QString(), QStringLiteral("Ok"));
 }
 
+void cEmailSendThread::endClaims()
+{
+  if (!mClaims)
+    return;
+  QList<qint64> unsent;
+  {
+    std::lock_guard lock(mOutcomeMutex);
+    for (qint64 id : mClaims->Claimed())
+      if (!mMailed.contains(id) && !mInDoubt.contains(id))
+        unsent << id;
+  }
+  mClaims->End(unsent);
+}
+
+QString cEmailSendThread::skippedText() const
+{
+  QString text;
+  if (!mSkippedBusy.isEmpty())
+    text += QStringLiteral("\nNicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet: ") +
+            namesOf(mSkippedBusy);
+  if (!mSkippedSent.isEmpty())
+    text += QStringLiteral("\nNicht noch einmal gesendet, weil sie die Mail inzwischen erhalten haben: ") +
+            namesOf(mSkippedSent);
+  if (!mSkippedGone.isEmpty())
+    text += QStringLiteral("\nNicht gesendet, weil sie nicht mehr zu den Empfängern dieser Mail gehören: ") +
+            namesOf(mSkippedGone);
+  if (!mSkippedUncertain.isEmpty())
+    text += QStringLiteral("\nNicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten haben: ") +
+            namesOf(mSkippedUncertain);
+  if (!mClaimFailure.isEmpty())
+    text += QStringLiteral("\nDie übrigen Empfänger konnten nicht für den Versand vorgemerkt werden: ") + mClaimFailure;
+  return text;
+}
+
 void cEmailSendThread::end(const QString& outcome)
 {
+  // The worker has ended: what it did not mail is free again before anybody is told.
+  endClaims();
   if (IF_winProgress* progress = winEmailTemplate::getWinProgress(false, nullptr))
     progress->Close();
   if (mWindow)
@@ -373,10 +541,11 @@ QString cEmailSendThread::outcomeText(const QString& lead) const
 {
   // A run that ended early without a failure: how far it came ("bei 0 Mails gab es Probleme" says
   // nothing).
-  const bool early = !lead.isEmpty() && mFailureCount == 0 && mSuccessCount > 0 && mSuccessCount < RecipientCount();
+  const bool early = !lead.isEmpty() && mFailureCount == 0 && mSuccessCount > 0 && mSuccessCount < RecipientsToSend();
   QString text = lead + (early ? QString::number(mSuccessCount) + QStringLiteral(" von ") +
-                                   QString::number(RecipientCount()) + QStringLiteral(" Mails wurden versendet.")
+                                   QString::number(RecipientsToSend()) + QStringLiteral(" Mails wurden versendet.")
                                : getSummaryString());
+  text += skippedText();
   // What the server said belongs to the outcome whenever it decided it.
   if (!mServerFailure.isEmpty() && (mStoppedAfterServerFailure || mSuccessCount == 0 || mIsTestMail))
     text += QLatin1Char('\n') + mServerFailure;
@@ -417,7 +586,7 @@ QString cEmailSendThread::getSummaryString() const
     return QStringLiteral("Es wurden keine Mails versendet.");
   if (mFailureCount == 0 && (mSuccessCount == 1 || mIsTestMail))
     return QStringLiteral("Die Mail wurde erfolgreich versendet.");
-  if (mSuccessCount == RecipientCount())
+  if (mSuccessCount == RecipientsToSend())
     return QStringLiteral("Alle ") + QString::number(mSuccessCount) +
            QStringLiteral(" Mails wurden erfolgreich versendet.");
   return QString::number(mSuccessCount) + QStringLiteral(" Mails wurden erfolgreich versendet,") +

@@ -4,8 +4,11 @@
 #include "foundation/Task.h"
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
+#include "mail/SendClaims.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -15,6 +18,7 @@
 #include <optional>
 
 class IF_MimeMessages;
+class cContactPartner;
 class RecipientFeed;
 class cContactPartnerSelection;
 class cSMTPServer;
@@ -35,6 +39,13 @@ class winEmailTemplate;
 // the worker waits and the user is asked whether to try again or to stop: a mailing never fails
 // its remaining recipients one by one for an outage. A delivery record that cannot be stamped
 // stops the send; its stamp is kept and written once the database is back (DeliveryStamps).
+//
+// A mass e-mail mails a recipient only once the server has given it the recipient's delivery
+// record (SendClaims, a few recipients ahead, as their bodies are made): a recipient whom another
+// send is mailing, who got the mail meanwhile or whose mail may have arrived is skipped, its row
+// says why and so does the outcome. When the run ends, it names what it did not mail; what went
+// out without an answer stays uncertain on the server, so that no later send mails it again
+// unasked.
 //
 // Abort is cooperative: the transfer under way is cancelled, its recipient reported as failed,
 // and no further recipient is started.
@@ -96,7 +107,22 @@ private:
   void askServerQuestion(const QVariantMap& values);
   // Main thread: marks and stamps one recipient's row.
   void takeRecipientEvent(const QVariantMap& values);
-  std::optional<PersonalMessage::Recipient> makeRecipient(qint64 index) const;
+  // Main thread: the recipient at a position of the set, claimed for this send first; none when
+  // it is skipped.
+  std::optional<PersonalMessage::Recipient> makeRecipient(qint64 index);
+  // Main thread: claims the delivery records of the recipients from index on, a few at a time;
+  // false (and the send stops) when the server could not be asked.
+  bool claimAhead(qint64 index);
+  // The delivery record kept in the recipient's row; 0 for none.
+  qint64 deliveryIdOf(cContactPartner& partner) const;
+  // Main thread: a recipient not mailed because of its record's state.
+  void skip(cContactPartner& partner, SendClaims::State state);
+  // Main thread, once the worker has ended: the claims end, naming what was not mailed.
+  void endClaims();
+  // The recipients a send skipped, in the outcome.
+  QString skippedText() const;
+  // Recipients left to this send: all but the skipped ones.
+  int RecipientsToSend() const { return RecipientCount() - int(mSkipped); }
 
   QPointer<winEmailTemplate> mWindow;
   IF_MimeMessages* mMime = nullptr;
@@ -126,8 +152,26 @@ private:
   std::condition_variable mAnswerReady;
   std::optional<MassMailSender::Decision> mAnswer;
 
+  // The records mailed and those whose mail went out without an answer, by the worker.
+  std::mutex mOutcomeMutex;
+  QSet<qint64> mMailed;
+  QSet<qint64> mInDoubt;
+
   // Main thread.
   bool mStampFailed = false;
   QStringList mUnstamped;
   bool mDone = false;
+  // The claims of a mass e-mail (none for a test mail), the records the user chose to mail again,
+  // and the claims' answers for the positions claimed so far (by position, their records).
+  std::unique_ptr<SendClaims> mClaims;
+  QSet<qint64> mAgain;
+  qint64 mClaimedUpTo = 0;
+  QHash<qint64, qint64> mDeliveryAt;
+  QHash<qint64, SendClaims::State> mClaimStates;
+  QString mClaimFailure;
+  qint64 mSkipped = 0;
+  QStringList mSkippedBusy;
+  QStringList mSkippedSent;
+  QStringList mSkippedUncertain;
+  QStringList mSkippedGone;
 };

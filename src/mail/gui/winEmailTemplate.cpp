@@ -382,7 +382,9 @@ void winEmailTemplate::CreateControls()
   setHeadings(
     LB_Contacts(),
     {QStringLiteral("Name"), QStringLiteral("Briefanrede"), QStringLiteral("E-Mailadresse"), QStringLiteral("Status")},
-    QStringLiteral("1*,280,200,210"), true);
+    // The status column holds a failure's code and its reason in a few words, or "an das
+    // Mailprogramm übergeben".
+    QStringLiteral("1*,240,200,210"), true);
   LB_Contacts()->setSelectionType(Listbox::kSelectionMultiple);
   setHeadings(LB_Attachments(), {QStringLiteral("Dateiname"), QStringLiteral("Größe")}, QStringLiteral("80%,20%"),
               false);
@@ -1078,9 +1080,59 @@ void winEmailTemplate::loadContactsToListbox()
   mFilling = filling;
 }
 
+void winEmailTemplate::refreshDeliveryStates()
+{
+  if (!mEmailSending || mEmailSending->IsNew())
+    return;
+  struct State
+  {
+    std::optional<QDateTime> sent;
+    std::optional<QDateTime> uncertain;
+  };
+  QHash<qint64, State> states;
+  const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
+    QStringLiteral(
+      "select id, datetimesentonat, deliveryuncertainat from vw_contacts_masked where emailsendings_id = ") +
+    QString::number(mEmailSending->Id().getAsInteger()));
+  for (; rows && !rows->isEOF(); rows->moveNext())
+    states.insert(
+      rows->getAsId(QStringLiteral("id"))->getAsInteger(),
+      {rows->dateValue(QStringLiteral("datetimesentonat")), rows->dateValue(QStringLiteral("deliveryuncertainat"))});
+  cModelIDListbox* list = LB_Contacts();
+  const int statusColumn = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
+  for (int row = 0; row < list->ListCount(); ++row) {
+    const auto contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, kContacts));
+    const auto found = contact ? states.constFind(contact->Id().getAsInteger()) : states.cend();
+    if (found == states.cend())
+      continue;
+    contact->setDateTimeSentOnAt(found->sent);
+    contact->setDeliveryUncertainAt(found->uncertain);
+    list->setCell(row, statusColumn, statusOf(contact.get()));
+    list->setCellToolTip(row, statusColumn, QString());
+    markSentRowReadOnly(row, goneAlready(*contact));
+  }
+}
+
+QStringList winEmailTemplate::rowNamesWithStatus(const QString& status) const
+{
+  QStringList names;
+  cModelIDListbox* list = LB_Contacts();
+  const int statusColumn = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
+  for (int row = 0; statusColumn >= 0 && row < list->ListCount(); ++row)
+    if (list->Cell(row, statusColumn) == status)
+      names << list->Cell(row, 0);
+  return names;
+}
+
 const QString& winEmailTemplate::statusOf(cContact* contact)
 {
-  return !contact ? kNotSent : goneAlready(*contact) ? kSent : contact->HandedOverAt() ? kHandedOverStatus : kNotSent;
+  if (!contact)
+    return kNotSent;
+  if (goneAlready(*contact))
+    return kSent;
+  if (contact->DeliveryUncertain())
+    return kUncertainStatus;
+  return contact->HandedOverAt() ? kHandedOverStatus : kNotSent;
 }
 
 void winEmailTemplate::appendRecipientRow(const std::shared_ptr<cContactPartner>& partner)
@@ -1210,7 +1262,7 @@ void winEmailTemplate::AB_Receiver_RemoveButtonPressed()
       continue;
     const std::shared_ptr<cContact> contact = contactOfRow(row);
     // A delivery record that is not among the loaded ones is kept: it may have been sent.
-    if ((isContactRow(id) && !contact) || (contact && goneAlready(*contact))) {
+    if ((isContactRow(id) && !contact) || (contact && (goneAlready(*contact) || contact->DeliveryUncertain()))) {
       UIStuff::gMessageWithinParentWindow(QStringLiteral("Bereits versendete Kontakte können nicht gelöscht werden."),
                                           this, 4);
       continue;

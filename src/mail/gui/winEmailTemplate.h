@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -280,8 +281,12 @@ public:
   bool SendViaEMailClient(bool testOnly);
   // The names of the rows whose mail went out but whose delivery record has no sent time yet.
   QStringList unstampedRecipients();
-  // The rows to send to: all, or those not sent yet when the mailing says so.
+  // The rows to send to: all, or those not sent yet when the mailing says so, and without the
+  // uncertain ones unless the user chose to mail them again.
   std::shared_ptr<cContactPartnerSelection> getRecipients();
+  // The delivery records the user chose at the last send command to mail again although they
+  // were sent or uncertain when asked.
+  const QSet<qint64>& ResendChosen() const { return mResendChosen; }
   // The one progress sheet of all template windows; a new one (for parent) when create is set
   // and there is none open.
   static IF_winProgress* getWinProgress(bool create, QWidget* parent = nullptr);
@@ -308,6 +313,10 @@ public:
   // a recipient whose draft was handed over.
   static inline const QString kDesktopMailMode = QStringLiteral("Mailprogramm des Desktops");
   static inline const QString kHandedOverStatus = QStringLiteral("an das Mailprogramm übergeben");
+  // The status of a recipient whose mail may have arrived (the server keeps its record as
+  // uncertain), and of one whom another send of the mailing is mailing now.
+  static inline const QString kUncertainStatus = QStringLiteral("Zustellung ungewiss");
+  static inline const QString kBusyStatus = QStringLiteral("in anderem Versand");
   static inline const QString kContactPartner = QStringLiteral("contactpartner");
 
   // Made through winDetail::Make: with the recipients of a new mailing (or none) and the body
@@ -349,6 +358,14 @@ private:
   // neither (also without a record yet).
   static const QString& statusOf(cContact* contact);
   void markSentRowReadOnly(int row, bool sent);
+  // The rows' delivery states as the server has them now (another client may have sent), into
+  // their records and status cells.
+  void refreshDeliveryStates();
+  // The names of the rows whose status is this one.
+  QStringList rowNamesWithStatus(const QString& status) const;
+  // The questions about recipients who have the mail, or may have it, already; false when the
+  // send is not to go on. Sets whom getRecipients skips and what is chosen to go again.
+  bool askWhoGetsItAgain();
   // The unsubscriber and tracking controls' actions.
   void connectUnsubscriberAndTrackingControls();
   // The fetch's answer: empty when complete.
@@ -383,6 +400,8 @@ private:
   // Set-up found no mail server and none was entered: the window closed at once.
   bool mWithoutServer = false;
   std::unique_ptr<cEmailSendThread> mEmailSendThread;
+  QSet<qint64> mResendChosen;
+  bool mSkipUncertain = true;
   // The delivery record that stands for a recipient in a contact row, by the recipient's id text.
   QHash<QString, cModelID> mContactOfRecipient;
 };

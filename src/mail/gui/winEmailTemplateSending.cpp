@@ -364,35 +364,8 @@ void winEmailTemplate::saveAndSendNow()
     const QPointer<winEmailTemplate> alive(this);
     // Sent times an earlier send could not store go in first; those that still cannot are named.
     DeliveryStamps::instance().WriteNow();
-    const QStringList unstamped = unstampedRecipients();
-    const QString uncertain =
-      unstamped.isEmpty()
-        ? QString()
-        : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten): ") +
-            unstamped.join(QStringLiteral(", "));
-    if (AllRecipientsReceivedMailAready()) {
-      const bool again =
-        UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
-                                         "Wollen Sie sie wirklich noch einmal versenden?"),
-                          uncertain, false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
-      if (!alive || !again)
-        return;
-      sending->setSkipAlreadySentOnes(false);
-    } else if (SomeRecipientsReceivedMailAlready()) {
-      const int received = getNumOfRecipientsWhoReceivedThisMailAlready();
-      const int total = LB_Contacts()->ListCount();
-      const bool onlyOthers = UIStuff::gConfirm(
-        QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
-          QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
-        uncertain, true,
-        QStringLiteral("nur an die anderen ") + QString::number(total - received) + QStringLiteral(" versenden"),
-        QStringLiteral("erneut an alle versenden"), this);
-      if (!alive)
-        return;
-      sending->setSkipAlreadySentOnes(onlyOthers);
-    } else {
-      sending->setSkipAlreadySentOnes(false);
-    }
+    if (!askWhoGetsItAgain() || !alive)
+      return;
 
     sending->setSentOnAt(QDateTime::currentDateTime());
     AddEmailSendingToUOW();
@@ -417,6 +390,80 @@ void winEmailTemplate::saveAndSendNow()
     if (IF_winProgress* progress = getWinProgress(false))
       progress->Close();
   }
+}
+
+bool winEmailTemplate::askWhoGetsItAgain()
+{
+  const std::shared_ptr<cEMailSending> sending = EmailSending();
+  const QPointer<winEmailTemplate> alive(this);
+  // The questions count what the server knows now: another client may have sent meanwhile.
+  refreshDeliveryStates();
+  const QStringList unstamped = unstampedRecipients();
+  const QString uncertain =
+    unstamped.isEmpty()
+      ? QString()
+      : QStringLiteral("Noch nicht in der Datenbank vermerkt, aber versendet (sie zählen als erhalten): ") +
+          unstamped.join(QStringLiteral(", "));
+  const int total = LB_Contacts()->ListCount();
+  const int received = getNumOfRecipientsWhoReceivedThisMailAlready();
+  const QStringList inDoubt = rowNamesWithStatus(kUncertainStatus);
+  bool skipSent = false;
+  bool skipUncertain = false;
+  if (received == total) {
+    const bool again = UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
+                                                        "Wollen Sie sie wirklich noch einmal versenden?"),
+                                         uncertain, false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
+    if (!alive || !again)
+      return false;
+  } else {
+    // Whose mail may have arrived is asked about apart, and by default not mailed again.
+    if (!inDoubt.isEmpty()) {
+      const QString whom = inDoubt.size() == 1 ? inDoubt.first()
+                                               : QString::number(inDoubt.size()) + QStringLiteral(" Empfänger (") +
+                                                   inDoubt.join(QStringLiteral(", ")) + u')';
+      skipUncertain = UIStuff::gConfirm(
+        QStringLiteral("Ob die Mail an ") + whom + QStringLiteral(" angekommen ist, ist ungewiss."),
+        QStringLiteral("Der Mailserver hat ihre Annahme nicht bestätigt. Noch einmal gesendet, kann sie doppelt "
+                       "ankommen."),
+        true, QStringLiteral("nicht noch einmal senden"), QStringLiteral("noch einmal senden"), this);
+      if (!alive)
+        return false;
+    }
+    const int others = total - received - (skipUncertain ? int(inDoubt.size()) : 0);
+    if (received > 0 && others > 0) {
+      skipSent = UIStuff::gConfirm(
+        QString::number(received) + QStringLiteral(" der ") + QString::number(total) +
+          QStringLiteral(" Empfänger haben diese Mail schon erhalten."),
+        uncertain, true, QStringLiteral("nur an die anderen ") + QString::number(others) + QStringLiteral(" versenden"),
+        QStringLiteral("erneut an alle versenden"), this);
+      if (!alive)
+        return false;
+    } else if (received > 0) {
+      // Return keeps: mailing everybody again is never the default.
+      const bool again = UIStuff::gConfirmDestruction(
+        QStringLiteral("Die übrigen Empfänger haben diese Mail bereits erhalten. Wollen Sie sie wirklich noch einmal "
+                       "an sie versenden?"),
+        uncertain, false, QStringLiteral("Ja"), QStringLiteral("Nein"), this);
+      if (!alive || !again)
+        return false;
+    } else if (others == 0) {
+      tell(QStringLiteral("Es wurde nichts versendet: Ob die Mail angekommen ist, ist bei jedem Empfänger ungewiss."));
+      return false;
+    }
+  }
+  sending->setSkipAlreadySentOnes(skipSent);
+  mSkipUncertain = skipUncertain;
+  // What the user chose to mail again, as it stood when asked: a record sent only since then is
+  // not mailed again.
+  mResendChosen.clear();
+  cModelIDListbox* list = LB_Contacts();
+  for (int row = 0; row < list->ListCount(); ++row) {
+    const auto contact = std::dynamic_pointer_cast<cContact>(list->getModelForTableName(row, kContacts));
+    if (contact &&
+        ((!skipSent && getVersendetStatusForRow(row)) || (!skipUncertain && list->Cell(row, 3) == kUncertainStatus)))
+      mResendChosen.insert(contact->Id().getAsInteger());
+  }
+  return true;
 }
 
 QStringList winEmailTemplate::unstampedRecipients()
@@ -498,7 +545,8 @@ std::shared_ptr<cContactPartnerSelection> winEmailTemplate::getRecipients()
   auto recipients = std::make_shared<cContactPartnerSelection>();
   const bool skipSent = EmailSending()->SkipAlreadySentOnes();
   for (int row = 0; row < LB_Contacts()->ListCount(); ++row) {
-    if (skipSent && getVersendetStatusForRow(row))
+    if ((skipSent && getVersendetStatusForRow(row)) ||
+        (mSkipUncertain && LB_Contacts()->Cell(row, 3) == kUncertainStatus))
       continue;
     if (const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row))
       recipients->AddModel(partner);

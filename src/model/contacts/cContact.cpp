@@ -189,6 +189,8 @@ bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
   mDateTimeSentOnAt = row.dateValue(QStringLiteral("datetimesentonat"));
   if (row.hasField(QStringLiteral("handedovertoclientat")))
     mHandedOverAt = row.dateValue(QStringLiteral("handedovertoclientat"));
+  if (row.hasField(QStringLiteral("deliveryuncertainat")))
+    mDeliveryUncertainAt = row.dateValue(QStringLiteral("deliveryuncertainat"));
   setBezeichnung(row.stringValue(QStringLiteral("name")));
   if (row.hasField(QStringLiteral("notiz")))
     mNotiz = row.stringValue(QStringLiteral("notiz"));

@@ -93,6 +93,10 @@ public:
   bool IsEMail() const { return mContactTypeId == kEMail || mContactTypeId == kRelavoEMail; }
   bool IsRelavoEMail() const { return mContactTypeId == kRelavoEMail; }
   bool HasBeenSentAlready() const { return mDateTimeSentOnAt.has_value(); }
+  // A delivery record whose mail may have arrived: it went out whole but no answer said so
+  // (column deliveryuncertainat, written by the server's send claims only). Not while sent.
+  bool DeliveryUncertain() const { return !mDateTimeSentOnAt && mDeliveryUncertainAt.has_value(); }
+  void setDeliveryUncertainAt(const std::optional<QDateTime>& since) { mDeliveryUncertainAt = since; }
   // When the delivery record's mail was handed to the desktop's mail program as a draft (column
   // handedovertoclientat, written by MarkHandedOver only); nothing was sent then.
   std::optional<QDateTime> HandedOverAt() const { return mHandedOverAt; }
@@ -141,6 +145,7 @@ private:
 
   std::optional<QDateTime> mDateTimeSentOnAt;
   std::optional<QDateTime> mHandedOverAt;
+  std::optional<QDateTime> mDeliveryUncertainAt;
   qint64 mContactTypeId = 0;
   QString mNotiz;
   bool mInbound = false;

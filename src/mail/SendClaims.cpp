@@ -1,0 +1,89 @@
+#include "mail/SendClaims.h"
+
+#include "db/DB.h"
+#include "db/cPGDatabase.h"
+#include "mail/DeliveryStamps.h"
+
+#include <libpq-fe.h>
+
+#include <QUuid>
+
+namespace {
+
+const QString kClaim = QStringLiteral(
+  "select contact, claim from f_emailsendings_claim($1::integer, $2::uuid, $3::integer[], $4::integer[])");
+
+SendClaims::State stateOf(const QByteArray& claim)
+{
+  if (claim == "mine")
+    return SendClaims::State::Mine;
+  if (claim == "busy")
+    return SendClaims::State::Busy;
+  if (claim == "sent")
+    return SendClaims::State::Sent;
+  return SendClaims::State::Uncertain;
+}
+
+}  // namespace
+
+SendClaims::SendClaims(qint64 sendingId) : mSending(sendingId), mRun(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{}
+
+SendClaims::~SendClaims()
+{
+  // Whatever it claimed may have gone out: nothing is named unsent.
+  if (!mEnded && !mClaimed.isEmpty())
+    End({});
+}
+
+QString SendClaims::EndStatement()
+{
+  return QStringLiteral("select f_emailsendings_claim_end($1::uuid, $2::integer[])");
+}
+
+QString SendClaims::IdArray(const QList<qint64>& ids)
+{
+  QStringList texts;
+  texts.reserve(ids.size());
+  for (qint64 id : ids)
+    texts << QString::number(id);
+  return QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts, const QSet<qint64>& again)
+{
+  QHash<qint64, State> states;
+  QList<qint64> plain;
+  QList<qint64> repeated;
+  for (qint64 id : contacts) {
+    (again.contains(id) ? repeated : plain) << id;
+    states.insert(id, State::Gone);
+  }
+  if (contacts.isEmpty())
+    return states;
+  const std::shared_ptr<cPGDatabase> connection = DB::getUserConnection(true, true);
+  const PgResultPtr rows =
+    connection->sqlSelect(kClaim, {QString::number(mSending), mRun, IdArray(plain), IdArray(repeated)});
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    const qint64 id = QByteArray(PQgetvalue(rows.get(), row, 0)).toLongLong();
+    const State state = stateOf(QByteArray(PQgetvalue(rows.get(), row, 1)));
+    states.insert(id, state);
+    if (state == State::Mine)
+      mClaimed.insert(id);
+  }
+  return states;
+}
+
+void SendClaims::End(const QList<qint64>& unsent)
+{
+  if (mEnded)
+    return;
+  mEnded = true;
+  if (mClaimed.isEmpty())
+    return;
+  QList<qint64> claimedUnsent;
+  for (qint64 id : unsent)
+    if (mClaimed.contains(id))
+      claimedUnsent << id;
+  DeliveryStamps::instance().EndClaims({mRun, claimedUnsent});
+}

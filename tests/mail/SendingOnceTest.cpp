@@ -1,0 +1,508 @@
+// A mailing goes out once: two windows, or two clients of two logins, sending one mailing at the
+// same time mail each recipient once and say whom they left to the other; a claim of a client
+// that died leaves its recipients uncertain, and an uncertain recipient is named and not mailed
+// again by the defaults of the next send. Against the real server and the local SMTP test server,
+// through the template window's own send command.
+#include "SendingTestSupport.h"
+#include "SqlAttempt.h"
+#include "UncutText.h"
+
+#include "db/DB.h"
+#include "foundation/MimeMessages.h"
+#include "mail/MassMailSender.h"
+#include "mail/PersonalMessage.h"
+#include "mail/RecipientFeed.h"
+#include "model/persons/cPerson.h"
+#include "settings/cCurUser.h"
+#include "ui/controls/cTabPanel.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+using namespace SendingTestSupport;
+using Answer = UserInterfaceService::ConfirmAnswer;
+
+const QList<qint64> kSix{5002, 5003, 5004, 5005, 5006, 5007};
+// The run of another client's send.
+const QString kOtherRun = QStringLiteral("6f1c2a3b-0000-4000-8000-000000000001");
+
+// A body without local pictures, so that another client can send it too.
+const QString kBody = QStringLiteral("<p>Guten Tag <Vorname>,</p><p>wir laden Sie nach Köln ein – Eintritt 5 €.</p>");
+
+// A second user, sending as another client would.
+const ProgramUser& berta()
+{
+  static const ProgramUser user =
+    makeProgramUser(QStringLiteral("berta"), cPermissionValues::All(), 0, QStringLiteral("Berta"));
+  return user;
+}
+
+class SendingOnce : public SendingTest
+{
+protected:
+  void SetUp() override
+  {
+    SendingTest::SetUp();
+    setServer(mServer.plainPort(), false);
+  }
+
+  // The answers a user gives who takes each question's default, as many times.
+  void takeDefaults(int questions)
+  {
+    for (int i = 0; i < questions; ++i)
+      mUI->answerConfirmWhenAsked([](const UserInterfaceService::Confirmation& question) {
+        return question.destroys ? Answer::Alternate : Answer::Action;
+      });
+  }
+
+  // How many messages each person got ("1,1,0,..."), in the order of the list.
+  std::string arrivals(const QList<qint64>& persons) const
+  {
+    QStringList counts;
+    for (qint64 person : persons)
+      counts << number(recipientsOfMails().count("p" + number(person) + "@example.org"));
+    return counts.join(',').toStdString();
+  }
+
+  static qint64 recordOf(qint64 sending, qint64 person)
+  {
+    return plainValue("select id from contacts where emailsendings_id = " + number(sending) +
+                      " and personen_id = " + number(person))
+      .toLongLong();
+  }
+
+  static QString uncertainPersons(qint64 sending)
+  {
+    return plainValue(
+      "select coalesce(string_agg(personen_id::text, ',' order by personen_id), '') from contacts "
+      "where deliveryuncertainat is not null and emailsendings_id = " +
+      number(sending));
+  }
+
+  static QString nameOf(qint64 person)
+  {
+    return plainValue("select f_personen_getfullname(p) from personen p where id = " + number(person));
+  }
+
+  // This program started as the second client of the login berta for the mailing; answers once
+  // it is ready to send (it sends on a line on its standard input).
+  bool startSecondClient(QProcess& other, qint64 sending)
+  {
+    const TestDatabase& db = TestDatabase::instance();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RELAVO_TEST_SECOND_CLIENT"),
+                       QString::fromUtf8(QJsonDocument(QJsonObject{{"host", db.host()},
+                                                                   {"port", db.port()},
+                                                                   {"database", db.databaseName()},
+                                                                   {"role", berta().role},
+                                                                   {"password", berta().password},
+                                                                   {"sending", sending}})
+                                           .toJson(QJsonDocument::Compact)));
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondClient.*")});
+    return other.waitForStarted() && saidLine(other, "READY");
+  }
+
+  // Waits until the other client has printed a line beginning so; what it printed is in mSaid.
+  bool saidLine(QProcess& other, const QByteArray& start)
+  {
+    return ProcessEventsUntil(
+      [&] {
+        mSaid += other.readAllStandardOutput();
+        return mSaid.contains("\n" + start) || mSaid.startsWith(start);
+      },
+      60000);
+  }
+
+  QByteArray mSaid;
+
+  bool waitUntilDone(winEmailTemplate* window)
+  {
+    return ProcessEventsUntil([&] { return window->EmailSendThread() && window->EmailSendThread()->IsDone(); }, 60000);
+  }
+};
+
+// The first window sends; the second, opened while it does, asks, saves and sends as well.
+TEST_F(SendingOnce, TwoWindowsOfOneMailingMailEachRecipientOnceAndTheSecondSaysWhomItLeft)
+{
+  mServer.setRules(QJsonObject{{"data_delay", 0.4}});
+  const qint64 sending = storedMailing(kSix, {}, kBody);
+  winEmailTemplate* first = open(sending);
+  first->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_NE(first->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sentPersons(sending).count(',') >= 1; }, 60000));
+
+  winEmailTemplate* second = open(sending);
+  takeDefaults(3);
+  const std::size_t asked = mUI->confirmations().size();
+  second->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_NE(second->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
+  ASSERT_GT(mUI->confirmations().size(), asked);
+  const QString question = mUI->confirmations()[asked].message;
+  EXPECT_TRUE(question.contains(" der 6 Empfänger haben diese Mail schon erhalten.")) << question.toStdString();
+  EXPECT_TRUE(mUI->confirmations()[asked].actionCaption.startsWith("nur an die anderen "));
+  ASSERT_TRUE(waitUntilDone(second));
+  ASSERT_TRUE(waitUntilDone(first));
+
+  EXPECT_EQ(arrivals(kSix), "1,1,1,1,1,1");
+  EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006,5007");
+  // The second mailed nobody: each of "the others" was the first one's.
+  const QString told = second->EmailSendThread()->getSummaryString();
+  EXPECT_EQ(told, "Es wurden keine Mails versendet.");
+  QString outcome;
+  for (const auto& message : mUI->windowMessages())
+    if (message.parent == second)
+      outcome = message.message;
+  EXPECT_TRUE(outcome.startsWith("Es wurden keine Mails versendet.\nNicht ")) << outcome.toStdString();
+  int named = 0;
+  for (qint64 person : kSix)
+    named += outcome.contains(nameOf(person));
+  EXPECT_EQ(named, 6 - (question.section(' ', 0, 0).toInt())) << outcome.toStdString();
+  for (int row = 0; row < second->LB_Contacts()->ListCount(); ++row) {
+    const QString cell = second->LB_Contacts()->Cell(row, 3);
+    EXPECT_TRUE(cell == "versendet" || cell == winEmailTemplate::kBusyStatus) << cell.toStdString();
+  }
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+  mServer.setRules({});
+}
+
+// Another client's send holds two of the records, as psql would make it hold them: while its
+// session lives they are left to it; once it has ended they are uncertain, never mailed unasked.
+TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEnded)
+{
+  const QList<qint64> five{5002, 5003, 5004, 5005, 5006};
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "its session ended" : "its session lives");
+    mServer.startTest();
+    const qint64 sending = storedMailing(five, {}, kBody);
+    PgConnPtr other = TestDatabase::instance().connectAs(berta().role, berta().password);
+    const QString held = QStringLiteral("array[%1, %2]").arg(recordOf(sending, 5003)).arg(recordOf(sending, 5005));
+    const PgResultPtr claimed(
+      PQexec(other.get(), QStringLiteral("select * from f_emailsendings_claim(%1, '%2', %3, '{}')")
+                            .arg(number(sending), kOtherRun, held)
+                            .toUtf8()
+                            .constData()));
+    ASSERT_EQ(PQntuples(claimed.get()), 2) << PQerrorMessage(other.get());
+    if (ended) {
+      const int pid = PQbackendPID(other.get());
+      other.reset();
+      ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return plainValue("select count(*) from pg_stat_activity where pid = " + number(pid)) == "0"; }, 10000));
+    }
+    winEmailTemplate* window = open(sending);
+    const QString outcome = sendAndWait(window);
+    EXPECT_EQ(arrivals(five), "1,0,1,0,1");
+    const QString why = ended
+                          ? QStringLiteral(
+                              "Nicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten "
+                              "haben: ")
+                          : QStringLiteral("Nicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet: ");
+    EXPECT_TRUE(outcome.startsWith("Alle 3 Mails wurden erfolgreich versendet.\n" + why)) << outcome.toStdString();
+    EXPECT_TRUE(outcome.contains(nameOf(5003)) && outcome.contains(nameOf(5005))) << outcome.toStdString();
+    for (qint64 person : {5003, 5005})
+      EXPECT_EQ(status(window, person), ended ? winEmailTemplate::kUncertainStatus : winEmailTemplate::kBusyStatus);
+    EXPECT_EQ(uncertainPersons(sending), ended ? "5003,5005" : "");
+
+    // The next send, taking the defaults: nobody gets a second mail.
+    takeDefaults(2);
+    window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+    if (window->EmailSendThread() && !window->EmailSendThread()->IsDone())
+      ASSERT_TRUE(waitUntilDone(window));
+    EXPECT_EQ(arrivals(five), "1,0,1,0,1");
+    const QString transcript = mUI->transcript().join('\n');
+    if (ended)
+      EXPECT_TRUE(transcript.contains("confirm: Ob die Mail an 2 Empfänger (")) << transcript.toStdString();
+    window->SetClean();
+    window->close();
+    if (other)
+      sqlValue(other.get(), "select f_emailsendings_claim_end('" + kOtherRun + "', " + held + ")");
+  }
+}
+
+// The server takes the second recipient's message and drops the connection before its answer:
+// that recipient is uncertain, the question says so and goes on with the third, and the next send
+// names the uncertain one apart and leaves it out by default. Every cell shows whole.
+TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
+{
+  const QList<qint64> three{5002, 5003, 5004};
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    UncutText::ScopedFontSize font(percent);
+    mServer.startTest();
+    const qint64 sending = storedMailing(three, {}, kBody);
+    winEmailTemplate* window = open(sending);
+    // The second row's recipient.
+    const qint64 middle = window->RecipientModelIDOfRow(1)->getIDAsInteger();
+    const QString name = window->LB_Contacts()->Cell(1, 0);
+    mServer.setRules(QJsonObject{{"drop_after_data", QJsonArray{"p" + number(middle) + "@example.org"}}});
+    QString asked;
+    QString explanation;
+    mUI->answerConfirmWhenAsked([&](const UserInterfaceService::Confirmation& question) {
+      asked = question.message;
+      explanation = question.explanation;
+      mServer.setRules({});
+      return Answer::Action;
+    });
+    EXPECT_EQ(sendAndWait(window),
+              "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+              "Empfängerliste.");
+    EXPECT_EQ(asked, "Der Versand ist unterbrochen. Der Mailserver 127.0.0.1:" + number(mServer.plainPort()) +
+                       " hat die Verbindung unterbrochen. (Fehler " + asked.section("(Fehler ", 1).section(')', 0, 0) +
+                       ")");
+    EXPECT_TRUE(
+      explanation.startsWith("1 von 3 Mails sind versendet. Mit „Wiederholen“ geht es beim 3. Empfänger "
+                             "weiter"))
+      << explanation.toStdString();
+    EXPECT_TRUE(explanation.endsWith("Ob die Mail an " + name +
+                                     " angekommen ist, ist ungewiss; sie wird nicht noch einmal gesendet."))
+      << explanation.toStdString();
+    EXPECT_FALSE(asked.contains("nicht erreichbar") || asked.contains("errno") || asked.contains("Failed"));
+    EXPECT_EQ(window->LB_Contacts()->Cell(1, 3), winEmailTemplate::kUncertainStatus);
+    EXPECT_EQ(uncertainPersons(sending), number(middle));
+    EXPECT_EQ(arrivals(three), "1,1,1");
+    // The recipients' page.
+    window->TabPanel1()->setCurrentIndex(2);
+    UncutText::expectUncut(window, QStringLiteral("winEmailTemplate-uncertain-%1").arg(percent));
+
+    // Again, with the defaults: the uncertain one is asked about apart and left out, and so
+    // nobody is left to mail.
+    takeDefaults(2);
+    const std::size_t before = mUI->confirmations().size();
+    const cEmailSendThread* earlier = window->EmailSendThread();
+    window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+    EXPECT_EQ(window->EmailSendThread(), earlier) << "nothing is sent";
+    if (window->EmailSendThread() != earlier)
+      ASSERT_TRUE(waitUntilDone(window));
+    EXPECT_EQ(arrivals(three), "1,1,1");
+    const auto questions = mUI->confirmations();
+    ASSERT_EQ(questions.size(), before + 2) << mUI->transcript().join('\n').toStdString();
+    EXPECT_EQ(questions[before].message, "Ob die Mail an " + name + " angekommen ist, ist ungewiss.");
+    EXPECT_EQ(questions[before].actionCaption, "nicht noch einmal senden");
+    EXPECT_EQ(questions[before].alternateCaption, "noch einmal senden");
+    EXPECT_FALSE(questions[before].destroys);
+    EXPECT_TRUE(questions[before + 1].message.startsWith("Die übrigen Empfänger haben diese Mail bereits erhalten."));
+    EXPECT_TRUE(questions[before + 1].destroys) << "Return keeps";
+    window->SetClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A person whose data cannot be read as its message is made.
+class UnreadablePerson : public cPerson
+{
+protected:
+  QString evGetVorname() override { throw std::runtime_error("Der Vorname ist nicht lesbar."); }
+};
+
+// A recipient whose message could not be made is marked, not mailed and never counted as sent;
+// one whose stored address is wrong is refused by the worker.
+TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
+{
+  const QList<qint64> three{5002, 5003, 5004};
+  const qint64 sending = storedMailing(three, {}, kBody);
+  winEmailTemplate* window = open(sending);
+  // Not the first row: the check before the send renders that one.
+  const qint64 unreadable = window->RecipientModelIDOfRow(2)->getIDAsInteger();
+  window->LB_Contacts()->storeModel(cModel::Load<UnreadablePerson>(cID(unreadable, false)), 2,
+                                    winEmailTemplate::kContactPartner);
+  EXPECT_EQ(sendAndWait(window),
+            "2 Mails wurden erfolgreich versendet, bei 1 Mails gab es Probleme, siehe "
+            "Empfängerliste.");
+  EXPECT_EQ(window->LB_Contacts()->Cell(2, 3), "Error:-13 nicht erstellbar");
+  EXPECT_EQ(window->LB_Contacts()->CellToolTip(2, 3), "Error:-13 Der Vorname ist nicht lesbar.");
+  EXPECT_EQ(recipientsOfMails().count("p" + number(unreadable) + "@example.org"), 0);
+  EXPECT_FALSE(sentPersons(sending).contains(number(unreadable)));
+  EXPECT_EQ(uncertainPersons(sending), "");
+  // Its record is free for the next send.
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+
+  // A stored address that is not empty but wrong, as the recipient's record gives it.
+  exec("update personen set emailadresse = 'p5004@@example' where id = 5004");
+  const std::shared_ptr<cPerson> wrong = cModel::Load<cPerson>(cID(5004, false));
+  std::vector<PersonalMessage::Recipient> recipients{
+    RecipientFeed::ForPartner(*wrong, kBody),
+    RecipientFeed::ForPartner(*cModel::Load<cPerson>(cID(5002, false)), kBody)};
+  EXPECT_EQ(recipients[0].address, "p5004@@example");
+  EXPECT_FALSE(recipients[0].addressValid);
+  mServer.startTest();
+  PersonalMessage::Mailing mailing;
+  mailing.fromAddress = QStringLiteral("anna@example.org");
+  mailing.subject = QStringLiteral("Hallo");
+  mailing.customerId = QStringLiteral("NULL");
+  MassMailSender::Server server;
+  server.host = QStringLiteral("127.0.0.1");
+  server.port = mServer.plainPort();
+  MassMailSender sender(MimeMessages::Get(), mailing, server);
+  std::vector<MassMailSender::Outcome> outcomes(2);
+  sender.SendAll(
+    recipients, [] { return false; },
+    [&](std::size_t index, const MassMailSender::Outcome& outcome) { outcomes[index] = outcome; });
+  EXPECT_EQ(outcomes[0].code, MassMailSender::kNoMessage);
+  EXPECT_EQ(outcomes[0].text, "Die E-Mailadresse p5004@@example des Empfängers " + nameOf(5004) + " ist ungültig.");
+  EXPECT_EQ(outcomes[1].code, 0);
+  EXPECT_EQ(recipientsOfMails(), QStringList{"p5002@example.org"});
+}
+
+// What a send leaves in the status column shows whole: a refused recipient, a wrong address, a
+// message that could not be made, one that may have arrived.
+TEST_F(SendingOnce, TheStatusCellsShowWholeAtBothFontSizes)
+{
+  const QList<qint64> five{5002, 5003, 5004, 5005, 5006};
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    UncutText::ScopedFontSize font(percent);
+    mServer.startTest();
+    const qint64 sending = storedMailing(five, {}, kBody);
+    winEmailTemplate* window = open(sending);
+    cModelIDListbox* list = window->LB_Contacts();
+    const auto person = [&](int row) { return window->RecipientModelIDOfRow(row)->getIDAsInteger(); };
+    exec("update personen set emailadresse = 'falsch@@example' where id = " + number(person(2)));
+    list->storeModel(cModel::Load<cPerson>(cID(person(2), false)), 2, winEmailTemplate::kContactPartner);
+    list->storeModel(cModel::Load<UnreadablePerson>(cID(person(3), false)), 3, winEmailTemplate::kContactPartner);
+    mServer.setRules(QJsonObject{{"reject_rcpt", QJsonArray{"p" + number(person(1)) + "@example.org"}},
+                                 {"drop_after_data", QJsonArray{"p" + number(person(4)) + "@example.org"}}});
+    sendAndWait(window);
+    // The last one may have arrived: nothing is left to try again, so nobody is asked.
+    EXPECT_TRUE(mUI->confirmations().empty()) << mUI->transcript().join('\n').toStdString();
+    QStringList cells;
+    for (int row = 0; row < 5; ++row)
+      cells << list->Cell(row, 3);
+    EXPECT_EQ(cells, (QStringList{"versendet", "Error:55 abgelehnt", "Error:-2 Adresse ungültig",
+                                  "Error:-13 nicht erstellbar", winEmailTemplate::kUncertainStatus}));
+    // The recipients' page.
+    window->TabPanel1()->setCurrentIndex(2);
+    UncutText::expectUncut(window, QStringLiteral("winEmailTemplate-status-%1").arg(percent));
+    exec("update personen set emailadresse = 'p' || id || '@example.org' where id = " + number(person(2)));
+    mServer.setRules({});
+    window->SetClean();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The second client, when the test below starts this program as one: logs in as the login it is
+// given, opens the mailing, says it is ready, sends when told, taking every default, and prints
+// what it did.
+TEST(SecondClient, SendsTheMailingWhenTold)
+{
+  const QByteArray given = qgetenv("RELAVO_TEST_SECOND_CLIENT");
+  if (given.isEmpty())
+    GTEST_SKIP() << "only as the second client of TwoClientsOfTwoLogins";
+  const QJsonObject job = QJsonDocument::fromJson(given).object();
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  DB::reset();
+  DB::setHost(job.value("host").toString());
+  DB::setPort(job.value("port").toInt());
+  DB::setDatabaseName(job.value("database").toString());
+  DB::setUserName(job.value("role").toString());
+  DB::setPassword(job.value("password").toString());
+  ASSERT_NE(DB::getUserConnection(true, true), nullptr);
+  IF_CurrentUser::install(std::make_shared<cCurUser>(job.value("role").toString()));
+  cEmailTemplate::setCustomerNameSource([] { return QStringLiteral("Beispiel Kunde"); });
+  auto ui = std::make_shared<ScriptedUserInterfaceService>();
+  ScopedUserInterfaceService installed{ui};
+  for (int i = 0; i < 5; ++i)
+    ui->answerConfirmWhenAsked([](const UserInterfaceService::Confirmation& question) {
+      return question.destroys ? Answer::Alternate : Answer::Action;
+    });
+  cEmailSendThread::setStalledSeconds(5);
+  winDetail::setFadeSeconds(0);
+  auto* window = winDetail::Make<winEmailTemplate>();
+  window->InitModelData(cEMailSending::NewInstance(cID(job.value("sending").toInteger(), false)));
+  window->show();
+  QCoreApplication::processEvents();
+  std::fputs("READY\n", stdout);
+  std::fflush(stdout);
+  char line[16];
+  ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_NE(window->EmailSendThread(), nullptr) << ui->transcript().join('\n').toStdString();
+  ASSERT_TRUE(ProcessEventsUntil([&] { return window->EmailSendThread()->IsDone(); }, 60000));
+  QJsonObject result{{"mailed", window->EmailSendThread()->SuccessCount()},
+                     {"outcome", ui->windowMessages().empty() ? QString() : ui->windowMessages().back().message}};
+  std::fputs(("RESULT " + QJsonDocument(result).toJson(QJsonDocument::Compact) + "\n").constData(), stdout);
+  std::fflush(stdout);
+  window->SetClean();
+  window->close();
+  IF_CurrentUser::install(nullptr);
+  DB::reset();
+}
+
+// Two clients of two logins, each a program of its own with its own connection, press "Senden"
+// on one mailing at the same moment.
+TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
+{
+  mServer.setRules(QJsonObject{{"data_delay", 0.3}});
+  const qint64 sending = storedMailing(kSix, {}, kBody);
+  QProcess other;
+  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  winEmailTemplate* window = open(sending);
+  // The other may be first: then this one is asked, too.
+  takeDefaults(3);
+  other.write("go\n");
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_NE(window->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
+  ASSERT_TRUE(waitUntilDone(window));
+  ASSERT_TRUE(saidLine(other, "RESULT ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
+  EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  QByteArray resultLine = mSaid.mid(mSaid.indexOf("RESULT ") + 7);
+  resultLine.truncate(resultLine.indexOf('\n'));
+  const QJsonObject result = QJsonDocument::fromJson(resultLine).object();
+
+  EXPECT_EQ(arrivals(kSix), "1,1,1,1,1,1");
+  EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006,5007");
+  const int mine = window->EmailSendThread()->SuccessCount();
+  const int theirs = result.value("mailed").toInt();
+  EXPECT_EQ(mine + theirs, 6) << result.value("outcome").toString().toStdString();
+  // Whoever left recipients to the other names them.
+  const QString myOutcome = mUI->windowMessages().back().message;
+  for (const auto& [mailed, outcome] :
+       {std::pair{mine, myOutcome}, std::pair{theirs, result.value("outcome").toString()}}) {
+    int named = 0;
+    for (qint64 person : kSix)
+      named += outcome.contains(nameOf(person));
+    EXPECT_EQ(named, 6 - mailed) << outcome.toStdString();
+  }
+  mServer.setRules({});
+}
+
+// The other client is killed while it sends: what it had claimed and not stamped is uncertain
+// once its session has ended, and the next send, taking the defaults, mails nobody a second time.
+TEST_F(SendingOnce, AKilledClientsRecipientsAreUncertainAndNeverMailedTwice)
+{
+  mServer.setRules(QJsonObject{{"data_delay", 0.5}});
+  const qint64 sending = storedMailing(kSix, {}, kBody);
+  QProcess other;
+  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  other.write("go\n");
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.mails().size() >= 2; }, 60000));
+  other.kill();
+  ASSERT_TRUE(other.waitForFinished(10000));
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
+    10000));
+  mServer.setRules({});
+  const QString sentByTheOther = sentPersons(sending);
+
+  winEmailTemplate* window = open(sending);
+  takeDefaults(3);
+  sendAndWait(window);
+  const QStringList counts = QString::fromStdString(arrivals(kSix)).split(',');
+  EXPECT_EQ(counts.count("2"), 0) << arrivals(kSix);
+  // The mails the other client stamped stay its own; every other one it had claimed is uncertain.
+  EXPECT_EQ(sentPersons(sending), sentByTheOther);
+  const QString uncertain = uncertainPersons(sending);
+  EXPECT_EQ(uncertain.split(',', Qt::SkipEmptyParts).size() + sentByTheOther.split(',', Qt::SkipEmptyParts).size(), 6)
+    << uncertain.toStdString() << " / " << sentByTheOther.toStdString();
+  for (qint64 person : kSix)
+    if (uncertain.contains(number(person)))
+      EXPECT_EQ(status(window, person), winEmailTemplate::kUncertainStatus) << person;
+}
+
+}  // namespace

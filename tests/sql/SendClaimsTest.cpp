@@ -1,0 +1,265 @@
+// A send's claims on the delivery records of a mailing, as two logins' sessions send them with
+// psql: each record is claimed by one send at a time, a claim of a session that has ended makes
+// its record uncertain, the end of a run frees what it did not mail, and nobody writes a claim
+// but through the functions, which tie it to the caller's own session.
+#include "ProgramLogin.h"
+#include "QStringPrinting.h"
+#include "SqlAttempt.h"
+#include "TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// The mailing of the suite and its delivery records, one per person.
+constexpr int kMailing = 95101;
+constexpr int kFirstRecord = 95101;
+constexpr int kRecords = 6;
+
+class SendClaims : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    const PgConnPtr admin = TestDatabase::instance().connect();
+    sqlValue(admin.get(),
+             "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
+             "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser')");
+    sLogins.create(admin.get(),
+                   {
+                     {95001, "claim_anna", "true,true,false,true,false,true,true,false,true,false"},
+                     {95002, "claim_bert", "true,true,false,true,false,true,true,false,true,false"},
+                     {95003, "claim_reader", "false,false,false,false,false,false,false,false,false,false"},
+                   });
+  }
+
+  void SetUp() override
+  {
+    const PgConnPtr admin = TestDatabase::instance().connect();
+    sqlValue(admin.get(), "delete from emailsendings where id = " + QString::number(kMailing) +
+                            "; delete from emailtemplates where id = 95101");
+    QString sql =
+      "insert into emailtemplates (id, subject) values (95101, 'Einladung');"
+      "insert into emailsendings (id, emailtemplate_id) values (95101, 95101);";
+    for (int i = 0; i < kRecords; ++i)
+      sql += QStringLiteral(
+               "insert into personen (id, vorname, nachname) values (%1, 'Gast', 'Nr. %2') on conflict do "
+               "nothing; insert into contacts (id, contacttype_id, to_table, personen_id, "
+               "emailsendings_id) values (%1, 6, 'personen', %1, %3);")
+               .arg(kFirstRecord + i)
+               .arg(i + 1)
+               .arg(kMailing);
+    sqlValue(admin.get(), sql);
+  }
+
+  static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
+
+  static QString ids(std::initializer_list<int> numbers)
+  {
+    QStringList texts;
+    for (int n : numbers)
+      texts << QString::number(kFirstRecord + n - 1);
+    return "array[" + texts.join(',') + "]::integer[]";
+  }
+
+  // The records' states as the claim answers them, "1:mine 2:busy ...", by their number.
+  static QString claim(PGconn* conn, const QString& run, const QString& records, const QString& again = "'{}'")
+  {
+    return sqlValue(conn, QStringLiteral("select string_agg((contact - %1 + 1) || ':' || claim, ' ' order by contact) "
+                                         "from f_emailsendings_claim(%2, '%3', %4, %5)")
+                            .arg(kFirstRecord)
+                            .arg(kMailing)
+                            .arg(run, records, again));
+  }
+
+  // The numbers of the mailing's records that are uncertain, and of those that are claimed.
+  static QString uncertain()
+  {
+    return sqlValue(TestDatabase::instance().connect().get(),
+                    QStringLiteral("select coalesce(string_agg((id - %1 + 1)::text, ',' order by id), '') from "
+                                   "contacts where emailsendings_id = %2 and deliveryuncertainat is not null")
+                      .arg(kFirstRecord)
+                      .arg(kMailing));
+  }
+  static QString claimed()
+  {
+    return sqlValue(
+      TestDatabase::instance().connect().get(),
+      QStringLiteral("select coalesce(string_agg((contacts_id - %1 + 1)::text, ',' order by contacts_id), "
+                     "'') from contacts_sendclaims where contacts_id between %1 and %2")
+        .arg(kFirstRecord)
+        .arg(kFirstRecord + kRecords - 1));
+  }
+
+  // Waits until the server has let the session go.
+  static void waitUntilGone(int pid)
+  {
+    const PgConnPtr admin = TestDatabase::instance().connect();
+    QElapsedTimer clock;
+    clock.start();
+    while (sqlValue(admin.get(), "select count(*) from pg_stat_activity where pid = " + QString::number(pid)) != "0") {
+      ASSERT_LT(clock.elapsed(), 10000) << "the session did not end";
+      QThread::msleep(20);
+    }
+  }
+
+  static inline ProgramLogins sLogins;
+  const QString kRunA = QStringLiteral("0b0e7a2c-0000-4000-8000-00000000000a");
+  const QString kRunB = QStringLiteral("0b0e7a2c-0000-4000-8000-00000000000b");
+};
+
+TEST_F(SendClaims, ASecondSendGetsOnlyWhatTheFirstHasNotClaimed)
+{
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3})), "1:mine 2:mine 3:mine");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3, 4})), "1:busy 2:busy 3:busy 4:mine");
+  // A run asking again gets its own; another run of the same session is another send.
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 4})), "1:mine 4:busy");
+  EXPECT_EQ(claim(anna.get(), kRunB, ids({1})), "1:busy");
+  // A sent record is sent; one the user chose to mail again is claimed all the same.
+  sqlValue(anna.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord + 4));
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({5})), "5:sent");
+  EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({5})), "5:mine");
+  // A read-only login claims nothing.
+  EXPECT_EQ(trySql(as("claim_reader").get(),
+                   "select * from f_emailsendings_claim(95101, '" + kRunA + "', " + ids({6}) + ", '{}')")
+              .sqlState,
+            "42501");
+}
+
+// Two sessions asking for the same records at the same moment: each record goes to one of them.
+TEST_F(SendClaims, ClaimsMadeAtOnceNeverOverlap)
+{
+  const QString all = ids({1, 2, 3, 4, 5, 6});
+  QString first;
+  QString second;
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr bert = as("claim_bert");
+  for (int round = 0; round < 20; ++round) {
+    const PgConnPtr admin = TestDatabase::instance().connect();
+    sqlValue(admin.get(), "delete from contacts_sendclaims");
+    const QString runA = QStringLiteral("0b0e7a2c-0000-4000-8000-0000000001%1").arg(round, 2, 10, QLatin1Char('0'));
+    const QString runB = QStringLiteral("0b0e7a2c-0000-4000-8000-0000000002%1").arg(round, 2, 10, QLatin1Char('0'));
+    std::thread a([&] { first = claim(anna.get(), runA, all); });
+    std::thread b([&] { second = claim(bert.get(), runB, all); });
+    a.join();
+    b.join();
+    int mine = 0;
+    for (const QString& answer : {first, second})
+      mine += int(answer.count(":mine"));
+    EXPECT_EQ(mine, kRecords) << first.toStdString() << " / " << second.toStdString();
+    for (int n = 1; n <= kRecords; ++n)
+      EXPECT_NE(first.contains(QString::number(n) + ":mine"), second.contains(QString::number(n) + ":mine"))
+        << n << ": " << first.toStdString() << " / " << second.toStdString();
+  }
+}
+
+TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
+{
+  const PgConnPtr bert = as("claim_bert");
+  {
+    PgConnPtr anna = as("claim_anna");
+    EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3})), "1:mine 2:mine 3:mine");
+    sqlValue(anna.get(),
+             "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
+    const int pid = PQbackendPID(anna.get());
+    anna.reset();
+    waitUntilGone(pid);
+  }
+  // The next send cannot know whether the ended one mailed them.
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3, 4})), "1:sent 2:uncertain 3:uncertain 4:mine");
+  EXPECT_EQ(uncertain(), "2,3");
+  EXPECT_EQ(claimed(), "4");
+  // Asked again, and chosen to go again, an uncertain one is claimed; its sent time clears it.
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({2})), "2:uncertain");
+  EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({2})), "2:mine");
+  sqlValue(bert.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord + 1));
+  EXPECT_EQ(uncertain(), "3");
+}
+
+TEST_F(SendClaims, TheEndOfARunFreesWhatItDidNotMailAndKeepsWhatWentOutWithoutAnswerUncertain)
+{
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 4})), "1:mine 2:mine 3:mine 4:mine");
+  sqlValue(anna.get(),
+           "update contacts set datetimesentonat = localtimestamp where id = " + QString::number(kFirstRecord));
+  // Another login's end of the run touches nothing of it.
+  EXPECT_EQ(sqlValue(bert.get(), "select f_emailsendings_claim_end('" + kRunA + "', '{}')"), "0");
+  EXPECT_EQ(claimed(), "1,2,3,4");
+  // 1 was mailed and stamped, 2 went out without an answer, 3 and 4 were not mailed.
+  EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claim_end('" + kRunA + "', " + ids({3, 4}) + ")"), "4");
+  EXPECT_EQ(claimed(), "");
+  EXPECT_EQ(uncertain(), "2");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3, 4})), "1:sent 2:uncertain 3:mine 4:mine");
+}
+
+// A client whose connection was lost ends its run from its next session: the records it never
+// mailed are free, not uncertain.
+TEST_F(SendClaims, ARunEndsFromTheNextSessionOfItsLogin)
+{
+  {
+    PgConnPtr anna = as("claim_anna");
+    EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2})), "1:mine 2:mine");
+    const int pid = PQbackendPID(anna.get());
+    anna.reset();
+    waitUntilGone(pid);
+  }
+  const PgConnPtr again = as("claim_anna");
+  // The answer to a claim lost with the connection: the same run takes its records over.
+  EXPECT_EQ(claim(again.get(), kRunA, ids({2, 3})), "2:mine 3:mine");
+  EXPECT_EQ(sqlValue(again.get(), "select f_emailsendings_claim_end('" + kRunA + "', " + ids({1, 2, 3}) + ")"), "3");
+  EXPECT_EQ(claimed(), "");
+  EXPECT_EQ(uncertain(), "");
+}
+
+TEST_F(SendClaims, NobodyWritesAClaimButThroughTheFunctions)
+{
+  const PgConnPtr anna = as("claim_anna");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1})), "1:mine");
+  const QString record = QString::number(kFirstRecord + 1);
+  for (const QString& write :
+       {"insert into contacts_sendclaims (contacts_id, run, usename, pid, backend_start) values (" + record + ", '" +
+          kRunB + "', session_user, pg_backend_pid(), now())",
+        QStringLiteral("update contacts_sendclaims set pid = 1"), QStringLiteral("delete from contacts_sendclaims")}) {
+    SCOPED_TRACE(write.toStdString());
+    EXPECT_EQ(trySql(as("claim_bert").get(), write).sqlState, "42501");
+  }
+  EXPECT_EQ(sqlValue(as("claim_bert").get(),
+                     "select count(*) from contacts_sendclaims where contacts_id = " + QString::number(kFirstRecord)),
+            "1");
+}
+
+// The template window's save keeps a record that may have been mailed, or that a send is mailing
+// now, whatever its list says; an unsent one the list no longer names goes.
+TEST_F(SendClaims, ASaveKeepsTheRecordsASendHoldsOrMayHaveMailed)
+{
+  const PgConnPtr anna = as("claim_anna");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2})), "1:mine 2:mine");
+  EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claim_end('" + kRunA + "', '{}')"), "2");
+  EXPECT_EQ(claim(anna.get(), kRunB, ids({3})), "3:mine");
+  // Only the fifth and sixth remain listed.
+  sqlValue(anna.get(),
+           QStringLiteral("select f_emailsendings_savecontacts(array['personen','personen'], array[%1, %2], "
+                          "array[null, null]::integer[], array[null, null]::integer[], array['Hallo', "
+                          "'Hallo'], %3, 'Einladung', null)")
+             .arg(kFirstRecord + 4)
+             .arg(kFirstRecord + 5)
+             .arg(kMailing));
+  EXPECT_EQ(sqlValue(anna.get(), QStringLiteral("select string_agg((id - %1 + 1)::text, ',' order by id) from contacts "
+                                                "where emailsendings_id = %2")
+                                   .arg(kFirstRecord)
+                                   .arg(kMailing)),
+            "1,2,3,5,6");
+}
+
+}  // namespace
