@@ -196,7 +196,7 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
     bool multiple;
   };
   for (const ListCase& c :
-       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,240,200,210", true},
+       {ListCase{window->LB_Contacts(), {"Name", "Briefanrede", "E-Mailadresse", "Status"}, "1*,250,200,210", true},
         ListCase{window->LB_Attachments(), {"Dateiname", "Größe"}, "80%,20%", false},
         ListCase{window->LB_TrackDetails(), {"Aktion", "Zeitpunkt"}, "1*,140", true}}) {
     EXPECT_EQ(c.list->getHeadings(false), c.headings);

@@ -195,6 +195,9 @@ bool goneAlready(cContact& contact)
 // The recipient has the mail, sent or as a draft in the mail program: the record stays as it is.
 bool hasTheMail(cContact& contact) { return goneAlready(contact) || contact.HandedOverAt(); }
 
+// The record stays as it is, and so does its row: the recipient has the mail, or may have it.
+bool keptAsItIs(cContact& contact) { return hasTheMail(contact) || contact.DeliveryUncertain(); }
+
 winEmailTemplate::ReceiverCleaner& receiverCleaner()
 {
   static winEmailTemplate::ReceiverCleaner cleaner;
@@ -384,7 +387,7 @@ void winEmailTemplate::CreateControls()
     {QStringLiteral("Name"), QStringLiteral("Briefanrede"), QStringLiteral("E-Mailadresse"), QStringLiteral("Status")},
     // The status column holds a failure's code and its reason in a few words, or "an das
     // Mailprogramm übergeben".
-    QStringLiteral("1*,240,200,210"), true);
+    QStringLiteral("1*,250,200,210"), true);
   LB_Contacts()->setSelectionType(Listbox::kSelectionMultiple);
   setHeadings(LB_Attachments(), {QStringLiteral("Dateiname"), QStringLiteral("Größe")}, QStringLiteral("80%,20%"),
               false);
@@ -1059,7 +1062,7 @@ void winEmailTemplate::loadContactsToListbox()
   const std::shared_ptr<cContactPartnerSelection> recipients =
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
-    const bool sent = hasTheMail(*contact);
+    const bool sent = keptAsItIs(*contact);
     list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
                              addressText(contact->EmailAddress()), statusOf(contact.get())});
     const int row = list->LastIndex();
@@ -1088,16 +1091,19 @@ void winEmailTemplate::refreshDeliveryStates()
   {
     std::optional<QDateTime> sent;
     std::optional<QDateTime> uncertain;
+    std::optional<QDateTime> handedOver;
   };
   QHash<qint64, State> states;
   const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
     QStringLiteral(
-      "select id, datetimesentonat, deliveryuncertainat from vw_contacts_masked where emailsendings_id = ") +
+      "select id, datetimesentonat, deliveryuncertainat, handedovertoclientat from vw_contacts_masked where "
+      "emailsendings_id = ") +
     QString::number(mEmailSending->Id().getAsInteger()));
   for (; rows && !rows->isEOF(); rows->moveNext())
     states.insert(
       rows->getAsId(QStringLiteral("id"))->getAsInteger(),
-      {rows->dateValue(QStringLiteral("datetimesentonat")), rows->dateValue(QStringLiteral("deliveryuncertainat"))});
+      {rows->dateValue(QStringLiteral("datetimesentonat")), rows->dateValue(QStringLiteral("deliveryuncertainat")),
+       rows->dateValue(QStringLiteral("handedovertoclientat"))});
   cModelIDListbox* list = LB_Contacts();
   const int statusColumn = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
   for (int row = 0; row < list->ListCount(); ++row) {
@@ -1107,9 +1113,10 @@ void winEmailTemplate::refreshDeliveryStates()
       continue;
     contact->setDateTimeSentOnAt(found->sent);
     contact->setDeliveryUncertainAt(found->uncertain);
+    contact->setHandedOverAt(found->handedOver);
     list->setCell(row, statusColumn, statusOf(contact.get()));
     list->setCellToolTip(row, statusColumn, QString());
-    markSentRowReadOnly(row, goneAlready(*contact));
+    markSentRowReadOnly(row, keptAsItIs(*contact));
   }
 }
 

@@ -100,6 +100,8 @@ public:
   // When the delivery record's mail was handed to the desktop's mail program as a draft (column
   // handedovertoclientat, written by MarkHandedOver only); nothing was sent then.
   std::optional<QDateTime> HandedOverAt() const { return mHandedOverAt; }
+  // As the server has it now (another window may have handed the draft over); writes nothing.
+  void setHandedOverAt(const std::optional<QDateTime>& when) { mHandedOverAt = when; }
   // The hand-over's moment while the record has no sent time: the draft waits in the mail program.
   std::optional<QDateTime> HandedOverOnlyAt() const { return mDateTimeSentOnAt ? std::nullopt : mHandedOverAt; }
   // How the lists word such a record's state, and its day given as they write days ("an das
