@@ -82,7 +82,8 @@ MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient)
   parts.to = {{recipient.address, recipient.name}};
   parts.subject = OneLineSubject(mailing.subject);
   parts.html = mailing.tracking.Sign(
-    LinkAddresses::AsURIs(FillInCustomer(recipient.html, mailing.customerId, mailing.customerName)));
+    LinkAddresses::AsURIs(FillInCustomer(recipient.html, mailing.customerId, mailing.customerName)),
+    {recipient.displayName, recipient.modelId, recipient.address, mailing.customerId});
   parts.html += mailing.tracking.OpenPixelElement(recipient.displayName, recipient.modelId);
   parts.attachments = mailing.attachments;
   return parts;

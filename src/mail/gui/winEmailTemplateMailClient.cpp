@@ -82,7 +82,7 @@ QStringList winEmailTemplate::loadAccounts(const QString& mode)
 std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   const QString& subject, const QString& plainTemplate, const QString& htmlTemplate, const QString& fromName,
   const QString& fromAddress, const std::shared_ptr<cContactPartner>& recipient, bool track,
-  const std::vector<std::shared_ptr<cEMailAttachment>>& attachments, bool personalizedTracking)
+  const std::vector<std::shared_ptr<cEMailAttachment>>& attachments, bool personalizedTracking, bool testMail)
 {
   MailClientMessage::Request request;
   request.subject = subject;
@@ -91,6 +91,7 @@ std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   request.fromName = fromName;
   request.fromAddress = fromAddress;
   request.tracking = TrackingCode::Links::ForMailing(EmailSending()->Id().getAsInteger(), track, personalizedTracking);
+  request.tracking.test = testMail;
   request.customerId = CustomerIdText();
   request.customerName = CustomerNameText();
   for (const auto& attachment : attachments)
@@ -193,7 +194,8 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
       progress->Update(index, QStringLiteral("Versende..."));
       const std::unique_ptr<EmailMessageTD> message = CreateMessageForEmailClient(
         subject, plainTemplate, html, fromName, sender, partner, track,
-        mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize);
+        mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize,
+        isTest);
       const QString messageHTML = message->CustomizedHTML();
       // The plain-text form holds its body quoted-printable for the source; the script gets the text.
       const QString messagePlain = partner->RenderTemplatePlainText(plainTemplate);
