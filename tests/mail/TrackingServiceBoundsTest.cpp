@@ -87,8 +87,8 @@ TEST_F(TrackingServiceBounds, WhatGoesBeyondItsBoundIsRefusedBeforeItIsReadWhole
   EXPECT_TRUE(tooLarge.endsWith("Die Anfrage ist zu groß.")) << tooLarge.toStdString();
 
   const std::unique_ptr<QSslSocket> longHead = connection();
-  longHead->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=" +
-                  QByteArray(TrackingListener::kHeadBytes + 1024, 'A'));
+  longHead->write("GET " + QByteArray(TrackingCodes::kPixelPath) +
+                  "?code=" + QByteArray(TrackingListener::kHeadBytes + 1024, 'A'));
   const QByteArray headTooLong = answerOf(*longHead);
   EXPECT_TRUE(headTooLong.startsWith("HTTP/1.1 431 ")) << headTooLong.left(200).toStdString();
 
@@ -104,12 +104,17 @@ TEST_F(TrackingServiceBounds, WhatGoesBeyondItsBoundIsRefusedBeforeItIsReadWhole
   }
   EXPECT_NE(chunked->state(), QAbstractSocket::ConnectedState) << sent << " bytes sent";
 
-  // Within its bounds a request is answered as before.
+  // Within its bounds a request is answered as before, and its connection ends with the answer:
+  // a second request on it gets none.
   const std::unique_ptr<QSslSocket> fair = connection();
   const QByteArray form = "username=x&password=y&question=trackdata&customer=x";
-  fair->write(QByteArray(kProxyHead) + "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+  const QByteArray request =
+    QByteArray(kProxyHead) + "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+  fair->write(request + request);
   const QByteArray answered = answerOf(*fair);
   EXPECT_TRUE(answered.startsWith("HTTP/1.1 403 ")) << answered.toStdString();
+  EXPECT_EQ(answered.count("HTTP/1.1 "), 1) << answered.toStdString();
+  EXPECT_EQ(fair->state(), QAbstractSocket::UnconnectedState);
 }
 
 // A request that never ends ends after the time-out, and so does a connection that never starts
@@ -127,25 +132,28 @@ TEST_F(TrackingServiceBounds, AnUnfinishedRequestEndsAfterTheTimeOut)
   EXPECT_GE(clock.elapsed(), 1500) << "ended by the time-out, not at once";
 }
 
-// One connection more than the bound is closed at once while the others stay open; once they are
-// gone the service takes requests again.
+// One connection more than the bound is closed at once, before its TLS handshake, while the others
+// (each with a request begun) stay open; once they are gone the service takes requests again.
 TEST_F(TrackingServiceBounds, OpenConnectionsAreBoundedAndFreedAgain)
 {
   restartWith(60, 6);
   std::vector<std::unique_ptr<QSslSocket>> held;
-  for (int i = 0; i < 6; ++i)
-    held.push_back(connection(false));
-  // The service takes them in the order they came: all six are its own before the seventh.
-  const std::unique_ptr<QSslSocket> handshaking = connection(false);
-  EXPECT_TRUE(endsWithin(*handshaking, 10000));
+  for (int i = 0; i < 6; ++i) {
+    held.push_back(connection());
+    held.back()->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
+    held.back()->flush();
+  }
+  const std::unique_ptr<QSslSocket> oneMore = connection(false);
+  oneMore->startClientEncryption();
+  EXPECT_FALSE(oneMore->waitForEncrypted(10000));
+  EXPECT_EQ(oneMore->state(), QAbstractSocket::UnconnectedState);
   for (const auto& socket : held)
     EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
 
   held.clear();
   const QString pixel = TrackingTestService::instance().address() + QString::fromLatin1(TrackingCodes::kPixelPath);
   // The service sees the six go as it turns to them: a request is answered again soon.
-  EXPECT_TRUE(
-    ProcessEventsUntil([&] { return TrackingTestService::instance().get(pixel).status == 400; }, 20000));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return TrackingTestService::instance().get(pixel).status == 400; }, 20000));
 }
 
 }  // namespace

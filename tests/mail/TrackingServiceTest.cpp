@@ -51,6 +51,21 @@ protected:
       "select coalesce(string_agg(concat_ws('/', kind, mailing, recipient_name, recipient, target), "
       "' | ' order by id), '') from tracking.events");
   }
+  // A redirect to target as a message of the customer's mailing would carry it (personal: the
+  // personal parts after the code), signed when asked for.
+  QString redirectAddress(const QString& customer, qint64 mailing, const QString& target,
+                          const QString& personal = QString(), bool sign = true) const
+  {
+    TrackingCodes::Code made;
+    made.customer = customer;
+    made.mailing = mailing;
+    made.target = target;
+    const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Click, made) + personal;
+    const QString signature = TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Click,
+                                                       TrackingCodes::PartsOf(code));
+    return service.address() + QString::fromLatin1(TrackingCodes::kRedirectPath) + "?code=" + code +
+           (sign ? "&sig=" + signature : QString());
+  }
   // A mailing's messages as the send thread makes them (the installation's customer, no client
   // company), and a recipient of it.
   static PersonalMessage::Mailing mailingOf(qint64 mailing)
@@ -248,15 +263,8 @@ TEST_F(TrackingService, TrackedLinksToAddressesAsTypedCountAndLeadToTheEncodedAd
   }
   EXPECT_EQ(events(), counted.join(" | "));
 
-  TrackingCodes::Code typed;
-  typed.customer = kCustomer;
-  typed.mailing = 42;
-  typed.target = QStringLiteral("https://www.example.org/Pressemappe 2027.pdf");
-  const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Click, typed);
   const HttpsResponse old =
-    service.get(service.address() + QString::fromLatin1(TrackingCodes::kRedirectPath) + "?code=" + code + "&sig=" +
-                TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Click,
-                                         TrackingCodes::PartsOf(code)));
+    service.get(redirectAddress(kCustomer, 42, QStringLiteral("https://www.example.org/Pressemappe 2027.pdf")));
   EXPECT_EQ(old.status, 302);
   EXPECT_EQ(old.header("Location"), "https://www.example.org/Pressemappe%202027.pdf");
 }
@@ -268,15 +276,7 @@ TEST_F(TrackingService, ASignedRedirectToAnythingButAWebAddressIsRefused)
   for (const char* target : {"ftp://files.example.org/pressemappe.pdf", "file://host/etc/passwd", "file:///etc/passwd",
                              "javascript:alert(1)", "https:///ohne-host"}) {
     SCOPED_TRACE(target);
-    TrackingCodes::Code made;
-    made.customer = kCustomer;
-    made.mailing = 42;
-    made.target = QString::fromLatin1(target);
-    const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Click, made);
-    const HttpsResponse refused =
-      service.get(service.address() + QString::fromLatin1(TrackingCodes::kRedirectPath) + "?code=" + code + "&sig=" +
-                  TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Click,
-                                           TrackingCodes::PartsOf(code)));
+    const HttpsResponse refused = service.get(redirectAddress(kCustomer, 42, QString::fromLatin1(target)));
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(refused.header("Location"), "");
   }
@@ -292,18 +292,6 @@ TEST_F(TrackingService, AMessageSignsOnlyItsOwnLinksAndTheServiceRefusesTheOther
   exec("update rv_customers set unsubscribeurl = '" + page + "' where id = 1");
   const QByteArray key = TrackingTestService::signingKey();
   const QString other = QStringLiteral("Andere Organisation");
-  const auto redirect = [&](const QString& customer, qint64 mailing, const QString& target, const QString& personal,
-                            bool signedAlready) {
-    TrackingCodes::Code made;
-    made.customer = customer;
-    made.mailing = mailing;
-    made.target = target;
-    const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Click, made) + personal;
-    return service.address() + QString::fromLatin1(TrackingCodes::kRedirectPath) + "?code=" + code +
-           (signedAlready
-              ? "&sig=" + TrackingCodes::Signature(key, TrackingCodes::Kind::Click, TrackingCodes::PartsOf(code))
-              : QString());
-  };
   const auto unsubscribe = [&](const QString& customer, const QString& email, const QString& company,
                                bool signedAlready) {
     const QString customerPart = TrackingCodes::Part(customer), emailPart = TrackingCodes::Part(email);
@@ -323,12 +311,13 @@ TEST_F(TrackingService, AMessageSignsOnlyItsOwnLinksAndTheServiceRefusesTheOther
     QString address;
     bool own;
   } links[] = {
-    {"own", redirect(kCustomer, 42, "https://www.example.org/eigen", "", false), true},
-    {"own, personalised", redirect(kCustomer, 42, "https://www.example.org/persoenlich", zoeParts, false), true},
-    {"own, made for an earlier mailing", redirect(kCustomer, 41, "https://www.example.org/frueher", "", true), true},
-    {"another customer's", redirect(other, 42, "https://www.example.org/fremd", "", false), false},
-    {"another customer's, signed", redirect(other, 7, "https://www.example.org/signiert", "", true), false},
-    {"for another recipient", redirect(kCustomer, 42, "https://www.example.org/max", maxParts, true), false},
+    {"own", redirectAddress(kCustomer, 42, "https://www.example.org/eigen", "", false), true},
+    {"own, personalised", redirectAddress(kCustomer, 42, "https://www.example.org/persoenlich", zoeParts, false), true},
+    {"own, made for an earlier mailing", redirectAddress(kCustomer, 41, "https://www.example.org/frueher", "", true),
+     true},
+    {"another customer's", redirectAddress(other, 42, "https://www.example.org/fremd", "", false), false},
+    {"another customer's, signed", redirectAddress(other, 7, "https://www.example.org/signiert", "", true), false},
+    {"for another recipient", redirectAddress(kCustomer, 42, "https://www.example.org/max", maxParts, true), false},
     {"own unsubscribe link", unsubscribe(kCustomer, "zoe@example.org", "NULL", false), true},
     {"another address's, signed", unsubscribe(kCustomer, "chefin@example.org", "NULL", true), false},
     {"another customer's unsubscribe link", unsubscribe(other, "zoe@example.org", "NULL", true), false},
