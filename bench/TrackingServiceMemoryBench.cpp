@@ -76,14 +76,14 @@ bool freshServiceAfterOrdinaryRequests()
     code.customer = QStringLiteral("Eigene Organisation");
     code.mailing = 42;
     const QString text = TrackingCodes::CodeText(TrackingCodes::Kind::Open, code);
-    const QString pixel = service().address() + QString::fromLatin1(TrackingCodes::kPixelPath) + "?code=" + text +
-                          "&sig=" + TrackingCodes::Signature(key, TrackingCodes::Kind::Open, TrackingCodes::PartsOf(text));
+    const QString pixel =
+      service().address() + QString::fromLatin1(TrackingCodes::kPixelPath) + "?code=" + text +
+      "&sig=" + TrackingCodes::Signature(key, TrackingCodes::Kind::Open, TrackingCodes::PartsOf(text));
     const QString proxy = service().address() + QString::fromLatin1(TrackingCodes::kProxyPath);
-    const QByteArray question =
-      HttpsClient::formEncode({{"username", TrackingTestService::proxyUser()},
-                               {"password", TrackingTestService::proxyPassword()},
-                               {"question", "trackdata"},
-                               {"customer", code.customer}});
+    const QByteArray question = HttpsClient::formEncode({{"username", TrackingTestService::proxyUser()},
+                                                         {"password", TrackingTestService::proxyPassword()},
+                                                         {"question", "trackdata"},
+                                                         {"customer", code.customer}});
     if (service().get(pixel).status != 200 || service().post(proxy, question).status != 200)
       return false;
   }
@@ -113,7 +113,8 @@ qint64 sendBody(const QByteArray& head, qint64 bytes, bool chunked)
   qint64 sent = 0;
   while (socket->state() == QAbstractSocket::ConnectedState && sent < bytes) {
     socket->write(chunk);
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->encryptedBytesToWrite() + socket->bytesToWrite() > 0)
+    while (socket->state() == QAbstractSocket::ConnectedState &&
+           socket->encryptedBytesToWrite() + socket->bytesToWrite() > 0)
       if (!socket->waitForBytesWritten(5000))
         break;
     sent += block.size();
@@ -145,8 +146,8 @@ BENCHMARK(BM_Baseline)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTim
 void BM_OneBodyOf200MB(benchmark::State& state)
 {
   measure(state, gLargeBody, [](benchmark::State&) {
-    gLargeBody.sentBytes =
-      sendBody(QByteArray(kProxyHead) + "Content-Length: " + QByteArray::number(200 * kMB) + "\r\n\r\n", 200 * kMB, false);
+    gLargeBody.sentBytes = sendBody(
+      QByteArray(kProxyHead) + "Content-Length: " + QByteArray::number(200 * kMB) + "\r\n\r\n", 200 * kMB, false);
   });
 }
 BENCHMARK(BM_OneBodyOf200MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -117,7 +117,9 @@ void TrackingListener::incomingConnection(qintptr handle)
   watch(socket);
   if (auto* secure = qobject_cast<QSslSocket*>(socket)) {
     secure->setSslConfiguration(*mTls);
-    connect(secure, &QSslSocket::encrypted, this, [this, secure] { addPendingConnection(secure); });
+    // Handed over once, whatever the peer does with the session afterwards.
+    connect(
+      secure, &QSslSocket::encrypted, this, [this, secure] { addPendingConnection(secure); }, Qt::SingleShotConnection);
     secure->startServerEncryption();
   } else {
     addPendingConnection(socket);

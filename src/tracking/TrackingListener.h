@@ -41,8 +41,6 @@ public:
   static bool Answered(const QTcpSocket* socket);
   static void MarkAnswered(QTcpSocket* socket);
 
-  int OpenConnections() const { return mOpen; }
-
 protected:
   void incomingConnection(qintptr handle) override;
 
