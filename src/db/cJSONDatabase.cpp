@@ -4,13 +4,19 @@
 #include "foundation/ModalLoops.h"
 #include "foundation/Task.h"
 #include "foundation/UIStuff.h"
+#include "foundation/UserInterfaceService.h"
 #include "foundation/WebServiceSettings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -28,14 +34,24 @@ public:
   ~RequestTask() override { KillAndWait(); }
 
   HttpsResponse mResponse;
+  // Finished, killed or failed: the loop has been told to end.
+  bool mDone = false;
 
 protected:
   void Run() override { mResponse = HttpsClient::perform(mRequest); }
-  void Finished() override { mLoop.quit(); }
-  void Killed() override { mLoop.quit(); }
+  void Finished() override { done(); }
+  void Killed() override { done(); }
   void Failed(const std::exception_ptr&) override
   {
     mResponse.curlCode = -1;
+    mResponse.failure = HttpsResponse::Failure::Other;
+    done();
+  }
+
+private:
+  void done()
+  {
+    mDone = true;
     mLoop.quit();
   }
 
@@ -44,10 +60,24 @@ private:
   QEventLoop& mLoop;
 };
 
-HttpsResponse performWaiting(const HttpsClient::Request& request)
+// How long a request keeps the user waiting before the wait shows, with "Abbrechen".
+constexpr int kQuietMilliseconds = 500;
+
+QString placeOf(const QString& url)
+{
+  const QUrl address(url.trimmed());
+  return address.port() > 0 ? address.host() + u':' + QString::number(address.port()) : address.host();
+}
+
+// Waits for the request on the main thread in an event loop, its windows painting. For a moment
+// user input waits too; a longer wait shows itself (modal, so that only its button takes input)
+// and "Abbrechen" ends the request (Failure::Cancelled).
+HttpsResponse performWaiting(HttpsClient::Request request)
 {
   if (QThread::currentThread() != QCoreApplication::instance()->thread())
     return HttpsClient::perform(request);
+  const auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  request.progress = [cancelled](qint64, qint64) { return !cancelled->load(); };
   QEventLoop loop;
   RequestTask task(request, loop);
   if (busyIndicator())
@@ -55,11 +85,62 @@ HttpsResponse performWaiting(const HttpsClient::Request& request)
   task.Start();
   {
     const ModalLoops::Scope counted;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+    quiet.start(kQuietMilliseconds);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!task.mDone) {
+      UserInterfaceService::ProgressRequest shown;
+      shown.title = QStringLiteral("Datenbankservice");
+      shown.text = QStringLiteral("Warte auf die Antwort von ") + placeOf(request.url) + QStringLiteral(" …");
+      shown.maximum = request.totalSeconds;
+      shown.cancellable = true;
+      const std::unique_ptr<UserInterfaceService::Progress> progress =
+        UserInterfaceService::current()->beginProgress(shown);
+      QElapsedTimer waited;
+      waited.start();
+      QTimer tick;
+      QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        progress->setValue(int(waited.elapsed() / 1000));
+        if (progress->wasCancelled())
+          cancelled->store(true);
+      });
+      tick.start(100);
+      if (!task.mDone)
+        loop.exec();
+    }
   }
   if (busyIndicator())
     busyIndicator()(false);
   return task.mResponse;
+}
+
+// Why an answer gave no rows, in German; empty when it gave some.
+QString failureOf(const HttpsResponse& response, const QString& url, int seconds)
+{
+  using Failure = HttpsResponse::Failure;
+  const QString place = placeOf(url);
+  switch (response.failure) {
+  case Failure::None:
+    break;
+  case Failure::NotAllowed:
+    return QStringLiteral("Die Adresse ") + url + QStringLiteral(" ist nicht erlaubt (nur https).");
+  case Failure::Unreachable:
+    return place + QStringLiteral(" ist nicht erreichbar.");
+  case Failure::TimedOut:
+    return QStringLiteral("Keine Antwort von %1 innerhalb von %2 Sekunden.").arg(place).arg(seconds);
+  case Failure::Cancelled:
+    return QStringLiteral("Die Abfrage wurde abgebrochen.");
+  case Failure::Insecure:
+    return QStringLiteral("Die Verbindung zu ") + place +
+           QStringLiteral(" ist nicht sicher: ihr Zertifikat ließ sich nicht bestätigen.");
+  case Failure::Other:
+    return QStringLiteral("Keine Antwort von ") + place + u'.';
+  }
+  if (!response.succeeded())
+    return place + QStringLiteral(" antwortete mit dem HTTP-Status %1.").arg(response.status);
+  return {};
 }
 
 }  // namespace
@@ -108,14 +189,22 @@ std::shared_ptr<cJSONRecordSet> cJSONDatabase::post(const QByteArray& body)
   request.method = HttpsClient::Method::Post;
   request.url = mServiceURL;
   request.postBody = body;
+  // A question's answer is short: the whole exchange has the time-out too.
   request.stalledSeconds = WebServiceSettings::JSONServiceTimeoutSeconds();
-  // The body counts whatever the status; no answer is the empty answer.
+  request.totalSeconds = request.stalledSeconds;
   const HttpsResponse response = performWaiting(request);
   const QString answer = response.completed() ? QString::fromUtf8(response.body) : QString();
 
-  const Answer read = ReadAnswer(answer);
+  // The service's own words are shown whatever the status; rows count only with a success (an
+  // error page reading "false" is no answer "none").
+  Answer read = ReadAnswer(answer);
   if (!read.message.trimmed().isEmpty())
     UIStuff::gMessage(QStringLiteral("Datenbankservice meldet:") + read.message);
+  mLastFailure = failureOf(response, mServiceURL, request.totalSeconds);
+  if (!mLastFailure.isEmpty())
+    read.rows.reset();
+  else if (!read.rows)
+    mLastFailure = QStringLiteral("Die Antwort von ") + placeOf(mServiceURL) + QStringLiteral(" ist nicht lesbar.");
   return read.rows;
 }
 

@@ -12,8 +12,10 @@
 
 // SELECT statements through a database proxy on the web: each statement goes with the account as
 // an HTTPS form post, and the rows come back as a JSON array of objects. No login state, no
-// transaction; one request per statement. Asked on the main thread, the request runs in a worker
-// while the windows keep painting (user input waits), with the busy state shown.
+// transaction; one request per statement, which ends within the time-out of the settings however
+// the service answers. Asked on the main thread, the request runs in a worker while the windows
+// keep painting, with the busy state shown; user input waits a moment, then the wait shows itself
+// and can be cancelled ("Abbrechen").
 class cJSONDatabase
 {
 public:
@@ -23,14 +25,19 @@ public:
                 const QString& password, const QString& serviceURL);
   virtual ~cJSONDatabase() = default;
 
-  // Rows, an empty set for the answer "false", or none for no answer, a message without rows or
-  // unreadable JSON. A message of the service is shown ("Datenbankservice meldet:" + message).
+  // Rows, an empty set for the answer "false", or none for no answer, an HTTP error status
+  // (whatever its body), a message without rows or unreadable JSON (LastFailure says which). A
+  // message of the service is shown ("Datenbankservice meldet:" + message).
   std::shared_ptr<cJSONRecordSet> SQLSelect(const QString& sql);
   // Not offered by the service: sends nothing.
   bool SQLExecute(const QString&) { return false; }
   // One of the fixed questions of a service that takes no statements: the account, the
   // question's name and its values go as form fields, each encoded once. Answered as SQLSelect.
   std::shared_ptr<cJSONRecordSet> Ask(const QString& question, const QList<QPair<QString, QString>>& values);
+
+  // Why the last request gave no rows, in German ("Die Abfrage wurde abgebrochen."); empty when
+  // it gave some.
+  QString LastFailure() const { return mLastFailure; }
 
   // Shows or ends the busy state while a request of the main thread waits; the application
   // installs the busy cursor here.
@@ -59,4 +66,5 @@ protected:
   QString mDatabasename;
   std::int64_t mPort = 0;
   QString mServiceURL;
+  QString mLastFailure;
 };

@@ -90,8 +90,37 @@ HttpsResponse refused(const QString& why)
 {
   HttpsResponse r;
   r.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+  r.failure = HttpsResponse::Failure::NotAllowed;
   r.errorText = why;
   return r;
+}
+
+HttpsResponse::Failure failureOf(CURLcode code)
+{
+  using Failure = HttpsResponse::Failure;
+  switch (code) {
+  case CURLE_OK:
+    return Failure::None;
+  case CURLE_UNSUPPORTED_PROTOCOL:
+    return Failure::NotAllowed;
+  case CURLE_COULDNT_RESOLVE_PROXY:
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_CONNECT:
+    return Failure::Unreachable;
+  case CURLE_OPERATION_TIMEDOUT:
+    return Failure::TimedOut;
+  case CURLE_ABORTED_BY_CALLBACK:
+    return Failure::Cancelled;
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+  case CURLE_SSL_CERTPROBLEM:
+  case CURLE_SSL_CIPHER:
+  case CURLE_SSL_CACERT_BADFILE:
+  case CURLE_SSL_ISSUER_ERROR:
+    return Failure::Insecure;
+  default:
+    return Failure::Other;
+  }
 }
 
 }  // namespace
@@ -141,6 +170,8 @@ HttpsResponse HttpsClient::perform(const Request& request)
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.stalledSeconds));
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stalledSeconds));
+  if (request.totalSeconds > 0)
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(request.totalSeconds));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
@@ -179,6 +210,7 @@ HttpsResponse HttpsClient::perform(const Request& request)
   response.curlCode = curl_easy_perform(c);
   if (transfer.stalled)
     response.curlCode = CURLE_OPERATION_TIMEDOUT;
+  response.failure = failureOf(CURLcode(response.curlCode));
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   if (transfer.stalled)
     response.errorText = QStringLiteral("No data for %1 seconds.").arg(request.stalledSeconds);

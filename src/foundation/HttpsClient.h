@@ -13,13 +13,19 @@ class QIODevice;
 // status and headers of the last response, and its body unless it went to a sink.
 struct HttpsResponse
 {
+  // Why an exchange did not complete.
+  enum class Failure { None, NotAllowed, Unreachable, TimedOut, Cancelled, Insecure, Other };
+
   int curlCode = 0;
+  Failure failure = Failure::None;
   long status = 0;
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
   QString errorText;
 
   bool completed() const { return curlCode == 0; }
+  // Completed with a status of success (2xx).
+  bool succeeded() const { return completed() && status >= 200 && status < 300; }
   // The value of a response header, names compared without regard to case; empty when absent.
   QByteArray header(const QByteArray& name) const;
 };
@@ -46,9 +52,13 @@ public:
     QString password;
     // Give up when no data arrived for this long (and when the connection takes this long).
     int stalledSeconds = 30;
+    // Give up when the whole exchange takes longer, however steadily data comes (a server that
+    // sends a byte now and then); 0 for none, as for a download.
+    int totalSeconds = 0;
     // Where the body goes instead of HttpsResponse::body.
     QIODevice* sink = nullptr;
-    // Called as data arrives (bytes so far, total or 0 when unknown); false aborts the transfer.
+    // Called as data arrives and at least once a second (bytes so far, total or 0 when unknown);
+    // false aborts the transfer (Failure::Cancelled).
     std::function<bool(qint64 received, qint64 total)> progress;
   };
 

@@ -10,23 +10,25 @@ namespace {
 // 128 bits of the HMAC: short enough for an address, far beyond guessing.
 constexpr qsizetype kSignatureBytes = 16;
 
-QByteArray kindTag(Kind kind)
+QByteArray kindTag(Kind kind, bool test)
 {
+  const QByteArray suffix = test ? QByteArrayLiteral("-test") : QByteArray();
   switch (kind) {
   case Kind::Open:
-    return QByteArrayLiteral("open");
+    return QByteArrayLiteral("open") + suffix;
   case Kind::Click:
-    return QByteArrayLiteral("click");
+    return QByteArrayLiteral("click") + suffix;
   case Kind::Unsubscribe:
-    return QByteArrayLiteral("unsubscribe");
+    return QByteArrayLiteral("unsubscribe") + suffix;
   }
   return {};
 }
 
-QByteArray mac(const QByteArray& key, Kind kind, const QStringList& parts)
+QByteArray mac(const QByteArray& key, Kind kind, const QStringList& parts, bool test)
 {
-  // The kind keeps a pixel's code from passing as a redirect's; no part holds a line break.
-  QByteArray message = kindTag(kind);
+  // The kind keeps a pixel's code from passing as a redirect's, and a test mail's from passing as
+  // a real one's; no part holds a line break.
+  QByteArray message = kindTag(kind, test);
   for (const QString& part : parts)
     message += '\n' + part.toUtf8();
   return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).left(kSignatureBytes);
@@ -60,21 +62,21 @@ std::optional<QString> TextOf(const QString& part)
   return text;
 }
 
-QString Signature(const QByteArray& key, Kind kind, const QStringList& parts)
+QString Signature(const QByteArray& key, Kind kind, const QStringList& parts, bool test)
 {
   if (key.isEmpty())
     return {};
   return QString::fromLatin1(
-    mac(key, kind, parts).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    mac(key, kind, parts, test).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-bool Verifies(const QByteArray& key, Kind kind, const QStringList& parts, const QString& signature)
+bool Verifies(const QByteArray& key, Kind kind, const QStringList& parts, const QString& signature, bool test)
 {
   if (key.isEmpty())
     return false;
   const auto given = QByteArray::fromBase64Encoding(
     signature.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-  return given && ConstantTimeEqual(given.decoded, mac(key, kind, parts));
+  return given && ConstantTimeEqual(given.decoded, mac(key, kind, parts, test));
 }
 
 bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b)
@@ -169,6 +171,18 @@ QString FormValue(const QString& raw)
   QByteArray bytes = raw.toLatin1();
   bytes.replace('+', ' ');
   return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
+std::optional<QUrl> RedirectTarget(const QString& target)
+{
+  // Mails already sent may carry a target as it was typed ("…/Pressemappe 2027.pdf", "50%").
+  QString text = target;
+  text.remove(u'\t').remove(u'\r').remove(u'\n');
+  const QUrl url(text.trimmed(), QUrl::TolerantMode);
+  if (!url.isValid() || url.host().isEmpty() ||
+      (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    return std::nullopt;
+  return url;
 }
 
 }  // namespace TrackingCodes

@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -26,6 +27,10 @@ inline constexpr char kSignatureField[] = "sig";
 inline constexpr char kCustomerField[] = "rvcustomer";
 inline constexpr char kEmailField[] = "e";
 inline constexpr char kCompanyField[] = "c_id";
+// Marks the codes of a test mail ("1"): the service answers them as any other and counts nothing.
+// The flag is signed with the code, so that it can neither be dropped nor added.
+inline constexpr char kTestField[] = "test";
+inline constexpr char kTestValue[] = "1";
 
 enum class Kind { Open, Click, Unsubscribe };
 
@@ -35,10 +40,11 @@ QString Part(const QString& text);
 std::optional<QString> TextOf(const QString& part);
 
 // The signature of the parts (each as the address carries it, percent-decoded): base64url without
-// padding. Empty without a key: nothing is signed then.
-QString Signature(const QByteArray& key, Kind kind, const QStringList& parts);
-// Whether the signature is the parts' one; never without a key. Compared in constant time.
-bool Verifies(const QByteArray& key, Kind kind, const QStringList& parts, const QString& signature);
+// padding, of a test mail's code when test. Empty without a key: nothing is signed then.
+QString Signature(const QByteArray& key, Kind kind, const QStringList& parts, bool test = false);
+// Whether the signature is the parts' one (of a test mail's code when test); never without a key.
+// Compared in constant time.
+bool Verifies(const QByteArray& key, Kind kind, const QStringList& parts, const QString& signature, bool test = false);
 
 // Whether two byte strings are equal, in a time that does not tell where they differ.
 bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b);
@@ -77,5 +83,10 @@ std::optional<QString> RawField(const QList<QPair<QString, QString>>& fields, co
 QString FormValue(const QString& raw);
 // A query value decoded: the percent escapes only.
 QString QueryValue(const QString& raw);
+
+// The address a redirect leads to, read from its code's target as a mail reader reads a link (blanks
+// at its ends dropped, tab and line breaks inside dropped, what a URI cannot hold percent-encoded):
+// only an http or https address with a host; none for any other.
+std::optional<QUrl> RedirectTarget(const QString& target);
 
 }  // namespace TrackingCodes

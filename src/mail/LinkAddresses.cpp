@@ -21,12 +21,37 @@ bool keptAsItIs(char16_t c)
   return !QStringView(u"\"<>\\^`{|}").contains(QChar(c));
 }
 
+bool isHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c.toLower() >= u'a' && c.toLower() <= u'f'); }
+
+// A "%" that begins no escape ("?rabatt=50%") stands for itself: "%25".
+bool beginsEscape(QStringView address, qsizetype at)
+{
+  return at + 2 < address.size() && isHexDigit(address[at + 1]) && isHexDigit(address[at + 2]);
+}
+
+// Readers drop blanks and control characters at an address's ends (a blank pasted after it).
+bool endsInBlank(QStringView address)
+{
+  return !address.isEmpty() && (address.front().unicode() <= 0x20 || address.back().unicode() <= 0x20);
+}
+
 bool needsWork(QStringView address)
 {
-  for (const QChar c : address)
-    if (!keptAsItIs(c.unicode()))
+  if (endsInBlank(address))
+    return true;
+  for (qsizetype i = 0; i < address.size(); ++i)
+    if (!keptAsItIs(address[i].unicode()) || (address[i] == u'%' && !beginsEscape(address, i)))
       return true;
   return false;
+}
+
+QStringView withoutBlankEnds(QStringView address)
+{
+  while (!address.isEmpty() && address.front().unicode() <= 0x20)
+    address = address.mid(1);
+  while (!address.isEmpty() && address.back().unicode() <= 0x20)
+    address.chop(1);
+  return address;
 }
 
 // The host of "scheme://[user@]host[:port]..." in its ASCII form.
@@ -58,12 +83,12 @@ QString uriOf(const QString& decoded)
 {
   if (!needsWork(decoded))
     return decoded;
-  const QString ascii = withAsciiHost(decoded);
+  const QString ascii = withAsciiHost(withoutBlankEnds(decoded).toString());
   QString out;
   out.reserve(ascii.size() + 16);
   for (qsizetype i = 0; i < ascii.size(); ++i) {
     const QChar c = ascii[i];
-    if (keptAsItIs(c.unicode())) {
+    if (keptAsItIs(c.unicode()) && (c != u'%' || beginsEscape(ascii, i))) {
       out += c;
       continue;
     }
@@ -81,7 +106,12 @@ QString uriOf(const QString& decoded)
 
 }  // namespace
 
-QString AsURI(const QString& address) { return uriOf(StringExtensions::DecodeHTMLCharacterReferences(address)); }
+QString AsURI(const QString& address)
+{
+  QString decoded = StringExtensions::DecodeHTMLCharacterReferences(address);
+  decoded.remove(u'\t').remove(u'\r').remove(u'\n');
+  return uriOf(decoded);
+}
 
 QString AsURIs(const QString& html)
 {

@@ -6,11 +6,13 @@
 #include <optional>
 
 // Addresses in a mail's HTML as every mail reader opens them: an address the user typed as text
-// (an IRI, "https://example.org/frühjahr") goes out as a URI, its other characters as UTF-8
-// percent-encoded and a host with other letters in its ASCII form.
+// (an IRI, "https://example.org/frühjahr", "…/Pressemappe 2027.pdf") goes out as a URI, its other
+// characters (blanks, "{", "|", a "%" that begins no escape) as UTF-8 percent-encoded, a host with
+// other letters in its ASCII form, and blanks at its ends dropped.
 namespace LinkAddresses {
 
-// The address (character references decoded) as a URI; what is one already stays as it is.
+// The address (character references decoded, tab and line breaks dropped) as a URI; what is one
+// already stays as it is.
 QString AsURI(const QString& address);
 
 // The HTML with every href and src address (in double or single quotes) as a URI, written back

@@ -13,6 +13,24 @@
 
 namespace MailClientMessage {
 
+namespace {
+
+// What the recipient's own links name; nobody's without a recipient.
+TrackingCode::Addressee ownLinksOf(const std::shared_ptr<cContactPartner>& recipient, const QString& company)
+{
+  TrackingCode::Addressee own;
+  own.company = company;
+  if (!recipient)
+    return own;
+  own.name = recipient->Bezeichnung(false);
+  own.modelId = recipient->ModelId(true).stringValue();
+  if (const std::shared_ptr<cEMailAddress> to = recipient->getEmailAddress())
+    own.address = to->stringValue(false);
+  return own;
+}
+
+}  // namespace
+
 std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_ptr<cContactPartner>& recipient)
 {
   auto message = std::make_unique<EmailMessageTD>();
@@ -35,9 +53,11 @@ std::unique_ptr<EmailMessageTD> Build(const Request& request, const std::shared_
   const bool html = !request.htmlTemplate.isEmpty() || !request.attachments.isEmpty();
   if (html) {
     message->AppendHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=\"UTF-8\""));
-    message->BodyHTML = request.tracking.Sign(PersonalMessage::FillInCustomer(
-      recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate, request.customerId,
-      request.customerName));
+    message->BodyHTML =
+      request.tracking.Sign(PersonalMessage::FillInCustomer(
+                              recipient ? recipient->RenderTemplateHTML(request.htmlTemplate) : request.htmlTemplate,
+                              request.customerId, request.customerName),
+                            ownLinksOf(recipient, request.customerId));
   } else {
     const QString plain = recipient ? recipient->RenderTemplatePlainText(request.plainTemplate) : request.plainTemplate;
     message->AppendHeader(QStringLiteral("Content-Transfer-Encoding"), QStringLiteral("quoted-printable"));

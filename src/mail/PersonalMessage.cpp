@@ -44,8 +44,8 @@ QString unsubscribeAddress(const Mailing& mailing, const Recipient& recipient)
     return {};
   QString link = cEmailTemplate::UnsubscribeLink(links.unsubscribePage, links.customer);
   link.replace(QStringLiteral("&lt;E-MailadresseB64&gt;"), TemplatePlaceholders::LinkBase64(recipient.address));
-  const QString html =
-    links.Sign(LinkAddresses::AsURIs(FillInCustomer(link, mailing.customerId, mailing.customerName)));
+  const QString html = links.Sign(LinkAddresses::AsURIs(FillInCustomer(link, mailing.customerId, mailing.customerName)),
+                                  {recipient.displayName, recipient.modelId, recipient.address, mailing.customerId});
   QString address;
   LinkAddresses::Rewritten(html, [&address](const QString& href) -> std::optional<QString> {
     address = href;
@@ -105,7 +105,8 @@ MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient)
   parts.to = {{recipient.address, recipient.name}};
   parts.subject = OneLineSubject(mailing.subject);
   parts.html = mailing.tracking.Sign(
-    LinkAddresses::AsURIs(FillInCustomer(recipient.html, mailing.customerId, mailing.customerName)));
+    LinkAddresses::AsURIs(FillInCustomer(recipient.html, mailing.customerId, mailing.customerName)),
+    {recipient.displayName, recipient.modelId, recipient.address, mailing.customerId});
   parts.html += mailing.tracking.OpenPixelElement(recipient.displayName, recipient.modelId);
   parts.attachments = mailing.attachments;
   parts.unsubscribe = unsubscribeAddress(mailing, recipient);

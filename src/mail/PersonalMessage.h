@@ -58,9 +58,10 @@ QString RecipientRefusedText(const QString& address, const QString& name);
 // (an address).
 QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName);
 
-// The parts of the recipient's message (exactly one To, the HTML with its tracked and unsubscribe
-// links signed and the open pixel last, and with an unsubscribe page and a key the recipient's own
-// signed unsubscribe address, the one the body's unsubscribe link has for the recipient).
+// The parts of the recipient's message (exactly one To, the HTML with its own tracked and
+// unsubscribe links signed, those of others not, and the open pixel last, and with an unsubscribe
+// page and a key the recipient's own signed unsubscribe address, the one the body's unsubscribe
+// link has for the recipient).
 MimeMessageParts Parts(const Mailing& mailing, const Recipient& recipient);
 
 }  // namespace PersonalMessage

@@ -30,11 +30,31 @@ bool Available();
 QString UnavailableText();
 
 // The redirect that records a click on a link to target and forwards to it (anonymous form), as
-// the link dialog writes it into the body; signed when a message is made.
+// the link dialog writes it into the body; signed when a message is made. The target goes into
+// the code as a URI (LinkAddresses::AsURI), the address a mail reader would open for it.
 QString LinkRedirect(qint64 mailingId, const QString& target);
 // The target of a redirect that LinkRedirect made (a personal suffix after it allowed); none for
 // any other address.
 std::optional<QString> TargetOfLinkRedirect(const QString& address);
+
+// What a message's own tracking and unsubscribe links name: its recipient, as the rendering fills
+// the links' placeholders, and the mailing's client company as the unsubscribe link carries it.
+struct Addressee
+{
+  QString name;     // Bezeichnung(false)
+  QString modelId;  // "personen:12"
+  QString address;  // the address the message goes to
+  QString company = QStringLiteral("NULL");
+};
+
+// A tracking or unsubscribe link of a body that its message cannot carry signed, described for
+// the user ("der personalisierte Link auf https://… für einen anderen Empfänger").
+struct ForeignLink
+{
+  QString address;
+  QString description;
+  bool operator==(const ForeignLink&) const = default;
+};
 
 // What the messages of one mailing need to carry their tracking: copied on the main thread, used
 // on the sending thread for each recipient.
@@ -48,6 +68,8 @@ struct Links
   qint64 mailing = 0;
   bool openPixel = false;
   bool personal = false;
+  // A test mail's: its pixel and links work and count nothing.
+  bool test = false;
 
   // The mailing's links from the settings, the installation's customer and its unsubscribe page.
   // The open pixel only when asked for and tracking is available; personal only with it.
@@ -57,10 +79,19 @@ struct Links
   QString OpenPixelAddress(const QString& recipientName, const QString& recipientModelId) const;
   // The element that carries it at the end of a message's HTML; empty without open tracking.
   QString OpenPixelElement(const QString& recipientName, const QString& recipientModelId) const;
-  // The recipient's finished HTML with every link redirect of the web host and every unsubscribe
-  // link of the page signed (a signature already there is replaced). Without a key it stays as
-  // it is.
-  QString Sign(const QString& html) const;
+  // The recipient's finished HTML with its own links signed (a signature already there is
+  // replaced): a redirect of the web host for the installation's customer, personalised for this
+  // recipient or not at all, made anew for this mailing (a link made for another mailing of the
+  // customer counts for this one) with its target as a URI; an unsubscribe link of the page for
+  // the customer, this recipient's address and the mailing's client company. Any other such link
+  // goes out without a signature, which the service refuses (Foreign names them). Without a key
+  // the HTML stays as it is.
+  QString Sign(const QString& html, const Addressee& own) const;
+  // The redirects and unsubscribe links of the HTML that Sign leaves unsigned for own.
+  QList<ForeignLink> Foreign(const QString& html, const Addressee& own) const;
+  // Those of a template (its client company filled in), for any recipient: the placeholders of its
+  // links filled with a recipient's values, as the rendering fills them.
+  QList<ForeignLink> ForeignInTemplate(const QString& html, const QString& company) const;
 };
 
 }  // namespace TrackingCode

@@ -33,7 +33,8 @@ QString FetchNew()
     if (!service.IsConfigured())
       return QStringLiteral("Es ist kein Tracking-Dienst eingerichtet (Einstellung \"TrackingProxyHost\").");
     if (!service.getNewUnsubscribers(false))
-      return QStringLiteral("Der Tracking-Dienst hat nicht geantwortet.");
+      return service.LastFailure().isEmpty() ? QStringLiteral("Der Tracking-Dienst hat nicht geantwortet.")
+                                             : service.LastFailure();
     return {};
   } catch (const std::exception& e) {
     return QStringLiteral("Die neuen Abmeldungen konnten nicht übernommen werden: ") + QString::fromUtf8(e.what());

@@ -1,6 +1,7 @@
 #include "tracking/TrackingServer.h"
 
 #include "foundation/TrackingCodes.h"
+#include "tracking/TrackingListener.h"
 
 #include <QDateTime>
 #include <QHttpServerRequest>
@@ -68,17 +69,47 @@ QString valueOf(const Fields& fields, const char* name)
   return TrackingCodes::RawField(fields, QString::fromLatin1(name)).value_or(QString());
 }
 
-// A verified code of a pixel or a redirect; none for any other.
-std::optional<TrackingCodes::Code> verifiedCode(const QByteArray& key, Kind kind, const QString& query)
+// A verified code of a pixel or a redirect, and whether it is a test mail's; none for any other.
+struct Verified
+{
+  TrackingCodes::Code code;
+  bool test = false;
+};
+std::optional<Verified> verifiedCode(const QByteArray& key, Kind kind, const QString& query)
 {
   const Fields fields = TrackingCodes::RawFields(query);
-  const std::optional<QString> code = TrackingCodes::RawField(fields, QString::fromLatin1(TrackingCodes::kCodeField));
-  const std::optional<QString> signature =
-    TrackingCodes::RawField(fields, QString::fromLatin1(TrackingCodes::kSignatureField));
-  if (!code || !signature ||
-      !TrackingCodes::Verifies(key, kind, TrackingCodes::PartsOf(*code), TrackingCodes::QueryValue(*signature)))
+  const auto field = [&](const char* name) { return TrackingCodes::RawField(fields, QString::fromLatin1(name)); };
+  const std::optional<QString> code = field(TrackingCodes::kCodeField);
+  const std::optional<QString> signature = field(TrackingCodes::kSignatureField);
+  const std::optional<QString> testFlag = field(TrackingCodes::kTestField);
+  if (testFlag && *testFlag != QLatin1String(TrackingCodes::kTestValue))
     return std::nullopt;
-  return TrackingCodes::ReadCode(kind, *code);
+  const bool test = testFlag.has_value();
+  if (!code || !signature ||
+      !TrackingCodes::Verifies(key, kind, TrackingCodes::PartsOf(*code), TrackingCodes::QueryValue(*signature), test))
+    return std::nullopt;
+  const std::optional<TrackingCodes::Code> read = TrackingCodes::ReadCode(kind, *code);
+  if (!read)
+    return std::nullopt;
+  return Verified{*read, test};
+}
+
+// RFC 8058: a mail program's one-click unsubscription posts this field to the link's address.
+bool isOneClick(const QHttpServerRequest& request)
+{
+  const QByteArray type = request.value("Content-Type").trimmed().toLower();
+  const QByteArray body = request.body();
+  if (type.startsWith("multipart/form-data")) {
+    // The part named List-Unsubscribe, its header lines, a blank line, its value.
+    static const QRegularExpression part(
+      QStringLiteral("content-disposition:[^\\n]*\\bname=(?:\"List-Unsubscribe\"|List-Unsubscribe(?=[;\\s]))[^\\n]*\\n("
+                     "?:[^\\r\\n]+\\r?\\n)*\\r?\\n"
+                     "One-Click\\s*(?:\\r?\\n|$)"),
+      QRegularExpression::CaseInsensitiveOption);
+    return part.match(QString::fromLatin1(body)).hasMatch();
+  }
+  const Fields fields = formFields(body);
+  return valueOf(fields, "List-Unsubscribe") == QLatin1String("One-Click");
 }
 
 bool readable(const QHttpServerRequest& request)
@@ -120,6 +151,9 @@ TrackingServer::TrackingServer(QByteArray signingKey, Account proxyAccount, Trac
 
 bool TrackingServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+  // One request a connection: the listener's bounds hold for it.
+  if (TrackingListener::Answered(socket))
+    return true;
   const QString path = request.url().path();
   std::optional<QHttpServerResponse> response;
   if (path == QLatin1String(TrackingCodes::kPixelPath))
@@ -132,13 +166,22 @@ bool TrackingServer::handleRequest(const QHttpServerRequest& request, QTcpSocket
     response.emplace(proxy(request));
   if (!response)
     return false;
-  response->write(makeResponder(request, socket));
+  respond(request, socket, std::move(*response));
   return true;
 }
 
 void TrackingServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-  text(QStringLiteral("Nicht gefunden."), Status::NotFound).write(makeResponder(request, socket));
+  if (!TrackingListener::Answered(socket))
+    respond(request, socket, text(QStringLiteral("Nicht gefunden."), Status::NotFound));
+}
+
+void TrackingServer::respond(const QHttpServerRequest& request, QTcpSocket* socket, QHttpServerResponse&& response)
+{
+  response.addHeader("Connection", "close");
+  response.write(makeResponder(request, socket));
+  TrackingListener::MarkAnswered(socket);
+  socket->disconnectFromHost();
 }
 
 void TrackingServer::logFailure(const QString& what)
@@ -152,10 +195,11 @@ QHttpServerResponse TrackingServer::pixel(const QHttpServerRequest& request)
 {
   if (!readable(request))
     return text(QStringLiteral("Nur GET."), Status::MethodNotAllowed);
-  const std::optional<TrackingCodes::Code> code = verifiedCode(mKey, Kind::Open, rawQuery(request));
-  if (!code)
+  const std::optional<Verified> verified = verifiedCode(mKey, Kind::Open, rawQuery(request));
+  if (!verified)
     return text(QStringLiteral("Ungültiger Code."), Status::BadRequest);
-  if (!mStore.RecordOpen(code->customer, code->mailing, code->recipientName, code->recipient)) {
+  const TrackingCodes::Code& code = verified->code;
+  if (!verified->test && !mStore.RecordOpen(code.customer, code.mailing, code.recipientName, code.recipient)) {
     logFailure(QStringLiteral("Öffnung nicht gespeichert"));
     return text(QStringLiteral("Im Moment nicht erreichbar."), Status::ServiceUnavailable);
   }
@@ -166,16 +210,17 @@ QHttpServerResponse TrackingServer::redirect(const QHttpServerRequest& request)
 {
   if (!readable(request))
     return text(QStringLiteral("Nur GET."), Status::MethodNotAllowed);
-  const std::optional<TrackingCodes::Code> code = verifiedCode(mKey, Kind::Click, rawQuery(request));
-  const QUrl target = code ? QUrl(code->target, QUrl::StrictMode) : QUrl();
-  if (!code || !target.isValid() || target.host().isEmpty() ||
-      (target.scheme() != QLatin1String("https") && target.scheme() != QLatin1String("http")))
+  const std::optional<Verified> verified = verifiedCode(mKey, Kind::Click, rawQuery(request));
+  const std::optional<QUrl> target = verified ? TrackingCodes::RedirectTarget(verified->code.target) : std::nullopt;
+  if (!target)
     return text(QStringLiteral("Ungültiger Code."), Status::BadRequest);
+  const TrackingCodes::Code& code = verified->code;
   // The reader wants the page: a click that cannot be counted still leads there.
-  if (!mStore.RecordClick(code->customer, code->mailing, code->target, code->recipientName, code->recipient))
+  if (!verified->test &&
+      !mStore.RecordClick(code.customer, code.mailing, code.target, code.recipientName, code.recipient))
     logFailure(QStringLiteral("Klick nicht gespeichert"));
   QHttpServerResponse response = text(QString(), Status::Found);
-  response.addHeader("Location", target.toEncoded());
+  response.addHeader("Location", target->toEncoded());
   return response;
 }
 
@@ -184,9 +229,11 @@ QHttpServerResponse TrackingServer::unsubscribe(const QHttpServerRequest& reques
   const bool confirmed = request.method() == QHttpServerRequest::Method::Post;
   if (!confirmed && !readable(request))
     return text(QStringLiteral("Nur GET und POST."), Status::MethodNotAllowed);
-  // The link carries its fields in the address, the page's button posts them.
+  // The link carries its fields in the address, the page's button posts them; a mail program's
+  // one-click unsubscription posts to the link's address.
+  const bool oneClick = confirmed && isOneClick(request);
   Fields fields;
-  if (confirmed) {
+  if (confirmed && !oneClick) {
     fields = formFields(request.body());
   } else {
     fields = TrackingCodes::RawFields(rawQuery(request));
@@ -231,6 +278,8 @@ QHttpServerResponse TrackingServer::unsubscribe(const QHttpServerRequest& reques
                                "später noch einmal.</p>"),
                 Status::ServiceUnavailable);
   }
+  if (oneClick)
+    return text(QStringLiteral("Abgemeldet."), Status::Ok);
   return page(QStringLiteral("Abgemeldet"),
               QStringLiteral("<p>An ") + who + QStringLiteral(" werden keine E-Mails dieser Art mehr von ") + from +
                 QStringLiteral(" gesendet.</p>"),

@@ -5,6 +5,7 @@
 //   relavo-tracking --config /etc/relavo/tracking.conf
 // It prints "relavo-tracking: listening on <address>" once it listens.
 #include "foundation/InstallationSettings.h"
+#include "tracking/TrackingListener.h"
 #include "tracking/TrackingServer.h"
 #include "tracking/TrackingStore.h"
 
@@ -17,6 +18,7 @@
 #include <QSslKey>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -38,6 +40,9 @@ constexpr char DatabasePassword[] = "DatabasePassword";
 constexpr char ProxyUser[] = "ProxyUser";
 constexpr char ProxyPassword[] = "ProxyPassword";
 constexpr char SigningSecret[] = "TrackingSigningSecret";
+// The bounds of the connections (TrackingListener): how many at once, how long each.
+constexpr char MaxConnections[] = "MaxConnections";
+constexpr char RequestTimeoutSeconds[] = "RequestTimeoutSeconds";
 }  // namespace Key
 
 QString setting(const char* key, const QString& fallback = QString())
@@ -89,6 +94,14 @@ int main(int argc, char** argv)
   TrackingServer server(
     key, {setting(Key::ProxyUser), InstallationSettings::value(QString::fromLatin1(Key::ProxyPassword))}, store);
 
+  TrackingListener::Bounds bounds;
+  bool connectionsOk = false, secondsOk = false;
+  bounds.connections = setting(Key::MaxConnections, QString::number(bounds.connections)).toInt(&connectionsOk);
+  bounds.seconds = setting(Key::RequestTimeoutSeconds, QString::number(bounds.seconds)).toInt(&secondsOk);
+  if (!connectionsOk || !secondsOk || bounds.connections < 1 || bounds.seconds < 1)
+    return fail(QStringLiteral("MaxConnections or RequestTimeoutSeconds is no number above 0"));
+
+  std::optional<QSslConfiguration> tls;
   const QString certificateFile = setting(Key::CertificateFile);
   const bool secure = !certificateFile.isEmpty();
   if (secure) {
@@ -104,14 +117,19 @@ int main(int argc, char** argv)
     configuration.setLocalCertificateChain(chain);
     configuration.setPrivateKey(sslKey);
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
-    server.sslSetup(configuration);
+    tls = configuration;
   } else if (!address.isLoopback()) {
     return fail(QStringLiteral("without CertificateFile the service listens on a loopback address only"));
   }
 
-  const quint16 listening = server.listen(address, quint16(port));
-  if (listening == 0)
+  // The server takes the listener over.
+  auto* listener = new TrackingListener(bounds, tls);
+  if (!listener->listen(address, quint16(port))) {
+    delete listener;
     return fail(QStringLiteral("cannot listen on ") + address.toString() + u':' + QString::number(port));
+  }
+  const quint16 listening = listener->serverPort();
+  server.bind(listener);
   const QString host =
     address.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + address.toString() + u']' : address.toString();
   std::printf("relavo-tracking: listening on %s://%s:%u\n", secure ? "https" : "http", qPrintable(host),

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLocale>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,8 @@ TEST_F(JSONService, ReadsTheAnswerForms)
   EXPECT_TRUE(rows->eof());
   EXPECT_TRUE(ui->messages().empty());
 
-  // A warning before the rows is shown, and the rows still come; the status does not matter.
-  answer(R"(Warning: slow query[{"a": 5}])", 500);
+  // A warning before the rows is shown, and the rows still come.
+  answer(R"(Warning: slow query[{"a": 5}])");
   const auto warned = service().SQLSelect("select a from t");
   ASSERT_NE(warned, nullptr);
   EXPECT_EQ(warned->Field("a")->Stringvalue(), "5");
@@ -103,6 +104,73 @@ TEST_F(JSONService, ReadsTheAnswerForms)
     EXPECT_EQ(service().SQLSelect("select 1"), nullptr);
     EXPECT_EQ(ui->messages().size(), before + (c.message ? 1 : 0));
   }
+}
+
+// An error status is no answer, whatever its body reads: an error page reading "false" is not "no
+// rows". The service's words are still shown.
+TEST_F(JSONService, AnErrorStatusIsNoAnswerWhateverItsBody)
+{
+  const QString place = "127.0.0.1:" + QString::number(QUrl(server.httpsUrl("/")).port());
+  struct Case
+  {
+    const char* name;
+    QString body;
+    int status;
+    QString message;
+  };
+  const Case cases[] = {
+    {"false", "false", 500, ""},
+    {"no rows", "[]", 502, ""},
+    {"rows", R"(Warning: slow query[{"a": 5}])", 500, "Datenbankservice meldet:Warning: slow query"},
+    {"a refusal", "Zugang verweigert.", 403, "Datenbankservice meldet:Zugang verweigert."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = ui->messages().size();
+    answer(c.body, c.status);
+    cJSONDatabase asked = service();
+    EXPECT_EQ(asked.SQLSelect("select a from t"), nullptr);
+    EXPECT_EQ(asked.LastFailure(), place + " antwortete mit dem HTTP-Status " + QString::number(c.status) + ".");
+    EXPECT_EQ(ui->messages().size(), before + (c.message.isEmpty() ? 0 : 1));
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(ui->messages().back().message, c.message);
+    }
+  }
+  answer("false");
+  cJSONDatabase asked = service();
+  EXPECT_NE(asked.SQLSelect("select a from t"), nullptr);
+  EXPECT_EQ(asked.LastFailure(), "");
+}
+
+// A service that sends a byte every half second holds the main thread's wait no longer than the
+// time-out, and the wait, once it shows, can be cancelled.
+TEST_F(JSONService, ATricklingServiceEndsAtTheTimeOutOrWhenTheUserCancels)
+{
+  server.route("/proxy.php", {{"kind", "sqlproxy"}, {"body", QString(400, u' ') + "false"}, {"trickle", 0.5}});
+  WebServiceSettings::setJSONServiceTimeoutSeconds(3);
+  QElapsedTimer clock;
+  clock.start();
+  cJSONDatabase asked = service();
+  EXPECT_EQ(asked.SQLSelect("select 1"), nullptr);
+  EXPECT_LT(clock.elapsed(), 8000);
+  EXPECT_TRUE(asked.LastFailure().startsWith("Keine Antwort von 127.0.0.1:")) << asked.LastFailure().toStdString();
+  EXPECT_TRUE(asked.LastFailure().endsWith(" innerhalb von 3 Sekunden.")) << asked.LastFailure().toStdString();
+  // The wait showed itself, with its button.
+  ASSERT_EQ(ui->progressRecords().size(), 1u);
+  const ScriptedUserInterfaceService::ProgressRecord shown = ui->progressRecords()[0];
+  EXPECT_TRUE(shown.request.cancellable);
+  EXPECT_TRUE(shown.request.text.startsWith("Warte auf die Antwort von 127.0.0.1:"))
+    << shown.request.text.toStdString();
+  EXPECT_TRUE(shown.closed);
+
+  WebServiceSettings::setJSONServiceTimeoutSeconds(60);
+  ui->cancelProgressAt(1);
+  clock.restart();
+  cJSONDatabase cancelled = service();
+  EXPECT_EQ(cancelled.SQLSelect("select 1"), nullptr);
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_EQ(cancelled.LastFailure(), "Die Abfrage wurde abgebrochen.");
+  EXPECT_TRUE(ui->messages().empty());
 }
 
 TEST_F(JSONService, NoAnswerWithinTheTimeOutIsNothing)

@@ -87,6 +87,33 @@ TEST_F(WebClient, AStalledAnswerGivesUpAfterTheTimeOut)
   EXPECT_LT(clock.elapsed(), 4000);
 }
 
+// A byte every half second is never a stall: only the whole exchange's time-out ends it, and the
+// answer says why it ended.
+TEST_F(WebClient, AServerThatTricklesEndsAtTheTotalTimeOut)
+{
+  server.route("/trickle", {{"body", QString(200, u'x')}, {"trickle", 0.5}});
+  HttpsClient::Request request;
+  request.url = server.httpsUrl("/trickle");
+  request.stalledSeconds = 2;
+  request.totalSeconds = 3;
+  QElapsedTimer clock;
+  clock.start();
+  const HttpsResponse r = HttpsClient::perform(request);
+  EXPECT_FALSE(r.completed());
+  EXPECT_EQ(r.failure, HttpsResponse::Failure::TimedOut);
+  EXPECT_LT(clock.elapsed(), 8000);
+
+  // The progress answer false ends it at once, as cancelled.
+  request.totalSeconds = 30;
+  request.progress = [](qint64 received, qint64) { return received < 3; };
+  clock.restart();
+  const HttpsResponse cancelled = HttpsClient::perform(request);
+  EXPECT_EQ(cancelled.failure, HttpsResponse::Failure::Cancelled);
+  EXPECT_LT(clock.elapsed(), 8000);
+
+  EXPECT_EQ(get("https://127.0.0.1:1/").failure, HttpsResponse::Failure::Unreachable);
+}
+
 TEST_F(WebClient, RedirectsAreReportedNotFollowed)
 {
   server.route("/moved", {{"status", 302}, {"headers", QJsonObject{{"Location", "file:///etc/passwd"}}}});

@@ -66,6 +66,8 @@ TEST(TrackingCodes, ASignatureHoldsOnlyForItsOwnPartsKindAndKey)
   otherMailing[1] = QStringLiteral("43");
   QStringList otherName = parts;
   otherName[2] = TrackingCodes::QueryValue(TrackingCodes::Part(QStringLiteral("Zoe Aerger")));
+  const QString testSignature = TrackingCodes::Signature(kKey, Kind::Open, parts, true);
+  EXPECT_TRUE(TrackingCodes::Verifies(kKey, Kind::Open, parts, testSignature, true));
   struct Case
   {
     const char* name;
@@ -73,6 +75,7 @@ TEST(TrackingCodes, ASignatureHoldsOnlyForItsOwnPartsKindAndKey)
     Kind kind;
     QStringList parts;
     QString signature;
+    bool test = false;
   };
   const Case cases[] = {
     {"another mailing", kKey, Kind::Open, otherMailing, signature},
@@ -84,12 +87,71 @@ TEST(TrackingCodes, ASignatureHoldsOnlyForItsOwnPartsKindAndKey)
     {"a cut signature", kKey, Kind::Open, parts, signature.left(signature.size() - 1)},
     {"no signature", kKey, Kind::Open, parts, QString()},
     {"a signature that is no Base64", kKey, Kind::Open, parts, QStringLiteral("%%%")},
+    {"a mail's code passed off as a test mail's", kKey, Kind::Open, parts, signature, true},
+    {"a test mail's code passed off as a mail's", kKey, Kind::Open, parts, testSignature, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(TrackingCodes::Verifies(c.key, c.kind, c.parts, c.signature));
+    EXPECT_FALSE(TrackingCodes::Verifies(c.key, c.kind, c.parts, c.signature, c.test));
   }
   EXPECT_TRUE(TrackingCodes::Signature(QByteArray(), Kind::Open, parts).isEmpty());
+}
+
+// The program signs and the service verifies with the same function, so a fault in it would pass
+// every round trip: independent answers pin it. Each value is the first 16 bytes of HMAC-SHA256
+// over the kind and the parts, one per line, base64url without padding, as Python's hmac and
+// "openssl dgst -sha256 -hmac" compute it:
+//   printf 'open\nTcO8bGxlciAmIFPDtmhuZSBHbWJI\n42' | openssl dgst -sha256 -hmac 'ein Schlüssel' -binary
+TEST(TrackingCodes, SignaturesAreTheHmacThatIndependentToolsCompute)
+{
+  const QString customer = TrackingCodes::QueryValue(TrackingCodes::Part(QStringLiteral("Müller & Söhne GmbH")));
+  ASSERT_EQ(customer, "TcO8bGxlciAmIFPDtmhuZSBHbWJI");
+  const QString target = TrackingCodes::QueryValue(TrackingCodes::Part(QStringLiteral("https://www.example.org/")));
+  const QString email = TrackingCodes::QueryValue(TrackingCodes::Part(QStringLiteral("zoe@example.org")));
+  struct Case
+  {
+    Kind kind;
+    QStringList parts;
+    bool test;
+    const char* expected;
+  };
+  const Case cases[] = {
+    {Kind::Open, {customer, "42"}, false, "nmjgdKBkboOO1KVaZMhy2w"},
+    {Kind::Click, {customer, "42", target}, false, "zG0htt_TAVkxb8vfRxtzMQ"},
+    {Kind::Unsubscribe, {customer, email, "NULL"}, false, "198kHBFM5RIcg6Ss9Uppag"},
+    {Kind::Open, {customer, "42"}, true, "YlOckqT5VzMbfyODAEa_xw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(TrackingCodes::Signature(kKey, c.kind, c.parts, c.test), c.expected);
+    EXPECT_TRUE(TrackingCodes::Verifies(kKey, c.kind, c.parts, QString::fromLatin1(c.expected), c.test));
+  }
+}
+
+// A redirect leads to an http or https address with a host only, read as a mail reader reads it.
+TEST(TrackingCodes, ARedirectLeadsOnlyToAWebAddress)
+{
+  const struct
+  {
+    const char* target;
+    const char* followed;  // empty: refused
+  } cases[] = {
+    {"https://www.example.org/Pressemappe 2027.pdf", "https://www.example.org/Pressemappe%202027.pdf"},
+    {" https://www.example.org/seite.html ", "https://www.example.org/seite.html"},
+    {"http://www.example.org/?rabatt=50%", "http://www.example.org/?rabatt=50%25"},
+    {"https://www.example.org/a\nb", "https://www.example.org/ab"},
+    {"ftp://files.example.org/pressemappe.pdf", ""},
+    {"file://host/etc/passwd", ""},
+    {"file:///etc/passwd", ""},
+    {"javascript:alert(1)", ""},
+    {"https:///ohne-host", ""},
+    {"//www.example.org/", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::optional<QUrl> followed = TrackingCodes::RedirectTarget(QString::fromUtf8(c.target));
+    EXPECT_EQ(followed ? QString::fromLatin1(followed->toEncoded()) : QString(), QString::fromLatin1(c.followed));
+  }
 }
 
 TEST(TrackingCodes, CodesThatCannotBeReadAreNone)

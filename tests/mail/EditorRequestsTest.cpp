@@ -253,6 +253,32 @@ TEST_F(LinkDialog, TheBoxesRewriteTheAddressAndUntickingGivesItBack)
   EXPECT_EQ(dialog.mURL, "http://www.example.org");
 }
 
+// A target as users paste it (a blank in the file name, a blank after it, a "%" of its own) goes
+// into the redirect as the address a reader opens; unticking shows that address.
+TEST_F(LinkDialog, ATrackedTargetIsTheAddressTheReaderGets)
+{
+  const struct
+  {
+    const char* typed;
+    const char* uri;
+  } cases[] = {
+    {"https://www.example.org/Pressemappe 2027.pdf", "https://www.example.org/Pressemappe%202027.pdf"},
+    {"https://www.example.org/seite.html ", "https://www.example.org/seite.html"},
+    {"https://www.example.org/?rabatt=50%", "https://www.example.org/?rabatt=50%25"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    winLink dialog(QString::fromUtf8(c.typed), cID(42, false));
+    dialog.cb_track->click();
+    const QString redirect = dialog.TF_URL->text();
+    EXPECT_EQ(TrackingCode::TargetOfLinkRedirect(redirect), QString::fromUtf8(c.uri));
+    EXPECT_EQ(dialog.LBL_Explanation->text(),
+              "Damit das Tracking funktioniert, wird die URL auf \"" + redirect + "\" umgeschrieben.");
+    dialog.cb_track->click();
+    EXPECT_EQ(dialog.TF_URL->text(), QString::fromUtf8(c.uri));
+  }
+}
+
 TEST_F(LinkDialog, NoTextIsCutWithTheExplanationShownAtBothFontSizes)
 {
   for (const int percent : UncutText::kFontPercents) {

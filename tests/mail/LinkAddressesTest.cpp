@@ -25,6 +25,12 @@ TEST(LinkAddresses, TypedAddressesGoOutAsURIs)
      "<a href=\"https://example.org/a%20b?x=1&amp;y=%C3%A4\">ä</a>"},
     {"mailto", "<a HREF=\"mailto:zoë@example.org\">Zoë</a>", "<a HREF=\"mailto:zo%C3%AB@example.org\">Zoë</a>"},
     {"text is not an address", "<p>href=\"ä\" – 20 €</p>", "<p>href=\"ä\" – 20 €</p>"},
+    {"a blank pasted at the end", "<a href=\" https://example.org/seite.html \">x</a>",
+     "<a href=\"https://example.org/seite.html\">x</a>"},
+    {"a percent that begins no escape", "<a href=\"https://example.org/?rabatt=50%&amp;x=%4\">x</a>",
+     "<a href=\"https://example.org/?rabatt=50%25&amp;x=%254\">x</a>"},
+    {"braces, bar and quote", "<a href='https://example.org/{a}|\"b\"'>x</a>",
+     "<a href='https://example.org/%7Ba%7D%7C%22b%22'>x</a>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -36,4 +42,16 @@ TEST(LinkAddresses, TypedAddressesGoOutAsURIs)
   EXPECT_EQ(read.host(QUrl::EncodeUnicode), "xn--bcher-kva.example");
   EXPECT_EQ(read.path(), "/frühjahr");
   EXPECT_EQ(read.query(QUrl::FullyDecoded), "n=Weiß");
+
+  // A single address (a tracked link's target) drops the tab and line breaks a reader drops, and
+  // comes out as an address every reader takes strictly.
+  for (const char* typed : {"https://www.example.org/Pressemappe 2027.pdf ", "https://www.example.org/?rabatt=50%",
+                            "https://www.example.org/{a}|\"b\"", "https://www.example.org/a\tb\r\nc"}) {
+    SCOPED_TRACE(typed);
+    const QString uri = LinkAddresses::AsURI(QString::fromUtf8(typed));
+    EXPECT_TRUE(QUrl(uri, QUrl::StrictMode).isValid()) << uri.toStdString();
+    EXPECT_EQ(LinkAddresses::AsURI(uri), uri);
+  }
+  EXPECT_EQ(LinkAddresses::AsURI("https://www.example.org/Pressemappe 2027.pdf "),
+            "https://www.example.org/Pressemappe%202027.pdf");
 }

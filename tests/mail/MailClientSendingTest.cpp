@@ -3,6 +3,7 @@
 // and counted, and the records, which say "handed over" and keep any sent time.
 #include "MailTestSupport.h"
 
+#include "foundation/InstallationSettings.h"
 #include "mail/MailClientScripts.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/ContactSendingPreview.h"
@@ -11,6 +12,7 @@
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
 #include "settings/cSMTPServer.h"
+#include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
@@ -20,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 
 using namespace MailTestSupport;
 
@@ -239,4 +243,29 @@ TEST_F(MailClientSendingTest, ACopyOfAMassMailShowsItsSendingForItsRecipient)
   EXPECT_EQ(shown->control<QLabel>("ST_PreviewRecipientName")->text(), "Anna Gast");
   cModel::setWindowFactory({});
   RecordWindows::Register(cEMailSending::kTableName(), {});
+}
+
+// The test mail through the mail program carries its pixel as a test mail's, which the tracking
+// service counts nothing for; the mailing's own drafts carry theirs as the mailing's.
+TEST_F(MailClientSendingTest, ATestMailsPixelSaysItIsATestMails)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
+  const auto settings = qScopeGuard([] {
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, QString());
+    InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QString());
+  });
+  winEmailTemplate* window = open(storedMailing({"Anna"}), "Mailprogramm des Desktops");
+  window->control<cCheckBox>("cb_track")->setChecked(true);
+  const auto pixelOf = [&](bool test) {
+    mScripts->calls.clear();
+    EXPECT_TRUE(window->SendViaEMailClient(test));
+    const QString html = mScripts->calls.value(0).second.value(2).toString();
+    return QRegularExpression(QStringLiteral("<img [^>]*src=\"([^\"]*te\\.php[^\"]*)\"")).match(html).captured(1);
+  };
+  const QString test = pixelOf(true);
+  EXPECT_TRUE(test.contains("&amp;test=1&amp;sig=")) << test.toStdString();
+  const QString mailings = pixelOf(false);
+  EXPECT_TRUE(mailings.contains("&amp;sig=") && !mailings.contains("test=")) << mailings.toStdString();
 }

@@ -2,11 +2,13 @@
 // one that limits or closes its connections, recipients the worker refuses, and an unsubscriber
 // check that cannot be completed. Against the local SMTP test server, through the template
 // window's own send command.
+#include "HttpsTestServer.h"
 #include "SendingTestSupport.h"
 
 #include "db/DB.h"
 #include "foundation/IF_MimeMessages.h"
 #include "foundation/MimeMessages.h"
+#include "foundation/TrackingCodes.h"
 #include "mail/DeliveryStamps.h"
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
@@ -158,6 +160,10 @@ TEST_F(SendingOutages, AKeptSentTimeReachesTheDatabaseAfterTheNextLoginOfALaterR
 // tracking service that failed, unless the user, told the risk, sends all the same.
 TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailingBack)
 {
+  HttpsTestServer& web = HttpsTestServer::instance();
+  web.startTest();
+  const QString proxy = web.httpsUrl(QString());
+  const QString place = "127.0.0.1:" + QString::number(QUrl(proxy).port());
   struct Case
   {
     const char* what;
@@ -165,12 +171,37 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
     QString proxy;
     std::optional<Answer> answer;
     bool sent;
+    // What the local HTTPS server answers as the proxy, and the reason the question gives.
+    QJsonObject route = {};
+    QString reason = {};
+    bool cancel = false;
   };
   const Case cases[] = {
     {"an unsubscriber among the recipients", true, "", std::nullopt, false},
-    {"the service unreachable, not sent", false, "https://127.0.0.1:1", Answer::Alternate, false},
+    {"the service unreachable, not sent",
+     false,
+     "https://127.0.0.1:1",
+     Answer::Alternate,
+     false,
+     {},
+     "127.0.0.1:1 ist nicht erreichbar."},
     {"the service unreachable, sent all the same", false, "https://127.0.0.1:1", Answer::Action, true},
     {"no service set up, not sent", false, "", Answer::Alternate, false},
+    {"an error status reading false",
+     false,
+     proxy,
+     Answer::Alternate,
+     false,
+     {{"status", 500}, {"body", "false"}},
+     place + " antwortete mit dem HTTP-Status 500."},
+    {"a byte every half second, Abbrechen",
+     false,
+     proxy,
+     Answer::Alternate,
+     false,
+     {{"body", QString(200, u' ') + "false"}, {"trickle", 0.5}},
+     "Die Abfrage wurde abgebrochen.",
+     true},
   };
   // The application's own fetch.
   winEmailTemplate::setUnsubscriberFetch(&UnsubscriberCheck::FetchNew);
@@ -185,7 +216,10 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
     } else {
       winEmailTemplate::setUnsubscriberFetch(&UnsubscriberCheck::FetchNew);
       InstallationSettings::setValue(InstallationSettings::Key::TrackingProxyHost, c.proxy);
+      web.route(QString::fromLatin1(TrackingCodes::kProxyPath), c.route);
+      WebServiceSettings::setCertificateAuthorityFile(web.caFile());
     }
+    mUI->cancelProgressAt(c.cancel ? 1 : -1);
     const qint64 sending = storedMailing({5002, 5004});
     winEmailTemplate* window = open(sending);
     const std::size_t asked = mUI->confirmations().size();
@@ -202,6 +236,10 @@ TEST_F(SendingOutages, AnUnsubscriberCheckThatFailsOrFindsSomebodyKeepsTheMailin
       const UserInterfaceService::Confirmation question = mUI->confirmations().back();
       EXPECT_TRUE(question.message.startsWith("Die Unsubscriber konnten nicht vollständig geprüft werden: "))
         << question.message.toStdString();
+      if (!c.reason.isEmpty()) {
+        EXPECT_EQ(question.message.toStdString(),
+                  ("Die Unsubscriber konnten nicht vollständig geprüft werden: " + c.reason).toStdString());
+      }
       EXPECT_TRUE(question.explanation.contains("rechtliche Folgen"));
       // Return keeps the mail back.
       EXPECT_TRUE(question.destroys);

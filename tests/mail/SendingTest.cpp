@@ -10,6 +10,7 @@
 #include "foundation/WebServiceSettings.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SmtpTransfer.h"
+#include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/gui/cEmailSendThread.h"
@@ -425,6 +426,128 @@ TEST_F(SendingTest, TheTestMailGoesToTheUserAloneAndStoresNothing)
   EXPECT_EQ(sentPersons(sending), "");
   EXPECT_EQ(plainValue("select count(*) || '/' || max(coalesce(sentonat::text, '')) from emailsendings"),
             sendingsBefore);
+}
+
+// The HTML text of a message as the SMTP test server read it.
+QString htmlOf(const QJsonObject& part)
+{
+  if (part.value("type").toString() == "text/html")
+    return part.value("text").toString();
+  for (const QJsonValue& inner : partsOf(part)) {
+    const QString html = htmlOf(inner.toObject());
+    if (!html.isEmpty())
+      return html;
+  }
+  return QString();
+}
+
+QStringList addressesIn(const QString& html, const QString& attribute = QStringLiteral("href"))
+{
+  QStringList found;
+  for (auto it = QRegularExpression(attribute + QStringLiteral("=\"([^\"]*)\"")).globalMatch(html); it.hasNext();)
+    found << it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  return found;
+}
+
+// The test mail reads as the mailing will, its pixel and its link work at the tracking service,
+// and they count nothing; the mailing's own messages then count.
+TEST_F(SendingTest, ATestMailsPixelAndLinkWorkAndCountNothing)
+{
+  TrackingTestService& service = TrackingTestService::instance();
+  exec("delete from tracking.events");
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost, service.address());
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret,
+                                 QString::fromUtf8(TrackingTestService::signingKey()));
+  mPicture.clear();
+  const qint64 sending = storedMailing({5002}, {}, "<p>Hallo</p>", {});
+  exec("update emailtemplates set bodyashtml = " +
+       sqlText("<p><a href=\"" +
+               TrackingCode::LinkRedirect(sending, QStringLiteral("https://www.example.org/Pressemappe 2027.pdf"))
+                 .toHtmlEscaped() +
+               "\">Pressemappe</a></p>") +
+       " where id = (select emailtemplate_id from emailsendings where id = " + number(sending) + ")");
+  winEmailTemplate* window = open(sending);
+  const auto follow = [&](const QJsonObject& mail) {
+    const QString html = htmlOf(mail.value("message").toObject().value("body").toObject());
+    const QStringList links = addressesIn(html);
+    const QStringList pictures = addressesIn(html, QStringLiteral("src"));
+    ASSERT_EQ(links.size(), 1) << html.toStdString();
+    ASSERT_EQ(pictures.size(), 1) << html.toStdString();
+    const HttpsResponse click = service.get(links[0]);
+    EXPECT_EQ(click.status, 302);
+    EXPECT_EQ(click.header("Location"), "https://www.example.org/Pressemappe%202027.pdf");
+    EXPECT_EQ(service.get(pictures[0]).status, 200);
+  };
+
+  EXPECT_EQ(sendAndWait(window, QStringLiteral("TI_Testmail")), "Die Mail wurde erfolgreich versendet.");
+  const QJsonArray test = mServer.waitForMails(1);
+  ASSERT_EQ(test.size(), 1);
+  follow(test[0].toObject());
+  EXPECT_EQ(plainValue("select count(*) from tracking.events"), "0");
+
+  mServer.startTest();
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.");
+  const QJsonArray sent = mServer.waitForMails(1);
+  ASSERT_EQ(sent.size(), 1);
+  follow(sent[0].toObject());
+  EXPECT_EQ(plainValue("select string_agg(kind || '/' || mailing, ',' order by kind) from tracking.events"),
+            "click/" + number(sending) + ",open/" + number(sending));
+}
+
+// Links of others in a body (another customer's redirect, an unsubscribe link for another
+// address): the check before the send names them and keeps the mail back unless the user sends
+// all the same; then they go out without a signature, the own ones signed.
+TEST_F(SendingTest, LinksOfOthersAreNamedBeforeTheSendAndGoOutUnsigned)
+{
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingWebHost,
+                                 QStringLiteral("https://track.example.org"));
+  InstallationSettings::setValue(InstallationSettings::Key::TrackingSigningSecret, QStringLiteral("ein Schlüssel"));
+  exec("update rv_customers set unsubscribeurl = 'https://track.example.org/unsubscribe' where id = 1");
+  TrackingCodes::Code other;
+  other.customer = QStringLiteral("Andere Organisation");
+  other.mailing = 7;
+  other.target = QStringLiteral("https://www.example.org/fremd");
+  const QString unsubscribe =
+    "https://track.example.org/unsubscribe?rvcustomer=" + TrackingCodes::Part(QStringLiteral("Beispiel Kunde")) + "&e=";
+  const QStringList links{
+    "https://track.example.org/services/wbt/tl.php?code=" + TrackingCodes::CodeText(TrackingCodes::Kind::Click, other),
+    TrackingCode::LinkRedirect(1, QStringLiteral("https://www.example.org/eigen")),
+    unsubscribe + TrackingCodes::Part(QStringLiteral("chefin@example.org")) + "&c_id=<companies_id>",
+    unsubscribe + "<E-MailadresseB64>&c_id=<companies_id>",
+  };
+  QString body;
+  for (const QString& link : links)
+    body += "<p><a href=\"" + link.toHtmlEscaped() + "\">Link</a></p>";
+  mPicture.clear();
+  const qint64 sending = storedMailing({5002, 5004}, {}, body, {});
+  winEmailTemplate* window = open(sending);
+
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->confirmations().size(), 1u) << mUI->transcript().join("\n").toStdString();
+  const UserInterfaceService::Confirmation question = mUI->confirmations()[0];
+  EXPECT_EQ(question.message,
+            "Die Mail enthält Links, die nicht zu dieser Versandaktion und ihren Empfängern gehören:\n"
+            "– der gezählte Link auf https://www.example.org/fremd eines anderen Kunden des Tracking-Dienstes\n"
+            "– ein Abmeldelink für chefin@example.org");
+  EXPECT_TRUE(question.destroys);
+  EXPECT_EQ(question.actionCaption, "Trotzdem senden");
+  EXPECT_EQ(question.alternateCaption, "Nicht senden");
+  EXPECT_EQ(window->EmailSendThread(), nullptr);
+  EXPECT_EQ(plainValue("select coalesce(sentonat::text, '') from emailsendings where id = " + number(sending)), "");
+
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  EXPECT_EQ(sendAndWait(window), "Alle 2 Mails wurden erfolgreich versendet.");
+  const QJsonArray mails = mServer.waitForMails(2);
+  ASSERT_EQ(mails.size(), 2);
+  for (const QJsonValue& mail : mails) {
+    const QStringList sent = addressesIn(htmlOf(mail.toObject().value("message").toObject().value("body").toObject()));
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_FALSE(sent[0].contains("sig=")) << sent[0].toStdString();
+    EXPECT_TRUE(sent[1].contains("/" + number(sending) + "/") && sent[1].contains("&sig=")) << sent[1].toStdString();
+    EXPECT_FALSE(sent[2].contains("sig=")) << sent[2].toStdString();
+    EXPECT_TRUE(sent[3].contains("&sig=")) << sent[3].toStdString();
+  }
 }
 
 TEST_F(SendingTest, FailingChecksTellTheUserAndSaveNothing)

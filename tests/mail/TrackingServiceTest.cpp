@@ -51,6 +51,39 @@ protected:
       "select coalesce(string_agg(concat_ws('/', kind, mailing, recipient_name, recipient, target), "
       "' | ' order by id), '') from tracking.events");
   }
+  // A redirect to target as a message of the customer's mailing would carry it (personal: the
+  // personal parts after the code), signed when asked for.
+  QString redirectAddress(const QString& customer, qint64 mailing, const QString& target,
+                          const QString& personal = QString(), bool sign = true) const
+  {
+    TrackingCodes::Code made;
+    made.customer = customer;
+    made.mailing = mailing;
+    made.target = target;
+    const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Click, made) + personal;
+    const QString signature = TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Click,
+                                                       TrackingCodes::PartsOf(code));
+    return service.address() + QString::fromLatin1(TrackingCodes::kRedirectPath) + "?code=" + code +
+           (sign ? "&sig=" + signature : QString());
+  }
+  // A mailing's messages as the send thread makes them (the installation's customer, no client
+  // company), and a recipient of it.
+  static PersonalMessage::Mailing mailingOf(qint64 mailing)
+  {
+    PersonalMessage::Mailing made;
+    made.customerId = QStringLiteral("NULL");
+    made.tracking = TrackingCode::Links::ForMailing(mailing, false, false);
+    return made;
+  }
+  static PersonalMessage::Recipient zoeAerger()
+  {
+    PersonalMessage::Recipient zoe;
+    zoe.modelId = QStringLiteral("personen:5002");
+    zoe.displayName = QStringLiteral("Zoë Ärger");
+    zoe.address = QStringLiteral("zoe@example.org");
+    zoe.addressValid = true;
+    return zoe;
+  }
   // The address an attribute of the HTML carries.
   static QString addressIn(const QString& html, const QString& attribute = QStringLiteral("href"))
   {
@@ -125,16 +158,19 @@ TEST_F(TrackingService, ASignedRedirectCountsTheClickAndLeadsToItsTargetOnly)
   };
   const QString stored = TrackingCode::LinkRedirect(42, target) + TrackingCode::kPersonalSuffix;
   const TrackingCode::Links links = TrackingCode::Links::ForMailing(42, false, false);
-  const QString signedLink = addressIn(links.Sign(rendered(stored)));
+  const TrackingCode::Addressee zoe{QStringLiteral("Zoë Ärger"), QStringLiteral("personen:5002"),
+                                    QStringLiteral("zoe@example.org")};
+  const QString signedLink = addressIn(links.Sign(rendered(stored), zoe));
   const HttpsResponse click = service.get(signedLink);
   EXPECT_EQ(click.status, 302);
   EXPECT_EQ(click.header("Location"), target);
   EXPECT_EQ(events(), "click/42/Zoë Ärger/personen:5002/" + target);
 
   // Signing again replaces the signature instead of adding one.
-  EXPECT_EQ(addressIn(links.Sign(links.Sign(rendered(stored)))), signedLink);
+  EXPECT_EQ(addressIn(links.Sign(links.Sign(rendered(stored), zoe), zoe)), signedLink);
 
-  const QString javascript = addressIn(links.Sign(rendered(TrackingCode::LinkRedirect(42, "javascript:alert(1)"))));
+  const QString javascript =
+    addressIn(links.Sign(rendered(TrackingCode::LinkRedirect(42, "javascript:alert(1)")), zoe));
   const QString otherTarget =
     QString(signedLink)
       .replace(TrackingCodes::Part(target), TrackingCodes::Part(QStringLiteral("https://böse.example")));
@@ -155,7 +191,8 @@ TEST_F(TrackingService, TheUnsubscribePageAsksFirstActsOnlyOnAVerifiedLinkAndThe
                                       .replace(QStringLiteral("&lt;E-MailadresseB64&gt;"),
                                                TrackingCodes::Part(QStringLiteral("zoe.aerger@example.org"))),
                                     QStringLiteral("NULL"), QString());
-  const QString link = addressIn(TrackingCode::Links::ForMailing(42, false, false).Sign(html));
+  const QString link = addressIn(TrackingCode::Links::ForMailing(42, false, false)
+                                   .Sign(html, {QString(), QString(), QStringLiteral("Zoe.Aerger@example.org")}));
   ASSERT_TRUE(link.contains("&sig=")) << link.toStdString();
   const auto recorded = [] { return plainValue("select count(*) from tracking.unsubscriptions"); };
 
@@ -194,6 +231,210 @@ TEST_F(TrackingService, TheUnsubscribePageAsksFirstActsOnlyOnAVerifiedLinkAndThe
                        "from rv_customers where id = 1"),
             "f")
     << "the last minute is asked again";
+}
+
+// Links as users paste them into the link dialog, tracked: the message carries each target as a
+// URI, the service counts the click and leads to the encoded address. A code made before, with the
+// target as it was typed, still leads there.
+TEST_F(TrackingService, TrackedLinksToAddressesAsTypedCountAndLeadToTheEncodedAddress)
+{
+  const struct
+  {
+    const char* typed;
+    const char* location;
+  } cases[] = {
+    {"https://www.example.org/Pressemappe 2027.pdf", "https://www.example.org/Pressemappe%202027.pdf"},
+    {"https://www.example.org/seite.html ", "https://www.example.org/seite.html"},
+    {"https://www.example.org/?rabatt=50%", "https://www.example.org/?rabatt=50%25"},
+    {"https://www.example.org/{a}|\"b\"", "https://www.example.org/%7Ba%7D%7C%22b%22"},
+  };
+  const PersonalMessage::Mailing mailing = mailingOf(42);
+  PersonalMessage::Recipient zoe = zoeAerger();
+  QStringList counted;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    zoe.html = QStringLiteral("<p><a href=\"") +
+               TrackingCode::LinkRedirect(42, QString::fromUtf8(c.typed)).toHtmlEscaped() +
+               QStringLiteral("\">Pressemappe</a></p>");
+    const HttpsResponse click = service.get(addressIn(PersonalMessage::Parts(mailing, zoe).html));
+    EXPECT_EQ(click.status, 302);
+    EXPECT_EQ(click.header("Location"), c.location);
+    counted << QStringLiteral("click/42/") + QString::fromUtf8(c.location);
+  }
+  EXPECT_EQ(events(), counted.join(" | "));
+
+  const HttpsResponse old =
+    service.get(redirectAddress(kCustomer, 42, QStringLiteral("https://www.example.org/Pressemappe 2027.pdf")));
+  EXPECT_EQ(old.status, 302);
+  EXPECT_EQ(old.header("Location"), "https://www.example.org/Pressemappe%202027.pdf");
+}
+
+// The rule that the redirect leads to web addresses only holds for a code that verifies: a signed
+// code of any other target is refused and counts nothing.
+TEST_F(TrackingService, ASignedRedirectToAnythingButAWebAddressIsRefused)
+{
+  for (const char* target : {"ftp://files.example.org/pressemappe.pdf", "file://host/etc/passwd", "file:///etc/passwd",
+                             "javascript:alert(1)", "https:///ohne-host"}) {
+    SCOPED_TRACE(target);
+    const HttpsResponse refused = service.get(redirectAddress(kCustomer, 42, QString::fromLatin1(target)));
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.header("Location"), "");
+  }
+  EXPECT_EQ(events(), "");
+}
+
+// A body may hold links of others (pasted from another customer's newsletter, written by hand):
+// the message signs only its own mailing's links of its own customer, for its own recipient, and
+// takes a signature off the others; the service refuses them and counts nothing for anybody else.
+TEST_F(TrackingService, AMessageSignsOnlyItsOwnLinksAndTheServiceRefusesTheOthers)
+{
+  const QString page = service.address() + QStringLiteral("/unsubscribe");
+  exec("update rv_customers set unsubscribeurl = '" + page + "' where id = 1");
+  const QByteArray key = TrackingTestService::signingKey();
+  const QString other = QStringLiteral("Andere Organisation");
+  const auto unsubscribe = [&](const QString& customer, const QString& email, const QString& company,
+                               bool signedAlready) {
+    const QString customerPart = TrackingCodes::Part(customer), emailPart = TrackingCodes::Part(email);
+    return page + "?rvcustomer=" + customerPart + "&e=" + emailPart + "&c_id=" + company +
+           (signedAlready
+              ? "&sig=" + TrackingCodes::Signature(key, TrackingCodes::Kind::Unsubscribe,
+                                                   TrackingCodes::UnsubscribeParts(customerPart, emailPart, company))
+              : QString());
+  };
+  const QString zoeParts =
+    "/" + TrackingCodes::Part(QStringLiteral("Zoë Ärger")) + "/" + TrackingCodes::Part(QStringLiteral("personen:5002"));
+  const QString maxParts = "/" + TrackingCodes::Part(QStringLiteral("Max Mustermann")) + "/" +
+                           TrackingCodes::Part(QStringLiteral("personen:5003"));
+  const struct
+  {
+    const char* what;
+    QString address;
+    bool own;
+  } links[] = {
+    {"own", redirectAddress(kCustomer, 42, "https://www.example.org/eigen", "", false), true},
+    {"own, personalised", redirectAddress(kCustomer, 42, "https://www.example.org/persoenlich", zoeParts, false), true},
+    {"own, made for an earlier mailing", redirectAddress(kCustomer, 41, "https://www.example.org/frueher", "", true),
+     true},
+    {"another customer's", redirectAddress(other, 42, "https://www.example.org/fremd", "", false), false},
+    {"another customer's, signed", redirectAddress(other, 7, "https://www.example.org/signiert", "", true), false},
+    {"for another recipient", redirectAddress(kCustomer, 42, "https://www.example.org/max", maxParts, true), false},
+    {"own unsubscribe link", unsubscribe(kCustomer, "zoe@example.org", "NULL", false), true},
+    {"another address's, signed", unsubscribe(kCustomer, "chefin@example.org", "NULL", true), false},
+    {"another customer's unsubscribe link", unsubscribe(other, "zoe@example.org", "NULL", true), false},
+    {"from another company's mailings", unsubscribe(kCustomer, "zoe@example.org", "7", true), false},
+  };
+  PersonalMessage::Recipient zoe = zoeAerger();
+  for (const auto& link : links)
+    zoe.html += "<p><a href=\"" + link.address.toHtmlEscaped() + "\">" + QString::fromLatin1(link.what) + "</a></p>";
+  const PersonalMessage::Mailing mailing = mailingOf(42);
+  const QString html = PersonalMessage::Parts(mailing, zoe).html;
+  QStringList hrefs;
+  for (auto it = QRegularExpression(QStringLiteral("href=\"([^\"]*)\"")).globalMatch(html); it.hasNext();)
+    hrefs << it.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+  ASSERT_EQ(hrefs.size(), std::size(links)) << html.toStdString();
+  for (std::size_t i = 0; i < std::size(links); ++i) {
+    SCOPED_TRACE(links[i].what);
+    EXPECT_EQ(hrefs[i].contains("&sig="), links[i].own) << hrefs[i].toStdString();
+    const bool isRedirect = hrefs[i].contains(QString::fromLatin1(TrackingCodes::kRedirectPath));
+    EXPECT_EQ(service.get(hrefs[i]).status, links[i].own ? (isRedirect ? 302 : 200) : 400);
+  }
+  EXPECT_EQ(events(),
+            "click/42/https://www.example.org/eigen | "
+            "click/42/Zoë Ärger/personen:5002/https://www.example.org/persoenlich | "
+            "click/42/https://www.example.org/frueher");
+
+  // The check before a send names the others.
+  QStringList named;
+  for (const TrackingCode::ForeignLink& foreign :
+       mailing.tracking.Foreign(zoe.html, {zoe.displayName, zoe.modelId, zoe.address}))
+    named << foreign.description;
+  EXPECT_EQ(named,
+            (QStringList{
+              "der gezählte Link auf https://www.example.org/fremd eines anderen Kunden des Tracking-Dienstes",
+              "der gezählte Link auf https://www.example.org/signiert eines anderen Kunden des Tracking-Dienstes",
+              "der gezählte Link auf https://www.example.org/max, personalisiert für einen anderen Empfänger",
+              "ein Abmeldelink für chefin@example.org",
+              "ein Abmeldelink eines anderen Kunden des Tracking-Dienstes",
+              "ein Abmeldelink für die Mailings einer anderen Firma",
+            }));
+}
+
+// A test mail reads as the mail will: its pixel shows, its links lead on; the service counts
+// nothing for it. The flag is signed with the code: neither dropped nor added.
+TEST_F(TrackingService, ATestMailsPixelAndLinksWorkAndCountNothing)
+{
+  TrackingCode::Links links = TrackingCode::Links::ForMailing(42, true, true);
+  links.test = true;
+  const QString pixel = links.OpenPixelAddress(QStringLiteral("Zoë Ärger"), QStringLiteral("personen:5002"));
+  const HttpsResponse opened = service.get(pixel);
+  EXPECT_EQ(opened.status, 200);
+  EXPECT_EQ(opened.header("Content-Type"), "image/gif");
+  const PersonalMessage::Recipient zoe = zoeAerger();
+  const QString link = addressIn(links.Sign(
+    "<a href=\"" + TrackingCode::LinkRedirect(42, QStringLiteral("https://www.example.org/")).toHtmlEscaped() +
+      "\">x</a>",
+    {zoe.displayName, zoe.modelId, zoe.address}));
+  const HttpsResponse click = service.get(link);
+  EXPECT_EQ(click.status, 302);
+  EXPECT_EQ(click.header("Location"), "https://www.example.org/");
+  EXPECT_EQ(events(), "");
+
+  TrackingCode::Links real = links;
+  real.test = false;
+  const QString realPixel = real.OpenPixelAddress(QStringLiteral("Zoë Ärger"), QStringLiteral("personen:5002"));
+  for (const QString& forged : {QString(pixel).remove(QStringLiteral("&test=1")),
+                                QString(pixel).replace(QStringLiteral("&test=1"), QStringLiteral("&test=0")),
+                                QString(realPixel).replace(QStringLiteral("&sig="), QStringLiteral("&test=1&sig=")),
+                                QString(link).remove(QStringLiteral("&test=1"))}) {
+    SCOPED_TRACE(forged.toStdString());
+    EXPECT_EQ(service.get(forged).status, 400);
+  }
+  EXPECT_EQ(events(), "");
+  EXPECT_EQ(service.get(realPixel).status, 200);
+  EXPECT_EQ(events(), "open/42/Zoë Ärger/personen:5002");
+}
+
+// RFC 8058: a mail program's one-click unsubscription posts "List-Unsubscribe=One-Click" to the
+// link's address (form or multipart); it is recorded as the page's button is, for a link that
+// verifies only.
+TEST_F(TrackingService, AOneClickPostUnsubscribesForAVerifiedLinkOnly)
+{
+  const QString page = service.address() + QStringLiteral("/unsubscribe");
+  exec("update rv_customers set unsubscribeurl = '" + page + "' where id = 1");
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(42, false, false);
+  const auto linkFor = [&](const QString& address) {
+    const QString html = PersonalMessage::FillInCustomer(
+      cEmailTemplate::UnsubscribeLink(page, kCustomer)
+        .replace(QStringLiteral("&lt;E-MailadresseB64&gt;"), TrackingCodes::Part(address)),
+      QStringLiteral("NULL"), QString());
+    return addressIn(links.Sign(html, {QString(), QString(), address}));
+  };
+  const auto recorded = [] {
+    return plainValue("select coalesce(string_agg(email, ',' order by email), '') from tracking.unsubscriptions");
+  };
+  const QString zoe = linkFor(QStringLiteral("zoe@example.org"));
+  const QString max = linkFor(QStringLiteral("max@example.org"));
+  ASSERT_TRUE(zoe.contains("&sig=") && max.contains("&sig="));
+
+  const QString forged = QString(zoe).replace(TrackingCodes::Part(QStringLiteral("zoe@example.org")),
+                                              TrackingCodes::Part(QStringLiteral("chefin@example.org")));
+  const QString unsignedLink = zoe.section(QStringLiteral("&sig="), 0, 0);
+  for (const QString& refused : {forged, unsignedLink}) {
+    SCOPED_TRACE(refused.toStdString());
+    EXPECT_EQ(service.post(refused, "List-Unsubscribe=One-Click").status, 400);
+  }
+  // Without the one-click field a post is the page's form, whose fields are missing here.
+  EXPECT_EQ(service.post(zoe, "a=b").status, 400);
+  EXPECT_EQ(recorded(), "");
+
+  const HttpsResponse done = service.post(zoe, "List-Unsubscribe=One-Click");
+  EXPECT_EQ(done.status, 200);
+  EXPECT_EQ(QString::fromUtf8(done.body), "Abgemeldet.");
+  const HttpsResponse multipart = service.post(
+    max, "--grenze\r\nContent-Disposition: form-data; name=\"List-Unsubscribe\"\r\n\r\nOne-Click\r\n--grenze--\r\n",
+    "multipart/form-data; boundary=grenze");
+  EXPECT_EQ(multipart.status, 200);
+  EXPECT_EQ(recorded(), "max@example.org,zoe@example.org");
 }
 
 // Every field of a question arrives whole: the account and the customer carry "&", "+", "=", "%"

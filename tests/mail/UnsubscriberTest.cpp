@@ -315,8 +315,9 @@ TEST_F(Unsubscribers, TheTrackingPageShowsTheMailingsEvents)
   ASSERT_EQ(service.get(links.OpenPixelAddress(QStringLiteral("Anna Müller"), QStringLiteral("personen:5002"))).status,
             200);
   const QString link = links.Sign(QStringLiteral("<a href=\"") +
-                                  TrackingCode::LinkRedirect(5001, QStringLiteral("https://www.example.org/")) +
-                                  QStringLiteral("\">x</a>"));
+                                    TrackingCode::LinkRedirect(5001, QStringLiteral("https://www.example.org/")) +
+                                    QStringLiteral("\">x</a>"),
+                                  {});
   ASSERT_EQ(service.get(link.section(u'"', 1, 1).replace(QStringLiteral("&amp;"), QStringLiteral("&"))).status, 302);
 
   winEmailTemplate* window = open(cEMailSending::NewInstance(cID(5001, false)));

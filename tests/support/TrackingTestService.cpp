@@ -71,7 +71,7 @@ void TrackingTestService::start()
     throw std::runtime_error("TrackingTestService: cannot write its settings");
   // Secrets in it: readable by the user alone, or the service refuses the file.
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  const QStringList lines{
+  QStringList lines{
     QStringLiteral("ListenAddress = 127.0.0.1"),
     QStringLiteral("ListenPort = %1").arg(mPort),
     QStringLiteral("CertificateFile = ") + QDir(mDir.path()).filePath(QStringLiteral("server.pem")),
@@ -85,6 +85,7 @@ void TrackingTestService::start()
     QStringLiteral("ProxyPassword = ") + proxyPassword(),
     QStringLiteral("TrackingSigningSecret = ") + QString::fromUtf8(signingKey()),
   };
+  lines << mMoreSettings;
   file.write(lines.join(u'\n').toUtf8() + '\n');
   file.close();
 
@@ -106,9 +107,10 @@ void TrackingTestService::stop()
   }
 }
 
-void TrackingTestService::restart()
+void TrackingTestService::restart(const QStringList& moreSettings)
 {
   stop();
+  mMoreSettings = moreSettings;
   start();
 }
 
@@ -148,11 +150,13 @@ HttpsResponse TrackingTestService::get(const QString& url) const
   return perform(request);
 }
 
-HttpsResponse TrackingTestService::post(const QString& url, const QByteArray& formBody) const
+HttpsResponse TrackingTestService::post(const QString& url, const QByteArray& formBody,
+                                        const QByteArray& contentType) const
 {
   HttpsClient::Request request;
   request.method = HttpsClient::Method::Post;
   request.url = url;
   request.postBody = formBody;
+  request.contentType = contentType;
   return perform(request);
 }

@@ -17,6 +17,9 @@ public:
 
   // "https://127.0.0.1:<port>"
   QString address() const { return mAddress; }
+  int port() const { return mPort; }
+  // The service's process, to watch what it holds.
+  qint64 processId() const { return mProcess.processId(); }
   QString caFile() const;
   QString loginRole() const { return mLogin; }
   QString loginPassword() const { return mLoginPassword; }
@@ -32,11 +35,13 @@ public:
 
   // One request to the service, trusting its authority for the request only.
   HttpsResponse get(const QString& url) const;
-  HttpsResponse post(const QString& url, const QByteArray& formBody) const;
+  HttpsResponse post(const QString& url, const QByteArray& formBody,
+                     const QByteArray& contentType = "application/x-www-form-urlencoded") const;
 
   // Ends the service and starts it again with the same settings (a fresh connection to the
-  // database).
-  void restart();
+  // database), and with these lines of settings more ("RequestTimeoutSeconds = 2"); restart()
+  // without them brings the service back to its usual settings.
+  void restart(const QStringList& moreSettings = {});
 
   ~TrackingTestService();
   TrackingTestService(const TrackingTestService&) = delete;
@@ -54,4 +59,5 @@ private:
   QString mLogin;
   QString mLoginPassword;
   int mPort = 0;
+  QStringList mMoreSettings;
 };

@@ -11,7 +11,7 @@ input closes.
 What a path answers is read from DIR/routes.json at every request (the test writes it):
   {"/path": {"status": 200, "headers": {"Location": "..."}, "body": "text" | "body_b64": "..."
              | "body_file": "name in DIR", "auth": "user:password", "stall": seconds,
-             "stall_after": bytes, "kind": "sqlproxy",
+             "stall_after": bytes, "trickle": seconds between two bytes of the body, "kind": "sqlproxy",
              "answers": [{"contains": "text of the statement", "body": "..."}, ...]}}
 A path without a route answers 404. Every request is appended to DIR/requests.log as one JSON
 line; a route of kind "sqlproxy" also logs the form fields the way the database proxy reads them
@@ -109,9 +109,9 @@ class Handler(BaseHTTPRequestHandler):
         else:
             body = route.get("body", "").encode("utf-8")
         self.send(route.get("status", 200), route.get("headers", {}), body, send_body,
-                  route.get("stall", 0), route.get("stall_after", 0))
+                  route.get("stall", 0), route.get("stall_after", 0), route.get("trickle", 0))
 
-    def send(self, status, headers, body, send_body, stall=0, stall_after=0):
+    def send(self, status, headers, body, send_body, stall=0, stall_after=0, trickle=0):
         self.send_response(status)
         for name, value in headers.items():
             self.send_header(name, value)
@@ -127,6 +127,13 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.flush()
                 time.sleep(stall)
                 body = body[stall_after:]
+            if trickle:
+                # Never silent for long, never done: a client's stall time-out does not end it.
+                for i in range(len(body)):
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(trickle)
+                body = b""
             self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass

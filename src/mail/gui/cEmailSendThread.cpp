@@ -130,6 +130,7 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   mMailing.tracking = TrackingCode::Links::ForMailing(
     window->EmailSending()->Id().getAsInteger(), window->control<cCheckBox>(QStringLiteral("cb_track"))->isChecked(),
     window->control<cCheckBox>(QStringLiteral("cb_trackPersonalize"))->isChecked());
+  mMailing.tracking.test = isTestMail;
 
   // The server and the account, asked for here: the worker reaches no database.
   mServer.host = server->Address();

@@ -225,6 +225,10 @@ public:
   // The same, with the time of the update.
   void PB_refreshtrackdata_Action();
   void cb_trackPersonalize_Action();
+  // The check before a send: true when every tracking and unsubscribe link of the body is one the
+  // messages carry signed (this customer's, for the recipient and the mailing's client company),
+  // or when the user, told which are not and that they go out unusable, sends all the same.
+  bool trackingLinksAllowSending();
 
   // --- attachments
   void DisplayAttachmentInLB(cEMailAttachment& attachment, int row);
@@ -299,7 +303,8 @@ public:
   std::unique_ptr<EmailMessageTD> CreateMessageForEmailClient(
     const QString& subject, const QString& plainTemplate, const QString& htmlTemplate, const QString& fromName,
     const QString& fromAddress, const std::shared_ptr<cContactPartner>& recipient, bool track,
-    const std::vector<std::shared_ptr<cEMailAttachment>>& attachments, bool personalizedTracking);
+    const std::vector<std::shared_ptr<cEMailAttachment>>& attachments, bool personalizedTracking,
+    bool testMail = false);
   // The accounts the mail program of the mode reports, split at "," and kept as they come.
   static QStringList loadAccounts(const QString& mode);
   // The closing text of the last sending through a mail program.

@@ -142,7 +142,7 @@ QStringList winEmailTemplate::loadAccounts(const QString& mode)
 std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   const QString& subject, const QString& plainTemplate, const QString& htmlTemplate, const QString& fromName,
   const QString& fromAddress, const std::shared_ptr<cContactPartner>& recipient, bool track,
-  const std::vector<std::shared_ptr<cEMailAttachment>>& attachments, bool personalizedTracking)
+  const std::vector<std::shared_ptr<cEMailAttachment>>& attachments, bool personalizedTracking, bool testMail)
 {
   MailClientMessage::Request request;
   request.subject = subject;
@@ -151,6 +151,7 @@ std::unique_ptr<EmailMessageTD> winEmailTemplate::CreateMessageForEmailClient(
   request.fromName = fromName;
   request.fromAddress = fromAddress;
   request.tracking = TrackingCode::Links::ForMailing(EmailSending()->Id().getAsInteger(), track, personalizedTracking);
+  request.tracking.test = testMail;
   request.customerId = CustomerIdText();
   request.customerName = CustomerNameText();
   for (const auto& attachment : attachments)
@@ -262,7 +263,8 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
       progress->Update(tally.taken, QStringLiteral("Versende..."));
       const std::unique_ptr<EmailMessageTD> message = CreateMessageForEmailClient(
         subject, plainTemplate, html, fromName, sender, partner, track,
-        mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize);
+        mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize,
+        isTest);
       const QString messageHTML = message->CustomizedHTML();
       // The message is of the HTML form (its template is never empty): its plain part is the text
       // of its own finished HTML, not encoded.

@@ -315,7 +315,7 @@ void winEmailTemplate::TB_winEmailTemplate_Action(const QString& itemName)
     const std::shared_ptr<cCurUser> user = cCurUser::current();
     if (const std::shared_ptr<cContactPartner> partner = user ? user->getAsContactPartner() : nullptr)
       me->AddModel(partner);
-    if (!checkPlaceholders(me))
+    if (!checkPlaceholders(me) || !trackingLinksAllowSending())
       return;
     sendNow(me, true);
   } else if (is("TI_Save")) {
@@ -347,7 +347,7 @@ void winEmailTemplate::saveAndSendNow()
     for (int row = 0; row < LB_Contacts()->ListCount(); ++row)
       if (const std::shared_ptr<cContactPartner> partner = getContactPartnerForRow(row))
         everyRow->AddModel(partner);
-    if (!checkPlaceholders(everyRow))
+    if (!checkPlaceholders(everyRow) || !trackingLinksAllowSending())
       return;
     if (control<QWidget>(QStringLiteral("cb_checkForUnsubscribers"))->property("checked").toBool() &&
         !unsubscribersAllowSending())

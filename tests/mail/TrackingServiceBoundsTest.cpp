@@ -1,0 +1,159 @@
+// The tracking service of this build against clients that do not play fair: bodies beyond any use,
+// requests that never end, more connections than it takes. Raw connections, as any client on the
+// net could open them; the service runs with short bounds of its settings.
+#include "ProcessEventsUntil.h"
+#include "QStringPrinting.h"
+#include "TrackingTestService.h"
+
+#include "foundation/TrackingCodes.h"
+#include "tracking/TrackingListener.h"
+
+#include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kProxyHead[] =
+  "POST /services/LocalPGAccess/query_get.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+  "Content-Type: application/x-www-form-urlencoded\r\n";
+
+class TrackingServiceBounds : public ::testing::Test
+{
+protected:
+  static void restartWith(int seconds, int connections)
+  {
+    TrackingTestService::instance().restart({QStringLiteral("RequestTimeoutSeconds = %1").arg(seconds),
+                                             QStringLiteral("MaxConnections = %1").arg(connections)});
+  }
+  void TearDown() override { TrackingTestService::instance().restart(); }
+
+  // A connection to the service, its TLS handshake done unless asked not to.
+  static std::unique_ptr<QSslSocket> connection(bool handshake = true)
+  {
+    auto socket = std::make_unique<QSslSocket>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(TrackingTestService::instance().caFile()));
+    socket->setSslConfiguration(configuration);
+    const quint16 port = quint16(TrackingTestService::instance().port());
+    if (handshake) {
+      socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+      EXPECT_TRUE(socket->waitForEncrypted(10000)) << socket->errorString().toStdString();
+    } else {
+      socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+      EXPECT_TRUE(socket->waitForConnected(10000));
+    }
+    return socket;
+  }
+
+  // Whether the service ends the connection within the time.
+  static bool endsWithin(QSslSocket& socket, int milliseconds)
+  {
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() != QAbstractSocket::UnconnectedState && clock.elapsed() < milliseconds)
+      socket.waitForReadyRead(100);
+    return socket.state() == QAbstractSocket::UnconnectedState;
+  }
+
+  // What the service answers until it closes the connection.
+  static QByteArray answerOf(QSslSocket& socket)
+  {
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() != QAbstractSocket::UnconnectedState && clock.elapsed() < 15000) {
+      socket.waitForReadyRead(100);
+      answer += socket.readAll();
+    }
+    return answer + socket.readAll();
+  }
+};
+
+// A body is refused by what its head declares, before any of it is sent; a head or a body in
+// chunks that grows beyond its bound is cut off as it comes, not read whole.
+TEST_F(TrackingServiceBounds, WhatGoesBeyondItsBoundIsRefusedBeforeItIsReadWhole)
+{
+  restartWith(10, 16);
+  const std::unique_ptr<QSslSocket> declared = connection();
+  declared->write(QByteArray(kProxyHead) + "Content-Length: 209715200\r\n\r\n");
+  const QByteArray tooLarge = answerOf(*declared);
+  EXPECT_TRUE(tooLarge.startsWith("HTTP/1.1 413 ")) << tooLarge.toStdString();
+  EXPECT_TRUE(tooLarge.endsWith("Die Anfrage ist zu groß.")) << tooLarge.toStdString();
+
+  const std::unique_ptr<QSslSocket> longHead = connection();
+  longHead->write("GET " + QByteArray(TrackingCodes::kPixelPath) +
+                  "?code=" + QByteArray(TrackingListener::kHeadBytes + 1024, 'A'));
+  const QByteArray headTooLong = answerOf(*longHead);
+  EXPECT_TRUE(headTooLong.startsWith("HTTP/1.1 431 ")) << headTooLong.left(200).toStdString();
+
+  // Chunks without end: the service ends the connection long before 32 MB went out.
+  const std::unique_ptr<QSslSocket> chunked = connection();
+  chunked->write(QByteArray(kProxyHead) + "Transfer-Encoding: chunked\r\n\r\n");
+  const QByteArray chunk = "2000\r\n" + QByteArray(0x2000, 'a') + "\r\n";
+  qint64 sent = 0;
+  while (chunked->state() == QAbstractSocket::ConnectedState && sent < 32 * 1024 * 1024) {
+    chunked->write(chunk);
+    chunked->waitForBytesWritten(2000);
+    sent += chunk.size();
+  }
+  EXPECT_NE(chunked->state(), QAbstractSocket::ConnectedState) << sent << " bytes sent";
+
+  // Within its bounds a request is answered as before, and its connection ends with the answer:
+  // a second request on it gets none.
+  const std::unique_ptr<QSslSocket> fair = connection();
+  const QByteArray form = "username=x&password=y&question=trackdata&customer=x";
+  const QByteArray request =
+    QByteArray(kProxyHead) + "Content-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form;
+  fair->write(request + request);
+  const QByteArray answered = answerOf(*fair);
+  EXPECT_TRUE(answered.startsWith("HTTP/1.1 403 ")) << answered.toStdString();
+  EXPECT_EQ(answered.count("HTTP/1.1 "), 1) << answered.toStdString();
+  EXPECT_EQ(fair->state(), QAbstractSocket::UnconnectedState);
+}
+
+// A request that never ends ends after the time-out, and so does a connection that never starts
+// its TLS handshake.
+TEST_F(TrackingServiceBounds, AnUnfinishedRequestEndsAfterTheTimeOut)
+{
+  restartWith(2, 16);
+  const std::unique_ptr<QSslSocket> started = connection();
+  started->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
+  const std::unique_ptr<QSslSocket> silent = connection(false);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(endsWithin(*started, 15000));
+  EXPECT_TRUE(endsWithin(*silent, 15000));
+  EXPECT_GE(clock.elapsed(), 1500) << "ended by the time-out, not at once";
+}
+
+// One connection more than the bound is closed at once, before its TLS handshake, while the others
+// (each with a request begun) stay open; once they are gone the service takes requests again.
+TEST_F(TrackingServiceBounds, OpenConnectionsAreBoundedAndFreedAgain)
+{
+  restartWith(60, 6);
+  std::vector<std::unique_ptr<QSslSocket>> held;
+  for (int i = 0; i < 6; ++i) {
+    held.push_back(connection());
+    held.back()->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
+    held.back()->flush();
+  }
+  const std::unique_ptr<QSslSocket> oneMore = connection(false);
+  oneMore->startClientEncryption();
+  EXPECT_FALSE(oneMore->waitForEncrypted(10000));
+  EXPECT_EQ(oneMore->state(), QAbstractSocket::UnconnectedState);
+  for (const auto& socket : held)
+    EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+
+  held.clear();
+  const QString pixel = TrackingTestService::instance().address() + QString::fromLatin1(TrackingCodes::kPixelPath);
+  // The service sees the six go as it turns to them: a request is answered again soon.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return TrackingTestService::instance().get(pixel).status == 400; }, 20000));
+}
+
+}  // namespace
