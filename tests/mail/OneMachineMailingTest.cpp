@@ -63,8 +63,8 @@ TEST_F(OneMachineMailing, TheReadmesSinkAndSettingsTakeAMailing)
     QRegularExpression(QStringLiteral("\n    (python3 -m aiosmtpd -n -l 127\\.0\\.0\\.1):(\\d+)\n")).match(text);
   ASSERT_TRUE(command.hasMatch()) << "the README names no sink";
   const QString readmePort = command.captured(2);
-  EXPECT_TRUE(text.contains(QStringLiteral("the server 127.0.0.1 with Portnummer %1, SSL off and no\nBenutzername")
-                              .arg(readmePort)));
+  EXPECT_TRUE(text.contains(
+    QStringLiteral("the server 127.0.0.1 with Portnummer %1, SSL off and no\nBenutzername").arg(readmePort)));
 
   // The sink as the README starts it, on a port free on this machine in place of its own; its
   // output unbuffered, as a terminal has it.
@@ -77,9 +77,9 @@ TEST_F(OneMachineMailing, TheReadmesSinkAndSettingsTakeAMailing)
   QStringList arguments = command.captured(1).split(u' ');
   arguments.removeFirst();
   arguments.last() += QStringLiteral(":%1").arg(port);
-  mSink.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                  : QStringLiteral("python3"),
-              arguments);
+  mSink.start(
+    QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+    arguments);
   ASSERT_TRUE(mSink.waitForStarted(10000));
   ASSERT_TRUE(ProcessEventsUntil([&] { return SmtpTestServer::listening(port); }, 20000))
     << mSink.readAll().toStdString();
