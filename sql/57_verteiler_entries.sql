@@ -82,26 +82,106 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
   SELECT public.f_getcompletepathbezeichnung('verteiler', p_id, 'parent_id', '/', true);
 $$;
 
--- The entry counts of the lists, taken anew from the entry tables. Derived data only, so it runs
--- with the owner's rights: whoever may add or remove an entry keeps the count right without the
--- right to change the list itself. Only counts that differ are written.
+-- How many entries a list holds, of every kind.
+CREATE FUNCTION f_verteiler_count_entries(p_list integer) RETURNS integer
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT ((SELECT count(*) FROM public.personen_verteiler e WHERE e.verteiler_id = p_list)
+          + (SELECT count(*) FROM public.jobs_verteiler e WHERE e.verteiler_id = p_list)
+          + (SELECT count(*) FROM public.companyunits_verteiler e WHERE e.verteiler_id = p_list))::integer;
+$$;
+
+-- The entry counts of the lists, taken anew from the entry tables, for the lists whose stored
+-- count differs. Derived data only, so it runs with the owner's rights: whoever may add or remove
+-- an entry keeps the count right without the right to change the list itself. The lists to write
+-- are locked before they are counted again, so that the count written is that of the entries
+-- committed by then; what another transaction adds or removes later moves the count by its own
+-- trigger (below).
 CREATE FUNCTION f_verteiler_recount(p_lists integer[]) RETURNS void
-LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_lists integer[];
+BEGIN
+  SELECT array_agg(l.id ORDER BY l.id) INTO v_lists
+    FROM public.verteiler l
+   WHERE (p_lists IS NULL OR l.id = ANY (p_lists))
+     AND l.num_eintraege IS DISTINCT FROM public.f_verteiler_count_entries(l.id);
+  IF v_lists IS NULL THEN
+    RETURN;
+  END IF;
+  PERFORM 1 FROM public.verteiler l WHERE l.id = ANY (v_lists) ORDER BY l.id FOR UPDATE;
   UPDATE public.verteiler v
-     SET num_eintraege = n.n
-    FROM (SELECT l.id,
-                 (SELECT count(*) FROM public.personen_verteiler e WHERE e.verteiler_id = l.id)
-                 + (SELECT count(*) FROM public.jobs_verteiler e WHERE e.verteiler_id = l.id)
-                 + (SELECT count(*) FROM public.companyunits_verteiler e WHERE e.verteiler_id = l.id) AS n
-            FROM public.verteiler l
-           WHERE p_lists IS NULL OR l.id = ANY (p_lists)) n
-   WHERE v.id = n.id AND v.num_eintraege IS DISTINCT FROM n.n;
+     SET num_eintraege = public.f_verteiler_count_entries(v.id)
+   WHERE v.id = ANY (v_lists) AND v.num_eintraege IS DISTINCT FROM public.f_verteiler_count_entries(v.id);
+END
 $$;
 
 -- After plain deletes on the entry tables.
 CREATE FUNCTION f_verteiler_fixeintraegecount() RETURNS void
 LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
   SELECT public.f_verteiler_recount(NULL);
+$$;
+
+-- A table of entries emptied at once: every count anew.
+CREATE FUNCTION f_trg_verteiler_recount_all() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM public.f_verteiler_recount(NULL);
+  RETURN NULL;
+END
+$$;
+
+-- The counts follow the entries however they come and go: the functions below, an import,
+-- another program, psql, a cascade. Once per statement, by the number of entries it added or
+-- removed on each list, so that two transactions filling one list at once both count; the lists
+-- are locked in the order of their ids, so that two statements over the same lists wait for each
+-- other instead of deadlocking. Owner's rights, as the recount above.
+CREATE FUNCTION f_trg_verteiler_count() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_lists integer[];
+  v_changes integer[];
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    SELECT array_agg(c.id ORDER BY c.id), array_agg(c.n ORDER BY c.id) INTO v_lists, v_changes
+      FROM (SELECT e.verteiler_id AS id, count(*)::integer AS n FROM added e GROUP BY e.verteiler_id) c;
+  ELSIF TG_OP = 'DELETE' THEN
+    SELECT array_agg(c.id ORDER BY c.id), array_agg(c.n ORDER BY c.id) INTO v_lists, v_changes
+      FROM (SELECT e.verteiler_id AS id, -count(*)::integer AS n FROM removed e GROUP BY e.verteiler_id) c;
+  ELSE
+    SELECT array_agg(c.id ORDER BY c.id), array_agg(c.n ORDER BY c.id) INTO v_lists, v_changes
+      FROM (SELECT m.id, sum(m.n)::integer AS n
+              FROM (SELECT e.verteiler_id AS id, 1 AS n FROM added e
+                    UNION ALL
+                    SELECT e.verteiler_id, -1 FROM removed e) m
+             GROUP BY m.id HAVING sum(m.n) <> 0) c;
+  END IF;
+  IF v_lists IS NULL THEN
+    RETURN NULL;
+  END IF;
+  PERFORM 1 FROM public.verteiler l WHERE l.id = ANY (v_lists) ORDER BY l.id FOR UPDATE;
+  UPDATE public.verteiler v SET num_eintraege = v.num_eintraege + c.n
+    FROM unnest(v_lists, v_changes) AS c(id, n)
+   WHERE v.id = c.id;
+  RETURN NULL;
+END
+$$;
+
+DO $$
+DECLARE
+  v_table text;
+BEGIN
+  FOREACH v_table IN ARRAY ARRAY['jobs_verteiler', 'personen_verteiler', 'companyunits_verteiler'] LOOP
+    EXECUTE format('CREATE TRIGGER trg_count_added AFTER INSERT ON %I REFERENCING NEW TABLE AS added '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION f_trg_verteiler_count()', v_table);
+    EXECUTE format('CREATE TRIGGER trg_count_removed AFTER DELETE ON %I REFERENCING OLD TABLE AS removed '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION f_trg_verteiler_count()', v_table);
+    EXECUTE format('CREATE TRIGGER trg_count_moved AFTER UPDATE ON %I '
+                   'REFERENCING OLD TABLE AS removed NEW TABLE AS added '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION f_trg_verteiler_count()', v_table);
+    EXECUTE format('CREATE TRIGGER trg_count_emptied AFTER TRUNCATE ON %I '
+                   'FOR EACH STATEMENT EXECUTE FUNCTION f_trg_verteiler_recount_all()', v_table);
+  END LOOP;
+END
 $$;
 
 -- The list that entries may be put on or taken off: one the caller sees, neither a fixed root nor
@@ -189,7 +269,6 @@ BEGIN
     SELECT p_list, m FROM unnest(p_personen) m WHERE m IS NOT NULL ON CONFLICT DO NOTHING;
   INSERT INTO public.companyunits_verteiler (verteiler_id, companyunits_id)
     SELECT p_list, m FROM unnest(p_units) m WHERE m IS NOT NULL ON CONFLICT DO NOTHING;
-  PERFORM public.f_verteiler_recount(ARRAY[p_list]);
 END
 $$;
 
@@ -221,7 +300,6 @@ BEGIN
   DELETE FROM public.jobs_verteiler WHERE verteiler_id = p_list AND jobs_id = ANY (p_jobs);
   DELETE FROM public.personen_verteiler WHERE verteiler_id = p_list AND personen_id = ANY (p_personen);
   DELETE FROM public.companyunits_verteiler WHERE verteiler_id = p_list AND companyunits_id = ANY (p_units);
-  PERFORM public.f_verteiler_recount(ARRAY[p_list]);
 END
 $$;
 

@@ -27,6 +27,5 @@ BEGIN
   END IF;
   PERFORM public.f_verteiler_require_unique_in_subs(p_list, ARRAY[p_other_job], NULL, NULL);
   INSERT INTO public.jobs_verteiler (verteiler_id, jobs_id) VALUES (p_list, p_other_job) ON CONFLICT DO NOTHING;
-  PERFORM public.f_verteiler_recount(ARRAY[p_list]);
 END
 $$;

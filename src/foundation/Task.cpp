@@ -79,6 +79,30 @@ void Task::Sleep(int milliseconds)
   CheckKill();
 }
 
+QVariant Task::AskMainThread(const QVariantMap& arguments)
+{
+  {
+    std::lock_guard lock(mSleepMutex);
+    mAnswer.reset();
+  }
+  UpdateUI(arguments);
+  std::unique_lock lock(mSleepMutex);
+  mSleepWake.wait(lock, [this] { return mKillRequested.load() || mAnswer.has_value(); });
+  const QVariant answer = mAnswer.value_or(QVariant());
+  lock.unlock();
+  CheckKill();
+  return answer;
+}
+
+void Task::Answer(const QVariant& answer)
+{
+  {
+    std::lock_guard lock(mSleepMutex);
+    mAnswer = answer;
+  }
+  mSleepWake.notify_all();
+}
+
 void Task::Event_Run()
 {
   tWorkerOf = this;

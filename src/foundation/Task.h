@@ -11,6 +11,7 @@
 #include <deque>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -43,6 +44,8 @@ public:
   void UpdateUI(const QVariantMap& arguments);
   // The same with the pairs made into a map in the order given; a later key replaces an earlier.
   void UpdateUI(std::initializer_list<std::pair<QString, QVariant>> pairs);
+  // On the main thread: the answer to the question the worker waits on in AskMainThread.
+  void Answer(const QVariant& answer);
 
 protected:
   // The work, on the worker thread. It must not touch widgets.
@@ -59,6 +62,10 @@ protected:
   // Check points for Kill inside Run: they unwind Run once Kill has been called.
   void CheckKill() const;
   void Sleep(int milliseconds);
+  // On the worker: hands the arguments to OnUpdateUI as UpdateUI does and waits until the main
+  // thread answers them (Answer), which is what it returns; a Kill ends the wait as at every
+  // check point. The handler must answer, whatever it does.
+  QVariant AskMainThread(const QVariantMap& arguments);
 
 private:
   struct KillSignal
@@ -78,6 +85,7 @@ private:
 
   std::mutex mSleepMutex;
   std::condition_variable mSleepWake;
+  std::optional<QVariant> mAnswer;
   std::atomic<bool> mKillRequested = false;
   std::atomic<bool> mRunning = false;
   std::thread mThread;

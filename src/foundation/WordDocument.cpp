@@ -6,6 +6,7 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cerrno>
@@ -142,8 +143,8 @@ void setRunText(QDomElement& textElement, const QString& text)
 
 }  // namespace
 
-WordDocument::WordDocument(std::shared_ptr<const Package> package, QDomDocument body)
-  : mPackage(std::move(package)), mBody(std::move(body))
+WordDocument::WordDocument(std::shared_ptr<const Package> package, QDomDocument body, QStringList merged)
+  : mPackage(std::move(package)), mBody(std::move(body)), mMerged(std::move(merged))
 {}
 
 std::optional<WordDocument> WordDocument::OpenData(const QByteArray& bytes, OpenFailure* failure)
@@ -184,15 +185,17 @@ std::optional<WordDocument> WordDocument::OpenData(const QByteArray& bytes, Open
   std::optional<QDomDocument> body = parseKeepingText(package->entries[size_t(package->bodyEntry)].data);
   if (!body)
     return refused(OpenFailure::NoDocument);
-  WordDocument document(std::move(package), std::move(*body));
-  document.mergeFieldRuns();
-  return document;
+  return WordDocument(std::move(package), std::move(*body), {});
 }
 
-WordDocument WordDocument::Copy() const { return WordDocument(mPackage, mBody.cloneNode(true).toDocument()); }
+WordDocument WordDocument::Copy() const { return WordDocument(mPackage, mBody.cloneNode(true).toDocument(), mMerged); }
 
-void WordDocument::mergeFieldRuns()
+void WordDocument::mergeFieldRuns(const QString& name)
 {
+  if (mMerged.contains(name))
+    return;
+  mMerged.append(name);
+  const QString field = fieldOf(name);
   for (const QDomElement& paragraph : elements(mBody, kParagraph)) {
     std::vector<QDomElement> texts = elements(paragraph, kText);
     if (texts.size() < 2)
@@ -204,29 +207,22 @@ void WordDocument::mergeFieldRuns()
       starts.push_back(whole.size());
       whole += textOf(text);
     }
-    if (!whole.contains(u'«'))
-      continue;
+    std::vector<qsizetype> fields;
+    for (qsizetype at = whole.indexOf(field); at >= 0; at = whole.indexOf(field, at + field.size()))
+      fields.push_back(at);
     const auto elementAt = [&](qsizetype position) {
       size_t index = 0;
       while (index + 1 < starts.size() && starts[index + 1] <= position)
         ++index;
       return index;
     };
-    // Fields from the back, so that the starts of the earlier ones stay valid.
-    std::vector<std::pair<qsizetype, qsizetype>> fields;
-    for (qsizetype open = whole.indexOf(u'«'); open >= 0; open = whole.indexOf(u'«', open + 1)) {
-      const qsizetype close = whole.indexOf(u'»', open);
-      if (close < 0)
-        break;
-      fields.emplace_back(open, close);
-      open = close;
-    }
+    // From the back, so that the starts of the earlier ones stay valid.
     for (auto it = fields.rbegin(); it != fields.rend(); ++it) {
-      const size_t first = elementAt(it->first);
-      const size_t last = elementAt(it->second);
+      const qsizetype end = *it + field.size();
+      const size_t first = elementAt(*it);
+      const size_t last = elementAt(end - 1);
       if (first == last)
         continue;
-      const qsizetype end = it->second + 1;
       QString merged = textOf(texts[first]);
       for (size_t i = first + 1; i < last; ++i) {
         merged += textOf(texts[i]);
@@ -255,8 +251,22 @@ QString WordDocument::Text() const
 
 int WordDocument::CountTag(const QString& name) const { return int(Text().count(fieldOf(name))); }
 
+QStringList WordDocument::FieldNames() const
+{
+  // Text keeps each paragraph on a line of its own, so no field reaches over two.
+  static const QRegularExpression field(QStringLiteral("«([^«»\\s]+)»"));
+  QStringList names;
+  for (QRegularExpressionMatchIterator it = field.globalMatch(Text()); it.hasNext();) {
+    const QString name = it.next().captured(1);
+    if (!names.contains(name))
+      names.append(name);
+  }
+  return names;
+}
+
 bool WordDocument::ReplaceTag(const QString& name, const QString& text, bool all)
 {
+  mergeFieldRuns(name);
   const QString field = fieldOf(name);
   bool replaced = false;
   for (QDomElement& element : elements(mBody, kText)) {

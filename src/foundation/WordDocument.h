@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -10,10 +11,11 @@
 #include <vector>
 
 // A Word document (.docx) whose merge fields are filled: a field is its name between « and » in
-// the document's text. Word splits such a text over several runs when it was typed or edited in
-// bits, so the runs that hold one field are merged into the first of them before fields are
-// matched; the rest of the formatting stays. Only the main text is looked at, not headers or
-// footers. The archive goes through the zip plugin (ZipArchives).
+// the document's text, a name of no blanks (a « » quotation of several words is text). Word splits
+// such a text over several runs when it was typed or edited in bits, so the runs that hold a field
+// are merged into the first of them when that field is filled, and only then: the formatting of
+// every other text, a quotation's included, stays. Only the main text is looked at, not headers
+// or footers. The archive goes through the zip plugin (ZipArchives).
 class WordDocument
 {
 public:
@@ -34,6 +36,8 @@ public:
   QString Text() const;
   // How often «name» stands in the text.
   int CountTag(const QString& name) const;
+  // The names of the fields in the text, each once, in the order they first stand there.
+  QStringList FieldNames() const;
   // Replaces the next «name» (all: every one) by the text; line breaks in it become line breaks
   // of the document. False when there was none.
   bool ReplaceTag(const QString& name, const QString& text, bool all);
@@ -56,9 +60,11 @@ private:
     int bodyEntry = -1;
   };
 
-  WordDocument(std::shared_ptr<const Package> package, QDomDocument body);
-  void mergeFieldRuns();
+  WordDocument(std::shared_ptr<const Package> package, QDomDocument body, QStringList merged);
+  void mergeFieldRuns(const QString& name);
 
   std::shared_ptr<const Package> mPackage;
   QDomDocument mBody;
+  // The fields whose runs are merged already.
+  QStringList mMerged;
 };

@@ -11,6 +11,7 @@
 #include "RecordWindowsClosed.h"
 #include "ScriptedPopupMenu.h"
 #include "ShownWindows.h"
+#include "UncutText.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cClippedModelIDs.h"
@@ -19,6 +20,7 @@
 #include "model/contacts/cContactSelection.h"
 #include "platform/AddressBook.h"
 #include "platform/AddressBookPerson.h"
+#include "platform/gui/GuiUserInterfaceService.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
 #include "tools/addressbook/gui/winAddressBookGroupSelect.h"
@@ -29,10 +31,17 @@
 #include "ui/windows/records/winContact.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <type_traits>
@@ -111,6 +120,31 @@ protected:
   QTemporaryDir files;
   winMain* window = nullptr;
 };
+
+// Calls the handler with the first message box shown, looking every 10 ms; a box that does not
+// show within 20 s fails the test. A progress window may be in front before it: it is no answer.
+void whenAMessageBoxShows(std::function<void(QMessageBox*)> handler)
+{
+  auto* poll = new QTimer(qApp);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, handler] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+        poll->stop();
+        poll->deleteLater();
+        handler(box);
+        return;
+      }
+    }
+    if (clock->elapsed() > 20000) {
+      ADD_FAILURE() << "no message box appeared within 20 s";
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start(10);
+}
 
 }  // namespace
 
@@ -220,4 +254,73 @@ TEST_F(MainWindowOpeners, EveryEntryOpensItsWindowThroughTheProgramsOwnOpeners)
   EXPECT_EQ(plainValue("select c.name || '|' || c.inbound from contacts c where c.personen_id = 94951 and "
                        "c.contacttype_id = 3 and c.name = 'Rückmeldung'"),
             "Rückmeldung|true");
+}
+
+// A serial letter as the user meets it, at both font sizes: the dialog that asks for the template
+// says which fields a template may hold, whole; a template with «Vorname» is named before any
+// letter is written, and Return keeps: no letter, no folder.
+TEST_F(MainWindowOpeners, ASerialLetterTellsItsFieldsAndAsksBeforeAnyLetter)
+{
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  ASSERT_TRUE(QDir().mkpath(home.filePath("Desktop")));
+  const QByteArray oldHome = qgetenv("HOME");
+  const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+  qputenv("HOME", QFile::encodeName(home.path()));
+  const QString templatePath = files.filePath("Einladung.docx");
+  runPythonJson(
+    "import sys, docx\nd = docx.Document()\nd.add_paragraph('\\u00abAnschrift\\u00bb')\n"
+    "d.add_paragraph('\\u00abBriefanrede\\u00bb \\u00abVorname\\u00bb,')\n"
+    "d.save(sys.argv[1])\nprint('[]')\n",
+    {templatePath});
+  const QString folder = home.filePath("Desktop/Einladung");
+  ScopedUserInterfaceService gui{std::make_shared<GuiUserInterfaceService>()};
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    UncutText::ScopedFontSize font(percent);
+    QString note;
+    QString question;
+    QString explanation;
+    QString keeping;
+    bool folderBeforeTheQuestion = true;
+    ModalDialogDriver::answerNext([&](QWidget* widget) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      EXPECT_EQ(dialog->windowTitle(), "Lokalisieren Sie die Serienbrief-Vorlage.");
+      // In the template's folder, whatever folder the dialogs of earlier tests left it in.
+      dialog->setDirectory(files.path());
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      ASSERT_NE(model, nullptr);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return model->index(templatePath).isValid(); }));
+      if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("FileRequestNote"));
+          label && label->isVisible())
+        note = label->text();
+      UncutText::expectUncut(dialog, QStringLiteral("SerialLetterTemplateDialog"));
+      whenAMessageBoxShows([&](QMessageBox* box) {
+        folderBeforeTheQuestion = QFileInfo::exists(folder);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        question = box->text();
+        explanation = box->informativeText();
+        keeping = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : QString();
+        UncutText::expectUncut(box, QStringLiteral("SerialLetterUnknownFields"));
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(QStringLiteral("Einladung.docx"));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    toolbar("letter");
+    ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
+    EXPECT_EQ(note, cMailMergeTask::TemplateFieldsNote());
+    EXPECT_FALSE(folderBeforeTheQuestion);
+    EXPECT_EQ(question,
+              "Die Vorlage „Einladung.docx“ enthält ein Feld, das die Serienbriefe nicht füllen können: «Vorname».");
+    EXPECT_EQ(explanation,
+              "Es bliebe in jedem Brief so stehen, wie es in der Vorlage steht. Gefüllt werden nur «Anschrift» und "
+              "«Briefanrede».");
+    EXPECT_EQ(keeping, "Nicht erstellen");
+    EXPECT_FALSE(QFileInfo::exists(folder));
+  }
 }

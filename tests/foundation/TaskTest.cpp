@@ -19,6 +19,7 @@ public:
   explicit RecordingTask(std::function<void(RecordingTask&)> work) : mWork(std::move(work)) {}
   ~RecordingTask() override { KillAndWait(); }
 
+  using Task::AskMainThread;
   using Task::CheckKill;
   using Task::Sleep;
 
@@ -146,6 +147,29 @@ TEST(Task, KillWakesALongSleepAtOnce)
   EXPECT_LT(clock.elapsed(), 2000);
   ASSERT_TRUE(spinUntil([&] { return task.ended; }));
   EXPECT_EQ(task.events, (QStringList{"Begin", "Killed"}));
+}
+
+// A worker that asks the main thread goes on with its answer; one still waiting for an answer is
+// woken by a Kill, as a task that ends with the program is.
+TEST(Task, AQuestionToTheMainThreadWaitsForItsAnswerOrAKill)
+{
+  QVariant got;
+  RecordingTask answered([&](RecordingTask& t) { got = t.AskMainThread({{"i", "Frage"}}); });
+  answered.onUpdate = [&](const QVariantMap& arguments) { answered.Answer(arguments.value("i").toString() + "?"); };
+  answered.Start();
+  ASSERT_TRUE(spinUntil([&] { return answered.ended; }));
+  EXPECT_EQ(answered.events, (QStringList{"Begin", "UpdateUI Frage", "Finished"}));
+  EXPECT_EQ(got, "Frage?");
+
+  RecordingTask unanswered([](RecordingTask& t) { t.AskMainThread({{"i", "Frage"}}); });
+  unanswered.Start();
+  ASSERT_TRUE(spinUntil([&] { return unanswered.events.size() == 2; }));
+  QElapsedTimer clock;
+  clock.start();
+  unanswered.KillAndWait();
+  EXPECT_LT(clock.elapsed(), 2000);
+  ASSERT_TRUE(spinUntil([&] { return unanswered.ended; }));
+  EXPECT_EQ(unanswered.events, (QStringList{"Begin", "UpdateUI Frage", "Killed"}));
 }
 
 TEST(Task, AnExceptionInRunIsReportedOnTheMainThread)

@@ -1,6 +1,7 @@
 // Word documents as the serial letters fill them: templates written by python-docx, letters read
 // back by python-docx, archives that unpack to far more than they are.
 #include "FileReadBack.h"
+#include "QStringPrinting.h"
 
 #include "foundation/WordDocument.h"
 
@@ -42,6 +43,31 @@ QStringList paragraphsOf(const QString& path)
   for (const QJsonValue& text : runPythonJson(QStringLiteral(R"(
 import sys, json, docx
 print(json.dumps([p.text for p in docx.Document(sys.argv[1]).paragraphs]))
+)"),
+                                              {path})
+                                  .array())
+    texts << text.toString();
+  return texts;
+}
+
+// The paragraphs with their bold text between asterisks, runs of one kind joined.
+QStringList boldMarkedParagraphsOf(const QString& path)
+{
+  QStringList texts;
+  for (const QJsonValue& text : runPythonJson(QStringLiteral(R"(
+import sys, json, docx
+out = []
+for p in docx.Document(sys.argv[1]).paragraphs:
+    text, bold = '', False
+    for r in p.runs:
+        if not r.text:
+            continue
+        if bool(r.bold) != bold:
+            text += '*'
+            bold = not bold
+        text += r.text
+    out.append(text + ('*' if bold else ''))
+print(json.dumps(out))
 )"),
                                               {path})
                                   .array())
@@ -125,4 +151,30 @@ print('[]')
   }
   // The same template without the padding opens.
   EXPECT_TRUE(WordDocument::OpenData(fileBytes(plain)));
+}
+
+// Filling the fields leaves the formatting of every other text as it was: a bold « » quotation
+// of several words or of one, and the bold words before and after a field whose name is split
+// over runs of both kinds. The names of the fields are those without blanks.
+TEST(WordDocument, TheRunsAroundAFieldKeepTheirFormatting)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = makeTemplate(dir, {
+                                           QStringLiteral("Wir laden Sie zu «|Presse im Dialog|» ein."),
+                                           QStringLiteral("Thema: «|Pressetag|»"),
+                                           QStringLiteral("Sehr |geehrte| «Brief|anre|de», |danke|."),
+                                           QStringLiteral("»|Zitat|« und «An|schrift»"),
+                                         });
+  const std::optional<WordDocument> document = WordDocument::OpenData(fileBytes(path));
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->FieldNames(), (QStringList{"Pressetag", "Briefanrede", "Anschrift"}));
+  WordDocument letter = document->Copy();
+  EXPECT_TRUE(letter.ReplaceTag(QStringLiteral("Briefanrede"), QStringLiteral("Frau Röder"), true));
+  EXPECT_TRUE(letter.ReplaceTag(QStringLiteral("Anschrift"), QStringLiteral("Frau Änne Röder"), false));
+  const QString written = dir.filePath(QStringLiteral("Brief.docx"));
+  ASSERT_TRUE(letter.WriteFile(written));
+  EXPECT_EQ(boldMarkedParagraphsOf(written),
+            (QStringList{"Wir laden Sie zu «*Presse im Dialog*» ein.", "Thema: «*Pressetag*»",
+                         "Sehr *geehrte* Frau Röder, *danke*.", "»*Zitat*« und Frau Änne Röder"}));
 }

@@ -247,6 +247,23 @@ protected:
     return path;
   }
 
+  // A template of the paragraphs given, each with its runs split at "|".
+  QString makeTemplateOf(const QString& name, const QStringList& paragraphs)
+  {
+    const QString path = mDir.filePath(name);
+    runPythonJson(
+      "import sys, docx\n"
+      "d = docx.Document()\n"
+      "for text in sys.argv[2:]:\n"
+      "    p = d.add_paragraph()\n"
+      "    for part in text.split('|'):\n"
+      "        p.add_run(part)\n"
+      "d.save(sys.argv[1])\n"
+      "print('[]')\n",
+      QStringList{path} + paragraphs);
+    return path;
+  }
+
   // The paragraphs of every letter in the folder, by file name, as python-docx reads them.
   QJsonObject letters(const QString& folder)
   {
@@ -497,6 +514,55 @@ TEST_F(SerialLetters, SecondRequestWhileOneRuns)
   mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
   ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
   EXPECT_EQ(QDir(mDir.filePath("Desktop/Lauf")).entryList(QDir::Files).size(), 40);
+}
+
+// A template with fields the letters cannot fill names them before any letter is written: kept
+// (the default), nothing is written and nothing more is asked; told to go on, the letters keep
+// those fields as they stand. A quotation of several words is no field.
+TEST_F(SerialLetters, FieldsTheLettersCannotFillAreNamedBeforeAnyLetter)
+{
+  const auto set = recipients({insertPerson("Uta", "Unbekannt", "Weg 5", "Liebe Uta")});
+  const QString templatePath = makeTemplateOf(
+    "Vorlage mit Feldern.docx", {"«Anschrift»", "«Briefanrede» «Vor|name», von «Fir|ma» zu «Presse im Dialog»"});
+  const QString folder = mDir.filePath("Desktop/Vorlage mit Feldern");
+  for (const auto answer :
+       {UserInterfaceService::ConfirmAnswer::Alternate, UserInterfaceService::ConfirmAnswer::Action}) {
+    SCOPED_TRACE(int(answer));
+    auto ui = std::make_shared<ScriptedUserInterfaceService>();
+    const ScopedUserInterfaceService scoped(ui);
+    bool lettersBeforeTheQuestion = true;
+    ui->answerConfirmWhenAsked([&](const UserInterfaceService::Confirmation&) {
+      lettersBeforeTheQuestion = QFileInfo::exists(folder);
+      return answer;
+    });
+    if (answer == UserInterfaceService::ConfirmAnswer::Action)
+      ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);  // no contact-history entries
+    ASSERT_TRUE(runMerge(set, templatePath));
+    EXPECT_FALSE(lettersBeforeTheQuestion);
+    const auto asked = ui->confirmations();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].message,
+              "Die Vorlage „Vorlage mit Feldern.docx“ enthält Felder, die die Serienbriefe nicht füllen können: "
+              "«Vorname», «Firma».");
+    EXPECT_EQ(asked[0].explanation,
+              "Sie blieben in jedem Brief so stehen, wie sie in der Vorlage stehen. Gefüllt werden nur «Anschrift» "
+              "und «Briefanrede».");
+    EXPECT_EQ(asked[0].actionCaption, "Trotzdem erstellen");
+    EXPECT_EQ(asked[0].alternateCaption, "Nicht erstellen");
+    EXPECT_TRUE(asked[0].destroys);
+    for (const auto& progress : ui->progressRecords())
+      EXPECT_TRUE(progress.closed);
+    if (answer == UserInterfaceService::ConfirmAnswer::Alternate) {
+      EXPECT_EQ(asked.size(), 1U);
+      EXPECT_TRUE(ui->messages().empty());
+      EXPECT_FALSE(QFileInfo::exists(folder));
+    } else {
+      EXPECT_EQ(asked.size(), 2U);
+      EXPECT_EQ(texts(letters(folder).value("UtaUnbekannt.docx")),
+                (QStringList{"Frau Uta Unbekannt\nWeg 5\n20095 Hamburg",
+                             "Liebe Uta «Vorname», von «Firma» zu «Presse im Dialog»"}));
+    }
+  }
 }
 
 // The contact records of a serial letter are new, unsaved, of type 7 and name the document.

@@ -185,8 +185,10 @@ TEST_F(winPrefsTest, PagesAndHeights)
             "Das vorhandene Passwort ist zu kurz, es muss mindestens 6 Zeichen lang sein.");
 }
 
-// What the window shows of the stored settings, and OK without changes: both keys written, the
-// file saved, nothing sent to the database.
+// What the window shows of the stored settings, and OK without changes: the switch written, a
+// stored mail program left as it was, the file saved, nothing sent to the database. The general
+// page offers no mail program to choose, since none hands its mail over here: it says how a mail
+// comes in.
 TEST_F(winPrefsTest, GeneralSettingsLoadedAndSaved)
 {
   logIn(makeUser("allgemein").role);
@@ -194,16 +196,14 @@ TEST_F(winPrefsTest, GeneralSettingsLoadedAndSaved)
   {
     const char* name;
     const char* updates;  // nullptr: missing
-    const char* client;
+    const char* client;   // nullptr: missing
     bool checked;
-    int row;
-    const char* savedClient;  // nullptr: removed
   };
   const Case cases[] = {
-    {"nothing stored", nullptr, nullptr, true, 0, "keine Angabe"},
-    {"off, Outlook in small letters", "0", "outlook", false, 1, "Outlook"},
-    {"a strange switch, an unknown program", "yes", "Thunderbird", false, -1, nullptr},
-    {"on, Apple Mail", "1", "Apple Mail", true, 2, "Apple Mail"},
+    {"nothing stored", nullptr, nullptr, true},
+    {"off, Outlook in small letters", "0", "outlook", false},
+    {"a strange switch, an unknown program", "yes", "Thunderbird", false},
+    {"on, Apple Mail", "1", "Apple Mail", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,17 +216,19 @@ TEST_F(winPrefsTest, GeneralSettingsLoadedAndSaved)
     winPrefs w;
     w.show();
     EXPECT_EQ(w.cb_checkForUpdates->isChecked(), c.checked);
-    EXPECT_EQ(w.PU_EMailClient->currentIndex(), c.row);
-    EXPECT_EQ(w.PU_EMailClient->count(), 3);
+    EXPECT_TRUE(w.PagePanel1->widget(0)->findChildren<QComboBox*>().isEmpty());
+    EXPECT_TRUE(w.ST_EMailIntake->isVisibleTo(&w));
+    for (const char* words : {"E-Mail-Dateien (.eml)", "„E-Mail einlesen“", "Outlook oder Apple Mail"})
+      EXPECT_TRUE(w.ST_EMailIntake->text().contains(QString::fromUtf8(words))) << words;
     // Return presses OK.
     QTest::keyClick(&w, Qt::Key_Return);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
     const NamedStrings saved{QFileInfo(PrefsFilePath())};
     EXPECT_EQ(saved.Value(Preferences::kCheckForUpdatesOnLaunch), c.checked ? "1" : "0");
-    EXPECT_EQ(saved.Has(Preferences::kEMailClient), c.savedClient != nullptr);
-    if (c.savedClient) {
-      EXPECT_EQ(saved.Value(Preferences::kEMailClient), c.savedClient);
+    EXPECT_EQ(saved.Has(Preferences::kEMailClient), c.client != nullptr);
+    if (c.client) {
+      EXPECT_EQ(saved.Value(Preferences::kEMailClient), c.client);
     }
   }
   EXPECT_EQ(stored("select count(*) from signatures"), "0");
@@ -245,7 +247,6 @@ TEST_F(winPrefsTest, CancelChangesNothing)
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.cb_checkForUpdates->setChecked(false);
-  w.PU_EMailClient->setCurrentIndex(1);
   pane(w).TF_SMTP_Benutzername->setText("berta");
   pane(w).FlushPendingEdits();
   pane(w).LB_Mailservers_AddButtonPressed();

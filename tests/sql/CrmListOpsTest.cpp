@@ -67,8 +67,8 @@ TEST_F(CrmListOps, AJobIsReplacedOnlyByAnotherJobOfItsPersonOnAPlainList)
     {"erecht", "select f_verteiler_replace_job(9481, 9472, 9471)", "P0002", "9471 #1"},
     {"erecht", "select f_verteiler_replace_job(9482, 9471, 9472)", "23514", "9471 #1"},
     {"erecht", "select f_verteiler_replace_job(9481, 9471, 9472)", "1", "9472 #1"},
-    // The other job on the list already: the replaced one simply goes.
-    {"erecht", "insert into jobs_verteiler (verteiler_id, jobs_id) values (9481, 9471)", "1", "9471 9472 #1"},
+    // The other job on the list already: the replaced one simply goes. A plain insert counts too.
+    {"erecht", "insert into jobs_verteiler (verteiler_id, jobs_id) values (9481, 9471)", "1", "9471 9472 #2"},
     {"erecht", "select f_verteiler_replace_job(9481, 9471, 9472)", "1", "9472 #1"},
   };
   for (const auto& c : cases) {

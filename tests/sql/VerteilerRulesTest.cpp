@@ -91,6 +91,87 @@ TEST_F(VerteilerRules, WhatEachLoginMayDoWithPsql)
   }
 }
 
+// The count is what a list holds, however the entries came and went: plain statements of any
+// entry table (another program, psql), the membership functions, a cascade. Nobody recounts.
+TEST_F(VerteilerRules, TheCountIsWhatTheListHoldsHoweverItsEntriesCame)
+{
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(),
+           "insert into personen (id, vorname, nachname) values (786, 'Zora', 'Zähler'), (787, 'Zeno', 'Zähler');"
+           "insert into companies (id, name) values (9315, 'Zählwerk');"
+           "insert into companyunits (id, name, companies_id, parent_id, type) values "
+           "(9316, 'Zentrale', 9315, 1, 'Hauptstandort');"
+           "insert into jobs (id, personen_id, companyunits_id) values (9317, 786, 9316);"
+           "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id) values "
+           "(9310, 'Zählliste', 3, 1), (9311, 'Zweite Zählliste', 3, 1)");
+  const auto counts = [&] {
+    return sqlValue(admin.get(),
+                    "select string_agg(id || ':' || num_eintraege || '/' || f_verteiler_count_entries(id), ' ' "
+                    "order by id) from verteiler where id in (9310, 9311)");
+  };
+  const struct
+  {
+    const char* login;
+    const char* statement;
+    const char* outcome;  // rows touched, or the SQLSTATE of the refusal
+    const char* counts;   // stored / held of 9310 and 9311 afterwards
+  } cases[] = {
+    {"vliste",
+     "insert into personen_verteiler (verteiler_id, personen_id) values (9310, 786), (9310, 787), (9311, 786)", "3",
+     "9310:2/2 9311:1/1"},
+    {"vliste", "insert into jobs_verteiler (verteiler_id, jobs_id) values (9310, 9317)", "1", "9310:3/3 9311:1/1"},
+    {"vliste", "insert into companyunits_verteiler (verteiler_id, companyunits_id) values (9310, 9316)", "1",
+     "9310:4/4 9311:1/1"},
+    {"vnichts", "insert into personen_verteiler (verteiler_id, personen_id) values (9311, 787)", "42501",
+     "9310:4/4 9311:1/1"},
+    {"vliste", "delete from personen_verteiler where personen_id = 786 and verteiler_id in (9310, 9311)", "2",
+     "9310:3/3 9311:0/0"},
+    {"vliste", "select f_verteiler_insert_entries(9311, array[9317], array[787], array[9316])", "1",
+     "9310:3/3 9311:3/3"},
+    {"vliste", "select f_verteiler_delete_entries(9311, array[9317], null, null)", "1", "9310:3/3 9311:2/2"},
+    {"vliste", "begin; insert into personen_verteiler (verteiler_id, personen_id) values (9311, 786); rollback", "",
+     "9310:3/3 9311:2/2"},
+    // A job deleted takes its entries along.
+    {"admin", "delete from jobs where id = 9317", "1", "9310:2/2 9311:2/2"},
+    {"vnichts", "select f_verteiler_fixeintraegecount()", "1", "9310:2/2 9311:2/2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.login) + ": " + c.statement);
+    const SqlOutcome outcome =
+      trySql(std::string(c.login) == "admin" ? admin.get() : as(c.login).get(), QString::fromUtf8(c.statement));
+    const QString expected = QString::fromLatin1(c.outcome);
+    EXPECT_EQ(comparableOutcome(outcome, expected), expected) << outcome.message.toStdString();
+    EXPECT_EQ(counts(), QString::fromUtf8(c.counts));
+  }
+}
+
+// Two logins filling one list at once, each in its own transaction: the second waits for the
+// first at the count, and both entries are counted.
+TEST_F(VerteilerRules, TwoLoginsFillingOneListAtOnceAreBothCounted)
+{
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(),
+           "insert into verteiler (id, bezeichnung, parent_id, verteilertyp_id) values (9312, 'Gleichzeitig', 3, 1)");
+  const PgConnPtr first = as("vliste");
+  const PgConnPtr second = as("vprivat");
+  sqlValue(first.get(), "begin; select f_verteiler_insert_entries(9312, null, array[784], null)");
+  sqlValue(second.get(), "begin");
+  ASSERT_EQ(PQsendQuery(second.get(), "select f_verteiler_insert_entries(9312, null, array[785], null)"), 1);
+  const QString waits = QStringLiteral("select cardinality(pg_blocking_pids(%1)) > 0").arg(PQbackendPID(second.get()));
+  bool waiting = false;
+  for (int i = 0; i < 2000 && !(waiting = sqlValue(admin.get(), waits) == "t"); ++i)
+    sqlValue(admin.get(), "select pg_sleep(0.01)");
+  ASSERT_TRUE(waiting) << "the second login does not wait for the first";
+  sqlValue(first.get(), "commit");
+  for (PgResultPtr result(PQgetResult(second.get())); result; result.reset(PQgetResult(second.get())))
+    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK) << PQresultErrorMessage(result.get());
+  sqlValue(second.get(), "commit");
+  EXPECT_EQ(sqlValue(admin.get(),
+                     "select num_eintraege || '/' || f_verteiler_count_entries(id) from verteiler "
+                     "where id = 9312"),
+            "2/2");
+}
+
 TEST_F(VerteilerRules, ThePrivateListAndTheDetailView)
 {
   const QString query = "select count(*) from vw_verteiler_detail where id = 9302";

@@ -350,6 +350,9 @@ TEST_F(ImportDatabase, ImportsPersonsWithTheirJobsAndReportsEachRow)
   EXPECT_EQ(value("select count(*) from jobs_verteiler jv join jobs j on j.id = jv.jobs_id join personen p on "
                   "p.id = j.personen_id where jv.verteiler_id = 87001 and p.nachname = 'Grid'"),
             "2");
+  // The list's count holds them, and what other tests put there: the badge in the main window.
+  EXPECT_EQ(value("select num_eintraege from verteiler where id = 87001"),
+            value("select f_verteiler_count_entries(87001)"));
   EXPECT_EQ(value("select count(*) from jobs_ressorts jr join jobs j on j.id = jr.jobs_id join personen p on "
                   "p.id = j.personen_id where jr.ressorts_id = 87002 and p.vorname = 'Anna'"),
             "1");

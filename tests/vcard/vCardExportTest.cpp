@@ -77,7 +77,6 @@ TEST_F(vCardExport, ListWrittenReadByVobjectAndImportedAgain)
   EXPECT_TRUE(progress.mClosed);
   ASSERT_EQ(cards.Count(), 3);
   EXPECT_FALSE(cards.Aborted());
-  EXPECT_EQ(cards.ExportMessage("vCard.vcf"), "3 vCard-Einträge wurden in die Datei vCard.vcf exportiert.");
 
   QTemporaryDir dir;
   const QString path = dir.filePath("vCard.vcf");
@@ -116,7 +115,6 @@ TEST_F(vCardExport, AbortKeepsTheCardsMade)
   EXPECT_TRUE(cards.Aborted());
   EXPECT_EQ(cards.Count(), 1);
   EXPECT_TRUE(progress.mClosed);
-  EXPECT_EQ(cards.ExportMessage("a.vcf"), "1 vCard-Einträge wurden in die Datei a.vcf exportiert.");
 }
 
 TEST_F(vCardExport, JobCardKeepsThePrivatePhoneAtHome)

@@ -516,7 +516,7 @@ std::vector<std::shared_ptr<cContact>> cContactPartnerSelection::CreateKontaktRe
   return contacts;
 }
 
-void cContactPartnerSelection::ExportTovCard(IF_winProgress* progress) const
+void cContactPartnerSelection::ExportTovCard(IF_winProgress* progress, QWidget* parent) const
 {
   const cvCardSelection cards = cvCardSelection::NewInstance(*this, progress);
   UserInterfaceService::FileRequest request;
@@ -525,6 +525,7 @@ void cContactPartnerSelection::ExportTovCard(IF_winProgress* progress) const
   request.directory = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   request.suggestedName = QStringLiteral("vCard.vcf");
   request.nameFilters = QStringList{QStringLiteral("vCard (*.vcf *.vcard)")};
+  request.parent = parent;
   const QString path = UserInterfaceService::current()->chooseFile(request);
   if (path.isEmpty())
     return;

@@ -14,6 +14,7 @@ class AddressBookGroup;
 class IF_ContactPartner;
 class IF_winProgress;
 class QFile;
+class QWidget;
 class cContact;
 class cAnschrift;
 class cCompactRows;
@@ -135,8 +136,8 @@ public:
   std::vector<std::shared_ptr<cContact>> CreateKontaktRecordsForSerienbrief(const QString& documentName) const;
   // The members as a vCard file the user chooses ("vCard.vcf"), the cards made while the progress
   // window (may be none) counts; then the number of cards written is told and the file shown.
-  // Nothing when the user cancels.
-  void ExportTovCard(IF_winProgress* progress = nullptr) const;
+  // Nothing when the user cancels. parent: the window the save dialog belongs to.
+  void ExportTovCard(IF_winProgress* progress = nullptr, QWidget* parent = nullptr) const;
 
 protected:
   std::vector<ModelPtr> evMakeModels(const std::vector<qint64>& sources) const override;

@@ -18,12 +18,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
 
 const QString kAnschrift = QStringLiteral("Anschrift");
 const QString kBriefanrede = QStringLiteral("Briefanrede");
+const QString kUnknownFields = QStringLiteral("unknownFields");
+// The unknown fields a question names at most; the rest it counts.
+constexpr qsizetype kNamedFields = 12;
 constexpr qint64 kSerialLetter = 7;
 
 QPointer<cMailMergeTask>& running()
@@ -44,6 +48,21 @@ cMailMergeTask::ContactBatchHandler& contactBatchHandler()
 {
   static cMailMergeTask::ContactBatchHandler handler = saveContacts;
   return handler;
+}
+
+QString unknownFieldsQuestion(const QString& templateFile, const QStringList& fields)
+{
+  QStringList named;
+  for (qsizetype i = 0; i < fields.size() && i < kNamedFields; ++i)
+    named << u'«' + fields[i] + u'»';
+  QString list = named.join(QStringLiteral(", "));
+  if (const qsizetype more = fields.size() - kNamedFields; more > 0)
+    list += more == 1 ? QStringLiteral(" und ein weiteres") : QStringLiteral(" und %1 weitere").arg(more);
+  return fields.size() == 1
+           ? QStringLiteral("Die Vorlage „%1“ enthält ein Feld, das die Serienbriefe nicht füllen können: %2.")
+               .arg(templateFile, list)
+           : QStringLiteral("Die Vorlage „%1“ enthält Felder, die die Serienbriefe nicht füllen können: %2.")
+               .arg(templateFile, list);
 }
 
 }  // namespace
@@ -163,6 +182,15 @@ void cMailMergeTask::createSerienBrief()
   // anything is made.
   if (fields == 0)
     return fail(QStringLiteral("Die Serienbrief-Vorlage enthält kein Feld «Anschrift»."));
+  // Any other field would stand in every letter as it is: the user decides before a letter is
+  // written, and a letter is written only when the user says so.
+  QStringList unknown = original->FieldNames();
+  unknown.removeAll(kAnschrift);
+  unknown.removeAll(kBriefanrede);
+  if (!unknown.isEmpty() && !AskMainThread({{kUnknownFields, unknown}}).toBool()) {
+    mDeclined = true;
+    return;
+  }
   const int salutations = original->CountTag(kBriefanrede);
   const int salutationsPerRecipient = fields > 1 && salutations % fields == 0 ? salutations / fields : 0;
 
@@ -225,6 +253,11 @@ void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
     cleanUp();
     UIStuff::gMessage(message, QString(), QStringLiteral("Ok"));
     Q_EMIT ended();
+  } else if (values.contains(kUnknownFields)) {
+    // The worker waits for the answer, whatever happens here.
+    bool write = false;
+    const auto answer = qScopeGuard([&] { Answer(write); });
+    write = askAboutUnknownFields(values.value(kUnknownFields).toStringList());
   } else if (values.contains(QStringLiteral("progress"))) {
     if (mWP)
       mWP->setValue(values.value(QStringLiteral("progress")).toInt());
@@ -244,6 +277,16 @@ QString cMailMergeTask::FinishedMessage(int letters, const QString& folder)
   const QString shown = QDir::toNativeSeparators(folder);
   return letters == 1 ? QStringLiteral("Der Serienbrief liegt im Ordner „%1“.").arg(shown)
                       : QStringLiteral("Die %1 Serienbriefe liegen im Ordner „%2“.").arg(letters).arg(shown);
+}
+
+bool cMailMergeTask::askAboutUnknownFields(const QStringList& fields) const
+{
+  const QString explanation =
+    (fields.size() == 1 ? QStringLiteral("Es bliebe in jedem Brief so stehen, wie es in der Vorlage steht. ")
+                        : QStringLiteral("Sie blieben in jedem Brief so stehen, wie sie in der Vorlage stehen. ")) +
+    QStringLiteral("Gefüllt werden nur «Anschrift» und «Briefanrede».");
+  return UIStuff::gConfirmDestruction(unknownFieldsQuestion(QFileInfo(mTemplate).fileName(), fields), explanation,
+                                      false, QStringLiteral("Trotzdem erstellen"), QStringLiteral("Nicht erstellen"));
 }
 
 void cMailMergeTask::askForContacts()
@@ -266,6 +309,13 @@ void cMailMergeTask::askForContacts()
 
 void cMailMergeTask::Finished()
 {
+  // The user chose not to write the letters: nothing more to say.
+  if (mDeclined) {
+    mWP.reset();
+    cleanUp();
+    Q_EMIT ended();
+    return;
+  }
   if (!mError)
     UpdateUI({{QStringLiteral("finished"), true}});
 }

@@ -4,6 +4,7 @@
 #include "foundation/UserInterfaceService.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -19,7 +20,8 @@ class QWidget;
 // «Anschrift» every «Briefanrede» gets the recipient's salutation; with several, the fields
 // «Briefanrede» are shared out in order like the addresses, so each recipient's block greets that
 // recipient (when their number is no multiple of the addresses', the first recipient's fills all). Existing documents
-// are never overwritten: a taken name is numbered.
+// are never overwritten: a taken name is numbered. A template with other fields is named to the
+// user, who decides whether letters are written with those fields left in them.
 //
 // What the documents need of the recipients is read on the main thread when the task is made,
 // so the worker touches no record; it only writes files and reports progress. When the letters
@@ -85,6 +87,7 @@ private:
   void createSerienBrief();
   void fail(const QString& message);
   void askForContacts();
+  bool askAboutUnknownFields(const QStringList& fields) const;
   void cleanUp();
 
   std::shared_ptr<cContactPartnerSelection> mCP;
@@ -96,4 +99,5 @@ private:
   std::atomic<int> mCurProgress = 0;
   QString mFolderContainingDocs;
   std::atomic<bool> mError = false;
+  std::atomic<bool> mDeclined = false;
 };

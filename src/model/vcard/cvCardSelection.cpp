@@ -162,8 +162,3 @@ cvCardSelection cvCardSelection::NewInstance(const cContactPartnerSelection& rec
     progress->Close();
   return list;
 }
-
-QString cvCardSelection::ExportMessage(const QString& fileName) const
-{
-  return QStringLiteral("%1 vCard-Einträge wurden in die Datei %2 exportiert.").arg(Count()).arg(fileName);
-}

@@ -34,8 +34,6 @@ public:
   // made so far with Aborted set. A partner that no longer loads ends it too.
   static cvCardSelection NewInstance(const cContactPartnerSelection& recipients, IF_winProgress* progress);
   bool Aborted() const { return mAborted; }
-  // "<n> vCard-Einträge wurden in die Datei <name> exportiert.", n the cards written.
-  QString ExportMessage(const QString& fileName) const;
 
   // One f_import call per card, in list order.
   cSQLScript getInsertScript() const;

@@ -20,7 +20,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -77,8 +76,12 @@ private:
 
 const QString kRevealTip = QStringLiteral("aktuelles Passwort anzeigen");
 const QString kHideTip = QStringLiteral("aktuelles Passwort verbergen");
-const QStringList kEmailClients = {QStringLiteral("keine Angabe"), QStringLiteral("Outlook"),
-                                   QStringLiteral("Apple Mail")};
+// How a mail comes in here: from a file. Nothing on this system hands over the mail selected in
+// another program, so there is nothing to choose.
+const QString kEMailIntake = QStringLiteral(
+  "E-Mails liest Relavo aus E-Mail-Dateien (.eml) ein: Speichern Sie die E-Mail in Ihrem E-Mail-Programm als "
+  "Datei und wählen Sie diese Datei mit „E-Mail einlesen“ unter „E-Mail“ in "
+  "der Symbolleiste. Aus Outlook oder Apple Mail direkt übernehmen kann Relavo unter Linux keine E-Mail.");
 const QString kUnsubscribeExplanation = QStringLiteral(
   "Auf die hier angegebene Seite werden die E-Mailempfänger geführt, wenn sie den Unsubscribe-Link in den "
   "Relavo-Emails betätigen. Wenn Sie hier keinen Eintrag haben wird auch kein Unsubscribe-Link für Ihre RV-Email "
@@ -229,14 +232,11 @@ QWidget* winPrefs::BuildGeneralPage()
   auto* page = new QWidget(this);
   cb_checkForUpdates = new QCheckBox(QStringLiteral("Beim Programmstart nach Updates suchen"), page);
   cb_checkForUpdates->setObjectName(QStringLiteral("cb_checkForUpdates"));
-  PU_EMailClient = new QComboBox(page);
-  PU_EMailClient->setObjectName(QStringLiteral("PU_EMailClient"));
+  ST_EMailIntake = WrappedLabel(kEMailIntake, page);
+  ST_EMailIntake->setObjectName(QStringLiteral("ST_EMailIntake"));
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(cb_checkForUpdates);
-  layout->addWidget(WrappedLabel(QStringLiteral("Bitte geben Sie hier ihr E-Mail-Programm an. Die Angabe ermöglicht "
-                                                "das Einlesen von E-Mails aus ihrem E-Mail-Programm."),
-                                 page));
-  layout->addWidget(PU_EMailClient);
+  layout->addWidget(ST_EMailIntake);
   layout->addStretch();
   return page;
 }
@@ -373,25 +373,7 @@ void winPrefs::Reveal(QToolButton* button, QLineEdit* field)
 void winPrefs::Event_Open()
 {
   WindowPosition::getWindowPos(Preferences::Prefs(), *this);
-  PU_EMailClient_Open();
   Init();
-}
-
-void winPrefs::PU_EMailClient_Open()
-{
-  PU_EMailClient->addItems(kEmailClients);
-  const QString stored = Preferences::getEmailClient();
-  if (stored.isEmpty()) {
-    PU_EMailClient->setCurrentIndex(0);
-    return;
-  }
-  // Any other stored value selects nothing.
-  int row = -1;
-  for (int i = 0; i < kEmailClients.size() && row < 0; ++i) {
-    if (kEmailClients[i].compare(stored, Qt::CaseInsensitive) == 0)
-      row = i;
-  }
-  PU_EMailClient->setCurrentIndex(row);
 }
 
 void winPrefs::Init()
@@ -489,7 +471,6 @@ void winPrefs::RunOK()
   if (signature != mInitEmailSignature && EmailSignature::SetEmailSignature(signature, EmailSignature::kDefaultName))
     mInitEmailSignature = signature;
 
-  Preferences::setEmailClient(PU_EMailClient->currentIndex() < 0 ? QString() : PU_EMailClient->currentText());
   Preferences::Prefs().Set(Preferences::kCheckForUpdatesOnLaunch,
                            cb_checkForUpdates->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   Preferences::Prefs().Save();

@@ -13,7 +13,6 @@ class IF_HTMLEditor;
 class MailServerPage;
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -89,7 +88,8 @@ public:
   QPushButton* CancelButton = nullptr;
   // General.
   QCheckBox* cb_checkForUpdates = nullptr;
-  QComboBox* PU_EMailClient = nullptr;
+  // How mails are taken in here.
+  QLabel* ST_EMailIntake = nullptr;
   // Mail servers.
   MailServerPage* LB_Mailservers = nullptr;
   // Password.
@@ -124,7 +124,6 @@ private:
   QWidget* BuildUnsubscribePage();
   void Event_Open();
   void Event_Close();
-  void PU_EMailClient_Open();
   void Init();
   void SetContentHeight(int height);
   static void Reveal(QToolButton* button, QLineEdit* field);

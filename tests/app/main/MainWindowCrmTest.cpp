@@ -2,6 +2,7 @@
 // rules and drops on rows, removals from lists with the window's undo stack, the membership
 // clipboard, the context menus and opening records, against the test server's records.
 #include "AppTestSupport.h"
+#include "FileReadBack.h"
 #include "PlainQuery.h"
 
 #include "db/DB.h"
@@ -44,6 +45,7 @@
 
 #include <QDialog>
 #include <QDropEvent>
+#include <QJsonArray>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -706,7 +708,31 @@ TEST_F(MainWindowCrm, TheContextMenusExportEntriesReachTheExports)
   ASSERT_EQ(ui->fileRequests().size(), 3u);
   EXPECT_EQ(ui->fileRequests()[0].suggestedName, "Relavo-Export.txt");
   EXPECT_EQ(ui->fileRequests()[1].suggestedName, "Relavo-Export.xlsx");
-  EXPECT_EQ(ui->fileRequests()[2].suggestedName, "Relavo-Export.vcf");
+  EXPECT_EQ(ui->fileRequests()[2].suggestedName, "vCard.vcf");
+}
+
+// The CRM page's vCard export proposes "vCard.vcf" and says how many entries went into the file,
+// which vobject reads whole, and shows the file.
+TEST_F(MainWindowCrm, TheVCardExportProposesItsNameAndCountsTheEntries)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  fill(window->LBData, {"personen:94701=Anna Alt", "personen:94702=Bert Bau", "personen:94704=Dora Dach"});
+  select(window->LBData, {0, 1, 2});
+  ui->answerFile(dir.filePath("vCard.vcf"));
+  window->HandleCommand("vCard-Datei", nullptr);
+  ASSERT_FALSE(ui->fileRequests().empty());
+  EXPECT_EQ(ui->fileRequests().back().suggestedName, "vCard.vcf");
+  EXPECT_EQ(messages(), QStringList{"3 Einträge wurden in die Datei vCard.vcf exportiert."});
+  const QJsonArray names = runPythonJson(QStringLiteral(R"(
+import json, sys, vobject
+print(json.dumps(sorted(c.n.value.given + ' ' + c.n.value.family
+                        for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()))))
+)"),
+                                         {dir.filePath("vCard.vcf")})
+                             .array();
+  EXPECT_EQ(names.toVariantList(), (QVariantList{"Anna Alt", "Bert Bau", "Dora Dach"}));
+  EXPECT_TRUE(desktop->calls.contains({RecordingDesktopLauncher::Action::Reveal, dir.filePath("vCard.vcf")}));
 }
 
 // The vCard export makes its cards under the abortable progress window; its abort button is
@@ -735,7 +761,7 @@ TEST_F(MainWindowCrm, TheVCardExportShowsItsProgressAndAnAbortKeepsTheCardsMade)
   QFile written(dir.filePath("karten.vcf"));
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll().count("BEGIN:VCARD"), 1);
-  EXPECT_TRUE(messages().contains("1 vCard-Einträge wurden in die Datei karten.vcf exportiert."))
+  EXPECT_TRUE(messages().contains("1 Einträge wurden in die Datei karten.vcf exportiert."))
     << messages().join('|').toStdString();
 }
 

@@ -138,6 +138,25 @@ TEST_F(MainWindowFollow, AMemberPutOnTheListShownAppears)
                                  [&] { return shown("personen:95101").isEmpty(); }));
 }
 
+// The badge of a list counts what another program put on it or took off with plain statements:
+// the server's count, and the notification brings it.
+TEST_F(MainWindowFollow, TheBadgeOfAListCountsWhatAnotherProgramPutOnIt)
+{
+  const auto badge = [&] {
+    const int row = window->LbVerteiler->getRowForModelId(cModelID("verteiler:95101"));
+    return row < 0 ? QStringLiteral("(no row)") : window->LbVerteiler->Cell(row, 1);
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return badge() == "1"; }, kWaitMs)) << badge().toStdString();
+  EXPECT_TRUE(
+    otherClientCommits("insert into personen_verteiler (verteiler_id, personen_id) values "
+                       "(95101, 95102), (95101, 95103)",
+                       [&] { return badge() == "3"; }))
+    << badge().toStdString();
+  EXPECT_TRUE(otherClientCommits("delete from personen_verteiler where verteiler_id = 95101 and personen_id = 95101",
+                                 [&] { return badge() == "2"; }))
+    << badge().toStdString();
+}
+
 TEST_F(MainWindowFollow, SelectionAndFirstRowShownStayWithTheirRecords)
 {
   TestDatabase::instance().exec(

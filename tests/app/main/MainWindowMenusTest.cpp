@@ -13,6 +13,7 @@
 #include "db/cRecordSet.h"
 #include "model/addresses/IF_ReceiverSelect.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeTask.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "platform/gui/MenuBar.h"
@@ -588,6 +589,8 @@ TEST_F(MainWindowMenus, SerialLettersCheckTheAddressesAndStartTheMerge)
   window->Toolbar()->findChild<QAction*>("letter")->trigger();
   EXPECT_EQ(ui->fileRequests().back().title, "Lokalisieren Sie die Serienbrief-Vorlage.");
   EXPECT_EQ(ui->fileRequests().back().nameFilters, QStringList{"Word-Dokument (*.docx)"});
+  // Where the template is chosen, the chooser says which fields it may hold.
+  EXPECT_EQ(ui->fileRequests().back().note, cMailMergeTask::TemplateFieldsNote());
   EXPECT_EQ(opened, QStringList{"mailmerge:1:Vorlage.docx"});
 }
 

@@ -5,7 +5,6 @@
 #include "foundation/FolderItemExtensions.h"
 #include "foundation/UIStuff.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
-#include "model/vcard/cvCardSelection.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/Menuitemextensions.h"
 #include "platform/gui/NamedPictures.h"
@@ -127,23 +126,11 @@ void MainWindowExport::HandleVCardExportRequest()
     mHost.Mail().getSelectedKontaktPartnerSelection(true, true);
   if (!recipients || recipients->Count() == 0)
     return;
-  const std::optional<QFileInfo> file = FolderItemExtensions::getUserCreatedFolderItem(
-    exportTitle(recipients->Count()), kExportButton, FileTypes::vCard(), QStringLiteral("Relavo-Export"),
-    QStringLiteral("vcf"), mHost.HostWindow());
-  if (!file)
-    return;
   // The cards are made here on the main thread; the window's abort button ends the making, and
   // the cards made so far are written.
   winProgress progress(mHost.HostWindow());
   progress.setAnswersBetweenUpdates(true);
-  const cvCardSelection cards = cvCardSelection::NewInstance(*recipients, &progress);
-  QString error;
-  if (!cards.WriteToFile(file->absoluteFilePath(), &error)) {
-    UIStuff::gMessage(error, QString(), QStringLiteral("Ok"));
-    return;
-  }
-  UIStuff::gMessage(cards.ExportMessage(file->fileName()), QString(), QStringLiteral("Ok"));
-  FolderItemExtensions::ShowInFinder(*file);
+  recipients->ExportTovCard(&progress, mHost.HostWindow());
 }
 
 void MainWindowExport::ConnectCommands()

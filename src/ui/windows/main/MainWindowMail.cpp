@@ -3,7 +3,6 @@
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
-#include "foundation/FileType.h"
 #include "foundation/FileTypes.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
@@ -13,6 +12,7 @@
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeTask.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
 #include "model/documents/cDocument.h"
@@ -225,12 +225,8 @@ void MainWindowMail::HandleMailMergeRequest()
   } catch (const cUserCancelledException&) {
     return;
   }
-  UserInterfaceService::FileRequest request;
-  request.mode = UserInterfaceService::FileMode::Open;
-  request.title = QStringLiteral("Lokalisieren Sie die Serienbrief-Vorlage.");
-  request.nameFilters = FileType::dialogNameFilters(FileTypes::ApplicationMsword()->toString());
-  request.parent = mHost.HostWindow();
-  const QString path = UserInterfaceService::current()->chooseFile(request);
+  // The chooser that says which fields a template may hold.
+  const QString path = cMailMergeTask::AskForTemplate(mHost.HostWindow());
   if (path.isEmpty())
     return;
   MainWindowTools::StartMailMerge(recipients, path);
