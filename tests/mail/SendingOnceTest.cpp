@@ -210,12 +210,14 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
     // The next send, taking the defaults: nobody gets a second mail.
     takeDefaults(2);
     window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
-    if (window->EmailSendThread() && !window->EmailSendThread()->IsDone())
+    if (window->EmailSendThread() && !window->EmailSendThread()->IsDone()) {
       ASSERT_TRUE(waitUntilDone(window));
+    }
     EXPECT_EQ(arrivals(five), "1,0,1,0,1");
     const QString transcript = mUI->transcript().join('\n');
-    if (ended)
+    if (ended) {
       EXPECT_TRUE(transcript.contains("confirm: Ob die Mail an 2 Empfänger (")) << transcript.toStdString();
+    }
     window->SetClean();
     window->close();
     if (other)
@@ -275,8 +277,9 @@ TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
     const cEmailSendThread* earlier = window->EmailSendThread();
     window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
     EXPECT_EQ(window->EmailSendThread(), earlier) << "nothing is sent";
-    if (window->EmailSendThread() != earlier)
+    if (window->EmailSendThread() != earlier) {
       ASSERT_TRUE(waitUntilDone(window));
+    }
     EXPECT_EQ(arrivals(three), "1,1,1");
     const auto questions = mUI->confirmations();
     ASSERT_EQ(questions.size(), before + 2) << mUI->transcript().join('\n').toStdString();
@@ -501,8 +504,9 @@ TEST_F(SendingOnce, AKilledClientsRecipientsAreUncertainAndNeverMailedTwice)
   EXPECT_EQ(uncertain.split(',', Qt::SkipEmptyParts).size() + sentByTheOther.split(',', Qt::SkipEmptyParts).size(), 6)
     << uncertain.toStdString() << " / " << sentByTheOther.toStdString();
   for (qint64 person : kSix)
-    if (uncertain.contains(number(person)))
+    if (uncertain.contains(number(person))) {
       EXPECT_EQ(status(window, person), winEmailTemplate::kUncertainStatus) << person;
+    }
 }
 
 }  // namespace

@@ -422,7 +422,7 @@ TEST_F(RecordRights, NoLoginStoresLargeObjects)
 {
   const char* const statements[] = {"select lo_from_bytea(0, 'QUJD')", "select lo_create(0)", "select lo_creat(-1)"};
   for (const char* login : kLogins) {
-    for (const QString database : {QString(), QStringLiteral("postgres"), QStringLiteral("template1")}) {
+    for (const QString& database : {QString(), QStringLiteral("postgres"), QStringLiteral("template1")}) {
       SCOPED_TRACE(std::string("as ") + login + " in " +
                    (database.isEmpty() ? std::string("the program's database") : database.toStdString()));
       const PgConnPtr conn = sLogins.as(login, database);
