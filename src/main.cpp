@@ -3,7 +3,6 @@
 #include "foundation/MemorySettings.h"
 #include "foundation/TimeZoneSettings.h"
 #include "platform/gui/FirstPaintProbe.h"
-#include "platform/gui/WebViews.h"
 #include "update/UpdateInitiater.h"
 
 int main(int argc, char** argv)
@@ -12,7 +11,6 @@ int main(int argc, char** argv)
   TimeZoneSettings::Apply();
   // The file-type table exists before the application object, whose start-up may already use it.
   FileTypes::Initialize();
-  WebViews::PrepareApplication();
   App app(argc, argv);
   FirstPaintProbe::InstallIfAsked(app);
   app.AddMenuHandlers();

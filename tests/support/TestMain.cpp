@@ -17,8 +17,6 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
-#include "platform/gui/WebViews.h"
-
 #include <QTest>
 #include <QWidget>
 #endif
@@ -119,10 +117,6 @@ int main(int argc, char** argv)
   if (platform.isEmpty() || platform == "offscreen")
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" RELAVO_TEST_SCREEN);
   int status = 0;
-#if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
-  // As the program's main does.
-  WebViews::PrepareApplication();
-#endif
   {
     TestApplication app(argc, argv);
     for (const QString& problem : InstallationSettings::load())

@@ -601,7 +601,7 @@ TEST_F(winImportTest, MarkedRowsGoOnlyWhenTheUserPicksThemOrSaysSo)
   }
   ASSERT_EQ(mUi->confirmations().size(), asked + 3);
   for (const std::size_t i : {asked + 1, asked + 2}) {
-    const UserInterfaceService::Confirmation& remove = mUi->confirmations()[i];
+    const UserInterfaceService::Confirmation remove = mUi->confirmations()[i];
     EXPECT_EQ(remove.message, "Sollen die 2 markierten Zeilen (1, 5) aus der Tabelle entfernt werden?");
     EXPECT_TRUE(remove.destroys);
     EXPECT_EQ(remove.actionCaption, "Entfernen");

@@ -2,7 +2,6 @@
 
 #include "foundation/PluginLoader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -25,9 +24,23 @@ QString webFolder()
       .arg(folders.join(QStringLiteral(", "))));
 }
 
+QtMessageHandler gEarlierMessageHandler = nullptr;
+
+// The engine, loaded with its plugin long after the application object, complains at its start
+// that the graphics contexts were not shared from the beginning. Sharing them would make every
+// start of the program make an OpenGL context (about twice the time to the login dialog on X),
+// and the pages show all the same: the complaint is no news for the user's terminal.
+void withoutTheStartOrderComplaint(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")))
+    return;
+  gEarlierMessageHandler(type, context, message);
+}
+
 // Told to the engine before it starts, which is when the plugin makes its first view.
 void prepareEngine()
 {
+  gEarlierMessageHandler = qInstallMessageHandler(withoutTheStartOrderComplaint);
   // Chromium's sandbox cannot run for root (a container, a root desktop) and ends the program at the
   // first page; there the engine runs without it. Every other user keeps the sandbox.
   if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
@@ -41,8 +54,6 @@ void prepareEngine()
 }
 
 }  // namespace
-
-void PrepareApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 QStringList SearchFolders()
 {

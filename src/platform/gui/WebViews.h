@@ -6,10 +6,6 @@
 
 namespace WebViews {
 
-// What the web engine needs before the application object exists: the views come from a plugin
-// loaded later, and the engine wants its graphics contexts shared from the start. Called by main.
-void PrepareApplication();
-
 // The plugin's web views, loaded on the first call (which is what loads Qt WebEngine); raises
 // PluginLoader::PluginMissingException.
 IF_WebViews& Get();
