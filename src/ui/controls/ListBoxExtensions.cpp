@@ -95,7 +95,7 @@ void fitColumnToCells(Listbox& list, int column, int least)
     auto advance = advances.constFind(text);
     if (advance == advances.cend())
       advance = advances.insert(text, metrics.horizontalAdvance(text));
-    widest = std::max(widest, list.textLeft(row, column) + *advance + Listbox::kCellMargin);
+    widest = std::max(widest, list.TextRoomFor(row, column, *advance));
   }
   if (list.WidthExpression(column) != QString::number(widest))
     list.setWidthActual(column, widest);
