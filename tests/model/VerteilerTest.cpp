@@ -20,8 +20,9 @@
 #include "model/verteiler/cVerteilerQuery.h"
 
 #include <QRegularExpression>
-#include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace RessortTestSupport;
@@ -554,13 +555,30 @@ TEST_F(VerteilerTest, EntriesInAWindowsUnitOfWork)
 // statement of another thread meanwhile waits and is written, not rolled back with the trial.
 TEST_F(VerteilerTest, TheDryRunKeepsTheConnectionToItself)
 {
-  std::thread trial([] {
-    EXPECT_TRUE(
-      DB::DB_SQLCheck("Select pg_sleep(0.5); Select f_verteiler_insert_entries(12,NULL,ARRAY [7],NULL)").IsNoError());
+  // The trial waits inside its transaction for a lock of the entries table that the test holds,
+  // and is let go only once the other statement is on its way.
+  const PgConnPtr holder = TestDatabase::instance().connect();
+  queryOn(holder.get(), "begin; lock table personen_verteiler in share row exclusive mode");
+  std::thread trial(
+    [] { EXPECT_TRUE(DB::DB_SQLCheck("Select f_verteiler_insert_entries(12,NULL,ARRAY [7],NULL)").IsNoError()); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool trialWaits = false;
+  while (!trialWaits && std::chrono::steady_clock::now() < deadline)
+    trialWaits = plainValue(
+                   "select count(*) from pg_locks where relation = 'personen_verteiler'::regclass and not "
+                   "granted") == "1";
+  std::atomic<bool> writing = false;
+  std::thread release([&] {
+    while (!writing)
+      std::this_thread::yield();
+    queryOn(holder.get(), "commit");
   });
-  QThread::msleep(150);
-  ASSERT_TRUE(DB::DB_SQLExecute("Select f_verteiler_insert_entries(12,NULL,ARRAY [5],NULL)"));
+  writing = true;
+  const bool written = DB::DB_SQLExecute("Select f_verteiler_insert_entries(12,NULL,ARRAY [5],NULL)");
+  release.join();
   trial.join();
+  EXPECT_TRUE(trialWaits) << "the trial never came to the lock";
+  EXPECT_TRUE(written);
   EXPECT_EQ(entries(), "#12=1 p:12:5");
 }
 

@@ -184,22 +184,49 @@ QString cContact::HandedOverOn(const QString& day) { return kHandedOver + QStrin
 
 // Reading a row ---------------------------------------------------------------------------------
 
+cContact::Listed cContact::ListedOf(cRecordSet& row)
+{
+  Listed listed;
+  listed.sentOnAt = row.dateValue(QStringLiteral("datetimesentonat"));
+  if (row.hasField(QStringLiteral("handedovertoclientat")))
+    listed.handedOverAt = row.dateValue(QStringLiteral("handedovertoclientat"));
+  listed.name = row.stringValue(QStringLiteral("name"));
+  const std::optional<cID> type = row.getAsId(QStringLiteral("contacttype_id"));
+  listed.typeId = type ? type->getAsInteger() : 0;
+  if (row.hasField(QStringLiteral("customersname")))
+    listed.customersName = row.stringValue(QStringLiteral("customersname"));
+  if (row.hasField(QStringLiteral("create_user")))
+    listed.createUser = row.stringValue(QStringLiteral("create_user"));
+  else if (row.hasField(QStringLiteral("personen_create_name")))
+    listed.createUser = row.stringValue(QStringLiteral("personen_create_name"));
+  return listed;
+}
+
+cContact::Listed cContact::listed() const
+{
+  return {mDateTimeSentOnAt, mHandedOverAt, Bezeichnung(false), mCreateUser, mCustomersName, mContactTypeId};
+}
+
 bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
 {
-  mDateTimeSentOnAt = row.dateValue(QStringLiteral("datetimesentonat"));
+  Listed listed = ListedOf(row);
+  mDateTimeSentOnAt = listed.sentOnAt;
   if (row.hasField(QStringLiteral("handedovertoclientat")))
-    mHandedOverAt = row.dateValue(QStringLiteral("handedovertoclientat"));
+    mHandedOverAt = listed.handedOverAt;
   if (row.hasField(QStringLiteral("deliveryuncertainat")))
     mDeliveryUncertainAt = row.dateValue(QStringLiteral("deliveryuncertainat"));
-  setBezeichnung(row.stringValue(QStringLiteral("name")));
+  setBezeichnung(listed.name);
+  mContactTypeId = listed.typeId;
+  if (row.hasField(QStringLiteral("customersname")))
+    mCustomersName = std::move(listed.customersName);
+  if (row.hasField(QStringLiteral("create_user")) || row.hasField(QStringLiteral("personen_create_name")))
+    mCreateUser = std::move(listed.createUser);
   if (row.hasField(QStringLiteral("notiz")))
     mNotiz = row.stringValue(QStringLiteral("notiz"));
   if (row.hasField(QStringLiteral("emailsourcedocument_id")))
     mEmailsourcedocumentId = idOrNone(row.getAsId(QStringLiteral("emailsourcedocument_id")));
   if (row.hasField(QStringLiteral("anrede_brief")))
     mBriefanrede = row.stringValue(QStringLiteral("anrede_brief"));
-  const std::optional<cID> type = row.getAsId(QStringLiteral("contacttype_id"));
-  mContactTypeId = type ? type->getAsInteger() : 0;
   mEmailSendingsID = row.getAsId(QStringLiteral("emailsendings_id"));
   if (!mEmailSendingsID)
     mEmailSendingsID = cID(0, false);
@@ -210,8 +237,6 @@ bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
     mContactPartnerName = row.stringValue(QStringLiteral("externcontactpartnername"));
   if (row.hasField(QStringLiteral("customers_id")))
     mCustomers_id = idOrNone(row.getAsId(QStringLiteral("customers_id")));
-  if (row.hasField(QStringLiteral("customersname")))
-    mCustomersName = row.stringValue(QStringLiteral("customersname"));
   mStoredVisibleOnlyToPersonID.reset();
   mVisibleOnlyToCurUser = false;
   if (row.hasField(QStringLiteral("visible_only_to_person_id"))) {
@@ -219,10 +244,6 @@ bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
     const std::optional<cID> me = currentUserPersonID();
     mVisibleOnlyToCurUser = mStoredVisibleOnlyToPersonID && me && *mStoredVisibleOnlyToPersonID == *me;
   }
-  if (row.hasField(QStringLiteral("create_user")))
-    mCreateUser = row.stringValue(QStringLiteral("create_user"));
-  else if (row.hasField(QStringLiteral("personen_create_name")))
-    mCreateUser = row.stringValue(QStringLiteral("personen_create_name"));
   if (row.hasField(QStringLiteral("f_contacts_get_contactpartner_name")))
     mContactPartnerName = row.stringValue(QStringLiteral("f_contacts_get_contactpartner_name"));
   if (row.hasField(QStringLiteral("f_contactpartner_getemailaddress")))

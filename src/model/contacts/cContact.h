@@ -56,6 +56,23 @@ public:
                                                       IF_EMailSending& sending,
                                                       const std::optional<cModelID>& id = std::nullopt);
 
+  // What a history list shows of a contact. A long history writes its rows from these, read from
+  // each row alone, without making a record per row.
+  struct Listed
+  {
+    std::optional<QDateTime> sentOnAt;
+    std::optional<QDateTime> handedOverAt;
+    QString name;
+    QString createUser;
+    QString customersName;
+    qint64 typeId = 0;
+    // As HandedOverOnlyAt.
+    std::optional<QDateTime> handedOverOnlyAt() const { return sentOnAt ? std::nullopt : handedOverAt; }
+  };
+  // From the current row, as the record made from it would answer.
+  static Listed ListedOf(cRecordSet& row);
+  Listed listed() const;
+
   // --- fields
   std::optional<QDateTime> DateTimeSentOnAt() const { return mDateTimeSentOnAt; }
   void setDateTimeSentOnAt(const std::optional<QDateTime>& when) { mDateTimeSentOnAt = when; }

@@ -1009,12 +1009,20 @@ int Listbox::textLeft(int row, int column) const
 
 int Listbox::TextRoomNeeded(int row, int column) const
 {
-  QFont cellFont = font();
-  cellFont.setBold(rows().cellBold(row, column));
   // A masked column shows its mask, as the delegate draws it.
   const QString text = rows().column(column).secret ? model()->index(row, column).data(Qt::DisplayRole).toString()
                                                     : StringExtensions::getFirstRow(rows().cellText(row, column));
-  return textLeft(row, column) + QFontMetrics(cellFont).horizontalAdvance(text) + kCellMargin;
+  // The list's own metrics unless the cell is bold: a font made per cell costs a lookup each time.
+  if (!rows().cellBold(row, column))
+    return TextRoomFor(row, column, fontMetrics().horizontalAdvance(text));
+  QFont bold = font();
+  bold.setBold(true);
+  return TextRoomFor(row, column, QFontMetrics(bold).horizontalAdvance(text));
+}
+
+int Listbox::TextRoomFor(int row, int column, int textWidth) const
+{
+  return textLeft(row, column) + textWidth + kCellMargin;
 }
 
 int Listbox::firstColumnOfType(int row, int type) const

@@ -195,7 +195,9 @@ public:
   int textLeft(int row, int column) const;
   // The width the cell needs to show the first line of its text whole, as it is drawn: from the
   // cell's left edge to the text, the text in the cell's font, and the room after it.
-  virtual int TextRoomNeeded(int row, int column) const;
+  int TextRoomNeeded(int row, int column) const;
+  // The same for a text of that width in the cell's font, for code that has measured it already.
+  virtual int TextRoomFor(int row, int column, int textWidth) const;
 
 Q_SIGNALS:
   void Open();

@@ -8,6 +8,7 @@
 #include "platform/gui/Listbox.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -85,10 +86,17 @@ void fitColumnToCells(Listbox& list, int column, int least)
   if (!IsPopulatedCol(list, column))
     return;
   const QFontMetrics metrics = list.fontMetrics();
+  // A long history repeats its days and states; shaping a text is what costs, so each distinct
+  // text is measured once.
+  QHash<QString, int> advances;
   int widest = least;
-  for (int row = 0; row < list.ListCount(); ++row)
-    widest = std::max(
-      widest, list.textLeft(row, column) + metrics.horizontalAdvance(list.Cell(row, column)) + Listbox::kCellMargin);
+  for (int row = 0; row < list.ListCount(); ++row) {
+    const QString text = list.Cell(row, column);
+    auto advance = advances.constFind(text);
+    if (advance == advances.cend())
+      advance = advances.insert(text, metrics.horizontalAdvance(text));
+    widest = std::max(widest, list.TextRoomFor(row, column, *advance));
+  }
   if (list.WidthExpression(column) != QString::number(widest))
     list.setWidthActual(column, widest);
 }

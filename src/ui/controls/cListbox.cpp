@@ -534,14 +534,18 @@ std::vector<int> cListbox::neededColumnWidths(int& visibleColumns) const
     if (ColumnType(column) != ListRows::kTypeCheckbox) {
       for (int row = 0; row <= lastRow; ++row) {
         const QString text = StringExtensions::getFirstRow(Cell(row, column));
-        int width = (CellBold(row, column) ? boldMetrics : metrics).horizontalAdvance(text);
+        const int textWidth = (CellBold(row, column) ? boldMetrics : metrics).horizontalAdvance(text);
+        int width = textWidth;
         if (column == 0) {
           width += contentLeft(row, 0);
           if (RowPicture(row).isValid())
             width += kPictureSize + kPictureRoom;
         }
-        // Never narrower than the cell's own layout: check box, picture, pop-up arrow.
-        need = std::max({need, width + kColumnMargin, TextRoomNeeded(row, column)});
+        // Never narrower than the cell's own layout: check box, picture, pop-up arrow. The text is
+        // measured once; a masked column shows its mask instead.
+        const int room =
+          rows().column(column).secret ? TextRoomNeeded(row, column) : TextRoomFor(row, column, textWidth);
+        need = std::max({need, width + kColumnMargin, room});
       }
     }
     needed[std::size_t(column)] = need;
@@ -555,9 +559,9 @@ std::vector<int> cListbox::NeededColumnWidths() const
   return neededColumnWidths(visibleColumns);
 }
 
-int cListbox::TextRoomNeeded(int row, int column) const
+int cListbox::TextRoomFor(int row, int column, int textWidth) const
 {
-  const int room = Listbox::TextRoomNeeded(row, column);
+  const int room = Listbox::TextRoomFor(row, column, textWidth);
   return rows().effectiveCellType(row, column) == ListRows::kTypePopUp ? room - kCellMargin + kPopUpArrowRoom : room;
 }
 

@@ -155,7 +155,7 @@ public:
   // hidden column).
   std::vector<int> NeededColumnWidths() const;
   // A pop-up cell keeps the room of its arrow after the text.
-  int TextRoomNeeded(int row, int column) const override;
+  int TextRoomFor(int row, int column, int textWidth) const override;
 
   // Column of the badges (-1: none) and the drop-target, hover and drag state of the lists.
   int mBadgeColumnNumber = -1;

@@ -56,10 +56,31 @@ protected:
     AppTest::TearDown();
   }
 
+  // No reload of the CRM list is owed, on its way or waiting to be shown.
   bool settled() const
   {
     return QTest::qWaitFor(
-      [&] { return !window->IsLoadingPage(winMain::kPageCRM) && !window->RecordSetDisplayTimer->isActive(); }, kWaitMs);
+      [&] {
+        return !window->CRMReloadOwed() && !window->IsLoadingPage(winMain::kPageCRM) &&
+               !window->RecordSetDisplayTimer->isActive();
+      },
+      kWaitMs);
+  }
+
+  // Every notification the server sent so far has been heard: one sent now, which comes after
+  // them, has arrived. It names no backend ("0", "00", …), so it asks no client to end, and
+  // reloads nothing.
+  static bool heardSoFar()
+  {
+    static int sent = 0;
+    const QString payload(++sent, QLatin1Char('0'));
+    TestDatabase::instance().exec("notify disconnectchannel, '" + payload + "'");
+    const cClientNotificationHandler& handler = cClientNotificationHandler::shared();
+    return QTest::qWaitFor(
+      [&] {
+        return handler.LastNotificationTable() == "disconnectchannel" && handler.LastNotificationXid() == payload;
+      },
+      kWaitMs);
   }
 
   // What the CRM list shows of a record: its cells, or nothing when it is not listed.
@@ -192,8 +213,9 @@ TEST_F(MainWindowFollow, ABurstOfCommitsIsFoldedAndOwnCommitsReloadNothing)
     burst += QStringLiteral("begin; update personen set vorname = 'Anton %1' where id = 95101; commit;").arg(i);
   const int before = displays;
   ASSERT_TRUE(otherClientCommits(burst, [&] { return shown("personen:95101").contains("Anton 30"); }));
+  // The list may show the last commit before it heard of every one.
+  ASSERT_TRUE(heardSoFar());
   ASSERT_TRUE(settled());
-  QTest::qWait(200);
   EXPECT_LE(displays - before, 2);
 
   // The client's own commit on its user connection: the saving window reloads what it shows, the
@@ -208,7 +230,7 @@ TEST_F(MainWindowFollow, ABurstOfCommitsIsFoldedAndOwnCommitsReloadNothing)
   ASSERT_TRUE(QTest::qWaitFor(
     [&] { return handler.LastNotificationTable() == "personen" && handler.LastNotificationXid() == transaction; },
     kWaitMs));
-  QTest::qWait(100);
+  // Hearing it would have owed a reload at once.
   ASSERT_TRUE(settled());
   EXPECT_EQ(displays, own);
   EXPECT_TRUE(shown("personen:95101").contains("Anton 30"));

@@ -333,15 +333,18 @@ TEST_F(SentHistory, ADeliveryNotificationRefreshesItsSendingAndMarksTheDeliveryS
   ASSERT_GE(list.ListIndex(), 0);
   EXPECT_EQ(list.ModelId(list.ListIndex()), cModelID("emailsendings:9"));
 
-  // A payload that is no whole number reaches no statement and changes nothing.
-  list.setCell(list.getRowForModelId(cModelID("contacts:4711")), list.getColForHeading("Status"), "unberührt");
+  // A payload that is no whole number reaches no statement and changes nothing: the other
+  // delivery's row, refreshed by a notification sent after them, comes back while this one stays.
+  const int status = list.getColForHeading("Status");
+  list.setCell(list.getRowForModelId(cModelID("contacts:4711")), status, "unberührt");
+  list.setCell(list.getRowForModelId(cModelID("contacts:4712")), status, "unberührt");
   queryOn(other, "notify contacts, '47x'");
   queryOn(other, "notify contacts, '4711; delete from contacts'");
-  QTest::qWait(2500);
+  queryOn(other, "notify contacts, '4712'");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cellOf(list, "contacts:4712", "Status") == "versendet"; }, kWaitMs));
   EXPECT_EQ(cellOf(list, "contacts:4711", "Status"), "unberührt");
   EXPECT_EQ(plainValue("select count(*) from contacts where id in (4711, 4712)"), "2");
   // The payload 4711 itself refreshes again (after another, since a repeat is dropped).
-  queryOn(other, "notify contacts, '4712'");
   queryOn(other, "notify contacts, '4711'");
   EXPECT_TRUE(QTest::qWaitFor([&] { return cellOf(list, "contacts:4711", "Status") == "versendet"; }, kWaitMs));
 }
@@ -398,17 +401,20 @@ TEST_F(SentHistory, RemovingADeliveryRecordAsksAndTakesThatRowOnly)
 TEST_F(SentHistory, TheOpenInformationIsFetchedOffTheMainThreadAndFillsTheTrackDataCells)
 {
   std::atomic<bool> release = false;
+  std::atomic<bool> asked = false;
   std::atomic<bool> onMainThread = true;
   winMain::setOpenInfoSource([&](const QString&) {
     onMainThread = QThread::currentThread() == qApp->thread();
+    asked = true;
     while (!release)
       QThread::msleep(5);
     return std::vector<winMain::OpenInfo>{{9, "3 von 4 geöffnet"}, {123456789, "nicht in der Liste"}};
   });
   ASSERT_TRUE(show("Versandhistorie"));
   cModelIDListbox& list = *window->LBSentStuff;
-  // The list is there and usable while the service has not answered.
-  QTest::qWait(100);
+  // The list is there and usable while the service, asked already, has not answered.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, kWaitMs));
+  EXPECT_GE(list.getRowForModelId(cModelID("emailsendings:9")), 0);
   EXPECT_EQ(cellOf(list, "emailsendings:9", "track data"), "");
   release = true;
   EXPECT_TRUE(

@@ -264,6 +264,39 @@ TEST_F(winCompanyPages, TheSelectedUnitBringsItsListsAndDepartmentsWithoutAnEdit
     << window->AB_Verteiler()->displayText().toStdString();
 }
 
+TEST_F(winCompanyPages, TheBarAsksForAPathOnlyOfARowThatNamesAnEntry)
+{
+  const qint64 id = company(QStringLiteral("Pfadprobe Test AG"));
+  const qint64 head = unit(id, QStringLiteral("Zentrale"));
+  const qint64 press = list(QStringLiteral("Pfadprobe Liste"));
+  plainValue(QStringLiteral("select f_verteiler_insert_entries(%1, NULL, NULL, ARRAY[%2])").arg(press).arg(head));
+  const qint64 personId = person(QStringLiteral("Pfadprobe"));
+  winCompany* window = open(cCompanyUnit::kTableName(), head);
+  ASSERT_TRUE(window);
+  cModelIDListbox* entries = window->LB_Verteiler();
+  ASSERT_EQ(entries->ListCount(), 1);
+  const cModelID entry = *entries->ModelId(0);
+  ASSERT_EQ(entry.TableName(), "companyunits_verteiler");
+  entries->setListIndex(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->AB_Verteiler()->displayText().endsWith("Pfadprobe Liste"); }))
+    << window->AB_Verteiler()->displayText().toStdString();
+
+  // A row's record id from any other table is put in no statement: the bar keeps its text.
+  window->AB_Verteiler()->DisplayText(QStringLiteral("unberührt"));
+  for (const cModelID& other :
+       {cModelID(cTable(QStringLiteral("companyunits")), head), cModelID(cTable(QStringLiteral("personen")), personId),
+        cModelID(cTable(QStringLiteral("verteiler")), press)}) {
+    SCOPED_TRACE(other.stringValue().toStdString());
+    entries->setModelId(0, other);
+    EXPECT_NO_THROW(window->VerteilerPage()->evHandlerefreshNumOfDisplayedRows(*entries));
+    EXPECT_EQ(window->AB_Verteiler()->displayText(), "unberührt");
+  }
+  entries->setModelId(0, entry);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  window->VerteilerPage()->evHandlerefreshNumOfDisplayedRows(*entries);
+  EXPECT_TRUE(window->AB_Verteiler()->displayText().endsWith("Pfadprobe Liste"));
+}
+
 TEST_F(winCompanyPages, ListEntriesWaitForTheSaveAndSavedOnesCanBeTakenOff)
 {
   const qint64 id = company(QStringLiteral("Verteilerhaus Test GmbH"));

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -274,6 +275,76 @@ TEST_F(BadInputTest, EveryKindOfFieldRefusesABadValueByNameKeepsItAndWritesNothi
     mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// The postcode and the e-mail address only mark a bad value as the user leaves them: the user may
+// turn to another page, write there and save. The save is refused by the field's name, and the user
+// is taken to its page and field; corrected there, the next save writes both changes.
+TEST_F(BadInputTest, ABadValueOnAPageBehindStopsTheSaveAndItsPageComesToTheFront)
+{
+  const struct
+  {
+    const char* name;
+    const char* field;
+    const char* typed;
+    const char* corrected;
+    const char* message;
+  } cases[] = {
+    {"a German postcode of four digits", "TF_PLZ_privat", "1011", "10117",
+     "Bitte korrigieren Sie das Feld „PLZ“: „1011“ ist keine deutsche Postleitzahl; sie hat fünf Ziffern. Der "
+     "Datensatz wurde nicht gesichert."},
+    {"an e-mail address without @", "TF_EMailAddress_privat", "kein-at-zeichen", "neu@example.org",
+     "Bitte korrigieren Sie das Feld „E-Mailadresse“: Die E-Mail-Adresse „kein-at-zeichen“ ist ungültig: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Stored record = person();
+    const size_t shown = mUi->messages().size();
+    const QPointer<winDetail> window = open(record);
+    ASSERT_TRUE(window);
+    auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+    auto* note = window->findChild<cModelTextArea*>(QStringLiteral("TF_Notiz"));
+    auto* panel = window->findChild<QTabWidget*>(QStringLiteral("TB_Main"));
+    ASSERT_TRUE(field && note && panel);
+    showPageOf(field);
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::fromUtf8(c.typed));
+    // The note's page by its tab, the field's page behind it.
+    int notePage = 0;
+    while (notePage < panel->count() && !panel->widget(notePage)->isAncestorOf(note))
+      ++notePage;
+    ASSERT_LT(notePage, panel->count());
+    QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(notePage).center());
+    ASSERT_EQ(panel->currentIndex(), notePage);
+    ASSERT_FALSE(panel->currentWidget()->isAncestorOf(field));
+    note->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(note, QStringLiteral("Anruf am Montag"));
+    QTest::keyClick(note, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(window) << "the window stays";
+    ASSERT_EQ(mUi->messages().size(), shown + 1);
+    EXPECT_TRUE(mUi->messages().back().message.startsWith(QString::fromUtf8(c.message)))
+      << mUi->messages().back().message.toStdString();
+    EXPECT_TRUE(panel->currentWidget()->isAncestorOf(field)) << "the user is taken to the field's page";
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(plainValue("select coalesce(notiz, '') from personen where id = " + number(record.id)), "");
+
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::fromUtf8(c.corrected));
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mUi->messages().size(), shown + 1);
+    EXPECT_EQ(plainValue("select coalesce(notiz, '') from personen where id = " + number(record.id)),
+              "Anruf am Montag");
+    EXPECT_TRUE(plainValue(record.rows).contains(QString::fromUtf8(c.corrected)))
+      << plainValue(record.rows).toStdString();
+    if (window) {
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   }
 }
 

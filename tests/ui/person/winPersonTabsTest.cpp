@@ -39,6 +39,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -679,6 +680,69 @@ TEST_F(winPersonTabsTest, ARemovedThenAssignedPhotoIsQueuedInOrderAndSurvivesSav
   winPerson* again = show(id);
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->control<QLabel>(QStringLiteral("ImageWell1"))->pixmap().isNull());
+}
+
+TEST_F(winPersonTabsTest, AFileOrPictureAbovePhotoSizeIsRefusedAndTheBoundsThemselvesAreTaken)
+{
+  const qint64 id = person(QStringLiteral("Greta"), QStringLiteral("Grenzwert"));
+  QTemporaryDir folder;
+  // A small picture, and the same one grown to a file size by bytes after its end, which a PNG
+  // reader passes over.
+  const auto picture = [&folder](const char* name, QSize size, qint64 fileBytes = 0) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(30, 120, 200));
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!image.save(path, "PNG"))
+      return QString();
+    if (fileBytes > 0) {
+      QFile file(path);
+      if (!file.resize(fileBytes))
+        return QString();
+    }
+    return path;
+  };
+  constexpr qint64 kMB = 1024 * 1024;
+  const QString tooBig =
+    QStringLiteral("Die Datei ist zu groß für ein Foto (höchstens 20 MB und 10000 × 10000 Pixel).");
+  const struct
+  {
+    const char* name;
+    QSize size;
+    qint64 fileBytes;
+    bool taken;
+  } cases[] = {
+    {"file-over.png", {40, 30}, 20 * kMB + 1, false}, {"file-at.png", {40, 30}, 20 * kMB, true},
+    {"wide-over.png", {10001, 1}, 0, false},          {"wide-at.png", {10000, 1}, 0, true},
+    {"tall-over.png", {1, 10001}, 0, false},
+  };
+  winPerson* window = show(id);
+  ASSERT_TRUE(window);
+  // Each file after the last: a refused one leaves the photo taken before it.
+  auto* well = window->control<QLabel>(QStringLiteral("ImageWell1"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = picture(c.name, c.size, c.fileBytes);
+    ASSERT_FALSE(file.isEmpty());
+    const size_t messages = mUi->messages().size();
+    const int queued = int(window->UnitOfWork()->OtherSQLCommands().size());
+    const qint64 shown = well->pixmap().cacheKey();
+    mMenus->choose(QStringLiteral("Foto zuteilen"));
+    mUi->answerFile(file);
+    window->cAutoIconButton1_evAction();
+    const QStringList commands = window->UnitOfWork()->OtherSQLCommands();
+    if (c.taken) {
+      EXPECT_EQ(mUi->messages().size(), messages);
+      ASSERT_EQ(commands.size(), queued + 1);
+      EXPECT_TRUE(commands.last().startsWith(QStringLiteral("Update Personen set picture='")));
+      EXPECT_NE(well->pixmap().cacheKey(), shown);
+    } else {
+      ASSERT_EQ(mUi->messages().size(), messages + 1);
+      EXPECT_EQ(lastMessage(), tooBig);
+      EXPECT_EQ(commands.size(), queued);
+      EXPECT_EQ(well->pixmap().cacheKey(), shown);
+    }
+    QFile::remove(file);
+  }
 }
 
 TEST_F(winPersonTabsTest, ANewContactForAnUnsavedPersonSavesItFirstWhenTheUserAgrees)

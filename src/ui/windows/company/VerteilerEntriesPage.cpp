@@ -1,7 +1,5 @@
 #include "ui/windows/company/VerteilerEntriesPage.h"
 
-#include "db/DB.h"
-#include "db/cRecordSet.h"
 #include "db/cUnitOfWork.h"
 #include "db/cVerteilerEintraegeRecordSet.h"
 #include "foundation/UIStuff.h"
@@ -16,6 +14,7 @@
 #include "ui/controls/ListBoxExtensions.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/winDetail.h"
+#include "ui/windows/person/VerteilerEntryList.h"
 
 #include <QLocale>
 
@@ -23,15 +22,6 @@ namespace {
 
 const QString kNotSavedYet = QStringLiteral(
   "Der Datensatz ist noch nicht gesichert, erst nach dem Sichern kann er per Doppelklick geöffnet werden.");
-
-// The tables that hold entries: a row's record id names one of them, or no path is asked.
-bool IsEntryTable(const QString& table)
-{
-  for (const char* known : {"companyunits_verteiler", "jobs_verteiler", "personen_verteiler"})
-    if (table.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-      return true;
-  return false;
-}
 
 class WaitPointer
 {
@@ -178,14 +168,8 @@ bool VerteilerEntriesPage::evHandlerefreshNumOfDisplayedRows(cListbox&)
   if (!mList || !mBar)
     return true;
   if (mList->IsOneRowSelected()) {
-    const std::optional<cModelID> id = mList->ModelId(mList->ListIndex());
-    if (id && IsEntryTable(id->TableName())) {
-      const std::shared_ptr<cRecordSet> path =
-        DB::DB_Select(QStringLiteral("Select f_verteiler_getcompletepathname(verteiler_id) from ") +
-                      id->TableName().toLower() + QStringLiteral(" where id=") + id->ID().getAsSQLFriendlyString());
-      if (path && path->rowCount() > 0)
-        mBar->DisplayText(path->text(1));
-    }
+    if (const std::optional<QString> path = VerteilerEntryList(mList).SelectedPath())
+      mBar->DisplayText(*path);
     return true;
   }
   mBar->DisplayText(QString::number(mList->ListCount()) + QStringLiteral(" angezeigt"));

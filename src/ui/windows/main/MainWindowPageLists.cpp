@@ -614,6 +614,8 @@ void MainWindowPageLists::CancelPageLoads()
   }
 }
 
+bool MainWindowPageLists::CRMReloadOwed() const { return mLists.crmReloadQueued || mLists.crmStale; }
+
 bool MainWindowPageLists::IsLoadingPage(int page) const
 {
   if (page < kPageCRM || page > kPageProjects)

@@ -56,6 +56,7 @@ public:
   void ExecuteSQLForPage(int page, const QString& sql, bool newList);
   void CancelPageLoads();
   bool IsLoadingPage(int page) const;
+  bool CRMReloadOwed() const;
   IF_BusyStateDisplayerControl* getBusyStateDisplayer() const;
   cBusyStateTimer* getBusyStateTimer();
   cBusyStateTimer* getBusyStateTimer(int page);

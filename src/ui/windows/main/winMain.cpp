@@ -491,6 +491,7 @@ void winMain::ExecuteSQLForPage(int page, const QString& sql, bool newList)
 }
 void winMain::CancelPageLoads() { mPages->CancelPageLoads(); }
 bool winMain::IsLoadingPage(int page) const { return mPages->IsLoadingPage(page); }
+bool winMain::CRMReloadOwed() const { return mPages->CRMReloadOwed(); }
 IF_BusyStateDisplayerControl* winMain::getBusyStateDisplayer() const { return mPages->getBusyStateDisplayer(); }
 cBusyStateTimer* winMain::getBusyStateTimer() { return mPages->getBusyStateTimer(); }
 cBusyStateTimer* winMain::getBusyStateTimer(int page) { return mPages->getBusyStateTimer(page); }

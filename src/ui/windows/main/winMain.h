@@ -290,6 +290,9 @@ public:
   void CancelPageLoads();
   // Whether a query of the page's list is on its way.
   bool IsLoadingPage(int page) const;
+  // Whether another client's change still waits for the CRM list to be read again: queued, held
+  // behind a load on its way, or kept while another page is shown.
+  bool CRMReloadOwed() const;
   // The busy indicator and timer of the page shown; none when no page is shown.
   IF_BusyStateDisplayerControl* getBusyStateDisplayer() const;
   cBusyStateTimer* getBusyStateTimer();

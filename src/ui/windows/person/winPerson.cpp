@@ -232,6 +232,21 @@ void setHeadings(cModelIDListbox* list, const QStringList& headings, const QStri
     list->setColumnWidths(widths);
 }
 
+// The cells of a contact's row in the history, the type's name given.
+QStringList contactCells(const cContact::Listed& contact, const QString& typeName)
+{
+  // A draft handed to the mail program shows the moment of the hand-over and says so.
+  const std::optional<QDateTime> handed = contact.handedOverOnlyAt();
+  const std::optional<QDateTime> moment = handed ? handed : contact.sentOnAt;
+  const QString day = moment ? DateExtensions::DayText(moment->date()) : QStringLiteral("noch nicht versendet");
+  return {contact.createUser,
+          handed ? cContact::HandedOverOn(day) : day,
+          moment ? DateExtensions::HourMinuteText(moment->time()) : QString(),
+          contact.name,
+          typeName,
+          contact.customersName};
+}
+
 }  // namespace
 
 // What one load shows, read before the first control changes.
@@ -284,10 +299,19 @@ std::unique_ptr<winPerson::HistoryAhead> winPerson::ReadHistoryAhead(cPerson& pe
   ahead->read = std::make_unique<ReadAhead>(
     sql, [rows = ahead->rows, types = cContact::ContactTypeNames()](const std::shared_ptr<cRecordSet>& history) {
       TextRowsBuilder built(kContactColumns);
+      const int idColumn = history->getOneBasedColumnNumberForColumnName(QStringLiteral("id"));
       for (; !history->isEOF(); history->moveNext()) {
+        const std::optional<cID> id = idColumn > 0 ? history->getAsId(idColumn) : std::nullopt;
+        if (id && id->IsValid()) {
+          const cContact::Listed listed = cContact::ListedOf(*history);
+          built.add(contactCells(listed, types.value(listed.typeId)), cContact::kTableName(), id->getAsInteger());
+          continue;
+        }
+        // A row without an id draws one for its record, as a record set makes it.
         const std::shared_ptr<cContact> contact = cContact::NewInstance(*history);
-        const cModelID id = contact->ModelId(true);
-        built.add(ContactCells(*contact, types.value(contact->ContactTypeId())), id.TableName(), id.getIDAsInteger());
+        const cModelID made = contact->ModelId(true);
+        built.add(contactCells(contact->listed(), types.value(contact->ContactTypeId())), made.TableName(),
+                  made.getIDAsInteger());
       }
       *rows = built.take();
     });
@@ -1270,7 +1294,7 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
   cModelIDListbox* list = LB_Contacts();
   if (row == -2)
     row = list->getRowForModelId(contact->ModelId(true));
-  const QStringList cells = ContactCells(*contact, contact->ContactTypeBezeichnung());
+  const QStringList cells = contactCells(contact->listed(), contact->ContactTypeBezeichnung());
   if (row < 0 || row >= list->ListCount()) {
     // A new row takes its cells at once (a long history is filled row by row).
     list->AddRow(cells);
@@ -1280,20 +1304,6 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
       list->setCell(row, column, cells[column]);
   }
   list->setModelId(row, contact->ModelId(true));
-}
-
-QStringList winPerson::ContactCells(const cContact& contact, const QString& typeName)
-{
-  // A draft handed to the mail program shows the moment of the hand-over and says so.
-  const std::optional<QDateTime> handed = contact.HandedOverOnlyAt();
-  const std::optional<QDateTime> moment = handed ? handed : contact.DateTimeSentOnAt();
-  const QString day = moment ? DateExtensions::DayText(moment->date()) : QStringLiteral("noch nicht versendet");
-  return {contact.CreateUserName(),
-          handed ? cContact::HandedOverOn(day) : day,
-          moment ? DateExtensions::HourMinuteText(moment->time()) : QString(),
-          contact.Bezeichnung(false),
-          typeName,
-          contact.CustomersName()};
 }
 
 void winPerson::AB_Contacte_AddButtonPressed()

@@ -128,8 +128,6 @@ public:
   // Writes the contact into its row: -2 the row that shows it (appended when none does), -1 a new
   // last row, any other value that row.
   void DisplayContactInLB(const std::shared_ptr<cContact>& contact, int row);
-  // The cells of a contact's row: as DisplayContactInLB writes them, the type's name given.
-  static QStringList ContactCells(const cContact& contact, const QString& typeName);
   // A new contact for the selected job, or the person, opened in the contact window.
   void AB_Contacte_AddButtonPressed();
   // The selected contact is deleted with the save; its row goes only when that was registered.
