@@ -91,29 +91,21 @@ BEGIN
 END
 $$;
 
--- Whose turn it is to import: its one row is locked by the import that runs, until its transaction
--- ends. No login may read, write or lock the table (50_grants.sql), so that only an import, through
--- f_import_lock, takes the turn, and a login without the right to import holds up nobody.
-CREATE TABLE import_turn (id integer PRIMARY KEY CHECK (id = 1));
-INSERT INTO import_turn (id) VALUES (1);
-
--- One import at a time: the turn, held until the importing transaction ends. A second import waits
--- for the first however long it takes (polling, so that the installation's lock time-out does not
--- end it; a cancel of the statement ends the wait) and says that it waits. Runs with its owner's
--- rights, to lock the row; only for a caller that may import.
+-- One import at a time: the turn "import" (01_core.sql), held until the importing transaction
+-- ends. A second import waits for the first however long it takes (polling, so that the
+-- installation's lock time-out does not end it; a cancel of the statement ends the wait) and says
+-- that it waits. Runs with its owner's rights, to take the turn; only for a caller that may import.
 CREATE FUNCTION f_import_lock() RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   PERFORM public.f_import_require_create();
-  PERFORM 1 FROM public.import_turn t WHERE t.id = 1 FOR UPDATE SKIP LOCKED;
-  IF FOUND THEN
+  IF public.f_turn_take('import', false) THEN
     RETURN;
   END IF;
   PERFORM public.f_import_progress(0, 0, 'Ein anderer Import läuft gerade. Dieser beginnt, sobald jener fertig ist …');
   LOOP
     PERFORM pg_sleep(0.05);
-    PERFORM 1 FROM public.import_turn t WHERE t.id = 1 FOR UPDATE SKIP LOCKED;
-    EXIT WHEN FOUND;
+    EXIT WHEN public.f_turn_take('import', false);
   END LOOP;
 END
 $$;

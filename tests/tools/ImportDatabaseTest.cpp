@@ -657,9 +657,10 @@ TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
     const char* sql;
     const char* state;  // for every login
   } attempts[] = {
-    {"lock table import_turn in access share mode", "42501"},
-    {"select * from import_turn for update", "42501"},
-    {"update import_turn set id = 1", "42501"},
+    {"lock table turns in access share mode", "42501"},
+    {"select * from turns for update", "42501"},
+    {"update turns set holder = null", "42501"},
+    {"select f_turn_take('import')", "42501"},
     {"lock table rights_checked_inserts", "42501"},
     {"insert into rights_checked_inserts values (pg_current_xact_id(), 'jobs')", "42501"},
     {"delete from rights_checked_inserts", "42501"},
