@@ -149,8 +149,8 @@ TEST_F(HeldLocks, WhatALoginWithoutAnyRightHoldsStopsNobody)
 
 // Two sessions move two nodes of a tree below each other at once: the first to commit holds the
 // tree's turn, the second waits for it and then fails, as a cycle (read committed) or as a
-// transaction that cannot serialise (repeatable read, whose snapshot would not show the first
-// move). Either way the tree stays a tree.
+// transaction that cannot serialise (repeatable read and serializable, whose snapshot would not
+// show the first move). Either way the tree stays a tree.
 TEST_F(HeldLocks, CrossingMovesOfTwoSessionsLeaveEachTreeATree)
 {
   const struct
@@ -163,7 +163,7 @@ TEST_F(HeldLocks, CrossingMovesOfTwoSessionsLeaveEachTreeATree)
   {
     const char* isolation;
     const char* refusal;
-  } levels[] = {{"read committed", "23514"}, {"repeatable read", "40001"}};
+  } levels[] = {{"read committed", "23514"}, {"repeatable read", "40001"}, {"serializable", "40001"}};
   const PgConnPtr watch = TestDatabase::instance().connect();
   for (const auto& tree : trees) {
     for (const auto& level : levels) {
