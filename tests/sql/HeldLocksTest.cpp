@@ -80,6 +80,50 @@ TEST_F(HeldLocks, ALoginWithoutAnyRightLocksNoTableAndNoRow)
   }
 }
 
+// Whether a login may lock records at all follows its users row at once, in its open session: with a
+// right it may (a known limit), without one, switched off or removed it may not, and it cannot make
+// itself one of the writers.
+TEST_F(HeldLocks, TheRightToLockFollowsTheUsersRow)
+{
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(), "insert into personen (id, vorname, nachname) values (95003, 'Wanda', 'Wechsel')");
+  ProgramLogins logins;
+  logins.create(admin.get(), {{95003, "wechsel", "false,false,false,false,false,false,false,false,false,false"}});
+  const PgConnPtr login = logins.as("wechsel");
+  const auto locks = [&] {
+    trySql(login.get(), "begin");
+    const QString state = trySql(login.get(), "lock table personen in share mode nowait").sqlState;
+    trySql(login.get(), "rollback");
+    return state.isEmpty();
+  };
+  EXPECT_FALSE(locks());
+  EXPECT_EQ(trySql(login.get(), "select f_rvusers_role_set_writer(session_user, true)").sqlState, "42501");
+  EXPECT_FALSE(locks());
+  const struct
+  {
+    const char* change;
+    bool locks;
+  } steps[] = {
+    {"select f_rvusers_set_rights(95003, null, false, false, true, false, false, false, false, false, false, false, "
+     "null, null)",
+     true},
+    {"update rvusers set active = false where personen_id = 95003", false},
+    {"update rvusers set active = true where personen_id = 95003", true},
+    {"select f_rvusers_set_rights(95003, null, false, false, false, false, false, false, false, false, false, false, "
+     "null, null)",
+     false},
+    {"select f_rvusers_set_rights(95003, null, false, false, false, false, false, true, false, false, false, false, "
+     "null, null)",
+     true},
+    {"delete from rvusers where personen_id = 95003", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    sqlValue(admin.get(), QString::fromUtf8(step.change));
+    EXPECT_EQ(locks(), step.locks);
+  }
+}
+
 // What a login without any right holds in a session or transaction it keeps open holds up no
 // other user: the change after it goes through within a short statement time-out.
 TEST_F(HeldLocks, WhatALoginWithoutAnyRightHoldsStopsNobody)
