@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <string>
 
 namespace {
@@ -90,11 +92,14 @@ TEST_F(HeldLocks, TheRightToLockFollowsTheUsersRow)
   ProgramLogins logins;
   logins.create(admin.get(), {{95003, "wechsel", "false,false,false,false,false,false,false,false,false,false"}});
   const PgConnPtr login = logins.as("wechsel");
+  // The table, and a row of a person the login did not make: both, or neither.
   const auto locks = [&] {
     trySql(login.get(), "begin");
-    const QString state = trySql(login.get(), "lock table personen in share mode nowait").sqlState;
+    const QString table = trySql(login.get(), "lock table personen in share mode nowait").sqlState;
     trySql(login.get(), "rollback");
-    return state.isEmpty();
+    const QString row = trySql(login.get(), "select id from personen where id = 95002 for update nowait").sqlState;
+    EXPECT_EQ(table.isEmpty(), row.isEmpty()) << table.toStdString() << " " << row.toStdString();
+    return table.isEmpty();
   };
   EXPECT_FALSE(locks());
   EXPECT_EQ(trySql(login.get(), "select f_rvusers_role_set_writer(session_user, true)").sqlState, "42501");
@@ -189,6 +194,52 @@ TEST_F(HeldLocks, WhatALoginWithoutAnyRightHoldsStopsNobody)
     if (!changed.sqlState.isEmpty())
       trySql(writer.get(), "rollback");
   }
+}
+
+// What PostgreSQL lets a login hold whatever its rights, as README.md names it: a new reference to a
+// department, checked at once, keeps it from being deleted; a transaction that read a table makes a
+// schema update of it wait, and the others' statements wait behind the update until it gives up.
+TEST_F(HeldLocks, WhatPostgreSQLLetsAnyLoginHoldIsAKnownLimit)
+{
+  QFile readme(QStringLiteral(RELAVO_SQL_DIR "/../README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString documented = QString::fromUtf8(readme.readAll()).simplified();
+  EXPECT_TRUE(documented.contains("keeps that entry from being deleted until its transaction ends"));
+  EXPECT_TRUE(documented.contains("A schema update waits for every open transaction that read a table it changes"));
+
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(), "insert into ressorts (id, name, parent_id) values (95103, 'Halt offen', 1)");
+  const PgConnPtr mover = as("mover");
+  ASSERT_EQ(trySql(mover.get(), "set statement_timeout = '2s'").sqlState, "");
+  const PgConnPtr blocker = as("blocker");
+  sqlValue(blocker.get(),
+           "set idle_in_transaction_session_timeout = 0; begin; set constraints all immediate; "
+           "insert into ressorts_expanded values (95103, f_rvusers_get_current_id())");
+  EXPECT_EQ(trySql(mover.get(), "delete from ressorts where id = 95103").sqlState, "57014");
+  sqlValue(blocker.get(), "rollback");
+  EXPECT_EQ(trySql(mover.get(), "delete from ressorts where id = 95103").affected, "1");
+
+  sqlValue(blocker.get(), "begin; select count(*) from personen");
+  sqlValue(admin.get(), "set lock_timeout = '5s'");
+  ASSERT_EQ(PQsendQuery(admin.get(), "alter table personen add column probe integer"), 1);
+  const PgConnPtr watch = TestDatabase::instance().connect();
+  const QString adminPid = QString::number(PQbackendPID(admin.get()));
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] {
+      return sqlValue(watch.get(), "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and pid = " +
+                                     adminPid) == "1";
+    },
+    30000));
+  EXPECT_EQ(trySql(mover.get(), "select count(*) from vw_personen_masked").sqlState, "57014");
+  QString state;
+  while (PGresult* result = PQgetResult(admin.get())) {
+    if (PQresultStatus(result) == PGRES_FATAL_ERROR)
+      state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    PQclear(result);
+  }
+  EXPECT_EQ(state, "55P03");
+  EXPECT_EQ(trySql(mover.get(), "select count(*) from vw_personen_masked").sqlState, "");
+  sqlValue(blocker.get(), "rollback");
 }
 
 // Two sessions move two nodes of a tree below each other at once: the first to commit holds the
