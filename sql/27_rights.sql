@@ -299,11 +299,11 @@ $$;
 
 -- Turns row-level security on for a record table: its policies for creating and changing, the
 -- delete trigger above and the checks of the rows that belong to a record; only the writers may
--- change and delete its rows. A refused insert or
--- change fails with an error, as the policies check the new row (a change keeps the row's
--- creator, 01_core.sql). Each right is asked once per statement (the sub-selects), not once per
--- row. The policies of the rights narrow what the table allows: a table with rules of its own
--- for which rows a login may write (the unsubscribers: its customer's) keeps them.
+-- change and delete its rows. A refused insert or change fails with an error, as the policies
+-- check the new row (a change keeps the row's creator, 01_core.sql). Each right is asked once per
+-- statement (the sub-selects), not once per row. The policies of the rights narrow what the table
+-- allows: a table with rules of its own for which rows a login may write (the unsubscribers: its
+-- customer's) keeps them.
 CREATE FUNCTION f_rights_protect(p_table text) RETURNS void
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
