@@ -43,6 +43,28 @@ BEGIN
 END
 $$;
 
+-- The logins of this database that have a right to write records: only they may change and delete
+-- rows of the record tables at all (the rights then narrow which), so that a login without any
+-- right can lock neither such a table nor its rows (27_rights.sql). One group per database,
+-- named after its oid, as a login's rights are those of a database; the users rows keep its
+-- members (25_user_logins.sql). A group left by a dropped database of the same oid starts empty.
+DO $$
+DECLARE
+  v_group text := 'relavo_writers_' || (SELECT d.oid FROM pg_catalog.pg_database d
+                                         WHERE d.datname = pg_catalog.current_database());
+  v_member text;
+BEGIN
+  BEGIN
+    EXECUTE format('CREATE ROLE %I NOLOGIN', v_group);
+  EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    FOR v_member IN SELECT m.member::regrole::text FROM pg_catalog.pg_auth_members m
+                     WHERE m.roleid = v_group::regrole LOOP
+      EXECUTE format('REVOKE %I FROM %s', v_group, v_member);
+    END LOOP;
+  END;
+END
+$$;
+
 -- A desktop client sends short transactions and never leaves one open while the user thinks, so:
 -- a statement that waits 10 s for a lock fails instead of freezing the window behind someone
 -- else's exclusive lock (or a schema update queued behind it), and a session that sits idle in an

@@ -155,6 +155,45 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public, pg_te
   SELECT EXISTS (SELECT 1 FROM public.stamp_restoring r WHERE r.txid = txid_current_if_assigned());
 $$;
 
+-- Work that must not run twice at once waits for its turn: an import, a change of one of the trees
+-- (named after its table). A turn is its row, written by the transaction that holds it until that
+-- transaction ends. No login may read, write or lock this table (50_grants.sql), and only the
+-- server's own functions for that work take a turn, so a login that may not do the work holds up
+-- nobody. The row is written rather than only locked: a transaction whose snapshot is older than
+-- the last holder's commit (REPEATABLE READ) then fails to serialise instead of going on without
+-- seeing what that holder did.
+CREATE TABLE turns (
+  name text PRIMARY KEY,
+  holder xid8
+);
+INSERT INTO turns (name) VALUES ('import'), ('ressorts'), ('companytypes'), ('projects'), ('verteiler'),
+  ('companyunits');
+
+-- Takes the turn p_name for the rest of the transaction: waits for its holder (the lock time-out
+-- ends a long wait), or with p_wait false answers false at once when another transaction holds
+-- it. Held already, it answers true without writing again. For the server's functions only: no
+-- login may execute it.
+CREATE FUNCTION f_turn_take(p_name text, p_wait boolean DEFAULT true) RETURNS boolean
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM public.turns t WHERE t.name = p_name AND t.holder = pg_current_xact_id()) THEN
+    RETURN true;
+  END IF;
+  IF NOT p_wait THEN
+    PERFORM 1 FROM public.turns t WHERE t.name = p_name FOR UPDATE SKIP LOCKED;
+    IF NOT FOUND THEN
+      RETURN false;
+    END IF;
+  END IF;
+  UPDATE public.turns t SET holder = pg_current_xact_id() WHERE t.name = p_name;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Es gibt keine Reihenfolge „%“.', p_name;
+  END IF;
+  RETURN true;
+END
+$$;
+REVOKE ALL ON FUNCTION f_turn_take(text, boolean) FROM PUBLIC;
+
 -- The create and modify columns of every record row are the database's: whatever a statement
 -- writes into them, an insert stamps the creator and an update keeps the creator and stamps the
 -- modifier; only an update of a restoring transaction (above) writes the stamps it was given.

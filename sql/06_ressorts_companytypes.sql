@@ -80,8 +80,9 @@ CREATE TRIGGER trg_skip_duplicate BEFORE INSERT ON companies_ressorts
 
 -- Both trees (and the projects', 14_lists_tables.sql) stay trees: no node below itself or below
 -- one of its own descendants, whoever moves it and however (a drop, a paste, a saved record,
--- psql). Checked at commit, one mover of a tree at a time, so that two crossing moves cannot both
--- pass. Runs with the owner's rights: the walk must see every node.
+-- psql). Checked at commit, one mover of a tree at a time (the tree's turn), so that two crossing
+-- moves cannot both pass. Runs with the owner's rights: the walk must see every node, and only the
+-- owner takes a turn.
 CREATE FUNCTION f_trg_tree_acyclic() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -90,7 +91,7 @@ DECLARE
   v_ancestor integer;
   v_steps integer := 0;
 BEGIN
-  PERFORM pg_advisory_xact_lock(TG_RELID::bigint);
+  PERFORM public.f_turn_take(TG_TABLE_NAME);
   EXECUTE format('SELECT name, parent_id FROM %s WHERE id = $1', TG_RELID::regclass)
     INTO v_name, v_parent USING NEW.id;
   IF v_parent IS NULL THEN

@@ -57,12 +57,20 @@ BEGIN
     RAISE EXCEPTION 'Die Sitzung kann ohne Programmkennung nicht angemeldet werden.';
   END IF;
   SELECT backend_start INTO v_start FROM pg_stat_activity WHERE pid = pg_backend_pid();
-  -- Sessions that have ended, and clients long gone, are forgotten here.
+  -- Sessions that have ended, and clients long gone, are forgotten here. Rows that another session
+  -- is forgetting just now are left to it: a session that registers waits for nobody's
+  -- transaction, whatever login keeps one open.
   DELETE FROM public.rv_sessions s
-   WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = s.pid AND a.backend_start = s.backend_start);
+   WHERE (s.pid, s.backend_start) IN (
+           SELECT x.pid, x.backend_start FROM public.rv_sessions x
+            WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = x.pid AND a.backend_start = x.backend_start)
+              FOR UPDATE SKIP LOCKED);
   DELETE FROM public.rv_clients c
-   WHERE c.registered_at < now() - interval '30 days'
-     AND NOT EXISTS (SELECT 1 FROM public.rv_sessions s WHERE s.client_id = c.client_id AND s.usename = c.usename);
+   WHERE (c.client_id, c.usename) IN (
+           SELECT x.client_id, x.usename FROM public.rv_clients x
+            WHERE x.registered_at < now() - interval '30 days'
+              AND NOT EXISTS (SELECT 1 FROM public.rv_sessions s WHERE s.client_id = x.client_id AND s.usename = x.usename)
+              FOR UPDATE SKIP LOCKED);
   INSERT INTO public.rv_clients (client_id, usename) VALUES (p_client, session_user) ON CONFLICT DO NOTHING;
   IF public.f_session_client_superseded(p_client) THEN
     RETURN false;

@@ -1,7 +1,8 @@
--- The login roles of users, made, switched and dropped for administrators. Run by 00_settings.sql
--- as the setup role: making roles needs CREATEROLE, which only relavo_usermaker holds. Nobody is a
--- member of it and nobody can log in as it, so administrators reach that right only through the
--- three functions below, which do nothing but their one thing to a user login.
+-- The login roles of users, made, switched, dropped and put among the writers for administrators.
+-- Run by 00_settings.sql as the setup role: making roles and granting groups needs CREATEROLE,
+-- which only relavo_usermaker holds. Nobody is a member of it and nobody can log in as it, so
+-- administrators reach that right only through the functions below, which do nothing but their
+-- one thing to a user login.
 
 DO $$
 BEGIN
@@ -96,12 +97,44 @@ BEGIN
 END
 $$;
 
+-- Makes a user login a member of this database's writers (00_settings.sql) or takes it out, as its
+-- users row says (26_users.sql). A role that is no user login (none of that name, a group, an
+-- administrator) is left as it is: administrators own the tables anyway. Reads nothing of the
+-- schema, so that no object an administrator made runs with this function's rights.
+CREATE FUNCTION f_rvusers_role_set_writer(p_role text, p_writer boolean) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_role pg_catalog.pg_roles%ROWTYPE;
+  v_group text := 'relavo_writers_' || (SELECT d.oid FROM pg_catalog.pg_database d
+                                         WHERE d.datname = pg_catalog.current_database());
+  v_member boolean;
+BEGIN
+  IF NOT pg_has_role(session_user, 'relavo_admin', 'MEMBER') THEN
+    RAISE EXCEPTION 'Nur ein Administrator darf Benutzerrechte ändern.' USING ERRCODE = 'insufficient_privilege';
+  END IF;
+  SELECT * INTO v_role FROM pg_catalog.pg_roles WHERE rolname = p_role;
+  IF NOT FOUND OR v_role.rolsuper OR v_role.rolcreaterole OR v_role.rolbypassrls OR v_role.rolreplication
+     OR NOT pg_has_role(v_role.oid, 'relavo_users', 'MEMBER') OR pg_has_role(v_role.oid, 'relavo_admin', 'MEMBER')
+     OR EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m WHERE m.roleid = v_role.oid) THEN
+    RETURN;
+  END IF;
+  v_member := EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m
+                       WHERE m.roleid = v_group::regrole AND m.member = v_role.oid);
+  IF coalesce(p_writer, false) AND NOT v_member THEN
+    EXECUTE format('GRANT %I TO %I', v_group, p_role);
+  ELSIF NOT coalesce(p_writer, false) AND v_member THEN
+    EXECUTE format('REVOKE %I FROM %I', v_group, p_role);
+  END IF;
+END
+$$;
+
 DO $$
 DECLARE
   v_fn text;
 BEGIN
   FOREACH v_fn IN ARRAY ARRAY['f_rvusers_role_check(text,boolean)', 'f_rvusers_role_create(text,text)',
-                              'f_rvusers_role_set_login(text,boolean)', 'f_rvusers_role_drop(text)'] LOOP
+                              'f_rvusers_role_set_login(text,boolean)', 'f_rvusers_role_drop(text)',
+                              'f_rvusers_role_set_writer(text,boolean)'] LOOP
     EXECUTE format('ALTER FUNCTION %s OWNER TO relavo_usermaker', v_fn);
     EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', v_fn);
     EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO relavo_admin', v_fn);

@@ -92,6 +92,60 @@ BEGIN
 END
 $$;
 
+-- The group of this database's logins that have a right to write records (00_settings.sql). Only
+-- it may change and delete rows of the record tables (f_rights_writers_only); what each of its
+-- members may do is then the rule of its rights. A login without any right so cannot lock such a
+-- table beyond reading it (LOCK TABLE), nor any of its rows (SELECT ... FOR UPDATE and its kin),
+-- and holds up nobody.
+CREATE FUNCTION f_rights_writers() RETURNS text
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT 'relavo_writers_' || d.oid FROM pg_catalog.pg_database d WHERE d.datname = pg_catalog.current_database();
+$$;
+
+-- Whether the caller may write records at all: an administrator, or one of the writers.
+CREATE FUNCTION f_rights_writes() RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
+  SELECT pg_has_role(session_user, 'relavo_admin', 'MEMBER')
+      OR pg_has_role(session_user, public.f_rights_writers(), 'MEMBER');
+$$;
+
+-- A users row's rights hold as its login's membership of the writers: an active user with any
+-- right to create, change or delete records is a member, every other login is none.
+CREATE FUNCTION f_trg_rvusers_writer() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF TG_OP = 'DELETE' OR (TG_OP = 'UPDATE' AND OLD.name IS DISTINCT FROM NEW.name) THEN
+    PERFORM public.f_rvusers_role_set_writer(OLD.name, false);
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    PERFORM public.f_rvusers_role_set_writer(NEW.name, NEW.active AND (
+      NEW.maycreatecorerecords OR NEW.mayupdatecorerecords OR NEW.mayupdatecorerecordsownonly
+      OR NEW.maydeletecorerecords OR NEW.maycreateverteiler OR NEW.mayupdateverteiler
+      OR NEW.mayupdateverteilerownonly OR NEW.maydeleteverteiler));
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER trg_rvusers_writer AFTER INSERT OR UPDATE OR DELETE ON rvusers
+  FOR EACH ROW EXECUTE FUNCTION f_trg_rvusers_writer();
+
+-- Takes the right to change and delete rows of p_rel from every login but the writers: whatever
+-- of UPDATE and DELETE the users had, the writers get instead.
+CREATE FUNCTION f_rights_writers_only(p_rel regclass) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
+DECLARE
+  v_privilege text;
+BEGIN
+  FOREACH v_privilege IN ARRAY ARRAY['UPDATE', 'DELETE'] LOOP
+    IF has_table_privilege('relavo_users', p_rel, v_privilege) THEN
+      EXECUTE format('GRANT %s ON %s TO %I', v_privilege, p_rel, public.f_rights_writers());
+    END IF;
+  END LOOP;
+  EXECUTE format('REVOKE UPDATE, DELETE, TRUNCATE ON %s FROM relavo_users, PUBLIC', p_rel);
+END
+$$;
+
 -- Whether the logged-in user may do p_action with a row of p_table that the person p_created_by
 -- created; administrators may do everything.
 CREATE FUNCTION f_rights_allow(p_action text, p_table text, p_created_by integer) RETURNS boolean
@@ -244,11 +298,12 @@ END
 $$;
 
 -- Turns row-level security on for a record table: its policies for creating and changing, the
--- delete trigger above and the checks of the rows that belong to a record. A refused insert or
--- change fails with an error, as the policies check the new row (a change keeps the row's
--- creator, 01_core.sql). Each right is asked once per statement (the sub-selects), not once per
--- row. The policies of the rights narrow what the table allows: a table with rules of its own
--- for which rows a login may write (the unsubscribers: its customer's) keeps them.
+-- delete trigger above and the checks of the rows that belong to a record; only the writers may
+-- change and delete its rows. A refused insert or change fails with an error, as the policies
+-- check the new row (a change keeps the row's creator, 01_core.sql). Each right is asked once per
+-- statement (the sub-selects), not once per row. The policies of the rights narrow what the table
+-- allows: a table with rules of its own for which rows a login may write (the unsubscribers: its
+-- customer's) keeps them.
 CREATE FUNCTION f_rights_protect(p_table text) RETURNS void
 LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -262,6 +317,7 @@ BEGIN
     RAISE EXCEPTION 'Die Tabelle "%" gibt es nicht.', p_table;
   END IF;
   EXECUTE format('ALTER TABLE %s ENABLE ROW LEVEL SECURITY', v_rel);
+  PERFORM public.f_rights_writers_only(v_rel);
   EXECUTE format('DROP POLICY IF EXISTS rights_all ON %s', v_rel);
   IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_policy p WHERE p.polrelid = v_rel AND p.polpermissive) THEN
     EXECUTE format('CREATE POLICY rights_all ON %s USING (true) WITH CHECK (true)', v_rel);

@@ -82,9 +82,10 @@ REVOKE ALL ON rv_log FROM relavo_users;
 REVOKE ALL ON stamp_restoring, verteiler_removed_entries FROM relavo_users;
 -- Written only by the bounds of a template's files.
 REVOKE ALL ON emailattachments_turns FROM relavo_users;
--- The import's turn and the marker of rows checked as a set are its functions' alone: a login that
--- could lock or write them would hold up every import, or pass by the rights checks.
-REVOKE ALL ON import_turn, rights_checked_inserts FROM relavo_users;
+-- The turns and the marker of rows checked as a set are the server functions' alone: a login that
+-- could lock or write them would hold up every import or change of a tree, or pass by the rights
+-- checks.
+REVOKE ALL ON turns, rights_checked_inserts FROM relavo_users;
 
 -- Functions that run with their owner's rights are for users only. (The one the setup role owns,
 -- f_rvusers_limit_login, keeps its own grant.)
@@ -132,6 +133,11 @@ REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON contacts_sendclaims FROM relavo_users
 -- Persons: the first names behind the salutation guess are reference data, kept by administrators.
 REVOKE INSERT, UPDATE, DELETE ON vornamen_anreden FROM relavo_users;
 
+-- What the program only adds and removes, never changes: the files attached to a mail template
+-- and stored documents. A replaced file is a new row, so no row takes another's content in its
+-- place.
+REVOKE UPDATE ON emailattachments, documents FROM relavo_users;
+
 -- Users and rights. Users change no users row (rights and logins go through the administrators'
 -- functions of 26_users.sql), and write no record through the parent table coretable, which would
 -- pass by the rights of its child tables. The record tables that the rights checks know get their
@@ -153,11 +159,6 @@ BEGIN
 END
 $$;
 
--- What the program only adds and removes, never changes: the files attached to a mail template
--- and stored documents. A replaced file is a new row, so no row takes another's content in its
--- place.
-REVOKE UPDATE ON emailattachments, documents FROM relavo_users;
-
 -- The department and company-type trees are read through their views, never written.
 REVOKE INSERT, UPDATE, DELETE ON vw_ressorts, vw_companytypes_tree FROM relavo_users;
 -- The contact and mailing views only read: records are written to their tables.
@@ -165,3 +166,23 @@ REVOKE INSERT, UPDATE, DELETE ON vw_contacts_detail, vw_contacts_list, vw_contac
   vw_emailsendings_detail FROM relavo_users;
 -- The clipping views only read: clippings and their media are written to their tables.
 REVOKE INSERT, UPDATE, DELETE ON vw_clippings_detail, vw_clippings_companies FROM relavo_users;
+
+-- Every login keeps its own signatures and open tree entries, but changes and removes them only
+-- through f_signatures_set and f_tree_collapse: a login that may change or delete rows of a table
+-- may lock it, and these are every user's.
+REVOKE UPDATE, DELETE ON signatures, verteiler_expanded, ressorts_expanded, companytypes_expanded FROM relavo_users;
+-- Whatever else the users could change or delete (the links to departments) only the writers may.
+DO $$
+DECLARE
+  v_rel regclass;
+BEGIN
+  FOR v_rel IN
+    SELECT c.oid::regclass
+      FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+     WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p')
+       AND (has_table_privilege('relavo_users', c.oid, 'UPDATE') OR has_table_privilege('relavo_users', c.oid, 'DELETE'))
+  LOOP
+    PERFORM f_rights_writers_only(v_rel);
+  END LOOP;
+END
+$$;

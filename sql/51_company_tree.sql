@@ -71,8 +71,10 @@ $$;
 
 -- The unit tree stays a tree of one company: no unit below itself or below one of its own
 -- descendants, and no parent in another company. Checked at commit, so that one transaction may
--- move a whole subtree row by row (the company merge, assigning units to another company).
--- Runs with the owner's rights: the check must see every unit, whatever a login may see.
+-- move a whole subtree row by row (the company merge, assigning units to another company), and
+-- one mover at a time (the tree's turn), so that two crossing moves cannot both pass; a new unit
+-- has no sub-units of another transaction and needs no turn. Runs with the owner's rights: the
+-- check must see every unit, whatever a login may see, and only the owner takes a turn.
 CREATE FUNCTION f_trg_companyunits_tree() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -81,6 +83,9 @@ DECLARE
   v_ancestor integer;
   v_steps integer := 0;
 BEGIN
+  IF TG_OP = 'UPDATE' THEN
+    PERFORM public.f_turn_take('companyunits');
+  END IF;
   SELECT * INTO v_unit FROM public.companyunits WHERE id = NEW.id;
   IF NOT FOUND OR v_unit.id = 1 THEN
     RETURN NULL;

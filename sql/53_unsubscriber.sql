@@ -47,7 +47,8 @@ $$;
 -- never into the last minute, whose inserts may not all be visible yet. Each address is stored
 -- once per company; one for a company that is gone has nothing left to stop and is passed by.
 -- Runs with the owner's rights: users neither read what the service recorded nor write the
--- customer row.
+-- customer row. Only for a caller that may write records: the customer row stays locked until
+-- the caller's transaction ends, and a login without any right is to hold up nobody's send.
 CREATE FUNCTION f_unsubscribers_take_in(p_emails citext[], p_companies integer[])
 RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
@@ -59,6 +60,10 @@ DECLARE
   v_newest timestamp;
   v_count integer;
 BEGIN
+  IF NOT public.f_rights_writes() THEN
+    RAISE EXCEPTION 'Für das Übernehmen der Abmeldungen fehlen Ihnen die nötigen Rechte. Bitte wenden Sie sich an '
+                    'einen Administrator.' USING ERRCODE = 'insufficient_privilege';
+  END IF;
   IF cardinality(p_emails) IS DISTINCT FROM cardinality(p_companies) THEN
     RAISE EXCEPTION 'Adressen und Kunden passen nicht zusammen.';
   END IF;

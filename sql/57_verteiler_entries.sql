@@ -31,8 +31,9 @@ END
 $$;
 
 -- The tree stays a tree: no list below itself or below one of its own sub-lists, whoever moves it
--- and however. Checked at commit, one mover at a time, so that two crossing moves cannot both
--- pass. Runs with the owner's rights: the walk must see every list, private ones too.
+-- and however. Checked at commit, one mover at a time (the tree's turn), so that two crossing moves
+-- cannot both pass. Runs with the owner's rights: the walk must see every list, private ones too,
+-- and only the owner takes a turn.
 CREATE FUNCTION f_trg_verteiler_acyclic() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -40,7 +41,7 @@ DECLARE
   v_ancestor integer;
   v_steps integer := 0;
 BEGIN
-  PERFORM pg_advisory_xact_lock(TG_RELID::bigint);
+  PERFORM public.f_turn_take('verteiler');
   SELECT v.bezeichnung, v.parent_id INTO v_name, v_ancestor FROM public.verteiler v WHERE v.id = NEW.id;
   WHILE v_ancestor IS NOT NULL LOOP
     IF v_ancestor = NEW.id OR v_steps > 10000 THEN
@@ -95,7 +96,8 @@ $$;
 -- an entry keeps the count right without the right to change the list itself. The lists to write
 -- are locked before they are counted again, so that the count written is that of the entries
 -- committed by then; what another transaction adds or removes later moves the count by its own
--- trigger (below).
+-- trigger (below). Nothing is written for a caller that may not write records: one without any
+-- right changes no entry, and would only lock lists.
 CREATE FUNCTION f_verteiler_recount(p_lists integer[]) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -105,7 +107,7 @@ BEGIN
     FROM public.verteiler l
    WHERE (p_lists IS NULL OR l.id = ANY (p_lists))
      AND l.num_eintraege IS DISTINCT FROM public.f_verteiler_count_entries(l.id);
-  IF v_lists IS NULL THEN
+  IF v_lists IS NULL OR NOT public.f_rights_writes() THEN
     RETURN;
   END IF;
   PERFORM 1 FROM public.verteiler l WHERE l.id = ANY (v_lists) ORDER BY l.id FOR UPDATE;
@@ -330,8 +332,12 @@ CREATE FUNCTION f_verteiler_keep_removed(p_token uuid, p_list integer, p_jobs in
                                          p_units integer[]) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
-  DELETE FROM public.verteiler_removed_entries
-   WHERE removed_at < localtimestamp - interval '7 days' OR (token = p_token AND removed_by = session_user);
+  -- What is older than a week goes, but not what another session is clearing just now: a removal
+  -- waits for nobody's transaction.
+  DELETE FROM public.verteiler_removed_entries r
+   WHERE (r.token = p_token AND r.removed_by = session_user)
+      OR r.ctid IN (SELECT o.ctid FROM public.verteiler_removed_entries o
+                     WHERE o.removed_at < localtimestamp - interval '7 days' FOR UPDATE SKIP LOCKED);
   IF p_token IS NULL OR public.f_verteiler_hidden_from_caller(p_list) THEN
     RETURN;
   END IF;

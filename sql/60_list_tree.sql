@@ -35,6 +35,21 @@ BEGIN
 END
 $$;
 
+-- Closes the caller's entry p_id of the tree p_table ('verteiler', 'ressorts' or 'companytypes').
+-- The only way to remove such a row: a login that could delete from these tables could lock them,
+-- and every user's tree reads them (50_grants.sql).
+CREATE FUNCTION f_tree_collapse(p_table text, p_id integer) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF p_table NOT IN ('verteiler', 'ressorts', 'companytypes') THEN
+    RAISE EXCEPTION 'Die Tabelle "%" hat keinen Baum.', p_table USING ERRCODE = 'invalid_parameter_value';
+  END IF;
+  EXECUTE format('DELETE FROM public.%I e WHERE e.%I = $1 AND e.rvusers_id = public.f_rvusers_get_current_id()',
+                 p_table || '_expanded', p_table || '_id')
+    USING p_id;
+END
+$$;
+
 -- Every node of the three trees as the caller may see it, with its own count, its ancestors, its
 -- place in tree order and whether the caller shows it (all its ancestors open). The fixed top
 -- rows (lists 3 and 2, department 1, company type 1) are always open. Private lists of others

@@ -91,29 +91,21 @@ BEGIN
 END
 $$;
 
--- Whose turn it is to import: its one row is locked by the import that runs, until its transaction
--- ends. No login may read, write or lock the table (50_grants.sql), so that only an import, through
--- f_import_lock, takes the turn, and a login without the right to import holds up nobody.
-CREATE TABLE import_turn (id integer PRIMARY KEY CHECK (id = 1));
-INSERT INTO import_turn (id) VALUES (1);
-
--- One import at a time: the turn, held until the importing transaction ends. A second import waits
--- for the first however long it takes (polling, so that the installation's lock time-out does not
--- end it; a cancel of the statement ends the wait) and says that it waits. Runs with its owner's
--- rights, to lock the row; only for a caller that may import.
+-- One import at a time: the turn "import" (01_core.sql), held until the importing transaction
+-- ends. A second import waits for the first however long it takes (polling, so that the
+-- installation's lock time-out does not end it; a cancel of the statement ends the wait) and says
+-- that it waits. Runs with its owner's rights, to take the turn; only for a caller that may import.
 CREATE FUNCTION f_import_lock() RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 BEGIN
   PERFORM public.f_import_require_create();
-  PERFORM 1 FROM public.import_turn t WHERE t.id = 1 FOR UPDATE SKIP LOCKED;
-  IF FOUND THEN
+  IF public.f_turn_take('import', false) THEN
     RETURN;
   END IF;
   PERFORM public.f_import_progress(0, 0, 'Ein anderer Import läuft gerade. Dieser beginnt, sobald jener fertig ist …');
   LOOP
     PERFORM pg_sleep(0.05);
-    PERFORM 1 FROM public.import_turn t WHERE t.id = 1 FOR UPDATE SKIP LOCKED;
-    EXIT WHEN FOUND;
+    EXIT WHEN public.f_turn_take('import', false);
   END LOOP;
 END
 $$;
@@ -282,10 +274,15 @@ $$;
 
 -- What an import writes into records that are there already, once it has compared all rows: a
 -- column of a record (read through view, zero counting as empty in the columns of zero), or an
--- address (owner_table.owner_column) with the fields it gets.
-CREATE TYPE import_write AS (tbl text, view text, zero text[], rec integer, col text, val text);
+-- address (owner_table.owner_column) with the fields it gets. Each with what the row's note says
+-- if it cannot be written after all: the grid row (zeile), the label, the column's type, whether
+-- it is a guess that goes untold (quiet), what the record is (what); and hint, the place of its
+-- "… ergänzt" among the import's hints, where it has one.
+CREATE TYPE import_write AS (tbl text, view text, zero text[], rec integer, col text, val text, zeile integer,
+                             label text, type text, quiet boolean, what text, hint integer);
 CREATE TYPE import_address_write AS (owner_table text, owner_column text, tbl text, view text, owner integer,
-                                     address jsonb, at integer, fill jsonb);
+                                     address jsonb, at integer, fill jsonb, zeile integer, label text, what text,
+                                     hint integer);
 
 -- What the rows of an import bring to records that are there already (found again, or made by an
 -- earlier row): each column the record leaves empty (NULL, '' or, for the columns of p_zero, 0)
@@ -293,13 +290,15 @@ CREATE TYPE import_address_write AS (owner_table text, owner_column text, tbl te
 -- the given ones, but are never told (they come from the names, which agree). The rest is told per
 -- row: a value that differs from the one stored (letter case ignored), or one for a record the
 -- caller may not change, which is then left alone. What a row's value fills in a record of p_tell
--- (those found again, which had before the import what they have) is told too, as a hint. The candidates are parallel arrays: record, grid
--- row, column, its label, the value as text. Nothing is written here: the notes and hints come
--- back with a zeile, the values to write without.
+-- (those found again, which had before the import what they have) is to be told too, as a hint,
+-- once it is written. The candidates are parallel arrays: record, grid row, column, its label, the
+-- value as text. Nothing is written here: the notes come back without a record, the values to
+-- write with it, their row and label, and the hint they earn.
 CREATE FUNCTION f_import_fill(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
                               p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[],
                               p_tell integer[])
-RETURNS TABLE (zeile integer, meldung text, hinweis text, rec integer, col text, val text)
+RETURNS TABLE (zeile integer, meldung text, hinweis text, rec integer, col text, val text, label text, type text,
+               quiet boolean)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_ids integer[];
@@ -358,31 +357,40 @@ BEGIN
                             f_import_shown(b.picked, b.type)) END AS note
       FROM c JOIN bad b USING (rec, col, norm)
      WHERE NOT c.quiet)
-  SELECT t.i, t.note, NULL::text, NULL::integer, NULL::text, NULL::text FROM told t
+  SELECT t.i, t.note, NULL::text, NULL::integer, NULL::text, NULL::text, NULL::text, NULL::text, NULL::boolean
+    FROM told t
   UNION ALL
-  SELECT p.first, NULL::text, format('%s %s ergänzt', p.label, f_import_shown(p.val, p.type)), NULL::integer,
-         NULL::text, NULL::text
-    FROM pick p JOIN (SELECT DISTINCT t.rec FROM unnest(p_tell) t(rec)) t USING (rec) WHERE p.allowed AND NOT p.quiet
-  UNION ALL
-  SELECT NULL::integer, NULL::text, NULL::text, p.rec, p.col, p.val FROM pick p WHERE p.allowed;
+  SELECT p.first, NULL::text,
+         CASE WHEN p.rec = ANY (p_tell) AND NOT p.quiet
+              THEN format('%s %s ergänzt', p.label, f_import_shown(p.val, p.type)) END,
+         p.rec, p.col, p.val, p.label, p.type, p.quiet
+    FROM pick p WHERE p.allowed;
 END
 $$;
 
--- f_import_fill's answer added to what the import collects: its notes and hints to the rows',
--- its values to the writes done at the end.
+-- f_import_fill's answer added to what the import collects: its notes to the rows', its values to
+-- the writes done at the end, and their hints to the rows' hints, which the write takes back where
+-- a value could not be written after all.
 CREATE FUNCTION f_import_fill_into(p_table text, p_view text, p_what text, p_zero text[], p_rec integer[],
                                    p_row integer[], p_col text[], p_label text[], p_val text[], p_quiet boolean[],
                                    p_tell integer[], INOUT p_note_row integer[], INOUT p_note text[],
                                    INOUT p_hint_row integer[], INOUT p_hint text[],
                                    INOUT p_writes public.import_write[])
 LANGUAGE sql AS $$
-  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
-         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
-         p_hint_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
-         p_hint || coalesce(array_agg(n.hinweis) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
-         p_writes || coalesce(array_agg(ROW(p_table, p_view, p_zero, n.rec, n.col, n.val)::public.import_write)
-                                FILTER (WHERE n.zeile IS NULL), '{}')
-    FROM public.f_import_fill(p_table, p_view, p_what, p_zero, p_rec, p_row, p_col, p_label, p_val, p_quiet, p_tell) n
+  WITH n AS (
+    SELECT * FROM public.f_import_fill(p_table, p_view, p_what, p_zero, p_rec, p_row, p_col, p_label, p_val, p_quiet,
+                                       p_tell)),
+  h AS (
+    SELECT n.rec, n.col, n.zeile, n.hinweis, row_number() OVER (ORDER BY n.rec, n.col)::integer AS k
+      FROM n WHERE n.hinweis IS NOT NULL)
+  SELECT p_note_row || coalesce((SELECT array_agg(n.zeile) FROM n WHERE n.meldung IS NOT NULL), '{}'),
+         p_note || coalesce((SELECT array_agg(n.meldung) FROM n WHERE n.meldung IS NOT NULL), '{}'),
+         p_hint_row || coalesce((SELECT array_agg(h.zeile ORDER BY h.k) FROM h), '{}'),
+         p_hint || coalesce((SELECT array_agg(h.hinweis ORDER BY h.k) FROM h), '{}'),
+         p_writes || coalesce((SELECT array_agg(ROW(p_table, p_view, p_zero, n.rec, n.col, n.val, n.zeile, n.label,
+                                                    n.type, n.quiet, p_what,
+                                                    cardinality(p_hint) + h.k)::public.import_write)
+                                 FROM n LEFT JOIN h USING (rec, col) WHERE n.rec IS NOT NULL), '{}')
 $$;
 
 -- An address as a note quotes it.
@@ -398,9 +406,10 @@ $$;
 -- one (each field it gives is the stored field, letter case ignored, or fills one the stored
 -- address leaves empty); a row whose address does not agree is told as a whole. A record without
 -- an address (none, or the empty one, id 1) takes the first row's. p_address holds each row's
--- fields by column name. What fills the address of a record of p_tell is told as a hint, as in
--- f_import_fill. Nothing is written here: besides the notes and hints come the records that get an
--- address (owner, address) and the addresses that get fields (at, fill).
+-- fields by column name. What fills the address of a record of p_tell is to be told as a hint, as
+-- in f_import_fill. Nothing is written here: besides the notes come the records that get an
+-- address (owner, address) and the addresses that get fields (at, fill), each with its row and
+-- the hint it earns.
 CREATE FUNCTION f_import_fill_address(p_owner_table text, p_owner_column text, p_table text, p_view text,
                                       p_label text, p_what text, p_owner integer[], p_row integer[],
                                       p_address jsonb[], p_tell integer[])
@@ -477,16 +486,18 @@ BEGIN
   SELECT r.i, t.note, NULL::text, NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb
     FROM told t JOIN r USING (owner, address)
   UNION ALL
-  SELECT CASE WHEN f.stored THEN f.by_row ELSE f.first END, NULL::text,
-         format('%s %s ergänzt', p_label, public.f_import_address_text(CASE WHEN f.stored THEN f.added ELSE f.final END)),
-         NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb
-    FROM result f JOIN (SELECT DISTINCT t.owner FROM unnest(p_tell) t(owner)) t USING (owner)
-   WHERE NOT f.stored AND f.final IS NOT NULL OR f.stored AND f.address_ok AND f.added IS NOT NULL
-  UNION ALL
-  SELECT NULL::integer, NULL::text, NULL::text, f.owner, f.final, NULL::integer, NULL::jsonb FROM result f
+  SELECT f.first, NULL::text,
+         CASE WHEN f.owner = ANY (p_tell)
+              THEN format('%s %s ergänzt', p_label, public.f_import_address_text(f.final)) END,
+         f.owner, f.final, NULL::integer, NULL::jsonb
+    FROM result f
    WHERE NOT f.stored AND f.final IS NOT NULL
   UNION ALL
-  SELECT NULL::integer, NULL::text, NULL::text, NULL::integer, NULL::jsonb, f.at, f.added FROM result f
+  SELECT f.by_row, NULL::text,
+         CASE WHEN f.owner = ANY (p_tell)
+              THEN format('%s %s ergänzt', p_label, public.f_import_address_text(f.added)) END,
+         NULL::integer, NULL::jsonb, f.at, f.added
+    FROM result f
    WHERE f.stored AND f.address_ok AND f.added IS NOT NULL;
 END
 $$;
@@ -498,14 +509,21 @@ CREATE FUNCTION f_import_fill_address_into(p_owner_table text, p_owner_column te
                                            INOUT p_note text[], INOUT p_hint_row integer[], INOUT p_hint text[],
                                            INOUT p_writes public.import_address_write[])
 LANGUAGE sql AS $$
-  SELECT p_note_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
-         p_note || coalesce(array_agg(n.meldung) FILTER (WHERE n.meldung IS NOT NULL), '{}'),
-         p_hint_row || coalesce(array_agg(n.zeile) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
-         p_hint || coalesce(array_agg(n.hinweis) FILTER (WHERE n.hinweis IS NOT NULL), '{}'),
-         p_writes || coalesce(array_agg(ROW(p_owner_table, p_owner_column, p_table, p_view, n.owner, n.address, n.at,
-                                            n.fill)::public.import_address_write) FILTER (WHERE n.zeile IS NULL), '{}')
-    FROM public.f_import_fill_address(p_owner_table, p_owner_column, p_table, p_view, p_label, p_what, p_owner, p_row,
-                                      p_address, p_tell) n
+  WITH n AS (
+    SELECT a.*, row_number() OVER () AS w
+      FROM public.f_import_fill_address(p_owner_table, p_owner_column, p_table, p_view, p_label, p_what, p_owner, p_row,
+                                        p_address, p_tell) a),
+  h AS (
+    SELECT n.w, n.zeile, n.hinweis, row_number() OVER (ORDER BY n.zeile, n.w)::integer AS k
+      FROM n WHERE n.hinweis IS NOT NULL)
+  SELECT p_note_row || coalesce((SELECT array_agg(n.zeile) FROM n WHERE n.meldung IS NOT NULL), '{}'),
+         p_note || coalesce((SELECT array_agg(n.meldung) FROM n WHERE n.meldung IS NOT NULL), '{}'),
+         p_hint_row || coalesce((SELECT array_agg(h.zeile ORDER BY h.k) FROM h), '{}'),
+         p_hint || coalesce((SELECT array_agg(h.hinweis ORDER BY h.k) FROM h), '{}'),
+         p_writes || coalesce((SELECT array_agg(ROW(p_owner_table, p_owner_column, p_table, p_view, n.owner, n.address,
+                                                    n.at, n.fill, n.zeile, p_label, p_what,
+                                                    cardinality(p_hint) + h.k)::public.import_address_write)
+                                 FROM n LEFT JOIN h USING (w) WHERE n.owner IS NOT NULL OR n.at IS NOT NULL), '{}')
 $$;
 
 -- Of the records, those the caller may change, locked until the transaction ends, in id order.
@@ -522,11 +540,24 @@ BEGIN
 END
 $$;
 
+-- The note of a value that was not written after all (both texts quoted already): its record is
+-- gone, or another client stored p_now first.
+CREATE FUNCTION f_import_not_written(p_label text, p_value text, p_what text, p_gone boolean, p_now text)
+RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN p_gone THEN format('%s %s nicht übernommen: %s gibt es nicht mehr', p_label, p_value, p_what)
+              ELSE format('%s %s nicht übernommen (inzwischen gespeichert ist %s)', p_label, p_value, p_now) END
+$$;
+
 -- Writes what the comparisons chose, the last step of an import, so that the rows of records
 -- others may change are locked for a moment only: each record locked first, each column and each
 -- address field written only where it is still empty, an address made only for a record that
--- still has none (somebody may have written them since they were compared).
-CREATE FUNCTION f_import_write(p_writes import_write[], p_addresses import_address_write[]) RETURNS void
+-- still has none (somebody may have written them since they were compared). Answers what the rows
+-- are to say instead of what was planned, as only what was written is named: the hint at place
+-- hint gives way to hinweis (NULL: none), and a note (zeile, meldung) tells each value that
+-- another client stored first, unless it is the same, or whose record is gone.
+CREATE FUNCTION f_import_write(p_writes import_write[], p_addresses import_address_write[])
+RETURNS TABLE (hint integer, hinweis text, zeile integer, meldung text)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_target record;
@@ -537,6 +568,9 @@ DECLARE
   v_ids integer[];
   v_columns text;
   v_values text;
+  v_filled integer[];
+  v_filled_at integer[];
+  v_filled_key text[];
 BEGIN
   FOR v_target IN SELECT DISTINCT w.tbl, w.view, w.zero FROM unnest(p_writes) w LOOP
     PERFORM public.f_import_lock_records(v_target.tbl, ARRAY(SELECT DISTINCT w.rec FROM unnest(p_writes) w
@@ -544,9 +578,19 @@ BEGIN
     FOR v_col IN SELECT DISTINCT w.col FROM unnest(p_writes) w WHERE w.tbl = v_target.tbl LOOP
       SELECT format_type(a.atttypid, a.atttypmod) INTO v_type FROM pg_catalog.pg_attribute a
        WHERE a.attrelid = ('public.' || quote_ident(v_target.tbl))::regclass AND a.attname = v_col;
-      EXECUTE format('UPDATE public.%I t SET %I = f.val::%s FROM unnest($1) AS f JOIN %s v ON v.id = f.rec '
-                     'WHERE f.tbl = $2 AND f.col = $3 AND t.id = f.rec AND (nullif(to_jsonb(v) ->> $3, '''') IS NULL '
-                     'OR ($3 = ANY ($4) AND to_jsonb(v) ->> $3 = ''0''))', v_target.tbl, v_col, v_type, v_target.view)
+      -- The values not written, beside what their records hold now (locked: nobody writes them
+      -- between the update and this look).
+      RETURN QUERY EXECUTE format(
+        'WITH done AS (UPDATE public.%1$I t SET %2$I = f.val::%3$s FROM unnest($1) AS f JOIN %4$s v ON v.id = f.rec '
+        'WHERE f.tbl = $2 AND f.col = $3 AND t.id = f.rec AND (nullif(to_jsonb(v) ->> $3, '''') IS NULL '
+        'OR ($3 = ANY ($4) AND to_jsonb(v) ->> $3 = ''0'')) RETURNING t.id) '
+        'SELECT f.hint, NULL::text, f.zeile, '
+        'CASE WHEN NOT f.quiet AND (v.id IS NULL OR lower(btrim(to_jsonb(v) ->> $3)) IS DISTINCT FROM lower(btrim(f.val))) '
+        'THEN public.f_import_not_written(f.label, public.f_import_shown(f.val, f.type), f.what, v.id IS NULL, '
+        'public.f_import_shown(to_jsonb(v) ->> $3, f.type)) END '
+        'FROM unnest($1) AS f LEFT JOIN %4$s v ON v.id = f.rec '
+        'WHERE f.tbl = $2 AND f.col = $3 AND f.rec NOT IN (SELECT d.id FROM done d)',
+        v_target.tbl, v_col, v_type, v_target.view)
         USING p_writes, v_target.tbl, v_col, v_target.zero;
     END LOOP;
   END LOOP;
@@ -561,8 +605,20 @@ BEGIN
       EXECUTE format('SELECT array_agg(t.id ORDER BY t.id) FROM public.%I t WHERE t.id = ANY ($1) AND coalesce(t.%I, 1) = 1',
                      v_target.owner_table, v_target.owner_column)
         USING v_ids INTO v_ids;
+      v_ids := coalesce(v_ids, '{}');
+      -- The others got one meanwhile, which they keep, or are gone.
+      RETURN QUERY EXECUTE format(
+        'SELECT a.hint, NULL::text, a.zeile, '
+        'CASE WHEN t.id IS NULL OR EXISTS (SELECT 1 FROM jsonb_each_text(a.address) e '
+        'WHERE lower(btrim(to_jsonb(s) ->> e.key)) IS DISTINCT FROM lower(btrim(e.value))) '
+        'THEN public.f_import_not_written(a.label, public.f_import_address_text(a.address), a.what, t.id IS NULL, '
+        'public.f_import_address_text(to_jsonb(s))) END '
+        'FROM unnest($1) AS a LEFT JOIN public.%1$I t ON t.id = a.owner LEFT JOIN %3$s s ON s.id = t.%2$I '
+        'WHERE a.owner_table = $2 AND a.owner_column = $3 AND a.owner IS NOT NULL AND a.owner <> ALL ($4)',
+        v_target.owner_table, v_target.owner_column, v_target.view)
+        USING p_addresses, v_target.owner_table, v_target.owner_column, v_ids;
       SELECT array_agg(x.owner ORDER BY x.owner), array_agg(x.address ORDER BY x.owner) INTO v_owners, v_new
-        FROM unnest(v_owners, v_new) AS x(owner, address) WHERE x.owner = ANY (coalesce(v_ids, '{}'));
+        FROM unnest(v_owners, v_new) AS x(owner, address) WHERE x.owner = ANY (v_ids);
     END IF;
     IF v_owners IS NOT NULL THEN
       v_ids := public.f_import_new_ids(array_fill(NULL::integer, ARRAY[cardinality(v_owners)]),
@@ -581,13 +637,35 @@ BEGIN
     PERFORM public.f_import_lock_records(v_target.tbl, ARRAY(
       SELECT DISTINCT a.at FROM unnest(p_addresses) a
        WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column AND a.at IS NOT NULL));
+    v_filled_at := '{}';
+    v_filled_key := '{}';
     FOR v_col IN SELECT DISTINCT e.key FROM unnest(p_addresses) a CROSS JOIN LATERAL jsonb_object_keys(a.fill) e(key)
                   WHERE a.owner_table = v_target.owner_table AND a.owner_column = v_target.owner_column LOOP
-      EXECUTE format('UPDATE public.%I t SET %I = f.fill ->> $3 FROM unnest($1) AS f JOIN %s v ON v.id = f.at '
+      EXECUTE format('WITH done AS (UPDATE public.%I t SET %I = f.fill ->> $3 FROM unnest($1) AS f JOIN %s v ON v.id = f.at '
                      'WHERE f.owner_table = $2 AND f.owner_column = $4 AND t.id = f.at AND f.fill ? $3 '
-                     'AND nullif(to_jsonb(v) ->> $3, '''') IS NULL', v_target.tbl, v_col, v_target.view)
-        USING p_addresses, v_target.owner_table, v_col, v_target.owner_column;
+                     'AND nullif(to_jsonb(v) ->> $3, '''') IS NULL RETURNING t.id) SELECT array_agg(d.id) FROM done d',
+                     v_target.tbl, v_col, v_target.view)
+        USING p_addresses, v_target.owner_table, v_col, v_target.owner_column INTO v_filled;
+      v_filled_at := v_filled_at || coalesce(v_filled, '{}');
+      v_filled_key := v_filled_key || array_fill(v_col, ARRAY[coalesce(cardinality(v_filled), 0)]);
     END LOOP;
+    -- An address some of whose fields another client filled first: the hint names the fields
+    -- written, the note the others.
+    RETURN QUERY EXECUTE format(
+      'SELECT a.hint, CASE WHEN w.done IS NOT NULL '
+      'THEN format(''%%s %%s ergänzt'', a.label, public.f_import_address_text(w.done)) END, a.zeile, '
+      'CASE WHEN s.id IS NULL OR EXISTS (SELECT 1 FROM jsonb_each_text(w.rest) e '
+      'WHERE lower(btrim(to_jsonb(s) ->> e.key)) IS DISTINCT FROM lower(btrim(e.value))) '
+      'THEN public.f_import_not_written(a.label, public.f_import_address_text(w.rest), a.what, s.id IS NULL, '
+      'public.f_import_address_text(to_jsonb(s))) END '
+      'FROM unnest($1) AS a '
+      'CROSS JOIN LATERAL (SELECT jsonb_object_agg(e.key, e.value) FILTER (WHERE d.at IS NOT NULL) AS done, '
+      'jsonb_object_agg(e.key, e.value) FILTER (WHERE d.at IS NULL) AS rest FROM jsonb_each_text(a.fill) e '
+      'LEFT JOIN unnest($4, $5) AS d(at, key) ON d.at = a.at AND d.key = e.key) w '
+      'LEFT JOIN %s s ON s.id = a.at '
+      'WHERE a.owner_table = $2 AND a.owner_column = $3 AND a.at IS NOT NULL AND w.rest IS NOT NULL',
+      v_target.view)
+      USING p_addresses, v_target.owner_table, v_target.owner_column, v_filled_at, v_filled_key;
   END LOOP;
 END
 $$;
@@ -713,6 +791,8 @@ DECLARE
   -- What the comparisons chose to write, written at the end.
   v_writes public.import_write[] := '{}';
   v_address_writes public.import_address_write[] := '{}';
+  v_retold_at integer[];
+  v_retold text[];
   -- Candidates for f_import_fill and f_import_fill_address.
   v_rec integer[];
   v_row integer[];
@@ -1371,7 +1451,19 @@ BEGIN
     END;
   END LOOP;
   -- Last, the records that were there already: their rows stay locked only until the commit.
-  PERFORM public.f_import_write(v_writes, v_address_writes);
+  -- What another client stored first is not named as filled, and the row says so.
+  SELECT coalesce(array_agg(w.hint) FILTER (WHERE w.hint IS NOT NULL), '{}'),
+         coalesce(array_agg(w.hinweis) FILTER (WHERE w.hint IS NOT NULL), '{}'),
+         v_note_row || coalesce(array_agg(w.zeile) FILTER (WHERE w.meldung IS NOT NULL), '{}'),
+         v_note || coalesce(array_agg(w.meldung) FILTER (WHERE w.meldung IS NOT NULL), '{}')
+    INTO v_retold_at, v_retold, v_note_row, v_note
+    FROM public.f_import_write(v_writes, v_address_writes) w;
+  IF cardinality(v_retold_at) > 0 THEN
+    v_hint := ARRAY(SELECT CASE WHEN t.k IS NULL THEN h.hint ELSE t.hint END
+                      FROM unnest(v_hint) WITH ORDINALITY AS h(hint, k)
+                      LEFT JOIN unnest(v_retold_at, v_retold) AS t(k, hint) ON t.k = h.k
+                     ORDER BY h.k);
+  END IF;
   SET CONSTRAINTS ALL DEFERRED;
 
   RETURN QUERY

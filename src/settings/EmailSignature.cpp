@@ -34,12 +34,10 @@ QString getEmailSignature(const QString& name)
 
 bool SetEmailSignature(const QString& html, const QString& name)
 {
-  const QString person = PersonIdSQL();
-  // One text, which the server runs as one transaction: a failed insert keeps the old row.
-  const QString sql = QStringLiteral("delete from signatures where personen_id=") + person +
-                      QStringLiteral("; Insert into signatures (personen_id,name,html) values (") + person +
-                      QStringLiteral(",") + StringExtensions::getAsSQLFriendlyString(name) + QStringLiteral(",") +
-                      StringExtensions::getAsSQLFriendlyString(html) + QStringLiteral(")");
+  // The server's function replaces the person's row in one statement: a failed insert keeps the
+  // old one, and no login may change or delete signatures itself.
+  const QString sql = QStringLiteral("Select f_signatures_set(") + StringExtensions::getAsSQLFriendlyString(name) +
+                      QStringLiteral(",") + StringExtensions::getAsSQLFriendlyString(html) + QStringLiteral(")");
   try {
     return DB::DB_SQLExecute(sql);
   } catch (const DatabaseConnectionNotAvailableException&) {

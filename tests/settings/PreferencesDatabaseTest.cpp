@@ -271,7 +271,7 @@ TEST_F(PreferencesDatabaseTest, SignaturesBelongToTheirPerson)
 
   const std::shared_ptr<cPGDatabase> bertConnection = logIn(bert.role);
   EXPECT_EQ(scalar(bertConnection->sqlSelect("select count(*) from signatures")), "0");
-  bertConnection->sqlExecute("delete from signatures");
+  EXPECT_EQ(sqlState([&] { bertConnection->sqlExecute("delete from signatures"); }), "42501");
   EXPECT_EQ(sqlState([&] {
               bertConnection->sqlExecute(QString("insert into signatures (personen_id, name, html) values (%1, "
                                                  "'default', 'untergeschoben')")

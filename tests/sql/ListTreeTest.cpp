@@ -103,19 +103,20 @@ TEST_F(ListTree, OpenEntriesBelongToTheirUser)
   EXPECT_EQ(sqlValue(ast.get(), "select count(*) from verteiler_expanded"), "0");
   const QString baumId = sqlValue(baum.get(), "select f_rvusers_get_current_id()");
   EXPECT_EQ(trySql(ast.get(), "insert into verteiler_expanded values (9402, " + baumId + ")").sqlState, "42501");
-  EXPECT_EQ(trySql(ast.get(), "delete from verteiler_expanded where verteiler_id = 9401").affected, "0");
+  // Nor does it close it: rows are closed only through the function, which takes the caller's own.
+  EXPECT_EQ(trySql(ast.get(), "delete from verteiler_expanded where verteiler_id = 9401").sqlState, "42501");
   EXPECT_EQ(trySql(ast.get(), "update verteiler_expanded set rvusers_id = rvusers_id").sqlState, "42501");
+  EXPECT_EQ(trySql(ast.get(), "select f_tree_collapse('verteiler', 9401)").sqlState, "");
+  EXPECT_EQ(sqlValue(baum.get(), "select count(*) from verteiler_expanded"), "1");
+  EXPECT_EQ(trySql(ast.get(), "select f_tree_collapse('personen', 9401)").sqlState, "22023");
 
   // The sum view adds the counts of everything below.
   EXPECT_EQ(tree(baum.get(), "vw_hllist_verteiler_companytypes_ressorts_recursive_numOfSubs"),
             "Baum Presse:3:true:2:true Baum Ast:2:true:3:false Baum Suche:0:false:2:false Baum Ressort:1:true:2:false");
 
   // Closing forgets it for that user.
-  EXPECT_EQ(trySql(baum.get(),
-                   "delete from verteiler_expanded where verteiler_id=9401 and "
-                   "rvusers_id=f_rvusers_get_current_id()")
-              .affected,
-            "1");
+  EXPECT_EQ(trySql(baum.get(), "select f_tree_collapse('verteiler', 9401)").sqlState, "");
+  EXPECT_EQ(sqlValue(baum.get(), "select count(*) from verteiler_expanded"), "0");
   EXPECT_EQ(tree(baum.get()), "Baum Presse:1:true:2:false Baum Suche:0:false:2:false Baum Ressort:0:true:2:false");
 }
 
@@ -143,7 +144,9 @@ TEST_F(ListTree, SumsCountEverythingBelowInEveryTree)
   EXPECT_EQ(tree(baum.get(), "vw_hllist_verteiler_companytypes_ressorts_recursive_numofsubs"),
             "Baum Presse:3:true:2:true Baum Ast:2:true:3:true Baum Zweig:1:false:4:false Baum Suche:0:false:2:false "
             "Baum Ressort:1:true:2:true Baum Unterressort:1:false:3:false");
-  sqlValue(baum.get(), "delete from verteiler_expanded; delete from ressorts_expanded");
+  sqlValue(baum.get(),
+           "select f_tree_collapse('verteiler', 9401), f_tree_collapse('verteiler', 9402), "
+           "f_tree_collapse('verteiler', 3), f_tree_collapse('ressorts', 9401)");
 }
 
 TEST_F(ListTree, DeletingAnEntryTakesItsSubEntriesAndOpenStatesAlong)

@@ -224,7 +224,7 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
     {"documents", "delete another's document that no record refers to", "delete from documents where id = 94103",
      "nyyyyn"},
     {"documents", "read another's private stored mail", "select id from documents where id = 94102", "00y0y0"},
-    {"documents", "delete another's private stored mail", "delete from documents where id = 94102", "00y0y0"},
+    {"documents", "delete another's private stored mail", "delete from documents where id = 94102", "n0y0y0"},
     // Events and their participants.
     {"events", "delete another's event", "delete from events where id = 94101", "nnyyyy"},
     {"events", "delete one's own event with a colleague's participant", "delete from events where id = 94201",
@@ -313,9 +313,10 @@ TEST_F(RecordRights, WhatEachLoginMayDoWithTheRowsOfARecord)
     {"unsubscriber", "remove every unsubscriber", "delete from unsubscriber", "nnyyyy"},
     {"unsubscriber", "remove one's own unsubscriber", "delete from unsubscriber where id = 94201", "nyyyyy"},
     {"unsubscriber", "add an unsubscriber", "insert into unsubscriber (email) values ('neu@example.org')", "nyyyyn"},
-    // What the tracking service recorded is taken in before every send, whoever sends.
+    // What the tracking service recorded is taken in before every send, by any login with a right
+    // to write records: it locks the customer's row until its transaction ends.
     {"unsubscriber", "take in what the tracking service recorded",
-     "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])", "yyyyyy"},
+     "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])", "nyyyyy"},
   };
   for (const auto& c : cases) {
     for (std::size_t i = 0; i < kLogins.size(); ++i) {

@@ -166,7 +166,7 @@ TEST_F(ServerGuard, OnlyRelavoAdminOwnsTheSchema)
      where o.owner <> 'relavo_admin'::regrole
        and o.name not in ('f_rvusers_limit_login(text)', 'f_rvusers_role_check(text,boolean)',
                           'f_rvusers_role_create(text,text)', 'f_rvusers_role_set_login(text,boolean)',
-                          'f_rvusers_role_drop(text)')
+                          'f_rvusers_role_drop(text)', 'f_rvusers_role_set_writer(text,boolean)')
        and not exists (select 1 from pg_depend d where d.classid = o.catalog and d.objid = o.oid and d.deptype = 'e'))");
   EXPECT_EQ(others, "");
 }
@@ -213,8 +213,9 @@ TEST_F(ServerGuard, TheLargeObjectsAreTakenAwayByASuperuserOrTheSetupStops)
 // An exclusive lock held by one login holds up another only until its lock timeout.
 TEST_F(ServerGuard, ALockHoldsOthersUpOnlyBriefly)
 {
-  const PgConnPtr holder = as(sColleague);
-  const PgConnPtr waiter = as(sOrdinary);
+  // Only a login with a right to write records may lock a table of them.
+  const PgConnPtr holder = as(sOrdinary);
+  const PgConnPtr waiter = as(sColleague);
   EXPECT_EQ(sqlValue(waiter.get(), "show lock_timeout"), "10s");
   EXPECT_EQ(sqlValue(waiter.get(), "show idle_in_transaction_session_timeout"), "1min");
   sqlValue(holder.get(), "begin; lock table personen in access exclusive mode");

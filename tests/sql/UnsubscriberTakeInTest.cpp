@@ -1,5 +1,6 @@
-// Unsubscribers on the server, as psql sees them: what a login with no right can do to the
-// program's fetch of new unsubscriptions (f_unsubscribers_take_in) and to the check before a send
+// Unsubscribers on the server, as psql sees them: what a login with the least right (changing its
+// own records) can do to the program's fetch of new unsubscriptions (f_unsubscribers_take_in), which
+// a login without any right cannot start, and to the check before a send
 // (f_getUnsubscribersAmongEmails), with the tracking service's records written as it writes them.
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
@@ -18,11 +19,14 @@ protected:
   {
     TestDatabase& db = TestDatabase::instance();
     sLogin = db.createLoginRole("Nora Nothing", kPassword, {"relavo_users"});
-    db.exec(QStringLiteral("insert into personen (id, vorname, nachname) values (86601, 'Nora', 'Nothing');"
-                           "insert into rvusers (name, personen_id) values (%1, 86601);"
+    sWithoutRight = db.createLoginRole("Nils Nichts", kPassword, {"relavo_users"});
+    db.exec(QStringLiteral("insert into personen (id, vorname, nachname) values (86601, 'Nora', 'Nothing'), "
+                           "(86604, 'Nils', 'Nichts');"
+                           "insert into rvusers (name, personen_id, mayupdatecorerecordsownonly) values "
+                           "(%1, 86601, true), (%2, 86604, false);"
                            "insert into rv_customers (id, name) values (86602, 'Andere Organisation');"
                            "insert into companies (id, name, istkunde) values (86603, 'Kunde K', true)")
-              .arg(sqlLiteral(sLogin)));
+              .arg(sqlLiteral(sLogin), sqlLiteral(sWithoutRight)));
   }
 
   void SetUp() override
@@ -59,6 +63,7 @@ protected:
   }
 
   static inline QString sLogin;
+  static inline QString sWithoutRight;
   PgConnPtr mLogin;
 };
 
@@ -113,8 +118,16 @@ TEST_F(UnsubscriberTakeIn, TheFetchTimeMovesOnlyWithWhatTheServiceRecordedAndOnl
   }
   EXPECT_EQ(watermark(86602), "2026-01-01 00:00:00");
 
-  // What the service records next is fetched next.
+  // A login without any right takes nothing in: it would lock the customer's row.
   recorded("Eigene Organisation", "spaet@example.org", "NULL", "2026-02-03 09:00:00");
+  const PgConnPtr withoutRight = TestDatabase::instance().connectAs(sWithoutRight, kPassword);
+  EXPECT_EQ(
+    trySql(withoutRight.get(), "select f_unsubscribers_take_in('{spaet@example.org}'::citext[], '{0}'::integer[])")
+      .sqlState,
+    "42501");
+  EXPECT_EQ(watermark(), "2026-02-02 10:00:00");
+
+  // What the service records next is fetched next.
   EXPECT_EQ(sqlValue(mLogin.get(), "select f_unsubscribers_take_in('{spaet@example.org}'::citext[], '{0}'::integer[])"),
             "1");
   EXPECT_EQ(watermark(), "2026-02-03 09:00:00");

@@ -4,6 +4,7 @@
 // before the question; read back on a connection of its own.
 #include "ImportNow.h"
 #include "ProcessEventsUntil.h"
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 #include "XlsxFixture.h"
@@ -423,6 +424,91 @@ TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
             "ergänzt.");
 }
 
+// Another client fills what the import found empty, in the moment between the import's look and its
+// write (it holds the rows locked until the import waits for them): the import keeps the other's
+// values, names as filled only what it wrote, and says what it did not take because it was filled
+// meanwhile; a value stored the same way is neither.
+TEST_F(ImportDatabase, WhatAnotherClientFillsMeanwhileIsNotNamedAsFilled)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into hausadressen (id, street) values (87501, 'Ringstraße 1');"
+                   "insert into personen (id, vorname, nachname, emailadresse, hausadressen_id) values "
+                   "  (87501, 'Erika', 'Zwischen', 'erika@zwischen.example', 1), (87502, 'Emil', 'Zwischen', "
+                   "  'emil@zwischen.example', 1), (87503, 'Else', 'Zwischen', 'else@zwischen.example', 1), "
+                   "  (87504, 'Egon', 'Zwischen', 'egon@zwischen.example', 87501);"
+                   "insert into companies (id, name) values (87505, 'Zwischenblatt');"
+                   "insert into companyunits (id, name, type, companies_id, parent_id) values "
+                   "  (87505, 'Zwischenblatt', 'Hauptstandort', 87505, 1)"));
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "E-Mail (privat)", "Telefon (privat)", "Notiz (privat)", "Straße (privat)",
+        "Plz (privat)", "Ort (privat)", "Name (Firma)", "Verlag (Firma)"},
+       {{"Erika", "Zwischen", "erika@zwischen.example", "0221 1", "Neu im Team – 5 €", "", "", "", "", ""},
+        {"Emil", "Zwischen", "emil@zwischen.example", "0221 2", "", "", "", "", "", ""},
+        {"Else", "Zwischen", "else@zwischen.example", "", "", "Domplatz 1", "50667", "Köln", "", ""},
+        {"Egon", "Zwischen", "egon@zwischen.example", "", "", "", "53111", "Bonn", "", ""},
+        {"Zora", "Zwischen", "", "", "", "", "", "", "Zwischenblatt", "Zwischen & Söhne"}});
+  const GridImport::Parameters parameters = GridImport::MakeParameters(cellsOf(*mWindow->LB_Importdata));
+  const std::shared_ptr<cPGDatabase> session = DB::getUserConnection(true, true)->SessionOfItsOwn();
+  session->connect();
+
+  const PgConnPtr other = TestDatabase::instance().connectAs(sSecond, kPassword);
+  ASSERT_EQ(
+    trySql(other.get(),
+           "begin;"
+           "update personen set telefon = '0170 99' where id = 87501;"
+           "update personen set telefon = '0221 2' where id = 87502;"
+           "with a as (insert into hausadressen (street, city) values ('Schildergasse 5', 'Köln') returning id) "
+           "update personen set hausadressen_id = (select id from a) where id = 87503;"
+           "update hausadressen set city = 'Siegburg' where id = 87501;"
+           "update companies set verlag = 'Anderer Verlag' where id = 87505")
+      .sqlState,
+    "");
+  GridImport::Outcome outcome;
+  std::thread importing([&] { outcome = GridImport::Run(*session, parameters, {}, {}); });
+  const bool waited = ProcessEventsUntil(
+    [&] {
+      return value(
+               "select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid and not l.granted "
+               "where a.usename = " +
+               sqlLiteral(sLogin) + " and l.locktype = 'transactionid'") == "1";
+    },
+    60000);
+  EXPECT_TRUE(waited) << "the import did not wait for the other client's rows";
+  EXPECT_EQ(trySql(other.get(), "commit").sqlState, "");
+  importing.join();
+
+  ASSERT_EQ(outcome.rows.size(), 5u);
+  const struct
+  {
+    const char* hint;
+    const char* message;
+  } rows[] = {
+    {"Vorhandene Person „Erika Zwischen“ gefunden (gleiche E-Mail-Adresse); Notiz (privat) „Neu im Team – 5 €“ "
+     "ergänzt.",
+     "Telefon (privat) „0221 1“ nicht übernommen (inzwischen gespeichert ist „0170 99“)."},
+    {"Vorhandene Person „Emil Zwischen“ gefunden (gleiche E-Mail-Adresse).", ""},
+    {"Vorhandene Person „Else Zwischen“ gefunden (gleiche E-Mail-Adresse).",
+     "Anschrift (privat) „Domplatz 1, 50667 Köln“ nicht übernommen (inzwischen gespeichert ist „Schildergasse 5, "
+     "Köln“)."},
+    {"Vorhandene Person „Egon Zwischen“ gefunden (gleiche E-Mail-Adresse); Anschrift (privat) „53111“ ergänzt.",
+     "Anschrift (privat) „Bonn“ nicht übernommen (inzwischen gespeichert ist „Ringstraße 1, 53111 Siegburg“)."},
+    {"", "Verlag (Firma) „Zwischen & Söhne“ nicht übernommen (inzwischen gespeichert ist „Anderer Verlag“)."},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i + 1));
+    EXPECT_EQ(outcome.rows[i].hint, QString::fromUtf8(rows[i].hint));
+    EXPECT_EQ(outcome.rows[i].message, QString::fromUtf8(rows[i].message));
+  }
+  // As psql reads it: the other client's values stay, the import's fill what was still empty.
+  EXPECT_EQ(
+    value("select string_agg(p.vorname || ':' || coalesce(p.telefon, '-') || ':' || coalesce(p.notiz, '-') || "
+          "':' || concat_ws(' ', h.street, h.plz, h.city), ' | ' order by p.id) from personen p "
+          "left join hausadressen h on h.id = p.hausadressen_id and h.id <> 1 where p.id between 87501 and 87504"),
+    "Erika:0170 99:Neu im Team – 5 €: | Emil:0221 2:-: | Else:-:-:Schildergasse 5 Köln | "
+    "Egon:-:-:Ringstraße 1 53111 Siegburg");
+  EXPECT_EQ(value("select verlag from companies where id = 87505"), "Anderer Verlag");
+}
+
 // Namesakes are no persons found again. Beside the names, a row is the person there already only
 // when an e-mail address or the company of a job agrees; a row with neither is the one person of
 // its name where there is exactly one. Six rows name other people with the names of persons there
@@ -660,9 +746,10 @@ TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
     const char* sql;
     const char* state;  // for every login
   } attempts[] = {
-    {"lock table import_turn in access share mode", "42501"},
-    {"select * from import_turn for update", "42501"},
-    {"update import_turn set id = 1", "42501"},
+    {"lock table turns in access share mode", "42501"},
+    {"select * from turns for update", "42501"},
+    {"update turns set holder = null", "42501"},
+    {"select f_turn_take('import')", "42501"},
     {"lock table rights_checked_inserts", "42501"},
     {"insert into rights_checked_inserts values (pg_current_xact_id(), 'jobs')", "42501"},
     {"delete from rights_checked_inserts", "42501"},

@@ -167,13 +167,11 @@ TEST_F(MainWindowTree, StatementsOfExpansionAndRename)
   EXPECT_EQ(ExpandStatement(cModelID("verteiler:12")),
             "Insert into verteiler_expanded (verteiler_id,rvusers_id)values(12,f_rvusers_get_current_id()) "
             "on conflict do nothing");
-  EXPECT_EQ(CollapseStatement(cModelID("verteiler:12")),
-            "delete from verteiler_expanded where verteiler_id=12 and rvusers_id=f_rvusers_get_current_id()");
+  EXPECT_EQ(CollapseStatement(cModelID("verteiler:12")), "Select f_tree_collapse('verteiler',12)");
   EXPECT_EQ(ExpandStatement(cModelID("companytypes:3")),
             "Insert into companytypes_expanded (companytypes_id,rvusers_id)values(3,f_rvusers_get_current_id()) "
             "on conflict do nothing");
-  EXPECT_EQ(CollapseStatement(cModelID("ressorts:4")),
-            "delete from ressorts_expanded where ressorts_id=4 and rvusers_id=f_rvusers_get_current_id()");
+  EXPECT_EQ(CollapseStatement(cModelID("ressorts:4")), "Select f_tree_collapse('ressorts',4)");
   EXPECT_EQ(ExpandStatement(cModelID("personen:4")), "");
 
   EXPECT_EQ(RenameStatement(cModelID("verteiler:17"), "Presse Nord"),

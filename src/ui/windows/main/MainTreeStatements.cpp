@@ -71,8 +71,9 @@ QString CollapseStatement(const cModelID& entry)
   const QString table = entry.TableName().toLower();
   if (!IsTreeTable(table) || !entry.HasValidID())
     return QString();
-  return QStringLiteral("delete from ") + table + QStringLiteral("_expanded where ") + table + QStringLiteral("_id=") +
-         QString::number(entry.getIDAsInteger()) + QStringLiteral(" and rvusers_id=f_rvusers_get_current_id()");
+  // Through the server's function: no login may delete from the tables of open entries.
+  return QStringLiteral("Select f_tree_collapse('") + table + QStringLiteral("',") +
+         QString::number(entry.getIDAsInteger()) + QStringLiteral(")");
 }
 
 QString NameColumn(const QString& table)
