@@ -23,22 +23,22 @@ protected:
     TestDatabase& db = TestDatabase::instance();
     const PgConnPtr admin = db.connect();
     sqlValue(admin.get(),
-             "insert into personen (id, vorname, nachname) values (95001, 'Nina', 'Nichts'), "
-             "(95002, 'Wera', 'Schreiber')");
-    sLogins.create(admin.get(), {{95001, "blocker", "false,false,false,false,false,false,false,false,false,false"},
-                                 {95002, "mover", "true,true,false,true,false,true,true,false,true,false"}});
+             "insert into personen (id, vorname, nachname) values (97001, 'Nina', 'Nichts'), "
+             "(97002, 'Wera', 'Schreiber')");
+    sLogins.create(admin.get(), {{97001, "blocker", "false,false,false,false,false,false,false,false,false,false"},
+                                 {97002, "mover", "true,true,false,true,false,true,true,false,true,false"}});
     sPlain = db.createLoginRole("ohne Benutzer", "Ohne-Benutzer-1", {"relavo_users"});
     // One node below the root of each tree, and a company with a department for the unit tree.
     sqlValue(admin.get(),
-             "insert into ressorts (id, name, parent_id) values (95101, 'Halt A', 1), (95102, 'Halt B', 1);"
-             "insert into companytypes (id, name, parent_id) values (95101, 'Halt A', 1), (95102, 'Halt B', 1);"
-             "insert into verteiler (id, bezeichnung, parent_id) values (95101, 'Halt A', 3), (95102, 'Halt B', 3);"
-             "insert into companies (id, name) values (95101, 'Haltefirma');"
-             "insert into projects (id, name, parent_id, companies_id) values (95101, 'Halt A', 1, 95101), "
-             "  (95102, 'Halt B', 1, 95101);"
+             "insert into ressorts (id, name, parent_id) values (97101, 'Halt A', 1), (97102, 'Halt B', 1);"
+             "insert into companytypes (id, name, parent_id) values (97101, 'Halt A', 1), (97102, 'Halt B', 1);"
+             "insert into verteiler (id, bezeichnung, parent_id) values (97101, 'Halt A', 3), (97102, 'Halt B', 3);"
+             "insert into companies (id, name) values (97101, 'Haltefirma');"
+             "insert into projects (id, name, parent_id, companies_id) values (97101, 'Halt A', 1, 97101), "
+             "  (97102, 'Halt B', 1, 97101);"
              "insert into companyunits (id, name, type, companies_id, parent_id) values "
-             "  (95100, 'Zentrale', 'Hauptstandort', 95101, 1), (95101, 'Halt A', 'Abteilung', 95101, 95100), "
-             "  (95102, 'Halt B', 'Abteilung', 95101, 95100)");
+             "  (97100, 'Zentrale', 'Hauptstandort', 97101, 1), (97101, 'Halt A', 'Abteilung', 97101, 97100), "
+             "  (97102, 'Halt B', 'Abteilung', 97101, 97100)");
   }
 
   static PgConnPtr as(const std::string& name) { return sLogins.as(name); }
@@ -88,16 +88,16 @@ TEST_F(HeldLocks, ALoginWithoutAnyRightLocksNoTableAndNoRow)
 TEST_F(HeldLocks, TheRightToLockFollowsTheUsersRow)
 {
   const PgConnPtr admin = TestDatabase::instance().connect();
-  sqlValue(admin.get(), "insert into personen (id, vorname, nachname) values (95003, 'Wanda', 'Wechsel')");
+  sqlValue(admin.get(), "insert into personen (id, vorname, nachname) values (97003, 'Wanda', 'Wechsel')");
   ProgramLogins logins;
-  logins.create(admin.get(), {{95003, "wechsel", "false,false,false,false,false,false,false,false,false,false"}});
+  logins.create(admin.get(), {{97003, "wechsel", "false,false,false,false,false,false,false,false,false,false"}});
   const PgConnPtr login = logins.as("wechsel");
   // The table, and a row of a person the login did not make: both, or neither.
   const auto locks = [&] {
     trySql(login.get(), "begin");
     const QString table = trySql(login.get(), "lock table personen in share mode nowait").sqlState;
     trySql(login.get(), "rollback");
-    const QString row = trySql(login.get(), "select id from personen where id = 95002 for update nowait").sqlState;
+    const QString row = trySql(login.get(), "select id from personen where id = 97002 for update nowait").sqlState;
     EXPECT_EQ(table.isEmpty(), row.isEmpty()) << table.toStdString() << " " << row.toStdString();
     return table.isEmpty();
   };
@@ -109,18 +109,18 @@ TEST_F(HeldLocks, TheRightToLockFollowsTheUsersRow)
     const char* change;
     bool locks;
   } steps[] = {
-    {"select f_rvusers_set_rights(95003, null, false, false, true, false, false, false, false, false, false, false, "
+    {"select f_rvusers_set_rights(97003, null, false, false, true, false, false, false, false, false, false, false, "
      "null, null)",
      true},
-    {"update rvusers set active = false where personen_id = 95003", false},
-    {"update rvusers set active = true where personen_id = 95003", true},
-    {"select f_rvusers_set_rights(95003, null, false, false, false, false, false, false, false, false, false, false, "
+    {"update rvusers set active = false where personen_id = 97003", false},
+    {"update rvusers set active = true where personen_id = 97003", true},
+    {"select f_rvusers_set_rights(97003, null, false, false, false, false, false, false, false, false, false, false, "
      "null, null)",
      false},
-    {"select f_rvusers_set_rights(95003, null, false, false, false, false, false, true, false, false, false, false, "
+    {"select f_rvusers_set_rights(97003, null, false, false, false, false, false, true, false, false, false, false, "
      "null, null)",
      true},
-    {"delete from rvusers where personen_id = 95003", false},
+    {"delete from rvusers where personen_id = 97003", false},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.change);
@@ -143,18 +143,18 @@ TEST_F(HeldLocks, WhatALoginWithoutAnyRightHoldsStopsNobody)
     const char* change;  // the other user's, which must go through
   } cases[] = {
     {"the lock the department tree once took", nullptr, "select pg_advisory_lock('ressorts'::regclass::oid::bigint)",
-     false, "begin; update ressorts set parent_id = 1 where id = 95101; commit"},
+     false, "begin; update ressorts set parent_id = 1 where id = 97101; commit"},
     {"the lock the company-type tree once took", nullptr,
      "select pg_advisory_lock('companytypes'::regclass::oid::bigint)", false,
-     "begin; update companytypes set parent_id = 1 where id = 95101; commit"},
+     "begin; update companytypes set parent_id = 1 where id = 97101; commit"},
     {"the lock the project tree once took", nullptr, "select pg_advisory_lock('projects'::regclass::oid::bigint)",
-     false, "begin; update projects set parent_id = 1 where id = 95101; commit"},
+     false, "begin; update projects set parent_id = 1 where id = 97101; commit"},
     {"the lock the list tree once took", nullptr, "select pg_advisory_lock('verteiler'::regclass::oid::bigint)", false,
-     "begin; update verteiler set parent_id = 3 where id = 95101; commit"},
+     "begin; update verteiler set parent_id = 3 where id = 97101; commit"},
     {"the turn of a tree", nullptr, "select * from turns for update", true,
-     "begin; update ressorts set parent_id = 1 where id = 95101; commit"},
+     "begin; update ressorts set parent_id = 1 where id = 97101; commit"},
     {"a table of records", nullptr, "lock table personen in access exclusive mode", true,
-     "update personen set notiz = 'weiter' where id = 95002"},
+     "update personen set notiz = 'weiter' where id = 97002"},
     {"the empty address every new person points to", nullptr, "select id from hausadressen where id = 1 for update",
      true, "begin; insert into personen (vorname, nachname, hausadressen_id) values ('Neu', 'Halt', 1); commit"},
     {"the open entries of the trees", nullptr, "lock table ressorts_expanded in access exclusive mode", true,
@@ -170,13 +170,13 @@ TEST_F(HeldLocks, WhatALoginWithoutAnyRightHoldsStopsNobody)
      "select f_session_register('00000000-0000-0000-0000-000000095003')"},
     {"the keeping of a list's removed entries, with one of last week",
      "insert into verteiler_removed_entries (token, removed_by, removed_at, entry_table, verteiler_id, member_id) "
-     "values (gen_random_uuid(), 'weg', localtimestamp - interval '8 days', 'personen_verteiler', 95101, 95001)",
-     "select f_verteiler_keep_removed(gen_random_uuid(), 95101, '{}', '{}', '{}')", true,
-     "select f_verteiler_keep_removed(gen_random_uuid(), 95101, '{}', '{}', '{}')"},
+     "values (gen_random_uuid(), 'weg', localtimestamp - interval '8 days', 'personen_verteiler', 97101, 97001)",
+     "select f_verteiler_keep_removed(gen_random_uuid(), 97101, '{}', '{}', '{}')", true,
+     "select f_verteiler_keep_removed(gen_random_uuid(), 97101, '{}', '{}', '{}')"},
     {"the taking in of unsubscriptions", nullptr, "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])",
      true, "select f_unsubscribers_take_in('{}'::citext[], '{}'::integer[])"},
-    {"the count of a list's entries, when it is off", "update verteiler set num_eintraege = 99 where id = 95101",
-     "select f_verteiler_recount(array[95101])", true, "update verteiler set notiz = 'weiter' where id = 95101"},
+    {"the count of a list's entries, when it is off", "update verteiler set num_eintraege = 99 where id = 97101",
+     "select f_verteiler_recount(array[97101])", true, "update verteiler set notiz = 'weiter' where id = 97101"},
   };
   const PgConnPtr writer = as("mover");
   ASSERT_EQ(trySql(writer.get(), "set statement_timeout = '5s'").sqlState, "");
@@ -208,16 +208,16 @@ TEST_F(HeldLocks, WhatPostgreSQLLetsAnyLoginHoldIsAKnownLimit)
   EXPECT_TRUE(documented.contains("A schema update waits for every open transaction that read a table it changes"));
 
   const PgConnPtr admin = TestDatabase::instance().connect();
-  sqlValue(admin.get(), "insert into ressorts (id, name, parent_id) values (95103, 'Halt offen', 1)");
+  sqlValue(admin.get(), "insert into ressorts (id, name, parent_id) values (97103, 'Halt offen', 1)");
   const PgConnPtr mover = as("mover");
   ASSERT_EQ(trySql(mover.get(), "set statement_timeout = '2s'").sqlState, "");
   const PgConnPtr blocker = as("blocker");
   sqlValue(blocker.get(),
            "set idle_in_transaction_session_timeout = 0; begin; set constraints all immediate; "
-           "insert into ressorts_expanded values (95103, f_rvusers_get_current_id())");
-  EXPECT_EQ(trySql(mover.get(), "delete from ressorts where id = 95103").sqlState, "57014");
+           "insert into ressorts_expanded values (97103, f_rvusers_get_current_id())");
+  EXPECT_EQ(trySql(mover.get(), "delete from ressorts where id = 97103").sqlState, "57014");
   sqlValue(blocker.get(), "rollback");
-  EXPECT_EQ(trySql(mover.get(), "delete from ressorts where id = 95103").affected, "1");
+  EXPECT_EQ(trySql(mover.get(), "delete from ressorts where id = 97103").affected, "1");
 
   sqlValue(blocker.get(), "begin; select count(*) from personen");
   sqlValue(admin.get(), "set lock_timeout = '5s'");
@@ -253,7 +253,7 @@ TEST_F(HeldLocks, CrossingMovesOfTwoSessionsLeaveEachTreeATree)
     const char* table;
     const char* root;
   } trees[] = {
-    {"ressorts", "1"}, {"companytypes", "1"}, {"projects", "1"}, {"verteiler", "3"}, {"companyunits", "95100"}};
+    {"ressorts", "1"}, {"companytypes", "1"}, {"projects", "1"}, {"verteiler", "3"}, {"companyunits", "97100"}};
   const struct
   {
     const char* isolation;
@@ -271,8 +271,8 @@ TEST_F(HeldLocks, CrossingMovesOfTwoSessionsLeaveEachTreeATree)
         second.get(),
         QStringLiteral("begin isolation level %1; select count(*) from %2").arg(QLatin1String(level.isolation), table));
       // The first checks its move now, and so holds the turn until it commits.
-      sqlValue(first.get(), "begin; " + move.arg(95102).arg(95101) + "; set constraints all immediate");
-      sqlValue(second.get(), move.arg(95101).arg(95102));
+      sqlValue(first.get(), "begin; " + move.arg(97102).arg(97101) + "; set constraints all immediate");
+      sqlValue(second.get(), move.arg(97101).arg(97102));
       ASSERT_EQ(PQsendQuery(second.get(), "commit"), 1);
       const QString secondPid = QString::number(PQbackendPID(second.get()));
       EXPECT_TRUE(ProcessEventsUntil(
@@ -293,9 +293,9 @@ TEST_F(HeldLocks, CrossingMovesOfTwoSessionsLeaveEachTreeATree)
       }
       EXPECT_EQ(state, QString::fromLatin1(level.refusal));
       EXPECT_EQ(sqlValue(watch.get(), "select string_agg(id || '>' || parent_id, ' ' order by id) from " + table +
-                                        " where id in (95101, 95102)"),
-                QStringLiteral("95101>95102 95102>%1").arg(QLatin1String(tree.root)));
-      sqlValue(watch.get(), move.arg(QLatin1String(tree.root)).arg(95101));
+                                        " where id in (97101, 97102)"),
+                QStringLiteral("97101>97102 97102>%1").arg(QLatin1String(tree.root)));
+      sqlValue(watch.get(), move.arg(QLatin1String(tree.root)).arg(97101));
     }
   }
 }
