@@ -13,7 +13,14 @@ class cListbox;
 class IF_ListboxHost
 {
 public:
-  virtual ~IF_ListboxHost() = default;
+  IF_ListboxHost();
+  IF_ListboxHost(const IF_ListboxHost&);
+  IF_ListboxHost& operator=(const IF_ListboxHost&) = default;
+  virtual ~IF_ListboxHost();
+
+  // False once the host's own destructor has run. A window is a host and a widget: its lists
+  // still close their editors, and tell of it, while the widget part of the window goes.
+  static bool Alive(const IF_ListboxHost* host);
 
   // The list has opened.
   virtual void evOpen(cListbox&) {}

@@ -51,7 +51,7 @@ cListbox::~cListbox() = default;
 
 IF_ListboxHost& cListbox::host() const
 {
-  if (!mHost || (mHostIsObject && !mHostGuard))
+  if (!IF_ListboxHost::Alive(mHost) || (mHostIsObject && !mHostGuard))
     return silentHost();
   return *mHost;
 }
