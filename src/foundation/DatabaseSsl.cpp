@@ -18,11 +18,11 @@ bool allowedWithoutSsl()
            .compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
-std::vector<std::pair<QByteArray, QByteArray>> parameters(int mode, const QString& host,
-                                                          const QString& rootCertificate)
+std::vector<std::pair<QByteArray, QByteArray>> parameters(int mode, const QString& host, const QString& rootCertificate)
 {
-  std::vector<std::pair<QByteArray, QByteArray>> pairs = {
-    {"sslmode", mode >= Verified ? "verify-full" : mode >= Required ? "require" : "prefer"}};
+  std::vector<std::pair<QByteArray, QByteArray>> pairs = {{"sslmode", mode >= Verified   ? "verify-full"
+                                                                      : mode >= Required ? "require"
+                                                                                         : "prefer"}};
   // Verified against the named file only, never against one libpq would look for by itself.
   if (mode >= Verified)
     pairs.emplace_back("sslrootcert", QFile::encodeName(rootCertificate));
