@@ -1,5 +1,6 @@
 #include "db/DatabaseSettings.h"
 
+#include "foundation/DatabaseSsl.h"
 #include "foundation/InstallationSettings.h"
 
 namespace Key = InstallationSettings::Key;
@@ -25,11 +26,7 @@ QString RootCertificateFor(const QString& host)
                                                             : Key::DatabaseRootCertificate);
 }
 
-bool AllowsDatabaseWithoutSsl()
-{
-  return InstallationSettings::value(Key::AllowDatabaseWithoutSsl).compare(QLatin1String("yes"), Qt::CaseInsensitive) ==
-         0;
-}
+bool AllowsDatabaseWithoutSsl() { return DatabaseSsl::allowedWithoutSsl(); }
 
 int ConnectTimeoutSeconds()
 {

@@ -3,9 +3,9 @@
 #include "db/ConnectWait.h"
 #include "db/DB.h"
 #include "db/DatabaseSettings.h"
+#include "foundation/DatabaseSsl.h"
 #include "foundation/StringExtensions.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <poll.h>
@@ -106,22 +106,12 @@ std::vector<std::pair<QByteArray, QByteArray>> cInternalPGDatabase::connectionPa
     {"dbname", DatabaseName.toUtf8()},
     {"user", UserName.toUtf8()},
     {"password", Password.toUtf8()},
-    {"sslmode", SSLMode >= 4   ? "verify-full"
-                : SSLMode >= 3 ? "require"
-                               : "prefer"},
     {"application_name", AppName.toUtf8()},
     {"client_encoding", "UTF8"},
     {"connect_timeout", QByteArray::number(DatabaseSettings::ConnectTimeoutSeconds())},
   };
-  // Verified against the named file only, never against one libpq would look for by itself.
-  if (SSLMode >= 4)
-    parameters.emplace_back("sslrootcert", QFile::encodeName(SSLRootCertificate));
-  // Unverified SSL alone lets a relay in between end it with a certificate of its own; the channel
-  // binding of the login ties the password's proof to the server's end of the SSL connection. A
-  // Unix socket (a path, or "@" and a name) has no SSL to bind to, and nobody in between.
-  const bool socket = Host.startsWith(u'/') || Host.startsWith(u'@');
-  if (SSLMode == 3 && !socket)
-    parameters.emplace_back("channel_binding", "require");
+  for (auto& pair : DatabaseSsl::parameters(SSLMode, Host, SSLRootCertificate))
+    parameters.push_back(std::move(pair));
   return parameters;
 }
 

@@ -34,9 +34,8 @@ public:
   QString DatabaseName;
   QString UserName;
   QString Password;
-  // 2: SSL preferred, 3: SSL and SCRAM's channel binding required (over the network: libpq uses
-  // no SSL on a Unix socket), 4: SSL required and the server verified against SSLRootCertificate
-  // (its certificate and its host name).
+  // A DatabaseSsl::Mode (foundation/DatabaseSsl.h): 2 SSL preferred, 3 SSL and channel binding
+  // required, 4 the server verified against SSLRootCertificate.
   int SSLMode = 2;
   QString SSLRootCertificate;
   QString AppName;

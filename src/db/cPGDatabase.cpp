@@ -11,6 +11,7 @@
 #include "db/cPostgreSQLPreparedStatement.h"
 #include "db/cRecordSet.h"
 #include "db/cSQLScript.h"
+#include "foundation/DatabaseSsl.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -152,9 +153,8 @@ cPGDatabase::cPGDatabase(std::unique_ptr<cInternalPGDatabase> connection, bool r
   // installation allows its server without SSL (the demonstration server never).
   mConnection->SSLRootCertificate = DatabaseSettings::RootCertificateFor(mConnection->Host);
   mConnection->SSLMode =
-    !mConnection->SSLRootCertificate.isEmpty()                                                               ? 4
-    : DatabaseSettings::isDemoServerHost(mConnection->Host) || !DatabaseSettings::AllowsDatabaseWithoutSsl() ? 3
-                                                                                                             : 2;
+    DatabaseSsl::modeFor(mConnection->SSLRootCertificate, !DatabaseSettings::isDemoServerHost(mConnection->Host) &&
+                                                            DatabaseSettings::AllowsDatabaseWithoutSsl());
 }
 
 cPGDatabase::~cPGDatabase()

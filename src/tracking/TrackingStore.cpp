@@ -1,5 +1,7 @@
 #include "tracking/TrackingStore.h"
 
+#include "foundation/DatabaseSsl.h"
+
 #include <QJsonObject>
 
 #include <vector>
@@ -16,14 +18,22 @@ bool TrackingStore::connected()
 {
   if (mConnection && PQstatus(mConnection.get()) == CONNECTION_OK)
     return true;
-  const QByteArray host = mLogin.host.toUtf8(), port = mLogin.port.toUtf8(), database = mLogin.database.toUtf8(),
-                   user = mLogin.user.toUtf8(), password = mLogin.password.toUtf8();
-  const char* keywords[] = {
-    "host", "port", "dbname", "user", "password", "connect_timeout", "client_encoding", "application_name", nullptr};
-  const char* values[] = {host.constData(), port.constData(),     database.constData(),
-                          user.constData(), password.constData(), "10",
-                          "UTF8",           "relavo-tracking",    nullptr};
-  mConnection.reset(PQconnectdbParams(keywords, values, 0));
+  std::vector<std::pair<QByteArray, QByteArray>> parameters = {
+    {"host", mLogin.host.toUtf8()}, {"port", mLogin.port.toUtf8()},          {"dbname", mLogin.database.toUtf8()},
+    {"user", mLogin.user.toUtf8()}, {"password", mLogin.password.toUtf8()},  {"connect_timeout", "10"},
+    {"client_encoding", "UTF8"},    {"application_name", "relavo-tracking"},
+  };
+  for (auto& pair : DatabaseSsl::parameters(DatabaseSsl::modeFor(mLogin.rootCertificate, mLogin.allowWithoutSsl),
+                                            mLogin.host, mLogin.rootCertificate))
+    parameters.push_back(std::move(pair));
+  std::vector<const char*> keywords, values;
+  for (const auto& [keyword, value] : parameters) {
+    keywords.push_back(keyword.constData());
+    values.push_back(value.constData());
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  mConnection.reset(PQconnectdbParams(keywords.data(), values.data(), 0));
   if (PQstatus(mConnection.get()) == CONNECTION_OK)
     return true;
   mLastError = textOf(PQerrorMessage(mConnection.get()));

@@ -21,6 +21,11 @@ public:
     QString database;
     QString user;
     QString password;
+    // As the program's installation settings DatabaseRootCertificate and AllowDatabaseWithoutSsl:
+    // with a root certificate the server is verified against it; without, a connection over the
+    // network requires SSL and channel binding unless the server may be without SSL.
+    QString rootCertificate;
+    bool allowWithoutSsl = false;
   };
   explicit TrackingStore(Login login);
 

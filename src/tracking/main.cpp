@@ -4,6 +4,7 @@
 // in it:
 //   relavo-tracking --config /etc/relavo/tracking.conf
 // It prints "relavo-tracking: listening on <address>" once it listens.
+#include "foundation/DatabaseSsl.h"
 #include "foundation/InstallationSettings.h"
 #include "tracking/TrackingListener.h"
 #include "tracking/TrackingServer.h"
@@ -35,6 +36,8 @@ constexpr char DatabasePort[] = "DatabasePort";
 constexpr char DatabaseName[] = "DatabaseName";
 constexpr char DatabaseUser[] = "DatabaseUser";
 constexpr char DatabasePassword[] = "DatabasePassword";
+// How it reaches the database server: the keys and their meaning are the program's installation
+// settings' (InstallationSettings::Key::DatabaseRootCertificate, AllowDatabaseWithoutSsl).
 // The account the program's proxy requests name (the program's TrackingProxyUser and
 // TrackingProxyPassword) and the installation's key (the program's TrackingSigningSecret).
 constexpr char ProxyUser[] = "ProxyUser";
@@ -90,7 +93,8 @@ int main(int argc, char** argv)
   TrackingStore store({setting(Key::DatabaseHost, QStringLiteral("127.0.0.1")),
                        setting(Key::DatabasePort, QStringLiteral("5432")), setting(Key::DatabaseName),
                        setting(Key::DatabaseUser),
-                       InstallationSettings::value(QString::fromLatin1(Key::DatabasePassword))});
+                       InstallationSettings::value(QString::fromLatin1(Key::DatabasePassword)),
+                       setting(InstallationSettings::Key::DatabaseRootCertificate), DatabaseSsl::allowedWithoutSsl()});
   TrackingServer server(
     key, {setting(Key::ProxyUser), InstallationSettings::value(QString::fromLatin1(Key::ProxyPassword))}, store);
 

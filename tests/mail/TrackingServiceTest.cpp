@@ -4,6 +4,7 @@
 #include "HttpsTestServer.h"
 #include "MailTestSupport.h"
 #include "SqlAttempt.h"
+#include "TlsRelay.h"
 #include "TrackingTestService.h"
 
 #include "foundation/InstallationSettings.h"
@@ -539,6 +540,49 @@ TEST_F(TrackingService, WithoutItsDatabaseTheServiceSaysSoAndTheFetchChangesNoth
   // Back again, the next request connects anew.
   db.execAsSetupRole("ALTER ROLE \"" + role + "\" LOGIN");
   EXPECT_EQ(service.get(links.OpenPixelAddress(QString(), QString())).status, 200);
+}
+
+// The service reaches its database as the program does: without a root certificate over the
+// network with SSL and SCRAM's channel binding, so a relay in between that ends SSL with a
+// certificate of its own is refused, and so is the tests' server without SSL, unless its settings
+// allow the server without SSL (which lets the relay through as well). A named root certificate
+// is required of the server whatever that setting says; a Unix socket needs none of it. Refused,
+// it answers as without its database.
+TEST_F(TrackingService, WithoutARootCertificateNobodyInBetweenReadsItsSession)
+{
+  const TestDatabase& db = TestDatabase::instance();
+  const TlsRelay relay(db.host(), db.port());
+  const QString socket = qEnvironmentVariable("RELAVO_TEST_PGSOCKET");
+  ASSERT_FALSE(socket.isEmpty()) << "RELAVO_TEST_PGSOCKET is not set: run the tests through scripts/test";
+  const auto restore = qScopeGuard([&] { service.restart(); });
+  const struct
+  {
+    const char* name;
+    QString host;
+    int port;
+    const char* allowWithoutSsl;
+    const char* rootCertificate;
+    int status;
+  } cases[] = {
+    {"a relay", "127.0.0.1", relay.port(), "no", "", 503},
+    {"the server without SSL", db.host(), db.port(), "no", "", 503},
+    {"a relay, where the server may be without SSL", "127.0.0.1", relay.port(), "yes", "", 200},
+    {"the server without SSL, where it may be", db.host(), db.port(), "yes", "", 200},
+    {"a root certificate named, where the server may be without SSL", db.host(), db.port(), "yes",
+     "/etc/ssl/certs/ca-certificates.crt", 503},
+    {"the server's socket", socket, db.port(), "no", "", 200},
+  };
+  const TrackingCode::Links links = TrackingCode::Links::ForMailing(42, true, false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.restart({"DatabaseHost = " + c.host, QStringLiteral("DatabasePort = %1").arg(c.port),
+                     QStringLiteral("AllowDatabaseWithoutSsl = ") + QLatin1String(c.allowWithoutSsl),
+                     QStringLiteral("DatabaseRootCertificate = ") + QLatin1String(c.rootCertificate)});
+    const HttpsResponse pixel = service.get(links.OpenPixelAddress(QString(), QString()));
+    EXPECT_EQ(pixel.status, c.status);
+    if (c.status == 503)
+      EXPECT_EQ(pixel.body.toStdString(), "Im Moment nicht erreichbar.");
+  }
 }
 
 // What the program may not do, its login cannot do with psql either.

@@ -81,6 +81,8 @@ void TrackingTestService::start()
     QStringLiteral("DatabaseName = ") + db.databaseName(),
     QStringLiteral("DatabaseUser = ") + mLogin,
     QStringLiteral("DatabasePassword = ") + mLoginPassword,
+    // The test server speaks no SSL, as for the program (the tests' installation settings).
+    QStringLiteral("AllowDatabaseWithoutSsl = yes"),
     QStringLiteral("ProxyUser = ") + proxyUser(),
     QStringLiteral("ProxyPassword = ") + proxyPassword(),
     QStringLiteral("TrackingSigningSecret = ") + QString::fromUtf8(signingKey()),
