@@ -3,8 +3,10 @@
 // importing at once, a login that may change only its own records, a cancel, and the e-mail check
 // before the question; read back on a connection of its own.
 #include "ImportNow.h"
+#include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 #include "SqlAttempt.h"
+#include "TaskDeletions.h"
 #include "TestDatabase.h"
 #include "XlsxFixture.h"
 
@@ -12,14 +14,17 @@
 #include "db/cPGDatabase.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/GuiUserInterfaceService.h"
 #include "tools/import/GridImport.h"
 #include "tools/import/ImportFields.h"
 #include "tools/import/gui/ImportStuff.h"
 #include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -589,6 +594,64 @@ TEST_F(ImportDatabase, NotesNameTheRowsAsTheFileNumbersThem)
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Einnamig' and vorname is null"), "1");
   EXPECT_EQ(value("select coalesce(birthdate::text, '-') from personen where nachname = 'Datumlos'"), "-");
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Verteilerlos'"), "1");
+}
+
+// The answers of the question scripted, messages shown as the program shows them.
+class RealMessages : public ScriptedUserInterfaceService
+{
+public:
+  void showMessage(const Message& message) override { GuiUserInterfaceService().showMessage(message); }
+};
+
+// Sixteen rows of one person at one company, each with other values, make a result too long for
+// the screen: it is shown whole, scrolling, on the screen with its button; meanwhile the import's
+// worker, whose handler shows it, stays.
+TEST_F(ImportDatabase, ALongResultIsShownWholeOnTheScreenWhileTheImportStays)
+{
+  const auto ui = std::make_shared<RealMessages>();
+  const ScopedUserInterfaceService scoped{ui};
+  const TaskDeletions deletions;
+  std::vector<QStringList> rows;
+  for (int row = 1; row <= 16; ++row)
+    rows.push_back({"Tobias", "Langmeldung", QStringLiteral("tobias.%1@privat.example.org").arg(row),
+                    QStringLiteral("Brückenstraße %1").arg(row), QStringLiteral("%1.04.1965").arg(row),
+                    QStringLiteral("0951 %1").arg(row), "Oberfrankener Kurier – Langmeldung",
+                    QStringLiteral("Redakteur für Wirtschaft %1").arg(row), QStringLiteral("0951 555 %1").arg(row)});
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "E-Mail (privat)", "Straße (privat)", "Geburtsdatum", "Telefon (privat)", "Name (Firma)",
+        "Funktion (Job)", "Telefon (Job)"},
+       rows);
+  QString shown;
+  int deletedWhileShown = -1;
+  ModalDialogDriver::answerNext(
+    [&](QWidget* dialog) {
+      // What the dialog's loop runs while the user reads it.
+      QCoreApplication::sendPostedEvents();
+      deletedWhileShown = deletions.count();
+      EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->geometry()));
+      if (const auto* text = dialog->findChild<QLabel*>(QStringLiteral("LongMessageText")))
+        shown = text->text();
+      QTest::keyClick(dialog, Qt::Key_Return);
+    },
+    60000);
+  ASSERT_TRUE(ImportNow(*mWindow, *ui));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return deletions.count() == 1; }));
+  EXPECT_EQ(deletedWhileShown, 0);
+  EXPECT_TRUE(
+    shown.startsWith("Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.\n"
+                     "16 von 16 Zeilen importiert: 1 Person neu angelegt, 0 schon vorhanden."))
+    << shown.toStdString();
+  // Whole to the last note of the last row.
+  EXPECT_TRUE(
+    shown.endsWith("\nZeile 16: E-Mail (privat) „tobias.16@privat.example.org“ nicht übernommen (gespeichert "
+                   "ist „tobias.1@privat.example.org“); Telefon (privat) „0951 16“ nicht übernommen "
+                   "(gespeichert ist „0951 1“); Geburtsdatum „16.04.1965“ nicht übernommen (gespeichert ist "
+                   "„01.04.1965“); Anschrift (privat) „Brückenstraße 16“ nicht übernommen (gespeichert ist "
+                   "„Brückenstraße 1“); Telefon (Job) „0951 555 16“ nicht übernommen (gespeichert ist „0951 "
+                   "555 1“); Funktion (Job) „Redakteur für Wirtschaft 16“ nicht übernommen (gespeichert ist "
+                   "„Redakteur für Wirtschaft 1“)."))
+    << shown.toStdString();
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Langmeldung'"), "1");
 }
 
 // As the person window guesses it: from a first name the program knows, where the row gives no
