@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -542,6 +543,45 @@ TEST_F(ImportDatabase, OnlyTheSamePersonIsFoundAgain)
                        "neu angelegt, 3 schon vorhanden."))
     << message.toStdString();
   EXPECT_TRUE(message.contains("\nZeile 7: Vorhandene Person „Lukas Fröhlich“ gefunden")) << message.toStdString();
+}
+
+// More rows have notes than the message lists: the person there already and what it took, and
+// the namesake made new, are named whatever rows come before them; the rest are counted.
+TEST_F(ImportDatabase, AResultTooLongToListNamesThePersonsFoundFirst)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (vorname, nachname, emailadresse) values ('Grete', 'Späthinweis', "
+                   "'grete@spaet.example')"));
+  std::vector<QStringList> rows;
+  // Rows 1-17: one new person at one company, rows 2-17 each with another phone (not taken).
+  for (int row = 1; row <= 17; ++row)
+    rows.push_back({"Tobias", "Vielzeiler", "", QStringLiteral("0951 %1").arg(row), "Vielzeiler Kurier", ""});
+  // Row 18: a namesake at another company; row 19: the person there already, by its e-mail.
+  rows.push_back({"Grete", "Späthinweis", "grete@anders.example", "", "Anderer Verlag", ""});
+  rows.push_back({"Grete", "Späthinweis", "Grete@Spaet.example", "", "", "03.10.1979"});
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "E-Mail (privat)", "Telefon (privat)", "Name (Firma)", "Geburtsdatum"}, rows);
+  GridImportTask::Result result;
+  result.outcome = importGrid();
+  ASSERT_EQ(result.outcome.rows.size(), 19u);
+  std::vector<int> numbers(19);
+  std::iota(numbers.begin(), numbers.end(), 2);  // a heading row above, as in a workbook
+  const QString message = ImportStuff::ResultMessage(result, numbers, 0);
+  QStringList listed;
+  for (const QString& line : message.split(u'\n'))
+    if (line.startsWith(QLatin1String("Zeile ")) || line.startsWith(u'…'))
+      listed << line.section(u':', 0, 0);
+  EXPECT_EQ(listed.join(u'|').toStdString(),
+            "Zeile 3|Zeile 4|Zeile 5|Zeile 6|Zeile 7|Zeile 8|Zeile 9|Zeile 10|Zeile 11|Zeile 12|Zeile 13|Zeile 14|"
+            "Zeile 15|Zeile 19|Zeile 20|… und 3 weitere Zeilen mit Hinweisen (markiert).");
+  EXPECT_TRUE(
+    message.contains("\nZeile 20: Vorhandene Person „Grete Späthinweis“ gefunden (gleiche E-Mail-Adresse); "
+                     "Geburtsdatum „03.10.1979“ ergänzt."))
+    << message.toStdString();
+  EXPECT_TRUE(
+    message.contains("\nZeile 19: Als neue Person angelegt: Die vorhandene Person gleichen Namens hat weder "
+                     "diese E-Mail-Adresse noch einen Job bei dieser Firma."))
+    << message.toStdString();
 }
 
 // A workbook as a user brings it: a heading row, an empty row, rows of one name only, a date that
