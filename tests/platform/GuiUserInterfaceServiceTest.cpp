@@ -11,8 +11,12 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,4 +147,61 @@ TEST_F(GuiService, ProgressShowsAndReportsTheUsersCancel)
   EXPECT_EQ(ModalLoops::openCount(), 0);
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(qobject_cast<QProgressDialog*>(w));
+}
+
+// An import's notes of fifteen rows make a message taller than the screen: its text scrolls,
+// whole, in a dialog that stays on the screen with its button, which Return presses, at both font
+// sizes; a message of a few lines stays a message box.
+TEST_F(GuiService, AMessageTallerThanTheScreenScrollsWithItsButtonOnIt)
+{
+  QStringList lines{
+    QStringLiteral("Der Import wurde abgeschlossen, aber nicht jede Zeile wurde importiert."),
+    QStringLiteral("19999 von 20000 Zeilen importiert: 19513 Personen neu angelegt, 1 schon vorhanden.")};
+  for (int row = 217; row < 232; ++row)
+    lines << QStringLiteral(
+               "Zeile %1: Geburtsdatum „20.12.1965“ nicht übernommen (gespeichert ist „16.04.1965“); E-Mail "
+               "(privat) „tobias.stroebele.%1@privat.example.org“ nicht übernommen (gespeichert ist "
+               "„tobias.stroebele.15@privat.example.org“); Anschrift (privat) „Brückenstraße 56, 35390 Gießen“ "
+               "nicht übernommen (gespeichert ist „Am Bürgerpark 120, 97070 Würzburg“); Funktion (Job) "
+               "„Redakteur“ nicht übernommen (gespeichert ist „Volontär“); Auflage (Firma) „12.000 – 5 €“ "
+               "nicht übernommen: keine Zahl.")
+               .arg(row);
+  const QString text = lines.join(u'\n');
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    UncutText::ScopedFontSize font(percent);
+    bool answered = false;
+    answerNext([&](QWidget* dialog) {
+      const QRect area = dialog->screen()->availableGeometry();
+      EXPECT_TRUE(area.contains(dialog->geometry())) << dialog->geometry().height() << " > " << area.height();
+      auto* scroll = dialog->findChild<QScrollArea*>();
+      ASSERT_NE(scroll, nullptr);
+      auto* label = qobject_cast<QLabel*>(scroll->widget());
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text(), text);
+      // Scrolled to its end, the text's last line stands in the view.
+      QScrollBar* bar = scroll->verticalScrollBar();
+      EXPECT_GT(bar->maximum(), 0);
+      bar->setValue(bar->maximum());
+      EXPECT_EQ(label->height() - bar->value(), scroll->viewport()->height());
+      QAbstractButton* ok = button(dialog, QStringLiteral("Ok"));
+      ASSERT_NE(ok, nullptr);
+      EXPECT_TRUE(ok->isVisible());
+      EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+      UncutText::expectUncut(dialog, QStringLiteral("LongMessage"));
+      answered = true;
+      QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    UIStuff::gMessage(text);
+    EXPECT_TRUE(answered);
+  }
+  QString shortShown;
+  answerNext([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    shortShown = box->text();
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  UIStuff::gMessage(lines.mid(0, 3).join(u'\n'));
+  EXPECT_EQ(shortShown, lines.mid(0, 3).join(u'\n'));
 }

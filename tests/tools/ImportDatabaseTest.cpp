@@ -3,9 +3,11 @@
 // importing at once, a login that may change only its own records, a cancel, and the e-mail check
 // before the question; read back on a connection of its own.
 #include "ImportNow.h"
+#include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
+#include "TaskDeletions.h"
 #include "TestDatabase.h"
 #include "XlsxFixture.h"
 
@@ -13,14 +15,17 @@
 #include "db/cPGDatabase.h"
 #include "foundation/UserInterfaceService.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/GuiUserInterfaceService.h"
 #include "tools/import/GridImport.h"
 #include "tools/import/ImportFields.h"
 #include "tools/import/gui/ImportStuff.h"
 #include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
 
+#include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +33,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -625,6 +631,45 @@ TEST_F(ImportDatabase, OnlyTheSamePersonIsFoundAgain)
   EXPECT_TRUE(message.contains("\nZeile 7: Vorhandene Person „Lukas Fröhlich“ gefunden")) << message.toStdString();
 }
 
+// More rows have notes than the message lists: the person there already and what it took, and
+// the namesake made new, are named whatever rows come before them; the rest are counted.
+TEST_F(ImportDatabase, AResultTooLongToListNamesThePersonsFoundFirst)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (vorname, nachname, emailadresse) values ('Grete', 'Späthinweis', "
+                   "'grete@spaet.example')"));
+  std::vector<QStringList> rows;
+  // Rows 1-17: one new person at one company, rows 2-17 each with another phone (not taken).
+  for (int row = 1; row <= 17; ++row)
+    rows.push_back({"Tobias", "Vielzeiler", "", QStringLiteral("0951 %1").arg(row), "Vielzeiler Kurier", ""});
+  // Row 18: a namesake at another company; row 19: the person there already, by its e-mail.
+  rows.push_back({"Grete", "Späthinweis", "grete@anders.example", "", "Anderer Verlag", ""});
+  rows.push_back({"Grete", "Späthinweis", "Grete@Spaet.example", "", "", "03.10.1979"});
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "E-Mail (privat)", "Telefon (privat)", "Name (Firma)", "Geburtsdatum"}, rows);
+  GridImportTask::Result result;
+  result.outcome = importGrid();
+  ASSERT_EQ(result.outcome.rows.size(), 19u);
+  std::vector<int> numbers(19);
+  std::iota(numbers.begin(), numbers.end(), 2);  // a heading row above, as in a workbook
+  const QString message = ImportStuff::ResultMessage(result, numbers, 0);
+  QStringList listed;
+  for (const QString& line : message.split(u'\n'))
+    if (line.startsWith(QLatin1String("Zeile ")) || line.startsWith(u'…'))
+      listed << line.section(u':', 0, 0);
+  EXPECT_EQ(listed.join(u'|').toStdString(),
+            "Zeile 3|Zeile 4|Zeile 5|Zeile 6|Zeile 7|Zeile 8|Zeile 9|Zeile 10|Zeile 11|Zeile 12|Zeile 13|Zeile 14|"
+            "Zeile 15|Zeile 19|Zeile 20|… und 3 weitere Zeilen mit Hinweisen (markiert).");
+  EXPECT_TRUE(
+    message.contains("\nZeile 20: Vorhandene Person „Grete Späthinweis“ gefunden (gleiche E-Mail-Adresse); "
+                     "Geburtsdatum „03.10.1979“ ergänzt."))
+    << message.toStdString();
+  EXPECT_TRUE(
+    message.contains("\nZeile 19: Als neue Person angelegt: Die vorhandene Person gleichen Namens hat weder "
+                     "diese E-Mail-Adresse noch einen Job bei dieser Firma."))
+    << message.toStdString();
+}
+
 // A workbook as a user brings it: a heading row, an empty row, rows of one name only, a date that
 // is none, a list that is not there. With the heading row removed every note names its row as the
 // spreadsheet numbers it; a row of one name is a person, only a row of no name is not imported.
@@ -675,6 +720,64 @@ TEST_F(ImportDatabase, NotesNameTheRowsAsTheFileNumbersThem)
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Einnamig' and vorname is null"), "1");
   EXPECT_EQ(value("select coalesce(birthdate::text, '-') from personen where nachname = 'Datumlos'"), "-");
   EXPECT_EQ(value("select count(*) from personen where nachname = 'Verteilerlos'"), "1");
+}
+
+// The answers of the question scripted, messages shown as the program shows them.
+class RealMessages : public ScriptedUserInterfaceService
+{
+public:
+  void showMessage(const Message& message) override { GuiUserInterfaceService().showMessage(message); }
+};
+
+// Sixteen rows of one person at one company, each with other values, make a result too long for
+// the screen: it is shown whole, scrolling, on the screen with its button; meanwhile the import's
+// worker, whose handler shows it, stays.
+TEST_F(ImportDatabase, ALongResultIsShownWholeOnTheScreenWhileTheImportStays)
+{
+  const auto ui = std::make_shared<RealMessages>();
+  const ScopedUserInterfaceService scoped{ui};
+  const TaskDeletions deletions;
+  std::vector<QStringList> rows;
+  for (int row = 1; row <= 16; ++row)
+    rows.push_back({"Tobias", "Langmeldung", QStringLiteral("tobias.%1@privat.example.org").arg(row),
+                    QStringLiteral("Brückenstraße %1").arg(row), QStringLiteral("%1.04.1965").arg(row),
+                    QStringLiteral("0951 %1").arg(row), "Oberfrankener Kurier – Langmeldung",
+                    QStringLiteral("Redakteur für Wirtschaft %1").arg(row), QStringLiteral("0951 555 %1").arg(row)});
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "E-Mail (privat)", "Straße (privat)", "Geburtsdatum", "Telefon (privat)", "Name (Firma)",
+        "Funktion (Job)", "Telefon (Job)"},
+       rows);
+  QString shown;
+  int deletedWhileShown = -1;
+  ModalDialogDriver::answerNext(
+    [&](QWidget* dialog) {
+      // What the dialog's loop runs while the user reads it.
+      QCoreApplication::sendPostedEvents();
+      deletedWhileShown = deletions.count();
+      EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->geometry()));
+      if (const auto* text = dialog->findChild<QLabel*>(QStringLiteral("LongMessageText")))
+        shown = text->text();
+      QTest::keyClick(dialog, Qt::Key_Return);
+    },
+    60000);
+  ASSERT_TRUE(ImportNow(*mWindow, *ui));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return deletions.count() == 1; }));
+  EXPECT_EQ(deletedWhileShown, 0);
+  EXPECT_TRUE(
+    shown.startsWith("Der Import wurde abgeschlossen; nicht alle Werte wurden übernommen.\n"
+                     "16 von 16 Zeilen importiert: 1 Person neu angelegt, 0 schon vorhanden."))
+    << shown.toStdString();
+  // Whole to the last note of the last row.
+  EXPECT_TRUE(
+    shown.endsWith("\nZeile 16: E-Mail (privat) „tobias.16@privat.example.org“ nicht übernommen (gespeichert "
+                   "ist „tobias.1@privat.example.org“); Telefon (privat) „0951 16“ nicht übernommen "
+                   "(gespeichert ist „0951 1“); Geburtsdatum „16.04.1965“ nicht übernommen (gespeichert ist "
+                   "„01.04.1965“); Anschrift (privat) „Brückenstraße 16“ nicht übernommen (gespeichert ist "
+                   "„Brückenstraße 1“); Telefon (Job) „0951 555 16“ nicht übernommen (gespeichert ist „0951 "
+                   "555 1“); Funktion (Job) „Redakteur für Wirtschaft 16“ nicht übernommen (gespeichert ist "
+                   "„Redakteur für Wirtschaft 1“)."))
+    << shown.toStdString();
+  EXPECT_EQ(value("select count(*) from personen where nachname = 'Langmeldung'"), "1");
 }
 
 // As the person window guesses it: from a first name the program knows, where the row gives no

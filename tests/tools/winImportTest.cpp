@@ -1,13 +1,16 @@
 // The import window offscreen: its furniture, loading a workbook into the grid, assigning fields
 // to columns by drop, double click, Return and the column menu, removing rows, and the
 // configuration file read back by an independent XML reader.
+#include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
+#include "TaskDeletions.h"
 #include "UncutText.h"
 #include "XlsxFixture.h"
 
 #include "foundation/UserInterfaceService.h"
 #include "platform/ListboxModel.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/GuiUserInterfaceService.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/PointerPosition.h"
 #include "tools/import/gui/winImport.h"
@@ -21,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -213,6 +217,36 @@ TEST_F(winImportTest, ThreeSheetsWarnOnce)
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].startsWith("Die Datei enthält mehr als ein Sheet."));
   EXPECT_EQ(mWindow->LB_Importdata->ListCount(), 3);
+}
+
+// The warning is a real message box, whose loop runs what is queued meanwhile: the reader, whose
+// rows the handler takes after the warning, stays until the handler has returned.
+TEST_F(winImportTest, TheReaderStaysWhileTheWarningOfItsEndIsShown)
+{
+  const ScopedUserInterfaceService gui{std::make_shared<GuiUserInterfaceService>()};
+  const TaskDeletions deletions;
+  XlsxFixture fixture = threeRows();
+  fixture.sheets << R"(<row r="1"><c r="A1"><v>9</v></c></row>)";
+  const QString path = mDir.filePath(QStringLiteral("zwei Blätter.xlsx"));
+  fixture.write(path);
+  QString shown;
+  int deletedWhileShown = -1;
+  ModalDialogDriver::answerNext([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    shown = box->text();
+    // What the box's loop runs while the user reads it.
+    QCoreApplication::sendPostedEvents();
+    deletedWhileShown = deletions.count();
+    box->accept();
+  });
+  ASSERT_TRUE(mWindow->checkFile(path));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return deletions.count() == 1; }));
+  EXPECT_TRUE(shown.startsWith("Die Datei enthält mehr als ein Sheet.")) << shown.toStdString();
+  EXPECT_EQ(deletedWhileShown, 0);
+  EXPECT_FALSE(mWindow->IsLoading());
+  ASSERT_EQ(mWindow->LB_Importdata->ListCount(), 3);
+  EXPECT_EQ(mWindow->LB_Importdata->Cell(2, 1), "Ada");
 }
 
 TEST_F(winImportTest, AUsedRangeRightOfColumnAKeepsHeadingsOverTheirData)

@@ -8,6 +8,7 @@
 #include "platform/gui/winRequest.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -17,10 +18,14 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QThread>
 #include <QTreeView>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -140,10 +145,67 @@ QFileDialog* newFileDialog(const UserInterfaceService::FileRequest& request,
   addNote(*dialog, request.note);
   return dialog;
 }
+
+// A message box grows with its text and never scrolls: a long text (an import's notes row by row)
+// would push its button below the screen's edge. Such a text scrolls in a dialog of its own.
+constexpr int kLongMessageWidth = 560;
+
+// The work area of the screen a message shows on: that of the active window, else the first.
+QRect messageArea()
+{
+  const QWidget* active = QApplication::activeWindow();
+  const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// Whether the text, wrapped as a message box wraps it (at most half the screen's width, 500
+// pixels), takes more than three quarters of the area's height: the rest is the box's title,
+// margins and button.
+bool tooTallForAMessageBox(const QString& text, const QRect& area)
+{
+  const int width = std::min(area.width() / 2, 500);
+  const QRect needed = QFontMetrics(QApplication::font("QMessageBoxLabel"))
+                         .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+  return needed.height() > area.height() * 3 / 4;
+}
+
+// The long message: its whole text, selectable, scrolling above its button, the dialog at most
+// three quarters of the area high. Return and Escape close it as they close a message box.
+QDialog* newLongMessage(const UserInterfaceService::Message& message, const QRect& area)
+{
+  auto* dialog = new QDialog;
+  dialog->setObjectName(QStringLiteral("LongMessage"));
+  dialog->setWindowTitle(message.title);
+  auto* text = new QLabel(message.message);
+  text->setObjectName(QStringLiteral("LongMessageText"));
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(text);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* button = buttons->addButton(message.buttonCaption, QDialogButtonBox::AcceptRole);
+  button->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(scroll);
+  layout->addWidget(buttons);
+  dialog->resize(std::min(DesignUnit::pixels(kLongMessageWidth, dialog->font()), area.width() * 9 / 10),
+                 area.height() * 3 / 4);
+  return dialog;
+}
 }  // namespace
 
 void GuiUserInterfaceService::showMessage(const Message& message)
 {
+  const QRect area = messageArea();
+  if (!area.isEmpty() && tooTallForAMessageBox(message.message, area)) {
+    ModalDialog::run(newLongMessage(message, area), nullptr);
+    return;
+  }
   auto* box = new QMessageBox;
   box->setWindowTitle(message.title);
   box->setText(message.message);

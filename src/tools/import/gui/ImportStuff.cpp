@@ -7,6 +7,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 namespace ImportStuff {
@@ -18,6 +19,21 @@ constexpr int kListedRows = 15;
 QString plural(qsizetype n, const char* one, const char* many)
 {
   return QString::number(n) + u' ' + QString::fromUtf8(n == 1 ? one : many);
+}
+
+// The rows a message lists, in their order: the kListedRows of the lowest rank, the earlier row
+// first among equals.
+std::vector<int> rowsToList(const std::map<int, int>& rankOfRow)
+{
+  std::vector<std::pair<int, int>> byRank;
+  for (const auto& [row, rank] : rankOfRow)
+    byRank.emplace_back(rank, row);
+  std::sort(byRank.begin(), byRank.end());
+  std::vector<int> rows;
+  for (std::size_t i = 0; i < byRank.size() && i < std::size_t(kListedRows); ++i)
+    rows.push_back(byRank[i].second);
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 }  // namespace
@@ -109,6 +125,15 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
   // The hints (who was found again, what was filled) come first; a row is "not all taken" only
   // for what it says was not taken.
   std::map<int, QStringList> notes;
+  // Which rows are listed when more have notes than the message lists: those of persons there
+  // already (what the import changed in stored records) first, then the other hints (a new
+  // person of a name there already), then the rest.
+  std::map<int, int> rank;
+  const auto ranked = [&rank](int row, int value) {
+    const auto [at, made] = rank.emplace(row, value);
+    if (!made)
+      at->second = std::min(at->second, value);
+  };
   bool notTaken = !result.notes.empty();
   for (const GridImport::RowResult& r : result.outcome.rows) {
     if (r.personId != 0) {
@@ -117,15 +142,20 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
     }
     if (r.companyId != 0 && r.companyNew)
       (*r.companyNew ? newCompanies : foundCompanies).insert(r.companyId);
-    if (!r.hint.isEmpty())
+    if (!r.hint.isEmpty()) {
       notes[number(r.row)] << r.hint;
+      ranked(number(r.row), r.personId != 0 && !r.personNew ? 0 : 1);
+    }
     if (!r.message.isEmpty()) {
       notes[number(r.row)] << r.message;
+      ranked(number(r.row), 2);
       notTaken = true;
     }
   }
-  for (const auto& [row, note] : result.notes)
+  for (const auto& [row, note] : result.notes) {
     notes[number(row)] << note + u'.';
+    ranked(number(row), 2);
+  }
 
   const int rows = int(result.outcome.rows.size());
   QString message = imported == rows && !notTaken ? QStringLiteral("Der Import wurde erfolgreich abgeschlossen.")
@@ -143,14 +173,10 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
                  .arg(foundCompanies.size());
   if (skipped > 0)
     message += QStringLiteral("\n%1 nicht importiert, wie gewünscht.").arg(plural(skipped, "Zeile", "Zeilen"));
-  int listed = 0;
-  int unlisted = 0;
-  for (const auto& [row, texts] : notes) {
-    if (listed++ < kListedRows)
-      message += QStringLiteral("\nZeile %1: %2").arg(row).arg(texts.join(u' '));
-    else
-      ++unlisted;
-  }
+  const std::vector<int> listed = rowsToList(rank);
+  for (const int row : listed)
+    message += QStringLiteral("\nZeile %1: %2").arg(row).arg(notes[row].join(u' '));
+  const qsizetype unlisted = qsizetype(notes.size()) - qsizetype(listed.size());
   if (unlisted > 0)
     message += QStringLiteral("\n… und %1 weitere Zeilen mit Hinweisen (markiert).").arg(unlisted);
   return message;

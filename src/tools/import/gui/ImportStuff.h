@@ -43,7 +43,8 @@ QString ProblemsMessage(const std::vector<Problem>& problems);
 // The message for what the server did with the rows: how many persons and companies are new and
 // how many were there already, and per row the person found again with what it took, or why a
 // namesake was not taken, and what was not taken, named by rowNumbers, the number of each row sent
-// in the user's file; skipped counts the rows the user left out.
+// in the user's file; skipped counts the rows the user left out. Where more rows have notes than
+// it lists, the rows of persons there already come first, then the namesakes made new.
 QString ResultMessage(const GridImportTask::Result& result, const std::vector<int>& rowNumbers, int skipped);
 // The grid rows the user should look at: not imported, with something not taken, or with a hint.
 std::vector<int> RowsToLookAt(const GridImportTask::Result& result, const std::vector<int>& gridRows);

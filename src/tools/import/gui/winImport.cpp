@@ -248,9 +248,9 @@ bool winImport::checkFile(const QString& path)
   }
   setBusy(true);
   mLoad = std::make_unique<ExcelSheetLoad>(path, [this](ExcelSheetLoad::Result& result) {
-    // The task is done; it goes once its handler has returned.
-    QMetaObject::invokeMethod(
-      this, [this] { mLoad.reset(); }, Qt::QueuedConnection);
+    // The task is done; it goes once its handler has returned, also when a message of the
+    // handler runs a loop of its own (a queued call would be run in there, under the handler).
+    mLoad.release()->deleteLater();
     setBusy(false);
     ActionGuard::Run([&] { ShowLoadedSheet(result); });
   });
@@ -532,9 +532,8 @@ void winImport::ImportEnded(GridImportTask::Result& result)
 {
   mImportPoll->stop();
   mImportProgress.reset();
-  // The task goes once its handler has returned.
-  QMetaObject::invokeMethod(
-    this, [this] { mImport.reset(); }, Qt::QueuedConnection);
+  // The task goes once its handler has returned, after the message below (see checkFile).
+  mImport.release()->deleteLater();
   setBusy(false);
   UpdateNumOfRowsDisplay();
   if (result.failure) {
