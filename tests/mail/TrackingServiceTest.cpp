@@ -580,8 +580,9 @@ TEST_F(TrackingService, WithoutARootCertificateNobodyInBetweenReadsItsSession)
                      QStringLiteral("DatabaseRootCertificate = ") + QLatin1String(c.rootCertificate)});
     const HttpsResponse pixel = service.get(links.OpenPixelAddress(QString(), QString()));
     EXPECT_EQ(pixel.status, c.status);
-    if (c.status == 503)
+    if (c.status == 503) {
       EXPECT_EQ(pixel.body.toStdString(), "Im Moment nicht erreichbar.");
+    }
   }
 }
 
