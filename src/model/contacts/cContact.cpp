@@ -182,6 +182,25 @@ bool cContact::MarkHandedOver(const QDateTime& when)
 
 QString cContact::HandedOverOn(const QString& day) { return kHandedOver + QStringLiteral(" am ") + day; }
 
+QString cContact::UncertainSince(const QString& day) { return kUncertain + QStringLiteral(" seit ") + day; }
+
+std::optional<QDateTime> cContact::ShownMoment() const
+{
+  // A record that may have been mailed after its draft went out says so: it is the later news.
+  if (mDateTimeSentOnAt)
+    return mDateTimeSentOnAt;
+  return mDeliveryUncertainAt ? mDeliveryUncertainAt : mHandedOverAt;
+}
+
+QString cContact::ShownDay(const QString& day) const
+{
+  if (mDateTimeSentOnAt)
+    return day;
+  if (mDeliveryUncertainAt)
+    return UncertainSince(day);
+  return mHandedOverAt ? HandedOverOn(day) : kNotSent;
+}
+
 // Reading a row ---------------------------------------------------------------------------------
 
 bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)

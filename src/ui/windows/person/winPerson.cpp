@@ -1284,12 +1284,11 @@ void winPerson::DisplayContactInLB(const std::shared_ptr<cContact>& contact, int
 
 QStringList winPerson::ContactCells(const cContact& contact, const QString& typeName)
 {
-  // A draft handed to the mail program shows the moment of the hand-over and says so.
-  const std::optional<QDateTime> handed = contact.HandedOverOnlyAt();
-  const std::optional<QDateTime> moment = handed ? handed : contact.DateTimeSentOnAt();
-  const QString day = moment ? DateExtensions::DayText(moment->date()) : QStringLiteral("noch nicht versendet");
+  // A record whose mail may have arrived, or whose draft went to the mail program, shows since
+  // when and says so.
+  const std::optional<QDateTime> moment = contact.ShownMoment();
   return {contact.CreateUserName(),
-          handed ? cContact::HandedOverOn(day) : day,
+          contact.ShownDay(moment ? DateExtensions::DayText(moment->date()) : QString()),
           moment ? DateExtensions::HourMinuteText(moment->time()) : QString(),
           contact.Bezeichnung(false),
           typeName,
