@@ -28,8 +28,7 @@ QString reasonText(SendClaims::State state, SkippedRecipients::Road road)
     return server ? QStringLiteral("Nicht noch einmal gesendet, weil sie die Mail inzwischen erhalten haben: ")
                   : QStringLiteral("Nicht übergeben, weil sie die Mail inzwischen erhalten haben: ");
   case SendClaims::State::HandedOver:
-    return server ? QStringLiteral(
-                      "Nicht gesendet, weil ihr Entwurf inzwischen an das Mailprogramm übergeben wurde: ")
+    return server ? QStringLiteral("Nicht gesendet, weil ihr Entwurf inzwischen an das Mailprogramm übergeben wurde: ")
                   : QStringLiteral(
                       "Nicht noch einmal übergeben, weil ihr Entwurf inzwischen an das Mailprogramm übergeben "
                       "wurde: ");
@@ -60,11 +59,10 @@ SkippedRecipients::Row SkippedRecipients::Add(const QString& name, SendClaims::S
   case SendClaims::State::Gone:
     return {QStringLiteral("nicht mehr Empfänger"), QString()};
   default:
-    return {cContact::kUncertain, QStringLiteral("Ob ") + name +
-                                    QStringLiteral(" die Mail schon erhalten hat, ist ungewiss; ") +
-                                    (mRoad == Road::MailServer
-                                       ? QStringLiteral("sie wird nicht noch einmal gesendet.")
-                                       : QStringLiteral("ihr Entwurf wird nicht noch einmal übergeben."))};
+    return {cContact::kUncertain,
+            QStringLiteral("Ob ") + name + QStringLiteral(" die Mail schon erhalten hat, ist ungewiss; ") +
+              (mRoad == Road::MailServer ? QStringLiteral("sie wird nicht noch einmal gesendet.")
+                                         : QStringLiteral("ihr Entwurf wird nicht noch einmal übergeben."))};
   }
 }
 
@@ -72,9 +70,8 @@ QString SkippedRecipients::Text() const
 {
   // In a fixed order of reasons, whatever order they came in.
   QString text;
-  for (const SendClaims::State state : {SendClaims::State::Busy, SendClaims::State::Sent,
-                                        SendClaims::State::HandedOver, SendClaims::State::Gone,
-                                        SendClaims::State::Uncertain}) {
+  for (const SendClaims::State state : {SendClaims::State::Busy, SendClaims::State::Sent, SendClaims::State::HandedOver,
+                                        SendClaims::State::Gone, SendClaims::State::Uncertain}) {
     const auto found = mNames.find(state);
     if (found != mNames.end())
       text += QLatin1Char('\n') + reasonText(state, mRoad) + namesOf(found->second);
