@@ -20,8 +20,8 @@ SELECT cc.id, 'clippings_companies:' || cc.id AS model_id, cl.id AS clippings_id
   LEFT JOIN medienoberkategorien mk ON mk.id = cl.medienoberkategorien_id
   LEFT JOIN clippingarten a ON a.id = cl.clippingarten_id;
 
--- The mailings as the top level of the sent-history tree, newest first. Drafts handed to the mail
--- program count apart from the mails sent. The filter is matched as
+-- The mailings as the top level of the sent-history tree, newest first. Mails that may have
+-- arrived and drafts handed to the mail program count apart from the mails sent. The filter is matched as
 -- plain text (no pattern) in subject and sender; the period takes the sending day, or the day the
 -- mailing was made while it is unsent, and a missing bound leaves that side open. With p_id only
 -- that mailing.
@@ -35,16 +35,18 @@ BEGIN
   SELECT t.subject, t.senderadresse, to_char(s.created_on_at, 'DD.MM.YYYY HH24:MI'), d.total::integer,
          coalesce(k.name, (SELECT c.name FROM f_personen_get_current_rv_customers_name() c)),
          CASE WHEN d.total > 0 AND d.sent = d.total THEN 'versendet'
-              WHEN d.handed > 0 THEN CASE WHEN d.sent > 0 THEN d.sent || ' von ' || d.total || ' versendet, ' ELSE '' END
-                                     || d.handed || ' an das Mailprogramm übergeben'
-              WHEN d.sent = 0 THEN 'noch nicht versendet'
-              ELSE d.sent || ' von ' || d.total || ' versendet' END,
+              WHEN d.sent = 0 AND d.uncertain = 0 AND d.handed = 0 THEN 'noch nicht versendet'
+              ELSE concat_ws(', ', CASE WHEN d.sent > 0 THEN d.sent || ' von ' || d.total || ' versendet' END,
+                             CASE WHEN d.uncertain > 0 THEN d.uncertain || ' Zustellung ungewiss' END,
+                             CASE WHEN d.handed > 0 THEN d.handed || ' an das Mailprogramm übergeben' END) END,
          ''::text, d.total > 0, false, 1, NULL::text, 'emailsendings:' || s.id, s.id
     FROM emailsendings s
     JOIN emailtemplates t ON t.id = s.emailtemplate_id
     LEFT JOIN companies k ON k.id = s.customers_id
     CROSS JOIN LATERAL (SELECT count(*) AS total, count(c.datetimesentonat) AS sent,
-                               count(c.handedovertoclientat) FILTER (WHERE c.datetimesentonat IS NULL) AS handed
+                               count(c.deliveryuncertainat) FILTER (WHERE c.datetimesentonat IS NULL) AS uncertain,
+                               count(c.handedovertoclientat)
+                                 FILTER (WHERE c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL) AS handed
                           FROM contacts c WHERE c.emailsendings_id = s.id) d
    WHERE (p_id IS NULL OR s.id = p_id)
      AND (p_filter IS NULL

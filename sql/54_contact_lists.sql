@@ -106,16 +106,18 @@ SELECT d.*, j.personen_id, j.companyunits_id
 
 -- The history of a person or a job: the columns of vw_contacts_detail, with personen_id the
 -- person of the partner, so that a person's history holds the contacts of its jobs too. Newest
--- first, contacts not yet sent last; among those, the ones handed to the mail program come first.
+-- first, contacts not yet sent last; among those, the ones whose mail may have arrived or whose
+-- draft went to the mail program come first.
 CREATE VIEW vw_contacts_list WITH (security_invoker = true) AS
 SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.anrede_brief, d.contacttype_id,
        d.emailsendings_id, d.inbound, d.to_table, d.contactpartner_modelid, d.externcontactpartnername,
        d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
        d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
        d.partner_personen_id AS personen_id, d.jobs_id, d.companyunits_id, d.created_on_at, d.mod_user,
-       d.modified_on_at, d.personen_mod_id, d.handedovertoclientat
+       d.modified_on_at, d.personen_mod_id, d.handedovertoclientat, d.deliveryuncertainat
   FROM vw_contacts_with_partner_ids d
- ORDER BY d.datetimesentonat DESC NULLS LAST, d.handedovertoclientat DESC NULLS LAST, d.id DESC;
+ ORDER BY d.datetimesentonat DESC NULLS LAST, coalesce(d.deliveryuncertainat, d.handedovertoclientat) DESC NULLS LAST,
+          d.id DESC;
 
 -- The history of a company unit: as vw_contacts_list, with companyunits_id the unit of the
 -- partner, the unit itself or the unit of a job.
@@ -125,9 +127,10 @@ SELECT d.id, d.datetimesentonat, d.name, d.notiz, d.emailsourcedocument_id, d.an
        d.customers_id, d.customersname, d.visible_only_to_person_id, d.create_user, d.personen_create_name,
        d.f_contacts_get_contactpartner_name, d.f_contactpartner_getemailaddress, d.personen_create_id,
        d.partner_personen_id AS personen_id, d.jobs_id, d.partner_companyunits_id AS companyunits_id, d.created_on_at, d.mod_user,
-       d.modified_on_at, d.personen_mod_id, d.handedovertoclientat
+       d.modified_on_at, d.personen_mod_id, d.handedovertoclientat, d.deliveryuncertainat
   FROM vw_contacts_with_partner_ids d
- ORDER BY d.datetimesentonat DESC NULLS LAST, d.handedovertoclientat DESC NULLS LAST, d.id DESC;
+ ORDER BY d.datetimesentonat DESC NULLS LAST, coalesce(d.deliveryuncertainat, d.handedovertoclientat) DESC NULLS LAST,
+          d.id DESC;
 
 CREATE INDEX IF NOT EXISTS jobs_personen_id_idx ON jobs (personen_id);
 CREATE INDEX IF NOT EXISTS jobs_companyunits_id_idx ON jobs (companyunits_id);
@@ -140,7 +143,8 @@ LANGUAGE sql STABLE AS $$
   SELECT v.* FROM vw_contacts_list_company v
     JOIN companyunits u ON u.id = v.companyunits_id
    WHERE u.companies_id = p_company
-   ORDER BY v.datetimesentonat DESC NULLS LAST, v.handedovertoclientat DESC NULLS LAST, v.id DESC;
+   ORDER BY v.datetimesentonat DESC NULLS LAST, coalesce(v.deliveryuncertainat, v.handedovertoclientat) DESC NULLS LAST,
+            v.id DESC;
 $$;
 
 -- One mailing as its record reads it, with its template's subject, which names it.

@@ -1,6 +1,6 @@
 -- The delivery records of a mailing as the second level of the sent-history tree, in the order
--- they were made, with the columns of f_emailsendings; a draft handed to the mail program shows the
--- time of the hand-over and says so. The recipient is named as the caller may
+-- they were made, with the columns of f_emailsendings; a record whose mail may have arrived, or
+-- whose draft went to the mail program, shows the time since when and says so. The recipient is named as the caller may
 -- see it: persons and jobs are read through vw_personen_masked and vw_jobs_masked, so that a
 -- person anonymised for the caller shows the mask and no address.
 CREATE FUNCTION f_contacts_for_emailsendings_id(p_id integer)
@@ -11,8 +11,10 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, public, pg_temp AS $$
   SELECT c.name,
          nullif(trim(concat_ws(' ', nullif(trim(r.name), ''),
                                CASE WHEN nullif(r.address, '') IS NOT NULL THEN '<' || r.address || '>' END)), ''),
-         to_char(coalesce(c.datetimesentonat, c.handedovertoclientat), 'DD.MM.YYYY HH24:MI'), NULL::integer, k.name,
+         to_char(coalesce(c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat), 'DD.MM.YYYY HH24:MI'),
+         NULL::integer, k.name,
          CASE WHEN c.datetimesentonat IS NOT NULL THEN 'versendet'
+              WHEN c.deliveryuncertainat IS NOT NULL THEN 'Zustellung ungewiss'
               WHEN c.handedovertoclientat IS NOT NULL THEN 'an das Mailprogramm übergeben'
               ELSE 'noch nicht versendet' END,
          ''::text, false, false, 2, 'emailsendings:' || c.emailsendings_id, 'contacts:' || c.id, c.id

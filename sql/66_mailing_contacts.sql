@@ -25,11 +25,13 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
 $$;
 
 -- Claims the delivery records p_contacts of the mailing for the caller's run p_run: a record not
--- sent and not uncertain, or named in p_again (one the user chose to mail again, knowing it was
--- sent or uncertain). Answers each record of the mailing among them with its state: 'mine'
--- (claimed for this run, now or before), 'busy' (claimed by another live send), 'sent' or
--- 'uncertain'. Two sends asking at once for the same records take them one after the other. Only
--- a caller who may change the mailing may claim its records, as only it may stamp them.
+-- sent, not uncertain and not handed to a mail program, or named in p_again (one the user chose to
+-- mail again, knowing its state). The sends by SMTP and the hand-overs to the desktop's mail
+-- program claim alike, so that neither mails a recipient the other has. Answers each record of the
+-- mailing among them with its state: 'mine' (claimed for this run, now or before), 'busy' (claimed
+-- by another live send), 'sent', 'uncertain' or 'handed' (its draft went to a mail program). Two
+-- sends asking at once for the same records take them one after the other. Only a caller who may
+-- change the mailing may claim its records, as only it may stamp them.
 CREATE FUNCTION f_emailsendings_claim(p_emailsendings_id integer, p_run uuid, p_contacts integer[],
                                       p_again integer[] DEFAULT '{}')
 RETURNS TABLE (contact integer, claim text)
@@ -53,7 +55,8 @@ BEGIN
   -- with the connection, so the run never mailed them, and its new session takes them over.
   UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = v_start
    WHERE k.contacts_id = ANY (v_ids) AND k.run = p_run AND k.usename = session_user;
-  -- Claims of sessions that have ended: their records may have been mailed.
+  -- Claims of sessions that have ended: their records may have been mailed. One whose hand-over
+  -- was recorded says what happened already.
   WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a),
        dead AS (
          DELETE FROM public.contacts_sendclaims k
@@ -64,19 +67,22 @@ BEGIN
          UPDATE public.contacts c SET deliveryuncertainat = d.claimed_at
            FROM dead d
           WHERE c.id = d.contacts_id AND c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL
+            AND c.handedovertoclientat IS NULL
          RETURNING c.id)
   SELECT coalesce(array_agg(d.contacts_id), '{}') INTO v_dead FROM dead d;
   INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
   SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
     FROM public.contacts c
    WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids) AND c.id <> ALL (v_dead)
-     AND ((c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL) OR c.id = ANY (v_again))
+     AND ((c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
+          OR c.id = ANY (v_again))
   ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING;
   RETURN QUERY
   SELECT c.id,
          CASE WHEN k.run = p_run AND k.pid = pg_backend_pid() AND k.backend_start = v_start THEN 'mine'
               WHEN k.contacts_id IS NOT NULL THEN 'busy'
               WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
+              WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN 'handed'
               ELSE 'uncertain' END
     FROM public.contacts c
     LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id
@@ -117,18 +123,21 @@ BEGIN
 END
 $$;
 
--- A record that gets its sent time is no longer uncertain.
+-- A record that gets its sent time, or whose draft is handed to a mail program anew, is no
+-- longer uncertain: what happened last is known.
 CREATE FUNCTION f_trg_contacts_sent() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-  IF NEW.datetimesentonat IS NOT NULL THEN
+  IF NEW.datetimesentonat IS NOT NULL
+     OR (TG_OP = 'UPDATE' AND NEW.handedovertoclientat IS NOT NULL
+         AND NEW.handedovertoclientat IS DISTINCT FROM OLD.handedovertoclientat) THEN
     NEW.deliveryuncertainat := NULL;
   END IF;
   RETURN NEW;
 END
 $$;
 
-CREATE TRIGGER trg_contacts_sent BEFORE INSERT OR UPDATE OF datetimesentonat ON contacts
+CREATE TRIGGER trg_contacts_sent BEFORE INSERT OR UPDATE OF datetimesentonat, handedovertoclientat ON contacts
   FOR EACH ROW EXECUTE FUNCTION f_trg_contacts_sent();
 
 -- The recipients handed to f_emailsendings_savecontacts as rows: positions of the five arrays

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -182,6 +183,21 @@ QString FileNameParameter(const QString& parameter, const QString& name)
     return parameter + QStringLiteral("=\"") + plain + u'"';
   // RFC 2231: the UTF-8 bytes, everything but the attribute characters percent-encoded.
   return parameter + QStringLiteral("*=UTF-8''") + QString::fromLatin1(QUrl::toPercentEncoding(plain, "!#$&+-.^_`|~"));
+}
+
+ContentType AttachmentType(const QString& mimeType, const QByteArray& data)
+{
+  const QString octets = QStringLiteral("application/octet-stream");
+  if (!mimeType.contains(u'/'))
+    return {octets, QString()};
+  if (!mimeType.startsWith(QStringLiteral("text/"), Qt::CaseInsensitive) ||
+      std::all_of(data.begin(), data.end(), [](char c) { return uchar(c) < 0x80; }))
+    return {mimeType, QString()};
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8(data);
+  if (utf8.hasError())
+    return {octets, QString()};
+  return {mimeType, QStringLiteral("UTF-8")};
 }
 
 }  // namespace MailHeaderText

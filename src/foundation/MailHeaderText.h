@@ -41,4 +41,16 @@ QString FileNameParameter(const QString& parameter, const QString& name);
 // The name as FileNameParameter writes it, without its control characters.
 QString FileName(const QString& name);
 
+// How a part labels an attachment's bytes: the file's type, and for text the charset of its
+// bytes, since a reader takes text without one for US-ASCII. Text in UTF-8 says so; plain ASCII
+// needs nothing; text in another charset, which the bytes cannot tell, goes as
+// application/octet-stream, so that no reader shows it wrongly. A type without a subtype is
+// application/octet-stream too.
+struct ContentType
+{
+  QString type;
+  QString charset;  // empty: none to name
+};
+ContentType AttachmentType(const QString& mimeType, const QByteArray& data);
+
 }  // namespace MailHeaderText

@@ -218,7 +218,10 @@ QString EmailMessage::Source()
     out += kTransferEncoding + QStringLiteral(": ") + bodyEncoding + kCrLf;
   out += kCrLf + bodyText + (bodyText.endsWith(kCrLf) ? QString() : kCrLf);
   for (const EmailAttachment& attachment : Attachments) {
-    out += delimiter + kContentType + QStringLiteral(": ") + attachment.MimeType + QStringLiteral("; ") +
+    const MailHeaderText::ContentType labelled = MailHeaderText::AttachmentType(attachment.MimeType, attachment.Data);
+    out += delimiter + kContentType + QStringLiteral(": ") + labelled.type + QStringLiteral("; ") +
+           (labelled.charset.isEmpty() ? QString()
+                                       : QStringLiteral("charset=\"") + labelled.charset + QStringLiteral("\"; ")) +
            FileNameParameter(QStringLiteral("name"), attachment.FileName) + kCrLf + kTransferEncoding +
            QStringLiteral(": base64") + kCrLf + QStringLiteral("Content-disposition: attachment; ") +
            FileNameParameter(QStringLiteral("filename"), attachment.FileName) + kCrLf + kCrLf +

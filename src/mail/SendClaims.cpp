@@ -21,6 +21,8 @@ SendClaims::State stateOf(const QByteArray& claim)
     return SendClaims::State::Busy;
   if (claim == "sent")
     return SendClaims::State::Sent;
+  if (claim == "handed")
+    return SendClaims::State::HandedOver;
   return SendClaims::State::Uncertain;
 }
 

@@ -6,19 +6,21 @@
 #include <QString>
 
 // One send's claims on the delivery records of its mailing, held on the server (table
-// contacts_sendclaims): a recipient is mailed only once its record is claimed for this send, and
-// a record another send holds, or that was sent or may have been sent meanwhile, is skipped. So
-// two clients, or two windows of one, sending the same mailing at once mail each recipient once.
+// contacts_sendclaims): a recipient is mailed, or its draft handed to the mail program, only once
+// its record is claimed for this send, and a record another send holds, or that was sent, handed
+// over or may have been sent meanwhile, is skipped. So two clients, or two windows of one, sending
+// the same mailing at once mail each recipient once, whichever road each takes.
 // Main thread; the statements go over the user connection, whose session the claims are bound to.
 class SendClaims
 {
 public:
   enum class State {
-    Mine,       // claimed for this send: to be mailed
-    Busy,       // another send is mailing it now
-    Sent,       // it has its sent time
-    Uncertain,  // its mail may have arrived (also when the send that had claimed it ended unseen)
-    Gone,       // no such record of the mailing any more
+    Mine,        // claimed for this send: to be mailed
+    Busy,        // another send is mailing it now
+    Sent,        // it has its sent time
+    Uncertain,   // its mail may have arrived (also when the send that had claimed it ended unseen)
+    HandedOver,  // its draft went to a mail program
+    Gone,        // no such record of the mailing any more
   };
 
   explicit SendClaims(qint64 sendingId);
@@ -31,9 +33,10 @@ public:
   // or uncertain when asked. Raises DatabaseException (or another) when the server cannot be
   // asked; nothing is then to be mailed.
   QHash<qint64, State> Claim(const QList<qint64>& contacts, const QSet<qint64>& again);
-  // Ends the run: unsent names the claimed records the send knows it did not mail; every other
-  // one it claimed and that has no sent time becomes uncertain. Never raises: what the server
-  // cannot take now is kept and written when it can (DeliveryStamps). Once only.
+  // Ends the run: unsent names the claimed records the send knows it did not mail (or whose
+  // hand-over is recorded); every other one it claimed and that has no sent time becomes
+  // uncertain. Never raises: what the server cannot take now is kept and written when it can
+  // (DeliveryStamps). Once only.
   void End(const QList<qint64>& unsent);
 
   // The run's id, as the server keeps it.

@@ -15,7 +15,6 @@
 #include "platform/RecordingDesktopLauncher.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
-#include "ui/controls/cPopup.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,12 +48,6 @@ protected:
     SendingTest::TearDown();
   }
 
-  static void viaDesktop(winEmailTemplate* window)
-  {
-    auto* modes = window->control<cPopup>("PU_VersandMod");
-    modes->setCurrentIndex(modes->findText(winEmailTemplate::kDesktopMailMode));
-    window->PU_VersandMod_evChange();
-  }
   // The drafts handed to the desktop so far, in the order handed.
   QStringList drafts() const
   {

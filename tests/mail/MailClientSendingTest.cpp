@@ -9,7 +9,6 @@
 #include "mail/gui/ContactSendingPreview.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "model/contactpartners/cContactPartner.h"
-#include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
 #include "settings/cSMTPServer.h"
 #include "ui/controls/cCheckBox.h"
@@ -179,18 +178,6 @@ TEST_F(MailClientSendingTest, FailuresAreToldAndCountedAndTheHandedOverAreRecord
                                                                          : "noch nicht versendet")
       << name.toStdString();
   }
-  // Emil again, sent before: the hand-over is recorded beside the sent time, which stays.
-  auto one = std::make_shared<cContactPartnerSelection>();
-  one->AddModel(window->getContactPartnerForRow(emil));
-  EXPECT_TRUE(window->SendViaEMailClient(false, one));
-  EXPECT_EQ(plainValue("select datetimesentonat::text || '/' || (handedovertoclientat is not null)::text from "
-                       "contacts c join personen p on p.id = c.personen_id where p.vorname = 'Emil' and "
-                       "c.emailsendings_id = " +
-                       number(sending)),
-            "2026-03-01 10:00:00/true");
-  EXPECT_EQ(window->MailClientReport(),
-            "1 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.");
-
   // The sent history counts the drafts apart from the mails sent.
   EXPECT_EQ(plainValue("select \"Status\" from f_emailsendings(NULL, NULL, NULL, " + number(sending) + ")"),
             "1 von 5 versendet, 2 an das Mailprogramm übergeben");
@@ -198,6 +185,26 @@ TEST_F(MailClientSendingTest, FailuresAreToldAndCountedAndTheHandedOverAreRecord
                        number(sending) + ")"),
             "an das Mailprogramm übergeben,noch nicht versendet,an das Mailprogramm übergeben,noch nicht versendet,"
             "versendet");
+
+  // "Senden", and the user chooses to send to all again: Emil's hand-over is recorded beside his
+  // sent time, which stays.
+  mScripts->calls.clear();
+  window->TF_Senderadresse()->setText("Presse <presse@example.org>");
+  mUI->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->confirmations().size(), 1u);
+  EXPECT_EQ(mUI->confirmations().back().message, "3 der 5 Empfänger haben diese Mail schon erhalten.");
+  EXPECT_EQ(mUI->confirmations().back().alternateCaption, "erneut an alle versenden");
+  EXPECT_EQ(mScripts->calls.size(), 5);
+  EXPECT_EQ(plainValue("select datetimesentonat::text || '/' || (handedovertoclientat is not null)::text from "
+                       "contacts c join personen p on p.id = c.personen_id where p.vorname = 'Emil' and "
+                       "c.emailsendings_id = " +
+                       number(sending)),
+            "2026-03-01 10:00:00/true");
+  EXPECT_EQ(window->MailClientReport(),
+            "5 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.");
+  EXPECT_EQ(plainValue("select \"Status\" from f_emailsendings(NULL, NULL, NULL, " + number(sending) + ")"),
+            "1 von 5 versendet, 4 an das Mailprogramm übergeben");
 }
 
 // A mass e-mail's copy in the contact history opens its sending with the preview for that copy's

@@ -24,6 +24,8 @@
 
 namespace {
 
+const QByteArray kAttachment = QByteArray("%PDF-1.4\n\x00\x01\xff Anhang", 20);
+
 struct Mail
 {
   QString fromName;
@@ -31,9 +33,11 @@ struct Mail
   QString subject;
   QString html;
   QString fileName;  // none when empty
+  QByteArray attachment = kAttachment;
+  // The type the SMTP road is given; the mail-program road takes it from the file's name.
+  QString type = QStringLiteral("application/pdf");
 };
 
-const QByteArray kAttachment = QByteArray("%PDF-1.4\n\x00\x01\xff Anhang", 20);
 const QString kFrom = QStringLiteral("presse@example.org");
 const QString kTo = QStringLiteral("leser@example.org");
 
@@ -53,7 +57,7 @@ QJsonObject serverRoad(const Mail& mail, const QTemporaryDir& dir)
   parts.subject = mail.subject;
   parts.html = mail.html;
   if (!mail.fileName.isEmpty())
-    parts.attachments = {{kAttachment, mail.fileName, QStringLiteral("application/pdf"), QString()}};
+    parts.attachments = {{mail.attachment, mail.fileName, mail.type, QString()}};
   QFile file(dir.filePath("server.eml"));
   EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(MimeMessages::Get().Build(parts));
@@ -70,7 +74,7 @@ QJsonObject mailProgramRoad(const Mail& mail, const QTemporaryDir& dir)
     QDir(dir.path()).mkpath("anhang");
     QFile file(dir.filePath("anhang/" + mail.fileName));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(kAttachment);
+    file.write(mail.attachment);
     path = file.fileName();
   }
   auto desktop = std::make_shared<RecordingDesktopLauncher>();
@@ -231,6 +235,46 @@ TEST(MailHeaders, BothRoadsWriteEveryValueOnOneLine)
       }
       EXPECT_EQ(html.trimmed(), c.html);
       EXPECT_EQ(files, c.fileName.isEmpty() ? QStringList() : QStringList{c.fileName});
+    }
+  }
+}
+
+// A text file attached reads as it was written on both roads: its part names the charset of its
+// bytes where they need one, and bytes of a charset they cannot tell go as bytes, not as text a
+// reader would take for US-ASCII.
+TEST(MailHeaders, AnAttachedTextFileIsLabelledAsItsBytesRead)
+{
+  struct Case
+  {
+    QByteArray bytes;
+    QString type, charset, text;
+  };
+  const QString german = QStringLiteral("Grüße aus Köln – Eintritt 19 €\n");
+  const QList<Case> cases{{"Programm\n", "text/plain", "", "Programm\n"},
+                          {german.toUtf8(), "text/plain", "utf-8", german},
+                          {"Gr\xfc\xdf"
+                           "e\n",
+                           "application/octet-stream", "", ""}};
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    for (const bool server : {true, false}) {
+      SCOPED_TRACE(c.type.toStdString() + (server ? " server" : " mail program"));
+      Mail mail{"Anna Muster", "Ben Beispiel", "Programm", "<p>Hallo</p>", "Programm Frühjahr.txt"};
+      mail.attachment = c.bytes;
+      mail.type = QStringLiteral("text/plain");
+      const QJsonObject message = server ? serverRoad(mail, dir) : mailProgramRoad(mail, dir);
+      QJsonArray parts;
+      leaves(message.value("body").toObject(), parts);
+      ASSERT_FALSE(parts.isEmpty());
+      const QJsonObject file = parts.last().toObject();
+      EXPECT_EQ(file.value("filename").toString(), mail.fileName);
+      EXPECT_EQ(file.value("type").toString(), c.type);
+      EXPECT_EQ(file.value("charset").toString().toLower(), c.charset);
+      if (!c.text.isEmpty()) {
+        EXPECT_EQ(file.value("text").toString(), c.text);
+      }
+      EXPECT_EQ(file.value("sha256").toString(),
+                QString::fromLatin1(QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256).toHex()));
     }
   }
 }

@@ -5,17 +5,23 @@
 // through the template window's own send command.
 #include "SendingTestSupport.h"
 #include "SqlAttempt.h"
+#include "StrictMailReader.h"
 #include "UncutText.h"
 
 #include "db/DB.h"
+#include "foundation/DesktopLauncher.h"
 #include "foundation/MimeMessages.h"
+#include "mail/DesktopMailClientScripts.h"
+#include "mail/MailClientScripts.h"
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
 #include "mail/RecipientFeed.h"
 #include "model/persons/cPerson.h"
+#include "platform/RecordingDesktopLauncher.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/cTabPanel.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
@@ -24,6 +30,31 @@
 namespace {
 
 using namespace SendingTestSupport;
+
+// A desktop that records the drafts it is asked to open and runs whileOpening (with the draft's
+// path and its number, from 1) before it answers, as a mail program takes its time.
+class ScriptedDesktop : public RecordingDesktopLauncher
+{
+public:
+  bool openDocument(const QString& path) override
+  {
+    RecordingDesktopLauncher::openDocument(path);
+    ++opened;
+    if (whileOpening)
+      whileOpening(path, opened);
+    return answer;
+  }
+  QStringList drafts() const
+  {
+    QStringList paths;
+    for (const auto& [action, path] : calls)
+      if (action == Action::Open)
+        paths << path;
+    return paths;
+  }
+  int opened = 0;
+  std::function<void(const QString&, int)> whileOpening;
+};
 using Answer = UserInterfaceService::ConfirmAnswer;
 
 const QList<qint64> kSix{5002, 5003, 5004, 5005, 5006, 5007};
@@ -90,18 +121,22 @@ protected:
 
   // This program started as the second client of the login berta for the mailing; answers once
   // it is ready to send (it sends on a line on its standard input).
-  bool startSecondClient(QProcess& other, qint64 sending)
+  // The job may say more: "road" "desktop" hands the drafts to a desktop that prints each draft's
+  // path ("DRAFT <path>"), and "hold" n keeps the n-th draft in hand ("HOLD <path>") for good.
+  bool startSecondClient(QProcess& other, qint64 sending, const QJsonObject& more = {})
   {
     const TestDatabase& db = TestDatabase::instance();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QJsonObject job{{"host", db.host()},
+                    {"port", db.port()},
+                    {"database", db.databaseName()},
+                    {"role", berta().role},
+                    {"password", berta().password},
+                    {"sending", sending}};
+    for (auto it = more.begin(); it != more.end(); ++it)
+      job.insert(it.key(), it.value());
     environment.insert(QStringLiteral("RELAVO_TEST_SECOND_CLIENT"),
-                       QString::fromUtf8(QJsonDocument(QJsonObject{{"host", db.host()},
-                                                                   {"port", db.port()},
-                                                                   {"database", db.databaseName()},
-                                                                   {"role", berta().role},
-                                                                   {"password", berta().password},
-                                                                   {"sending", sending}})
-                                           .toJson(QJsonDocument::Compact)));
+                       QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact)));
     other.setProcessEnvironment(environment);
     other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondClient.*")});
     return other.waitForStarted() && saidLine(other, "READY");
@@ -119,6 +154,14 @@ protected:
   }
 
   QByteArray mSaid;
+
+  // What the other client printed after "RESULT ".
+  QJsonObject resultOf() const
+  {
+    QByteArray line = mSaid.mid(mSaid.indexOf("RESULT ") + 7);
+    line.truncate(line.indexOf('\n'));
+    return QJsonDocument::fromJson(line).object();
+  }
 
   bool waitUntilDone(winEmailTemplate* window)
   {
@@ -351,35 +394,48 @@ TEST_F(SendingOnce, ARecipientWithoutAMessageIsMarkedAndNeverCountedAsSent)
   EXPECT_EQ(recipientsOfMails(), QStringList{"p5002@example.org"});
 }
 
-// What a send leaves in the status column shows whole: a refused recipient, a wrong address, a
-// message that could not be made, one that may have arrived.
+// Every status a recipient's row can show reads whole: before the send, and after it a mail sent,
+// a refused recipient, a wrong address, a message that could not be made, a draft another window
+// handed to the mail program, a recipient another send is mailing, and one whose mail may have
+// arrived.
 TEST_F(SendingOnce, TheStatusCellsShowWholeAtBothFontSizes)
 {
-  const QList<qint64> five{5002, 5003, 5004, 5005, 5006};
+  const QList<qint64> seven{5002, 5003, 5004, 5005, 5006, 5007, 5008};
   for (const int percent : UncutText::kFontPercents) {
     SCOPED_TRACE(percent);
     UncutText::ScopedFontSize font(percent);
     mServer.startTest();
-    const qint64 sending = storedMailing(five, {}, kBody);
+    const qint64 sending = storedMailing(seven, {}, kBody);
     winEmailTemplate* window = open(sending);
     cModelIDListbox* list = window->LB_Contacts();
+    // The recipients' page.
+    window->TabPanel1()->setCurrentIndex(2);
+    UncutText::expectUncut(window, QStringLiteral("winEmailTemplate-unsent-%1").arg(percent));
     const auto person = [&](int row) { return window->RecipientModelIDOfRow(row)->getIDAsInteger(); };
     exec("update personen set emailadresse = 'falsch@@example' where id = " + number(person(2)));
     list->storeModel(cModel::Load<cPerson>(cID(person(2), false)), 2, winEmailTemplate::kContactPartner);
     list->storeModel(cModel::Load<UnreadablePerson>(cID(person(3), false)), 3, winEmailTemplate::kContactPartner);
+    exec("update contacts set handedovertoclientat = localtimestamp where id = " +
+         number(recordOf(sending, person(4))));
+    PgConnPtr other = TestDatabase::instance().connectAs(berta().role, berta().password);
+    const QString held = "array[" + number(recordOf(sending, person(5))) + "]";
+    sqlValue(other.get(), "select count(*) from f_emailsendings_claim(" + number(sending) + ", '" + kOtherRun + "', " +
+                            held + ", '{}')");
     mServer.setRules(QJsonObject{{"reject_rcpt", QJsonArray{"p" + number(person(1)) + "@example.org"}},
-                                 {"drop_after_data", QJsonArray{"p" + number(person(4)) + "@example.org"}}});
+                                 {"drop_after_data", QJsonArray{"p" + number(person(6)) + "@example.org"}}});
+    takeDefaults(1);
     sendAndWait(window);
-    // The last one may have arrived: nothing is left to try again, so nobody is asked.
-    EXPECT_TRUE(mUI->confirmations().empty()) << mUI->transcript().join('\n').toStdString();
+    // The last one may have arrived: nothing is left to try again, so nobody is asked that.
+    for (const auto& question : mUI->confirmations())
+      EXPECT_FALSE(question.message.startsWith("Der Versand ist unterbrochen")) << question.message.toStdString();
     QStringList cells;
-    for (int row = 0; row < 5; ++row)
+    for (int row = 0; row < list->ListCount(); ++row)
       cells << list->Cell(row, 3);
     EXPECT_EQ(cells, (QStringList{"versendet", "Error:55 abgelehnt", "Error:-2 Adresse ungültig",
-                                  "Error:-13 nicht erstellbar", winEmailTemplate::kUncertainStatus}));
-    // The recipients' page.
-    window->TabPanel1()->setCurrentIndex(2);
+                                  "Error:-13 nicht erstellbar", winEmailTemplate::kHandedOverStatus,
+                                  winEmailTemplate::kBusyStatus, winEmailTemplate::kUncertainStatus}));
     UncutText::expectUncut(window, QStringLiteral("winEmailTemplate-status-%1").arg(percent));
+    sqlValue(other.get(), "select f_emailsendings_claim_end('" + kOtherRun + "', " + held + ")");
     exec("update personen set emailadresse = 'p' || id || '@example.org' where id = " + number(person(2)));
     mServer.setRules({});
     window->SetClean();
@@ -415,19 +471,44 @@ TEST(SecondClient, SendsTheMailingWhenTold)
     });
   cEmailSendThread::setStalledSeconds(5);
   winDetail::setFadeSeconds(0);
+  // Through the desktop's mail program: each draft's path printed, the one to hold kept in hand
+  // until the test kills this program.
+  const bool desktop = job.value("road").toString() == "desktop";
+  const auto printing = std::make_shared<ScriptedDesktop>();
+  printing->whileOpening = [hold = job.value("hold").toInt()](const QString& path, int number) {
+    std::fputs(((number == hold ? "HOLD " : "DRAFT ") + path.toUtf8() + '\n').constData(), stdout);
+    std::fflush(stdout);
+    char never[16];
+    if (number == hold)
+      (void)std::fgets(never, sizeof never, stdin);
+  };
+  ScopedDesktopLauncher desktopInstalled{desktop ? std::shared_ptr<DesktopLauncher>(printing)
+                                                 : DesktopLauncher::current()};
+  MailClientScripts::Scoped scriptsInstalled{
+    desktop ? std::shared_ptr<MailClientScripts>(std::make_shared<DesktopMailClientScripts>())
+            : MailClientScripts::current()};
+  winEmailTemplate::setMailClientReportSeconds(0);
   auto* window = winDetail::Make<winEmailTemplate>();
   window->InitModelData(cEMailSending::NewInstance(cID(job.value("sending").toInteger(), false)));
   window->show();
+  if (desktop)
+    viaDesktop(window);
   QCoreApplication::processEvents();
   std::fputs("READY\n", stdout);
   std::fflush(stdout);
   char line[16];
   ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
-  ASSERT_NE(window->EmailSendThread(), nullptr) << ui->transcript().join('\n').toStdString();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return window->EmailSendThread()->IsDone(); }, 60000));
-  QJsonObject result{{"mailed", window->EmailSendThread()->SuccessCount()},
-                     {"outcome", ui->windowMessages().empty() ? QString() : ui->windowMessages().back().message}};
+  QJsonObject result;
+  if (desktop) {
+    result = {{"mailed", printing->opened},
+              {"outcome", ui->messages().empty() ? window->MailClientReport() : ui->messages().back().message}};
+  } else {
+    ASSERT_NE(window->EmailSendThread(), nullptr) << ui->transcript().join('\n').toStdString();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->EmailSendThread()->IsDone(); }, 60000));
+    result = {{"mailed", window->EmailSendThread()->SuccessCount()},
+              {"outcome", ui->windowMessages().empty() ? QString() : ui->windowMessages().back().message}};
+  }
   std::fputs(("RESULT " + QJsonDocument(result).toJson(QJsonDocument::Compact) + "\n").constData(), stdout);
   std::fflush(stdout);
   window->SetClean();
@@ -454,9 +535,7 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
   ASSERT_TRUE(saidLine(other, "RESULT ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
   ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
   EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-  QByteArray resultLine = mSaid.mid(mSaid.indexOf("RESULT ") + 7);
-  resultLine.truncate(resultLine.indexOf('\n'));
-  const QJsonObject result = QJsonDocument::fromJson(resultLine).object();
+  const QJsonObject result = resultOf();
 
   EXPECT_EQ(arrivals(kSix), "1,1,1,1,1,1");
   EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006,5007");
@@ -507,6 +586,167 @@ TEST_F(SendingOnce, AKilledClientsRecipientsAreUncertainAndNeverMailedTwice)
     if (uncertain.contains(number(person))) {
       EXPECT_EQ(status(window, person), winEmailTemplate::kUncertainStatus) << person;
     }
+}
+
+// Two clients of two logins hand one mailing over to their desktops' mail programs; this one's
+// desktop takes its time over each draft.
+class HandingOverOnce : public SendingOnce
+{
+protected:
+  void SetUp() override
+  {
+    SendingOnce::SetUp();
+    winEmailTemplate::setMailClientReportSeconds(0);
+  }
+  void TearDown() override
+  {
+    for (const QString& draft : mDesktop->drafts() + othersDrafts())
+      QDir(QFileInfo(draft).absolutePath()).removeRecursively();
+    winEmailTemplate::setMailClientReportSeconds(2);
+    SendingOnce::TearDown();
+  }
+
+  // The drafts the other client printed, those it holds included.
+  QStringList othersDrafts() const
+  {
+    QStringList paths;
+    for (const QByteArray& line : mSaid.split('\n'))
+      if (line.startsWith("DRAFT ") || line.startsWith("HOLD "))
+        paths << QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+    return paths;
+  }
+
+  // How many drafts each person got from both clients ("1,1,0,..."), each read strictly.
+  std::string draftsPer(const QList<qint64>& persons) const
+  {
+    QStringList to;
+    for (const QString& path : mDesktop->drafts() + othersDrafts()) {
+      const QJsonObject reading = StrictMailReading(path);
+      EXPECT_EQ(SmtpTestServer::strictErrors(reading).join("; ").toStdString(), "") << path.toStdString();
+      to << reading.value("message").toObject().value("to_addresses").toArray().at(0).toString();
+    }
+    QStringList counts;
+    for (qint64 person : persons)
+      counts << number(to.count("p" + number(person) + "@example.org"));
+    return counts.join(',').toStdString();
+  }
+
+  static QString handedPersons(qint64 sending)
+  {
+    return plainValue(
+      "select coalesce(string_agg(personen_id::text, ',' order by personen_id), '') from contacts "
+      "where handedovertoclientat is not null and emailsendings_id = " +
+      number(sending));
+  }
+
+  // The last message this client showed.
+  QString lastMessage() const { return mUI->messages().empty() ? QString() : mUI->messages().back().message; }
+
+  static int namedIn(const QString& text, const QList<qint64>& persons)
+  {
+    int named = 0;
+    for (qint64 person : persons)
+      named += text.contains(nameOf(person));
+    return named;
+  }
+
+  std::shared_ptr<ScriptedDesktop> mDesktop = std::make_shared<ScriptedDesktop>();
+  ScopedDesktopLauncher mScopedDesktop{mDesktop};
+  MailClientScripts::Scoped mScopedScripts{std::make_shared<DesktopMailClientScripts>()};
+};
+
+// This client's first draft is in its mail program when the other client presses "Senden" and
+// takes the defaults: the other hands over every draft but that one and says whom it left; this
+// one then hands over none of the others' and says so. Each recipient has one draft.
+TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraftAndSayWhomTheyLeft)
+{
+  const qint64 sending = storedMailing(kSix, {}, kBody);
+  QProcess other;
+  ASSERT_TRUE(startSecondClient(other, sending, {{"road", "desktop"}}))
+    << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  winEmailTemplate* window = open(sending);
+  viaDesktop(window);
+  bool otherDone = false;
+  mDesktop->whileOpening = [&](const QString&, int number) {
+    if (number != 1)
+      return;
+    other.write("go\n");
+    otherDone = saidLine(other, "RESULT ");
+  };
+  takeDefaults(3);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_TRUE(otherDone) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
+  EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+
+  EXPECT_EQ(draftsPer(kSix), "1,1,1,1,1,1");
+  EXPECT_EQ(mDesktop->opened, 1);
+  EXPECT_EQ(resultOf().value("mailed").toInt(), 5);
+  EXPECT_EQ(handedPersons(sending), "5002,5003,5004,5005,5006,5007");
+  EXPECT_EQ(uncertainPersons(sending), "");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+  // The other left this one's recipient to it, and this one the others' five.
+  const QString theirs = resultOf().value("outcome").toString();
+  EXPECT_TRUE(theirs.startsWith(
+    "5 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht übergeben, weil ein "
+    "anderer Versand dieser Mail sie gerade sendet oder übergibt: "))
+    << theirs.toStdString();
+  EXPECT_EQ(namedIn(theirs, kSix), 1) << theirs.toStdString();
+  const QString mine = lastMessage();
+  EXPECT_TRUE(
+    mine.startsWith("1 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht "
+                    "noch einmal übergeben, weil ihr Entwurf inzwischen an das Mailprogramm übergeben "
+                    "wurde: "))
+    << mine.toStdString();
+  EXPECT_EQ(namedIn(mine, kSix), 5) << mine.toStdString();
+  QStringList cells;
+  for (int row = 0; row < window->LB_Contacts()->ListCount(); ++row)
+    cells << window->LB_Contacts()->Cell(row, 3);
+  EXPECT_EQ(cells, QStringList(6, winEmailTemplate::kHandedOverStatus));
+}
+
+// The other client dies with its second draft in hand: that recipient is uncertain, never handed a
+// second draft by the defaults of this client's sends, and named.
+TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHandedOverTwice)
+{
+  const qint64 sending = storedMailing(kSix, {}, kBody);
+  QProcess other;
+  ASSERT_TRUE(startSecondClient(other, sending, {{"road", "desktop"}, {"hold", 2}}))
+    << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  other.write("go\n");
+  ASSERT_TRUE(saidLine(other, "HOLD ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  other.kill();
+  ASSERT_TRUE(other.waitForFinished(10000));
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
+    10000));
+  const QString handedByTheOther = handedPersons(sending);
+  ASSERT_EQ(handedByTheOther.split(',', Qt::SkipEmptyParts).size(), 1);
+
+  winEmailTemplate* window = open(sending);
+  viaDesktop(window);
+  takeDefaults(3);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  EXPECT_EQ(draftsPer(kSix), "1,1,1,1,1,1");
+  EXPECT_EQ(mDesktop->opened, 4);
+  const QString held = uncertainPersons(sending);
+  ASSERT_EQ(held.split(',', Qt::SkipEmptyParts).size(), 1) << held.toStdString();
+  EXPECT_EQ(status(window, held.toLongLong()), winEmailTemplate::kUncertainStatus);
+  const QString told = lastMessage();
+  EXPECT_TRUE(told.endsWith("\nNicht übergeben, weil ungewiss ist, ob sie die Mail schon erhalten haben: " +
+                            nameOf(held.toLongLong())))
+    << told.toStdString();
+
+  // Again, with the defaults: the uncertain one is asked about apart and left out; nobody is left.
+  const std::size_t before = mUI->confirmations().size();
+  takeDefaults(2);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  EXPECT_EQ(draftsPer(kSix), "1,1,1,1,1,1");
+  ASSERT_GT(mUI->confirmations().size(), before) << mUI->transcript().join('\n').toStdString();
+  EXPECT_EQ(mUI->confirmations()[before].message,
+            "Ob die Mail an " + nameOf(held.toLongLong()) + " angekommen ist, ist ungewiss.");
+  // This client's runs have ended; only the dead one's claim of the draft it recorded is left.
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims where usename <> " + sqlText(berta().role)), "0");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "mail/gui/cEmailSendThread.h"
 #include "mail/gui/winEmailTemplate.h"
 #include "settings/cSMTPServer.h"
+#include "ui/controls/cPopup.h"
 #include "ui/lists/cModelIDListbox.h"
 
 #include <QFileInfo>
@@ -45,8 +46,8 @@ protected:
     // The demo's addresses come back at the end: other tests of this program read them.
     mAddresses = plainValue(
       "select string_agg(id || '=' || coalesce(emailadresse, ''), ';' order by id) from "
-      "personen where id between 5002 and 5007");
-    exec("update personen set emailadresse = 'p' || id || '@example.org' where id between 5002 and 5007");
+      "personen where id between 5002 and 5008");
+    exec("update personen set emailadresse = 'p' || id || '@example.org' where id between 5002 and 5008");
     exec("delete from smtpmailservers");
     mServer.startTest();
     setServer(mServer.starttlsPort(), true);
@@ -219,6 +220,14 @@ protected:
 };
 
 inline QJsonArray partsOf(const QJsonObject& part) { return part.value("parts").toArray(); }
+
+// The window sends through the desktop's mail program, as the user chooses it.
+inline void viaDesktop(winEmailTemplate* window)
+{
+  auto* modes = window->control<cPopup>("PU_VersandMod");
+  modes->setCurrentIndex(modes->findText(winEmailTemplate::kDesktopMailMode));
+  window->PU_VersandMod_evChange();
+}
 
 // The open pixel of a message's HTML as the reader's program asks for it: its address, and its
 // code's parts as texts (the customer, the mailing, and for a personal pixel the recipient's name

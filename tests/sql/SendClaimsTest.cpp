@@ -186,6 +186,38 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   EXPECT_EQ(uncertain(), "3");
 }
 
+// A draft handed to a mail program is the recipient's mail, for either road: claimed only when the
+// user chose to hand it over or mail it again. A hand-over recorded before its session ended says
+// what happened; a new hand-over of an uncertain record ends the doubt.
+TEST_F(SendClaims, AHandedOverRecordIsLeftAloneUnlessChosenAgain)
+{
+  const PgConnPtr bert = as("claim_bert");
+  const auto handOver = [](PGconn* conn, int n) {
+    sqlValue(conn, "update contacts set handedovertoclientat = localtimestamp where id = " +
+                     QString::number(kFirstRecord + n - 1));
+  };
+  handOver(bert.get(), 1);
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1})), "1:handed");
+  EXPECT_EQ(claimed(), "");
+  EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({1})), "1:mine");
+  {
+    PgConnPtr anna = as("claim_anna");
+    EXPECT_EQ(claim(anna.get(), kRunA, ids({2, 3})), "2:mine 3:mine");
+    handOver(anna.get(), 2);
+    const int pid = PQbackendPID(anna.get());
+    anna.reset();
+    waitUntilGone(pid);
+  }
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({2, 3})), "2:handed 3:uncertain");
+  EXPECT_EQ(uncertain(), "3");
+  // Chosen to go again, handed over and recorded: no longer in doubt.
+  EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({3})), "3:mine");
+  handOver(bert.get(), 3);
+  EXPECT_EQ(uncertain(), "");
+  EXPECT_EQ(sqlValue(bert.get(), "select f_emailsendings_claim_end('" + kRunB + "', " + ids({1, 3}) + ")"), "2");
+  EXPECT_EQ(claim(as("claim_anna").get(), kRunA, ids({1, 2, 3})), "1:handed 2:handed 3:handed");
+}
+
 TEST_F(SendClaims, TheEndOfARunFreesWhatItDidNotMailAndKeepsWhatWentOutWithoutAnswerUncertain)
 {
   const PgConnPtr anna = as("claim_anna");

@@ -57,17 +57,6 @@ QString contentId(int index) { return QStringLiteral("%1").arg(index, 5, 10, QLa
 // How many recipients' records are claimed at a time: few, since those claimed and not yet
 // mailed when a client dies count as uncertain.
 constexpr qint64 kClaimBatch = 8;
-// How many names an outcome lists of those skipped for one reason.
-constexpr int kNamesListed = 10;
-
-QString namesOf(const QStringList& names)
-{
-  if (names.size() <= kNamesListed)
-    return names.join(QStringLiteral(", "));
-  return names.mid(0, kNamesListed).join(QStringLiteral(", ")) + QStringLiteral(" und ") +
-         QString::number(names.size() - kNamesListed) + QStringLiteral(" weitere");
-}
-
 }  // namespace
 
 void cEmailSendThread::setStalledSeconds(int seconds) { gStalledSeconds = seconds; }
@@ -220,39 +209,9 @@ bool cEmailSendThread::claimAhead(qint64 index)
 
 void cEmailSendThread::skip(cContactPartner& partner, SendClaims::State state)
 {
-  ++mSkipped;
-  const QString name = partner.Bezeichnung(false);
-  QString cell;
-  QString tip;
-  switch (state) {
-  case SendClaims::State::Busy:
-    mSkippedBusy << name;
-    cell = winEmailTemplate::kBusyStatus;
-    tip = QStringLiteral("Ein anderer Versand dieser Mail sendet sie gerade an ") + name + QLatin1Char('.');
-    break;
-  case SendClaims::State::Sent:
-    mSkippedSent << name;
-    cell = QStringLiteral("versendet");
-    break;
-  case SendClaims::State::Gone:
-    mSkippedGone << name;
-    cell = QStringLiteral("nicht mehr Empfänger");
-    break;
-  default:
-    mSkippedUncertain << name;
-    cell = winEmailTemplate::kUncertainStatus;
-    tip = QStringLiteral("Ob ") + name +
-          QStringLiteral(" die Mail schon erhalten hat, ist ungewiss; sie wird nicht noch einmal gesendet.");
-    break;
-  }
-  winEmailTemplate* window = mWindow.data();
-  const int row = window ? window->getRowForContactPartnerModelID(partner.ModelId(true)) : -1;
-  cModelIDListbox* list = window ? window->LB_Contacts() : nullptr;
-  const int status = list ? ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status")) : -1;
-  if (row < 0 || status < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
-    return;
-  list->setCell(row, status, cell);
-  list->setCellToolTip(row, status, tip);
+  const SkippedRecipients::Row row = mSkipped.Add(partner.Bezeichnung(false), state);
+  if (winEmailTemplate* window = mWindow.data())
+    window->markRowSkipped(partner.ModelId(true), row.cell, row.tip);
 }
 
 std::optional<PersonalMessage::Recipient> cEmailSendThread::makeRecipient(qint64 index)
@@ -416,7 +375,7 @@ void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
   if (mWindow && values.contains(QStringLiteral("lastErrorCode")))
     takeRecipientEvent(values);
   if (progress)
-    progress->Update(values.value(QStringLiteral("curProgress")).toLongLong() + mSkipped,
+    progress->Update(values.value(QStringLiteral("curProgress")).toLongLong() + mSkipped.Count(),
                      QStringLiteral(" Versende..."));
 }
 
@@ -506,19 +465,7 @@ void cEmailSendThread::endClaims()
 
 QString cEmailSendThread::skippedText() const
 {
-  QString text;
-  if (!mSkippedBusy.isEmpty())
-    text += QStringLiteral("\nNicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet: ") +
-            namesOf(mSkippedBusy);
-  if (!mSkippedSent.isEmpty())
-    text += QStringLiteral("\nNicht noch einmal gesendet, weil sie die Mail inzwischen erhalten haben: ") +
-            namesOf(mSkippedSent);
-  if (!mSkippedGone.isEmpty())
-    text += QStringLiteral("\nNicht gesendet, weil sie nicht mehr zu den Empfängern dieser Mail gehören: ") +
-            namesOf(mSkippedGone);
-  if (!mSkippedUncertain.isEmpty())
-    text += QStringLiteral("\nNicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten haben: ") +
-            namesOf(mSkippedUncertain);
+  QString text = mSkipped.Text();
   if (!mClaimFailure.isEmpty())
     text += QStringLiteral("\nDie übrigen Empfänger konnten nicht für den Versand vorgemerkt werden: ") + mClaimFailure;
   return text;

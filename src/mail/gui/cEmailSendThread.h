@@ -5,6 +5,7 @@
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
 #include "mail/SendClaims.h"
+#include "mail/SkippedRecipients.h"
 
 #include <QHash>
 #include <QPointer>
@@ -122,7 +123,7 @@ private:
   // The recipients a send skipped, in the outcome.
   QString skippedText() const;
   // Recipients left to this send: all but the skipped ones.
-  int RecipientsToSend() const { return RecipientCount() - int(mSkipped); }
+  int RecipientsToSend() const { return RecipientCount() - mSkipped.Count(); }
 
   QPointer<winEmailTemplate> mWindow;
   IF_MimeMessages* mMime = nullptr;
@@ -169,9 +170,5 @@ private:
   QHash<qint64, qint64> mDeliveryAt;
   QHash<qint64, SendClaims::State> mClaimStates;
   QString mClaimFailure;
-  qint64 mSkipped = 0;
-  QStringList mSkippedBusy;
-  QStringList mSkippedSent;
-  QStringList mSkippedUncertain;
-  QStringList mSkippedGone;
+  SkippedRecipients mSkipped{SkippedRecipients::Road::MailServer};
 };

@@ -1131,6 +1131,17 @@ QStringList winEmailTemplate::rowNamesWithStatus(const QString& status) const
   return names;
 }
 
+void winEmailTemplate::markRowSkipped(const cModelID& recipient, const QString& cell, const QString& tip)
+{
+  cModelIDListbox* list = LB_Contacts();
+  const int row = getRowForContactPartnerModelID(recipient);
+  const int status = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
+  if (row < 0 || status < 0 || !ListBoxExtensions::IsPopulatedRow(*list, row))
+    return;
+  list->setCell(row, status, cell);
+  list->setCellToolTip(row, status, tip);
+}
+
 const QString& winEmailTemplate::statusOf(cContact* contact)
 {
   if (!contact)

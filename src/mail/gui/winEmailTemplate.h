@@ -291,6 +291,9 @@ public:
   // The delivery records the user chose at the last send command to mail again although they
   // were sent or uncertain when asked.
   const QSet<qint64>& ResendChosen() const { return mResendChosen; }
+  // The status cell and tip of the recipient's row, for one a send left out; nothing when the
+  // recipient has no row.
+  void markRowSkipped(const cModelID& recipient, const QString& cell, const QString& tip);
   // The one progress sheet of all template windows; a new one (for parent) when create is set
   // and there is none open.
   static IF_winProgress* getWinProgress(bool create, QWidget* parent = nullptr);

@@ -10,6 +10,8 @@
 #include "mail/MailClientMessage.h"
 #include "mail/MailClientScripts.h"
 #include "mail/MailPlainText.h"
+#include "mail/SendClaims.h"
+#include "mail/SkippedRecipients.h"
 #include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
@@ -28,6 +30,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -78,26 +81,56 @@ struct MailClientTally
   int failures = 0;
 };
 
+// A hand-over's claims on the delivery records (SendClaims, as the sends by the mail server take
+// them): each record is claimed just before its draft goes, one at a time. A draft opens a
+// program, so a claim beside it costs nothing, and a client that dies leaves only the draft in
+// hand uncertain. The run ends however the hand-over ends: what it settled is free, every other
+// record it claimed (a draft handed over whose hand-over could not be recorded, or one in hand
+// when the script failed to run) stays uncertain.
+class HandOverClaims
+{
+public:
+  HandOverClaims(qint64 sending, QSet<qint64> again) : mClaims(sending), mAgain(std::move(again)) {}
+  ~HandOverClaims() { mClaims.End(mSettled); }
+  HandOverClaims(const HandOverClaims&) = delete;
+  HandOverClaims& operator=(const HandOverClaims&) = delete;
+
+  // Raises when the server cannot be asked.
+  SendClaims::State Claim(qint64 delivery)
+  {
+    return mClaims.Claim({delivery}, mAgain).value(delivery, SendClaims::State::Gone);
+  }
+  // Its record tells what happened: no draft went, or its hand-over is recorded.
+  void Settle(qint64 delivery) { mSettled << delivery; }
+
+private:
+  SendClaims mClaims;
+  QSet<qint64> mAgain;
+  QList<qint64> mSettled;
+};
+
 // The progress sheet's last value and text.
-std::pair<qint64, QString> closingText(const MailClientTally& tally, const QString& noProgram)
+std::pair<qint64, QString> closingText(const MailClientTally& tally, const QString& noProgram, int skipped)
 {
   if (tally.isTest) {
     if (!noProgram.isEmpty() || tally.failures > 0)
       return {1, QStringLiteral("Die Testmail konnte nicht an das Mailprogramm übergeben werden.")};
     return {1, QStringLiteral("Die Testmail wurde an das Mailprogramm übergeben.")};
   }
-  if (!noProgram.isEmpty())
+  // Everyone left out, as another send had them or they have the mail already.
+  if (!noProgram.isEmpty() || (skipped > 0 && tally.written == 0 && tally.failures == 0 && tally.taken >= tally.total))
     return {tally.taken, QStringLiteral("Es wurde keine E-Mail an das Mailprogramm übergeben.")};
   if (tally.failures > 0)
     return {tally.taken,
             QString::number(tally.failures) + QStringLiteral(" E-Mails wurden nicht an das Mailprogramm übergeben.")};
   // An abort reads as what it was, with the counts.
   if (tally.taken < tally.total)
-    return {tally.taken, QString::number(tally.taken) + QStringLiteral(" von ") + QString::number(tally.total) +
+    return {tally.taken, QString::number(tally.written) + QStringLiteral(" von ") +
+                           QString::number(tally.total - skipped) +
                            QStringLiteral(" E-Mails wurden übergeben, dann wurde der Versand abgebrochen.")};
   // Drafts: the mail program sends them, not we.
   return {tally.taken,
-          QString::number(tally.taken) +
+          QString::number(tally.written) +
             QStringLiteral(" E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.")};
 }
 
@@ -255,12 +288,45 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
                             : QString();
 
   MailClientTally tally{isTest, total};
+  // Only drafts that reach a mail program are claimed: a test mail has no delivery record, and
+  // drafts only written go to nobody.
+  const std::shared_ptr<cEMailSending> sending = EmailSending();
+  std::optional<HandOverClaims> claims;
+  if (!isTest && noProgram.isEmpty() && sending && !sending->IsNew())
+    claims.emplace(sending->Id().getAsInteger(), mResendChosen);
+  SkippedRecipients skipped(SkippedRecipients::Road::MailProgram);
+  QString claimFailure;
   try {
     for (; recipients && tally.taken <= recipients->Count() - 1; ++tally.taken) {
       const auto partner = std::dynamic_pointer_cast<cContactPartner>(recipients->getModelForIndex(tally.taken));
       if (!partner || progress->didUserAbort())
         break;
       progress->Update(tally.taken, QStringLiteral("Versende..."));
+      // A recipient without a delivery record goes as before; its hand-over cannot be recorded.
+      const std::shared_ptr<cContact> record =
+        claims ? contactOfRow(getRowForContactPartnerModelID(partner->ModelId(true))) : nullptr;
+      const qint64 delivery = record ? record->Id().getAsInteger() : 0;
+      if (delivery) {
+        SendClaims::State state = SendClaims::State::Gone;
+        try {
+          state = claims->Claim(delivery);
+        } catch (const std::exception& e) {
+          // Nobody's draft goes whose record was not claimed.
+          claimFailure = QString::fromUtf8(e.what());
+          break;
+        }
+        if (state != SendClaims::State::Mine) {
+          const SkippedRecipients::Row row = skipped.Add(partner->Bezeichnung(false), state);
+          markRowSkipped(partner->ModelId(true), row.cell, row.tip);
+          continue;
+        }
+      }
+      // Until the script has it, no draft of this record has gone.
+      bool scriptHasIt = false;
+      const auto settleUnlessHandedOver = qScopeGuard([&] {
+        if (delivery && !scriptHasIt)
+          claims->Settle(delivery);
+      });
       const std::unique_ptr<EmailMessageTD> message = CreateMessageForEmailClient(
         subject, plainTemplate, html, fromName, sender, partner, track,
         mEmailTemplate ? mEmailTemplate->Attachments() : std::vector<std::shared_ptr<cEMailAttachment>>(), personalize,
@@ -273,10 +339,14 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
       const QString to = address ? address->stringValue(false) : QString();
       const QVariantList parameters{sender, messagePlain, messageHTML,     subject, partner->Name(),
                                     to,     account,      attachmentPaths, false};
+      // A script that raises may have opened the draft: its record stays uncertain.
+      scriptHasIt = true;
       const QString answer = mode == kDesktopMail ? AppleScripts::AS_Mail_Send(parameters) : QString();
       if (!self)
         return false;
       if (answer.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0) {
+        // The script opened nothing.
+        scriptHasIt = false;
         ++tally.failures;
         UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() +
                             QStringLiteral(" nicht durchführen.") + QStringLiteral("\n") + answer,
@@ -284,8 +354,13 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
         continue;
       }
       ++tally.written;
-      // A draft only written was handed to nobody.
-      if (!isTest && noProgram.isEmpty() && !SaveContactAsHandedOver(partner->ModelId(true)))
+      // A draft only written was handed to nobody. One handed over without its record saying so
+      // stays claimed, and so uncertain: the next send does not hand it over again unasked.
+      if (isTest || !noProgram.isEmpty())
+        continue;
+      if (SaveContactAsHandedOver(partner->ModelId(true)))
+        scriptHasIt = false;
+      else
         UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() + QStringLiteral(" nicht speichern."),
                           QString(), QStringLiteral("Ok"));
     }
@@ -293,8 +368,9 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
     closeProgress();
     throw;
   }
+  claims.reset();
 
-  const auto [bar, text] = closingText(tally, noProgram);
+  const auto [bar, text] = closingText(tally, noProgram, skipped.Count());
   mMailClientReport = text;
   progress->Update(bar, text);
   QEventLoop pause;
@@ -304,5 +380,14 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
   if (!noProgram.isEmpty())
     UIStuff::gMessage(withoutProgramText(noProgram, tally, MailClientScripts::current()->SendingFolder()), QString(),
                       QStringLiteral("Ok"));
+  // Whom this sending left out, and why: another send had them, or they have the mail already.
+  if (skipped.Count() > 0 || !claimFailure.isEmpty())
+    UIStuff::gMessage(
+      text + skipped.Text() +
+        (claimFailure.isEmpty()
+           ? QString()
+           : QStringLiteral("\nDie übrigen Empfänger konnten nicht für den Versand vorgemerkt werden: ") +
+               claimFailure),
+      QString(), QStringLiteral("Ok"));
   return noProgram.isEmpty() && tally.failures == 0 && tally.taken >= total;
 }

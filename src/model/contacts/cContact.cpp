@@ -182,6 +182,29 @@ bool cContact::MarkHandedOver(const QDateTime& when)
 
 QString cContact::HandedOverOn(const QString& day) { return kHandedOver + QStringLiteral(" am ") + day; }
 
+QString cContact::UncertainSince(const QString& day) { return kUncertain + QStringLiteral(" seit ") + day; }
+
+std::optional<QDateTime> cContact::Listed::shownMoment() const
+{
+  // A record that may have been mailed after its draft went out says so: it is the later news.
+  if (sentOnAt)
+    return sentOnAt;
+  return uncertainAt ? uncertainAt : handedOverAt;
+}
+
+QString cContact::Listed::shownDay(const QString& day) const
+{
+  if (sentOnAt)
+    return day;
+  if (uncertainAt)
+    return UncertainSince(day);
+  return handedOverAt ? HandedOverOn(day) : kNotSent;
+}
+
+std::optional<QDateTime> cContact::ShownMoment() const { return listed().shownMoment(); }
+
+QString cContact::ShownDay(const QString& day) const { return listed().shownDay(day); }
+
 // Reading a row ---------------------------------------------------------------------------------
 
 cContact::Listed cContact::ListedOf(cRecordSet& row)
@@ -190,6 +213,8 @@ cContact::Listed cContact::ListedOf(cRecordSet& row)
   listed.sentOnAt = row.dateValue(QStringLiteral("datetimesentonat"));
   if (row.hasField(QStringLiteral("handedovertoclientat")))
     listed.handedOverAt = row.dateValue(QStringLiteral("handedovertoclientat"));
+  if (row.hasField(QStringLiteral("deliveryuncertainat")))
+    listed.uncertainAt = row.dateValue(QStringLiteral("deliveryuncertainat"));
   listed.name = row.stringValue(QStringLiteral("name"));
   const std::optional<cID> type = row.getAsId(QStringLiteral("contacttype_id"));
   listed.typeId = type ? type->getAsInteger() : 0;
@@ -204,7 +229,8 @@ cContact::Listed cContact::ListedOf(cRecordSet& row)
 
 cContact::Listed cContact::listed() const
 {
-  return {mDateTimeSentOnAt, mHandedOverAt, Bezeichnung(false), mCreateUser, mCustomersName, mContactTypeId};
+  return {mDateTimeSentOnAt, mHandedOverAt,  mDeliveryUncertainAt, Bezeichnung(false),
+          mCreateUser,       mCustomersName, mContactTypeId};
 }
 
 bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
@@ -214,7 +240,7 @@ bool cContact::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)
   if (row.hasField(QStringLiteral("handedovertoclientat")))
     mHandedOverAt = listed.handedOverAt;
   if (row.hasField(QStringLiteral("deliveryuncertainat")))
-    mDeliveryUncertainAt = row.dateValue(QStringLiteral("deliveryuncertainat"));
+    mDeliveryUncertainAt = listed.uncertainAt;
   setBezeichnung(listed.name);
   mContactTypeId = listed.typeId;
   if (row.hasField(QStringLiteral("customersname")))

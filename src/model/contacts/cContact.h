@@ -62,12 +62,14 @@ public:
   {
     std::optional<QDateTime> sentOnAt;
     std::optional<QDateTime> handedOverAt;
+    std::optional<QDateTime> uncertainAt;
     QString name;
     QString createUser;
     QString customersName;
     qint64 typeId = 0;
-    // As HandedOverOnlyAt.
-    std::optional<QDateTime> handedOverOnlyAt() const { return sentOnAt ? std::nullopt : handedOverAt; }
+    // As cContact's ShownMoment and ShownDay.
+    std::optional<QDateTime> shownMoment() const;
+    QString shownDay(const QString& day) const;
   };
   // From the current row, as the record made from it would answer.
   static Listed ListedOf(cRecordSet& row);
@@ -119,12 +121,24 @@ public:
   std::optional<QDateTime> HandedOverAt() const { return mHandedOverAt; }
   // As the server has it now (another window may have handed the draft over); writes nothing.
   void setHandedOverAt(const std::optional<QDateTime>& when) { mHandedOverAt = when; }
-  // The hand-over's moment while the record has no sent time: the draft waits in the mail program.
-  std::optional<QDateTime> HandedOverOnlyAt() const { return mDateTimeSentOnAt ? std::nullopt : mHandedOverAt; }
   // How the lists word such a record's state, and its day given as they write days ("an das
   // Mailprogramm übergeben am 05.03.2026"); the server's export and sent history say it alike.
   static inline const QString kHandedOver = QStringLiteral("an das Mailprogramm übergeben");
   static QString HandedOverOn(const QString& day);
+  // The same for a record whose mail may have arrived ("Zustellung ungewiss seit 05.03.2026").
+  static inline const QString kUncertain = QStringLiteral("Zustellung ungewiss");
+  static QString UncertainSince(const QString& day);
+  static inline const QString kNotSent = QStringLiteral("noch nicht versendet");
+
+  // The moment a list shows for the record: its sent time; else, while its mail may have arrived,
+  // since when; else its hand-over. None for a record with none of them.
+  std::optional<QDateTime> ShownMoment() const;
+  // How a list words that moment's day, given as the list writes days: the day itself for a sent
+  // record, "Zustellung ungewiss seit …", "an das Mailprogramm übergeben am …", or "noch nicht
+  // versendet" without a moment.
+  QString ShownDay(const QString& day) const;
+  // The record is shown by a state beside its day (uncertain or handed over), not as sent.
+  bool ShowsAState() const { return !mDateTimeSentOnAt && (mDeliveryUncertainAt || mHandedOverAt); }
   // Stamps the hand-over on the server at once; false (and nothing kept) when no row took it.
   bool MarkHandedOver(const QDateTime& when);
 

@@ -59,11 +59,12 @@ void inUtf8(GMimeParamList* parameters, const char* name)
 
 GMimePart* filePart(const MimeAttachment& attachment)
 {
-  QByteArray type = attachment.mimeType.toUtf8();
-  if (type.isEmpty() || !type.contains('/'))
-    type = "application/octet-stream";
+  const MailHeaderText::ContentType labelled = MailHeaderText::AttachmentType(attachment.mimeType, attachment.data);
+  const QByteArray type = labelled.type.toUtf8();
   const qsizetype slash = type.indexOf('/');
   GMimePart* part = g_mime_part_new_with_type(type.left(slash).constData(), type.mid(slash + 1).constData());
+  if (!labelled.charset.isEmpty())
+    g_mime_object_set_content_type_parameter(GMIME_OBJECT(part), "charset", labelled.charset.toUtf8().constData());
   Ref<GMimeStream> stream(
     g_mime_stream_mem_new_with_buffer(attachment.data.constData(), gsize(attachment.data.size())));
   Ref<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));

@@ -316,9 +316,16 @@ TEST_F(SentHistory, ADeliveryNotificationRefreshesItsSendingAndMarksTheDeliveryS
   EXPECT_EQ(cellOf(list, "contacts:4711", "Status"), "noch nicht versendet");
   list.SetLine(list.getRowForModelId(cModelID("emailsendings:9")), true);
 
-  // Another client hands the draft to its mail program, then sends: the delivery record announces
+  // Another client's send loses its answer for the mail (its run ends with the record uncertain),
+  // then another hands the draft to its mail program, then sends: the delivery record announces
   // itself each time and its row says how far the mail got.
   PGconn* other = plainConnection();
+  queryOn(other, "update contacts set deliveryuncertainat = '2026-03-11 09:30' where id = 4711");
+  EXPECT_TRUE(
+    QTest::qWaitFor([&] { return cellOf(list, "contacts:4711", "Status") == "Zustellung ungewiss"; }, kWaitMs));
+  EXPECT_EQ(cellOf(list, "contacts:4711", "erstellt am"), "11.03.2026 09:30");
+  EXPECT_EQ(cellOf(list, "emailsendings:9", "Status"), "1 von 2 versendet, 1 Zustellung ungewiss");
+  queryOn(other, "notify contacts, '4712'");
   queryOn(other, "update contacts set handedovertoclientat = '2026-03-12 16:40' where id = 4711");
   EXPECT_TRUE(QTest::qWaitFor(
     [&] { return cellOf(list, "contacts:4711", "Status") == "an das Mailprogramm übergeben"; }, kWaitMs));

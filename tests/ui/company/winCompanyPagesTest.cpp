@@ -513,11 +513,14 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
   insert(QStringLiteral("insert into contacts (inbound, contacttype_id, name, handedovertoclientat, to_table, "
                         "companyunits_id) values (false, 6, 'Entwurf', '2026-03-12 16:40', 'companyunits', %1)")
            .arg(head));
+  insert(QStringLiteral("insert into contacts (inbound, contacttype_id, name, deliveryuncertainat, to_table, "
+                        "companyunits_id) values (false, 6, 'Ungewiss', '2026-03-14 09:30', 'companyunits', %1)")
+           .arg(head));
   winCompany* window = open(cCompany::kTableName(), id);
   ASSERT_TRUE(window);
   cModelIDListbox* contacts = window->LB_Contacts();
-  ASSERT_EQ(contacts->ListCount(), 3);
-  EXPECT_EQ(tab(window, 2), "Kontakte (3)");
+  ASSERT_EQ(contacts->ListCount(), 4);
+  EXPECT_EQ(tab(window, 2), "Kontakte (4)");
   const int inRow = contacts->getRowNumberForValue("Anruf", 4);
   const int outRow = contacts->getRowNumberForValue("Rundschreiben", 4);
   ASSERT_GE(inRow, 0);
@@ -533,6 +536,11 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
   ASSERT_GE(handedRow, 0);
   EXPECT_EQ(contacts->Cell(handedRow, 2), "an das Mailprogramm übergeben am 12.03.26");
   EXPECT_EQ(contacts->Cell(handedRow, 3), "16:40");
+  // So does one whose mail may have arrived, with the moment since when.
+  const int uncertainRow = contacts->getRowNumberForValue("Ungewiss", 4);
+  ASSERT_GE(uncertainRow, 0);
+  EXPECT_EQ(contacts->Cell(uncertainRow, 2), "Zustellung ungewiss seit 14.03.26");
+  EXPECT_EQ(contacts->Cell(uncertainRow, 3), "09:30");
   EXPECT_EQ(UncutText::cutCells(contacts, 2).join('|').toStdString(), "");
   EXPECT_FALSE(window->AB_Contacte()->hasRemovebutton());
 
@@ -548,8 +556,8 @@ TEST_F(winCompanyPages, TheContactHistorySwapsInboundSidesAndANewContactOpensFor
                                    .arg(strangerUnit));
   cCommittedInsertNotification(cModel::NewInstance(QStringLiteral("contacts"), later, false)).Dispatch();
   cCommittedInsertNotification(cModel::NewInstance(QStringLiteral("contacts"), stranger, false)).Dispatch();
-  EXPECT_EQ(contacts->ListCount(), 4);
-  EXPECT_EQ(tab(window, 2), "Kontakte (4)");
+  EXPECT_EQ(contacts->ListCount(), 5);
+  EXPECT_EQ(tab(window, 2), "Kontakte (5)");
 
   // No unit current and only one: the contact is made for it at once.
   ASSERT_FALSE(window->CurCompanyUnit());

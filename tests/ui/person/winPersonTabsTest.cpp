@@ -464,7 +464,8 @@ TEST_F(winPersonTabsTest, ContactsAreListedOpenedAddedRemovedAndExported)
 }
 
 // A delivery record says how far its mail got, in the list and in the exported workbook as a
-// spreadsheet program reads it: sent (also when it had been handed over first), handed to the mail
+// spreadsheet program reads it: sent (also when it had been handed over first), uncertain (its mail
+// may have arrived; also when its draft had gone to the mail program before), handed to the mail
 // program and waiting there (with the moment of the hand-over), or not sent.
 TEST_F(winPersonTabsTest, DeliveryRecordsSayWhetherTheirMailWasSentOrHandedToTheMailProgram)
 {
@@ -473,16 +474,22 @@ TEST_F(winPersonTabsTest, DeliveryRecordsSayWhetherTheirMailWasSentOrHandedToThe
     QStringLiteral("insert into contacts (contacttype_id, name, datetimesentonat, handedovertoclientat, to_table, "
                    "personen_id) values (6, 'Gesendet', '2026-03-05 10:15', NULL, 'personen', %1), (6, 'Erst "
                    "übergeben', '2026-03-06 08:00', '2026-03-05 18:30', 'personen', %1), (6, 'Übergeben', NULL, "
-                   "'2026-03-12 16:40', 'personen', %1), (6, 'Offen', NULL, NULL, 'personen', %1)")
+                   "'2026-03-12 16:40', 'personen', %1), (6, 'Offen', NULL, NULL, 'personen', %1);"
+                   "insert into contacts (contacttype_id, name, handedovertoclientat, deliveryuncertainat, to_table, "
+                   "personen_id) values (6, 'Ungewiss', NULL, '2026-03-14 09:30', 'personen', %1), (6, 'Übergeben, "
+                   "dann ungewiss', '2026-03-09 11:00', '2026-03-10 07:05', 'personen', %1)")
       .arg(id));
   struct Case
   {
     QString subject, day, time;
   };
-  // In the order of the history: newest sent first, then the handed-over, then the unsent.
+  // In the order of the history: newest sent first, then the uncertain and handed-over by their
+  // moment, then the unsent.
   const QList<Case> cases{{"Erst übergeben", "06.03.2026", "08:00"},
                           {"Gesendet", "05.03.2026", "10:15"},
+                          {"Ungewiss", "Zustellung ungewiss seit 14.03.2026", "09:30"},
                           {"Übergeben", "an das Mailprogramm übergeben am 12.03.2026", "16:40"},
+                          {"Übergeben, dann ungewiss", "Zustellung ungewiss seit 10.03.2026", "07:05"},
                           {"Offen", "noch nicht versendet", ""}};
   // Rows as "day|time|subject", the heading first.
   QStringList expected{QStringLiteral("Datum|Uhrzeit|Betreff")};

@@ -209,16 +209,25 @@ TEST_F(winContactTest, NoTextIsCutAndTheControlsLineUpAtNormalAndLargerFonts)
   }
 }
 
-// A delivery record whose draft went to the mail program has no sent time for the date fields;
-// the window says when it was handed over. A sent one, and one sent after a hand-over, do not.
-TEST_F(winContactTest, AHandedOverDeliveryRecordSaysWhenItWentToTheMailProgram)
+// A delivery record whose draft went to the mail program, or whose mail may have arrived, has no
+// sent time for the date fields; the window says how far the mail got and since when. A sent one,
+// and one sent after a hand-over, do not.
+TEST_F(winContactTest, ADeliveryRecordWithoutASentTimeSaysHowFarItsMailGot)
 {
-  winContact* window = open(handedOver(mAnna, "Rundmail"));
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(window->ST_HandedOver->isVisible());
-  EXPECT_EQ(window->ST_HandedOver->text(), "an das Mailprogramm übergeben am 12.03.2026 um 16:40");
-  EXPECT_EQ(window->TF_Date->text(), "");
-  EXPECT_FALSE(saveItem(window)->isEnabled()) << "opening it changes nothing";
+  const qint64 uncertain = handedOver(mAnna, "Rundmail ungewiss");
+  plainValue("update contacts set handedovertoclientat = null, deliveryuncertainat = '2026-03-14 09:30' where id = " +
+             number(uncertain) + " returning id");
+  for (const auto& [record, text] :
+       {std::pair{handedOver(mAnna, "Rundmail"), "an das Mailprogramm übergeben am 12.03.2026 um 16:40"},
+        std::pair{uncertain, "Zustellung ungewiss seit 14.03.2026 um 09:30"}}) {
+    SCOPED_TRACE(text);
+    winContact* window = open(record);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->ST_DeliveryState->isVisible());
+    EXPECT_EQ(window->ST_DeliveryState->text(), text);
+    EXPECT_EQ(window->TF_Date->text(), "");
+    EXPECT_FALSE(saveItem(window)->isEnabled()) << "opening it changes nothing";
+  }
 
   const qint64 sentAfter = handedOver(mAnna, "Rundmail gesendet");
   plainValue("update contacts set datetimesentonat = '2026-03-13 09:00' where id = " + number(sentAfter) +
@@ -226,7 +235,7 @@ TEST_F(winContactTest, AHandedOverDeliveryRecordSaysWhenItWentToTheMailProgram)
   for (const qint64 sent : {contact(mAnna, "Anruf"), sentAfter}) {
     winContact* other = open(sent);
     ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(other->ST_HandedOver->isVisibleTo(other));
+    EXPECT_FALSE(other->ST_DeliveryState->isVisibleTo(other));
     EXPECT_FALSE(other->TF_Date->text().isEmpty());
   }
 }

@@ -698,13 +698,11 @@ void winCompany::DisplayContactInLB(const std::shared_ptr<cContact>& contact, in
   const bool inbound = contact->IsInbound();
   list->setCell(row, 0, inbound ? contact->ContactPartnerName() : contact->CreateUserName());
   list->setCell(row, 1, inbound ? contact->CreateUserName() : contact->ContactPartnerName());
-  // A mass e-mail still queued has no time yet: the row keeps what it showed. A draft handed to
-  // the mail program shows the moment of the hand-over and says so.
-  const std::optional<QDateTime> handed = contact->HandedOverOnlyAt();
-  if (const std::optional<QDateTime> moment = handed ? handed : contact->DateTimeSentOnAt()) {
+  // A mass e-mail still queued has no time yet: the row keeps what it showed. A record whose mail
+  // may have arrived, or whose draft went to the mail program, shows since when and says so.
+  if (const std::optional<QDateTime> moment = contact->ShownMoment()) {
     const QLocale german(QLocale::German, QLocale::Germany);
-    const QString day = german.toString(moment->date(), QLocale::ShortFormat);
-    list->setCell(row, 2, handed ? cContact::HandedOverOn(day) : day);
+    list->setCell(row, 2, contact->ShownDay(german.toString(moment->date(), QLocale::ShortFormat)));
     list->setCell(row, 3, german.toString(moment->time(), QStringLiteral("HH:mm")));
   }
   list->setCell(row, 4, contact->Bezeichnung(false));

@@ -439,10 +439,10 @@ void MainWindowPageLists::HandleContactsNotification(const QString& payload)
       mHost.SentHistoryListbox()->ListIndex() >= 0
         ? mHost.SentHistoryListbox()->ModelId(mHost.SentHistoryListbox()->ListIndex())
         : std::nullopt;
-    std::shared_ptr<cRecordSet> delivery =
-      DB::DB_Select(QStringLiteral("select EMailsendings_id, datetimesentonat, handedovertoclientat from contacts "
-                                   "where id = ") +
-                    QString::number(contact));
+    std::shared_ptr<cRecordSet> delivery = DB::DB_Select(
+      QStringLiteral("select EMailsendings_id, datetimesentonat, handedovertoclientat, deliveryuncertainat "
+                     "from contacts where id = ") +
+      QString::number(contact));
     if (!delivery || delivery->IsEmpty())
       return;
     const std::optional<cID> sending = delivery->getAsId(1);
@@ -450,6 +450,7 @@ void MainWindowPageLists::HandleContactsNotification(const QString& payload)
       return;
     const std::optional<QDateTime> sent = delivery->dateValue(2);
     const std::optional<QDateTime> handed = delivery->dateValue(3);
+    const std::optional<QDateTime> uncertain = delivery->dateValue(4);
     const int sendingRow = mHost.SentHistoryListbox()->getRowForModelId(
       cModelID(QStringLiteral("emailsendings:") + QString::number(sending->getAsInteger())));
     if (sendingRow >= 0) {
@@ -463,15 +464,17 @@ void MainWindowPageLists::HandleContactsNotification(const QString& payload)
       mHost.SentHistoryListbox()->getRowForModelId(cModelID(QStringLiteral("contacts:") + QString::number(contact)));
     const int status = mHost.SentHistoryListbox()->getColForHeading(QStringLiteral("Status"));
     const int made = mHost.SentHistoryListbox()->getColForHeading(QStringLiteral("erstellt am"));
-    // As f_contacts_for_emailsendings_id words the row: a draft handed to the mail program says so,
-    // with the moment of the hand-over.
-    if (contactRow >= 0 && (sent || handed)) {
+    // As f_contacts_for_emailsendings_id words the row: a record whose mail may have arrived, or
+    // whose draft went to the mail program, says so, with the moment since when.
+    const std::optional<QDateTime> moment = sent ? sent : uncertain ? uncertain : handed;
+    if (contactRow >= 0 && moment) {
       if (status >= 0)
         mHost.SentHistoryListbox()->setCell(contactRow, status,
-                                            sent ? QStringLiteral("versendet") : cContact::kHandedOver);
+                                            sent        ? QStringLiteral("versendet")
+                                            : uncertain ? cContact::kUncertain
+                                                        : cContact::kHandedOver);
       if (made >= 0)
-        mHost.SentHistoryListbox()->setCell(contactRow, made,
-                                            (sent ? *sent : *handed).toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        mHost.SentHistoryListbox()->setCell(contactRow, made, moment->toString(QStringLiteral("dd.MM.yyyy HH:mm")));
     }
     if (selected) {
       const int again = mHost.SentHistoryListbox()->getRowForModelId(*selected);

@@ -235,12 +235,11 @@ void setHeadings(cModelIDListbox* list, const QStringList& headings, const QStri
 // The cells of a contact's row in the history, the type's name given.
 QStringList contactCells(const cContact::Listed& contact, const QString& typeName)
 {
-  // A draft handed to the mail program shows the moment of the hand-over and says so.
-  const std::optional<QDateTime> handed = contact.handedOverOnlyAt();
-  const std::optional<QDateTime> moment = handed ? handed : contact.sentOnAt;
-  const QString day = moment ? DateExtensions::DayText(moment->date()) : QStringLiteral("noch nicht versendet");
+  // A record whose mail may have arrived, or whose draft went to the mail program, shows since
+  // when and says so.
+  const std::optional<QDateTime> moment = contact.shownMoment();
   return {contact.createUser,
-          handed ? cContact::HandedOverOn(day) : day,
+          contact.shownDay(moment ? DateExtensions::DayText(moment->date()) : QString()),
           moment ? DateExtensions::HourMinuteText(moment->time()) : QString(),
           contact.name,
           typeName,

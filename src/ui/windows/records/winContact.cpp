@@ -223,12 +223,13 @@ void winContact::CreateControls()
   connect(TF_Time, &cTimeField::TimeChangedByUser, this, [this] { ActionGuard::Run([this] { DateOrTimeChanged(); }); });
   ST_ContactTime = named(label(QStringLiteral("Uhrzeit"), page), "ST_ContactTime");
   layout->addWidget(ST_ContactTime, 258, 232, 55, 20, QStringLiteral("LT"));
-  // A delivery record handed to the mail program has no sent time for the fields to show.
-  ST_HandedOver = named(label(QString(), page), "ST_HandedOver");
-  ST_HandedOver->setWordWrap(true);
-  ST_HandedOver->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  ST_HandedOver->hide();
-  layout->addWidget(ST_HandedOver, 325, 232, 160, 80, QStringLiteral("LT"));
+  // A delivery record without a sent time (uncertain, or handed to the mail program) has none for
+  // the fields to show.
+  ST_DeliveryState = named(label(QString(), page), "ST_DeliveryState");
+  ST_DeliveryState->setWordWrap(true);
+  ST_DeliveryState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ST_DeliveryState->hide();
+  layout->addWidget(ST_DeliveryState, 325, 232, 160, 80, QStringLiteral("LT"));
   // The labels name their fields, to a screen reader and in what a save refuses.
   ST_ContactDate->setBuddy(TF_Date);
   ST_ContactTime->setBuddy(TF_Time);
@@ -238,7 +239,7 @@ void winContact::CreateControls()
 
   for (QWidget* passive :
        std::initializer_list<QWidget*>{LS_von, LS_an, ST_ContactVon, ST_ContactAn, ST_ContactVon1, ST_ContactDate,
-                                       ST_ContactType, ST_Notiz, ST_Kunde, ST_ContactTime, ST_HandedOver})
+                                       ST_ContactType, ST_Notiz, ST_Kunde, ST_ContactTime, ST_DeliveryState})
     passive->setFocusPolicy(Qt::NoFocus);
   setTabOrder(TF_Betreff, pu_customer);
   setTabOrder(pu_customer, TF_Date);
@@ -406,11 +407,13 @@ void winContact::SetContactsDate()
   const std::optional<QDateTime> when = mContact ? mContact->DateTimeSentOnAt() : std::nullopt;
   TF_Date->SetCurrentDate(when ? std::optional<QDate>(when->date()) : std::nullopt);
   TF_Time->SetCurrentTime(when);
-  const std::optional<QDateTime> handed = mContact ? mContact->HandedOverOnlyAt() : std::nullopt;
-  ST_HandedOver->setText(handed ? cContact::HandedOverOn(handed->date().toString(QStringLiteral("dd.MM.yyyy"))) +
-                                    QStringLiteral(" um ") + handed->time().toString(QStringLiteral("HH:mm"))
-                                : QString());
-  ST_HandedOver->setVisible(handed.has_value());
+  // A delivery record without a sent time says how far its mail got, and since when.
+  const std::optional<QDateTime> moment =
+    mContact && mContact->ShowsAState() ? mContact->ShownMoment() : std::optional<QDateTime>();
+  ST_DeliveryState->setText(moment ? mContact->ShownDay(moment->date().toString(QStringLiteral("dd.MM.yyyy"))) +
+                                       QStringLiteral(" um ") + moment->time().toString(QStringLiteral("HH:mm"))
+                                   : QString());
+  ST_DeliveryState->setVisible(moment.has_value());
 }
 
 void winContact::pu_customer_LostFocus()

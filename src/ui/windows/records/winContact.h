@@ -84,8 +84,9 @@ public:
   cModelcheckbox* cb_ForMyEyesOnly = nullptr;
   cTimeField* TF_Time = nullptr;
   QLabel* ST_ContactTime = nullptr;
-  // When a delivery record's draft went to the mail program; shown only for such a record.
-  QLabel* ST_HandedOver = nullptr;
+  // How far a delivery record without a sent time got (its mail may have arrived, or its draft went
+  // to the mail program), and since when; shown only for such a record.
+  QLabel* ST_DeliveryState = nullptr;
 
   // --- behaviour
   void DisplaySenderAndReceiver();
