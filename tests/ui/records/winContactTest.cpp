@@ -217,17 +217,29 @@ TEST_F(winContactTest, ADeliveryRecordWithoutASentTimeSaysHowFarItsMailGot)
   const qint64 uncertain = handedOver(mAnna, "Rundmail ungewiss");
   plainValue("update contacts set handedovertoclientat = null, deliveryuncertainat = '2026-03-14 09:30' where id = " +
              number(uncertain) + " returning id");
-  for (const auto& [record, text] :
-       {std::pair{handedOver(mAnna, "Rundmail"), "an das Mailprogramm übergeben am 12.03.2026 um 16:40"},
-        std::pair{uncertain, "Zustellung ungewiss seit 14.03.2026 um 09:30"}}) {
-    SCOPED_TRACE(text);
-    winContact* window = open(record);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->ST_DeliveryState->isVisible());
-    EXPECT_EQ(window->ST_DeliveryState->text(), text);
-    EXPECT_EQ(window->TF_Date->text(), "");
-    EXPECT_FALSE(saveItem(window)->isEnabled()) << "opening it changes nothing";
+  const qint64 handed = handedOver(mAnna, "Rundmail");
+  // Every login reads the same state, also those that may change none of these records.
+  using Kind = WindowLogins::Kind;
+  for (const auto& [kind, login] : {std::pair{Kind::AllRights, "all rights"}, std::pair{Kind::ReadOnly, "read-only"},
+                                    std::pair{Kind::OwnRecordsOnly, "own records only"}}) {
+    SCOPED_TRACE(login);
+    IF_CurrentUser::install(WindowLogins::User(kind));
+    Cacheable::Reset();
+    for (const auto& [record, text] : {std::pair{handed, "an das Mailprogramm übergeben am 12.03.2026 um 16:40"},
+                                       std::pair{uncertain, "Zustellung ungewiss seit 14.03.2026 um 09:30"}}) {
+      SCOPED_TRACE(text);
+      winContact* window = open(record);
+      ASSERT_NE(window, nullptr);
+      EXPECT_TRUE(window->ST_DeliveryState->isVisible());
+      EXPECT_EQ(window->ST_DeliveryState->text(), text);
+      EXPECT_EQ(window->TF_Date->text(), "");
+      EXPECT_FALSE(saveItem(window)->isEnabled()) << "opening it changes nothing";
+    }
+    closeRecordWindows(*mUi);
   }
+  WindowLogins::Connect();
+  IF_CurrentUser::install(mRights);
+  Cacheable::Reset();
 
   const qint64 sentAfter = handedOver(mAnna, "Rundmail gesendet");
   plainValue("update contacts set datetimesentonat = '2026-03-13 09:00' where id = " + number(sentAfter) +
