@@ -499,7 +499,7 @@ TEST_F(ImportDatabase, AFoundCompanyNamesWhatItsRowsFilled)
   std::iota(numbers.begin(), numbers.end(), 1);
   const QString message = ImportStuff::ResultMessage(result, numbers, 0);
   EXPECT_TRUE(message.contains(QStringLiteral("\nZeile 16: ") + outcome.rows[0].hint)) << message.toStdString();
-  EXPECT_TRUE(message.endsWith("… und 1 weitere Zeilen mit Hinweisen (markiert).")) << message.toStdString();
+  EXPECT_FALSE(message.contains("\nZeile 15: ")) << message.toStdString();
 }
 
 // Another client fills what the import found empty, in the moment between the import's look and its
