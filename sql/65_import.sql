@@ -361,10 +361,11 @@ BEGIN
     FROM told t
   UNION ALL
   SELECT p.first, NULL::text,
-         CASE WHEN p.rec = ANY (p_tell) AND NOT p.quiet
+         CASE WHEN t.rec IS NOT NULL AND NOT p.quiet
               THEN format('%s %s ergänzt', p.label, f_import_shown(p.val, p.type)) END,
          p.rec, p.col, p.val, p.label, p.type, p.quiet
-    FROM pick p WHERE p.allowed;
+    FROM pick p LEFT JOIN (SELECT DISTINCT x.rec FROM unnest(p_tell) x(rec)) t ON t.rec = p.rec
+   WHERE p.allowed;
 END
 $$;
 
@@ -482,22 +483,26 @@ BEGIN
       FROM c JOIN result f USING (owner)
      WHERE f.final IS NULL
         OR EXISTS (SELECT 1 FROM jsonb_each_text(c.address) e
-                    WHERE nullif(f.final ->> e.key, '') IS NULL OR lower(btrim(f.final ->> e.key)) <> lower(btrim(e.value))))
+                    WHERE nullif(f.final ->> e.key, '') IS NULL OR lower(btrim(f.final ->> e.key)) <> lower(btrim(e.value)))),
+  -- The records whose fills are told, by a join rather than a search of the list for each record:
+  -- an import may find thousands.
+  tell AS (
+    SELECT DISTINCT x.owner FROM unnest(p_tell) x(owner))
   SELECT r.i, t.note, NULL::text, NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb
     FROM told t JOIN r USING (owner, address)
   UNION ALL
   SELECT f.first, NULL::text,
-         CASE WHEN f.owner = ANY (p_tell)
+         CASE WHEN k.owner IS NOT NULL
               THEN format('%s %s ergänzt', p_label, public.f_import_address_text(f.final)) END,
          f.owner, f.final, NULL::integer, NULL::jsonb
-    FROM result f
+    FROM result f LEFT JOIN tell k ON k.owner = f.owner
    WHERE NOT f.stored AND f.final IS NOT NULL
   UNION ALL
   SELECT f.by_row, NULL::text,
-         CASE WHEN f.owner = ANY (p_tell)
+         CASE WHEN k.owner IS NOT NULL
               THEN format('%s %s ergänzt', p_label, public.f_import_address_text(f.added)) END,
          NULL::integer, NULL::jsonb, f.at, f.added
-    FROM result f
+    FROM result f LEFT JOIN tell k ON k.owner = f.owner
    WHERE f.stored AND f.address_ok AND f.added IS NOT NULL;
 END
 $$;
@@ -1340,8 +1345,9 @@ BEGIN
   WITH w AS (
     SELECT w.*, t.name AS type_name, count(t.name) OVER (ORDER BY w.k)::integer AS m
       FROM unnest(v_writes) WITH ORDINALITY AS w(tbl, view, zero, rec, col, val, zeile, label, type, quiet, what, hint, k)
-      LEFT JOIN public.companytypes t
-        ON w.tbl = 'companies' AND w.col = 'companytypes_id' AND w.rec = ANY (v_found_companies) AND t.id::text = w.val)
+      LEFT JOIN (SELECT DISTINCT f.id FROM unnest(v_found_companies) f(id)) f
+        ON f.id = w.rec AND w.tbl = 'companies' AND w.col = 'companytypes_id'
+      LEFT JOIN public.companytypes t ON f.id IS NOT NULL AND t.id::text = w.val)
   SELECT coalesce(array_agg(ROW(w.tbl, w.view, w.zero, w.rec, w.col, w.val, w.zeile, w.label, w.type, w.quiet, w.what,
                                 CASE WHEN w.type_name IS NOT NULL THEN cardinality(v_hint) + w.m ELSE w.hint END
                             )::public.import_write ORDER BY w.k), '{}'),
