@@ -795,6 +795,7 @@ DECLARE
   v_found_jobs integer[];
   v_found_companies integer[];
   v_found_heads integer[];
+  v_company_writes public.import_write[];
   v_refused integer[];
   -- What the comparisons chose to write, written at the end.
   v_writes public.import_write[] := '{}';
@@ -1337,14 +1338,16 @@ BEGIN
                                ('reichweite', 'Reichweite (Firma)', r.reichweite::text, false)) AS v(col, label, val, quiet)
    WHERE c.cid IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
-    INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_company_writes
     FROM public.f_import_fill_into('companies', 'public.companies', 'diese Firma', '{auflage,reichweite}', v_rec, v_row, v_col, v_label, v_val,
-                                   v_quiet, v_found_companies, v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
+                                   v_quiet, v_found_companies, v_note_row, v_note, v_hint_row, v_hint, '{}') f;
   -- The type is compared by its name, not by the id the fill writes: what it fills in a found
-  -- company is named here, as the fill names the other fields.
+  -- company is named here, as the fill names the other fields (in the companies' writes alone,
+  -- which are few beside the persons').
   WITH w AS (
     SELECT w.*, t.name AS type_name, count(t.name) OVER (ORDER BY w.k)::integer AS m
-      FROM unnest(v_writes) WITH ORDINALITY AS w(tbl, view, zero, rec, col, val, zeile, label, type, quiet, what, hint, k)
+      FROM unnest(v_company_writes) WITH ORDINALITY AS w(tbl, view, zero, rec, col, val, zeile, label, type, quiet, what,
+                                                         hint, k)
       LEFT JOIN (SELECT DISTINCT f.id FROM unnest(v_found_companies) f(id)) f
         ON f.id = w.rec AND w.tbl = 'companies' AND w.col = 'companytypes_id'
       LEFT JOIN public.companytypes t ON f.id IS NOT NULL AND t.id::text = w.val)
@@ -1354,8 +1357,9 @@ BEGIN
          v_hint_row || coalesce(array_agg(w.zeile ORDER BY w.k) FILTER (WHERE w.type_name IS NOT NULL), '{}'),
          v_hint || coalesce(array_agg(format('Firmentyp „%s“ ergänzt', w.type_name) ORDER BY w.k)
                               FILTER (WHERE w.type_name IS NOT NULL), '{}')
-    INTO v_writes, v_hint_row, v_hint
+    INTO v_company_writes, v_hint_row, v_hint
     FROM w;
+  v_writes := v_writes || v_company_writes;
   -- A type that names none, or another than the company has or takes from an earlier row.
   SELECT v_note_row || coalesce(array_agg(x.i), '{}'), v_note || coalesce(array_agg(x.note), '{}')
     INTO v_note_row, v_note
@@ -1372,7 +1376,7 @@ BEGIN
             JOIN public.companies co ON co.id = c.cid
             LEFT JOIN public.companytypes t ON t.id = co.companytypes_id
             -- The type an empty one takes (none where the company may not be changed).
-            LEFT JOIN unnest(v_writes) w ON co.companytypes_id IS NULL AND w.tbl = 'companies'
+            LEFT JOIN unnest(v_company_writes) w ON co.companytypes_id IS NULL AND w.tbl = 'companies'
                                         AND w.col = 'companytypes_id' AND w.rec = co.id
             LEFT JOIN public.companytypes wt ON wt.id::text = w.val
            WHERE r.companytype IS NOT NULL
