@@ -361,10 +361,11 @@ BEGIN
     FROM told t
   UNION ALL
   SELECT p.first, NULL::text,
-         CASE WHEN p.rec = ANY (p_tell) AND NOT p.quiet
+         CASE WHEN t.rec IS NOT NULL AND NOT p.quiet
               THEN format('%s %s ergänzt', p.label, f_import_shown(p.val, p.type)) END,
          p.rec, p.col, p.val, p.label, p.type, p.quiet
-    FROM pick p WHERE p.allowed;
+    FROM pick p LEFT JOIN (SELECT DISTINCT x.rec FROM unnest(p_tell) x(rec)) t ON t.rec = p.rec
+   WHERE p.allowed;
 END
 $$;
 
@@ -482,22 +483,26 @@ BEGIN
       FROM c JOIN result f USING (owner)
      WHERE f.final IS NULL
         OR EXISTS (SELECT 1 FROM jsonb_each_text(c.address) e
-                    WHERE nullif(f.final ->> e.key, '') IS NULL OR lower(btrim(f.final ->> e.key)) <> lower(btrim(e.value))))
+                    WHERE nullif(f.final ->> e.key, '') IS NULL OR lower(btrim(f.final ->> e.key)) <> lower(btrim(e.value)))),
+  -- The records whose fills are told, by a join rather than a search of the list for each record:
+  -- an import may find thousands.
+  tell AS (
+    SELECT DISTINCT x.owner FROM unnest(p_tell) x(owner))
   SELECT r.i, t.note, NULL::text, NULL::integer, NULL::jsonb, NULL::integer, NULL::jsonb
     FROM told t JOIN r USING (owner, address)
   UNION ALL
   SELECT f.first, NULL::text,
-         CASE WHEN f.owner = ANY (p_tell)
+         CASE WHEN k.owner IS NOT NULL
               THEN format('%s %s ergänzt', p_label, public.f_import_address_text(f.final)) END,
          f.owner, f.final, NULL::integer, NULL::jsonb
-    FROM result f
+    FROM result f LEFT JOIN tell k ON k.owner = f.owner
    WHERE NOT f.stored AND f.final IS NOT NULL
   UNION ALL
   SELECT f.by_row, NULL::text,
-         CASE WHEN f.owner = ANY (p_tell)
+         CASE WHEN k.owner IS NOT NULL
               THEN format('%s %s ergänzt', p_label, public.f_import_address_text(f.added)) END,
          NULL::integer, NULL::jsonb, f.at, f.added
-    FROM result f
+    FROM result f LEFT JOIN tell k ON k.owner = f.owner
    WHERE f.stored AND f.address_ok AND f.added IS NOT NULL;
 END
 $$;
@@ -784,9 +789,13 @@ DECLARE
   -- Each row with a name and the group of rows whose person it is.
   v_group_row integer[];
   v_group text[];
-  -- Persons and jobs there before the import, whose filled fields the hints name.
+  -- Persons, jobs, companies and head offices there before the import, whose filled fields the
+  -- hints name.
   v_found_persons integer[];
   v_found_jobs integer[];
+  v_found_companies integer[];
+  v_found_heads integer[];
+  v_company_writes public.import_write[];
   v_refused integer[];
   -- What the comparisons chose to write, written at the end.
   v_writes public.import_write[] := '{}';
@@ -1087,6 +1096,7 @@ BEGIN
     LEFT JOIN (SELECT DISTINCT ON (lower(c.name)) lower(c.name) AS key, c.id FROM public.companies c
                 WHERE lower(c.name) = ANY (v_keys) ORDER BY lower(c.name), c.id) f USING (key);
   v_key_new := public.f_import_missing(v_key_id);
+  v_found_companies := ARRAY(SELECT c.id FROM unnest(v_key_id) c(id) WHERE c.id IS NOT NULL);
   v_key_id := public.f_import_new_ids(v_key_id, v_seq_companies);
   INSERT INTO public.companies (id, name, companytypes_id, sprache, verlag, anrede_brief, auflage, reichweite)
   SELECT k.id, r.company, r.companytype_id, r.company_sprache, r.verlag,
@@ -1102,6 +1112,7 @@ BEGIN
                 WHERE u.companies_id = ANY (v_key_id) AND u.parent_id = 1
                 ORDER BY u.companies_id, lower(coalesce(u.type, '')) <> 'hauptstandort', u.id) h USING (cid);
   v_key_head_new := public.f_import_missing(v_key_head);
+  v_found_heads := ARRAY(SELECT h.id FROM unnest(v_key_head) h(id) WHERE h.id IS NOT NULL);
   v_refused := public.f_import_may_not_change('public.companies', ARRAY(
     SELECT k.cid FROM unnest(v_key_id, v_key_head_new) AS k(cid, new) WHERE k.new));
   v_key_head := public.f_import_new_ids(v_key_head, v_seq_companyunits);
@@ -1327,26 +1338,50 @@ BEGIN
                                ('reichweite', 'Reichweite (Firma)', r.reichweite::text, false)) AS v(col, label, val, quiet)
    WHERE c.cid IS NOT NULL AND NOT c.made AND v.val IS NOT NULL;
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
-    INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_company_writes
     FROM public.f_import_fill_into('companies', 'public.companies', 'diese Firma', '{auflage,reichweite}', v_rec, v_row, v_col, v_label, v_val,
-                                   v_quiet, '{}', v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
-  -- A type that names none, or another than the company has.
+                                   v_quiet, v_found_companies, v_note_row, v_note, v_hint_row, v_hint, '{}') f;
+  -- The type is compared by its name, not by the id the fill writes: what it fills in a found
+  -- company is named here, as the fill names the other fields (in the companies' writes alone,
+  -- which are few beside the persons').
+  WITH w AS (
+    SELECT w.*, t.name AS type_name, count(t.name) OVER (ORDER BY w.k)::integer AS m
+      FROM unnest(v_company_writes) WITH ORDINALITY AS w(tbl, view, zero, rec, col, val, zeile, label, type, quiet, what,
+                                                         hint, k)
+      LEFT JOIN (SELECT DISTINCT f.id FROM unnest(v_found_companies) f(id)) f
+        ON f.id = w.rec AND w.tbl = 'companies' AND w.col = 'companytypes_id'
+      LEFT JOIN public.companytypes t ON f.id IS NOT NULL AND t.id::text = w.val)
+  SELECT coalesce(array_agg(ROW(w.tbl, w.view, w.zero, w.rec, w.col, w.val, w.zeile, w.label, w.type, w.quiet, w.what,
+                                CASE WHEN w.type_name IS NOT NULL THEN cardinality(v_hint) + w.m ELSE w.hint END
+                            )::public.import_write ORDER BY w.k), '{}'),
+         v_hint_row || coalesce(array_agg(w.zeile ORDER BY w.k) FILTER (WHERE w.type_name IS NOT NULL), '{}'),
+         v_hint || coalesce(array_agg(format('Firmentyp „%s“ ergänzt', w.type_name) ORDER BY w.k)
+                              FILTER (WHERE w.type_name IS NOT NULL), '{}')
+    INTO v_company_writes, v_hint_row, v_hint
+    FROM w;
+  v_writes := v_writes || v_company_writes;
+  -- A type that names none, or another than the company has or takes from an earlier row.
   SELECT v_note_row || coalesce(array_agg(x.i), '{}'), v_note || coalesce(array_agg(x.note), '{}')
     INTO v_note_row, v_note
     FROM (SELECT r.i,
                  CASE WHEN r.companytype_id IS NULL THEN format('Firmentyp „%s“ nicht gefunden', r.companytype)
-                      WHEN t.id IS NULL
-                      THEN format('Firmentyp „%s“ nicht übernommen: Sie dürfen diese Firma nicht ändern', r.companytype)
-                      ELSE format('Firmentyp „%s“ nicht übernommen (gespeichert ist „%s“)', r.companytype, t.name) END
-                   AS note
+                      WHEN t.id IS NOT NULL
+                      THEN format('Firmentyp „%s“ nicht übernommen (gespeichert ist „%s“)', r.companytype, t.name)
+                      WHEN w.val IS NOT NULL
+                      THEN format('Firmentyp „%s“ nicht übernommen (übernommen ist „%s“)', r.companytype, wt.name)
+                      ELSE format('Firmentyp „%s“ nicht übernommen: Sie dürfen diese Firma nicht ändern', r.companytype)
+                 END AS note
             FROM unnest(v_r) r
             JOIN unnest(v_cid) WITH ORDINALITY AS c(cid, i) ON c.i = r.i
             JOIN public.companies co ON co.id = c.cid
             LEFT JOIN public.companytypes t ON t.id = co.companytypes_id
-           WHERE r.companytype IS NOT NULL AND r.companytype_id IS DISTINCT FROM co.companytypes_id
-             -- An empty type that the import fills is no note.
-             AND NOT (co.companytypes_id IS NULL AND r.companytype_id IS NOT NULL
-                      AND public.f_rights_allow('update', 'companies', co.personen_create_id))) x;
+            -- The type an empty one takes (none where the company may not be changed).
+            LEFT JOIN unnest(v_company_writes) w ON co.companytypes_id IS NULL AND w.tbl = 'companies'
+                                        AND w.col = 'companytypes_id' AND w.rec = co.id
+            LEFT JOIN public.companytypes wt ON wt.id::text = w.val
+           WHERE r.companytype IS NOT NULL
+             AND (r.companytype_id IS NULL
+                  OR r.companytype_id::text IS DISTINCT FROM coalesce(co.companytypes_id::text, w.val))) x;
   SELECT array_agg(c.head), array_agg(r.i), array_agg(v.col), array_agg(v.label), array_agg(v.val), array_agg(false)
     INTO v_rec, v_row, v_col, v_label, v_val, v_quiet
     FROM unnest(v_r) r
@@ -1359,7 +1394,7 @@ BEGIN
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
     INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
     FROM public.f_import_fill_into('companyunits', 'public.companyunits', 'den Hauptstandort der Firma', '{}', v_rec, v_row, v_col, v_label, v_val,
-                                   v_quiet, '{}', v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
+                                   v_quiet, v_found_heads, v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
   SELECT array_agg(c.head), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.job_street, 'street2', r.job_street2,
                                                         'plz', r.job_plz, 'city', r.job_city, 'region', r.job_region,
@@ -1372,7 +1407,7 @@ BEGIN
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
     INTO v_note_row, v_note, v_hint_row, v_hint, v_address_writes
     FROM public.f_import_fill_address_into('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (Firma)',
-                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, '{}',
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_found_heads,
                                            v_note_row, v_note, v_hint_row, v_hint, v_address_writes) f;
   SELECT array_agg(c.head), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('postfach', r.postfach, 'plz', r.postfach_plz, 'city', r.job_city)))
@@ -1383,7 +1418,7 @@ BEGIN
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
     INTO v_note_row, v_note, v_hint_row, v_hint, v_address_writes
     FROM public.f_import_fill_address_into('companyunits', 'postfachadresse_id', 'postfachadressen', 'public.postfachadressen', 'Postfach (Firma)',
-                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, '{}',
+                                           'den Hauptstandort der Firma', v_rec, v_row, v_address, v_found_heads,
                                            v_note_row, v_note, v_hint_row, v_hint, v_address_writes) f;
 
   -- The job.

@@ -430,6 +430,78 @@ TEST_F(ImportDatabase, FoundAgainTakesWhatIsEmptyAndTellsTheRest)
             "ergänzt.");
 }
 
+// A company found by its name takes, as a person found does, what it leaves empty from the first
+// row that brings it, and the row names each field it filled, its type and its head office's
+// among them; another row's other value is told. A company the import makes is its first row's,
+// and what its later rows add is no fill; a type that names none is told there too.
+TEST_F(ImportDatabase, AFoundCompanyNamesWhatItsRowsFilled)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into companies (id, name) values (87601, 'Hansestadt Import');"
+                   "insert into companyunits (id, name, type, companies_id, parent_id) values "
+                   "  (87602, 'Zentrale', 'Hauptstandort', 87601, 1)"));
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "Name (Firma)", "Auflage (Firma)", "Verlag (Firma)", "Firmentyp", "E-Mail (Firma)",
+        "Straße (Firma)", "Ort (Firma)"},
+       {{"Jana", "Kaiweg", "Hansestadt Import", "50750", "Hanse Funk GmbH", "fachpresse", "info@hanse.example",
+         "Am Kai 1", "Lübeck"},
+        {"Jens", "Kaiweg", "HANSESTADT IMPORT", "6000", "hanse funk gmbh", "Medien", "", "", "Kiel"},
+        {"Nele", "Neuwelle", "Neuwelle Import", "100", "", "Gibt es nicht", "", "", ""},
+        {"Nick", "Neuwelle", "Neuwelle Import", "", "Welle Verlag", "", "", "", ""}});
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 4u);
+  EXPECT_EQ(outcome.rows[0].companyNew, false);
+  EXPECT_EQ(outcome.rows[2].companyNew, true);
+  const struct
+  {
+    const char* hint;
+    const char* message;
+  } rows[] = {
+    {"Auflage (Firma) „50750“ ergänzt; Verlag (Firma) „Hanse Funk GmbH“ ergänzt; Firmentyp „Fachpresse“ ergänzt; "
+     "E-Mail (Firma) „info@hanse.example“ ergänzt; Anschrift (Firma) „Am Kai 1, Lübeck“ ergänzt.",
+     ""},
+    {"",
+     "Auflage (Firma) „6000“ nicht übernommen (übernommen ist „50750“); Firmentyp „Medien“ nicht übernommen "
+     "(übernommen ist „Fachpresse“); Anschrift (Firma) „Kiel“ nicht übernommen (gespeichert ist „Am Kai 1, "
+     "Lübeck“)."},
+    {"", "Firmentyp „Gibt es nicht“ nicht gefunden."},
+    {"", ""},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i + 1));
+    EXPECT_EQ(outcome.rows[i].hint, QString::fromUtf8(rows[i].hint));
+    EXPECT_EQ(outcome.rows[i].message, QString::fromUtf8(rows[i].message));
+  }
+  EXPECT_EQ(value("select c.auflage || '|' || c.verlag || '|' || c.companytypes_id || '|' || u.emailadresse || '|' "
+                  "|| h.street || ' ' || h.city from companies c join companyunits u on u.companies_id = c.id "
+                  "join hausadressen h on h.id = u.hausadressen_id where c.id = 87601"),
+            "50750|Hanse Funk GmbH|87004|info@hanse.example|Am Kai 1 Lübeck");
+  EXPECT_EQ(value("select count(*) || '|' || max(auflage) || '|' || max(verlag) from companies "
+                  "where name = 'Neuwelle Import'"),
+            "1|100|Welle Verlag");
+
+  // What the import filled in a stored company is among the rows a long message lists first, as
+  // what it filled in a stored person is, before the namesakes made new.
+  GridImportTask::Result result;
+  for (int row = 0; row < 15; ++row) {
+    GridImport::RowResult namesake;
+    namesake.row = row;
+    namesake.personId = 1000 + row;
+    namesake.personNew = true;
+    namesake.hint = QStringLiteral(
+      "Als neue Person angelegt: Die vorhandene Person gleichen Namens hat keinen Job "
+      "bei dieser Firma.");
+    result.outcome.rows.push_back(namesake);
+  }
+  result.outcome.rows.push_back(outcome.rows[0]);
+  result.outcome.rows.back().row = 15;
+  std::vector<int> numbers(16);
+  std::iota(numbers.begin(), numbers.end(), 1);
+  const QString message = ImportStuff::ResultMessage(result, numbers, 0);
+  EXPECT_TRUE(message.contains(QStringLiteral("\nZeile 16: ") + outcome.rows[0].hint)) << message.toStdString();
+  EXPECT_FALSE(message.contains("\nZeile 15: ")) << message.toStdString();
+}
+
 // Another client fills what the import found empty, in the moment between the import's look and its
 // write (it holds the rows locked until the import waits for them): the import keeps the other's
 // values, names as filled only what it wrote, and says what it did not take because it was filled

@@ -125,9 +125,9 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
   // The hints (who was found again, what was filled) come first; a row is "not all taken" only
   // for what it says was not taken.
   std::map<int, QStringList> notes;
-  // Which rows are listed when more have notes than the message lists: those of persons there
-  // already (what the import changed in stored records) first, then the other hints (a new
-  // person of a name there already), then the rest.
+  // Which rows are listed when more have notes than the message lists: those of persons or
+  // companies there already (what the import changed in stored records) first, then the other
+  // hints (a new person of a name there already), then the rest.
   std::map<int, int> rank;
   const auto ranked = [&rank](int row, int value) {
     const auto [at, made] = rank.emplace(row, value);
@@ -144,7 +144,8 @@ QString ResultMessage(const GridImportTask::Result& result, const std::vector<in
       (*r.companyNew ? newCompanies : foundCompanies).insert(r.companyId);
     if (!r.hint.isEmpty()) {
       notes[number(r.row)] << r.hint;
-      ranked(number(r.row), r.personId != 0 && !r.personNew ? 0 : 1);
+      const bool found = (r.personId != 0 && !r.personNew) || (r.companyId != 0 && r.companyNew == false);
+      ranked(number(r.row), found ? 0 : 1);
     }
     if (!r.message.isEmpty()) {
       notes[number(r.row)] << r.message;
