@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <cctype>
 #include <limits>
 
 namespace {
@@ -68,17 +69,7 @@ QString inner(const QString& text, const QString& name)
 
 QString hexCode(char32_t code) { return QStringLiteral("%1").arg(uint(code), 2, 16, QLatin1Char('0')); }
 
-int hexDigit(QChar c)
-{
-  const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9')
-    return u - '0';
-  if (u >= 'a' && u <= 'f')
-    return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F')
-    return u - 'A' + 10;
-  return -1;
-}
+bool isHexDigit(QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); }
 
 // Escaped bytes as the text they encode: UTF-8 where they are that, else one character a byte.
 QString decodedBytes(const QByteArray& bytes)
@@ -284,14 +275,10 @@ QString GoogleMaps::RidFormatting(const QString& text)
   QByteArray escaped;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    if (c == u'%' && i + 2 < text.size()) {
-      const int high = hexDigit(text.at(i + 1));
-      const int low = hexDigit(text.at(i + 2));
-      if (high >= 0 && low >= 0) {
-        escaped.append(char(high * 16 + low));
-        i += 2;
-        continue;
-      }
+    if (c == u'%' && i + 2 < text.size() && isHexDigit(text.at(i + 1)) && isHexDigit(text.at(i + 2))) {
+      escaped.append(char(text.mid(i + 1, 2).toUShort(nullptr, 16)));
+      i += 2;
+      continue;
     }
     if (!escaped.isEmpty()) {
       plain += decodedBytes(escaped);
