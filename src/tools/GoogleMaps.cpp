@@ -189,8 +189,8 @@ QString GoogleMaps::getHTMLInstruction(qint64 n, bool strip) const
 
 QString GoogleMaps::getExternalParam(const QString& outer, const QString& innerName) const
 {
-  const QString piece = field(field(mAnswer, openTag(outer), CountSteps() + 1), closeTag(outer), 1);
-  return inner(piece, innerName);
+  const QString element = field(field(mAnswer, openTag(outer), CountSteps() + 1), closeTag(outer), 1);
+  return inner(element, innerName);
 }
 
 void GoogleMaps::getStartAddress() { StartAddress = elementContent(QStringLiteral("start_address"), 1); }
