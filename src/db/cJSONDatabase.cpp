@@ -1,120 +1,18 @@
 #include "db/cJSONDatabase.h"
 
 #include "foundation/HttpsClient.h"
-#include "foundation/ModalLoops.h"
-#include "foundation/Task.h"
+#include "foundation/HttpsWaiting.h"
 #include "foundation/UIStuff.h"
-#include "foundation/UserInterfaceService.h"
 #include "foundation/WebServiceSettings.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
 
-#include <atomic>
 #include <memory>
 
 namespace {
 
-std::function<void(bool)>& busyIndicator()
-{
-  static std::function<void(bool)> indicator;
-  return indicator;
-}
-
-// One request in a worker; the main thread waits in an event loop, so its windows keep painting.
-class RequestTask : public Task
-{
-public:
-  RequestTask(HttpsClient::Request request, QEventLoop& loop) : mRequest(std::move(request)), mLoop(loop) {}
-  ~RequestTask() override { KillAndWait(); }
-
-  HttpsResponse mResponse;
-  // Finished, killed or failed: the loop has been told to end.
-  bool mDone = false;
-
-protected:
-  void Run() override { mResponse = HttpsClient::perform(mRequest); }
-  void Finished() override { done(); }
-  void Killed() override { done(); }
-  void Failed(const std::exception_ptr&) override
-  {
-    mResponse.curlCode = -1;
-    mResponse.failure = HttpsResponse::Failure::Other;
-    done();
-  }
-
-private:
-  void done()
-  {
-    mDone = true;
-    mLoop.quit();
-  }
-
-private:
-  HttpsClient::Request mRequest;
-  QEventLoop& mLoop;
-};
-
-// How long a request keeps the user waiting before the wait shows, with "Abbrechen".
-constexpr int kQuietMilliseconds = 500;
-
-QString placeOf(const QString& url)
-{
-  const QUrl address(url.trimmed());
-  return address.port() > 0 ? address.host() + u':' + QString::number(address.port()) : address.host();
-}
-
-// Waits for the request on the main thread in an event loop, its windows painting. For a moment
-// user input waits too; a longer wait shows itself (modal, so that only its button takes input)
-// and "Abbrechen" ends the request (Failure::Cancelled).
-HttpsResponse performWaiting(HttpsClient::Request request)
-{
-  if (QThread::currentThread() != QCoreApplication::instance()->thread())
-    return HttpsClient::perform(request);
-  const auto cancelled = std::make_shared<std::atomic<bool>>(false);
-  request.progress = [cancelled](qint64, qint64) { return !cancelled->load(); };
-  QEventLoop loop;
-  RequestTask task(request, loop);
-  if (busyIndicator())
-    busyIndicator()(true);
-  task.Start();
-  {
-    const ModalLoops::Scope counted;
-    QTimer quiet;
-    quiet.setSingleShot(true);
-    QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
-    quiet.start(kQuietMilliseconds);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!task.mDone) {
-      UserInterfaceService::ProgressRequest shown;
-      shown.title = QStringLiteral("Datenbankservice");
-      shown.text = QStringLiteral("Warte auf die Antwort von ") + placeOf(request.url) + QStringLiteral(" …");
-      shown.maximum = request.totalSeconds;
-      shown.cancellable = true;
-      const std::unique_ptr<UserInterfaceService::Progress> progress =
-        UserInterfaceService::current()->beginProgress(shown);
-      QElapsedTimer waited;
-      waited.start();
-      QTimer tick;
-      QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        progress->setValue(int(waited.elapsed() / 1000));
-        if (progress->wasCancelled())
-          cancelled->store(true);
-      });
-      tick.start(100);
-      if (!task.mDone)
-        loop.exec();
-    }
-  }
-  if (busyIndicator())
-    busyIndicator()(false);
-  return task.mResponse;
-}
+using HttpsWaiting::placeOf;
 
 // Why an answer gave no rows, in German; empty when it gave some.
 QString failureOf(const HttpsResponse& response, const QString& url, int seconds)
@@ -147,7 +45,7 @@ QString failureOf(const HttpsResponse& response, const QString& url, int seconds
 
 void cJSONDatabase::setBusyIndicator(std::function<void(bool busy)> indicator)
 {
-  busyIndicator() = std::move(indicator);
+  HttpsWaiting::setBusyIndicator(std::move(indicator));
 }
 
 cJSONDatabase::cJSONDatabase(const QString& host, const QString& userName, const QString& databaseName,
@@ -192,7 +90,7 @@ std::shared_ptr<cJSONRecordSet> cJSONDatabase::post(const QByteArray& body)
   // A question's answer is short: the whole exchange has the time-out too.
   request.stalledSeconds = WebServiceSettings::JSONServiceTimeoutSeconds();
   request.totalSeconds = request.stalledSeconds;
-  const HttpsResponse response = performWaiting(request);
+  const HttpsResponse response = HttpsWaiting::perform(request, QStringLiteral("Datenbankservice"));
   const QString answer = response.completed() ? QString::fromUtf8(response.body) : QString();
 
   // The service's own words are shown whatever the status; rows count only with a success (an
