@@ -1,7 +1,6 @@
 #include "foundation/XlsxPartReader.h"
 
-XlsxPartReader::XlsxPartReader(QIODevice& device, qint64 maxCharacters)
-  : mXml(&device), mMaxCharacters(maxCharacters)
+XlsxPartReader::XlsxPartReader(QIODevice& device, qint64 maxCharacters) : mXml(&device), mMaxCharacters(maxCharacters)
 {}
 
 bool XlsxPartReader::readNext()
