@@ -11,14 +11,14 @@
 
 // An .xlsx workbook read for its first worksheet: the sheet's cells with the shared strings and
 // number formats they use, the workbook's date system and the number of sheets. The zip layer is
-// the "zip" plugin; the XML is read with QXmlStreamReader, which resolves no external entities.
+// the "zip" plugin; the XML is read with XlsxPartReader, each part within a bound of its own.
 // Load may run on a worker thread (the book is not shared while it loads).
 class XlsxBook
 {
 public:
   // False with the reason in ErrorMessage when the file is no readable workbook (no zip archive,
-  // a part missing or malformed, too large). Raises PluginLoader::PluginMissingException when
-  // the zip plugin is missing.
+  // a part missing or malformed, with a document type, out of its bounds). Raises
+  // PluginLoader::PluginMissingException when the zip plugin is missing.
   bool Load(const QString& path);
   QString ErrorMessage() const { return mError; }
 

@@ -1,10 +1,12 @@
 #include "foundation/XlsxSheet.h"
 
+#include "foundation/XlsxPartReader.h"
+
 #include <QIODevice>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -71,37 +73,70 @@ const XlsxCell* XlsxSheet::cell(int row, int column) const
 
 void XlsxSheet::addCell(int row, XlsxCell cell)
 {
-  Row* target = nullptr;
-  if (mRows.empty() || mRows.back().index < row) {
-    target = &mRows.emplace_back(Row{row, {}});
-  } else if (mRows.back().index == row) {
-    target = &mRows.back();
-  } else {
-    // Rows out of order: rare, so a sorted insert is good enough.
-    auto at = std::lower_bound(mRows.begin(), mRows.end(), row, [](const Row& x, int r) { return x.index < r; });
-    if (at == mRows.end() || at->index != row)
-      at = mRows.insert(at, Row{row, {}});
-    target = &*at;
-  }
-  auto& cells = target->cells;
-  const int column = cell.column;
-  if (cells.empty() || cells.back().column < column) {
-    cells.push_back(std::move(cell));
-    ++mCellCount;
-  } else {
-    auto c =
-      std::lower_bound(cells.begin(), cells.end(), column, [](const XlsxCell& x, int col) { return x.column < col; });
-    if (c != cells.end() && c->column == column) {
-      *c = std::move(cell);
-    } else {
-      cells.insert(c, std::move(cell));
-      ++mCellCount;
+  // Spreadsheet programs write rows and cells in order. What comes out of order is appended all
+  // the same and put in its place once, at the end: an insert into the sorted rows for each cell
+  // would make a sheet written backwards take quadratic time.
+  if (mRows.empty() || mRows.back().index != row) {
+    if (!mRows.empty() && mRows.back().index > row)
+      mInOrder = false;
+    mRows.push_back(Row{row, {}});
+    if (!mRowUsed[std::size_t(row)]) {
+      mRowUsed[std::size_t(row)] = true;
+      ++mRowsUsed;
     }
   }
+  auto& cells = mRows.back().cells;
+  const int column = cell.column;
+  if (!cells.empty() && cells.back().column >= column) {
+    if (cells.back().column == column) {
+      cells.back() = std::move(cell);
+      return;
+    }
+    mInOrder = false;
+  }
+  cells.push_back(std::move(cell));
+  ++mCellCount;
   mFirstRow = mFirstRow < 0 ? row : std::min(mFirstRow, row);
   mLastRow = std::max(mLastRow, row);
   mFirstCol = mFirstCol < 0 ? column : std::min(mFirstCol, column);
   mLastCol = std::max(mLastCol, column);
+}
+
+void XlsxSheet::finish()
+{
+  if (mInOrder)
+    return;
+  mInOrder = true;
+  // Stable sorts keep the order of reading among equals: a row's parts join in that order, and of
+  // two cells at one position the later one stays.
+  std::stable_sort(mRows.begin(), mRows.end(), [](const Row& x, const Row& y) { return x.index < y.index; });
+  std::size_t kept = 0;
+  for (std::size_t r = 0; r < mRows.size(); ++r) {
+    if (kept > 0 && mRows[kept - 1].index == mRows[r].index) {
+      auto& cells = mRows[kept - 1].cells;
+      std::move(mRows[r].cells.begin(), mRows[r].cells.end(), std::back_inserter(cells));
+    } else if (kept++ != r) {
+      mRows[kept - 1] = std::move(mRows[r]);
+    }
+  }
+  mRows.resize(kept);
+  mCellCount = 0;
+  const auto byColumn = [](const XlsxCell& x, const XlsxCell& y) { return x.column < y.column; };
+  for (Row& row : mRows) {
+    auto& cells = row.cells;
+    if (!std::is_sorted(cells.begin(), cells.end(), byColumn))
+      std::stable_sort(cells.begin(), cells.end(), byColumn);
+    std::size_t last = 0;
+    for (std::size_t c = 1; c < cells.size(); ++c) {
+      if (cells[c].column != cells[last].column)
+        ++last;
+      if (last != c)
+        cells[last] = std::move(cells[c]);
+    }
+    if (!cells.empty())
+      cells.resize(last + 1);
+    mCellCount += qint64(cells.size());
+  }
 }
 
 bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
@@ -114,7 +149,16 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
                      QString& error, const Limits& limits)
 {
   mStoppedAt = Limit::None;
-  QXmlStreamReader xml(&device);
+  mRowUsed.resize(std::size_t(kMaxRows));
+  const bool read = readCells(device, sharedStrings, styleFormats, error, limits);
+  finish();
+  return read;
+}
+
+bool XlsxSheet::readCells(QIODevice& device, const std::vector<QString>& sharedStrings,
+                          const std::vector<int>& styleFormats, QString& error, const Limits& limits)
+{
+  XlsxPartReader xml(device, limits.characters);
   int row = -1;
   int column = -1;
   const auto fail = [&error](const QString& why) {
@@ -125,10 +169,7 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
     mStoppedAt = limit;
     return fail(why);
   };
-  while (!xml.atEnd()) {
-    xml.readNext();
-    if (xml.characterOffset() > limits.characters)
-      return stop(Limit::Characters, QStringLiteral("Das Tabellenblatt ist zu groß."));
+  while (xml.readNext()) {
     if (!xml.isStartElement())
       continue;
     const QStringView name = xml.name();
@@ -169,37 +210,35 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
     QString inlineText;
     bool hasInline = false;
     // The cell's children: the formula, the cached value, an inline string.
-    while (!xml.atEnd()) {
-      xml.readNext();
-      if (xml.isEndElement() && xml.name() == u"c")
+    bool read = true;
+    while (read && xml.readNext()) {
+      if (xml.isEndElement(u"c"))
         break;
       if (!xml.isStartElement())
         continue;
       if (xml.name() == u"v") {
-        value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        value.clear();
+        read = xml.readText(value);
         hasValue = true;
       } else if (xml.name() == u"f") {
-        cell.formula = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        cell.formula.clear();
+        read = xml.readText(cell.formula);
       } else if (xml.name() == u"is") {
         hasInline = true;
         int depth = 1;
-        while (depth > 0 && !xml.atEnd()) {
-          xml.readNext();
-          if (xml.isStartElement()) {
-            if (xml.name() == u"t") {
-              inlineText += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (xml.name() == u"rPh") {
-              xml.skipCurrentElement();  // phonetic reading, not part of the text
-            } else {
-              ++depth;
-            }
-          } else if (xml.isEndElement()) {
+        while (read && depth > 0 && xml.readNext()) {
+          if (xml.isStartElement(u"t"))
+            read = xml.readText(inlineText);
+          else if (xml.isStartElement(u"rPh"))
+            read = xml.skipElement();  // phonetic reading, not part of the text
+          else if (xml.isStartElement())
+            ++depth;
+          else if (xml.isEndElement())
             --depth;
-          }
         }
       }
     }
-    if (xml.hasError())
+    if (xml.stopped() != XlsxPartReader::Stop::None || xml.hasError())
       break;
     if (type == u"inlineStr" || (hasInline && !hasValue)) {
       cell.kind = XlsxCell::Text;
@@ -233,12 +272,22 @@ bool XlsxSheet::Read(QIODevice& device, const std::vector<QString>& sharedString
     }
     if (mCellCount >= limits.cells)
       return stop(Limit::Cells, QStringLiteral("Das Tabellenblatt hat zu viele Zellen."));
-    mTextCharacters += cell.text.size();
+    mTextCharacters += cell.text.size() + cell.formula.size();
     if (mTextCharacters > limits.texts)
       return stop(Limit::Texts, QStringLiteral("Die Texte des Tabellenblatts sind zu lang."));
     addCell(row, std::move(cell));
-    if (qint64(mRows.size()) * (mLastCol + 1) > limits.area)
+    if (mRowsUsed * (mLastCol + 1) > limits.area)
       return stop(Limit::Area, QStringLiteral("Das Tabellenblatt ist als Tabelle zu groß."));
+  }
+  switch (xml.stopped()) {
+  case XlsxPartReader::Stop::DocumentType:
+    return stop(Limit::DocumentType, QStringLiteral("Das Tabellenblatt hat eine Dokumenttypdefinition."));
+  case XlsxPartReader::Stop::Characters:
+    return stop(Limit::Characters, QStringLiteral("Das Tabellenblatt ist zu groß."));
+  case XlsxPartReader::Stop::LongText:
+    return stop(Limit::LongText, QStringLiteral("Ein Text des Tabellenblatts ist zu lang."));
+  case XlsxPartReader::Stop::None:
+    break;
   }
   if (xml.hasError())
     return fail(QStringLiteral("Das Tabellenblatt ist kein gültiges XML (%1).").arg(xml.errorString()));

@@ -18,12 +18,12 @@ struct XlsxCell
   bool boolean = false;
   // The style's number-format id (0 "General" when the cell has no style).
   int numFormat = 0;
+  // The index of the shared string of a text cell, -1 for a text of the cell's own.
+  int sharedString = -1;
   double number = 0;
   // Text cells: the text; error cells: the error as written ("#DIV/0!"). A text from the shared
   // strings is the shared string itself (implicitly shared, not copied).
   QString text;
-  // The index of that shared string, -1 for a text of the cell's own.
-  int sharedString = -1;
   QString formula;
 };
 
@@ -54,12 +54,15 @@ public:
   {
     qint64 characters = kMaxXmlCharacters;
     qint64 cells = kMaxCells;
-    // The texts of all cells together, a shared string counted at every cell that names it.
+    // The texts and formulas of all cells together, a shared string counted at every cell that
+    // names it.
     qint64 texts = kMaxXmlCharacters;
     // The rows that hold cells times the columns from A to the last one used.
     qint64 area = qint64(kMaxRows) * kMaxColumns;
   };
-  enum class Limit { None, Characters, Cells, Texts, Area };
+  // Besides the limits: a document type (XlsxPartReader), and a text of a cell longer than
+  // XlsxPartReader::kMaxTextCharacters.
+  enum class Limit { None, Characters, Cells, Texts, Area, DocumentType, LongText };
 
   // -1 for a sheet without cells (LastRow < FirstRow then, and the loops over it run not once).
   int FirstRow() const { return mFirstRow; }
@@ -74,7 +77,8 @@ public:
 
   // Reads the sheet's XML: shared-string indexes resolved against the shared strings, style
   // indexes against the styles' number-format ids. False with the reason in error when the part
-  // is not a readable sheet; what was read before stays.
+  // is not a readable sheet; what was read before stays. Rows and cells may come in any order;
+  // of two cells at one position the later one counts.
   bool Read(QIODevice& xml, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
             QString& error, const Limits& limits);
   bool Read(QIODevice& xml, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
@@ -88,9 +92,19 @@ public:
   static QString UnescapeText(const QString& text);
 
 private:
+  bool readCells(QIODevice& device, const std::vector<QString>& sharedStrings, const std::vector<int>& styleFormats,
+                 QString& error, const Limits& limits);
   void addCell(int row, XlsxCell cell);
+  // Puts rows and cells that came out of order in their places.
+  void finish();
 
+  // In the order read: a row that came again after others holds a part of its cells, and the
+  // cells of a row may be out of order, until finish.
   std::vector<Row> mRows;
+  bool mInOrder = true;
+  // Which rows hold cells, and how many, while mRows may hold a row twice.
+  std::vector<bool> mRowUsed;
+  qint64 mRowsUsed = 0;
   int mFirstRow = -1;
   int mLastRow = -1;
   int mFirstCol = -1;

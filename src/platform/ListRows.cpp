@@ -40,14 +40,20 @@ void ListRows::clear()
 
 int ListRows::addResult(Result result, std::vector<int> listColumns)
 {
-  mBlocks.push_back({std::move(result), std::move(listColumns), nullptr, 0});
+  mBlocks.push_back({std::move(result), std::move(listColumns), nullptr, 0, nullptr});
   return int(mBlocks.size()) - 1;
 }
 
 int ListRows::addTexts(std::vector<QString> texts, int columns)
 {
   mBlocks.push_back(
-    {nullptr, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns)});
+    {nullptr, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns), nullptr});
+  return int(mBlocks.size()) - 1;
+}
+
+int ListRows::addSparseTexts(SparseTexts texts)
+{
+  mBlocks.push_back({nullptr, {}, nullptr, 0, std::make_shared<const SparseTexts>(std::move(texts))});
   return int(mBlocks.size()) - 1;
 }
 
@@ -135,8 +141,15 @@ void ListRows::setFlag(int row, quint8 bit, bool on)
 
 QVariant ListRows::rowTag(int row) const
 {
-  const auto it = mExtras.constFind(rowKey(row));
-  return it == mExtras.constEnd() ? QVariant() : it->tag;
+  if (const auto it = mExtras.constFind(rowKey(row)); it != mExtras.constEnd() && it->tag.isValid())
+    return it->tag;
+  const Row& r = mRows[std::size_t(row)];
+  if (r.block == kLocalBlock)
+    return {};
+  const SparseTexts* sparse = mBlocks[std::size_t(r.block)].sparse.get();
+  if (!sparse || sparse->tags.empty())
+    return {};
+  return sparse->tags[std::size_t(r.sourceRow)];
 }
 
 void ListRows::setRowTag(int row, const QVariant& tag) { mExtras[rowKey(row)].tag = tag; }
@@ -251,6 +264,13 @@ QString ListRows::cellText(int row, int column) const
   if (r.block == kLocalBlock)
     return {};
   const Block& block = mBlocks[std::size_t(r.block)];
+  if (block.sparse) {
+    const SparseTexts& sparse = *block.sparse;
+    const auto first = sparse.columns.begin() + sparse.starts[std::size_t(r.sourceRow)];
+    const auto last = sparse.columns.begin() + sparse.starts[std::size_t(r.sourceRow) + 1];
+    const auto at = std::lower_bound(first, last, column);
+    return at != last && *at == column ? sparse.texts[std::size_t(at - sparse.columns.begin())] : QString();
+  }
   if (block.texts) {
     if (column < 0 || column >= block.textColumns)
       return {};
@@ -336,7 +356,7 @@ std::vector<QString> ListRows::columnTexts(int column) const
   for (int row = 0; row < rowCount(); ++row) {
     const Row& r = mRows[std::size_t(row)];
     const CellExtras* extras = cellExtras(row, column);
-    if (r.block == kLocalBlock || mBlocks[std::size_t(r.block)].texts || (extras && extras->hasText)) {
+    if (r.block == kLocalBlock || !mBlocks[std::size_t(r.block)].result || (extras && extras->hasText)) {
       texts[std::size_t(row)] = cellText(row, column);
       continue;
     }

@@ -80,6 +80,20 @@ public:
     qint64 tie = 0;
   };
 
+  // Texts of rows that hold few of their columns (a sheet's rows, most of whose cells are empty):
+  // row r shows texts[i] in list column columns[i] for i from starts[r] up to starts[r + 1], in
+  // ascending columns, and nothing in the others. Tags, when given, one a row, are the rows' tags
+  // unless a row has one set of its own.
+  struct SparseTexts
+  {
+    std::vector<quint32> starts{0};
+    std::vector<qint32> columns;
+    std::vector<QString> texts;
+    std::vector<int> tags;
+
+    int rowCount() const { return int(starts.size()) - 1; }
+  };
+
   ListRows() = default;
 
   int rowCount() const { return int(mRows.size()); }
@@ -106,6 +120,9 @@ public:
   // texts[r * columns + c] in list column c, and nothing in the columns beyond. For rows whose
   // cells are made by the program, as many at once as a result gives: no cell is set one by one.
   int addTexts(std::vector<QString> texts, int columns);
+  // The same for rows that hold few of their columns: a row costs its texts (28 bytes each besides
+  // their characters) and 8 bytes beside the row itself, however many columns there are.
+  int addSparseTexts(SparseTexts texts);
   // count rows of the block (a result's or texts') from firstSourceRow on, inserted at the row.
   void insertResultRows(int at, int block, int firstSourceRow, int count, int depth);
   // Rows with no cells of their own yet, at the row, each at the depth.
@@ -129,6 +146,7 @@ public:
   bool isActive(int row) const { return !flag(row, kInactive); }
   void setActive(int row, bool on) { setFlag(row, kInactive, !on); }
 
+  // The tag set on the row, else its block's tag for it, else none.
   QVariant rowTag(int row) const;
   void setRowTag(int row, const QVariant& tag);
   // The row's own picture, else the picture of its record's table, else none.
@@ -210,6 +228,7 @@ private:
     // A block of texts instead of a result.
     std::shared_ptr<const std::vector<QString>> texts;
     int textColumns = 0;
+    std::shared_ptr<const SparseTexts> sparse;
   };
 
   struct CellExtras

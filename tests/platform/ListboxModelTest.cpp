@@ -202,3 +202,43 @@ TEST(ListRows, RowsRecordsAndFlags)
   rows.insertLocalRows(0, 1, 0, false);
   EXPECT_EQ(rows.cellText(0, 0), QString()) << "a new row inherits nothing of a removed one";
 }
+
+// Rows that hold few of their columns keep only their texts: each cell found in its row's texts
+// through removals and a new order, the block's tags the rows' own unless a row has one set, a
+// text set on a cell above the block's.
+TEST(ListRows, SparseTexts)
+{
+  ListRows::SparseTexts texts;
+  const std::vector<std::vector<std::pair<int, const char*>>> cells = {
+    {{0, "a"}, {3, "d"}, {5, "f"}}, {}, {{4, "e"}}, {{1, "b"}, {2, "c"}}};
+  for (const auto& row : cells) {
+    for (const auto& [column, text] : row) {
+      texts.columns.push_back(column);
+      texts.texts.push_back(QString::fromUtf8(text));
+    }
+    texts.starts.push_back(quint32(texts.texts.size()));
+    texts.tags.push_back(10 + texts.rowCount() - 1);
+  }
+  ListRows rows;
+  rows.setColumnCount(6);
+  rows.insertResultRows(0, rows.addSparseTexts(std::move(texts)), 0, 4, 0);
+  const auto row = [&rows](int r) {
+    QString shown;
+    for (int column = 0; column < rows.columnCount(); ++column)
+      shown += rows.cellText(r, column).isEmpty() ? QStringLiteral(".") : rows.cellText(r, column);
+    return shown;
+  };
+  EXPECT_EQ((QStringList{row(0), row(1), row(2), row(3)}), (QStringList{"a..d.f", "......", "....e.", ".bc..."}));
+  EXPECT_TRUE(rows.hasNoOverrides());
+  EXPECT_EQ(rows.rowTag(2), QVariant(12));
+
+  rows.permute({3, 2, 1, 0});
+  rows.removeRows(1, 1);
+  EXPECT_EQ((QStringList{row(0), row(1), row(2)}), (QStringList{".bc...", "......", "a..d.f"}));
+  EXPECT_EQ(rows.columnTexts(3), (std::vector<QString>{"", "", "d"}));
+  rows.setCellText(2, 3, QStringLiteral("D"));
+  rows.setRowTag(0, 99);
+  EXPECT_EQ(row(2), QStringLiteral("a..D.f"));
+  EXPECT_EQ(rows.rowTag(0), QVariant(99));
+  EXPECT_EQ(rows.rowTag(2), QVariant(10));
+}

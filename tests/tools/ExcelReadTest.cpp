@@ -4,12 +4,15 @@
 #include "XlsxFixture.h"
 
 #include "foundation/XlsxBook.h"
+#include "foundation/XlsxPartReader.h"
 #include "foundation/XlsxSheet.h"
 #include "tools/import/ExcelSheetExtensions.h"
 #include "tools/import/ExcelSheetLoad.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +26,11 @@ struct CellCase
 };
 
 // A sheet row's texts in its columns from A to the last one given, "" where it holds none.
-QStringList textsOf(const ExcelSheetLoad::SheetRow& row, int columns)
+QStringList textsOf(const ListRows::SparseTexts& rows, int row, int columns)
 {
   QStringList texts(columns);
-  for (const auto& [column, text] : row.texts)
-    texts[column] = text;
+  for (quint32 i = rows.starts[std::size_t(row)]; i < rows.starts[std::size_t(row) + 1]; ++i)
+    texts[rows.columns[i]] = rows.texts[i];
   return texts;
 }
 
@@ -134,8 +137,8 @@ TEST_F(ExcelRead, ASheetOutOfProportionToItsFileIsRefused)
   farRight.sheets = {QStringLiteral(R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)") +
                      rowsOf(200, QStringLiteral(R"(<c r="A%1"><v>1</v></c>)"))};
   XlsxFixture oneLongText;
-  oneLongText.sharedStrings = {QStringLiteral("<t>") + QString(200000, u'x') + QStringLiteral("\nEnde </t>")};
-  oneLongText.sheets = {rowsOf(401, QStringLiteral(R"(<c r="A%1" t="s"><v>0</v></c>)"))};
+  oneLongText.sharedStrings = {QStringLiteral("<t>") + QString(30000, u'x') + QStringLiteral("\nEnde </t>")};
+  oneLongText.sheets = {rowsOf(2300, QStringLiteral(R"(<c r="A%1" t="s"><v>0</v></c>)"))};
   XlsxFixture tooFar;
   // About 80 MB of sheet from a file of about 100 KB.
   tooFar.sheets = {sheetOf(50000, 100)};
@@ -163,7 +166,7 @@ TEST_F(ExcelRead, ASheetOutOfProportionToItsFileIsRefused)
     const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
     EXPECT_FALSE(result.loaded);
     EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.reason))) << result.error.toStdString();
-    EXPECT_TRUE(result.rows.empty());
+    EXPECT_EQ(result.rows.rowCount(), 0);
   }
   // A plain sheet of the same shape but of its own values is read.
   XlsxFixture plain;
@@ -194,14 +197,16 @@ TEST_F(ExcelRead, ASharedStringIsHeldOnce)
   fixture.write(path);
   ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
   ASSERT_TRUE(result.loaded) << result.error.toStdString();
-  ASSERT_EQ(result.rows.size(), 300u);
-  const QString& first = result.rows[0].texts[0].second;
+  ASSERT_EQ(result.rows.rowCount(), 300);
+  const QString first = result.rows.texts[0];
   EXPECT_TRUE(first == QString(10000, u'x') + QStringLiteral(" Ende")) << first.right(10).toStdString();
-  const ListRows grid = ExcelSheetLoad::GridRows(result.rows, result.lastColumn + 1);
   int copies = 0;
-  for (std::size_t r = 0; r < result.rows.size(); ++r) {
-    copies += result.rows[r].texts[0].second.constData() != first.constData();
-    copies += grid.cellText(int(r), 0).constData() != first.constData();
+  for (int r = 0; r < result.rows.rowCount(); ++r)
+    copies += result.rows.texts[result.rows.starts[std::size_t(r)]].constData() != first.constData();
+  const ListRows grid = ExcelSheetLoad::GridRows(result.rows, result.lastColumn + 1);
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    copies += grid.cellText(r, 0).constData() != first.constData();
+    copies += grid.cellText(r, 1).constData() != grid.cellText(0, 1).constData();
   }
   EXPECT_EQ(copies, 0);
 }
@@ -265,12 +270,11 @@ TEST_F(ExcelRead, BoundsAndRowsOfTheFirstSheet)
   ASSERT_TRUE(result.loaded) << result.error.toStdString();
   EXPECT_EQ(result.sheetCount, 3);
   EXPECT_EQ(result.lastColumn, 3);
-  ASSERT_EQ(result.rows.size(), 2u);
-  EXPECT_EQ(textsOf(result.rows[0], 4), (QStringList{"", "", "Name", "2"}));
-  EXPECT_EQ(textsOf(result.rows[1], 4), (QStringList{"", "", "7", "8"}));
+  ASSERT_EQ(result.rows.rowCount(), 2);
+  EXPECT_EQ(textsOf(result.rows, 0, 4), (QStringList{"", "", "Name", "2"}));
+  EXPECT_EQ(textsOf(result.rows, 1, 4), (QStringList{"", "", "7", "8"}));
   // Each keeps its number in the sheet, as the spreadsheet shows it.
-  EXPECT_EQ(result.rows[0].number, 4);
-  EXPECT_EQ(result.rows[1].number, 7);
+  EXPECT_EQ(result.rows.tags, (std::vector<int>{4, 7}));
 }
 
 TEST_F(ExcelRead, BadWorkbooksAreRefusedWithAReason)
@@ -326,8 +330,267 @@ TEST_F(ExcelRead, WorkbookOfAnotherWriter)
   const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
   ASSERT_TRUE(result.loaded) << result.error.toStdString();
   EXPECT_EQ(result.sheetCount, 2);
-  ASSERT_EQ(result.rows.size(), 3u);
-  EXPECT_EQ(textsOf(result.rows[1], 4),
+  ASSERT_EQ(result.rows.rowCount(), 3);
+  EXPECT_EQ(textsOf(result.rows, 1, 4),
             (QStringList{QString::fromUtf8("Jürgen Josef"), "01.06.1950", "true", "12000"}));
-  EXPECT_EQ(textsOf(result.rows[2], 4), (QStringList{"Anna", "02.01.2010 08:30", "false", "4"}));
+  EXPECT_EQ(textsOf(result.rows, 2, 4), (QStringList{"Anna", "02.01.2010 08:30", "false", "4"}));
+}
+
+// Rows and cells in any order, a row in pieces, a position written twice: read as the spreadsheet
+// shows them, the later of two cells at one position counting. (A sheet written backwards is read
+// in the time of one in order: XlsxReadBench.)
+TEST_F(ExcelRead, RowsAndCellsInAnyOrder)
+{
+  const std::pair<const char*, const char*> cases[] = {
+    {"in order",
+     R"(<row r="2"><c r="A2"><v>1</v></c><c r="C2"><v>2</v></c></row><row r="5"><c r="B5"><v>3</v></c></row>)"},
+    {"rows backwards",
+     R"(<row r="5"><c r="B5"><v>3</v></c></row><row r="2"><c r="A2"><v>1</v></c><c r="C2"><v>2</v></c></row>)"},
+    {"cells backwards",
+     R"(<row r="2"><c r="C2"><v>2</v></c><c r="A2"><v>1</v></c></row><row r="5"><c r="B5"><v>3</v></c></row>)"},
+    {"a row in two pieces", R"(<row r="2"><c r="C2"><v>2</v></c></row><row r="5"><c r="B5"><v>3</v></c></row>)"
+                            R"(<row r="2"><c r="A2"><v>1</v></c></row>)"},
+    {"cells that name other rows",
+     R"(<row r="1"><c r="C2"><v>2</v></c><c r="B5"><v>3</v></c><c r="A2"><v>1</v></c></row>)"},
+    {"a position written again later",
+     R"(<row r="2"><c r="C2"><v>9</v></c><c r="A2"><v>1</v></c></row>)"
+     R"(<row r="5"><c r="B5"><v>3</v></c></row><row r="2"><c r="C2"><v>2</v></c></row>)"},
+    {"a position written twice at once",
+     R"(<row r="2"><c r="A2"><v>9</v></c><c r="A2"><v>1</v></c><c r="C2"><v>2</v></c></row>)"
+     R"(<row r="5"><c r="B5"><v>3</v></c></row>)"},
+  };
+  XlsxFixture fixture;
+  for (const auto& [name, sheet] : cases) {
+    SCOPED_TRACE(name);
+    fixture.sheets = {QString::fromUtf8(sheet)};
+    const XlsxBook book = load(fixture);
+    const XlsxSheet& read = book.Sheet();
+    std::vector<std::pair<int, std::vector<std::pair<int, double>>>> rows;
+    for (const XlsxSheet::Row& row : read.Rows()) {
+      rows.push_back({row.index, {}});
+      for (const XlsxCell& cell : row.cells)
+        rows.back().second.emplace_back(cell.column, cell.number);
+    }
+    const decltype(rows) expected = {{1, {{0, 1}, {2, 2}}}, {4, {{1, 3}}}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(read.CellCount(), 3);
+    EXPECT_EQ(std::vector<int>({read.FirstRow(), read.LastRow(), read.FirstCol(), read.LastCol()}),
+              std::vector<int>({1, 4, 0, 2}));
+    ASSERT_TRUE(read.cell(1, 2));
+    EXPECT_EQ(read.cell(1, 2)->number, 2);
+  }
+  // Cells of two rows in turn across every column make a table of two rows, not of a row a cell.
+  QString row;
+  for (int column = 0; column < XlsxSheet::kMaxColumns; ++column) {
+    const QString letters = ExcelSheetExtensions::colName(column);
+    row += QStringLiteral(R"(<c r="%1"><v>1</v></c><c r="%2"><v>2</v></c>)").arg(letters + u'1', letters + u'2');
+  }
+  fixture.sheets = {QStringLiteral(R"(<row r="1">)") + row + QStringLiteral("</row>")};
+  const XlsxBook book = load(fixture);
+  EXPECT_EQ(book.Sheet().Rows().size(), 2u);
+  EXPECT_EQ(book.Sheet().CellCount(), 2 * XlsxSheet::kMaxColumns);
+}
+
+// A workbook's parts have no document type: a part with one is refused at it, in any part and
+// wherever it stands (the XML reader takes one even inside an element and expands its entities in
+// the texts after it), before a text could grow by them. A reference to an entity nobody declared
+// is no XML.
+TEST_F(ExcelRead, APartWithADocumentTypeIsRefused)
+{
+  const QString declared = QStringLiteral("<!DOCTYPE x [<!ENTITY a \"%1\">]>").arg(QString(4000, u'x'));
+  const QString references = QStringLiteral("&a;").repeated(1000);
+  const QString inlineCell = QStringLiteral(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>%1</t></is></c></row>)");
+  const QString sharedCell = QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+  const QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+  const QString stringsPart = QStringLiteral("xl/sharedStrings.xml");
+  const struct
+  {
+    const char* name;
+    QString part;
+    std::function<void(XlsxFixture&)> make;
+  } cases[] = {
+    {"before the shared strings", stringsPart,
+     [&](XlsxFixture& f) {
+       f.prologs[stringsPart] = declared;
+       f.sharedStrings = {QStringLiteral("<t>") + references + QStringLiteral("</t>")};
+     }},
+    {"inside a shared string", stringsPart,
+     [&](XlsxFixture& f) {
+       f.sharedStrings = {QStringLiteral("<t>a") + declared + references + QStringLiteral("</t>")};
+     }},
+    {"inside a phonetic reading", stringsPart,
+     [&](XlsxFixture& f) {
+       f.sharedStrings = {QStringLiteral("<t>a</t><rPh><t>") + declared + QStringLiteral("</t></rPh><t>") + references +
+                          QStringLiteral("</t>")};
+     }},
+    {"only an outside one", stringsPart,
+     [&](XlsxFixture& f) {
+       f.prologs[stringsPart] = QStringLiteral(R"(<!DOCTYPE sst SYSTEM "sst.dtd">)");
+       f.sharedStrings = {QStringLiteral("<t>a&b;c</t>")};
+     }},
+    {"before the sheet", sheetPart,
+     [&](XlsxFixture& f) {
+       f.prologs[sheetPart] = declared;
+       f.sheets = {inlineCell.arg(references)};
+     }},
+    {"inside an inline string", sheetPart, [&](XlsxFixture& f) { f.sheets = {inlineCell.arg(declared + references)}; }},
+    {"inside a value", sheetPart,
+     [&](XlsxFixture& f) {
+       f.sheets = {QStringLiteral(R"(<row r="1"><c r="A1" t="str"><v>)") + declared + references +
+                   QStringLiteral("</v></c></row>")};
+     }},
+    {"between two rows", sheetPart,
+     [&](XlsxFixture& f) {
+       f.sheets = {sharedCell + declared + QStringLiteral(R"(<row r="2"><c r="A2" t="inlineStr"><is><t>)") +
+                   references + QStringLiteral("</t></is></c></row>")};
+     }},
+    {"before the workbook", QStringLiteral("xl/workbook.xml"),
+     [&](XlsxFixture& f) { f.prologs[QStringLiteral("xl/workbook.xml")] = declared; }},
+    {"before the relationships", QStringLiteral("xl/_rels/workbook.xml.rels"),
+     [&](XlsxFixture& f) { f.prologs[QStringLiteral("xl/_rels/workbook.xml.rels")] = declared; }},
+    {"before the styles", QStringLiteral("xl/styles.xml"),
+     [&](XlsxFixture& f) { f.prologs[QStringLiteral("xl/styles.xml")] = declared; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlsxFixture fixture;
+    fixture.sharedStrings = {QStringLiteral("<t>Name</t>")};
+    fixture.sheets = {sharedCell};
+    c.make(fixture);
+    const QString path = mDir.filePath(QStringLiteral("doctype%1.xlsx").arg(++mCount));
+    fixture.write(path);
+    const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_TRUE(result.error.startsWith(
+      QStringLiteral("Die Datei wird nicht gelesen: Ihr Teil „%1“ hat eine Dokumenttypdefinition (DOCTYPE)")
+        .arg(c.part)))
+      << result.error.toStdString();
+  }
+  const std::pair<const char*, const char*> undeclared[] = {
+    {"a shared string", "Die Texte der Arbeitsmappe sind nicht lesbar."},
+    {"an inline string", "Das Tabellenblatt ist kein gültiges XML"},
+  };
+  for (const auto& [where, reason] : undeclared) {
+    SCOPED_TRACE(where);
+    const bool shared = std::string_view(where) == "a shared string";
+    XlsxFixture fixture;
+    fixture.sharedStrings = {shared ? QStringLiteral("<t>a&b;c</t>") : QStringLiteral("<t>Name</t>")};
+    fixture.sheets = {shared ? sharedCell : inlineCell.arg(QStringLiteral("a&b;c"))};
+    const QString path = mDir.filePath(QStringLiteral("undeclared%1.xlsx").arg(++mCount));
+    fixture.write(path);
+    const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(reason))) << result.error.toStdString();
+  }
+}
+
+// Every part is read within bounds of its own, whatever the archive states: the workbook and its
+// relationships (which grow with the sheets, not with the data) within 16 MB, and no text or value
+// the reader keeps longer than the longest text of a cell. Each refusal says why.
+TEST_F(ExcelRead, EveryPartIsReadWithinItsBounds)
+{
+  const QString tooLong(XlsxPartReader::kMaxTextCharacters + 1, u'y');
+  const QString longest(XlsxPartReader::kMaxTextCharacters, u'y');
+  const QString half(XlsxPartReader::kMaxTextCharacters / 2 + 1, u'y');
+  QString manyRelationships;
+  for (int i = 0; i < 240000; ++i)
+    manyRelationships +=
+      QStringLiteral(R"(<Relationship Id="rX%1" Type="http://example.org/x" Target="x%1.xml"/>)").arg(i);
+  const QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+  const QString longText = QStringLiteral("hat einen Text von über 32.767 Zeichen");
+  const QString tooLarge = QStringLiteral("wäre entpackt über");
+  const struct
+  {
+    const char* name;
+    const char* part;
+    QString reason;
+    std::function<void(XlsxFixture&)> make;
+  } cases[] = {
+    {"a relationship's long type", "xl/_rels/workbook.xml.rels", longText,
+     [&](XlsxFixture& f) {
+       f.relationships = QStringLiteral(R"(<Relationship Id="rX" Type="%1" Target="x.xml"/>)").arg(tooLong);
+     }},
+    {"a relationship's long target", "xl/_rels/workbook.xml.rels", longText,
+     [&](XlsxFixture& f) {
+       f.relationships = QStringLiteral(R"(<Relationship Id="rX" Type="x" Target="%1"/>)").arg(tooLong);
+     }},
+    {"relationships beyond 16 MB", "xl/_rels/workbook.xml.rels", tooLarge,
+     [&](XlsxFixture& f) { f.relationships = manyRelationships; }},
+    {"a workbook beyond 16 MB", "xl/workbook.xml", tooLarge,
+     [&](XlsxFixture& f) { f.workbookElements = QStringLiteral("<x/>").repeated(4500000); }},
+    {"a long number format", "xl/styles.xml", longText,
+     [&](XlsxFixture& f) { f.numFmts = QStringLiteral(R"(<numFmt numFmtId="164" formatCode="%1"/>)").arg(tooLong); }},
+    {"a long shared string", "xl/sharedStrings.xml", longText,
+     [&](XlsxFixture& f) { f.sharedStrings = {QStringLiteral("<t>%1</t>").arg(tooLong)}; }},
+    {"a shared string long in two runs", "xl/sharedStrings.xml", longText,
+     [&](XlsxFixture& f) { f.sharedStrings = {QStringLiteral("<r><t>%1</t></r><r><t>%1</t></r>").arg(half)}; }},
+    {"a long inline string", "xl/worksheets/sheet1.xml", longText,
+     [&](XlsxFixture& f) {
+       f.sheets = {QStringLiteral(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>%1</t></is></c></row>)").arg(tooLong)};
+     }},
+    {"a long value", "xl/worksheets/sheet1.xml", longText,
+     [&](XlsxFixture& f) {
+       f.sheets = {QStringLiteral(R"(<row r="1"><c r="A1" t="str"><v>%1</v></c></row>)").arg(tooLong)};
+     }},
+    {"a long formula", "xl/worksheets/sheet1.xml", longText,
+     [&](XlsxFixture& f) {
+       f.sheets = {QStringLiteral(R"(<row r="1"><c r="A1"><f>%1</f><v>1</v></c></row>)").arg(tooLong)};
+     }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    XlsxFixture fixture;
+    fixture.sheets = {QStringLiteral(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")};
+    c.make(fixture);
+    const QString path = mDir.filePath(QStringLiteral("bounds%1.xlsx").arg(++mCount));
+    fixture.write(path);
+    const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+    EXPECT_FALSE(result.loaded);
+    const QString start = QStringLiteral("Die Datei wird nicht gelesen: Ihr Teil „%1“ ").arg(QString::fromUtf8(c.part));
+    EXPECT_TRUE(result.error.startsWith(start + c.reason)) << result.error.toStdString();
+  }
+  // The longest text a cell holds is read whole, shared or its own.
+  XlsxFixture fixture;
+  fixture.sharedStrings = {QStringLiteral("<t>%1</t>").arg(longest)};
+  fixture.sheets = {QStringLiteral(R"(<row r="1"><c r="A1" t="s"><v>0</v></c>)"
+                                   R"(<c r="B1" t="inlineStr"><is><t>%1</t></is></c></row>)")
+                      .arg(longest)};
+  const XlsxBook book = load(fixture);
+  EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 0), longest);
+  EXPECT_EQ(ExcelSheetExtensions::readCell(book, 0, 1), longest);
+}
+
+// The grid holds only what its rows have: their texts in one block with the rows' sheet numbers,
+// nothing set cell by cell (which cost a list several kilobytes a row), read back as the sheet.
+TEST_F(ExcelRead, TheGridHoldsOnlyTheTextsOfItsRows)
+{
+  XlsxFixture fixture;
+  fixture.sheets = {R"(<row r="3"><c r="C3" t="inlineStr"><is><t>Name</t></is></c><c r="F3"><v>2</v></c></row>)"
+                    R"(<row r="7"><c r="B7" t="inlineStr"><is><t>x</t></is></c></row>)"};
+  const QString path = mDir.filePath(QStringLiteral("grid.xlsx"));
+  fixture.write(path);
+  const ExcelSheetLoad::Result result = ExcelSheetLoad::Read(path);
+  ASSERT_TRUE(result.loaded) << result.error.toStdString();
+  ListRows grid = ExcelSheetLoad::GridRows(result.rows, result.lastColumn + 1);
+  EXPECT_TRUE(grid.hasNoOverrides());
+  const auto texts = [&grid](int row) {
+    QStringList cells;
+    for (int column = 0; column < grid.columnCount(); ++column)
+      cells << grid.cellText(row, column);
+    return cells;
+  };
+  ASSERT_EQ(grid.rowCount(), 2);
+  EXPECT_EQ(texts(0), (QStringList{"", "", "Name", "", "", "2"}));
+  EXPECT_EQ(texts(1), (QStringList{"", "x", "", "", "", ""}));
+  EXPECT_EQ(grid.rowTag(0), QVariant(3));
+  EXPECT_EQ(grid.rowTag(0).typeId(), QMetaType::Int) << "the import reads a row's number as an int";
+  // A row removed or a cell mended in the window leaves the others as they were.
+  grid.removeRows(0, 1);
+  grid.setCellText(0, 3, QStringLiteral("neu"));
+  EXPECT_EQ(texts(0), (QStringList{"", "x", "", "neu", "", ""}));
+  EXPECT_EQ(grid.rowTag(0), QVariant(7));
+  // Fewer columns than the sheet has leave out the texts beyond them.
+  const ListRows narrow = ExcelSheetLoad::GridRows(result.rows, 3);
+  EXPECT_EQ((QStringList{narrow.cellText(0, 2), narrow.cellText(0, 5), narrow.cellText(1, 1)}),
+            (QStringList{"Name", "", "x"}));
 }

@@ -4,6 +4,7 @@
 // the shared strings, the workbook's own number formats and cell styles, as Excel writes them.
 #include "foundation/ZipArchives.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -17,17 +18,23 @@ struct XlsxFixture
   QString numFmts;                  // <numFmt …/> elements
   QStringList cellFormats = {"0"};  // numFmtId of each cell style, in style order
   bool date1904 = false;
-  QString dimension;  // the sheet's <dimension ref>, when given
+  QString dimension;                // the sheet's <dimension ref>, when given
+  QHash<QString, QString> prologs;  // by part name: what follows its XML declaration (a document type)
+  QString workbookElements;         // before the workbook's <sheets>
+  QString relationships;            // more <Relationship/> elements of the workbook
 
   void write(const QString& path) const
   {
     auto zip = ZipArchives::Get().CreateArchive(path, true);
     ASSERT_TRUE(zip);
-    const auto part = [&](const QString& name, const QString& text) {
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const auto part = [&](const QString& name, QString text) {
       ZipEntryInfo entry;
       entry.name = name;
       QIODevice* device = zip->BeginEntry(entry);
       ASSERT_TRUE(device) << name.toStdString();
+      if (prologs.contains(name))
+        text.insert(declaration.size(), prologs.value(name));
       device->write(text.toUtf8());
       ASSERT_TRUE(zip->FinishEntry());
     };
@@ -39,6 +46,7 @@ struct XlsxFixture
                 "2006/relationships/worksheet\" Target=\"worksheets/sheet%1.xml\"/>")
                 .arg(i + 1);
     }
+    rels += relationships;
     rels += QStringLiteral(
       "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
       "sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rIdT\" Type=\"http://"
@@ -46,9 +54,9 @@ struct XlsxFixture
     part("xl/workbook.xml",
          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://"
                         "schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://"
-                        "schemas.openxmlformats.org/officeDocument/2006/relationships\"><workbookPr%1/><sheets>%2"
+                        "schemas.openxmlformats.org/officeDocument/2006/relationships\"><workbookPr%1/>%2<sheets>%3"
                         "</sheets></workbook>")
-           .arg(date1904 ? QStringLiteral(" date1904=\"1\"") : QString(), sheetList));
+           .arg(date1904 ? QStringLiteral(" date1904=\"1\"") : QString(), workbookElements, sheetList));
     part("xl/_rels/workbook.xml.rels",
          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://"
                         "schemas.openxmlformats.org/package/2006/relationships\">%1</Relationships>")

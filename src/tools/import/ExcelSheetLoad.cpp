@@ -5,6 +5,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // A cell's text as the grid shows it: trimmed, its remaining line breaks removed.
@@ -32,44 +35,64 @@ ExcelSheetLoad::Result ExcelSheetLoad::Read(const QString& path)
   result.lastColumn = sheet.LastCol();
   if (result.lastColumn < 0)
     return result;
-  // A shared string's text is made once and shared by every cell that names it: a copy per cell
-  // would let a small workbook fill the memory.
-  QHash<int, QString> sharedTexts;
-  result.rows.reserve(sheet.Rows().size());
+  // A shared string's text is shared by every cell that names it: a copy per cell would let a
+  // small workbook fill the memory. Most need no mending and are the shared string itself; one
+  // that needs it is mended once.
+  QHash<int, QString> mendedShared;
+  // Only the texts a row has: most cells of a sheet's rows are empty.
+  ListRows::SparseTexts& rows = result.rows;
+  rows.starts.reserve(sheet.Rows().size() + 1);
+  rows.tags.reserve(sheet.Rows().size());
+  rows.columns.reserve(std::size_t(sheet.CellCount()));
+  rows.texts.reserve(std::size_t(sheet.CellCount()));
   for (const XlsxSheet::Row& row : sheet.Rows()) {
-    SheetRow texts;
-    texts.number = row.index + 1;
+    const std::size_t before = rows.texts.size();
     for (const XlsxCell& cell : row.cells) {
       QString text;
       if (cell.kind == XlsxCell::Text && cell.sharedString >= 0) {
-        auto known = sharedTexts.constFind(cell.sharedString);
-        if (known == sharedTexts.cend())
-          known = sharedTexts.insert(cell.sharedString, gridText(ExcelSheetExtensions::readCell(book, cell)));
-        text = *known;
+        if (const auto mended = mendedShared.constFind(cell.sharedString); mended != mendedShared.cend()) {
+          text = *mended;
+        } else {
+          text = gridText(ExcelSheetExtensions::readCell(book, cell));
+          if (text.constData() != cell.text.constData())
+            mendedShared.insert(cell.sharedString, text);
+        }
       } else {
         text = gridText(ExcelSheetExtensions::readCell(book, cell));
       }
-      if (!text.isEmpty())
-        texts.texts.emplace_back(cell.column, std::move(text));
+      if (!text.isEmpty()) {
+        rows.columns.push_back(cell.column);
+        rows.texts.push_back(std::move(text));
+      }
     }
-    if (!texts.texts.empty())
-      result.rows.push_back(std::move(texts));
+    if (rows.texts.size() > before) {
+      rows.starts.push_back(quint32(rows.texts.size()));
+      rows.tags.push_back(row.index + 1);
+    }
   }
   return result;
 }
 
-ListRows ExcelSheetLoad::GridRows(const std::vector<SheetRow>& rows, int columns)
+ListRows ExcelSheetLoad::GridRows(ListRows::SparseTexts rows, int columns)
 {
+  if (std::any_of(rows.columns.begin(), rows.columns.end(), [columns](int column) { return column >= columns; })) {
+    ListRows::SparseTexts within;
+    within.tags = std::move(rows.tags);
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      for (quint32 i = rows.starts[std::size_t(row)]; i < rows.starts[std::size_t(row) + 1]; ++i) {
+        if (rows.columns[i] < columns) {
+          within.columns.push_back(rows.columns[i]);
+          within.texts.push_back(std::move(rows.texts[i]));
+        }
+      }
+      within.starts.push_back(quint32(within.texts.size()));
+    }
+    rows = std::move(within);
+  }
   ListRows grid;
   grid.setColumnCount(columns);
-  grid.insertLocalRows(0, int(rows.size()), 0, false);
-  for (int row = 0; row < int(rows.size()); ++row) {
-    const SheetRow& sheetRow = rows[std::size_t(row)];
-    grid.setRowTag(row, sheetRow.number);
-    for (const auto& [column, text] : sheetRow.texts)
-      if (column < columns)
-        grid.setCellText(row, column, text);
-  }
+  const int count = rows.rowCount();
+  grid.insertResultRows(0, grid.addSparseTexts(std::move(rows)), 0, count, 0);
   return grid;
 }
 
@@ -82,8 +105,7 @@ ExcelSheetLoad::~ExcelSheetLoad() { KillAndWait(); }
 void ExcelSheetLoad::Run()
 {
   mResult = Read(mPath);
-  mResult.grid = GridRows(mResult.rows, mResult.lastColumn + 1);
-  mResult.rows.clear();
+  mResult.grid = GridRows(std::exchange(mResult.rows, {}), mResult.lastColumn + 1);
 }
 
 void ExcelSheetLoad::Finished()

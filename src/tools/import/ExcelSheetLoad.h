@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 // The first sheet of a workbook made into the import grid's texts, on a worker thread: one row
 // per sheet row that holds anything, each text in the grid column of its sheet column, so a sheet
@@ -17,14 +16,6 @@ class ExcelSheetLoad : public Task
   Q_OBJECT
 
 public:
-  // A sheet row: its number as the spreadsheet shows it (from 1) and its texts with their columns,
-  // ascending, trimmed, without line breaks; empty texts are left out.
-  struct SheetRow
-  {
-    int number = 0;
-    std::vector<std::pair<int, QString>> texts;
-  };
-
   struct Result
   {
     bool loaded = false;
@@ -33,8 +24,10 @@ public:
     int sheetCount = 0;
     // The last used sheet column, -1 for a sheet without cells.
     int lastColumn = -1;
-    // The sheet rows that hold a text, in order.
-    std::vector<SheetRow> rows;
+    // The sheet rows that hold a text, in order, each tagged with its number as the spreadsheet
+    // shows it (from 1): their texts with their columns, ascending, trimmed, without line breaks;
+    // empty texts are left out.
+    ListRows::SparseTexts rows;
     // The same rows made into list rows of lastColumn + 1 columns (by the worker, in place of
     // rows), so that the grid takes them in one step. Each row's tag is its sheet row number.
     ListRows grid;
@@ -43,8 +36,9 @@ public:
   // Reads the workbook at once, on the calling thread.
   static Result Read(const QString& path);
 
-  // The rows as list rows, tagged with their numbers.
-  static ListRows GridRows(const std::vector<SheetRow>& rows, int columns);
+  // The rows as list rows of that many columns, tagged with their numbers; texts right of the
+  // columns are dropped.
+  static ListRows GridRows(ListRows::SparseTexts rows, int columns);
 
   // done runs on the main thread once the result is there (also after a failure); the result
   // has its grid rows, not its text rows.
