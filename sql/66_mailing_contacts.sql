@@ -40,16 +40,21 @@ LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   v_dead integer[];
 BEGIN
+  -- The records are joined by their keys throughout: a test against a large array row by row
+  -- would make a large batch quadratic.
   WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a)
   SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_dead
     FROM public.contacts_sendclaims k
-   WHERE k.run IN (SELECT d.run FROM public.contacts_sendclaims d
-                    WHERE d.contacts_id = ANY (p_ids) AND (d.run IS DISTINCT FROM p_run OR d.usename <> session_user)
+   WHERE k.run IN (SELECT d.run FROM unnest(p_ids) AS u(id) JOIN public.contacts_sendclaims d ON d.contacts_id = u.id
+                    WHERE (d.run IS DISTINCT FROM p_run OR d.usename <> session_user)
                       AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = d.pid AND l.backend_start = d.backend_start))
      AND (k.run IS DISTINCT FROM p_run OR k.usename <> session_user);
-  PERFORM 1 FROM public.contacts c
-   WHERE c.id = ANY (p_ids || v_dead) AND (c.emailsendings_id = p_emailsendings_id OR c.id = ANY (v_dead))
-   ORDER BY c.id FOR UPDATE;
+  PERFORM 1
+     FROM (SELECT DISTINCT u.id, u.dead FROM (SELECT unnest(p_ids), false UNION ALL SELECT unnest(v_dead), true)
+                                              AS u(id, dead)) u
+     JOIN public.contacts c ON c.id = u.id
+    WHERE c.emailsendings_id = p_emailsendings_id OR u.dead
+    ORDER BY c.id FOR UPDATE OF c;
   IF cardinality(v_dead) = 0 THEN
     RETURN v_dead;
   END IF;
@@ -123,10 +128,14 @@ BEGIN
      AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start);
   INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
   SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
-    FROM public.contacts c
-   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids) AND c.id <> ALL (v_dead)
+    FROM (SELECT u.id, bool_or(u.again) AS again
+            FROM (SELECT unnest(p_contacts), false UNION ALL SELECT unnest(v_again), true) AS u(id, again)
+           GROUP BY u.id) u
+    JOIN public.contacts c ON c.id = u.id
+    LEFT JOIN unnest(v_dead) AS d(id) ON d.id = c.id
+   WHERE c.emailsendings_id = p_emailsendings_id AND d.id IS NULL
      AND ((c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
-          OR c.id = ANY (v_again))
+          OR u.again)
   ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING;
   RETURN QUERY
   SELECT c.id,
@@ -135,9 +144,10 @@ BEGIN
               WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
               WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN 'handed'
               ELSE 'uncertain' END
-    FROM public.contacts c
+    FROM (SELECT DISTINCT unnest(v_ids) AS id) u
+    JOIN public.contacts c ON c.id = u.id
     LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id
-   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids);
+   WHERE c.emailsendings_id = p_emailsendings_id;
 END
 $$;
 
@@ -183,9 +193,8 @@ BEGIN
        marked AS (
          UPDATE public.contacts c
             SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp), deliveryuncertainreason = p_reason
-           FROM ended e
-          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL
-            AND c.id <> ALL (coalesce(p_unsent, '{}'))
+           FROM ended e LEFT JOIN unnest(coalesce(p_unsent, '{}')) AS n(id) ON n.id = e.contacts_id
+          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL AND n.id IS NULL
          RETURNING c.id)
   SELECT count(*) INTO v_count FROM ended;
   RETURN v_count;

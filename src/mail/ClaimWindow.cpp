@@ -1,5 +1,7 @@
 #include "mail/ClaimWindow.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 ClaimWindow::ClaimWindow(Request request, qint64 horizonNanoseconds, std::function<qint64()> clock)
@@ -11,13 +13,13 @@ ClaimWindow::ClaimWindow(Request request, qint64 horizonNanoseconds, std::functi
 
 void ClaimWindow::measure()
 {
-  const qint64 now = mClock();
+  // From the end of the last admission: a wait for claims is not the connection's time, and
+  // counting it would shrink the window and so make for more waits.
   if (mLastAdmit >= 0) {
-    const double sample = double(now - mLastAdmit);
+    const double sample = double(mClock() - mLastAdmit);
     // A few mails decide: a pause (a question after a failure) shrinks the window for a moment.
-    mPerMail = mPerMail == 0 ? sample : mPerMail + (sample - mPerMail) / 8;
+    mPerMail = mPerMail == 0 ? sample : mPerMail + (sample - mPerMail) / 4;
   }
-  mLastAdmit = now;
 }
 
 int ClaimWindow::Size() const
@@ -30,6 +32,7 @@ int ClaimWindow::Size() const
 bool ClaimWindow::Admit(qint64 record)
 {
   measure();
+  const auto admitted = qScopeGuard([this] { mLastAdmit = mClock(); });
   const int size = Size();
   std::unique_lock lock(mMutex);
   for (;;) {
@@ -41,9 +44,10 @@ bool ClaimWindow::Admit(qint64 record)
       mStates.erase(found);
       if (mine)
         --mMineAhead;
-      // The next batch while half of this one is left, so the worker never waits for it; one at a
-      // time (a slow server) is claimed only when its mail is about to go.
-      const bool askAhead = size > 1 && mMineAhead <= size / 2 && !mAsked && !mAllClaimed && !mFailed;
+      // The next batch once less than a window is left, so the worker does not wait for it while
+      // the claims take less than that while; one at a time (a slow server) is claimed only when
+      // its mail is about to go.
+      const bool askAhead = size > 1 && mMineAhead < size && !mAsked && !mAllClaimed && !mFailed;
       if (askAhead)
         mAsked = true;
       lock.unlock();

@@ -14,9 +14,9 @@
 // the records the connection sends within a short while after it at the rate measured so far.
 // At a slow server that is the one mail about to go, claimed after the answer to the mail before
 // it was stamped, so that a client that dies leaves only the mail it had in hand uncertain. At
-// hundreds of mails a second it is a batch, the next one asked for while half of one is left, so
-// that the claims keep the rate; a client that dies then leaves that short while's records
-// uncertain (for that reason, SendClaims::kCutOff).
+// hundreds of mails a second it is a batch, the next one asked for once less than one is left, so
+// that the claims keep the rate; a client that dies then leaves up to twice that short while's
+// records uncertain (for that reason, SendClaims::kCutOff).
 class ClaimWindow
 {
 public:
@@ -59,6 +59,7 @@ private:
   // Worker's.
   QElapsedTimer mElapsed;
   const std::function<qint64()> mClock;
+  // When the last admission ended.
   qint64 mLastAdmit = -1;
   // Nanoseconds from one mail to the next, averaged; 0 before the second mail.
   double mPerMail = 0;

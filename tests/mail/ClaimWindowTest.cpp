@@ -57,7 +57,7 @@ TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhe
       // A request every while, not one a mail, and never a wait once the rate is known.
       EXPECT_LT(requests, kRecords * 2 / window50ms + 10);
       EXPECT_GE(askedAhead, requests - 3) << requests;
-      EXPECT_LE(mostAhead, window50ms * 3 / 2 + 1);
+      EXPECT_LE(mostAhead, window50ms * 2 + 1);
     }
     // Once the claims cannot be taken, nothing more goes.
     claims.Fail();
