@@ -206,8 +206,13 @@ void MassMailSender::SendAll(const Run& run)
     std::optional<Built> current = pipeline.Take();
     if (!current)
       return;
-    if (run.admit && !run.admit(current->recipient))
-      continue;
+    if (run.admit) {
+      if (!run.admit(current->recipient))
+        continue;
+      // Told to stop while it waited for its admission.
+      if (stopping())
+        return;
+    }
     Outcome outcome;
     bool stop = false;
     for (;;) {
