@@ -22,10 +22,11 @@ CREATE TABLE contacts_sendclaims (
 CREATE INDEX contacts_sendclaims_run_idx ON contacts_sendclaims (run);
 
 -- The start of the caller's session: with its process id it names the session, as no later
--- session on the same process id is named.
+-- session on the same process id is named. The sessions are read from the server's own function
+-- rather than through pg_stat_activity, whose joins a send would plan and run at every claim.
 CREATE FUNCTION f_session_backend_start() RETURNS timestamptz
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-  SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = pg_backend_pid();
+  SELECT a.backend_start FROM pg_stat_get_activity(pg_backend_pid()) a;
 $$;
 
 -- Takes back the runs of other sessions that have ended, found among the claims of the records
@@ -42,7 +43,7 @@ DECLARE
 BEGIN
   -- The records are joined by their keys throughout: a test against a large array row by row
   -- would make a large batch quadratic.
-  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a)
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
   SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_dead
     FROM public.contacts_sendclaims k
    WHERE k.run IN (SELECT d.run FROM unnest(p_ids) AS u(id) JOIN public.contacts_sendclaims d ON d.contacts_id = u.id
@@ -58,7 +59,7 @@ BEGIN
   IF cardinality(v_dead) = 0 THEN
     RETURN v_dead;
   END IF;
-  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a),
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a),
        dead AS (
          DELETE FROM public.contacts_sendclaims k
           WHERE k.contacts_id = ANY (v_dead)
@@ -121,7 +122,7 @@ BEGIN
   -- The run's own claims from a session of its that has ended: the answer to a claim was lost
   -- with the connection, so its new session takes them over. Never from a live session: another
   -- client of the same login (the shared demonstration login) cannot take a live run's records.
-  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a)
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
   UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = v_start
    WHERE k.run = p_run AND k.usename = session_user
      AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)
@@ -171,14 +172,14 @@ BEGIN
   IF p_reason IS NULL OR p_reason NOT IN ('unanswered', 'unrecorded') THEN
     RAISE EXCEPTION 'Unbekannter Grund für eine ungewisse Zustellung: %', p_reason;
   END IF;
-  IF v_shared AND EXISTS (SELECT 1 FROM public.contacts_sendclaims k JOIN pg_stat_activity a
+  IF v_shared AND EXISTS (SELECT 1 FROM public.contacts_sendclaims k JOIN pg_stat_get_activity(NULL) a
                                      ON a.pid = k.pid AND a.backend_start = k.backend_start
                            WHERE k.run = p_run AND k.usename = session_user
                              AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)) THEN
     RAISE EXCEPTION 'Der Versand wird von einer anderen Sitzung gehalten und kann nur dort beendet werden.'
       USING ERRCODE = '55006';
   END IF;
-  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a),
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a),
        ended AS (
          DELETE FROM public.contacts_sendclaims k
           WHERE k.run = p_run AND k.usename = session_user
