@@ -193,7 +193,8 @@ BEGIN
          RETURNING k.contacts_id),
        marked AS (
          UPDATE public.contacts c
-            SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp), deliveryuncertainreason = p_reason
+            SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp),
+                deliveryuncertainreason = p_reason
            FROM ended e LEFT JOIN unnest(coalesce(p_unsent, '{}')) AS n(id) ON n.id = e.contacts_id
           WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL AND n.id IS NULL
          RETURNING c.id)
