@@ -1,19 +1,25 @@
 // 10,000 mass e-mail messages of about 22 KB to a minimal SMTP sink on 127.0.0.1 (SmtpSink.h,
 // faster than both clients): the send thread's loop (each message put together for its
-// recipient, built with GMime, sent over the transfer's kept connection) against a plain libcurl
-// client that sends the same messages, built beforehand, one transfer per recipient over one
-// reused handle and so one connection, in the same run and in alternating rounds. Prints both
-// accept rates, their ratio with its aim, and the connections each opened. RELAVO_BENCH_MAILS
-// sets another count.
+// recipient, built with GMime, its delivery record claimed on the database server as the send
+// thread claims it, from the main thread a short while ahead, and sent over the transfer's kept
+// connection) against a plain libcurl client that sends the same messages, built beforehand, one
+// transfer per recipient over one reused handle and so one connection, in the same run and in
+// alternating rounds. Prints both accept rates, their ratio with its aim, and the connections each
+// opened. RELAVO_BENCH_MAILS sets another count.
 #include "BenchMain.h"
 #include "SmtpSink.h"
+#include "TestDatabase.h"
 
 #include "foundation/MimeMessages.h"
+#include "mail/ClaimWindow.h"
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
+#include "mail/SendClaims.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -22,6 +28,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,20 +96,110 @@ size_t readMessage(char* buffer, size_t size, size_t n, void* self)
   return size_t(chunk);
 }
 
-// The send thread's loop over its recipients, with its transfer's own connection.
-int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients, int port,
-               long& connections)
+// The stored mailing whose delivery records the worker claims, one a recipient, in order.
+struct StoredMailing
 {
+  qint64 id = 0;
+  std::vector<qint64> records;
+};
+
+StoredMailing storedMailing(int recipients)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const PgConnPtr conn = db.connect();
+  const auto value = [&](const QByteArray& sql) {
+    PgResultPtr r(PQexec(conn.get(), sql.constData()));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+      throw std::runtime_error(PQresultErrorMessage(r.get()));
+    return r;
+  };
+  const QByteArray person = PQgetvalue(
+    value("insert into personen (vorname, nachname) values ('Empfänger', 'Bench') returning id").get(), 0, 0);
+  const QByteArray templateId =
+    PQgetvalue(value("insert into emailtemplates (subject) values ('Einladung') returning id").get(), 0, 0);
+  StoredMailing stored;
+  stored.id =
+    QByteArray(
+      PQgetvalue(value("insert into emailsendings (emailtemplate_id) values (" + templateId + ") returning id").get(),
+                 0, 0))
+      .toLongLong();
+  const PgResultPtr records =
+    value("insert into contacts (contacttype_id, to_table, personen_id, emailsendings_id) select 6, 'personen', " +
+          person + ", " + QByteArray::number(stored.id) + " from generate_series(1, " + QByteArray::number(recipients) +
+          ") returning id");
+  for (int row = 0; row < PQntuples(records.get()); ++row)
+    stored.records.push_back(QByteArray(PQgetvalue(records.get(), row, 0)).toLongLong());
+  std::sort(stored.records.begin(), stored.records.end());
+  db.pointDBModuleAtAdministrator();
+  return stored;
+}
+
+// The send thread's loop over its recipients, with its transfer's own connection, on a thread of
+// its own; each record is claimed as the send thread claims it: the worker asks (ClaimWindow), the
+// main thread claims on the server (SendClaims) and answers. The run's claims end unsent after it.
+int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMessage::Recipient>& recipients, int port,
+               long& connections, qint64 sending, qint64& nanoseconds)
+{
+  QElapsedTimer clock;
+  clock.start();
   MassMailSender::Server smtp;
   smtp.host = QStringLiteral("127.0.0.1");
   smtp.port = port;
   int failed = 0;
   MassMailSender sender(MimeMessages::Get(), m, smtp);
-  sender.SendAll(
-    recipients, [] { return false; },
-    [&](std::size_t, const MassMailSender::Outcome& outcome) { failed += outcome.code == 0 ? 0 : 1; });
+  SendClaims claims(sending);
+  QHash<qint64, std::size_t> positionOf;
+  for (std::size_t i = 0; i < recipients.size(); ++i)
+    positionOf.insert(recipients[i].deliveryId, i);
+  std::size_t claimedUpTo = 0;
+  ClaimWindow* window = nullptr;
+  ClaimWindow claimWindow([&](int count, qint64 needed) {
+    QMetaObject::invokeMethod(
+      qApp,
+      [&, count, needed] {
+        std::size_t end = claimedUpTo + std::size_t(count);
+        if (needed)
+          end = std::max(end, positionOf.value(needed) + 1);
+        end = std::min(end, recipients.size());
+        QList<qint64> ids;
+        for (std::size_t i = claimedUpTo; i < end; ++i)
+          ids << recipients[i].deliveryId;
+        claimedUpTo = end;
+        try {
+          window->Take(claims.Claim(ids, {}), end >= recipients.size());
+        } catch (const std::exception&) {
+          window->Fail();
+        }
+      },
+      Qt::QueuedConnection);
+  });
+  window = &claimWindow;
+  std::size_t taken = 0;
+  MassMailSender::Run run;
+  run.next = [&]() -> std::optional<PersonalMessage::Recipient> {
+    if (taken >= recipients.size())
+      return std::nullopt;
+    return recipients[taken++];
+  };
+  run.admit = [&](const PersonalMessage::Recipient& recipient) { return claimWindow.Admit(recipient.deliveryId); };
+  std::size_t reported = 0;
+  run.report = [&](std::size_t, const PersonalMessage::Recipient&, const MassMailSender::Outcome& outcome) {
+    ++reported;
+    failed += outcome.code == 0 ? 0 : 1;
+  };
+  QEventLoop loop;
+  std::thread worker([&] {
+    sender.SendAll(run);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  nanoseconds = clock.nsecsElapsed();
   connections += sender.ConnectionsOpened();
-  return failed;
+  // After the worker, as the send thread ends its claims; nothing is stamped here, so every record
+  // claimed is free again.
+  claims.End(QList<qint64>(claims.Claimed().cbegin(), claims.Claimed().cend()));
+  return failed + int(recipients.size() - reported);
 }
 
 // Baseline: the same messages, prebuilt, one transfer each over one reused libcurl handle.
@@ -141,6 +239,7 @@ double median(std::vector<double> values)
 void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
 {
   const PersonalMessage::Mailing m = mailing();
+  const StoredMailing stored = storedMailing(count());
   constexpr int kRounds = 10;
   for (auto _ : state) {
     SmtpSink oursSink;
@@ -157,15 +256,16 @@ void BM_SendWorkerAgainstPersistentLibcurl(benchmark::State& state)
       std::vector<QByteArray> rcpts;
       for (int i = round * count() / kRounds; i < (round + 1) * count() / kRounds; ++i) {
         recipients.push_back(recipient(i));
+        recipients.back().deliveryId = stored.records[std::size_t(i)];
         messages.push_back(MimeMessages::Get().Build(PersonalMessage::Parts(m, recipients.back())));
         rcpts.push_back("<" + recipients.back().address.toUtf8() + ">");
       }
       figures.messageBytes = messages.front().size();
+      qint64 oursNanoseconds = 0;
+      failed += sendWorker(m, recipients, oursSink.port(), figures.oursConnections, stored.id, oursNanoseconds);
+      const double oursRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, oursNanoseconds));
       QElapsedTimer clock;
       clock.start();
-      failed += sendWorker(m, recipients, oursSink.port(), figures.oursConnections);
-      const double oursRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, clock.nsecsElapsed()));
-      clock.restart();
       failed += sendPlain(plain.get(), messages, rcpts, plainSink.port(), figures.plainConnections);
       const double plainRate = double(recipients.size()) * 1e9 / double(std::max<qint64>(1, clock.nsecsElapsed()));
       ours.push_back(oursRate);
@@ -201,8 +301,9 @@ int main(int argc, char** argv)
       const Figures& f = gFigures;
       if (f.oursPerSecond > 0 && f.plainPerSecond > 0) {
         std::printf(
-          "%d mails of %lld bytes, medians of 10 alternating rounds: sending worker %.0f/s over %ld connection(s) "
-          "(one a round), persistent libcurl %.0f/s over %ld connection(s), ratio %.2fx (aim >= %.1fx)\n",
+          "%d mails of %lld bytes, medians of 10 alternating rounds: sending worker with its claims %.0f/s over %ld "
+          "connection(s) (one a round), persistent libcurl %.0f/s over %ld connection(s), ratio %.2fx (aim >= "
+          "%.1fx)\n",
           count(), static_cast<long long>(f.messageBytes), f.oursPerSecond, f.oursConnections, f.plainPerSecond,
           f.plainConnections, f.ratio, kAim);
       }

@@ -15,10 +15,14 @@ CREATE TABLE contacts (
   -- When a delivery record's mail was handed to the desktop's mail program as a draft: nothing was
   -- sent then, so the sent time stays as it is.
   handedovertoclientat timestamp,
-  -- Since when it is uncertain whether the record's mail arrived: it went out whole but no answer
-  -- said the server took it, or the send that had claimed the record ended without telling. Such
-  -- a recipient is not mailed again unless the user asks for it; the sent time clears it.
+  -- Since when it is uncertain whether the record's mail arrived, and why (the question before the
+  -- next send tells it): 'unanswered', it went out whole but no answer said the server took it;
+  -- 'unrecorded', its draft went to the mail program but the hand-over could not be recorded;
+  -- 'cutoff', the send that held the record ended without telling what it did (a client killed, a
+  -- connection lost). Such a recipient is not mailed again unless the user asks for it; the sent
+  -- time clears both.
   deliveryuncertainat timestamp,
+  deliveryuncertainreason text CHECK (deliveryuncertainreason IN ('unanswered', 'unrecorded', 'cutoff')),
   name text,
   notiz text,
   anrede_brief text,

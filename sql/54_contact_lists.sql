@@ -21,7 +21,7 @@ SELECT c.id, c.inbound, c.contacttype_id, c.emailsourcedocument_id, c.datetimese
                          c.anrede_brief) AS anrede_brief,
        c.to_table, c.personen_id, c.jobs_id, c.companyunits_id, c.customers_id, c.emailsendings_id,
        c.create_user, c.created_on_at, c.mod_user, c.modified_on_at, c.personen_create_id, c.personen_mod_id,
-       c.visible_only_to_person_id, c.deliveryuncertainat
+       c.visible_only_to_person_id, c.deliveryuncertainat, c.deliveryuncertainreason
   FROM contacts c
   LEFT JOIN jobs j ON j.id = c.jobs_id AND c.to_table = 'jobs'
   LEFT JOIN personen p ON p.id = CASE c.to_table WHEN 'personen' THEN c.personen_id WHEN 'jobs' THEN j.personen_id END

@@ -1,12 +1,16 @@
 -- Each recipient of a mailing gets its mail from one send at a time. Before a send mails a
 -- recipient it claims the delivery record here, for its run (a random id of the client's send)
 -- and its database session; another send, of this client or of another one, skips a record
--- claimed by a live session and says so. A claim ends with its run: the run names what it did not
--- send, and a record it claimed but neither sent nor named becomes uncertain (its mail went out
--- without an answer, or its stamp is still on its way). A claim whose session has ended (a client
--- killed, a connection lost) is taken back by the next send that asks for the record, and since
--- that send cannot know what the claimant did, the record becomes uncertain rather than unsent.
--- Written only through the functions below, which bind a claim to the caller's own session.
+-- claimed by a live session and says so. A send claims a record only as its mail is about to go
+-- (a few ahead when it sends many a second), so that what a send held when it died is what it
+-- had in hand. A claim ends with its run: the run names what it did not send, and a record it
+-- claimed but neither sent nor named becomes uncertain (its mail went out without an answer).
+-- A run whose session has ended (a client killed, a connection lost) is taken back whole by the
+-- next send that asks for one of its records, and since that send cannot know what the claimant
+-- did, its records become uncertain rather than unsent.
+-- Written only through the functions below, which bind a claim to the caller's own session. The
+-- run is the client's to know: users read the claims without it (50_grants.sql), so that nobody
+-- but the send itself can name its run to take it over or end it.
 CREATE TABLE contacts_sendclaims (
   contacts_id integer PRIMARY KEY REFERENCES contacts ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
   run uuid NOT NULL,
@@ -18,10 +22,76 @@ CREATE TABLE contacts_sendclaims (
 CREATE INDEX contacts_sendclaims_run_idx ON contacts_sendclaims (run);
 
 -- The start of the caller's session: with its process id it names the session, as no later
--- session on the same process id is named.
+-- session on the same process id is named. The sessions are read from the server's own function
+-- rather than through pg_stat_activity, whose joins a send would plan and run at every claim.
 CREATE FUNCTION f_session_backend_start() RETURNS timestamptz
 LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-  SELECT a.backend_start FROM pg_stat_activity a WHERE a.pid = pg_backend_pid();
+  SELECT a.backend_start FROM pg_stat_get_activity(pg_backend_pid()) a;
+$$;
+
+-- Takes back the runs of other sessions that have ended, found among the claims of the records
+-- p_ids (the caller's own run p_run aside): each goes whole, its records uncertain, since what it
+-- mailed cannot be known; one whose hand-over was recorded says what happened already. Locks the
+-- records asked for (of the mailing) and those of the dead runs in one order first, so that two
+-- sends taking back the same run wait for each other, never in a circle. Answers the records of
+-- the runs it took back. For the functions below, in their transaction.
+CREATE FUNCTION f_sendclaims_take_back(p_emailsendings_id integer, p_ids integer[], p_run uuid)
+RETURNS integer[]
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_dead integer[];
+BEGIN
+  -- The records are joined by their keys throughout: a test against a large array row by row
+  -- would make a large batch quadratic.
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
+  SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_dead
+    FROM public.contacts_sendclaims k
+   WHERE k.run IN (SELECT d.run FROM unnest(p_ids) AS u(id) JOIN public.contacts_sendclaims d ON d.contacts_id = u.id
+                    WHERE (d.run IS DISTINCT FROM p_run OR d.usename <> session_user)
+                      AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = d.pid AND l.backend_start = d.backend_start))
+     AND (k.run IS DISTINCT FROM p_run OR k.usename <> session_user);
+  PERFORM 1
+     FROM (SELECT DISTINCT u.id, u.dead FROM (SELECT unnest(p_ids), false UNION ALL SELECT unnest(v_dead), true)
+                                              AS u(id, dead)) u
+     JOIN public.contacts c ON c.id = u.id
+    WHERE c.emailsendings_id = p_emailsendings_id OR u.dead
+    ORDER BY c.id FOR UPDATE OF c;
+  IF cardinality(v_dead) = 0 THEN
+    RETURN v_dead;
+  END IF;
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a),
+       dead AS (
+         DELETE FROM public.contacts_sendclaims k
+          WHERE k.contacts_id = ANY (v_dead)
+            AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start)
+         RETURNING k.contacts_id, k.claimed_at),
+       marked AS (
+         UPDATE public.contacts c SET deliveryuncertainat = d.claimed_at, deliveryuncertainreason = 'cutoff'
+           FROM dead d
+          WHERE c.id = d.contacts_id AND c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL
+            AND c.handedovertoclientat IS NULL
+         RETURNING c.id)
+  SELECT coalesce(array_agg(d.contacts_id), '{}') INTO v_dead FROM dead d;
+  RETURN v_dead;
+END
+$$;
+
+-- Takes back the runs of the mailing whose sessions have ended (f_sendclaims_take_back), so that
+-- the questions before a send know their records as uncertain; answers how many records it took
+-- back. Nothing for a caller who may not change the mailing.
+CREATE FUNCTION f_emailsendings_claims_settle(p_emailsendings_id integer) RETURNS integer
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_ids integer[];
+BEGIN
+  IF NOT coalesce(public.f_rights_may_change('public.emailsendings', p_emailsendings_id), false) THEN
+    RETURN 0;
+  END IF;
+  SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_ids
+    FROM public.contacts_sendclaims k JOIN public.contacts c ON c.id = k.contacts_id
+   WHERE c.emailsendings_id = p_emailsendings_id;
+  RETURN cardinality(public.f_sendclaims_take_back(p_emailsendings_id, v_ids, NULL));
+END
 $$;
 
 -- Claims the delivery records p_contacts of the mailing for the caller's run p_run: a record not
@@ -48,34 +118,25 @@ BEGIN
   IF NOT coalesce(public.f_rights_may_change('public.emailsendings', p_emailsendings_id), false) THEN
     RAISE EXCEPTION 'Sie dürfen diese Mail nicht versenden.' USING ERRCODE = '42501';
   END IF;
-  PERFORM 1 FROM public.contacts c
-   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids)
-   ORDER BY c.id FOR UPDATE;
-  -- The run's own claims from a session of its that has ended: the answer to that claim was lost
-  -- with the connection, so the run never mailed them, and its new session takes them over.
+  v_dead := public.f_sendclaims_take_back(p_emailsendings_id, v_ids, p_run);
+  -- The run's own claims from a session of its that has ended: the answer to a claim was lost
+  -- with the connection, so its new session takes them over. Never from a live session: another
+  -- client of the same login (the shared demonstration login) cannot take a live run's records.
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
   UPDATE public.contacts_sendclaims k SET pid = pg_backend_pid(), backend_start = v_start
-   WHERE k.contacts_id = ANY (v_ids) AND k.run = p_run AND k.usename = session_user;
-  -- Claims of sessions that have ended: their records may have been mailed. One whose hand-over
-  -- was recorded says what happened already.
-  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a),
-       dead AS (
-         DELETE FROM public.contacts_sendclaims k
-          WHERE k.contacts_id = ANY (v_ids)
-            AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start)
-         RETURNING k.contacts_id, k.claimed_at),
-       marked AS (
-         UPDATE public.contacts c SET deliveryuncertainat = d.claimed_at
-           FROM dead d
-          WHERE c.id = d.contacts_id AND c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL
-            AND c.handedovertoclientat IS NULL
-         RETURNING c.id)
-  SELECT coalesce(array_agg(d.contacts_id), '{}') INTO v_dead FROM dead d;
+   WHERE k.run = p_run AND k.usename = session_user
+     AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)
+     AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start);
   INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
   SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
-    FROM public.contacts c
-   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids) AND c.id <> ALL (v_dead)
+    FROM (SELECT u.id, bool_or(u.again) AS again
+            FROM (SELECT unnest(p_contacts), false UNION ALL SELECT unnest(v_again), true) AS u(id, again)
+           GROUP BY u.id) u
+    JOIN public.contacts c ON c.id = u.id
+    LEFT JOIN unnest(v_dead) AS d(id) ON d.id = c.id
+   WHERE c.emailsendings_id = p_emailsendings_id AND d.id IS NULL
      AND ((c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
-          OR c.id = ANY (v_again))
+          OR u.again)
   ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING;
   RETURN QUERY
   SELECT c.id,
@@ -84,39 +145,58 @@ BEGIN
               WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
               WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN 'handed'
               ELSE 'uncertain' END
-    FROM public.contacts c
+    FROM (SELECT DISTINCT unnest(v_ids) AS id) u
+    JOIN public.contacts c ON c.id = u.id
     LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id
-   WHERE c.emailsendings_id = p_emailsendings_id AND c.id = ANY (v_ids);
+   WHERE c.emailsendings_id = p_emailsendings_id;
 END
 $$;
 
 -- Ends the caller's run p_run: its claims go, and each record it claimed that has no sent time
--- and is not among p_unsent (the records the run knows it did not mail) becomes uncertain. Taken
--- from the caller's own session or another live one of its client, or, for the same login, from a
--- session that has ended (the client ends its run once the database is back). Answers how many
--- claims ended.
-CREATE FUNCTION f_emailsendings_claim_end(p_run uuid, p_unsent integer[]) RETURNS integer
+-- and is not among p_unsent (the records the run knows it did not mail) becomes uncertain for
+-- p_reason: 'unanswered' (a send by the mail server: its mail went out without an answer) or
+-- 'unrecorded' (a hand-over: its draft went, the hand-over is not recorded). Taken from the
+-- caller's own session, for the same login from a session that has ended (the client ends its
+-- run once the database is back), or from another live session of the caller's client. A shared
+-- login's clients cannot tell each other apart by their sessions, so for such a login a run held
+-- by another live session is not ended: the call fails, and the client ends it again from the
+-- session that holds it. Answers how many claims ended.
+CREATE FUNCTION f_emailsendings_claim_end(p_run uuid, p_unsent integer[], p_reason text DEFAULT 'unanswered')
+RETURNS integer
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   v_start timestamptz := public.f_session_backend_start();
+  v_shared boolean := pg_has_role(session_user, 'relavo_shared_login', 'member');
   v_count integer;
 BEGIN
-  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_activity a),
+  IF p_reason IS NULL OR p_reason NOT IN ('unanswered', 'unrecorded') THEN
+    RAISE EXCEPTION 'Unbekannter Grund für eine ungewisse Zustellung: %', p_reason;
+  END IF;
+  IF v_shared AND EXISTS (SELECT 1 FROM public.contacts_sendclaims k JOIN pg_stat_get_activity(NULL) a
+                                     ON a.pid = k.pid AND a.backend_start = k.backend_start
+                           WHERE k.run = p_run AND k.usename = session_user
+                             AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)) THEN
+    RAISE EXCEPTION 'Der Versand wird von einer anderen Sitzung gehalten und kann nur dort beendet werden.'
+      USING ERRCODE = '55006';
+  END IF;
+  WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a),
        ended AS (
          DELETE FROM public.contacts_sendclaims k
           WHERE k.run = p_run AND k.usename = session_user
             AND ((k.pid = pg_backend_pid() AND k.backend_start = v_start)
                  OR NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start)
-                 OR EXISTS (SELECT 1 FROM public.rv_sessions theirs
-                              JOIN public.rv_sessions mine ON mine.client_id = theirs.client_id
-                             WHERE theirs.pid = k.pid AND theirs.backend_start = k.backend_start
-                               AND mine.pid = pg_backend_pid() AND mine.backend_start = v_start))
+                 OR (NOT v_shared
+                     AND EXISTS (SELECT 1 FROM public.rv_sessions theirs
+                                   JOIN public.rv_sessions mine ON mine.client_id = theirs.client_id
+                                  WHERE theirs.pid = k.pid AND theirs.backend_start = k.backend_start
+                                    AND mine.pid = pg_backend_pid() AND mine.backend_start = v_start)))
          RETURNING k.contacts_id),
        marked AS (
-         UPDATE public.contacts c SET deliveryuncertainat = localtimestamp
-           FROM ended e
-          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL
-            AND c.id <> ALL (coalesce(p_unsent, '{}'))
+         UPDATE public.contacts c
+            SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp),
+                deliveryuncertainreason = p_reason
+           FROM ended e LEFT JOIN unnest(coalesce(p_unsent, '{}')) AS n(id) ON n.id = e.contacts_id
+          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL AND n.id IS NULL
          RETURNING c.id)
   SELECT count(*) INTO v_count FROM ended;
   RETURN v_count;
@@ -132,6 +212,7 @@ BEGIN
      OR (TG_OP = 'UPDATE' AND NEW.handedovertoclientat IS NOT NULL
          AND NEW.handedovertoclientat IS DISTINCT FROM OLD.handedovertoclientat) THEN
     NEW.deliveryuncertainat := NULL;
+    NEW.deliveryuncertainreason := NULL;
   END IF;
   RETURN NEW;
 END

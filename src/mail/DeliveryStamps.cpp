@@ -22,7 +22,8 @@ QStringList parametersOf(const DeliveryStamps::Stamp& stamp)
   return {QString::number(stamp.contactId), stamp.sentAt.toString(kTimeFormat)};
 }
 
-// A kept claim end in the file: after the database, this word, the run and the unsent ids.
+// A kept claim end in the file: after the database, this word, the run, the unsent ids and the
+// reason (missing in a file of an earlier version: a send by the mail server).
 const QByteArray kClaimEnd = "claim-end";
 
 struct Written
@@ -43,7 +44,8 @@ Written writeAll(cPGDatabase& connection, const QList<DeliveryStamps::Stamp>& st
       written.stamps << stamp.contactId;
     }
     for (const DeliveryStamps::ClaimEnd& end : ends) {
-      connection.sqlSelect(SendClaims::EndStatement(), {end.run, SendClaims::IdArray(end.unsent)});
+      connection.sqlSelect(SendClaims::EndStatement(), {end.run, SendClaims::IdArray(end.unsent),
+                                                        end.reason.isEmpty() ? SendClaims::kUnanswered : end.reason});
       written.ends << end.run;
     }
   } catch (const std::exception&) {
@@ -230,8 +232,11 @@ void DeliveryStamps::Resume()
     keepFor(database);
     for (const QByteArray& line : in.readAll().split('\n')) {
       const QList<QByteArray> fields = line.split('\t');
-      if (fields.size() == 4 && fields[1] == kClaimEnd && QString::fromUtf8(fields[0]) == database) {
-        ClaimEnd end{QString::fromUtf8(fields[2]), {}};
+      if ((fields.size() == 4 || fields.size() == 5) && fields[1] == kClaimEnd &&
+          QString::fromUtf8(fields[0]) == database) {
+        ClaimEnd end{QString::fromUtf8(fields[2]),
+                     {},
+                     fields.size() == 5 ? QString::fromUtf8(fields[4]) : SendClaims::kUnanswered};
         for (const QByteArray& id : fields[3].split(','))
           if (id.toLongLong() > 0)
             end.unsent << id.toLongLong();
@@ -292,7 +297,8 @@ void DeliveryStamps::save() const
     QByteArrayList ids;
     for (qint64 id : end.unsent)
       ids << QByteArray::number(id);
-    kept += database.toUtf8() + '\t' + kClaimEnd + '\t' + end.run.toUtf8() + '\t' + ids.join(',') + '\n';
+    kept += database.toUtf8() + '\t' + kClaimEnd + '\t' + end.run.toUtf8() + '\t' + ids.join(',') + '\t' +
+            end.reason.toUtf8() + '\n';
   }
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly))

@@ -33,11 +33,13 @@ public:
     QString recipientName;
   };
 
-  // The end of a send's claims: its run and the records it claimed and did not mail.
+  // The end of a send's claims: its run, the records it claimed and did not mail, and why the
+  // others it claimed without a stamp are uncertain (SendClaims::kUnanswered or kUnrecorded).
   struct ClaimEnd
   {
     QString run;
     QList<qint64> unsent;
+    QString reason;
   };
 
   static DeliveryStamps& instance();

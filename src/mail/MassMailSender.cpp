@@ -200,12 +200,19 @@ void MassMailSender::SendAll(const Run& run)
   const auto cancelled = [&run] { return run.cancelled && run.cancelled(); };
   const auto stopping = [&run, &cancelled] { return cancelled() || (run.stopping && run.stopping()); };
   Pipeline pipeline(*this, run);
-  for (std::size_t index = 0;; ++index) {
+  for (std::size_t index = 0;;) {
     if (stopping())
       return;
     std::optional<Built> current = pipeline.Take();
     if (!current)
       return;
+    if (run.admit) {
+      if (!run.admit(current->recipient))
+        continue;
+      // Told to stop while it waited for its admission.
+      if (stopping())
+        return;
+    }
     Outcome outcome;
     bool stop = false;
     for (;;) {
@@ -224,7 +231,7 @@ void MassMailSender::SendAll(const Run& run)
       if (outcome.inDoubt || stopping())
         break;
     }
-    run.report(index, current->recipient, outcome);
+    run.report(index++, current->recipient, outcome);
     if (stop)
       return;
   }

@@ -52,7 +52,10 @@ public:
     std::function<bool()> cancelled;
     // Asked before each recipient only: true ends the run once the transfer under way is done.
     std::function<bool()> stopping;
-    // Every recipient that was started, in order, with its zero-based position.
+    // Asked right before a recipient's message goes onto the connection (or its refusal is
+    // reported): false leaves it out, unreported and uncounted. None: every recipient goes.
+    std::function<bool(const PersonalMessage::Recipient& recipient)> admit;
+    // Every recipient that was started, in order, with its zero-based position among them.
     std::function<void(std::size_t index, const PersonalMessage::Recipient& recipient, const Outcome& outcome)> report;
     // After a failure of the server: send to the recipient again, or end the run (the recipient
     // is reported with the failure). None: the failure is the recipient's and the run goes on.

@@ -40,7 +40,20 @@ SendClaims::~SendClaims()
 
 QString SendClaims::EndStatement()
 {
-  return QStringLiteral("select f_emailsendings_claim_end($1::uuid, $2::integer[])");
+  return QStringLiteral("select f_emailsendings_claim_end($1::uuid, $2::integer[], $3::text)");
+}
+
+QString SendClaims::ReasonText(const QString& reason)
+{
+  if (reason == kUnanswered)
+    return QStringLiteral("Der Mailserver hat ihre Annahme nicht bestätigt.");
+  if (reason == kUnrecorded)
+    return QStringLiteral("Sie ging als Entwurf an das Mailprogramm, doch die Übergabe konnte nicht vermerkt werden.");
+  if (reason == kCutOff)
+    return QStringLiteral(
+      "Der Versand, der sie gerade sendete, endete, ohne zu vermerken, ob sie hinausging (ein Programm wurde "
+      "beendet oder verlor die Verbindung zur Datenbank).");
+  return QStringLiteral("Es ist nicht vermerkt, ob sie hinausging.");
 }
 
 QString SendClaims::IdArray(const QList<qint64>& ids)
@@ -76,7 +89,7 @@ QHash<qint64, SendClaims::State> SendClaims::Claim(const QList<qint64>& contacts
   return states;
 }
 
-void SendClaims::End(const QList<qint64>& unsent)
+void SendClaims::End(const QList<qint64>& unsent, const QString& reason)
 {
   if (mEnded)
     return;
@@ -87,5 +100,5 @@ void SendClaims::End(const QList<qint64>& unsent)
   for (qint64 id : unsent)
     if (mClaimed.contains(id))
       claimedUnsent << id;
-  DeliveryStamps::instance().EndClaims({mRun, claimedUnsent});
+  DeliveryStamps::instance().EndClaims({mRun, claimedUnsent, reason});
 }

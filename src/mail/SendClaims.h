@@ -35,9 +35,18 @@ public:
   QHash<qint64, State> Claim(const QList<qint64>& contacts, const QSet<qint64>& again);
   // Ends the run: unsent names the claimed records the send knows it did not mail (or whose
   // hand-over is recorded); every other one it claimed and that has no sent time becomes
-  // uncertain. Never raises: what the server cannot take now is kept and written when it can
-  // (DeliveryStamps). Once only.
-  void End(const QList<qint64>& unsent);
+  // uncertain, for the reason given (kUnanswered or kUnrecorded). Never raises: what the server
+  // cannot take now is kept and written when it can (DeliveryStamps). Once only.
+  void End(const QList<qint64>& unsent, const QString& reason = kUnanswered);
+
+  // Why a record is uncertain, as the server keeps it (contacts.deliveryuncertainreason): its mail
+  // went out without the server's answer; its draft went to the mail program without the
+  // hand-over being recorded; the send that held it ended without telling what it did.
+  static inline const QString kUnanswered = QStringLiteral("unanswered");
+  static inline const QString kUnrecorded = QStringLiteral("unrecorded");
+  static inline const QString kCutOff = QStringLiteral("cutoff");
+  // The reason in a sentence for the user; one for an unknown or missing reason.
+  static QString ReasonText(const QString& reason);
 
   // The run's id, as the server keeps it.
   QString Run() const { return mRun; }

@@ -16,6 +16,7 @@
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
 #include "mail/RecipientFeed.h"
+#include "mail/SendClaims.h"
 #include "model/persons/cPerson.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "settings/cCurUser.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -169,7 +171,8 @@ protected:
   }
 };
 
-// The first window sends; the second, opened while it does, asks, saves and sends as well.
+// The first window sends; the second, opened while it does, asks, saves and sends as well: each
+// recipient gets one mail.
 TEST_F(SendingOnce, TwoWindowsOfOneMailingMailEachRecipientOnceAndTheSecondSaysWhomItLeft)
 {
   mServer.setRules(QJsonObject{{"data_delay", 0.4}});
@@ -193,18 +196,22 @@ TEST_F(SendingOnce, TwoWindowsOfOneMailingMailEachRecipientOnceAndTheSecondSaysW
 
   EXPECT_EQ(arrivals(kSix), "1,1,1,1,1,1");
   EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006,5007");
-  // The second mailed nobody: each of "the others" was the first one's.
-  const QString told = second->EmailSendThread()->getSummaryString();
-  EXPECT_EQ(told, "Es wurden keine Mails versendet.");
-  QString outcome;
-  for (const auto& message : mUI->windowMessages())
-    if (message.parent == second)
-      outcome = message.message;
-  EXPECT_TRUE(outcome.startsWith("Es wurden keine Mails versendet.\nNicht ")) << outcome.toStdString();
-  int named = 0;
-  for (qint64 person : kSix)
-    named += outcome.contains(nameOf(person));
-  EXPECT_EQ(named, 6 - (question.section(' ', 0, 0).toInt())) << outcome.toStdString();
+  // Each claims a record only as its mail goes: the two share "the others", and each names whom it
+  // left to the other.
+  const int firstMailed = first->EmailSendThread()->SuccessCount();
+  const int secondMailed = second->EmailSendThread()->SuccessCount();
+  EXPECT_EQ(firstMailed + secondMailed, 6);
+  for (const auto& [window, left] :
+       {std::pair{first, 6 - firstMailed}, std::pair{second, 6 - question.section(' ', 0, 0).toInt() - secondMailed}}) {
+    QString outcome;
+    for (const auto& message : mUI->windowMessages())
+      if (message.parent == window)
+        outcome = message.message;
+    int named = 0;
+    for (qint64 person : kSix)
+      named += outcome.contains(nameOf(person));
+    EXPECT_EQ(named, left) << outcome.toStdString();
+  }
   for (int row = 0; row < second->LB_Contacts()->ListCount(); ++row) {
     const QString cell = second->LB_Contacts()->Cell(row, 3);
     EXPECT_TRUE(cell == "versendet" || cell == winEmailTemplate::kBusyStatus) << cell.toStdString();
@@ -237,15 +244,25 @@ TEST_F(SendingOnce, RecordsAnotherSessionHoldsAreLeftToItAndUncertainOnceItHasEn
         [&] { return plainValue("select count(*) from pg_stat_activity where pid = " + number(pid)) == "0"; }, 10000));
     }
     winEmailTemplate* window = open(sending);
+    if (ended)
+      takeDefaults(1);
+    const std::size_t asked = mUI->confirmations().size();
     const QString outcome = sendAndWait(window);
     EXPECT_EQ(arrivals(five), "1,0,1,0,1");
-    const QString why = ended
-                          ? QStringLiteral(
-                              "Nicht gesendet, weil ungewiss ist, ob sie die Mail schon erhalten "
-                              "haben: ")
-                          : QStringLiteral("Nicht gesendet, weil ein anderer Versand dieser Mail sie gerade sendet: ");
-    EXPECT_TRUE(outcome.startsWith("Alle 3 Mails wurden erfolgreich versendet.\n" + why)) << outcome.toStdString();
-    EXPECT_TRUE(outcome.contains(nameOf(5003)) && outcome.contains(nameOf(5005))) << outcome.toStdString();
+    if (ended) {
+      // Taken back before the questions: asked about apart, with why, and left out by the default.
+      ASSERT_EQ(mUI->confirmations().size(), asked + 1) << mUI->transcript().join('\n').toStdString();
+      EXPECT_TRUE(mUI->confirmations()[asked].message.startsWith("Ob die Mail an 2 Empfänger ("));
+      EXPECT_EQ(mUI->confirmations()[asked].explanation,
+                SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+      EXPECT_EQ(outcome, "Alle 3 Mails wurden erfolgreich versendet.");
+    } else {
+      EXPECT_TRUE(outcome.startsWith(
+        "Alle 3 Mails wurden erfolgreich versendet.\nNicht gesendet, weil ein anderer Versand dieser Mail sie "
+        "gerade sendet: "))
+        << outcome.toStdString();
+      EXPECT_TRUE(outcome.contains(nameOf(5003)) && outcome.contains(nameOf(5005))) << outcome.toStdString();
+    }
     for (qint64 person : {5003, 5005})
       EXPECT_EQ(status(window, person), ended ? winEmailTemplate::kUncertainStatus : winEmailTemplate::kBusyStatus);
     EXPECT_EQ(uncertainPersons(sending), ended ? "5003,5005" : "");
@@ -554,38 +571,136 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
   mServer.setRules({});
 }
 
-// The other client is killed while it sends: what it had claimed and not stamped is uncertain
-// once its session has ended, and the next send, taking the defaults, mails nobody a second time.
-TEST_F(SendingOnce, AKilledClientsRecipientsAreUncertainAndNeverMailedTwice)
+// A mailing of 50 at a server that answers each message after 0.25 s; the other client is killed
+// after 20 messages, with the 21st handed to the server and unanswered (the server keeps it). Only
+// that one is uncertain and the question says why; the next send, taking the defaults, mails the
+// 29 the other never began, and every recipient has exactly one message.
+TEST_F(SendingOnce, AClientKilledMidSendLeavesOnlyItsMailInHandUncertainAndTheNextSendMailsTheRest)
 {
-  mServer.setRules(QJsonObject{{"data_delay", 0.5}});
-  const qint64 sending = storedMailing(kSix, {}, kBody);
+  QList<qint64> fifty;
+  QStringList rows;
+  for (qint64 person = 96001; person <= 96050; ++person) {
+    fifty << person;
+    rows << QStringLiteral("(%1, 'Gast', 'Nr. %2', 'p%1@example.org')").arg(person).arg(person - 96000);
+  }
+  exec("insert into personen (id, vorname, nachname, emailadresse) values " + rows.join(','));
+  const auto removePersons = qScopeGuard([] {
+    exec("delete from contacts where personen_id between 96001 and 96050");
+    exec("delete from personen where id between 96001 and 96050");
+  });
+  // The server keeps each message as its data comes in and answers 0.25 s later.
+  mServer.setRules(QJsonObject{{"data_delay", 0.25}, {"take_before_delay", true}});
+  const qint64 sending = storedMailing(fifty, {}, kBody);
   QProcess other;
   ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
   other.write("go\n");
-  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.mails().size() >= 2; }, 60000));
+  // Twenty messages taken, the data of the 21st in the server's hands, its answer still to come.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() >= 21; }, 60000));
   other.kill();
   ASSERT_TRUE(other.waitForFinished(10000));
   ASSERT_TRUE(ProcessEventsUntil(
     [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
     10000));
   mServer.setRules({});
-  const QString sentByTheOther = sentPersons(sending);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.mails().size() >= 21; }, 10000));
+  ASSERT_EQ(mServer.mails().size(), 21);
+  const QString inHand = mServer.mails()[20].toObject().value("rcpt_tos").toArray().at(0).toString();
+  const qint64 inHandPerson = inHand.mid(1).section('@', 0, 0).toLongLong();
+  EXPECT_EQ(sentPersons(sending).split(',', Qt::SkipEmptyParts).size(), 20);
 
   winEmailTemplate* window = open(sending);
   takeDefaults(3);
+  const std::size_t asked = mUI->confirmations().size();
   sendAndWait(window);
-  const QStringList counts = QString::fromStdString(arrivals(kSix)).split(',');
-  EXPECT_EQ(counts.count("2"), 0) << arrivals(kSix);
-  // The mails the other client stamped stay its own; every other one it had claimed is uncertain.
-  EXPECT_EQ(sentPersons(sending), sentByTheOther);
-  const QString uncertain = uncertainPersons(sending);
-  EXPECT_EQ(uncertain.split(',', Qt::SkipEmptyParts).size() + sentByTheOther.split(',', Qt::SkipEmptyParts).size(), 6)
-    << uncertain.toStdString() << " / " << sentByTheOther.toStdString();
-  for (qint64 person : kSix)
-    if (uncertain.contains(number(person))) {
-      EXPECT_EQ(status(window, person), winEmailTemplate::kUncertainStatus) << person;
+  EXPECT_EQ(arrivals(fifty), QStringList(50, QStringLiteral("1")).join(',').toStdString());
+  EXPECT_EQ(uncertainPersons(sending), number(inHandPerson));
+  EXPECT_EQ(sentPersons(sending).split(',', Qt::SkipEmptyParts).size(), 49);
+  EXPECT_EQ(status(window, inHandPerson), winEmailTemplate::kUncertainStatus);
+  ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
+  const auto question = mUI->confirmations()[asked];
+  EXPECT_EQ(question.message,
+            "Ob die Mail an " +
+              window->LB_Contacts()->Cell(
+                window->getRowForContactPartnerModelID(cModelID("personen:" + number(inHandPerson))), 0) +
+              " angekommen ist, ist ungewiss.");
+  EXPECT_EQ(question.explanation,
+            SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
+  EXPECT_FALSE(question.explanation.contains("Mailserver"));
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+}
+
+// Every question before a send that could mail someone again, answered by Return: nobody who has
+// the mail, its draft, or may have it gets it again, on either road.
+TEST_F(SendingOnce, EveryQuestionBeforeASendAnsweredByReturnMailsNobodyAgain)
+{
+  const QList<qint64> three{5002, 5003, 5004};
+  struct Case
+  {
+    const char* name;
+    QStringList states;  // of the three: "", "sent", "handed" or "uncertain"
+    QString question;
+  };
+  const QString all = QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten.");
+  const Case cases[] = {
+    {"all have it", {"sent", "sent", "sent"}, all},
+    {"all have its draft", {"handed", "handed", "sent"}, all},
+    {"some have it", {"sent", "handed", ""}, QStringLiteral("2 der 3 Empfänger haben diese Mail schon erhalten.")},
+    {"one may have it", {"uncertain", "", ""}, QStringLiteral("Ob die Mail an ")},
+    {"one may have it, the others have it",
+     {"uncertain", "sent", "handed"},
+     QStringLiteral("Die übrigen Empfänger haben diese Mail bereits erhalten.")},
+  };
+  const std::shared_ptr<ScriptedDesktop> desktop = std::make_shared<ScriptedDesktop>();
+  ScopedDesktopLauncher desktopInstalled{desktop};
+  MailClientScripts::Scoped scriptsInstalled{std::make_shared<DesktopMailClientScripts>()};
+  winEmailTemplate::setMailClientReportSeconds(0);
+  const auto restore = qScopeGuard([] { winEmailTemplate::setMailClientReportSeconds(2); });
+  for (const bool viaMailProgram : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (viaMailProgram ? ", through the mail program" : ", by the mail server"));
+      mServer.startTest();
+      const qint64 sending = storedMailing(three, {}, kBody);
+      for (int i = 0; i < 3; ++i) {
+        const QString record = number(recordOf(sending, three[i]));
+        if (c.states[i] == "sent")
+          exec("update contacts set datetimesentonat = now() where id = " + record);
+        else if (c.states[i] == "handed")
+          exec("update contacts set handedovertoclientat = now() where id = " + record);
+        else if (c.states[i] == "uncertain")
+          exec("update contacts set deliveryuncertainat = now(), deliveryuncertainreason = 'unanswered' where id = " +
+               record);
+      }
+      winEmailTemplate* window = open(sending);
+      if (viaMailProgram)
+        viaDesktop(window);
+      const qsizetype draftsBefore = desktop->drafts().size();
+      const std::size_t asked = mUI->confirmations().size();
+      // Return: the dialog's default button.
+      for (int i = 0; i < 3; ++i)
+        mUI->answerConfirmWhenAsked([](const UserInterfaceService::Confirmation& question) {
+          return question.destroys ? Answer::Alternate : Answer::Action;
+        });
+      const cEmailSendThread* earlier = window->EmailSendThread();
+      window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+      if (window->EmailSendThread() != earlier) {
+        ASSERT_TRUE(waitUntilDone(window));
+      }
+      bool questioned = false;
+      for (std::size_t i = asked; i < mUI->confirmations().size(); ++i)
+        questioned = questioned || mUI->confirmations()[i].message.startsWith(c.question);
+      EXPECT_TRUE(questioned) << mUI->transcript().join('\n').toStdString();
+      QStringList to = recipientsOfMails();
+      for (const QString& draft : desktop->drafts().mid(draftsBefore))
+        to << StrictMailReading(draft).value("message").toObject().value("to_addresses").toArray().at(0).toString();
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(to.count("p" + number(three[i]) + "@example.org"), c.states[i].isEmpty() ? 1 : 0)
+          << three[i] << " " << c.states[i].toStdString();
+      window->SetClean();
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  for (const QString& draft : desktop->drafts())
+    QDir(QFileInfo(draft).absolutePath()).removeRecursively();
 }
 
 // Two clients of two logins hand one mailing over to their desktops' mail programs; this one's
@@ -705,8 +820,8 @@ TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraft
   EXPECT_EQ(cells, QStringList(6, winEmailTemplate::kHandedOverStatus));
 }
 
-// The other client dies with its second draft in hand: that recipient is uncertain, never handed a
-// second draft by the defaults of this client's sends, and named.
+// The other client dies with its second draft in hand: that recipient is uncertain, named with why
+// before this client hands anything over, and never handed a second draft by its defaults.
 TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHandedOverTwice)
 {
   const qint64 sending = storedMailing(kSix, {}, kBody);
@@ -726,16 +841,19 @@ TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHa
   winEmailTemplate* window = open(sending);
   viaDesktop(window);
   takeDefaults(3);
+  const std::size_t first = mUI->confirmations().size();
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   EXPECT_EQ(draftsPer(kSix), "1,1,1,1,1,1");
   EXPECT_EQ(mDesktop->opened, 4);
   const QString held = uncertainPersons(sending);
   ASSERT_EQ(held.split(',', Qt::SkipEmptyParts).size(), 1) << held.toStdString();
   EXPECT_EQ(status(window, held.toLongLong()), winEmailTemplate::kUncertainStatus);
-  const QString told = lastMessage();
-  EXPECT_TRUE(told.endsWith("\nNicht übergeben, weil ungewiss ist, ob sie die Mail schon erhalten haben: " +
-                            nameOf(held.toLongLong())))
-    << told.toStdString();
+  // Named before the hand-over, with why.
+  ASSERT_GT(mUI->confirmations().size(), first) << mUI->transcript().join('\n').toStdString();
+  EXPECT_EQ(mUI->confirmations()[first].message,
+            "Ob die Mail an " + nameOf(held.toLongLong()) + " angekommen ist, ist ungewiss.");
+  EXPECT_EQ(mUI->confirmations()[first].explanation,
+            SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
 
   // Again, with the defaults: the uncertain one is asked about apart and left out; nobody is left.
   const std::size_t before = mUI->confirmations().size();
@@ -745,8 +863,8 @@ TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHa
   ASSERT_GT(mUI->confirmations().size(), before) << mUI->transcript().join('\n').toStdString();
   EXPECT_EQ(mUI->confirmations()[before].message,
             "Ob die Mail an " + nameOf(held.toLongLong()) + " angekommen ist, ist ungewiss.");
-  // This client's runs have ended; only the dead one's claim of the draft it recorded is left.
-  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims where usename <> " + sqlText(berta().role)), "0");
+  // Every run has ended: the dead one went whole with the first claim that found it.
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
 }
 
 }  // namespace

@@ -30,13 +30,17 @@ protected:
     const PgConnPtr admin = TestDatabase::instance().connect();
     sqlValue(admin.get(),
              "insert into personen (id, vorname, nachname) values (95001, 'Anna', 'Senderin'), "
-             "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser')");
+             "(95002, 'Bert', 'Sender'), (95003, 'Rolf', 'Leser'), (95004, 'Demo', 'Besucher')");
     sLogins.create(admin.get(),
                    {
                      {95001, "claim_anna", "true,true,false,true,false,true,true,false,true,false"},
                      {95002, "claim_bert", "true,true,false,true,false,true,true,false,true,false"},
                      {95003, "claim_reader", "false,false,false,false,false,false,false,false,false,false"},
+                     {95004, "claim_demo", "true,true,false,true,false,true,true,false,true,false"},
                    });
+    // A login many people share, as the demonstration login is.
+    TestDatabase::instance().execAsSetupRole("grant relavo_shared_login to \"" + TestDatabase::instance().rolePrefix() +
+                                             "claim_demo\"");
   }
 
   void SetUp() override
@@ -86,6 +90,17 @@ protected:
                                    "contacts where emailsendings_id = %2 and deliveryuncertainat is not null")
                       .arg(kFirstRecord)
                       .arg(kMailing));
+  }
+  // The uncertain ones with their reasons, "2:cutoff,3:unanswered".
+  static QString reasons()
+  {
+    return sqlValue(
+      TestDatabase::instance().connect().get(),
+      QStringLiteral("select coalesce(string_agg((id - %1 + 1) || ':' || coalesce(deliveryuncertainreason, "
+                     "'-'), ',' order by id), '') from contacts where emailsendings_id = %2 and "
+                     "deliveryuncertainat is not null")
+        .arg(kFirstRecord)
+        .arg(kMailing));
   }
   static QString claimed()
   {
@@ -162,6 +177,8 @@ TEST_F(SendClaims, ClaimsMadeAtOnceNeverOverlap)
   }
 }
 
+// The run of a session that ended goes whole once a send asks for one of its records: the next send
+// cannot know whether the ended one mailed them, and says why they are uncertain.
 TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
 {
   const PgConnPtr bert = as("claim_bert");
@@ -174,10 +191,10 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
     anna.reset();
     waitUntilGone(pid);
   }
-  // The next send cannot know whether the ended one mailed them.
-  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3, 4})), "1:sent 2:uncertain 3:uncertain 4:mine");
-  EXPECT_EQ(uncertain(), "2,3");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({2, 4})), "2:uncertain 4:mine");
+  EXPECT_EQ(reasons(), "2:cutoff,3:cutoff");
   EXPECT_EQ(claimed(), "4");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 3})), "1:sent 3:uncertain");
   // Asked again, and chosen to go again, an uncertain one is claimed; its sent time clears it.
   EXPECT_EQ(claim(bert.get(), kRunB, ids({2})), "2:uncertain");
   EXPECT_EQ(claim(bert.get(), kRunB, "'{}'", ids({2})), "2:mine");
@@ -231,8 +248,53 @@ TEST_F(SendClaims, TheEndOfARunFreesWhatItDidNotMailAndKeepsWhatWentOutWithoutAn
   // 1 was mailed and stamped, 2 went out without an answer, 3 and 4 were not mailed.
   EXPECT_EQ(sqlValue(anna.get(), "select f_emailsendings_claim_end('" + kRunA + "', " + ids({3, 4}) + ")"), "4");
   EXPECT_EQ(claimed(), "");
-  EXPECT_EQ(uncertain(), "2");
+  EXPECT_EQ(reasons(), "2:unanswered");
   EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3, 4})), "1:sent 2:uncertain 3:mine 4:mine");
+  // A hand-over's end says its draft went without the hand-over being recorded; no other reason is
+  // taken.
+  EXPECT_EQ(sqlValue(bert.get(), "select f_emailsendings_claim_end('" + kRunB + "', " + ids({4}) + ", 'unrecorded')"),
+            "2");
+  EXPECT_EQ(reasons(), "2:unanswered,3:unrecorded");
+  EXPECT_EQ(trySql(bert.get(), "select f_emailsendings_claim_end('" + kRunB + "', '{}', 'cutoff')").sqlState, "P0001");
+}
+
+// Another session of the same login, as another visitor of a shared login has it: it cannot read
+// a live send's run, nor take that run's records by naming it, nor end it, also when it registers
+// with the live send's client; the run stays the live send's. Once that session has ended, the
+// run's own client takes its claims over.
+TEST_F(SendClaims, AnotherSessionOfTheLoginCannotTakeOrEndALiveRun)
+{
+  for (const std::string login : {"claim_anna", "claim_demo"}) {
+    SCOPED_TRACE(login);
+    const PgConnPtr admin = TestDatabase::instance().connect();
+    sqlValue(admin.get(), "delete from contacts_sendclaims");
+    PgConnPtr live = as(login);
+    const PgConnPtr other = as(login);
+    const QString client = QStringLiteral("0b0e7a2c-0000-4000-8000-00000000c11e");
+    for (PGconn* session : {live.get(), other.get()})
+      sqlValue(session, "select f_session_register('" + client + "')");
+    EXPECT_EQ(claim(live.get(), kRunA, ids({1, 2})), "1:mine 2:mine");
+    EXPECT_EQ(trySql(other.get(), "select run from contacts_sendclaims").sqlState, "42501");
+    EXPECT_EQ(sqlValue(other.get(), "select count(*) from contacts_sendclaims where usename = session_user"), "2");
+    EXPECT_EQ(claim(other.get(), kRunA, ids({1, 2, 3})), "1:busy 2:busy 3:mine");
+    if (login == "claim_demo") {
+      EXPECT_EQ(
+        trySql(other.get(), "select f_emailsendings_claim_end('" + kRunA + "', " + ids({1, 2, 3}) + ")").sqlState,
+        "55006");
+      EXPECT_EQ(claimed(), "1,2,3");
+      EXPECT_EQ(uncertain(), "");
+    }
+    EXPECT_EQ(claim(live.get(), kRunA, ids({1, 2})), "1:mine 2:mine");
+    // The live session ends: the run's records are taken over whole by the session that names it.
+    const int pid = PQbackendPID(live.get());
+    live.reset();
+    waitUntilGone(pid);
+    EXPECT_EQ(claim(other.get(), kRunA, ids({4})), "4:mine");
+    EXPECT_EQ(sqlValue(other.get(), "select f_emailsendings_claim_end('" + kRunA + "', " + ids({1, 2, 3, 4}) + ")"),
+              "4");
+    EXPECT_EQ(claimed(), "");
+    EXPECT_EQ(uncertain(), "");
+  }
 }
 
 // A client whose connection was lost ends its run from its next session: the records it never

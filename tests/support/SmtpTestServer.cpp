@@ -51,6 +51,7 @@ void SmtpTestServer::startTest()
   QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("mails.log")));
   QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("connections.log")));
   QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("refusals.log")));
+  QFile::remove(QDir(mDir.path()).filePath(QStringLiteral("data.log")));
   WebServiceSettings::setCertificateAuthorityFile(caFile());
 }
 
@@ -105,6 +106,11 @@ int SmtpTestServer::connections(const QString& kind) const
 int SmtpTestServer::refusals() const
 {
   return int(linesOf(QDir(mDir.path()).filePath(QStringLiteral("refusals.log"))).size());
+}
+
+int SmtpTestServer::dataReceived() const
+{
+  return int(linesOf(QDir(mDir.path()).filePath(QStringLiteral("data.log"))).size());
 }
 
 bool SmtpTestServer::listening(int port)

@@ -41,6 +41,9 @@ public:
   int connections(const QString& kind) const;
   // "421" answers for too many messages on one connection since startTest.
   int refusals() const;
+  // Messages whose data came in whole since startTest, answered or not yet (the one in hand
+  // during data_delay counts).
+  int dataReceived() const;
   // Whether the port takes connections (a stopped one refuses them).
   static bool listening(int port);
 

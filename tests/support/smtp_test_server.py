@@ -21,14 +21,18 @@ DIR/rules.json, read for each command (the test writes it):
                                     until the rule is lifted (they listen again on the same ports)
    "drop_after_data": ["address"],  the message to that recipient is taken, then the connection
                                     is dropped without an answer (each time)
-   "data_reply": {"address": "554 ..."}}  after the data to that recipient the server answers this
+   "data_reply": {"address": "554 ..."},  after the data to that recipient the server answers this
                                     instead of taking it ("421 ..." also closes the connection)
+   "take_before_delay": true}       each message is kept as its data comes in, before data_delay
+                                    (data_reply is not read): one whose client goes away while the
+                                    server waits is taken all the same
 Each message taken is written to DIR/mails/NNNNNN.eml as it came, and DIR/mails.log gets one JSON
 line with the envelope, the port kind, whether TLS was on, the login, and the message as Python's
 email package reads it (headers decoded, the tree of parts with their types, ids, file names,
 sizes, SHA-256 of their decoded bytes and the text of the text parts). Each connection made
 appends its port kind to DIR/connections.log, each "421" for too many messages to
-DIR/refusals.log.
+DIR/refusals.log, and each message whose data came in whole (before data_delay, taken or not) to
+DIR/data.log.
 
 The message is read strictly, as a receiver would (strict_mail.py): a part whose bytes do not
 match its declared charset has no "text", and every rule the raw message breaks is in "errors".
@@ -139,16 +143,38 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        # A server that queues a message before it answers keeps it although the client goes away.
+        early = rules().get("take_before_delay")
+        if early:
+            self.keep(server, session, envelope)
+        append("data.log", self.kind)
         delay = rules().get("data_delay", 0)
         if delay:
             await asyncio.sleep(delay)
         recipients = [a.lower() for a in envelope.rcpt_tos]
-        replies = {a.lower(): r for a, r in rules().get("data_reply", {}).items()}
-        for address in recipients:
-            if address in replies:
-                if replies[address].startswith("421"):
-                    asyncio.get_running_loop().call_soon(server.transport.close)
-                return replies[address]
+        if not early:
+            replies = {a.lower(): r for a, r in rules().get("data_reply", {}).items()}
+            for address in recipients:
+                if address in replies:
+                    if replies[address].startswith("421"):
+                        asyncio.get_running_loop().call_soon(server.transport.close)
+                    return replies[address]
+            self.keep(server, session, envelope)
+        server.taken += 1
+        limit = rules().get("stop_after")
+        if limit is not None and logged("mails.log") >= limit and STOP[0]:
+            # After this answer has gone: nothing more is taken once the limit is reached.
+            asyncio.get_running_loop().call_soon(STOP[0])
+        if rules().get("close_after_message"):
+            asyncio.get_running_loop().call_soon(server.transport.close)
+        dropped = [a.lower() for a in rules().get("drop_after_data", [])]
+        if any(address in dropped for address in recipients):
+            # Taken, and gone before the answer.
+            server.transport.abort()
+            await asyncio.Event().wait()
+        return "250 Message accepted for delivery"
+
+    def keep(self, server, session, envelope):
         raw = envelope.original_content or envelope.content
         with LOCK:
             COUNTER[0] += 1
@@ -166,19 +192,6 @@ class Handler:
                     entry["message_error"] = repr(e)
             with open(os.path.join(DIR, "mails.log"), "a", encoding="utf-8") as f:
                 f.write(json.dumps(entry) + "\n")
-        server.taken += 1
-        limit = rules().get("stop_after")
-        if limit is not None and logged("mails.log") >= limit and STOP[0]:
-            # After this answer has gone: nothing more is taken once the limit is reached.
-            asyncio.get_running_loop().call_soon(STOP[0])
-        if rules().get("close_after_message"):
-            asyncio.get_running_loop().call_soon(server.transport.close)
-        dropped = [a.lower() for a in rules().get("drop_after_data", [])]
-        if any(address in dropped for address in recipients):
-            # Taken, and gone before the answer.
-            server.transport.abort()
-            await asyncio.Event().wait()
-        return "250 Message accepted for delivery"
 
 
 def authenticator(server, session, envelope, mechanism, auth_data):

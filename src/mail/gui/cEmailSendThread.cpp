@@ -6,6 +6,7 @@
 #include "foundation/MimeMessages.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
+#include "mail/ClaimWindow.h"
 #include "mail/DeliveryStamps.h"
 #include "mail/MassMailSender.h"
 #include "mail/RecipientFeed.h"
@@ -53,10 +54,6 @@ MimeAttachment attachmentOf(const QString& path, const QString& contentId)
 }
 
 QString contentId(int index) { return QStringLiteral("%1").arg(index, 5, 10, QLatin1Char('0')); }
-
-// How many recipients' records are claimed at a time: few, since those claimed and not yet
-// mailed when a client dies count as uncertain.
-constexpr qint64 kClaimBatch = 8;
 }  // namespace
 
 void cEmailSendThread::setStalledSeconds(int seconds) { gStalledSeconds = seconds; }
@@ -143,6 +140,9 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
   // A test mail goes to the user, who has no delivery record of the mailing.
   if (!isTestMail) {
     mClaims = std::make_unique<SendClaims>(window->EmailSending()->Id().getAsInteger());
+    mClaimWindow = std::make_unique<ClaimWindow>([this](int count, qint64 needed) {
+      UpdateUI({{QStringLiteral("claim"), count}, {QStringLiteral("needed"), needed}});
+    });
     mAgain = window->ResendChosen();
   }
   if (!PersonalMessage::SubjectAcceptable(mMailing.subject)) {
@@ -180,31 +180,51 @@ qint64 cEmailSendThread::deliveryIdOf(cContactPartner& partner) const
   return contact ? contact->ModelId(true).getIDAsInteger() : 0;
 }
 
-bool cEmailSendThread::claimAhead(qint64 index)
+void cEmailSendThread::claimFor(int count, qint64 needed)
 {
-  if (index < mClaimedUpTo)
-    return true;
-  const qint64 end = std::min<qint64>(RecipientCount(), index + kClaimBatch);
+  const qint64 total = RecipientCount();
+  qint64 end = mClaimedUpTo + count;
+  if (const auto position = mPositionOf.constFind(needed); needed && position != mPositionOf.cend())
+    end = std::max(end, *position + 1);
+  end = std::min(end, total);
+  struct Record
+  {
+    std::shared_ptr<cContactPartner> partner;
+    qint64 id = 0;
+    qint64 position = 0;
+  };
+  QList<Record> records;
   QList<qint64> ids;
-  for (qint64 i = index; i < end; ++i)
-    if (const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(i))
+  for (qint64 i = mClaimedUpTo; i < end; ++i)
+    if (std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(i))
       if (const qint64 id = deliveryIdOf(*partner)) {
-        mDeliveryAt.insert(i, id);
+        mPositionOf.remove(id);
+        records.append({std::move(partner), id, i});
         ids << id;
       }
   mClaimedUpTo = end;
+  QHash<qint64, SendClaims::State> states;
   try {
-    const QHash<qint64, SendClaims::State> states = mClaims->Claim(ids, mAgain);
-    mClaimStates.insert(states);
-    return true;
+    states = mClaims->Claim(ids, mAgain);
   } catch (const std::exception& e) {
-    // Nobody is mailed whose record was not claimed: the recipients already on their way go out,
-    // no further one starts.
+    // Nobody is mailed whose record was not claimed: the recipient on its way goes out, no further
+    // one starts.
     mClaimFailure = QString::fromUtf8(e.what());
     mStopRequested = true;
     mFeed->Close();
-    return false;
+    mClaimWindow->Fail();
+    return;
   }
+  for (const Record& record : records) {
+    const SendClaims::State state = states.value(record.id, SendClaims::State::Gone);
+    if (state == SendClaims::State::Mine)
+      continue;
+    skip(*record.partner, state);
+    // The feed leaves out what is not this send's, when it has not made it yet.
+    if (record.position >= mMadeUpTo)
+      mClaimStates.insert(record.id, state);
+  }
+  mClaimWindow->Take(states, end >= total);
 }
 
 void cEmailSendThread::skip(cContactPartner& partner, SendClaims::State state)
@@ -221,15 +241,15 @@ std::optional<PersonalMessage::Recipient> cEmailSendThread::makeRecipient(qint64
     const std::shared_ptr<cContactPartner> partner = mRecipientSet->getContactPartnerForIndex(index);
     if (!partner)
       return std::nullopt;
+    mMadeUpTo = index + 1;
     if (mClaims) {
-      if (!claimAhead(index))
+      const qint64 delivery = deliveryIdOf(*partner);
+      // Claimed already, and not for this send: its row says why.
+      if (mClaimStates.remove(delivery) > 0)
         return std::nullopt;
-      const qint64 delivery = mDeliveryAt.take(index);
-      const SendClaims::State state = mClaimStates.value(delivery, SendClaims::State::Mine);
-      if (delivery && state != SendClaims::State::Mine) {
-        skip(*partner, state);
-        return std::nullopt;
-      }
+      // Claimed when its mail is about to go.
+      if (delivery && index >= mClaimedUpTo)
+        mPositionOf.insert(delivery, index);
       recipient.deliveryId = delivery;
     }
     const qint64 delivery = recipient.deliveryId;
@@ -248,6 +268,8 @@ void cEmailSendThread::Abort()
 {
   mAbortRequested = true;
   mFeed->Close();
+  if (mClaimWindow)
+    mClaimWindow->Close();
   {
     std::lock_guard lock(mAnswerMutex);
   }
@@ -263,6 +285,10 @@ void cEmailSendThread::Run()
   run.next = [this] { return mFeed->Next(); };
   run.cancelled = [this] { return mAbortRequested.load(); };
   run.stopping = [this] { return mStopRequested.load(); };
+  if (mClaimWindow)
+    run.admit = [this](const PersonalMessage::Recipient& recipient) {
+      return !recipient.deliveryId || mClaimWindow->Admit(recipient.deliveryId);
+    };
   run.report = [this](std::size_t index, const PersonalMessage::Recipient& recipient,
                       const MassMailSender::Outcome& outcome) {
     if (recipient.deliveryId) {
@@ -369,6 +395,10 @@ void cEmailSendThread::OnUpdateUI(const QVariantMap& values)
     return;
   if (values.contains(QStringLiteral("serverFailed"))) {
     askServerQuestion(values);
+    return;
+  }
+  if (values.contains(QStringLiteral("claim"))) {
+    claimFor(values.value(QStringLiteral("claim")).toInt(), values.value(QStringLiteral("needed")).toLongLong());
     return;
   }
   IF_winProgress* progress = winEmailTemplate::getWinProgress(true, mWindow.data());

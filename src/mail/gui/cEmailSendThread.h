@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 
+class ClaimWindow;
 class IF_MimeMessages;
 class cContactPartner;
 class RecipientFeed;
@@ -42,11 +43,11 @@ class winEmailTemplate;
 // stops the send; its stamp is kept and written once the database is back (DeliveryStamps).
 //
 // A mass e-mail mails a recipient only once the server has given it the recipient's delivery
-// record (SendClaims, a few recipients ahead, as their bodies are made): a recipient whom another
-// send is mailing, who got the mail meanwhile or whose mail may have arrived is skipped, its row
-// says why and so does the outcome. When the run ends, it names what it did not mail; what went
-// out without an answer stays uncertain on the server, so that no later send mails it again
-// unasked.
+// record (SendClaims), claimed as its mail is about to go onto the connection (ClaimWindow: the
+// worker asks, the main thread claims): a recipient whom another send is mailing, who got the mail
+// meanwhile or whose mail may have arrived is skipped, its row says why and so does the outcome.
+// When the run ends, it names what it did not mail; what went out without an answer stays
+// uncertain on the server, so that no later send mails it again unasked.
 //
 // Abort is cooperative: the transfer under way is cancelled, its recipient reported as failed,
 // and no further recipient is started.
@@ -108,12 +109,11 @@ private:
   void askServerQuestion(const QVariantMap& values);
   // Main thread: marks and stamps one recipient's row.
   void takeRecipientEvent(const QVariantMap& values);
-  // Main thread: the recipient at a position of the set, claimed for this send first; none when
-  // it is skipped.
+  // Main thread: the recipient at a position of the set; none when it is skipped.
   std::optional<PersonalMessage::Recipient> makeRecipient(qint64 index);
-  // Main thread: claims the delivery records of the recipients from index on, a few at a time;
-  // false (and the send stops) when the server could not be asked.
-  bool claimAhead(qint64 index);
+  // Main thread, asked by the worker: claims the delivery records of count more positions, at
+  // least up to the record needed (0: none). When the server cannot be asked the send stops.
+  void claimFor(int count, qint64 needed);
   // The delivery record kept in the recipient's row; 0 for none.
   qint64 deliveryIdOf(cContactPartner& partner) const;
   // Main thread: a recipient not mailed because of its record's state.
@@ -162,12 +162,15 @@ private:
   bool mStampFailed = false;
   QStringList mUnstamped;
   bool mDone = false;
-  // The claims of a mass e-mail (none for a test mail), the records the user chose to mail again,
-  // and the claims' answers for the positions claimed so far (by position, their records).
+  // The claims of a mass e-mail (none for a test mail) and the worker's view of them, the records
+  // the user chose to mail again, the positions claimed so far, the positions of records made and
+  // not claimed yet, and the states of records claimed before they were made.
   std::unique_ptr<SendClaims> mClaims;
+  std::unique_ptr<ClaimWindow> mClaimWindow;
   QSet<qint64> mAgain;
   qint64 mClaimedUpTo = 0;
-  QHash<qint64, qint64> mDeliveryAt;
+  qint64 mMadeUpTo = 0;
+  QHash<qint64, qint64> mPositionOf;
   QHash<qint64, SendClaims::State> mClaimStates;
   QString mClaimFailure;
   SkippedRecipients mSkipped{SkippedRecipients::Road::MailServer};

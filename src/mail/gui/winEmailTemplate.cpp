@@ -1,5 +1,7 @@
 #include "mail/gui/winEmailTemplate.h"
 
+#include "mail/SendClaims.h"
+
 #include "db/DB.h"
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
@@ -15,6 +17,7 @@
 #include "foundation/UIStuff.h"
 #include "foundation/UserInterfaceService.h"
 #include "mail/DeliveryStamps.h"
+#include "mail/SendClaims.h"
 #include "mail/TrackingCode.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
@@ -1092,18 +1095,20 @@ void winEmailTemplate::refreshDeliveryStates()
     std::optional<QDateTime> sent;
     std::optional<QDateTime> uncertain;
     std::optional<QDateTime> handedOver;
+    QString uncertainReason;
   };
   QHash<qint64, State> states;
   const std::shared_ptr<cRecordSet> rows = DB::DB_Select(
-    QStringLiteral(
-      "select id, datetimesentonat, deliveryuncertainat, handedovertoclientat from vw_contacts_masked where "
-      "emailsendings_id = ") +
+    QStringLiteral("select id, datetimesentonat, deliveryuncertainat, handedovertoclientat, deliveryuncertainreason "
+                   "from vw_contacts_masked where emailsendings_id = ") +
     QString::number(mEmailSending->Id().getAsInteger()));
   for (; rows && !rows->isEOF(); rows->moveNext())
     states.insert(
       rows->getAsId(QStringLiteral("id"))->getAsInteger(),
       {rows->dateValue(QStringLiteral("datetimesentonat")), rows->dateValue(QStringLiteral("deliveryuncertainat")),
-       rows->dateValue(QStringLiteral("handedovertoclientat"))});
+       rows->dateValue(QStringLiteral("handedovertoclientat")),
+       rows->stringValue(QStringLiteral("deliveryuncertainreason"))});
+  mUncertainReasons.clear();
   cModelIDListbox* list = LB_Contacts();
   const int statusColumn = ListBoxExtensions::getColumnIndexFromHeader(*list, QStringLiteral("Status"));
   for (int row = 0; row < list->ListCount(); ++row) {
@@ -1116,6 +1121,10 @@ void winEmailTemplate::refreshDeliveryStates()
     contact->setHandedOverAt(found->handedOver);
     list->setCell(row, statusColumn, statusOf(contact.get()));
     list->setCellToolTip(row, statusColumn, QString());
+    if (contact->DeliveryUncertain()) {
+      mUncertainReasons.insert(found.key(), found->uncertainReason);
+      list->setCellToolTip(row, statusColumn, SendClaims::ReasonText(found->uncertainReason));
+    }
     markSentRowReadOnly(row, keptAsItIs(*contact));
   }
 }

@@ -367,13 +367,16 @@ private:
   static const QString& statusOf(cContact* contact);
   void markSentRowReadOnly(int row, bool sent);
   // The rows' delivery states as the server has them now (another client may have sent), into
-  // their records and status cells.
+  // their records and status cells, and why the uncertain ones are uncertain.
   void refreshDeliveryStates();
   // The names of the rows whose status is this one.
   QStringList rowNamesWithStatus(const QString& status) const;
   // The questions about recipients who have the mail, or may have it, already; false when the
   // send is not to go on. Sets whom getRecipients skips and what is chosen to go again.
   bool askWhoGetsItAgain();
+  // Why the uncertain rows are uncertain (a sentence, or a line per reason with its names) and
+  // what mailing them again may do.
+  QString uncertaintyText();
   // The unsubscriber and tracking controls' actions.
   void connectUnsubscriberAndTrackingControls();
   // The fetch's answer: empty when complete.
@@ -410,6 +413,9 @@ private:
   std::unique_ptr<cEmailSendThread> mEmailSendThread;
   QSet<qint64> mResendChosen;
   bool mSkipUncertain = true;
+  // Why each uncertain delivery record is uncertain, as the server said at the last refresh
+  // (SendClaims' reasons), by the record's id.
+  QHash<qint64, QString> mUncertainReasons;
   // The delivery record that stands for a recipient in a contact row, by the recipient's id text.
   QHash<QString, cModelID> mContactOfRecipient;
 };

@@ -91,7 +91,7 @@ class HandOverClaims
 {
 public:
   HandOverClaims(qint64 sending, QSet<qint64> again) : mClaims(sending), mAgain(std::move(again)) {}
-  ~HandOverClaims() { mClaims.End(mSettled); }
+  ~HandOverClaims() { mClaims.End(mSettled, SendClaims::kUnrecorded); }
   HandOverClaims(const HandOverClaims&) = delete;
   HandOverClaims& operator=(const HandOverClaims&) = delete;
 

@@ -2,6 +2,7 @@
 // have the mailing already, the save, and the start of the send thread with its progress sheet.
 #include "mail/gui/winEmailTemplate.h"
 
+#include "db/DB.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/RuntimeException.h"
@@ -10,6 +11,7 @@
 #include "mail/DeliveryStamps.h"
 #include "mail/InlineAttachmentNotFoundException.h"
 #include "mail/PersonalMessage.h"
+#include "mail/SendClaims.h"
 #include "mail/cEMailAttachment.h"
 #include "mail/cEMailSending.h"
 #include "mail/cEmailTemplate.h"
@@ -396,7 +398,16 @@ bool winEmailTemplate::askWhoGetsItAgain()
 {
   const std::shared_ptr<cEMailSending> sending = EmailSending();
   const QPointer<winEmailTemplate> alive(this);
-  // The questions count what the server knows now: another client may have sent meanwhile.
+  // The questions count what the server knows now: another client may have sent meanwhile, and
+  // the records of a send that ended unseen are uncertain once its claims are taken back.
+  if (sending && !sending->IsNew()) {
+    try {
+      DB::DB_Select(QStringLiteral("select f_emailsendings_claims_settle(") +
+                    QString::number(sending->Id().getAsInteger()) + u')');
+    } catch (const std::exception&) {
+      // The send's own claims take them back all the same; only the questions miss them.
+    }
+  }
   refreshDeliveryStates();
   const QStringList unstamped = unstampedRecipients();
   const QString uncertain =
@@ -410,9 +421,11 @@ bool winEmailTemplate::askWhoGetsItAgain()
   bool skipSent = false;
   bool skipUncertain = false;
   if (received == total) {
-    const bool again = UIStuff::gConfirm(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
-                                                        "Wollen Sie sie wirklich noch einmal versenden?"),
-                                         uncertain, false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
+    // Return keeps: mailing everybody again is never the default.
+    const bool again =
+      UIStuff::gConfirmDestruction(QStringLiteral("Alle angegebenen Empfänger haben diese Mail bereits erhalten. "
+                                                  "Wollen Sie sie wirklich noch einmal versenden?"),
+                                   uncertain, false, QStringLiteral("Ja"), QStringLiteral("Nein"), nullptr);
     if (!alive || !again)
       return false;
   } else {
@@ -422,9 +435,7 @@ bool winEmailTemplate::askWhoGetsItAgain()
                                                : QString::number(inDoubt.size()) + QStringLiteral(" Empfänger (") +
                                                    inDoubt.join(QStringLiteral(", ")) + u')';
       skipUncertain = UIStuff::gConfirm(
-        QStringLiteral("Ob die Mail an ") + whom + QStringLiteral(" angekommen ist, ist ungewiss."),
-        QStringLiteral("Der Mailserver hat ihre Annahme nicht bestätigt. Noch einmal gesendet, kann sie doppelt "
-                       "ankommen."),
+        QStringLiteral("Ob die Mail an ") + whom + QStringLiteral(" angekommen ist, ist ungewiss."), uncertaintyText(),
         true, QStringLiteral("nicht noch einmal senden"), QStringLiteral("noch einmal senden"), this);
       if (!alive)
         return false;
@@ -464,6 +475,28 @@ bool winEmailTemplate::askWhoGetsItAgain()
       mResendChosen.insert(contact->Id().getAsInteger());
   }
   return true;
+}
+
+QString winEmailTemplate::uncertaintyText()
+{
+  // By reason, in a fixed order; each reason's names when there is more than one.
+  const QStringList reasons{SendClaims::kUnanswered, SendClaims::kUnrecorded, SendClaims::kCutOff, QString()};
+  QMap<qsizetype, QStringList> namesOf;
+  cModelIDListbox* list = LB_Contacts();
+  for (int row = 0; row < list->ListCount(); ++row) {
+    const std::shared_ptr<cContact> contact = list->Cell(row, 3) == kUncertainStatus ? contactOfRow(row) : nullptr;
+    if (!contact)
+      continue;
+    const qsizetype reason = reasons.indexOf(mUncertainReasons.value(contact->Id().getAsInteger()));
+    namesOf[reason < 0 ? reasons.size() - 1 : reason] << list->Cell(row, 0);
+  }
+  const QString twice = QStringLiteral("Noch einmal gesendet, kann sie doppelt ankommen.");
+  if (namesOf.size() <= 1)
+    return SendClaims::ReasonText(namesOf.isEmpty() ? QString() : reasons[namesOf.firstKey()]) + u' ' + twice;
+  QStringList lines;
+  for (auto it = namesOf.cbegin(); it != namesOf.cend(); ++it)
+    lines << it->join(QStringLiteral(", ")) + QStringLiteral(": ") + SendClaims::ReasonText(reasons[it.key()]);
+  return lines.join(u'\n') + u'\n' + twice;
 }
 
 QStringList winEmailTemplate::unstampedRecipients()
