@@ -19,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrlQuery>
 
 namespace {
@@ -262,6 +263,46 @@ TEST_F(MailClientDraftsTest, ThePlainPartOfADraftReadsAsItsHTMLPart)
     EXPECT_EQ(crLfToLf(plainPart.value("text").toString()).trimmed().toStdString(), expected.toStdString());
   }
   EXPECT_EQ(records(sending), "5002=false/true 5004=false/true");
+}
+
+// The draft of a recipient whose name is longer than a header line may be and whose domain has
+// umlauts: the name folded between its words reads as stored, the domain goes in its ASCII form,
+// sender and recipient alike, and no line of theirs is longer than 78 characters.
+TEST_F(MailClientDraftsTest, ALongNameAndAnUmlautDomainGoInSevenBits)
+{
+  const QString stored = plainValue("select vorname || '|' || nachname from personen where id = 5002");
+  const auto restore = qScopeGuard([&] {
+    exec("update personen set vorname = " + sqlText(stored.section('|', 0, 0)) +
+         ", nachname = " + sqlText(stored.section('|', 1)) + " where id = 5002");
+  });
+  const auto [first, last] = longGermanName();
+  exec("update personen set vorname = " + sqlText(first) + ", nachname = " + sqlText(last) +
+       ", emailadresse = 'info@bücher.de' where id = 5002");
+  const qint64 sending = storedMailing({5002}, {}, QStringLiteral("<p>&lt;Briefanrede&gt;, Grüße aus Köln</p>"), {});
+  winEmailTemplate* window = open(sending);
+  const QString senderName = QStringLiteral("Pressestelle – ") + last;
+  window->TF_Senderadresse()->setText(senderName + " <presse@bücher.de>");
+  viaDesktop(window);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(drafts().size(), 1) << mUI->transcript().join("\n").toStdString();
+
+  const QJsonObject message = strictlyRead(drafts()[0]);
+  EXPECT_EQ(message.value("to_addresses").toVariant().toStringList(), QStringList{"info@xn--bcher-kva.de"});
+  EXPECT_EQ(message.value("from_addresses").toVariant().toStringList(), QStringList{"presse@xn--bcher-kva.de"});
+  EXPECT_EQ(message.value("to_names").toVariant().toStringList().join(u'|').toStdString(),
+            (first + ' ' + last).toStdString());
+  EXPECT_EQ(message.value("from_names").toVariant().toStringList().join(u'|').toStdString(), senderName.toStdString());
+  QFile draft(drafts()[0]);
+  ASSERT_TRUE(draft.open(QIODevice::ReadOnly));
+  const QByteArray raw = draft.readAll();
+  bool address = false;
+  for (const QByteArray& line : raw.left(raw.indexOf("\r\n\r\n")).split('\n')) {
+    if (!line.startsWith(' '))
+      address = line.startsWith("From:") || line.startsWith("To:");
+    if (address) {
+      EXPECT_LE(line.size(), 79) << line.toStdString();  // with its CR
+    }
+  }
 }
 
 // Without a program for mail files the drafts are only written: the user learns why nothing

@@ -67,6 +67,42 @@ TEST_F(SendingTest, ANameWithLineBreaksGoesOutOnOneLine)
   EXPECT_EQ(names, (QStringList{"Jürgen Bäcker=Müller Bcc: evil@example.org", "Özlem Yıldız"}));
 }
 
+// Person names are unbounded text and a domain may have umlauts: through the template window to
+// the server, a name longer than a header line may be goes folded between its words and reads as
+// stored, umlauts, "–" and "€" included (by Python's newer reader too, which keeps a blank
+// between two encoded words: the name's plain words keep them apart), and the domain goes in its
+// ASCII form in the headers and the envelope alike.
+TEST_F(SendingTest, ALongNameAndAnUmlautDomainReachTheServerInSevenBits)
+{
+  const QString name = plainValue("select vorname || '|' || nachname from personen where id = 5002");
+  const auto restore = qScopeGuard([&] {
+    exec("update personen set vorname = " + sqlText(name.section('|', 0, 0)) +
+         ", nachname = " + sqlText(name.section('|', 1)) + " where id = 5002");
+  });
+  const auto [first, last] = longGermanName();
+  exec("update personen set vorname = " + sqlText(first) + ", nachname = " + sqlText(last) +
+       ", emailadresse = 'info@bücher.de' where id = 5002");
+  const QString senderName = QStringLiteral("Pressestelle – ") + last;
+  const qint64 sending = storedMailing({5002});
+  winEmailTemplate* window = open(sending);
+  window->TF_Senderadresse()->setText(senderName + " <presse@bücher.de>");
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.") << mUI->transcript().join("\n").toStdString();
+
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  const QJsonObject mail = mails[0].toObject();
+  EXPECT_EQ(mail.value("mail_from").toString(), "presse@xn--bcher-kva.de");
+  EXPECT_EQ(texts(mail.value("rcpt_tos")), QStringList{"info@xn--bcher-kva.de"});
+  const QJsonObject message = mail.value("message").toObject();
+  EXPECT_EQ(texts(message.value("to_addresses")), QStringList{"info@xn--bcher-kva.de"});
+  EXPECT_EQ(texts(message.value("from_addresses")), QStringList{"presse@xn--bcher-kva.de"});
+  EXPECT_EQ(texts(message.value("to_names")).join(u'|').toStdString(), (first + ' ' + last).toStdString());
+  EXPECT_EQ(texts(message.value("from_names")).join(u'|').toStdString(), senderName.toStdString());
+  const QByteArray raw = mServer.raw(mail);
+  for (const QByteArray& line : raw.left(raw.indexOf("\r\n\r\n")).split('\n'))
+    EXPECT_LE(line.size(), 79) << line.toStdString();  // with its CR
+}
+
 // With an unsubscribe page and a key every message names its recipient's own signed unsubscribe
 // address, the one its body's link has, for the one click of the large mail providers; without a
 // page neither header.

@@ -222,6 +222,19 @@ protected:
 inline QJsonArray partsOf(const QJsonObject& part) { return part.value("parts").toArray(); }
 
 // The window sends through the desktop's mail program, as the user chooses it.
+// A first and a last name together longer than a header line may be (names are unbounded text),
+// with umlauts, "–" and "€", and plain words among them.
+inline std::pair<QString, QString> longGermanName()
+{
+  QString first;
+  QString last;
+  while (first.size() < 640)
+    first += QStringLiteral("Jürgen-Ödön Preis 19 € ");
+  while (last.size() < 640)
+    last += QStringLiteral("Bäcker – Saal 3 Müller ");
+  return {first.trimmed(), last.trimmed()};
+}
+
 inline void viaDesktop(winEmailTemplate* window)
 {
   auto* modes = window->control<cPopup>("PU_VersandMod");
