@@ -15,13 +15,13 @@ namespace LinkAddresses {
 // already stays as it is.
 QString AsURI(const QString& address);
 
-// The HTML with every href and src address (in double or single quotes) as a URI, written back
-// escaped for its attribute.
+// The HTML with every href and src address (in double or single quotes, character references
+// decoded) as a URI, written back escaped for its attribute.
 QString AsURIs(const QString& html);
 
-// The HTML with each href and src address (in double or single quotes, character references
-// decoded) that change answers another one for replaced by it, written back escaped for its
-// attribute.
+// The HTML with each href and src address (an attribute of a tag, as HtmlTags takes it apart, in
+// double or single quotes, character references decoded) that change answers another one for
+// replaced by it, written back escaped for its attribute.
 QString Rewritten(const QString& html, const std::function<std::optional<QString>(const QString& address)>& change);
 
 }  // namespace LinkAddresses

@@ -31,6 +31,9 @@ TEST(LinkAddresses, TypedAddressesGoOutAsURIs)
      "<a href=\"https://example.org/?rabatt=50%25&amp;x=%254\">x</a>"},
     {"braces, bar and quote", "<a href='https://example.org/{a}|\"b\"'>x</a>",
      "<a href='https://example.org/%7Ba%7D%7C%22b%22'>x</a>"},
+    {"href= inside another attribute",
+     "<a title=\"siehe href='https://ä.example/ x'\" href=\"https://example.org/ä\">x</a>",
+     "<a title=\"siehe href='https://ä.example/ x'\" href=\"https://example.org/%C3%A4\">x</a>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
