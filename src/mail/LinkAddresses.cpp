@@ -109,9 +109,9 @@ QString uriOf(const QString& decoded)
 
 QString AsURI(const QString& address)
 {
-  QString decoded = StringExtensions::DecodeHTMLCharacterReferences(address);
-  decoded.remove(u'\t').remove(u'\r').remove(u'\n');
-  return uriOf(decoded);
+  QString typed = address;
+  typed.remove(u'\t').remove(u'\r').remove(u'\n');
+  return uriOf(typed);
 }
 
 QString AsURIs(const QString& html)

@@ -11,8 +11,8 @@
 // other letters in its ASCII form, and blanks at its ends dropped.
 namespace LinkAddresses {
 
-// The address (character references decoded, tab and line breaks dropped) as a URI; what is one
-// already stays as it is.
+// An address as typed (a text, not HTML: "&amp;" is five characters of it; tab and line breaks
+// dropped) as a URI. What is one already stays as it is: a URI made a URI again is the same.
 QString AsURI(const QString& address);
 
 // The HTML with every href and src address (in double or single quotes, character references
