@@ -210,6 +210,32 @@ TEST_F(SendingTest, TextThatStaysAPlaceholderIsAskedAboutBeforeTheSend)
   }
 }
 
+// Names as an import may store them, with line breaks: the template window lists the recipient
+// and the attachment on one line each (not only their first lines), and its message names the
+// recipient on one line; the stored names stay as they are.
+TEST_F(SendingTest, NamesWithLineBreaksAreShownOnOneLine)
+{
+  const QString stored = plainValue("select nachname from personen where id = 5007");
+  const auto restore =
+    qScopeGuard([&] { exec("update personen set nachname = " + sqlText(stored) + " where id = 5007"); });
+  exec("update personen set nachname = E'Fröhlich\\r\\nMüller' where id = 5007");
+  const qint64 sending = storedMailing({5002, 5007}, {}, "<p>&lt;Ort&gt;, im Mai</p><p>&lt;Briefanrede&gt;</p>",
+                                       {{"Notiz\r\nPressemappe.pdf", "%PDF-1"}});
+  winEmailTemplate* window = open(sending);
+  ASSERT_EQ(window->LB_Attachments()->ListCount(), 1);
+  EXPECT_EQ(window->LB_Attachments()->Cell(0, 0), "Notiz Pressemappe.pdf");
+  const int row = window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5007")));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(window->LB_Contacts()->Cell(row, 0).toStdString(), "Lukas Fröhlich Müller");
+  EXPECT_EQ(window->getContactPartnerForRow(row)->Name(), "Lukas Fröhlich\r\nMüller");
+
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->messages().size(), 1u) << mUI->transcript().join("\n").toStdString();
+  EXPECT_TRUE(mUI->messages()[0].message.startsWith(
+    "Der Platzhalter <Ort> bleibt in der Mail an Lukas Fröhlich Müller leer stehen.\nFür diesen Empfänger"))
+    << mUI->messages()[0].message.toStdString();
+}
+
 // The address parts are the one kind of placeholder that depends on the recipient: with one of
 // them as the template's first placeholder, a recipient without a house address further down the
 // list is found too.

@@ -424,19 +424,19 @@ void cContactPartnerSelection::ExportToAddressbook(const AddressBookGroupChooser
     const std::shared_ptr<AddressBookPerson> entry = partner->getAsAddressbookEntry(group, &ambiguous);
     if (!entry) {
       if (ambiguous)
-        ambiguousOnes << partner->Bezeichnung(false);
+        ambiguousOnes << partner->Bezeichnung(true);
       continue;
     }
     // An entry the book did not take cannot join the group either.
     if (!book->addRecord(entry)) {
-      notWritten << partner->Bezeichnung(false);
+      notWritten << partner->Bezeichnung(true);
       continue;
     }
     if (!group->addMember(entry)) {
       guard.progress = nullptr;
       if (progress)
         progress->Close();
-      UIStuff::gMessage(QStringLiteral("Konnte ") + partner->Bezeichnung(false) +
+      UIStuff::gMessage(QStringLiteral("Konnte ") + partner->Bezeichnung(true) +
                         QStringLiteral(" nicht der Gruppe hinzufügen. Es wurde nichts in das Adressbuch geschrieben."));
       return;
     }
