@@ -106,6 +106,51 @@ std::vector<cModelSelection::ModelPtr> cModelSelection::Values() const
   return values;
 }
 
+void cModelSelection::ForEachModel(const std::function<void(const ModelPtr&)>& take) const
+{
+  // A batch small enough to stay in the processor's caches while it is made, used and freed; a
+  // walk that made every record of a large set first spent much of its time in the allocator.
+  constexpr size_t kBatch = 128;
+  std::vector<ModelPtr> batch;
+  std::vector<size_t> places;
+  std::vector<qint64> sources;
+  std::vector<const Member*> members;
+  const auto flush = [&] {
+    if (!sources.empty()) {
+      std::vector<ModelPtr> made = evMakeModels(sources);
+      for (size_t i = 0; i < made.size() && i < places.size(); ++i) {
+        members[i]->made = made[i];
+        batch[places[i]] = std::move(made[i]);
+      }
+    }
+    for (const ModelPtr& model : batch)
+      if (model)
+        take(model);
+    batch.clear();
+    // A record nobody kept goes whole, its memory too, before the next batch is made.
+    for (const Member* member : members)
+      if (member->made.expired())
+        member->made.reset();
+    places.clear();
+    sources.clear();
+    members.clear();
+  };
+  const qsizetype count = mModels.Count();
+  for (qsizetype i = 0; i < count; ++i) {
+    const Member& member = mModels.ValueAt(i);
+    ModelPtr model = live(member);
+    if (!model && member.source >= 0) {
+      places.push_back(batch.size());
+      sources.push_back(member.source);
+      members.push_back(&member);
+    }
+    batch.push_back(std::move(model));
+    if (batch.size() >= kBatch)
+      flush();
+  }
+  flush();
+}
+
 cModelSelection::ModelPtr cModelSelection::getModelForOneBasedIndex(qint64 position) const
 {
   ExceptionHelpers::Assert(position >= 1, QStringLiteral("OneBasedIndex>=1"));

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
 
   // The records in order (a new array).
   virtual std::vector<ModelPtr> Values() const;
+  // Hands every record to take, in order. Records still to be made are made some at a time, and
+  // each batch is let go before the next is made: a walk over a large set holds a batch of
+  // records, not one per member. take must not add or remove members.
+  void ForEachModel(const std::function<void(const ModelPtr&)>& take) const;
   // Positions: OneBased asserts position >= 1 and gives none above Count; the zero-based form
   // gives none for any position outside.
   ModelPtr getModelForOneBasedIndex(qint64 position) const;
