@@ -19,7 +19,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QUrlQuery>
 
 namespace {
@@ -270,14 +269,7 @@ TEST_F(MailClientDraftsTest, ThePlainPartOfADraftReadsAsItsHTMLPart)
 // sender and recipient alike, and no line of theirs is longer than 78 characters.
 TEST_F(MailClientDraftsTest, ALongNameAndAnUmlautDomainGoInSevenBits)
 {
-  const QString stored = plainValue("select vorname || '|' || nachname from personen where id = 5002");
-  const auto restore = qScopeGuard([&] {
-    exec("update personen set vorname = " + sqlText(stored.section('|', 0, 0)) +
-         ", nachname = " + sqlText(stored.section('|', 1)) + " where id = 5002");
-  });
-  const auto [first, last] = longGermanName();
-  exec("update personen set vorname = " + sqlText(first) + ", nachname = " + sqlText(last) +
-       ", emailadresse = 'info@bücher.de' where id = 5002");
+  const auto [first, last] = longNamedAtUmlautDomain(5002);
   const qint64 sending = storedMailing({5002}, {}, QStringLiteral("<p>&lt;Briefanrede&gt;, Grüße aus Köln</p>"), {});
   winEmailTemplate* window = open(sending);
   const QString senderName = QStringLiteral("Pressestelle – ") + last;

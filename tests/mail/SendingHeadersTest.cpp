@@ -74,14 +74,7 @@ TEST_F(SendingTest, ANameWithLineBreaksGoesOutOnOneLine)
 // ASCII form in the headers and the envelope alike.
 TEST_F(SendingTest, ALongNameAndAnUmlautDomainReachTheServerInSevenBits)
 {
-  const QString name = plainValue("select vorname || '|' || nachname from personen where id = 5002");
-  const auto restore = qScopeGuard([&] {
-    exec("update personen set vorname = " + sqlText(name.section('|', 0, 0)) +
-         ", nachname = " + sqlText(name.section('|', 1)) + " where id = 5002");
-  });
-  const auto [first, last] = longGermanName();
-  exec("update personen set vorname = " + sqlText(first) + ", nachname = " + sqlText(last) +
-       ", emailadresse = 'info@bücher.de' where id = 5002");
+  const auto [first, last] = longNamedAtUmlautDomain(5002);
   const QString senderName = QStringLiteral("Pressestelle – ") + last;
   const qint64 sending = storedMailing({5002});
   winEmailTemplate* window = open(sending);
@@ -215,9 +208,6 @@ TEST_F(SendingTest, TextThatStaysAPlaceholderIsAskedAboutBeforeTheSend)
 // recipient on one line; the stored names stay as they are.
 TEST_F(SendingTest, NamesWithLineBreaksAreShownOnOneLine)
 {
-  const QString stored = plainValue("select nachname from personen where id = 5007");
-  const auto restore =
-    qScopeGuard([&] { exec("update personen set nachname = " + sqlText(stored) + " where id = 5007"); });
   exec("update personen set nachname = E'Fröhlich\\r\\nMüller' where id = 5007");
   const qint64 sending = storedMailing({5002, 5007}, {}, "<p>&lt;Ort&gt;, im Mai</p><p>&lt;Briefanrede&gt;</p>",
                                        {{"Notiz\r\nPressemappe.pdf", "%PDF-1"}});
