@@ -254,11 +254,11 @@ TEST_F(RecipientSet, StripsRemoveEveryFailingMember)
 TEST_F(RecipientSet, AWalkOverALargeSetHoldsABatchOfRecords)
 {
   constexpr int kMembers = 2000;
-  const qint64 first = plainValue(
-                         "insert into personen (vorname, nachname, emailadresse) select 'Walk', 'P' || g, "
-                         "'walk' || g || '@example.de' from generate_series(1, " +
-                         QString::number(kMembers) + ") g returning id")
-                         .toLongLong();
+  // Ids of their own, far from the ones the other tests draw.
+  constexpr qint64 first = 900001;
+  plainQuery("insert into personen (id, vorname, nachname, emailadresse) select " + QString::number(first - 1) +
+             " + g, 'Walk', 'P' || g, 'walk' || g || '@example.de' from generate_series(1, " +
+             QString::number(kMembers) + ") g");
   cModelIDSelection ids;
   for (qint64 person = first; person < first + kMembers; ++person)
     ids.AddModelId(id("personen", person));
