@@ -107,7 +107,8 @@ def words_of(value):
 def words_of_all(raw, name):
     """The header's values as RFC 2047 reads them (the older email.header API, which drops the
     blank between two encoded words as the RFC asks), unfolded."""
-    values = email.message_from_bytes(raw).get_all(name, [])
+    # An 8-bit value (reported already) comes as a Header object.
+    values = [str(v) for v in email.message_from_bytes(raw).get_all(name, [])]
     return [words_of(re.sub(r"\r?\n(?=[ \t])", "", v)) for v in values]
 
 
