@@ -126,6 +126,9 @@ private:
   static QString KeyOf(IF_Model& model);
   static ModelPtr live(const Member& member) { return member.held ? member.held : member.made.lock(); }
   ModelPtr resolved(const Member& member) const;
+  // The records of the members at positions from to to - 1 (none for one that cannot be made),
+  // those still to be made made together.
+  std::vector<ModelPtr> recordsOf(qsizetype from, qsizetype to) const;
   // A made record and its reference count are one allocation, which a weak reference keeps after
   // the record's last holder let it go: a walk over a large set would keep every record it made.
   // The references of records gone are dropped every so many makes.
