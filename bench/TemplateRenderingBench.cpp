@@ -3,9 +3,10 @@
 //  - plain libpq: the recipient set's statement, every value of every row touched (the baseline);
 //  - recipient set: the same statement through the record layer (the set keeps the rows and makes
 //    a member's record when it is asked for);
-//  - rendering: the members taken from the loaded set (their records made), the body made ready
-//    once, then rendered for every member (the send worker's work per recipient, without the mail
-//    itself), on fresh members, so each builds its address block once.
+//  - rendering: the members walked as the set's own walks take them (ForEachPartner: their records
+//    made from the rows a batch at a time and let go after it), the body made ready once, then
+//    rendered for every member (the work per recipient, without the mail itself), on fresh
+//    members, so each builds its address block once.
 // Wall time and the client's CPU time stand side by side: most of the baseline's wall time is the
 // server's, while rendering is the client's alone. Aims: rendering <= 1.3x the baseline, loading
 // and rendering together <= 2x. Memory: the growth of resident memory while the set is loaded,
@@ -164,11 +165,12 @@ void BM_RenderHTML(benchmark::State& state)
   for (auto _ : state) {
     size_t length = 0;
     timed(state, "BM_RenderHTML", [&] {
-      const auto members = gSet->getAsArray();
       const TemplatePlaceholders::Template body(kBody, TemplatePlaceholders::Template::Kind::HTML);
-      for (const auto& member : members)
+      rendered = 0;
+      gSet->ForEachPartner([&](const cContactPartnerSelection::PartnerPtr& member) {
         length += size_t(body.Render(*member).size());
-      rendered = members.size();
+        ++rendered;
+      });
     });
     benchmark::DoNotOptimize(length);
   }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+
 QString cModelSelection::KeyOf(IF_Model& model) { return model.ModelId(true).stringValue(); }
 
 void cModelSelection::AddModel(const ModelPtr& model)
@@ -78,32 +80,60 @@ void cModelSelection::RemoveAllModelsOfTable(const QString& tableName)
 
 void cModelSelection::Reset() { mModels.Clear(); }
 
-std::vector<cModelSelection::ModelPtr> cModelSelection::Values() const
+std::vector<cModelSelection::ModelPtr> cModelSelection::recordsOf(qsizetype from, qsizetype to) const
 {
-  std::vector<ModelPtr> values;
-  values.reserve(size_t(Count()));
+  std::vector<ModelPtr> records;
+  records.reserve(size_t(std::max<qsizetype>(to - from, 0)));
   // The records still to be made are made together.
   std::vector<size_t> places;
   std::vector<qint64> sources;
   std::vector<const Member*> members;
-  mModels.ForEach([&](const QString&, const Member& member) {
+  for (qsizetype i = from; i < to; ++i) {
+    const Member& member = mModels.ValueAt(i);
     ModelPtr model = live(member);
     if (!model && member.source >= 0) {
-      places.push_back(values.size());
+      places.push_back(records.size());
       sources.push_back(member.source);
       members.push_back(&member);
     }
-    values.push_back(std::move(model));
-  });
+    records.push_back(std::move(model));
+  }
   if (!sources.empty()) {
     std::vector<ModelPtr> made = evMakeModels(sources);
     for (size_t i = 0; i < made.size() && i < places.size(); ++i) {
       members[i]->made = made[i];
-      values[places[i]] = std::move(made[i]);
+      records[places[i]] = std::move(made[i]);
     }
   }
+  return records;
+}
+
+std::vector<cModelSelection::ModelPtr> cModelSelection::Values() const
+{
+  std::vector<ModelPtr> values = recordsOf(0, Count());
   std::erase(values, nullptr);
   return values;
+}
+
+void cModelSelection::ForEachModel(const std::function<void(const ModelPtr&)>& take) const
+{
+  // A batch small enough to stay in the processor's caches while it is made, used and freed; a
+  // walk that made every record of a large set first spent much of its time in the allocator.
+  constexpr qsizetype kBatch = 128;
+  const qsizetype count = Count();
+  for (qsizetype from = 0; from < count; from += kBatch) {
+    const qsizetype to = std::min(count, from + kBatch);
+    {
+      const std::vector<ModelPtr> batch = recordsOf(from, to);
+      for (const ModelPtr& model : batch)
+        if (model)
+          take(model);
+    }
+    // A record nobody kept goes whole, its memory too, before the next batch is made.
+    for (qsizetype i = from; i < to; ++i)
+      if (const Member& member = mModels.ValueAt(i); !member.held && member.made.expired())
+        member.made.reset();
+  }
 }
 
 cModelSelection::ModelPtr cModelSelection::getModelForOneBasedIndex(qint64 position) const

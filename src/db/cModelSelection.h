@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
 
   // The records in order (a new array).
   virtual std::vector<ModelPtr> Values() const;
+  // Hands every record to take, in order. Records still to be made are made some at a time, and
+  // each batch is let go before the next is made: a walk over a large set holds a batch of
+  // records, not one per member. take must not add or remove members.
+  void ForEachModel(const std::function<void(const ModelPtr&)>& take) const;
   // Positions: OneBased asserts position >= 1 and gives none above Count; the zero-based form
   // gives none for any position outside.
   ModelPtr getModelForOneBasedIndex(qint64 position) const;
@@ -121,6 +126,9 @@ private:
   static QString KeyOf(IF_Model& model);
   static ModelPtr live(const Member& member) { return member.held ? member.held : member.made.lock(); }
   ModelPtr resolved(const Member& member) const;
+  // The records of the members at positions from to to - 1 (none for one that cannot be made),
+  // those still to be made made together.
+  std::vector<ModelPtr> recordsOf(qsizetype from, qsizetype to) const;
   // A made record and its reference count are one allocation, which a weak reference keeps after
   // the record's last holder let it go: a walk over a large set would keep every record it made.
   // The references of records gone are dropped every so many makes.

@@ -76,7 +76,7 @@ void cUnitOfWork::registerAsDeleted(const ModelPtr& model)
     return;
   if (!model->PermissionToDeleteGranted(true)) {
     UIStuff::gMessage(QStringLiteral("Der ") + model->TableName() + QStringLiteral("-Datensatz ") +
-                      model->Bezeichnung(false) + QStringLiteral(" darf nicht gelöscht werden."));
+                      model->Bezeichnung(true) + QStringLiteral(" darf nicht gelöscht werden."));
     return;
   }
   if (NewModels().IsModelInMe(model)) {

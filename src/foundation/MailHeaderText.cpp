@@ -72,53 +72,140 @@ QString cleaned(const QString& text, QStringView lineEnd)
   return out;
 }
 
-// Plain text that reads back as itself wherever it stands: no encoded word in it, and no blank a
-// reader could drop or fold away.
-bool isPlainText(QStringView text)
+// Whether a word of the text is too long for any line: such a text goes as encoded words, which
+// may be cut anywhere.
+bool hasOverlongWord(QStringView text)
 {
-  if (!isPrintableAscii(text) || text.contains(u"=?") || text.contains(u"  ") || text.startsWith(u' ') ||
-      text.endsWith(u' '))
-    return false;
   qsizetype word = 0;
   for (const QChar c : text) {
     word = c == u' ' ? 0 : word + 1;
     if (word > kLongestPlainWord)
-      return false;
+      return true;
   }
-  return true;
+  return false;
 }
 
-QString foldedAtBlanks(const QString& text, qsizetype firstLineUsed)
+// Plain text that reads back as itself wherever it stands: no encoded word in it, and no blank a
+// reader could drop or fold away.
+bool isPlainText(QStringView text)
 {
-  const QStringList words = text.split(u' ');
-  QString out = words.first();
+  return isPrintableAscii(text) && !text.contains(u"=?") && !text.contains(u"  ") && !text.startsWith(u' ') &&
+         !text.endsWith(u' ') && !hasOverlongWord(text);
+}
+
+// The tokens joined by blanks, each blank a fold where the line would grow longer than a line
+// should be.
+QString foldedTokens(const QStringList& tokens, qsizetype firstLineUsed)
+{
+  QString out = tokens.value(0);
   qsizetype line = firstLineUsed + out.size();
-  for (qsizetype i = 1; i < words.size(); ++i) {
-    const QString& word = words[i];
-    if (line + 1 + word.size() > kLine) {
+  for (qsizetype i = 1; i < tokens.size(); ++i) {
+    const QString& token = tokens[i];
+    if (line + 1 + token.size() > kLine) {
       out += QStringView(u"\r\n ");
-      line = 1 + word.size();
+      line = 1 + token.size();
     } else {
       out += u' ';
-      line += 1 + word.size();
+      line += 1 + token.size();
     }
-    out += word;
+    out += token;
   }
   return out;
 }
 
+QString foldedAtBlanks(const QString& text, qsizetype firstLineUsed)
+{
+  return foldedTokens(text.split(u' '), firstLineUsed);
+}
+
+QString encodedWord(QByteArrayView bytes)
+{
+  return QStringLiteral("=?UTF-8?B?") + QString::fromLatin1(bytes.toByteArray().toBase64()) + QStringLiteral("?=");
+}
+
+// A run of a display name's words as encoded words of at most 45 bytes (72 characters, so that a
+// word fits the first line after "From: " and every folded one). A run longer than one word is cut
+// after a blank of its own where it has one (the blank stays in the word before: RFC 2047 readers
+// drop the folding blank between two encoded words), else between two characters.
+void appendEncodedRun(QStringList& tokens, const QString& run)
+{
+  constexpr qsizetype kWordBytes = 45;
+  const QByteArray bytes = run.toUtf8();
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    qsizetype end = std::min(start + kWordBytes, bytes.size());
+    if (end < bytes.size()) {
+      const qsizetype blank = bytes.lastIndexOf(' ', end - 1);
+      if (blank > start)
+        end = blank + 1;
+      else
+        while (end > start + 1 && (uchar(bytes[end]) & 0xC0) == 0x80)
+          --end;  // never inside a character
+    }
+    tokens << encodedWord(QByteArrayView(bytes).sliced(start, end - start));
+    start = end;
+  }
+}
+
+// A display name with characters beyond ASCII: its plain words (atoms) stay plain, every run of
+// other words goes as encoded words. A plain word between two runs keeps them apart, so that
+// every reader, also one that keeps the blank between two encoded words, reads the name as it is.
+// A plain word beside a second blank goes into the run, which keeps the blanks.
+QString mixedPhrase(const QString& name, qsizetype firstLineUsed)
+{
+  const QStringList words = name.split(u' ');
+  const auto plain = [&](qsizetype i) {
+    const QString& word = words[i];
+    return !word.isEmpty() && word.size() <= kLongestPlainWord && !word.contains(QStringView(u"=?")) &&
+           std::all_of(word.begin(), word.end(), isAtomText) && (i == 0 || !words[i - 1].isEmpty()) &&
+           (i + 1 == words.size() || !words[i + 1].isEmpty());
+  };
+  QStringList tokens;
+  QStringList run;
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (!plain(i)) {
+      run << words[i];
+      continue;
+    }
+    if (!run.isEmpty())
+      appendEncodedRun(tokens, run.join(u' '));
+    run.clear();
+    tokens << words[i];
+  }
+  if (!run.isEmpty())
+    appendEncodedRun(tokens, run.join(u' '));
+  return foldedTokens(tokens, firstLineUsed);
+}
+
+// A phrase may be folded at any blank, inside a quoted string too (its blank stays when the
+// reader unfolds the line).
 QString displayNameText(const QString& name, qsizetype firstLineUsed)
 {
-  const bool atoms = !name.contains(QStringView(u"=?")) &&
-                     std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); });
+  const bool plain = isPrintableAscii(name) && !name.contains(QStringView(u"=?")) && !hasOverlongWord(name);
+  const bool atoms = plain && std::all_of(name.begin(), name.end(), [](QChar c) { return c == u' ' || isAtomText(c); });
   if (atoms)
-    return name;
-  if (isPrintableAscii(name) && !name.contains(QStringView(u"=?"))) {
+    return foldedAtBlanks(name, firstLineUsed);
+  if (plain) {
     QString quoted = name;
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return foldedAtBlanks(QLatin1Char('"') + quoted + QLatin1Char('"'), firstLineUsed);
   }
-  return EncodedWords(name, firstLineUsed);
+  return mixedPhrase(name, firstLineUsed);
+}
+
+bool isAscii(QStringView text)
+{
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// The display name as it stands in the header and the address after it: on the name's last line
+// when there is room, else on a line of its own.
+QString withAddress(const QString& phrase, qsizetype firstLineUsed, const QString& address)
+{
+  const qsizetype lastBreak = phrase.lastIndexOf(QStringView(u"\r\n"));
+  const qsizetype lastLine = lastBreak < 0 ? firstLineUsed + phrase.size() : phrase.size() - lastBreak - 2;
+  const QString angle = u'<' + address + u'>';
+  return phrase + (lastLine + 1 + angle.size() > kLine ? QStringLiteral("\r\n ") : QStringLiteral(" ")) + angle;
 }
 
 }  // namespace
@@ -159,13 +246,38 @@ QString Unstructured(const QString& name, const QString& text)
   return isPlainText(line) ? foldedAtBlanks(line, used) : EncodedWords(line, used);
 }
 
+std::optional<QString> AsciiAddress(const QString& address)
+{
+  if (isAscii(address))
+    return address;
+  // A quoted local part may hold "@"; a domain never does.
+  const qsizetype at = address.lastIndexOf(u'@');
+  if (at < 0 || !isAscii(QStringView(address).left(at)))
+    return std::nullopt;
+  const QByteArray domain = QUrl::toAce(address.mid(at + 1));
+  if (domain.isEmpty())
+    return std::nullopt;
+  return address.left(at + 1) + QString::fromLatin1(domain);
+}
+
 QString Mailbox(const QString& name, const QString& displayName, const QString& address)
 {
-  const QString bare = OneLine(address).trimmed();
+  const std::optional<QString> bare = AsciiAddress(OneLine(address).trimmed());
+  if (!bare)
+    return QString();
   const QString phrase = OneLine(displayName).trimmed();
   if (phrase.isEmpty())
-    return bare;
-  return displayNameText(phrase, name.size() + 2) + QStringLiteral(" <") + bare + u'>';
+    return *bare;
+  const qsizetype used = name.size() + 2;
+  return withAddress(displayNameText(phrase, used), used, *bare);
+}
+
+QString MailboxWithEncodedName(const QString& name, const QString& encodedWords, const QString& address)
+{
+  const std::optional<QString> bare = AsciiAddress(OneLine(address).trimmed());
+  if (!bare)
+    return QString();
+  return withAddress(encodedWords, name.size() + 2, *bare);
 }
 
 bool IsEncodedWords(const QString& text)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Header values of mails as their receivers read them: every value on one line of 7-bit text
 // (RFC 5322), other characters as RFC 2047 encoded words, file names as RFC 2231 parameters. Both
 // roads of a mail write their headers with it: the mail-program road in the program, the SMTP
@@ -26,10 +28,20 @@ QString EncodedWords(const QString& text, qsizetype firstLineUsed = 0);
 // gets lost between an encoded word and the text beside it.
 QString Unstructured(const QString& name, const QString& text);
 
+// The address as a header and the SMTP envelope take it, in 7 bits: a domain of other letters in
+// its ASCII form (IDNA: "info@bücher.de" is "info@xn--bcher-kva.de"). None for an address that has
+// no such form: a local part beyond ASCII (only a server speaking SMTPUTF8 could take it, and
+// headers would have to be 8-bit), or a domain that cannot be written in ASCII.
+std::optional<QString> AsciiAddress(const QString& address);
+
 // A mailbox in the header named name: the display name, made one line, as plain words, as a quoted
-// string when it holds signs of the address syntax, else as encoded words; then the address in
-// angle brackets. Without a name only the address.
+// string when it holds signs of the address syntax, else as encoded words, folded between words
+// where a line would be longer than 78 characters (a name may be any length); then the address
+// in its ASCII form in angle brackets, on a line of its own when the name's last line has no room
+// for it. Without a name only the address. Empty when the address has no ASCII form.
 QString Mailbox(const QString& name, const QString& displayName, const QString& address);
+// The same with a display name given as encoded words already (kept as they are).
+QString MailboxWithEncodedName(const QString& name, const QString& encodedWords, const QString& address);
 
 // Whether the text is nothing but encoded words, folded or not (a value made one line already).
 bool IsEncodedWords(const QString& text);

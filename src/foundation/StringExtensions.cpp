@@ -461,6 +461,28 @@ QString StripLineBreaks(const QString& text)
   return out;
 }
 
+QString SingleLine(const QString& text)
+{
+  const auto isBreak = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x85 || u == 0x2028 || u == 0x2029;
+  };
+  if (std::none_of(text.begin(), text.end(), isBreak))
+    return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!isBreak(text[i])) {
+      out += text[i];
+      continue;
+    }
+    out += u' ';
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+      ++i;
+  }
+  return out;
+}
+
 QString TrimNCharsFromEnd(const QString& text, qsizetype n)
 {
   return n >= text.size() ? QString() : text.left(text.size() - std::max<qsizetype>(n, 0));

@@ -87,6 +87,10 @@ bool Matches(const QString& text, const QString& pattern);
 // ---- transformations ----
 
 QString StripLineBreaks(const QString& text);
+// The text on one line, as a name is shown wherever the program shows it (a title, a message, a
+// list cell): every line ending (CR LF, CR, LF, and the other breaks a text may hold: vertical
+// tab, form feed, U+0085, U+2028, U+2029) becomes one blank. Stored texts keep theirs.
+QString SingleLine(const QString& text);
 // Each word begins with a capital; the other letters stay as they are ("HausAdressen").
 QString TitleCase(const QString& text);
 QString TrimNCharsFromEnd(const QString& text, qsizetype n);

@@ -3,8 +3,10 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/DesktopNotifier.h"
 #include "foundation/FolderItemExtensions.h"
+#include "foundation/MailHeaderText.h"
 #include "foundation/StringExtensions.h"
 #include "mail/EmailMessage.h"
+#include "model/addresses/cEMailAddress.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,11 +63,14 @@ QString DesktopMailClientScripts::Send(bool withSender, const QVariantList& para
   // A header line cannot take a line end: it would start a header of its own.
   const auto oneLine = [](QString text) { return text.replace(u'\r', u' ').replace(u'\n', u' '); };
   mail.Subject = StringExtensions::getAsMailHeaderFriendlyStringUTF8(oneLine(textAt(parameters, at + 2)));
-  const QString name = oneLine(textAt(parameters, at + 3));
+  const QString name = MailHeaderText::OneLine(textAt(parameters, at + 3)).trimmed();
   const QString address = oneLine(textAt(parameters, at + 4));
-  mail.AddRecipient(name.isEmpty() ? address
-                                   : StringExtensions::getAsMailHeaderFriendlyStringUTF8(name) + QStringLiteral(" <") +
-                                       address + u'>');
+  // The message writes the name as the SMTP road does (the address is the text in the last "<>").
+  mail.AddRecipient(name.isEmpty() ? address : name + QStringLiteral(" <") + address + u'>');
+  // Every header in 7 bits: an address that has no such form is refused, with the reason.
+  for (const QString& mailbox : {address, cEMailAddress(mail.FromAddress).stringValue(false)})
+    if (const QString problem = cEMailAddress(mailbox, QString()).MailProblem(); !problem.isEmpty())
+      return problem;
   mail.AppendHeader(QStringLiteral("X-Unsent"), QStringLiteral("1"));
   const QString paths = textAt(parameters, at + 6);
   if (!paths.isEmpty())

@@ -48,7 +48,7 @@ QString mailboxText(const QString& header, const QString& mailbox)
   const QString name = trimmed.left(open).trimmed();
   const QString address = trimmed.mid(open + 1, trimmed.size() - open - 2);
   if (MailHeaderText::IsEncodedWords(name))
-    return name + QStringLiteral(" <") + MailHeaderText::OneLine(address).trimmed() + u'>';
+    return MailHeaderText::MailboxWithEncodedName(header, name, address);
   return MailHeaderText::Mailbox(header, name, address);
 }
 

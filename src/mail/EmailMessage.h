@@ -20,7 +20,7 @@
 //   characters);
 // - every header is one line of 7 bits (MailHeaderText): a field given as encoded words stays as
 //   it is, any other is made one line, and goes out as encoded words where it needs them (of a
-//   mailbox only its name);
+//   mailbox only its name, folded between its words; its address with the domain in ASCII);
 // - the bodies stand in it unencoded, as set (8bit) with their line ends made CR LF, unless the
 //   headers name a transfer encoding of their own, which the body is then taken to be in already;
 //   a body with a line longer than a mail line may be (998 octets) goes quoted-printable instead,

@@ -1,6 +1,7 @@
 #include "mail/LinkAddresses.h"
 
 #include "foundation/StringExtensions.h"
+#include "mail/HtmlTags.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -108,9 +109,9 @@ QString uriOf(const QString& decoded)
 
 QString AsURI(const QString& address)
 {
-  QString decoded = StringExtensions::DecodeHTMLCharacterReferences(address);
-  decoded.remove(u'\t').remove(u'\r').remove(u'\n');
-  return uriOf(decoded);
+  QString typed = address;
+  typed.remove(u'\t').remove(u'\r').remove(u'\n');
+  return uriOf(typed);
 }
 
 QString AsURIs(const QString& html)
@@ -124,24 +125,24 @@ QString AsURIs(const QString& html)
 
 QString Rewritten(const QString& html, const std::function<std::optional<QString>(const QString& address)>& change)
 {
-  static const QRegularExpression attribute(QStringLiteral("(\\s(?:href|src)\\s*=\\s*)(?:\"([^\"]*)\"|'([^']*)')"),
-                                            QRegularExpression::CaseInsensitiveOption);
   QString out;
   qsizetype from = 0;
-  for (auto it = attribute.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    const bool doubleQuoted = m.capturedStart(2) >= 0;
-    std::optional<QString> changed =
-      change(StringExtensions::DecodeHTMLCharacterReferences(doubleQuoted ? m.captured(2) : m.captured(3)));
-    if (!changed)
-      continue;
-    const QChar quote = doubleQuoted ? u'"' : u'\'';
-    changed->replace(u'&', QStringLiteral("&amp;"));
-    changed->replace(quote, quote == u'"' ? QStringLiteral("&quot;") : QStringLiteral("&#39;"));
-    out += QStringView(html).mid(from, m.capturedStart() - from);
-    out += m.captured(1) + quote + *changed + quote;
-    from = m.capturedEnd();
-  }
+  HtmlTags::ForEach(html, [&](const HtmlTags::Tag& tag) {
+    for (const HtmlTags::Attribute& attribute : tag.attributes) {
+      if (attribute.quote.isNull() || (attribute.name.compare(u"href", Qt::CaseInsensitive) != 0 &&
+                                       attribute.name.compare(u"src", Qt::CaseInsensitive) != 0))
+        continue;
+      std::optional<QString> changed =
+        change(StringExtensions::DecodeHTMLCharacterReferences(attribute.value.toString()));
+      if (!changed)
+        continue;
+      changed->replace(u'&', QStringLiteral("&amp;"));
+      changed->replace(attribute.quote, attribute.quote == u'"' ? QStringLiteral("&quot;") : QStringLiteral("&#39;"));
+      out += QStringView(html).mid(from, attribute.valueAt - from);
+      out += *changed;
+      from = attribute.valueAt + attribute.value.size();
+    }
+  });
   if (from == 0)
     return html;
   out += QStringView(html).mid(from);

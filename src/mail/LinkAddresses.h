@@ -11,17 +11,17 @@
 // other letters in its ASCII form, and blanks at its ends dropped.
 namespace LinkAddresses {
 
-// The address (character references decoded, tab and line breaks dropped) as a URI; what is one
-// already stays as it is.
+// An address as typed (a text, not HTML: "&amp;" is five characters of it; tab and line breaks
+// dropped) as a URI. What is one already stays as it is: a URI made a URI again is the same.
 QString AsURI(const QString& address);
 
-// The HTML with every href and src address (in double or single quotes) as a URI, written back
-// escaped for its attribute.
+// The HTML with every href and src address (in double or single quotes, character references
+// decoded) as a URI, written back escaped for its attribute.
 QString AsURIs(const QString& html);
 
-// The HTML with each href and src address (in double or single quotes, character references
-// decoded) that change answers another one for replaced by it, written back escaped for its
-// attribute.
+// The HTML with each href and src address (an attribute of a tag, as HtmlTags takes it apart, in
+// double or single quotes, character references decoded) that change answers another one for
+// replaced by it, written back escaped for its attribute.
 QString Rewritten(const QString& html, const std::function<std::optional<QString>(const QString& address)>& change);
 
 }  // namespace LinkAddresses

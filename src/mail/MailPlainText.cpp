@@ -1,11 +1,13 @@
 #include "mail/MailPlainText.h"
 
 #include "foundation/StringExtensions.h"
+#include "mail/HtmlTags.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace MailPlainText {
@@ -33,42 +35,10 @@ QString decoded(const QString& text) { return StringExtensions::DecodeHTMLCharac
 
 bool isHTMLSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
-// Where the tag that begins at `at` ends (just after its ">"): a ">" inside a quoted attribute
-// value does not end it. -1 when the text ends first.
-qsizetype tagEnd(const QString& html, qsizetype at)
+QString hrefOf(const HtmlTags::Tag& tag)
 {
-  QChar quote;
-  bool valueNext = false;
-  for (qsizetype i = at + 1; i < html.size(); ++i) {
-    const QChar c = html[i];
-    if (!quote.isNull()) {
-      if (c == quote)
-        quote = QChar();
-    } else if (c == u'>') {
-      return i + 1;
-    } else if (c == u'=') {
-      valueNext = true;
-    } else if (valueNext && (c == u'"' || c == u'\'')) {
-      quote = c;
-      valueNext = false;
-    } else if (!isHTMLSpace(c)) {
-      valueNext = false;
-    }
-  }
-  return -1;
-}
-
-QString hrefOf(const QString& attributes)
-{
-  static const QRegularExpression href(QStringLiteral("(?:^|\\s)href\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = href.match(attributes);
-  if (!match.hasMatch())
-    return QString();
-  for (int group = 1; group <= 3; ++group)
-    if (match.capturedStart(group) >= 0)
-      return decoded(match.captured(group)).trimmed();
-  return QString();
+  const HtmlTags::Attribute* href = tag.attribute(u"href");
+  return href ? decoded(href->value.toString()).trimmed() : QString();
 }
 
 // The text as it is being written: blanks collapsed, line ends where blocks end.
@@ -77,18 +47,23 @@ class Writer
 public:
   void text(const QString& raw)
   {
+    if (mPreformatted > 0) {
+      preformatted(decoded(raw));
+      return;
+    }
     for (const QChar c : decoded(raw)) {
       if (!isHTMLSpace(c))
         mOut += c;
       else if (!mOut.isEmpty() && !mOut.endsWith(u' ') && !mOut.endsWith(u'\n'))
         mOut += u' ';
     }
+    mPreStart = false;
   }
   // A line end of its own (a "br"): several make empty lines.
   void lineBreak()
   {
     dropTrailingBlank();
-    mOut += u'\n';
+    newLine();
   }
   // At least `count` line ends here, none at the start.
   void blockBreak(int count)
@@ -100,8 +75,15 @@ public:
     for (qsizetype i = mOut.size() - 1; i >= 0 && mOut[i] == u'\n'; --i)
       ++have;
     for (; have < count; ++have)
-      mOut += u'\n';
+      newLine();
   }
+  // Text of a "pre" keeps its blanks and line ends, as its reader shows them.
+  void beginPreformatted()
+  {
+    ++mPreformatted;
+    mPreStart = true;
+  }
+  void endPreformatted() { mPreformatted = std::max(0, mPreformatted - 1); }
   void separate()
   {
     if (!mOut.isEmpty() && !mOut.endsWith(u' ') && !mOut.endsWith(u'\n'))
@@ -125,13 +107,19 @@ public:
     separate();
     mOut += u'<' + link.href + u'>';
   }
-  // Each line without blanks at its ends, one empty line at most between paragraphs.
+  // Each line without blanks at its ends, one empty line at most between paragraphs; preformatted
+  // lines as they are.
   QString finished() const
   {
-    static const QRegularExpression lineEnd(QStringLiteral("\n"));
     QStringList lines;
     int empty = 0;
-    for (QString line : mOut.split(lineEnd)) {
+    qsizetype number = -1;
+    for (QString line : mOut.split(u'\n')) {
+      if (mPreLines.contains(++number)) {
+        lines << line;
+        empty = 0;
+        continue;
+      }
       const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0xA0); };
       while (!line.isEmpty() && blank(line.back()))
         line.chop(1);
@@ -153,8 +141,35 @@ public:
 private:
   void dropTrailingBlank()
   {
+    if (mPreformatted > 0)
+      return;
     while (mOut.endsWith(u' '))
       mOut.chop(1);
+  }
+  void newLine()
+  {
+    mOut += u'\n';
+    ++mLine;
+  }
+  void preformatted(QString text)
+  {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    // A line end right after the opening tag is not shown.
+    if (mPreStart && text.startsWith(u'\n'))
+      text.remove(0, 1);
+    mPreStart = false;
+    if (text.isEmpty())
+      return;
+    // Where it begins, a line of its own.
+    if (!mOut.isEmpty() && !mOut.endsWith(u'\n') && !mPreLines.contains(mLine))
+      newLine();
+    for (const QChar c : text) {
+      mPreLines.insert(mLine);
+      if (c == u'\n')
+        newLine();
+      else
+        mOut += c;
+    }
   }
 
   struct Link
@@ -164,10 +179,17 @@ private:
   };
   QString mOut;
   std::optional<Link> mLink;
+  // Inside how many "pre" elements; the numbers of the lines with their text.
+  int mPreformatted = 0;
+  bool mPreStart = false;
+  qsizetype mLine = 0;
+  QSet<qsizetype> mPreLines;
 };
 
-void takeTag(Writer& out, const QString& name, bool closing, const QString& attributes)
+void takeTag(Writer& out, const HtmlTags::Tag& tag)
 {
+  const QString& name = tag.name;
+  const bool closing = tag.closing;
   static const QSet<QString> paragraphs{QStringLiteral("p"),  QStringLiteral("h1"),         QStringLiteral("h2"),
                                         QStringLiteral("h3"), QStringLiteral("h4"),         QStringLiteral("h5"),
                                         QStringLiteral("h6"), QStringLiteral("blockquote"), QStringLiteral("ul"),
@@ -186,9 +208,11 @@ void takeTag(Writer& out, const QString& name, bool closing, const QString& attr
   else if (closing && (name == QLatin1String("td") || name == QLatin1String("th")))
     out.separate();
   else if (name == QLatin1String("a"))
-    closing ? out.closeLink() : out.openLink(hrefOf(attributes));
+    closing ? out.closeLink() : out.openLink(hrefOf(tag));
   if (!closing && name == QLatin1String("li"))
     out.text(QStringLiteral("- "));
+  if (name == QLatin1String("pre"))
+    closing ? out.endPreformatted() : out.beginPreformatted();
 }
 
 }  // namespace
@@ -201,36 +225,27 @@ QString FromHTML(const QString& html)
   qsizetype at = 0;
   while (at < html.size()) {
     const qsizetype open = html.indexOf(u'<', at);
-    const QChar next = open >= 0 && open + 1 < html.size() ? html[open + 1] : QChar();
     // A "<" that starts no tag is text.
-    if (open < 0 || !(next.isLetter() || next == u'/' || next == u'!' || next == u'?')) {
+    if (open < 0 || !HtmlTags::BeginsTag(html, open)) {
       const qsizetype stop = open < 0 ? html.size() : open + 1;
       out.text(html.mid(at, stop - at));
       at = stop;
       continue;
     }
     out.text(html.mid(at, open - at));
-    if (html.mid(open, 4) == QLatin1String("<!--")) {
-      const qsizetype end = html.indexOf(QStringLiteral("-->"), open + 4);
-      at = end < 0 ? html.size() : end + 3;
-      continue;
-    }
-    const qsizetype end = tagEnd(html, open);
-    if (end < 0)
+    const std::optional<HtmlTags::Tag> tag = HtmlTags::TagAt(html, open);
+    if (!tag)
       break;
-    const bool closing = next == u'/';
-    qsizetype nameEnd = open + (closing ? 2 : 1);
-    while (nameEnd < end && html[nameEnd].isLetterOrNumber())
-      ++nameEnd;
-    const QString name = html.mid(open + (closing ? 2 : 1), nameEnd - open - (closing ? 2 : 1)).toLower();
-    at = end;
-    if (!closing && hidden.contains(name)) {
+    at = tag->end;
+    if (tag->name.isEmpty())
+      continue;  // a comment or a declaration
+    if (!tag->closing && hidden.contains(tag->name)) {
       // Its content is not shown: on to the end of its closing tag.
       static const QRegularExpression anyClose(QStringLiteral("</([A-Za-z0-9]+)[^>]*>"));
       qsizetype skipTo = html.size();
       for (auto it = anyClose.globalMatch(html, at); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (match.captured(1).compare(name, Qt::CaseInsensitive) == 0) {
+        if (match.captured(1).compare(tag->name, Qt::CaseInsensitive) == 0) {
           skipTo = match.capturedEnd();
           break;
         }
@@ -238,7 +253,7 @@ QString FromHTML(const QString& html)
       at = skipTo;
       continue;
     }
-    takeTag(out, name, closing, html.mid(nameEnd, end - 1 - nameEnd));
+    takeTag(out, *tag);
   }
   return out.finished();
 }

@@ -3,11 +3,11 @@
 #include <QString>
 
 // The plain-text part of a mail whose body is HTML: the text as a reader of the HTML part sees
-// it. Runs of white space become one blank; line breaks, paragraphs, list items and table rows
-// become line ends (a paragraph ends with an empty line); a link's text is followed by its address
-// in angle brackets, unless the text is the address; pictures, scripts, styles and comments leave
-// nothing; character references are decoded. Attribute values may hold ">" and "<" (the editor
-// writes placeholders into them so): a tag ends only at a ">" outside quotes.
+// it. Runs of white space become one blank, except in preformatted text ("pre"), which keeps its
+// blanks and lines; line breaks, paragraphs, list items and table rows become line ends (a
+// paragraph ends with an empty line); a link's text is followed by its address (the element's own
+// href, as HtmlTags takes the tag apart) in angle brackets, unless the text is the address;
+// pictures, scripts, styles and comments leave nothing; character references are decoded.
 namespace MailPlainText {
 
 QString FromHTML(const QString& html);

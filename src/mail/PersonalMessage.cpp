@@ -1,5 +1,6 @@
 #include "mail/PersonalMessage.h"
 
+#include "foundation/StringExtensions.h"
 #include "foundation/TrackingCodes.h"
 #include "mail/LinkAddresses.h"
 #include "mail/cEmailTemplate.h"
@@ -87,8 +88,8 @@ QString SenderRefusedText(const QString& fromAddress)
 
 QString RecipientRefusedText(const QString& address, const QString& name)
 {
-  return QStringLiteral("Die E-Mailadresse ") + address + QStringLiteral(" des Empfängers ") + name +
-         QStringLiteral(" ist ungültig.");
+  return QStringLiteral("Die E-Mailadresse ") + StringExtensions::SingleLine(address) +
+         QStringLiteral(" des Empfängers ") + StringExtensions::SingleLine(name) + QStringLiteral(" ist ungültig.");
 }
 
 QString FillInCustomer(const QString& html, const QString& customerId, const QString& customerName)

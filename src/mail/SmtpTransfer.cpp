@@ -1,6 +1,8 @@
 #include "mail/SmtpTransfer.h"
 
+#include "foundation/MailHeaderText.h"
 #include "foundation/WebServiceSettings.h"
+#include "model/addresses/cEMailAddress.h"
 
 #include <curl/curl.h>
 
@@ -20,7 +22,7 @@ struct SlistDeleter
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-QByteArray bracketed(const QString& address) { return "<" + address.trimmed().toUtf8() + ">"; }
+QByteArray bracketed(const QString& address) { return "<" + address.toLatin1() + ">"; }
 
 int replyCode(const QString& reply)
 {
@@ -300,8 +302,19 @@ SmtpTransfer::Result SmtpTransfer::Send(const QString& fromAddress, const QStrin
     result.shortText = QStringLiteral("nicht vorbereitet");
     return result;
   }
-  const QByteArray from = bracketed(fromAddress);
-  const QByteArray to = bracketed(toAddress);
+  // The envelope in 7 bits, as the headers: a domain of other letters in its ASCII form.
+  const std::optional<QString> fromAscii = MailHeaderText::AsciiAddress(fromAddress.trimmed());
+  const std::optional<QString> toAscii = MailHeaderText::AsciiAddress(toAddress.trimmed());
+  if (!fromAscii || !toAscii) {
+    const QString refused = (fromAscii ? toAddress : fromAddress).trimmed();
+    result.code = kAddressRefused;
+    result.failure = Result::Failure::Message;
+    result.errorText = cEMailAddress(refused, QString()).MailProblem();
+    result.shortText = QStringLiteral("Adresse ungültig");
+    return result;
+  }
+  const QByteArray from = bracketed(*fromAscii);
+  const QByteArray to = bracketed(*toAscii);
   const int carried = mOnConnection;
   Attempt attempt{message, cancelled, from, to};
   result = perform(attempt);

@@ -64,6 +64,8 @@ public:
 
   // Refused before connecting: an account without encryption.
   static constexpr int kClearAccountRefused = 67;  // libcurl's "login denied"
+  // Refused before connecting: an address that has no 7-bit form (MailHeaderText::AsciiAddress).
+  static constexpr int kAddressRefused = 43;  // libcurl's "bad function argument"
 
   explicit SmtpTransfer(const Server& server);
   ~SmtpTransfer();

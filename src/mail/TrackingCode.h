@@ -30,8 +30,9 @@ bool Available();
 QString UnavailableText();
 
 // The redirect that records a click on a link to target and forwards to it (anonymous form), as
-// the link dialog writes it into the body; signed when a message is made. The target goes into
-// the code as a URI (LinkAddresses::AsURI), the address a mail reader would open for it.
+// the link dialog writes it into the body; signed when a message is made. The target, as typed,
+// goes into the code as a URI (LinkAddresses::AsURI), the address a mail reader would open for it;
+// signing makes it a URI once more, which changes nothing.
 QString LinkRedirect(qint64 mailingId, const QString& target);
 // The target of a redirect that LinkRedirect made (a personal suffix after it allowed); none for
 // any other address.

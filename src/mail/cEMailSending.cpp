@@ -70,10 +70,7 @@ void cEMailSending::setCustomersID(const std::optional<cID>& customer) { mCustom
 
 QString cEMailSending::evBezeichnung(bool singleLine) const
 {
-  if (mEmailTemplate)
-    return mEmailTemplate->Bezeichnung(singleLine);
-  return singleLine ? QString(mEmailTemplateSubject).replace(QLatin1Char('\n'), QLatin1Char(' '))
-                    : mEmailTemplateSubject;
+  return mEmailTemplate ? mEmailTemplate->Bezeichnung(singleLine) : mEmailTemplateSubject;
 }
 
 bool cEMailSending::evInitWithRecordSet(cRecordSet& row, const QString& /*prefix*/)

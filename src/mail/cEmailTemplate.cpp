@@ -82,10 +82,7 @@ const cModelProperties& cEmailTemplate::evGetProperties() const
   return properties;
 }
 
-QString cEmailTemplate::evBezeichnung(bool singleLine) const
-{
-  return singleLine ? QString(mSubject).replace(QLatin1Char('\n'), QLatin1Char(' ')) : mSubject;
-}
+QString cEmailTemplate::evBezeichnung(bool /*singleLine*/) const { return mSubject; }
 
 void cEmailTemplate::setBody(const QString& body)
 {

@@ -24,7 +24,6 @@
 #include "model/cRecordNotFoundException.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <QHash>
 
@@ -623,17 +622,14 @@ QString cModel::getIDFieldNameInDetailView() const
 QString cModel::Bezeichnung(bool singleLine) const
 {
   const QString answered = evBezeichnung(singleLine);
-  if (!answered.isEmpty())
-    return answered;
-  if (!singleLine)
-    return mBezeichnung;
-  static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-  return QString(mBezeichnung).replace(lineEnd, QStringLiteral(" "));
+  const QString& name = answered.isEmpty() ? mBezeichnung : answered;
+  // Whatever the class answers, shown on one line the one way.
+  return singleLine ? StringExtensions::SingleLine(name) : name;
 }
 
 QString cModel::BezeichnungWithTable() const
 {
-  return StringExtensions::TitleCase(TableName()) + QStringLiteral("-Datensatz ") + Bezeichnung(false);
+  return StringExtensions::TitleCase(TableName()) + QStringLiteral("-Datensatz ") + Bezeichnung(true);
 }
 
 QString cModel::getUserFriendlyTableName() const
@@ -924,7 +920,7 @@ bool cModel::DeletionConfirmedByUser()
   QString question = evGetConfirmDeletionString();
   if (question.isEmpty()) {
     const QString kind = getUserFriendlyTableName();
-    const QString name = Bezeichnung(false);
+    const QString name = Bezeichnung(true);
     question = name.isEmpty()
                  ? QStringLiteral("Soll der ") + kind + QStringLiteral("-Datensatz wirklich gelöscht werden?")
                  : QStringLiteral("Soll der ") + kind + QStringLiteral("-Datensatz \"") + name +
@@ -1023,7 +1019,7 @@ bool cModel::DuplicatesExist(bool tellUser)
   if (!tellUser)
     return true;
   const std::optional<QStringList> fields = evGetFieldsToCheckForDuplicatesWith();
-  QString message = QStringLiteral("Der ") + TableName() + QStringLiteral("-Datensatz ") + Bezeichnung(false);
+  QString message = QStringLiteral("Der ") + TableName() + QStringLiteral("-Datensatz ") + Bezeichnung(true);
   if (fields) {
     message += QStringLiteral(" ist evtl. bereits erfasst, ");
     message += ids.Count() == 1 ? QStringLiteral("da es bereits einen anderen Datensatz mit ")
@@ -1147,10 +1143,7 @@ void cModel::RegisterToRecentItemsMenuItem()
     const std::shared_ptr<IF_RecentItems> recent = IF_RecentItems::current();
     if (!recent)
       return;
-    QString caption = BezeichnungWithTable();
-    caption.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    recent->Register(caption, ModelId(true));
+    recent->Register(BezeichnungWithTable(), ModelId(true));
   } catch (...) {
     ExceptionHelpers::ReportException(std::current_exception());
   }

@@ -219,10 +219,7 @@ QString cCurUser::getPhoneMobile()
 
 QString cCurUser::Bezeichnung(bool singleLine) const
 {
-  if (!singleLine)
-    return mBezeichnung;
-  QString line = mBezeichnung;
-  return line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return singleLine ? StringExtensions::SingleLine(mBezeichnung) : mBezeichnung;
 }
 
 QString cCurUser::SMTPUsername() const

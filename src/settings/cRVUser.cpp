@@ -89,7 +89,7 @@ QString cRVUser::Title(const cModelID& record)
   const std::shared_ptr<cRecordSet> rs = DB::DB_Select(
     QStringLiteral("Select * from f_anytable_getname(") + StringExtensions::getAsSQLFriendlyString(record.TableName()) +
     QStringLiteral(",") + record.ID().getAsSQLFriendlyString() + QStringLiteral(")"));
-  return QStringLiteral("Rechte für ") + (rs && !rs->isEOF() ? rs->text(1) : QString());
+  return QStringLiteral("Rechte für ") + (rs && !rs->isEOF() ? StringExtensions::SingleLine(rs->text(1)) : QString());
 }
 
 std::optional<QString> cRVUser::Save(const Changes& changes) const

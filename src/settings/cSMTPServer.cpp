@@ -142,10 +142,4 @@ void cSMTPServer::RowWritten()
   mNewPassword.clear();
 }
 
-QString cSMTPServer::evBezeichnung(bool singleLine) const
-{
-  if (!singleLine)
-    return mAddress;
-  QString line = mAddress;
-  return line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace('\r', ' ').replace('\n', ' ');
-}
+QString cSMTPServer::evBezeichnung(bool /*singleLine*/) const { return mAddress; }

@@ -122,6 +122,11 @@ TEST(TextHelpers, Transformations)
   const QString long300(300, QLatin1Char('x'));
   const Case cases[] = {
     {StripLineBreaks("a\r\nb\rc\nd"), "abcd"},
+    // Each line ending one blank, CR LF too; other text as it is.
+    {SingleLine("Jürgen\r\nBäcker\nMüller\rKöln\u2028Bonn\u2029Ulm\vUrk\fGent\u0085Ende"),
+     "Jürgen Bäcker Müller Köln Bonn Ulm Urk Gent Ende"},
+    {SingleLine("  Notiz\r\n\r\nPressemappe.pdf\t"), "  Notiz  Pressemappe.pdf\t"},
+    {SingleLine("Anna Muster"), "Anna Muster"},
     {TrimNCharsFromEnd("Daten;", 1), "Daten"},
     {TrimNCharsFromEnd("ab", 5), ""},
     {TrimNCharsFromStart("Beispiel", 3), "spiel"},

@@ -265,6 +265,8 @@ TEST_F(LinkDialog, ATrackedTargetIsTheAddressTheReaderGets)
     {"https://www.example.org/Pressemappe 2027.pdf", "https://www.example.org/Pressemappe%202027.pdf"},
     {"https://www.example.org/seite.html ", "https://www.example.org/seite.html"},
     {"https://www.example.org/?rabatt=50%", "https://www.example.org/?rabatt=50%25"},
+    // Typed text, not HTML.
+    {"https://www.example.org?&amp;lt;a/", "https://www.example.org?&amp;lt;a/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -31,6 +31,9 @@ TEST(LinkAddresses, TypedAddressesGoOutAsURIs)
      "<a href=\"https://example.org/?rabatt=50%25&amp;x=%254\">x</a>"},
     {"braces, bar and quote", "<a href='https://example.org/{a}|\"b\"'>x</a>",
      "<a href='https://example.org/%7Ba%7D%7C%22b%22'>x</a>"},
+    {"href= inside another attribute",
+     "<a title=\"siehe href='https://ä.example/ x'\" href=\"https://example.org/ä\">x</a>",
+     "<a title=\"siehe href='https://ä.example/ x'\" href=\"https://example.org/%C3%A4\">x</a>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -54,4 +57,27 @@ TEST(LinkAddresses, TypedAddressesGoOutAsURIs)
   }
   EXPECT_EQ(LinkAddresses::AsURI("https://www.example.org/Pressemappe 2027.pdf "),
             "https://www.example.org/Pressemappe%202027.pdf");
+}
+
+// A typed address is text, not HTML: "&amp;lt;" stays what it is, and making a URI of the URI
+// (as signing does with a tracked link's target) changes nothing.
+TEST(LinkAddresses, AURIMadeAURIAgainIsTheSame)
+{
+  const struct
+  {
+    const char* typed;
+    const char* uri;
+  } cases[] = {
+    {"https://www.example.org?&amp;lt;a/", "https://www.example.org?&amp;lt;a/"},
+    {"https://www.example.org/?x=&lt;b&gt;&#60;", "https://www.example.org/?x=&lt;b&gt;&#60;"},
+    {"https://bücher.example/frühjahr 2027?n=Weiß&rabatt=50%",
+     "https://xn--bcher-kva.example/fr%C3%BChjahr%202027?n=Wei%C3%9F&rabatt=50%25"},
+    {" https://www.example.org/a\tb\r\nc ", "https://www.example.org/abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString once = LinkAddresses::AsURI(QString::fromUtf8(c.typed));
+    EXPECT_EQ(once.toStdString(), c.uri);
+    EXPECT_EQ(LinkAddresses::AsURI(once).toStdString(), c.uri);
+  }
 }

@@ -264,6 +264,39 @@ TEST_F(MailClientDraftsTest, ThePlainPartOfADraftReadsAsItsHTMLPart)
   EXPECT_EQ(records(sending), "5002=false/true 5004=false/true");
 }
 
+// The draft of a recipient whose name is longer than a header line may be and whose domain has
+// umlauts: the name folded between its words reads as stored, the domain goes in its ASCII form,
+// sender and recipient alike, and no line of theirs is longer than 78 characters.
+TEST_F(MailClientDraftsTest, ALongNameAndAnUmlautDomainGoInSevenBits)
+{
+  const auto [first, last] = longNamedAtUmlautDomain(5002);
+  const qint64 sending = storedMailing({5002}, {}, QStringLiteral("<p>&lt;Briefanrede&gt;, Grüße aus Köln</p>"), {});
+  winEmailTemplate* window = open(sending);
+  const QString senderName = QStringLiteral("Pressestelle – ") + last;
+  window->TF_Senderadresse()->setText(senderName + " <presse@bücher.de>");
+  viaDesktop(window);
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(drafts().size(), 1) << mUI->transcript().join("\n").toStdString();
+
+  const QJsonObject message = strictlyRead(drafts()[0]);
+  EXPECT_EQ(message.value("to_addresses").toVariant().toStringList(), QStringList{"info@xn--bcher-kva.de"});
+  EXPECT_EQ(message.value("from_addresses").toVariant().toStringList(), QStringList{"presse@xn--bcher-kva.de"});
+  EXPECT_EQ(message.value("to_names").toVariant().toStringList().join(u'|').toStdString(),
+            (first + ' ' + last).toStdString());
+  EXPECT_EQ(message.value("from_names").toVariant().toStringList().join(u'|').toStdString(), senderName.toStdString());
+  QFile draft(drafts()[0]);
+  ASSERT_TRUE(draft.open(QIODevice::ReadOnly));
+  const QByteArray raw = draft.readAll();
+  bool address = false;
+  for (const QByteArray& line : raw.left(raw.indexOf("\r\n\r\n")).split('\n')) {
+    if (!line.startsWith(' '))
+      address = line.startsWith("From:") || line.startsWith("To:");
+    if (address) {
+      EXPECT_LE(line.size(), 79) << line.toStdString();  // with its CR
+    }
+  }
+}
+
 // Without a program for mail files the drafts are only written: the user learns why nothing
 // opened and in which folder they are, no record says "handed over", and the closing text is no
 // success. A test mail alike.

@@ -187,8 +187,8 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
 }
 
 // The plain part is the text a reader of the HTML sees: blocks become lines, a link's address
-// follows its text, a ">" inside a quoted attribute ends no tag, and what is not shown leaves
-// nothing.
+// (its own href, not text in another attribute) follows its text, a ">" inside a quoted attribute
+// ends no tag, preformatted text keeps its blanks and lines, and what is not shown leaves nothing.
 TEST(MailPlainText, ReadsAsTheHTMLReads)
 {
   const struct
@@ -221,6 +221,13 @@ TEST(MailPlainText, ReadsAsTheHTMLReads)
     {"lists and tables", "<ul><li>Eins</li><li>Zwei</li></ul><table><tr><td>A</td><td>B</td></tr></table>",
      "- Eins\n- Zwei\n\nA B"},
     {"a lone angle bracket", "<p>3 < 4 und 5 > 2</p><span title=\"a>b\">x</span>", "3 < 4 und 5 > 2\n\nx"},
+    {"href= inside another attribute",
+     "<p><a title=\"Alt: href=https://falsch.example/\" href=\"https://richtig.example/\">Seite</a> "
+     "<a data-x='href=\"https://falsch.example/\"' HREF=https://richtig.example/b>B</a></p>",
+     "Seite <https://richtig.example/> B <https://richtig.example/b>"},
+    {"preformatted text",
+     "<p>Ablauf:</p><pre>\n10:00  Einlass\n10:30  Begrüßung – Saal 3\n\n  11:00  <b>Rundgang</b></pre><p>Ende</p>",
+     "Ablauf:\n\n10:00  Einlass\n10:30  Begrüßung – Saal 3\n\n  11:00  Rundgang\n\nEnde"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

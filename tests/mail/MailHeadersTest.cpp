@@ -26,6 +26,9 @@ namespace {
 
 const QByteArray kAttachment = QByteArray("%PDF-1.4\n\x00\x01\xff Anhang", 20);
 
+const QString kFrom = QStringLiteral("presse@example.org");
+const QString kTo = QStringLiteral("leser@example.org");
+
 struct Mail
 {
   QString fromName;
@@ -36,10 +39,9 @@ struct Mail
   QByteArray attachment = kAttachment;
   // The type the SMTP road is given; the mail-program road takes it from the file's name.
   QString type = QStringLiteral("application/pdf");
+  QString fromAddress = kFrom;
+  QString toAddress = kTo;
 };
-
-const QString kFrom = QStringLiteral("presse@example.org");
-const QString kTo = QStringLiteral("leser@example.org");
 
 QJsonObject readStrictly(const QString& path)
 {
@@ -48,26 +50,29 @@ QJsonObject readStrictly(const QString& path)
   return reading.value("message").toObject();
 }
 
-// The SMTP road: the plugin's message, as the server takes it.
-QJsonObject serverRoad(const Mail& mail, const QTemporaryDir& dir)
+// The SMTP road: the plugin's message, as the server takes it; raw gets its bytes.
+QJsonObject serverRoad(const Mail& mail, const QTemporaryDir& dir, QByteArray* raw = nullptr)
 {
   MimeMessageParts parts;
-  parts.from = {kFrom, mail.fromName};
-  parts.to = {{kTo, mail.toName}};
+  parts.from = {mail.fromAddress, mail.fromName};
+  parts.to = {{mail.toAddress, mail.toName}};
   parts.subject = mail.subject;
   parts.html = mail.html;
   if (!mail.fileName.isEmpty())
     parts.attachments = {{mail.attachment, mail.fileName, mail.type, QString()}};
   QFile file(dir.filePath("server.eml"));
   EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(MimeMessages::Get().Build(parts));
+  const QByteArray bytes = MimeMessages::Get().Build(parts);
+  file.write(bytes);
   file.close();
+  if (raw)
+    *raw = bytes;
   return readStrictly(file.fileName());
 }
 
 // The mail-program road: the draft the desktop's send script writes, the attachment a file of
-// that name.
-QJsonObject mailProgramRoad(const Mail& mail, const QTemporaryDir& dir)
+// that name; raw gets its bytes.
+QJsonObject mailProgramRoad(const Mail& mail, const QTemporaryDir& dir, QByteArray* raw = nullptr)
 {
   QString path;
   if (!mail.fileName.isEmpty()) {
@@ -80,10 +85,15 @@ QJsonObject mailProgramRoad(const Mail& mail, const QTemporaryDir& dir)
   auto desktop = std::make_shared<RecordingDesktopLauncher>();
   ScopedDesktopLauncher scoped(desktop);
   DesktopMailClientScripts scripts;
-  EXPECT_EQ(scripts.Run("AS_Mail_Send", {mail.fromName + " <" + kFrom + ">", QStringLiteral("Text"), mail.html,
-                                         mail.subject, mail.toName, kTo, QString(), path, false}),
+  EXPECT_EQ(scripts.Run("AS_Mail_Send", {mail.fromName + " <" + mail.fromAddress + ">", QStringLiteral("Text"),
+                                         mail.html, mail.subject, mail.toName, mail.toAddress, QString(), path, false}),
             "ok");
   const QJsonObject message = readStrictly(scripts.LastWritten().absoluteFilePath());
+  if (raw) {
+    QFile file(scripts.LastWritten().absoluteFilePath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    *raw = file.readAll();
+  }
   QDir(scripts.LastWritten().absolutePath()).removeRecursively();
   if (!path.isEmpty())
     QFile::remove(path);
@@ -110,6 +120,30 @@ bool unambiguous(QString raw)
   raw.replace(QRegularExpression("\r?\n(?=[ \t])"), QString());
   static const QRegularExpression words(R"(^=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=(?:[ \t]+=\?[^?\s]+\?[BbQq]\?[^?\s]*\?=)*$)");
   return words.match(raw).hasMatch() || (!raw.contains("=?") && !raw.contains("  "));
+}
+
+// The header lines of the message's own header (folded lines with the line they continue).
+QList<QByteArray> headerLines(const QByteArray& raw, QByteArray name)
+{
+  QList<QByteArray> lines;
+  bool in = false;
+  name = name.toLower() + ':';
+  for (const QByteArray& line : raw.left(raw.indexOf("\r\n\r\n")).split('\n')) {
+    if (!line.startsWith(' ') && !line.startsWith('\t'))
+      in = line.toLower().startsWith(name);
+    if (in)
+      lines << (line.endsWith('\r') ? line.chopped(1) : line);
+  }
+  return lines;
+}
+
+// A name of the given length made of the piece over and over, without a blank at its end.
+QString nameOf(const QString& piece, qsizetype length)
+{
+  QString name;
+  while (name.size() < length)
+    name += piece;
+  return name.left(length).trimmed();
 }
 
 }  // namespace
@@ -237,6 +271,88 @@ TEST(MailHeaders, BothRoadsWriteEveryValueOnOneLine)
       EXPECT_EQ(files, c.fileName.isEmpty() ? QStringList() : QStringList{c.fileName});
     }
   }
+}
+
+// Names are unbounded text: a name longer than a header line may be goes folded between its
+// words on both roads, plain, quoted or as encoded words as its characters ask, and an address
+// whose domain has other letters in its ASCII form (IDNA); a strict reader takes every line (none
+// longer than 78 characters here) and reads the name as typed, umlauts, "–" and "€" included.
+// Python's newer reader keeps the blank between two encoded words, which RFC 2047 drops: the plain
+// words of a name keep its runs of encoded words apart, and where a name has none (one long run)
+// only the RFC's reading is exact, the newer one may show a blank twice or one inside a word too
+// long for a line.
+TEST(MailHeaders, ALongNameAndAnUmlautDomainReadAsTyped)
+{
+  // How Python's newer reader takes the name.
+  enum class Newer { Exact, SomeBlanksTwice, BlanksInTheWord };
+  const struct
+  {
+    const char* what;
+    QString name;
+    bool encoded;  // read the RFC's way too
+    Newer newer;
+  } cases[] = {
+    {"German text", nameOf(QStringLiteral("Jürgen-Ödön Bäcker – Preis 19 € – "), 1300), true, Newer::Exact},
+    {"umlaut words only", nameOf(QStringLiteral("Jürgen Ödön Bäcker-Müller "), 1300), true, Newer::SomeBlanksTwice},
+    {"plain words", nameOf(QStringLiteral("Anna Beispiel Muster "), 1300), false, Newer::Exact},
+    {"signs of the address syntax", nameOf(QStringLiteral("Muster, Anna (Presse) "), 1300), false, Newer::Exact},
+    {"one word", QString(1300, u'x'), true, Newer::BlanksInTheWord},
+  };
+  const QString to = QStringLiteral("info@xn--bcher-kva.de");
+  const QString from = QStringLiteral("presse@xn--bcher-kva.de");
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    for (const bool server : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (server ? " (SMTP)" : " (mail program)"));
+      Mail mail{c.name, c.name, "Einladung", "<p>Hallo</p>", ""};
+      mail.fromAddress = QStringLiteral("presse@bücher.de");
+      mail.toAddress = QStringLiteral("info@bücher.de");
+      QByteArray raw;
+      const QJsonObject message = server ? serverRoad(mail, dir, &raw) : mailProgramRoad(mail, dir, &raw);
+      ASSERT_FALSE(message.isEmpty());
+      EXPECT_EQ(texts(message.value("from_addresses")), QStringList{from});
+      EXPECT_EQ(texts(message.value("to_addresses")), QStringList{to});
+      for (const char* field : {"from_names", "to_names"}) {
+        QString read = texts(message.value(field)).join(u'|');
+        if (c.newer == Newer::SomeBlanksTwice)
+          read.replace("  ", " ");
+        else if (c.newer == Newer::BlanksInTheWord)
+          read.remove(' ');
+        EXPECT_EQ(read.toStdString(), c.name.toStdString()) << field;
+      }
+      if (c.encoded) {
+        EXPECT_EQ(texts(message.value("from_words")).join(u'|').toStdString(),
+                  (c.name + " <" + from + ">").toStdString());
+        EXPECT_EQ(texts(message.value("to_words")).join(u'|').toStdString(), (c.name + " <" + to + ">").toStdString());
+      }
+      for (const char* name : {"From", "To"}) {
+        const QList<QByteArray> lines = headerLines(raw, name);
+        EXPECT_GT(lines.size(), 1) << "folded";
+        for (const QByteArray& line : lines)
+          EXPECT_LE(line.size(), 78) << line.toStdString();
+      }
+    }
+  }
+}
+
+// An address whose part before the "@" is not ASCII has no 7-bit form: neither road writes it raw
+// into a header, and the mail-program road says why.
+TEST(MailHeaders, AnAddressWithoutASevenBitFormIsRefused)
+{
+  MimeMessageParts parts;
+  parts.from = {kFrom, QStringLiteral("Presse")};
+  parts.to = {{QStringLiteral("zoë@bücher.de"), QStringLiteral("Zoë")}};
+  parts.html = QStringLiteral("<p>Hallo</p>");
+  EXPECT_TRUE(MimeMessages::Get().Build(parts).isEmpty());
+
+  auto desktop = std::make_shared<RecordingDesktopLauncher>();
+  ScopedDesktopLauncher scoped(desktop);
+  DesktopMailClientScripts scripts;
+  EXPECT_EQ(
+    scripts.Run("AS_Mail_Send", {QStringLiteral("Presse <") + kFrom + u'>', QStringLiteral("Text"),
+                                 QStringLiteral("<p>Hallo</p>"), QStringLiteral("Einladung"), QStringLiteral("Zoë"),
+                                 QStringLiteral("zoë@bücher.de"), QString(), QString(), false}),
+    "Die E-Mail-Adresse „zoë@bücher.de“ ist ungültig: Ungültige Zeichen  im Teil vor dem @.");
 }
 
 // A text file attached reads as it was written on both roads: its part names the charset of its

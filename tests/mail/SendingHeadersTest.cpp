@@ -67,6 +67,35 @@ TEST_F(SendingTest, ANameWithLineBreaksGoesOutOnOneLine)
   EXPECT_EQ(names, (QStringList{"Jürgen Bäcker=Müller Bcc: evil@example.org", "Özlem Yıldız"}));
 }
 
+// Person names are unbounded text and a domain may have umlauts: through the template window to
+// the server, a name longer than a header line may be goes folded between its words and reads as
+// stored, umlauts, "–" and "€" included (by Python's newer reader too, which keeps a blank
+// between two encoded words: the name's plain words keep them apart), and the domain goes in its
+// ASCII form in the headers and the envelope alike.
+TEST_F(SendingTest, ALongNameAndAnUmlautDomainReachTheServerInSevenBits)
+{
+  const auto [first, last] = longNamedAtUmlautDomain(5002);
+  const QString senderName = QStringLiteral("Pressestelle – ") + last;
+  const qint64 sending = storedMailing({5002});
+  winEmailTemplate* window = open(sending);
+  window->TF_Senderadresse()->setText(senderName + " <presse@bücher.de>");
+  EXPECT_EQ(sendAndWait(window), "Die Mail wurde erfolgreich versendet.") << mUI->transcript().join("\n").toStdString();
+
+  const QJsonArray mails = mServer.waitForMails(1);
+  ASSERT_EQ(mails.size(), 1);
+  const QJsonObject mail = mails[0].toObject();
+  EXPECT_EQ(mail.value("mail_from").toString(), "presse@xn--bcher-kva.de");
+  EXPECT_EQ(texts(mail.value("rcpt_tos")), QStringList{"info@xn--bcher-kva.de"});
+  const QJsonObject message = mail.value("message").toObject();
+  EXPECT_EQ(texts(message.value("to_addresses")), QStringList{"info@xn--bcher-kva.de"});
+  EXPECT_EQ(texts(message.value("from_addresses")), QStringList{"presse@xn--bcher-kva.de"});
+  EXPECT_EQ(texts(message.value("to_names")).join(u'|').toStdString(), (first + ' ' + last).toStdString());
+  EXPECT_EQ(texts(message.value("from_names")).join(u'|').toStdString(), senderName.toStdString());
+  const QByteArray raw = mServer.raw(mail);
+  for (const QByteArray& line : raw.left(raw.indexOf("\r\n\r\n")).split('\n'))
+    EXPECT_LE(line.size(), 79) << line.toStdString();  // with its CR
+}
+
 // With an unsubscribe page and a key every message names its recipient's own signed unsubscribe
 // address, the one its body's link has, for the one click of the large mail providers; without a
 // page neither header.
@@ -172,6 +201,29 @@ TEST_F(SendingTest, TextThatStaysAPlaceholderIsAskedAboutBeforeTheSend)
     ASSERT_EQ(mails.size(), 2);
     EXPECT_EQ(mails[0].toObject().value("message").toObject().value("subject").toString(), c.subject);
   }
+}
+
+// Names as an import may store them, with line breaks: the template window lists the recipient
+// and the attachment on one line each (not only their first lines), and its message names the
+// recipient on one line; the stored names stay as they are.
+TEST_F(SendingTest, NamesWithLineBreaksAreShownOnOneLine)
+{
+  exec("update personen set nachname = E'Fröhlich\\r\\nMüller' where id = 5007");
+  const qint64 sending = storedMailing({5002, 5007}, {}, "<p>&lt;Ort&gt;, im Mai</p><p>&lt;Briefanrede&gt;</p>",
+                                       {{"Notiz\r\nPressemappe.pdf", "%PDF-1"}});
+  winEmailTemplate* window = open(sending);
+  ASSERT_EQ(window->LB_Attachments()->ListCount(), 1);
+  EXPECT_EQ(window->LB_Attachments()->Cell(0, 0), "Notiz Pressemappe.pdf");
+  const int row = window->getRowForContactPartnerModelID(cModelID(QStringLiteral("personen:5007")));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(window->LB_Contacts()->Cell(row, 0).toStdString(), "Lukas Fröhlich Müller");
+  EXPECT_EQ(window->getContactPartnerForRow(row)->Name(), "Lukas Fröhlich\r\nMüller");
+
+  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+  ASSERT_EQ(mUI->messages().size(), 1u) << mUI->transcript().join("\n").toStdString();
+  EXPECT_TRUE(mUI->messages()[0].message.startsWith(
+    "Der Platzhalter <Ort> bleibt in der Mail an Lukas Fröhlich Müller leer stehen.\nFür diesen Empfänger"))
+    << mUI->messages()[0].message.toStdString();
 }
 
 // The address parts are the one kind of placeholder that depends on the recipient: with one of

@@ -21,6 +21,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
@@ -29,6 +30,19 @@
 namespace SendingTestSupport {
 
 using namespace MailTestSupport;
+
+// A first and a last name together longer than a header line may be (names are unbounded text),
+// with umlauts, "–" and "€", and plain words among them.
+inline std::pair<QString, QString> longGermanName()
+{
+  QString first;
+  QString last;
+  while (first.size() < 640)
+    first += QStringLiteral("Jürgen-Ödön Preis 19 € ");
+  while (last.size() < 640)
+    last += QStringLiteral("Bäcker – Saal 3 Müller ");
+  return {first.trimmed(), last.trimmed()};
+}
 
 const QString kSender = QStringLiteral("Anna Muster <anna@example.org>");
 // Longer than one header line, with umlauts: folded into encoded words.
@@ -47,6 +61,11 @@ protected:
     mAddresses = plainValue(
       "select string_agg(id || '=' || coalesce(emailadresse, ''), ';' order by id) from "
       "personen where id between 5002 and 5008");
+    mNames = QJsonDocument::fromJson(
+               plainValue("select json_agg(json_build_array(id, vorname, nachname)) from personen where id between "
+                          "5002 and 5008")
+                 .toUtf8())
+               .array();
     exec("update personen set emailadresse = 'p' || id || '@example.org' where id between 5002 and 5008");
     exec("delete from smtpmailservers");
     mServer.startTest();
@@ -64,6 +83,9 @@ protected:
         window->close();
       }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QJsonValue& person : mNames)
+      exec("update personen set vorname = " + sqlText(person[1].toString()) +
+           ", nachname = " + sqlText(person[2].toString()) + " where id = " + number(person[0].toInteger()));
     for (const QString& pair : mAddresses.split(';')) {
       const QStringList parts = pair.split('=');
       exec("update personen set emailadresse = " + (parts.value(1).isEmpty() ? QString("NULL") : sqlText(parts[1])) +
@@ -142,6 +164,16 @@ protected:
 
   static QString sqlText(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
 
+  // Gives the person a name longer than a header line may be (longGermanName) and an address of a
+  // domain with umlauts, until the test ends; answers the first and last name.
+  std::pair<QString, QString> longNamedAtUmlautDomain(qint64 person)
+  {
+    const auto name = longGermanName();
+    exec("update personen set vorname = " + sqlText(name.first) + ", nachname = " + sqlText(name.second) +
+         ", emailadresse = 'info@bücher.de' where id = " + number(person));
+    return name;
+  }
+
   winEmailTemplate* open(qint64 sending)
   {
     auto* window = winDetail::Make<winEmailTemplate>();
@@ -216,6 +248,8 @@ protected:
   QString mPicture;
   QList<QPointer<winEmailTemplate>> mWindows;
   QString mAddresses;
+  // The demo persons' names, given back at the end.
+  QJsonArray mNames;
   QList<qint64> mSendings;
 };
 

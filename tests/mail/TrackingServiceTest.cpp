@@ -248,6 +248,8 @@ TEST_F(TrackingService, TrackedLinksToAddressesAsTypedCountAndLeadToTheEncodedAd
     {"https://www.example.org/seite.html ", "https://www.example.org/seite.html"},
     {"https://www.example.org/?rabatt=50%", "https://www.example.org/?rabatt=50%25"},
     {"https://www.example.org/{a}|\"b\"", "https://www.example.org/%7Ba%7D%7C%22b%22"},
+    // Made a URI when the link is made and again when the message is signed: the same.
+    {"https://www.example.org?&amp;lt;a/", "https://www.example.org?&amp;lt;a/"},
   };
   const PersonalMessage::Mailing mailing = mailingOf(42);
   PersonalMessage::Recipient zoe = zoeAerger();

@@ -258,6 +258,7 @@ TEST_F(ModelRecord, ComparesAndNamesRecords)
   first->setBezeichnung("Zwei\r\nZeilen\nund\rmehr");
   EXPECT_EQ(first->Bezeichnung(true), "Zwei Zeilen und mehr");
   EXPECT_EQ(first->Bezeichnung(false), "Zwei\r\nZeilen\nund\rmehr");
+  EXPECT_EQ(first->BezeichnungWithTable(), "Modeltest-Datensatz Zwei Zeilen und mehr");
   EXPECT_EQ(first->getIDFieldNameInDetailView(), "id");
   EXPECT_EQ(first->getUserFriendlyTableName(), "modeltest");
   EXPECT_EQ(first->getHandle(), "modeltest:" + QString::number(id));

@@ -6,7 +6,10 @@
 #include "db/cVerteilerEintraegeRecordSet.h"
 #include "foundation/IllegalCastException.h"
 #include "model/addresses/cAnschrift.h"
+#include "model/cModel.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+
+#include <algorithm>
 
 using namespace PartnerTestSupport;
 
@@ -243,6 +246,51 @@ TEST_F(RecipientSet, StripsRemoveEveryFailingMember)
                   &cContactPartnerSelection::StripKPsWithMissingBriefanrede),
             QStringList{mid("personen", p.anna)});
   EXPECT_EQ(strip({id("jobs", p.carlasJob)}, &cContactPartnerSelection::StripInactive), QStringList());
+}
+
+// A walk over a set loaded from rows (the counts, strips and exports take it) makes the members'
+// records a batch at a time and lets each batch go: it never holds a record per member. It visits
+// every member once, in order, and a record the caller keeps is the one the set hands out again.
+TEST_F(RecipientSet, AWalkOverALargeSetHoldsABatchOfRecords)
+{
+  constexpr int kMembers = 2000;
+  // Ids of their own, far from the ones the other tests draw.
+  constexpr qint64 first = 900001;
+  plainQuery("insert into personen (id, vorname, nachname, emailadresse) select " + QString::number(first - 1) +
+             " + g, 'Walk', 'P' || g, 'walk' || g || '@example.de' from generate_series(1, " +
+             QString::number(kMembers) + ") g");
+  cModelIDSelection ids;
+  for (qint64 person = first; person < first + kMembers; ++person)
+    ids.AddModelId(id("personen", person));
+  auto set = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+  ASSERT_EQ(set->Count(), kMembers);
+
+  // A member's record may hold records of its own (its addresses).
+  qint64 perMember = cModel::LiveRecordCount();
+  {
+    const auto one = set->getContactPartnerForIndex(kMembers - 1);
+    perMember = cModel::LiveRecordCount() - perMember;
+  }
+  ASSERT_GE(perMember, 1);
+  const qint64 before = cModel::LiveRecordCount();
+  qint64 most = 0;
+  QStringList walked;
+  cContactPartnerSelection::PartnerPtr kept;
+  set->ForEachPartner([&](const cContactPartnerSelection::PartnerPtr& partner) {
+    most = std::max(most, cModel::LiveRecordCount() - before);
+    if (walked.size() == 10)
+      kept = partner;
+    walked << partner->ModelId(false).stringValue();
+  });
+  QStringList order;
+  for (qint64 i = 0; i < kMembers; ++i)
+    order << set->getKeyForZeroBasedIndex(i);
+  EXPECT_EQ(walked, order);
+  EXPECT_LE(most, 200 * perMember) << "a batch, not all " << kMembers;
+  EXPECT_EQ(cModel::LiveRecordCount() - before, perMember) << "only the one kept";
+  EXPECT_EQ(set->getContactPartnerForIndex(10), kept);
+  EXPECT_EQ(set->NumOfEMailAddressLess(), 0);
+  plainQuery("delete from personen where vorname = 'Walk'");
 }
 
 // Duplicate rows, empty selections, a stored mailing, the union and the members that are no

@@ -9,8 +9,8 @@ charsets, sizes, SHA-256 of their decoded bytes and the text of the text parts. 
 bytes are decoded by the charset it declares (US-ASCII when it declares none) with errors fatal,
 so a part whose bytes do not match its label has no "text". Every way the raw message breaks the
 rules lands in "errors": a header that is not 7-bit, a line not ended by CRLF or longer than 998
-octets, 8-bit data in a part declared 7bit, an unknown or wrong charset, and whatever defect the
-email package finds in the structure or a header.
+octets, 8-bit data in a part declared 7bit, an unknown or wrong charset, whatever defect the
+email package finds in the structure or a header, and what its strict SMTP policy refuses.
 """
 import base64
 import codecs
@@ -104,14 +104,35 @@ def words_of(value):
     return None if value is None else str(email.header.make_header(email.header.decode_header(value)))
 
 
+def words_of_all(raw, name):
+    """The header's values as RFC 2047 reads them (the older email.header API, which drops the
+    blank between two encoded words as the RFC asks), unfolded."""
+    # An 8-bit value (reported already) comes as a Header object.
+    values = [str(v) for v in email.message_from_bytes(raw).get_all(name, [])]
+    return [words_of(re.sub(r"\r?\n(?=[ \t])", "", v)) for v in values]
+
+
 def header_text(message, name):
     value = message[name]
     return None if value is None else str(value)
 
 
+def strict_errors(raw):
+    """What the strict SMTP policy, which raises at the first defect, refuses in the message."""
+    try:
+        message = email.message_from_bytes(raw, policy=email.policy.SMTP.clone(raise_on_defect=True))
+        for part in message.walk():
+            for name in part.keys():
+                for value in part.get_all(name, []):
+                    str(value)
+        return []
+    except Exception as e:  # noqa: BLE001 - whatever the strict reader raises is the finding
+        return ["strict: %s: %s" % (type(e).__name__, e)]
+
+
 def read_back(raw):
     message = email.message_from_bytes(raw, policy=email.policy.default)
-    errors = raw_errors(raw)
+    errors = raw_errors(raw) + strict_errors(raw)
     body = describe(message, errors)
     return printable({"subject": str(message["Subject"]) if message["Subject"] is not None else None,
             "to": [str(a) for a in message.get_all("To", [])],
@@ -119,12 +140,15 @@ def read_back(raw):
             "to_names": [a.display_name for h in message.get_all("To", []) for a in h.addresses],
             "from": str(message["From"]) if message["From"] is not None else None,
             "from_names": [a.display_name for h in message.get_all("From", []) for a in h.addresses],
+            "from_addresses": [a.addr_spec for h in message.get_all("From", []) for a in h.addresses],
             "cc": message.get_all("Cc"), "bcc": message.get_all("Bcc"),
             "message_id": str(message["Message-ID"]) if message["Message-ID"] is not None else None,
             # As it stood in the header: encoded words, folding.
             "raw_subject": email.message_from_bytes(raw).get("Subject"),
             # As the older API (email.header) reads it, which many programs still use.
             "subject_words": words_of(email.message_from_bytes(raw).get("Subject")),
+            "from_words": words_of_all(raw, "From"),
+            "to_words": words_of_all(raw, "To"),
             "list_unsubscribe": header_text(message, "List-Unsubscribe"),
             "list_unsubscribe_post": header_text(message, "List-Unsubscribe-Post"),
             "body": body, "errors": errors})

@@ -5,6 +5,7 @@
 #include "foundation/IF_winProgress.h"
 #include "foundation/MimeMessages.h"
 #include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "mail/ClaimWindow.h"
 #include "mail/DeliveryStamps.h"
@@ -107,7 +108,7 @@ cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSM
         continue;
       const std::optional<QFileInfo> file = attachment->File();
       if (!file || !file->isFile())
-        throw RuntimeException(QStringLiteral("Das Attachment ") + attachment->Bezeichnung(false) +
+        throw RuntimeException(QStringLiteral("Das Attachment ") + attachment->Bezeichnung(true) +
                                QStringLiteral(" konnte nicht geladen werden."));
       mMailing.attachments << attachmentOf(file->absoluteFilePath(), QString());
     }
@@ -229,7 +230,7 @@ void cEmailSendThread::claimFor(int count, qint64 needed)
 
 void cEmailSendThread::skip(cContactPartner& partner, SendClaims::State state)
 {
-  const SkippedRecipients::Row row = mSkipped.Add(partner.Bezeichnung(false), state);
+  const SkippedRecipients::Row row = mSkipped.Add(partner.Bezeichnung(true), state);
   if (winEmailTemplate* window = mWindow.data())
     window->markRowSkipped(partner.ModelId(true), row.cell, row.tip);
 }
@@ -380,7 +381,8 @@ void cEmailSendThread::askServerQuestion(const QVariantMap& values)
                             ". Empfänger weiter, sobald der Mailserver wieder erreichbar ist; "
                             "„Versand beenden“ lässt die übrigen Empfänger „noch nicht versendet“.");
     if (inDoubt)
-      explanation += QStringLiteral("\nOb die Mail an ") + values.value(QStringLiteral("lastCPName")).toString() +
+      explanation += QStringLiteral("\nOb die Mail an ") +
+                     StringExtensions::SingleLine(values.value(QStringLiteral("lastCPName")).toString()) +
                      QStringLiteral(" angekommen ist, ist ungewiss; sie wird nicht noch einmal gesendet.");
     const bool again = UIStuff::gConfirm(
       QStringLiteral("Der Versand ist unterbrochen. ") + values.value(QStringLiteral("serverFailure")).toString(),
@@ -444,7 +446,7 @@ void cEmailSendThread::takeRecipientEvent(const QVariantMap& values)
   list->setCellToolTip(row, status, QString());
   const QDateTime sentAt = QDateTime::currentDateTime();
   contact->setDateTimeSentOnAt(sentAt);
-  const QString name = values.value(QStringLiteral("lastCPName")).toString();
+  const QString name = StringExtensions::SingleLine(values.value(QStringLiteral("lastCPName")).toString());
   const auto keep = [&] {
     DeliveryStamps::instance().Keep({contact->Id().getAsInteger(), sentAt, name});
     mUnstamped << name;

@@ -1066,7 +1066,7 @@ void winEmailTemplate::loadContactsToListbox()
     mInitKPS ? mInitKPS : cContactPartnerSelection::NewInstanceForEMailSending(mEmailSending->Id());
   for (const cContactSelection::ContactPtr& contact : contacts->getAsArray()) {
     const bool sent = keptAsItIs(*contact);
-    list->AddRow(QStringList{contact->ContactPartnerName(), contact->Briefanrede(),
+    list->AddRow(QStringList{StringExtensions::SingleLine(contact->ContactPartnerName()), contact->Briefanrede(),
                              addressText(contact->EmailAddress()), statusOf(contact.get())});
     const int row = list->LastIndex();
     const std::optional<cModelID> partnerId = contact->ContactPartnerModelID();
@@ -1165,8 +1165,8 @@ const QString& winEmailTemplate::statusOf(cContact* contact)
 void winEmailTemplate::appendRecipientRow(const std::shared_ptr<cContactPartner>& partner)
 {
   cModelIDListbox* list = LB_Contacts();
-  list->AddRow(
-    QStringList{partner->Name(), partner->getAnredeBriefRaw(), addressText(partner->EMailAddress()), kNotSent});
+  list->AddRow(QStringList{StringExtensions::SingleLine(partner->Name()), partner->getAnredeBriefRaw(),
+                           addressText(partner->EMailAddress()), kNotSent});
   const int row = list->LastIndex();
   list->setModelId(row, partner->ModelId(true));
   list->storeModel(partner, row, kContactPartner);
@@ -1365,7 +1365,7 @@ void winEmailTemplate::DisplayAttachmentInLB(cEMailAttachment& attachment, int r
     list->AddRow(QString());
     row = list->LastIndex();
   }
-  list->setCell(row, 0, attachment.Bezeichnung(false));
+  list->setCell(row, 0, attachment.Bezeichnung(true));
   list->setCell(row, 1, attachment.getSizeString());
   list->setModelId(row, attachment.ModelId(true));
   const QString iconName = attachment.getIconName();

@@ -3,6 +3,7 @@
 #include "db/IF_CurrentUser.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/IF_winProgress.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "mail/AppleScripts.h"
 #include "mail/EmailMessageTD.h"
@@ -251,7 +252,7 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
     if (!file || !file->exists()) {
       if (IF_winProgress* open = getWinProgress(false))
         open->Close();
-      UIStuff::gMessage(QStringLiteral("Der Anhang ") + (attachment ? attachment->Bezeichnung(false) : QString()) +
+      UIStuff::gMessage(QStringLiteral("Der Anhang ") + (attachment ? attachment->Bezeichnung(true) : QString()) +
                           QStringLiteral(" wurde nicht gefunden. Es wurde nichts versendet."),
                         QString(), QStringLiteral("Ok"));
       return false;
@@ -316,7 +317,7 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
           break;
         }
         if (state != SendClaims::State::Mine) {
-          const SkippedRecipients::Row row = skipped.Add(partner->Bezeichnung(false), state);
+          const SkippedRecipients::Row row = skipped.Add(partner->Bezeichnung(true), state);
           markRowSkipped(partner->ModelId(true), row.cell, row.tip);
           continue;
         }
@@ -348,7 +349,7 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
         // The script opened nothing.
         scriptHasIt = false;
         ++tally.failures;
-        UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() +
+        UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + StringExtensions::SingleLine(partner->Name()) +
                             QStringLiteral(" nicht durchführen.") + QStringLiteral("\n") + answer,
                           QString(), QStringLiteral("Ok"));
         continue;
@@ -361,7 +362,8 @@ bool winEmailTemplate::SendViaEMailClient(bool isTest, const std::shared_ptr<cCo
       if (SaveContactAsHandedOver(partner->ModelId(true)))
         scriptHasIt = false;
       else
-        UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + partner->Name() + QStringLiteral(" nicht speichern."),
+        UIStuff::gMessage(QStringLiteral("Konnte Versand an ") + StringExtensions::SingleLine(partner->Name()) +
+                            QStringLiteral(" nicht speichern."),
                           QString(), QStringLiteral("Ok"));
     }
   } catch (...) {

@@ -185,7 +185,7 @@ bool winEmailTemplate::checkAttachments()
       continue;
     const std::optional<QFileInfo> file = attachment->File();
     if (!file || !file->exists()) {
-      tell(QStringLiteral("Das Attachment ") + attachment->Bezeichnung(false) +
+      tell(QStringLiteral("Das Attachment ") + attachment->Bezeichnung(true) +
            QStringLiteral(" konnte nicht geladen werden. Bitte löschen Sie es aus der Liste und teilen Sie es "
                           "erneut zu."));
       return false;

@@ -5,6 +5,7 @@
 #include "cEMailAddressNULL.h"
 #include "db/DB.h"
 #include "db/cRecordSet.h"
+#include "foundation/MailHeaderText.h"
 #include "foundation/RuntimeException.h"
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
@@ -74,6 +75,16 @@ QString cEMailAddress::Problem() const
   if (!reason.endsWith(QLatin1Char('.')))
     reason += QLatin1Char('.');
   return QStringLiteral("Die E-Mail-Adresse „%1“ ist ungültig: %2").arg(mEMailAddress, reason);
+}
+
+QString cEMailAddress::MailProblem() const
+{
+  if (MailHeaderText::AsciiAddress(mEMailAddress.trimmed()))
+    return QString();
+  const QString problem = Problem();
+  return problem.isEmpty()
+           ? QStringLiteral("Die E-Mail-Adresse „%1“ lässt sich in keiner Mail schreiben.").arg(mEMailAddress)
+           : problem;
 }
 
 QString cEMailAddress::stringValue(bool withLabel) const

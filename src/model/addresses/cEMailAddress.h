@@ -40,6 +40,10 @@ public:
   QString CheckResult() const;
   // Why the address cannot be stored, as a German sentence naming it; empty when it passes.
   QString Problem() const;
+  // Why the address cannot go into a mail, whose headers and envelope take 7 bits only (a local
+  // part beyond ASCII), as a German sentence naming it; empty when it can (a domain of other
+  // letters goes in its ASCII form).
+  QString MailProblem() const;
 
   // The record that carries this address (a person, job or company unit), loaded afresh past
   // the model cache: the one record the server finds, or the one the user picks among several

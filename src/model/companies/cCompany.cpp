@@ -370,7 +370,7 @@ bool cCompany::MoveUnitsHere(const cModelIDSelection& selection)
   for (const std::shared_ptr<cCompanyUnit>& unit : units.Units()) {
     const bool fromElsewhere = !unit->CompanyID() || !(*unit->CompanyID() == here);
     if (fromElsewhere && unit->IsHeadOffice()) {
-      UIStuff::gMessage(QStringLiteral("Der Hauptstandort „") + unit->Bezeichnung(false) +
+      UIStuff::gMessage(QStringLiteral("Der Hauptstandort „") + unit->Bezeichnung(true) +
                         QStringLiteral("“ kann nicht in eine andere Firma verschoben werden."));
       return false;
     }
@@ -380,7 +380,7 @@ bool cCompany::MoveUnitsHere(const cModelIDSelection& selection)
   if (!PermissionToWriteGranted(true))
     return false;
   if (!UIStuff::gConfirm(QStringLiteral("Soll/en die ") + counted(selection.Count()) +
-                           QStringLiteral(" Einträge der Firma ") + Bezeichnung(false) +
+                           QStringLiteral(" Einträge der Firma ") + Bezeichnung(true) +
                            QStringLiteral(" zugeteilt werden?"),
                          QString(), false, QStringLiteral("zuteilen"), QStringLiteral("Abbrechen")))
     return false;
@@ -408,9 +408,9 @@ bool cCompany::MergeCompanyWithMe(const std::shared_ptr<cCompany>& other)
   for (const std::shared_ptr<cCompanyUnit>& unit : units->Units())
     if (!unit->PermissionToWriteGranted(true))
       return false;
-  const QString otherName = other->Bezeichnung(false);
+  const QString otherName = other->Bezeichnung(true);
   if (!UIStuff::gConfirmDestruction(
-        QStringLiteral("Soll die Firma ") + otherName + QStringLiteral(" mit der Firma ") + Bezeichnung(false) +
+        QStringLiteral("Soll die Firma ") + otherName + QStringLiteral(" mit der Firma ") + Bezeichnung(true) +
           QStringLiteral(" zusammengelegt werden?"),
         QStringLiteral("Die ") + QString::number(units->Count()) + QStringLiteral(" Standorte bzw. Abteilungen ") +
           units->getModelBezeichnungen(QStringLiteral(", ")) + QStringLiteral(" werden übertragen und die Firma ") +

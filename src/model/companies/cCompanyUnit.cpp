@@ -300,7 +300,7 @@ bool cCompanyUnit::IsModelAssignable(const cModel& record) { return dynamic_cast
 
 bool cCompanyUnit::MayTakeUnder(cCompanyUnit& other)
 {
-  const QString name = QStringLiteral("„") + other.Bezeichnung(false) + QStringLiteral("“");
+  const QString name = QStringLiteral("„") + other.Bezeichnung(true) + QStringLiteral("“");
   QString refusal;
   const qint64 otherId = other.ModelId(true).getIDAsInteger();
   if (otherId == ModelId(true).getIDAsInteger()) {

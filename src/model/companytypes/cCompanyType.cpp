@@ -224,10 +224,9 @@ std::shared_ptr<cUndoableSQLCommand> cCompanyType::CreateUndoableAssignCommand(c
   if (!RecordRights::MayUpdateAll(previous.Companies(), true))
     return nullptr;
   const QStringList undoStatements = typeUndoStatements + previous.UndoStatements();
-  const QString menuText =
-    typeUndoStatements.isEmpty()
-      ? QStringLiteral("zum Firmentyp ") + cModel::Bezeichnung(false) + QStringLiteral(" zuteilen widerrufen")
-      : QStringLiteral("Firmentyp zuteilen widerrufen");
+  const QString menuText = typeUndoStatements.isEmpty() ? QStringLiteral("zum Firmentyp ") + cModel::Bezeichnung(true) +
+                                                            QStringLiteral(" zuteilen widerrufen")
+                                                        : QStringLiteral("Firmentyp zuteilen widerrufen");
   return std::make_shared<cUndoableSQLCommand>(doStatements.join(QLatin1Char(';')),
                                                undoStatements.join(QLatin1Char(';')), menuText);
 }

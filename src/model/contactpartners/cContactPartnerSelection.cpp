@@ -169,6 +169,11 @@ std::vector<cContactPartnerSelection::PartnerPtr> cContactPartnerSelection::getA
   return partners;
 }
 
+void cContactPartnerSelection::ForEachPartner(const std::function<void(const PartnerPtr&)>& take) const
+{
+  ForEachModel([&take](const ModelPtr& model) { take(asPartner<cContactPartner>(model)); });
+}
+
 std::vector<std::shared_ptr<IF_ContactPartner>> cContactPartnerSelection::getAsIF_ContactPartnerArray() const
 {
   std::vector<std::shared_ptr<IF_ContactPartner>> partners;
@@ -197,9 +202,10 @@ template <class Test>
 qint64 cContactPartnerSelection::count(Test test) const
 {
   qint64 n = 0;
-  for (const PartnerPtr& partner : getAsArray())
+  ForEachPartner([&](const PartnerPtr& partner) {
     if (test(*partner))
       ++n;
+  });
   return n;
 }
 
@@ -207,19 +213,24 @@ template <class Test>
 cModelIDSelection cContactPartnerSelection::idsOf(Test test) const
 {
   cModelIDSelection ids;
-  for (const PartnerPtr& partner : getAsArray())
+  ForEachPartner([&](const PartnerPtr& partner) {
     if (test(*partner))
       ids.AddModelId(partner->ModelId(true));
+  });
   return ids;
 }
 
 template <class Test>
 void cContactPartnerSelection::strip(Test test)
 {
-  // The members are taken before the first removal, so each is tested once.
-  for (const PartnerPtr& partner : getAsArray())
+  // Every member is tested once, and removed after the walk.
+  std::vector<PartnerPtr> failing;
+  ForEachPartner([&](const PartnerPtr& partner) {
     if (test(*partner))
-      RemoveModel(partner);
+      failing.push_back(partner);
+  });
+  for (const PartnerPtr& partner : failing)
+    RemoveModel(partner);
 }
 
 // --- e-mail addresses -------------------------------------------------------------------------
@@ -228,14 +239,14 @@ std::vector<std::shared_ptr<cEMailAddress>> cContactPartnerSelection::EmailAddre
                                                                                      bool skipInvalid) const
 {
   std::vector<std::shared_ptr<cEMailAddress>> addresses;
-  for (const PartnerPtr& partner : getAsArray()) {
+  ForEachPartner([&](const PartnerPtr& partner) {
     const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
     if (lacksAddress(address) && skipWithoutAddress)
-      continue;
+      return;
     if (skipInvalid && !(address && address->looksValid()))
-      continue;
+      return;
     addresses.push_back(partner->EMailAddress());
-  }
+  });
   return addresses;
 }
 
@@ -251,12 +262,12 @@ CiOrderedMap<cContactPartnerSelection::PartnerPtr> cContactPartnerSelection::get
   bool skipWithoutAddress) const
 {
   CiOrderedMap<PartnerPtr> map;
-  for (const PartnerPtr& partner : getAsArray()) {
+  ForEachPartner([&](const PartnerPtr& partner) {
     const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
     if (lacksAddress(address) && skipWithoutAddress)
-      continue;
+      return;
     map.Set(address ? address->stringValue(false) : QString(), partner);
-  }
+  });
   return map;
 }
 
@@ -281,16 +292,16 @@ qint64 cContactPartnerSelection::NumOfEMailDuplicates() const
   // that difference would go wrong for members whose shared address fails the check.
   QSet<QString> seen;
   qint64 duplicates = 0;
-  for (const PartnerPtr& partner : getAsArray()) {
+  ForEachPartner([&](const PartnerPtr& partner) {
     const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
     if (lacksAddress(address))
-      continue;
+      return;
     const QString key = address->stringValue(false).toCaseFolded();
     if (seen.contains(key))
       ++duplicates;
     else
       seen.insert(key);
-  }
+  });
   return duplicates;
 }
 
@@ -298,10 +309,10 @@ cModelIDSelection cContactPartnerSelection::getEmailAddressDuplicatesModelIDs() 
 {
   QHash<QString, cModelID> seen;
   cModelIDSelection duplicates;
-  for (const PartnerPtr& partner : getAsArray()) {
+  ForEachPartner([&](const PartnerPtr& partner) {
     const std::shared_ptr<cEMailAddress> address = partner->EMailAddress();
     if (lacksAddress(address))
-      continue;
+      return;
     const QString key = address->stringValue(false).toCaseFolded();
     const cModelID id = partner->ModelId(true);
     if (const auto first = seen.constFind(key); first != seen.cend()) {
@@ -310,7 +321,7 @@ cModelIDSelection cContactPartnerSelection::getEmailAddressDuplicatesModelIDs() 
     } else {
       seen.insert(key, id);
     }
-  }
+  });
   return duplicates;
 }
 
@@ -319,9 +330,10 @@ cModelIDSelection cContactPartnerSelection::getEmailAddressDuplicatesModelIDs() 
 std::vector<std::shared_ptr<cAnschrift>> cContactPartnerSelection::Anschriften() const
 {
   std::vector<std::shared_ptr<cAnschrift>> blocks;
-  for (const PartnerPtr& partner : getAsArray())
+  ForEachPartner([&](const PartnerPtr& partner) {
     if (std::shared_ptr<cAnschrift> block = partner->getAnschriftPreferred(); block && block->IsComplete())
       blocks.push_back(std::move(block));
+  });
   return blocks;
 }
 
@@ -424,19 +436,19 @@ void cContactPartnerSelection::ExportToAddressbook(const AddressBookGroupChooser
     const std::shared_ptr<AddressBookPerson> entry = partner->getAsAddressbookEntry(group, &ambiguous);
     if (!entry) {
       if (ambiguous)
-        ambiguousOnes << partner->Bezeichnung(false);
+        ambiguousOnes << partner->Bezeichnung(true);
       continue;
     }
     // An entry the book did not take cannot join the group either.
     if (!book->addRecord(entry)) {
-      notWritten << partner->Bezeichnung(false);
+      notWritten << partner->Bezeichnung(true);
       continue;
     }
     if (!group->addMember(entry)) {
       guard.progress = nullptr;
       if (progress)
         progress->Close();
-      UIStuff::gMessage(QStringLiteral("Konnte ") + partner->Bezeichnung(false) +
+      UIStuff::gMessage(QStringLiteral("Konnte ") + partner->Bezeichnung(true) +
                         QStringLiteral(" nicht der Gruppe hinzufügen. Es wurde nichts in das Adressbuch geschrieben."));
       return;
     }

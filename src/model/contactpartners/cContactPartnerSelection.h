@@ -31,7 +31,7 @@ class cModelIDSelection;
 // complete postal address, no letter salutation, inactive, an address another member has too),
 // as counts and as record ids to mark in a list, and strips them on request.
 //
-// Every count, list and strip takes the members once at its start and tests each member once,
+// Every count, list and strip walks the members once (ForEachPartner) and tests each member once,
 // reading its data afresh through the contact-partner interface. A member that is no contact
 // partner makes them raise IllegalCastException before anything is removed. The set shows no
 // messages; used by one thread at a time (the send and mail-merge threads only read a set that
@@ -39,7 +39,8 @@ class cModelIDSelection;
 //
 // A set loaded from rows keeps the rows, compactly, instead of a record per member: a member's
 // record is made from its row when it is asked for and lives while somebody holds it (a walk over
-// all members makes them together). A mailing to many recipients thus holds about its data.
+// all members makes them a batch at a time, getAsArray all together). A mailing to many
+// recipients thus holds about its data.
 class cContactPartnerSelection : public cMultiTableModelSelection
 {
 public:
@@ -59,7 +60,12 @@ public:
   static std::shared_ptr<cContactPartnerSelection> NewInstanceForEMailSending(const cID& sendingId);
 
   // --- members
+  // Every member at once (a record each, made together when asked for).
   std::vector<PartnerPtr> getAsArray() const;
+  // Hands every member to take, in order, their records made a batch at a time (ForEachModel):
+  // the walk of the checks, strips and exports, which holds a batch of records, not one per member.
+  // take must not add or remove members.
+  void ForEachPartner(const std::function<void(const PartnerPtr&)>& take) const;
   std::vector<std::shared_ptr<IF_ContactPartner>> getAsIF_ContactPartnerArray() const;
   // The member at the zero-based position; none outside 0 .. Count - 1.
   PartnerPtr getContactPartnerForIndex(qint64 index) const;

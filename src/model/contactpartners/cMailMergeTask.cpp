@@ -77,10 +77,10 @@ cMailMergeTask::cMailMergeTask(const std::shared_ptr<cContactPartnerSelection>& 
   mTemplateName = FolderItemExtensions::NameOfFolderItemWithoutExtension(QFileInfo(mTemplate).fileName());
   mFolderContainingDocs = QDir(mOutputParent).filePath(mTemplateName);
   if (mCP) {
-    for (const cContactPartnerSelection::PartnerPtr& partner : mCP->getAsArray()) {
+    mCP->ForEachPartner([this](const cContactPartnerSelection::PartnerPtr& partner) {
       const std::shared_ptr<cAnschrift> address = partner->getAnschriftPreferred();
       mRecipients.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBrief()});
-    }
+    });
   }
 }
 

@@ -458,9 +458,9 @@ bool cJob::MergeJobWithMe(const std::shared_ptr<cJob>& other)
     return false;
   if (!other->PermissionToDeleteGranted(true) || !PermissionToWriteGranted(true))
     return false;
-  const QString otherName = other->Bezeichnung(false);
+  const QString otherName = other->Bezeichnung(true);
   const bool mergeJobs = UIStuff::gConfirmDestruction(
-    QStringLiteral("Soll der Job ") + otherName + QStringLiteral(" mit dem Job ") + Bezeichnung(false) +
+    QStringLiteral("Soll der Job ") + otherName + QStringLiteral(" mit dem Job ") + Bezeichnung(true) +
       QStringLiteral(" zusammengelegt werden?"),
     other->CountsText() + QStringLiteral(" werden übertragen und der Job ") + otherName + QStringLiteral(" gelöscht."),
     true, QStringLiteral("Zusammenlegen"), QStringLiteral("Personen zusammenlegen..."));
@@ -482,8 +482,8 @@ bool cJob::MoveToPerson(const std::shared_ptr<cPerson>& person)
 {
   if (!person || !PermissionToWriteGranted(true))
     return false;
-  if (!UIStuff::gConfirm(QStringLiteral("Soll der Job ") + Bezeichnung(false) + QStringLiteral(" auf die Person ") +
-                           person->Bezeichnung(false) + QStringLiteral(" übertragen werden?"),
+  if (!UIStuff::gConfirm(QStringLiteral("Soll der Job ") + Bezeichnung(true) + QStringLiteral(" auf die Person ") +
+                           person->Bezeichnung(true) + QStringLiteral(" übertragen werden?"),
                          CountsText() + QStringLiteral(" werden mitübertragen."), false, QStringLiteral("Übertragen"),
                          QStringLiteral("Abbrechen")))
     throw cUserCancelledException();

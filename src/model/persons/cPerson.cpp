@@ -320,9 +320,9 @@ cPerson::AssignResult cPerson::MergePersonWithMe(cPerson& other)
   const qint64 departments = other.Ressorts()->Count();
   const qint64 jobs = other.Jobs()->Count();
   const qint64 contacts = other.Contacts()->Count();
-  const QString otherName = other.Bezeichnung(false);
+  const QString otherName = other.Bezeichnung(true);
   const bool merge = UIStuff::gConfirmDestruction(
-    QStringLiteral("Soll die Person %1 mit der Person %2 zusammengelegt werden?").arg(otherName, Bezeichnung(false)),
+    QStringLiteral("Soll die Person %1 mit der Person %2 zusammengelegt werden?").arg(otherName, Bezeichnung(true)),
     QStringLiteral("Die %1 Jobs, %2 Kontakte, %3 Verteilerzugehörigkeiten und %4 Ressorts werden übertragen und die "
                    "Person %5 gelöscht.")
       .arg(jobs)

@@ -245,7 +245,7 @@ std::shared_ptr<cUndoableSQLCommand> cRessort::CreateUndoableAssignCommand(const
   if (doStatements.isEmpty())
     return nullptr;
   if (menuText.isEmpty())
-    menuText = QString::number(ids.Count()) + QStringLiteral(" Datensätze Ressort \"") + cModel::Bezeichnung(false) +
+    menuText = QString::number(ids.Count()) + QStringLiteral(" Datensätze Ressort \"") + cModel::Bezeichnung(true) +
                QStringLiteral("\" zuteilen widerrufen.");
   return std::make_shared<cUndoableSQLCommand>(doStatements.join(QLatin1Char(';')),
                                                undoStatements.join(QLatin1Char(';')), menuText);

@@ -403,11 +403,11 @@ std::shared_ptr<cUndoableSQLCommand> cVerteiler::CreateUndoableAssignCommand(con
   // The undo takes off only the members this command puts on: those on the list already stay.
   MemberLists present, added;
   splitByMembership(Id(), members, present, added);
-  return std::make_shared<cUndoableSQLCommand>(
-    entriesCall(QStringLiteral("f_verteiler_insert_entries"), Id(), members),
-    entriesCall(QStringLiteral("f_verteiler_delete_entries"), Id(), added),
-    QString::number(ids.Count()) + QStringLiteral(" Datensätze Verteiler \"") + cModel::Bezeichnung(false) +
-      QStringLiteral("\" zuteilen widerrufen."));
+  return std::make_shared<cUndoableSQLCommand>(entriesCall(QStringLiteral("f_verteiler_insert_entries"), Id(), members),
+                                               entriesCall(QStringLiteral("f_verteiler_delete_entries"), Id(), added),
+                                               QString::number(ids.Count()) +
+                                                 QStringLiteral(" Datensätze Verteiler \"") +
+                                                 cModel::Bezeichnung(true) + QStringLiteral("\" zuteilen widerrufen."));
 }
 
 namespace {
@@ -428,7 +428,7 @@ std::shared_ptr<cUndoableSQLCommand> cVerteiler::CreateUndoableDeleteCommand(con
   const QString count = QString::number(ids.Count());
   if (ask && !UIStuff::gConfirmDestruction(
                QStringLiteral("Sollen die ") + count + QStringLiteral(" Einträge jetzt aus dem Verteiler ") +
-                 cModel::Bezeichnung(false) + QStringLiteral(" gelöscht werden?"),
+                 cModel::Bezeichnung(true) + QStringLiteral(" gelöscht werden?"),
                QStringLiteral("Dieser Vorgang kann via Strg+Z wieder rückgängig gemacht werden."), false,
                QStringLiteral("löschen"), QStringLiteral(" abbrechen")))
     return nullptr;
@@ -440,7 +440,7 @@ std::shared_ptr<cUndoableSQLCommand> cVerteiler::CreateUndoableDeleteCommand(con
   const auto [removal, undo] = removalAndUndo(Id(), members, present);
   return std::make_shared<cUndoableSQLCommand>(removal, undo,
                                                count + QStringLiteral(" Datensätze Verteiler \"") +
-                                                 cModel::Bezeichnung(false) + QStringLiteral("\" löschen widerrufen."));
+                                                 cModel::Bezeichnung(true) + QStringLiteral("\" löschen widerrufen."));
 }
 
 bool cVerteiler::Delete(const cModelIDSelection& ids)

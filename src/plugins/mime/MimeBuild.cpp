@@ -92,7 +92,7 @@ void addAddress(GMimeMessage* message, GMimeAddressType type, const MimeAddress&
 {
   InternetAddressList* list = g_mime_message_get_addresses(message, type);
   const QByteArray name = utf8(address.name);
-  const QByteArray mailbox = utf8(address.address);
+  const QByteArray mailbox = utf8(MailHeaderText::AsciiAddress(address.address).value_or(address.address));
   InternetAddress* entry =
     internet_address_mailbox_new(name.isEmpty() ? nullptr : name.constData(), mailbox.constData());
   internet_address_set_charset(entry, "UTF-8");
@@ -153,6 +153,12 @@ QByteArray messageIdDomain(const QString& senderAddress)
 
 QByteArray Message(const MimeMessageParts& parts)
 {
+  // An address without a 7-bit form (a local part beyond ASCII) cannot stand in a header.
+  if (!MailHeaderText::AsciiAddress(parts.from.address))
+    return {};
+  for (const MimeAddress& to : parts.to)
+    if (!MailHeaderText::AsciiAddress(to.address))
+      return {};
   Ref<GMimeMessage> message(g_mime_message_new(TRUE));
   addAddress(message.get(), GMIME_ADDRESS_TYPE_FROM, parts.from);
   for (const MimeAddress& to : parts.to)

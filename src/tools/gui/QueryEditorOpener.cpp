@@ -69,7 +69,7 @@ winQuery::Picker TreePicker()
     for (const cModelSelection::ModelPtr& entry : picked->Values()) {
       if (const auto record = std::dynamic_pointer_cast<cModel>(entry)) {
         pick.ids << record->Id().getAsInteger();
-        pick.names << record->Bezeichnung(false);
+        pick.names << record->Bezeichnung(true);
       }
     }
     if (pick.ids.isEmpty())

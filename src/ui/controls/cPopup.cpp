@@ -5,6 +5,7 @@
 #include "db/cRecordSet.h"
 #include "db/cTable.h"
 #include "foundation/ExceptionHelpers.h"
+#include "foundation/StringExtensions.h"
 #include "model/cModel.h"
 
 #include <QSignalBlocker>
@@ -46,8 +47,10 @@ void cPopup::SetLine(int row)
 
 int cPopup::FindText(const QString& text, int start) const
 {
+  // A record's row shows its name on one line.
+  const QString shown = StringExtensions::SingleLine(text);
   for (int row = std::max(start, 0); row < count(); ++row)
-    if (!IsSeparator(row) && itemText(row).compare(text, Qt::CaseInsensitive) == 0)
+    if (!IsSeparator(row) && itemText(row).compare(shown, Qt::CaseInsensitive) == 0)
       return row;
   return -1;
 }
@@ -90,7 +93,7 @@ void cPopup::AddModels(IF_ModelProvider* provider, bool storeModelIDs)
 void cPopup::AddRow(const std::shared_ptr<cModel>& record, bool storeModelIDs)
 {
   const cModelID modelID = record->ModelId(true);
-  addRowTagged(record->Bezeichnung(false),
+  addRowTagged(record->Bezeichnung(true),
                storeModelIDs ? QVariant::fromValue(modelID) : QVariant::fromValue(modelID.ID()));
 }
 

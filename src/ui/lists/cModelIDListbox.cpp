@@ -776,8 +776,8 @@ void cModelIDListbox::AssignDroppedRecord(const cModelID& target, const cModelID
     }
   }
   const QString question = QStringLiteral("Soll ") + Grammatik::getNominativForGender(draggedRecord->getGender()) +
-                           u' ' + draggedRecord->getSingularForm() + u' ' + draggedRecord->Bezeichnung(false) +
-                           QStringLiteral(" als Untereintrag von ") + targetRecord->Bezeichnung(false) +
+                           u' ' + draggedRecord->getSingularForm() + u' ' + draggedRecord->Bezeichnung(true) +
+                           QStringLiteral(" als Untereintrag von ") + targetRecord->Bezeichnung(true) +
                            QStringLiteral(" geführt werden?");
   struct ClearMark
   {

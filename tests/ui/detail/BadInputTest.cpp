@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
@@ -201,6 +202,11 @@ TEST_F(BadInputTest, EveryKindOfFieldRefusesABadValueByNameKeepsItAndWritesNothi
      "Bitte korrigieren Sie das Feld „E-Mailadresse“: Die E-Mail-Adresse „kein-at-zeichen“ ist ungültig: "},
     {"person: an e-mail address with two @", person, nullptr, "TF_EMailAddress_privat", "a@@b", "a@@b",
      "Bitte korrigieren Sie das Feld „E-Mailadresse“: Die E-Mail-Adresse „a@@b“ ist ungültig: "},
+    // No mail could carry it: its headers take 7 bits, and only a domain has an ASCII form.
+    {"person: an e-mail address with an umlaut before the @", person, nullptr, "TF_EMailAddress_privat",
+     "zoë@bücher.de", "zoë@bücher.de",
+     "Bitte korrigieren Sie das Feld „E-Mailadresse“: Die E-Mail-Adresse „zoë@bücher.de“ ist ungültig: Ungültige "
+     "Zeichen  im Teil vor dem @."},
     {"person: a German postcode of four digits", person, nullptr, "TF_PLZ_privat", "1011", "1011",
      "Bitte korrigieren Sie das Feld „PLZ“: „1011“ ist keine deutsche Postleitzahl; sie hat fünf Ziffern."},
     {"company: a figure too big for its column", company, nullptr, "TF_Auflage", "3.000.000.000", "3.000.000.000",
@@ -256,7 +262,15 @@ TEST_F(BadInputTest, EveryKindOfFieldRefusesABadValueByNameKeepsItAndWritesNothi
     QCoreApplication::processEvents();
     if (!qobject_cast<cTimeField*>(field))
       QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, c.typed);
+    for (const QChar typed : c.typed) {
+      if (typed.unicode() < 0x80) {
+        QTest::keyClick(field, typed.toLatin1());
+        continue;
+      }
+      // Testlib has keys for ASCII only; a letter beyond comes as the text of a key press.
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(typed));
+      QCoreApplication::sendEvent(field, &press);
+    }
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
     QCoreApplication::processEvents();
 

@@ -4,6 +4,7 @@
 #include "../db/DbTestSupport.h"
 #include "AllRightsUser.h"
 #include "EdgeGrid.h"
+#include "ModalDialogDriver.h"
 #include "PlainQuery.h"
 #include "QStringPrinting.h"
 #include "RecordWindowsClosed.h"
@@ -30,6 +31,7 @@
 #include "ui/controls/cTabPanel.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/TB_winDetail.h"
+#include "ui/windows/detail/winRecInfo.h"
 #include "ui/windows/person/winPerson.h"
 #include "ui/windows/person/winPersonLayout.h"
 
@@ -368,6 +370,28 @@ TEST_F(winPersonTest, OnEveryPageTheControlsLineUpInColumnsAndRowsAtEitherFontSi
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// A name as an import may store it, with line breaks: the window's title and the record
+// information name it on one line, while the fields keep what is stored.
+TEST_F(winPersonTest, ANameWithLineBreaksIsShownOnOneLine)
+{
+  const qint64 id = person(QStringLiteral("Jürgen\r\nKarl"), QStringLiteral("Bäcker\nMüller"));
+  winPerson* window = show(load(id));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Person Jürgen Karl Bäcker Müller");
+  EXPECT_EQ(load(id)->Nachname(), "Bäcker\nMüller") << "stored as it was";
+
+  QStringList shown;
+  ModalDialogDriver::answerNext([&shown](QWidget* dialog) {
+    auto* info = qobject_cast<winRecInfo*>(dialog);
+    ASSERT_NE(info, nullptr);
+    shown << info->windowTitle() << info->ST_Bezeichnung->text();
+    info->PB_Close->click();
+  });
+  window->TBar()->TI_Info->trigger();
+  EXPECT_EQ(shown.join(u'|').toStdString(),
+            "Informationen: Personen-Datensatz Jürgen Karl Bäcker Müller|Name: Jürgen Karl Bäcker Müller");
 }
 
 TEST_F(winPersonTest, AStoredPersonFillsEveryFieldWithoutAnEditAndASecondLeavesNoTrace)

@@ -137,7 +137,7 @@ void CompanyProjectsPage::DisplayProjectInLB(const std::shared_ptr<cProject>& pr
   if (!ListBoxExtensions::IsPopulatedRow(*list, row))
     return;
   list->setRowPicture(row, NamedPictures::pic_project_16());
-  list->setCell(row, 0, project->Bezeichnung(false));
+  list->setCell(row, 0, project->Bezeichnung(true));
   list->setCell(row, 1, project->CreateUser(true));
   list->setCell(row, 2, QStringLiteral("0"));
   list->setCell(row, kStatusColumn,

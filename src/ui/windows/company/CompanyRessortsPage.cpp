@@ -115,7 +115,7 @@ void CompanyRessortsPage::DisplayRessortInLB(const std::shared_ptr<cRessort>& re
   if (!ressort || !mWindow)
     return;
   cModelIDListbox* list = mHost.LB_Ressorts();
-  list->AddRow(ressort->Bezeichnung(false));
+  list->AddRow(ressort->Bezeichnung(true));
   const int row = list->ListCount() - 1;
   list->setModelId(row, ressort->ModelId(true));
   list->setRowTag(row, kinds);

@@ -232,7 +232,7 @@ void CompanyUnitTree::DisplayCompanyUnitInLBRow(const std::shared_ptr<cCompanyUn
     row = unit ? list->getRowForModelId(unit->ModelId(true)) : -1;
   if (!unit || !ListBoxExtensions::IsPopulatedRow(*list, row))
     return;
-  list->setCell(row, 0, unit->Bezeichnung(false));
+  list->setCell(row, 0, unit->Bezeichnung(true));
   list->setCell(row, 1, unit->City());
   list->setRowPicture(row, NamedPictures::pic_CompanyUnit16());
   list->setModelId(row, unit->ModelId(true));
@@ -386,7 +386,7 @@ void CompanyUnitTree::evAppendAdditionalMenuItems(cModelIDListbox&, QMenu& menu,
   mMenuUnit = unit;
   if (!unit->IsStandort())
     menu.addAction(kMakeLocation);
-  menu.addAction(kNewDepartmentPrefix + QStringLiteral("unter ") + unit->Bezeichnung(false) +
+  menu.addAction(kNewDepartmentPrefix + QStringLiteral("unter ") + unit->Bezeichnung(true) +
                  QStringLiteral(" anlegen"));
 }
 
@@ -450,7 +450,7 @@ void CompanyUnitTree::MakeLocation(const std::shared_ptr<cCompanyUnit>& unit)
 bool CompanyUnitTree::SaveFirst(const std::shared_ptr<cCompanyUnit>& unit, bool toTheTop)
 {
   const QPointer<QWidget> alive(mWindow);
-  if (!UIStuff::gConfirm(unit->Bezeichnung(false) + QStringLiteral(" muss zuerst gesichert werden."), QString(), false,
+  if (!UIStuff::gConfirm(unit->Bezeichnung(true) + QStringLiteral(" muss zuerst gesichert werden."), QString(), false,
                          QStringLiteral("sichern"), QStringLiteral("Abbrechen"), mWindow) ||
       !alive)
     return false;
@@ -567,7 +567,7 @@ void CompanyUnitTree::DropUnitOnUnit(const cModelID& draggedId, const cModelID& 
   // No unit goes below itself.
   const std::vector<std::shared_ptr<cCompanyUnit>> below = descendantsOf(*dragged);
   if (std::find(below.begin(), below.end(), target) != below.end()) {
-    UIStuff::gMessage(QStringLiteral("Die Einheit ") + quoted(dragged->Bezeichnung(false)) +
+    UIStuff::gMessage(QStringLiteral("Die Einheit ") + quoted(dragged->Bezeichnung(true)) +
                         QStringLiteral(" kann keiner ihrer eigenen Untereinheiten zugeteilt werden."),
                       QString(), QStringLiteral("Ok"));
     return;

@@ -74,7 +74,7 @@ void VerteilerEntriesPage::DisplayEntry(const std::shared_ptr<cVerteilerEintrag>
   const std::optional<QDateTime> created = entry->CreateDate();
   const QLocale german(QLocale::German, QLocale::Germany);
   mList->AddRow(QStringList{
-    list ? list->Bezeichnung(false) : QString(), member && mHooks.secondText ? mHooks.secondText(*member) : QString(),
+    list ? list->Bezeichnung(true) : QString(), member && mHooks.secondText ? mHooks.secondText(*member) : QString(),
     entry->CreateUser(true), created ? german.toString(created->date(), QLocale::ShortFormat) : QString(),
     created ? german.toString(created->time(), QStringLiteral("HH:mm")) : QString()});
   mList->setModelId(mList->ListCount() - 1, entry->ModelId(true));

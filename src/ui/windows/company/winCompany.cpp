@@ -417,7 +417,7 @@ void winCompany::wireHandlers()
     auto* unit = dynamic_cast<cCompanyUnit*>(&member);
     return unit ? cCompanyUnitVerteilerEintrag::NewInstance(*unit, list) : nullptr;
   };
-  lists.secondText = [](cModel& member) { return member.Bezeichnung(false); };
+  lists.secondText = [](cModel& member) { return member.Bezeichnung(true); };
   lists.savedFirst = [this] { return SavedBeforeAssigning(); };
   lists.refreshCaption = [this] { RefreshTB_MainVerteilerTab(); };
   mVerteilerPage = new VerteilerEntriesPage(*this, *LB_Verteiler(), *AB_Verteiler(), std::move(lists));
@@ -705,7 +705,7 @@ void winCompany::DisplayContactInLB(const std::shared_ptr<cContact>& contact, in
     list->setCell(row, 2, contact->ShownDay(german.toString(moment->date(), QLocale::ShortFormat)));
     list->setCell(row, 3, german.toString(moment->time(), QStringLiteral("HH:mm")));
   }
-  list->setCell(row, 4, contact->Bezeichnung(false));
+  list->setCell(row, 4, contact->Bezeichnung(true));
   list->setCell(row, 5, contact->ContactTypeBezeichnung());
   list->setCell(row, 6, contact->CustomersName());
   list->setModelId(row, contact->ModelId(true));

@@ -29,7 +29,7 @@ winHUDPanel* ShowInfoInHUDWindow(cModel& record)
   auto* panel = new winHUDPanel(QRect(kPanelLeft, top, kPanelWidth, kPanelHeight), QStringLiteral("Info"));
   const QStringList captions = {QStringLiteral("Name"), QStringLiteral("angelegt von"), QStringLiteral("angelegt am"),
                                 QStringLiteral("geändert von"), QStringLiteral("geändert am")};
-  const QStringList values = {record.Bezeichnung(false), record.CreateUser(true), shortDate(record.CreateDate()),
+  const QStringList values = {record.Bezeichnung(true), record.CreateUser(true), shortDate(record.CreateDate()),
                               record.ModUser(), shortDate(record.ModDate())};
   for (int row = 0; row < captions.size(); ++row) {
     panel->addLabel(0, row, captions[row]);

@@ -79,7 +79,7 @@ void winRecInfo::Fill(cModel* model)
 {
   ExceptionHelpers::Assert(model != nullptr, QStringLiteral("Model isa cModel"));
 
-  const QString name = QStringLiteral("Name: ") + model->Bezeichnung(false);
+  const QString name = QStringLiteral("Name: ") + model->Bezeichnung(true);
   const QFont font = ST_Bezeichnung->font();
   const qint64 needed = StringExtensions::getWidthInPixel(name, font.family(), font.pointSizeF(), font.bold());
   // A name wider than its label gets a second line, once: the sheet grows by one line, and the

@@ -500,7 +500,7 @@ void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
   if (!record)
     return;
   QMenu menu(mHost.HostWindow());
-  QAction* deleteRecord = menu.addAction(record->Bezeichnung(false) + QStringLiteral(" löschen"));
+  QAction* deleteRecord = menu.addAction(record->Bezeichnung(true) + QStringLiteral(" löschen"));
   QAction* deletePerson = nullptr;
   std::shared_ptr<cPerson> person;
   if (auto job = std::dynamic_pointer_cast<cJob>(record)) {
@@ -508,7 +508,7 @@ void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
     if (person)
       deletePerson = menu.addAction(person->BezeichnungWithTable() + QStringLiteral(" ganz löschen"));
   }
-  menu.addAction(record->BezeichnungWithTable() + QStringLiteral(" aus Verteiler ") + list.Bezeichnung(false) +
+  menu.addAction(record->BezeichnungWithTable() + QStringLiteral(" aus Verteiler ") + list.Bezeichnung(true) +
                  QStringLiteral(" löschen"));
   const QAction* chosen = MenuPresenter::current()->PopUp(menu, PointerPosition::current()->Global());
   if (!chosen)
@@ -522,8 +522,8 @@ void CrmDataList::DeleteFromVerteiler(cVerteiler& list)
     return;
   }
   if (!confirmRemoval(QStringLiteral("Soll der ") + record->TableName() + QStringLiteral("-Datensatz ") +
-                      record->Bezeichnung(false) + QStringLiteral(" wirklich aus dem Verteiler ") +
-                      list.Bezeichnung(false) + QStringLiteral(" gelöscht werden?")))
+                      record->Bezeichnung(true) + QStringLiteral(" wirklich aus dem Verteiler ") +
+                      list.Bezeichnung(true) + QStringLiteral(" gelöscht werden?")))
     return;
   if (removeOne(*id, [&](const cModelIDSelection& one) { return list.Delete(one); }))
     renewMarksFor(*id);
@@ -535,7 +535,7 @@ void CrmDataList::DeleteFromRessort(cRessort& department)
   const int selected = mHost.DataListbox()->SelCount();
   if (selected > 1) {
     if (!confirmRemoval(QStringLiteral("Sollen für die ") + QString::number(selected) +
-                        QStringLiteral(" Datensätze wirklich das Ressort ") + department.Bezeichnung(false) +
+                        QStringLiteral(" Datensätze wirklich das Ressort ") + department.Bezeichnung(true) +
                         QStringLiteral(" gelöscht werden?")))
       return;
     if (!department.Delete(records)) {
@@ -550,9 +550,9 @@ void CrmDataList::DeleteFromRessort(cRessort& department)
   if (!record)
     return;
   QMenu menu(mHost.HostWindow());
-  QAction* deleteRecord = menu.addAction(record->Bezeichnung(false) + QStringLiteral(" löschen"));
-  menu.addAction(QStringLiteral("Ressort ") + department.Bezeichnung(false) + QStringLiteral(" für ") +
-                 record->Bezeichnung(false) + QStringLiteral(" löschen"));
+  QAction* deleteRecord = menu.addAction(record->Bezeichnung(true) + QStringLiteral(" löschen"));
+  menu.addAction(QStringLiteral("Ressort ") + department.Bezeichnung(true) + QStringLiteral(" für ") +
+                 record->Bezeichnung(true) + QStringLiteral(" löschen"));
   const QAction* chosen = MenuPresenter::current()->PopUp(menu, PointerPosition::current()->Global());
   if (!chosen)
     return;
@@ -561,8 +561,8 @@ void CrmDataList::DeleteFromRessort(cRessort& department)
     return;
   }
   if (!confirmRemoval(QStringLiteral("Soll für den ") + record->TableName() + QStringLiteral("-Datensatz ") +
-                      record->Bezeichnung(false) + QStringLiteral(" wirklich das Ressort ") +
-                      department.Bezeichnung(false) + QStringLiteral(" gelöscht werden?")))
+                      record->Bezeichnung(true) + QStringLiteral(" wirklich das Ressort ") +
+                      department.Bezeichnung(true) + QStringLiteral(" gelöscht werden?")))
     return;
   removeOne(*id, [&](const cModelIDSelection& one) { return department.Delete(one); });
 }
@@ -615,11 +615,11 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
     return item;
   };
   if (const auto department = SelectedRessort(); department && list.SelCount() > 0)
-    add(menu, QIcon(), QStringLiteral("Ressorts ") + department->Bezeichnung(false) + QStringLiteral(" löschen"),
+    add(menu, QIcon(), QStringLiteral("Ressorts ") + department->Bezeichnung(true) + QStringLiteral(" löschen"),
         QStringLiteral("deleteressorts"));
   if (const auto plain = SelectedPlainList()) {
     add(menu, NamedPictures::pic_trashCan16(),
-        QStringLiteral("Aus Verteiler \"") + plain->Bezeichnung(false) + QStringLiteral("\" löschen"),
+        QStringLiteral("Aus Verteiler \"") + plain->Bezeichnung(true) + QStringLiteral("\" löschen"),
         QStringLiteral("deleteverteiler"));
     if (auto job = std::dynamic_pointer_cast<cJob>(record)) {
       const std::shared_ptr<cPerson> person = job->Person();
@@ -631,7 +631,7 @@ void CrmDataList::evAppendAdditionalMenuItems(cModelIDListbox& list, QMenu& menu
         for (const std::shared_ptr<cJob>& other : all) {
           if (other->Id().getAsInteger() == clicked.getAsInteger())
             continue;
-          add(*replace, QIcon(), other->Bezeichnung(false),
+          add(*replace, QIcon(), other->Bezeichnung(true),
               QStringLiteral("replaceInVT:%1:%2:%3")
                 .arg(plain->Id().getAsInteger())
                 .arg(clicked.getAsInteger())

@@ -552,7 +552,7 @@ void MainTreeOfLists::evAppendAdditionalMenuItems(cModelIDListbox&, QMenu& menu,
 {
   if (!record)
     return;
-  const QString name = record->Bezeichnung(false);
+  const QString name = record->Bezeichnung(true);
   const auto addTagged = [&menu](const QString& text, const QString& tag) { menu.addAction(text)->setData(tag); };
   if (auto* list = dynamic_cast<cVerteiler*>(record.get())) {
     if (list->IsQueryEditorVerteiler())
@@ -666,7 +666,7 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
     const std::shared_ptr<cVerteiler> list = getLoadedVerteilerIfExactlyOneSelected(true);
     if (list) {
       question =
-        QStringLiteral("Soll der Verteiler ") + list->Bezeichnung(false) + QStringLiteral(" wirklich gelöscht werden?");
+        QStringLiteral("Soll der Verteiler ") + list->Bezeichnung(true) + QStringLiteral(" wirklich gelöscht werden?");
       if (list->HasSubs(cVerteiler::kTableName()))
         explanation = QStringLiteral("Die Unterverteiler werden mitgelöscht");
     }
@@ -674,14 +674,14 @@ void MainTreeOfLists::AB_Verteiler_RemoveButtonPressed()
   } else if (is(table, cRessort::kTableName())) {
     const std::shared_ptr<cRessort> department = getLoadedRessortIfExactlyOneSelected();
     if (department)
-      question = QStringLiteral("Soll das Ressort ") + department->Bezeichnung(false) +
+      question = QStringLiteral("Soll das Ressort ") + department->Bezeichnung(true) +
                  QStringLiteral(" wirklich gelöscht werden?");
     record = department;
   } else if (is(table, cCompanyType::kTableName())) {
     const std::shared_ptr<cCompanyType> type = getLoadedCompanyTypeIfExactlyOneSelected();
     if (type)
       question =
-        QStringLiteral("Soll der Firmentyp ") + type->Bezeichnung(false) + QStringLiteral(" wirklich gelöscht werden?");
+        QStringLiteral("Soll der Firmentyp ") + type->Bezeichnung(true) + QStringLiteral(" wirklich gelöscht werden?");
     record = type;
   }
   if (!record)

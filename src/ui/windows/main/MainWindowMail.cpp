@@ -292,7 +292,7 @@ void MainWindowMail::HandleSaveEMailRequest()
     return;
   }
   if (UIStuff::gConfirm(
-        QStringLiteral("Die E-mail wurde erfolgreich im Datensatz ") + owner->Bezeichnung(false) +
+        QStringLiteral("Die E-mail wurde erfolgreich im Datensatz ") + owner->Bezeichnung(true) +
           QStringLiteral(" gespeichert."),
         QStringLiteral(
           "Lassen Sie sich den Kontaktdatensatz anzeigen, wenn Sie noch eine Kundenzuteilung vornehmen wollen."),

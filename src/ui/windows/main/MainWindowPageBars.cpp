@@ -105,7 +105,7 @@ void MainWindowPageBars::AB_Clippings_RemoveButtonPressed(ActionBar*)
   }
   // Counted now, so that media another user added since the list loaded are counted too.
   const int media = int(clipping->Companies(true, true).size());
-  const QString question = ClippingRemoveQuestion(clipping->Bezeichnung(false), media, entry->MedienBezeichnung());
+  const QString question = ClippingRemoveQuestion(clipping->Bezeichnung(true), media, entry->MedienBezeichnung());
   bool completely = true;
   try {
     // A clipping without media would no longer be listed anywhere: its last medium goes only

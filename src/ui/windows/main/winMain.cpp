@@ -8,6 +8,7 @@
 #include "foundation/ApplicationState.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBarExtensions.h"
@@ -362,8 +363,8 @@ QFont winMain::ListFont(const QString& name, int size)
 QString winMain::TitleText(const QString& shortVersion, const QString& customer, const QString& firstName,
                            const QString& lastName)
 {
-  return QStringLiteral("Relavo ") + shortVersion + QStringLiteral(" - ") + customer + QStringLiteral(" - ") +
-         firstName + QLatin1Char(' ') + lastName;
+  return StringExtensions::SingleLine(QStringLiteral("Relavo ") + shortVersion + QStringLiteral(" - ") + customer +
+                                      QStringLiteral(" - ") + firstName + QLatin1Char(' ') + lastName);
 }
 
 void winMain::SetTitle()

@@ -91,7 +91,7 @@ bool RessortLinkList::Add(cUnitOfWork& work, const Link& link, cRessort& ressort
   if (!link.isValid() || IsLinked(link, ressort.Id()))
     return false;
   work.registerSQLCommand(std::make_shared<cSQLCommand>(insertSql));
-  mList->AddRow(QStringList{ressort.Bezeichnung(false)});
+  mList->AddRow(QStringList{ressort.Bezeichnung(true)});
   const int row = mList->ListCount() - 1;
   mList->setModelId(row, ressort.ModelId(true));
   mList->setRowTag(row, tagOf(link, insertSql));

@@ -45,7 +45,7 @@ void VerteilerEntryList::Display(cVerteilerEintrag& entry, const QString& second
   QString name;
   try {
     if (std::shared_ptr<cVerteiler> list = cVerteiler::NewInstance(entry.VerteilerID()))
-      name = list->Bezeichnung(false);
+      name = list->Bezeichnung(true);
   } catch (const cRecordNotFoundException&) {
   }
   const QDateTime created = entry.CreateDate().value_or(QDateTime::currentDateTime());

@@ -747,7 +747,7 @@ void winPerson::fill(Loaded loaded, bool selectFirstJob)
     regions->clear();
     regions->AddModels(const_cast<cUniTableModelSelection*>(loaded.regions.get()));
   });
-  setWindowTitle(loaded.isNew ? QStringLiteral("Neue Person") : QStringLiteral("Person ") + person->Bezeichnung(false));
+  setWindowTitle(loaded.isNew ? QStringLiteral("Neue Person") : QStringLiteral("Person ") + person->Bezeichnung(true));
 
   mMasked = person->isAnonymizedForCurrentUser();
   mLiftPending = false;

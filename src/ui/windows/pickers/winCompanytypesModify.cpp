@@ -105,7 +105,7 @@ void winCompanytypesModify::evAppendAdditionalMenuItems(cModelIDListbox&, QMenu&
                                                         const std::shared_ptr<cModel>& record)
 {
   if (auto* type = dynamic_cast<cCompanyType*>(record.get()))
-    menu.addAction(QStringLiteral("Neuen Sub-Firmentyp zu ") + type->Bezeichnung(false) + QStringLiteral(" anlegen"));
+    menu.addAction(QStringLiteral("Neuen Sub-Firmentyp zu ") + type->Bezeichnung(true) + QStringLiteral(" anlegen"));
 }
 
 bool winCompanytypesModify::evDealWithSelectedContextMenuItem(cModelIDListbox& list, QAction& item,

@@ -87,8 +87,8 @@ bool winRessorts::evIsTicked(const cModelID& id) const
 
 QString winRessorts::evDropQuestion(cClassificationNode& dragged, cClassificationNode& target)
 {
-  return QStringLiteral("Soll das Ressort ") + dragged.Bezeichnung(false) +
-         QStringLiteral(" als Untereintrag des Ressorts ") + target.Bezeichnung(false) +
+  return QStringLiteral("Soll das Ressort ") + dragged.Bezeichnung(true) +
+         QStringLiteral(" als Untereintrag des Ressorts ") + target.Bezeichnung(true) +
          QStringLiteral(" geführt werden?");
 }
 

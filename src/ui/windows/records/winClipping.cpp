@@ -364,7 +364,7 @@ void winClipping::evInitModelData(const std::shared_ptr<cModel>& model)
     UnitOfWork()->RegisterAsNew(mClipping);
     TF_Headline()->setFocus();
   } else {
-    setWindowTitle(QStringLiteral("Clipping ") + c.Bezeichnung(false));
+    setWindowTitle(QStringLiteral("Clipping ") + c.Bezeichnung(true));
     TF_Headline()->Binding()->Fill();
     TF_Erscheinungsdatum()->Binding()->Fill();
     cc_Medien()->Init();
@@ -715,7 +715,8 @@ void winClipping::DisplayDoc()
   QString text = kNoDocument;
   cv_DocIcon()->clear();
   if (document) {
-    text = document->Name() + QStringLiteral(" (") + document->getSizeString() + QLatin1Char(')');
+    text = StringExtensions::SingleLine(document->Name()) + QStringLiteral(" (") + document->getSizeString() +
+           QLatin1Char(')');
     const QIcon icon = QIcon::fromTheme(document->getIconName());
     if (!icon.isNull()) {
       cv_DocIcon()->setPixmap(icon.pixmap(18, 18));

@@ -67,7 +67,7 @@ QString creatorName(cContact& contact)
     name = contact.CreateUser(!contact.IsNew());
   if (name.isEmpty() && contact.IsNew())
     if (const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current())
-      name = user->Bezeichnung(false);
+      name = user->Bezeichnung(true);
   return name;
 }
 

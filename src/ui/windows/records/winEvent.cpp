@@ -310,7 +310,7 @@ void winEvent::SetEndDateFromControls()
 void winEvent::appendRow(const std::shared_ptr<cEventParticipant>& participant, bool withState)
 {
   cModelIDListbox* list = LB_Participants();
-  list->AddRow(QStringList{participant->Bezeichnung(false), withState ? participant->getAcceptanceState() : QString(),
+  list->AddRow(QStringList{participant->Bezeichnung(true), withState ? participant->getAcceptanceState() : QString(),
                            withState ? participant->Notiz() : QString()});
   list->setModelId(list->LastIndex(), participant->ModelId(true));
 }
@@ -334,7 +334,7 @@ void winEvent::addParticipants(const cModelIDSelection& ids)
   };
   for (const auto& record : mEvent->getParticipants(true)->Values())
     if (const auto participant = std::dynamic_pointer_cast<cEventParticipant>(record))
-      present.insert(memberOf(*participant), participant->Bezeichnung(false));
+      present.insert(memberOf(*participant), participant->Bezeichnung(true));
   QStringList already;
   for (const cModelID& id : ids.Values()) {
     const auto there = present.constFind(id.stringValue().toLower());
@@ -357,7 +357,7 @@ void winEvent::addParticipants(const cModelIDSelection& ids)
     mEvent->getParticipants(true)->AddModel(participant);
     UnitOfWork()->RegisterAsNew(participant);
     appendRow(participant, false);
-    present.insert(memberOf(*participant), participant->Bezeichnung(false));
+    present.insert(memberOf(*participant), participant->Bezeichnung(true));
   }
   if (!already.isEmpty())
     UIStuff::gMessage(

@@ -148,7 +148,7 @@ winICalTask::winICalTask(cContactPartner& partner, QWidget* parent) : QWidget(pa
   TF_Notiz()->setPlainText(QStringLiteral("erstellt aus RV am ") + DateText::Short(present.date()));
   fillCalendars();
   fillAlarmActions();
-  TF_Titel()->setPlainText(QStringLiteral("Reminder ") + partner.Bezeichnung(false));
+  TF_Titel()->setPlainText(QStringLiteral("Reminder ") + partner.Bezeichnung(true));
 
   connect(mOKCancel, &OKCancelControl::Open, this,
           [this] { mOKCancel->setActionButtonEnabled(LB_Calendars()->ListIndex() >= 0); });

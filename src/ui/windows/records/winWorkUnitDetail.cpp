@@ -4,6 +4,7 @@
 #include "db/IF_CurrentUser.h"
 #include "db/cRecordSet.h"
 #include "foundation/ApplicationState.h"
+#include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 #include "model/companies/cCompany.h"
 #include "model/projects/cProject.h"
@@ -517,11 +518,12 @@ void winWorkUnitDetail::evInitModelData(const std::shared_ptr<cModel>& model)
   mStoredMinutes = mWorkUnit->mNumOfMinutes;
   if (mWorkUnit->IsNew()) {
     const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-    setWindowTitle(QStringLiteral("Zeiterfassung für Mitarbeiter: ") + (user ? user->Bezeichnung(false) : QString()));
+    setWindowTitle(QStringLiteral("Zeiterfassung für Mitarbeiter: ") + (user ? user->Bezeichnung(true) : QString()));
     if (pu_customer->count() > 0)
       pu_customer->setCurrentIndex(0);
   } else {
-    setWindowTitle(QStringLiteral("Zeiterfassung für Mitarbeiter: ") + mWorkUnit->CreateUser(false));
+    setWindowTitle(QStringLiteral("Zeiterfassung für Mitarbeiter: ") +
+                   StringExtensions::SingleLine(mWorkUnit->CreateUser(false)));
     showPickers();
     const std::optional<cID> projectId = mWorkUnit->mProjectsId;
     const std::optional<cID> customer = mWorkUnit->CustomersID();
@@ -540,7 +542,7 @@ void winWorkUnitDetail::evInitModelData(const std::shared_ptr<cModel>& model)
         if (const std::shared_ptr<cProject> project = cProject::NewInstance(*projectId)) {
           pu_projects->SuppressChangeHandler();
           pu_projects->clear();
-          pu_projects->AddRow(project->Bezeichnung(false), project->ModelId(true));
+          pu_projects->AddRow(project->Bezeichnung(true), project->ModelId(true));
           pu_projects->SetLine(-1);
           pu_projects->ActivateChangeHandler();
           pu_projects->setCurrentIndex(0);
