@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "foundation/StringExtensions.h"
 #include "platform/gui/Listbox.h"
 #include "ui/controls/ActionBar.h"
 
@@ -247,7 +248,7 @@ inline QString cellName(const QWidget* list, int row, const QString& heading, co
          QLatin1Char(')');
 }
 
-// The program's lists draw the first line of each cell after its disclosure, picture and check
+// The program's lists draw each cell on one line after its disclosure, picture and check
 // box, and elide what does not fit; a check-box column has no text to cut. A masked column is
 // measured by its mask.
 inline void checkListboxCells(QStringList& faults, const Listbox* list)
@@ -269,7 +270,7 @@ inline void checkListboxCells(QStringList& faults, const Listbox* list)
       continue;
     for (int row = 0; row < rows; ++row) {
       const QString text =
-        list->model()->index(row, column).data(Qt::DisplayRole).toString().section(QLatin1Char('\n'), 0, 0);
+        StringExtensions::SingleLine(list->model()->index(row, column).data(Qt::DisplayRole).toString());
       if (text.trimmed().isEmpty())
         continue;
       const int needed = list->TextRoomNeeded(row, column);

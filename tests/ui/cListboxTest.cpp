@@ -7,6 +7,7 @@
 
 #include "foundation/DoubleExtensions.h"
 #include "foundation/RuntimeException.h"
+#include "foundation/StringExtensions.h"
 #include "model/IF_DetailWindow.h"
 #include "platform/ListboxModel.h"
 #include "platform/gui/MenuPresenter.h"
@@ -193,8 +194,8 @@ TEST(cListbox, EntryCountSkipsClosingWindowsAndMissingHosts)
 
 // OptimzeColumnWidths on a list 500 wide whose columns need 100 and 150: the spare width is
 // shared, less the scroll bar when it shows; hidden columns stay hidden; columns already wide
-// enough, or a host that sizes them itself, leave the widths alone; only the first line of a
-// cell and only rows 0 to 50 are measured.
+// enough, or a host that sizes them itself, leave the widths alone; a cell of two lines is
+// measured as it is shown, on one line, and only rows 0 to 50 are measured.
 TEST(cListbox, OptimzeColumnWidthsSharesTheSpareWidth)
 {
   QWidget window;
@@ -208,6 +209,12 @@ TEST(cListbox, OptimzeColumnWidthsSharesTheSpareWidth)
   const QString needs150 = textOfWidth(metrics, 140);
   ASSERT_FALSE(needs100.isEmpty());
   ASSERT_FALSE(needs150.isEmpty());
+  // An imported name with a line break: both its lines, shown on one.
+  const QString twoLines = [&] {
+    const QString text = textOfWidth(metrics, 90 - metrics.horizontalAdvance(u' '));
+    return text.left(text.size() / 2) + u'\n' + text.mid(text.size() / 2);
+  }();
+  ASSERT_EQ(metrics.horizontalAdvance(StringExtensions::SingleLine(twoLines)), 90);
 
   struct Case
   {
@@ -239,7 +246,7 @@ TEST(cListbox, OptimzeColumnWidthsSharesTheSpareWidth)
     }
     const int last = c.columns - 1;
     QStringList cells(c.columns);
-    cells[0] = needs100 + QStringLiteral("\nviel längere zweite Zeile, die nicht gemessen wird");
+    cells[0] = twoLines;
     cells[last] = needs150;
     list->AddRow(cells);
     for (int i = 0; i < c.extraRows; ++i)

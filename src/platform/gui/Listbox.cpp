@@ -1011,7 +1011,7 @@ int Listbox::TextRoomNeeded(int row, int column) const
 {
   // A masked column shows its mask, as the delegate draws it.
   const QString text = rows().column(column).secret ? model()->index(row, column).data(Qt::DisplayRole).toString()
-                                                    : StringExtensions::getFirstRow(rows().cellText(row, column));
+                                                    : StringExtensions::SingleLine(rows().cellText(row, column));
   // The list's own metrics unless the cell is bold: a font made per cell costs a lookup each time.
   if (!rows().cellBold(row, column))
     return TextRoomFor(row, column, fontMetrics().horizontalAdvance(text));

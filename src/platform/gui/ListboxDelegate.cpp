@@ -1,5 +1,6 @@
 #include "platform/gui/ListboxDelegate.h"
 
+#include "foundation/StringExtensions.h"
 #include "platform/ListboxModel.h"
 #include "platform/gui/Listbox.h"
 
@@ -21,16 +22,6 @@ Qt::Alignment horizontalAlignment(int alignment)
   default:
     return Qt::AlignLeft;
   }
-}
-
-// A cell shows the first line of its text.
-QString firstLine(const QString& text)
-{
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n')
-      return text.left(i);
-  }
-  return text;
 }
 
 // An icon is made into a pixmap here, for the painter's device-pixel ratio, so that it is sharp
@@ -95,8 +86,8 @@ void ListboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   g.restore();
   if (!textPainted && type != ListRows::kTypePopUp) {
     const QRect textArea(x, 0, size.width() - x - Listbox::kCellMargin, size.height());
-    const QString shown =
-      rows.column(column).secret ? index.data(Qt::DisplayRole).toString() : firstLine(rows.cellText(row, column));
+    const QString shown = rows.column(column).secret ? index.data(Qt::DisplayRole).toString()
+                                                     : StringExtensions::SingleLine(rows.cellText(row, column));
     const QString text = metrics.elidedText(shown, Qt::ElideRight, textArea.width());
     g.drawText(textArea, int(horizontalAlignment(rows.column(column).alignment) | Qt::AlignVCenter), text);
   }

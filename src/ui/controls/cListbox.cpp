@@ -533,7 +533,7 @@ std::vector<int> cListbox::neededColumnWidths(int& visibleColumns) const
       need = std::max(need, header()->sectionSizeHint(column));
     if (ColumnType(column) != ListRows::kTypeCheckbox) {
       for (int row = 0; row <= lastRow; ++row) {
-        const QString text = StringExtensions::getFirstRow(Cell(row, column));
+        const QString text = StringExtensions::SingleLine(Cell(row, column));
         const int textWidth = (CellBold(row, column) ? boldMetrics : metrics).horizontalAdvance(text);
         int width = textWidth;
         if (column == 0) {
