@@ -42,7 +42,9 @@ DECLARE
   v_dead integer[];
 BEGIN
   -- The records are joined by their keys throughout: a test against a large array row by row
-  -- would make a large batch quadratic.
+  -- would make a large batch quadratic. Each asked record is looked up by its key (the lateral
+  -- look-ups below): a mailing saved a moment ago has no statistics yet, and a plan that reads the
+  -- whole mailing by its id for every claim makes a large mailing's claims cost as much each.
   WITH live AS MATERIALIZED (SELECT a.pid, a.backend_start FROM pg_stat_get_activity(NULL) a)
   SELECT coalesce(array_agg(k.contacts_id), '{}') INTO v_dead
     FROM public.contacts_sendclaims k
@@ -50,12 +52,14 @@ BEGIN
                     WHERE (d.run IS DISTINCT FROM p_run OR d.usename <> session_user)
                       AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = d.pid AND l.backend_start = d.backend_start))
      AND (k.run IS DISTINCT FROM p_run OR k.usename <> session_user);
+  -- Locked in the order of their ids, as the look-ups go.
   PERFORM 1
-     FROM (SELECT DISTINCT u.id, u.dead FROM (SELECT unnest(p_ids), false UNION ALL SELECT unnest(v_dead), true)
-                                              AS u(id, dead)) u
-     JOIN public.contacts c ON c.id = u.id
-    WHERE c.emailsendings_id = p_emailsendings_id OR u.dead
-    ORDER BY c.id FOR UPDATE OF c;
+     FROM (SELECT u.id, bool_or(u.dead) AS dead
+             FROM (SELECT unnest(p_ids), false UNION ALL SELECT unnest(v_dead), true) AS u(id, dead)
+            GROUP BY u.id ORDER BY u.id) u
+     CROSS JOIN LATERAL (SELECT c.id FROM public.contacts c
+                          WHERE c.id = u.id AND (c.emailsendings_id = p_emailsendings_id OR u.dead)
+                          OFFSET 0 FOR UPDATE) c;
   IF cardinality(v_dead) = 0 THEN
     RETURN v_dead;
   END IF;
@@ -131,12 +135,13 @@ BEGIN
   SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
     FROM (SELECT u.id, bool_or(u.again) AS again
             FROM (SELECT unnest(p_contacts), false UNION ALL SELECT unnest(v_again), true) AS u(id, again)
+           WHERE u.id IN (SELECT unnest(v_ids) EXCEPT SELECT unnest(v_dead))
            GROUP BY u.id) u
-    JOIN public.contacts c ON c.id = u.id
-    LEFT JOIN unnest(v_dead) AS d(id) ON d.id = c.id
-   WHERE c.emailsendings_id = p_emailsendings_id AND d.id IS NULL
-     AND ((c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
-          OR u.again)
+    CROSS JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
+                          FROM public.contacts c
+                         WHERE c.id = u.id AND c.emailsendings_id = p_emailsendings_id OFFSET 0) c
+   WHERE (c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
+         OR u.again
   ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING;
   RETURN QUERY
   SELECT c.id,
@@ -146,9 +151,10 @@ BEGIN
               WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN 'handed'
               ELSE 'uncertain' END
     FROM (SELECT DISTINCT unnest(v_ids) AS id) u
-    JOIN public.contacts c ON c.id = u.id
-    LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id
-   WHERE c.emailsendings_id = p_emailsendings_id;
+    CROSS JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
+                          FROM public.contacts c
+                         WHERE c.id = u.id AND c.emailsendings_id = p_emailsendings_id OFFSET 0) c
+    LEFT JOIN public.contacts_sendclaims k ON k.contacts_id = c.id;
 END
 $$;
 
@@ -191,12 +197,14 @@ BEGIN
                                   WHERE theirs.pid = k.pid AND theirs.backend_start = k.backend_start
                                     AND mine.pid = pg_backend_pid() AND mine.backend_start = v_start)))
          RETURNING k.contacts_id),
+       -- As a set difference: the claims of a large send against its unsent records one by one
+       -- made its end quadratic.
        marked AS (
          UPDATE public.contacts c
             SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp),
                 deliveryuncertainreason = p_reason
-           FROM ended e LEFT JOIN unnest(coalesce(p_unsent, '{}')) AS n(id) ON n.id = e.contacts_id
-          WHERE c.id = e.contacts_id AND c.datetimesentonat IS NULL AND n.id IS NULL
+           FROM (SELECT e.contacts_id FROM ended e EXCEPT SELECT unnest(coalesce(p_unsent, '{}'))) AS m(id)
+          WHERE c.id = m.id AND c.datetimesentonat IS NULL
          RETURNING c.id)
   SELECT count(*) INTO v_count FROM ended;
   RETURN v_count;
