@@ -1094,8 +1094,15 @@ BEGIN
                               r.company_fax, r.company_telefon, r.verlag, r.external_title, r.postfach, r.postfach_plz,
                               r.company_anrede_brief) > 0
            GROUP BY r.i) x;
-  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first) INTO v_keys, v_key_first
-    FROM (SELECT r.company_key AS key, min(r.i) AS first
+  -- A head office made here has its company's first row, but the address of the first row whose
+  -- job is there (not in a department or site) where one gives an address.
+  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first),
+         array_agg(k.addressed ORDER BY k.first)
+    INTO v_keys, v_key_first, v_key_addressed
+    FROM (SELECT r.company_key AS key, min(r.i) AS first,
+                 min(r.i) FILTER (WHERE r.department IS NULL AND num_nonnulls(r.job_street, r.job_street2, r.job_plz,
+                                                                            r.job_city, r.job_region,
+                                                                            r.job_country) > 0) AS addressed
             FROM unnest(v_r) r JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i
            WHERE r.company_key IS NOT NULL AND p.pid IS NOT NULL GROUP BY r.company_key) k;
   SELECT array_agg(f.id ORDER BY k.n) INTO v_key_id
@@ -1128,14 +1135,16 @@ BEGIN
     INTO v_key_head, v_key_head_new
     FROM unnest(v_key_id, v_key_head, v_key_head_new) WITH ORDINALITY AS k(cid, head, new, n);
   WITH m AS (
-    SELECT k.cid, k.head, r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country, r.postfach,
+    SELECT k.cid, k.head, a.job_street, a.job_street2, a.job_plz, a.job_city, a.job_region, a.job_country, r.postfach,
            r.postfach_plz, r.url, r.company_email, r.company_fax, r.company_telefon,
-           CASE WHEN num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0
+           CASE WHEN num_nonnulls(a.job_street, a.job_street2, a.job_plz, a.job_city, a.job_region, a.job_country) > 0
                 THEN nextval(v_seq_hausadressen) END AS address,
            CASE WHEN num_nonnulls(r.postfach, r.postfach_plz) > 0
                 THEN nextval(v_seq_postfachadressen) END AS box
-      FROM unnest(v_key_first, v_key_id, v_key_head, v_key_head_new) AS k(first, cid, head, new)
+      FROM unnest(v_key_first, v_key_addressed, v_key_id, v_key_head, v_key_head_new)
+             AS k(first, addressed, cid, head, new)
       JOIN unnest(v_r) r ON r.i = k.first
+      JOIN unnest(v_r) a ON a.i = coalesce(k.addressed, k.first)
      WHERE k.new),
   a AS (
     INSERT INTO public.hausadressen (id, street, street2, plz, city, region, country)

@@ -1121,6 +1121,9 @@ TEST_F(ImportDatabase, AJobHasItsRowsAddressToWriteToWhicheverUnitItIsIn)
     {"Jan", "Briefhaus Alt", "Politik", dom, dom},
     {"Karl", "Briefhaus Alt", "Technik", "||", dom},
     {"Lea", "Briefhaus Alt", "", "Domplatz 1||Köln", dom},
+    // A new company whose first row is at a site: the head office has the address of its own row.
+    {"Mia", "Briefhaus Nord", "Standort Kiel", kiel, kiel},
+    {"Nils", "Briefhaus Nord", "", hamburg, hamburg},
   };
   std::vector<QStringList> cells;
   for (const auto& r : rows)
@@ -1150,6 +1153,8 @@ TEST_F(ImportDatabase, AJobHasItsRowsAddressToWriteToWhicheverUnitItIsIn)
     {"", ""},
     {"", ""},
     {"", ""},
+    {"", ""},
+    {"", ""},
   };
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     SCOPED_TRACE(rows[i].name);
@@ -1162,9 +1167,12 @@ TEST_F(ImportDatabase, AJobHasItsRowsAddressToWriteToWhicheverUnitItIsIn)
                   "else coalesce(a.street, '-') end || ':' || coalesce(u.postfachadresse_id = h.postfachadresse_id, "
                   "true), ', ' order by u.name) from companyunits u join companyunits h on h.id = u.parent_id join "
                   "companies c on c.id = u.companies_id left join hausadressen a on a.id = u.hausadressen_id and a.id "
-                  "<> 1 where c.name in ('Briefhaus Neu', 'Briefhaus Alt') and u.parent_id <> 1"),
+                  "<> 1 where c.name like 'Briefhaus %' and u.parent_id <> 1"),
             "Kultur:Zentrale:true, Lokales:Altmarkt 2:true, Politik:Zentrale:true, Sportredaktion:Zentrale:true, "
-            "Standort Kiel:Förde 5:true, Technik:Zentrale:true, Wirtschaft:Ring 3:true");
+            "Standort Kiel:Förde 5:true, Standort Kiel:Förde 5:true, Technik:Zentrale:true, Wirtschaft:Ring 3:true");
+  EXPECT_EQ(value("select a.street from companies c join companyunits h on h.companies_id = c.id and h.parent_id = 1 "
+                  "join hausadressen a on a.id = h.hausadressen_id where c.name = 'Briefhaus Nord'"),
+            "Hafenstraße 1");
   EXPECT_EQ(value("select street || ' ' || plz || ' ' || city from hausadressen where id = 87802"),
             "Altmarkt 2 50667 Köln");
 

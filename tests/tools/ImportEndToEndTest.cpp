@@ -79,6 +79,24 @@ protected:
       window.grab().save(folder + u'/' + name + QStringLiteral(".png"));
   }
 
+  // The workbook opened in a new import window through its toolbar, and its heading row taken
+  // away with the remove key, as a user does: rows are left.
+  void openWithoutHeadingRow(const QString& path, int rows, winImport*& window)
+  {
+    window = new winImport;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    mUi->answerFile(path);
+    window->TB_Import1->ItemNamed(QStringLiteral("TI_openImportfile"))->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !window->IsLoading(); }, 120000));
+    cModelIDListbox& grid = *window->LB_Importdata;
+    ASSERT_EQ(grid.ListCount(), rows + 1);
+    grid.setFocus();
+    grid.setSelected(0, true);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_EQ(grid.ListCount(), rows);
+  }
+
   QStringList messages() const
   {
     QStringList texts;
@@ -108,20 +126,9 @@ TEST_F(ImportEndToEnd, WorkbookIntoTheDatabase)
                                "wb.save(sys.argv[1])\n"
                                "print('[]')\n"),
                 {path});
-  auto* window = new winImport;
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  mUi->answerFile(path);
-  window->TB_Import1->ItemNamed(QStringLiteral("TI_openImportfile"))->trigger();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !window->IsLoading(); }, 20000));
+  winImport* window = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openWithoutHeadingRow(path, 3, window));
   cModelIDListbox& grid = *window->LB_Importdata;
-  ASSERT_EQ(grid.ListCount(), 4);
-
-  // The header row goes with the remove key.
-  grid.setFocus();
-  grid.setSelected(0, true);
-  QTest::keyClick(&grid, Qt::Key_Delete);
-  ASSERT_EQ(grid.ListCount(), 3);
 
   // Each label dropped over its column.
   const QStringList labels = {"Vorname", "Nachname", "Name (Firma)", "E-Mail (privat)"};
@@ -231,18 +238,9 @@ print('[]')
     "u.companies_id where c.name = 'Technik Heute' and u.name = 'Sportredaktion' and j.personen_id between 5001 "
     "and 5010"));
 
-  auto* window = new winImport;
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  mUi->answerFile(path);
-  window->TB_Import1->ItemNamed(QStringLiteral("TI_openImportfile"))->trigger();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !window->IsLoading(); }, 120000));
+  winImport* window = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openWithoutHeadingRow(path, 20000, window));
   cModelIDListbox& grid = *window->LB_Importdata;
-  ASSERT_EQ(grid.ListCount(), 20001);
-  grid.setFocus();
-  grid.setSelected(0, true);
-  QTest::keyClick(&grid, Qt::Key_Delete);
-  ASSERT_EQ(grid.ListCount(), 20000);
   mUi->answerFile(configuration);
   window->TB_Import1_DropDownMenuAction(QStringLiteral("Konfiguration laden"));
   EXPECT_EQ(grid.Heading(9), "Reichweite (Firma)");
