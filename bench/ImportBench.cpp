@@ -1,14 +1,15 @@
 // The grid import at a press office's scale, into a database of 100 000 persons and 2 000 media
 // companies, as a user with every right, through the program's own road (the cells made into the
 // bound arrays, f_import_arrays_with_result on a session of its own). Rows are contacts as press
-// lists hold them: most at a medium (half of them known already), some with a private address,
-// one in twenty a person the database knows (by name and private e-mail address), whose empty phone
-// the import fills.
+// lists hold them: most at a medium (half of them known already), two in three of those in one of
+// its departments (one department of seven a site elsewhere), some with a private address, one in
+// twenty a person the database knows (by name and private e-mail address), whose empty phone the
+// import fills.
 //
 // In each round, measured in the same run:
 //  - the baseline: the same rows COPYed into the same tables (the persons, addresses, new
-//    companies with their head offices and the jobs), together with the look-ups of persons and
-//    companies by name as one set-based statement;
+//    companies with their head offices, the departments and the jobs), together with the look-ups
+//    of persons and companies by name as one set-based statement;
 //  - one import of 100 000 rows, while another login saves a company the import fills, every
 //    100 ms; and the same saves without an import;
 //  - ten imports of 10 000 rows each.
@@ -25,6 +26,9 @@
 #include "tools/import/ImportFields.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <atomic>
 #include <cstdio>
@@ -145,9 +149,14 @@ GridImport::Columns rows(int first, int count)
     column("Telefon (privat)") << (known ? QStringLiteral("0221 %1").arg(k) : QString());
     const QString knownEmail = known ? QStringLiteral("vor%1@example.net").arg(k) : QString();
     const int company = k % (2 * kCompanies);
+    const QString department = medium && k % 3 != 0 ? QStringLiteral("Ressort %1").arg(k % 7) : QString();
+    const bool site = !department.isEmpty() && k % 7 == 6;
     column("Name (Firma)") << (medium ? QStringLiteral("Medium %1").arg(company) : QString());
+    column("Name d. Abteilung/Standorts") << department;
     column("Verlag (Firma)") << (medium ? QStringLiteral("Verlag %1").arg(company) : QString());
-    column("Strasse (Firma)") << (medium ? QStringLiteral("Weg %1").arg(company) : QString());
+    column("Strasse (Firma)") << (!medium ? QString()
+                                  : site  ? QStringLiteral("Ring %1").arg(company)
+                                          : QStringLiteral("Weg %1").arg(company));
     column("PLZ (Firma)") << (medium ? QStringLiteral("50667") : QString());
     column("Ort (Firma)") << (medium ? QStringLiteral("Köln") : QString());
     column("E-Mail 2 (Job)") << (medium ? QStringLiteral("k%1@medium%2.example").arg(k).arg(company) : QString());
@@ -240,8 +249,10 @@ double copyBaseline(const GridImport::Columns& columns)
     "select (select count(*) from f_import_find_persons($1::text[], $2::text[], $4::text[], $5::text[], $3::text[])), "
     "(select array_agg(x.name) from (select distinct k.f as name from unnest($3::text[]) k(f) where k.f <> '' and not "
     "exists (select 1 from companies c where lower(c.name) = lower(k.f))) x), "
-    "(select json_object_agg(c.name, u.id) from companies c join companyunits u on u.companies_id = c.id and "
-    "u.parent_id = 1 where lower(c.name) = any (select lower(x) from unnest($3::text[]) x))",
+    "(select json_object_agg(c.name, json_build_array(u.id, u.hausadressen_id, c.id)) from companies c join "
+    "companyunits u "
+    "on u.companies_id = c.id and u.parent_id = 1 where lower(c.name) = any (select lower(x) from unnest($3::text[]) "
+    "x))",
     5, nullptr, lookUpValues, nullptr, nullptr, 0));
   if (PQresultStatus(found.get()) != PGRES_TUPLES_OK)
     throw std::runtime_error(PQresultErrorMessage(found.get()));
@@ -258,24 +269,51 @@ double copyBaseline(const GridImport::Columns& columns)
                                     .toUtf8()),
                   0);
   };
+  // The departments, each once per company: a site with an address of its own, the others at the
+  // head office's.
+  const QStringList& departments = columns.fields[field("Name d. Abteilung/Standorts")];
+  const QStringList& companyStreets = columns.fields[field("Strasse (Firma)")];
+  QHash<QString, int> departmentOf;
+  std::vector<int> departmentRows;
+  for (int i = 0; i < n; ++i)
+    if (!departments[i].isEmpty() && !departmentOf.contains(firmen[i] + u'\n' + departments[i])) {
+      departmentOf.insert(firmen[i] + u'\n' + departments[i], int(departmentRows.size()));
+      departmentRows.push_back(i);
+    }
+  const int units = int(newCompanies.size() + departmentRows.size());
   const QList<QByteArray> personIds = ids("personen_id_seq", n);
-  const QList<QByteArray> addressIds = ids("hausadressen_id_seq", n + int(newCompanies.size()));
+  const QList<QByteArray> addressIds = ids("hausadressen_id_seq", n + units);
   const QList<QByteArray> companyIds = ids("companies_id_seq", int(newCompanies.size()));
-  const QList<QByteArray> unitIds = ids("companyunits_id_seq", int(newCompanies.size()));
+  const QList<QByteArray> unitIds = ids("companyunits_id_seq", units);
   const QList<QByteArray> jobIds = ids("jobs_id_seq", n);
-  QHash<QString, QByteArray> heads;
-  const QByteArray known = PQgetvalue(found.get(), 0, 2);
-  for (const QByteArray& pair : known.mid(1, known.size() - 2).split(',')) {
-    const QList<QByteArray> parts = pair.split(':');
-    if (parts.size() == 2)
-      heads.insert(QString::fromUtf8(parts[0].trimmed()).remove(u'"'), parts[1].trimmed());
-  }
-  QByteArray addresses, persons, companies, units, jobs;
+  struct Head
+  {
+    QByteArray id, address, company;
+  };
+  QHash<QString, Head> heads;
+  const QJsonObject known = QJsonDocument::fromJson(PQgetvalue(found.get(), 0, 2)).object();
+  for (auto at = known.begin(); at != known.end(); ++at)
+    heads.insert(at.key(), {QByteArray::number(at.value().toArray()[0].toInteger()),
+                            QByteArray::number(at.value().toArray()[1].toInteger()),
+                            QByteArray::number(at.value().toArray()[2].toInteger())});
+  QByteArray addresses, persons, companies, unitRows, jobs;
   for (qsizetype i = 0; i < newCompanies.size(); ++i) {
     companies += companyIds[i] + '\t' + newCompanies[i].toUtf8() + '\n';
     addresses += addressIds[n + int(i)] + "\tWeg " + newCompanies[i].mid(7).toUtf8() + "\t50667\tKöln\n";
-    units += unitIds[i] + "\tZentrale\tHauptstandort\t" + companyIds[i] + "\t1\t" + addressIds[n + int(i)] + '\n';
-    heads.insert(newCompanies[i], unitIds[i]);
+    unitRows += unitIds[i] + "\tZentrale\tHauptstandort\t" + companyIds[i] + "\t1\t" + addressIds[n + int(i)] + '\n';
+    heads.insert(newCompanies[i], {unitIds[i], addressIds[n + int(i)], companyIds[i]});
+  }
+  for (std::size_t d = 0; d < departmentRows.size(); ++d) {
+    const int i = departmentRows[d];
+    const int unit = int(newCompanies.size() + qsizetype(d));
+    const Head& head = heads[firmen[i]];
+    QByteArray address = head.address;
+    if (!companyStreets[i].startsWith(QLatin1String("Weg "))) {
+      address = addressIds[n + unit];
+      addresses += address + '\t' + companyStreets[i].toUtf8() + "\t50667\tKöln\n";
+    }
+    unitRows += unitIds[unit] + '\t' + departments[i].toUtf8() + "\tAbteilung\t" + head.company + '\t' + head.id +
+                '\t' + address + '\n';
   }
   const QStringList& streets = columns.fields[field("Strasse (privat)")];
   for (int i = 0; i < n; ++i) {
@@ -284,14 +322,20 @@ double copyBaseline(const GridImport::Columns& columns)
       addresses += addressIds[i] + '\t' + streets[i].toUtf8() + "\t53111\tBonn\n";
     persons += personIds[i] + '\t' + vornamen[i].toUtf8() + '\t' + nachnamen[i].toUtf8() + "\tFrau\t" +
                (privateAddress ? addressIds[i] : QByteArray("1")) + '\n';
-    if (!firmen[i].isEmpty())
-      jobs += jobIds[i] + '\t' + personIds[i] + '\t' + heads.value(firmen[i]) + '\t' +
-              columns.fields[field("E-Mail 2 (Job)")][i].toUtf8() + "\tRedakteur\n";
+    if (firmen[i].isEmpty())
+      continue;
+    const QByteArray unit =
+      departments[i].isEmpty()
+        ? heads.value(firmen[i]).id
+        : unitIds[int(newCompanies.size()) + departmentOf.value(firmen[i] + u'\n' + departments[i])];
+    jobs += jobIds[i] + '\t' + personIds[i] + '\t' + unit + '\t' + columns.fields[field("E-Mail 2 (Job)")][i].toUtf8() +
+            "\tRedakteur\n";
   }
   copyIn(conn.get(), "copy hausadressen (id, street, plz, city) from stdin", addresses);
   copyIn(conn.get(), "copy personen (id, vorname, nachname, anrede_adresse, hausadressen_id) from stdin", persons);
   copyIn(conn.get(), "copy companies (id, name) from stdin", companies);
-  copyIn(conn.get(), "copy companyunits (id, name, type, companies_id, parent_id, hausadressen_id) from stdin", units);
+  copyIn(conn.get(), "copy companyunits (id, name, type, companies_id, parent_id, hausadressen_id) from stdin",
+         unitRows);
   copyIn(conn.get(), "copy jobs (id, personen_id, companyunits_id, emailadresse, funktion) from stdin", jobs);
   run(conn.get(), "commit");
   return BenchTimes::ms(start);

@@ -76,7 +76,7 @@ $$;
 -- has no sub-units of another transaction and needs no turn. Runs with the owner's rights: the
 -- check must see every unit, whatever a login may see, and only the owner takes a turn.
 CREATE FUNCTION f_trg_companyunits_tree() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp SET enable_seqscan = off AS $$
 DECLARE
   v_unit public.companyunits%ROWTYPE;
   v_parent_company integer;
@@ -123,6 +123,9 @@ $$;
 
 CREATE CONSTRAINT TRIGGER trg_companyunits_tree AFTER INSERT OR UPDATE OF parent_id, companies_id ON companyunits
   DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION f_trg_companyunits_tree();
+-- The sub-units of a unit, which the check above asks for with each unit it checks (an import of
+-- thousands of departments checks each) and the unit tree with each unit it opens.
+CREATE INDEX companyunits_parent_id_idx ON companyunits (parent_id);
 
 -- A company that goes on existing keeps its head office: a head office (type "Hauptstandort"
 -- directly under its company) may be deleted, moved or retyped only when the company has

@@ -769,6 +769,7 @@ DECLARE
   v_key_head_new boolean[];
   v_key_a integer[];
   v_key_b integer[];
+  v_key_addressed integer[];
   v_note_row integer[] := '{}';
   v_note text[] := '{}';
   v_hint_row integer[] := '{}';
@@ -795,7 +796,10 @@ DECLARE
   v_found_jobs integer[];
   v_found_companies integer[];
   v_found_heads integer[];
+  v_found_units integer[];
   v_company_writes public.import_write[];
+  -- The rows whose address a new department or site was made with, its own.
+  v_address_made integer[];
   v_refused integer[];
   -- What the comparisons chose to write, written at the end.
   v_writes public.import_write[] := '{}';
@@ -810,6 +814,9 @@ DECLARE
   v_val text[];
   v_quiet boolean[];
   v_address jsonb[];
+  v_unit_rec integer[];
+  v_unit_row integer[];
+  v_unit_address jsonb[];
   -- Departments and lists named by the rows.
   v_link_row integer[];
   v_link_name text[];
@@ -1087,8 +1094,15 @@ BEGIN
                               r.company_fax, r.company_telefon, r.verlag, r.external_title, r.postfach, r.postfach_plz,
                               r.company_anrede_brief) > 0
            GROUP BY r.i) x;
-  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first) INTO v_keys, v_key_first
-    FROM (SELECT r.company_key AS key, min(r.i) AS first
+  -- A head office made here has its company's first row, but the address of the first row whose
+  -- job is there (not in a department or site) where one gives an address.
+  SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first),
+         array_agg(k.addressed ORDER BY k.first)
+    INTO v_keys, v_key_first, v_key_addressed
+    FROM (SELECT r.company_key AS key, min(r.i) AS first,
+                 min(r.i) FILTER (WHERE r.department IS NULL AND num_nonnulls(r.job_street, r.job_street2, r.job_plz,
+                                                                            r.job_city, r.job_region,
+                                                                            r.job_country) > 0) AS addressed
             FROM unnest(v_r) r JOIN unnest(v_pid) WITH ORDINALITY AS p(pid, i) ON p.i = r.i
            WHERE r.company_key IS NOT NULL AND p.pid IS NOT NULL GROUP BY r.company_key) k;
   SELECT array_agg(f.id ORDER BY k.n) INTO v_key_id
@@ -1121,14 +1135,16 @@ BEGIN
     INTO v_key_head, v_key_head_new
     FROM unnest(v_key_id, v_key_head, v_key_head_new) WITH ORDINALITY AS k(cid, head, new, n);
   WITH m AS (
-    SELECT k.cid, k.head, r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country, r.postfach,
+    SELECT k.cid, k.head, a.job_street, a.job_street2, a.job_plz, a.job_city, a.job_region, a.job_country, r.postfach,
            r.postfach_plz, r.url, r.company_email, r.company_fax, r.company_telefon,
-           CASE WHEN num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0
+           CASE WHEN num_nonnulls(a.job_street, a.job_street2, a.job_plz, a.job_city, a.job_region, a.job_country) > 0
                 THEN nextval(v_seq_hausadressen) END AS address,
            CASE WHEN num_nonnulls(r.postfach, r.postfach_plz) > 0
                 THEN nextval(v_seq_postfachadressen) END AS box
-      FROM unnest(v_key_first, v_key_id, v_key_head, v_key_head_new) AS k(first, cid, head, new)
+      FROM unnest(v_key_first, v_key_addressed, v_key_id, v_key_head, v_key_head_new)
+             AS k(first, addressed, cid, head, new)
       JOIN unnest(v_r) r ON r.i = k.first
+      JOIN unnest(v_r) a ON a.i = coalesce(k.addressed, k.first)
      WHERE k.new),
   a AS (
     INSERT INTO public.hausadressen (id, street, street2, plz, city, region, country)
@@ -1171,12 +1187,17 @@ BEGIN
            WHERE c.cid IS NOT NULL AND c.head IS NULL
            GROUP BY r.i, r.company) x;
 
-  -- Departments below the head office; one the caller may not add to the company is left out, and
-  -- the job is at the head office.
+  -- Departments and sites below the head office; one the caller may not add to the company is left
+  -- out, and the job is at the head office. A new one takes the address of its first row that
+  -- gives one, so that its jobs have the rows' address to write to: the head office's own (with
+  -- its post box), as a unit made in the company window does, where the row's agrees with it and
+  -- adds nothing, or where no row gives one; else an address of its own.
   SELECT array_agg(k.key ORDER BY k.first), array_agg(k.first ORDER BY k.first), array_agg(k.cid ORDER BY k.first),
-         array_agg(k.head ORDER BY k.first)
-    INTO v_keys, v_key_first, v_key_a, v_key_b
-    FROM (SELECT lower(r.department) AS key, c.cid, c.head, min(r.i) AS first
+         array_agg(k.head ORDER BY k.first), array_agg(k.addressed ORDER BY k.first)
+    INTO v_keys, v_key_first, v_key_a, v_key_b, v_key_addressed
+    FROM (SELECT lower(r.department) AS key, c.cid, c.head, min(r.i) AS first,
+                 min(r.i) FILTER (WHERE num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region,
+                                                     r.job_country) > 0) AS addressed
             FROM unnest(v_r) r JOIN unnest(v_cid, v_head) WITH ORDINALITY AS c(cid, head, i) ON c.i = r.i
            WHERE c.cid IS NOT NULL AND c.head IS NOT NULL AND r.department IS NOT NULL
            GROUP BY lower(r.department), c.cid, c.head) k;
@@ -1187,15 +1208,44 @@ BEGIN
                 WHERE u.companies_id = ANY (v_key_a) AND u.parent_id = ANY (v_key_b)
                 ORDER BY u.parent_id, lower(u.name), u.id) d USING (head, key);
   v_key_new := public.f_import_missing(v_key_id);
+  v_found_units := ARRAY(SELECT k.id FROM unnest(v_key_id) k(id) WHERE k.id IS NOT NULL);
+  v_refused := public.f_import_may_not_change('public.companies', ARRAY(
+    SELECT k.cid FROM unnest(v_key_a, v_key_new) AS k(cid, new) WHERE k.new));
   v_key_id := public.f_import_new_ids(v_key_id, v_seq_companyunits);
-  SELECT public.f_import_insert_units(array_agg(k.id), array_agg(r.department), array_agg('Abteilung'::text),
-                                      array_agg(k.cid), array_agg(k.head), array_agg(NULL::integer),
-                                      array_agg(NULL::integer), array_agg(NULL::text), array_agg(NULL::text),
-                                      array_agg(NULL::text), array_agg(NULL::text))
-    INTO v_refused
-    FROM unnest(v_key_first, v_key_a, v_key_b, v_key_id, v_key_new) AS k(first, cid, head, id, new)
-    JOIN unnest(v_r) r ON r.i = k.first
-   WHERE k.new;
+  SELECT array_agg(CASE WHEN k.new AND k.cid = ANY (v_refused) THEN NULL ELSE k.id END ORDER BY k.n),
+         array_agg(k.new AND k.cid <> ALL (v_refused) ORDER BY k.n)
+    INTO v_key_id, v_key_new
+    FROM unnest(v_key_a, v_key_id, v_key_new) WITH ORDINALITY AS k(cid, id, new, n);
+  WITH m AS (
+    SELECT k.id, k.cid, k.head, r.department, a.i AS addressed, a.job_street, a.job_street2, a.job_plz, a.job_city,
+           a.job_region, a.job_country, h.hausadressen_id AS head_address, h.postfachadresse_id AS head_box,
+           CASE WHEN a.i IS NOT NULL AND NOT coalesce(s.agrees, false) THEN nextval(v_seq_hausadressen) END AS address
+      FROM unnest(v_key_first, v_key_addressed, v_key_a, v_key_b, v_key_id, v_key_new)
+             AS k(first, addressed, cid, head, id, new)
+      JOIN unnest(v_r) r ON r.i = k.first
+      LEFT JOIN unnest(v_r) a ON a.i = k.addressed
+      JOIN public.companyunits h ON h.id = k.head
+      LEFT JOIN LATERAL (
+        SELECT NOT EXISTS (SELECT 1 FROM jsonb_each_text(jsonb_strip_nulls(jsonb_build_object(
+                                           'street', a.job_street, 'street2', a.job_street2, 'plz', a.job_plz,
+                                           'city', a.job_city, 'region', a.job_region, 'country', a.job_country))) e
+                            WHERE lower(btrim(coalesce(to_jsonb(x) ->> e.key, ''))) <> lower(btrim(e.value))) AS agrees
+          FROM public.vw_hausadressen_detail x
+         WHERE x.id = h.hausadressen_id AND x.id <> 1) s ON true
+     WHERE k.new),
+  a AS (
+    INSERT INTO public.hausadressen (id, street, street2, plz, city, region, country)
+    SELECT m.address, m.job_street, m.job_street2, m.job_plz, m.job_city, m.job_region, m.job_country
+      FROM m WHERE m.address IS NOT NULL)
+  SELECT v_refused || public.f_import_insert_units(array_agg(m.id), array_agg(m.department), array_agg('Abteilung'::text),
+                                                   array_agg(m.cid), array_agg(m.head),
+                                                   array_agg(coalesce(m.address::integer, m.head_address)),
+                                                   array_agg(CASE WHEN m.address IS NULL THEN m.head_box END),
+                                                   array_agg(NULL::text), array_agg(NULL::text), array_agg(NULL::text),
+                                                   array_agg(NULL::text)),
+         coalesce(array_agg(m.addressed) FILTER (WHERE m.address IS NOT NULL), '{}')
+    INTO v_refused, v_address_made
+    FROM m;
   SELECT array_agg(CASE WHEN k.new AND k.cid = ANY (v_refused) THEN NULL ELSE k.id END ORDER BY k.n)
     INTO v_key_id
     FROM unnest(v_key_a, v_key_id, v_key_new) WITH ORDINALITY AS k(cid, id, new, n);
@@ -1249,6 +1299,16 @@ BEGIN
     FROM unnest(v_pid, v_unit, v_job) WITH ORDINALITY AS p(pid, unit, job, i)
     JOIN unnest(v_r) r ON r.i = p.i
    WHERE p.pid IS NOT NULL AND p.unit IS NOT NULL AND p.job IS NULL;
+  -- A job a person there already gets is named, as what the row fills in that person is.
+  SELECT v_hint_row || coalesce(array_agg(p.i ORDER BY p.i), '{}'),
+         v_hint || coalesce(array_agg(format('Job bei „%s“%s angelegt', co.name,
+                                             CASE WHEN u.id <> p.head THEN format(' (%s)', u.name) ELSE '' END)
+                                      ORDER BY p.i), '{}')
+    INTO v_hint_row, v_hint
+    FROM unnest(v_pnew, v_jmade, v_unit, v_head, v_cid) WITH ORDINALITY AS p(pnew, jmade, unit, head, cid, i)
+    JOIN public.companyunits u ON u.id = p.unit
+    JOIN public.companies co ON co.id = p.cid
+   WHERE p.jmade AND NOT p.pnew;
 
   -- Departments: linked to the job, or to the person without one.
   PERFORM public.f_import_progress(5, c_steps, 'Die Ressorts werden zugeordnet …');
@@ -1395,20 +1455,39 @@ BEGIN
     INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
     FROM public.f_import_fill_into('companyunits', 'public.companyunits', 'den Hauptstandort der Firma', '{}', v_rec, v_row, v_col, v_label, v_val,
                                    v_quiet, v_found_heads, v_note_row, v_note, v_hint_row, v_hint, v_writes) f;
-  SELECT array_agg(c.head), array_agg(r.i),
-         array_agg(jsonb_strip_nulls(jsonb_build_object('street', r.job_street, 'street2', r.job_street2,
-                                                        'plz', r.job_plz, 'city', r.job_city, 'region', r.job_region,
-                                                        'country', r.job_country)))
-    INTO v_rec, v_row, v_address
-    FROM unnest(v_r) r
-    JOIN unnest(v_head, v_hmade) WITH ORDINALITY AS c(head, made, i) ON c.i = r.i
-   WHERE c.head IS NOT NULL AND NOT c.made
-     AND num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0;
+  -- A row's address is that of the unit its job is in: the head office's, or that of a department
+  -- or site whose address is not the head office's (one that shares it is the head office's here).
+  -- The row a unit was made with is not compared with it again.
+  SELECT array_agg(x.owner) FILTER (WHERE x.owner = x.head AND NOT x.head_made),
+         array_agg(x.i) FILTER (WHERE x.owner = x.head AND NOT x.head_made),
+         array_agg(x.address) FILTER (WHERE x.owner = x.head AND NOT x.head_made),
+         array_agg(x.owner) FILTER (WHERE x.owner <> x.head AND NOT x.unit_made),
+         array_agg(x.i) FILTER (WHERE x.owner <> x.head AND NOT x.unit_made),
+         array_agg(x.address) FILTER (WHERE x.owner <> x.head AND NOT x.unit_made)
+    INTO v_rec, v_row, v_address, v_unit_rec, v_unit_row, v_unit_address
+    FROM (SELECT r.i, c.head, c.made AS head_made, m.i IS NOT NULL AS unit_made,
+                 CASE WHEN c.unit = c.head OR u.hausadressen_id <> 1 AND u.hausadressen_id = h.hausadressen_id
+                      THEN c.head ELSE c.unit END AS owner,
+                 jsonb_strip_nulls(jsonb_build_object('street', r.job_street, 'street2', r.job_street2,
+                                                      'plz', r.job_plz, 'city', r.job_city, 'region', r.job_region,
+                                                      'country', r.job_country)) AS address
+            FROM unnest(v_r) r
+            JOIN unnest(v_head, v_hmade, v_unit) WITH ORDINALITY AS c(head, made, unit, i) ON c.i = r.i
+            JOIN public.companyunits h ON h.id = c.head
+            JOIN public.companyunits u ON u.id = c.unit
+            LEFT JOIN unnest(v_address_made) m(i) ON m.i = r.i
+           WHERE num_nonnulls(r.job_street, r.job_street2, r.job_plz, r.job_city, r.job_region, r.job_country) > 0) x;
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
     INTO v_note_row, v_note, v_hint_row, v_hint, v_address_writes
     FROM public.f_import_fill_address_into('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail', 'Anschrift (Firma)',
                                            'den Hauptstandort der Firma', v_rec, v_row, v_address, v_found_heads,
                                            v_note_row, v_note, v_hint_row, v_hint, v_address_writes) f;
+  SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
+    INTO v_note_row, v_note, v_hint_row, v_hint, v_address_writes
+    FROM public.f_import_fill_address_into('companyunits', 'hausadressen_id', 'hausadressen', 'public.vw_hausadressen_detail',
+                                           'Anschrift (Abteilung/Standort)', 'diese Abteilung', v_unit_rec, v_unit_row,
+                                           v_unit_address, v_found_units, v_note_row, v_note, v_hint_row, v_hint,
+                                           v_address_writes) f;
   SELECT array_agg(c.head), array_agg(r.i),
          array_agg(jsonb_strip_nulls(jsonb_build_object('postfach', r.postfach, 'plz', r.postfach_plz, 'city', r.job_city)))
     INTO v_rec, v_row, v_address
@@ -1517,7 +1596,7 @@ $$;
 -- street, 6 street 2, 7 postcode, 8 city, 9 region, 10 country, 11 P.O. box, 12 private e-mail,
 -- 13 phone, 14 mobile, 15 fax, 16 Funktion, 17 Notiz, 18 company, 19 company type, 20 department,
 -- 21 business street, 22 street 2, 23 postcode, 24 city, 25 region, 26 country, 27 job e-mail,
--- 28 job phone, 29 job mobile, 30 job fax, 31 job Funktion, 32 web address.
+-- 28 job phone, 29 job mobile, 30 job fax, 31 job Funktion, 32 web address, 33 birth date.
 -- One grid row of f_import_arrays_with_result, so that a card is taken as a row of the grid is:
 -- the same person found or made, the same values filled, the same notes of what was not taken.
 CREATE FUNCTION f_import(
@@ -1527,7 +1606,7 @@ CREATE FUNCTION f_import(
   p_funktion text, p_notiz text, p_company text, p_companytype text, p_department text,
   p_job_street text, p_job_street2 text, p_job_plz text, p_job_city text, p_job_region text,
   p_job_country text, p_job_email text, p_job_telefon text, p_job_telefon_mobil text,
-  p_job_fax text, p_job_funktion text, p_url text)
+  p_job_fax text, p_job_funktion text, p_url text, p_birthdate date DEFAULT NULL)
 RETURNS TABLE (personen_id integer, jobs_id integer, person_neu boolean, meldung text, hinweis text)
 LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
   SELECT r.personen_id, r.jobs_id, r.person_neu, r.meldung, r.hinweis
@@ -1540,5 +1619,5 @@ LANGUAGE sql SET search_path = pg_catalog, public, pg_temp AS $$
            ARRAY[p_job_telefon], ARRAY[p_job_telefon_mobil], ARRAY[p_job_fax], ARRAY[p_job_funktion], ARRAY[p_url],
            ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
            ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
-           '{}') r
+           ARRAY[p_birthdate]) r
 $$;

@@ -14,15 +14,24 @@ struct Parsed
   bool negative = false;
 };
 
+// The separators that may group thousands in figures from elsewhere: a blank, a no-break, a thin
+// and a narrow no-break space.
+const QString kSpaces = QStringLiteral(" \u00A0\u2009\u202F");
+
 // The number of a German number text without sign; none for any other text. Plain digits or
-// groups of three after the first, then an optional fraction.
-std::optional<double> unsignedNumber(const QString& text)
+// groups of three after the first (parted by "." or, where spaced, by one of kSpaces, the same
+// throughout), then an optional fraction.
+std::optional<double> unsignedNumber(const QString& text, bool spaced = false)
 {
-  static const QRegularExpression form(QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]+))?$"));
-  if (!form.match(text).hasMatch())
+  static const QRegularExpression form(QStringLiteral("^(?:[0-9]+|[0-9]{1,3}(?:\\.[0-9]{3})+)(?:,[0-9]+)?$"));
+  static const QRegularExpression spacedForm(
+    QStringLiteral("^(?:[0-9]+|[0-9]{1,3}([.%1])[0-9]{3}(?:\\1[0-9]{3})*)(?:,[0-9]+)?$").arg(kSpaces));
+  if (!(spaced ? spacedForm : form).match(text).hasMatch())
     return std::nullopt;
   QString plain = text;
   plain.remove(QLatin1Char('.'));
+  for (const QChar space : kSpaces)
+    plain.remove(space);
   plain.replace(QLatin1Char(','), QLatin1Char('.'));
   bool ok = false;
   const double value = plain.toDouble(&ok);
@@ -31,15 +40,17 @@ std::optional<double> unsignedNumber(const QString& text)
   return value;
 }
 
-Parsed parse(const QString& text)
+Parsed parse(const QString& text, bool spaced = false)
 {
   Parsed parsed;
   QString body = text;
   if (body.startsWith(QLatin1Char('-')) || body.startsWith(QChar(0x2212))) {
     parsed.negative = true;
     body = body.mid(1);
+  } else if (spaced && body.startsWith(QLatin1Char('+'))) {
+    body = body.mid(1);
   }
-  parsed.value = unsignedNumber(body);
+  parsed.value = unsignedNumber(body, spaced);
   return parsed;
 }
 
@@ -62,6 +73,14 @@ WholeNumber ReadWholeNumber(const QString& text, qint64 maximum)
     return {std::nullopt,
             QStringLiteral("Die Zahl darf nicht größer als ") + Grouped(maximum) + QStringLiteral(" sein.")};
   return {qint64(rounded), QString()};
+}
+
+std::optional<double> ReadNumber(const QString& text)
+{
+  const Parsed parsed = parse(text.trimmed(), true);
+  if (!parsed.value)
+    return std::nullopt;
+  return parsed.negative ? -*parsed.value : *parsed.value;
 }
 
 Amount ReadAmount(const QString& text, double maximum)

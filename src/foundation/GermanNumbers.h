@@ -27,6 +27,13 @@ struct Amount
 // text is 0. A negative number, one beyond maximum and text that is no number are refused.
 WholeNumber ReadWholeNumber(const QString& text, qint64 maximum);
 
+// A number as figures come from elsewhere (a sheet, a list), blanks around it ignored: the form
+// above with a sign ("+", "-" or "−") and, beside ".", a blank, a no-break, a thin or a narrow
+// no-break space between the groups of three ("12 000"), the same one throughout. None for any
+// other text: one that goes on after its number ("12 000 Stück", "9.000" and a digit of another
+// script) is no number, never its first digits.
+std::optional<double> ReadNumber(const QString& text);
+
 // An amount of money from 0 to maximum, rounded to the cent, with or without a trailing "€"; the
 // empty text is 0. The same refusals.
 Amount ReadAmount(const QString& text, double maximum);

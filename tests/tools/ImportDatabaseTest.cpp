@@ -2,6 +2,7 @@
 // column, what a row brings to records that are there already, the salutation guessed, two clients
 // importing at once, a login that may change only its own records, a cancel, and the e-mail check
 // before the question; read back on a connection of its own.
+#include "FileReadBack.h"
 #include "ImportNow.h"
 #include "ModalDialogDriver.h"
 #include "ProcessEventsUntil.h"
@@ -12,8 +13,13 @@
 #include "XlsxFixture.h"
 
 #include "db/DB.h"
+#include "db/cModelIDSelection.h"
 #include "db/cPGDatabase.h"
+#include "foundation/DesktopLauncher.h"
 #include "foundation/UserInterfaceService.h"
+#include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeTask.h"
+#include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/GuiUserInterfaceService.h"
 #include "tools/import/GridImport.h"
@@ -22,6 +28,8 @@
 #include "tools/import/gui/winImport.h"
 #include "ui/lists/cModelIDListbox.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -205,6 +213,19 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     // Refused, and told: digits of another script, a sign apart from its digits.
     {"1٣", "0", "Auflage (Firma) „1٣“ nicht übernommen: keine Zahl"},
     {"- 3", "0", "Auflage (Firma) „- 3“ nicht übernommen: keine Zahl"},
+    // Thousands parted by a blank, a no-break or a narrow no-break space, the same throughout.
+    {"12 000", "12000", ""},
+    {"12\u00A0000", "12000", ""},
+    {"1\u202F234\u202F567", "1234567", ""},
+    {"+4 500", "4500", ""},
+    // Not wholly a number: never its first digits.
+    {"12 000 Stück", "0", "Auflage (Firma) „12 000 Stück“ nicht übernommen: keine Zahl"},
+    {"12 00", "0", "Auflage (Firma) „12 00“ nicht übernommen: keine Zahl"},
+    {"1.234 567", "0", "Auflage (Firma) „1.234 567“ nicht übernommen: keine Zahl"},
+    {"9.000\U0001D7D9", "0", "Auflage (Firma) „9.000\U0001D7D9“ nicht übernommen: keine Zahl"},
+    {"12,5 %", "0", "Auflage (Firma) „12,5 %“ nicht übernommen: keine Zahl"},
+    // Below 0 before the fraction is cut.
+    {"-0,2", "0", "Auflage (Firma) „-0,2“ nicht übernommen: kleiner als 0"},
   };
   rows.clear();
   n = 0;
@@ -281,7 +302,7 @@ TEST_F(ImportDatabase, EveryFieldReachesItsColumn)
     {"Bundesland/Region (Firma)", "Rheinland", "", "(select region from hausadressen where id = h.hausadressen_id)"},
     {"Land (Firma)", "Österreich", "", "(select country from hausadressen where id = h.hausadressen_id)"},
     {"Auflage (Firma)", "12.345", "12345", "c.auflage"},
-    {"Reichweite (Firma)", "678", "", "c.reichweite"},
+    {"Reichweite (Firma)", "12 000", "12000", "c.reichweite"},
     {"Verlag (Firma)", "Feldverlag", "", "c.verlag"},
     {"Webseite", "https://feld.example", "", "h.url"},
     {"Ressortbezeichung (mehrere duch Komma getrennt)", "Kultur", "",
@@ -1060,6 +1081,184 @@ TEST_F(ImportDatabase, AnOwnRecordsLoginLeavesOthersRecordsAsTheyAre)
                   "('Fremdverlag', 'Kopflos GmbH')"),
             "1");
   EXPECT_EQ(value("select telefon from personen where vorname = 'Olli' and nachname = 'Eigenimport'"), "0221 8");
+}
+
+// Each row's job has the row's address to write to, whichever unit it is in. A department or site
+// the import makes takes the head office's address where the row's is the same or the row gives
+// none (as one made in the company window does), else one of its own; one there already keeps its
+// address and fills only what it lacks, and the row names what it filled. The letters of all the
+// rows' jobs, written as Word files and read back by python-docx, each carry their address.
+TEST_F(ImportDatabase, AJobHasItsRowsAddressToWriteToWhicheverUnitItIsIn)
+{
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into hausadressen (id, street, plz, city) values (87801, 'Domplatz 1', '50667', 'Köln'), "
+    "  (87802, 'Altmarkt 2', '50667', 'Köln');"
+    "insert into companies (id, name) values (87801, 'Briefhaus Alt');"
+    "insert into companyunits (id, name, type, companies_id, parent_id, hausadressen_id) values "
+    "  (87801, 'Zentrale', 'Hauptstandort', 87801, 1, 87801), (87802, 'Lokales', 'Abteilung', 87801, 87801, 87802), "
+    "  (87803, 'Wirtschaft', 'Abteilung', 87801, 87801, 1), (87804, 'Technik', 'Abteilung', 87801, 87801, 87801)"));
+  const QString hamburg = QStringLiteral("Hafenstraße 1|20457|Hamburg");
+  const QString kiel = QStringLiteral("Förde 5|24103|Kiel");
+  const QString dom = QStringLiteral("Domplatz 1|50667|Köln");
+  const QString alt = QStringLiteral("Altmarkt 2|50667|Köln");
+  const struct
+  {
+    const char* name;
+    const char* company;
+    const char* unit;
+    QString address;  // street, postcode and city of the row, by "|"
+    QString written;  // what the letter's address ends with, by "|"
+  } rows[] = {
+    {"Anna", "Briefhaus Neu", "", hamburg, hamburg},
+    {"Bert", "Briefhaus Neu", "Sportredaktion", hamburg, hamburg},
+    {"Cora", "Briefhaus Neu", "Standort Kiel", kiel, kiel},
+    {"Dirk", "Briefhaus Neu", "Kultur", "||", hamburg},
+    {"Emma", "Briefhaus Neu", "standort kiel", kiel, kiel},
+    {"Finn", "Briefhaus Neu", "Standort Kiel", "Andere Straße 9|24103|Kiel", kiel},
+    {"Gero", "Briefhaus Alt", "Lokales", "Altmarkt 2|50667|Köln", alt},
+    {"Hans", "Briefhaus Alt", "Wirtschaft", "Ring 3|50668|Köln", "Ring 3|50668|Köln"},
+    {"Ines", "Briefhaus Alt", "Lokales", "Neumarkt 7|50667|Köln", alt},
+    {"Jan", "Briefhaus Alt", "Politik", dom, dom},
+    {"Karl", "Briefhaus Alt", "Technik", "||", dom},
+    {"Lea", "Briefhaus Alt", "", "Domplatz 1||Köln", dom},
+    // A new company whose first row is at a site: the head office has the address of its own row.
+    {"Mia", "Briefhaus Nord", "Standort Kiel", kiel, kiel},
+    {"Nils", "Briefhaus Nord", "", hamburg, hamburg},
+  };
+  std::vector<QStringList> cells;
+  for (const auto& r : rows)
+    cells.push_back(QStringList{QString::fromUtf8(r.name), "Adressat", "Frau", QString::fromUtf8(r.company),
+                                QString::fromUtf8(r.unit)} +
+                    r.address.split(u'|'));
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "Anrede_adresse", "Name (Firma)", "Name d. Abteilung/Standorts", "Straße (Firma)",
+        "Plz (Firma)", "Ort (Firma)"},
+       cells);
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), std::size(rows));
+  const char* const told[][2] = {
+    {"", ""},
+    {"", ""},
+    {"", ""},
+    {"", ""},
+    {"", ""},
+    {"",
+     "Anschrift (Abteilung/Standort) „Andere Straße 9, 24103 Kiel“ nicht übernommen (gespeichert ist „Förde 5, "
+     "24103 Kiel“)."},
+    {"", ""},
+    {"Anschrift (Abteilung/Standort) „Ring 3, 50668 Köln“ ergänzt.", ""},
+    {"",
+     "Anschrift (Abteilung/Standort) „Neumarkt 7, 50667 Köln“ nicht übernommen (gespeichert ist „Altmarkt 2, "
+     "50667 Köln“)."},
+    {"", ""},
+    {"", ""},
+    {"", ""},
+    {"", ""},
+    {"", ""},
+  };
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].name);
+    EXPECT_EQ(outcome.rows[i].hint, QString::fromUtf8(told[i][0]));
+    EXPECT_EQ(outcome.rows[i].message, QString::fromUtf8(told[i][1]));
+  }
+  // As psql reads it: the new units share the head office's address where the rows' is the same,
+  // the site has its own, and the units there already kept theirs.
+  EXPECT_EQ(value("select string_agg(u.name || ':' || case when u.hausadressen_id = h.hausadressen_id then 'Zentrale' "
+                  "else coalesce(a.street, '-') end || ':' || coalesce(u.postfachadresse_id = h.postfachadresse_id, "
+                  "true), ', ' order by u.name) from companyunits u join companyunits h on h.id = u.parent_id join "
+                  "companies c on c.id = u.companies_id left join hausadressen a on a.id = u.hausadressen_id and a.id "
+                  "<> 1 where c.name like 'Briefhaus %' and u.parent_id <> 1"),
+            "Kultur:Zentrale:true, Lokales:Altmarkt 2:true, Politik:Zentrale:true, Sportredaktion:Zentrale:true, "
+            "Standort Kiel:Förde 5:true, Standort Kiel:Förde 5:true, Technik:Zentrale:true, Wirtschaft:Ring 3:true");
+  EXPECT_EQ(value("select a.street from companies c join companyunits h on h.companies_id = c.id and h.parent_id = 1 "
+                  "join hausadressen a on a.id = h.hausadressen_id where c.name = 'Briefhaus Nord'"),
+            "Hafenstraße 1");
+  EXPECT_EQ(value("select street || ' ' || plz || ' ' || city from hausadressen where id = 87802"),
+            "Altmarkt 2 50667 Köln");
+
+  // The jobs' letters: none of them lacks an address, and each has its row's.
+  const ScopedDesktopLauncher desktop{std::make_shared<RecordingDesktopLauncher>()};
+  cModelIDSelection jobs;
+  for (const auto& r : outcome.rows)
+    jobs.AddModelId(cModelID("jobs", cID(r.jobId, false)));
+  const auto recipients = cContactPartnerSelection::NewInstanceForModelIDSelection(jobs);
+  ASSERT_EQ(recipients->Count(), qint64(std::size(rows)));
+  EXPECT_EQ(recipients->NumOfAnschriftLess(), 0) << recipients->AnschriftLessLack().toStdString();
+  QTemporaryDir dir;
+  const QString letter = dir.filePath("Anschreiben.docx");
+  runPythonJson(QStringLiteral("import sys, docx\n"
+                               "d = docx.Document()\n"
+                               "d.add_paragraph('\\u00abAnschrift\\u00bb')\n"
+                               "d.add_paragraph('\\u00abBriefanrede\\u00bb,')\n"
+                               "d.save(sys.argv[1])\n"
+                               "print('[]')\n"),
+                {letter});
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  ASSERT_TRUE(recipients->createSerienBrief(letter, dir.path()));
+  ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 60000));
+  const QJsonObject read = runPythonJson(QStringLiteral("import sys, os, json, docx\n"
+                                                        "folder = os.path.join(sys.argv[1], 'Anschreiben')\n"
+                                                        "print(json.dumps({n: docx.Document(os.path.join(folder, "
+                                                        "n)).paragraphs[0].text for n in os.listdir(folder)}))\n"),
+                                         {dir.path()})
+                             .object();
+  ASSERT_EQ(read.size(), qsizetype(std::size(rows)));
+  QStringList letters;
+  for (const QJsonValue& text : read)
+    letters << text.toString();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const QStringList parts = r.written.split(u'|');
+    const QString ending = parts[0] + u'\n' + QStringList{parts[1], parts[2]}.join(u' ').trimmed();
+    const QString person = QStringLiteral("Frau ") + QString::fromUtf8(r.name) + QStringLiteral(" Adressat\n");
+    EXPECT_EQ(std::count_if(letters.begin(), letters.end(),
+                            [&](const QString& text) { return text.contains(person) && text.endsWith(ending); }),
+              1)
+      << letters.join(QStringLiteral("\n--\n")).toStdString();
+  }
+}
+
+// A person found again who gets a job at a unit where it had none is told of that job, as of what
+// the row filled; the job it had is not named again.
+TEST_F(ImportDatabase, AFoundPersonsNewJobIsNamed)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) values (87901, 'Tara', 'Technik', "
+                   "'tara@technik.example');"
+                   "insert into companies (id, name) values (87901, 'Technik Heute');"
+                   "insert into companyunits (id, name, type, companies_id, parent_id) values "
+                   "  (87901, 'Zentrale', 'Hauptstandort', 87901, 1);"
+                   "insert into jobs (personen_id, companyunits_id) values (87901, 87901)"));
+  fill(*mWindow->LB_Importdata,
+       {"Vorname", "Nachname", "E-Mail (privat)", "Name (Firma)", "Name d. Abteilung/Standorts", "Telefon (privat)"},
+       {{"Tara", "Technik", "tara@technik.example", "Technik Heute", "", ""},
+        {"Tara", "Technik", "tara@technik.example", "technik heute", "Sportredaktion", "0221 5"},
+        {"Tara", "Technik", "tara@technik.example", "Radio Neu", "", ""},
+        {"Tara", "Technik", "tara@technik.example", "Radio Neu", "", ""},
+        {"Till", "Technik", "", "Radio Neu", "", ""}});
+  GridImportTask::Result result;
+  result.outcome = importGrid();
+  ASSERT_EQ(result.outcome.rows.size(), 5u);
+  const char* const hints[] = {
+    "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse).",
+    "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse); Job bei „Technik Heute“ (Sportredaktion) "
+    "angelegt; Telefon (privat) „0221 5“ ergänzt.",
+    "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse); Job bei „Radio Neu“ angelegt.",
+    "Vorhandene Person „Tara Technik“ gefunden (gleiche E-Mail-Adresse).",
+    "",
+  };
+  for (std::size_t i = 0; i < std::size(hints); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_EQ(result.outcome.rows[i].hint, QString::fromUtf8(hints[i]));
+  }
+  EXPECT_EQ(value("select string_agg(c.name || '/' || u.name, ', ' order by j.id) from jobs j join companyunits u on "
+                  "u.id = j.companyunits_id join companies c on c.id = u.companies_id where j.personen_id = 87901"),
+            "Technik Heute/Zentrale, Technik Heute/Sportredaktion, Radio Neu/Zentrale");
+  const QString message = ImportStuff::ResultMessage(result, {1, 2, 3, 4, 5}, 0);
+  EXPECT_TRUE(message.contains(QString::fromUtf8("\nZeile 2: ") + QString::fromUtf8(hints[1])))
+    << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromUtf8("\nZeile 3: ") + QString::fromUtf8(hints[2])))
+    << message.toStdString();
 }
 
 TEST_F(ImportDatabase, DepartmentNamesInQuotesKeepTheirCommas)

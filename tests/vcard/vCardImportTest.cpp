@@ -1,5 +1,6 @@
 // Cards imported on the server as an ordinary login with every right, checked by a second
 // connection.
+#include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
 
@@ -215,4 +216,43 @@ TEST_F(vCardImport, ACardOfANameThereAlreadyIsTakenAsAGridRowIs)
                                                "vorhanden.\n")))
     << again.message.toStdString();
   EXPECT_EQ(value("select count(*) from personen where nachname in ('Kartei', 'Übel')"), "3");
+}
+
+// A card's birthday fills a found person's empty one and comes with a new person; the message names
+// the fill and, card by card, what of the card the import does not take.
+TEST_F(vCardImport, TheBirthdayIsTakenAndWhatIsNotIsTold)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) values (88101, 'Gisela', 'Geburtstag', "
+                   "'gisela@geburtstag.example'), (88102, 'Gert', 'Geburtstag', 'gert@geburtstag.example');"
+                   "update personen set birthdate = '1960-01-02' where id = 88102"));
+  QTemporaryDir dir;
+  const QString path = dir.filePath("Geburtstage.vcf");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gisela;;;\r\nFN:Gisela Geburtstag\r\n"
+      "EMAIL;type=HOME:gisela@geburtstag.example\r\nBDAY:1977-07-07\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gert;;;\r\nEMAIL;type=HOME:gert@geburtstag.example\r\n"
+      "BDAY:19770707\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Greta;Maria;;\r\nBDAY:1981-12-24T08:00:00Z\r\n"
+      "TEL:0221 99\r\nEND:VCARD\r\n");
+  }
+  const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
+  EXPECT_EQ(outcome.sent, 3);
+  EXPECT_EQ(outcome.message,
+            QString::fromUtf8(
+              "Die 3 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+              "1 Person neu angelegt, 2 schon vorhanden.\n"
+              "Eintrag 1 (Gisela Geburtstag): Vorhandene Person „Gisela Geburtstag“ gefunden (gleiche "
+              "E-Mail-Adresse); Geburtsdatum „07.07.1977“ ergänzt.\n"
+              "Eintrag 2 (Gert Geburtstag): Vorhandene Person „Gert Geburtstag“ gefunden (gleiche E-Mail-Adresse). "
+              "Geburtsdatum „07.07.1977“ nicht übernommen (gespeichert ist „02.01.1960“).\n"
+              "Eintrag 3 (Greta Geburtstag): Telefon „0221 99“ nicht übernommen: weder privat noch geschäftlich. "
+              "Weiterer Vorname „Maria“ nicht übernommen."))
+    << outcome.message.toStdString();
+  EXPECT_EQ(value("select string_agg(vorname || ':' || birthdate, ',' order by vorname) from personen where "
+                  "nachname = 'Geburtstag'"),
+            "Gert:1960-01-02,Gisela:1977-07-07,Greta:1981-12-24");
 }

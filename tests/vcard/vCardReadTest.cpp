@@ -1,3 +1,5 @@
+#include "QStringPrinting.h"
+
 #include "model/vcard/cvCard.h"
 #include "platform/cvCardLine.h"
 #include "platform/vCardText.h"
@@ -169,14 +171,14 @@ TEST(vCard, ImportCommandWithoutAndWithCompany)
   const QString withoutCompany = QStringLiteral(
     "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
     "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL,NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,"
-    "NULL::text,NULL,NULL::text,NULL::text)");
+    "NULL::text,NULL,NULL::text,NULL::text,NULL::date)");
   const cvCard person(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr."}));
   EXPECT_EQ(person.getInsertCommand()->getSQL(), withoutCompany);
 
   const QString withCompany = QStringLiteral(
     "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
     "NULL,NULL,NULL::text,NULL,NULL::text,NULL,E'Acme',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,"
-    "NULL,NULL,E'0171',NULL,E'Dr.',NULL)");
+    "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL::date)");
   const cvCard job(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr.", "ORG:Acme"}));
   EXPECT_EQ(job.getInsertCommand()->getSQL(), withCompany);
 }
@@ -189,4 +191,81 @@ TEST(vCard, ImportCommandLiterals)
     QStringLiteral("Select * from f_import(E'Anna',E'O''Neill',E'Sehr geehrte Frau <Nachname>',E'Frau',")))
     << sql.toStdString();
   EXPECT_TRUE(sql.contains(QStringLiteral(",E'a\\nb\\\\c',"))) << sql.toStdString();
+}
+
+// Every value a card brings either reaches a field the import sends or is told: what the import
+// has no place for, a line it cannot place, and a value a later line of its kind replaced. A card
+// as the program writes it tells nothing.
+TEST(vCard, WhatTheImportDoesNotTakeIsTold)
+{
+  const struct
+  {
+    const char* name;
+    std::initializer_list<const char*> lines;
+    QStringList told;
+  } cases[] = {
+    {"names beyond first and last",
+     {"N:Berg;Anna;Maria;Frau Dr.;jun.", "FN:Dr. Anna Maria Berg jun."},
+     {"Weiterer Vorname „Maria“ nicht übernommen", "Namenszusatz „jun.“ nicht übernommen"}},
+    {"a full name that says more",
+     {"N:Berg;Anna", "FN:Anna Berg-Meier"},
+     {"Name „Anna Berg-Meier“ nicht übernommen (übernommen ist „Anna Berg“)"}},
+    {"a full name alone", {"FN:Anna Berg"}, {"Name „Anna Berg“ nicht übernommen"}},
+    {"birthdays", {"BDAY:--0307"}, {"Geburtsdatum „--0307“ nicht übernommen: ohne Jahr"}},
+    {"an impossible birthday", {"BDAY:1980-02-30"}, {"Geburtsdatum „1980-02-30“ nicht übernommen: kein Datum"}},
+    {"lines the import cannot place",
+     {"N:Berg;Anna", "TEL:0221 1", "TEL;FAX:0221 2", "ADR:;;Weg 1;Köln;;50667;", "TEL;TYPE=MAIN:0800",
+      "item1.URL:https://berg.example", "item2.BDAY:1980-05-17", "URL:https://anna.example"},
+     {"Telefon „0221 1“ nicht übernommen: weder privat noch geschäftlich",
+      "Fax „0221 2“ nicht übernommen: weder privat noch geschäftlich",
+      "Anschrift „Weg 1, 50667 Köln“ nicht übernommen: weder privat noch geschäftlich",
+      "Webseite „https://berg.example“ nicht übernommen", "Geburtsdatum „1980-05-17“ nicht übernommen",
+      "Telefon (Hauptnummer) „0800“ nicht übernommen",
+      "Ohne Name (Firma) nicht übernommen: Webseite „https://anna.example“"}},
+    {"post boxes and a third unit",
+     {"N:Berg;Anna", "ORG:Acme;Vertrieb;Nord", "ADR;WORK:Postfach 12;;Hauptstr. 1;Köln;;50667;",
+      "ADR;HOME:PF 3;;Weg 2;Bonn;;53111;"},
+     {"Organisationseinheit „Nord“ nicht übernommen", "Postfach (Firma) „Postfach 12“ nicht übernommen",
+      "Postfach (privat) „PF 3“ nicht übernommen"}},
+    {"a later line of the same kind",
+     {"N:Berg;Anna", "TEL;WORK:0221 1", "TEL;WORK:0221 2", "TEL;WORK:", "EMAIL;HOME:a@x.de", "EMAIL;HOME:b@x.de",
+      "ADR;HOME:;;Weg 1;Bonn;;53111;", "ADR;HOME:;;Weg 2;Bonn;;53111;", "N:Berg;Anne", "NOTE:eins", "NOTE:eins"},
+     {"Telefon (Job) „0221 1“ nicht übernommen (übernommen ist „0221 2“)",
+      "E-Mail (privat) „a@x.de“ nicht übernommen (übernommen ist „b@x.de“)",
+      "Anschrift (privat) „Weg 1, 53111 Bonn“ nicht übernommen (übernommen ist „Weg 2, 53111 Bonn“)",
+      "Name „Anna Berg“ nicht übernommen (übernommen ist „Anne Berg“)"}},
+    {"all taken",
+     {"N:Berg;Anna;;Herr", "FN:Herr Anna Berg", "BDAY:1977-07-07", "ORG:Acme;Vertrieb", "TITLE:Chefin",
+      "URL:https://acme.example", "ADR;WORK:;Haus B;Hauptstr. 1;Köln;NRW;50667;Deutschland", "TEL;CELL:0171",
+      "EMAIL;WORK:anna@acme.example"},
+     {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cvCard(Card(c.lines)).notTaken, c.told);
+  }
+
+  cvCard written;
+  written.firstName = QStringLiteral("Anna");
+  written.LastName = QStringLiteral("Berg");
+  written.company = QStringLiteral("Acme");
+  written.title = QStringLiteral("Chefin");
+  written.Phone_privat = QStringLiteral("0228 1");
+  written.email_job = QStringLiteral("anna@acme.example");
+  written.street_privat = QStringLiteral("Weg 2");
+  written.city_privat = QStringLiteral("Bonn");
+  written.street_job = QStringLiteral("Hauptstr. 1");
+  written.Notiz = QStringLiteral("Zeile 1\nZeile 2");
+  EXPECT_EQ(cvCard(written.ToString()).notTaken, QStringList());
+}
+
+// The birthday and the extended address reach the server.
+TEST(vCard, ImportCommandCarriesTheBirthdayAndTheSecondStreetLine)
+{
+  const cvCard card(Card({"N:Berg;Anna", "BDAY:19770707", "ADR;HOME:;Hinterhaus;Weg 2;Bonn;;53111;",
+                          "ADR;WORK:;Haus B;Hauptstr. 1;Köln;;50667;"}));
+  const QString sql = card.InsertCommandText(QString());
+  EXPECT_TRUE(sql.endsWith(QStringLiteral(",'1977-07-07'::date)"))) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(QStringLiteral("E'Weg 2',E'Hinterhaus',E'53111'"))) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(QString::fromUtf8("E'Hauptstr. 1',E'Haus B',E'50667'"))) << sql.toStdString();
 }

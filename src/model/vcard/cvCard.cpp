@@ -6,6 +6,8 @@
 #include "platform/cvCardLine.h"
 #include "platform/vCardText.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -57,12 +59,74 @@ QString Components(std::initializer_list<QString> values)
   return escaped.join(u';');
 }
 
+QString Quoted(const QString& value) { return QStringLiteral("„") + value + QStringLiteral("“"); }
+
+QString NotTaken(const QString& label, const QString& value, const QString& why = QString())
+{
+  return label + u' ' + Quoted(value) + QStringLiteral(" nicht übernommen") + why;
+}
+
+QString Instead(const QString& taken) { return QStringLiteral(" (übernommen ist ") + Quoted(taken) + u')'; }
+
+// The parts given, joined by separator.
+QString Joined(const QStringList& parts, const QString& separator)
+{
+  QStringList given;
+  for (const QString& part : parts)
+    if (!part.trimmed().isEmpty())
+      given << part.trimmed();
+  return given.join(separator);
+}
+
+// The components of an ADR value (post box, extended address, street, city, region, postcode,
+// country) as the import's notes show an address.
+QString ShownAddress(const QStringList& parts)
+{
+  const QString box = parts.value(0).trimmed();
+  return Joined({box.isEmpty() ? QString() : QStringLiteral("Postfach ") + box, parts.value(2), parts.value(1),
+                 Joined({parts.value(5), parts.value(3)}, QStringLiteral(" ")), parts.value(4), parts.value(6)},
+                QStringLiteral(", "));
+}
+
+// The components of an N value (last, first, middle name, salutation, suffix) as a name is written.
+QString ShownName(const QStringList& parts)
+{
+  return Joined({parts.value(3), parts.value(1), parts.value(2), parts.value(0), parts.value(4)}, QStringLiteral(" "));
+}
+
+// The label of a property whose grouped line is not read (FN, N, BDAY, ORG, TITLE, NOTE, URL).
+QString LabelOf(const QString& property)
+{
+  static const QHash<QString, QString> labels{
+    {QStringLiteral("FN"), QStringLiteral("Name")},           {QStringLiteral("N"), QStringLiteral("Name")},
+    {QStringLiteral("BDAY"), QStringLiteral("Geburtsdatum")}, {QStringLiteral("ORG"), QStringLiteral("Name (Firma)")},
+    {QStringLiteral("TITLE"), QStringLiteral("Funktion")},    {QStringLiteral("NOTE"), QStringLiteral("Notiz")},
+    {QStringLiteral("URL"), QStringLiteral("Webseite")},
+  };
+  return labels.value(property);
+}
+
+const QString kNeither = QStringLiteral(": weder privat noch geschäftlich");
+
 }  // namespace
 
 cvCard::cvCard(const QString& cardText)
 {
   bool workAddressRead = false;
   bool jobEmailSet = false;
+  QString birthdayText;
+  QString salutationAsWritten;
+  QString workBox;
+  QString homeBox;
+  // A later line of a kind takes its field, and what the field had is told; an empty one leaves
+  // the field as it is.
+  const auto take = [this](QString& field, const QString& value, const QString& label) {
+    if (value.isEmpty())
+      return;
+    if (!field.isEmpty() && field != value)
+      notTaken << NotTaken(label, field, Instead(value));
+    field = value;
+  };
   for (const QString& raw : vCardText::LogicalLines(cardText)) {
     const QString trimmed = raw.trimmed();
     if (trimmed.isEmpty())
@@ -76,74 +140,135 @@ cvCard::cvCard(const QString& cardText)
       cardOkay = true;
     } else if (grouped && property != QLatin1String("ADR") && property != QLatin1String("TEL") &&
                property != QLatin1String("EMAIL")) {
-      continue;
+      // Not read, but told.
+      if (const QString label = LabelOf(property); !label.isEmpty() && !line.Text().trimmed().isEmpty())
+        notTaken << NotTaken(label, line.Text().trimmed());
     } else if (property == QLatin1String("FN")) {
-      fullName = line.Text();
+      take(fullName, line.Text(), QStringLiteral("Name"));
     } else if (property == QLatin1String("N")) {
       const int shift = StringExtensions::BeginsWith(line.Component(1), QStringLiteral("Language")) ? 1 : 0;
-      LastName = line.Component(1 + shift);
-      firstName = line.Component(2 + shift);
-      middleName = line.Component(3 + shift);
-      Prefix = line.Component(4 + shift);
-      Suffix = line.Component(5 + shift);
-      if (Prefix.compare(QLatin1String("Herr"), Qt::CaseInsensitive) == 0)
-        Prefix = QStringLiteral("Herrn");
+      QStringList parts;
+      for (int n = 1; n <= 5; ++n)
+        parts << line.Component(n + shift);
+      if (parts.join(QString()).isEmpty())
+        continue;
+      salutationAsWritten = parts[3];
+      if (parts[3].compare(QLatin1String("Herr"), Qt::CaseInsensitive) == 0)
+        parts[3] = QStringLiteral("Herrn");
+      const QStringList before{LastName, firstName, middleName, Prefix, Suffix};
+      if (!ShownName(before).isEmpty() && before != parts)
+        notTaken << NotTaken(QStringLiteral("Name"), ShownName(before), Instead(ShownName(parts)));
+      LastName = parts[0];
+      firstName = parts[1];
+      middleName = parts[2];
+      Prefix = parts[3];
+      Suffix = parts[4];
     } else if (property == QLatin1String("BDAY")) {
-      birthday = ReadBirthday(line.Text());
+      take(birthdayText, line.Text().trimmed(), QStringLiteral("Geburtsdatum"));
+      birthday = ReadBirthday(birthdayText);
     } else if (property == QLatin1String("ORG")) {
-      if (line.ComponentCount() > 1) {
-        company = line.Component(1);
-        department = line.Component(2);
-      } else {
-        company = line.Component(1);
-      }
+      take(company, line.Component(1), QStringLiteral("Name (Firma)"));
+      if (line.ComponentCount() > 1)
+        take(department, line.Component(2), QStringLiteral("Name d. Abteilung/Standorts"));
+      for (int n = 3; n <= line.ComponentCount(); ++n)
+        if (!line.Component(n).trimmed().isEmpty())
+          notTaken << NotTaken(QStringLiteral("Organisationseinheit"), line.Component(n).trimmed());
     } else if (property == QLatin1String("TITLE")) {
-      title = line.Text();
+      take(title, line.Text(), QStringLiteral("Funktion"));
     } else if (property == QLatin1String("NOTE")) {
-      Notiz = line.Text();
+      take(Notiz, line.Text(), QStringLiteral("Notiz"));
     } else if (property == QLatin1String("URL")) {
-      website = line.Text();
+      take(website, line.Text(), QStringLiteral("Webseite"));
     } else if (property == QLatin1String("ADR")) {
-      if (line.IsWorkData()) {
-        street_job = line.Component(3);
-        city_job = line.Component(4);
-        state_job = line.Component(5);
-        plz_job = line.Component(6);
-        country_job = line.Component(7);
-        workAddressRead = true;
-      } else if (line.IsHomeData()) {
-        street_privat = line.Component(3);
-        city_privat = line.Component(4);
-        state_privat = line.Component(5);
-        plz_privat = line.Component(6);
-        country_privat = line.Component(7);
+      QStringList parts;
+      for (int n = 1; n <= 7; ++n)
+        parts << line.Component(n);
+      const bool work = line.IsWorkData();
+      if (!work && !line.IsHomeData()) {
+        if (!ShownAddress(parts).isEmpty())
+          notTaken << NotTaken(QStringLiteral("Anschrift"), ShownAddress(parts), kNeither);
+        continue;
       }
+      workAddressRead = workAddressRead || work;
+      if (ShownAddress(parts).isEmpty())
+        continue;
+      QString& box = work ? workBox : homeBox;
+      // In the order of the components.
+      QString* fields[] = {&box,
+                           work ? &street2_job : &street2_privat,
+                           work ? &street_job : &street_privat,
+                           work ? &city_job : &city_privat,
+                           work ? &state_job : &state_privat,
+                           work ? &plz_job : &plz_privat,
+                           work ? &country_job : &country_privat};
+      QStringList before;
+      for (const QString* field : fields)
+        before << *field;
+      if (!ShownAddress(before).isEmpty() && before != parts)
+        notTaken << NotTaken(work ? QStringLiteral("Anschrift (Firma)") : QStringLiteral("Anschrift (privat)"),
+                             ShownAddress(before), Instead(ShownAddress(parts)));
+      for (int n = 0; n < 7; ++n)
+        *fields[n] = parts[n];
     } else if (property == QLatin1String("TEL")) {
       const QString number = line.Text();
       if (line.HasType(QStringLiteral("FAX"))) {
         if (line.IsHomeData())
-          fax_privat = number;
+          take(fax_privat, number, QStringLiteral("Fax (privat)"));
         else if (line.IsWorkData())
-          fax_job = number;
+          take(fax_job, number, QStringLiteral("Fax (Job)"));
+        else if (!number.trimmed().isEmpty())
+          notTaken << NotTaken(QStringLiteral("Fax"), number.trimmed(), kNeither);
       } else if (line.IsWorkData()) {
-        phone_job = number;
+        take(phone_job, number, QStringLiteral("Telefon (Job)"));
       } else if (line.IsHomeData()) {
-        Phone_privat = number;
+        take(Phone_privat, number, QStringLiteral("Telefon (privat)"));
       } else if (line.HasType(QStringLiteral("CELL"))) {
-        mobilePhone = number;
+        take(mobilePhone, number, QStringLiteral("Telefon-mobil"));
       } else if (line.HasType(QStringLiteral("MAIN"))) {
-        otherPhone = number;
+        take(otherPhone, number, QStringLiteral("Telefon (Hauptnummer)"));
+      } else if (!number.trimmed().isEmpty()) {
+        notTaken << NotTaken(QStringLiteral("Telefon"), number.trimmed(), kNeither);
       }
     } else if (property == QLatin1String("EMAIL")) {
       const QString address = line.Text();
       if (line.IsWorkData() || (workAddressRead && !jobEmailSet)) {
-        email_job = address;
+        take(email_job, address, QStringLiteral("E-Mail (Job)"));
         jobEmailSet = true;
       } else {
-        email_privat = address;
+        take(email_privat, address, QStringLiteral("E-Mail (privat)"));
       }
     }
   }
+
+  // What the import has no field for.
+  if (!birthdayText.isEmpty() && birthday.isNull())
+    notTaken << NotTaken(
+      QStringLiteral("Geburtsdatum"), birthdayText,
+      birthdayText.startsWith(QLatin1String("--")) ? QStringLiteral(": ohne Jahr") : QStringLiteral(": kein Datum"));
+  // The full name is the names in one; it is told only where it says more than they do.
+  static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+  const QStringList names =
+    QStringList{salutationAsWritten, Prefix, firstName, middleName, LastName, Suffix}.join(u' ').split(separators);
+  for (const QString& word : fullName.split(separators, Qt::SkipEmptyParts))
+    if (!names.contains(word, Qt::CaseInsensitive)) {
+      const QString taken = Joined({firstName, LastName}, QStringLiteral(" "));
+      notTaken << NotTaken(QStringLiteral("Name"), fullName.trimmed(), taken.isEmpty() ? QString() : Instead(taken));
+      break;
+    }
+  if (!middleName.trimmed().isEmpty())
+    notTaken << NotTaken(QStringLiteral("Weiterer Vorname"), middleName.trimmed());
+  if (!Suffix.trimmed().isEmpty())
+    notTaken << NotTaken(QStringLiteral("Namenszusatz"), Suffix.trimmed());
+  if (!workBox.trimmed().isEmpty())
+    notTaken << NotTaken(QStringLiteral("Postfach (Firma)"), workBox.trimmed());
+  if (!homeBox.trimmed().isEmpty())
+    notTaken << NotTaken(QStringLiteral("Postfach (privat)"), homeBox.trimmed());
+  if (!otherPhone.trimmed().isEmpty())
+    notTaken << NotTaken(QStringLiteral("Telefon (Hauptnummer)"), otherPhone.trimmed());
+  // The server tells the rest of the job's data a card without company brings; the web address
+  // does not reach it.
+  if (!hasJob() && !website.trimmed().isEmpty())
+    notTaken << QStringLiteral("Ohne Name (Firma) nicht übernommen: Webseite ") + Quoted(website.trimmed());
 }
 
 std::unique_ptr<cSQLCommand> cvCard::getInsertCommand() const
@@ -161,7 +286,7 @@ QString cvCard::InsertCommandText(const QString& briefanrede) const
     Literal(briefanrede),
     Literal(Prefix),
     Literal(street_privat),
-    textNull,
+    street2_privat.isEmpty() ? textNull : Literal(street2_privat),
     Literal(plz_privat),
     Literal(city_privat),
     Literal(state_privat),
@@ -177,7 +302,7 @@ QString cvCard::InsertCommandText(const QString& briefanrede) const
     QStringLiteral("NULL"),
     Literal(department),
     Literal(street_job),
-    textNull,
+    street2_job.isEmpty() ? textNull : Literal(street2_job),
     Literal(plz_job),
     Literal(city_job),
     Literal(state_job),
@@ -188,6 +313,8 @@ QString cvCard::InsertCommandText(const QString& briefanrede) const
     Literal(fax_job),
     job ? Literal(title) : textNull,
     job ? Literal(website) : textNull,
+    birthday.isValid() ? u'\'' + birthday.toString(Qt::ISODate) + QStringLiteral("'::date")
+                       : QStringLiteral("NULL::date"),
   };
   return QStringLiteral("Select * from f_import(") + arguments.join(u',') + u')';
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -18,8 +19,8 @@ public:
   // Parses the text of one card (its lines, BEGIN included, END not needed).
   explicit cvCard(const QString& cardText);
 
-  // "Select * from f_import(...)" with the card's 32 values. The letter salutation is guessed
-  // from the address salutation, which for unusual ones asks the server.
+  // "Select * from f_import(...)" with the card's 33 values, the birthday last. The letter
+  // salutation is guessed from the address salutation, which for unusual ones asks the server.
   std::unique_ptr<cSQLCommand> getInsertCommand() const;
   // The text of that command with a given letter salutation (no server asked).
   QString InsertCommandText(const QString& briefanrede) const;
@@ -64,4 +65,11 @@ public:
   QString country_privat;
   QString Notiz;
   QString FotoAsBase64;
+  // The extended address of each ADR, taken as the import's second street line.
+  QString street2_privat;
+  QString street2_job;
+  // What of the card the import does not take, each as the import's notes tell a value ("Namenszusatz
+  // „jun.“ nicht übernommen"): a field it has no place for, a line it cannot place, a value a later
+  // line of its kind replaced.
+  QStringList notTaken;
 };

@@ -125,20 +125,24 @@ QString resultMessage(const cvCardSelection& cards, const std::vector<CardResult
   int unlisted = 0;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const CardResult& r = results[i];
+    const cvCard& card = *cards.Cards()[i];
     (r.personNew ? newPersons : foundPersons).insert(r.personId);
-    notTaken = notTaken || !r.message.isEmpty();
-    if (r.hint.isEmpty() && r.message.isEmpty())
+    // What the server did not take, then what of the card never reached it.
+    QStringList said{r.hint, r.message};
+    for (const QString& note : card.notTaken)
+      said << note + u'.';
+    said.removeAll(QString());
+    notTaken = notTaken || !r.message.isEmpty() || !card.notTaken.isEmpty();
+    if (said.isEmpty())
       continue;
     if (lines.size() == kListedCards) {
       ++unlisted;
       continue;
     }
-    const cvCard& card = *cards.Cards()[i];
     const QString name = QStringList{card.firstName, card.LastName}.join(u' ').trimmed();
     lines << QStringLiteral("Eintrag %1%2: %3")
                .arg(i + 1)
-               .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name),
-                    QStringList{r.hint, r.message}.join(u' ').trimmed());
+               .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name), said.join(u' '));
   }
   // A person made by an earlier card is found again by a later one: it counts as new.
   foundPersons.subtract(newPersons);

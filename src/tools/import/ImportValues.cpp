@@ -1,6 +1,6 @@
 #include "tools/import/ImportValues.h"
 
-#include "foundation/LocaleReading.h"
+#include "foundation/GermanNumbers.h"
 #include "model/addresses/cEMailAddress.h"
 
 #include <QRegularExpression>
@@ -11,20 +11,19 @@
 namespace ImportValues {
 namespace {
 
-bool beginsWithNumber(const QString& text)
+// The number a cell is, whole: German ("12.000", "12 000", "12,7"), or with a point before a
+// fraction that cannot be a group of thousands ("12.7"), as English figures have it. None for a
+// cell that is not wholly a number.
+std::optional<double> cellNumber(const QString& text)
 {
-  static const QRegularExpression number(QStringLiteral("^[+-]?\\s*[0-9]"));
-  return number.match(text).hasMatch();
-}
-
-// The whole number the cell begins with, none when it begins with none that can be read (also
-// digits of another script, or a sign apart from its digits).
-std::optional<double> wholeNumber(const QString& text)
-{
-  if (!beginsWithNumber(text))
+  if (const std::optional<double> german = GermanNumbers::ReadNumber(text))
+    return german;
+  static const QRegularExpression pointFraction(QStringLiteral("^[+-]?[0-9]+\\.(?:[0-9]{1,2}|[0-9]{4,})$"));
+  if (!pointFraction.match(text).hasMatch())
     return std::nullopt;
-  const std::optional<double> value = LocaleReading::ReadNumber(text);
-  return value ? std::optional<double>(std::trunc(*value)) : std::nullopt;
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 }  // namespace
@@ -34,15 +33,16 @@ std::optional<qint32> Integer(const QString& cell)
   const QString text = cell.trimmed();
   if (text.isEmpty())
     return 0;
-  const std::optional<double> value = wholeNumber(text);
-  if (!value || *value < 0 || *value > double(std::numeric_limits<qint32>::max()))
+  const std::optional<double> value = cellNumber(text);
+  // The sign before the cut: "-0,2" is below 0, not 0.
+  if (!value || *value < 0 || std::trunc(*value) > double(std::numeric_limits<qint32>::max()))
     return std::nullopt;
-  return qint32(*value);
+  return qint32(std::trunc(*value));
 }
 
 QString IntegerProblem(const QString& cell)
 {
-  const std::optional<double> value = wholeNumber(cell.trimmed());
+  const std::optional<double> value = cellNumber(cell.trimmed());
   if (!value)
     return QStringLiteral("keine Zahl");
   return *value < 0 ? QStringLiteral("kleiner als 0") : QStringLiteral("für eine ganze Zahl zu groß");

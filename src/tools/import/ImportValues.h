@@ -7,9 +7,10 @@
 // The cells of an import grid as the values of their fields.
 namespace ImportValues {
 
-// A whole number as users type it (German grouping, "12.000" is 12000; a fraction is cut toward
-// zero); 0 for an empty cell; none for a cell that begins with no number, or whose number is below
-// 0 (the import's numbers are figures and ids) or too large for the database's integers.
+// A whole number as users type it (German grouping, "12.000" and "12 000" are 12000; a fraction is
+// cut toward zero); 0 for an empty cell; none for a cell that is not wholly a number, or whose
+// number is below 0 (the import's numbers are figures and ids) or too large for the database's
+// integers.
 std::optional<qint32> Integer(const QString& cell);
 // Why Integer() gives none.
 QString IntegerProblem(const QString& cell);
