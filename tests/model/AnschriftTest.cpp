@@ -106,6 +106,9 @@ TEST(Anschrift, PersonBlocks)
      [](FakePerson& p) { p.mode = kAutomatic; },
      {"Herrn Hans Meier\nHauptstr. 1\n10115 Berlin", true}},
     {"no first name", [](FakePerson& p) { p.vorname = ""; }, {"Herrn  Meier\nHauptstr. 1\n10115 Berlin", true}},
+    {"a name stored with line breaks is one line",
+     [](FakePerson& p) { p.vorname = "Hans\r\nPeter", p.nachname = "Meier-\nSchulz"; },
+     {"Herrn Hans Peter Meier- Schulz\nHauptstr. 1\n10115 Berlin", true}},
     {"no salutation", [](FakePerson& p) { p.anrede = ""; }, {" Hans Meier\nHauptstr. 1\n10115 Berlin", false}},
     {"house address without city",
      [](FakePerson& p) { p.house = kNoCity; },
@@ -136,6 +139,9 @@ TEST(Anschrift, CompanyUnitBlocks)
   };
   const Case cases[] = {
     {"department", [](FakeUnit&) {}, {"Beispiel AG\nVertrieb\nHauptstr. 1\n10115 Berlin", true}},
+    {"names stored with line breaks are one line each",
+     [](FakeUnit& u) { u.company = "Beispiel\nAG", u.name = "Vertrieb\rNord"; },
+     {"Beispiel AG\nVertrieb Nord\nHauptstr. 1\n10115 Berlin", true}},
     {"head office in any case",
      [](FakeUnit& u) { u.name = "ZENTRALE"; },
      {"Beispiel AG\nHauptstr. 1\n10115 Berlin", true}},
@@ -182,6 +188,9 @@ TEST(Anschrift, JobBlocks)
   };
   const Case cases[] = {
     {"automatic", [](FakeJob&) {}, {"Beispiel AG\nVertrieb\nFrau Anna Muster\nHauptstr. 1\n10115 Berlin", true}},
+    {"names stored with line breaks are one line each",
+     [](FakeJob& j) { j.company = "Beispiel\nAG", j.unit = "Vertrieb\nNord", j.nachname = "Muster-\nMann"; },
+     {"Beispiel AG\nVertrieb Nord\nFrau Anna Muster- Mann\nHauptstr. 1\n10115 Berlin", true}},
     {"unit name empty",
      [](FakeJob& j) { j.unit = ""; },
      {"Beispiel AG\nFrau Anna Muster\nHauptstr. 1\n10115 Berlin", true}},

@@ -2,6 +2,7 @@
 
 #include "AddressLines.h"
 #include "AdressenPrefMode.h"
+#include "foundation/StringExtensions.h"
 
 #include <QStringList>
 
@@ -24,9 +25,10 @@ cCompanyUnitAnschrift::cCompanyUnitAnschrift(IF_CompanyUnitAnschriftSource& unit
     return;
   }
   InitWithAdresse(address);
-  QStringList lines{mCompanyBezeichnung};
+  // Each name one line of the block, also when it was stored with a line break.
+  QStringList lines{StringExtensions::SingleLine(mCompanyBezeichnung)};
   if (mCompanyUnitBezeichnung.compare(kHeadOfficeName, Qt::CaseInsensitive) != 0)
-    lines << mCompanyUnitBezeichnung;
+    lines << StringExtensions::SingleLine(mCompanyUnitBezeichnung);
   lines << address->stringValue();
   mAsString = lines.join(AddressLines::kLineEnd);
 }

@@ -3,6 +3,7 @@
 #include "AddressLines.h"
 #include "AdressenPrefMode.h"
 #include "foundation/NilObjectException.h"
+#include "foundation/StringExtensions.h"
 
 #include <QStringList>
 
@@ -27,11 +28,13 @@ cJobAnschrift::cJobAnschrift(const std::shared_ptr<IF_JobAnschriftSource>& job) 
     return;
   const std::shared_ptr<const cAdresse> address = job->CompanyUnitAdresse();
   InitWithAdresse(address);
-  QStringList lines{job->CompanyBezeichnung()};
+  // Each name one line of the block, also when it was stored with a line break.
+  QStringList lines{StringExtensions::SingleLine(job->CompanyBezeichnung())};
   const QString unit = job->CompanyUnitBezeichnung();
   if (!unit.isEmpty() && unit.compare(kHeadOfficeName, Qt::CaseInsensitive) != 0)
-    lines << unit;
-  lines << mBuiltAnredeAdresse.trimmed() + u' ' + job->PersonVorname() + u' ' + job->PersonNachname();
+    lines << StringExtensions::SingleLine(unit);
+  lines << StringExtensions::SingleLine(mBuiltAnredeAdresse.trimmed() + u' ' + job->PersonVorname() + u' ' +
+                                        job->PersonNachname());
   lines << Adresse()->stringValue();
   mAsString = lines.join(AddressLines::kLineEnd);
 }
