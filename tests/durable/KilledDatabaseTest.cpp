@@ -55,7 +55,10 @@ TEST_F(KilledDatabase, TheMailInFlightIsNamedStampedWhenTheServerIsBackAndNotSen
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   cEmailSendThread* thread = window->EmailSendThread();
   ASSERT_NE(thread, nullptr) << mUI->transcript().join("\n").toStdString();
-  ASSERT_TRUE(ProcessEventsUntil([&] { return sentPersons(sending).count(',') == 1; }, 60000));
+  // The third record is claimed only as its mail goes: the kill waits for that mail to be on the
+  // server (in its second), with the two before it stamped.
+  ASSERT_TRUE(ProcessEventsUntil(
+    [&] { return mServer.dataReceived() == 3 && sentPersons(sending).count(',') == 1; }, 60000));
   DurableServer::instance().kill();
   ASSERT_TRUE(ProcessEventsUntil([&] { return thread->IsDone(); }, 60000));
 
