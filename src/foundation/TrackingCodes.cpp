@@ -3,6 +3,8 @@
 #include <QMessageAuthenticationCode>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace TrackingCodes {
 
 namespace {
@@ -47,7 +49,24 @@ std::optional<qint64> numberOf(const QString& text)
 
 QString Part(const QString& text)
 {
-  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(text.toUtf8().toBase64())));
+  // Of the Base64 alphabet only "+", "/" and "=" are no unreserved characters of an address; the
+  // text is written at once (a mailing makes a part per recipient and link).
+  const QByteArray base64 = text.toUtf8().toBase64();
+  if (base64.isEmpty())
+    return QString();
+  const auto escaped = [](char c) { return c == '+' || c == '/' || c == '='; };
+  QString out(base64.size() + 2 * std::count_if(base64.cbegin(), base64.cend(), escaped), Qt::Uninitialized);
+  QChar* to = out.data();
+  for (const char c : base64) {
+    if (!escaped(c)) {
+      *to++ = QLatin1Char(c);
+      continue;
+    }
+    const char* const code = c == '+' ? "%2B" : c == '/' ? "%2F" : "%3D";
+    for (int i = 0; i < 3; ++i)
+      *to++ = QLatin1Char(code[i]);
+  }
+  return out;
 }
 
 std::optional<QString> TextOf(const QString& part)

@@ -97,25 +97,6 @@ constexpr Step kPlainSteps[] = {
 
 // The steps of a kind of template: the HTML body's (the house-address steps after the others) or
 // the plain text's.
-struct Steps
-{
-  const Step* steps;
-  int count;
-  // The first house-address step; count when there is none.
-  int houseFrom;
-};
-
-Steps stepsOf(Template::Kind kind)
-{
-  static const std::vector<Step> html = [] {
-    std::vector<Step> all(std::begin(kHtmlSteps), std::end(kHtmlSteps));
-    all.insert(all.end(), std::begin(kHouseAddressSteps), std::end(kHouseAddressSteps));
-    return all;
-  }();
-  if (kind == Template::Kind::HTML)
-    return {html.data(), int(html.size()), int(std::size(kHtmlSteps))};
-  return {kPlainSteps, int(std::size(kPlainSteps)), int(std::size(kPlainSteps))};
-}
 
 // The recipient's values, each asked for on first need only, so that a template with few
 // placeholders asks the recipient little.
@@ -237,6 +218,40 @@ char16_t keyAt(QStringView text, qsizetype at)
   return name < text.size() && matchesAt(text, at, kEscapedOpening) ? folded(text[name].unicode()) : 0;
 }
 
+// The steps of a kind of template: the HTML body's (the house-address steps after the others) or
+// the plain text's, with the key of each (keyAt of its placeholder), so that a search compares
+// only the steps whose key the text has at that place.
+struct Steps
+{
+  const Step* steps;
+  const char16_t* keys;
+  int count;
+  // The first house-address step; count when there is none.
+  int houseFrom;
+};
+
+std::vector<char16_t> keysOf(const std::vector<Step>& steps)
+{
+  std::vector<char16_t> keys;
+  for (const Step& step : steps)
+    keys.push_back(keyAt(step.placeholder, 0));
+  return keys;
+}
+
+Steps stepsOf(Template::Kind kind)
+{
+  static const std::vector<Step> html = [] {
+    std::vector<Step> all(std::begin(kHtmlSteps), std::end(kHtmlSteps));
+    all.insert(all.end(), std::begin(kHouseAddressSteps), std::end(kHouseAddressSteps));
+    return all;
+  }();
+  static const std::vector<Step> plain(std::begin(kPlainSteps), std::end(kPlainSteps));
+  static const std::vector<char16_t> htmlKeys = keysOf(html), plainKeys = keysOf(plain);
+  if (kind == Template::Kind::HTML)
+    return {html.data(), htmlKeys.data(), int(html.size()), int(std::size(kHtmlSteps))};
+  return {plain.data(), plainKeys.data(), int(plain.size()), int(plain.size())};
+}
+
 struct Candidate
 {
   qsizetype at;
@@ -346,8 +361,11 @@ QString plainStepByStep(RecipientValues& values, const QString& templateText)
 // The step of the placeholder that stands at that position, -1 for none.
 int stepAt(QStringView text, qsizetype at, const Steps& steps)
 {
+  const char16_t key = keyAt(text, at);
+  if (key == 0)
+    return -1;  // no "<" or "&lt;" with a letter after it: no placeholder begins here
   for (int i = 0; i < steps.count; ++i)
-    if (matchesAt(text, at, steps.steps[i].placeholder))
+    if (steps.keys[i] == key && matchesAt(text, at, steps.steps[i].placeholder))
       return i;
   return -1;
 }
@@ -355,9 +373,12 @@ int stepAt(QStringView text, qsizetype at, const Steps& steps)
 // Whether the text is the beginning of a placeholder, letter case ignored.
 bool beginsAPlaceholder(QStringView text, const Steps& steps)
 {
+  // A text that reaches the first letter of the name begins only the placeholders of its key;
+  // a shorter one ("<", "&lt") is tried against all.
+  const char16_t key = text.isEmpty() ? char16_t(0) : keyAt(text, 0);
   for (int i = 0; i < steps.count; ++i) {
     const QStringView placeholder = steps.steps[i].placeholder;
-    if (text.size() < placeholder.size() && matchesAt(placeholder, 0, text))
+    if ((key == 0 || steps.keys[i] == key) && text.size() < placeholder.size() && matchesAt(placeholder, 0, text))
       return true;
   }
   return false;
