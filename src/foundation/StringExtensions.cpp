@@ -684,10 +684,13 @@ QString DecodeHTMLCharacterReferences(const QString& text,
 QString HTMLify(const QString& text)
 {
   // Most texts have nothing to escape and come back as they are; the rest is copied in runs.
-  const auto special = [](char16_t u) {
-    return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || u == u'\0' || u == u'\r' || u == u'\n' ||
-           QChar::isSurrogate(u);
-  };
+  static constexpr auto kSpecialAscii = [] {
+    std::array<bool, 128> special{};
+    for (const char c : {'&', '<', '>', '"', '\'', '\0', '\r', '\n'})
+      special[size_t(c)] = true;
+    return special;
+  }();
+  const auto special = [](char16_t u) { return u < 128 ? kSpecialAscii[u] : QChar::isSurrogate(u); };
   qsizetype plain = 0;
   while (plain < text.size() && !special(text[plain].unicode()))
     ++plain;

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -608,9 +609,22 @@ Template::Template(const QString& text, Kind kind)
     at += length - 1;
     pieceFrom = at + 1;
   }
-  for (int step = 0; step < steps.count; ++step)
-    if (used[size_t(step)])
-      mSteps.push_back(step);
+  // Each value in each form is made once per recipient, in the place its first step gives it.
+  std::array<int, size_t(Value::Count) * 3> formIndex;
+  formIndex.fill(-1);
+  std::vector<int> formOfStep(size_t(steps.count), -1);
+  for (int step = 0; step < steps.count; ++step) {
+    if (!used[size_t(step)])
+      continue;
+    const Step& s = steps.steps[step];
+    int& form = formIndex[size_t(s.value) * 3 + size_t(s.form)];
+    if (form < 0)
+      form = mForms++;
+    formOfStep[size_t(step)] = form;
+    mSteps.push_back({step, form});
+  }
+  for (Slot& slot : mSlots)
+    slot.form = formOfStep[size_t(slot.step)];
 }
 
 QString Template::Render(cContactPartner& recipient) const
@@ -624,12 +638,11 @@ QString Template::Render(cContactPartner& recipient) const
   const Steps steps = stepsOf(mKind);
   // The values in the order the steps ask for them; each form of a value is made once.
   values.get(Value::Briefanrede);
-  std::vector<const QString*> byStep(size_t(steps.count), nullptr);
-  std::array<std::optional<QString>, size_t(Value::Count) * 3> made;
+  QVarLengthArray<QString, 16> made(mForms);
+  QVarLengthArray<bool, 16> ready(mForms, false);
   bool house = false, houseAsked = false;
-  qsizetype length = mText.size();
-  for (const int step : mSteps) {
-    if (step >= steps.houseFrom) {
+  for (const Use& use : mSteps) {
+    if (use.step >= steps.houseFrom) {
       if (!houseAsked) {
         house = values.storedHouseAddress() != nullptr;
         houseAsked = true;
@@ -637,29 +650,28 @@ QString Template::Render(cContactPartner& recipient) const
       if (!house)
         break;
     }
-    const Step& s = steps.steps[step];
-    std::optional<QString>& value = made[size_t(s.value) * 3 + size_t(s.form)];
-    if (!value) {
-      value = formed(values, s.value, s.form);
-      if (couldMakeAPlaceholder(*value, steps))
-        return stepByStep();
-    }
-    byStep[size_t(step)] = &*value;
+    if (ready[use.form])
+      continue;
+    const Step& s = steps.steps[use.step];
+    made[use.form] = formed(values, s.value, s.form);
+    ready[use.form] = true;
+    if (couldMakeAPlaceholder(made[use.form], steps))
+      return stepByStep();
   }
   if (!houseAsked && mKind == Kind::HTML)
     values.storedHouseAddress();
+  qsizetype length = mText.size();
   for (const Slot& slot : mSlots)
-    if (const QString* value = byStep[size_t(slot.step)])
-      length += value->size() - slot.length;
+    if (ready[slot.form])
+      length += made[slot.form].size() - slot.length;
   QString out;
   out.reserve(length);
   qsizetype from = 0;
   for (const Slot& slot : mSlots) {
-    const QString* value = byStep[size_t(slot.step)];
-    if (!value)
+    if (!ready[slot.form])
       continue;  // an address part without a stored house address stays as it is
     out.append(QStringView(mText).mid(from, slot.at - from));
-    out.append(*value);
+    out.append(made[slot.form]);
     from = slot.at + slot.length;
   }
   out.append(QStringView(mText).mid(from));

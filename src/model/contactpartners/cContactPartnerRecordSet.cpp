@@ -18,6 +18,10 @@ cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelIDSelection& ids)
 
 cContactPartnerRecordSet::cContactPartnerRecordSet(PgResultPtr rows) : cRecordSet(std::move(rows), std::nullopt) {}
 
+cContactPartnerRecordSet::cContactPartnerRecordSet(const cCompactRows& rows, std::vector<qint64> which)
+  : cRecordSet(rows, std::move(which), std::nullopt)
+{}
+
 cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelID& id)
   : cRecordSet(kSelect + u' ' + StringExtensions::getAsSQLFriendlyString(id.stringValue()), std::nullopt)
 {}

@@ -18,8 +18,10 @@ public:
   // that records are made from them while the server still produces rows; the user connection
   // is busy meanwhile, as for any query.
   static std::unique_ptr<cContactPartnerRecordSet> NewStreamedInstance(const cModelIDSelection& ids);
-  // The rows of a result that has the columns of the view (rows kept elsewhere, made again).
+  // The rows of a result that has the columns of the view.
   explicit cContactPartnerRecordSet(PgResultPtr rows);
+  // Rows of the view a compact store keeps (a recipient set's), read in place.
+  cContactPartnerRecordSet(const cCompactRows& rows, std::vector<qint64> which);
   // The partner of the record id; no row for an empty or unknown one.
   explicit cContactPartnerRecordSet(const cModelID& id);
   // The recipients of a mailing, by its id; an unsaved mailing (no valid id) has none.
