@@ -100,36 +100,35 @@ char* cCompactRows::reserve(size_t bytes, quint64& at)
   return room;
 }
 
-const char* cCompactRows::Value(qint64 row, int column, int& length) const
+cCompactRows::Layout cCompactRows::layoutOf(qint64 row) const
 {
-  if (row < 0 || row >= Count() || column < 0 || column >= ColumnCount())
-    throw std::out_of_range("cCompactRows: no such value");
+  if (row < 0 || row >= Count())
+    throw std::out_of_range("cCompactRows: no such row");
   const quint64 at = mRows[size_t(row)];
   const char* const begin = mBlocks[size_t(at >> 32)].get() + (at & 0xffffffffu);
-  const int width = begin[0];
-  const char* const nulls = begin + 1;
-  const char* const ends = nulls + marksBytes(ColumnCount());
-  const char* const start = ends + size_t(ColumnCount()) * size_t(width);
-  if (nulls[column / 8] & (1 << (column % 8))) {
+  Layout layout;
+  layout.width = begin[0];
+  layout.nulls = begin + 1;
+  layout.ends = layout.nulls + marksBytes(ColumnCount());
+  layout.start = layout.ends + size_t(ColumnCount()) * size_t(layout.width);
+  return layout;
+}
+
+const char* cCompactRows::Value(qint64 row, int column, int& length) const
+{
+  if (column < 0 || column >= ColumnCount())
+    throw std::out_of_range("cCompactRows: no such value");
+  const Layout r = layoutOf(row);
+  if (r.isNull(column)) {
     length = 0;
     return nullptr;
   }
-  const quint32 from = column == 0 ? 0 : readEnd(ends, width, column - 1);
-  length = int(readEnd(ends, width, column) - from);
-  return start + from;
+  const quint32 from = column == 0 ? 0 : readEnd(r.ends, r.width, column - 1);
+  length = int(readEnd(r.ends, r.width, column) - from);
+  return r.start + from;
 }
 
-void cCompactRows::ForEachBatch(const std::vector<qint64>& rows,
-                                const std::function<void(PgResultPtr, size_t first)>& read) const
-{
-  constexpr size_t kRowsAtATime = 1000;
-  for (size_t from = 0; from < rows.size(); from += kRowsAtATime) {
-    const size_t to = std::min(rows.size(), from + kRowsAtATime);
-    read(Result(std::vector<qint64>(rows.begin() + qsizetype(from), rows.begin() + qsizetype(to))), from);
-  }
-}
-
-PgResultPtr cCompactRows::Result(const std::vector<qint64>& rows) const
+PgResultPtr cCompactRows::Columns() const
 {
   PgResultPtr result(PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK));
   if (!result)
@@ -148,16 +147,31 @@ PgResultPtr cCompactRows::Result(const std::vector<qint64>& rows) const
   }
   if (columns > 0 && !PQsetResultAttrs(result.get(), columns, descriptions.data()))
     throw std::bad_alloc();
-  int tuple = 0;
-  for (const qint64 row : rows) {
-    for (int column = 0; column < columns; ++column) {
-      int length = 0;
-      const char* value = Value(row, column, length);
-      // A NULL is a length of -1; an empty text needs a place to point at.
-      if (!PQsetvalue(result.get(), tuple, column, const_cast<char*>(value ? value : ""), value ? length : -1))
-        throw std::bad_alloc();
-    }
-    ++tuple;
-  }
   return result;
+}
+
+void cCompactRows::CopyRow(qint64 row, RowCopy& into) const
+{
+  const Layout r = layoutOf(row);
+  const int columns = ColumnCount();
+  const quint32 data = columns > 0 ? readEnd(r.ends, r.width, columns - 1) : 0;
+  into.bytes.resize(size_t(data) + size_t(columns));
+  into.starts.resize(size_t(columns));
+  into.lengths.resize(size_t(columns));
+  char* const out = into.bytes.data();
+  quint32 from = 0;
+  size_t at = 0;
+  for (int column = 0; column < columns; ++column) {
+    const quint32 end = readEnd(r.ends, r.width, column);
+    into.starts[size_t(column)] = int(at);
+    if (r.isNull(column)) {
+      into.lengths[size_t(column)] = -1;
+    } else {
+      std::memcpy(out + at, r.start + from, end - from);
+      into.lengths[size_t(column)] = int(end - from);
+      at += end - from;
+    }
+    out[at++] = '\0';
+    from = end;
+  }
 }

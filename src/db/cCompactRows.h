@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,8 +13,9 @@ class cRecordSet;
 // Rows of a result copied into one compact store: per row its values as the server sent them
 // (UTF-8 text), their ends and NULL marks, one row after the other in large blocks. A row costs
 // its bytes and some two bytes a column, where a result or a record per row costs many times
-// that; a result holding chosen rows is made again on request, with the same column names,
-// types and values, so that whatever reads it reads what it would have read in the original.
+// that. A record set reads chosen rows in place (cRecordSet over the store), with the same column
+// names, types and values, so that whatever reads it reads what it would have read in the
+// original.
 class cCompactRows
 {
 public:
@@ -31,13 +31,31 @@ public:
   // A value of a row (zero-based column), none for NULL; length receives its bytes.
   const char* Value(qint64 row, int column, int& length) const;
 
-  // A result with these rows in this order, as a query would have given it.
-  PgResultPtr Result(const std::vector<qint64>& rows) const;
-  // Those rows as results of some rows at a time, so that rows made again never stand beside all
-  // that is made of them: read gets each result with the position in rows of its first row.
-  void ForEachBatch(const std::vector<qint64>& rows, const std::function<void(PgResultPtr, size_t first)>& read) const;
+  // A result with the columns alone, as a query that found no rows would have given it.
+  PgResultPtr Columns() const;
+
+  // A row as libpq holds one: its values one after the other, each ended by a NUL, with where
+  // each begins and its bytes (-1 for NULL). Kept by its reader, so that copying the next row
+  // into it allocates nothing.
+  struct RowCopy
+  {
+    std::vector<char> bytes;
+    std::vector<int> starts;
+    std::vector<int> lengths;
+  };
+  void CopyRow(qint64 row, RowCopy& into) const;
 
 private:
+  // Where the parts of a stored row begin (see the .cpp); out_of_range for a row not stored.
+  struct Layout
+  {
+    int width = 2;
+    const char* nulls = nullptr;
+    const char* ends = nullptr;
+    const char* start = nullptr;
+    bool isNull(int column) const { return nulls[column / 8] & (1 << (column % 8)); }
+  };
+  Layout layoutOf(qint64 row) const;
   // Room for a row of that many bytes; the row never spans two blocks.
   char* reserve(size_t bytes, quint64& at);
   // Writes a row from its values (none for NULL).

@@ -3,6 +3,7 @@
 #include "DB.h"
 #include "RecordSetExport.h"
 #include "cFlatRecordSet.h"
+#include "cCompactRows.h"
 #include "cHierarchicalRecordSet.h"
 #include "cPGDatabase.h"
 #include "cRecordSetExportTask.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -63,7 +65,37 @@ cRecordSet::cRecordSet(const QString& sql, std::optional<cTable> table, std::sha
   fetchMore();
 }
 
+struct cRecordSet::Compact
+{
+  const cCompactRows& rows;
+  std::vector<qint64> which;
+  // The row copied last (-1: none yet).
+  int copied = -1;
+  cCompactRows::RowCopy row;
+};
+
+cRecordSet::cRecordSet(const cCompactRows& rows, std::vector<qint64> which, std::optional<cTable> table)
+  : mRecordSet(rows.Columns()), mTable(std::move(table)),
+    mCompact(std::make_unique<Compact>(Compact{rows, std::move(which), -1, {}}))
+{
+  initColumnNames();
+  mRows = int(mCompact->which.size());
+  mRowCount = mRows;
+}
+
 cRecordSet::~cRecordSet() = default;
+
+const char* cRecordSet::compactCell(int column) const
+{
+  Compact& c = *mCompact;
+  if (c.copied != mRow) {
+    c.rows.CopyRow(c.which[size_t(mRow)], c.row);
+    c.copied = mRow;
+  }
+  return c.row.lengths[size_t(column - 1)] < 0 ? nullptr : c.row.bytes.data() + c.row.starts[size_t(column - 1)];
+}
+
+int cRecordSet::compactLength(int column) const { return std::max(mCompact->row.lengths[size_t(column - 1)], 0); }
 
 const std::shared_ptr<cSQLQuery>& cRecordSet::getSQLQuery() const
 {
@@ -245,7 +277,12 @@ qint64 cRecordSet::rowCount()
   return mRowCount;
 }
 
-qint64 cRecordSet::recordCount() const { return mRecordSet ? PQntuples(mRecordSet.get()) : 0; }
+qint64 cRecordSet::recordCount() const
+{
+  if (!mRecordSet)
+    return 0;
+  return mCompact ? mRows : PQntuples(mRecordSet.get());
+}
 
 bool cRecordSet::IsEmpty(bool assertNotEmpty)
 {
@@ -274,7 +311,7 @@ void cRecordSet::failCell(int column) const
 const char* cRecordSet::rawValue(int column, int& length) const
 {
   const char* value = cell(column);
-  length = value ? PQgetlength(mRecordSet.get(), mRow, column - 1) : 0;
+  length = value ? cellLength(column) : 0;
   return value;
 }
 

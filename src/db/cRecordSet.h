@@ -21,6 +21,7 @@
 #include <vector>
 
 class IF_Model;
+class cCompactRows;
 class cPGDatabase;
 class cSQLQuery;
 
@@ -41,6 +42,10 @@ class cRecordSet : public std::enable_shared_from_this<cRecordSet>
 public:
   // Wraps a result that somebody else fetched; no query is kept, so the set cannot reload.
   cRecordSet(PgResultPtr result, std::optional<cTable> table);
+  // The rows of these numbers of a compact store, in this order, read in place: the set holds
+  // the store's columns and copies a row only while it stands on it, so that its rows are never
+  // held twice. The store must outlive the set; the set cannot reload and shares no result.
+  cRecordSet(const cCompactRows& rows, std::vector<qint64> which, std::optional<cTable> table);
   virtual ~cRecordSet();
   cRecordSet(const cRecordSet&) = delete;
   cRecordSet& operator=(const cRecordSet&) = delete;
@@ -83,10 +88,11 @@ public:
   int getDisplayWidthInCharacters(int) const { return 0; }
 
   // The result, shared with the set: it keeps the set alive and is read-only, so that it can be
-  // read from any thread once the set is no longer moved. None after close().
+  // read from any thread once the set is no longer moved. None after close() and for a set over
+  // a compact store.
   std::shared_ptr<const PGresult> SharedResult()
   {
-    if (!mRecordSet)
+    if (!mRecordSet || mCompact)
       return {};
     return std::shared_ptr<const PGresult>(shared_from_this(), mRecordSet.get());
   }
@@ -145,7 +151,7 @@ public:
   QString text(int column) const
   {
     const char* value = cell(column);
-    return value ? QString::fromUtf8(value, PQgetlength(mRecordSet.get(), mRow, column - 1)) : QString();
+    return value ? QString::fromUtf8(value, cellLength(column)) : QString();
   }
 
   // --- typed values of the current row: see the .cpp for the NULL and failure rules
@@ -269,10 +275,17 @@ protected:
     if (!mRecordSet || static_cast<unsigned>(column - 1) >= mColumnTypes.size() ||
         static_cast<unsigned>(mRow) >= static_cast<unsigned>(mRows))
       failCell(column);
+    if (mCompact)
+      return compactCell(column);
     const char* value = PQgetvalue(mRecordSet.get(), mRow, column - 1);
     if (value[0] == '\0' && PQgetisnull(mRecordSet.get(), mRow, column - 1))
       return nullptr;
     return value;
+  }
+  // The bytes of the value cell() has just given for the column.
+  int cellLength(int column) const
+  {
+    return mCompact ? compactLength(column) : PQgetlength(mRecordSet.get(), mRow, column - 1);
   }
   [[noreturn]] void failCell(int column) const;
   int columnIndex(int column) const;  // zero-based, checked
@@ -304,6 +317,11 @@ private:
   // The query whose rows a streamed set reads.
   struct Stream;
   std::unique_ptr<Stream> mStream;
+  // The compact store whose rows a set reads in place, and the copy of the row it stands on.
+  struct Compact;
+  std::unique_ptr<Compact> mCompact;
+  const char* compactCell(int column) const;
+  int compactLength(int column) const;
   mutable QHash<QString, int> mNameLookup;
   // Names that are literals of their callers (QStringLiteral), found by where their characters
   // are (which never change) instead of by a hash of them; a few slots, taken by the latest.

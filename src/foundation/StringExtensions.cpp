@@ -681,19 +681,21 @@ QString DecodeHTMLCharacterReferences(const QString& text,
   return decoded;
 }
 
-QString HTMLify(const QString& original)
+QString HTMLify(const QString& text)
 {
   // Most texts have nothing to escape and come back as they are; the rest is copied in runs.
-  const auto special = [](char16_t u) {
-    return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'' || u == u'\0' || u == u'\r' || u == u'\n' ||
-           QChar::isSurrogate(u);
-  };
+  static constexpr auto kSpecialAscii = [] {
+    std::array<bool, 128> special{};
+    for (const char c : {'&', '<', '>', '"', '\'', '\0', '\r', '\n'})
+      special[size_t(c)] = true;
+    return special;
+  }();
+  const auto special = [](char16_t u) { return u < 128 ? kSpecialAscii[u] : QChar::isSurrogate(u); };
   qsizetype plain = 0;
-  while (plain < original.size() && !special(original[plain].unicode()))
+  while (plain < text.size() && !special(text[plain].unicode()))
     ++plain;
-  if (plain == original.size())
-    return original;
-  const QString text = withPairedSurrogates(original);
+  if (plain == text.size())
+    return text;
   QString out;
   out.reserve(text.size() + text.size() / 4 + 8);
   out.append(QStringView(text).left(plain));
@@ -733,7 +735,13 @@ QString HTMLify(const QString& original)
       out.append(QStringView(u"<br>\r\n"));
       break;
     default:
-      out.append(c);
+      // A surrogate: a pair stays, a half alone becomes U+FFFD.
+      if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        out.append(QStringView(text).mid(i, 2));
+        ++i;
+      } else {
+        out.append(QChar(QChar::ReplacementCharacter));
+      }
     }
   }
   return out;

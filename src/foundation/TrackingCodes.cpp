@@ -2,6 +2,9 @@
 
 #include <QMessageAuthenticationCode>
 #include <QUrl>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace TrackingCodes {
 
@@ -47,7 +50,44 @@ std::optional<qint64> numberOf(const QString& text)
 
 QString Part(const QString& text)
 {
-  return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(text.toUtf8().toBase64())));
+  // Written at once, without a copy on the heap between (a mailing makes a part per recipient
+  // and link): the UTF-8 bytes (an ASCII text is its own), their Base64, then that with the only
+  // characters of its alphabet an address does not leave as they are, "+", "/" and "=",
+  // percent-encoded.
+  QVarLengthArray<char, 192> bytes;
+  if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+    for (const QChar c : text)
+      bytes.append(char(c.unicode()));
+  } else {
+    const QByteArray utf8 = text.toUtf8();
+    bytes.append(utf8.constData(), utf8.size());
+  }
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  QVarLengthArray<char, 256> base64;
+  for (qsizetype i = 0; i < bytes.size(); i += 3) {
+    const qsizetype left = bytes.size() - i;
+    const quint32 group = quint32(quint8(bytes[i])) << 16 | (left > 1 ? quint32(quint8(bytes[i + 1])) << 8 : 0) |
+                          (left > 2 ? quint32(quint8(bytes[i + 2])) : 0);
+    base64.append(kAlphabet[(group >> 18) & 63]);
+    base64.append(kAlphabet[(group >> 12) & 63]);
+    base64.append(left > 1 ? kAlphabet[(group >> 6) & 63] : '=');
+    base64.append(left > 2 ? kAlphabet[group & 63] : '=');
+  }
+  if (base64.isEmpty())
+    return QString();
+  const auto escaped = [](char c) { return c == '+' || c == '/' || c == '='; };
+  QString out(base64.size() + 2 * std::count_if(base64.cbegin(), base64.cend(), escaped), Qt::Uninitialized);
+  QChar* to = out.data();
+  for (const char c : base64) {
+    if (!escaped(c)) {
+      *to++ = QLatin1Char(c);
+      continue;
+    }
+    const char* const code = c == '+' ? "%2B" : c == '/' ? "%2F" : "%3D";
+    for (int k = 0; k < 3; ++k)
+      *to++ = QLatin1Char(code[k]);
+  }
+  return out;
 }
 
 std::optional<QString> TextOf(const QString& part)

@@ -223,6 +223,14 @@ public:
   cModelID ModelId(bool prefetch) override;
   cID Id() { return ModelId(true).ID(); }
   void setId(const cID& id);
+  // The same for an id as a row gives it (cID::NewInstance of the number), the record id made
+  // when it is first asked for: records made by the thousand are mostly never asked.
+  void setIdOfRow(qint64 id)
+  {
+    mModelID.reset();
+    mIdFromRow = id;
+    mHasIdFromRow = true;
+  }
   // A number that tells this object from every other record alive in the process; negative, so
   // that a provisional record id never equals a stored record's.
   qint64 getHashValue() const;

@@ -1,4 +1,5 @@
 #include "PlainQuery.h"
+#include "db/cCompactRows.h"
 #include "db/cFlatRecordSet.h"
 #include "db/cHierarchicalRecordSet.h"
 #include "db/cRecordSet.h"
@@ -295,4 +296,78 @@ TEST_F(RecordSetGerman, RowTextAndDates)
   EXPECT_EQ(rs->dateValue("typed")->date(), QDate(2024, 4, 3));
   EXPECT_EQ(rs->dateValue("iso")->date(), QDate(2024, 4, 3));
   EXPECT_FALSE(rs->dateValue("nodate").has_value());
+}
+
+// A set over rows of a compact store, in any order and with repeats, reads what the set they were
+// copied from read: NULL apart from the empty text, lengths of long and multi-byte values, typed
+// values by the column types; and it is nothing the lists may share as a result.
+TEST(RecordSet, OverCompactRowsReadsAsTheOriginal)
+{
+  struct Cell
+  {
+    bool null;
+    QString text;
+    int length;
+    int type;
+  };
+  struct Row
+  {
+    std::vector<Cell> cells;
+    qint64 id;
+    bool active;
+    std::optional<QDate> day;
+    double amount;
+  };
+  const auto rowOf = [](const cRecordSet& rs) {
+    Row row;
+    for (int column = 1; column <= 6; ++column) {
+      int length = -1;
+      rs.rawValue(column, length);
+      row.cells.push_back({rs.isNull(column), rs.text(column), length, rs.getColumnType(column)});
+    }
+    row.id = rs.getAsInteger(1);
+    row.active = rs.getAsBoolean(4);
+    row.day = rs.getAsDate(5);
+    row.amount = rs.getAsDouble(6);
+    return row;
+  };
+
+  const QString longText = QString(300, u'ä') + u'–';
+  auto original = select("select * from (values (1, 'Müller', null::text, true, date '2026-12-28', 3.5::numeric), "
+                         "(2, '', 'x', false, null, null), (3, '" +
+                         longText + "', '€', null, date '1977-07-07', -1.25)) as t(id, name, note, active, day, amount)");
+  cCompactRows store(*original);
+  std::vector<Row> expected;
+  for (; original->IsOnValidPostion(); original->moveNext()) {
+    store.Append(*original);
+    expected.push_back(rowOf(*original));
+  }
+  ASSERT_EQ(store.Count(), 3);
+
+  const std::vector<qint64> which{2, 0, 2, 1};
+  cRecordSet compact(store, which, std::nullopt);
+  EXPECT_EQ(compact.recordCount(), 4);
+  EXPECT_EQ(compact.columnCount(), 6);
+  EXPECT_EQ(compact.SharedResult(), nullptr);
+  size_t read = 0;
+  for (; compact.IsOnValidPostion(); compact.moveNext(), ++read) {
+    ASSERT_LT(read, which.size());
+    const Row want = expected[size_t(which[read])];
+    const Row got = rowOf(compact);
+    for (size_t column = 0; column < want.cells.size(); ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << read << ", column " << column + 1);
+      EXPECT_EQ(got.cells[column].null, want.cells[column].null);
+      EXPECT_EQ(got.cells[column].text, want.cells[column].text);
+      EXPECT_EQ(got.cells[column].length, want.cells[column].length);
+      EXPECT_EQ(got.cells[column].type, want.cells[column].type);
+    }
+    EXPECT_EQ(got.id, want.id);
+    EXPECT_EQ(got.active, want.active);
+    EXPECT_EQ(got.day, want.day);
+    EXPECT_EQ(got.amount, want.amount);
+  }
+  EXPECT_EQ(read, which.size());
+  EXPECT_EQ(expected[2].cells[1].text, longText);
+  EXPECT_TRUE(expected[0].cells[2].null);
+  EXPECT_FALSE(expected[1].cells[1].null);
 }

@@ -87,6 +87,9 @@ TEST(HtmlForm, EncodesMarkupAndLineEndings)
   EXPECT_EQ(HTMLify("<img src=\"x.png\"> und <a href=\"y\">z</a>"),
             "&lt;img src=&quot;x.png&quot;&gt; und &lt;a href=&quot;y&quot;&gt;z&lt;/a&gt;");
   EXPECT_EQ(HTMLify(""), "");
+  // A character's two halves stay together; halves alone, also around a dropped NUL, are U+FFFD.
+  EXPECT_EQ(HTMLify(QString::fromUtf16(u"<\xD83D\xDE42\xDE42>", 5)), QString::fromUtf16(u"&lt;\xD83D\xDE42\xFFFD&gt;"));
+  EXPECT_EQ(HTMLify(QString::fromUtf16(u"\xD83D\0\xDE42&", 4)), QString::fromUtf16(u"\xFFFD\xFFFD&amp;"));
 }
 
 // An independent HTML parser finds no element but the line breaks in what HTMLify writes, and

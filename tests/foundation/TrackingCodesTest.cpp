@@ -54,6 +54,17 @@ TEST(TrackingCodes, CodesReadBackPartForPartWhateverTheNamesHold)
   EXPECT_FALSE(read->personal);
 }
 
+TEST(TrackingCodes, APartIsTheBase64OfTheUtf8PercentEncodedAsAnAddressCarriesIt)
+{
+  // What the tracking page decodes: "+", "/" and "=" of Base64 percent-encoded, nothing else.
+  for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("???~~~>>>"),
+                              QStringLiteral("Zoë Ärger"), QString(70, QChar(0x00FC))}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(TrackingCodes::Part(text),
+              QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(text.toUtf8().toBase64()))));
+  }
+}
+
 TEST(TrackingCodes, ASignatureHoldsOnlyForItsOwnPartsKindAndKey)
 {
   const QString text = TrackingCodes::CodeText(Kind::Open, personal(QStringLiteral("Zoë Ärger")));

@@ -3,6 +3,7 @@
 #include "foundation/IpAddress.h"
 
 #include <QStringList>
+#include <QStringTokenizer>
 #include <QUrl>
 
 namespace EmailVerifier {
@@ -153,6 +154,18 @@ int verifyAddressLiteral(QStringView domain)
 // blanks and invisible characters would make look-alike names.
 int verifyDomainCharacters(QStringView domain)
 {
+  // Nearly every domain is ASCII, which is read as it stands.
+  bool ascii = true;
+  for (const QChar c : domain) {
+    if (c.unicode() >= 0x80) {
+      ascii = false;
+      break;
+    }
+    if (!isAsciiLetterOrDigit(c.unicode()) && c != u'-' && c != u'.')
+      return kInvalidDomainCharacter;
+  }
+  if (ascii)
+    return kOk;
   for (const char32_t c : domain.toUcs4()) {
     if (c < 0x80) {
       if (!isAsciiLetterOrDigit(char16_t(c)) && c != U'-' && c != U'.')
@@ -185,21 +198,22 @@ bool isAscii(QStringView text)
   return true;
 }
 
-// One label in its ASCII form, or the fault that keeps it from having one.
-int labelToAce(QStringView label, QByteArray& ace)
+// The length of a label in its ASCII form, or the fault that keeps it from having one.
+int labelAceLength(QStringView label, qsizetype& length)
 {
   if (label.startsWith(u'-') || label.endsWith(u'-'))
     return kInvalidDomainCharacter;
   if (isAscii(label)) {
-    ace = label.toLatin1().toLower();
+    length = label.size();
   } else {
-    ace = QUrl::toAce(label.toString());
+    const QByteArray ace = QUrl::toAce(label.toString());
     // Qt refuses the conversion also when the encoded label would pass the limit; a label that
     // long is taken for that, a short one for a mix of characters the name rules forbid.
     if (ace.isEmpty())
       return label.size() > kLongNonAsciiLabel ? kDomainTooLong : kSpecialDomainCharacter;
+    length = ace.size();
   }
-  return ace.size() > kMaxLabelOctets ? kDomainTooLong : kOk;
+  return length > kMaxLabelOctets ? kDomainTooLong : kOk;
 }
 
 // The domain's length in octets as it goes into SMTP (labels in their ASCII form) is added to
@@ -221,21 +235,23 @@ int verifyDomain(QStringView domain, qsizetype& aceLength)
   if (domain.endsWith(u'.'))
     return kInvalidDomainCharacter;  // a root dot has no place in a mail domain
 
-  const auto labels = domain.split(u'.');
-  aceLength = labels.size() - 1;
-  for (const QStringView label : labels) {
-    QByteArray ace;
-    if (const int fault = labelToAce(label, ace); fault != kOk)
+  qsizetype labels = 0;
+  QStringView last;
+  aceLength = 0;
+  for (const QStringView label : QStringTokenizer(domain, u'.')) {
+    qsizetype length = 0;
+    if (const int fault = labelAceLength(label, length); fault != kOk)
       return fault;
-    aceLength += ace.size();
+    aceLength += (labels++ > 0 ? 1 : 0) + length;
+    last = label;
   }
   if (aceLength > kMaxDomainOctets)
     return kDomainTooLong;
-  if (labels.size() < 2)
+  if (labels < 2)
     return kNoDotInDomain;
   // A top-level domain is never a number; "1.2.3.4" without brackets is no host name.
   bool numericTop = true;
-  for (const QChar c : labels.last())
+  for (const QChar c : last)
     numericTop = numericTop && c.isDigit();
   return numericTop ? kInvalidDomainCharacter : kOk;
 }

@@ -3,6 +3,8 @@
 #include "AddressLines.h"
 #include "db/cRecordSet.h"
 
+#include <QStringBuilder>
+
 using AddressLines::kLineEnd;
 
 std::shared_ptr<cHouseAddress> cHouseAddress::NewInstanceCopying(const cHouseAddress& other)
@@ -78,12 +80,17 @@ bool cHouseAddress::evIsIncomplete() const
 
 QString cHouseAddress::evStringvalue() const
 {
-  QString text = mStreet;
-  if (!mStreet2.isEmpty())
-    text += kLineEnd + mStreet2;
-  text += kLineEnd + mPLZ + u' ' + mCity;
-  if (IsNonGermanAddress())
-    text += kLineEnd + mCountry.toUpper();
+  // Measured first, then written in one piece: a mailing asks every recipient's block.
+  const bool street2 = !mStreet2.isEmpty(), abroad = IsNonGermanAddress();
+  QString text;
+  text.reserve(mStreet.size() + (street2 ? kLineEnd.size() + mStreet2.size() : 0) + kLineEnd.size() + mPLZ.size() + 1 +
+               mCity.size() + (abroad ? kLineEnd.size() + mCountry.size() : 0));
+  text += mStreet;
+  if (street2)
+    text += kLineEnd % mStreet2;
+  text += kLineEnd % mPLZ % u' ' % mCity;
+  if (abroad)
+    text += kLineEnd % mCountry.toUpper();
   return text;
 }
 

@@ -3,7 +3,7 @@
 cHouseAddressNULL::cHouseAddressNULL()
   : cHouseAddressVirtual(QString(), QString(), QString(), QString(), QString(), QString())
 {
-  setId(cID(kId, false));
+  setIdOfRow(kId);
 }
 
 int cHouseAddressNULL::evOperatorCompare(const cAdresse* other) const

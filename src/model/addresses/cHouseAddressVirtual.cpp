@@ -8,6 +8,29 @@
 
 namespace {
 const cModelRegistration<cHouseAddress> registration(cHouseAddressVirtual::kTableName(), ModelMadeBy::IDAndRow);
+
+// Where the bare postcode and the address id stand in the rows of one set under one prefix
+// (1-based; 0 for a column the rows lack), worked out at the first row: the sets that make an
+// address per row read them one after the other.
+struct KeyColumns
+{
+  quint64 columnsId = 0;
+  QString prefix;
+  int plz = 0, id = 0;
+};
+
+const KeyColumns& keyColumns(const cRecordSet& row, const QString& prefix)
+{
+  thread_local KeyColumns kept;
+  if (kept.columnsId == row.ColumnsId() && kept.prefix == prefix)
+    return kept;
+  kept.columnsId = row.ColumnsId();
+  kept.prefix = prefix;
+  kept.plz = row.getOneBasedColumnNumberForColumnName(QStringLiteral("plz"));
+  kept.id =
+    row.getOneBasedColumnNumberForColumnName(prefix + cHouseAddressVirtual::kTableName() + QStringLiteral("_id"));
+  return kept;
+}
 }  // namespace
 
 const QString& cHouseAddressVirtual::kTableName()
@@ -66,10 +89,10 @@ std::shared_ptr<cHouseAddressVirtual> cHouseAddressVirtual::NewInstanceForRecord
                                                                                     const QString& prefix)
 {
   // The bare postcode column tells whether the row carries an address block at all.
-  if (!row.hasField(QStringLiteral("plz")))
+  const KeyColumns& columns = keyColumns(row, prefix);
+  if (columns.plz <= 0)
     return std::make_shared<cHouseAddressNULL>();
-  const QString key = prefix + kTableName() + QStringLiteral("_id");
-  if (row.hasField(key) && row.getAsInteger(key) == cHouseAddressNULL::kId)
+  if (columns.id > 0 && row.getAsInteger(columns.id) == cHouseAddressNULL::kId)
     return std::make_shared<cHouseAddressNULL>();
   return cModel::FromRow<cHouseAddress>(row, prefix);
 }

@@ -8,7 +8,7 @@
 class cPOBoxAddressNULL : public cPOBoxAddressVirtual
 {
 public:
-  cPOBoxAddressNULL() { setId(cID(kId, false)); }
+  cPOBoxAddressNULL() { setIdOfRow(kId); }
 
   static constexpr qint64 kId = 1;
   bool IsNullPOBoxAddress() const override { return true; }

@@ -8,6 +8,22 @@
 
 namespace {
 const cModelRegistration<cPOBoxAddress> registration(cPOBoxAddressVirtual::kTableName(), ModelMadeBy::IDAndRow);
+
+// Where the box's id stands in the rows of one set under one prefix (1-based, 0 when missing),
+// worked out at the first row: the sets that make a box per row read them one after the other.
+int idColumnOf(const cRecordSet& row, const QString& prefix)
+{
+  thread_local quint64 columnsId = 0;
+  thread_local QString keptPrefix;
+  thread_local int column = 0;
+  if (columnsId != row.ColumnsId() || keptPrefix != prefix) {
+    columnsId = row.ColumnsId();
+    keptPrefix = prefix;
+    column =
+      row.getOneBasedColumnNumberForColumnName(prefix + cPOBoxAddressVirtual::kTableName() + QStringLiteral("_id"));
+  }
+  return column;
+}
 }  // namespace
 
 const QString& cPOBoxAddressVirtual::kTableName()
@@ -36,10 +52,10 @@ const cModelProperties& cPOBoxAddressVirtual::evGetProperties() const
 std::shared_ptr<cPOBoxAddressVirtual> cPOBoxAddressVirtual::NewInstanceForRecordSet(cRecordSet& row,
                                                                                     const QString& prefix)
 {
-  const QString key = prefix + kTableName() + QStringLiteral("_id");
-  if (!row.hasField(key))
+  const int idColumn = idColumnOf(row, prefix);
+  if (idColumn <= 0)
     return std::make_shared<cPOBoxAddressNULL>();
-  const qint64 id = row.getAsInteger(key);
+  const qint64 id = row.getAsInteger(idColumn);
   if (id == 0 || id == cPOBoxAddressNULL::kId)
     return std::make_shared<cPOBoxAddressNULL>();
   return cModel::FromRow<cPOBoxAddress>(row, prefix);

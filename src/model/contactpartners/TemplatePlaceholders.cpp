@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -97,25 +98,6 @@ constexpr Step kPlainSteps[] = {
 
 // The steps of a kind of template: the HTML body's (the house-address steps after the others) or
 // the plain text's.
-struct Steps
-{
-  const Step* steps;
-  int count;
-  // The first house-address step; count when there is none.
-  int houseFrom;
-};
-
-Steps stepsOf(Template::Kind kind)
-{
-  static const std::vector<Step> html = [] {
-    std::vector<Step> all(std::begin(kHtmlSteps), std::end(kHtmlSteps));
-    all.insert(all.end(), std::begin(kHouseAddressSteps), std::end(kHouseAddressSteps));
-    return all;
-  }();
-  if (kind == Template::Kind::HTML)
-    return {html.data(), int(html.size()), int(std::size(kHtmlSteps))};
-  return {kPlainSteps, int(std::size(kPlainSteps)), int(std::size(kPlainSteps))};
-}
 
 // The recipient's values, each asked for on first need only, so that a template with few
 // placeholders asks the recipient little.
@@ -237,6 +219,40 @@ char16_t keyAt(QStringView text, qsizetype at)
   return name < text.size() && matchesAt(text, at, kEscapedOpening) ? folded(text[name].unicode()) : 0;
 }
 
+// The steps of a kind of template: the HTML body's (the house-address steps after the others) or
+// the plain text's, with the key of each (keyAt of its placeholder), so that a search compares
+// only the steps whose key the text has at that place.
+struct Steps
+{
+  const Step* steps;
+  const char16_t* keys;
+  int count;
+  // The first house-address step; count when there is none.
+  int houseFrom;
+};
+
+std::vector<char16_t> keysOf(const std::vector<Step>& steps)
+{
+  std::vector<char16_t> keys;
+  for (const Step& step : steps)
+    keys.push_back(keyAt(step.placeholder, 0));
+  return keys;
+}
+
+Steps stepsOf(Template::Kind kind)
+{
+  static const std::vector<Step> html = [] {
+    std::vector<Step> all(std::begin(kHtmlSteps), std::end(kHtmlSteps));
+    all.insert(all.end(), std::begin(kHouseAddressSteps), std::end(kHouseAddressSteps));
+    return all;
+  }();
+  static const std::vector<Step> plain(std::begin(kPlainSteps), std::end(kPlainSteps));
+  static const std::vector<char16_t> htmlKeys = keysOf(html), plainKeys = keysOf(plain);
+  if (kind == Template::Kind::HTML)
+    return {html.data(), htmlKeys.data(), int(html.size()), int(std::size(kHtmlSteps))};
+  return {plain.data(), plainKeys.data(), int(plain.size()), int(plain.size())};
+}
+
 struct Candidate
 {
   qsizetype at;
@@ -346,8 +362,11 @@ QString plainStepByStep(RecipientValues& values, const QString& templateText)
 // The step of the placeholder that stands at that position, -1 for none.
 int stepAt(QStringView text, qsizetype at, const Steps& steps)
 {
+  const char16_t key = keyAt(text, at);
+  if (key == 0)
+    return -1;  // no "<" or "&lt;" with a letter after it: no placeholder begins here
   for (int i = 0; i < steps.count; ++i)
-    if (matchesAt(text, at, steps.steps[i].placeholder))
+    if (steps.keys[i] == key && matchesAt(text, at, steps.steps[i].placeholder))
       return i;
   return -1;
 }
@@ -355,9 +374,12 @@ int stepAt(QStringView text, qsizetype at, const Steps& steps)
 // Whether the text is the beginning of a placeholder, letter case ignored.
 bool beginsAPlaceholder(QStringView text, const Steps& steps)
 {
+  // A text that reaches the first letter of the name begins only the placeholders of its key;
+  // a shorter one ("<", "&lt") is tried against all.
+  const char16_t key = text.isEmpty() ? char16_t(0) : keyAt(text, 0);
   for (int i = 0; i < steps.count; ++i) {
     const QStringView placeholder = steps.steps[i].placeholder;
-    if (text.size() < placeholder.size() && matchesAt(placeholder, 0, text))
+    if ((key == 0 || steps.keys[i] == key) && text.size() < placeholder.size() && matchesAt(placeholder, 0, text))
       return true;
   }
   return false;
@@ -587,9 +609,22 @@ Template::Template(const QString& text, Kind kind)
     at += length - 1;
     pieceFrom = at + 1;
   }
-  for (int step = 0; step < steps.count; ++step)
-    if (used[size_t(step)])
-      mSteps.push_back(step);
+  // Each value in each form is made once per recipient, in the place its first step gives it.
+  std::array<int, size_t(Value::Count) * 3> formIndex;
+  formIndex.fill(-1);
+  std::vector<int> formOfStep(size_t(steps.count), -1);
+  for (int step = 0; step < steps.count; ++step) {
+    if (!used[size_t(step)])
+      continue;
+    const Step& s = steps.steps[step];
+    int& form = formIndex[size_t(s.value) * 3 + size_t(s.form)];
+    if (form < 0)
+      form = mForms++;
+    formOfStep[size_t(step)] = form;
+    mSteps.push_back({step, form});
+  }
+  for (Slot& slot : mSlots)
+    slot.form = formOfStep[size_t(slot.step)];
 }
 
 QString Template::Render(cContactPartner& recipient) const
@@ -603,12 +638,11 @@ QString Template::Render(cContactPartner& recipient) const
   const Steps steps = stepsOf(mKind);
   // The values in the order the steps ask for them; each form of a value is made once.
   values.get(Value::Briefanrede);
-  std::vector<const QString*> byStep(size_t(steps.count), nullptr);
-  std::array<std::optional<QString>, size_t(Value::Count) * 3> made;
+  QVarLengthArray<QString, 16> made(mForms);
+  QVarLengthArray<bool, 16> ready(mForms, false);
   bool house = false, houseAsked = false;
-  qsizetype length = mText.size();
-  for (const int step : mSteps) {
-    if (step >= steps.houseFrom) {
+  for (const Use& use : mSteps) {
+    if (use.step >= steps.houseFrom) {
       if (!houseAsked) {
         house = values.storedHouseAddress() != nullptr;
         houseAsked = true;
@@ -616,29 +650,28 @@ QString Template::Render(cContactPartner& recipient) const
       if (!house)
         break;
     }
-    const Step& s = steps.steps[step];
-    std::optional<QString>& value = made[size_t(s.value) * 3 + size_t(s.form)];
-    if (!value) {
-      value = formed(values, s.value, s.form);
-      if (couldMakeAPlaceholder(*value, steps))
-        return stepByStep();
-    }
-    byStep[size_t(step)] = &*value;
+    if (ready[use.form])
+      continue;
+    const Step& s = steps.steps[use.step];
+    made[use.form] = formed(values, s.value, s.form);
+    ready[use.form] = true;
+    if (couldMakeAPlaceholder(made[use.form], steps))
+      return stepByStep();
   }
   if (!houseAsked && mKind == Kind::HTML)
     values.storedHouseAddress();
+  qsizetype length = mText.size();
   for (const Slot& slot : mSlots)
-    if (const QString* value = byStep[size_t(slot.step)])
-      length += value->size() - slot.length;
+    if (ready[slot.form])
+      length += made[slot.form].size() - slot.length;
   QString out;
   out.reserve(length);
   qsizetype from = 0;
   for (const Slot& slot : mSlots) {
-    const QString* value = byStep[size_t(slot.step)];
-    if (!value)
+    if (!ready[slot.form])
       continue;  // an address part without a stored house address stays as it is
     out.append(QStringView(mText).mid(from, slot.at - from));
-    out.append(*value);
+    out.append(made[slot.form]);
     from = slot.at + slot.length;
   }
   out.append(QStringView(mText).mid(from));

@@ -67,19 +67,29 @@ public:
   Kind kind() const { return mKind; }
 
 private:
-  // A placeholder of the text: where it stands and the step that replaces it.
+  // A placeholder of the text: where it stands, the step that replaces it and the form of the
+  // value that step puts there (the index of that value in that form among those the text asks
+  // for).
   struct Slot
   {
     qsizetype at;
     qsizetype length;
     int step;
+    int form = -1;
+  };
+  struct Use
+  {
+    int step;
+    int form;
   };
   QString mSource;
   QString mText;
   Kind mKind;
   std::vector<Slot> mSlots;
   // The steps whose placeholders the text holds, in the order of the steps.
-  std::vector<int> mSteps;
+  std::vector<Use> mSteps;
+  // How many values in their forms the text asks for.
+  int mForms = 0;
   bool mOnlyStepByStep = false;
 };
 

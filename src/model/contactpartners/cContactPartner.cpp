@@ -33,11 +33,17 @@ const QString kNachnamePlaceholder = QStringLiteral("<Nachname>");
 const QString kVornamePlaceholder = QStringLiteral("<Vorname>");
 constexpr int kAnschriftzeilen = 6;
 
+// The placeholders begin with "<", which no other character folds to: the search looks for it
+// and compares there, which is much quicker than a search that folds every character (a mailing
+// asks every recipient for the salutation).
 QString replaceFirst(const QString& text, const QString& placeholder, const QString& value)
 {
-  QString result = text;
-  const qsizetype at = result.indexOf(placeholder, 0, Qt::CaseInsensitive);
-  return at < 0 ? result : result.replace(at, placeholder.size(), value);
+  Q_ASSERT(placeholder.startsWith(u'<'));
+  const QStringView view(text);
+  for (qsizetype at = view.indexOf(u'<'); at >= 0; at = view.indexOf(u'<', at + 1))
+    if (view.mid(at).startsWith(placeholder, Qt::CaseInsensitive))
+      return QString(text).replace(at, placeholder.size(), value);
+  return text;
 }
 
 QString invalidEMailText(const cEMailAddress& address) { return address.Problem(); }
@@ -429,30 +435,31 @@ bool cContactPartner::evInitWithRecordSet(cRecordSet& row, const QString& prefix
 
 void cContactPartner::initWithContactRow(cContactPartnerRecordSet& row)
 {
-  const std::optional<cID> id = row.getAsId(QStringLiteral("id"));
-  if (id)
-    setId(*id);
-  setBezeichnung(row.stringValue(QStringLiteral("name")));
-  mCompanyBezeichnung = row.stringValue(QStringLiteral("firma"));
+  // The columns by their numbers, which the set has worked out once for all its rows.
+  const cContactPartnerRecordSet::Columns& columns = row.columns();
+  if (const std::optional<cID> id = columns.id > 0 ? row.getAsId(columns.id) : std::nullopt)
+    setIdOfRow(id->getAsInteger());
+  setBezeichnung(row.Bezeichnung(false));
+  mCompanyBezeichnung = row.getCompanyName();
   mPhone = row.getPhone();
   mFax = row.getFaxNummer();
   mAnredeAdresse = row.getAnredeAdresse();
   mRawAnredeBrief = row.getAnredeBrief();
   setPhoneMobile(row.getPhoneMobile());
-  if (row.hasField(QStringLiteral("notiz")))
-    mNotiz = row.stringValue(QStringLiteral("notiz"));
-  if (row.hasField(QStringLiteral("Geburtsdatum")))
-    mBirthdate = row.getAsDate(QStringLiteral("Geburtsdatum"));
+  if (columns.notiz > 0)
+    mNotiz = row.text(columns.notiz);
+  if (columns.geburtsdatum > 0)
+    mBirthdate = row.getAsDate(columns.geburtsdatum);
   mEmailaddress = cEMailAddress::NewInstanceForRecordSet(row);
   setHouseAddress(cHouseAddressVirtual::NewInstanceForRecordSet(row, QString()));
   setPOBoxAddress(cPOBoxAddressVirtual::NewInstanceForRecordSet(row, QString()));
   // A row that carries the mode spares the partner a query per member when a set builds its
   // blocks; a NULL leaves it to be read on first need.
-  if (row.hasField(QStringLiteral("adressenprefmodes_id")))
-    mAdressenPrefmodes_id = row.getAsInteger(QStringLiteral("adressenprefmodes_id"));
-  if (row.hasField(QStringLiteral("Funktion")))
-    mJobTitle = row.stringValue(QStringLiteral("Funktion"));
-  mIsActive = row.cRecordSet::IsActive();
+  if (columns.prefMode > 0)
+    mAdressenPrefmodes_id = row.getAsInteger(columns.prefMode);
+  if (columns.funktion > 0)
+    mJobTitle = row.text(columns.funktion);
+  mIsActive = columns.isActive <= 0 || row.getAsBoolean(columns.isActive);
   evInitWithContactRecordSet(row);
   // Stored after the addresses, whose setters drop the kept block.
   std::lock_guard lock(mAnschriftMutex);

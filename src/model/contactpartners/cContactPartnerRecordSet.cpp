@@ -18,6 +18,10 @@ cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelIDSelection& ids)
 
 cContactPartnerRecordSet::cContactPartnerRecordSet(PgResultPtr rows) : cRecordSet(std::move(rows), std::nullopt) {}
 
+cContactPartnerRecordSet::cContactPartnerRecordSet(const cCompactRows& rows, std::vector<qint64> which)
+  : cRecordSet(rows, std::move(which), std::nullopt)
+{}
+
 cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelID& id)
   : cRecordSet(kSelect + u' ' + StringExtensions::getAsSQLFriendlyString(id.stringValue()), std::nullopt)
 {}
@@ -41,30 +45,58 @@ std::shared_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewInstanceF
                                  sendingId.getAsSQLConditionString() + QLatin1Char(')')));
 }
 
-QString cContactPartnerRecordSet::optionalText(const QString& column) const
+const cContactPartnerRecordSet::Columns& cContactPartnerRecordSet::columns() const
 {
-  return hasField(column) ? stringValue(column) : QString();
+  if (mColumnsOf == ColumnsId())
+    return mColumns;
+  const auto at = [this](const QString& name) { return getOneBasedColumnNumberForColumnName(name); };
+  Columns& c = mColumns;
+  c.id = at(QStringLiteral("id"));
+  c.name = at(QStringLiteral("name"));
+  c.firma = at(QStringLiteral("firma"));
+  c.vorname = at(QStringLiteral("vorname"));
+  c.nachname = at(QStringLiteral("nachname"));
+  c.telefon = at(QStringLiteral("telefon"));
+  c.fax = at(QStringLiteral("fax"));
+  c.telefonMobil = at(QStringLiteral("telefon_mobil"));
+  c.anredeAdresse = at(QStringLiteral("Anrede (Adresse)"));
+  c.anredeBrief = at(QStringLiteral("Anrede (Brief)"));
+  c.notiz = at(QStringLiteral("notiz"));
+  c.geburtsdatum = at(QStringLiteral("Geburtsdatum"));
+  c.funktion = at(QStringLiteral("Funktion"));
+  c.isActive = at(QStringLiteral("isActive"));
+  c.prefMode = at(QStringLiteral("adressenprefmodes_id"));
+  c.email = at(QStringLiteral("E-Mail"));
+  c.anschrift = at(QStringLiteral("Anschrift"));
+  mColumnsOf = ColumnsId();
+  return mColumns;
 }
 
-QString cContactPartnerRecordSet::getFaxNummer() { return optionalText(QStringLiteral("fax")); }
-QString cContactPartnerRecordSet::getAnredeAdresse() { return optionalText(QStringLiteral("Anrede (Adresse)")); }
-QString cContactPartnerRecordSet::getPhone() { return optionalText(QStringLiteral("telefon")); }
-QString cContactPartnerRecordSet::getPhoneMobile() { return optionalText(QStringLiteral("telefon_mobil")); }
-QString cContactPartnerRecordSet::getAnredeBrief() { return stringValue(QStringLiteral("Anrede (Brief)")); }
-QString cContactPartnerRecordSet::Bezeichnung(bool) const { return stringValue(QStringLiteral("name")); }
-QString cContactPartnerRecordSet::getCompanyName() { return stringValue(QStringLiteral("firma")); }
-QString cContactPartnerRecordSet::getVorname() { return stringValue(QStringLiteral("vorname")); }
-QString cContactPartnerRecordSet::getNachname() { return stringValue(QStringLiteral("nachname")); }
+QString cContactPartnerRecordSet::getFaxNummer() { return optionalText(columns().fax); }
+QString cContactPartnerRecordSet::getAnredeAdresse() { return optionalText(columns().anredeAdresse); }
+QString cContactPartnerRecordSet::getPhone() { return optionalText(columns().telefon); }
+QString cContactPartnerRecordSet::getPhoneMobile() { return optionalText(columns().telefonMobil); }
+QString cContactPartnerRecordSet::getAnredeBrief()
+{
+  return requiredText(columns().anredeBrief, QStringLiteral("Anrede (Brief)"));
+}
+QString cContactPartnerRecordSet::Bezeichnung(bool) const
+{
+  return requiredText(columns().name, QStringLiteral("name"));
+}
+QString cContactPartnerRecordSet::getCompanyName() { return requiredText(columns().firma, QStringLiteral("firma")); }
+QString cContactPartnerRecordSet::getVorname() { return requiredText(columns().vorname, QStringLiteral("vorname")); }
+QString cContactPartnerRecordSet::getNachname() { return requiredText(columns().nachname, QStringLiteral("nachname")); }
 
 std::shared_ptr<cEMailAddress> cContactPartnerRecordSet::EMailAddress()
 {
-  return std::make_shared<cEMailAddress>(stringValue(QStringLiteral("E-Mail")), QString());
+  return std::make_shared<cEMailAddress>(requiredText(columns().email, QStringLiteral("E-Mail")), QString());
 }
 
 std::shared_ptr<cAnschrift> cContactPartnerRecordSet::getAnschriftPreferred()
 {
-  static const QString column = QStringLiteral("Anschrift");
-  return hasField(column) ? std::make_shared<cAnschriftOfUnknownType>(stringValue(column)) : nullptr;
+  const int column = columns().anschrift;
+  return column > 0 ? std::make_shared<cAnschriftOfUnknownType>(text(column)) : nullptr;
 }
 
 std::shared_ptr<cHouseAddressVirtual> cContactPartnerRecordSet::getHouseAddress()

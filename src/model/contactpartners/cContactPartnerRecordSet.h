@@ -18,8 +18,10 @@ public:
   // that records are made from them while the server still produces rows; the user connection
   // is busy meanwhile, as for any query.
   static std::unique_ptr<cContactPartnerRecordSet> NewStreamedInstance(const cModelIDSelection& ids);
-  // The rows of a result that has the columns of the view (rows kept elsewhere, made again).
+  // The rows of a result that has the columns of the view.
   explicit cContactPartnerRecordSet(PgResultPtr rows);
+  // Rows of the view a compact store keeps (a recipient set's), read in place.
+  cContactPartnerRecordSet(const cCompactRows& rows, std::vector<qint64> which);
   // The partner of the record id; no row for an empty or unknown one.
   explicit cContactPartnerRecordSet(const cModelID& id);
   // The recipients of a mailing, by its id; an unsaved mailing (no valid id) has none.
@@ -52,6 +54,18 @@ public:
   QString Name() override { return Bezeichnung(false); }
   void SetBriefanrede(const QString&) override {}
 
+  // Where the columns a record reads of a row stand (1-based; 0 for one the rows lack), worked
+  // out once for the set's columns: a set makes a record of every row.
+  struct Columns
+  {
+    int id = 0, name = 0, firma = 0, vorname = 0, nachname = 0, telefon = 0, fax = 0, telefonMobil = 0;
+    int anredeAdresse = 0, anredeBrief = 0, notiz = 0, geburtsdatum = 0, funktion = 0, isActive = 0;
+    int prefMode = 0, email = 0, anschrift = 0;
+  };
+  const Columns& columns() const;
+  // The text of a column of the current row; the empty text for a column the rows lack.
+  QString optionalText(int column) const { return column > 0 ? text(column) : QString(); }
+
 protected:
   // The rows of a query that gives the columns of the view (the recipients of a mailing).
   explicit cContactPartnerRecordSet(const QString& sql);
@@ -59,5 +73,9 @@ protected:
   cContactPartnerRecordSet(const QString& sql, std::shared_ptr<cPGDatabase> streamedOn);
 
 private:
-  QString optionalText(const QString& column) const;
+  // The text of a column the rows must have; NilObjectException names it when they lack it.
+  QString requiredText(int column, const QString& name) const { return column > 0 ? text(column) : stringValue(name); }
+
+  mutable Columns mColumns;
+  mutable quint64 mColumnsOf = 0;
 };

@@ -150,11 +150,9 @@ std::vector<cModelSelection::ModelPtr> cContactPartnerSelection::evMakeModels(co
   std::vector<ModelPtr> made(sources.size());
   if (!mRows)
     return made;
-  mRows->ForEachBatch(sources, [&made](PgResultPtr result, size_t first) {
-    cContactPartnerRecordSet rows(std::move(result));
-    for (size_t i = first; i < made.size() && rows.IsOnValidPostion(); ++i, rows.moveNext())
-      made[i] = cModel::NewInstance(&rows);
-  });
+  cContactPartnerRecordSet rows(*mRows, sources);
+  for (size_t i = 0; i < made.size() && rows.IsOnValidPostion(); ++i, rows.moveNext())
+    made[i] = cModel::NewInstance(&rows);
   return made;
 }
 

@@ -78,11 +78,9 @@ std::vector<cModelSelection::ModelPtr> cContactSelection::evMakeModels(const std
   std::vector<ModelPtr> made(sources.size());
   if (!mRows)
     return made;
-  mRows->ForEachBatch(sources, [&made](PgResultPtr result, size_t first) {
-    cRecordSet rows(std::move(result), cTable(kContacts));
-    for (size_t i = first; i < made.size() && rows.IsOnValidPostion(); ++i, rows.moveNext())
-      made[i] = cContact::NewInstance(rows);
-  });
+  cRecordSet rows(*mRows, sources, cTable(kContacts));
+  for (size_t i = 0; i < made.size() && rows.IsOnValidPostion(); ++i, rows.moveNext())
+    made[i] = cContact::NewInstance(rows);
   return made;
 }
 

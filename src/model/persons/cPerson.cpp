@@ -17,6 +17,8 @@
 #include "model/jobs/cJobSelection.h"
 #include "model/ressorts/cRessortSelection.h"
 
+#include <QStringBuilder>
+
 #include <utility>
 
 namespace {
@@ -74,6 +76,8 @@ const cModelProperties& cPerson::PersonProperties()
   return properties;
 }
 
+QString cPerson::evBezeichnung(bool) const { return mVorname % u' ' % mNachname; }
+
 // --- loading ----------------------------------------------------------------------------------
 
 bool cPerson::evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix)
@@ -124,8 +128,8 @@ bool cPerson::evInitPartnerWithRecordSet(cRecordSet& row, const QString& prefix)
 
 void cPerson::evInitWithContactRecordSet(cContactPartnerRecordSet& row)
 {
-  mVorname = row.stringValue(QStringLiteral("vorname"));
-  mNachname = row.stringValue(QStringLiteral("Nachname"));
+  mVorname = row.getVorname();
+  mNachname = row.getNachname();
 }
 
 // --- saving -----------------------------------------------------------------------------------

@@ -130,7 +130,7 @@ protected:
   QString evGetUserFriendlyTableName() const override { return QStringLiteral("personen"); }
   int evGetGender() const override { return 2; }
   // Never empty: at least the blank between the names.
-  QString evBezeichnung(bool) const override { return mVorname + QLatin1Char(' ') + mNachname; }
+  QString evBezeichnung(bool) const override;
   QString evGetDetailViewName() const override { return QStringLiteral("vw_personen_detail"); }
   QString evGetDeleteExplanation() override;
   std::vector<cField> evGetDBFields() const override;
