@@ -2,8 +2,8 @@
 
 #include "DB.h"
 #include "RecordSetExport.h"
-#include "cFlatRecordSet.h"
 #include "cCompactRows.h"
+#include "cFlatRecordSet.h"
 #include "cHierarchicalRecordSet.h"
 #include "cPGDatabase.h"
 #include "cRecordSetExportTask.h"

@@ -333,9 +333,10 @@ TEST(RecordSet, OverCompactRowsReadsAsTheOriginal)
   };
 
   const QString longText = QString(300, u'ä') + u'–';
-  auto original = select("select * from (values (1, 'Müller', null::text, true, date '2026-12-28', 3.5::numeric), "
-                         "(2, '', 'x', false, null, null), (3, '" +
-                         longText + "', '€', null, date '1977-07-07', -1.25)) as t(id, name, note, active, day, amount)");
+  auto original = select(
+    "select * from (values (1, 'Müller', null::text, true, date '2026-12-28', 3.5::numeric), "
+    "(2, '', 'x', false, null, null), (3, '" +
+    longText + "', '€', null, date '1977-07-07', -1.25)) as t(id, name, note, active, day, amount)");
   cCompactRows store(*original);
   std::vector<Row> expected;
   for (; original->IsOnValidPostion(); original->moveNext()) {

@@ -57,8 +57,8 @@ TEST_F(KilledDatabase, TheMailInFlightIsNamedStampedWhenTheServerIsBackAndNotSen
   ASSERT_NE(thread, nullptr) << mUI->transcript().join("\n").toStdString();
   // The third record is claimed only as its mail goes: the kill waits for that mail to be on the
   // server (in its second), with the two before it stamped.
-  ASSERT_TRUE(ProcessEventsUntil(
-    [&] { return mServer.dataReceived() == 3 && sentPersons(sending).count(',') == 1; }, 60000));
+  ASSERT_TRUE(
+    ProcessEventsUntil([&] { return mServer.dataReceived() == 3 && sentPersons(sending).count(',') == 1; }, 60000));
   DurableServer::instance().kill();
   ASSERT_TRUE(ProcessEventsUntil([&] { return thread->IsDone(); }, 60000));
 
