@@ -12,7 +12,7 @@
 -- run is the client's to know: users read the claims without it (50_grants.sql), so that nobody
 -- but the send itself can name its run to take it over or end it.
 CREATE TABLE contacts_sendclaims (
-  contacts_id integer PRIMARY KEY REFERENCES contacts ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED,
+  contacts_id integer PRIMARY KEY,
   run uuid NOT NULL,
   usename name NOT NULL,
   pid integer NOT NULL,
@@ -20,6 +20,19 @@ CREATE TABLE contacts_sendclaims (
   claimed_at timestamp NOT NULL DEFAULT localtimestamp
 );
 CREATE INDEX contacts_sendclaims_run_idx ON contacts_sendclaims (run);
+
+-- A claim goes with its delivery record. Kept so rather than by a foreign key: the claim
+-- function writes a claim only for a record it has locked, and a key's check of every claimed
+-- row would cost a large send's claims about as much again.
+CREATE FUNCTION f_trg_contacts_sendclaims_gone() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  DELETE FROM public.contacts_sendclaims k USING gone g WHERE k.contacts_id = g.id;
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER trg_contacts_sendclaims_gone AFTER DELETE ON contacts REFERENCING OLD TABLE AS gone
+  FOR EACH STATEMENT EXECUTE FUNCTION f_trg_contacts_sendclaims_gone();
 
 -- The start of the caller's session: with its process id it names the session, as no later
 -- session on the same process id is named. The sessions are read from the server's own function
@@ -115,6 +128,7 @@ DECLARE
   v_again integer[] := coalesce(p_again, '{}');
   v_ids integer[] := coalesce(p_contacts, '{}') || coalesce(p_again, '{}');
   v_dead integer[];
+  v_claimed integer[];
 BEGIN
   IF p_run IS NULL THEN
     RAISE EXCEPTION 'Ein Versand ohne Kennung kann keine Empfänger vormerken.';
@@ -131,26 +145,32 @@ BEGIN
    WHERE k.run = p_run AND k.usename = session_user
      AND NOT (k.pid = pg_backend_pid() AND k.backend_start = v_start)
      AND NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = k.pid AND l.backend_start = k.backend_start);
-  INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
-  SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
-    FROM (SELECT u.id, bool_or(u.again) AS again
-            FROM (SELECT unnest(p_contacts), false UNION ALL SELECT unnest(v_again), true) AS u(id, again)
-           WHERE u.id IN (SELECT unnest(v_ids) EXCEPT SELECT unnest(v_dead))
-           GROUP BY u.id) u
-    CROSS JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
-                          FROM public.contacts c
-                         WHERE c.id = u.id AND c.emailsendings_id = p_emailsendings_id OFFSET 0) c
-   WHERE (c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
-         OR u.again
-  ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING;
+  -- What this call claims is answered as it is written; only the rest is looked up again.
+  WITH claimed AS (
+    INSERT INTO public.contacts_sendclaims AS k (contacts_id, run, usename, pid, backend_start)
+    SELECT c.id, p_run, session_user, pg_backend_pid(), v_start
+      FROM (SELECT u.id, bool_or(u.again) AS again
+              FROM (SELECT unnest(p_contacts), false UNION ALL SELECT unnest(v_again), true) AS u(id, again)
+             WHERE u.id IN (SELECT unnest(v_ids) EXCEPT SELECT unnest(v_dead))
+             GROUP BY u.id) u
+      CROSS JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
+                            FROM public.contacts c
+                           WHERE c.id = u.id AND c.emailsendings_id = p_emailsendings_id OFFSET 0) c
+     WHERE (c.datetimesentonat IS NULL AND c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NULL)
+           OR u.again
+    ON CONFLICT ON CONSTRAINT contacts_sendclaims_pkey DO NOTHING
+    RETURNING k.contacts_id)
+  SELECT coalesce(array_agg(claimed.contacts_id), '{}') INTO v_claimed FROM claimed;
   RETURN QUERY
+  SELECT m.id, 'mine'::text FROM unnest(v_claimed) AS m(id)
+  UNION ALL
   SELECT c.id,
          CASE WHEN k.run = p_run AND k.pid = pg_backend_pid() AND k.backend_start = v_start THEN 'mine'
               WHEN k.contacts_id IS NOT NULL THEN 'busy'
               WHEN c.datetimesentonat IS NOT NULL THEN 'sent'
               WHEN c.deliveryuncertainat IS NULL AND c.handedovertoclientat IS NOT NULL THEN 'handed'
               ELSE 'uncertain' END
-    FROM (SELECT DISTINCT unnest(v_ids) AS id) u
+    FROM (SELECT unnest(v_ids) EXCEPT SELECT unnest(v_claimed)) AS u(id)
     CROSS JOIN LATERAL (SELECT c.id, c.datetimesentonat, c.deliveryuncertainat, c.handedovertoclientat
                           FROM public.contacts c
                          WHERE c.id = u.id AND c.emailsendings_id = p_emailsendings_id OFFSET 0) c

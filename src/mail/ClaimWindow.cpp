@@ -46,13 +46,15 @@ bool ClaimWindow::Admit(qint64 record)
         --mMineAhead;
       // The next batch once less than a window is left, so the worker does not wait for it while
       // the claims take less than that while; one at a time (a slow server) is claimed only when
-      // its mail is about to go.
+      // its mail is about to go. While the rate is still being learned the window grows fast, and
+      // a batch at most about twice what is left comes back before that is used up.
       const bool askAhead = size > 1 && mMineAhead < size && !mAsked && !mAllClaimed && !mFailed;
       if (askAhead)
         mAsked = true;
+      const int ask = std::min(size, 2 * mMineAhead + 1);
       lock.unlock();
       if (askAhead)
-        mRequest(size, 0);
+        mRequest(ask, 0);
       return mine;
     }
     // Asked for up to the last record and not among them: not this send's record any more.

@@ -21,9 +21,12 @@ TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhe
   {
     const char* name;
     qint64 nanosecondsPerMail;
+    // The first mail's, with the connection's setup.
+    qint64 firstMail = nanosecondsPerMail;
   };
   for (const Case& c : {Case{"a server answering in 0.25 s", 250'000'000}, Case{"a mail every 0.3 ms", 300'000},
-                        Case{"a mail every 20 ms", 20'000'000}}) {
+                        Case{"a mail every 20 ms", 20'000'000},
+                        Case{"a mail every 0.1 ms after a first of 1 ms", 100'000, 1'000'000}}) {
     SCOPED_TRACE(c.name);
     qint64 now = 0;
     qint64 claimedUpTo = 0;
@@ -47,7 +50,7 @@ TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhe
     for (qint64 record = 1; record <= kRecords; ++record) {
       EXPECT_EQ(claims.Admit(record), record != kBusy) << record;
       mostAhead = std::max(mostAhead, claimedUpTo - record);
-      now += c.nanosecondsPerMail;
+      now += record == 1 ? c.firstMail : c.nanosecondsPerMail;
     }
     const qint64 window50ms = ClaimWindow::kHorizonNanoseconds / c.nanosecondsPerMail;
     if (window50ms <= 1) {
@@ -63,6 +66,64 @@ TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhe
     claims.Fail();
     EXPECT_FALSE(claims.Admit(kRecords + 1));
   }
+}
+
+// The claims take a while on the server, the more the more records: a batch asked for ahead
+// comes back later, while the worker goes on. Once the rate is known the worker waits no more,
+// also while the window still grows from a slow first mail (the connection's setup) to thousands
+// of mails a second.
+TEST(ClaimWindow, ABatchAskedForAheadComesBackBeforeTheWorkerNeedsIt)
+{
+  constexpr qint64 kRecords = 3000;
+  constexpr qint64 kPerMail = 100'000;
+  // What a claim costs on the server: some fixed part and a part a record.
+  const auto latency = [](int count) { return qint64(1'500'000) + qint64(count) * 16'000; };
+  qint64 now = 0;
+  qint64 claimedUpTo = 0;
+  int waits = 0;
+  struct Pending
+  {
+    qint64 arrives = -1;
+    QHash<qint64, State> states;
+    bool last = false;
+  } pending;
+  ClaimWindow* window = nullptr;
+  const auto claim = [&](int count, qint64 needed) {
+    const qint64 end = std::min(kRecords, std::max(claimedUpTo + count, needed));
+    QHash<qint64, State> states;
+    for (qint64 record = claimedUpTo + 1; record <= end; ++record)
+      states.insert(record, State::Mine);
+    claimedUpTo = end;
+    return std::pair{states, end >= kRecords};
+  };
+  const auto request = [&](int count, qint64 needed) {
+    auto [states, last] = claim(count, needed);
+    if (needed != 0) {
+      // The worker waits for it.
+      ++waits;
+      now += latency(count);
+      window->Take(states, last);
+    } else {
+      pending = {now + latency(count), std::move(states), last};
+    }
+  };
+  ClaimWindow claims(request, ClaimWindow::kHorizonNanoseconds, [&] { return now; });
+  window = &claims;
+  for (qint64 record = 1; record <= kRecords; ++record) {
+    // An answer that has come, or the one the worker now waits for.
+    if (pending.arrives >= 0 && (pending.arrives <= now || record > claimedUpTo - qint64(pending.states.size()))) {
+      if (pending.arrives > now) {
+        ++waits;
+        now = pending.arrives;
+      }
+      pending.arrives = -1;
+      claims.Take(pending.states, pending.last);
+    }
+    EXPECT_TRUE(claims.Admit(record)) << record;
+    now += record == 1 ? 1'000'000 : kPerMail;
+  }
+  // The first mail's record alone, then the first batch: both before the rate is known.
+  EXPECT_LE(waits, 2);
 }
 
 }  // namespace

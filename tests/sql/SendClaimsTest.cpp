@@ -203,6 +203,25 @@ TEST_F(SendClaims, TheClaimOfASessionThatEndedLeavesItsRecordUncertain)
   EXPECT_EQ(uncertain(), "3");
 }
 
+// A claim goes with its delivery record: a record deleted, or the whole mailing, takes its claims
+// along, whoever deletes it, and a record deleted leaves nothing claimed in its name.
+TEST_F(SendClaims, AClaimGoesWithItsRecord)
+{
+  const PgConnPtr anna = as("claim_anna");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 4})), "1:mine 2:mine 3:mine 4:mine");
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  sqlValue(admin.get(), "delete from contacts where id = " + QString::number(kFirstRecord + 1));
+  EXPECT_EQ(claimed(), "1,3,4");
+  sqlValue(anna.get(), "delete from contacts where id = " + QString::number(kFirstRecord + 2));
+  EXPECT_EQ(claimed(), "1,4");
+  sqlValue(admin.get(), "delete from emailsendings where id = " + QString::number(kMailing));
+  EXPECT_EQ(claimed(), "");
+  EXPECT_EQ(sqlValue(admin.get(),
+                     "select count(*) from contacts_sendclaims where contacts_id not in (select id from "
+                     "contacts)"),
+            "0");
+}
+
 // A draft handed to a mail program is the recipient's mail, for either road: claimed only when the
 // user chose to hand it over or mail it again. A hand-over recorded before its session ended says
 // what happened; a new hand-over of an uncertain record ends the doubt.
