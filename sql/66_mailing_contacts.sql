@@ -122,7 +122,10 @@ $$;
 CREATE FUNCTION f_emailsendings_claim(p_emailsendings_id integer, p_run uuid, p_contacts integer[],
                                       p_again integer[] DEFAULT '{}')
 RETURNS TABLE (contact integer, claim text)
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp
+-- Its statements look records up by their keys whatever the values: planned once per session
+-- rather than at every claim, which made a claim of one record cost a millisecond.
+SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   v_start timestamptz := public.f_session_backend_start();
   v_again integer[] := coalesce(p_again, '{}');
