@@ -114,20 +114,6 @@ cCompactRows::Layout cCompactRows::layoutOf(qint64 row) const
   return layout;
 }
 
-const char* cCompactRows::Value(qint64 row, int column, int& length) const
-{
-  if (column < 0 || column >= ColumnCount())
-    throw std::out_of_range("cCompactRows: no such value");
-  const Layout r = layoutOf(row);
-  if (r.isNull(column)) {
-    length = 0;
-    return nullptr;
-  }
-  const quint32 from = column == 0 ? 0 : readEnd(r.ends, r.width, column - 1);
-  length = int(readEnd(r.ends, r.width, column) - from);
-  return r.start + from;
-}
-
 PgResultPtr cCompactRows::Columns() const
 {
   PgResultPtr result(PQmakeEmptyPGresult(nullptr, PGRES_TUPLES_OK));

@@ -28,9 +28,6 @@ public:
   qint64 Append(const cRecordSet& row);
   qint64 Count() const { return qint64(mRows.size()); }
 
-  // A value of a row (zero-based column), none for NULL; length receives its bytes.
-  const char* Value(qint64 row, int column, int& length) const;
-
   // A result with the columns alone, as a query that found no rows would have given it.
   PgResultPtr Columns() const;
 

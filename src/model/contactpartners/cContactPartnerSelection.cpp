@@ -243,7 +243,7 @@ std::vector<std::shared_ptr<cEMailAddress>> cContactPartnerSelection::EmailAddre
       return;
     if (skipInvalid && !(address && address->looksValid()))
       return;
-    addresses.push_back(partner->EMailAddress());
+    addresses.push_back(address);
   });
   return addresses;
 }
