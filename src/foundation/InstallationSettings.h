@@ -49,8 +49,6 @@ inline constexpr char AdminUserName[] = "AdminUserName";
 inline constexpr char AdminPassword[] = "AdminPassword";
 inline constexpr char DemoAdminUserName[] = "DemoAdminUserName";
 inline constexpr char DemoAdminPassword[] = "DemoAdminPassword";
-// The one code all administrators share.
-inline constexpr char AdminCode[] = "AdminCode";
 // The key that keeps the users' stored SMTP passwords encrypted.
 inline constexpr char SmtpPasswordSecret[] = "SmtpPasswordSecret";
 // The demonstration user's display name; a login with that name on the demonstration server is
@@ -78,6 +76,13 @@ inline constexpr char PicturePublicAddress[] = "PicturePublicAddress";
 // The customer file server whose web file browser the editor may open in a window of its own
 // (https://host; the customer's folder and the browser's page are added). Empty: no file browser.
 inline constexpr char FileBrowserAddress[] = "FileBrowserAddress";
+// The https page of the import window's introduction video.
+inline constexpr char ImportVideoAddress[] = "ImportVideoAddress";
+// The map services: the static map pictures and the directions service (each with a default of
+// the map class) and a geolocation page for an HTML viewer (none built in).
+inline constexpr char MapImageAddress[] = "MapImageAddress";
+inline constexpr char MapDirectionsAddress[] = "MapDirectionsAddress";
+inline constexpr char MapLocationPageAddress[] = "MapLocationPageAddress";
 // The tracking service: the https address of the host of its proxy, which answers the program's
 // questions about opens, clicks and unsubscriptions, with the account the proxy takes (its
 // password is a secret); the https host that serves the open pixel and the link redirect; and the

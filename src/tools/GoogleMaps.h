@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/InstallationSettings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,9 +20,9 @@ class GoogleMaps
 public:
   // The settings: the static map pictures, the directions service (each with a default) and the
   // geolocation page (none built in).
-  static inline const char kAddressSetting[] = "MapImageAddress";
-  static inline const char kDirectionsSetting[] = "MapDirectionsAddress";
-  static inline const char kLocationPageSetting[] = "MapLocationPageAddress";
+  static constexpr const char* kAddressSetting = InstallationSettings::Key::MapImageAddress;
+  static constexpr const char* kDirectionsSetting = InstallationSettings::Key::MapDirectionsAddress;
+  static constexpr const char* kLocationPageSetting = InstallationSettings::Key::MapLocationPageAddress;
   static QString ServiceAddress();
   static QString DirectionsAddress();
   // Empty when the installation names no page.

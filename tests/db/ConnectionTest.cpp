@@ -14,13 +14,21 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -181,6 +189,129 @@ TEST_F(Connection, WithoutARootCertificateNobodyInBetweenReadsTheSession)
     }
   }
   DatabaseSettings::reset();
+}
+
+namespace {
+
+// Something at the server's address that speaks just enough of the protocol to ask for the
+// password in the clear: it declines SSL, takes the start-up message, asks, and keeps what comes.
+class CleartextAsker
+{
+public:
+  CleartextAsker()
+  {
+    mListener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(mListener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(mListener, 4) != 0 ||
+        ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("no listening socket");
+    mPort = ntohs(address.sin_port);
+    mThread = std::thread([this] {
+      for (int fd; (fd = ::accept(mListener, nullptr, nullptr)) >= 0; ::close(fd))
+        serve(fd);
+    });
+  }
+  ~CleartextAsker()
+  {
+    ::shutdown(mListener, SHUT_RDWR);  // wakes the accept
+    mThread.join();
+    ::close(mListener);
+  }
+  CleartextAsker(const CleartextAsker&) = delete;
+  CleartextAsker& operator=(const CleartextAsker&) = delete;
+
+  int port() const { return mPort; }
+  // Each password a client answered with; complete once its connection attempt has failed, as the
+  // asker keeps it before it hangs up.
+  std::vector<std::string> received() const
+  {
+    const std::lock_guard lock(mMutex);
+    return mReceived;
+  }
+
+private:
+  static bool readExactly(int fd, char* into, std::size_t count)
+  {
+    while (count > 0) {
+      const ssize_t got = ::recv(fd, into, count, 0);
+      if (got <= 0)
+        return false;
+      into += got;
+      count -= std::size_t(got);
+    }
+    return true;
+  }
+  static std::uint32_t number(const char* at)
+  {
+    std::uint32_t n;
+    std::memcpy(&n, at, sizeof n);
+    return ntohl(n);
+  }
+  void serve(int fd)
+  {
+    for (;;) {  // SSL and GSS encryption are declined; the start-up message ends the loop
+      char head[8];
+      if (!readExactly(fd, head, sizeof head))
+        return;
+      const std::uint32_t length = number(head);
+      const std::uint32_t code = number(head + 4);
+      if (length == 8 && (code == 80877103 || code == 80877104)) {
+        ::send(fd, "N", 1, MSG_NOSIGNAL);
+        continue;
+      }
+      if (length < 8 || length > 10000)
+        return;
+      std::string rest(length - 8, '\0');
+      if (!readExactly(fd, rest.data(), rest.size()))
+        return;
+      break;
+    }
+    const char askInTheClear[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+    ::send(fd, askInTheClear, sizeof askInTheClear, MSG_NOSIGNAL);
+    char head[5];
+    if (!readExactly(fd, head, sizeof head) || head[0] != 'p' || number(head + 1) < 5 || number(head + 1) > 10000)
+      return;
+    std::string password(number(head + 1) - 4, '\0');
+    if (readExactly(fd, password.data(), password.size())) {
+      const std::lock_guard lock(mMutex);
+      mReceived.push_back(password.c_str());
+    }
+  }
+
+  int mListener = -1;
+  int mPort = 0;
+  mutable std::mutex mMutex;
+  std::vector<std::string> mReceived;
+  std::thread mThread;
+};
+
+}  // namespace
+
+// What the installation's settings say of AllowDatabaseWithoutSsl: whoever stands at the address
+// of a server that may be without SSL and asks for the password in the clear receives it, since
+// libpq cannot refuse that; without the setting the connection ends before any password is sent.
+TEST_F(Connection, AServerAllowedWithoutSslIsGivenThePasswordWhenItAsksForItInTheClear)
+{
+  const auto restore = qScopeGuard([] { DatabaseSettings::reset(); });
+  for (const char* allow : {"yes", "no"}) {
+    SCOPED_TRACE(allow);
+    InstallationSettings::setValue(InstallationSettings::Key::AllowDatabaseWithoutSsl, QLatin1String(allow));
+    const CleartextAsker asker;
+    auto conn = std::make_shared<cPGDatabase>(std::make_unique<cInternalPGDatabase>(
+      "127.0.0.1", asker.port(), TestDatabase::instance().databaseName(), sRole, kTestPassword));
+    EXPECT_ANY_THROW(conn->connect());
+    const std::vector<std::string> received = asker.received();
+    if (std::strcmp(allow, "yes") == 0) {
+      ASSERT_FALSE(received.empty());
+      for (const std::string& password : received)
+        EXPECT_EQ(password, kTestPassword.toStdString());
+    } else {
+      EXPECT_TRUE(received.empty());
+    }
+  }
 }
 
 // A server whose root certificate the installation names is verified against that file alone:

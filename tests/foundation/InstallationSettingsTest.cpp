@@ -78,8 +78,7 @@ TEST_F(InstallationSettingsTest, DefaultsExistOnlyWhereNoSecretIsConcerned)
   EXPECT_EQ(InstallationSettings::value(Key::DemoLoginName), "demo demo");
   EXPECT_EQ(InstallationSettings::value(Key::AdminUserName), "postgres");
   EXPECT_EQ(InstallationSettings::value(Key::DemoAdminUserName), "rv_superuser");
-  for (const char* secret :
-       {Key::DemoPassword, Key::AdminPassword, Key::DemoAdminPassword, Key::AdminCode, Key::SmtpPasswordSecret}) {
+  for (const char* secret : {Key::DemoPassword, Key::AdminPassword, Key::DemoAdminPassword, Key::SmtpPasswordSecret}) {
     SCOPED_TRACE(secret);
     EXPECT_TRUE(InstallationSettings::isSecret(secret));
     EXPECT_EQ(InstallationSettings::value(secret), "");
@@ -106,7 +105,7 @@ TEST_F(InstallationSettingsTest, FilesOthersCanReadOrChangeAreRefusedWhenTheyMus
   const Case cases[] = {
     {"password readable by others", "AdminPassword = geheim\nDemoServerHost = a\n", kEveryone, true},
     {"key readable by others", "SmtpPasswordSecret = 0123456789abcdef\n", kEveryone, true},
-    {"code readable by others", "AdminCode = 4711\n", kEveryone, true},
+    {"code readable by others (a key no longer read)", "AdminCode = 4711\n", kEveryone, true},
     {"password readable by the group only", "AdminPassword = geheim\nDemoServerHost = a\n", kGroupToo, true},
     {"password set and emptied again, readable by everyone",
      "AdminPassword = geheim\nDemoServerHost = a\nAdminPassword =\n", kEveryone, true},

@@ -1,5 +1,5 @@
-// The calendar leaf drawn on an image and clicked: its grid of days, the pixels where the Parts
-// put them, paging with the day kept in the month, and clicks outside the grid.
+// The calendar leaf drawn on an image and clicked: its grid of days at the pixels the control
+// draws them, paging with the day kept in the month, and clicks outside the grid.
 #include "QStringPrinting.h"
 #include "ui/controls/CalBlock.h"
 

@@ -54,8 +54,6 @@ namespace {
 const QString kSheetWarning = QStringLiteral(
   "Die Datei enthält mehr als ein Sheet. Nur das erste Sheet kann importiert werden. Bitte erstellen Sie gg. eine "
   "neue Excel-Datei aus den \"hinteren\" Sheets, falls Sie diese ebenfalls importieren möchten.");
-// The setting of the introduction video's address.
-const QString kVideoAddressKey = QStringLiteral("ImportVideoAddress");
 
 // A heading that names an import field, by its label or its second label.
 bool isFieldHeading(const QString& heading)
@@ -191,7 +189,7 @@ void winImport::TB_Import1_Action(const QString& itemName)
       return;
     Import(*rows, LB_Importdata->ListCount() - int(rows->size()));
   } else if (itemName.compare(QLatin1String("TI_YouTube"), Qt::CaseInsensitive) == 0) {
-    const QString address = InstallationSettings::value(kVideoAddressKey).trimmed();
+    const QString address = InstallationSettings::value(InstallationSettings::Key::ImportVideoAddress).trimmed();
     // Only a web page is opened, whatever the setting holds.
     if (address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
       DesktopLauncher::current()->openUrl(address);
