@@ -3,6 +3,10 @@
 -- functions) can take the functions away, so this runs as the setup role: in a new database from
 -- 00_settings.sql, and by scripts/pg-cluster in the databases a cluster comes with (postgres and
 -- template1), which every login may connect to.
+-- Nor does a session's statement fill the disk under every other session with temporary files (a
+-- sort or hash that outgrows its memory), whatever its login: 5 GB leaves a sort over millions of
+-- records with their texts room and stays far below a server's free disk. Only a superuser may
+-- set the bound, and so lift it, in a session or for a role.
 \set ON_ERROR_STOP 1
 SET client_min_messages = warning;
 DO $$
@@ -19,5 +23,6 @@ BEGIN
   LOOP
     EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', v_fn);
   END LOOP;
+  EXECUTE format('ALTER DATABASE %I SET temp_file_limit = %L', pg_catalog.current_database(), '5GB');
 END
 $$;

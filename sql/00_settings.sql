@@ -1,6 +1,6 @@
 -- What only the cluster's setup role may do, and all it does: the extension, the database's
--- settings and privileges (the large-object functions taken from every login among them), the
--- group roles and the one function that limits user logins. The
+-- settings and privileges (the large-object functions taken from every login and the bound of
+-- temporary files among them), the group roles and the one function that limits user logins. The
 -- schema and its data are then written by schema.sql on a login of relavo_admin that is no
 -- superuser, so that no trigger an administrator planted ever runs with superuser rights.
 -- Run as:   psql -v ON_ERROR_STOP=1 -f 00_settings.sql   (setup role, in the new database)

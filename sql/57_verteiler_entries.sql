@@ -186,6 +186,24 @@ BEGIN
 END
 $$;
 
+-- The count is the server's alone: a list a login makes starts with none, as it holds none yet (an
+-- entry names an existing list), and a login's change of a list keeps its count, so that the
+-- triggers above move the true value. Only the functions with the owner's rights set it.
+CREATE FUNCTION f_trg_verteiler_count_kept() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    NEW.num_eintraege := 0;
+  ELSE
+    NEW.num_eintraege := OLD.num_eintraege;
+  END IF;
+  RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER trg_count_kept BEFORE INSERT OR UPDATE OF num_eintraege ON verteiler
+  FOR EACH ROW WHEN (current_user <> 'relavo_admin') EXECUTE FUNCTION f_trg_verteiler_count_kept();
+
 -- The list that entries may be put on or taken off: one the caller sees, neither a fixed root nor
 -- a search-based list (whose members are what its search finds). Raises otherwise.
 CREATE FUNCTION f_verteiler_require_plain_list(p_list integer) RETURNS void

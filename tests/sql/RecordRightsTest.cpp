@@ -349,11 +349,17 @@ TEST_F(RecordRights, TimeIsBookedForWhoeverBooksIt)
 // What every window that opens a template, a clipping or a stored mail reads, and every sending of
 // a template sends, is bounded where it is stored, whoever writes it, and however it is made up
 // (line breaks too); the refusal says why in German. The attachments of one template count
-// together; names and file types are as long as a file's name can be.
+// together; names and file types are as long as a file's name can be, also when an administrator
+// (who alone changes files in place) renames one.
 TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
 {
   const PgConnPtr conn = as("own");
   sqlValue(conn.get(), "insert into emailtemplates (id, subject) values (94301, 'Groß'), (94302, 'Zeilen')");
+  const PgConnPtr admin = as("admin");
+  sqlValue(admin.get(),
+           "insert into documents (id, name, filetype, data) values (94303, 'alt.pdf', 'pdf', 'QUJD');"
+           "insert into emailattachments (id, emailtemplate_id, name, file) values "
+           "(94303, 94302, 'alt.pdf', 'QUJD')");
   // Base64 of so many bytes.
   const auto base64 = [](int megabytes, int extraBytes = 0) {
     return QStringLiteral("repeat('QUJD', %1)").arg(qint64(megabytes) * 1024 * 1024 / 3 + extraBytes / 3);
@@ -363,6 +369,7 @@ TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
     const char* name;
     QString statement;
     QString message;  // empty: taken
+    const char* login = "own";
   } cases[] = {
     // The subject counts too: "Groß" is five bytes.
     {"a template of 5 MB", "update emailtemplates set bodyashtml = repeat('x', 5242880 - 5) where id = 94301", ""},
@@ -404,10 +411,21 @@ TEST_F(RecordRights, TemplatesAttachmentsAndDocumentsAreBounded)
     {"a document with a file type of 256 characters",
      "insert into documents (name, filetype, data) values ('typ.pdf', repeat('t', 256), 'QUJD')",
      "Der Dateityp des Dokuments „typ.pdf“ ist zu lang: höchstens 255 Zeichen werden gespeichert."},
+    {"a document renamed to 255 characters",
+     "update documents set name = repeat('ä', 251) || '.pdf', filetype = repeat('t', 255) where id = 94303", "",
+     "admin"},
+    {"a document renamed to 256 characters", "update documents set name = repeat('ä', 252) || '.pdf' where id = 94303",
+     "Der Name eines Dokuments ist zu lang: höchstens 255 Zeichen werden gespeichert.", "admin"},
+    {"a document given a file type of 256 characters",
+     "update documents set name = 'typ.pdf', filetype = repeat('t', 256) where id = 94303",
+     "Der Dateityp des Dokuments „typ.pdf“ ist zu lang: höchstens 255 Zeichen werden gespeichert.", "admin"},
+    {"an attachment renamed to 256 characters",
+     "update emailattachments set name = repeat('ä', 252) || '.pdf' where id = 94303",
+     "Der Name eines Anhangs ist zu lang: höchstens 255 Zeichen werden gespeichert.", "admin"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const SqlOutcome outcome = trySql(conn.get(), c.statement);
+    const SqlOutcome outcome = trySql((std::string(c.login) == "admin" ? admin : conn).get(), c.statement);
     EXPECT_EQ(outcome.message, c.message);
     EXPECT_EQ(outcome.sqlState, c.message.isEmpty() ? "" : "23514");
   }

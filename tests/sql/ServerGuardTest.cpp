@@ -227,6 +227,39 @@ TEST_F(ServerGuard, ALockHoldsOthersUpOnlyBriefly)
   sqlValue(holder.get(), "rollback");
 }
 
+// A session's temporary files are bounded, whatever its login: a sort of a login without any right
+// that needs more fails with the server's error, and no login lifts the bound. The bound holds in
+// the program's database and in those every cluster comes with; so that the sort here stays small,
+// the setup role lowers it for this login.
+TEST_F(ServerGuard, ALoginsSortStaysWithinTheTemporaryFileBound)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const QString nobody = db.createLoginRole("Nina Nichts", kPassword, {"relavo_users"});
+  for (const QString& database : {QString(), QStringLiteral("postgres"), QStringLiteral("template1")}) {
+    SCOPED_TRACE(database.isEmpty() ? std::string("the program's database") : database.toStdString());
+    EXPECT_EQ(sqlValue(db.connectAs(nobody, kPassword, database).get(), "show temp_file_limit"), "5GB");
+  }
+  db.execAsSetupRole("alter role \"" + nobody + "\" in database \"" + db.databaseName() +
+                     "\" set temp_file_limit = '1MB'");
+  const PgConnPtr conn = as(nobody);
+  for (const char* lift :
+       {"set temp_file_limit = -1", "set temp_file_limit = '10GB'", "select set_config('temp_file_limit', '-1', false)",
+        "alter role current_user set temp_file_limit = -1"}) {
+    SCOPED_TRACE(lift);
+    EXPECT_EQ(trySql(conn.get(), QString::fromLatin1(lift)).sqlState, "42501");
+  }
+  ASSERT_EQ(trySql(conn.get(), "set work_mem = '64kB'").sqlState, "");
+  const SqlOutcome sort = trySql(conn.get(),
+                                 "select count(*) from (select md5(g::text) from "
+                                 "generate_series(1, 200000) g order by 1 offset 0) s");
+  EXPECT_EQ(sort.sqlState, "53400");
+  EXPECT_TRUE(sort.message.contains("temp_file_limit (1024kB)")) << sort.message.toStdString();
+  EXPECT_EQ(sqlValue(conn.get(),
+                     "select count(*) from (select md5(g::text) from generate_series(1, 2000) g "
+                     "order by 1 offset 0) s"),
+            "2000");
+}
+
 TEST_F(ServerGuard, OneLoginCannotFillTheServer)
 {
   TestDatabase& db = TestDatabase::instance();

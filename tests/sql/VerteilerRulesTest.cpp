@@ -92,7 +92,8 @@ TEST_F(VerteilerRules, WhatEachLoginMayDoWithPsql)
 }
 
 // The count is what a list holds, however the entries came and went: plain statements of any
-// entry table (another program, psql), the membership functions, a cascade. Nobody recounts.
+// entry table (another program, psql), the membership functions, a cascade. Nobody recounts, and
+// no login sets it, also not one that may make and change lists.
 TEST_F(VerteilerRules, TheCountIsWhatTheListHoldsHoweverItsEntriesCame)
 {
   const PgConnPtr admin = TestDatabase::instance().connect();
@@ -107,33 +108,44 @@ TEST_F(VerteilerRules, TheCountIsWhatTheListHoldsHoweverItsEntriesCame)
   const auto counts = [&] {
     return sqlValue(admin.get(),
                     "select string_agg(id || ':' || num_eintraege || '/' || f_verteiler_count_entries(id), ' ' "
-                    "order by id) from verteiler where id in (9310, 9311)");
+                    "order by id) from verteiler where id in (9310, 9311, 9313)");
   };
   const struct
   {
     const char* login;
     const char* statement;
     const char* outcome;  // rows touched, or the SQLSTATE of the refusal
-    const char* counts;   // stored / held of 9310 and 9311 afterwards
+    const char* counts;   // stored / held of 9310, 9311 and 9313 afterwards
   } cases[] = {
     {"vliste",
      "insert into personen_verteiler (verteiler_id, personen_id) values (9310, 786), (9310, 787), (9311, 786)", "3",
      "9310:2/2 9311:1/1"},
+    // A list's change keeps its count, and the entries then move the true one.
+    {"vliste", "update verteiler set num_eintraege = 999, notiz = 'Gezählt' where id = 9310", "1", "9310:2/2 9311:1/1"},
+    {"vliste", "update verteiler set num_eintraege = num_eintraege + 1 where id in (9310, 9311)", "2",
+     "9310:2/2 9311:1/1"},
     {"vliste", "insert into jobs_verteiler (verteiler_id, jobs_id) values (9310, 9317)", "1", "9310:3/3 9311:1/1"},
+    // A new list starts with what it holds: nothing.
+    {"vliste",
+     "insert into verteiler (id, bezeichnung, parent_id, num_eintraege) values (9313, 'Neu gezählt', 3, 4711)", "1",
+     "9310:3/3 9311:1/1 9313:0/0"},
+    {"vliste", "insert into personen_verteiler (verteiler_id, personen_id) values (9313, 786)", "1",
+     "9310:3/3 9311:1/1 9313:1/1"},
+    {"vliste", "delete from personen_verteiler where verteiler_id = 9313", "1", "9310:3/3 9311:1/1 9313:0/0"},
     {"vliste", "insert into companyunits_verteiler (verteiler_id, companyunits_id) values (9310, 9316)", "1",
-     "9310:4/4 9311:1/1"},
+     "9310:4/4 9311:1/1 9313:0/0"},
     {"vnichts", "insert into personen_verteiler (verteiler_id, personen_id) values (9311, 787)", "42501",
-     "9310:4/4 9311:1/1"},
+     "9310:4/4 9311:1/1 9313:0/0"},
     {"vliste", "delete from personen_verteiler where personen_id = 786 and verteiler_id in (9310, 9311)", "2",
-     "9310:3/3 9311:0/0"},
+     "9310:3/3 9311:0/0 9313:0/0"},
     {"vliste", "select f_verteiler_insert_entries(9311, array[9317], array[787], array[9316])", "1",
-     "9310:3/3 9311:3/3"},
-    {"vliste", "select f_verteiler_delete_entries(9311, array[9317], null, null)", "1", "9310:3/3 9311:2/2"},
+     "9310:3/3 9311:3/3 9313:0/0"},
+    {"vliste", "select f_verteiler_delete_entries(9311, array[9317], null, null)", "1", "9310:3/3 9311:2/2 9313:0/0"},
     {"vliste", "begin; insert into personen_verteiler (verteiler_id, personen_id) values (9311, 786); rollback", "",
-     "9310:3/3 9311:2/2"},
+     "9310:3/3 9311:2/2 9313:0/0"},
     // A job deleted takes its entries along.
-    {"admin", "delete from jobs where id = 9317", "1", "9310:2/2 9311:2/2"},
-    {"vnichts", "select f_verteiler_fixeintraegecount()", "1", "9310:2/2 9311:2/2"},
+    {"admin", "delete from jobs where id = 9317", "1", "9310:2/2 9311:2/2 9313:0/0"},
+    {"vnichts", "select f_verteiler_fixeintraegecount()", "1", "9310:2/2 9311:2/2 9313:0/0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.login) + ": " + c.statement);
