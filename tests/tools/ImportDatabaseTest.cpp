@@ -2,6 +2,7 @@
 // column, what a row brings to records that are there already, the salutation guessed, two clients
 // importing at once, a login that may change only its own records, a cancel, and the e-mail check
 // before the question; read back on a connection of its own.
+#include "CheckedRowsMarker.h"
 #include "FileReadBack.h"
 #include "ImportNow.h"
 #include "ModalDialogDriver.h"
@@ -134,10 +135,7 @@ protected:
   {
     delete mWindow.data();
     DB::reset();
-    // The marker of rows checked as a set lasts only while the import's insert runs: one left
-    // behind would spare later rows of the same transaction their check, and a second import in
-    // it (a vCard file imports card after card) would fail on it.
-    EXPECT_EQ(value("select count(*) from rights_checked_inserts"), "0");
+    ExpectNoCheckedRowsMarker(mAdmin.get());
   }
 
   QString value(const QString& sql) { return sqlValue(mAdmin.get(), sql); }
