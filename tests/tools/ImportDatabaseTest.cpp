@@ -1,7 +1,7 @@
 // The import road against the server: what the grid's cells become on the way, each field in its
 // column, what a row brings to records that are there already, the salutation guessed, two clients
-// importing at once, a login that may change only its own records, a cancel, and the e-mail check
-// before the question; read back on a connection of its own.
+// importing at once, a login that may change only its own records and one that may only create, a
+// cancel, and the e-mail check before the question; read back on a connection of its own.
 #include "CheckedRowsMarker.h"
 #include "FileReadBack.h"
 #include "ImportNow.h"
@@ -761,8 +761,8 @@ TEST_F(ImportDatabase, OfTwoMatchingPersonsTheOldestIsTaken)
   ASSERT_EQ(outcome.rows.size(), 4u);
   EXPECT_EQ(outcome.rows[0].personId, 87411);
   EXPECT_EQ(outcome.rows[0].hint,
-            "Vorhandene Person „Ida Doppel“ gefunden (Job bei derselben Firma); E-Mail "
-            "(privat) „ida@doppel.example“ ergänzt; Telefon (privat) „0221 41“ ergänzt.");
+            "Vorhandene Person „Ida Doppel“ gefunden (Job bei derselben Firma); E-Mail (privat) "
+            "„ida@doppel.example“ ergänzt; Telefon (privat) „0221 41“ ergänzt.");
   // Rows 2 and 3 each find their own; row 4, one person with them by the company, the older.
   EXPECT_EQ(outcome.rows[1].personId, 87422);
   EXPECT_EQ(outcome.rows[2].personId, 87421);
@@ -1161,9 +1161,8 @@ TEST_F(ImportDatabase, ALoginThatMayOnlyCreateFillsWhatItMakes)
   EXPECT_NE(outcome.rows[1].jobId, 0);
   EXPECT_EQ(outcome.rows[2].personId, 87701);
   EXPECT_EQ(outcome.rows[2].message,
-            "Job bei „Anlageblatt“ nicht angelegt: Sie dürfen diese Person nicht ändern; "
-            "Telefon (privat) „0221 52“ nicht übernommen: Sie dürfen diese Person nicht "
-            "ändern.");
+            "Job bei „Anlageblatt“ nicht angelegt: Sie dürfen diese Person nicht ändern; Telefon (privat) "
+            "„0221 52“ nicht übernommen: Sie dürfen diese Person nicht ändern.");
 
   // Read as the administrator: each new person with its private address and its job, in the unit
   // its row names, with the row's data and the company's address to write to.
