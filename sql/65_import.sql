@@ -934,7 +934,8 @@ BEGIN
   -- Persons. A row is a person there already only when, besides the names, what tells persons
   -- apart agrees (f_import_find_persons): a namesake with other data is never taken for the row's
   -- person. Rows of one name that share an e-mail address or a company, also through other such
-  -- rows, are one person: the oldest one of them found, else a new one. A row that gives neither
+  -- rows, are one person: the oldest one of them found, else a new one; a row that finds one
+  -- itself keeps it, so rows that find different persons stay theirs. A row that gives neither
   -- is the one person of its name, where there is exactly one, there already or new by the other
   -- rows; where there are none or several, the rows of that name that give neither are one new
   -- person, and where there were several, its note says so. Every row of a person found again

@@ -1,7 +1,8 @@
 // The import road against the server: what the grid's cells become on the way, each field in its
 // column, what a row brings to records that are there already, the salutation guessed, two clients
-// importing at once, a login that may change only its own records, a cancel, and the e-mail check
-// before the question; read back on a connection of its own.
+// importing at once, a login that may change only its own records and one that may only create, a
+// cancel, and the e-mail check before the question; read back on a connection of its own.
+#include "CheckedRowsMarker.h"
 #include "FileReadBack.h"
 #include "ImportNow.h"
 #include "ModalDialogDriver.h"
@@ -102,6 +103,7 @@ protected:
     db.grantEveryRight(sSecond);
     sReader = db.createLoginRole("Rolf Nurlesen", kPassword, {"relavo_users"});
     sOwnOnly = db.createLoginRole("Olga Eigen", kPassword, {"relavo_users"});
+    sCreateOnly = db.createLoginRole("Cora Anleger", kPassword, {"relavo_users"});
     db.exec(
       "with p as (insert into personen (vorname, nachname) values ('Rolf', 'Nurlesen') returning id) "
       "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords) select '" +
@@ -111,6 +113,10 @@ protected:
       "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
       "mayupdatecorerecordsownonly, maycreateverteiler) select '" +
       sOwnOnly + "', id, true, true, true, true from p");
+    db.exec(
+      "with p as (insert into personen (vorname, nachname) values ('Cora', 'Anleger') returning id) "
+      "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords) select '" +
+      sCreateOnly + "', id, true, false from p");
     db.exec(
       QStringLiteral("insert into verteiler (id, bezeichnung, parent_id) values (87001, 'Import-Presse', 3);"
                      "insert into ressorts (id, name, parent_id) values (87002, 'Kultur', 1), "
@@ -129,6 +135,7 @@ protected:
   {
     delete mWindow.data();
     DB::reset();
+    ExpectNoCheckedRowsMarker(mAdmin.get());
   }
 
   QString value(const QString& sql) { return sqlValue(mAdmin.get(), sql); }
@@ -152,6 +159,7 @@ protected:
   static inline QString sSecond;
   static inline QString sReader;
   static inline QString sOwnOnly;
+  static inline QString sCreateOnly;
   GermanNumbers mGerman;
   std::shared_ptr<ScriptedUserInterfaceService> mUi = std::make_shared<ScriptedUserInterfaceService>();
   ScopedUserInterfaceService mScoped{mUi};
@@ -226,6 +234,12 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     {"12,5 %", "0", "Auflage (Firma) „12,5 %“ nicht übernommen: keine Zahl"},
     // Below 0 before the fraction is cut.
     {"-0,2", "0", "Auflage (Firma) „-0,2“ nicht übernommen: kleiner als 0"},
+    // A fraction needs its whole digits, a comma its fraction; a grouped number keeps its fraction.
+    {",5", "0", "Auflage (Firma) „,5“ nicht übernommen: keine Zahl"},
+    {".5", "0", "Auflage (Firma) „.5“ nicht übernommen: keine Zahl"},
+    {"-,5", "0", "Auflage (Firma) „-,5“ nicht übernommen: keine Zahl"},
+    {"5,", "0", "Auflage (Firma) „5,“ nicht übernommen: keine Zahl"},
+    {"1.000,5", "1000", ""},
   };
   rows.clear();
   n = 0;
@@ -724,6 +738,43 @@ TEST_F(ImportDatabase, OnlyTheSamePersonIsFoundAgain)
   EXPECT_TRUE(message.contains("\nZeile 7: Vorhandene Person „Lukas Fröhlich“ gefunden")) << message.toStdString();
 }
 
+// Where two stored persons are the row's, the oldest is taken and the younger one is left as it
+// was: one row that both match (the younger by its e-mail address too), and a row that is one
+// person with two others of its name by their company, each of which finds another. Written
+// younger first, so that the order the rows lie in is not the answer.
+TEST_F(ImportDatabase, OfTwoMatchingPersonsTheOldestIsTaken)
+{
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into personen (id, vorname, nachname, emailadresse) values (87412, 'Ida', 'Doppel', 'ida@doppel.example'), "
+    "  (87411, 'Ida', 'Doppel', null), (87422, 'Jo', 'Zwilling', 'jo@eins.example'), "
+    "  (87421, 'Jo', 'Zwilling', 'jo@zwei.example');"
+    "insert into companies (id, name) values (87401, 'Doppelblatt');"
+    "insert into companyunits (id, name, type, companies_id, parent_id) values "
+    "  (87402, 'Zentrale', 'Hauptstandort', 87401, 1);"
+    "insert into jobs (personen_id, companyunits_id) values (87412, 87402), (87411, 87402)"));
+  fill(*mWindow->LB_Importdata, {"Vorname", "Nachname", "E-Mail (privat)", "Name (Firma)", "Telefon (privat)"},
+       {{"Ida", "Doppel", "ida@doppel.example", "Doppelblatt", "0221 41"},
+        {"Jo", "Zwilling", "jo@eins.example", "Zwillingspost", ""},
+        {"Jo", "Zwilling", "jo@zwei.example", "Zwillingspost", ""},
+        {"Jo", "Zwilling", "jo@drei.example", "Zwillingspost", "0221 43"}});
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 4u);
+  EXPECT_EQ(outcome.rows[0].personId, 87411);
+  EXPECT_EQ(outcome.rows[0].hint,
+            "Vorhandene Person „Ida Doppel“ gefunden (Job bei derselben Firma); E-Mail (privat) "
+            "„ida@doppel.example“ ergänzt; Telefon (privat) „0221 41“ ergänzt.");
+  // Rows 2 and 3 each find their own; row 4, one person with them by the company, the older.
+  EXPECT_EQ(outcome.rows[1].personId, 87422);
+  EXPECT_EQ(outcome.rows[2].personId, 87421);
+  EXPECT_EQ(outcome.rows[3].personId, 87421);
+  for (const GridImport::RowResult& r : outcome.rows)
+    EXPECT_FALSE(r.personNew) << r.row;
+  // The younger ones took nothing of the rows the older ones were taken for.
+  EXPECT_EQ(value("select string_agg(p.id || ':' || coalesce(p.telefon, '-') || ':' || (select count(*) from jobs j "
+                  "where j.personen_id = p.id), ',' order by p.id) from personen p where p.id between 87411 and 87422"),
+            "87411:0221 41:1,87412:-:1,87421:0221 43:1,87422:-:1");
+}
+
 // More rows have notes than the message lists: the person there already and what it took, and
 // the namesake made new, are named whatever rows come before them; the rest are counted.
 TEST_F(ImportDatabase, AResultTooLongToListNamesThePersonsFoundFirst)
@@ -1081,6 +1132,51 @@ TEST_F(ImportDatabase, AnOwnRecordsLoginLeavesOthersRecordsAsTheyAre)
                   "('Fremdverlag', 'Kopflos GmbH')"),
             "1");
   EXPECT_EQ(value("select telefon from personen where vorname = 'Olli' and nachname = 'Eigenimport'"), "0221 8");
+}
+
+// A login that may create records but change none: what it imports is what it makes, so the new
+// persons get their jobs and addresses, the new company its head office and department; a person
+// there already, made by another, is left as it was.
+TEST_F(ImportDatabase, ALoginThatMayOnlyCreateFillsWhatItMakes)
+{
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (id, vorname, nachname, emailadresse) values (87701, 'Alt', 'Bestand', "
+                   "'alt@bestand.example')"));
+  DB::reset();
+  TestDatabase::instance().pointDBModule(sCreateOnly, kPassword);
+  fill(
+    *mWindow->LB_Importdata,
+    {"Vorname", "Nachname", "E-Mail (privat)", "Telefon (privat)", "Straße (privat)", "PLZ (privat)", "Ort (privat)",
+     "Name (Firma)", "Straße (Firma)", "PLZ (Firma)", "Ort (Firma)", "Name d. Abteilung/Standorts", "Funktion (Job)",
+     "E-Mail 2 (Job)"},
+    {{"Nele", "Neuanlage", "nele@privat.example", "0221 51", "Ringstraße 5", "50667", "Köln", "Anlageblatt",
+      "Domplatz 1", "50667", "Köln", "", "Redakteurin", "nele@anlageblatt.example"},
+     {"Nils", "Neuanlage", "", "", "", "", "", "Anlageblatt", "Domplatz 1", "50667", "Köln", "Lokales", "Volontär", ""},
+     {"Alt", "Bestand", "alt@bestand.example", "0221 52", "", "", "", "Anlageblatt", "", "", "", "", "", ""}});
+  const GridImport::Outcome outcome = importGrid();
+  ASSERT_EQ(outcome.rows.size(), 3u);
+  EXPECT_EQ(outcome.rows[0].message, "");
+  EXPECT_EQ(outcome.rows[1].message, "");
+  EXPECT_NE(outcome.rows[0].jobId, 0);
+  EXPECT_NE(outcome.rows[1].jobId, 0);
+  EXPECT_EQ(outcome.rows[2].personId, 87701);
+  EXPECT_EQ(outcome.rows[2].message,
+            "Job bei „Anlageblatt“ nicht angelegt: Sie dürfen diese Person nicht ändern; Telefon (privat) "
+            "„0221 52“ nicht übernommen: Sie dürfen diese Person nicht ändern.");
+
+  // Read as the administrator: each new person with its private address and its job, in the unit
+  // its row names, with the row's data and the company's address to write to.
+  EXPECT_EQ(
+    value("select string_agg(concat_ws('|', p.vorname, p.telefon, h.street, h.city, u.name, j.funktion, "
+          "j.emailadresse, a.street), ',' order by p.vorname) from personen p left join hausadressen h on h.id = "
+          "p.hausadressen_id and h.id <> 1 left join jobs j on j.personen_id = p.id left join companyunits u on "
+          "u.id = j.companyunits_id left join hausadressen a on a.id = u.hausadressen_id and a.id <> 1 "
+          "where p.nachname = 'Neuanlage'"),
+    "Nele|0221 51|Ringstraße 5|Köln|Zentrale|Redakteurin|nele@anlageblatt.example|Domplatz 1,"
+    "Nils|Lokales|Volontär|Domplatz 1");
+  EXPECT_EQ(value("select coalesce(telefon, '-') || ':' || (select count(*) from jobs where personen_id = 87701) "
+                  "from personen where id = 87701"),
+            "-:0");
 }
 
 // Each row's job has the row's address to write to, whichever unit it is in. A department or site

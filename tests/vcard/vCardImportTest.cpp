@@ -1,5 +1,6 @@
 // Cards imported on the server as an ordinary login with every right, checked by a second
 // connection.
+#include "CheckedRowsMarker.h"
 #include "QStringPrinting.h"
 #include "SqlAttempt.h"
 #include "TestDatabase.h"
@@ -33,12 +34,19 @@ protected:
       "if new.nachname = 'Abgelehnt' then raise exception 'abgelehnt'; end if; return new; end $$; "
       "create trigger trg_test_refuse before insert on personen for each row execute function f_test_refuse()"));
   }
+  // The other tests of the program, before or after these, import without the refusal.
+  static void TearDownTestSuite()
+  {
+    TestDatabase::instance().exec(
+      QStringLiteral("drop trigger trg_test_refuse on personen; drop function f_test_refuse()"));
+  }
 
   void SetUp() override
   {
     TestDatabase::instance().pointDBModule(sLogin, kPassword);
     mAdmin = TestDatabase::instance().connect();
   }
+  void TearDown() override { ExpectNoCheckedRowsMarker(mAdmin.get()); }
 
   QString value(const QString& sql) { return sqlValue(mAdmin.get(), sql); }
 
