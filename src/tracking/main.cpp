@@ -117,7 +117,8 @@ int main(int argc, char** argv)
   bounds.seconds = setting(Key::RequestTimeoutSeconds, QString::number(bounds.seconds)).toInt(&secondsOk);
   if (!connectionsOk || !perAddressOk || !secondsOk || bounds.connections < 1 || bounds.connectionsPerAddress < 1 ||
       bounds.seconds < 1)
-    return fail(QStringLiteral("MaxConnections, MaxConnectionsPerAddress or RequestTimeoutSeconds is no number above 0"));
+    return fail(
+      QStringLiteral("MaxConnections, MaxConnectionsPerAddress or RequestTimeoutSeconds is no number above 0"));
 
   if (secure) {
     QFile certificate(certificateFile);

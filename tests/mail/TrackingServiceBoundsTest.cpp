@@ -193,11 +193,10 @@ TEST_F(TrackingServiceBounds, OneAddressHoldingConnectionsLeavesThePixelToAnothe
   made.customer = QStringLiteral("Eigene Organisation");
   made.mailing = 42;
   const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Open, made);
-  const QByteArray pixel =
-    QByteArray(TrackingCodes::kPixelPath) + "?code=" + code.toLatin1() + "&test=1&sig=" +
-    TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Open, TrackingCodes::PartsOf(code),
-                             true)
-      .toLatin1();
+  const QByteArray pixel = QByteArray(TrackingCodes::kPixelPath) + "?code=" + code.toLatin1() + "&test=1&sig=" +
+                           TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Open,
+                                                    TrackingCodes::PartsOf(code), true)
+                             .toLatin1();
   const std::unique_ptr<QSslSocket> reader = connection(true, "127.0.0.2");
   reader->write("GET " + pixel + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   const QByteArray answered = answerOf(*reader);
