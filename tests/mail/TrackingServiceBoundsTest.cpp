@@ -63,6 +63,20 @@ protected:
     return socket.state() == QAbstractSocket::UnconnectedState;
   }
 
+  // A reader's request of a test mail's pixel, which the service answers with the picture and
+  // counts nothing for.
+  static QByteArray testPixelRequest()
+  {
+    TrackingCodes::Code made;
+    made.customer = QStringLiteral("Eigene Organisation");
+    made.mailing = 42;
+    const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Open, made);
+    const QString signature = TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Open,
+                                                       TrackingCodes::PartsOf(code), true);
+    return "GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=" + code.toLatin1() +
+           "&test=1&sig=" + signature.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  }
+
   // What the service answers until it closes the connection.
   static QByteArray answerOf(QSslSocket& socket)
   {
@@ -189,16 +203,8 @@ TEST_F(TrackingServiceBounds, OneAddressHoldingConnectionsLeavesThePixelToAnothe
   EXPECT_EQ(held.size(), 32u);
   EXPECT_EQ(refused, 8);
 
-  TrackingCodes::Code made;
-  made.customer = QStringLiteral("Eigene Organisation");
-  made.mailing = 42;
-  const QString code = TrackingCodes::CodeText(TrackingCodes::Kind::Open, made);
-  const QByteArray pixel = QByteArray(TrackingCodes::kPixelPath) + "?code=" + code.toLatin1() + "&test=1&sig=" +
-                           TrackingCodes::Signature(TrackingTestService::signingKey(), TrackingCodes::Kind::Open,
-                                                    TrackingCodes::PartsOf(code), true)
-                             .toLatin1();
   const std::unique_ptr<QSslSocket> reader = connection(true, "127.0.0.2");
-  reader->write("GET " + pixel + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  reader->write(testPixelRequest());
   const QByteArray answered = answerOf(*reader);
   EXPECT_TRUE(answered.startsWith("HTTP/1.1 200 ")) << answered.toStdString();
   EXPECT_TRUE(answered.contains("image/gif")) << answered.toStdString();
@@ -213,6 +219,27 @@ TEST_F(TrackingServiceBounds, OneAddressHoldingConnectionsLeavesThePixelToAnothe
   held.clear();
   const QString noCode = TrackingTestService::instance().address() + QString::fromLatin1(TrackingCodes::kPixelPath);
   EXPECT_TRUE(ProcessEventsUntil([&] { return TrackingTestService::instance().get(noCode).status == 400; }, 20000));
+}
+
+// Behind a web server (plain HTTP, no certificate) every connection comes from the web server's
+// address: the bound per address is the whole one there, and a reader is served while 33
+// connections of that address hold requests begun.
+TEST_F(TrackingServiceBounds, BehindAWebServerTheBoundPerAddressIsTheWholeOne)
+{
+  TrackingTestService::instance().restart({QStringLiteral("CertificateFile ="), QStringLiteral("MaxConnections = 40")});
+  ASSERT_TRUE(TrackingTestService::instance().address().startsWith("http://"));
+  std::vector<std::unique_ptr<QSslSocket>> held;
+  for (int i = 0; i < 33; ++i) {
+    held.push_back(connection(false));
+    held.back()->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
+    held.back()->flush();
+  }
+  // The service takes connections in the order they came: this one after the 33.
+  const std::unique_ptr<QSslSocket> reader = connection(false);
+  reader->write(testPixelRequest());
+  const QByteArray answered = answerOf(*reader);
+  EXPECT_TRUE(answered.startsWith("HTTP/1.1 200 ")) << answered.toStdString();
+  EXPECT_TRUE(answered.contains("image/gif")) << answered.toStdString();
 }
 
 // The connections of an IPv6 peer count for its /64 network, which one host may hold whole; those
