@@ -63,6 +63,29 @@ protected:
     return socket.state() == QAbstractSocket::UnconnectedState;
   }
 
+  // The start of a request that is never finished.
+  static void beginRequest(QSslSocket& socket)
+  {
+    socket.write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
+    socket.flush();
+  }
+
+  // Whether one more connection of 127.0.0.1 is closed at once, before its TLS handshake.
+  static bool oneMoreIsClosed()
+  {
+    const std::unique_ptr<QSslSocket> oneMore = connection(false);
+    oneMore->startClientEncryption();
+    return !oneMore->waitForEncrypted(10000) && oneMore->state() == QAbstractSocket::UnconnectedState;
+  }
+
+  // Whether the service answers a request of 127.0.0.1 again once the connections held are gone:
+  // it sees them go as it turns to them, soon.
+  static bool answersAgain()
+  {
+    const QString pixel = TrackingTestService::instance().address() + QString::fromLatin1(TrackingCodes::kPixelPath);
+    return ProcessEventsUntil([&] { return TrackingTestService::instance().get(pixel).status == 400; }, 20000);
+  }
+
   // A reader's request of a test mail's pixel, which the service answers with the picture and
   // counts nothing for.
   static QByteArray testPixelRequest()
@@ -160,20 +183,14 @@ TEST_F(TrackingServiceBounds, OpenConnectionsAreBoundedAndFreedAgain)
   std::vector<std::unique_ptr<QSslSocket>> held;
   for (int i = 0; i < 6; ++i) {
     held.push_back(connection());
-    held.back()->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
-    held.back()->flush();
+    beginRequest(*held.back());
   }
-  const std::unique_ptr<QSslSocket> oneMore = connection(false);
-  oneMore->startClientEncryption();
-  EXPECT_FALSE(oneMore->waitForEncrypted(10000));
-  EXPECT_EQ(oneMore->state(), QAbstractSocket::UnconnectedState);
+  EXPECT_TRUE(oneMoreIsClosed());
   for (const auto& socket : held)
     EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
 
   held.clear();
-  const QString pixel = TrackingTestService::instance().address() + QString::fromLatin1(TrackingCodes::kPixelPath);
-  // The service sees the six go as it turns to them: a request is answered again soon.
-  EXPECT_TRUE(ProcessEventsUntil([&] { return TrackingTestService::instance().get(pixel).status == 400; }, 20000));
+  EXPECT_TRUE(answersAgain());
 }
 
 // One address cannot hold all the service's connections with requests it never finishes: beyond
@@ -183,17 +200,13 @@ TEST_F(TrackingServiceBounds, OpenConnectionsAreBoundedAndFreedAgain)
 TEST_F(TrackingServiceBounds, OneAddressHoldingConnectionsLeavesThePixelToAnother)
 {
   restartWith(60, 40);
-  const auto begun = [](const std::unique_ptr<QSslSocket>& socket) {
-    socket->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
-    socket->flush();
-  };
   std::vector<std::unique_ptr<QSslSocket>> held;
   int refused = 0;
   for (int i = 0; i < 40; ++i) {
     std::unique_ptr<QSslSocket> socket = connection(false);
     socket->startClientEncryption();
     if (socket->waitForEncrypted(10000)) {
-      begun(socket);
+      beginRequest(*socket);
       held.push_back(std::move(socket));
     } else {
       EXPECT_EQ(socket->state(), QAbstractSocket::UnconnectedState);
@@ -209,16 +222,12 @@ TEST_F(TrackingServiceBounds, OneAddressHoldingConnectionsLeavesThePixelToAnothe
   EXPECT_TRUE(answered.startsWith("HTTP/1.1 200 ")) << answered.toStdString();
   EXPECT_TRUE(answered.contains("image/gif")) << answered.toStdString();
 
-  const std::unique_ptr<QSslSocket> oneMore = connection(false);
-  oneMore->startClientEncryption();
-  EXPECT_FALSE(oneMore->waitForEncrypted(10000));
-  EXPECT_EQ(oneMore->state(), QAbstractSocket::UnconnectedState);
+  EXPECT_TRUE(oneMoreIsClosed());
   for (const auto& socket : held)
     EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
 
   held.clear();
-  const QString noCode = TrackingTestService::instance().address() + QString::fromLatin1(TrackingCodes::kPixelPath);
-  EXPECT_TRUE(ProcessEventsUntil([&] { return TrackingTestService::instance().get(noCode).status == 400; }, 20000));
+  EXPECT_TRUE(answersAgain());
 }
 
 // Behind a web server (plain HTTP, no certificate) every connection comes from the web server's
@@ -231,8 +240,7 @@ TEST_F(TrackingServiceBounds, BehindAWebServerTheBoundPerAddressIsTheWholeOne)
   std::vector<std::unique_ptr<QSslSocket>> held;
   for (int i = 0; i < 33; ++i) {
     held.push_back(connection(false));
-    held.back()->write("GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=");
-    held.back()->flush();
+    beginRequest(*held.back());
   }
   // The service takes connections in the order they came: this one after the 33.
   const std::unique_ptr<QSslSocket> reader = connection(false);
