@@ -268,8 +268,8 @@ TEST(TrackingListenerCountedAddress, IPv4ByAddressIPv6ByNetwork)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.peer);
-    EXPECT_EQ(TrackingListener::CountedAddress(QHostAddress(QString::fromLatin1(c.peer))).toString(),
-              QHostAddress(QString::fromLatin1(c.counted)).toString());
+    EXPECT_EQ(TrackingListener::CountedAddress(QHostAddress(QString::fromLatin1(c.peer))).toString().toStdString(),
+              QHostAddress(QString::fromLatin1(c.counted)).toString().toStdString());
   }
 }
 
