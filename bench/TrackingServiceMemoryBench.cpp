@@ -5,7 +5,7 @@
 //  - the baseline: those ordinary requests alone (100 opens counted, 100 questions of the proxy);
 //  - one body of 200 MB sent to the proxy as fast as the service takes it;
 //  - 64 MB sent to the proxy in chunks, without a declared length;
-//  - 3 000 connections at once, each beginning a request and never finishing it.
+//  - 3 000 connections at once from 16 addresses, each beginning a request and never finishing it.
 // Each peak is printed against the baseline's, with its aim: the bodies at most 1.5 times the
 // baseline, the 3 000 connections at most 4 times (the service holds at most MaxConnections of
 // them, a bounded buffer each).
@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -38,6 +39,9 @@ constexpr double kBodyAim = 1.5;
 constexpr double kConnectionsAim = 4.0;
 constexpr int kOrdinaryRequests = 100;
 constexpr int kConnections = 3000;
+// From as many addresses, so that together they can hold all the service takes (one address holds
+// MaxConnectionsPerAddress).
+constexpr int kAddresses = 16;
 constexpr qint64 kMB = 1024 * 1024;
 
 constexpr char kProxyHead[] =
@@ -90,12 +94,14 @@ bool freshServiceAfterOrdinaryRequests()
   return true;
 }
 
-std::unique_ptr<QSslSocket> connection()
+// A connection from the address (of 127/8, all of it the loopback's).
+std::unique_ptr<QSslSocket> connection(const QHostAddress& from = QHostAddress(QHostAddress::LocalHost))
 {
   auto socket = std::make_unique<QSslSocket>();
   QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
   configuration.setCaCertificates(QSslCertificate::fromPath(service().caFile()));
   socket->setSslConfiguration(configuration);
+  socket->bind(from);
   socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(service().port()));
   return socket;
 }
@@ -168,7 +174,8 @@ void BM_3000UnfinishedRequests(benchmark::State& state)
     QEventLoop loop;
     std::vector<std::unique_ptr<QSslSocket>> sockets;
     for (int i = 0; i < kConnections; ++i) {
-      sockets.push_back(connection());
+      sockets.push_back(
+        connection(QHostAddress(QHostAddress(QHostAddress::LocalHost).toIPv4Address() + quint32(i % kAddresses))));
       QSslSocket* socket = sockets.back().get();
       QObject::connect(socket, &QSslSocket::encrypted, socket, [socket, &settled, &loop] {
         socket->write("GET /services/wbt/te.php?code=");
@@ -221,7 +228,7 @@ int main(int argc, char** argv)
     if (gBaseline.peakKB > 0) {
       print("one body of 200 MB", gLargeBody, kBodyAim);
       print("64 MB in chunks", gChunkedBody, kBodyAim);
-      print("3 000 unfinished requests at once", gConnections, kConnectionsAim);
+      print("3 000 unfinished requests at once from 16 addresses", gConnections, kConnectionsAim);
     }
     return 0;
   });

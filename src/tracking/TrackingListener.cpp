@@ -114,7 +114,13 @@ void TrackingListener::incomingConnection(qintptr handle)
     ::close(int(handle));
     return;
   }
-  watch(socket);
+  const QHostAddress peer = CountedAddress(socket->peerAddress());
+  if (mOpenFrom.value(peer) >= mBounds.connectionsPerAddress) {
+    socket->abort();
+    delete socket;
+    return;
+  }
+  watch(socket, peer);
   if (auto* secure = qobject_cast<QSslSocket*>(socket)) {
     secure->setSslConfiguration(*mTls);
     // Handed over once, whatever the peer does with the session afterwards.
@@ -126,10 +132,15 @@ void TrackingListener::incomingConnection(qintptr handle)
   }
 }
 
-void TrackingListener::watch(QTcpSocket* socket)
+void TrackingListener::watch(QTcpSocket* socket, const QHostAddress& peer)
 {
   ++mOpen;
-  connect(socket, &QObject::destroyed, this, [this] { --mOpen; });
+  ++mOpenFrom[peer];
+  connect(socket, &QObject::destroyed, this, [this, peer] {
+    --mOpen;
+    if (--mOpenFrom[peer] == 0)
+      mOpenFrom.remove(peer);
+  });
   // Whoever holds the socket then, it goes when its connection ends, also one that failed before
   // it was handed over.
   connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);

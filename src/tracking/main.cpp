@@ -18,6 +18,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -43,8 +44,10 @@ constexpr char DatabasePassword[] = "DatabasePassword";
 constexpr char ProxyUser[] = "ProxyUser";
 constexpr char ProxyPassword[] = "ProxyPassword";
 constexpr char SigningSecret[] = "TrackingSigningSecret";
-// The bounds of the connections (TrackingListener): how many at once, how long each.
+// The bounds of the connections (TrackingListener): how many at once, how many of them from one
+// address, how long each.
 constexpr char MaxConnections[] = "MaxConnections";
+constexpr char MaxConnectionsPerAddress[] = "MaxConnectionsPerAddress";
 constexpr char RequestTimeoutSeconds[] = "RequestTimeoutSeconds";
 }  // namespace Key
 
@@ -98,16 +101,25 @@ int main(int argc, char** argv)
   TrackingServer server(
     key, {setting(Key::ProxyUser), InstallationSettings::value(QString::fromLatin1(Key::ProxyPassword))}, store);
 
-  TrackingListener::Bounds bounds;
-  bool connectionsOk = false, secondsOk = false;
-  bounds.connections = setting(Key::MaxConnections, QString::number(bounds.connections)).toInt(&connectionsOk);
-  bounds.seconds = setting(Key::RequestTimeoutSeconds, QString::number(bounds.seconds)).toInt(&secondsOk);
-  if (!connectionsOk || !secondsOk || bounds.connections < 1 || bounds.seconds < 1)
-    return fail(QStringLiteral("MaxConnections or RequestTimeoutSeconds is no number above 0"));
-
   std::optional<QSslConfiguration> tls;
   const QString certificateFile = setting(Key::CertificateFile);
   const bool secure = !certificateFile.isEmpty();
+
+  TrackingListener::Bounds bounds;
+  bool connectionsOk = false, perAddressOk = false, secondsOk = false;
+  bounds.connections = setting(Key::MaxConnections, QString::number(bounds.connections)).toInt(&connectionsOk);
+  // Behind a web server (plain HTTP) every connection comes from the web server's address, and
+  // the web server bounds its clients each: the bound per address is the whole one there.
+  const int perAddress = secure ? bounds.connectionsPerAddress : bounds.connections;
+  bounds.connectionsPerAddress =
+    setting(Key::MaxConnectionsPerAddress, QString::number(std::min(perAddress, bounds.connections)))
+      .toInt(&perAddressOk);
+  bounds.seconds = setting(Key::RequestTimeoutSeconds, QString::number(bounds.seconds)).toInt(&secondsOk);
+  if (!connectionsOk || !perAddressOk || !secondsOk || bounds.connections < 1 || bounds.connectionsPerAddress < 1 ||
+      bounds.seconds < 1)
+    return fail(
+      QStringLiteral("MaxConnections, MaxConnectionsPerAddress or RequestTimeoutSeconds is no number above 0"));
+
   if (secure) {
     QFile certificate(certificateFile);
     QFile privateKey(setting(Key::PrivateKeyFile));

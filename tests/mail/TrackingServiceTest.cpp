@@ -308,6 +308,9 @@ TEST_F(TrackingService, AMessageSignsOnlyItsOwnLinksAndTheServiceRefusesTheOther
     "/" + TrackingCodes::Part(QStringLiteral("Zoë Ärger")) + "/" + TrackingCodes::Part(QStringLiteral("personen:5002"));
   const QString maxParts = "/" + TrackingCodes::Part(QStringLiteral("Max Mustermann")) + "/" +
                            TrackingCodes::Part(QStringLiteral("personen:5003"));
+  // Another person of Zoë's name: the record tells them apart.
+  const QString namesakeParts =
+    "/" + TrackingCodes::Part(QStringLiteral("Zoë Ärger")) + "/" + TrackingCodes::Part(QStringLiteral("personen:5099"));
   const struct
   {
     const char* what;
@@ -321,6 +324,8 @@ TEST_F(TrackingService, AMessageSignsOnlyItsOwnLinksAndTheServiceRefusesTheOther
     {"another customer's", redirectAddress(other, 42, "https://www.example.org/fremd", "", false), false},
     {"another customer's, signed", redirectAddress(other, 7, "https://www.example.org/signiert", "", true), false},
     {"for another recipient", redirectAddress(kCustomer, 42, "https://www.example.org/max", maxParts, true), false},
+    {"for a namesake of the recipient",
+     redirectAddress(kCustomer, 42, "https://www.example.org/namensvetterin", namesakeParts, true), false},
     {"own unsubscribe link", unsubscribe(kCustomer, "zoe@example.org", "NULL", false), true},
     {"another address's, signed", unsubscribe(kCustomer, "chefin@example.org", "NULL", true), false},
     {"another customer's unsubscribe link", unsubscribe(other, "zoe@example.org", "NULL", true), false},
@@ -356,6 +361,8 @@ TEST_F(TrackingService, AMessageSignsOnlyItsOwnLinksAndTheServiceRefusesTheOther
               "der gezählte Link auf https://www.example.org/fremd eines anderen Kunden des Tracking-Dienstes",
               "der gezählte Link auf https://www.example.org/signiert eines anderen Kunden des Tracking-Dienstes",
               "der gezählte Link auf https://www.example.org/max, personalisiert für einen anderen Empfänger",
+              "der gezählte Link auf https://www.example.org/namensvetterin, personalisiert für einen anderen "
+              "Empfänger",
               "ein Abmeldelink für chefin@example.org",
               "ein Abmeldelink eines anderen Kunden des Tracking-Dienstes",
               "ein Abmeldelink für die Mailings einer anderen Firma",

@@ -93,7 +93,7 @@ void TrackingTestService::start()
 
   const QRegularExpressionMatch m =
     startServerProcess(mProcess, QStringLiteral(RELAVO_TRACKING_BINARY), {QStringLiteral("--config"), config},
-                       QStringLiteral("listening on (https://127\\.0\\.0\\.1:(\\d+))"), "TrackingTestService", 30000);
+                       QStringLiteral("listening on (https?://127\\.0\\.0\\.1:(\\d+))"), "TrackingTestService", 30000);
   mAddress = m.captured(1);
   mPort = m.captured(2).toInt();
 }

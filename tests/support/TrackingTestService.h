@@ -15,7 +15,7 @@ class TrackingTestService
 public:
   static TrackingTestService& instance();
 
-  // "https://127.0.0.1:<port>"
+  // "https://127.0.0.1:<port>" ("http://..." when the settings of a restart take the certificate away)
   QString address() const { return mAddress; }
   int port() const { return mPort; }
   // The service's process, to watch what it holds.
