@@ -337,7 +337,8 @@ TEST(MailHeaders, ALongNameAndAnUmlautDomainReadAsTyped)
 
 // A word longer than any line may be (a pasted address, a run of signs) in a subject or a name:
 // no line of either road is longer than the 998 octets a reader must take, and the strict reader
-// reads subject and names back as typed, the word whole.
+// reads subject and names back as typed, the word whole. Names are read the RFC's way: the word
+// goes as a run of encoded words, between which Python's newer reader puts blanks (see above).
 TEST(MailHeaders, AWordLongerThanALineIsFoldedAndReadsAsTyped)
 {
   const QString word = nameOf(QStringLiteral("abcdefghij0123456789-"), 1000);
