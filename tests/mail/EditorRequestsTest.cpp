@@ -40,10 +40,46 @@ protected:
     window->show();
   }
 
+  // Loads the body and waits until the page answers with it: a page still busy with its start on
+  // a loaded machine answers a script only after the wait for it has given up.
   void load(const QString& html)
   {
     editor->init(html, true);
     ASSERT_TRUE(ProcessEventsUntil([&] { return editor->InitFinished(); }, 30000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !editor->getHTML().isEmpty(); }, 30000));
+  }
+  // The body's pictures, read until the page gives some: a page that has not answered in time
+  // gives none. Read once they came, not again.
+  QList<QFileInfo> readPictures()
+  {
+    QList<QFileInfo> files;
+    ProcessEventsUntil(
+      [&] {
+        if (files.isEmpty())
+          files = editor->getInlinePictures();
+        return !files.isEmpty();
+      },
+      30000);
+    return files;
+  }
+  // Whether reading the body's pictures is refused (after its one message), once the page gives
+  // its body.
+  bool picturesRefused()
+  {
+    bool refused = false;
+    ProcessEventsUntil(
+      [&] {
+        if (!refused) {
+          try {
+            editor->getInlinePictures();
+          } catch (const InlineAttachmentNotFoundException&) {
+            refused = true;
+          }
+        }
+        return refused;
+      },
+      30000);
+    return refused;
   }
   QString run(const QString& script) { return editor->EvaluateJavaScriptCommand(script); }
   // Selects the first occurrence of the text in the body's first paragraph.
@@ -143,7 +179,7 @@ TEST_F(EditorRequests, InlinePicturesAreTheChosenFilesInBodyOrder)
   load(QStringLiteral("<p><img src=\"%2\" height=\"4\" width=\"4\"> <img src=\"https://bilder.example.org/a.png\">"
                       "<img src=\"%1\" height=\"4\" width=\"4\"></p>")
          .arg(address(0), address(1).replace(u'&', QStringLiteral("&amp;"))));
-  const QList<QFileInfo> pictures = editor->getInlinePictures();
+  const QList<QFileInfo> pictures = readPictures();
   ASSERT_EQ(pictures.size(), 2) << editor->getHTML().toStdString();
   EXPECT_EQ(pictures[0].absoluteFilePath(), files[1]);
   EXPECT_EQ(pictures[1].absoluteFilePath(), files[0]);
@@ -151,14 +187,14 @@ TEST_F(EditorRequests, InlinePicturesAreTheChosenFilesInBodyOrder)
 
   // A file that is gone: the message, then the exception.
   load(QStringLiteral("<p><img src=\"%1\"></p>").arg(QUrl::fromLocalFile(folder.filePath("weg.png")).toString()));
-  EXPECT_THROW(editor->getInlinePictures(), InlineAttachmentNotFoundException);
+  EXPECT_TRUE(picturesRefused());
   ASSERT_EQ(ui->messages().size(), 1u);
   EXPECT_EQ(ui->messages()[0].message, "Das Bild " + QUrl::fromLocalFile(folder.filePath("weg.png")).toString() +
                                          " konnte nicht gefunden werden, bitte ersetzen Sie das Bild.");
 
   // A local file the user never chose (a pasted or foreign body) does not leave the machine.
   load(QStringLiteral("<p><img src=\"%1\"></p>").arg(address(2)));
-  EXPECT_THROW(editor->getInlinePictures(), InlineAttachmentNotFoundException);
+  EXPECT_TRUE(picturesRefused());
   ASSERT_EQ(ui->messages().size(), 2u);
   EXPECT_TRUE(ui->messages()[1].message.contains("wird nicht versendet"));
 }
@@ -185,7 +221,7 @@ TEST_F(EditorRequests, PictureSizesAreTheWholeNumbersTheFieldsBeginWith)
   EXPECT_TRUE(html.contains("width=\"120\"")) << html.toStdString();
   EXPECT_TRUE(html.contains("height=\"0\"")) << html.toStdString();
   // The file the user chose is one to send along.
-  const QList<QFileInfo> files = editor->getInlinePictures();
+  const QList<QFileInfo> files = readPictures();
   ASSERT_EQ(files.size(), 1);
   EXPECT_EQ(files[0].absoluteFilePath(), QFileInfo(path).absoluteFilePath());
 }

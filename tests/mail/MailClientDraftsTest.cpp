@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -73,11 +74,17 @@ protected:
     return cells;
   }
   // The draft as its mail program reads it, every text part decoded by its declared charset with
-  // errors fatal; no finding of the strict reader is left.
+  // errors fatal; no finding of the strict reader is left. Its own header says "X-Unsent: 1",
+  // which makes the mail program open it as a message to send rather than one received.
   static QJsonObject strictlyRead(const QString& path)
   {
     const QJsonObject reading = StrictMailReading(path);
     EXPECT_EQ(SmtpTestServer::strictErrors(reading).join("; ").toStdString(), "") << path.toStdString();
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QByteArray raw = file.readAll();
+    const QByteArray header = "\r\n" + raw.left(raw.indexOf("\r\n\r\n") + 2);
+    EXPECT_EQ(header.count("\r\nX-Unsent: 1\r\n"), 1) << path.toStdString() << "\n" << header.toStdString();
     return reading.value("message").toObject();
   }
   static QString crLfToLf(QString text) { return text.replace("\r\n", "\n"); }
@@ -204,10 +211,10 @@ TEST_F(MailClientDraftsTest, ANewMailingHandedOverIsRecordedAndNobodyGetsASecond
 }
 
 // The plain part of a draft reads as its HTML part reads, also when the body holds the
-// placeholders inside a link's address as the editor writes them ("<...>" in the attribute): the
-// greeting filled in, German typography as typed, every link's text followed by the same address
-// the HTML part links to, the unsubscribe address the recipient's own; a long paragraph stays one
-// paragraph, in lines a strict reader takes.
+// placeholders inside a link's address as the editor writes them ("<...>" in the attribute) and a
+// style sheet, which shows nothing: the greeting filled in, German typography as typed, every
+// link's text followed by the same address the HTML part links to, the unsubscribe address the
+// recipient's own; a long paragraph stays one paragraph, in lines a strict reader takes.
 TEST_F(MailClientDraftsTest, ThePlainPartOfADraftReadsAsItsHTMLPart)
 {
   const QString unsubscribe = QStringLiteral(
@@ -217,10 +224,13 @@ TEST_F(MailClientDraftsTest, ThePlainPartOfADraftReadsAsItsHTMLPart)
   while (longText.size() < 1500)
     longText += QStringLiteral("Die Pressemappe enthält Fotos, Grußworte und den Ablauf des Abends. ");
   longText = longText.trimmed();
-  const QString body = "<p>&lt;Briefanrede&gt;, Grüße aus Köln – Eintritt 20 € „frei“</p>\n<p>" + longText +
-                       "</p>\n<p>Zur Pressemappe: <a href=\"https://example.org/frühjahr?n=&lt;Nachname&gt;\">"
-                       "Frühjahr</a></p>\n<p>Wer keine Post mehr möchte, kann sie hier <a href=\"" +
-                       unsubscribe + "\">abbestellen</a>.</p>";
+  const QString body =
+    "<style type=\"text/css\">p { margin: 0 } /* Grüße */</style>"
+    "<p>&lt;Briefanrede&gt;, Grüße aus Köln – Eintritt 20 € „frei“</p>\n<p>" +
+    longText +
+    "</p>\n<p>Zur Pressemappe: <a href=\"https://example.org/frühjahr?n=&lt;Nachname&gt;\">"
+    "Frühjahr</a></p>\n<p>Wer keine Post mehr möchte, kann sie hier <a href=\"" +
+    unsubscribe + "\">abbestellen</a>.</p>";
   QByteArray pdf("%PDF-1.4\n");
   for (int i = 0; i < 256; ++i)
     pdf += char(i);

@@ -188,7 +188,8 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
 
 // The plain part is the text a reader of the HTML sees: blocks become lines, a link's address
 // (its own href, not text in another attribute) follows its text, a ">" inside a quoted attribute
-// ends no tag, preformatted text keeps its blanks and lines, and what is not shown leaves nothing.
+// ends no tag, preformatted text keeps its blanks and lines, and what is not shown (a style sheet in
+// the body too) leaves nothing.
 TEST(MailPlainText, ReadsAsTheHTMLReads)
 {
   const struct
@@ -218,6 +219,10 @@ TEST(MailPlainText, ReadsAsTheHTMLReads)
      "<script>var a = '<p>';</script><p>Text</p><img src=\"https://t/te.php?code=x\" alt=\" \">"
      "</body></html>",
      "Text"},
+    {"a style sheet in the body, as mail programs paste one",
+     "<p>Hallo</p><style type=\"text/css\">\np.Gruß { color: red; }\n/* <p>alt</p> */</style><p>Ende</p>"
+     "<STYLE>td { font: 10pt Arial }</STYLE>",
+     "Hallo\n\nEnde"},
     {"lists and tables", "<ul><li>Eins</li><li>Zwei</li></ul><table><tr><td>A</td><td>B</td></tr></table>",
      "- Eins\n- Zwei\n\nA B"},
     {"a lone angle bracket", "<p>3 < 4 und 5 > 2</p><span title=\"a>b\">x</span>", "3 < 4 und 5 > 2\n\nx"},

@@ -335,6 +335,110 @@ TEST(MailHeaders, ALongNameAndAnUmlautDomainReadAsTyped)
   }
 }
 
+// A word longer than any line may be (a pasted address, a run of signs) in a subject or a name:
+// no line of either road is longer than the 998 octets a reader must take, and the strict reader
+// reads subject and names back as typed, the word whole. Names are read the RFC's way: the word
+// goes as a run of encoded words, between which Python's newer reader puts blanks (see above).
+TEST(MailHeaders, AWordLongerThanALineIsFoldedAndReadsAsTyped)
+{
+  const QString word = nameOf(QStringLiteral("abcdefghij0123456789-"), 1000);
+  const struct
+  {
+    const char* what;
+    QString subject;
+    QString name;
+  } cases[] = {
+    {"a subject of one word", word, "Anna Muster"},
+    {"a word amid a subject", "Bitte lesen: " + word + " Danke", "Anna Muster"},
+    {"a word amid a German name", "Presse", "Jürgen " + word + " Bäcker"},
+    {"a word amid a plain name", "Presse", "Anna " + word + " Muster"},
+    {"a word amid a quoted name", "Presse", "Muster, " + word},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    for (const bool server : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (server ? " (SMTP)" : " (mail program)"));
+      const Mail mail{c.name, c.name, c.subject, "<p>Hallo</p>", ""};
+      QByteArray raw;
+      const QJsonObject message = server ? serverRoad(mail, dir, &raw) : mailProgramRoad(mail, dir, &raw);
+      ASSERT_FALSE(message.isEmpty());
+      EXPECT_EQ(message.value("subject").toString().toStdString(), c.subject.toStdString());
+      EXPECT_EQ(message.value("subject_words").toString().toStdString(), c.subject.toStdString());
+      EXPECT_EQ(texts(message.value("from_words")).join(u'|').toStdString(),
+                (c.name + " <" + kFrom + ">").toStdString());
+      EXPECT_EQ(texts(message.value("to_words")).join(u'|').toStdString(), (c.name + " <" + kTo + ">").toStdString());
+      for (const char* name : {"Subject", "From", "To"}) {
+        const QList<QByteArray> lines = headerLines(raw, name);
+        if ((name[0] == 'S' ? c.subject : c.name).contains(word)) {
+          EXPECT_GT(lines.size(), 1) << name << " folded";
+        }
+        for (const QByteArray& line : lines)
+          EXPECT_LE(line.size(), 998) << name;
+      }
+    }
+  }
+}
+
+// An address with a line break in it, as an import may hold one: no header of its own is slipped
+// in after it on either road; each address header stays one line, which a reader may find no
+// address in, but no other header of the message is touched.
+TEST(MailHeaders, ALineBreakInAnAddressSlipsInNoHeader)
+{
+  QTemporaryDir dir;
+  for (const QString& broken :
+       {QStringLiteral("leser@example.org\r\nBcc: evil@example.org"),
+        QStringLiteral("leser@example.org\nBcc: evil@example.org"),
+        QStringLiteral("leser@example.org\rBcc: evil@example.org"), QStringLiteral("\r\nBcc: evil@example.org\r\n")}) {
+    for (const bool sender : {true, false}) {
+      for (const bool server : {true, false}) {
+        SCOPED_TRACE(QString(broken).replace('\r', "\\r").replace('\n', "\\n").toStdString() +
+                     (sender ? " as sender" : " as recipient") + (server ? " (SMTP)" : " (mail program)"));
+        Mail mail{"Presse", "Anna", "Einladung", "<p>Hallo</p>", ""};
+        (sender ? mail.fromAddress : mail.toAddress) = broken;
+        QByteArray raw;
+        QString path = dir.filePath("server.eml");
+        if (server) {
+          MimeMessageParts parts;
+          parts.from = {mail.fromAddress, mail.fromName};
+          parts.to = {{mail.toAddress, mail.toName}};
+          parts.subject = mail.subject;
+          parts.html = mail.html;
+          raw = MimeMessages::Get().Build(parts);
+          QFile file(path);
+          ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+          file.write(raw);
+        } else {
+          auto desktop = std::make_shared<RecordingDesktopLauncher>();
+          ScopedDesktopLauncher scoped(desktop);
+          DesktopMailClientScripts scripts;
+          ASSERT_EQ(
+            scripts.Run("AS_Mail_Send", {"Presse <" + mail.fromAddress + ">", QStringLiteral("Text"), mail.html,
+                                         mail.subject, mail.toName, mail.toAddress, QString(), QString(), false}),
+            "ok");
+          path = scripts.LastWritten().absoluteFilePath();
+          QFile file(path);
+          ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+          raw = file.readAll();
+        }
+        ASSERT_FALSE(raw.isEmpty());
+        const QByteArray header = raw.left(raw.indexOf("\r\n\r\n") + 2);
+        EXPECT_FALSE(QString::fromLatin1(header).contains(QRegularExpression("[\r\n]Bcc:"))) << header.toStdString();
+        for (const char* name : {"From", "To"})
+          EXPECT_EQ(headerLines(raw, name).size(), 1) << name;
+        const QJsonObject reading = StrictMailReading(path);
+        EXPECT_TRUE(reading.value("message").toObject().value("bcc").isNull());
+        // The reader's findings are the broken address's own header's.
+        for (const QString& finding : SmtpTestServer::strictErrors(reading))
+          EXPECT_TRUE(finding.startsWith(sender ? "message: header From: " : "message: header To: "))
+            << finding.toStdString();
+        EXPECT_EQ(reading.value("message").toObject().value("subject").toString(), "Einladung");
+        if (!server)
+          QDir(QFileInfo(path).absolutePath()).removeRecursively();
+      }
+    }
+  }
+}
+
 // An address whose part before the "@" is not ASCII has no 7-bit form: neither road writes it raw
 // into a header, and the mail-program road says why.
 TEST(MailHeaders, AnAddressWithoutASevenBitFormIsRefused)

@@ -16,6 +16,7 @@
 #include "mail/UnsubscriberCheck.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimeZone>
 
@@ -130,6 +131,108 @@ TEST_F(SendingOutages, ARecipientWithoutAUsableAddressIsRefusedByTheWorkerAndThe
             "Error:-2 Die E-Mailadresse  des Empfängers " + name + " ist ungültig.");
   EXPECT_EQ(recipientsOfMails(), addressesOf({5002, 5006}));
   EXPECT_EQ(sentPersons(sending), "5002,5006");
+}
+
+// The claim on the server fails half-way (a trigger refuses the record of the third recipient):
+// nobody whose record was not claimed is mailed, nothing unsent is marked sent or uncertain, every
+// row not mailed says "noch nicht versendet", the claims held end, and the outcome gives the
+// server's reason.
+TEST_F(SendingOutages, AClaimTheServerRefusesHalfWayStopsTheSendAndGivesTheReason)
+{
+  const qint64 sending = storedMailing(kFive);
+  winEmailTemplate* window = open(sending);
+  const qint64 refused = window->RecipientModelIDOfRow(2)->getIDAsInteger();
+  exec(
+    "create function refuse_claim() returns trigger language plpgsql as $$ begin "
+    "if new.contacts_id = " +
+    number(plainValue("select id from contacts where emailsendings_id = " + number(sending) +
+                      " and personen_id = " + number(refused))
+             .toLongLong()) +
+    " then raise exception 'Die Vormerkung ist gestört.'; end if; return new; end $$");
+  exec(
+    "create trigger refuse_claim before insert on contacts_sendclaims for each row execute function "
+    "refuse_claim()");
+  const auto dropped = qScopeGuard([] { exec("drop function refuse_claim() cascade"); });
+
+  const QString outcome = sendAndWait(window);
+  EXPECT_TRUE(outcome.startsWith("Der Versand wurde abgebrochen. ")) << outcome.toStdString();
+  EXPECT_TRUE(outcome.contains("\nDie übrigen Empfänger konnten nicht für den Versand vorgemerkt werden: "))
+    << outcome.toStdString();
+  EXPECT_TRUE(outcome.contains("Die Vormerkung ist gestört.")) << outcome.toStdString();
+  QStringList mailed;
+  for (int row = 0; row < window->LB_Contacts()->ListCount(); ++row) {
+    const qint64 person = window->RecipientModelIDOfRow(row)->getIDAsInteger();
+    const QString cell = window->LB_Contacts()->Cell(row, 3);
+    if (row >= 2) {
+      EXPECT_EQ(cell, "noch nicht versendet") << person;
+      continue;
+    }
+    EXPECT_TRUE(cell == "versendet" || cell == "noch nicht versendet") << person << " " << cell.toStdString();
+    if (cell == "versendet")
+      mailed << number(person);
+  }
+  EXPECT_FALSE(mailed.isEmpty()) << "the first record is claimed alone, before the refused one";
+  QStringList addresses;
+  for (const QString& person : mailed)
+    addresses << "p" + person + "@example.org";
+  addresses.sort();
+  EXPECT_EQ(recipientsOfMails(), addresses);
+  std::sort(mailed.begin(), mailed.end());
+  EXPECT_EQ(sentPersons(sending), mailed.join(','));
+  EXPECT_EQ(plainValue("select count(*) from contacts where deliveryuncertainat is not null and emailsendings_id = " +
+                       number(sending)),
+            "0");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
+}
+
+// A message builder that fails for two recipients as no plugin's does: one raises, one gives no
+// message; everybody else's message is the plugin's.
+class FailingBuilder : public IF_MimeMessages
+{
+public:
+  QByteArray Build(const MimeMessageParts& parts) override
+  {
+    const QString to = parts.to.value(0).address;
+    if (to == "p5004@example.org")
+      throw std::runtime_error("Der Zeichensatz der Vorlage ist nicht lesbar.");
+    if (to == "p5005@example.org")
+      return {};
+    return MimeMessages::Get().Build(parts);
+  }
+  std::optional<ParsedMimeMessage> Parse(const QByteArray& rawSource) override
+  {
+    return MimeMessages::Get().Parse(rawSource);
+  }
+};
+
+// A message the worker cannot build fails for its recipient alone, with the reason, and counts
+// as a failure: never as sent, nor as uncertain, nor as an address that is wrong; the others are
+// mailed and the send ends with every claim given back.
+TEST_F(SendingOutages, AMessageTheWorkerCannotBuildIsThatRecipientsFailureWithItsReason)
+{
+  FailingBuilder builder;
+  cEmailSendThread::setMessageBuilder(&builder);
+  const auto restored = qScopeGuard([] { cEmailSendThread::setMessageBuilder(nullptr); });
+  const qint64 sending = storedMailing(kFive);
+  winEmailTemplate* window = open(sending);
+  EXPECT_EQ(sendAndWait(window),
+            "3 Mails wurden erfolgreich versendet, bei 2 Mails gab es Probleme, siehe Empfängerliste.");
+  const auto tip = [&](qint64 person) {
+    return window->LB_Contacts()->CellToolTip(
+      window->getRowForContactPartnerModelID(cModelID("personen:" + number(person))), 3);
+  };
+  EXPECT_EQ(status(window, 5004), "Error:-13 nicht erstellbar");
+  EXPECT_EQ(tip(5004), "Error:-13 Der Zeichensatz der Vorlage ist nicht lesbar.");
+  EXPECT_EQ(status(window, 5005), "Error:-13 nicht erstellbar");
+  EXPECT_EQ(tip(5005), "Error:-13 setup failed");
+  for (qint64 person : {5002, 5003, 5006})
+    EXPECT_EQ(status(window, person), "versendet") << person;
+  EXPECT_EQ(recipientsOfMails(), addressesOf({5002, 5003, 5006}));
+  EXPECT_EQ(sentPersons(sending), "5002,5003,5006");
+  EXPECT_EQ(plainValue("select count(*) from contacts where deliveryuncertainat is not null and emailsendings_id = " +
+                       number(sending)),
+            "0");
+  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
 }
 
 // A sent time the database could not take when its mail went out is kept in a file of the user's

@@ -374,22 +374,24 @@ TEST_F(SendingTest, ASilentServerTimesOutAndNothingIsStamped)
 
 TEST_F(SendingTest, AnAbortAfterTwoOfFiveLeavesTheRestUnsentAndReportsTheOneInFlight)
 {
-  mServer.setRules(QJsonObject{{"data_delay", 1.5}});
   const qint64 sending = storedMailing({5002, 5003, 5004, 5005, 5006});
   winEmailTemplate* window = open(sending);
+  QList<qint64> ids;
+  for (int row = 0; row < 5; ++row)
+    ids << window->RecipientModelIDOfRow(row)->getIDAsInteger();
+  // The server holds its answer to the third: the abort comes while that mail is in flight,
+  // however slowly the machine runs.
+  mServer.setRules(QJsonObject{{"data_delay", QJsonObject{{"p" + number(ids[2]) + "@example.org", 600}}}});
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   cEmailSendThread* thread = window->EmailSendThread();
   ASSERT_NE(thread, nullptr);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return sentPersons(sending).count(',') == 1; }, 60000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() == 3; }, 60000));
   thread->Abort();
   ASSERT_TRUE(ProcessEventsUntil([&] { return thread->IsDone(); }, 60000));
   // Sent in the order of the rows: the first two went out, the third was in flight.
   QStringList rows;
-  QList<qint64> ids;
-  for (int row = 0; row < 5; ++row) {
+  for (int row = 0; row < 5; ++row)
     rows << window->LB_Contacts()->Cell(row, 3);
-    ids << window->RecipientModelIDOfRow(row)->getIDAsInteger();
-  }
   EXPECT_EQ(rows[0], "versendet");
   EXPECT_EQ(rows[1], "versendet");
   // It had gone out whole and waited for its answer: it may have arrived, and is kept so.

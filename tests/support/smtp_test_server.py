@@ -14,6 +14,8 @@ It serves until it is killed or its standard input closes.
 
 DIR/rules.json, read for each command (the test writes it):
   {"reject_rcpt": ["address", ...], "data_delay": seconds,
+   "data_delay": {"address": seconds},  the wait before answering the data to that recipient only
+                                    (a client that goes away ends the wait, and nothing is taken)
    "messages_per_connection": n,   MAIL after n messages on one connection: "421", and it closes
    "close_after_message": true,     the server closes each connection after the message it took
    "stop_after": n,                 once mails.log holds n messages the plain, STARTTLS and
@@ -149,6 +151,9 @@ class Handler:
             self.keep(server, session, envelope)
         append("data.log", self.kind)
         delay = rules().get("data_delay", 0)
+        if isinstance(delay, dict):
+            delays = {a.lower(): seconds for a, seconds in delay.items()}
+            delay = max([delays.get(a.lower(), 0) for a in envelope.rcpt_tos], default=0)
         if delay:
             await asyncio.sleep(delay)
         recipients = [a.lower() for a in envelope.rcpt_tos]

@@ -40,6 +40,7 @@
 namespace {
 
 int gStalledSeconds = 30;
+IF_MimeMessages* gMessageBuilder = nullptr;
 
 MimeAttachment attachmentOf(const QString& path, const QString& contentId)
 {
@@ -59,12 +60,14 @@ QString contentId(int index) { return QStringLiteral("%1").arg(index, 5, 10, QLa
 
 void cEmailSendThread::setStalledSeconds(int seconds) { gStalledSeconds = seconds; }
 
+void cEmailSendThread::setMessageBuilder(IF_MimeMessages* builder) { gMessageBuilder = builder; }
+
 cEmailSendThread::cEmailSendThread(winEmailTemplate* window, std::shared_ptr<cSMTPServer> server,
                                    const std::shared_ptr<cContactPartnerSelection>& recipients, bool isTestMail)
   : mWindow(window), mIsTestMail(isTestMail)
 {
   // Loaded here, on the main thread; the worker only uses it.
-  mMime = &MimeMessages::Get();
+  mMime = gMessageBuilder ? gMessageBuilder : &MimeMessages::Get();
   mMailing.fromAddress = window->getFromAddress();
   mMailing.fromName = window->getFromName();
   mMailing.subject = window->TF_subject()->text();

@@ -79,6 +79,9 @@ public:
   int ConnectionsOpened() const { return mConnectionsOpened; }
   // Seconds a silent server is waited for (connect, an answer, no data moving); 30 by default.
   static void setStalledSeconds(int seconds);
+  // What the runs build their messages with; none (the default) is the mime plugin. For a run
+  // whose messages fail in ways the plugin's never do.
+  static void setMessageBuilder(IF_MimeMessages* builder);
 
   const PersonalMessage::Mailing& Mailing() const { return mMailing; }
 
