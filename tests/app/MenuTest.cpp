@@ -3,6 +3,7 @@
 // to case), shortcuts, the enabling pass and the application's own handlers.
 #include "AppTestSupport.h"
 
+#include "foundation/InstallationSettings.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBarView.h"
 #include "platform/gui/MenuBars.h"
@@ -12,11 +13,14 @@
 #include "ui/windows/main/winMain.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +62,18 @@ protected:
   }
 
   std::vector<std::unique_ptr<QMainWindow>> windows;
+};
+
+// Stands for the desktop's web browser.
+class Browser : public QObject
+{
+  Q_OBJECT
+
+public:
+  QStringList opened;
+
+public Q_SLOTS:
+  void open(const QUrl& url) { opened << url.toString(); }
 };
 
 TEST_F(Menus, TheGettersReachTheMainMenuBarWhateverWindowIsInFront)
@@ -247,6 +263,42 @@ TEST_F(Menus, TheApplicationsOwnCommands)
   EXPECT_TRUE(front->isMinimized());
 }
 
+// "Online Manual" in the help menu opens the installation's `ManualAddress` in the browser, an
+// address without a scheme as a web address.
+TEST_F(Menus, TheOnlineManualItemOpensTheInstallationsManualAddress)
+{
+  app().AddMenuHandlers();
+  MenuItem& manual = item(MenuBars::MainMenuBar(), "ItemManual");
+  EXPECT_EQ(manual.Text(), "Online Manual");
+  Browser browser;
+  QDesktopServices::setUrlHandler("http", &browser, "open");
+  QDesktopServices::setUrlHandler("https", &browser, "open");
+  const auto restore = qScopeGuard([] {
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+    InstallationSettings::setValue(InstallationSettings::Key::ManualAddress, QString());
+  });
+  // Another address of the installation, which the item must not take instead.
+  InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress,
+                                 QStringLiteral("https://produkt.example.org/"));
+  const struct
+  {
+    const char* setting;
+    const char* opened;
+  } cases[] = {
+    {"https://handbuch.example.org/relavo/", "https://handbuch.example.org/relavo/"},
+    {"handbuch.example.org/hilfe", "http://handbuch.example.org/hilfe"},
+  };
+  for (const auto& c : cases) {
+    browser.opened.clear();
+    InstallationSettings::setValue(InstallationSettings::Key::ManualAddress, QString::fromUtf8(c.setting));
+    EXPECT_TRUE(manual.Choose()) << c.setting;
+    EXPECT_EQ(browser.opened, QStringList{QString::fromUtf8(c.opened)}) << c.setting;
+  }
+  InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress, QString());
+  EXPECT_TRUE(ui->messages().empty());
+}
+
 // "Einstellungen ..." opens the one preferences window, and the item shows a check mark while it
 // is in front.
 TEST_F(Menus, ThePreferencesItemOpensThePreferences)
@@ -267,3 +319,5 @@ TEST_F(Menus, ThePreferencesItemOpensThePreferences)
 }
 
 }  // namespace
+
+#include "MenuTest.moc"
