@@ -159,7 +159,8 @@ TEST(ModalDialogDriverTest, AQuestionNobodyAnswersEndsTheTestInsteadOfHangingIt)
     });
     EXPECT_TRUE(ProcessEventsUntil([&] { return *asked != -1; }, 10000)) << "the unanswered question hangs";
     ASSERT_EQ(caught.messages().size(), 1u);
-    EXPECT_NE(caught.messages()[0].find("the dialog QMessageBox \"question\" titled \"Frage\" was open for "),
+    EXPECT_NE(caught.messages()[0].find(
+                "the dialog QMessageBox \"question\" titled \"Frage\" saying \"Überschreiben?\" was open for "),
               std::string::npos)
       << caught.messages()[0];
     EXPECT_NE(caught.messages()[0].find(" ms and nothing answered it; it is closed"), std::string::npos);

@@ -90,6 +90,9 @@ inline QString describe(QWidget* dialog)
     name += QStringLiteral(" \"") + dialog->objectName() + u'"';
   if (!dialog->windowTitle().isEmpty())
     name += QStringLiteral(" titled \"") + dialog->windowTitle() + u'"';
+  // A message box is known by what it asks.
+  if (const auto* box = qobject_cast<QMessageBox*>(dialog); box && !box->text().isEmpty())
+    name += QStringLiteral(" saying \"") + box->text() + u'"';
   return name;
 }
 

@@ -280,16 +280,17 @@ TEST_F(BoundControlsTest, AOneLineFieldHoldsAtMost32767CharactersAndStoresWhatIt
   focus(window->TF_Notiz);
   window->TF_Notiz->selectAll();
   QTest::keyClick(window->TF_Notiz, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(window->TF_Notiz->text().size(), kBound);
-  EXPECT_EQ(window->TF_Notiz->text(), pasted.left(kBound));
-  EXPECT_EQ(record->Value(QStringLiteral("mNotiz")).toString(), window->TF_Notiz->text());
+  // Compared whole, told by their lengths.
+  const auto kept = [&](const QString& text) { return text == pasted.left(kBound) ? kBound : -int(text.size()); };
+  EXPECT_EQ(kept(window->TF_Notiz->text()), kBound);
+  EXPECT_EQ(kept(record->Value(QStringLiteral("mNotiz")).toString()), kBound);
 
   window->TF_Notiz->end(false);
   QTest::keyClick(window->TF_Notiz, Qt::Key_X);
-  EXPECT_EQ(window->TF_Notiz->text(), pasted.left(kBound)) << "a key typed at the bound is refused";
+  EXPECT_EQ(kept(window->TF_Notiz->text()), kBound) << "a key typed at the bound is refused";
 
   window->toolbar->TI_Save->trigger();
-  EXPECT_EQ(plainValue("select notiz from personen where id=" + number(id)), pasted.left(kBound));
+  EXPECT_EQ(kept(plainValue("select notiz from personen where id=" + number(id))), kBound);
 }
 
 // The record windows' bar names the item "EditSelectAll"; the fields take it (as the main bar's

@@ -365,10 +365,10 @@ TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
   window->ExecuteSQL(cClippingsRecordSet::getSQLForBeginningPartOfThema("Summentest"));
   cModelIDListbox* list = window->LBClippings;
   ASSERT_TRUE(waitFor([&] {
-    return list->ListCount() == 4 && list->HasModelId(cModelID("clippings_companies:94313")) &&
+    return list->HasModelId(cModelID("clippings_companies:94313")) &&
            QStringList{"Messebericht", "Netzmeldung"}.contains(list->Cell(0, 0));
-  }))
-    << list->ListCount();
+  }));
+  ASSERT_EQ(list->ListCount(), 4) << "three clippings and their sums";
   const int sums = list->ListCount() - 1;
   EXPECT_TRUE(list->IsSummaryRow(sums));
   EXPECT_FALSE(list->IsSummaryRow(0));
