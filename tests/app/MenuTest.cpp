@@ -2,6 +2,7 @@
 // chosen item finds its handler (focused control, front window, application, names without regard
 // to case), shortcuts, the enabling pass and the application's own handlers.
 #include "AppTestSupport.h"
+#include "RecordingBrowser.h"
 
 #include "foundation/InstallationSettings.h"
 #include "platform/gui/MenuBar.h"
@@ -13,14 +14,12 @@
 #include "ui/windows/main/winMain.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,18 +61,6 @@ protected:
   }
 
   std::vector<std::unique_ptr<QMainWindow>> windows;
-};
-
-// Stands for the desktop's web browser.
-class Browser : public QObject
-{
-  Q_OBJECT
-
-public:
-  QStringList opened;
-
-public Q_SLOTS:
-  void open(const QUrl& url) { opened << url.toString(); }
 };
 
 TEST_F(Menus, TheGettersReachTheMainMenuBarWhateverWindowIsInFront)
@@ -270,13 +257,10 @@ TEST_F(Menus, TheOnlineManualItemOpensTheInstallationsManualAddress)
   app().AddMenuHandlers();
   MenuItem& manual = item(MenuBars::MainMenuBar(), "ItemManual");
   EXPECT_EQ(manual.Text(), "Online Manual");
-  Browser browser;
-  QDesktopServices::setUrlHandler("http", &browser, "open");
-  QDesktopServices::setUrlHandler("https", &browser, "open");
+  RecordingBrowser browser;
   const auto restore = qScopeGuard([] {
-    QDesktopServices::unsetUrlHandler("http");
-    QDesktopServices::unsetUrlHandler("https");
     InstallationSettings::setValue(InstallationSettings::Key::ManualAddress, QString());
+    InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress, QString());
   });
   // Another address of the installation, which the item must not take instead.
   InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress,
@@ -295,7 +279,6 @@ TEST_F(Menus, TheOnlineManualItemOpensTheInstallationsManualAddress)
     EXPECT_TRUE(manual.Choose()) << c.setting;
     EXPECT_EQ(browser.opened, QStringList{QString::fromUtf8(c.opened)}) << c.setting;
   }
-  InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress, QString());
   EXPECT_TRUE(ui->messages().empty());
 }
 
@@ -319,5 +302,3 @@ TEST_F(Menus, ThePreferencesItemOpensThePreferences)
 }
 
 }  // namespace
-
-#include "MenuTest.moc"
