@@ -31,7 +31,6 @@
 #include "ui/windows/records/winContact.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -41,7 +40,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include <type_traits>
@@ -120,31 +118,6 @@ protected:
   QTemporaryDir files;
   winMain* window = nullptr;
 };
-
-// Calls the handler with the first message box shown, looking every 10 ms; a box that does not
-// show within 20 s fails the test. A progress window may be in front before it: it is no answer.
-void whenAMessageBoxShows(std::function<void(QMessageBox*)> handler)
-{
-  auto* poll = new QTimer(qApp);
-  auto clock = std::make_shared<QElapsedTimer>();
-  clock->start();
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, clock, handler] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
-        poll->stop();
-        poll->deleteLater();
-        handler(box);
-        return;
-      }
-    }
-    if (clock->elapsed() > 20000) {
-      ADD_FAILURE() << "no message box appeared within 20 s";
-      poll->stop();
-      poll->deleteLater();
-    }
-  });
-  poll->start(10);
-}
 
 }  // namespace
 
@@ -297,7 +270,8 @@ TEST_F(MainWindowOpeners, ASerialLetterTellsItsFieldsAndAsksBeforeAnyLetter)
           label && label->isVisible())
         note = label->text();
       UncutText::expectUncut(dialog, QStringLiteral("SerialLetterTemplateDialog"));
-      whenAMessageBoxShows([&](QMessageBox* box) {
+      // The progress window in front of it is no answer.
+      ModalDialogDriver::answerNextOf<QMessageBox>([&](QMessageBox* box) {
         folderBeforeTheQuestion = QFileInfo::exists(folder);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         question = box->text();
@@ -322,5 +296,8 @@ TEST_F(MainWindowOpeners, ASerialLetterTellsItsFieldsAndAsksBeforeAnyLetter)
               "«Briefanrede».");
     EXPECT_EQ(keeping, "Nicht erstellen");
     EXPECT_FALSE(QFileInfo::exists(folder));
+    // The larger font would only repeat what went wrong.
+    if (HasFailure())
+      break;
   }
 }

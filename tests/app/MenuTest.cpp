@@ -2,7 +2,9 @@
 // chosen item finds its handler (focused control, front window, application, names without regard
 // to case), shortcuts, the enabling pass and the application's own handlers.
 #include "AppTestSupport.h"
+#include "RecordingBrowser.h"
 
+#include "foundation/InstallationSettings.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBarView.h"
 #include "platform/gui/MenuBars.h"
@@ -16,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -245,6 +248,38 @@ TEST_F(Menus, TheApplicationsOwnCommands)
   ASSERT_TRUE(QTest::qWaitForWindowActive(front));
   EXPECT_TRUE(choose("WindowMinimizeWindow"));
   EXPECT_TRUE(front->isMinimized());
+}
+
+// "Online Manual" in the help menu opens the installation's `ManualAddress` in the browser, an
+// address without a scheme as a web address.
+TEST_F(Menus, TheOnlineManualItemOpensTheInstallationsManualAddress)
+{
+  app().AddMenuHandlers();
+  MenuItem& manual = item(MenuBars::MainMenuBar(), "ItemManual");
+  EXPECT_EQ(manual.Text(), "Online Manual");
+  RecordingBrowser browser;
+  const auto restore = qScopeGuard([] {
+    InstallationSettings::setValue(InstallationSettings::Key::ManualAddress, QString());
+    InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress, QString());
+  });
+  // Another address of the installation, which the item must not take instead.
+  InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress,
+                                 QStringLiteral("https://produkt.example.org/"));
+  const struct
+  {
+    const char* setting;
+    const char* opened;
+  } cases[] = {
+    {"https://handbuch.example.org/relavo/", "https://handbuch.example.org/relavo/"},
+    {"handbuch.example.org/hilfe", "http://handbuch.example.org/hilfe"},
+  };
+  for (const auto& c : cases) {
+    browser.opened.clear();
+    InstallationSettings::setValue(InstallationSettings::Key::ManualAddress, QString::fromUtf8(c.setting));
+    EXPECT_TRUE(manual.Choose()) << c.setting;
+    EXPECT_EQ(browser.opened, QStringList{QString::fromUtf8(c.opened)}) << c.setting;
+  }
+  EXPECT_TRUE(ui->messages().empty());
 }
 
 // "Einstellungen ..." opens the one preferences window, and the item shows a check mark while it

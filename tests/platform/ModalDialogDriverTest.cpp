@@ -4,6 +4,9 @@
 #include "ProcessEventsUntil.h"
 
 #include <QDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest-spi.h>
@@ -136,4 +139,53 @@ TEST(ModalDialogDriverTest, ADialogIsAnsweredOnce)
   EXPECT_EQ(*first, QDialog::Accepted);
   EXPECT_EQ(*second, QDialog::Rejected);
   EXPECT_EQ(seen, QStringList({"first", "probe"}));
+}
+
+// A question nobody waits for fails the test and is closed, and the code that asked goes on; a
+// driver armed for a message box passes over the progress window in front of it. The program's
+// own modal windows are not questions.
+TEST(ModalDialogDriverTest, AQuestionNobodyAnswersEndsTheTestInsteadOfHangingIt)
+{
+  watchUnansweredQuestions(300);
+  const auto restore = qScopeGuard([] { watchUnansweredQuestions(); });
+  {
+    const CaughtFailures caught;
+    auto asked = std::make_shared<int>(-1);
+    QTimer::singleShot(0, qApp, [asked] {
+      QMessageBox box(QMessageBox::Question, QStringLiteral("Frage"), QStringLiteral("Überschreiben?"),
+                      QMessageBox::Yes | QMessageBox::No);
+      box.setObjectName(QStringLiteral("question"));
+      *asked = box.exec();
+    });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return *asked != -1; }, 10000)) << "the unanswered question hangs";
+    ASSERT_EQ(caught.messages().size(), 1u);
+    EXPECT_NE(caught.messages()[0].find(
+                "the dialog QMessageBox \"question\" titled \"Frage\" saying \"Überschreiben?\" was open for "),
+              std::string::npos)
+      << caught.messages()[0];
+    EXPECT_NE(caught.messages()[0].find(" ms and nothing answered it; it is closed"), std::string::npos);
+  }
+  {
+    const CaughtFailures caught;
+    QProgressDialog progress(QStringLiteral("Arbeite …"), QString(), 0, 10);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.show();
+    QDialog own;
+    own.setModal(true);
+    own.show();
+    QString answered;
+    answerNextOf<QMessageBox>([&answered](QMessageBox* box) {
+      answered = box->text();
+      box->accept();
+    });
+    QTimer::singleShot(100, qApp,
+                       [] { QMessageBox::information(nullptr, QStringLiteral("Hinweis"), QStringLiteral("Fertig.")); });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !answered.isEmpty(); }, 10000));
+    EXPECT_EQ(answered, QStringLiteral("Fertig."));
+    // Both stay open past the limit: neither is a question.
+    ProcessEventsUntil([] { return false; }, 800);
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_TRUE(caught.messages().empty()) << ::testing::PrintToString(caught.messages());
+  }
 }

@@ -1,6 +1,8 @@
 // Pictures: stored form and back, from a record set column, from a local web server (a picture,
 // a page that is none, a refused port, a server that never answers), icons for extensions, and
 // opening web addresses.
+#include "RecordingBrowser.h"
+
 #include "db/PgHandles.h"
 #include "db/cRecordSet.h"
 #include "db/gui/RecordSetPictures.h"
@@ -8,7 +10,6 @@
 #include "platform/gui/MiscHelpers.h"
 #include "platform/gui/PictureExtension.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -94,16 +95,6 @@ protected:
 };
 
 // Records the addresses handed to the desktop's browser.
-class Browser : public QObject
-{
-  Q_OBJECT
-
-public:
-  QStringList opened;
-
-public Q_SLOTS:
-  void open(const QUrl& url) { opened << url.toString(); }
-};
 }  // namespace
 
 TEST_F(Pictures, StoredFormReadsBack)
@@ -200,14 +191,14 @@ TEST(MiscHelpers, WebAddressesOpenAsWebPagesOnly)
   for (const auto& c : cases)
     EXPECT_EQ(MiscHelpers::HttpUrlToShow(c.given), c.opened) << c.given;
 
-  Browser browser;
-  QDesktopServices::setUrlHandler("http", &browser, "open");
-  QDesktopServices::setUrlHandler("https", &browser, "open");
-  MiscHelpers::gShowHttpUrl("www.example.org");
-  MiscHelpers::gShowHttpUrl("https://www.example.org/a");
-  QDesktopServices::unsetUrlHandler("http");
-  QDesktopServices::unsetUrlHandler("https");
-  EXPECT_EQ(browser.opened, (QStringList{"http://www.example.org", "https://www.example.org/a"}));
+  QStringList opened;
+  {
+    RecordingBrowser browser;
+    MiscHelpers::gShowHttpUrl("www.example.org");
+    MiscHelpers::gShowHttpUrl("https://www.example.org/a");
+    opened = browser.opened;
+  }
+  EXPECT_EQ(opened, (QStringList{"http://www.example.org", "https://www.example.org/a"}));
 
   EXPECT_EQ(MiscHelpers::CR(), QString(QChar(13)));
   EXPECT_TRUE(MiscHelpers::RunningSnowLeopard("Mac OS X 10.6.8"));
@@ -215,5 +206,3 @@ TEST(MiscHelpers, WebAddressesOpenAsWebPagesOnly)
   EXPECT_FALSE(MiscHelpers::RunningSnowLeopard("Debian GNU/Linux 12 (bookworm)"));
   EXPECT_FALSE(MiscHelpers::RunningSnowLeopard());
 }
-
-#include "PictureExtensionTest.moc"

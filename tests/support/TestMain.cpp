@@ -17,6 +17,8 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
+#include "ModalDialogDriver.h"
+
 #include <QTest>
 #include <QWidget>
 #endif
@@ -129,6 +131,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
 #if defined(RELAVO_TEST_APP) || defined(RELAVO_TEST_GUI)
     ::testing::UnitTest::GetInstance()->listeners().Append(new NoHeldModifiers);
+    ModalDialogDriver::watchUnansweredQuestions();
 #endif
     status = RUN_ALL_TESTS();
     // What was handed to deleteLater() after the last event loop ran (a closed connection's

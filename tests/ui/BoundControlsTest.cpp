@@ -43,8 +43,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -260,6 +262,35 @@ TEST_F(BoundControlsTest, TypingWritesRegistersAndThenTellsTheWindowOnce)
 
   window->toolbar->TI_Save->trigger();
   EXPECT_EQ(plainValue("select notiz from personen where id=" + number(id)), "alt\nx");
+}
+
+// A one-line field holds 32 767 characters: a longer paste is cut there, a key typed at the bound
+// is refused, and the record and the server get what the field shows.
+TEST_F(BoundControlsTest, AOneLineFieldHoldsAtMost32767CharactersAndStoresWhatItShows)
+{
+  const qint64 id = person(QStringLiteral("Lang"), QStringLiteral("kurz"));
+  const QPointer<winBoundPerson> window = open(load(id));
+  const auto record = window->mRecord;
+  constexpr int kBound = 32767;
+  // Umlauts and a dash: characters are counted, not bytes.
+  const QString pasted = QString(QStringLiteral("Grüße – ")).repeated(5000);
+  ASSERT_GT(pasted.size(), kBound);
+  QGuiApplication::clipboard()->setText(pasted);
+
+  focus(window->TF_Notiz);
+  window->TF_Notiz->selectAll();
+  QTest::keyClick(window->TF_Notiz, Qt::Key_V, Qt::ControlModifier);
+  // Compared whole, told by their lengths.
+  const auto kept = [&](const QString& text) { return text == pasted.left(kBound) ? kBound : -int(text.size()); };
+  EXPECT_EQ(kept(window->TF_Notiz->text()), kBound);
+  EXPECT_EQ(kept(record->Value(QStringLiteral("mNotiz")).toString()), kBound);
+
+  window->TF_Notiz->end(false);
+  QTest::keyClick(window->TF_Notiz, Qt::Key_X);
+  EXPECT_EQ(kept(window->TF_Notiz->text()), kBound) << "a key typed at the bound is refused";
+
+  window->toolbar->TI_Save->trigger();
+  EXPECT_EQ(kept(plainValue("select notiz from personen where id=" + number(id))), kBound);
 }
 
 // The record windows' bar names the item "EditSelectAll"; the fields take it (as the main bar's

@@ -10,6 +10,7 @@
 #include "app/App.h"
 #include "db/IF_CurrentUser.h"
 #include "db/PgHandles.h"
+#include "db/cClippingsRecordSet.h"
 #include "db/cModelIDSelection.h"
 #include "db/cModelRegistry.h"
 #include "db/cPGDatabase.h"
@@ -45,6 +46,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -334,6 +336,60 @@ TEST_F(MainWindowPages, AClippingsNotificationFromAnotherClientReloadsTheClippin
   ASSERT_GE(window->LBClippings->ListIndex(), 0);
   EXPECT_EQ(window->LBClippings->ModelId(window->LBClippings->ListIndex()), first);
   db.exec("delete from clippings where id in (94301, 94302)");
+}
+
+// The clippings list ends in a summary row: the brandings, the circulation (a print medium's
+// copies, an online medium's visits), the reach and the advertising equivalent summed in German
+// numbers, and the entry count says the row is among those shown.
+TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
+{
+  TestDatabase& db = TestDatabase::instance();
+  const auto cleanUp = [&db] { db.exec("delete from clippings where id in (94311, 94312)"); };
+  cleanUp();
+  db.exec(
+    "insert into clippings (id, headline, thema, brandingkunde, brandingkonkurrenz, medienoberkategorien_id) values "
+    "(94311, 'Messebericht', 'Summentest', 3, 1, 1), (94312, 'Netzmeldung', 'Summentest', 2, 0, 2); "
+    "insert into clippings_companies (id, clippings_id, auflage, onlinevisits, reichweite, anzeigenaequivalenzwert) "
+    "values (94311, 94311, 120000, 7, 250000, 1500), (94312, 94311, 80500, NULL, 1000000, 999), "
+    "(94313, 94312, 99, 4321, 12000, NULL)");
+  const auto removed = qScopeGuard(cleanUp);
+  window->HandleShowHideModulRequest("Clippings");
+  ASSERT_TRUE(settled(winMain::kPageClippings));
+  // The user has chosen the summed columns besides two others, as the display options set them.
+  const QStringList headings{
+    "Headline", "Auflage", "Reichweite", "Äquivalenzwert", "Branding Kunde", "Branding Konkurrenz", "Medium"};
+  const QStringList usual = cClippingsRecordSet::DisplayedFields();
+  const auto restore = qScopeGuard([&usual] { cClippingsRecordSet::SetDisplayedFields(usual); });
+  window->Columns().SetDisplayFields(headings, headings);
+  // The clippings of one theme, as the search field finds them.
+  window->ExecuteSQL(cClippingsRecordSet::getSQLForBeginningPartOfThema("Summentest"));
+  cModelIDListbox* list = window->LBClippings;
+  ASSERT_TRUE(waitFor([&] {
+    return list->HasModelId(cModelID("clippings_companies:94313")) &&
+           QStringList{"Messebericht", "Netzmeldung"}.contains(list->Cell(0, 0));
+  }));
+  ASSERT_EQ(list->ListCount(), 4) << "three clippings and their sums";
+  const int sums = list->ListCount() - 1;
+  EXPECT_TRUE(list->IsSummaryRow(sums));
+  EXPECT_FALSE(list->IsSummaryRow(0));
+  EXPECT_EQ(list->Cell(sums, 0), "Summe:");
+  const struct
+  {
+    const char* heading;
+    const char* sum;
+  } columns[] = {
+    {"Branding Kunde", "8"},     {"Branding Konkurrenz", "2"}, {"Auflage", "204.821"},
+    {"Reichweite", "1.262.000"}, {"Äquivalenzwert", "2.499"},
+  };
+  for (const auto& c : columns) {
+    const int column = list->getColForHeading(QString::fromUtf8(c.heading));
+    ASSERT_GE(column, 0) << c.heading;
+    EXPECT_EQ(list->Cell(sums, column), QString::fromUtf8(c.sum)) << c.heading;
+  }
+  EXPECT_EQ(list->Cell(sums, list->getColForHeading("Medium")), "");
+  window->UpdateNumOfEntriesDisplayer(list);
+  EXPECT_TRUE(window->AB_Clippings->displayText().endsWith("4 angezeigt (inkl. Summe)"))
+    << window->AB_Clippings->displayText().toStdString();
 }
 
 TEST_F(MainWindowPages, TheEntryCountNamesMarkedClippedAndShownRowsAndCopyFillsBothClipboards)

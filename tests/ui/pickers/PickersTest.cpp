@@ -18,6 +18,7 @@
 #include "model/companytypes/cCompanyTypesSelection.h"
 #include "model/ressorts/cRessort.h"
 #include "model/ressorts/cRessortSelection.h"
+#include "platform/ListboxModel.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MenuPresenter.h"
 #include "platform/gui/PointerPosition.h"
@@ -37,6 +38,8 @@
 #include "ui/windows/records/winClassificationDetail.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -162,6 +165,59 @@ TEST_F(Pickers, DepartmentTreeReturnsTickedDepartmentsAndKeepsTicksAcrossReloads
     cancelled.PB_Cancel->click();
   });
   const std::shared_ptr<cRessortSelection> none = cancelled.InitMultiSelectMode();
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->IsEmpty());
+}
+
+// "Übernehmen" is open while at least one department is ticked, whichever way the user ticks:
+// Space on the current row or a click in its box, and closed again once the last tick is taken
+// back.
+TEST_F(Pickers, DepartmentPickerAcceptsOnlyWhileADepartmentIsTicked)
+{
+  const qint64 wirtschaft = insertId("insert into ressorts (name, parent_id) values ('PK Wirtschaft', 1) returning id");
+  const qint64 sport = insertId("insert into ressorts (name, parent_id) values ('PK Sport', 1) returning id");
+
+  winRessorts window;
+  ModalDialogDriver::answerNext([&](QWidget*) {
+    const int check = window.CheckColumn();
+    ASSERT_GE(check, 0);
+    const int wirtschaftRow = rowOf(*window.LB, "ressorts:" + number(wirtschaft));
+    const int sportRow = rowOf(*window.LB, "ressorts:" + number(sport));
+    ASSERT_GE(wirtschaftRow, 0);
+    ASSERT_GE(sportRow, 0);
+    const auto space = [&](int row) {
+      window.LB->setListIndex(row);
+      QTest::keyClick(window.LB, Qt::Key_Space);
+    };
+    const auto click = [&](int row) {
+      const QRect cell = window.LB->visualRect(window.LB->rowsModel().index(row, check));
+      QTest::mouseClick(window.LB->viewport(), Qt::LeftButton, {}, window.LB->checkRect(row, check, cell).center());
+    };
+    const struct
+    {
+      const char* step;
+      std::function<void()> act;
+      bool wirtschaftTicked;
+      bool sportTicked;
+    } steps[] = {
+      {"Space ticks", [&] { space(wirtschaftRow); }, true, false},
+      {"a click ticks a second", [&] { click(sportRow); }, true, true},
+      {"Space takes the first back", [&] { space(wirtschaftRow); }, false, true},
+      {"a click takes the last back", [&] { click(sportRow); }, false, false},
+      {"a click ticks again", [&] { click(wirtschaftRow); }, true, false},
+      {"Space takes it back", [&] { space(wirtschaftRow); }, false, false},
+    };
+    EXPECT_FALSE(window.PB_Accept->isEnabled());
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.step);
+      s.act();
+      EXPECT_EQ(window.LB->CellCheck(wirtschaftRow, check), s.wirtschaftTicked);
+      EXPECT_EQ(window.LB->CellCheck(sportRow, check), s.sportTicked);
+      EXPECT_EQ(window.PB_Accept->isEnabled(), s.wirtschaftTicked || s.sportTicked);
+    }
+    window.PB_Cancel->click();
+  });
+  const std::shared_ptr<cRessortSelection> none = window.InitMultiSelectMode();
   ASSERT_NE(none, nullptr);
   EXPECT_TRUE(none->IsEmpty());
 }
