@@ -5,6 +5,9 @@
 #include "foundation/LocaleReading.h"
 #include "foundation/StringExtensions.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 
 namespace ListColumnSums {
@@ -26,6 +29,23 @@ bool everyFilledCell(const ListRows& rows, int column, Test test)
     any = true;
   }
   return any;
+}
+
+// The most digits a filled cell has after its decimal comma, at most six.
+int decimalsOf(const ListRows& rows, int column)
+{
+  int most = 0;
+  for (int row = 0; row < rows.rowCount(); ++row) {
+    const QString text = rows.cellText(row, column);
+    const qsizetype comma = text.lastIndexOf(u',');
+    if (comma < 0)
+      continue;
+    int digits = 0;
+    for (qsizetype at = comma + 1; at < text.size() && text[at].isDigit(); ++at)
+      ++digits;
+    most = std::max(most, digits);
+  }
+  return std::min(most, 6);
 }
 
 }  // namespace
@@ -58,6 +78,11 @@ QString SummaryText(const ListRows& rows, int column)
     return DoubleExtensions::getAsMoneyString(SumAsDouble(rows, column));
   if (LooksLikeInteger(rows, column))
     return IntegerExtensions::stringValueWithThousandsDelimiters(SumAsInteger(rows, column));
+  if (const int decimals = decimalsOf(rows, column); decimals > 1) {
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(SumAsDouble(rows, column), 'f', decimals);
+  }
   return DoubleExtensions::stringValueWithThousandsDelimiters(SumAsDouble(rows, column));
 }
 

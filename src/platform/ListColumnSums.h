@@ -16,7 +16,7 @@ bool LooksLikeMoney(const ListRows& rows, int column);
 // True when the column has a filled cell and every filled cell holds digits and dots only.
 bool LooksLikeInteger(const ListRows& rows, int column);
 // The sum as a summary row shows it: money with cents and " €", whole numbers with thousands
-// separators, anything else with at most one decimal.
+// separators, decimals with as many places as the cell with the most (up to six), at least one.
 QString SummaryText(const ListRows& rows, int column);
 
 }  // namespace ListColumnSums

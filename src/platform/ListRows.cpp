@@ -57,6 +57,29 @@ int ListRows::addSparseTexts(SparseTexts texts)
   return int(mBlocks.size()) - 1;
 }
 
+namespace {
+
+// The server writes decimals with a point; a list shows them as German numbers are written.
+// Whole numbers, dates and texts come as they are.
+bool isDecimalColumn(const PGresult* result, int source)
+{
+  constexpr Oid kFloat4 = 700;
+  constexpr Oid kFloat8 = 701;
+  constexpr Oid kNumeric = 1700;
+  const Oid type = PQftype(result, source);
+  return type == kNumeric || type == kFloat8 || type == kFloat4;
+}
+
+QString resultText(const PGresult* result, int row, int source, bool decimal)
+{
+  QString text = QString::fromUtf8(PQgetvalue(result, row, source), PQgetlength(result, row, source));
+  if (decimal)
+    text.replace(u'.', u',');
+  return text;
+}
+
+}  // namespace
+
 ListRows::Row ListRows::newRow(int depth)
 {
   Row row;
@@ -283,7 +306,7 @@ QString ListRows::cellText(int row, int column) const
   if (source < 0)
     return {};
   const PGresult* result = block.result.get();
-  return QString::fromUtf8(PQgetvalue(result, r.sourceRow, source), PQgetlength(result, r.sourceRow, source));
+  return resultText(result, r.sourceRow, source, isDecimalColumn(result, source));
 }
 
 void ListRows::setCellText(int row, int column, const QString& text)
@@ -377,10 +400,10 @@ std::vector<QString> ListRows::columnTexts(int column) const
     if (source < 0)
       continue;
     const PGresult* result = block.result.get();
+    const bool decimal = isDecimalColumn(result, source);
     for (std::size_t sourceRow = 0; sourceRow < shownAt[b].size(); ++sourceRow) {
       if (const int row = shownAt[b][sourceRow]; row >= 0)
-        texts[std::size_t(row)] =
-          QString::fromUtf8(PQgetvalue(result, int(sourceRow), source), PQgetlength(result, int(sourceRow), source));
+        texts[std::size_t(row)] = resultText(result, int(sourceRow), source, decimal);
     }
   }
   return texts;

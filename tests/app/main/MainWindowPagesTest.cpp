@@ -340,7 +340,7 @@ TEST_F(MainWindowPages, AClippingsNotificationFromAnotherClientReloadsTheClippin
 
 // The clippings list ends in a summary row: the brandings, the circulation (a print medium's
 // copies, an online medium's visits), the reach and the advertising equivalent summed in German
-// numbers, and the entry count says the row is among those shown.
+// numbers, the equivalent's cents too, and the entry count says the row is among those shown.
 TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
 {
   TestDatabase& db = TestDatabase::instance();
@@ -350,7 +350,7 @@ TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
     "insert into clippings (id, headline, thema, brandingkunde, brandingkonkurrenz, medienoberkategorien_id) values "
     "(94311, 'Messebericht', 'Summentest', 3, 1, 1), (94312, 'Netzmeldung', 'Summentest', 2, 0, 2); "
     "insert into clippings_companies (id, clippings_id, auflage, onlinevisits, reichweite, anzeigenaequivalenzwert) "
-    "values (94311, 94311, 120000, 7, 250000, 1500), (94312, 94311, 80500, NULL, 1000000, 999), "
+    "values (94311, 94311, 120000, 7, 250000, 1500.50), (94312, 94311, 80500, NULL, 1000000, 999.99), "
     "(94313, 94312, 99, 4321, 12000, NULL)");
   const auto removed = qScopeGuard(cleanUp);
   window->HandleShowHideModulRequest("Clippings");
@@ -378,8 +378,8 @@ TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
     const char* heading;
     const char* sum;
   } columns[] = {
-    {"Branding Kunde", "8"},     {"Branding Konkurrenz", "2"}, {"Auflage", "204.821"},
-    {"Reichweite", "1.262.000"}, {"Äquivalenzwert", "2.499"},
+    {"Branding Kunde", "8"},     {"Branding Konkurrenz", "2"},   {"Auflage", "204.821"},
+    {"Reichweite", "1.262.000"}, {"Äquivalenzwert", "2.500,49"},
   };
   for (const auto& c : columns) {
     const int column = list->getColForHeading(QString::fromUtf8(c.heading));
@@ -387,6 +387,12 @@ TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
     EXPECT_EQ(list->Cell(sums, column), QString::fromUtf8(c.sum)) << c.heading;
   }
   EXPECT_EQ(list->Cell(sums, list->getColForHeading("Medium")), "");
+  // Each clipping's equivalent reads as a German number too.
+  QStringList equivalents;
+  for (int row = 0; row < sums; ++row)
+    equivalents << list->Cell(row, list->getColForHeading("Äquivalenzwert"));
+  equivalents.sort();
+  EXPECT_EQ(equivalents, (QStringList{"", "1500,50", "999,99"}));
   window->UpdateNumOfEntriesDisplayer(list);
   EXPECT_TRUE(window->AB_Clippings->displayText().endsWith("4 angezeigt (inkl. Summe)"))
     << window->AB_Clippings->displayText().toStdString();
