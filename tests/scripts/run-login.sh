@@ -16,6 +16,8 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/relavo-ccache}"
 export RELAVO_RUN_DATA_DIR=$work/pg HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
   XDG_CACHE_HOME=$work/cache
 unset QT_QPA_PLATFORM
+# As in a container or over ssh: no desktop session, no runtime folder of its own.
+unset XDG_RUNTIME_DIR
 # Under LeakSanitizer: the GLX driver that Qt loads for the shared GL context (the web views need
 # it) leaves a block behind when it unloads itself, so its stack names no library to suppress. The
 # run checks the log-in, which needs no GL.
@@ -109,10 +111,10 @@ quit_cleanly() {  # the run ended by itself, the user connection closed and the 
 }
 
 # The terminal of a run shows the build's and the demonstration server's lines and nothing else:
-# no notices of the tools it runs, no description of the web engine's start. (Qt's note that the
-# environment lacks XDG_RUNTIME_DIR is the machine's, as under a container without a session.)
+# no notices of the tools it runs, no description of the web engine's start, no note of Qt's that
+# the session has no XDG_RUNTIME_DIR (as under a container).
 only_what_the_user_needs() {
-  ! grep -vE '^(\[[0-9]+/[0-9]+\] .*|ninja: no work to do\.|build: [0-9]+ s|demo-server: .*|QStandardPaths: XDG_RUNTIME_DIR not set, .*)$' "$1"
+  ! grep -vE '^(\[[0-9]+/[0-9]+\] .*|ninja: no work to do\.|build: [0-9]+ s|demo-server: .*)$' "$1"
 }
 
 outcome=$(run_log_in_and_quit)
