@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DoubleExtensions {
@@ -27,18 +28,21 @@ QString getAsSQLFriendlyString(double value)
   return out;
 }
 
-QString stringValueWithThousandsDelimiters(double value)
+QString stringValueWithThousandsDelimiters(double value, int decimals)
 {
-  if (value == 0.0)
+  if (decimals <= 1 && value == 0.0)
     return QStringLiteral("0");
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+  // A negative value that rounds to zero is written without its sign.
+  if (std::round(value * std::pow(10.0, std::max(decimals, 1))) == 0.0)
+    value = 0.0;
+  if (decimals > 1)
+    return locale.toString(value, 'f', decimals);
   QString out = locale.toString(value, 'f', 1);
   const QString zeroDecimal = locale.decimalPoint() + locale.zeroDigit();
   if (out.endsWith(zeroDecimal))
     out.chop(zeroDecimal.size());
-  if (out == locale.negativeSign() + locale.zeroDigit())
-    out = locale.zeroDigit();
   return out;
 }
 

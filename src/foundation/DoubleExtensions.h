@@ -9,8 +9,9 @@ namespace DoubleExtensions {
 // NaN and infinities have no such form and raise RuntimeException.
 QString getAsSQLFriendlyString(double value);
 
-// The number with the user's separators and at most one decimal; 0 gives "0".
-QString stringValueWithThousandsDelimiters(double value);
+// The number with the user's separators and one decimal, dropped when it is 0 ("0" for 0), or
+// with the given number of decimals, all kept.
+QString stringValueWithThousandsDelimiters(double value, int decimals = 1);
 
 // The value rounded to cents as a euro amount: "1.234,50 €" under a German format. A value that
 // is no finite number or beyond the money range raises RuntimeException.

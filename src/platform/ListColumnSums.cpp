@@ -5,8 +5,6 @@
 #include "foundation/LocaleReading.h"
 #include "foundation/StringExtensions.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -31,21 +29,14 @@ bool everyFilledCell(const ListRows& rows, int column, Test test)
   return any;
 }
 
-// The most digits a filled cell has after its decimal comma, at most six.
-int decimalsOf(const ListRows& rows, int column)
+// The digits a cell has after its decimal comma.
+int decimalsOf(const QString& text)
 {
-  int most = 0;
-  for (int row = 0; row < rows.rowCount(); ++row) {
-    const QString text = rows.cellText(row, column);
-    const qsizetype comma = text.lastIndexOf(u',');
-    if (comma < 0)
-      continue;
-    int digits = 0;
-    for (qsizetype at = comma + 1; at < text.size() && text[at].isDigit(); ++at)
-      ++digits;
-    most = std::max(most, digits);
-  }
-  return std::min(most, 6);
+  const qsizetype comma = text.lastIndexOf(u',');
+  int digits = 0;
+  for (qsizetype at = comma + 1; comma >= 0 && at < text.size() && text[at].isDigit(); ++at)
+    ++digits;
+  return digits;
 }
 
 }  // namespace
@@ -74,16 +65,27 @@ bool LooksLikeInteger(const ListRows& rows, int column)
 
 QString SummaryText(const ListRows& rows, int column)
 {
-  if (LooksLikeMoney(rows, column))
-    return DoubleExtensions::getAsMoneyString(SumAsDouble(rows, column));
-  if (LooksLikeInteger(rows, column))
-    return IntegerExtensions::stringValueWithThousandsDelimiters(SumAsInteger(rows, column));
-  if (const int decimals = decimalsOf(rows, column); decimals > 1) {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(SumAsDouble(rows, column), 'f', decimals);
+  // One pass over the cells: what they look like and what they add up to.
+  bool filled = false;
+  bool money = true;
+  bool integer = true;
+  int decimals = 0;
+  double sum = 0;
+  for (int row = 0; rows.isValidColumn(column) && row < rows.rowCount(); ++row) {
+    const QString text = rows.cellText(row, column);
+    if (text.isEmpty())
+      continue;
+    filled = true;
+    money = money && StringExtensions::looksLikeMoney(text);
+    integer = integer && StringExtensions::looksLikeInteger(text);
+    decimals = std::max(decimals, decimalsOf(text));
+    sum += LocaleReading::CDbl(text);
   }
-  return DoubleExtensions::stringValueWithThousandsDelimiters(SumAsDouble(rows, column));
+  if (filled && money)
+    return DoubleExtensions::getAsMoneyString(sum);
+  if (filled && integer)
+    return IntegerExtensions::stringValueWithThousandsDelimiters(qint64(std::llround(sum)));
+  return DoubleExtensions::stringValueWithThousandsDelimiters(sum, std::min(decimals, 6));
 }
 
 }  // namespace ListColumnSums
