@@ -38,31 +38,14 @@ void ListRows::clear()
   recordsChanged();
 }
 
-int ListRows::addResult(Result result, std::vector<int> listColumns)
-{
-  mBlocks.push_back({std::move(result), std::move(listColumns), nullptr, 0, nullptr});
-  return int(mBlocks.size()) - 1;
-}
-
-int ListRows::addTexts(std::vector<QString> texts, int columns)
-{
-  mBlocks.push_back(
-    {nullptr, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns), nullptr});
-  return int(mBlocks.size()) - 1;
-}
-
-int ListRows::addSparseTexts(SparseTexts texts)
-{
-  mBlocks.push_back({nullptr, {}, nullptr, 0, std::make_shared<const SparseTexts>(std::move(texts))});
-  return int(mBlocks.size()) - 1;
-}
-
 namespace {
 
 // The server writes decimals with a point; a list shows them as German numbers are written.
 // Whole numbers, dates and texts come as they are.
 bool isDecimalColumn(const PGresult* result, int source)
 {
+  if (!result || source < 0)
+    return false;
   constexpr Oid kFloat4 = 700;
   constexpr Oid kFloat8 = 701;
   constexpr Oid kNumeric = 1700;
@@ -79,6 +62,28 @@ QString resultText(const PGresult* result, int row, int source, bool decimal)
 }
 
 }  // namespace
+
+int ListRows::addResult(Result result, std::vector<int> listColumns)
+{
+  std::vector<bool> decimal(listColumns.size());
+  for (std::size_t column = 0; column < listColumns.size(); ++column)
+    decimal[column] = isDecimalColumn(result.get(), listColumns[column]);
+  mBlocks.push_back({std::move(result), std::move(listColumns), std::move(decimal), nullptr, 0, nullptr});
+  return int(mBlocks.size()) - 1;
+}
+
+int ListRows::addTexts(std::vector<QString> texts, int columns)
+{
+  mBlocks.push_back(
+    {nullptr, {}, {}, std::make_shared<const std::vector<QString>>(std::move(texts)), std::max(0, columns), nullptr});
+  return int(mBlocks.size()) - 1;
+}
+
+int ListRows::addSparseTexts(SparseTexts texts)
+{
+  mBlocks.push_back({nullptr, {}, {}, nullptr, 0, std::make_shared<const SparseTexts>(std::move(texts))});
+  return int(mBlocks.size()) - 1;
+}
 
 ListRows::Row ListRows::newRow(int depth)
 {
@@ -306,7 +311,7 @@ QString ListRows::cellText(int row, int column) const
   if (source < 0)
     return {};
   const PGresult* result = block.result.get();
-  return resultText(result, r.sourceRow, source, isDecimalColumn(result, source));
+  return resultText(result, r.sourceRow, source, block.decimal[std::size_t(column)]);
 }
 
 void ListRows::setCellText(int row, int column, const QString& text)
@@ -400,7 +405,7 @@ std::vector<QString> ListRows::columnTexts(int column) const
     if (source < 0)
       continue;
     const PGresult* result = block.result.get();
-    const bool decimal = isDecimalColumn(result, source);
+    const bool decimal = block.decimal[std::size_t(column)];
     for (std::size_t sourceRow = 0; sourceRow < shownAt[b].size(); ++sourceRow) {
       if (const int row = shownAt[b][sourceRow]; row >= 0)
         texts[std::size_t(row)] = resultText(result, int(sourceRow), source, decimal);

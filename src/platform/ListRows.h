@@ -225,6 +225,8 @@ private:
   {
     Result result;
     std::vector<int> listColumns;
+    // The list columns whose result column holds decimals, which the list shows with a comma.
+    std::vector<bool> decimal;
     // A block of texts instead of a result.
     std::shared_ptr<const std::vector<QString>> texts;
     int textColumns = 0;
