@@ -2,9 +2,9 @@
 // chosen item finds its handler (focused control, front window, application, names without regard
 // to case), shortcuts, the enabling pass and the application's own handlers.
 #include "AppTestSupport.h"
-#include "RecordingBrowser.h"
 
 #include "foundation/InstallationSettings.h"
+#include "platform/RecordingDesktopLauncher.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBarView.h"
 #include "platform/gui/MenuBars.h"
@@ -257,7 +257,8 @@ TEST_F(Menus, TheOnlineManualItemOpensTheInstallationsManualAddress)
   app().AddMenuHandlers();
   MenuItem& manual = item(MenuBars::MainMenuBar(), "ItemManual");
   EXPECT_EQ(manual.Text(), "Online Manual");
-  RecordingBrowser browser;
+  const auto browser = std::make_shared<RecordingDesktopLauncher>();
+  const ScopedDesktopLauncher desktop(browser);
   const auto restore = qScopeGuard([] {
     InstallationSettings::setValue(InstallationSettings::Key::ManualAddress, QString());
     InstallationSettings::setValue(InstallationSettings::Key::ProductWebAddress, QString());
@@ -274,10 +275,12 @@ TEST_F(Menus, TheOnlineManualItemOpensTheInstallationsManualAddress)
     {"handbuch.example.org/hilfe", "http://handbuch.example.org/hilfe"},
   };
   for (const auto& c : cases) {
-    browser.opened.clear();
+    browser->calls.clear();
     InstallationSettings::setValue(InstallationSettings::Key::ManualAddress, QString::fromUtf8(c.setting));
     EXPECT_TRUE(manual.Choose()) << c.setting;
-    EXPECT_EQ(browser.opened, QStringList{QString::fromUtf8(c.opened)}) << c.setting;
+    const QList<QPair<RecordingDesktopLauncher::Action, QString>> opened{
+      {RecordingDesktopLauncher::Action::OpenUrl, QString::fromUtf8(c.opened)}};
+    EXPECT_EQ(browser->calls, opened) << c.setting;
   }
   EXPECT_TRUE(ui->messages().empty());
 }

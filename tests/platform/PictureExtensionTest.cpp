@@ -1,11 +1,11 @@
 // Pictures: stored form and back, from a record set column, from a local web server (a picture,
 // a page that is none, a refused port, a server that never answers), icons for extensions, and
 // opening web addresses.
-#include "RecordingBrowser.h"
 
 #include "db/PgHandles.h"
 #include "db/cRecordSet.h"
 #include "db/gui/RecordSetPictures.h"
+#include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "platform/gui/MiscHelpers.h"
 #include "platform/gui/PictureExtension.h"
@@ -193,10 +193,12 @@ TEST(MiscHelpers, WebAddressesOpenAsWebPagesOnly)
 
   QStringList opened;
   {
-    RecordingBrowser browser;
+    const auto browser = std::make_shared<RecordingDesktopLauncher>();
+    const ScopedDesktopLauncher desktop(browser);
     MiscHelpers::gShowHttpUrl("www.example.org");
     MiscHelpers::gShowHttpUrl("https://www.example.org/a");
-    opened = browser.opened;
+    for (const auto& [action, address] : browser->calls)
+      opened << address;
   }
   EXPECT_EQ(opened, (QStringList{"http://www.example.org", "https://www.example.org/a"}));
 

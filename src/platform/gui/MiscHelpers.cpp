@@ -1,10 +1,9 @@
 #include "MiscHelpers.h"
 
+#include "foundation/DesktopLauncher.h"
 #include "foundation/StringExtensions.h"
 
-#include <QDesktopServices>
 #include <QSysInfo>
-#include <QUrl>
 
 namespace MiscHelpers {
 
@@ -31,6 +30,6 @@ QString HttpUrlToShow(const QString& url)
   return kHttp + url;
 }
 
-void gShowHttpUrl(const QString& url) { QDesktopServices::openUrl(QUrl(HttpUrlToShow(url))); }
+void gShowHttpUrl(const QString& url) { DesktopLauncher::current()->openUrl(HttpUrlToShow(url)); }
 
 }  // namespace MiscHelpers

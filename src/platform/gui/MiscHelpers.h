@@ -15,7 +15,7 @@ bool RunningSnowLeopard();
 // "http://" in lower case for one that begins with it in any case; an https address stays as it
 // is. Any other scheme counts as part of the address, so that only web pages are ever opened.
 QString HttpUrlToShow(const QString& url);
-// Opens the address in the user's web browser.
+// Opens the address in the user's web browser, through the desktop launcher.
 void gShowHttpUrl(const QString& url);
 
 }  // namespace MiscHelpers
