@@ -189,6 +189,7 @@ int sendWorker(const PersonalMessage::Mailing& m, const std::vector<PersonalMess
   };
   QEventLoop loop;
   std::thread worker([&] {
+    claimWindow.Begin();
     sender.SendAll(run);
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
   });

@@ -29,6 +29,17 @@ int ClaimWindow::Size() const
   return int(std::clamp(double(mHorizon) / mPerMail, 1.0, double(kMostAhead)));
 }
 
+void ClaimWindow::Begin()
+{
+  {
+    std::lock_guard lock(mMutex);
+    if (mAsked || mClosed || mFailed || mAllClaimed || !mStates.isEmpty())
+      return;
+    mAsked = true;
+  }
+  mRequest(1, 0);
+}
+
 bool ClaimWindow::Admit(qint64 record)
 {
   measure();

@@ -35,6 +35,9 @@ public:
   ClaimWindow(const ClaimWindow&) = delete;
   ClaimWindow& operator=(const ClaimWindow&) = delete;
 
+  // Worker, as the send starts: asks for the first record of the send at once, so that its claim
+  // comes while the first message is built and the connection opened rather than after.
+  void Begin();
   // Worker, right before the record's mail goes: whether the record is claimed for this send,
   // waited for. False for a record another send holds or that has its mail, and once closed or
   // failed.

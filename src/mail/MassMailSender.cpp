@@ -43,14 +43,20 @@ MassMailSender::Built MassMailSender::build(PersonalMessage::Recipient recipient
   return built;
 }
 
-void MassMailSender::StampDate(QByteArray& message, const QDateTime& when)
+namespace {
+
+// RFC 5322's form, with English names whatever the locale.
+QByteArray dateHeader(const QDateTime& when)
 {
-  // RFC 5322's form, with English names whatever the locale.
   const int offset = when.offsetFromUtc() / 60;
-  const QByteArray date =
-    "Date: " + QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
-    (offset < 0 ? '-' : '+') +
-    QByteArray::number(std::abs(offset) / 60 * 100 + std::abs(offset) % 60).rightJustified(4, '0');
+  return "Date: " + QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toLatin1() +
+         (offset < 0 ? '-' : '+') +
+         QByteArray::number(std::abs(offset) / 60 * 100 + std::abs(offset) % 60).rightJustified(4, '0');
+}
+
+void stampDateHeader(QByteArray& message, const QByteArray& date)
+{
+  const char* const text = message.constData();
   qsizetype headerEnd = message.indexOf("\r\n\r\n");
   if (headerEnd < 0)
     headerEnd = message.size();
@@ -59,11 +65,11 @@ void MassMailSender::StampDate(QByteArray& message, const QDateTime& when)
     return found < 0 || found > headerEnd ? headerEnd : found;
   };
   for (qsizetype line = 0; line < headerEnd; line = endOfLine(line) + 2) {
-    if (message.mid(line, 5).compare("date:", Qt::CaseInsensitive) != 0)
+    if (headerEnd - line < 5 || qstrnicmp(text + line, "date:", 5) != 0)
       continue;
     // The header with the lines folded into it.
     qsizetype end = endOfLine(line);
-    while (end + 2 < headerEnd && (message[end + 2] == ' ' || message[end + 2] == '\t'))
+    while (end + 2 < headerEnd && (text[end + 2] == ' ' || text[end + 2] == '\t'))
       end = endOfLine(end + 2);
     message.replace(line, end - line, date);
     return;
@@ -71,10 +77,24 @@ void MassMailSender::StampDate(QByteArray& message, const QDateTime& when)
   message.prepend(date + "\r\n");
 }
 
+}  // namespace
+
+void MassMailSender::StampDate(QByteArray& message, const QDateTime& when)
+{
+  stampDateHeader(message, dateHeader(when));
+}
+
 MassMailSender::Outcome MassMailSender::send(Built& built, const std::function<bool()>& cancelled)
 {
   try {
-    StampDate(built.message, QDateTime::currentDateTime());
+    // Written once a second: at thousands of mails a second, formatting the local time for each
+    // cost some 3 % of the send.
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != mDateSecond) {
+      mDateHeader = dateHeader(QDateTime::fromSecsSinceEpoch(second));
+      mDateSecond = second;
+    }
+    stampDateHeader(built.message, mDateHeader);
     const SmtpTransfer::Result result =
       mTransfer.Send(mMailing.fromAddress, built.recipient.address, built.message, cancelled);
     Outcome outcome{result.code, result.errorText, result.shortText, result.serverReply};
@@ -91,6 +111,9 @@ namespace {
 // How many messages are built ahead of the transfers, and by how many threads: building one takes
 // about as long as sending it, and on a busy machine each builder gets only a share of a core.
 constexpr std::size_t kAhead = 12;
+// The builders are woken once this many places are free, not at each message taken: the transfers
+// then seldom wait for a wake-up of a builder that has nothing to do.
+constexpr std::size_t kRefill = 4;
 int builders() { return int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1; }
 
 }  // namespace
@@ -111,7 +134,7 @@ public:
       std::lock_guard lock(mMutex);
       mStop = true;
     }
-    mChanged.notify_all();
+    mRoom.notify_all();
     for (std::thread& builder : mBuilders)
       builder.join();
   }
@@ -120,7 +143,7 @@ public:
   std::optional<Built> Take()
   {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mReady.count(mTaken) || (mSourceDone && mTaken >= mFetched); });
+    mBuilt.wait(lock, [this] { return mReady.count(mTaken) || (mSourceDone && mTaken >= mFetched); });
     const auto found = mReady.find(mTaken);
     if (found == mReady.end()) {
       if (mFailure)
@@ -130,8 +153,10 @@ public:
     Built built = std::move(found->second);
     mReady.erase(found);
     ++mTaken;
+    const bool refill = mFetched - mTaken == kAhead - kRefill;
     lock.unlock();
-    mChanged.notify_all();
+    if (refill)
+      mRoom.notify_all();
     return built;
   }
 
@@ -139,7 +164,7 @@ public:
   bool MoreAfter()
   {
     std::unique_lock lock(mMutex);
-    mChanged.wait(lock, [this] { return mFetched > mTaken || mSourceDone; });
+    mBuilt.wait(lock, [this] { return mFetched > mTaken || mSourceDone; });
     return mFetched > mTaken;
   }
 
@@ -154,7 +179,9 @@ private:
         std::unique_lock fetching(mFetchMutex);
         {
           std::unique_lock lock(mMutex);
-          mChanged.wait(lock, [this] { return mStop || mSourceDone || mFetched - mTaken < kAhead; });
+          // Once full, until kRefill places are free.
+          if (mFetched - mTaken >= kAhead)
+            mRoom.wait(lock, [this] { return mStop || mSourceDone || mFetched - mTaken <= kAhead - kRefill; });
           if (mStop || mSourceDone)
             return;
         }
@@ -167,7 +194,8 @@ private:
         std::lock_guard lock(mMutex);
         if (!recipient) {
           mSourceDone = true;
-          mChanged.notify_all();
+          mBuilt.notify_all();
+          mRoom.notify_all();
           return;
         }
         index = mFetched++;
@@ -177,7 +205,7 @@ private:
         std::lock_guard lock(mMutex);
         mReady.emplace(index, std::move(built));
       }
-      mChanged.notify_all();
+      mBuilt.notify_all();
     }
   }
 
@@ -185,7 +213,10 @@ private:
   const Run& mRun;
   std::mutex mFetchMutex;
   std::mutex mMutex;
-  std::condition_variable mChanged;
+  // A message built, or the source at its end: for the transfers.
+  std::condition_variable mBuilt;
+  // Places free to build into: for the builders.
+  std::condition_variable mRoom;
   std::map<std::size_t, Built> mReady;
   std::size_t mFetched = 0;
   std::size_t mTaken = 0;

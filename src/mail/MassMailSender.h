@@ -94,4 +94,7 @@ private:
   IF_MimeMessages& mMime;
   const PersonalMessage::Mailing& mMailing;
   SmtpTransfer mTransfer;
+  // The Date header of the second mDateSecond (seconds since the epoch), for the messages sent in it.
+  qint64 mDateSecond = -1;
+  QByteArray mDateHeader;
 };

@@ -33,11 +33,13 @@ TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhe
     int requests = 0;
     int askedAhead = 0;
     qint64 mostAhead = 0;
+    bool begun = false;
     ClaimWindow* window = nullptr;
     // The main thread's answer, given at once: the next count records, at least up to the one needed.
     const auto request = [&](int count, qint64 needed) {
       ++requests;
-      askedAhead += needed == 0;
+      // The first record's, asked for as the send starts.
+      askedAhead += needed == 0 && begun;
       const qint64 end = std::min(kRecords, std::max(claimedUpTo + count, needed));
       QHash<qint64, State> states;
       for (qint64 record = claimedUpTo + 1; record <= end; ++record)
@@ -47,6 +49,9 @@ TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhe
     };
     ClaimWindow claims(request, ClaimWindow::kHorizonNanoseconds, [&] { return now; });
     window = &claims;
+    claims.Begin();
+    EXPECT_EQ(claimedUpTo, 1) << "the first record is claimed as the send starts";
+    begun = true;
     for (qint64 record = 1; record <= kRecords; ++record) {
       EXPECT_EQ(claims.Admit(record), record != kBusy) << record;
       mostAhead = std::max(mostAhead, claimedUpTo - record);
@@ -71,59 +76,79 @@ TEST(ClaimWindow, ASlowServersMailIsClaimedAloneAndAFastOnesInBatchesAskedForAhe
 // The claims take a while on the server, the more the more records: a batch asked for ahead
 // comes back later, while the worker goes on. Once the rate is known the worker waits no more,
 // also while the window still grows from a slow first mail (the connection's setup) to thousands
-// of mails a second.
+// of mails a second. The first record's claim, asked for as the send starts, comes while the first
+// message is built.
 TEST(ClaimWindow, ABatchAskedForAheadComesBackBeforeTheWorkerNeedsIt)
 {
   constexpr qint64 kRecords = 3000;
   constexpr qint64 kPerMail = 100'000;
   // What a claim costs on the server: some fixed part and a part a record.
   const auto latency = [](int count) { return qint64(1'500'000) + qint64(count) * 16'000; };
-  qint64 now = 0;
-  qint64 claimedUpTo = 0;
-  int waits = 0;
-  struct Pending
+  struct Case
   {
-    qint64 arrives = -1;
-    QHash<qint64, State> states;
-    bool last = false;
-  } pending;
-  ClaimWindow* window = nullptr;
-  const auto claim = [&](int count, qint64 needed) {
-    const qint64 end = std::min(kRecords, std::max(claimedUpTo + count, needed));
-    QHash<qint64, State> states;
-    for (qint64 record = claimedUpTo + 1; record <= end; ++record)
-      states.insert(record, State::Mine);
-    claimedUpTo = end;
-    return std::pair{states, end >= kRecords};
+    const char* name;
+    qint64 firstBuilt;
+    // The worker's waits for the first record's claim, in nanoseconds, and for claims at all.
+    qint64 firstWait;
+    int waits;
   };
-  const auto request = [&](int count, qint64 needed) {
-    auto [states, last] = claim(count, needed);
-    if (needed != 0) {
-      // The worker waits for it.
-      ++waits;
-      now += latency(count);
-      window->Take(states, last);
-    } else {
-      pending = {now + latency(count), std::move(states), last};
-    }
-  };
-  ClaimWindow claims(request, ClaimWindow::kHorizonNanoseconds, [&] { return now; });
-  window = &claims;
-  for (qint64 record = 1; record <= kRecords; ++record) {
-    // An answer that has come, or the one the worker now waits for.
-    if (pending.arrives >= 0 && (pending.arrives <= now || record > claimedUpTo - qint64(pending.states.size()))) {
-      if (pending.arrives > now) {
+  for (const Case& c : {Case{"the first message built in 2 ms", 2'000'000, 0, 1},
+                        Case{"the first message built in 0.5 ms", 500'000, latency(1) - 500'000, 2}}) {
+    SCOPED_TRACE(c.name);
+    qint64 now = 0;
+    qint64 claimedUpTo = 0;
+    int waits = 0;
+    qint64 firstWait = 0;
+    struct Pending
+    {
+      qint64 arrives = -1;
+      QHash<qint64, State> states;
+      bool last = false;
+    } pending;
+    ClaimWindow* window = nullptr;
+    const auto claim = [&](int count, qint64 needed) {
+      const qint64 end = std::min(kRecords, std::max(claimedUpTo + count, needed));
+      QHash<qint64, State> states;
+      for (qint64 record = claimedUpTo + 1; record <= end; ++record)
+        states.insert(record, State::Mine);
+      claimedUpTo = end;
+      return std::pair{states, end >= kRecords};
+    };
+    const auto request = [&](int count, qint64 needed) {
+      auto [states, last] = claim(count, needed);
+      if (needed != 0) {
+        // The worker waits for it.
         ++waits;
-        now = pending.arrives;
+        now += latency(count);
+        window->Take(states, last);
+      } else {
+        pending = {now + latency(count), std::move(states), last};
       }
-      pending.arrives = -1;
-      claims.Take(pending.states, pending.last);
+    };
+    ClaimWindow claims(request, ClaimWindow::kHorizonNanoseconds, [&] { return now; });
+    window = &claims;
+    claims.Begin();
+    now += c.firstBuilt;
+    for (qint64 record = 1; record <= kRecords; ++record) {
+      // An answer that has come, or the one the worker now waits for.
+      if (pending.arrives >= 0 && (pending.arrives <= now || record > claimedUpTo - qint64(pending.states.size()))) {
+        if (pending.arrives > now) {
+          ++waits;
+          if (record == 1)
+            firstWait = pending.arrives - now;
+          now = pending.arrives;
+        }
+        pending.arrives = -1;
+        claims.Take(pending.states, pending.last);
+      }
+      EXPECT_TRUE(claims.Admit(record)) << record;
+      now += record == 1 ? 1'000'000 : kPerMail;
     }
-    EXPECT_TRUE(claims.Admit(record)) << record;
-    now += record == 1 ? 1'000'000 : kPerMail;
+    // At most the first record's claim, for what is left of it, and the first batch, before the
+    // rate is known.
+    EXPECT_EQ(firstWait, c.firstWait);
+    EXPECT_EQ(waits, c.waits);
   }
-  // The first mail's record alone, then the first batch: both before the rate is known.
-  EXPECT_LE(waits, 2);
 }
 
 }  // namespace

@@ -323,6 +323,8 @@ void cEmailSendThread::Run()
                               const MassMailSender::Outcome& outcome) {
       return askAfterServerFailure(index, recipient, outcome);
     };
+  if (mClaimWindow)
+    mClaimWindow->Begin();
   try {
     sender.SendAll(run);
   } catch (...) {
