@@ -86,6 +86,17 @@ protected:
     return ProcessEventsUntil([&] { return TrackingTestService::instance().get(pixel).status == 400; }, 20000);
   }
 
+  // While the connections are held, one more of 127.0.0.1 is closed and none of them is; once they
+  // are let go, the service answers again.
+  static void expectHeldUntilLetGo(std::vector<std::unique_ptr<QSslSocket>>& held)
+  {
+    EXPECT_TRUE(oneMoreIsClosed());
+    for (const auto& socket : held)
+      EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    held.clear();
+    EXPECT_TRUE(answersAgain());
+  }
+
   // A reader's request of a test mail's pixel, which the service answers with the picture and
   // counts nothing for.
   static QByteArray testPixelRequest()
@@ -185,12 +196,7 @@ TEST_F(TrackingServiceBounds, OpenConnectionsAreBoundedAndFreedAgain)
     held.push_back(connection());
     beginRequest(*held.back());
   }
-  EXPECT_TRUE(oneMoreIsClosed());
-  for (const auto& socket : held)
-    EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
-
-  held.clear();
-  EXPECT_TRUE(answersAgain());
+  expectHeldUntilLetGo(held);
 }
 
 // One address cannot hold all the service's connections with requests it never finishes: beyond
@@ -222,12 +228,7 @@ TEST_F(TrackingServiceBounds, OneAddressHoldingConnectionsLeavesThePixelToAnothe
   EXPECT_TRUE(answered.startsWith("HTTP/1.1 200 ")) << answered.toStdString();
   EXPECT_TRUE(answered.contains("image/gif")) << answered.toStdString();
 
-  EXPECT_TRUE(oneMoreIsClosed());
-  for (const auto& socket : held)
-    EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
-
-  held.clear();
-  EXPECT_TRUE(answersAgain());
+  expectHeldUntilLetGo(held);
 }
 
 // Behind a web server (plain HTTP, no certificate) every connection comes from the web server's
