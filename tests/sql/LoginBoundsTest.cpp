@@ -51,14 +51,15 @@ protected:
     sNobody = db.createLoginRole("Nora Nichts", kPassword, {"relavo_users"});
     sOwnOnly = db.createLoginRole("Otto Eigen", kPassword, {"relavo_users"});
     sShared = db.createLoginRole("Doris Demo", kPassword, {"relavo_users", "relavo_shared_login"});
-    db.exec(QStringLiteral("insert into personen (id, vorname, nachname) values (98601, 'Nora', 'Nichts'), "
-                           "(98602, 'Otto', 'Eigen'), (98603, 'Doris', 'Demo'), (98604, 'Lena', 'Limit'), "
-                           "(98610, 'Gerd', 'Gespeichert');"
-                           "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
-                           "mayupdatecorerecordsownonly, maydeletecorerecords, maydeletecorerecordsownonly) values "
-                           "(%1, 98601, false, false, false, false, false), (%2, 98602, true, false, true, true, true), "
-                           "(%3, 98603, true, true, false, true, false)")
-              .arg(sqlLiteral(sNobody), sqlLiteral(sOwnOnly), sqlLiteral(sShared)));
+    db.exec(
+      QStringLiteral("insert into personen (id, vorname, nachname) values (98601, 'Nora', 'Nichts'), "
+                     "(98602, 'Otto', 'Eigen'), (98603, 'Doris', 'Demo'), (98604, 'Lena', 'Limit'), "
+                     "(98610, 'Gerd', 'Gespeichert');"
+                     "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+                     "mayupdatecorerecordsownonly, maydeletecorerecords, maydeletecorerecordsownonly) values "
+                     "(%1, 98601, false, false, false, false, false), (%2, 98602, true, false, true, true, true), "
+                     "(%3, 98603, true, true, false, true, false)")
+        .arg(sqlLiteral(sNobody), sqlLiteral(sOwnOnly), sqlLiteral(sShared)));
   }
 
   static PgConnPtr as(const QString& login, const QString& database = QString())
@@ -91,13 +92,14 @@ TEST_F(LoginBounds, NoLoginTakesWhatEverySessionSharesInAnyDatabaseItReaches)
   };
   for (const QString& database : {QString(), QStringLiteral("postgres"), QStringLiteral("template1")}) {
     for (const QString& login : logins()) {
-      SCOPED_TRACE((login + " in " + (database.isEmpty() ? QStringLiteral("the program's database") : database))
-                     .toStdString());
+      SCOPED_TRACE(
+        (login + " in " + (database.isEmpty() ? QStringLiteral("the program's database") : database)).toStdString());
       const PgConnPtr conn = as(login, database);
       // Every form of them, also those the statements below do not name.
-      EXPECT_EQ(sqlValue(conn.get(), "select coalesce(string_agg(p.oid::regprocedure::text, ', '), '') from pg_proc p "
-                                     "where p.pronamespace = 'pg_catalog'::regnamespace and p.proname ~ 'advisory' "
-                                     "and p.proname !~ 'unlock' and has_function_privilege(p.oid, 'execute')"),
+      EXPECT_EQ(sqlValue(conn.get(),
+                         "select coalesce(string_agg(p.oid::regprocedure::text, ', '), '') from pg_proc p "
+                         "where p.pronamespace = 'pg_catalog'::regnamespace and p.proname ~ 'advisory' "
+                         "and p.proname !~ 'unlock' and has_function_privilege(p.oid, 'execute')"),
                 "");
       for (const char* attempt : attempts) {
         SCOPED_TRACE(attempt);
@@ -109,13 +111,14 @@ TEST_F(LoginBounds, NoLoginTakesWhatEverySessionSharesInAnyDatabaseItReaches)
 }
 
 // A login may listen without reading and fill the server's queue of notifications, which no right
-// governs; the program's saves then still go through and notify nobody until the queue has room.
-// The bound of half the queue is lowered for the test to "nothing waiting", which a listener in an
-// open transaction and a few pages of long notifications make it.
-TEST_F(LoginBounds, ASaveGoesThroughWhileALoginHoldsTheNotificationQueue)
+// governs; the program's changes, which all notify, then still go through and notify nobody until
+// the queue has room. The bound of half the queue is lowered for the test to "nothing waiting",
+// which a listener in an open transaction and a few pages of long notifications make it.
+TEST_F(LoginBounds, ChangesGoThroughWhileALoginHoldsTheNotificationQueue)
 {
-  EXPECT_TRUE(readme().contains("The program's changes notify the other clients only while that queue is less "
-                                "than half full: beyond, they are saved as ever"));
+  EXPECT_TRUE(
+    readme().contains("The program's changes notify the other clients only while that queue is less "
+                      "than half full: beyond, they are saved as ever"));
   const PgConnPtr owner = TestDatabase::instance().connect();
   const QString bound = sqlValue(owner.get(), "select pg_get_functiondef('f_notify_queue_has_room()'::regprocedure)");
   const auto restore = qScopeGuard([&] { sqlValue(owner.get(), bound); });
@@ -123,23 +126,42 @@ TEST_F(LoginBounds, ASaveGoesThroughWhileALoginHoldsTheNotificationQueue)
            "create or replace function f_notify_queue_has_room() returns boolean language sql volatile "
            "set search_path = pg_catalog, pg_temp as 'select pg_notification_queue_usage() = 0'");
 
-  NotificationListener listener(as(sNobody), {"personen"});
+  const std::string ownUsers =
+    "rvusers_id_" + sqlValue(owner.get(), "select id from rvusers where personen_id = 98601").toStdString();
+  NotificationListener listener(as(sNobody), {"personen", "contacts", "lookups", ownUsers});
   listener.exec("begin");
   const PgConnPtr sender = as(sNobody);
   // Each its own: the server folds equal notifications of one transaction into one.
-  EXPECT_EQ(sqlValue(sender.get(), "select count(pg_notify('flut', g || repeat('x', 7900))) from generate_series(1, 4) g"),
-            "4");
+  EXPECT_EQ(
+    sqlValue(sender.get(), "select count(pg_notify('flut', g || repeat('x', 7900))) from generate_series(1, 4) g"),
+    "4");
   EXPECT_EQ(trySql(sender.get(), "notify flut, 'auch ohne Funktion'").sqlState, "");
   ASSERT_EQ(sqlValue(owner.get(), "select pg_notification_queue_usage() > 0"), "t");
 
+  // One change through each of the notifying triggers.
   const PgConnPtr writer = as(sShared);
-  const SqlOutcome saved = trySql(writer.get(), "update personen set notiz = 'trotzdem' where id = 98610");
-  EXPECT_EQ(saved.sqlState, "") << saved.message.toStdString();
-  EXPECT_EQ(saved.affected, "1");
+  const struct
+  {
+    PGconn* conn;
+    const char* sql;
+  } changes[] = {
+    {writer.get(), "update personen set notiz = 'trotzdem' where id = 98610"},
+    {writer.get(), "insert into contacts (contacttype_id, to_table, personen_id) values (1, 'personen', 98610)"},
+    {owner.get(), "update rvusers set mayupdatecorerecords = false where personen_id = 98601"},
+    {owner.get(), "update sprachen set name = name where id < 0"},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.sql);
+    const SqlOutcome saved = trySql(change.conn, QString::fromLatin1(change.sql));
+    EXPECT_EQ(saved.sqlState, "") << saved.message.toStdString();
+  }
   listener.exec("commit");
-  EXPECT_TRUE(listener.drain().empty());
+  std::string notified;
+  for (const NotificationListener::Received& r : listener.drain())
+    notified += r.channel + ' ';
+  EXPECT_EQ(notified, "");
 
-  // With the queue's real bound the same save notifies again.
+  // With the queue's real bound a change notifies again.
   sqlValue(owner.get(), bound);
   const QString transaction =
     sqlValue(writer.get(), "update personen set notiz = 'gemeldet' where id = 98610 returning txid_current()");
@@ -202,20 +224,18 @@ TEST_F(LoginBounds, TheReadmeSaysWhatOneLoginMayHoldAtOnce)
   const PgConnPtr owner = TestDatabase::instance().connect();
   const QString login = TestDatabase::instance().rolePrefix() + "Lena Limit";
   sqlValue(owner.get(), "select meldung from f_rvusers_create(98604, null, " + sqlLiteral(login) + ")");
-  const int sessions = sqlValue(owner.get(), "select rolconnlimit from pg_roles where rolname = " + sqlLiteral(login))
-                         .toInt();
+  const int sessions =
+    sqlValue(owner.get(), "select rolconnlimit from pg_roles where rolname = " + sqlLiteral(login)).toInt();
   const PgConnPtr conn = as(sNobody);
   EXPECT_EQ(sqlValue(conn.get(), "show temp_file_limit"), "5GB");
   EXPECT_EQ(dataBoundOf(sqlValue(conn.get(), "select pg_backend_pid()")), qint64(1) << 30);
 
   const QString documented = readme();
   EXPECT_TRUE(documented.contains(QStringLiteral("a user login has at most %1 sessions at once").arg(sessions)));
-  EXPECT_TRUE(documented.contains(QStringLiteral("one login may hold %1 × 1 GB = %2 GB of the server's memory")
-                                    .arg(sessions)
-                                    .arg(sessions)));
-  EXPECT_TRUE(documented.contains(QStringLiteral("write %1 × 5 GB = %2 GB of temporary files at the same time")
-                                    .arg(sessions)
-                                    .arg(sessions * 5)));
+  EXPECT_TRUE(documented.contains(
+    QStringLiteral("one login may hold %1 × 1 GB = %2 GB of the server's memory").arg(sessions).arg(sessions)));
+  EXPECT_TRUE(documented.contains(
+    QStringLiteral("write %1 × 5 GB = %2 GB of temporary files at the same time").arg(sessions).arg(sessions * 5)));
 }
 
 // What stays, as the README names it: a login that nests savepoints and writes in each (one without
@@ -223,9 +243,10 @@ TEST_F(LoginBounds, TheReadmeSaysWhatOneLoginMayHoldAtOnce)
 // time-out ends.
 TEST_F(LoginBounds, NestedSavepointsHoldALockEachUntilTheTransactionEnds)
 {
-  EXPECT_TRUE(readme().contains("A login that nests savepoints and writes a row in each (also one without any "
-                                "right, through the program's log, `f_log`) holds a lock for each level until its "
-                                "transaction ends."));
+  EXPECT_TRUE(
+    readme().contains("A login that nests savepoints and writes a row in each (also one without any "
+                      "right, through the program's log, `f_log`) holds a lock for each level until its "
+                      "transaction ends."));
   const PgConnPtr conn = as(sNobody);
   EXPECT_EQ(sqlValue(conn.get(), "show idle_in_transaction_session_timeout"), "1min");
   const QString held = "select count(*) from pg_locks where locktype = 'transactionid' and pid = pg_backend_pid()";

@@ -24,8 +24,7 @@ public:
 
   explicit NotificationListener(const std::vector<std::string>& channels)
     : NotificationListener(TestDatabase::instance().connect(), channels)
-  {
-  }
+  {}
   NotificationListener(PgConnPtr conn, const std::vector<std::string>& channels) : mConn(std::move(conn))
   {
     for (const std::string& c : channels)
