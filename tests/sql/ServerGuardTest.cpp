@@ -197,7 +197,7 @@ TEST_F(ServerGuard, TheLargeObjectsAreTakenAwayByASuperuserOrTheSetupStops)
     environment.insert("PGPASSWORD", password);
     psql.setProcessEnvironment(environment);
     psql.start("psql", {"-X", "-q", "-w", "-h", db.host(), "-p", QString::number(db.port()), "-U", login, "-d", scratch,
-                        "-f", RELAVO_SQL_DIR "/00_large_objects.sql"});
+                        "-f", RELAVO_SQL_DIR "/00_login_bounds.sql"});
     EXPECT_TRUE(psql.waitForFinished(60000));
     return std::make_pair(psql.exitCode(), QString::fromUtf8(psql.readAllStandardError()));
   };

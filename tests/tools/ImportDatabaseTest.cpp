@@ -978,14 +978,14 @@ TEST_F(ImportDatabase, TwoClientsImportingTheSameRowsMakeEachRecordOnce)
             "300");
 }
 
-// One import at a time, and only an import takes the turn: a login without any right that holds
-// the lock the turn once was, or tries to take the turn or its marker by hand, holds up no import.
+// One import at a time, and only an import takes the turn: a login without any right that tries to
+// take the turn or its marker by hand, or the lock the turn once was, holds up no import.
 TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
 {
   const QString nobody = TestDatabase::instance().createLoginRole("Niko Nichts", kPassword, {"relavo_users"});
-  // Held by its session, not a transaction, so that no idle time-out ends it.
   const PgConnPtr blocker = TestDatabase::instance().connectAs(nobody, kPassword);
-  ASSERT_EQ(trySql(blocker.get(), "select pg_advisory_lock(hashtext('relavo import'))").sqlState, "");
+  // An advisory lock, which a session would keep until it ends, is nobody's to take.
+  EXPECT_EQ(trySql(blocker.get(), "select pg_advisory_lock(hashtext('relavo import'))").sqlState, "42501");
 
   // What each login may do with the turn and the marker of rows checked as a set, by hand: nothing.
   const struct
@@ -1027,7 +1027,6 @@ TEST_F(ImportDatabase, NoLoginWithoutTheRightToImportHoldsUpAnImport)
     trySql(conn.get(), "set statement_timeout = '5s'");
     EXPECT_EQ(trySql(conn.get(), "select f_import_lock()").sqlState, "42501") << login.toStdString();
   }
-  trySql(blocker.get(), "select pg_advisory_unlock_all()");
 }
 
 // The rows an import checked as a set are spared the check per row at the commit; every other road
