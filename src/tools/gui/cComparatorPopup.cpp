@@ -36,5 +36,5 @@ const QueryFields::Comparator* cComparatorPopup::SelectedComparator() const
 QString cComparatorPopup::getSQL() const
 {
   const QueryFields::Comparator* comparator = SelectedComparator();
-  return comparator ? comparator->fragment : QString();
+  return comparator ? comparator->sql : QString();
 }

@@ -19,7 +19,7 @@ public:
   const QString& Kind() const { return mKind; }
   // The selected comparator; none without a selection.
   const QueryFields::Comparator* SelectedComparator() const;
-  // The selected comparator's fragment; the empty text without one.
+  // The selected comparator's fragment as the vocabulary states it; the empty text without one.
   QString getSQL() const;
 
 private:
