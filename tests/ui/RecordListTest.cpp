@@ -610,6 +610,19 @@ TEST_F(RecordList, RowDataFollowsTheRowNumberRules)
   EXPECT_EQ(mList->ModelIdSelection(true, false).Count(), 0) << "the selected row has no record";
   mList->DeselectAllRows(true);
   EXPECT_EQ(mList->ModelIdSelection(true, true).Count(), 1) << "all rows when none is selected";
+
+  // Kept records: asked for by name, letter case ignored, or the first for no name; a row that
+  // does not exist has none, and asking for its stored record is an error.
+  const auto node = std::make_shared<TreeNode>(3, QStringLiteral("Knoten"), 1, std::nullopt, false);
+  EXPECT_EQ(mList->getStoredModelForRowAndCustomIdentifier(0, QString()), nullptr);
+  mList->storeModel(node, 0, QStringLiteral("Kontakt"));
+  EXPECT_EQ(mList->getStoredModelForRowAndCustomIdentifier(0, QStringLiteral("KONTAKT")), node);
+  mList->setListIndex(0);
+  EXPECT_EQ(mList->getStoredModelForRowAndCustomIdentifier(-2, QString()), node);
+  EXPECT_EQ(mList->getModel(-2, QString()), node);
+  EXPECT_EQ(mList->getModelForTableName(0, QStringLiteral("KNOTEN")), node);
+  EXPECT_EQ(mList->getModel(5, QString()), nullptr);
+  EXPECT_THROW(mList->getStoredModelForRowAndCustomIdentifier(5, QString()), OutOfBoundsException);
 }
 
 // A row object from a record set: every column but "id" as a cell, "t" checks a check-box cell,
@@ -850,7 +863,9 @@ TEST_F(RecordList, ARefreshInPlaceWritesTheRowsThatShowTheRecords)
   EXPECT_EQ(mList->ListCount(), 3) << "no row shows it";
   EXPECT_FALSE(mList->getRowForModelId(cModelID(QStringLiteral("personen:150"))) >= 0);
 
-  displayer.Display(select(refreshed.arg("150")), 7, cRecordSetDisplayer::kModeRefresh, false);
+  // Also as a timer's action.
+  DelegatingTimer timer;
+  displayer.Display(timer, select(refreshed.arg("150")), 7, cRecordSetDisplayer::kModeRefresh, false);
   ASSERT_EQ(mList->ListCount(), 4);
   EXPECT_EQ(mList->Cell(3, name), "Neu Person 150");
   EXPECT_EQ(mList->ModelId(3)->stringValue(), "personen:150");

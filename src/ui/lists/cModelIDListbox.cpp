@@ -179,6 +179,14 @@ std::shared_ptr<cModel> cModelIDListbox::getModel(int row, const QString& identi
   return data ? data->getModelByCustomIdentifier(identifier) : nullptr;
 }
 
+std::shared_ptr<cModel> cModelIDListbox::getStoredModelForRowAndCustomIdentifier(int row, const QString& identifier)
+{
+  const auto data = rowData(selectedOr(row), true);
+  if (!data)
+    throw OutOfBoundsException(QStringLiteral("no row %1").arg(row));
+  return data->getModelByCustomIdentifier(identifier);
+}
+
 std::shared_ptr<cModel> cModelIDListbox::getModelForTableName(int row, const QString& table) const
 {
   const auto data = const_cast<cModelIDListbox*>(this)->rowData(selectedOr(row), false);

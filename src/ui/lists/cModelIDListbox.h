@@ -60,6 +60,9 @@ public:
   void setFieldValue(const QString& name, const QVariant& value, int row);
   void storeModel(const std::shared_ptr<cModel>& record, int row, const QString& identifier);
   std::shared_ptr<cModel> getModel(int row, const QString& identifier) const;
+  // As getModel, but a row without row data is given some (and keeps nothing yet), and a row
+  // that does not exist raises OutOfBoundsException.
+  std::shared_ptr<cModel> getStoredModelForRowAndCustomIdentifier(int row, const QString& identifier);
   std::shared_ptr<cModel> getModelForTableName(int row, const QString& table) const;
   QString tableNameForRow(int row) const;
 

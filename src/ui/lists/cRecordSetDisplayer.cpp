@@ -190,6 +190,12 @@ void cRecordSetDisplayer::Display(std::shared_ptr<cRecordSet> rs, int startRow, 
   Q_EMIT Displayed();
 }
 
+void cRecordSetDisplayer::Display(DelegatingTimer&, std::shared_ptr<cRecordSet> rs, int startRow, int mode, bool clear,
+                                  bool overwriteHeadings)
+{
+  Display(std::move(rs), startRow, mode, clear, overwriteHeadings);
+}
+
 void cRecordSetDisplayer::InsertBelow(cRecordSet& rs, int startRow, const std::optional<cTable>& table)
 {
   cModelIDListbox* list = mListbox;

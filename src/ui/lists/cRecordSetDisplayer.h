@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class DelegatingTimer;
 class cDBThread;
 class cModelIDListbox;
 class cRecordSet;
@@ -66,6 +67,9 @@ public:
   // result: runs the stored query here. Failures reach the caller with the list as it was.
   void Display(std::shared_ptr<cRecordSet> rs, int startRow = 0, int mode = kModeAppend, bool clear = true,
                bool overwriteHeadings = false);
+  // The same, called as a timer's action; the timer is not looked at.
+  void Display(DelegatingTimer& timer, std::shared_ptr<cRecordSet> rs, int startRow = 0, int mode = kModeAppend,
+               bool clear = true, bool overwriteHeadings = false);
   // Runs the stored query again and shows it in place of the rows. Through the query thread a
   // running earlier reload runs on (its rows are not shown) unless cancelRunning stops it, as a
   // new search does.
