@@ -203,15 +203,18 @@ TEST_F(winQueryTest, TheComparatorPopupKnowsEveryKindOfItsVocabulary)
   }
   EXPECT_TRUE(mUi->messages().empty());
 
-  // An unknown kind: nothing to choose and no fragment; the developer hears of it with Shift held.
+  // An unknown kind: nothing to choose and no fragment; the developer hears of both with Shift
+  // held, but nothing of a popup that was never set up.
   mUi->setKeyboardModifiers(Qt::ShiftModifier);
+  EXPECT_EQ(cComparatorPopup().getSQL(), "");
   popup.init(QStringLiteral("Numbers"));
-  mUi->setKeyboardModifiers(Qt::NoModifier);
   EXPECT_EQ(popup.count(), 0);
   EXPECT_EQ(popup.currentIndex(), -1);
   EXPECT_EQ(popup.getSQL(), "");
-  ASSERT_EQ(mUi->messages().size(), 1u);
+  mUi->setKeyboardModifiers(Qt::NoModifier);
+  ASSERT_EQ(mUi->messages().size(), 2u);
   EXPECT_EQ(mUi->messages()[0].message, "This looks like a bug in method cComparatorPopUp::init : bad parameter");
+  EXPECT_EQ(mUi->messages()[1].message, "This looks like a bug in method cArray::get:Ungültigter Zugriff");
 }
 
 TEST_F(winQueryTest, EachFieldShowsItsValueControl)
