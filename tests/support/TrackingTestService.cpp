@@ -73,7 +73,6 @@ void TrackingTestService::writeSettings(const QString& config, const QStringList
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   QStringList lines{
     QStringLiteral("ListenAddress = 127.0.0.1"),
-    QStringLiteral("ListenPort = %1").arg(mPort),
     QStringLiteral("CertificateFile = ") + QDir(mDir.path()).filePath(QStringLiteral("server.pem")),
     QStringLiteral("PrivateKeyFile = ") + QDir(mDir.path()).filePath(QStringLiteral("server.key")),
     QStringLiteral("DatabaseHost = ") + db.host(),
@@ -87,6 +86,10 @@ void TrackingTestService::writeSettings(const QString& config, const QStringList
     QStringLiteral("ProxyPassword = ") + proxyPassword(),
     QStringLiteral("TrackingSigningSecret = ") + QString::fromUtf8(signingKey()),
   };
+  // The first start takes the port the service chooses without one (a free port, which it names);
+  // a restart keeps the port the program was pointed at.
+  if (mPort != 0)
+    lines << QStringLiteral("ListenPort = %1").arg(mPort);
   lines << moreSettings;
   file.write(lines.join(u'\n').toUtf8() + '\n');
 }
