@@ -261,24 +261,29 @@ int main(int argc, char** argv)
     const MeasuredPath fromSet{"BM_LettersFromTheSet", BM_LettersFromTheSet, "letters from the recipient set"};
     // Each round long enough at one run.
     RegisterAlternatingRounds({&copies, &inHand, &fromSet});
+    // What ran is printed, also when the command line chose some of the three.
     MedianReporter reporter(MedianReporter::Clock::Real, [&](MedianReporter& medians) {
       const double floor = medians.median(copies.name);
       const double hand = medians.median(inHand.name);
       const double set = medians.median(fromSet.name);
-      if (floor <= 0 || hand <= 0 || set <= 0)
-        return;
       std::printf(
         "\nmedian wall time for %d letters of a one-page Word template to imported jobs, each in a unit of "
         "its own\n",
         count());
-      std::printf("  %-44s %10.2f ms\n", copies.label, floor);
-      std::printf("  %-44s %10.2f ms  %.2fx the floor\n", inHand.label, hand, hand / floor);
-      std::printf("  %-44s %10.2f ms  ratio %.2f (aim <= %.1fx)\n", fromSet.label, set, set / hand, kRatioAim);
-      std::printf(
-        "longest main-thread stall while the letters are made from the set: %lld ms (aim < %lld ms); from "
-        "recipients in hand: %lld ms\n",
-        static_cast<long long>(gSetting.longestStallFromSetMs), static_cast<long long>(kStallAimMs),
-        static_cast<long long>(gSetting.longestStallInHandMs));
+      if (floor > 0)
+        std::printf("  %-44s %10.2f ms\n", copies.label, floor);
+      if (hand > 0)
+        std::printf("  %-44s %10.2f ms\n", inHand.label, hand);
+      if (set > 0 && hand > 0)
+        std::printf("  %-44s %10.2f ms  ratio %.2f (aim <= %.1fx)\n", fromSet.label, set, set / hand, kRatioAim);
+      else if (set > 0)
+        std::printf("  %-44s %10.2f ms\n", fromSet.label, set);
+      if (set > 0)
+        std::printf("longest main-thread stall while the letters are made from the set: %lld ms (aim < %lld ms)\n",
+                    static_cast<long long>(gSetting.longestStallFromSetMs), static_cast<long long>(kStallAimMs));
+      if (hand > 0)
+        std::printf("longest main-thread stall while they are made from recipients in hand: %lld ms\n",
+                    static_cast<long long>(gSetting.longestStallInHandMs));
       std::printf("reference, the set's address check before the letters (NumOfAnschriftLess, main thread): %lld ms\n",
                   static_cast<long long>(gSetting.addressCheckMs));
     });
