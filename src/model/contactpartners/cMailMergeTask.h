@@ -26,10 +26,10 @@ class QWidget;
 // The worker touches no record: it asks the main thread for the recipients a batch at a time as
 // it needs them, and only writes files and reports progress. The main thread reads a batch in one
 // turn of its event loop, what the batch's address blocks need as one set (a job's company unit
-// and person: one statement each for the batch, not two per job), so that every window goes on
-// answering while a large merge runs. When the letters are done the folder is shown, a message
-// names it, and the user is asked whether contact-history entries ("Serienbrief <template>",
-// type 7) are to be made for the recipients.
+// and person: one statement each for the batch, not two per job), so that the event loop keeps
+// turning and every window goes on painting while a large merge runs. When the letters are done
+// the folder is shown, a message names it, and the user is asked whether contact-history entries
+// ("Serienbrief <template>", type 7) are to be made for the recipients.
 class cMailMergeTask : public Task
 {
   Q_OBJECT
