@@ -43,6 +43,7 @@
 #include <atomic>
 #include <barrier>
 #include <numeric>
+#include <string>
 #include <thread>
 
 namespace {
@@ -205,6 +206,9 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     EXPECT_EQ(value(QStringLiteral("select notiz from personen where nachname = 'Zelle%1'").arg(++n)), t.stored);
   }
 
+  // A number beyond what a double holds is a number all the same.
+  const std::string nines(310, '9');
+  const std::string ninesNote = "Auflage (Firma) „" + nines + "“ nicht übernommen: für eine ganze Zahl zu groß";
   const struct
   {
     const char* cell;
@@ -213,11 +217,17 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
   } numbers[] = {
     {"12.000", "12000", ""},
     {"1.234.567", "1234567", ""},
-    {"12.7", "12", ""},
     {"-3,9", "0", "Auflage (Firma) „-3,9“ nicht übernommen: kleiner als 0"},
     {"0", "0", ""},
     {"abc", "0", "Auflage (Firma) „abc“ nicht übernommen: keine Zahl"},
     {"3.000.000.000", "0", "Auflage (Firma) „3.000.000.000“ nicht übernommen: für eine ganze Zahl zu groß"},
+    {nines.c_str(), "0", ninesNote.c_str()},
+    // A fraction is not cut: a circulation "3,5" in a press list often means millions.
+    {"3,5", "0", "Auflage (Firma) „3,5“ nicht übernommen: keine ganze Zahl"},
+    {"0,5", "0", "Auflage (Firma) „0,5“ nicht übernommen: keine ganze Zahl"},
+    {"1.5", "0", "Auflage (Firma) „1.5“ nicht übernommen: keine ganze Zahl"},
+    {"12.7", "0", "Auflage (Firma) „12.7“ nicht übernommen: keine ganze Zahl"},
+    {"12,0", "12", ""},
     // Refused, and told: digits of another script, a sign apart from its digits.
     {"1٣", "0", "Auflage (Firma) „1٣“ nicht übernommen: keine Zahl"},
     {"- 3", "0", "Auflage (Firma) „- 3“ nicht übernommen: keine Zahl"},
@@ -232,14 +242,14 @@ TEST_F(ImportDatabase, CellsReachTheServerAsTheyAre)
     {"1.234 567", "0", "Auflage (Firma) „1.234 567“ nicht übernommen: keine Zahl"},
     {"9.000\U0001D7D9", "0", "Auflage (Firma) „9.000\U0001D7D9“ nicht übernommen: keine Zahl"},
     {"12,5 %", "0", "Auflage (Firma) „12,5 %“ nicht übernommen: keine Zahl"},
-    // Below 0 before the fraction is cut.
+    // Below 0 before it is a fraction.
     {"-0,2", "0", "Auflage (Firma) „-0,2“ nicht übernommen: kleiner als 0"},
-    // A fraction needs its whole digits, a comma its fraction; a grouped number keeps its fraction.
+    // A fraction needs its whole digits, a comma its fraction; a grouped number has its fraction.
     {",5", "0", "Auflage (Firma) „,5“ nicht übernommen: keine Zahl"},
     {".5", "0", "Auflage (Firma) „.5“ nicht übernommen: keine Zahl"},
     {"-,5", "0", "Auflage (Firma) „-,5“ nicht übernommen: keine Zahl"},
     {"5,", "0", "Auflage (Firma) „5,“ nicht übernommen: keine Zahl"},
-    {"1.000,5", "1000", ""},
+    {"1.000,5", "0", "Auflage (Firma) „1.000,5“ nicht übernommen: keine ganze Zahl"},
   };
   rows.clear();
   n = 0;
