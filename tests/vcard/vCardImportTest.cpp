@@ -24,6 +24,16 @@ namespace {
 
 const QString kPassword = QStringLiteral("Import-Test-1");
 
+// A file of these bytes in the folder, for the import to read.
+QString writtenFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes)
+{
+  const QString path = dir.filePath(QString::fromUtf8(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+  file.write(bytes);
+  return path;
+}
+
 class vCardImport : public ::testing::Test
 {
 protected:
@@ -130,12 +140,7 @@ TEST_F(vCardImport, OnlyUsersImport)
 TEST_F(vCardImport, FileReadInPartAsksFirst)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath("teil.vcf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BEGIN:VCARD\nN:Teil;Tina\nEND:VCARD\nBEGIN:VCARD\nN:Rest;Rolf\n");
-  }
+  const QString path = writtenFile(dir, "teil.vcf", "BEGIN:VCARD\nN:Teil;Tina\nEND:VCARD\nBEGIN:VCARD\nN:Rest;Rolf\n");
   QString asked;
   const auto no = cvCardImport::Import({path}, [&](const QString& question) {
     asked = question;
@@ -238,18 +243,14 @@ TEST_F(vCardImport, TheBirthdayIsTakenAndWhatIsNotIsTold)
                    "'gisela@geburtstag.example'), (88102, 'Gert', 'Geburtstag', 'gert@geburtstag.example');"
                    "update personen set birthdate = '1960-01-02' where id = 88102"));
   QTemporaryDir dir;
-  const QString path = dir.filePath("Geburtstage.vcf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gisela;;;\r\nFN:Gisela Geburtstag\r\n"
-      "EMAIL;type=HOME:gisela@geburtstag.example\r\nBDAY:1977-07-07\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gert;;;\r\nEMAIL;type=HOME:gert@geburtstag.example\r\n"
-      "BDAY:19770707\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Greta;Maria;;\r\nBDAY:1981-12-24T08:00:00Z\r\n"
-      "TEL:0221 99\r\nEND:VCARD\r\n");
-  }
+  const QString path =
+    writtenFile(dir, "Geburtstage.vcf",
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gisela;;;\r\nFN:Gisela Geburtstag\r\n"
+                "EMAIL;type=HOME:gisela@geburtstag.example\r\nBDAY:1977-07-07\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Gert;;;\r\nEMAIL;type=HOME:gert@geburtstag.example\r\n"
+                "BDAY:19770707\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Geburtstag;Greta;Maria;;\r\nBDAY:1981-12-24T08:00:00Z\r\n"
+                "TEL:0221 99\r\nEND:VCARD\r\n");
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 3);
   EXPECT_EQ(outcome.message,
@@ -301,25 +302,21 @@ QByteArray folded(const QByteArray& base64)
 TEST_F(vCardImport, EveryFieldOfACardIsTakenOrTold)
 {
   QTemporaryDir dir;
-  const QString path = dir.filePath("Kontakte.vcf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-      "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nN:Vierling;Viktor;;;\r\nFN:Viktor Vierling\r\n"
-      "GENDER:M\r\nNICKNAME:Vicky\r\nROLE:Chefredakteur\r\nANNIVERSARY:20090808\r\n"
-      "ORG:Vierblatt\r\nEMAIL;TYPE=work:viktor@vierblatt.example\r\n"
-      "TEL;VALUE=uri;TYPE=work:tel:+49-221-1234567;ext=89\r\n"
-      "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+49-171-7654321\r\nPHOTO:data:image/png;base64," +
-      picture({400, 300}, "PNG").toBase64() +
-      "\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Tippfehler;Tina;;;\r\nBDAY:19777-07-07\r\n"
-      "TEL;TYPE=HOME:0221 5\r\nTITLE:Volontärin\r\nROLE:Redaktion\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Zehntausend;Zora;;;\r\nBDAY:10000-01-01\r\nGENDER:F;Frau\r\n"
-      "ANNIVERSARY;VALUE=text:seit Juni 2001\r\nEND:VCARD\r\n"
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Gruppe;Gerda;;Herr;\r\nKIND:group\r\nGENDER:F\r\n"
-      "X-ANNIVERSARY:2001-06-15\r\nPHOTO;VALUE=uri:https://bilder.example/gerda.jpg\r\nEND:VCARD\r\n");
-  }
+  const QString path =
+    writtenFile(dir, "Kontakte.vcf",
+                "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nN:Vierling;Viktor;;;\r\nFN:Viktor Vierling\r\n"
+                "GENDER:M\r\nNICKNAME:Vicky\r\nROLE:Chefredakteur\r\nANNIVERSARY:20090808\r\n"
+                "ORG:Vierblatt\r\nEMAIL;TYPE=work:viktor@vierblatt.example\r\n"
+                "TEL;VALUE=uri;TYPE=work:tel:+49-221-1234567;ext=89\r\n"
+                "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+49-171-7654321\r\nPHOTO:data:image/png;base64," +
+                  picture({400, 300}, "PNG").toBase64() +
+                  "\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Tippfehler;Tina;;;\r\nBDAY:19777-07-07\r\n"
+                  "TEL;TYPE=HOME:0221 5\r\nTITLE:Volontärin\r\nROLE:Redaktion\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Zehntausend;Zora;;;\r\nBDAY:10000-01-01\r\nGENDER:F;Frau\r\n"
+                  "ANNIVERSARY;VALUE=text:seit Juni 2001\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Gruppe;Gerda;;Herr;\r\nKIND:group\r\nGENDER:F\r\n"
+                  "X-ANNIVERSARY:2001-06-15\r\nPHOTO;VALUE=uri:https://bilder.example/gerda.jpg\r\nEND:VCARD\r\n");
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   EXPECT_EQ(outcome.sent, 4);
   EXPECT_EQ(outcome.message,
@@ -384,15 +381,12 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
   };
   const QByteArray jpeg = "PHOTO;ENCODING=b;TYPE=JPEG:" + folded(picture({300, 600}, "JPEG").toBase64());
   QTemporaryDir dir;
-  const QString path = dir.filePath("Fotos.vcf");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(card("Fiona", jpeg) + card("Fritz", jpeg) + card("Frieda", jpeg) + card("Fabian", jpeg) +
-               card("Felix", "PHOTO;ENCODING=b;TYPE=PNG:" + picture({10001, 1}, "PNG").toBase64()) +
-               card("Fanny", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("kein Bild").toBase64()) +
-               card("Ferdinand", "PHOTO;ENCODING=b;TYPE=JPEG:*nicht Base64*"));
-  }
+  const QString path =
+    writtenFile(dir, "Fotos.vcf",
+                card("Fiona", jpeg) + card("Fritz", jpeg) + card("Frieda", jpeg) + card("Fabian", jpeg) +
+                  card("Felix", "PHOTO;ENCODING=b;TYPE=PNG:" + picture({10001, 1}, "PNG").toBase64()) +
+                  card("Fanny", "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray("kein Bild").toBase64()) +
+                  card("Ferdinand", "PHOTO;ENCODING=b;TYPE=JPEG:*nicht Base64*"));
   TestDatabase::instance().pointDBModule(ownOnly, kPassword);
   const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
   TestDatabase::instance().pointDBModule(sLogin, kPassword);
