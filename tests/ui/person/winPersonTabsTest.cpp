@@ -21,6 +21,7 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/contacts/cContact.h"
 #include "model/jobs/cJob.h"
+#include "model/persons/PersonPhoto.h"
 #include "model/persons/cPerson.h"
 #include "model/ressorts/cRessortSelection.h"
 #include "model/verteiler/cVerteiler.h"
@@ -640,7 +641,7 @@ TEST_F(winPersonTabsTest, PhotosAreScaledIntoTheirBox)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.picture.width()).arg(c.picture.height()).toStdString());
-    EXPECT_EQ(winPerson::PhotoSize(c.picture), c.stored);
+    EXPECT_EQ(PersonPhoto::StoredSize(c.picture), c.stored);
   }
 }
 
