@@ -367,7 +367,8 @@ TEST(MailHeaders, EachEncodedWordHoldsWholeCharacters)
       EXPECT_EQ(message.value("subject").toString().toStdString(), c.text.toStdString());
       EXPECT_EQ(message.value("subject_words").toString().toStdString(), c.text.toStdString());
       // Names the RFC's way (see above).
-      EXPECT_EQ(texts(message.value("from_words")).join(u'|').toStdString(), (c.text + " <" + kFrom + ">").toStdString());
+      EXPECT_EQ(texts(message.value("from_words")).join(u'|').toStdString(),
+                (c.text + " <" + kFrom + ">").toStdString());
       EXPECT_EQ(texts(message.value("to_words")).join(u'|').toStdString(), (c.text + " <" + kTo + ">").toStdString());
       for (const char* name : {"Subject", "From", "To"}) {
         const QString value = QString::fromLatin1(headerLines(raw, name).join());
@@ -412,7 +413,8 @@ TEST(MailHeaders, TwoBlanksInANameStay)
       ASSERT_FALSE(message.isEmpty());
       for (const auto& [header, field, address] : {std::tuple{"From", "from", kFrom}, std::tuple{"To", "to", kTo}}) {
         const bool encoded = headerLines(raw, header).join().contains("=?");
-        const QString read = texts(message.value(QString::fromLatin1(field) + (encoded ? "_words" : "_names"))).join('|');
+        const QString read =
+          texts(message.value(QString::fromLatin1(field) + (encoded ? "_words" : "_names"))).join('|');
         EXPECT_EQ(read.toStdString(), (encoded ? name + " <" + address + ">" : name).toStdString())
           << headerLines(raw, header).join("\n").toStdString();
       }
