@@ -2,6 +2,7 @@
 // the drafts the desktop's scripts write, read strictly as a mail program reads them (plain part
 // and pixel included), the delivery records and the sent history they leave, and the next
 // "Senden", which hands nobody a second draft by default.
+#include "KeyboardFocus.h"
 #include "SendingTestSupport.h"
 #include "StrictMailReader.h"
 
@@ -15,6 +16,7 @@
 #include "platform/RecordingDesktopLauncher.h"
 #include "ui/controls/cCheckBox.h"
 #include "ui/controls/cModelEditField.h"
+#include "ui/controls/cTabPanel.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -168,7 +170,10 @@ TEST_F(MailClientDraftsTest, ANewMailingHandedOverIsRecordedAndNobodyGetsASecond
   EXPECT_EQ(drafts().size(), 3);
 
   // A fourth recipient: the default answer hands over to her alone.
-  window->LB_Contacts()->setFocus();
+  // On the recipients' page, where the user pastes them, once the window has the keyboard again
+  // (the progress window of the send had it).
+  window->TabPanel1()->setCurrentIndex(window->TabPanel1()->indexOf(window->LB_Contacts()->parentWidget()));
+  ASSERT_EQ(FocusOn(window->LB_Contacts()).toStdString(), "");
   cClippedModelIDs::Shared() = cModelIDSelection();
   cClippedModelIDs::Shared().AddModelId(cModelID(QStringLiteral("personen:5007")));
   ASSERT_TRUE(window->LB_Contacts_evEditPaste());
