@@ -63,6 +63,22 @@ struct Pictures
   }
 };
 
+// HTML and the plain part it gives.
+struct PlainTextCase
+{
+  const char* what;
+  QString html;
+  QString text;
+};
+
+void expectPlainTexts(std::initializer_list<PlainTextCase> cases)
+{
+  for (const PlainTextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MailPlainText::FromHTML(c.html).toStdString(), c.text.toStdString());
+  }
+}
+
 class RecordingScripts : public MailClientScripts
 {
 public:
@@ -192,12 +208,7 @@ TEST(MailClientMessage, PlainFormAndOpenPixel)
 // the body too) leaves nothing.
 TEST(MailPlainText, ReadsAsTheHTMLReads)
 {
-  const struct
-  {
-    const char* what;
-    QString html;
-    QString text;
-  } cases[] = {
+  expectPlainTexts({
     {"paragraphs and breaks", "<p>Liebe Anna,</p>\n<p>Zeile eins<br>Zeile zwei</p><p>&nbsp;</p><p>Ende</p>",
      "Liebe Anna,\n\nZeile eins\nZeile zwei\n\nEnde"},
     {"white space of the source", "<p>Grüße\n   aus\tKöln </p>", "Grüße aus Köln"},
@@ -236,11 +247,7 @@ TEST(MailPlainText, ReadsAsTheHTMLReads)
     {"preformatted text",
      "<p>Ablauf:</p><pre>\n10:00  Einlass\n10:30  Begrüßung – Saal 3\n\n  11:00  <b>Rundgang</b></pre><p>Ende</p>",
      "Ablauf:\n\n10:00  Einlass\n10:30  Begrüßung – Saal 3\n\n  11:00  Rundgang\n\nEnde"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(MailPlainText::FromHTML(c.html).toStdString(), c.text.toStdString());
-  }
+  });
 }
 
 // Preformatted text ends where its element ends, as HTML 5 ends it: at its own end tag, at the end
@@ -248,12 +255,7 @@ TEST(MailPlainText, ReadsAsTheHTMLReads)
 // an end tag with a table between it and its "pre" ends nothing. What follows reads as text again.
 TEST(MailPlainText, PreformattedTextEndsWithItsElement)
 {
-  const struct
-  {
-    const char* what;
-    QString html;
-    QString text;
-  } cases[] = {
+  expectPlainTexts({
     {"its end tag", "<pre>10:00  Einlass</pre><p>Grüße   aus\n  Köln</p>", "10:00  Einlass\n\nGrüße aus Köln"},
     {"the end of its block", "<div><pre>10:00  Einlass</div><p>Grüße   aus  Köln</p>",
      "10:00  Einlass\n\nGrüße aus Köln"},
@@ -265,11 +267,7 @@ TEST(MailPlainText, PreformattedTextEndsWithItsElement)
     {"an end tag that cannot reach it",
      "<pre>A  B<table><tr><td>C</pre>  D</td></tr></table>E  F</pre>Grüße   aus  Köln",
      "A  B\n\nC  D \n\nE  F\n\nGrüße aus Köln"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(MailPlainText::FromHTML(c.html).toStdString(), c.text.toStdString());
-  }
+  });
 }
 
 // A head shows nothing and ends where HTML 5 ends it, with or without "</head>": at the first text
@@ -278,12 +276,7 @@ TEST(MailPlainText, PreformattedTextEndsWithItsElement)
 // after the body has begun is no head.
 TEST(MailPlainText, TheHeadEndsWhereHTML5EndsIt)
 {
-  const struct
-  {
-    const char* what;
-    QString html;
-    QString text;
-  } cases[] = {
+  expectPlainTexts({
     {"no end tag, a paragraph",
      "<html><head><meta charset=\"utf-8\"><title>Newsletter</title>\n<style>p { margin: 0 }</style>\n"
      "<p>Grüße aus Köln &#150; 20&#128;</p></html>",
@@ -301,11 +294,7 @@ TEST(MailPlainText, TheHeadEndsWhereHTML5EndsIt)
     {"its end tag, and what may follow it", "<head><title>T</title></head>\n<style>p {}</style>\n<p>Hallo</p>",
      "Hallo"},
     {"a head after the body", "<p>Hallo</p><head><p>Welt</p>", "Hallo\n\nWelt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(MailPlainText::FromHTML(c.html).toStdString(), c.text.toStdString());
-  }
+  });
 }
 
 // The desktop's send script writes an .eml that parses as the recipient's mail and hands its

@@ -25,7 +25,8 @@ inline QString FocusOn(QWidget* widget, int milliseconds = 10000)
       return QStringLiteral("the widget is gone or hidden");
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != target->window())
-      return QStringLiteral("a modal window holds the keyboard: ") + QString::fromLatin1(modal->metaObject()->className());
+      return QStringLiteral("a modal window holds the keyboard: ") +
+             QString::fromLatin1(modal->metaObject()->className());
     return QString();
   };
   ProcessEventsUntil([&] { return QApplication::focusWidget() == target || !blocked().isEmpty(); }, milliseconds);
