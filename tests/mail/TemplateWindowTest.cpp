@@ -42,6 +42,7 @@
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/RecordWindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -222,6 +223,40 @@ TEST_F(TemplateWindowTest, TheLayoutHasItsSizesPagesAndLists)
   EXPECT_EQ(window->control<QLineEdit>("TF_CurIndex")->text(), "1");
   EXPECT_TRUE(window->control<QCheckBox>("cb_checkForUnsubscribers")->isChecked());
   EXPECT_EQ(window->TF_Senderadresse()->text(), "Anna Muster <anna@example.org>");
+}
+
+// "Testmail..." sends to the logged-in user alone, and its help tag says where: the user's own
+// address, not the sender the template shows; for a user who is a job, the job's address. With
+// several mail servers the first is chosen.
+TEST_F(TemplateWindowTest, TheTestMailsHelpTagNamesTheLoggedInUsersOwnAddress)
+{
+  exec("insert into smtpmailservers (address) values ('smtp2.example.org')");
+  cSMTPServer::ForgetCachedServers();
+  const auto helpTag = [](winEmailTemplate* window) {
+    const auto* item = window->findChild<QAction*>(QStringLiteral("TI_Testmail"));
+    return item ? item->toolTip() : QStringLiteral("no item");
+  };
+  auto* window = open(cEmailTemplate::New());
+  EXPECT_EQ(helpTag(window), "Versendet die Vorlage an anna@example.org");
+  EXPECT_EQ(window->TF_Senderadresse()->text(), "Anna Muster <anna@example.org>");
+  auto* servers = window->control<cPopup>("PU_Mailserver");
+  EXPECT_GE(servers->count(), 2);
+  EXPECT_EQ(servers->currentIndex(), 0);
+
+  static const ProgramUser clara = [] {
+    exec("insert into companies (id, name) values (96101, 'Testmail Verlag') on conflict do nothing");
+    exec(
+      "insert into companyunits (id, name, type, companies_id, parent_id) values (96102, 'Redaktion', "
+      "'Abteilung', 96101, 1) on conflict do nothing");
+    ProgramUser made =
+      makeProgramUser(QStringLiteral("testmail_clara"), cPermissionValues::All(), 96102, QStringLiteral("Clara"));
+    exec("update personen set emailadresse = 'clara@example.org' where id = " + number(made.personId));
+    exec("update jobs set emailadresse = 'clara.redaktion@example.org' where id = " + number(made.jobId));
+    return made;
+  }();
+  connectAs(clara);
+  IF_CurrentUser::install(std::make_shared<cCurUser>(clara.role));
+  EXPECT_EQ(helpTag(open(cEmailTemplate::New())), "Versendet die Vorlage an clara.redaktion@example.org");
 }
 
 TEST_F(TemplateWindowTest, NoTextIsCutOnAnyPageAtEitherFontSize)
