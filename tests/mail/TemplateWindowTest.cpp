@@ -32,6 +32,7 @@
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
+#include "platform/gui/MenuItem.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/IF_HTMLEditor.h"
 #include "ui/controls/ActionBar.h"
@@ -257,6 +258,48 @@ TEST_F(TemplateWindowTest, TheTestMailsHelpTagNamesTheLoggedInUsersOwnAddress)
   connectAs(clara);
   IF_CurrentUser::install(std::make_shared<cCurUser>(clara.role));
   EXPECT_EQ(helpTag(open(cEmailTemplate::New())), "Versendet die Vorlage an clara.redaktion@example.org");
+}
+
+// The template window adds "Undo" and "Redo" to the record windows' shared Edit menu, once for all
+// windows; they take back and take again what was typed in the focused field, and stay off when
+// the field has no such step.
+TEST_F(TemplateWindowTest, UndoAndRedoJoinTheEditMenuOnceAndActOnTheFocusedField)
+{
+  auto* window = open(cEmailTemplate::New());
+  open(cEmailTemplate::New());
+  MenuItem* edit = MenuBars::MB_MVC().Child(QStringLiteral("EditMenu"));
+  ASSERT_TRUE(edit);
+  QStringList names;
+  for (int i = 0; i < edit->Count(); ++i)
+    names << edit->Item(i)->Name();
+  EXPECT_EQ(names.mid(names.size() - 2), (QStringList{"EditUndo", "EditRedo"}));
+  EXPECT_EQ(names.count("EditUndo"), 1) << "a second window adds no second pair";
+  MenuItem* undo = edit->Child(QStringLiteral("EditUndo"));
+  MenuItem* redo = edit->Child(QStringLiteral("EditRedo"));
+  ASSERT_TRUE(undo && redo);
+  EXPECT_EQ(undo->Text(), "Undo");
+  EXPECT_EQ(undo->KeyboardShortcut(), "Z");
+  EXPECT_EQ(redo->Text(), "Redo");
+  EXPECT_EQ(redo->KeyboardShortcut(), "R");
+
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  QLineEdit* subject = window->TF_subject();
+  subject->setFocus(Qt::TabFocusReason);
+  subject->selectAll();
+  const QString before = subject->text();
+  QTest::keyClicks(subject, "Neuer Betreff");
+  const auto states = [&] {
+    MenuHandlers::EnableMenuItems(*edit);
+    return std::pair{undo->Enabled(), redo->Enabled()};
+  };
+  EXPECT_EQ(states(), std::pair(true, false));
+  EXPECT_TRUE(MenuHandlers::Route(*undo));
+  EXPECT_EQ(subject->text(), before);
+  EXPECT_EQ(states(), std::pair(false, true));
+  EXPECT_TRUE(MenuHandlers::Route(*redo));
+  EXPECT_EQ(subject->text(), "Neuer Betreff");
+  EXPECT_EQ(states(), std::pair(true, false));
 }
 
 TEST_F(TemplateWindowTest, NoTextIsCutOnAnyPageAtEitherFontSize)
