@@ -1,14 +1,10 @@
 // A clipping's journalist opened from its window the way the program opens records: the window's
 // button, its menu, and the person window the application's record windows make for a job or a
 // person. The logins that may not change the clipping find the button off.
-#include "AppTestSupport.h"
-#include "RecordWindowsClosed.h"
+#include "LoggedInWindows.h"
 #include "ScriptedPopupMenu.h"
 #include "ShownWindows.h"
-#include "WindowLogins.h"
 
-#include "model/Cacheable.h"
-#include "model/cModel.h"
 #include "model/jobs/cJob.h"
 #include "model/persons/cPerson.h"
 #include "ui/controls/cAutoIconButton.h"
@@ -25,41 +21,10 @@ using Kind = WindowLogins::Kind;
 QString number(qint64 n) { return QString::number(n); }
 qint64 made(PGconn* as, const QString& sql) { return sqlValue(as, sql).toLongLong(); }
 
-class ClippingJournalist : public AppTest
+class ClippingJournalist : public LoggedInWindows
 {
 protected:
-  void SetUp() override
-  {
-    AppTest::SetUp();
-    winDetail::setFadeSeconds(0);
-    Cacheable::Reset();
-  }
-  void TearDown() override
-  {
-    closeRecordWindows(*ui);
-    mUser.reset();
-    Cacheable::Reset();
-    AppTest::TearDown();
-  }
-
-  void logIn(Kind kind)
-  {
-    mUser.emplace(WindowLogins::User(kind));
-    ApplicationState::setUserLoggedIn(true);
-  }
-
-  // The clipping's window as a record opens it; the button pressed and the menu's entry chosen.
-  winClipping* open(qint64 clipping)
-  {
-    const std::shared_ptr<cModel> record = cModel::NewInstance(QStringLiteral("clippings"), clipping, false);
-    if (!record)
-      return nullptr;
-    record->Show();
-    auto* window = dynamic_cast<winClipping*>(record->getInputWindow(false));
-    if (window)
-      QApplication::setActiveWindow(window);
-    return window;
-  }
+  // The button pressed and the menu's entry chosen.
   void choose(winClipping& window, const QString& entry)
   {
     menus->choose(entry);
@@ -68,7 +33,6 @@ protected:
 
   std::shared_ptr<ScriptedPopupMenu> menus = std::make_shared<ScriptedPopupMenu>();
   PopupMenuPresenter::Scoped installedMenus{menus};
-  std::optional<IF_CurrentUser::Scoped> mUser;
 };
 
 }  // namespace
@@ -111,18 +75,7 @@ TEST_F(ClippingJournalist, JournalistOeffnenOpensTheJobsPersonElseThePersonAndNo
     {"a job deleted meanwhile", number(job), number(other), 0, "jobs"},
     {"a person deleted meanwhile", "NULL", number(other), 0, "personen"},
   };
-  const struct
-  {
-    const char* name;
-    Kind login;
-    bool own;
-    bool mayChange;
-  } logins[] = {
-    {"every right", Kind::AllRights, false, true},
-    {"own records only, its own clipping", Kind::OwnRecordsOnly, true, true},
-    {"read only", Kind::ReadOnly, false, false},
-  };
-  for (const auto& login : logins) {
+  for (const WindowLogins::RightsCase& login : WindowLogins::kRightsCases) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(login.name) + ", " + c.name);
       // What is deleted is made anew for each case, so that each case has it.
@@ -137,9 +90,9 @@ TEST_F(ClippingJournalist, JournalistOeffnenOpensTheJobsPersonElseThePersonAndNo
         gone = made(admin.get(), "insert into personen (vorname, nachname) values ('Weg', 'Gegangen') returning id");
         person = number(gone);
       }
-      const qint64 shown = clipping(login.own ? ownLogin.get() : admin.get(), jobs, person);
+      const qint64 shown = clipping(login.ownRecord ? ownLogin.get() : admin.get(), jobs, person);
       logIn(login.login);
-      winClipping* window = open(shown);
+      auto* window = dynamic_cast<winClipping*>(open("clippings", shown));
       ASSERT_NE(window, nullptr);
       EXPECT_FALSE(window->TF_Journalist()->text().isEmpty());
       EXPECT_EQ(window->BT_AssignJournalist()->isEnabled(), login.mayChange);

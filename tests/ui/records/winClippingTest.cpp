@@ -700,19 +700,7 @@ TEST_F(winClippingTest, TheJournalistMenuFollowsTheLoginsRight)
       .toLongLong();
   };
   const auto restore = qScopeGuard([] { WindowLogins::Connect(); });
-  const struct
-  {
-    const char* name;
-    Kind login;
-    bool ownRecord;
-    bool mayChange;
-  } logins[] = {
-    {"read only", Kind::ReadOnly, false, false},
-    {"own records only, another's clipping", Kind::OwnRecordsOnly, false, false},
-    {"own records only, its own clipping", Kind::OwnRecordsOnly, true, true},
-    {"every right", Kind::AllRights, false, true},
-  };
-  for (const auto& login : logins) {
+  for (const WindowLogins::RightsCase& login : WindowLogins::kRightsCases) {
     SCOPED_TRACE(login.name);
     const qint64 clipping = clippingBy(login.ownRecord ? ownLogin.get() : plainConnection());
     IF_CurrentUser::install(WindowLogins::User(login.login));
