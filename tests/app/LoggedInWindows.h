@@ -1,15 +1,13 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "RecordWindowOpened.h"
 #include "RecordWindowsClosed.h"
 #include "WindowLogins.h"
 
 #include "db/IF_CurrentUser.h"
 #include "model/Cacheable.h"
-#include "model/cModel.h"
 #include "ui/windows/detail/winDetail.h"
-
-#include <QApplication>
 
 #include <optional>
 
@@ -39,20 +37,7 @@ protected:
     ApplicationState::setUserLoggedIn(true);
   }
 
-  // The record's window as the record opens it; nullptr for no record or no window.
-  static winDetail* open(const char* table, qint64 id)
-  {
-    const std::shared_ptr<cModel> record = cModel::NewInstance(QString::fromLatin1(table), id, false);
-    if (!record)
-      return nullptr;
-    record->Show();
-    auto* window = dynamic_cast<winDetail*>(record->getInputWindow(false));
-    if (window) {
-      QApplication::setActiveWindow(window);
-      QCoreApplication::processEvents();
-    }
-    return window;
-  }
+  static winDetail* open(const char* table, qint64 id) { return openRecordWindow(QString::fromLatin1(table), id); }
 
   std::optional<IF_CurrentUser::Scoped> mUser;
 };
