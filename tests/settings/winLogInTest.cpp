@@ -5,6 +5,7 @@
 #include "UserTestSupport.h"
 
 #include "foundation/InstallationSettings.h"
+#include "platform/gui/NamedPictures.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/OKCancelControl.h"
 #include "ui/windows/login/winLogIn.h"
@@ -15,10 +16,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -106,6 +109,47 @@ TEST_F(winLogInTest, TheFirstStartOffersTheDemonstrationLogin)
   InstallationSettings::setValue(Key::DemoServerPort, QStringLiteral("54321"));
   Preferences::reset();
   EXPECT_EQ(winLogIn().TF_ServerPort->text(), "54321");
+}
+
+// The logo picture is the window's backdrop, at both font sizes: wherever no control lies, the
+// window shows the logo as drawn for its size.
+TEST_F(winLogInTest, TheLogoIsTheBackdrop)
+{
+  const QIcon logo = NamedPictures::pic_logo();
+  ASSERT_FALSE(logo.isNull());
+  for (const int percent : UncutText::kFontPercents) {
+    SCOPED_TRACE(percent);
+    const UncutText::ScopedFontSize size(percent);
+    winLogIn dialog;
+    dialog.show();
+    const QImage shown = dialog.grab().toImage();
+    const QImage drawn = logo.pixmap(dialog.size(), shown.devicePixelRatio())
+                           .toImage()
+                           .scaled(shown.size())
+                           .convertToFormat(shown.format());
+    QList<QRect> controls;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible())
+        controls << child->geometry().adjusted(-3, -3, 3, 3);
+    int compared = 0;
+    int differing = 0;
+    QSet<QRgb> colours;
+    for (int y = 2; y < dialog.height(); y += 5)
+      for (int x = 2; x < dialog.width(); x += 5) {
+        if (std::any_of(controls.begin(), controls.end(), [&](const QRect& r) { return r.contains(x, y); }))
+          continue;
+        const QPoint at(int(x * shown.devicePixelRatio()), int(y * shown.devicePixelRatio()));
+        const QColor a = shown.pixelColor(at);
+        const QColor b = drawn.pixelColor(at);
+        ++compared;
+        colours.insert(b.rgb());
+        if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8)
+          ++differing;
+      }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(differing, 0) << "of " << compared << " points";
+    EXPECT_GT(colours.size(), 20) << "the logo is a picture, not a plain colour";
+  }
 }
 
 // The demonstration password goes with the demonstration login on the demonstration server only.

@@ -14,6 +14,7 @@
 #include "platform/ListRows.h"
 #include "platform/ListboxModel.h"
 #include "platform/RecordRowOrder.h"
+#include "platform/gui/GraphicsHelpers.h"
 #include "platform/gui/MenuBars.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/MenuItem.h"
@@ -73,6 +74,10 @@ cModelIDListbox::cModelIDListbox(QWidget* parent) : cListbox(parent)
   setDropIndicatorShown(false);
   // The row under the pointer lights up when the host asks for it.
   viewport()->setMouseTracking(true);
+  // Every row shows the picture of its record's kind; a row's own picture goes before it.
+  for (const QString& table : GraphicsHelpers::getTableNamesWithIcons())
+    if (const QIcon icon = GraphicsHelpers::getIconForTableName(table, 16); !icon.isNull())
+      rowsModel().setTablePicture(table, icon);
   installMenuHandlers();
 }
 

@@ -27,6 +27,7 @@
 #include "model/verteiler/cVerteiler.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/NamedPictures.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelEditField.h"
@@ -604,6 +605,49 @@ TEST_F(winPersonTabsTest, OnlyStoredNetworksAreEnabledAndOpenedAsWebAddresses)
   ASSERT_TRUE(window->Save());
   EXPECT_EQ(plainValue(QStringLiteral("select linkedin_url from personen where id=%1").arg(id)),
             "https://www.linkedin.com/in/sven");
+}
+
+// Each network's button shows its own picture and no letter, in the row as laid out: Facebook,
+// Xing, LinkedIn, Blogger, YouTube, Twitter, then the action button, all inside the control.
+TEST_F(winPersonTabsTest, TheNetworkButtonsShowTheirPicturesInTheirRow)
+{
+  winPerson* window = show(person(QStringLiteral("Bild"), QStringLiteral("Knopf")));
+  ASSERT_TRUE(window);
+  cc_SocialMediaControl* links = window->cc_SocialMediaControl1();
+  ASSERT_TRUE(links);
+  const struct
+  {
+    const char* button;
+    QIcon picture;
+  } row[] = {
+    {"bb_FacebookURL", NamedPictures::pic_FaceBook_24()},
+    {"bb_XingURL", NamedPictures::pic_xing24()},
+    {"bb_LinkedInURL", NamedPictures::pic_linkedin_24()},
+    {"bb_BloggerURL", NamedPictures::pic_Blogger_24()},
+    {"bb_YouTubeURL", NamedPictures::pic_Youtube_24()},
+    {"bb_TwitterURL", NamedPictures::pic_Twitter_24()},
+    {"ActionButton_AssignURL", NamedPictures::pic_ActionMenuButton()},
+  };
+  int right = -1;
+  std::vector<QImage> painted;
+  for (const auto& c : row) {
+    SCOPED_TRACE(c.button);
+    QToolButton* button = links->button(QString::fromLatin1(c.button));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(c.picture.isNull());
+    EXPECT_EQ(button->icon().cacheKey(), c.picture.cacheKey());
+    EXPECT_EQ(button->text(), "");
+    EXPECT_GT(button->x(), right);
+    right = button->geometry().right();
+    QRect picture(QPoint(0, 0), button->iconSize());
+    picture.moveCenter(button->geometry().center());
+    EXPECT_TRUE(links->rect().contains(picture)) << "the picture is drawn whole";
+    EXPECT_GE(button->iconSize().width(), 18);
+    painted.push_back(button->grab().toImage());
+  }
+  for (std::size_t i = 0; i < painted.size(); ++i)
+    for (std::size_t j = i + 1; j < painted.size(); ++j)
+      EXPECT_NE(painted[i], painted[j]) << row[i].button << " and " << row[j].button << " look alike";
 }
 
 TEST_F(winPersonTabsTest, OnlyWebAddressesAreOpened)

@@ -10,7 +10,7 @@
 #include "foundation/ModalLoops.h"
 #include "foundation/UIStuff.h"
 #include "model/cRecordNotFoundException.h"
-#include "platform/gui/DesignUnit.h"
+#include "platform/gui/NamedPictures.h"
 #include "settings/Preferences.h"
 #include "settings/cCurUser.h"
 #include "settings/cLoginRefusedException.h"
@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -310,20 +309,9 @@ void winLogIn::closeEvent(QCloseEvent* event)
 
 void winLogIn::paintEvent(QPaintEvent*)
 {
-  // The backdrop the white labels stand on.
+  // The logo is the backdrop the white labels stand on, drawn for the window's size and screen.
   QPainter painter(this);
-  QLinearGradient gradient(0, 0, width(), height());
-  gradient.setColorAt(0, QColor(0x12, 0x2b, 0x4a));
-  gradient.setColorAt(1, QColor(0x1d, 0x6f, 0x86));
-  painter.fillRect(rect(), gradient);
-  const qreal unit = DesignUnit::of(font());
-  QFont big = painter.font();
-  big.setPointSizeF(28 * unit);
-  big.setBold(true);
-  painter.setFont(big);
-  painter.setPen(QColor(255, 255, 255, 60));
-  painter.drawText(QRectF(20 * unit, 100 * unit, 400 * unit, 50 * unit), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Relavo"));
+  painter.drawPixmap(rect(), NamedPictures::pic_logo().pixmap(size(), devicePixelRatioF()));
 }
 
 void winLogIn::TF_LoginName_TextChange()
