@@ -1,15 +1,16 @@
 // Serial letters on a one-page template (merge fields split over runs as Word leaves them) to
-// 2 000 imported press contacts, each job in a unit of its own, through the program's road: the
-// recipient set's serial letters (createSerienBrief), the recipients read while the letters are
-// written. In alternating rounds of the same run, against:
-//  - the same letters from recipients in hand (the baseline): what reading them costs the merge
-//    (aim <= 1.2x);
+// 2 000 imported press contacts, each job in a unit of its own, through the program's road from
+// the user's request (cMailMergeRequest, as the main window makes it from the list's record ids):
+// the recipients read and checked, the template chosen, then the letters written while the
+// recipients are read a batch at a time. In alternating rounds of the same run, against:
+//  - the same letters from recipients in hand (the baseline): what reading and checking them
+//    costs the road (aim <= 1.2x);
 //  - the I/O floor: as many plain copies of the template's archive through the same zip plugin,
 //    entry by entry, into files of the same folder kind.
-// And the longest the main thread's event loop went without a turn while the letters were made
-// from the set, by a 5 ms heartbeat (aim < 50 ms); as a reference line, the set's address check
-// before the letters (NumOfAnschriftLess, on the main thread). RELAVO_BENCH_RECIPIENTS sets
-// another count.
+// And the longest the main thread's event loop went without a turn from the request to the last
+// letter, by a 5 ms heartbeat (aim < 50 ms), with the longest before the template question (the
+// check) apart; as a reference line, the set's address check in one walk (NumOfAnschriftLess),
+// which would hold the main thread that long. RELAVO_BENCH_RECIPIENTS sets another count.
 #include "BenchMain.h"
 #include "ImportedRows.h"
 #include "MedianReporter.h"
@@ -21,6 +22,7 @@
 #include "model/addresses/cAnschrift.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeRequest.h"
 #include "model/contactpartners/cMailMergeTask.h"
 #include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
@@ -83,11 +85,13 @@ const QString& templatePath()
 
 struct Setting
 {
+  cModelIDSelection ids;
   std::shared_ptr<cContactPartnerSelection> recipients;
   std::vector<cMailMergeTask::Recipient> inHand;
   std::shared_ptr<ScriptedUserInterfaceService> ui = std::make_shared<ScriptedUserInterfaceService>();
   std::shared_ptr<RecordingDesktopLauncher> desktop = std::make_shared<RecordingDesktopLauncher>();
-  qint64 longestStallFromSetMs = 0;
+  qint64 longestStallFromRequestMs = 0;
+  qint64 longestStallOfCheckMs = 0;
   qint64 longestStallInHandMs = 0;
   qint64 addressCheckMs = 0;
   int letters = 0;
@@ -113,10 +117,9 @@ void prepare()
     ImportedRows::Import({"Vorname", "Nachname", "Anrede_adresse", "Anrede_brief (privat)", "Name (Firma)",
                           "Name d. Abteilung/Standorts", "Strasse (Firma)", "PLZ (Firma)", "Ort (Firma)"},
                          rows);
-  cModelIDSelection ids;
   for (const GridImport::RowResult& row : imported)
-    ids.AddModelId(cModelID(QStringLiteral("jobs"), cID(row.jobId, false)));
-  gSetting.recipients = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+    gSetting.ids.AddModelId(cModelID(QStringLiteral("jobs"), cID(row.jobId, false)));
+  gSetting.recipients = cContactPartnerSelection::NewInstanceForModelIDSelection(gSetting.ids);
   QElapsedTimer check;
   check.start();
   if (gSetting.recipients->NumOfAnschriftLess() != 0)
@@ -133,20 +136,31 @@ int round()
   return ++n;
 }
 
-// Runs the event loop until done holds, the longest gap between two 5 ms heartbeats kept.
-template <class Done>
-qint64 longestStallUntil(Done done)
+// A 5 ms heartbeat on the main thread: the longest gap between two of its beats.
+class Heartbeat
 {
-  QTimer heartbeat;
-  QElapsedTimer sinceBeat;
-  sinceBeat.start();
-  qint64 longest = 0;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, sinceBeat.restart()); });
-  heartbeat.start(5);
-  while (!done())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  return std::max(longest, sinceBeat.elapsed());
-}
+public:
+  Heartbeat()
+  {
+    mSinceBeat.start();
+    QObject::connect(&mTimer, &QTimer::timeout, [this] { mLongest = std::max(mLongest, mSinceBeat.restart()); });
+    mTimer.start(5);
+  }
+  qint64 longest() const { return std::max(mLongest, mSinceBeat.elapsed()); }
+  // Runs the event loop until done holds; the longest gap then.
+  template <class Done>
+  qint64 until(Done done)
+  {
+    while (!done())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return longest();
+  }
+
+private:
+  QTimer mTimer;
+  QElapsedTimer mSinceBeat;
+  qint64 mLongest = 0;
+};
 
 // A folder for one round's letters, and its files counted and removed after the round.
 class RoundFolder
@@ -180,23 +194,34 @@ private:
   QString mPath;
 };
 
-void BM_LettersFromTheSet(benchmark::State& state)
+void BM_LettersFromTheRequest(benchmark::State& state)
 {
   const ScopedUserInterfaceService ui(gSetting.ui);
   const ScopedDesktopLauncher desktop(gSetting.desktop);
   for (auto _ : state) {
-    const RoundFolder folder(state, "set");
-    // No contact-history entries after the letters.
+    const RoundFolder folder(state, "request");
+    // No question before the letters (every address is complete), the template, then no
+    // contact-history entries after the letters.
+    gSetting.ui->answerFile(templatePath());
     gSetting.ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
-    // Started from the event loop, so that the heartbeat counts the start too.
+    // Made from the event loop, so that the heartbeat counts the request too.
     bool asked = false;
     bool started = false;
+    Heartbeat heartbeat;
     QTimer::singleShot(0, [&] {
-      started = gSetting.recipients->createSerienBrief(templatePath(), folder.path());
+      cMailMergeRequest::Host host;
+      host.chooseTemplate = [&] {
+        gSetting.longestStallOfCheckMs = std::max(gSetting.longestStallOfCheckMs, heartbeat.longest());
+        return cMailMergeTask::AskForTemplate();
+      };
+      host.start = [&](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& path) {
+        started = recipients->createSerienBrief(path, folder.path());
+      };
+      cMailMergeRequest::Run(gSetting.ids, host);
       asked = true;
     });
-    const qint64 stall = longestStallUntil([&] { return asked && !cMailMergeTask::Running(); });
-    gSetting.longestStallFromSetMs = std::max(gSetting.longestStallFromSetMs, stall);
+    const qint64 stall = heartbeat.until([&] { return asked && !cMailMergeTask::Running(); });
+    gSetting.longestStallFromRequestMs = std::max(gSetting.longestStallFromRequestMs, stall);
     if (!started)
       state.SkipWithError("the serial letters did not start");
     gSetting.letters = folder.letters();
@@ -212,8 +237,9 @@ void BM_LettersFromRecipientsInHand(benchmark::State& state)
     cMailMergeTask task(gSetting.inHand, templatePath(), nullptr, folder.path());
     bool ended = false;
     QObject::connect(&task, &cMailMergeTask::ended, [&] { ended = true; });
+    Heartbeat heartbeat;
     task.Start();
-    gSetting.longestStallInHandMs = std::max(gSetting.longestStallInHandMs, longestStallUntil([&] { return ended; }));
+    gSetting.longestStallInHandMs = std::max(gSetting.longestStallInHandMs, heartbeat.until([&] { return ended; }));
     if (folder.letters() != count())
       state.SkipWithError("not every letter was written");
   }
@@ -258,7 +284,7 @@ int main(int argc, char** argv)
     const MeasuredPath copies{"BM_TemplateCopies", BM_TemplateCopies, "copies of the template (the I/O floor)"};
     const MeasuredPath inHand{"BM_LettersFromRecipientsInHand", BM_LettersFromRecipientsInHand,
                               "letters from recipients in hand (baseline)"};
-    const MeasuredPath fromSet{"BM_LettersFromTheSet", BM_LettersFromTheSet, "letters from the recipient set"};
+    const MeasuredPath fromSet{"BM_LettersFromTheRequest", BM_LettersFromTheRequest, "letters from the user's request"};
     // Each round long enough at one run.
     RegisterAlternatingRounds({&copies, &inHand, &fromSet});
     // What ran is printed, also when the command line chose some of the three.
@@ -278,13 +304,16 @@ int main(int argc, char** argv)
         std::printf("  %-44s %10.2f ms  ratio %.2f (aim <= %.1fx)\n", fromSet.label, set, set / hand, kRatioAim);
       else if (set > 0)
         std::printf("  %-44s %10.2f ms\n", fromSet.label, set);
-      if (set > 0)
-        std::printf("longest main-thread stall while the letters are made from the set: %lld ms (aim < %lld ms)\n",
-                    static_cast<long long>(gSetting.longestStallFromSetMs), static_cast<long long>(kStallAimMs));
+      if (set > 0) {
+        std::printf("longest main-thread stall from the request to the last letter: %lld ms (aim < %lld ms)\n",
+                    static_cast<long long>(gSetting.longestStallFromRequestMs), static_cast<long long>(kStallAimMs));
+        std::printf("  of it before the template question (the recipients read and checked): %lld ms\n",
+                    static_cast<long long>(gSetting.longestStallOfCheckMs));
+      }
       if (hand > 0)
-        std::printf("longest main-thread stall while they are made from recipients in hand: %lld ms\n",
+        std::printf("longest main-thread stall while the letters are made from recipients in hand: %lld ms\n",
                     static_cast<long long>(gSetting.longestStallInHandMs));
-      std::printf("reference, the set's address check before the letters (NumOfAnschriftLess, main thread): %lld ms\n",
+      std::printf("reference, the set's address check in one walk (NumOfAnschriftLess), a stall that long: %lld ms\n",
                   static_cast<long long>(gSetting.addressCheckMs));
     });
     BenchMain::RunChosen(&reporter);

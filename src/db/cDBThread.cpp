@@ -158,7 +158,7 @@ void cDBThread::Execute(Job& job)
         if (job.cancelled->load())
           return;
       }
-      rows = DB::DB_Select(job.request.sql, std::nullopt, 2);
+      rows = DB::DB_Select(job.request.sql, std::nullopt, job.request.kind);
       if (job.request.prepare && !job.cancelled->load())
         job.request.prepare(rows);
     } else {

@@ -38,8 +38,8 @@ public:
   struct Request
   {
     QString sql;
-    // A read hands its rows over (a record set of kind 2: a tree set when the result has a
-    // column "hasSubs"); a write runs as one transaction exactly once.
+    // A read hands its rows over (a record set of kind, below); a write runs as one transaction
+    // exactly once.
     bool wantsRows = true;
     // When it is gone by the time of the delivery, the delivery is dropped. None: always delivered.
     QPointer<QObject> receiver;
@@ -51,6 +51,9 @@ public:
     // on a thread of its own rather than through the main thread's queue. A request that is
     // dropped or cancelled settles too, with a failure.
     std::function<void(const std::shared_ptr<cRecordSet>& rows, std::exception_ptr failure)> settled;
+    // The kind of a read's record set, as DB_Select takes it: by default a tree set when the
+    // result has a column "hasSubs".
+    int kind = 2;
   };
 
   explicit cDBThread(std::shared_ptr<cPGDatabase> connection);

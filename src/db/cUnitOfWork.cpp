@@ -15,8 +15,6 @@
 #include "foundation/StringExtensions.h"
 #include "foundation/UIStuff.h"
 
-#include <QCoreApplication>
-
 #include <stdexcept>
 
 // Registration ----------------------------------------------------------------------------------
@@ -270,9 +268,7 @@ void cUnitOfWork::WaitForRunningCommit() const
   // write the same content twice.
   if (!mCommitRunning)
     return;
-  const ModalLoops::Scope counted;
-  while (mCommitRunning)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ModalLoops::RunUntil([this] { return !mCommitRunning; });
 }
 
 void cUnitOfWork::ResolveInDoubt()

@@ -36,6 +36,19 @@ void ModalLoops::whenNoneOpen(QObject* context, std::function<void()> action)
   connect(&instance(), &ModalLoops::allClosed, context, std::move(action), Qt::SingleShotConnection);
 }
 
+void ModalLoops::RunUntil(const std::function<bool()>& done)
+{
+  const Scope counted;
+  while (!done())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void ModalLoops::Turn()
+{
+  const Scope counted;
+  QCoreApplication::processEvents();
+}
+
 ModalLoops::Scope::Scope() : mCounted(onMainThread())
 {
   if (mCounted)

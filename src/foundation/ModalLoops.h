@@ -25,6 +25,13 @@ public:
   // code that waited for it has returned to the event loop. Dropped when context is deleted first.
   static void whenNoneOpen(QObject* context, std::function<void()> action);
 
+  // On the main thread: runs its event loop, counted as one loop, until done holds (asked after
+  // each pass, which waits for the next event): the wait for an outcome that arrives as an event.
+  static void RunUntil(const std::function<bool()>& done);
+  // On the main thread: one pass over the events that are there, counted as one loop, for long
+  // work on the main thread between two of its parts.
+  static void Turn();
+
   // Counts one loop for its lifetime: open it right before the loop runs.
   class Scope
   {

@@ -12,6 +12,7 @@
 #include "foundation/NilObjectException.h"
 #include "model/cModelExportSession.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeRequest.h"
 #include "model/contactpartners/cMailMergeTask.h"
 #include "model/contacts/cContact.h"
 #include "platform/RecordingDesktopLauncher.h"
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace PartnerTestSupport;
 
@@ -298,6 +300,12 @@ protected:
   // names and places with umlauts. The recipient set holds their jobs, or the person without one.
   std::shared_ptr<cContactPartnerSelection> importedRecipients(int generated)
   {
+    return cContactPartnerSelection::NewInstanceForModelIDSelection(importedIds(generated));
+  }
+
+  // The record ids of those recipients, as a list hands them to a request.
+  cModelIDSelection importedIds(int generated)
+  {
     std::vector<QStringList> rows{
       {"Jörg", "Müller", "Herr", "Sehr geehrter Herr Müller", "Süddeutsche Rundschau", "Feuilleton", "Hauptstraße 5",
        "80331", "München"},
@@ -321,7 +329,7 @@ protected:
     for (const GridImport::RowResult& row : imported)
       ids.AddModelId(row.jobId != 0 ? cModelID("jobs", cID(row.jobId, false))
                                     : cModelID("personen", cID(row.personId, false)));
-    return cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
+    return ids;
   }
 
   // The merge of recipients in hand, each read alone from its own record as a single record
@@ -623,6 +631,106 @@ TEST_F(SerialLetters, ARecipientGoneWhileTheLettersAreMadeEndsThemSayingHowManyW
   EXPECT_TRUE(mUi->confirmations().empty());
   for (const auto& progress : mUi->progressRecords())
     EXPECT_TRUE(progress.closed);
+}
+
+// A request for serial letters reads its recipients and what their addresses need beside the
+// windows and makes their records a batch at a time: while a set of two batches is checked, a
+// timer ticks with the check's progress showing some recipients checked, not all, and a second
+// request then is refused. "Abbrechen" in that progress ends the request with nothing asked or
+// marked; then the questions count what both batches found, "markieren" hands over the one
+// without an address, and going on without both writes one letter to each of the others, while
+// a request meanwhile is refused.
+TEST_F(SerialLetters, TheRequestLetsTheEventLoopTurnWhileItChecksTheRecipients)
+{
+  cModelIDSelection ids = importedIds(130);
+  const qint64 homeless = plainValue(
+                            "insert into personen (vorname, nachname, anrede_adresse, anrede_brief) values "
+                            "('Olga', 'Ohneort', 'Frau', 'Liebe Olga') returning id")
+                            .toLongLong();
+  ids.AddModelId(cModelID("personen", cID(homeless, false)));
+  const cModelID resting = ids.Values()[60];
+  ASSERT_EQ(resting.TableName(), "jobs");
+  TestDatabase::instance().exec("update jobs set jobstatus_id = 8 where id = " + resting.ID().getAsSQLFriendlyString());
+  ASSERT_EQ(ids.Count(), 138);
+  ASSERT_GT(ids.Count(), cContactPartnerSelection::kAnschriftBatch);
+
+  std::vector<cModelIDSelection> marked;
+  const auto request = [&] {
+    cMailMergeRequest::Host host;
+    host.mark = [&](const cModelIDSelection& records) { marked.push_back(records); };
+    host.start = [&](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath) {
+      recipients->createSerienBrief(templatePath, mDir.filePath("Desktop"));
+    };
+    cMailMergeRequest::Run(ids, host);
+  };
+  const QString refused = "Es werden gerade Serienbriefe erstellt. Bitte warten Sie, bis sie fertig sind.";
+  bool watching = false;
+  int ticksWhileChecking = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const auto progress = mUi->progressRecords();
+    if (!watching || progress.empty() || progress.back().closed ||
+        !progress.back().texts.contains("Prüfe Anschriften") || progress.back().values.empty() ||
+        progress.back().values.back() <= 0 || progress.back().values.back() >= progress.back().request.maximum)
+      return;
+    if (++ticksWhileChecking == 1) {
+      EXPECT_TRUE(cMailMergeRequest::Running());
+      request();
+    }
+  });
+  ticker.start(0);
+
+  mUi->cancelProgressAt(int(cContactPartnerSelection::kAnschriftBatch));
+  request();
+  mUi->cancelProgressAt(-1);
+  EXPECT_FALSE(cMailMergeRequest::Running());
+  EXPECT_TRUE(mUi->confirmations().empty());
+  EXPECT_TRUE(mUi->fileRequests().empty());
+  EXPECT_TRUE(marked.empty());
+  ASSERT_EQ(mUi->progressRecords().size(), 1U);
+  EXPECT_EQ(mUi->progressRecords()[0].request.text, "Lade Empfänger");
+  EXPECT_TRUE(mUi->progressRecords()[0].closed);
+
+  watching = true;
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  request();
+  watching = false;
+  EXPECT_GT(ticksWhileChecking, 0);
+  EXPECT_EQ(mUi->progressRecords().size(), 2U);
+  ASSERT_EQ(mUi->messages().size(), 1U);
+  EXPECT_EQ(mUi->messages()[0].message, refused);
+  ASSERT_EQ(mUi->confirmations().size(), 1U);
+  EXPECT_EQ(mUi->confirmations()[0].message, "1 der ausgewählten Empfänger haben keine gültige Anschrift.");
+  EXPECT_EQ(mUi->confirmations()[0].explanation, "Bei 1 fehlt die Postanschrift (Straße, PLZ und Ort).");
+  ASSERT_EQ(marked.size(), 1U);
+  EXPECT_EQ(marked[0].Values(), (std::vector<cModelID>{cModelID("personen", cID(homeless, false))}));
+  EXPECT_TRUE(mUi->fileRequests().empty());
+
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);
+  mUi->answerFile(makeTemplate("Anfrage.docx", 1));
+  mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+  ticker.stop();
+  request();
+  ASSERT_TRUE(cMailMergeTask::Running());
+  request();
+  ASSERT_EQ(mUi->messages().size(), 2U);
+  EXPECT_EQ(mUi->messages()[1].message, refused);
+  ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
+  ASSERT_EQ(mUi->confirmations().size(), 4U);
+  EXPECT_EQ(mUi->confirmations()[2].message, "1 der ausgewählten Empfänger werden als inaktiv geführt.");
+  EXPECT_EQ(mUi->confirmations()[3].message,
+            "Sollen für die 136 Empfänger Einträge in der Kontakthistorie generiert werden?");
+  const QStringList written = QDir(mDir.filePath("Desktop/Anfrage")).entryList({"*.docx"}, QDir::Files);
+  EXPECT_EQ(written.size(), 136);
+  const QString restingName = plainValue(
+    "select p.vorname || p.nachname from jobs j join personen p on "
+    "p.id = j.personen_id where j.id = " +
+    resting.ID().getAsSQLFriendlyString());
+  EXPECT_FALSE(written.contains(QString(restingName).remove(' ') + ".docx"));
+  EXPECT_FALSE(written.contains("OlgaOhneort.docx"));
+  EXPECT_EQ(marked.size(), 1U);
+  EXPECT_EQ(mUi->fileRequests().size(), 1U);
 }
 
 // A template with fields the letters cannot fill names them before any letter is written: kept

@@ -13,8 +13,13 @@ const QString kSelect = QStringLiteral("Select * from vw_contactpartner where mo
 }
 
 cContactPartnerRecordSet::cContactPartnerRecordSet(const cModelIDSelection& ids)
-  : cRecordSet(kSelect + QStringLiteral("any ") + ids.getasSQLfriendlyArrayString(QString()), std::nullopt)
+  : cRecordSet(SelectFor(ids), std::nullopt)
 {}
+
+QString cContactPartnerRecordSet::SelectFor(const cModelIDSelection& ids)
+{
+  return kSelect + QStringLiteral("any ") + ids.getasSQLfriendlyArrayString(QString());
+}
 
 cContactPartnerRecordSet::cContactPartnerRecordSet(PgResultPtr rows) : cRecordSet(std::move(rows), std::nullopt) {}
 
@@ -34,8 +39,8 @@ cContactPartnerRecordSet::cContactPartnerRecordSet(const QString& sql, std::shar
 
 std::unique_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewStreamedInstance(const cModelIDSelection& ids)
 {
-  return std::unique_ptr<cContactPartnerRecordSet>(new cContactPartnerRecordSet(
-    kSelect + QStringLiteral("any ") + ids.getasSQLfriendlyArrayString(QString()), DB::getUserConnection(true, true)));
+  return std::unique_ptr<cContactPartnerRecordSet>(
+    new cContactPartnerRecordSet(SelectFor(ids), DB::getUserConnection(true, true)));
 }
 
 std::shared_ptr<cContactPartnerRecordSet> cContactPartnerRecordSet::NewInstanceForEMailSendingsID(const cID& sendingId)

@@ -18,6 +18,8 @@ public:
   // that records are made from them while the server still produces rows; the user connection
   // is busy meanwhile, as for any query.
   static std::unique_ptr<cContactPartnerRecordSet> NewStreamedInstance(const cModelIDSelection& ids);
+  // Their statement, for a caller that has it run elsewhere.
+  static QString SelectFor(const cModelIDSelection& ids);
   // The rows of a result that has the columns of the view.
   explicit cContactPartnerRecordSet(PgResultPtr rows);
   // Rows of the view a compact store keeps (a recipient set's), read in place.

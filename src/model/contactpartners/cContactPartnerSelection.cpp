@@ -3,6 +3,7 @@
 #include "cContactPartner.h"
 #include "cContactPartnerRecordSet.h"
 #include "db/DB.h"
+#include "db/ReadBeside.h"
 #include "db/cCompactRows.h"
 #include "db/cModelIDSelection.h"
 #include "db/cRecordSet.h"
@@ -29,6 +30,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -95,48 +97,58 @@ cContactPartnerSelection::~cContactPartnerSelection() = default;
 std::shared_ptr<cContactPartnerSelection> cContactPartnerSelection::NewInstanceForContactpartnerRecordSet(
   cContactPartnerRecordSet& rows)
 {
-  auto selection = std::make_shared<cContactPartnerSelection>();
+  Builder builder(rows);
+  builder.Add(std::numeric_limits<qint64>::max());
+  return builder.Set();
+}
+
+cContactPartnerSelection::Builder::Builder(cRecordSet& rows)
+  : mRows(rows), mSet(std::make_shared<cContactPartnerSelection>())
+{
   if (!rows.IsOnValidPostion())
-    return selection;
-  const int tableColumn = rows.getOneBasedColumnNumberForColumnName(cRecordSet::getTableColumnName());
-  const int idColumn = rows.getOneBasedColumnNumberForColumnName(QStringLiteral("id"));
-  selection->mRows = std::make_unique<cCompactRows>(rows);
-  // What the first row of each table tells, by the table's text in the rows: the table of its
-  // record class (empty: rows without a class, skipped), and whether its records are keyed by
-  // the row's id (else they are made at once, as a record set does).
-  struct Kind
-  {
-    QString table;
-    bool byRowId = false;
-  };
-  QHash<QString, Kind> kinds;
-  for (; rows.IsOnValidPostion(); rows.moveNext()) {
-    const std::optional<cID> id = tableColumn > 0 && idColumn > 0 ? rows.getAsId(idColumn) : std::nullopt;
-    const QString tableText = tableColumn > 0 ? rows.text(tableColumn) : QString();
-    auto kind = id ? kinds.constFind(tableText) : kinds.cend();
-    if (kind != kinds.cend() && (kind->byRowId || kind->table.isEmpty())) {
-      if (kind->byRowId)
-        selection->addRow(selection->mRows->Append(rows), cModelID(cTable(kind->table), *id).stringValue());
-      continue;
-    }
-    const cModelSelection::ModelPtr record = cModel::NewInstance(&rows);
-    asPartner<IF_ContactPartner>(record);
-    if (id && kind == kinds.cend()) {
-      // The first row of its table: its record tells the class's table and how it is keyed.
-      Kind learnt;
-      if (const auto made = std::dynamic_pointer_cast<cModel>(record)) {
-        learnt.table = made->TableName();
-        learnt.byRowId = made->ModelId(false).stringValue() == cModelID(cTable(learnt.table), *id).stringValue();
-      }
-      kinds.insert(tableText, learnt);
-      if (learnt.byRowId) {
-        selection->addRow(selection->mRows->Append(rows), cModelID(cTable(learnt.table), *id).stringValue());
-        continue;
-      }
-    }
-    selection->AddModel(record);
+    return;
+  mTableColumn = rows.getOneBasedColumnNumberForColumnName(cRecordSet::getTableColumnName());
+  mIdColumn = rows.getOneBasedColumnNumberForColumnName(QStringLiteral("id"));
+  mSet->mRows = std::make_unique<cCompactRows>(rows);
+}
+
+bool cContactPartnerSelection::Builder::Add(qint64 rowCount)
+{
+  for (qint64 n = 0; n < rowCount && mRows.IsOnValidPostion(); ++n, mRows.moveNext())
+    addCurrentRow();
+  return mRows.IsOnValidPostion();
+}
+
+void cContactPartnerSelection::Builder::addCurrentRow()
+{
+  const std::optional<cID> id = mTableColumn > 0 && mIdColumn > 0 ? mRows.getAsId(mIdColumn) : std::nullopt;
+  const QString tableText = mTableColumn > 0 ? mRows.text(mTableColumn) : QString();
+  const auto kind = id ? mKinds.constFind(tableText) : mKinds.cend();
+  if (kind != mKinds.cend() && kind->table.isEmpty())
+    return;
+  const qint64 row = mSet->mRows->Append(mRows);
+  if (kind != mKinds.cend() && kind->byRowId) {
+    mSet->addRow(row, cModelID(cTable(kind->table), *id).stringValue());
+    return;
   }
-  return selection;
+  // Made from the row as the set keeps it, as every member made later is.
+  cContactPartnerRecordSet kept(*mSet->mRows, {row});
+  const cModelSelection::ModelPtr record = cModel::NewInstance(&kept);
+  asPartner<IF_ContactPartner>(record);
+  if (id && kind == mKinds.cend()) {
+    // The first row of its table: its record tells the class's table and how it is keyed.
+    Kind learnt;
+    if (const auto made = std::dynamic_pointer_cast<cModel>(record)) {
+      learnt.table = made->TableName();
+      learnt.byRowId = made->ModelId(false).stringValue() == cModelID(cTable(learnt.table), *id).stringValue();
+    }
+    mKinds.insert(tableText, learnt);
+    if (learnt.byRowId) {
+      mSet->addRow(row, cModelID(cTable(learnt.table), *id).stringValue());
+      return;
+    }
+  }
+  mSet->AddModel(record);
 }
 
 void cContactPartnerSelection::addRow(qint64 row, const QString& key)
@@ -175,14 +187,29 @@ void cContactPartnerSelection::ForEachPartner(const std::function<void(const Par
 
 namespace {
 
-// What the postal blocks of the records need beyond their rows, read for all of them at once.
-void readAnschriftSources(const std::vector<cModelSelection::ModelPtr>& records)
+std::vector<cJob*> jobsOf(const std::vector<cModelSelection::ModelPtr>& records)
 {
   std::vector<cJob*> jobs;
   for (const cModelSelection::ModelPtr& record : records)
     if (auto* job = dynamic_cast<cJob*>(record.get()))
       jobs.push_back(job);
-  cJob::LoadUnitsAndPersons(jobs);
+  return jobs;
+}
+
+std::vector<cContactPartnerSelection::PartnerPtr> partnersOf(const std::vector<cModelSelection::ModelPtr>& records)
+{
+  std::vector<cContactPartnerSelection::PartnerPtr> partners;
+  partners.reserve(records.size());
+  for (const cModelSelection::ModelPtr& record : records)
+    if (record)
+      partners.push_back(asPartner<cContactPartner>(record));
+  return partners;
+}
+
+// What the postal blocks of the records need beyond their rows, read for all of them at once.
+void readAnschriftSources(const std::vector<cModelSelection::ModelPtr>& records)
+{
+  cJob::LoadUnitsAndPersons(jobsOf(records));
 }
 
 }  // namespace
@@ -196,13 +223,30 @@ std::vector<cContactPartnerSelection::PartnerPtr> cContactPartnerSelection::Part
                                                                                                     qint64 count) const
 {
   const std::vector<ModelPtr> records = ModelsAt(from, from + std::max<qint64>(count, 0));
-  std::vector<PartnerPtr> partners;
-  partners.reserve(records.size());
-  for (const ModelPtr& record : records)
-    if (record)
-      partners.push_back(asPartner<cContactPartner>(record));
+  std::vector<PartnerPtr> partners = partnersOf(records);
   readAnschriftSources(records);
   return partners;
+}
+
+void cContactPartnerSelection::ReadPartnersWithAnschriftAt(qint64 from, qint64 count, QObject* receiver,
+                                                           PartnersDone done) const
+{
+  // The records are held until their units and persons have been handed to them.
+  std::vector<ModelPtr> records = ModelsAt(from, from + std::max<qint64>(count, 0));
+  std::vector<PartnerPtr> partners = partnersOf(records);
+  const auto read = std::make_shared<const cJob::UnitsAndPersonsRead>(jobsOf(records));
+  ReadBeside::Select(read->Statements(), receiver,
+                     [records = std::move(records), partners = std::move(partners), read, done = std::move(done)](
+                       ReadBeside::Rows rows, std::exception_ptr failure) mutable {
+                       if (!failure) {
+                         try {
+                           read->HandOut(rows);
+                         } catch (...) {
+                           failure = std::current_exception();
+                         }
+                       }
+                       done(failure ? std::vector<PartnerPtr>() : std::move(partners), failure);
+                     });
 }
 
 std::vector<std::shared_ptr<IF_ContactPartner>> cContactPartnerSelection::getAsIF_ContactPartnerArray() const
@@ -383,14 +427,30 @@ qint64 cContactPartnerSelection::NumOfAnschriftLess() const
 
 QString cContactPartnerSelection::AnschriftLessLack() const
 {
-  const qint64 withoutSalutation = count(
-    [](IF_ContactPartner& partner) {
-      const std::shared_ptr<cAnschrift> block = partner.getAnschriftPreferred();
-      return block && !block->IsComplete() && !block->LacksPostalAddress() &&
-             partner.ModelId(true).Table().Name() == kJobs && partner.getAnredeAdresse().trimmed().isEmpty();
-    },
-    Reading::WithAnschrift);
-  const qint64 withoutAddress = NumOfAnschriftLess() - withoutSalutation;
+  LetterCheck check;
+  ForEachPartnerWithAnschrift([&check](const PartnerPtr& partner) { check.Take(*partner); });
+  return check.AnschriftLessLack();
+}
+
+void cContactPartnerSelection::LetterCheck::Take(IF_ContactPartner& partner)
+{
+  const std::shared_ptr<cAnschrift> block = partner.getAnschriftPreferred();
+  if (block && block->IsComplete()) {
+    if (!partner.IsActive())
+      inactive.AddModelId(partner.ModelId(true));
+    return;
+  }
+  const cModelID id = partner.ModelId(true);
+  anschriftLess.AddModelId(id);
+  // A job's block names the person by the address salutation.
+  if (block && !block->LacksPostalAddress() && id.Table().Name() == kJobs &&
+      partner.getAnredeAdresse().trimmed().isEmpty())
+    ++withoutSalutation;
+}
+
+QString cContactPartnerSelection::LetterCheck::AnschriftLessLack() const
+{
+  const qint64 withoutAddress = anschriftLess.Count() - withoutSalutation;
   QStringList parts;
   if (withoutSalutation > 0)
     parts << QStringLiteral("Bei %1 fehlt die Anrede (für Adresse)").arg(withoutSalutation);

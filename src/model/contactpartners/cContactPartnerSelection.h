@@ -1,12 +1,14 @@
 #pragma once
 
+#include "db/cModelIDSelection.h"
 #include "db/cMultiTableModelSelection.h"
 #include "foundation/CiOrderedMap.h"
 
+#include <QHash>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
-
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,7 @@ class AddressBookGroup;
 class IF_ContactPartner;
 class IF_winProgress;
 class QFile;
+class QObject;
 class QWidget;
 class cContact;
 class cAnschrift;
@@ -22,7 +25,7 @@ class cContactPartner;
 class cContactPartnerRecordSet;
 class cEMailAddress;
 class cID;
-class cModelIDSelection;
+class cRecordSet;
 
 // The recipient set of a mass e-mail, a serial letter, an export or a hand-over to the mail
 // program: persons, jobs and company units, one member per record id, in the order they were
@@ -57,6 +60,34 @@ public:
   // record). Leaves the rows after their end.
   static std::shared_ptr<cContactPartnerSelection> NewInstanceForContactpartnerRecordSet(
     cContactPartnerRecordSet& rows);
+  // The same a part at a time, for a caller that lets its event loop turn between parts: from
+  // rows of any set with the view's columns (the rows of a read beside the windows), which must
+  // outlive the builder; the records are made as from the view's own record set.
+  class Builder
+  {
+  public:
+    explicit Builder(cRecordSet& rows);
+    // The members of at most that many more rows; true while rows are left.
+    bool Add(qint64 rowCount);
+    const std::shared_ptr<cContactPartnerSelection>& Set() const { return mSet; }
+
+  private:
+    void addCurrentRow();
+
+    // What the first row of each table told, by the table's text in the rows: the table of its
+    // record class (empty: rows without a class, skipped), and whether its records are keyed by
+    // the row's id (else they are made at once, as a record set does).
+    struct Kind
+    {
+      QString table;
+      bool byRowId = false;
+    };
+    cRecordSet& mRows;
+    std::shared_ptr<cContactPartnerSelection> mSet;
+    int mTableColumn = 0;
+    int mIdColumn = 0;
+    QHash<QString, Kind> mKinds;
+  };
   // The recipients of a stored mailing.
   static std::shared_ptr<cContactPartnerSelection> NewInstanceForEMailSending(const cID& sendingId);
 
@@ -73,6 +104,13 @@ public:
   // The members at the positions from .. from + count - 1 that are there, what their blocks need
   // read for them at once, as that walk reads it.
   std::vector<PartnerPtr> PartnersWithAnschriftAt(qint64 from, qint64 count) const;
+  // The same with what their blocks need read beside the windows (ReadBeside), so that the main
+  // thread only makes the records: done gets the members on the main thread, or the failure
+  // (then no members); at once when nothing is to be read; never when receiver was given and
+  // has gone first. How many members one turn of the main thread takes so: kAnschriftBatch.
+  using PartnersDone = std::function<void(std::vector<PartnerPtr> partners, std::exception_ptr failure)>;
+  void ReadPartnersWithAnschriftAt(qint64 from, qint64 count, QObject* receiver, PartnersDone done) const;
+  static constexpr qint64 kAnschriftBatch = 100;
   std::vector<std::shared_ptr<IF_ContactPartner>> getAsIF_ContactPartnerArray() const;
   // The member at the zero-based position; none outside 0 .. Count - 1.
   PartnerPtr getContactPartnerForIndex(qint64 index) const;
@@ -100,6 +138,21 @@ public:
   cModelIDSelection getEmailAddressDuplicatesModelIDs() const;
 
   // --- postal addresses
+  // What the questions before serial letters count, taken a member at a time, so that the
+  // members can come a batch at a time: those without a complete preferred postal address block,
+  // of them the jobs whose block lacks only the address salutation, and the inactive ones among
+  // the others (the questions come in this order, and those without a block are gone or the
+  // letters ended before activity is asked about).
+  struct LetterCheck
+  {
+    cModelIDSelection anschriftLess;
+    qint64 withoutSalutation = 0;
+    cModelIDSelection inactive;
+
+    void Take(IF_ContactPartner& partner);
+    // What those without a block lack, for the user (AnschriftLessLack).
+    QString AnschriftLessLack() const;
+  };
   // The complete preferred postal address blocks.
   std::vector<std::shared_ptr<cAnschrift>> Anschriften() const;
   qint64 NumOfAnschriftLess() const;

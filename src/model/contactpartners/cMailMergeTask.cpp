@@ -28,9 +28,9 @@ const QString kAnschrift = QStringLiteral("Anschrift");
 const QString kBriefanrede = QStringLiteral("Briefanrede");
 const QString kUnknownFields = QStringLiteral("unknownFields");
 const QString kRecipients = QStringLiteral("recipients");
-// The members the main thread reads in one turn: a turn stays short, and the statements of a
+// The members the main thread makes in one turn: a turn stays short, and the statements of a
 // batch are few against its letters.
-constexpr qint64 kRecipientsPerTurn = 100;
+constexpr qint64 kRecipientsPerTurn = cContactPartnerSelection::kAnschriftBatch;
 // The unknown fields a question names at most; the rest it counts.
 constexpr qsizetype kNamedFields = 12;
 constexpr qint64 kSerialLetter = 7;
@@ -165,10 +165,35 @@ const cMailMergeTask::Recipient* cMailMergeTask::nextRecipient()
   return &mRecipients[mTaken++];
 }
 
-std::vector<cMailMergeTask::Recipient> cMailMergeTask::readRecipients(qint64 from) const
+void cMailMergeTask::readRecipients(qint64 from)
+{
+  // The batch's statements run beside the windows; the worker waits for the answer, whatever
+  // happens.
+  try {
+    mCP->ReadPartnersWithAnschriftAt(
+      from, kRecipientsPerTurn, this,
+      [this](std::vector<cContactPartnerSelection::PartnerPtr> partners, std::exception_ptr failure) {
+        QVariant batch;
+        try {
+          if (failure)
+            std::rethrow_exception(failure);
+          batch = QVariant::fromValue(recipientsOf(partners));
+        } catch (const std::exception& e) {
+          // The worker ends the merge with the reason, saying what was written.
+          batch = ExceptionHelpers::Message(e);
+        }
+        Answer(batch);
+      });
+  } catch (const std::exception& e) {
+    Answer(ExceptionHelpers::Message(e));
+  }
+}
+
+std::vector<cMailMergeTask::Recipient> cMailMergeTask::recipientsOf(
+  const std::vector<cContactPartnerSelection::PartnerPtr>& partners)
 {
   std::vector<Recipient> batch;
-  for (const cContactPartnerSelection::PartnerPtr& partner : mCP->PartnersWithAnschriftAt(from, kRecipientsPerTurn)) {
+  for (const cContactPartnerSelection::PartnerPtr& partner : partners) {
     try {
       const std::shared_ptr<cAnschrift> address = partner->getAnschriftPreferred();
       batch.push_back({partner->Name(), address ? address->stringValue() : QString(), partner->getAnredeBrief()});
@@ -302,14 +327,7 @@ void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
     const auto answer = qScopeGuard([&] { Answer(write); });
     write = askAboutUnknownFields(values.value(kUnknownFields).toStringList());
   } else if (values.contains(kRecipients)) {
-    QVariant batch;
-    const auto answer = qScopeGuard([&] { Answer(batch); });
-    try {
-      batch = QVariant::fromValue(readRecipients(values.value(kRecipients).toLongLong()));
-    } catch (const std::exception& e) {
-      // The worker ends the merge with the reason, saying what was written.
-      batch = ExceptionHelpers::Message(e);
-    }
+    readRecipients(values.value(kRecipients).toLongLong());
   } else if (values.contains(QStringLiteral("progress"))) {
     if (mWP)
       mWP->setValue(values.value(QStringLiteral("progress")).toInt());

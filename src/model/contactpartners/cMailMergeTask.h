@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class cContactPartner;
 class cContactPartnerSelection;
 class cContactSelection;
 class QWidget;
@@ -24,10 +25,11 @@ class QWidget;
 // user, who decides whether letters are written with those fields left in them.
 //
 // The worker touches no record: it asks the main thread for the recipients a batch at a time as
-// it needs them, and only writes files and reports progress. The main thread reads a batch in one
-// turn of its event loop, what the batch's address blocks need as one set (a job's company unit
-// and person: one statement each for the batch, not two per job), so that the event loop keeps
-// turning and every window goes on painting while a large merge runs. When the letters are done
+// it needs them, and only writes files and reports progress. What a batch's address blocks need
+// (a job's company unit and person: one statement each for the batch, not two per job) is read
+// beside the windows, on the user connection's query thread, and the main thread makes the
+// batch's records in one short turn of its event loop, so that the event loop keeps turning and
+// every window goes on painting while a large merge runs, however large the database. When the letters are done
 // the folder is shown, a message names it, and the user is asked whether contact-history entries
 // ("Serienbrief <template>", type 7) are to be made for the recipients.
 class cMailMergeTask : public Task
@@ -91,8 +93,11 @@ private:
   // On the worker: the next recipient, asked of the main thread a batch at a time; none after the
   // last, or when the batch could not be read (mReadFailure says why).
   const Recipient* nextRecipient();
-  // On the main thread: the recipients of the members from that position on, one batch.
-  std::vector<Recipient> readRecipients(qint64 from) const;
+  // On the main thread: answers the worker with the recipients of the members from that position
+  // on, one batch, once what their addresses need has been read beside the windows; or with
+  // the reason why they could not be read.
+  void readRecipients(qint64 from);
+  static std::vector<Recipient> recipientsOf(const std::vector<std::shared_ptr<cContactPartner>>& partners);
   void fail(const QString& message);
   void askForContacts();
   bool askAboutUnknownFields(const QStringList& fields) const;

@@ -5,6 +5,8 @@
 #include "model/contactpartners/cContactPartner.h"
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 class cCompanyUnit;
 class cPerson;
 class cModelIDSelection;
+class cRecordSet;
 class cUnitOfWork;
 
 // One person's position in one company unit (table jobs, detail view vw_jobs_detail), and a
@@ -113,6 +116,22 @@ public:
   // twice per job. Jobs that hold theirs already, know their unit's id or are new are left alone,
   // and so is a job the server names none for (it loads its own later, as it would have).
   static void LoadUnitsAndPersons(const std::vector<cJob*>& jobs);
+  // The same read in two steps, for a caller that has the statements run elsewhere (beside the
+  // windows): the statements for these jobs (none when none needs anything), then, on the main
+  // thread, the handing out of their rows, given in the statements' order. The jobs must live
+  // until then.
+  class UnitsAndPersonsRead
+  {
+  public:
+    explicit UnitsAndPersonsRead(const std::vector<cJob*>& jobs);
+    const QStringList& Statements() const { return mStatements; }
+    void HandOut(const std::vector<std::shared_ptr<cRecordSet>>& rows) const;
+
+  private:
+    QHash<qint64, cJob*> mUnitless;
+    QHash<qint64, cJob*> mPersonless;
+    QStringList mStatements;
+  };
 
   // --- operations
   bool IsFullTimeJob() const;

@@ -12,6 +12,7 @@
 #include "model/addresses/cEMailAddress.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
+#include "model/contactpartners/cMailMergeRequest.h"
 #include "model/contactpartners/cMailMergeTask.h"
 #include "model/contacts/cContact.h"
 #include "model/contacts/cContactSelection.h"
@@ -200,36 +201,22 @@ void MainWindowMail::HandleMailToRequest(const std::shared_ptr<cContactPartnerSe
 
 void MainWindowMail::HandleMailMergeRequest()
 {
-  std::shared_ptr<cContactPartnerSelection> recipients = getSelectedKontaktPartnerSelection(true, true);
-  if (!recipients || recipients->Count() == 0) {
-    UIStuff::gMessage(QStringLiteral("Es sind keine gültigen Adressaten ausgewählt."), QString(), QStringLiteral("Ok"));
-    return;
-  }
-  try {
-    if (const qint64 n = recipients->NumOfAnschriftLess(); n > 0) {
-      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger haben keine gültige Anschrift."),
-                    kGoOnWithout, recipients->AnschriftLessLack())) {
-        mHost.DataListbox()->SelectRows(recipients->getAnschriftLessModelIds());
-        return;
-      }
-      recipients->StripAnschriftLess();
-    }
-    if (const qint64 n = recipients->NumOfInactive(); n > 0) {
-      if (!askAbout(QString::number(n) + QStringLiteral(" der ausgewählten Empfänger werden als inaktiv geführt."),
-                    kGoOnWithout)) {
-        mHost.DataListbox()->SelectRows(recipients->getInActiveModelIds());
-        return;
-      }
-      recipients->StripInactive();
-    }
-  } catch (const cUserCancelledException&) {
-    return;
-  }
+  const cModelIDSelection records =
+    mHost.DataListbox() ? mHost.DataListbox()->ModelIdSelection(true, true) : cModelIDSelection();
+  // The request lets the event loop turn while it reads: this window may be gone when it asks.
+  const QPointer<QWidget> window(mHost.HostWindow());
+  cMailMergeRequest::Host host;
+  host.window = window;
+  host.mark = [this, window](const cModelIDSelection& marked) {
+    if (window && mHost.DataListbox())
+      mHost.DataListbox()->SelectRows(marked);
+  };
   // The chooser that says which fields a template may hold.
-  const QString path = cMailMergeTask::AskForTemplate(mHost.HostWindow());
-  if (path.isEmpty())
-    return;
-  MainWindowTools::StartMailMerge(recipients, path);
+  host.chooseTemplate = [window] { return window ? cMailMergeTask::AskForTemplate(window) : QString(); };
+  host.start = [](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath) {
+    MainWindowTools::StartMailMerge(recipients, templatePath);
+  };
+  cMailMergeRequest::Run(records, std::move(host));
 }
 
 // Taking in a mail -------------------------------------------------------------------------------
