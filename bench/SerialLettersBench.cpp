@@ -9,8 +9,12 @@
 //    entry by entry, into files of the same folder kind.
 // And the longest the main thread's event loop went without a turn from the request to the last
 // letter, by a 5 ms heartbeat (aim < 50 ms), with the longest before the template question (the
-// check) apart; as a reference line, the set's address check in one walk (NumOfAnschriftLess),
-// which would hold the main thread that long. RELAVO_BENCH_RECIPIENTS sets another count.
+// check) apart; the request's check alone, answered with no template, with its own longest stall
+// (the path to run at a count too large for letters: RELAVO_BENCH_RECIPIENTS=20000
+// --benchmark_filter=Check); as a reference line, the set's address check in one walk
+// (NumOfAnschriftLess), which would hold the main thread that long. RELAVO_BENCH_RECIPIENTS sets
+// another count.
+#include "AllRightsUser.h"
 #include "BenchMain.h"
 #include "ImportedRows.h"
 #include "MedianReporter.h"
@@ -92,6 +96,7 @@ struct Setting
   std::shared_ptr<RecordingDesktopLauncher> desktop = std::make_shared<RecordingDesktopLauncher>();
   qint64 longestStallFromRequestMs = 0;
   qint64 longestStallOfCheckMs = 0;
+  qint64 longestStallOfCheckAloneMs = 0;
   qint64 longestStallInHandMs = 0;
   qint64 addressCheckMs = 0;
   int letters = 0;
@@ -107,6 +112,10 @@ void prepare()
   const QString login = db.createLoginRole(QStringLiteral("briefe"), kPassword, {"relavo_users"});
   db.grantEveryRight(login);
   db.pointDBModule(login, kPassword);
+  // The login may make contacts, so that the letters end with the question about them.
+  auto user = std::make_shared<AllRightsUser>();
+  user->administrator = false;
+  IF_CurrentUser::install(user);
   std::vector<QStringList> rows;
   for (int k = 0; k < count(); ++k)
     rows.push_back({QStringLiteral("Jörg"), QStringLiteral("Müller %1").arg(k), QStringLiteral("Herr"),
@@ -230,6 +239,27 @@ void BM_LettersFromTheRequest(benchmark::State& state)
   }
 }
 
+// The request up to the template question, answered with none: the recipients read and checked
+// alone, for a count too large to write letters to in a run.
+void BM_CheckFromTheRequest(benchmark::State& state)
+{
+  const ScopedUserInterfaceService ui(gSetting.ui);
+  for (auto _ : state) {
+    const std::size_t asked = gSetting.ui->confirmations().size();
+    gSetting.ui->answerFile(QString());
+    bool ended = false;
+    Heartbeat heartbeat;
+    QTimer::singleShot(0, [&] {
+      cMailMergeRequest::Run(gSetting.ids, {});
+      ended = true;
+    });
+    gSetting.longestStallOfCheckAloneMs =
+      std::max(gSetting.longestStallOfCheckAloneMs, heartbeat.until([&] { return ended; }));
+    if (gSetting.ui->confirmations().size() != asked)
+      state.SkipWithError("the check asked about a recipient");
+  }
+}
+
 void BM_LettersFromRecipientsInHand(benchmark::State& state)
 {
   for (auto _ : state) {
@@ -286,12 +316,15 @@ int main(int argc, char** argv)
                               "letters from recipients in hand (baseline)"};
     const MeasuredPath fromSet{"BM_LettersFromTheRequest", BM_LettersFromTheRequest, "letters from the user's request"};
     // Each round long enough at one run.
-    RegisterAlternatingRounds({&copies, &inHand, &fromSet});
+    const MeasuredPath check{"BM_CheckFromTheRequest", BM_CheckFromTheRequest,
+                             "the request's check alone (no template chosen)"};
+    RegisterAlternatingRounds({&copies, &inHand, &fromSet, &check});
     // What ran is printed, also when the command line chose some of the three.
     MedianReporter reporter(MedianReporter::Clock::Real, [&](MedianReporter& medians) {
       const double floor = medians.median(copies.name);
       const double hand = medians.median(inHand.name);
       const double set = medians.median(fromSet.name);
+      const double checked = medians.median(check.name);
       std::printf(
         "\nmedian wall time for %d letters of a one-page Word template to imported jobs, each in a unit of "
         "its own\n",
@@ -310,6 +343,9 @@ int main(int argc, char** argv)
         std::printf("  of it before the template question (the recipients read and checked): %lld ms\n",
                     static_cast<long long>(gSetting.longestStallOfCheckMs));
       }
+      if (checked > 0)
+        std::printf("  %-44s %10.2f ms, longest main-thread stall %lld ms (aim < %lld ms)\n", check.label, checked,
+                    static_cast<long long>(gSetting.longestStallOfCheckAloneMs), static_cast<long long>(kStallAimMs));
       if (hand > 0)
         std::printf("longest main-thread stall while the letters are made from recipients in hand: %lld ms\n",
                     static_cast<long long>(gSetting.longestStallInHandMs));

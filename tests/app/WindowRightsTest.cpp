@@ -3,7 +3,9 @@
 // opened the way the program opens a record. A table of windows × rights says what the user may
 // type and what a save does; the server refuses what the window would, also when a change is
 // pushed past the window's own check.
+#include "FileReadBack.h"
 #include "LoggedInWindows.h"
+#include "ShownWindows.h"
 
 #include "db/IF_CurrentUser.h"
 #include "db/cModelIDSelection.h"
@@ -11,6 +13,7 @@
 #include "model/Cacheable.h"
 #include "model/cModel.h"
 #include "model/cModelProperties.h"
+#include "model/contactpartners/cMailMergeTask.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/BoundControls.h"
 #include "ui/controls/ModelBinding.h"
@@ -19,16 +22,25 @@
 #include "ui/windows/company/winCompany.h"
 #include "ui/windows/company/winCompanyLayout.h"
 #include "ui/windows/detail/winDetail.h"
+#include "ui/windows/main/MainTreeOfLists.h"
+#include "ui/windows/main/winMain.h"
+#include "ui/windows/records/winContact.h"
 #include "ui/windows/records/winEvent.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <functional>
 
@@ -345,4 +357,90 @@ TEST_F(WindowRights, AProjectOfAnotherIsNotRenamedOnTheOwnCustomersPage)
     trySql(ownLogin.get(), "update projects set name = 'Umbenannt' where id = " + number(project));
   EXPECT_TRUE(!renamed.sqlState.isEmpty() || renamed.affected == "0");
   EXPECT_EQ(plainValue("select name from projects where id = " + number(project)), "Fremdprojekt");
+}
+
+// Serial letters from the main window's list as the logins with fewer rights: reading is all the
+// letters need, so each login gets its request read and checked beside the windows on its own
+// connection (more recipients than one batch, another's and its own), is asked about the one
+// without an address, and gets one letter to each of the others. Only a login that may make
+// contacts is asked for contact-history entries, and it stores them from the batch window; a
+// read-only login is not asked, and its merge ends all the same (the next request is no refusal).
+TEST_F(WindowRights, SerialLettersFromTheMainWindowAsLoginsWithFewerRights)
+{
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  ASSERT_TRUE(QDir().mkpath(home.filePath("Desktop")));
+  const QByteArray oldHome = qgetenv("HOME");
+  const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+  qputenv("HOME", QFile::encodeName(home.path()));
+  const QString templatePath = home.filePath("Rundbrief.docx");
+  runPythonJson(
+    "import sys, docx\nd = docx.Document()\nd.add_paragraph('\\u00abAnschrift\\u00bb')\n"
+    "d.add_paragraph('\\u00abBriefanrede\\u00bb,')\nd.save(sys.argv[1])\nprint('[]')\n",
+    {templatePath});
+
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  const PgConnPtr ownLogin = WindowLogins::Get(Kind::OwnRecordsOnly).login.connect();
+  const auto person = [&](PGconn* as, int k) {
+    const qint64 address = made(as, "insert into hausadressen (street, plz, city) values ('Rechtweg " + number(k) +
+                                      "', '50667', 'Köln') returning id");
+    return made(as,
+                "insert into personen (vorname, nachname, anrede_adresse, anrede_brief, hausadressen_id, "
+                "adressenprefmodes_id) values ('Brief', '" +
+                  unique("Empfänger") + "', 'Frau', 'Liebe Leserin', " + number(address) + ", 2) returning id");
+  };
+  QStringList rows;
+  for (int k = 0; k < 110; ++k)
+    rows << "personen:" + number(person(k % 10 == 0 ? ownLogin.get() : admin.get(), k));
+  rows << "personen:" + number(made(admin.get(), "insert into personen (vorname, nachname) values ('Ohne', '" +
+                                                   unique("Anschrift") + "') returning id"));
+  const QString contacts = "select count(*) from contacts where contacttype_id = 7 and name = 'Serienbrief Rundbrief'";
+  const QString before = plainValue(contacts);
+
+  for (const Kind login : {Kind::ReadOnly, Kind::OwnRecordsOnly}) {
+    const bool readOnly = login == Kind::ReadOnly;
+    SCOPED_TRACE(readOnly ? "read only" : "own records only");
+    logIn(login);
+    winMain* window = winMain::OpenNew();
+    ASSERT_NE(window, nullptr);
+    window->Tree().setStatementRunner([](const QString&) {});
+    ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !window->IsLoadingPage(winMain::kPageCRM) && !window->Tree().IsLoading(); }, 10000));
+    fillRecordRows(window->LBData, rows);
+    QList<int> all;
+    for (int row = 0; row < rows.size(); ++row)
+      all << row;
+    selectRows(window->LBData, all);
+
+    const std::size_t asked = ui->confirmations().size();
+    const std::size_t shown = ui->progressRecords().size();
+    ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);  // weiter ohne die
+    ui->answerFile(templatePath);
+    if (!readOnly)
+      ui->answerConfirm(UserInterfaceService::ConfirmAnswer::Action);  // Erstellen
+    window->Toolbar()->findChild<QAction*>(QStringLiteral("letter"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return cMailMergeTask::Running() == nullptr; }, 60000));
+    ASSERT_EQ(ui->confirmations().size(), asked + (readOnly ? 1 : 2)) << ui->transcript().join('\n').toStdString();
+    EXPECT_EQ(ui->confirmations()[asked].message, "1 der ausgewählten Empfänger haben keine gültige Anschrift.");
+    if (!readOnly)
+      EXPECT_EQ(ui->confirmations()[asked + 1].message,
+                "Sollen für die 110 Empfänger Einträge in der Kontakthistorie generiert werden?");
+    ASSERT_GT(ui->progressRecords().size(), shown);
+    EXPECT_EQ(ui->progressRecords()[shown].request.text, "Lade Empfänger");
+    EXPECT_TRUE(ui->progressRecords()[shown].texts.contains("Prüfe Anschriften"));
+    const QString folder = home.filePath("Desktop/Rundbrief");
+    EXPECT_EQ(QDir(folder).entryList({"*.docx"}, QDir::Files).size(), 110);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+
+    // The batch of contacts the answer opened, saved.
+    const QList<winContact*> batches = ShownWindows<winContact>();
+    ASSERT_EQ(batches.size(), readOnly ? 0 : 1);
+    if (!readOnly) {
+      EXPECT_TRUE(batches.front()->Save());
+    }
+    EXPECT_EQ(plainValue(contacts).toLongLong(), before.toLongLong() + (readOnly ? 0 : 110));
+    closeRecordWindows(*ui);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }

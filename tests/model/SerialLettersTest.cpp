@@ -11,6 +11,7 @@
 #include "foundation/DesktopLauncher.h"
 #include "foundation/NilObjectException.h"
 #include "model/cModelExportSession.h"
+#include "model/contactpartners/cContactPartnerRecordSet.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contactpartners/cMailMergeRequest.h"
 #include "model/contactpartners/cMailMergeTask.h"
@@ -575,21 +576,46 @@ TEST_F(SerialLetters, SecondRequestWhileOneRuns)
 
 // Letters to imported contacts read from the set a batch at a time, the units and persons of a
 // batch's jobs as one set, are the letters each recipient read alone gives, name for name and
-// paragraph for paragraph as python-docx reads them, one address block per letter and three.
+// paragraph for paragraph as python-docx reads them, one address block per letter and three; and
+// so are those of the user's request from the records' ids, whose set is made a part at a time
+// (made a row at a time, it holds the same members in the same order).
 TEST_F(SerialLetters, LettersOfImportedJobsReadInBatchesAreThoseOfEachRecipientAlone)
 {
-  const auto set = importedRecipients(130);
+  const cModelIDSelection ids = importedIds(130);
+  const auto set = cContactPartnerSelection::NewInstanceForModelIDSelection(ids);
   ASSERT_EQ(set->Count(), 137);
+  {
+    cContactPartnerRecordSet rows(ids);
+    cContactPartnerSelection::Builder builder(rows);
+    while (builder.Add(1)) {
+    }
+    const auto inParts = builder.Set();
+    ASSERT_EQ(inParts->Count(), set->Count());
+    for (qint64 i = 0; i < set->Count(); ++i) {
+      EXPECT_EQ(inParts->getKeyForZeroBasedIndex(i), set->getKeyForZeroBasedIndex(i)) << i;
+      EXPECT_EQ(inParts->getContactPartnerForIndex(i)->Name(), set->getContactPartnerForIndex(i)->Name()) << i;
+    }
+  }
   for (const int blocks : {1, 3}) {
     SCOPED_TRACE(blocks);
     const QString inBatches = QStringLiteral("Satz%1").arg(blocks);
     const QString alone = QStringLiteral("Einzeln%1").arg(blocks);
+    const QString requested = QStringLiteral("Anfrage%1").arg(blocks);
     mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
     ASSERT_TRUE(runMerge(set, makeTemplate(inBatches + ".docx", blocks)));
     ASSERT_TRUE(runMergeOfEachAlone(*set, makeTemplate(alone + ".docx", blocks)));
+    mUi->answerFile(makeTemplate(requested + ".docx", blocks));
+    mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);
+    cMailMergeRequest::Host host;
+    host.start = [&](const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath) {
+      recipients->createSerienBrief(templatePath, mDir.filePath("Desktop"));
+    };
+    cMailMergeRequest::Run(ids, host);
+    ASSERT_TRUE(ProcessEventsUntil([] { return cMailMergeTask::Running() == nullptr; }, 30000));
     const QJsonObject read = letters(mDir.filePath("Desktop/" + inBatches));
     EXPECT_EQ(read.size(), (137 + blocks - 1) / blocks);
     EXPECT_EQ(read, letters(mDir.filePath("Desktop/" + alone)));
+    EXPECT_EQ(read, letters(mDir.filePath("Desktop/" + requested)));
     if (blocks == 1) {
       EXPECT_EQ(
         texts(read.value("Müller,Jörg.docx")),

@@ -39,8 +39,7 @@ public:
     // The template chosen, empty for none; by default cMailMergeTask::AskForTemplate.
     std::function<QString()> chooseTemplate;
     // Starts the letters; by default the recipient set's createSerienBrief.
-    std::function<void(const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath)>
-      start;
+    std::function<void(const std::shared_ptr<cContactPartnerSelection>& recipients, const QString& templatePath)> start;
   };
 
   // The whole request, on the main thread; returns once the letters have been started or the

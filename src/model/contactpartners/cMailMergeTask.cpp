@@ -1,5 +1,6 @@
 #include "model/contactpartners/cMailMergeTask.h"
 
+#include "db/IF_CurrentUser.h"
 #include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
@@ -8,7 +9,9 @@
 #include "foundation/RuntimeException.h"
 #include "foundation/UIStuff.h"
 #include "foundation/WordDocument.h"
+#include "foundation/cUserPermissionViolationException.h"
 #include "model/addresses/cAnschrift.h"
+#include "model/cGenericModel.h"
 #include "model/contactpartners/cContactPartner.h"
 #include "model/contactpartners/cContactPartnerSelection.h"
 #include "model/contacts/cContact.h"
@@ -336,9 +339,16 @@ void cMailMergeTask::OnUpdateUI(const QVariantMap& values)
     mWP.reset();
     // Not every desktop shows the folder: the message says where the letters are.
     UIStuff::gMessage(FinishedMessage(mCurProgress, mFolderContainingDocs), QString(), QStringLiteral("Ok"));
-    askForContacts();
-    cleanUp();
-    Q_EMIT ended();
+    // Whatever the entries meet, the merge ends: one left running would refuse every later one.
+    const auto end = qScopeGuard([this] {
+      cleanUp();
+      Q_EMIT ended();
+    });
+    try {
+      askForContacts();
+    } catch (const cUserPermissionViolationException&) {
+      // Whoever refused has told the user why.
+    }
   }
 }
 
@@ -362,6 +372,11 @@ bool cMailMergeTask::askAboutUnknownFields(const QStringList& fields) const
 void cMailMergeTask::askForContacts()
 {
   if (!mCP)
+    return;
+  // A login that may make no contact is not offered entries it could not store.
+  const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
+  cGenericModel probe(cTable(cContact::kTableName()));
+  if (!user || !user->MayCreateModel(probe, false))
     return;
   const bool create =
     UIStuff::gConfirm(QStringLiteral("Sollen für die %1 Empfänger Einträge in der Kontakthistorie "

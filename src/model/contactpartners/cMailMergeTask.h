@@ -29,9 +29,10 @@ class QWidget;
 // (a job's company unit and person: one statement each for the batch, not two per job) is read
 // beside the windows, on the user connection's query thread, and the main thread makes the
 // batch's records in one short turn of its event loop, so that the event loop keeps turning and
-// every window goes on painting while a large merge runs, however large the database. When the letters are done
-// the folder is shown, a message names it, and the user is asked whether contact-history entries
-// ("Serienbrief <template>", type 7) are to be made for the recipients.
+// every window goes on painting while a large merge runs, however large the database. When the
+// letters are done the folder is shown, a message names it, and a user who may make contacts is
+// asked whether contact-history entries ("Serienbrief <template>", type 7) are to be made for the
+// recipients; the merge ends then whatever the entries meet.
 class cMailMergeTask : public Task
 {
   Q_OBJECT
