@@ -111,9 +111,9 @@ private:
 QString rowCondition(Kind kind, const cQueryRow& row, int rowNumber, ValueWriter& write)
 {
   const Field* field = FindField(kind, row.field);
-  if (!field || field->Template(kind).isEmpty())
+  QString condition = field ? row.condition.value_or(field->Template(kind)) : QString();
+  if (condition.isEmpty())
     throw cQueryInputError(QStringLiteral("Das Suchfeld »%1« gibt es hier nicht.").arg(row.field));
-  QString condition = field->Template(kind);
 
   // Fields without a value and the picked-id fields take no comparator of their own.
   const Comparator* comparator = nullptr;
