@@ -220,7 +220,13 @@ QJsonArray idsToJson(const QList<qint64>& ids)
 
 }  // namespace
 
-cQuerySearch::cQuerySearch(QueryFields::Kind kind, std::vector<cQueryRow> rows) : mKind(kind), mRows(std::move(rows)) {}
+cQuerySearch::cQuerySearch(QueryFields::Kind kind, std::vector<cQueryRow> rows) : mKind(kind), mRows(std::move(rows))
+{
+  // A row that holds its field's own template is the row its stored form reads back as.
+  for (cQueryRow& row : mRows)
+    if (const Field* field = FindField(kind, row.field); field && row.condition == field->Template(kind))
+      row.condition.reset();
+}
 
 void cQuerySearch::SetSelection(SelectionMode mode, const QMap<QString, QList<qint64>>& idsByTable)
 {

@@ -59,6 +59,7 @@ public:
   enum class SelectionMode { None, Within, Keep };
   enum class Values { Bound, Literal };
 
+  // A row whose template is its field's own keeps none, as its stored form reads back.
   explicit cQuerySearch(QueryFields::Kind kind, std::vector<cQueryRow> rows = {});
 
   QueryFields::Kind Kind() const { return mKind; }

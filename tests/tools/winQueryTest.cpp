@@ -526,6 +526,7 @@ TEST_F(winQueryTest, TheOpenerGetsAConfirmedSearchOnly)
   const auto kept = IF_QueryEditorQuery::FromStructuredForm(result.query->StructuredForm());
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->PersonenQueryString(), result.query->PersonenQueryString());
+  EXPECT_EQ(dynamic_cast<const cQueryEditorQuery&>(*kept), query) << "the search reads back whole";
   EXPECT_EQ(IF_QueryEditorQuery::FromStructuredForm(QString()), nullptr);
   IF_QueryEditorQuery::setStructuredFormReader({});
   IF_QueryEditorOpener::setEditor({});
