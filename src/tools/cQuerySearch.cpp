@@ -111,9 +111,9 @@ private:
 QString rowCondition(Kind kind, const cQueryRow& row, int rowNumber, ValueWriter& write)
 {
   const Field* field = FindField(kind, row.field);
-  if (!field || field->Template(kind).isEmpty())
+  QString condition = field ? row.condition.value_or(field->Template(kind)) : QString();
+  if (condition.isEmpty())
     throw cQueryInputError(QStringLiteral("Das Suchfeld »%1« gibt es hier nicht.").arg(row.field));
-  QString condition = field->Template(kind);
 
   // Fields without a value and the picked-id fields take no comparator of their own.
   const Comparator* comparator = nullptr;
@@ -220,7 +220,13 @@ QJsonArray idsToJson(const QList<qint64>& ids)
 
 }  // namespace
 
-cQuerySearch::cQuerySearch(QueryFields::Kind kind, std::vector<cQueryRow> rows) : mKind(kind), mRows(std::move(rows)) {}
+cQuerySearch::cQuerySearch(QueryFields::Kind kind, std::vector<cQueryRow> rows) : mKind(kind), mRows(std::move(rows))
+{
+  // A row that holds its field's own template is the row its stored form reads back as.
+  for (cQueryRow& row : mRows)
+    if (const Field* field = FindField(kind, row.field); field && row.condition == field->Template(kind))
+      row.condition.reset();
+}
 
 void cQuerySearch::SetSelection(SelectionMode mode, const QMap<QString, QList<qint64>>& idsByTable)
 {

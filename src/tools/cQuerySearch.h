@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // A row the user cannot run as it stands (a date that does not read, a department row without
@@ -33,6 +34,10 @@ struct cQueryRow
   bool orWithPrevious = false;
   QList<qint64> ids;
   QString names;
+  // The condition template the editor's row holds for the search's record kind; none takes the
+  // field's own. It is the program's text and is never stored: a search read back is built from
+  // the field's template, so that no SQL comes from the database.
+  std::optional<QString> condition;
 
   bool operator==(const cQueryRow&) const = default;
 };
@@ -46,14 +51,15 @@ struct cQueryStatement
 
 // The search for one record kind: its rows and, on request, the records of the list the editor
 // was opened from, either as the only records to search in or as records to keep beside the
-// hits. The statement is built from the program's own templates each time; values never become
-// part of the text unless asked for as literals.
+// hits. The statement is built from the program's own templates each time (those of the editor's
+// rows, else the fields'); values never become part of the text unless asked for as literals.
 class cQuerySearch
 {
 public:
   enum class SelectionMode { None, Within, Keep };
   enum class Values { Bound, Literal };
 
+  // A row whose template is its field's own keeps none, as its stored form reads back.
   explicit cQuerySearch(QueryFields::Kind kind, std::vector<cQueryRow> rows = {});
 
   QueryFields::Kind Kind() const { return mKind; }

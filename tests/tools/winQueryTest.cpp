@@ -401,6 +401,45 @@ TEST_F(winQueryTest, DepartmentRowsKeepTheirOwnPicks)
   EXPECT_EQ(rows[0].names, "Politik,Kultur");
 }
 
+// The rows share their templates: one written through the second row's popup is what both rows
+// search, and a row added afterwards holds it too. Each record kind reads its own list.
+TEST_F(winQueryTest, ATemplateWrittenThroughARowIsWhatTheSearchUses)
+{
+  auto w = open();
+  w->cb_FindCompanies->setChecked(true);
+  w->BB_More->click();
+  choose(w->row(0).PU_Field, QStringLiteral("Nachname"));
+  w->row(0).TF_Value->setText(QStringLiteral("Schmidt"));
+  choose(w->row(1).PU_Field, QStringLiteral("Nachname"));
+  w->row(1).TF_Value->setText(QStringLiteral("Meier"));
+  const QString firstNames = QStringLiteral("f_lowerutf8(p_Qeditor.vorname) SYS_COMPWITHVALUE");
+  w->row(1).PU_Field->SetPersonenQueryCondition(firstNames, w->row(1).PU_Field->currentIndex());
+
+  w->BB_More->click();
+  choose(w->row(2).PU_Field, QStringLiteral("Nachname"));
+  EXPECT_EQ(w->row(2).PU_Field->getPersonenQueryCondition(-1), firstNames);
+  w->BB_Less->click();
+
+  ASSERT_TRUE(w->ExecuteQuery());
+  const cQueryEditorQuery query = w->QueryEditorQuery();
+  EXPECT_EQ(query.PersonenQueryString(),
+            "Select p_Qeditor.id from vw_personen_masked p_Qeditor where (f_lowerutf8(p_Qeditor.vorname) iLIKE "
+            "E'Schmidt%')and (f_lowerutf8(p_Qeditor.vorname) iLIKE E'Meier%')");
+  EXPECT_EQ(query.PersonenSearch()->Statement().params, (QStringList{"Schmidt%", "Meier%"}));
+  // Company units have no surname: the condition finds none.
+  EXPECT_EQ(query.CompaniesQueryString(),
+            "Select cu_Qeditor.id from companyunits cu_Qeditor where (cu_Qeditor.id=-1)and (cu_Qeditor.id=-1)");
+
+  auto clippings = open(QStringLiteral("clippings"));
+  clippings->row(0).PU_Field->SetClippingQueryCondition(
+    QStringLiteral("f_lowerutf8(cl_Qeditor.\"Thema\") SYS_COMPWITHVALUE"), clippings->row(0).PU_Field->currentIndex());
+  clippings->row(0).TF_Value->setText(QStringLiteral("Wahl"));
+  ASSERT_TRUE(clippings->ExecuteQuery());
+  EXPECT_EQ(clippings->QueryEditorQuery().ClippingsQueryString(),
+            "Select cl_Qeditor.id from vw_clippings_flat cl_Qeditor where (f_lowerutf8(cl_Qeditor.\"Thema\") iLIKE "
+            "E'Wahl%')");
+}
+
 TEST_F(winQueryTest, TheHitCountFollowsTheRows)
 {
   auto w = open();
@@ -487,6 +526,7 @@ TEST_F(winQueryTest, TheOpenerGetsAConfirmedSearchOnly)
   const auto kept = IF_QueryEditorQuery::FromStructuredForm(result.query->StructuredForm());
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->PersonenQueryString(), result.query->PersonenQueryString());
+  EXPECT_EQ(dynamic_cast<const cQueryEditorQuery&>(*kept), query) << "the search reads back whole";
   EXPECT_EQ(IF_QueryEditorQuery::FromStructuredForm(QString()), nullptr);
   IF_QueryEditorQuery::setStructuredFormReader({});
   IF_QueryEditorOpener::setEditor({});

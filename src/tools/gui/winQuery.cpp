@@ -222,10 +222,7 @@ void winQuery::showRow(int index, bool shown)
 void winQuery::InitSearch(const QString& kind, const QString& fieldLabel)
 {
   mTableName = kind;
-  if (IsCRMQuery())
-    mRows[0].PU_Field->InitFields(Kind::Personen, DefaultFieldIndex(Kind::Personen));
-  else if (IsClippingQuery())
-    mRows[0].PU_Field->InitFields(Kind::Clippings, DefaultFieldIndex(Kind::Clippings));
+  InitPUFields();
   if (!fieldLabel.isEmpty()) {
     const int found = mRows[0].PU_Field->FindText(fieldLabel, 0);
     if (found >= 0)
@@ -253,6 +250,38 @@ bool winQuery::IsCRMQuery() const
 bool winQuery::IsClippingQuery() const
 {
   return mTableName.compare(QLatin1String("clippings"), Qt::CaseInsensitive) == 0;
+}
+
+void winQuery::InitPUFields()
+{
+  if (IsCRMQuery())
+    InitPUFieldsForCRMQuery();
+  else if (IsClippingQuery())
+    InitPUFieldsForClippingsQuery();
+}
+
+void winQuery::InitPUFieldsForCRMQuery()
+{
+  cQueryFieldPopup* popup = mRows[size_t(mMaxLine)].PU_Field;
+  popup->SetFieldTable(Kind::Personen);
+  for (const Field& field : CRMFields()) {
+    popup->AddEntry(field.label);
+    popup->SetPersonenQueryCondition(field.personen, -1);
+    popup->SetCompanyUnitQueryCondition(field.companyUnits, -1);
+  }
+  // Through the change handling, so that the row is set up for its field.
+  popup->setCurrentIndex(DefaultFieldIndex(Kind::Personen));
+}
+
+void winQuery::InitPUFieldsForClippingsQuery()
+{
+  cQueryFieldPopup* popup = mRows[size_t(mMaxLine)].PU_Field;
+  popup->SetFieldTable(Kind::Clippings);
+  for (const Field& field : ClippingFields()) {
+    popup->AddEntry(field.label);
+    popup->SetClippingQueryCondition(field.clippings, -1);
+  }
+  popup->setCurrentIndex(DefaultFieldIndex(Kind::Clippings));
 }
 
 void winQuery::SetWindowSize()
@@ -589,7 +618,11 @@ std::optional<cQueryEditorQuery> winQuery::build(bool tell)
     ids[id.TableName().toLower()] << id.getIDAsInteger();
   cQueryEditorQuery::SearchPtr searches[3];
   for (const Kind kind : kinds()) {
-    auto search = std::make_shared<cQuerySearch>(kind, *rows);
+    // What the rows' field popups hold is what is searched.
+    std::vector<cQueryRow> kindRows = *rows;
+    for (size_t index = 0; index < kindRows.size(); ++index)
+      kindRows[index].condition = mRows[index].PU_Field->getQueryCondition(kind);
+    auto search = std::make_shared<cQuerySearch>(kind, std::move(kindRows));
     search->SetSelection(mode, ids);
     try {
       search->Statement();

@@ -72,8 +72,16 @@ public:
   // Builds the searches; on success hides the window with mIsCancelled false. A value that does
   // not read is told and keeps the window open. True on success.
   bool ExecuteQuery();
+  // The search kind: "personen" or "companies", and "clippings" (letter case ignored).
   bool IsCRMQuery() const;
   bool IsClippingQuery() const;
+  // Loads the field table of the search kind into the field popup of the last row (at set-up
+  // the only one); a kind that is neither leaves it empty.
+  void InitPUFields();
+  // The CRM fields with their persons and company-units templates, "Ort" selected.
+  void InitPUFieldsForCRMQuery();
+  // The clippings fields with their templates, "Kunde" selected.
+  void InitPUFieldsForClippingsQuery();
 
   // The row's picked departments or company types, as the picker gave them.
   void SetPick(int row, const QueryPick& pick);
