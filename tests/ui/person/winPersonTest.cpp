@@ -252,7 +252,7 @@ TEST_F(winPersonTest, OnEveryPageTheFieldsLieInsideTheWindowAndNoneCoversAnother
           << seen[a].first.toStdString() << " covers " << seen[b].first.toStdString();
   }
   for (const char* button : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"})
-    EXPECT_EQ(window->Layout().control(button)->toolTip(), "Auf der Karte anzeigen");
+    EXPECT_EQ(window->Layout().control(button)->toolTip(), "In Google maps anzeigen");
   EXPECT_TRUE(
     window->cb_anonymize()->toolTip().contains(QStringLiteral("(es wird nur \u2022\u2022\u2022\u2022"
                                                               "\u2022\u2022\u2022\u2022 angezeigt)")));
