@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class cFieldInfoProvider;
 class cSQLScript;
 
 // A database connection through which statement scripts run.
@@ -25,6 +28,8 @@ public:
   virtual bool LockRecord(const QString& table, const QString& id) = 0;
   virtual QString Host() const = 0;
   virtual bool StartTransaction() = 0;
+  // What the connection knows of the table's fields; none when it knows nothing more.
+  virtual std::shared_ptr<cFieldInfoProvider> getFieldInfoProvider(const QString& table) = 0;
   virtual QString getConnectionKey() const = 0;
   virtual QString UserFriendlyErrorMessage() const = 0;
 };

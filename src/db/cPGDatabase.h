@@ -183,6 +183,7 @@ public:
   bool IsProcedureAvailable(const QString&) override { return false; }
   bool LockRecord(const QString&, const QString&) override { return false; }
   bool UnlockRecord(const QString&, const QString&) override { return false; }
+  std::shared_ptr<cFieldInfoProvider> getFieldInfoProvider(const QString&) override { return nullptr; }
   QString getConnectionKey() const override;
 
   // The schema version in table system (read on the user connection, written on this one).

@@ -235,16 +235,25 @@ QByteArray getBinaryString(const QFileInfo& file)
 {
   requireFile(file);
   QFile in(file.absoluteFilePath());
-  QByteArray bytes;
-  bool ok = in.open(QIODevice::ReadOnly);
-  if (ok) {
-    bytes = in.readAll();
-    ok = in.error() == QFileDevice::NoError;
-  }
-  if (!ok) {
+  const QString gone =
+    QStringLiteral("Konnte das Dokument ") + displayName(file) +
+    QStringLiteral(" nicht lesen, ist es evtl. noch von einem anderen Programm geöffnet, umbenannt oder gelöscht?");
+  if (!in.open(QIODevice::ReadOnly)) {
+    if (!in.exists()) {
+      UIStuff::gMessage(gone);
+      return {};
+    }
+    // There and still not to be opened (a folder, no right to read it): the code tells support
+    // why.
     UIStuff::gMessage(
-      QStringLiteral("Konnte das Dokument ") + displayName(file) +
-      QStringLiteral(" nicht lesen, ist es evtl. noch von einem anderen Programm geöffnet, umbenannt oder gelöscht?"));
+      QStringLiteral("Konnte das Dokument nicht lesen, ist es evtl. noch von einem anderen Programm geöffnet? "
+                     "file system error code:") +
+      QString::number(int(in.error())));
+    return {};
+  }
+  QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) {
+    UIStuff::gMessage(gone);
     return {};
   }
   return bytes;

@@ -17,13 +17,13 @@ bool onMainThread()
 }  // namespace
 
 namespace UIStuff {
-void gMessage(const QString& message, const QString& title, const QString& buttonCaption)
+void gMessage(const QString& message, const QString& title, const QString& buttonCaption, const QString& explanation)
 {
   if (!onMainThread()) {
-    ExceptionHelpers::Log(message);
+    ExceptionHelpers::Log(explanation.isEmpty() ? message : message + QLatin1Char('\n') + explanation);
     return;
   }
-  UserInterfaceService::current()->showMessage({message, title, buttonCaption});
+  UserInterfaceService::current()->showMessage({message, title, buttonCaption, explanation});
 }
 
 void gBugAlert(const QString& methodName, const QString& detail)

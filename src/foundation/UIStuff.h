@@ -11,10 +11,10 @@ class QWidget;
 // The standard dialogs of the program. They ask the installed user-interface service, so core
 // code shows them without touching a widget. All but gMessage run on the main thread.
 namespace UIStuff {
-// A message with one button. On a worker thread the message alone goes to the system log and
-// nothing is shown.
+// A message with one button, and beneath it the explanation when there is one. On a worker
+// thread the texts go to the system log and nothing is shown.
 void gMessage(const QString& message, const QString& title = QString(),
-              const QString& buttonCaption = QStringLiteral("Ok"));
+              const QString& buttonCaption = QStringLiteral("Ok"), const QString& explanation = QString());
 
 // A notice for developers, shown only while Shift is held down.
 void gBugAlert(const QString& methodName, const QString& detail);

@@ -7,7 +7,11 @@ namespace {
 class HeadlessUserInterfaceService : public UserInterfaceService
 {
 public:
-  void showMessage(const Message& message) override { ExceptionHelpers::Log(message.message); }
+  void showMessage(const Message& message) override
+  {
+    ExceptionHelpers::Log(message.explanation.isEmpty() ? message.message
+                                                        : message.message + QLatin1Char('\n') + message.explanation);
+  }
   ConfirmAnswer confirm(const Confirmation& question) override
   {
     ExceptionHelpers::Log(question.message);

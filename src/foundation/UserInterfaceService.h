@@ -23,6 +23,8 @@ public:
     QString message;
     QString title;
     QString buttonCaption;
+    // Beneath the message, smaller: why it happened, when that is known.
+    QString explanation;
   };
 
   // A question with an action button (yes), an alternate button (no) and, when asked for, a

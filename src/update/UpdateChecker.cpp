@@ -241,15 +241,31 @@ void UpdateChecker::LoadPrefs()
                           QStringLiteral(" cannot be read and is replaced by an empty list of skipped versions."));
     return;
   }
-  for (const QJsonValue& v : ignored.toArray())
-    IgnoreVersionsPref.append(v.toVariant().toString());
+  IgnoreVersionsPref.append(JSONToStringArray(ignored.toArray()));
+}
+
+QStringList UpdateChecker::JSONToStringArray(const QJsonArray& array)
+{
+  QStringList texts;
+  texts.reserve(array.size());
+  for (const QJsonValue& v : array)
+    texts.append(v.toVariant().toString());
+  return texts;
+}
+
+QJsonArray UpdateChecker::StringArrayToJSON(const QStringList& texts)
+{
+  QJsonArray array;
+  for (const QString& text : texts)
+    array.append(text);
+  return array;
 }
 
 void UpdateChecker::SavePrefs() const
 {
   QDir().mkpath(QFileInfo(PrefFile).absolutePath());
   QSaveFile file(PrefFile);
-  const QJsonObject prefs{{kIgnoreVersionsPref, QJsonArray::fromStringList(IgnoreVersionsPref)}};
+  const QJsonObject prefs{{kIgnoreVersionsPref, StringArrayToJSON(IgnoreVersionsPref)}};
   // Like every file in the user's settings folder, readable by the user alone.
   if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
       file.write(QJsonDocument(prefs).toJson(QJsonDocument::Indented)) < 0 || !file.commit())

@@ -4,6 +4,7 @@
 #include "update/UpdaterVersions.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <QStringList>
 
@@ -79,6 +80,11 @@ public:
   QStringList IgnoredVersions() const { return IgnoreVersionsPref; }
   bool UpdateWindowIsOpen() const;
   static bool OSIsSupported() { return true; }
+
+  // The list settings' forms in the preference file: every element in order, each as its text
+  // (a number as its digits, null as the empty text); and back, one string element per text.
+  static QStringList JSONToStringArray(const QJsonArray& array);
+  static QJsonArray StringArrayToJSON(const QStringList& texts);
 
 private:
   UpdateChecker() = default;

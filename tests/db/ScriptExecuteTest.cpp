@@ -33,6 +33,7 @@ public:
   bool LockRecord(const QString&, const QString&) override { return false; }
   QString Host() const override { return "db.example.org"; }
   bool StartTransaction() override { return false; }
+  std::shared_ptr<cFieldInfoProvider> getFieldInfoProvider(const QString&) override { return nullptr; }
   QString getConnectionKey() const override { return "0"; }
   QString UserFriendlyErrorMessage() const override { return "abgelehnt"; }
 

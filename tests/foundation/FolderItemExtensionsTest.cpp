@@ -274,10 +274,19 @@ TEST_F(FolderItems, ReadingBytes)
   EXPECT_EQ(getBinaryString(QFileInfo(path("daten.bin"))), data);
   EXPECT_TRUE(messages().isEmpty());
 
+  // Gone, there but not to be opened (a folder), there but failing while read.
   EXPECT_EQ(getBinaryString(QFileInfo(path("weg.bin"))), QByteArray());
+  ASSERT_TRUE(QDir(scratch.path()).mkdir(QStringLiteral("ordner.bin")));
+  EXPECT_EQ(getBinaryString(QFileInfo(path("ordner.bin"))), QByteArray());
+  EXPECT_EQ(getBinaryString(QFileInfo(QStringLiteral("/proc/self/mem"))), QByteArray());
   EXPECT_EQ(messages(),
-            QStringList{QStringLiteral("Konnte das Dokument weg.bin nicht lesen, ist es evtl. noch von einem "
-                                       "anderen Programm geöffnet, umbenannt oder gelöscht?")});
+            (QStringList{QStringLiteral("Konnte das Dokument weg.bin nicht lesen, ist es evtl. noch von einem "
+                                        "anderen Programm geöffnet, umbenannt oder gelöscht?"),
+                         QStringLiteral("Konnte das Dokument nicht lesen, ist es evtl. noch von einem anderen "
+                                        "Programm geöffnet? file system error code:%1")
+                           .arg(int(QFileDevice::OpenError)),
+                         QStringLiteral("Konnte das Dokument mem nicht lesen, ist es evtl. noch von einem "
+                                        "anderen Programm geöffnet, umbenannt oder gelöscht?")}));
   EXPECT_THROW(getBinaryString(QFileInfo()), NilObjectException);
 }
 

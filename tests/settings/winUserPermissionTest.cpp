@@ -245,8 +245,8 @@ TEST_F(winUserPermissionTest, CancelAndRefusalsChangeNothing)
   }
   EXPECT_EQ(row(QStringLiteral("id = %1").arg(user.rvUserId)), before);
 
-  // A person whose login name is taken cannot become a user: the server says why, the dialog
-  // stays open.
+  // A person whose login name is taken cannot become a user: the sentence that nothing was
+  // saved, the server's reason beneath it; the dialog stays open with the entries as they were.
   const qint64 twin = plainValue(QStringLiteral("insert into personen (vorname, nachname) values (%1, '') returning id")
                                    .arg(StringExtensions::getAsSQLFriendlyString(user.role)))
                         .toLongLong();
@@ -255,8 +255,12 @@ TEST_F(winUserPermissionTest, CancelAndRefusalsChangeNothing)
   dialog.cb_IsRVUser->setChecked(true);
   dialog.OKCancelControl1->RightButton()->click();
   EXPECT_TRUE(dialog.isVisible());
-  ASSERT_EQ(mUI->windowMessages().size(), 1u);
-  EXPECT_EQ(mUI->windowMessages()[0].message, "Es gibt schon einen Benutzer »" + user.role + "«.");
+  EXPECT_TRUE(dialog.cb_IsRVUser->isChecked());
+  EXPECT_TRUE(mUI->windowMessages().empty());
+  ASSERT_EQ(mUI->messages().size(), 1u);
+  EXPECT_EQ(mUI->messages()[0].message, "Die Änderungen konnten nicht gesichert werden.");
+  EXPECT_EQ(mUI->messages()[0].buttonCaption, "Ok");
+  EXPECT_EQ(mUI->messages()[0].explanation, "Es gibt schon einen Benutzer »" + user.role + "«.");
   EXPECT_EQ(plainValue(QStringLiteral("select count(*) from rvusers where personen_id = %1").arg(twin)), "0");
 }
 

@@ -710,6 +710,29 @@ TEST_F(BoundControlsTest, TheComboBoxWritesItsTextAndAssertsItsIds)
     EXPECT_EQ(e.message(),
               "the combobox CB_Sprache doesn't store Ids! asserted to be true, but turned out to be false.");
   }
+
+  // Filled from records, its ids come in row order; the list is kept when the rows are replaced.
+  cModelSelection records;
+  for (const qint64 id : {31, 33, 32}) {
+    const auto record = cFlagRecord::Make(id);
+    record->ChangeProperty(QStringLiteral("mSprache"), QStringLiteral("Sprache %1").arg(id));
+    records.AddModel(record);
+  }
+  box->AddModels(&records);
+  IF_IdListProvider& provider = *box;
+  const cIDList& ids = provider.getIDList();
+  ASSERT_EQ(ids.Count(), 3);
+  EXPECT_EQ(ids.getID(0).getAsInteger(), 31);
+  EXPECT_EQ(ids.getID(1).getAsInteger(), 33);
+  EXPECT_EQ(ids.getID(2).getAsInteger(), 32);
+  box->SetValueWithInitID(cID(32, false));
+  EXPECT_EQ(box->currentText(), "Sprache 32");
+  EXPECT_EQ(window->mRecord->Value(QStringLiteral("Sprache")), "englisch") << "showing writes nothing";
+  cModelSelection other;
+  other.AddModel(cFlagRecord::Make(40));
+  box->AddModels(&other);
+  EXPECT_EQ(&provider.getIDList(), &ids);
+  EXPECT_EQ(ids.Count(), 3);
 }
 
 TEST_F(BoundControlsTest, TheTimeFieldEditsOnePartAtATime)

@@ -14,6 +14,7 @@
 #include "model/companies/cCompanyUnit.h"
 #include "model/persons/cPerson.h"
 #include "platform/ScriptedUserInterfaceService.h"
+#include "platform/gui/NamedPictures.h"
 #include "ui/controls/cTabPanel.h"
 #include "ui/windows/company/winCompany.h"
 #include "ui/windows/detail/MapDisplay.h"
@@ -96,8 +97,10 @@ TEST_F(MapButtonsTest, PersonWindowShowsTheAddressOfThePageInView)
   winPerson* window = show<winPerson>(QStringLiteral("jobs"), 87401);
   ASSERT_TRUE(window);
   ASSERT_TRUE(window->CurSelectedJob());
-  for (const char* name : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"})
-    EXPECT_EQ(button(window, name)->toolTip(), "Auf der Karte anzeigen");
+  for (const char* name : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"}) {
+    EXPECT_EQ(button(window, name)->toolTip(), "In Google maps anzeigen");
+    EXPECT_EQ(button(window, name)->icon().cacheKey(), NamedPictures::pic_googlemaps1818().cacheKey()) << name;
+  }
 
   window->TB_Main()->setCurrentIndex(0);
   button(window, "icBt_GoogleMaps")->click();
@@ -138,7 +141,8 @@ TEST_F(MapButtonsTest, CompanyWindowShowsTheCurrentUnitsHouseAddress)
   winCompany* window = show<winCompany>(QStringLiteral("companyunits"), 87301);
   ASSERT_TRUE(window);
   ASSERT_TRUE(window->CurCompanyUnit());
-  EXPECT_EQ(window->icBt_GoogleMaps()->toolTip(), "Auf der Karte anzeigen");
+  EXPECT_EQ(window->icBt_GoogleMaps()->toolTip(), "In Google maps anzeigen");
+  EXPECT_EQ(window->icBt_GoogleMaps()->icon().cacheKey(), NamedPictures::pic_googlemaps1818().cacheKey());
   window->icBt_GoogleMaps()->click();
   EXPECT_EQ(mMaps, QStringList{"Domplatz 2|50667|Köln|Deutschland"});
 

@@ -280,6 +280,8 @@ TEST_F(RecordList, TreeRowLoadsItsChildrenAnewOnEveryExpansion)
   mList->setExpanded(3, false);
   EXPECT_EQ(mList->ListCount(), 5);
   EXPECT_TRUE(mList->getCollapsedRowsModelIdSelection().Contains(cModelID(QStringLiteral("rl_nodes:4"))));
+  const cModelIDSelection& collapsed = std::as_const(*mList).CollapsedModelIDSelection();
+  EXPECT_TRUE(collapsed.Contains(cModelID(QStringLiteral("rl_nodes:4"))));
   TestDatabase::instance().exec(QStringLiteral("insert into rl_nodes values (12, 4, 'D3')"));
   mList->setExpanded(3, true);
   EXPECT_EQ(tree.ChildQueries(), 2);
@@ -287,6 +289,7 @@ TEST_F(RecordList, TreeRowLoadsItsChildrenAnewOnEveryExpansion)
   EXPECT_EQ(mList->Cell(6, name), QStringLiteral("D3"));
   EXPECT_EQ(mList->Cell(7, name), QStringLiteral("E"));
   EXPECT_FALSE(mList->getCollapsedRowsModelIdSelection().Contains(cModelID(QStringLiteral("rl_nodes:4"))));
+  EXPECT_FALSE(collapsed.Contains(cModelID(QStringLiteral("rl_nodes:4")))) << "the list's own set, not a copy";
   TestDatabase::instance().exec(QStringLiteral("delete from rl_nodes where id = 12"));
 
   // Through the query thread the children come later, below the row that then shows the parent.

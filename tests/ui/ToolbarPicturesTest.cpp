@@ -122,10 +122,20 @@ TEST(ToolbarPictures, TintMovesTheColoursTowardTheTintByTheAmount)
     const PicturePtr picture = filled(4, 4, Qt::black);
     picture->maskToDrawInto().fill(QColor(grey(77)));
     Tint(picture, Qt::white, c.amount);
-    // White over black by (255 − level) ÷ 255.
-    EXPECT_NEAR(qRed(picture->colour().pixel(1, 1)), 255 - c.level, 1);
+    // White over black by (255 − level) ÷ 255, over the whole picture.
+    for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(3, 3)})
+      EXPECT_NEAR(qRed(picture->colour().pixel(p)), 255 - c.level, 1);
     EXPECT_EQ(picture->maskLevel(1, 1), 77) << "the mask stays";
+    // The one scratch picture holds the last tint.
+    const PicturePtr scratch = ScratchPicture();
+    ASSERT_TRUE(scratch);
+    EXPECT_EQ(scratch->maskLevel(0, 0), c.level);
   }
+  const PicturePtr scratch = ScratchPicture();
+  MakeScratchGFX();
+  EXPECT_EQ(ScratchPicture(), scratch) << "made once, then kept";
+  EXPECT_EQ(scratch->size(), QSize(1, 1));
+  EXPECT_EQ(scratch->depth(), 32);
   EXPECT_THROW(Tint(nullptr, Qt::white, 0.5f), NilObjectException);
 }
 

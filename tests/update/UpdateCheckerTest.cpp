@@ -309,6 +309,25 @@ TEST_F(Checker, SkippedVersionsSurviveAndADamagedFileIsReplaced)
   EXPECT_EQ(QJsonDocument::fromJson(damaged.readAll()).object()["IgnoreVersionsPref"].toArray().size(), 0);
 }
 
+// A list setting written by hand or by another version: every element counts, in order, as its
+// text; written back, each text is one string element.
+TEST(CheckerPrefs, ListSettingsConvertElementByElementInOrder)
+{
+  const QJsonArray handWritten =
+    QJsonDocument::fromJson(R"(["2.1", 3, true, null, "Größe – 5 €", "", "1.10"])").array();
+  EXPECT_EQ(UpdateChecker::JSONToStringArray(handWritten),
+            QStringList({"2.1", "3", "true", "", "Größe – 5 €", "", "1.10"}));
+  EXPECT_TRUE(UpdateChecker::JSONToStringArray(QJsonArray()).isEmpty());
+
+  const QStringList texts{"1.10", "1.9", "", "Größe – 5 €", "1.9"};
+  const QJsonArray written = UpdateChecker::StringArrayToJSON(texts);
+  ASSERT_EQ(written.size(), texts.size());
+  for (const QJsonValue& v : written)
+    EXPECT_TRUE(v.isString());
+  EXPECT_EQ(UpdateChecker::JSONToStringArray(written), texts);
+  EXPECT_TRUE(UpdateChecker::StringArrayToJSON({}).isEmpty());
+}
+
 class Socket : public Checker
 {};
 

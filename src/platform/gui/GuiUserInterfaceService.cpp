@@ -176,7 +176,8 @@ QDialog* newLongMessage(const UserInterfaceService::Message& message, const QRec
   auto* dialog = new QDialog;
   dialog->setObjectName(QStringLiteral("LongMessage"));
   dialog->setWindowTitle(message.title);
-  auto* text = new QLabel(message.message);
+  auto* text = new QLabel(
+    message.explanation.isEmpty() ? message.message : message.message + QStringLiteral("\n\n") + message.explanation);
   text->setObjectName(QStringLiteral("LongMessageText"));
   text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
@@ -202,7 +203,7 @@ QDialog* newLongMessage(const UserInterfaceService::Message& message, const QRec
 void GuiUserInterfaceService::showMessage(const Message& message)
 {
   const QRect area = messageArea();
-  if (!area.isEmpty() && tooTallForAMessageBox(message.message, area)) {
+  if (!area.isEmpty() && tooTallForAMessageBox(message.message + QStringLiteral("\n\n") + message.explanation, area)) {
     ModalDialog::run(newLongMessage(message, area), nullptr);
     return;
   }
@@ -210,6 +211,10 @@ void GuiUserInterfaceService::showMessage(const Message& message)
   box->setWindowTitle(message.title);
   box->setText(message.message);
   box->setTextFormat(Qt::PlainText);
+  box->setInformativeText(message.explanation);
+  // The explanation often is the server's text: shown as written, never read as markup.
+  if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    informative->setTextFormat(Qt::PlainText);
   QPushButton* button = box->addButton(message.buttonCaption, QMessageBox::AcceptRole);
   box->setDefaultButton(button);
   box->setEscapeButton(button);

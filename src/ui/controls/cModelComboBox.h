@@ -2,6 +2,7 @@
 
 #include "db/cID.h"
 #include "db/cIDList.h"
+#include "ui/controls/IF_IdListProvider.h"
 #include "ui/controls/IF_ModelControl.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ class cModel;
 // picks is written as text at once (after the right was asked), registered, then TextChanged is
 // raised. Filled from records (AddModels) its rows carry record ids, and the ids can be read and
 // shown; the text is still what is written.
-class cModelComboBox : public QComboBox, public IF_ModelControl
+class cModelComboBox : public QComboBox, public IF_IdListProvider, public IF_ModelControl
 {
   Q_OBJECT
 
@@ -27,8 +28,9 @@ public:
   ModelBinding* Binding() const { return mBinding; }
   // The id of the row's record (-2: the selected row); asserts that the rows carry ids.
   cID getId(int row);
-  // The ids of all rows in row order, each once, made at the first call and kept.
-  const cIDList& getIDList();
+  // The ids of all rows in row order, each once, made at the first call and kept, also when
+  // AddModels replaces the rows later.
+  const cIDList& getIDList() override;
   // Shows the text without writing it.
   void SetValueWithInitValue(const QString& text);
   // Shows the text of the id's row without writing it, the empty text for none; asserts that the

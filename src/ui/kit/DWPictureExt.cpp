@@ -66,19 +66,40 @@ PicturePtr Ghost(const PicturePtr& source)
   return picture;
 }
 
+namespace {
+PicturePtr& scratchPic()
+{
+  static PicturePtr picture;
+  return picture;
+}
+}  // namespace
+
+void MakeScratchGFX()
+{
+  PicturePtr& picture = scratchPic();
+  if (!picture) {
+    picture = std::make_shared<Picture>(1, 1, 32);
+    picture->maskToDrawInto();
+  }
+}
+
+PicturePtr ScratchPicture() { return scratchPic(); }
+
 int TintLevel(double amount) { return int((1.0 - amount) * 255.0); }
 
 void Tint(const PicturePtr& picture, const QColor& colour, float amount)
 {
   if (!picture)
     throw NilObjectException(QStringLiteral("Tint: keine Grafik"));
-  // One translucent fill is what drawing a one-pixel picture with that mask over the whole
-  // picture does.
-  QColor cover = colour;
-  cover.setAlpha(255 - TintLevel(amount));
+  // The colour, seen through a mask of the tint's level, stretched over the whole picture.
+  MakeScratchGFX();
+  const PicturePtr& scratch = scratchPic();
+  scratch->colourToDrawInto().setPixelColor(0, 0, colour);
+  const int level = TintLevel(amount);
+  scratch->maskToDrawInto().setPixelColor(0, 0, QColor(level, level, level));
   QImage& colours = picture->colourToDrawInto();
   QPainter g(&colours);
-  g.fillRect(colours.rect(), cover);
+  scratch->drawInto(g, QRectF(0, 0, colours.width(), colours.height()), QRectF(0, 0, 1, 1));
 }
 
 std::vector<CenteredLine> CenteredLines(const QString& text, int x, int y, int width, double textHeight,

@@ -28,11 +28,18 @@ PicturePtr ResizeTo(const PicturePtr& source, int width, int height);
 // transparent one stays transparent; the colours stay. nullptr for none.
 PicturePtr Ghost(const PicturePtr& source);
 
+// The shared one-pixel picture (32 bits, with a mask) that Tint draws with: made by the first
+// MakeScratchGFX and kept until the process ends; none before. Painters on it are made per draw,
+// so there is no graphics object to keep beside it.
+void MakeScratchGFX();
+PicturePtr ScratchPicture();
+
 // The grey level through which a tint of that amount shows the picture: trunc((1 − amount) ×
 // 255), 0 for a full tint, 255 for none.
 int TintLevel(double amount);
 // Moves every colour of the picture toward the colour by the amount (0 to 1); the mask stays.
-// Throws NilObjectException for none.
+// Throws NilObjectException for none. It writes the scratch picture: two tints must not overlap
+// (the kit tints on the user-interface thread only).
 void Tint(const PicturePtr& picture, const QColor& colour, float amount);
 
 // One line of a centred caption: its text and its left edge.

@@ -46,26 +46,26 @@ void DWToolBarButton::MenuAction(const QString& entry) { MenuSelection(entry); }
 
 int DWToolBarButton::Width(int mode)
 {
-  int captionWidth = SW(mText);
-  if (Multiline && mode != DWToolbar::kTextOnly && captionWidth > kMultilineCaptionWidth)
-    captionWidth = kMultilineCaptionWidth;
-  const int iconWidth = mNormalIcon ? mNormalIcon->width() : 0;
+  tw = SW(mText);
+  if (Multiline && mode != DWToolbar::kTextOnly && tw > kMultilineCaptionWidth)
+    tw = kMultilineCaptionWidth;
+  iw = mNormalIcon ? mNormalIcon->width() : 0;
   int base = 0;
   switch (mode) {
   case DWToolbar::kIconsAndText:
-    base = std::max(captionWidth, iconWidth) + 16;
+    base = std::max(tw, iw) + 16;
     break;
   case DWToolbar::kIcons:
-    base = iconWidth + 8;
+    base = iw + 8;
     break;
   case DWToolbar::kSmallIconsAndText:
-    base = captionWidth + iconWidth / 2 + 11;
+    base = tw + iw / 2 + 11;
     break;
   case DWToolbar::kSmallIcons:
-    base = iconWidth / 2 + 8;
+    base = iw / 2 + 8;
     break;
   default:
-    base = captionWidth + 8;
+    base = tw + 8;
     break;
   }
   const DWToolbarOptions& options = bar().Options;
@@ -101,17 +101,17 @@ void DWToolBarButton::Paint(QPainter& g, int x, int y, bool pressed, int mode, b
 
   PicturePtr picture = pressed ? mPressedIcon : mNormalIcon;
   const bool small = mode == DWToolbar::kSmallIconsAndText || mode == DWToolbar::kSmallIcons;
-  int iconW = 0;
+  iw = 0;
   int iconH = 0;
   if (picture) {
     const bool halve = small && (picture->width() > kSmallIconSize || picture->height() > kSmallIconSize);
-    iconW = halve ? picture->width() / 2 : picture->width();
+    iw = halve ? picture->width() / 2 : picture->width();
     iconH = halve ? picture->height() / 2 : picture->height();
   }
-  int captionWidth = SW(mText) + (toolbar.TextBold ? 4 : 0);
+  tw = SW(mText) + (toolbar.TextBold ? 4 : 0);
   bool wrapped = false;
-  if (Multiline && captionWidth > kMultilineCaptionWidth) {
-    captionWidth = kMultilineCaptionWidth;
+  if (Multiline && tw > kMultilineCaptionWidth) {
+    tw = kMultilineCaptionWidth;
     font.setPointSizeF(font.pointSizeF() - 2);
     g.setFont(font);
     wrapped = true;
@@ -120,23 +120,23 @@ void DWToolBarButton::Paint(QPainter& g, int x, int y, bool pressed, int mode, b
   const double lineHeight = QFontMetricsF(font).height();
 
   if (mode == DWToolbar::kIconsAndText) {
-    const int left = int(x + 8 + std::max(captionWidth, iconW) / 2.0 - captionWidth / 2.0);
+    const int left = int(x + 8 + std::max(tw, iw) / 2.0 - tw / 2.0);
     int baseline = int(pHeight - 8 + captionHeight / 3);
     if (wrapped)
       baseline = int(baseline - lineHeight + 2);
     g.setPen(pressed ? QColor::fromRgb(kPressedCaption) : Enabled() ? textColor : disabledText);
-    drawCaption(g, left, baseline, captionWidth, wrapped);
+    drawCaption(g, left, baseline, tw, wrapped);
   } else if (mode == DWToolbar::kSmallIconsAndText) {
-    const int left = x + iconW + 7;
+    const int left = x + iw + 7;
     int baseline = int(y + 2 + (contextH - 4) / 2.0 + captionHeight / 3);
     if (wrapped)
       baseline = int(baseline - lineHeight + 4);
     if (pressed) {
       g.setPen(QColor::fromRgb(kPressedCaption));
-      drawCaption(g, left + 1, baseline + 1, captionWidth, wrapped);
+      drawCaption(g, left + 1, baseline + 1, tw, wrapped);
     }
     g.setPen(Enabled() ? toolbar.TextColor : disabledText);
-    drawCaption(g, left, baseline, captionWidth, wrapped);
+    drawCaption(g, left, baseline, tw, wrapped);
   }
 
   if (!picture)
@@ -148,9 +148,9 @@ void DWToolBarButton::Paint(QPainter& g, int x, int y, bool pressed, int mode, b
   const bool besideCaption =
     mode == DWToolbar::kIcons || mode == DWToolbar::kSmallIconsAndText || mode == DWToolbar::kSmallIcons;
   const QPointF at = besideCaption ? QPointF(x + 4, int((contextH - 1) / 2.0 + y - iconH / 2.0))
-                                   : QPointF(int(x + std::max(iconW, captionWidth) / 2.0 - iconW / 2.0 + 8), y + 4);
+                                   : QPointF(int(x + std::max(iw, tw) / 2.0 - iw / 2.0 + 8), y + 4);
   g.setRenderHint(QPainter::SmoothPixmapTransform);
-  picture->drawInto(g, QRectF(at, QSizeF(iconW, iconH)));
+  picture->drawInto(g, QRectF(at, QSizeF(iw, iconH)));
 }
 
 void DWToolBarButton::MenuSelection(const QString& entry)

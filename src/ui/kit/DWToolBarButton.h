@@ -63,6 +63,9 @@ protected:
 private:
   void drawCaption(QPainter& g, qreal left, qreal baseline, int captionWidth, bool wrapped) const;
 
+  // The caption's and the icon's width as the last Width or drawing took them.
+  int tw = 0;
+  int iw = 0;
   bool mHasContextualMenu = false;
   PicturePtr mSmallIcon;
 };

@@ -122,6 +122,9 @@ public:
   // ---- trees ----
 
   cModelIDSelection& getCollapsedRowsModelIdSelection() { return mCollapsedRowsModelIds; }
+  // The record ids of the rows the user has collapsed, read-only: the list's own set, so a reader
+  // sees later collapses and expansions.
+  const cModelIDSelection& CollapsedModelIDSelection() const { return mCollapsedRowsModelIds; }
   void SetCollapsedRowsModelIdSelection(const cModelIDSelection& selection) { mCollapsedRowsModelIds = selection; }
   // Hands the timer on to the entry count's own handler, then stops it.
   void handleRefreshRequest_OLD(DelegatingTimer& timer);
@@ -170,6 +173,10 @@ Q_SIGNALS:
   // A drag of the selected rows starts, carrying the data; then it has ended, dropped or not.
   void DragStarting(QMimeData* data);
   void DragFinished();
+  // For hosts that provide query rows or answer whether a row has sub-rows; the list itself
+  // raises neither (the host interface answers the folder question).
+  void evProvidesQueryRow();
+  void evRowHasSubs(int row);
 
 protected:
   void evOpen() override;

@@ -94,6 +94,8 @@ Q_SIGNALS:
   void LoadingChanged(bool loading);
   // A Reload through the query thread failed; the list stays as it was.
   void DisplayFailed(const QString& message);
+  // For subclasses that show a result handed to them; the displayer itself never raises it.
+  void evDisplay(std::shared_ptr<cRecordSet> rs, int startRow);
 
 protected:
   cRecordSetDisplayer(cModelIDListbox* list, std::shared_ptr<cSQLQuery> query, std::optional<cTable> table);

@@ -382,8 +382,12 @@ TEST_F(winCompanyTest, EveryControlOfTheThreeStagesStandsAsTheTableSays)
   EXPECT_EQ(window->TF_Bezeichnung()->height(), 52);
   EXPECT_TRUE(window->TF_CompanyType()->isReadOnly());
   EXPECT_EQ(window->TF_CompanyType()->parentWidget(), content) << "over the head panel, not on its page";
-  EXPECT_TRUE(window->AB_Address()->toolTip().startsWith("Hier wird festgelegt, wie die Adresse generiert wird. "));
-  EXPECT_TRUE(window->AB_Address()->toolTip().endsWith("Bei \"Manuell\" können Sie die Adresse selbst eingeben."));
+  EXPECT_EQ(
+    window->AB_Address()->toolTip(),
+    "Hier wird festgelegt, wie die Adresse generiert wird. \"Automatisch\" bedeutet, dass eine evtl. vorhandene "
+    "Postfachadresse verwendet wird, auch wenn eine HouseAddress vorhanden ist. Bei \"aus HouseAddress\" "
+    "dagegen wird umgekehrt die HouseAddress verwendet, selbst wenn eine Postfachadresse angegeben ist. Bei "
+    "\"Manuell\" können Sie die Adresse selbst eingeben.");
   QStringList frequencies;
   for (int row = 0; row < window->cb_Erscheinungsweise()->count(); ++row)
     frequencies << window->cb_Erscheinungsweise()->itemText(row);

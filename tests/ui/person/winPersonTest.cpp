@@ -251,8 +251,24 @@ TEST_F(winPersonTest, OnEveryPageTheFieldsLieInsideTheWindowAndNoneCoversAnother
         EXPECT_FALSE(seen[a].second.intersects(seen[b].second))
           << seen[a].first.toStdString() << " covers " << seen[b].first.toStdString();
   }
-  for (const char* button : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"})
-    EXPECT_EQ(window->Layout().control(button)->toolTip(), "Auf der Karte anzeigen");
+  const struct
+  {
+    const char* control;
+    const char* helpTag;
+  } helpTags[] = {
+    {"icBt_GoogleMaps", "In Google maps anzeigen"},
+    {"icBt_privatGoogleMaps", "In Google maps anzeigen"},
+    {"AB_Address_Job",
+     "Hier wird festgelegt, wie die Adresse generiert wird. \"aus Firma\" bedeutet, dass eine evtl. "
+     "vorhandene Firmenadresse verwendet wird. Bei \"Manuell\" können Sie die Adresse selbst "
+     "eingeben."},
+    {"AB_Address_privat",
+     "Hier wird festgelegt, wie die Adresse generiert wird. \"aus HouseAddress\" bedeutet, dass "
+     "eine evtl. vorhandene private HouseAddress verwendet wird. Bei \"Manuell\" können Sie die "
+     "Adresse selbst eingeben."},
+  };
+  for (const auto& c : helpTags)
+    EXPECT_EQ(window->Layout().control(c.control)->toolTip(), QString::fromUtf8(c.helpTag)) << c.control;
   EXPECT_TRUE(
     window->cb_anonymize()->toolTip().contains(QStringLiteral("(es wird nur \u2022\u2022\u2022\u2022"
                                                               "\u2022\u2022\u2022\u2022 angezeigt)")));

@@ -19,6 +19,7 @@
 #include "model/cModel.h"
 #include "model/clippings/cClipping.h"
 #include "model/clippings/cClippingCompany.h"
+#include "model/clippings/gui/ClippingPictures.h"
 #include "model/companies/cCompany.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/controls/cAutoIconButton.h"
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -569,10 +572,25 @@ TEST_F(winClippingTest, DeletingTheDocumentAndClosingWithoutSavingKeepsIt)
     "insert into documents (name, filetype, data, size_in_bytes) values ('bleibt.txt', "
     "'application/text', 'QWx0', 3) returning id");
   const qint64 clipping = storedClipping(company("Bleib Kunde", true), company("Bleib Medium"), nullptr, doc);
+  // An icon for plain text, whatever the desktop's theme offers.
+  QTemporaryDir icons;
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(icons.filePath("text-plain.png")));
+  const QStringList fallback = QIcon::fallbackSearchPaths();
+  QIcon::setFallbackSearchPaths({icons.path()});
+  const auto restore = qScopeGuard([&fallback] { QIcon::setFallbackSearchPaths(fallback); });
   auto* window = open(clipping);
   ASSERT_TRUE(window);
+  const QPixmap icon = ClippingPictures::DocumentIcon(*window->Clipping(), 18);
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(icon.deviceIndependentSize().toSize(), QSize(18, 18));
+  EXPECT_FALSE(window->cv_DocIcon()->pixmap().isNull());
+  EXPECT_EQ(window->TF_DocumentName()->text(), "    bleibt.txt (3 bytes)") << "the icon covers the start";
   mMenus->choose("Dokument löschen");
   window->BT_DocAction_evAction();
+  EXPECT_TRUE(ClippingPictures::DocumentIcon(*window->Clipping(), 18).isNull());
+  EXPECT_TRUE(window->cv_DocIcon()->pixmap().isNull());
   EXPECT_EQ(window->TF_DocumentName()->text(), "kein Dokument hinterlegt");
   EXPECT_TRUE(window->hasUnsavedChanges());
   mUi->answerConfirm(UserInterfaceService::ConfirmAnswer::Alternate);

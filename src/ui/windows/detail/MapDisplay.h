@@ -16,8 +16,8 @@ using Opener =
   std::function<void(const QString& street, const QString& plz, const QString& city, const QString& country)>;
 void setOpener(Opener opener);
 
-// The help tag of the map buttons; it names no particular service.
-inline const QString kHelpTag = QStringLiteral("Auf der Karte anzeigen");
+// The help tag of the map buttons of the person and company windows.
+inline const QString kHelpTag = QStringLiteral("In Google maps anzeigen");
 
 // Opens a map of a real house address, stored or new and not yet saved; the null address, any
 // other kind of address and none do nothing. True when a map was asked for.

@@ -231,18 +231,23 @@ void winUserPermission::OKCancelControl1_OKAction()
   // Removing a user asks nothing first: clearing the box and pressing OK is the decision.
   const cRVUser::Changes changes{cb_IsRVUser->isChecked(), CheckedRights(), TF_MailserverUserName->text(),
                                  TF_MailserverPassword->text()};
+  // Nothing was stored then; the dialog stays with the user's entries, so OK can try again. The
+  // reason goes beneath the sentence: it tells the administrator what to mend.
+  const auto notSaved = [](const QString& reason) {
+    UIStuff::gMessage(QStringLiteral("Die Änderungen konnten nicht gesichert werden."), QString(), QStringLiteral("Ok"),
+                      reason);
+  };
   std::optional<QString> message;
   try {
     message = mLoaded.Save(changes);
   } catch (const DatabaseConnectionNotAvailableException& e) {
-    UIStuff::gMessageWithinParentWindow(
-      QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n") + e.errorMessage(), this, 0);
+    notSaved(QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.\n") + e.errorMessage());
     return;
   } catch (const DatabaseException& e) {
-    UIStuff::gMessageWithinParentWindow(e.message(), this, 0);
+    notSaved(e.message());
     return;
   } catch (const RuntimeException& e) {
-    UIStuff::gMessageWithinParentWindow(e.message(), this, 0);
+    notSaved(e.message());
     return;
   }
   // The server made or removed nothing it could tell of: the dialog stays, and OK tries again.

@@ -40,6 +40,7 @@
 #include "platform/TextRowsBuilder.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ModalDialog.h"
+#include "platform/gui/NamedPictures.h"
 #include "platform/gui/PopupMenuPresenter.h"
 #include "settings/gui/ActionGuard.h"
 #include "ui/controls/ActionBar.h"
@@ -408,7 +409,7 @@ void winPerson::CreateControls()
   for (const char* name : {"icBt_GoogleMaps", "icBt_privatGoogleMaps"}) {
     auto* button = control<QToolButton>(QString::fromLatin1(name));
     button->setToolTip(MapDisplay::kHelpTag);
-    button->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    button->setIcon(NamedPictures::pic_googlemaps1818());
     connectGuarded(button, &QToolButton::clicked, this, [this] { DisplayInGoogleMaps(); });
     // The icon keeps the button within its 19 units.
     button->setIconSize(QSize(13, 13));
@@ -1467,7 +1468,7 @@ void winPerson::AB_Address_privat_ActionButtonAction()
     return;
   const qint64 mode = mPerson->AdressenPrefModes_ID();
   const std::optional<QVariant> chosen =
-    popUp({{QStringLiteral("aus Hausadresse"), kModeHouseAddress, mode == kModeHouseAddress},
+    popUp({{QStringLiteral("aus HouseAddress"), kModeHouseAddress, mode == kModeHouseAddress},
            {QStringLiteral("aus manueller Eingabe"), kModeManual, mode == kModeManual}});
   if (!chosen || !mPerson)
     return;

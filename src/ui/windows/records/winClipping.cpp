@@ -16,6 +16,7 @@
 #include "model/cModelProperties.h"
 #include "model/clippings/cClipping.h"
 #include "model/clippings/cClippingCompany.h"
+#include "model/clippings/gui/ClippingPictures.h"
 #include "model/companies/MediaFigures.h"
 #include "model/companies/cCompany.h"
 #include "model/documents/cDocument.h"
@@ -43,7 +44,6 @@
 #include "ui/windows/pickers/winPersonenSelect.h"
 
 #include <QDir>
-#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -754,9 +754,10 @@ void winClipping::DisplayDoc()
   if (document) {
     text = StringExtensions::SingleLine(document->Name()) + QStringLiteral(" (") + document->getSizeString() +
            QLatin1Char(')');
-    const QIcon icon = QIcon::fromTheme(document->getIconName());
+    const QPixmap icon = ClippingPictures::DocumentIcon(*mClipping, 18);
     if (!icon.isNull()) {
-      cv_DocIcon()->setPixmap(icon.pixmap(18, 18));
+      cv_DocIcon()->setPixmap(icon);
+      // The icon covers the start of the field.
       text = QStringLiteral("    ") + text;
     }
   }
