@@ -167,7 +167,7 @@ QByteArray DecodeQuotedPrintable(const QString& value)
   return out;
 }
 
-QStringList Components(const QString& value)
+QStringList Components(const QString& value, QChar separator)
 {
   QStringList parts;
   QString current;
@@ -177,7 +177,7 @@ QStringList Components(const QString& value)
     if (c == u'\\' && i + 1 < n) {
       current += c;
       current += value.at(++i);
-    } else if (c == u';') {
+    } else if (c == separator) {
       parts.append(Unescape(current));
       current.clear();
     } else {

@@ -21,8 +21,9 @@ QStringList LogicalLines(const QString& text);
 // The bytes of a quoted-printable value ("=XX" escapes, "=" before a line end dropped).
 QByteArray DecodeQuotedPrintable(const QString& value);
 
-// The value cut into components at every ";" that no backslash escapes, each unescaped.
-QStringList Components(const QString& value);
+// The value cut into components at every ";" that no backslash escapes, each unescaped; with ","
+// the items of a list value (CATEGORIES, NICKNAME).
+QStringList Components(const QString& value, QChar separator = u';');
 // \\ \, \; \n (also \N) turned back into the characters they stand for.
 QString Unescape(const QString& value);
 // The escaped form of a text value: \ ; , and line breaks (any kind) written with a backslash.
