@@ -205,19 +205,19 @@ QString LanguageName(const QString& written)
   static const QHash<QString, QString> names = [] {
     // By the primary subtag of a tag: the two letters of ISO 639-1, or the three of ISO 639-2.
     static const char* const table[][2] = {
-      {"de", "deutsch"},     {"deu", "deutsch"},        {"ger", "deutsch"},      {"en", "englisch"},
-      {"eng", "englisch"},   {"fr", "französisch"},     {"fra", "französisch"},  {"fre", "französisch"},
-      {"it", "italienisch"}, {"ita", "italienisch"},    {"es", "spanisch"},      {"spa", "spanisch"},
+      {"de", "deutsch"},        {"deu", "deutsch"},      {"ger", "deutsch"},     {"en", "englisch"},
+      {"eng", "englisch"},      {"fr", "französisch"},   {"fra", "französisch"}, {"fre", "französisch"},
+      {"it", "italienisch"},    {"ita", "italienisch"},  {"es", "spanisch"},     {"spa", "spanisch"},
       {"nl", "niederländisch"}, {"pt", "portugiesisch"}, {"pl", "polnisch"},     {"cs", "tschechisch"},
-      {"sk", "slowakisch"},  {"sl", "slowenisch"},      {"hr", "kroatisch"},     {"sr", "serbisch"},
-      {"bs", "bosnisch"},    {"hu", "ungarisch"},       {"ro", "rumänisch"},     {"bg", "bulgarisch"},
-      {"el", "griechisch"},  {"tr", "türkisch"},        {"ru", "russisch"},      {"uk", "ukrainisch"},
-      {"da", "dänisch"},     {"sv", "schwedisch"},      {"no", "norwegisch"},    {"nb", "norwegisch"},
-      {"nn", "norwegisch"},  {"fi", "finnisch"},        {"et", "estnisch"},      {"lv", "lettisch"},
-      {"lt", "litauisch"},   {"is", "isländisch"},      {"ga", "irisch"},        {"mt", "maltesisch"},
-      {"lb", "luxemburgisch"}, {"sq", "albanisch"},     {"mk", "mazedonisch"},   {"ca", "katalanisch"},
-      {"eu", "baskisch"},    {"gl", "galicisch"},       {"ar", "arabisch"},      {"he", "hebräisch"},
-      {"fa", "persisch"},    {"hi", "hindi"},           {"zh", "chinesisch"},    {"ja", "japanisch"},
+      {"sk", "slowakisch"},     {"sl", "slowenisch"},    {"hr", "kroatisch"},    {"sr", "serbisch"},
+      {"bs", "bosnisch"},       {"hu", "ungarisch"},     {"ro", "rumänisch"},    {"bg", "bulgarisch"},
+      {"el", "griechisch"},     {"tr", "türkisch"},      {"ru", "russisch"},     {"uk", "ukrainisch"},
+      {"da", "dänisch"},        {"sv", "schwedisch"},    {"no", "norwegisch"},   {"nb", "norwegisch"},
+      {"nn", "norwegisch"},     {"fi", "finnisch"},      {"et", "estnisch"},     {"lv", "lettisch"},
+      {"lt", "litauisch"},      {"is", "isländisch"},    {"ga", "irisch"},       {"mt", "maltesisch"},
+      {"lb", "luxemburgisch"},  {"sq", "albanisch"},     {"mk", "mazedonisch"},  {"ca", "katalanisch"},
+      {"eu", "baskisch"},       {"gl", "galicisch"},     {"ar", "arabisch"},     {"he", "hebräisch"},
+      {"fa", "persisch"},       {"hi", "hindi"},         {"zh", "chinesisch"},   {"ja", "japanisch"},
       {"ko", "koreanisch"},
     };
     QHash<QString, QString> byTag;
@@ -246,14 +246,23 @@ struct Network
 const std::array<Network, 6>& Networks()
 {
   static const std::array<Network, 6> networks{{
-    {&cvCard::facebook_url, "Webprofil (Facebook)", {"facebook"}, {"facebook.com", "fb.com"},
+    {&cvCard::facebook_url,
+     "Webprofil (Facebook)",
+     {"facebook"},
+     {"facebook.com", "fb.com"},
      "https://www.facebook.com/%1"},
     {&cvCard::xing_url, "Webprofil (Xing)", {"xing"}, {"xing.com", "xing.de"}, "https://www.xing.com/profile/%1"},
     {&cvCard::linkedin_url, "Webprofil (LinkedIn)", {"linkedin"}, {"linkedin.com"}, "https://www.linkedin.com/in/%1"},
     {&cvCard::twitter_url, "Webprofil (Twitter)", {"twitter", "x"}, {"twitter.com", "x.com"}, "https://twitter.com/%1"},
-    {&cvCard::blogger_url, "Webprofil (Blogger)", {"blogger", "blogspot"}, {"blogger.com", "blogspot.com"},
+    {&cvCard::blogger_url,
+     "Webprofil (Blogger)",
+     {"blogger", "blogspot"},
+     {"blogger.com", "blogspot.com"},
      "https://%1.blogspot.com"},
-    {&cvCard::youtube_url, "Webprofil (YouTube)", {"youtube"}, {"youtube.com", "youtu.be"},
+    {&cvCard::youtube_url,
+     "Webprofil (YouTube)",
+     {"youtube"},
+     {"youtube.com", "youtu.be"},
      "https://www.youtube.com/@%1"},
   }};
   return networks;
@@ -285,18 +294,15 @@ const Network* NetworkOf(const cvCardLine& line, const QString& address)
 }
 
 // A profile as the person window keeps it: an address as written, a user name (vCard 4 lets the
-// value be one, an address book writes "x-apple:name" with the name in X-USER) at its network.
-QString ProfileAddress(const cvCardLine& line, const Network& network)
+// value be one, an address book writes "x-apple:name") at its network.
+QString ProfileAddress(const QString& value, const Network& network)
 {
-  const QString value = line.Text().trimmed();
   const QRegularExpressionMatch scheme = SchemeExpression().match(value);
   const QString name = scheme.hasMatch() ? scheme.captured(1).toLower() : QString();
   if (name == QLatin1String("http") || name == QLatin1String("https") || (name.isEmpty() && value.contains(u'/')))
     return value;
-  QString user = line.Parameter(QStringLiteral("X-USER"));
-  if (user.isEmpty())
-    user = QString::fromUtf8(QByteArray::fromPercentEncoding(value.mid(scheme.capturedLength()).toUtf8()));
-  user = user.trimmed();
+  QString user =
+    QString::fromUtf8(QByteArray::fromPercentEncoding(value.mid(scheme.capturedLength()).toUtf8())).trimmed();
   if (user.startsWith(u'@'))
     user.remove(0, 1);
   return user.isEmpty() ? QString() : QString::fromLatin1(network.profile).arg(user);
@@ -367,7 +373,7 @@ Unplaced UnplacedProperty(const QString& property)
       byProperty.insert(QString::fromLatin1(row.property), {QString::fromUtf8(row.label), row.value});
     return byProperty;
   }();
-  return labels.value(property, Unplaced{property});
+  return labels.value(property, Unplaced{property.isEmpty() ? QStringLiteral("Zeile ohne Namen") : property});
 }
 
 // The lines about the card itself, not about the person: passed over.
@@ -558,7 +564,8 @@ void Reader::unplaced(const cvCardLine& line, const QString& label, const QStrin
   values.removeAll(QString());
   if (values.isEmpty())
     return;
-  QString shownLabel = label.isEmpty() ? known.label : label;
+  // A property's name is as the card writes it, which may be anything.
+  QString shownLabel = ShownValue(label.isEmpty() ? known.label : label);
   const QString group = GroupOf(line);
   if (!group.isEmpty() && property != QLatin1String("X-ABLABEL")) {
     mNamedGroups.insert(group);
@@ -662,7 +669,7 @@ void Reader::address(const cvCardLine& line)
     before << *field;
   if (!ShownAddress(before).isEmpty() && before != parts)
     mCard.notTaken << NotTaken(work ? QStringLiteral("Anschrift (Firma)") : QStringLiteral("Anschrift (privat)"),
-                           ShownAddress(before), Instead(ShownAddress(parts)));
+                               ShownAddress(before), Instead(ShownAddress(parts)));
   for (int n = 0; n < 7; ++n)
     *fields[n] = parts[n];
 }
@@ -706,7 +713,8 @@ void Reader::photo(const cvCardLine& line)
 {
   const CardPicture picture = PictureOf(line);
   if (!picture.address.isEmpty()) {
-    mCard.notTaken << NotTaken(QStringLiteral("Foto"), picture.address, QStringLiteral(": nur die Adresse eines Bildes"));
+    mCard.notTaken << NotTaken(QStringLiteral("Foto"), picture.address,
+                               QStringLiteral(": nur die Adresse eines Bildes"));
     return;
   }
   if (picture.bytes.isEmpty() && !picture.unreadable)
@@ -775,7 +783,7 @@ void Reader::socialProfile(const cvCardLine& line)
   if (value.isEmpty())
     return;
   const Network* network = NetworkOf(line, value);
-  const QString address = network ? ProfileAddress(line, *network) : QString();
+  const QString address = network ? ProfileAddress(value, *network) : QString();
   if (address.isEmpty()) {
     QString service = ServiceOf(line);
     for (const QString& type : line.Label().Types())
@@ -794,13 +802,14 @@ void Reader::finishLater(const cvCardLine& line)
   if (property == QLatin1String("LABEL")) {
     // Told only where it says more than the addresses read.
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    const QStringList known = QStringList{mHomeBox,        mWorkBox,        mCard.street_privat, mCard.street2_privat,
-                                          mCard.plz_privat,    mCard.city_privat,   mCard.state_privat,  mCard.country_privat,
-                                          mCard.street_job,    mCard.street2_job,   mCard.plz_job,       mCard.city_job,
-                                          mCard.state_job,     mCard.country_job,   mCard.company,       mCard.department,
-                                          mCard.firstName,     mCard.LastName,      mCard.Prefix,        mSalutationAsWritten}
-                                .join(u' ')
-                                .split(separators, Qt::SkipEmptyParts);
+    const QStringList known =
+      QStringList{mHomeBox,         mWorkBox,          mCard.street_privat, mCard.street2_privat,
+                  mCard.plz_privat, mCard.city_privat, mCard.state_privat,  mCard.country_privat,
+                  mCard.street_job, mCard.street2_job, mCard.plz_job,       mCard.city_job,
+                  mCard.state_job,  mCard.country_job, mCard.company,       mCard.department,
+                  mCard.firstName,  mCard.LastName,    mCard.Prefix,        mSalutationAsWritten}
+        .join(u' ')
+        .split(separators, Qt::SkipEmptyParts);
     for (const QString& word : line.Text().split(separators, Qt::SkipEmptyParts))
       if (!known.contains(word, Qt::CaseInsensitive)) {
         unplaced(line);
@@ -814,8 +823,7 @@ void Reader::finishLater(const cvCardLine& line)
   const bool own = property == QLatin1String("X-ABADR") || !OwnLabelWord(line.Text()).isEmpty();
   if (ofALine && (mNamedGroups.contains(group) || own))
     return;
-  unplaced(line, QString(),
-           ofALine ? QStringLiteral(" zu ") + Quoted(mGroupValues.value(group)) : QString());
+  unplaced(line, QString(), ofALine ? QStringLiteral(" zu ") + Quoted(mGroupValues.value(group)) : QString());
 }
 
 void Reader::finish()
@@ -840,7 +848,7 @@ void Reader::finish()
       mCard.Prefix = salutation;
     else if (salutation.isEmpty() || mCard.Prefix.trimmed().compare(salutation, Qt::CaseInsensitive) != 0)
       mCard.notTaken << NotTaken(QStringLiteral("Geschlecht"), mGender,
-                             mCard.Prefix.trimmed().isEmpty() ? QString() : Instead(mCard.Prefix.trimmed()));
+                                 mCard.Prefix.trimmed().isEmpty() ? QString() : Instead(mCard.Prefix.trimmed()));
   }
   // Every card is taken as a person's.
   if (!mKind.isEmpty() && mKind.compare(QLatin1String("individual"), Qt::CaseInsensitive) != 0)
@@ -854,12 +862,14 @@ void Reader::finish()
   // The full name is the names in one; it is told only where it says more than they do.
   static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
   const QStringList names =
-    QStringList{mSalutationAsWritten, mCard.Prefix, mCard.firstName, mCard.middleName, mCard.LastName, mCard.Suffix}.join(u' ').split(
-      separators);
+    QStringList{mSalutationAsWritten, mCard.Prefix, mCard.firstName, mCard.middleName, mCard.LastName, mCard.Suffix}
+      .join(u' ')
+      .split(separators);
   for (const QString& word : mCard.fullName.split(separators, Qt::SkipEmptyParts))
     if (!names.contains(word, Qt::CaseInsensitive)) {
       const QString taken = Joined({mCard.firstName, mCard.LastName}, QStringLiteral(" "));
-      mCard.notTaken << NotTaken(QStringLiteral("Name"), mCard.fullName.trimmed(), taken.isEmpty() ? QString() : Instead(taken));
+      mCard.notTaken << NotTaken(QStringLiteral("Name"), mCard.fullName.trimmed(),
+                                 taken.isEmpty() ? QString() : Instead(taken));
       break;
     }
   if (!mCard.middleName.trimmed().isEmpty())
@@ -883,7 +893,8 @@ void Reader::finish()
   for (const Language& language : mLanguages) {
     const QString name = LanguageName(language.written);
     if (name.isEmpty())
-      mCard.notTaken << NotTaken(QStringLiteral("Sprache"), language.written, QStringLiteral(": keine bekannte Sprache"));
+      mCard.notTaken << NotTaken(QStringLiteral("Sprache"), language.written,
+                                 QStringLiteral(": keine bekannte Sprache"));
     else if (name != mCard.language)
       mCard.notTaken << NotTaken(QStringLiteral("Sprache"), name, Instead(mCard.language));
   }
@@ -892,7 +903,8 @@ void Reader::finish()
     if (mCard.website_privat.trimmed().isEmpty())
       mCard.website_privat = mCard.website;
     else if (mCard.website.trimmed() != mCard.website_privat.trimmed())
-      mCard.notTaken << NotTaken(QStringLiteral("Webseite"), mCard.website.trimmed(), Instead(mCard.website_privat.trimmed()));
+      mCard.notTaken << NotTaken(QStringLiteral("Webseite"), mCard.website.trimmed(),
+                                 Instead(mCard.website_privat.trimmed()));
     mCard.website.clear();
   }
 
