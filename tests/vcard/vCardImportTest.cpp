@@ -63,6 +63,18 @@ protected:
 
   QString value(const QString& sql) { return sqlValue(mAdmin.get(), sql); }
 
+  // A login that may create records and change only its own, with its person of that name.
+  static QString ownRecordsOnlyLogin(const QString& first, const QString& last)
+  {
+    const QString login = TestDatabase::instance().createLoginRole(first + u' ' + last, kPassword, {"relavo_users"});
+    TestDatabase::instance().exec(
+      QStringLiteral("with p as (insert into personen (vorname, nachname) values ('%1', '%2') returning id) "
+                     "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+                     "mayupdatecorerecordsownonly) select '%3', id, true, true, true from p")
+        .arg(first, last, login));
+    return login;
+  }
+
   static bool run(const QByteArray& file)
   {
     cSQLScript script = cvCardSelection::FromBytes(file, QStringLiteral("a.vcf")).getInsertScript();
@@ -359,14 +371,9 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
 {
   // An own-records-only login's persons Fiona (no photo) and Fritz (one of his own), and Frieda,
   // whom it may not change.
-  const QString ownOnly = TestDatabase::instance().createLoginRole("Olga Eigen", kPassword, {"relavo_users"});
-  TestDatabase::instance().exec(
-    QStringLiteral("with p as (insert into personen (vorname, nachname) values ('Olga', 'Eigen') returning id) "
-                   "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
-                   "mayupdatecorerecordsownonly) select '%1', id, true, true, true from p;"
-                   "insert into personen (vorname, nachname, emailadresse) values ('Frieda', 'Foto', "
-                   "'frieda@foto.example')")
-      .arg(ownOnly));
+  const QString ownOnly = ownRecordsOnlyLogin(QStringLiteral("Olga"), QStringLiteral("Eigen"));
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into personen (vorname, nachname, emailadresse) values ('Frieda', 'Foto', 'frieda@foto.example')"));
   const PgConnPtr olga = TestDatabase::instance().connectAs(ownOnly, kPassword);
   const SqlOutcome own = trySql(
     olga.get(), QStringLiteral("insert into personen (vorname, nachname, emailadresse, picture) values ('Fiona', "
@@ -436,15 +443,11 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
 // only its own records, read back as the administrator.
 TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
 {
-  const QString ownOnly = TestDatabase::instance().createLoginRole("Oskar Obhut", kPassword, {"relavo_users"});
+  const QString ownOnly = ownRecordsOnlyLogin(QStringLiteral("Oskar"), QStringLiteral("Obhut"));
   TestDatabase::instance().exec(
-    QStringLiteral("with p as (insert into personen (vorname, nachname) values ('Oskar', 'Obhut') returning id) "
-                   "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
-                   "mayupdatecorerecordsownonly) select '%1', id, true, true, true from p;"
-                   "insert into personen (id, vorname, nachname, emailadresse, skype) values (88401, 'Petra', "
+    QStringLiteral("insert into personen (id, vorname, nachname, emailadresse, skype) values (88401, 'Petra', "
                    "'Profil', 'petra@profil.example', 'petra.alt'), (88402, 'Frank', 'Fremd', "
-                   "'frank@fremd.example', NULL)")
-      .arg(ownOnly));
+                   "'frank@fremd.example', NULL)"));
   const SqlOutcome own =
     trySql(TestDatabase::instance().connectAs(ownOnly, kPassword).get(),
            QStringLiteral("insert into personen (vorname, nachname, emailadresse) values ('Otto', 'Ordner', "
@@ -554,8 +557,7 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
        "otto.ordner|https://www.facebook.com/otto.ordner|spanisch"},
       {"select coalesce(url, '-') from personen where id = 88402", "-"},
       {"select p.skype || '|' || p.youtube_url || '|' || p.sprache || '|' || (p.personen_create_id = u.personen_id) "
-       "from personen p, rvusers u where p.nachname = 'Neu' and p.vorname = 'Nora' and u.name = current_setting("
-       "'relavo.test_login')",
+       "from personen p, rvusers u where p.nachname = 'Neu' and p.vorname = 'Nora' and u.name = '<login>'",
        "nora.neu|https://www.youtube.com/@noraneu|niederländisch|true"}}},
   };
   for (const auto& c : cases) {
@@ -568,9 +570,7 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
     TestDatabase::instance().pointDBModule(sLogin, kPassword);
     EXPECT_EQ(outcome.message, QString::fromUtf8(c.message)) << outcome.message.toStdString();
     for (const auto& [sql, stored] : c.stored)
-      EXPECT_EQ(value(QString::fromUtf8(sql).replace(QStringLiteral("current_setting('relavo.test_login')"),
-                                                     u'\'' + ownOnly + u'\'')),
-                QString::fromUtf8(stored))
+      EXPECT_EQ(value(QString::fromUtf8(sql).replace(QStringLiteral("<login>"), ownOnly)), QString::fromUtf8(stored))
         << sql;
   }
 }
