@@ -24,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         continue;
       ++sentences;
       FUZZ_CHECK(!note.contains(u'\n') && !note.contains(u'\r'), "the named fields are on one line");
+      // A name of a field is as the card writes it and may hold quotation marks itself: a quote
+      // that runs from one field into the next is none.
       for (auto match = kQuoted.globalMatch(note); match.hasNext();)
-        FUZZ_CHECK(match.next().captured(1).size() <= 60, "a value named is cut at 60 characters");
+        if (const QString quoted = match.next().captured(1); !quoted.contains(QLatin1String("; ")))
+          FUZZ_CHECK(quoted.size() <= 60, "a value named is cut at 60 characters");
     }
     FUZZ_CHECK(sentences <= 1, "what has no field is named in one sentence");
   }
