@@ -473,7 +473,9 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "SOCIALPROFILE;SERVICE-TYPE=Mastodon;VALUE=uri:https://social.example/@viola\r\nCATEGORIES:Presse,Kultur\r\n"
      "GEO:geo:50.9375,6.9603\r\nTZ;VALUE=utc-offset:+0100\r\nRELATED;TYPE=spouse;VALUE=text:Vera Vier\r\n"
      "CLIENTPIDMAP:1;urn:uuid:53e374d9-337e-4727-8803-a1e9c14e0556\r\n"
-     "KEY;VALUE=uri:https://schluessel.example/viola.asc\r\nSOUND:data:audio/basic;base64,AAAA\r\nEND:VCARD\r\n",
+     "KEY;VALUE=uri:https://schluessel.example/viola.asc\r\nSOUND:data:audio/basic;base64,AAAA\r\n"
+     "NOTE:Kulturressort\r\nitem2.NOTE:Lieber mailen\r\nNOTE:Kulturressort\r\n"
+     "X-SOCIALPROFILE;type=blogger:violas-blog\r\nEND:VCARD\r\n",
      "Die 1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
      "1 Person neu angelegt, 0 schon vorhanden.\n"
      "Eintrag 1 (Viola Vier): Sprache „englisch“ nicht übernommen (übernommen ist „deutsch“). Ohne passendes Feld "
@@ -481,8 +483,10 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "Kategorien „Presse“, „Kultur“; Geoposition „geo:50.9375,6.9603“; Zeitzone „+0100“; Beziehung „Vera Vier“; "
      "CLIENTPIDMAP „1, urn:uuid:53e374d9-337e-4727-8803-a1e9c14e0556“; Schlüssel "
      "„https://schluessel.example/viola.asc“; Tonaufnahme (eingebettete Daten).",
-     {{"select sprache || '|' || skype || '|' || url || '|' || linkedin_url from personen where nachname = 'Vier'",
-       "deutsch|viola.vier|https://viola.example|https://www.linkedin.com/in/viola-vier"}}},
+     {{"select sprache || '|' || skype || '|' || url || '|' || linkedin_url || '|' || blogger_url || '|' || notiz "
+       "from personen where nachname = 'Vier'",
+       "deutsch|viola.vier|https://viola.example|https://www.linkedin.com/in/viola-vier|"
+       "https://violas-blog.blogspot.com|Kulturressort\nLieber mailen"}}},
     {"an address book's (vCard 3.0, folded, grouped, labelled): a person found",
      false,
      "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//macOS 14.2//EN\r\nN:Profil;Petra;;;\r\nFN:Petra Profil\r\n"
@@ -515,7 +519,7 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "ADR;WORK;PREF;CHARSET=Windows-1252:;;Domstra\xDF"
      "e 1;K\xF6ln;;50668;Deutschland\r\n"
      "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Domstra=DFe 1=0D=0AK=F6ln 50668=0D=0A"
-     "Deutschland\r\nURL;WORK:https://sender-sued.example\r\nEMAIL;PREF;INTERNET:j.koehler@sender-sued.example\r\n"
+     "Deutschland\r\nURL;WORK:https://sender-sued.example\r\nURL;HOME:https://juergen-koehler.example\r\nEMAIL;PREF;INTERNET:j.koehler@sender-sued.example\r\n"
      "X-MS-IMADDRESS:j.koehler@im.example\r\nCATEGORIES;CHARSET=Windows-1252:Gesch\xE4"
      "ftlich\r\n"
      "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:Termine nur vormittags =96 Spende 20 =80=0D=0A=\r\n"
@@ -531,20 +535,20 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "Eintrag 1 (Jürgen Köhler): Ohne passendes Feld nicht übernommen: X-MS-IMADDRESS „j.koehler@im.example“; "
      "Kategorien „Geschäftlich“; X-MS-OL-DESIGN „<card xmlns=\"http://schemas.microsoft.com/office/outlook/12…“.\n"
      "Eintrag 2 (Grete Müller): Ohne passendes Feld nicht übernommen: Spitzname „Grätchen“; X-ICQ „123456“.",
-     {{"select j.skype || '|' || j.telefon || '|' || u.url || '|' || p.notiz from personen p join jobs j on "
+     {{"select j.skype || '|' || j.telefon || '|' || u.url || '|' || p.url || '|' || p.notiz from personen p join jobs j on "
        "j.personen_id = p.id join companyunits d on d.id = j.companyunits_id join companyunits u on "
        "u.companies_id = d.companies_id and u.type = 'Hauptstandort' where p.nachname = 'Köhler'",
-       "juergen.koehler|0221 4455|https://sender-sued.example|Termine nur vormittags – Spende 20 €\nGrüße"},
+       "juergen.koehler|0221 4455|https://sender-sued.example|https://juergen-koehler.example|Termine nur vormittags – Spende 20 €\nGrüße"},
       {"select sprache || '|' || url || '|' || telefon from personen where nachname = 'Müller' and vorname = 'Grete'",
        "französisch|http://grete-mueller.example|0228 77"}}},
-    {"an own-records-only login: its own person filled, another's told, a new one its own",
+    {"an own-records-only login: its own person filled, another's told, a new one its own, a business Skype name without a company told",
      true,
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ordner;Otto;;;\r\nEMAIL;TYPE=HOME:otto@ordner.example\r\nLANG:es\r\n"
      "IMPP;X-SERVICE-TYPE=Skype:skype:otto.ordner\r\n"
      "X-SOCIALPROFILE;type=facebook:https://www.facebook.com/otto.ordner\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fremd;Frank;;;\r\nEMAIL;TYPE=HOME:frank@fremd.example\r\n"
      "URL:https://frank-fremd.example\r\nEND:VCARD\r\n"
-     "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Neu;Nora;;;\r\nIMPP:skype:nora.neu\r\n"
+     "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Neu;Nora;;;\r\nIMPP:skype:nora.neu\r\nIMPP;TYPE=work:skype:nora.dienst\r\n"
      "SOCIALPROFILE;SERVICE-TYPE=YouTube:https://www.youtube.com/@noraneu\r\nLANG:nl\r\nEND:VCARD\r\n",
      "Die 3 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
      "1 Person neu angelegt, 2 schon vorhanden.\n"
@@ -552,7 +556,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "(Facebook) „https://www.facebook.com/otto.ordner“ ergänzt; Skype (privat) „otto.ordner“ ergänzt; Sprache "
      "(privat) „spanisch“ ergänzt.\n"
      "Eintrag 2 (Frank Fremd): Vorhandene Person „Frank Fremd“ gefunden (gleiche E-Mail-Adresse). Webseite (privat) "
-     "„https://frank-fremd.example“ nicht übernommen: Sie dürfen diese Person nicht ändern.",
+     "„https://frank-fremd.example“ nicht übernommen: Sie dürfen diese Person nicht ändern.\n"
+     "Eintrag 3 (Nora Neu): Ohne Name (Firma) nicht übernommen: Skype (Job) „nora.dienst“.",
      {{"select skype || '|' || facebook_url || '|' || sprache from personen where nachname = 'Ordner'",
        "otto.ordner|https://www.facebook.com/otto.ordner|spanisch"},
       {"select coalesce(url, '-') from personen where id = 88402", "-"},
