@@ -18,6 +18,10 @@ inline constexpr char16_t kLineEnd[] = u"\r\n";
 // on the next line. Lines are not trimmed.
 QStringList LogicalLines(const QString& text);
 
+// Bytes in the character set named (a CHARSET parameter's), else as UTF-8 when they are valid
+// UTF-8, else as Windows-1252 (which holds Latin-1's letters).
+QString Decoded(const QByteArray& bytes, const QByteArray& charset);
+
 // The bytes of a quoted-printable value ("=XX" escapes, "=" before a line end dropped).
 QByteArray DecodeQuotedPrintable(const QString& value);
 

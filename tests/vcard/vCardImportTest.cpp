@@ -511,7 +511,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
        "where id = 88401",
        "petra.alt|https://petra-profil.example|https://twitter.com/petraprofil|"
        "https://www.xing.com/profile/Petra_Profil|0171 2233"}}},
-    {"mail programs (vCard 2.1, quoted-printable, Windows-1252 and ISO-8859-1): a job and a person",
+    {"mail programs (vCard 2.1, quoted-printable with and without a character set, Windows-1252, ISO-8859-1 and "
+     "ISO-8859-15): a job and a person",
      false,
      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=Windows-1252:K\xF6hler;J\xFCrgen\r\n"
      "FN;CHARSET=Windows-1252:J\xFCrgen K\xF6hler\r\nORG;CHARSET=Windows-1252:Sender S\xFC"
@@ -519,7 +520,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "ADR;WORK;PREF;CHARSET=Windows-1252:;;Domstra\xDF"
      "e 1;K\xF6ln;;50668;Deutschland\r\n"
      "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Domstra=DFe 1=0D=0AK=F6ln 50668=0D=0A"
-     "Deutschland\r\nURL;WORK:https://sender-sued.example\r\nURL;HOME:https://juergen-koehler.example\r\nEMAIL;PREF;INTERNET:j.koehler@sender-sued.example\r\n"
+     "Deutschland\r\nURL;WORK:https://sender-sued.example\r\nURL;HOME:https://juergen-koehler.example\r\n"
+     "EMAIL;PREF;INTERNET:j.koehler@sender-sued.example\r\n"
      "X-MS-IMADDRESS:j.koehler@im.example\r\nCATEGORIES;CHARSET=Windows-1252:Gesch\xE4"
      "ftlich\r\n"
      "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:Termine nur vormittags =96 Spende 20 =80=0D=0A=\r\n"
@@ -529,19 +531,23 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "X-SKYPE-USERNAME;WORK:juergen.koehler\r\nREV:20240115T101500Z\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;Grete\r\n"
      "NICKNAME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=E4tchen\r\nTEL;HOME:0228 77\r\nLANG:fr\r\n"
+     "TITLE;ENCODING=QUOTED-PRINTABLE:Gesch=E4ftsf=FChrerin\r\nNOTE;CHARSET=ISO-8859-15:Honorar 300 \xA4\r\n"
      "URL:http://grete-mueller.example\r\nX-ICQ:123456\r\nEND:VCARD\r\n",
      "Die 2 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
      "2 Personen neu angelegt, 0 schon vorhanden.\n"
      "Eintrag 1 (Jürgen Köhler): Ohne passendes Feld nicht übernommen: X-MS-IMADDRESS „j.koehler@im.example“; "
      "Kategorien „Geschäftlich“; X-MS-OL-DESIGN „<card xmlns=\"http://schemas.microsoft.com/office/outlook/12…“.\n"
      "Eintrag 2 (Grete Müller): Ohne passendes Feld nicht übernommen: Spitzname „Grätchen“; X-ICQ „123456“.",
-     {{"select j.skype || '|' || j.telefon || '|' || u.url || '|' || p.url || '|' || p.notiz from personen p join jobs j on "
-       "j.personen_id = p.id join companyunits d on d.id = j.companyunits_id join companyunits u on "
+     {{"select j.skype || '|' || j.telefon || '|' || u.url || '|' || p.url || '|' || p.notiz from personen p "
+       "join jobs j on j.personen_id = p.id join companyunits d on d.id = j.companyunits_id join companyunits u on "
        "u.companies_id = d.companies_id and u.type = 'Hauptstandort' where p.nachname = 'Köhler'",
-       "juergen.koehler|0221 4455|https://sender-sued.example|https://juergen-koehler.example|Termine nur vormittags – Spende 20 €\nGrüße"},
-      {"select sprache || '|' || url || '|' || telefon from personen where nachname = 'Müller' and vorname = 'Grete'",
-       "französisch|http://grete-mueller.example|0228 77"}}},
-    {"an own-records-only login: its own person filled, another's told, a new one its own, a business Skype name without a company told",
+       "juergen.koehler|0221 4455|https://sender-sued.example|https://juergen-koehler.example|Termine nur vormittags – "
+       "Spende 20 €\nGrüße"},
+      {"select sprache || '|' || url || '|' || telefon || '|' || funktion || '|' || notiz from personen where "
+       "nachname = 'Müller' and vorname = 'Grete'",
+       "französisch|http://grete-mueller.example|0228 77|Geschäftsführerin|Honorar 300 €"}}},
+    {"an own-records-only login: its own person filled, another's told, a new one its own, a business Skype name "
+     "without a company told",
      true,
      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ordner;Otto;;;\r\nEMAIL;TYPE=HOME:otto@ordner.example\r\nLANG:es\r\n"
      "IMPP;X-SERVICE-TYPE=Skype:skype:otto.ordner\r\n"

@@ -70,6 +70,11 @@ TEST(vCardLine, QuotedPrintableInItsCharset)
   EXPECT_EQ(utf8.Component(2), QString::fromUtf8("Jürgen"));
   const cvCardLine latin(QStringLiteral("NOTE;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:Stra=DFe"));
   EXPECT_EQ(latin.Text(), QString::fromUtf8("Straße"));
+  // Escaped bytes of a line that names no character set: UTF-8 where they are, else Windows-1252.
+  EXPECT_EQ(cvCardLine(QStringLiteral("NOTE;ENCODING=QUOTED-PRINTABLE:Gr=C3=BC=C3=9Fe =E2=80=93 20 =E2=82=AC")).Text(),
+            QString::fromUtf8("Grüße – 20 €"));
+  EXPECT_EQ(cvCardLine(QStringLiteral("NOTE;ENCODING=QUOTED-PRINTABLE:Gr=FC=DFe =96 20 =80")).Text(),
+            QString::fromUtf8("Grüße – 20 €"));
 }
 
 TEST(vCardText, UnfoldsAndCutsAtEveryLineEnd)
