@@ -511,8 +511,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
        "where id = 88401",
        "petra.alt|https://petra-profil.example|https://twitter.com/petraprofil|"
        "https://www.xing.com/profile/Petra_Profil|0171 2233"}}},
-    {"mail programs (vCard 2.1, quoted-printable with and without a character set, Windows-1252, ISO-8859-1 and "
-     "ISO-8859-15): a job and a person",
+    {"mail programs (vCard 2.1, quoted-printable and raw bytes with and without a character "
+     "set, Windows-1252, ISO-8859-1 and ISO-8859-15): a job and a person",
      false,
      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=Windows-1252:K\xF6hler;J\xFCrgen\r\n"
      "FN;CHARSET=Windows-1252:J\xFCrgen K\xF6hler\r\nORG;CHARSET=Windows-1252:Sender S\xFC"
@@ -532,6 +532,8 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;Grete\r\n"
      "NICKNAME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=E4tchen\r\nTEL;HOME:0228 77\r\nLANG:fr\r\n"
      "TITLE;ENCODING=QUOTED-PRINTABLE:Gesch=E4ftsf=FChrerin\r\nNOTE;CHARSET=ISO-8859-15:Honorar 300 \xA4\r\n"
+     "ADR;HOME:;;Kirchstra\xDF"
+     "e 4;Bonn;;53111;\r\n"
      "URL:http://grete-mueller.example\r\nX-ICQ:123456\r\nEND:VCARD\r\n",
      "Die 2 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
      "2 Personen neu angelegt, 0 schon vorhanden.\n"
@@ -543,9 +545,10 @@ TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
        "u.companies_id = d.companies_id and u.type = 'Hauptstandort' where p.nachname = 'Köhler'",
        "juergen.koehler|0221 4455|https://sender-sued.example|https://juergen-koehler.example|Termine nur vormittags – "
        "Spende 20 €\nGrüße"},
-      {"select sprache || '|' || url || '|' || telefon || '|' || funktion || '|' || notiz from personen where "
-       "nachname = 'Müller' and vorname = 'Grete'",
-       "französisch|http://grete-mueller.example|0228 77|Geschäftsführerin|Honorar 300 €"}}},
+      {"select p.sprache || '|' || p.url || '|' || p.telefon || '|' || p.funktion || '|' || p.notiz || '|' || "
+       "a.street from personen p join hausadressen a on a.id = p.hausadressen_id where p.nachname = 'Müller' and "
+       "p.vorname = 'Grete'",
+       "französisch|http://grete-mueller.example|0228 77|Geschäftsführerin|Honorar 300 €|Kirchstraße 4"}}},
     {"an own-records-only login: its own person filled, another's told, a new one its own, a business Skype name "
      "without a company told",
      true,
