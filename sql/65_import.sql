@@ -162,17 +162,17 @@ $$;
 -- owner's rights for that alone (the row rules of jobs ask no more than f_import_require_create).
 CREATE FUNCTION f_import_insert_jobs(p_ids integer[], p_persons integer[], p_units integer[], p_email text[],
                                      p_telefon text[], p_telefon_mobil text[], p_fax text[], p_funktion text[],
-                                     p_title integer[])
+                                     p_title integer[], p_skype text[] DEFAULT NULL)
 RETURNS integer[]
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
   v_refused integer[] := public.f_import_checked_begin('jobs', 'public.personen', p_persons);
 BEGIN
   INSERT INTO public.jobs (id, personen_id, companyunits_id, emailadresse, telefon, telefon_mobil, fax, funktion,
-                           ruvidivo_id)
-  SELECT x.id, x.pid, x.unit, x.email, x.telefon, x.mobil, x.fax, x.funktion, coalesce(x.title, 0)
-    FROM unnest(p_ids, p_persons, p_units, p_email, p_telefon, p_telefon_mobil, p_fax, p_funktion, p_title)
-           AS x(id, pid, unit, email, telefon, mobil, fax, funktion, title)
+                           ruvidivo_id, skype)
+  SELECT x.id, x.pid, x.unit, x.email, x.telefon, x.mobil, x.fax, x.funktion, coalesce(x.title, 0), x.skype
+    FROM unnest(p_ids, p_persons, p_units, p_email, p_telefon, p_telefon_mobil, p_fax, p_funktion, p_title, p_skype)
+           AS x(id, pid, unit, email, telefon, mobil, fax, funktion, title, skype)
    WHERE NOT EXISTS (SELECT 1 FROM unnest(v_refused) r(id) WHERE r.id = x.pid);
   PERFORM public.f_import_checked_end('jobs');
   RETURN v_refused;
@@ -701,15 +701,19 @@ CREATE TYPE import_row AS (
   ressorts text, company_sprache text, verteiler text, auflage integer, reichweite integer,
   company_email text, company_fax text, company_telefon text, sprache text, verlag text,
   external_person integer, external_title integer, postfach_plz text, company_anrede_brief text, birthdate date,
+  url_privat text, skype text, job_skype text, facebook_url text, xing_url text, linkedin_url text, twitter_url text,
+  blogger_url text, youtube_url text,
   guessed_anrede_adresse text, guessed_anrede_brief text, companytype_id integer
 );
 
 -- Importing a grid: one element per grid row in each of the 47 arrays (arguments 1-32 as for
 -- f_import, then departments and lists as comma lists, company language, circulation and reach,
 -- the head office's e-mail, fax and phone, the private language, publisher, an external person
--- and title id, the P.O. box postcode, the company's letter salutation and the birth date). The
--- text arrays give the row count and must be equally long; the integer and date arrays are read
--- by index, NULL beyond their end.
+-- and title id, the P.O. box postcode, the company's letter salutation and the birth date), and
+-- nine more that a grid has no columns for but a vCard may bring: the person's web page and Skype
+-- name, the job's Skype name and the person's addresses at Facebook, Xing, LinkedIn, Twitter,
+-- Blogger and YouTube. The 42 text arrays of the grid give the row count and must be equally long;
+-- the integer and date arrays and the nine are read by index, NULL beyond their end.
 --
 -- Set-based, so that its time grows with the rows: persons are found (f_import_find_persons and
 -- the rule at "Persons" below) or made, with their private address and a salutation guessed from
@@ -738,7 +742,9 @@ CREATE FUNCTION f_import_arrays_with_result(
   p_ressorts text[], p_company_sprache text[], p_verteiler text[], p_auflage integer[], p_reichweite integer[],
   p_company_email text[], p_company_fax text[], p_company_telefon text[], p_sprache text[], p_verlag text[],
   p_external_person integer[], p_external_title integer[], p_postfach_plz text[], p_company_anrede_brief text[],
-  p_birthdate date[])
+  p_birthdate date[], p_url_privat text[] DEFAULT NULL, p_skype text[] DEFAULT NULL, p_job_skype text[] DEFAULT NULL,
+  p_facebook_url text[] DEFAULT NULL, p_xing_url text[] DEFAULT NULL, p_linkedin_url text[] DEFAULT NULL,
+  p_twitter_url text[] DEFAULT NULL, p_blogger_url text[] DEFAULT NULL, p_youtube_url text[] DEFAULT NULL)
 RETURNS TABLE (zeile integer, personen_id integer, jobs_id integer, companies_id integer, person_neu boolean,
                firma_neu boolean, meldung text, hinweis text)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp SET jit = off SET work_mem = '64MB' AS $$
@@ -876,21 +882,28 @@ BEGIN
            nullif(btrim(x.company_telefon), '') AS company_telefon, nullif(btrim(x.sprache), '') AS sprache,
            nullif(btrim(x.verlag), '') AS verlag, nullif(x.external_person, 0) AS external_person,
            nullif(x.external_title, 0) AS external_title, nullif(btrim(x.postfach_plz), '') AS postfach_plz,
-           nullif(btrim(x.company_anrede_brief), '') AS company_anrede_brief, x.birthdate
+           nullif(btrim(x.company_anrede_brief), '') AS company_anrede_brief, x.birthdate,
+           nullif(btrim(x.url_privat), '') AS url_privat, nullif(btrim(x.skype), '') AS skype,
+           nullif(btrim(x.job_skype), '') AS job_skype, nullif(btrim(x.facebook_url), '') AS facebook_url,
+           nullif(btrim(x.xing_url), '') AS xing_url, nullif(btrim(x.linkedin_url), '') AS linkedin_url,
+           nullif(btrim(x.twitter_url), '') AS twitter_url, nullif(btrim(x.blogger_url), '') AS blogger_url,
+           nullif(btrim(x.youtube_url), '') AS youtube_url
       FROM unnest(p_vorname, p_nachname, p_anrede_brief, p_anrede_adresse, p_street, p_street2, p_plz, p_city,
                   p_region, p_country, p_postfach, p_email, p_telefon, p_telefon_mobil, p_fax, p_funktion, p_notiz,
                   p_company, p_companytype, p_department, p_job_street, p_job_street2, p_job_plz, p_job_city,
                   p_job_region, p_job_country, p_job_email, p_job_telefon, p_job_telefon_mobil, p_job_fax,
                   p_job_funktion, p_url, p_ressorts, p_company_sprache, p_verteiler, p_auflage, p_reichweite,
                   p_company_email, p_company_fax, p_company_telefon, p_sprache, p_verlag, p_external_person,
-                  p_external_title, p_postfach_plz, p_company_anrede_brief, p_birthdate)
+                  p_external_title, p_postfach_plz, p_company_anrede_brief, p_birthdate, p_url_privat, p_skype,
+                  p_job_skype, p_facebook_url, p_xing_url, p_linkedin_url, p_twitter_url, p_blogger_url, p_youtube_url)
            WITH ORDINALITY AS x(vorname, nachname, anrede_brief, anrede_adresse, street, street2, plz, city, region,
                                 country, postfach, email, telefon, telefon_mobil, fax, funktion, notiz, company,
                                 companytype, department, job_street, job_street2, job_plz, job_city, job_region,
                                 job_country, job_email, job_telefon, job_telefon_mobil, job_fax, job_funktion, url,
                                 ressorts, company_sprache, verteiler, auflage, reichweite, company_email, company_fax,
                                 company_telefon, sprache, verlag, external_person, external_title, postfach_plz,
-                                company_anrede_brief, birthdate, i)
+                                company_anrede_brief, birthdate, url_privat, skype, job_skype, facebook_url,
+                                xing_url, linkedin_url, twitter_url, blogger_url, youtube_url, i)
      WHERE x.i <= v_rows),
   -- The salutations as the person window guesses them: the address salutation from a first name
   -- of more than two letters, the letter salutation from the address salutation; once per name.
@@ -917,6 +930,8 @@ BEGIN
                        u.job_fax, u.job_funktion, u.url, u.ressorts, u.company_sprache, u.verteiler, u.auflage,
                        u.reichweite, u.company_email, u.company_fax, u.company_telefon, u.sprache, u.verlag,
                        u.external_person, u.external_title, u.postfach_plz, u.company_anrede_brief, u.birthdate,
+                       u.url_privat, u.skype, u.job_skype, u.facebook_url, u.xing_url, u.linkedin_url, u.twitter_url,
+                       u.blogger_url, u.youtube_url,
                        g.adresse, CASE WHEN u.anrede_brief IS NULL THEN b.brief END, t.id)::public.import_row ORDER BY u.i)
     INTO v_r
     FROM u
@@ -1049,7 +1064,8 @@ BEGIN
   WITH m AS (
     SELECT p.pid, r.vorname, r.nachname, r.anrede_brief, r.guessed_anrede_brief, r.anrede_adresse,
            r.guessed_anrede_adresse, r.email, r.telefon, r.telefon_mobil, r.fax, r.funktion, r.notiz, r.sprache,
-           r.birthdate, r.external_person, r.street, r.street2, r.plz, r.city, r.region, r.country,
+           r.birthdate, r.external_person, r.url_privat, r.skype, r.facebook_url, r.xing_url, r.linkedin_url,
+           r.twitter_url, r.blogger_url, r.youtube_url, r.street, r.street2, r.plz, r.city, r.region, r.country,
            CASE WHEN num_nonnulls(r.street, r.street2, r.plz, r.city, r.region, r.country) > 0
                 THEN nextval(v_seq_hausadressen) END AS address
       FROM unnest(v_r) r JOIN unnest(v_pid, v_pmade) WITH ORDINALITY AS p(pid, made, i) ON p.i = r.i
@@ -1058,10 +1074,13 @@ BEGIN
     INSERT INTO public.hausadressen (id, street, street2, plz, city, region, country)
     SELECT m.address, m.street, m.street2, m.plz, m.city, m.region, m.country FROM m WHERE m.address IS NOT NULL)
   INSERT INTO public.personen (id, vorname, nachname, anrede_brief, anrede_adresse, emailadresse, telefon,
-                               telefon_mobil, fax, funktion, notiz, sprache, birthdate, ruvidivo_id, hausadressen_id)
+                               telefon_mobil, fax, funktion, notiz, sprache, birthdate, ruvidivo_id, url, skype,
+                               facebook_url, xing_url, linkedin_url, twitter_url, blogger_url, youtube_url,
+                               hausadressen_id)
   SELECT m.pid, m.vorname, m.nachname, coalesce(m.anrede_brief, m.guessed_anrede_brief),
          coalesce(m.anrede_adresse, m.guessed_anrede_adresse), m.email, m.telefon, m.telefon_mobil, m.fax, m.funktion,
-         m.notiz, m.sprache, m.birthdate, m.external_person, coalesce(m.address, 1)
+         m.notiz, m.sprache, m.birthdate, m.external_person, m.url_privat, m.skype, m.facebook_url, m.xing_url,
+         m.linkedin_url, m.twitter_url, m.blogger_url, m.youtube_url, coalesce(m.address, 1)
     FROM m;
 
   -- Companies, each with a head office, and the departments below it. A row without a person makes
@@ -1087,13 +1106,14 @@ BEGIN
                                        (20, 'Telefon (Firma)', r.company_telefon), (21, 'Verlag (Firma)', r.verlag),
                                        (22, 'Titel-ID (Vovadi)', r.external_title::text),
                                        (23, 'Postfach (Firma)', r.postfach), (24, 'PLZ d. Postfachs', r.postfach_plz),
-                                       (25, 'Anrede_brief (Firma)', r.company_anrede_brief)) v(n, label, val)
+                                       (25, 'Anrede_brief (Firma)', r.company_anrede_brief),
+                                       (26, 'Skype (Job)', r.job_skype)) v(n, label, val)
            WHERE r.company IS NULL AND v.val IS NOT NULL
              AND num_nonnulls(r.companytype, r.department, r.job_street, r.job_street2, r.job_plz, r.job_city,
                               r.job_region, r.job_country, r.job_email, r.job_telefon, r.job_telefon_mobil, r.job_fax,
                               r.job_funktion, r.url, r.company_sprache, r.auflage, r.reichweite, r.company_email,
                               r.company_fax, r.company_telefon, r.verlag, r.external_title, r.postfach, r.postfach_plz,
-                              r.company_anrede_brief) > 0
+                              r.company_anrede_brief, r.job_skype) > 0
            GROUP BY r.i) x;
   -- A head office made here has its company's first row, but the address of the first row whose
   -- job is there (not in a department or site) where one gives an address.
@@ -1280,7 +1300,7 @@ BEGIN
   v_key_id := public.f_import_new_ids(v_key_id, v_seq_jobs);
   SELECT public.f_import_insert_jobs(array_agg(k.id), array_agg(k.pid), array_agg(k.unit), array_agg(r.job_email),
                                      array_agg(r.job_telefon), array_agg(r.job_telefon_mobil), array_agg(r.job_fax),
-                                     array_agg(r.job_funktion), array_agg(r.external_title))
+                                     array_agg(r.job_funktion), array_agg(r.external_title), array_agg(r.job_skype))
     INTO v_refused
     FROM unnest(v_key_first, v_key_a, v_key_b, v_key_id, v_key_new) AS k(first, pid, unit, id, new)
     JOIN unnest(v_r) r ON r.i = k.first
@@ -1367,6 +1387,14 @@ BEGIN
                                ('notiz', 'Notiz (privat)', r.notiz, false),
                                ('sprache', 'Sprache (privat)', r.sprache, false),
                                ('birthdate', 'Geburtsdatum', to_char(r.birthdate, 'YYYY-MM-DD'), false),
+                               ('url', 'Webseite (privat)', r.url_privat, false),
+                               ('skype', 'Skype (privat)', r.skype, false),
+                               ('facebook_url', 'Webprofil (Facebook)', r.facebook_url, false),
+                               ('xing_url', 'Webprofil (Xing)', r.xing_url, false),
+                               ('linkedin_url', 'Webprofil (LinkedIn)', r.linkedin_url, false),
+                               ('twitter_url', 'Webprofil (Twitter)', r.twitter_url, false),
+                               ('blogger_url', 'Webprofil (Blogger)', r.blogger_url, false),
+                               ('youtube_url', 'Webprofil (YouTube)', r.youtube_url, false),
                                ('ruvidivo_id', 'Person-ID (Vovadi)', r.external_person::text, false)) AS v(col, label, val, quiet)
    WHERE p.pid IS NOT NULL AND NOT p.made AND v.val IS NOT NULL;
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
@@ -1511,7 +1539,8 @@ BEGIN
                                ('telefon_mobil', 'Telefon-mobil (Job)', r.job_telefon_mobil),
                                ('fax', 'Fax (Job)', r.job_fax),
                                ('funktion', 'Funktion (Job)', r.job_funktion),
-                               ('ruvidivo_id', 'Titel-ID (Vovadi)', r.external_title::text)) AS v(col, label, val)
+                               ('ruvidivo_id', 'Titel-ID (Vovadi)', r.external_title::text),
+                               ('skype', 'Skype (Job)', r.job_skype)) AS v(col, label, val)
    WHERE j.job IS NOT NULL AND NOT j.made AND v.val IS NOT NULL;
   SELECT f.p_note_row, f.p_note, f.p_hint_row, f.p_hint, f.p_writes
     INTO v_note_row, v_note, v_hint_row, v_hint, v_writes
@@ -1598,7 +1627,9 @@ $$;
 -- 13 phone, 14 mobile, 15 fax, 16 Funktion, 17 Notiz, 18 company, 19 company type, 20 department,
 -- 21 business street, 22 street 2, 23 postcode, 24 city, 25 region, 26 country, 27 job e-mail,
 -- 28 job phone, 29 job mobile, 30 job fax, 31 job Funktion, 32 web address, 33 birth date, 34 the
--- photo as the person window stores one (Base64 of a PNG).
+-- photo as the person window stores one (Base64 of a PNG), 35 the person's language, 36 its web
+-- page, 37 its Skype name, 38 the job's Skype name, 39-44 its addresses at Facebook, Xing,
+-- LinkedIn, Twitter, Blogger and YouTube.
 -- One grid row of f_import_arrays_with_result, so that a card is taken as a row of the grid is:
 -- the same person found or made, the same values filled, the same notes of what was not taken. The
 -- photo, which no grid row has, fills the person's as a row's value fills an empty field: a new
@@ -1611,7 +1642,10 @@ CREATE FUNCTION f_import(
   p_funktion text, p_notiz text, p_company text, p_companytype text, p_department text,
   p_job_street text, p_job_street2 text, p_job_plz text, p_job_city text, p_job_region text,
   p_job_country text, p_job_email text, p_job_telefon text, p_job_telefon_mobil text,
-  p_job_fax text, p_job_funktion text, p_url text, p_birthdate date DEFAULT NULL, p_picture text DEFAULT NULL)
+  p_job_fax text, p_job_funktion text, p_url text, p_birthdate date DEFAULT NULL, p_picture text DEFAULT NULL,
+  p_sprache text DEFAULT NULL, p_url_privat text DEFAULT NULL, p_skype text DEFAULT NULL, p_job_skype text DEFAULT NULL,
+  p_facebook_url text DEFAULT NULL, p_xing_url text DEFAULT NULL, p_linkedin_url text DEFAULT NULL,
+  p_twitter_url text DEFAULT NULL, p_blogger_url text DEFAULT NULL, p_youtube_url text DEFAULT NULL)
 RETURNS TABLE (personen_id integer, jobs_id integer, person_neu boolean, meldung text, hinweis text)
 LANGUAGE plpgsql SET search_path = pg_catalog, public, pg_temp AS $$
 DECLARE
@@ -1628,8 +1662,10 @@ BEGIN
            ARRAY[p_job_plz], ARRAY[p_job_city], ARRAY[p_job_region], ARRAY[p_job_country], ARRAY[p_job_email],
            ARRAY[p_job_telefon], ARRAY[p_job_telefon_mobil], ARRAY[p_job_fax], ARRAY[p_job_funktion], ARRAY[p_url],
            ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
-           ARRAY[NULL::text], ARRAY[NULL::text], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
-           ARRAY[p_birthdate]) r;
+           ARRAY[NULL::text], ARRAY[p_sprache], ARRAY[NULL::text], '{}', '{}', ARRAY[NULL::text], ARRAY[NULL::text],
+           ARRAY[p_birthdate], ARRAY[p_url_privat], ARRAY[p_skype], ARRAY[p_job_skype], ARRAY[p_facebook_url],
+           ARRAY[p_xing_url], ARRAY[p_linkedin_url], ARRAY[p_twitter_url], ARRAY[p_blogger_url],
+           ARRAY[p_youtube_url]) r;
   IF nullif(p_picture, '') IS NOT NULL AND personen_id IS NOT NULL THEN
     -- Locked, so that no other client stores a photo between the look and the write.
     IF personen_id <> ALL (public.f_import_lock_records('personen', ARRAY[personen_id])) THEN

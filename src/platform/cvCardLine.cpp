@@ -2,8 +2,6 @@
 
 #include "platform/vCardText.h"
 
-#include <QStringDecoder>
-
 namespace {
 
 // A colon inside a quoted parameter value (X-LABEL="Privat: Bonn") belongs to the label.
@@ -26,11 +24,9 @@ cvCardLine::cvCardLine(const QString& line)
   : mCompleteString(line), mvCardLabel(LabelOf(line)), mCurValue(ValueOf(line))
 {
   if (mvCardLabel.IsQuotedPrintable()) {
-    const QByteArray bytes = vCardText::DecodeQuotedPrintable(mCurValue);
-    const QString charset = mvCardLabel.getCurEncoding();
-    QStringDecoder decoder =
-      charset.isEmpty() ? QStringDecoder(QStringConverter::Utf8) : QStringDecoder(charset.toLatin1().constData());
-    mCurValue = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+    // A card of an old mail program may escape Latin-1 without naming it, as its lines may hold it.
+    mCurValue =
+      vCardText::Decoded(vCardText::DecodeQuotedPrintable(mCurValue), mvCardLabel.getCurEncoding().toLatin1());
   }
   if (mCurValue.endsWith(u';') && !EndIsEscaped(mCurValue))
     mCurValue.chop(1);

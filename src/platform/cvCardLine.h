@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // One unfolded content line: its label and its value. A quoted-printable value is decoded here
-// (in the line's character set, UTF-8 when it names none); the backslash escapes stay, since
+// (in the line's character set; where it names none, as UTF-8 or else Windows-1252); the backslash escapes stay, since
 // they must be undone per component (Components) or for the whole value (Text).
 class cvCardLine
 {

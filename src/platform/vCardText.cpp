@@ -109,20 +109,7 @@ bool namesACharset(const QByteArray& bytes)
                      [](char byte, char letter) { return std::toupper(uchar(byte)) == letter; }) != bytes.end();
 }
 
-QString decodedLine(const QByteArray& line)
-{
-  if (const QByteArray charset = charsetOf(line); !charset.isEmpty()) {
-    QStringDecoder named(charset.constData());
-    if (named.isValid())
-      return named.decode(line);
-  }
-  QStringDecoder utf8(QStringConverter::Utf8);
-  const QString text = utf8.decode(line);
-  if (!utf8.hasError())
-    return text;
-  QStringDecoder windows("windows-1252");
-  return windows.isValid() ? QString(windows.decode(line)) : QString::fromLatin1(line);
-}
+QString decodedLine(const QByteArray& line) { return Decoded(line, charsetOf(line)); }
 
 int HexValue(QChar c)
 {
@@ -139,6 +126,21 @@ int HexValue(QChar c)
 }  // namespace
 
 QStringList LogicalLines(const QString& text) { return unfold(text); }
+
+QString Decoded(const QByteArray& bytes, const QByteArray& charset)
+{
+  if (!charset.isEmpty()) {
+    QStringDecoder named(charset.constData());
+    if (named.isValid())
+      return named.decode(bytes);
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError())
+    return text;
+  QStringDecoder windows("windows-1252");
+  return windows.isValid() ? QString(windows.decode(bytes)) : QString::fromLatin1(bytes);
+}
 
 QByteArray DecodeQuotedPrintable(const QString& value)
 {
@@ -167,7 +169,7 @@ QByteArray DecodeQuotedPrintable(const QString& value)
   return out;
 }
 
-QStringList Components(const QString& value)
+QStringList Components(const QString& value, QChar separator)
 {
   QStringList parts;
   QString current;
@@ -177,7 +179,7 @@ QStringList Components(const QString& value)
     if (c == u'\\' && i + 1 < n) {
       current += c;
       current += value.at(++i);
-    } else if (c == u';') {
+    } else if (c == separator) {
       parts.append(Unescape(current));
       current.clear();
     } else {

@@ -18,11 +18,16 @@ inline constexpr char16_t kLineEnd[] = u"\r\n";
 // on the next line. Lines are not trimmed.
 QStringList LogicalLines(const QString& text);
 
+// Bytes in the character set named (a CHARSET parameter's), else as UTF-8 when they are valid
+// UTF-8, else as Windows-1252 (which holds Latin-1's letters).
+QString Decoded(const QByteArray& bytes, const QByteArray& charset);
+
 // The bytes of a quoted-printable value ("=XX" escapes, "=" before a line end dropped).
 QByteArray DecodeQuotedPrintable(const QString& value);
 
-// The value cut into components at every ";" that no backslash escapes, each unescaped.
-QStringList Components(const QString& value);
+// The value cut into components at every ";" that no backslash escapes, each unescaped; with ","
+// the items of a list value (CATEGORIES, NICKNAME).
+QStringList Components(const QString& value, QChar separator = u';');
 // \\ \, \; \n (also \N) turned back into the characters they stand for.
 QString Unescape(const QString& value);
 // The escaped form of a text value: \ ; , and line breaks (any kind) written with a backslash.

@@ -63,6 +63,18 @@ protected:
 
   QString value(const QString& sql) { return sqlValue(mAdmin.get(), sql); }
 
+  // A login that may create records and change only its own, with its person of that name.
+  static QString ownRecordsOnlyLogin(const QString& first, const QString& last)
+  {
+    const QString login = TestDatabase::instance().createLoginRole(first + u' ' + last, kPassword, {"relavo_users"});
+    TestDatabase::instance().exec(
+      QStringLiteral("with p as (insert into personen (vorname, nachname) values ('%1', '%2') returning id) "
+                     "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
+                     "mayupdatecorerecordsownonly) select '%3', id, true, true, true from p")
+        .arg(first, last, login));
+    return login;
+  }
+
   static bool run(const QByteArray& file)
   {
     cSQLScript script = cvCardSelection::FromBytes(file, QStringLiteral("a.vcf")).getInsertScript();
@@ -298,7 +310,7 @@ QByteArray folded(const QByteArray& base64)
 // past the year 9999 is told like any that is no date and its card comes in with the rest, a
 // tel: address is stored as its number, a role, a gender and a photo are taken where the person
 // has a place for them, and what has none (a nickname, an anniversary, a kind that is no person)
-// is named for its card.
+// is named for its card, the fields without a place in one sentence.
 TEST_F(vCardImport, EveryFieldOfACardIsTakenOrTold)
 {
   QTemporaryDir dir;
@@ -323,15 +335,15 @@ TEST_F(vCardImport, EveryFieldOfACardIsTakenOrTold)
             QString::fromUtf8(
               "Die 4 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
               "4 Personen neu angelegt, 0 schon vorhanden.\n"
-              "Eintrag 1 (Viktor Vierling): Spitzname „Vicky“ nicht übernommen. Jahrestag „08.08.2009“ nicht "
-              "übernommen.\n"
+              "Eintrag 1 (Viktor Vierling): Ohne passendes Feld nicht übernommen: Spitzname „Vicky“; Jahrestag "
+              "„08.08.2009“.\n"
               "Eintrag 2 (Tina Tippfehler): Rolle „Redaktion“ nicht übernommen (übernommen ist „Volontärin“). "
               "Geburtsdatum „19777-07-07“ nicht übernommen: kein Datum.\n"
-              "Eintrag 3 (Zora Zehntausend): Jahrestag „seit Juni 2001“ nicht übernommen. Geburtsdatum "
-              "„10000-01-01“ nicht übernommen: kein Datum.\n"
-              "Eintrag 4 (Gerda Gruppe): Jahrestag „15.06.2001“ nicht übernommen. Foto "
-              "„https://bilder.example/gerda.jpg“ nicht übernommen: nur die Adresse eines Bildes. "
-              "Geschlecht „F“ nicht übernommen (übernommen ist „Herrn“). Art des Eintrags „group“ nicht übernommen."))
+              "Eintrag 3 (Zora Zehntausend): Geburtsdatum „10000-01-01“ nicht übernommen: kein Datum. Ohne passendes "
+              "Feld nicht übernommen: Jahrestag „seit Juni 2001“.\n"
+              "Eintrag 4 (Gerda Gruppe): Foto „https://bilder.example/gerda.jpg“ nicht übernommen: nur die Adresse "
+              "eines Bildes. Geschlecht „F“ nicht übernommen (übernommen ist „Herrn“). Art des Eintrags „group“ nicht "
+              "übernommen. Ohne passendes Feld nicht übernommen: Jahrestag „15.06.2001“."))
     << outcome.message.toStdString();
 
   // Read back as the administrator.
@@ -359,14 +371,9 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
 {
   // An own-records-only login's persons Fiona (no photo) and Fritz (one of his own), and Frieda,
   // whom it may not change.
-  const QString ownOnly = TestDatabase::instance().createLoginRole("Olga Eigen", kPassword, {"relavo_users"});
-  TestDatabase::instance().exec(
-    QStringLiteral("with p as (insert into personen (vorname, nachname) values ('Olga', 'Eigen') returning id) "
-                   "insert into rvusers (name, personen_id, maycreatecorerecords, mayupdatecorerecords, "
-                   "mayupdatecorerecordsownonly) select '%1', id, true, true, true from p;"
-                   "insert into personen (vorname, nachname, emailadresse) values ('Frieda', 'Foto', "
-                   "'frieda@foto.example')")
-      .arg(ownOnly));
+  const QString ownOnly = ownRecordsOnlyLogin(QStringLiteral("Olga"), QStringLiteral("Eigen"));
+  TestDatabase::instance().exec(QStringLiteral(
+    "insert into personen (vorname, nachname, emailadresse) values ('Frieda', 'Foto', 'frieda@foto.example')"));
   const PgConnPtr olga = TestDatabase::instance().connectAs(ownOnly, kPassword);
   const SqlOutcome own = trySql(
     olga.get(), QStringLiteral("insert into personen (vorname, nachname, emailadresse, picture) values ('Fiona', "
@@ -426,4 +433,158 @@ TEST_F(vCardImport, ACardsPhotoIsStoredAsThePersonWindowStoresOne)
   EXPECT_EQ(stored("Fritz").pixelColor(20, 15), QColor(Qt::blue));
   for (const char* none : {"Frieda", "Felix", "Fanny", "Ferdinand"})
     EXPECT_TRUE(stored(none).isNull()) << none;
+}
+
+// Cards as other programs write them, each line either taken where the person (its job, its
+// company) has a place for it or named for its card: a language, a web page, Skype names and
+// social-media addresses fill a found person's empty fields as a grid row's values do, named as
+// filled, and are told where the person has others or the login may not change it; what has no
+// place is named in one sentence. Imported as a login with every right and as one that may change
+// only its own records, read back as the administrator.
+TEST_F(vCardImport, EachLineIsTakenWhereThePersonHasAPlaceElseNamed)
+{
+  const QString ownOnly = ownRecordsOnlyLogin(QStringLiteral("Oskar"), QStringLiteral("Obhut"));
+  TestDatabase::instance().exec(
+    QStringLiteral("insert into personen (id, vorname, nachname, emailadresse, skype) values (88401, 'Petra', "
+                   "'Profil', 'petra@profil.example', 'petra.alt'), (88402, 'Frank', 'Fremd', "
+                   "'frank@fremd.example', NULL)"));
+  const SqlOutcome own =
+    trySql(TestDatabase::instance().connectAs(ownOnly, kPassword).get(),
+           QStringLiteral("insert into personen (vorname, nachname, emailadresse) values ('Otto', 'Ordner', "
+                          "'otto@ordner.example')"));
+  ASSERT_TRUE(own.sqlState.isEmpty()) << own.message.toStdString();
+
+  const struct
+  {
+    const char* name;
+    bool ownRecordsOnly;
+    QByteArray file;
+    const char* message;
+    std::initializer_list<std::pair<const char*, const char*>> stored;
+  } cases[] = {
+    {"a program of today (vCard 4.0, VALUE=uri, a group): a new person",
+     false,
+     "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Beispiel//Kontakte 4.2//DE\r\n"
+     "UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\nREV:20240115T101500Z\r\nKIND:individual\r\n"
+     "FN:Viola Vier\r\nN:Vier;Viola;;;\r\nLANG;PREF=2:en\r\nLANG;PREF=1:de-AT\r\n"
+     "IMPP;PREF=1;VALUE=uri:skype:viola.vier\r\nIMPP;VALUE=uri:xmpp:viola@jabber.example\r\n"
+     "item1.URL;VALUE=uri:https://viola.example\r\nitem1.X-ABLabel:_$!<HomePage>!$_\r\n"
+     "SOCIALPROFILE;SERVICE-TYPE=LinkedIn;VALUE=uri:https://www.linkedin.com/in/viola-vier\r\n"
+     "SOCIALPROFILE;SERVICE-TYPE=Mastodon;VALUE=uri:https://social.example/@viola\r\nCATEGORIES:Presse,Kultur\r\n"
+     "GEO:geo:50.9375,6.9603\r\nTZ;VALUE=utc-offset:+0100\r\nRELATED;TYPE=spouse;VALUE=text:Vera Vier\r\n"
+     "CLIENTPIDMAP:1;urn:uuid:53e374d9-337e-4727-8803-a1e9c14e0556\r\n"
+     "KEY;VALUE=uri:https://schluessel.example/viola.asc\r\nSOUND:data:audio/basic;base64,AAAA\r\n"
+     "NOTE:Kulturressort\r\nitem2.NOTE:Lieber mailen\r\nNOTE:Kulturressort\r\n"
+     "X-SOCIALPROFILE;type=blogger:violas-blog\r\nEND:VCARD\r\n",
+     "Die 1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+     "1 Person neu angelegt, 0 schon vorhanden.\n"
+     "Eintrag 1 (Viola Vier): Sprache „englisch“ nicht übernommen (übernommen ist „deutsch“). Ohne passendes Feld "
+     "nicht übernommen: Messenger „xmpp:viola@jabber.example“; Webprofil (Mastodon) „https://social.example/@viola“; "
+     "Kategorien „Presse“, „Kultur“; Geoposition „geo:50.9375,6.9603“; Zeitzone „+0100“; Beziehung „Vera Vier“; "
+     "CLIENTPIDMAP „1, urn:uuid:53e374d9-337e-4727-8803-a1e9c14e0556“; Schlüssel "
+     "„https://schluessel.example/viola.asc“; Tonaufnahme (eingebettete Daten).",
+     {{"select sprache || '|' || skype || '|' || url || '|' || linkedin_url || '|' || blogger_url || '|' || notiz "
+       "from personen where nachname = 'Vier'",
+       "deutsch|viola.vier|https://viola.example|https://www.linkedin.com/in/viola-vier|"
+       "https://violas-blog.blogspot.com|Kulturressort\nLieber mailen"}}},
+    {"an address book's (vCard 3.0, folded, grouped, labelled): a person found",
+     false,
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//macOS 14.2//EN\r\nN:Profil;Petra;;;\r\nFN:Petra Profil\r\n"
+     "item1.EMAIL;type=INTERNET;type=pref:petra@profil.example\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"
+     "item2.TEL;type=CELL;type=VOICE:0171 2233\r\nitem2.X-ABLabel:Diensthandy\r\n"
+     "item3.URL;type=pref:https://petra-\r\n profil.example\r\nitem3.X-ABLabel:_$!<HomePage>!$_\r\n"
+     "item4.X-ABDATE;type=pref:2015-05-05\r\nitem4.X-ABLabel:_$!<Anniversary>!$_\r\n"
+     "IMPP;X-SERVICE-TYPE=Skype;type=HOME;type=pref:skype:petra.neu\r\n"
+     "X-SOCIALPROFILE;type=twitter:https://twitter.com/petra\r\n profil\r\n"
+     "X-SOCIALPROFILE;type=xing;x-user=Petra_Profil:x-apple:Petra_Profil\r\n"
+     "NOTE:Interviews nur nach Absprache mit der Pressestelle\\, bitte nicht vor 10 Uh\r\n r anrufen\r\nEND:VCARD\r\n",
+     "Die 1 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+     "0 Personen neu angelegt, 1 schon vorhanden.\n"
+     "Eintrag 1 (Petra Profil): Vorhandene Person „Petra Profil“ gefunden (gleiche E-Mail-Adresse); Notiz (privat) "
+     "„Interviews nur nach Absprache mit der Pressestelle, bitte nicht vor 10 Uhr anrufen“ ergänzt; Telefon-mobil "
+     "(privat) „0171 2233“ ergänzt; Webprofil (Twitter) „https://twitter.com/petraprofil“ ergänzt; Webseite "
+     "(privat) „https://petra-profil.example“ ergänzt; Webprofil (Xing) "
+     "„https://www.xing.com/profile/Petra_Profil“ ergänzt. Skype (privat) „petra.neu“ nicht übernommen (gespeichert "
+     "ist „petra.alt“). Ohne passendes Feld nicht übernommen: Datum (Anniversary) „05.05.2015“; Bezeichnung "
+     "„Diensthandy“ zu „0171 2233“.",
+     {{"select skype || '|' || url || '|' || twitter_url || '|' || xing_url || '|' || telefon_mobil from personen "
+       "where id = 88401",
+       "petra.alt|https://petra-profil.example|https://twitter.com/petraprofil|"
+       "https://www.xing.com/profile/Petra_Profil|0171 2233"}}},
+    {"mail programs (vCard 2.1, quoted-printable and raw bytes with and without a character "
+     "set, Windows-1252, ISO-8859-1 and ISO-8859-15): a job and a person",
+     false,
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=Windows-1252:K\xF6hler;J\xFCrgen\r\n"
+     "FN;CHARSET=Windows-1252:J\xFCrgen K\xF6hler\r\nORG;CHARSET=Windows-1252:Sender S\xFC"
+     "d;Nachrichten\r\nTITLE:Redakteur\r\nTEL;WORK;VOICE:0221 4455\r\n"
+     "ADR;WORK;PREF;CHARSET=Windows-1252:;;Domstra\xDF"
+     "e 1;K\xF6ln;;50668;Deutschland\r\n"
+     "LABEL;WORK;PREF;CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE:Domstra=DFe 1=0D=0AK=F6ln 50668=0D=0A"
+     "Deutschland\r\nURL;WORK:https://sender-sued.example\r\nURL;HOME:https://juergen-koehler.example\r\n"
+     "EMAIL;PREF;INTERNET:j.koehler@sender-sued.example\r\n"
+     "X-MS-IMADDRESS:j.koehler@im.example\r\nCATEGORIES;CHARSET=Windows-1252:Gesch\xE4"
+     "ftlich\r\n"
+     "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:Termine nur vormittags =96 Spende 20 =80=0D=0A=\r\n"
+     "Gr=FC=DFe\r\n"
+     "X-MS-OL-DESIGN;CHARSET=utf-8:<card xmlns=\"http://schemas.microsoft.com/office/outlook/12/"
+     "electronicbusinesscards\" ver=\"1.0\" layout=\"left\" bgcolor=\"ffffff\"></card>\r\n"
+     "X-SKYPE-USERNAME;WORK:juergen.koehler\r\nREV:20240115T101500Z\r\nEND:VCARD\r\n"
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;Grete\r\n"
+     "NICKNAME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=E4tchen\r\nTEL;HOME:0228 77\r\nLANG:fr\r\n"
+     "TITLE;ENCODING=QUOTED-PRINTABLE:Gesch=E4ftsf=FChrerin\r\nNOTE;CHARSET=ISO-8859-15:Honorar 300 \xA4\r\n"
+     "ADR;HOME:;;Kirchstra\xDF"
+     "e 4;Bonn;;53111;\r\n"
+     "URL:http://grete-mueller.example\r\nX-ICQ:123456\r\nEND:VCARD\r\n",
+     "Die 2 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+     "2 Personen neu angelegt, 0 schon vorhanden.\n"
+     "Eintrag 1 (Jürgen Köhler): Ohne passendes Feld nicht übernommen: X-MS-IMADDRESS „j.koehler@im.example“; "
+     "Kategorien „Geschäftlich“; X-MS-OL-DESIGN „<card xmlns=\"http://schemas.microsoft.com/office/outlook/12…“.\n"
+     "Eintrag 2 (Grete Müller): Ohne passendes Feld nicht übernommen: Spitzname „Grätchen“; X-ICQ „123456“.",
+     {{"select j.skype || '|' || j.telefon || '|' || u.url || '|' || p.url || '|' || p.notiz from personen p "
+       "join jobs j on j.personen_id = p.id join companyunits d on d.id = j.companyunits_id join companyunits u on "
+       "u.companies_id = d.companies_id and u.type = 'Hauptstandort' where p.nachname = 'Köhler'",
+       "juergen.koehler|0221 4455|https://sender-sued.example|https://juergen-koehler.example|Termine nur vormittags – "
+       "Spende 20 €\nGrüße"},
+      {"select p.sprache || '|' || p.url || '|' || p.telefon || '|' || p.funktion || '|' || p.notiz || '|' || "
+       "a.street from personen p join hausadressen a on a.id = p.hausadressen_id where p.nachname = 'Müller' and "
+       "p.vorname = 'Grete'",
+       "französisch|http://grete-mueller.example|0228 77|Geschäftsführerin|Honorar 300 €|Kirchstraße 4"}}},
+    {"an own-records-only login: its own person filled, another's told, a new one its own, a business Skype name "
+     "without a company told",
+     true,
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ordner;Otto;;;\r\nEMAIL;TYPE=HOME:otto@ordner.example\r\nLANG:es\r\n"
+     "IMPP;X-SERVICE-TYPE=Skype:skype:otto.ordner\r\n"
+     "X-SOCIALPROFILE;type=facebook:https://www.facebook.com/otto.ordner\r\nEND:VCARD\r\n"
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Fremd;Frank;;;\r\nEMAIL;TYPE=HOME:frank@fremd.example\r\n"
+     "URL:https://frank-fremd.example\r\nEND:VCARD\r\n"
+     "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Neu;Nora;;;\r\nIMPP:skype:nora.neu\r\nIMPP;TYPE=work:skype:nora.dienst\r\n"
+     "SOCIALPROFILE;SERVICE-TYPE=YouTube:https://www.youtube.com/@noraneu\r\nLANG:nl\r\nEND:VCARD\r\n",
+     "Die 3 vCard-Einträge wurden importiert; nicht alle Werte wurden übernommen.\n"
+     "1 Person neu angelegt, 2 schon vorhanden.\n"
+     "Eintrag 1 (Otto Ordner): Vorhandene Person „Otto Ordner“ gefunden (gleiche E-Mail-Adresse); Webprofil "
+     "(Facebook) „https://www.facebook.com/otto.ordner“ ergänzt; Skype (privat) „otto.ordner“ ergänzt; Sprache "
+     "(privat) „spanisch“ ergänzt.\n"
+     "Eintrag 2 (Frank Fremd): Vorhandene Person „Frank Fremd“ gefunden (gleiche E-Mail-Adresse). Webseite (privat) "
+     "„https://frank-fremd.example“ nicht übernommen: Sie dürfen diese Person nicht ändern.\n"
+     "Eintrag 3 (Nora Neu): Ohne Name (Firma) nicht übernommen: Skype (Job) „nora.dienst“.",
+     {{"select skype || '|' || facebook_url || '|' || sprache from personen where nachname = 'Ordner'",
+       "otto.ordner|https://www.facebook.com/otto.ordner|spanisch"},
+      {"select coalesce(url, '-') from personen where id = 88402", "-"},
+      {"select p.skype || '|' || p.youtube_url || '|' || p.sprache || '|' || (p.personen_create_id = u.personen_id) "
+       "from personen p, rvusers u where p.nachname = 'Neu' and p.vorname = 'Nora' and u.name = '<login>'",
+       "nora.neu|https://www.youtube.com/@noraneu|niederländisch|true"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString path = writtenFile(dir, "Kontakte.vcf", c.file);
+    if (c.ownRecordsOnly)
+      TestDatabase::instance().pointDBModule(ownOnly, kPassword);
+    const cvCardImport::Outcome outcome = cvCardImport::Import({path}, nullptr);
+    TestDatabase::instance().pointDBModule(sLogin, kPassword);
+    EXPECT_EQ(outcome.message, QString::fromUtf8(c.message)) << outcome.message.toStdString();
+    for (const auto& [sql, stored] : c.stored)
+      EXPECT_EQ(value(QString::fromUtf8(sql).replace(QStringLiteral("<login>"), ownOnly)), QString::fromUtf8(stored))
+        << sql;
+  }
 }

@@ -70,6 +70,11 @@ TEST(vCardLine, QuotedPrintableInItsCharset)
   EXPECT_EQ(utf8.Component(2), QString::fromUtf8("Jürgen"));
   const cvCardLine latin(QStringLiteral("NOTE;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:Stra=DFe"));
   EXPECT_EQ(latin.Text(), QString::fromUtf8("Straße"));
+  // Escaped bytes of a line that names no character set: UTF-8 where they are, else Windows-1252.
+  EXPECT_EQ(cvCardLine(QStringLiteral("NOTE;ENCODING=QUOTED-PRINTABLE:Gr=C3=BC=C3=9Fe =E2=80=93 20 =E2=82=AC")).Text(),
+            QString::fromUtf8("Grüße – 20 €"));
+  EXPECT_EQ(cvCardLine(QStringLiteral("NOTE;ENCODING=QUOTED-PRINTABLE:Gr=FC=DFe =96 20 =80")).Text(),
+            QString::fromUtf8("Grüße – 20 €"));
 }
 
 TEST(vCardText, UnfoldsAndCutsAtEveryLineEnd)
@@ -111,7 +116,7 @@ TEST(vCard, FillsFieldsFromProperties)
     "TEL:ignored",
     "EMAIL;type=INTERNET:first@acme.example",
     "EMAIL:second@home.example",
-    "item1.URL:ignored",
+    "item3.URL;type=HOME:https://anna.example",
   }));
   EXPECT_TRUE(card.cardOkay);
   EXPECT_EQ(card.LastName, "Berg");
@@ -123,6 +128,7 @@ TEST(vCard, FillsFieldsFromProperties)
   EXPECT_EQ(card.department, "Vertrieb");
   EXPECT_EQ(card.Notiz, "Zeile 1\nZeile 2\nZeile 3\nZeile 4");
   EXPECT_EQ(card.website, "https://acme.example");
+  EXPECT_EQ(card.website_privat, "https://anna.example");
   EXPECT_EQ(card.street_job, "Hauptstr. 1");
   EXPECT_EQ(card.city_job, QString::fromUtf8("Köln"));
   EXPECT_EQ(card.state_job, "NRW");
@@ -140,10 +146,11 @@ TEST(vCard, FillsFieldsFromProperties)
   EXPECT_EQ(card.email_privat, "second@home.example");
 }
 
+// A group prefix changes nothing: each property is read with or without one.
 TEST(vCard, GroupedWorkEmailAndNameRules)
 {
   const cvCard card(Card({"item1.EMAIL;type=INTERNET;type=WORK:job@acme.example", "EMAIL:a@x.de", "EMAIL:b@x.de",
-                          "N:Berg;Anna;;herr", "ORG:Erste;Abteilung", "ORG:Zweite", "item1.N:Falsch;Falsch"}));
+                          "item2.N:Berg;Anna;;herr", "ORG:Erste;Abteilung", "item3.ORG:Zweite"}));
   EXPECT_EQ(card.email_job, "job@acme.example");
   EXPECT_EQ(card.email_privat, "b@x.de");
   EXPECT_EQ(card.Prefix, "Herrn");
@@ -151,6 +158,50 @@ TEST(vCard, GroupedWorkEmailAndNameRules)
   EXPECT_EQ(card.company, "Zweite");
   EXPECT_EQ(card.department, "Abteilung");
   EXPECT_TRUE(cvCard(Card({"ORG:Acme;"})).department.isEmpty());
+}
+
+// The person's language, Skype names, web page and social-media addresses, as programs write them:
+// a language tag, IMPP as an address book's (with its service) and vCard 4's, X-SKYPE-USERNAME,
+// profiles named by type, by service or by their host, and a bare user name at its network; and
+// the notes of a card in one.
+TEST(vCard, WhatThePersonHasAPlaceForIsTaken)
+{
+  const cvCard card(Card({
+    "N:Berg;Anna",
+    "ORG:Acme",
+    "LANG:fr-CA",
+    "IMPP;X-SERVICE-TYPE=Skype;type=HOME;type=pref:skype:anna.berg",
+    "item1.IMPP;TYPE=work;VALUE=uri:skype:anna.acme?call",
+    "URL;TYPE=home:https://anna.example",
+    "URL;TYPE=work:https://acme.example",
+    "X-SOCIALPROFILE;type=twitter:http://twitter.com/annaberg",
+    "X-SOCIALPROFILE;type=linkedin;x-user=anna-berg:x-apple:anna-berg",
+    "SOCIALPROFILE;SERVICE-TYPE=Facebook:https://www.facebook.com/anna.berg",
+    "SOCIALPROFILE:https://www.xing.com/profile/Anna_Berg",
+    "X-SOCIALPROFILE;type=youtube:@annaberg",
+    "X-SOCIALPROFILE;type=blogger:annas-blog",
+    "NOTE:Zeile 1\\nZeile 2",
+    "item2.NOTE:Zeile 3",
+    "NOTE:Zeile 2",
+  }));
+  EXPECT_EQ(card.language, QString::fromUtf8("französisch"));
+  EXPECT_EQ(card.skype_privat, "anna.berg");
+  EXPECT_EQ(card.skype_job, "anna.acme");
+  EXPECT_EQ(card.website_privat, "https://anna.example");
+  EXPECT_EQ(card.website, "https://acme.example");
+  EXPECT_EQ(card.twitter_url, "http://twitter.com/annaberg");
+  EXPECT_EQ(card.linkedin_url, "https://www.linkedin.com/in/anna-berg");
+  EXPECT_EQ(card.facebook_url, "https://www.facebook.com/anna.berg");
+  EXPECT_EQ(card.xing_url, "https://www.xing.com/profile/Anna_Berg");
+  EXPECT_EQ(card.youtube_url, "https://www.youtube.com/@annaberg");
+  EXPECT_EQ(card.blogger_url, "https://annas-blog.blogspot.com");
+  // Every note, each once.
+  EXPECT_EQ(card.Notiz, "Zeile 1\nZeile 2\nZeile 3");
+  EXPECT_EQ(card.notTaken, QStringList());
+  // The Skype name of a card without a company reaches the server as the job's, which tells it.
+  const QString sql = cvCard(Card({"N:Berg;Anna", "X-SKYPE-USERNAME;WORK:anna.job", "LANG:de"})).InsertCommandText({});
+  EXPECT_TRUE(sql.endsWith(QStringLiteral(",E'deutsch',NULL,NULL,E'anna.job',NULL,NULL,NULL,NULL,NULL,NULL)")))
+    << sql.toStdString();
 }
 
 TEST(vCard, BirthdayBuiltAtOnceOrRefused)
@@ -171,14 +222,15 @@ TEST(vCard, ImportCommandWithoutAndWithCompany)
   const QString withoutCompany = QStringLiteral(
     "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
     "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL,NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,"
-    "NULL::text,NULL,NULL::text,NULL::text,NULL::date,NULL::text)");
+    "NULL::text,NULL,NULL::text,NULL::text,NULL::date,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+    "NULL)");
   const cvCard person(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr."}));
   EXPECT_EQ(person.getInsertCommand()->getSQL(), withoutCompany);
 
   const QString withCompany = QStringLiteral(
     "Select * from f_import(E'Anna',E'Berg',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,NULL::text,"
     "NULL,NULL,NULL::text,NULL,NULL::text,NULL,E'Acme',NULL,NULL,NULL,NULL::text,NULL,NULL,NULL,NULL,"
-    "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL::date,NULL::text)");
+    "NULL,NULL,E'0171',NULL,E'Dr.',NULL,NULL::date,NULL::text,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL)");
   const cvCard job(Card({"N:Berg;Anna", "TEL;TYPE=CELL:0171", "TITLE:Dr.", "ORG:Acme"}));
   EXPECT_EQ(job.getInsertCommand()->getSQL(), withCompany);
 }
@@ -194,8 +246,8 @@ TEST(vCard, ImportCommandLiterals)
 }
 
 // Every value a card brings either reaches a field the import sends or is told: what the import
-// has no place for, a line it cannot place, and a value a later line of its kind replaced. A card
-// as the program writes it tells nothing.
+// has no place for, a line it cannot place, and a value a later line of its kind replaced. Only
+// the lines about the card itself go untold; so does a card as the program writes it.
 TEST(vCard, WhatTheImportDoesNotTakeIsTold)
 {
   const struct
@@ -214,14 +266,50 @@ TEST(vCard, WhatTheImportDoesNotTakeIsTold)
     {"birthdays", {"BDAY:--0307"}, {"Geburtsdatum „--0307“ nicht übernommen: ohne Jahr"}},
     {"an impossible birthday", {"BDAY:1980-02-30"}, {"Geburtsdatum „1980-02-30“ nicht übernommen: kein Datum"}},
     {"lines the import cannot place",
-     {"N:Berg;Anna", "TEL:0221 1", "TEL;FAX:0221 2", "ADR:;;Weg 1;Köln;;50667;", "TEL;TYPE=MAIN:0800",
-      "item1.URL:https://berg.example", "item2.BDAY:1980-05-17", "URL:https://anna.example"},
+     {"N:Berg;Anna", "TEL:0221 1", "TEL;FAX:0221 2", "ADR:;;Weg 1;Köln;;50667;", "TEL;TYPE=MAIN:0800"},
      {"Telefon „0221 1“ nicht übernommen: weder privat noch geschäftlich",
       "Fax „0221 2“ nicht übernommen: weder privat noch geschäftlich",
       "Anschrift „Weg 1, 50667 Köln“ nicht übernommen: weder privat noch geschäftlich",
-      "Webseite „https://berg.example“ nicht übernommen", "Geburtsdatum „1980-05-17“ nicht übernommen",
-      "Telefon (Hauptnummer) „0800“ nicht übernommen",
-      "Ohne Name (Firma) nicht übernommen: Webseite „https://anna.example“"}},
+      "Telefon (Hauptnummer) „0800“ nicht übernommen"}},
+    {"without a company a web page is the person's, where it has no other",
+     {"N:Berg;Anna", "URL;TYPE=home:https://anna.example", "item1.URL:https://berg.example"},
+     {"Webseite „https://berg.example“ nicht übernommen (übernommen ist „https://anna.example“)"}},
+    {"properties without a field, each once, in one sentence",
+     {"N:Berg;Anna", "NICKNAME:Anni,Bergchen", "CATEGORIES:Presse,Kultur\\,Kunst", "CATEGORIES:Presse",
+      "CATEGORIES:Sport,Politik,Wirtschaft", "GEO:geo:50.94,6.96", "X-ANNIVERSARY:2009-08-08", "X-ANNIVERSARY:",
+      "LOGO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=", "SOUND:data:audio/basic;base64,AAAA", "CLIENTPIDMAP:1;urn:uuid:53e3",
+      "X-MS-OL-DESIGN;CHARSET=utf-8:<card "
+      "xmlns=\"http://schemas.microsoft.com/office/outlook/12/electronicbusinesscards\""
+      " ver=\"1.0\"/>",
+      "X-ABUID:5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE\\:ABPerson", "PRODID:-//Apple Inc.//macOS 14.2//EN",
+      "REV:2024-01-15T10:15:00Z", "UID:urn:uuid:4fbe8971", "NOVALUE;X=1"},
+     {"Ohne passendes Feld nicht übernommen: Spitzname „Anni“, „Bergchen“; Kategorien „Presse“, „Kultur,Kunst“, "
+      "„Sport“ und 2 weitere; Geoposition „geo:50.94,6.96“; Jahrestag „08.08.2009“; Logo (eingebettete Daten); "
+      "Tonaufnahme (eingebettete Daten); CLIENTPIDMAP „1, urn:uuid:53e3“; X-MS-OL-DESIGN „<card "
+      "xmlns=\"http://schemas.microsoft.com/office/outlook/12…“; X-ABUID "
+      "„5AD380FD-B2DE-4261-BA99-DE1D1DB52FBE:ABPerson“"}},
+    {"an address book's labels of its lines",
+     {"N:Berg;Anna", "item1.EMAIL;type=INTERNET:anna@berg.example", "item1.X-ABLabel:_$!<Other>!$_",
+      "item2.TEL;type=CELL:0171 1", "item2.X-ABLabel:Diensthandy", "item3.ADR;type=HOME:;;Weg 2;Bonn;;53111;",
+      "item3.X-ABADR:de", "item4.X-ABDATE;type=pref:2015-05-05", "item4.X-ABLabel:_$!<Anniversary>!$_",
+      "item5.X-ABRELATEDNAMES:Bernd Berg", "item5.X-ABLabel:Bruder", "item6.X-ABLabel:Leer"},
+     {"Ohne passendes Feld nicht übernommen: Datum (Anniversary) „05.05.2015“; Beziehung (Bruder) „Bernd Berg“; "
+      "Bezeichnung „Diensthandy“ zu „0171 1“, „Leer“"}},
+    {"a delivery label that says more than the addresses",
+     {"N:Berg;Anna", "ADR;HOME:;;Weg 2;Bonn;;53111;Deutschland", "LABEL;HOME:Weg 2\\n53111 Bonn\\nDeutschland",
+      "LABEL;WORK:Anna Berg\\nc/o Acme\\nWeg 2\\nBonn"},
+     {"Ohne passendes Feld nicht übernommen: Anschriftsetikett „Anna Berg c/o Acme Weg 2 Bonn“"}},
+    {"languages",
+     {"N:Berg;Anna", "LANG;PREF=2:en", "LANG;PREF=1:de-AT", "LANG:de-CH", "LANG:tlh"},
+     {"Sprache „englisch“ nicht übernommen (übernommen ist „deutsch“)",
+      "Sprache „tlh“ nicht übernommen: keine bekannte Sprache"}},
+    {"messengers and profiles without a field",
+     {"N:Berg;Anna", "IMPP;X-SERVICE-TYPE=ICQ:aim:123456", "IMPP:xmpp:anna@jabber.example",
+      "X-SOCIALPROFILE;type=instagram:https://instagram.com/anna", "SOCIALPROFILE:https://social.example/@anna",
+      "X-SKYPE:anna.eins", "IMPP:skype:anna.zwei"},
+     {"Skype (privat) „anna.eins“ nicht übernommen (übernommen ist „anna.zwei“)",
+      "Ohne passendes Feld nicht übernommen: Messenger (ICQ) „aim:123456“; Messenger „xmpp:anna@jabber.example“; "
+      "Webprofil (Instagram) „https://instagram.com/anna“; Webprofil „https://social.example/@anna“"}},
     {"post boxes and a third unit",
      {"N:Berg;Anna", "ORG:Acme;Vertrieb;Nord", "ADR;WORK:Postfach 12;;Hauptstr. 1;Köln;;50667;",
       "ADR;HOME:PF 3;;Weg 2;Bonn;;53111;"},
@@ -235,9 +323,10 @@ TEST(vCard, WhatTheImportDoesNotTakeIsTold)
       "Anschrift (privat) „Weg 1, 53111 Bonn“ nicht übernommen (übernommen ist „Weg 2, 53111 Bonn“)",
       "Name „Anna Berg“ nicht übernommen (übernommen ist „Anne Berg“)"}},
     {"all taken",
-     {"N:Berg;Anna;;Herr", "FN:Herr Anna Berg", "BDAY:1977-07-07", "ORG:Acme;Vertrieb", "TITLE:Chefin",
-      "URL:https://acme.example", "ADR;WORK:;Haus B;Hauptstr. 1;Köln;NRW;50667;Deutschland", "TEL;CELL:0171",
-      "EMAIL;WORK:anna@acme.example"},
+     {"N:Berg;Anna;;Herr", "FN:Herr Anna Berg", "BDAY:1977-07-07", "ORG:Acme;Vertrieb", "TITLE:Chefin", "NOTE:eins",
+      "item1.NOTE:zwei", "LANG:de", "IMPP:skype:anna", "X-SOCIALPROFILE;type=twitter:https://twitter.com/anna",
+      "PRODID:-//Acme//Kontakte//DE", "REV:20240115T101500Z", "UID:urn:uuid:4fbe8971", "URL:https://acme.example",
+      "ADR;WORK:;Haus B;Hauptstr. 1;Köln;NRW;50667;Deutschland", "TEL;CELL:0171", "EMAIL;WORK:anna@acme.example"},
      {}},
   };
   for (const auto& c : cases) {
@@ -265,7 +354,7 @@ TEST(vCard, ImportCommandCarriesTheBirthdayAndTheSecondStreetLine)
   const cvCard card(Card({"N:Berg;Anna", "BDAY:19770707", "ADR;HOME:;Hinterhaus;Weg 2;Bonn;;53111;",
                           "ADR;WORK:;Haus B;Hauptstr. 1;Köln;;50667;"}));
   const QString sql = card.InsertCommandText(QString());
-  EXPECT_TRUE(sql.endsWith(QStringLiteral(",'1977-07-07'::date,NULL::text)"))) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(QStringLiteral(",'1977-07-07'::date,NULL::text,"))) << sql.toStdString();
   EXPECT_TRUE(sql.contains(QStringLiteral("E'Weg 2',E'Hinterhaus',E'53111'"))) << sql.toStdString();
   EXPECT_TRUE(sql.contains(QString::fromUtf8("E'Hauptstr. 1',E'Haus B',E'50667'"))) << sql.toStdString();
 }

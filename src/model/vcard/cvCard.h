@@ -9,9 +9,9 @@
 #include <memory>
 
 // The data of one vCard: a person's names and private data and one job's company and business
-// data. Reading fills it from the text of one card; writing renders it as vCard 3.0. Neither
-// side touches the database: the cards of records are made in cvCardOfRecord, the import
-// command only built here.
+// data. Reading (cvCardReader) fills it from the text of one card; writing renders it as vCard
+// 3.0. Neither side touches the database: the cards of records are made in cvCardOfRecord, the
+// import command only built here.
 class cvCard
 {
 public:
@@ -19,8 +19,9 @@ public:
   // Parses the text of one card (its lines, BEGIN included, END not needed).
   explicit cvCard(const QString& cardText);
 
-  // "Select * from f_import(...)" with the card's 34 values, the birthday and the photo last. The
-  // letter salutation is guessed from the address salutation, which for unusual ones asks the server.
+  // "Select * from f_import(...)" with the card's 44 values: those of a grid row, the birthday, the
+  // photo, then the language, web page, Skype names and social-media addresses. The letter
+  // salutation is guessed from the address salutation, which for unusual ones asks the server.
   std::unique_ptr<cSQLCommand> getInsertCommand() const;
   // The text of that command with a given letter salutation (no server asked).
   QString InsertCommandText(const QString& briefanrede) const;
@@ -70,8 +71,22 @@ public:
   // The extended address of each ADR, taken as the import's second street line.
   QString street2_privat;
   QString street2_job;
+  // The person's language as the person window names one ("deutsch").
+  QString language;
+  // The person's own web page and Skype name, and the job's Skype name.
+  QString website_privat;
+  QString skype_privat;
+  QString skype_job;
+  // The person's addresses at the social networks the person window keeps.
+  QString facebook_url;
+  QString xing_url;
+  QString linkedin_url;
+  QString twitter_url;
+  QString blogger_url;
+  QString youtube_url;
   // What of the card the import does not take, each as the import's notes tell a value ("Namenszusatz
-  // „jun.“ nicht übernommen"): a field it has no place for, a line it cannot place, a value a later
-  // line of its kind replaced, a photo it cannot read.
+  // „jun.“ nicht übernommen"): a part of a line it has no place for, a line it cannot place, a value
+  // a later line of its kind replaced, a photo it cannot read; last, in one sentence, the lines of
+  // properties the person has no field for.
   QStringList notTaken;
 };
