@@ -532,7 +532,7 @@ TEST_F(Pickers, CompanyUnitPickerSearchesOnlyWithATextAndASecondSearchReplacesTh
   EXPECT_TRUE(picker.isVisible());
 }
 
-// The company picker lists visible companies by name with their circulation.
+// The company picker lists visible companies by name with their circulation, grouped as figures are.
 TEST_F(Pickers, CompanyPickerListsVisibleCompaniesByName)
 {
   const qint64 person = insertId("insert into personen (vorname, nachname) values ('Otto', 'Eigen') returning id");
@@ -544,7 +544,7 @@ TEST_F(Pickers, CompanyPickerListsVisibleCompaniesByName)
   picker.TF_Name->setText("pkm");
   picker.PB_Query->click();
   EXPECT_EQ(cells(*picker.LB), QStringList({"PKM Blatt"}));
-  EXPECT_EQ(picker.LB->Cell(0, 1), "5000");
+  EXPECT_EQ(picker.LB->Cell(0, 1), "5.000");
   picker.LB->setListIndex(0);
   picker.PB_Select->click();
   EXPECT_EQ(picker.SelectedModelId()->stringValue(), "companies:" + number(blatt));
