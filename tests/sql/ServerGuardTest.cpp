@@ -12,7 +12,6 @@
 #include <QScopeGuard>
 
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -274,12 +273,7 @@ TEST_F(ServerGuard, OneLoginCannotFillTheServer)
   std::vector<PgConnPtr> sessions;
   for (int i = 0; i < 20; ++i)
     sessions.push_back(as(busy));
-  try {
-    as(busy);
-    FAIL() << "a 21st session was let in";
-  } catch (const std::runtime_error& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("too many connections")) << e.what();
-  }
+  EXPECT_EQ(TestDatabase::instance().refusalOf(busy, kPassword), "53300") << "a 21st session was let in";
 }
 
 }  // namespace

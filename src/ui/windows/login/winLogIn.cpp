@@ -190,7 +190,7 @@ bool winLogIn::Attempt()
     const bool cancelled = mAttemptCancelled;
     SetBusy(false);
     if (!cancelled)
-      UIStuff::gMessage(ConnectionFailureMessage(e.errorMessage(), e.sqlState()));
+      UIStuff::gMessage(ConnectionFailureMessage(e.errorMessage(), e.whyNotConnected()));
     if (e.database())
       e.database()->disconnect();
     return false;
@@ -245,38 +245,41 @@ int winLogIn::PortNumber(const QString& text)
   return int(std::clamp<qint64>(cID::LeadingNumber(text), 0, std::numeric_limits<int>::max()));
 }
 
-QString winLogIn::ConnectionFailureMessage(const QString& errorMessage, const QString& sqlState)
+QString winLogIn::ConnectionFailureMessage(const QString& errorMessage, ConnectFailure why)
 {
-  const auto says = [&errorMessage](std::initializer_list<const char*> texts) {
-    for (const char* text : texts)
-      if (errorMessage.contains(QLatin1String(text), Qt::CaseInsensitive))
-        return true;
-    return false;
-  };
-  if (sqlState == QLatin1String("28P01") || says({"Passwort", "password"}))
-    return QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
-  // A switched-off login (NOLOGIN) is refused with this text, in English or German.
-  if (says({"not permitted to log in", "darf sich nicht anmelden"}))
-    return QStringLiteral("Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
   QString sentence;
-  if (sqlState == QLatin1String("3D000"))
+  switch (why) {
+  case ConnectFailure::WrongLogin:
+    return QStringLiteral("Die Authentifizierung ist fehlgeschlagen. Stimmen Benutzername und Passwort?");
+  case ConnectFailure::LoginDisabled:
+    return QStringLiteral("Dieser Zugang ist gesperrt. Bitte wenden Sie sich an einen Administrator.");
+  case ConnectFailure::NoSuchDatabase:
     sentence = QStringLiteral("Die Datenbank gibt es auf diesem Server nicht. Stimmt ihr Name?");
-  else if (sqlState == QLatin1String("28000"))
+    break;
+  case ConnectFailure::HostNotAllowed:
     sentence = QStringLiteral("Der Server lässt diese Anmeldung von diesem Rechner aus nicht zu.");
-  else if (sqlState == QLatin1String("53300") || says({"too many", "zu viele"}))
+    break;
+  case ConnectFailure::ServerFull:
     sentence = QStringLiteral(
       "Der Server nimmt im Moment keine weiteren Verbindungen an. Bitte versuchen Sie es "
       "später noch einmal.");
-  else if (says({"Connection refused", "Verbindung verweigert"}))
+    break;
+  case ConnectFailure::NotListening:
     sentence = QStringLiteral(
       "Der Server nimmt an dieser Adresse und diesem Port keine Verbindungen an. Stimmen Server "
       "und Port, und läuft der Datenbankserver?");
-  else if (says({"could not translate host name", "Name or service not known", "konnte Hostnamen"}))
+    break;
+  case ConnectFailure::UnknownHost:
     sentence = QStringLiteral("Den Server gibt es nicht: sein Name ist unbekannt. Stimmt die Server-Adresse?");
-  else if (says({"nicht innerhalb von", "timeout expired", "timed out"}))
+    break;
+  case ConnectFailure::NoAnswer:
     sentence = QStringLiteral("Der Server antwortet nicht. Stimmen Server und Port, und ist das Netz erreichbar?");
-  else
+    break;
+  case ConnectFailure::Other:
+  case ConnectFailure::Cancelled:
     sentence = QStringLiteral("Die Verbindung zur Datenbank konnte nicht hergestellt werden.");
+    break;
+  }
   // libpq's own text, line by line without its tab indent, as the detail.
   QStringList detail;
   for (const QString& line : errorMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
