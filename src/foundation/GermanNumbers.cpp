@@ -1,5 +1,6 @@
 #include "foundation/GermanNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace GermanNumbers {
@@ -173,6 +174,34 @@ QString Grouped(qint64 value)
   for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
     digits.insert(at, QLatin1Char('.'));
   return negative ? QLatin1Char('-') + digits : digits;
+}
+
+QString FromServerText(QStringView text, bool grouped)
+{
+  const qsizetype digitsFrom = text.startsWith(u'-') ? 1 : 0;
+  qsizetype point = text.indexOf(u'.');
+  if (point < 0)
+    point = text.size();
+  const auto allDigits = [](QStringView part) {
+    return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  };
+  const QStringView whole = text.sliced(digitsFrom, point - digitsFrom);
+  const QStringView fraction = point < text.size() ? text.sliced(point + 1) : QStringView();
+  if (whole.isEmpty() || !allDigits(whole) || !allDigits(fraction) || (point < text.size() && fraction.isEmpty())) {
+    QString other = text.toString();
+    return other.replace(u'.', u',');
+  }
+  QString out;
+  out.reserve(text.size() + whole.size() / 3);
+  out += text.first(digitsFrom);
+  for (qsizetype at = 0; at < whole.size(); ++at) {
+    if (grouped && at > 0 && (whole.size() - at) % 3 == 0)
+      out += u'.';
+    out += whole[at];
+  }
+  if (point < text.size())
+    out += u',' + fraction.toString();
+  return out;
 }
 
 }  // namespace GermanNumbers

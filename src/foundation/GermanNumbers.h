@@ -55,4 +55,9 @@ Amount ReadAmount(const QString& text, double maximum);
 // The value grouped by three with "." ("1.234.567"), "0" for 0.
 QString Grouped(qint64 value);
 
+// A number as the database server writes it ("-1234567.50", "84000") in the German form: "," before
+// the fraction and, when grouped, "." between the whole digits' groups of three ("-1.234.567,50").
+// Text of any other form ("NaN", "1e+20") only has its point made a comma.
+QString FromServerText(QStringView text, bool grouped);
+
 }  // namespace GermanNumbers

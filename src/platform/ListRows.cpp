@@ -1,5 +1,7 @@
 #include "platform/ListRows.h"
 
+#include "foundation/GermanNumbers.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -40,35 +42,53 @@ void ListRows::clear()
 
 namespace {
 
-// The server writes decimals with a point; a list shows them as German numbers are written.
-// Whole numbers, dates and texts come as they are.
-bool isDecimalColumn(const PGresult* result, int source)
+// Ids and years name something rather than count it: their digits stand as they are.
+bool namesIdOrYear(const char* column)
+{
+  const QString name = QString::fromUtf8(column).toLower();
+  return name == QLatin1String("id") || name.endsWith(QLatin1String("_id")) || name.endsWith(QLatin1String(".id")) ||
+         name.endsWith(QLatin1String(" id")) || name.endsWith(QLatin1String("-id")) ||
+         name.endsWith(QLatin1String("jahr")) || name.endsWith(QLatin1String("year"));
+}
+
+// The server writes numbers with a point and no groups; a list shows them as German figures are
+// written, as its sum row does: "84.000", "1.500,50", whatever the machine's locale. Dates and
+// texts come as they are.
+ListRows::NumberForm formOf(const PGresult* result, int source)
 {
   if (!result || source < 0)
-    return false;
+    return ListRows::NumberForm::Text;
+  constexpr Oid kInt8 = 20;
+  constexpr Oid kInt2 = 21;
+  constexpr Oid kInt4 = 23;
   constexpr Oid kFloat4 = 700;
   constexpr Oid kFloat8 = 701;
   constexpr Oid kNumeric = 1700;
   const Oid type = PQftype(result, source);
-  return type == kNumeric || type == kFloat8 || type == kFloat4;
+  const bool whole = type == kInt8 || type == kInt2 || type == kInt4;
+  if (!whole && type != kNumeric && type != kFloat8 && type != kFloat4)
+    return ListRows::NumberForm::Text;
+  if (namesIdOrYear(PQfname(result, source)))
+    return whole ? ListRows::NumberForm::Text : ListRows::NumberForm::Number;
+  return ListRows::NumberForm::Figure;
 }
 
-QString resultText(const PGresult* result, int row, int source, bool decimal)
+QString resultText(const PGresult* result, int row, int source, ListRows::NumberForm form)
 {
-  QString text = QString::fromUtf8(PQgetvalue(result, row, source), PQgetlength(result, row, source));
-  if (decimal)
-    text.replace(u'.', u',');
-  return text;
+  const QString text = QString::fromUtf8(PQgetvalue(result, row, source), PQgetlength(result, row, source));
+  if (form == ListRows::NumberForm::Text || text.isEmpty())
+    return text;
+  return GermanNumbers::FromServerText(text, form == ListRows::NumberForm::Figure);
 }
 
 }  // namespace
 
 int ListRows::addResult(Result result, std::vector<int> listColumns)
 {
-  std::vector<bool> decimal(listColumns.size());
+  std::vector<NumberForm> forms(listColumns.size());
   for (std::size_t column = 0; column < listColumns.size(); ++column)
-    decimal[column] = isDecimalColumn(result.get(), listColumns[column]);
-  mBlocks.push_back({std::move(result), std::move(listColumns), std::move(decimal), nullptr, 0, nullptr});
+    forms[column] = formOf(result.get(), listColumns[column]);
+  mBlocks.push_back({std::move(result), std::move(listColumns), std::move(forms), nullptr, 0, nullptr});
   return int(mBlocks.size()) - 1;
 }
 
@@ -311,7 +331,7 @@ QString ListRows::cellText(int row, int column) const
   if (source < 0)
     return {};
   const PGresult* result = block.result.get();
-  return resultText(result, r.sourceRow, source, block.decimal[std::size_t(column)]);
+  return resultText(result, r.sourceRow, source, block.forms[std::size_t(column)]);
 }
 
 void ListRows::setCellText(int row, int column, const QString& text)
@@ -405,10 +425,10 @@ std::vector<QString> ListRows::columnTexts(int column) const
     if (source < 0)
       continue;
     const PGresult* result = block.result.get();
-    const bool decimal = block.decimal[std::size_t(column)];
+    const NumberForm form = block.forms[std::size_t(column)];
     for (std::size_t sourceRow = 0; sourceRow < shownAt[b].size(); ++sourceRow) {
       if (const int row = shownAt[b][sourceRow]; row >= 0)
-        texts[std::size_t(row)] = resultText(result, int(sourceRow), source, decimal);
+        texts[std::size_t(row)] = resultText(result, int(sourceRow), source, form);
     }
   }
   return texts;

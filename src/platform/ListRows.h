@@ -71,6 +71,10 @@ public:
 
   // Orders rows: a sort key per row, compared member by member. Rows pinned last stay under the
   // others in both directions.
+  // How a result column's text is shown: as it comes; a number with a comma before its fraction;
+  // a figure grouped by three too.
+  enum class NumberForm : quint8 { Text, Number, Figure };
+
   struct SortKey
   {
     bool pinnedLast = false;
@@ -228,8 +232,8 @@ private:
   {
     Result result;
     std::vector<int> listColumns;
-    // The list columns whose result column holds decimals, which the list shows with a comma.
-    std::vector<bool> decimal;
+    // How each list column shows its result column's text.
+    std::vector<NumberForm> forms;
     // A block of texts instead of a result.
     std::shared_ptr<const std::vector<QString>> texts;
     int textColumns = 0;

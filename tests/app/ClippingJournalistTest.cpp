@@ -95,33 +95,29 @@ TEST_F(ClippingJournalist, JournalistOeffnenOpensTheJobsPersonElseThePersonAndNo
       auto* window = dynamic_cast<winClipping*>(open("clippings", shown));
       ASSERT_NE(window, nullptr);
       EXPECT_FALSE(window->TF_Journalist()->text().isEmpty());
-      EXPECT_EQ(window->BT_AssignJournalist()->isEnabled(), login.mayChange);
+      EXPECT_TRUE(window->BT_AssignJournalist()->isEnabled());
       if (gone)
         sqlValue(admin.get(), "delete from " + c.goneFirst + " where id = " + number(gone) + " returning id");
       menus->menus.clear();
       choose(*window, QStringLiteral("Journalist öffnen"));
-      if (!login.mayChange) {
-        // The button takes no press: the menu never shows.
-        EXPECT_TRUE(menus->menus.empty());
-        EXPECT_TRUE(ShownWindows<winPerson>().isEmpty());
-      } else {
-        ASSERT_EQ(menus->menus.size(), 1u);
-        EXPECT_EQ(menus->menus[0].texts(),
-                  (QStringList{"Journalist zuteilen", "Journalistenzuteilung löschen", "Journalist öffnen"}));
-        const QList<winPerson*> persons = ShownWindows<winPerson>();
-        ASSERT_EQ(persons.size(), c.opened ? 1 : 0);
-        if (c.opened) {
-          ASSERT_TRUE(persons[0]->Person());
-          EXPECT_EQ(persons[0]->Person()->Id().getAsInteger(), c.opened);
-          if (c.jobs != "NULL") {
-            ASSERT_TRUE(persons[0]->CurSelectedJob());
-            EXPECT_EQ(persons[0]->CurSelectedJob()->Id().getAsInteger(), job);
-          }
+      ASSERT_EQ(menus->menus.size(), 1u);
+      EXPECT_EQ(menus->menus[0].texts(),
+                login.mayChange
+                  ? (QStringList{"Journalist zuteilen", "Journalistenzuteilung löschen", "Journalist öffnen"})
+                  : QStringList{"Journalist öffnen"});
+      const QList<winPerson*> persons = ShownWindows<winPerson>();
+      ASSERT_EQ(persons.size(), c.opened ? 1 : 0);
+      if (c.opened) {
+        ASSERT_TRUE(persons[0]->Person());
+        EXPECT_EQ(persons[0]->Person()->Id().getAsInteger(), c.opened);
+        if (c.jobs != "NULL") {
+          ASSERT_TRUE(persons[0]->CurSelectedJob());
+          EXPECT_EQ(persons[0]->CurSelectedJob()->Id().getAsInteger(), job);
         }
-        // The clipping's window stays as it was.
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_FALSE(window->hasUnsavedChanges());
       }
+      // The clipping's window stays as it was.
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_FALSE(window->hasUnsavedChanges());
       closeRecordWindows(*ui);
       mUser.reset();
     }

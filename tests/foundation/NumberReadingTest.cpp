@@ -65,3 +65,39 @@ TEST(NumberReading, TheImportAndTheListsReadOneRule)
   EXPECT_EQ(LocaleReading::ReadNumber(nines), std::nullopt);
   QLocale::setDefault(before);
 }
+
+// A number as the server writes it is shown as a German figure, grouped or not, whatever the
+// machine's locale, and read back as the same number; text of another form keeps its digits.
+TEST(NumberReading, TheServersNumbersAreShownGermanAndReadBackAlike)
+{
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  const struct
+  {
+    const char* server;
+    const char* grouped;
+    const char* plain;
+  } cases[] = {
+    {"0", "0", "0"},
+    {"999", "999", "999"},
+    {"84000", "84.000", "84000"},
+    {"1262000", "1.262.000", "1262000"},
+    {"-1234567", "-1.234.567", "-1234567"},
+    {"1500.50", "1.500,50", "1500,50"},
+    {"-0.25", "-0,25", "-0,25"},
+    {"9223372036854775807", "9.223.372.036.854.775.807", "9223372036854775807"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    const QString server = QString::fromLatin1(c.server);
+    EXPECT_EQ(GermanNumbers::FromServerText(server, true), c.grouped);
+    EXPECT_EQ(GermanNumbers::FromServerText(server, false), c.plain);
+    EXPECT_EQ(LocaleReading::ReadNumber(QString::fromLatin1(c.grouped)), server.toDouble());
+    EXPECT_EQ(LocaleReading::ReadNumber(QString::fromLatin1(c.plain)), server.toDouble());
+  }
+  for (const char* other : {"NaN", "Infinity", "1.5e+20", "1.", ".5"})
+    EXPECT_EQ(GermanNumbers::FromServerText(QString::fromLatin1(other), true),
+              QString::fromLatin1(other).replace('.', ','))
+      << other;
+  QLocale::setDefault(before);
+}

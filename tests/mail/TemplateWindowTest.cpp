@@ -11,6 +11,7 @@
 #include "db/cClippedModelIDs.h"
 #include "db/cModelIDSelection.h"
 #include "db/cNotification.h"
+#include "db/cUnitOfWork.h"
 #include "foundation/DesktopLauncher.h"
 #include "foundation/ExceptionHelpers.h"
 #include "foundation/InstallationSettings.h"
@@ -35,13 +36,16 @@
 #include "platform/gui/MenuItem.h"
 #include "settings/cSMTPServer.h"
 #include "settings/gui/IF_HTMLEditor.h"
+#include "settings/gui/winPrefs.h"
 #include "ui/controls/ActionBar.h"
 #include "ui/controls/cModelEditField.h"
 #include "ui/controls/cModelPopup.h"
 #include "ui/controls/cPopup.h"
 #include "ui/controls/cTabPanel.h"
+#include "ui/lists/CC_Listbox.h"
 #include "ui/lists/cModelIDListbox.h"
 #include "ui/windows/detail/RecordWindows.h"
+#include "ui/windows/login/MailServerPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,6 +55,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTest>
@@ -1811,4 +1816,46 @@ TEST_F(TemplateWindowWebEditorTest, LookingIsNoEditAndOnlyAnEditAsksBeforeClosin
   ASSERT_FALSE(mUI->confirmations().empty());
   EXPECT_EQ(mUI->confirmations().back().message, "Sollen die Änderungen an diesem Datensatz gespeichert werden?");
   EXPECT_EQ(plainValue("select bodyashtml from emailtemplates where id = " + number(templateId)), body) << "not saved";
+}
+
+// A stored mailing opened without a mail server asks for one; the server entered through "Jetzt
+// angeben" in the settings' Mailserver pane changes nothing of the mailing: once its editor has
+// started and looked for edits it is unchanged and closes without a question, and an edit of it
+// still counts.
+TEST_F(TemplateWindowWebEditorTest, AServerEnteredOnOpeningLeavesAStoredMailingUnchanged)
+{
+  const qint64 sending = storedMailing({{5002, false}});
+  exec("delete from smtpmailservers");
+  cSMTPServer::ForgetCachedServers();
+  winPrefs::setMailServerPageFactory([](QWidget* parent) { return new MailServerPane(parent); });
+  const auto noPane = qScopeGuard([] { winPrefs::setMailServerPageFactory({}); });
+  mUI->answerConfirm(ScriptedUserInterfaceService::ConfirmAnswer::Action);
+  bool entered = false;
+  ModalDialogDriver::answerNextOf<winPrefs>([&](winPrefs* preferences) {
+    ASSERT_TRUE(preferences);
+    QApplication::setActiveWindow(preferences);
+    auto& pane = static_cast<MailServerPane&>(*preferences->LB_Mailservers);
+    EXPECT_TRUE(pane.isVisible()) << "the Mailserver pane is shown";
+    pane.LB_Mailservers_AddButtonPressed();
+    cModelIDListbox& list = *pane.LB_Mailservers->LB();
+    list.EditCell(0, 0);
+    QWidget* address = QApplication::focusWidget() ? QApplication::focusWidget() : list.findChild<QLineEdit*>();
+    ASSERT_TRUE(address);
+    QTest::keyClicks(address, QStringLiteral("mail.beispiel.de"));
+    pane.TF_SMTP_Benutzername->setFocus();
+    QTest::keyClicks(pane.TF_SMTP_Benutzername, QStringLiteral("presse"));
+    preferences->OKButton->click();
+    entered = !preferences->isVisible();
+  });
+  winEmailTemplate* window = open(cEMailSending::NewInstance(cID(sending, false)));
+  ASSERT_TRUE(entered) << mUI->transcript().join('\n').toStdString();
+  EXPECT_EQ(plainValue("select address || ':' || username from smtpmailservers"), "mail.beispiel.de:presse");
+  EXPECT_EQ(window->control<cPopup>("PU_Mailserver")->currentText(), "mail.beispiel.de");
+  ASSERT_TRUE(ProcessEventsUntil([this] { return mEditor && mEditor->InitFinished(); }, 30000));
+  window->TI_BodyChangeChecker_Action();
+  EXPECT_FALSE(window->hasUnsavedChanges());
+  EXPECT_TRUE(window->UnitOfWork()->IsEmpty());
+
+  QTest::keyClicks(window->TF_subject(), QStringLiteral(" 2027"));
+  EXPECT_TRUE(window->hasUnsavedChanges()) << "what the user typed counts";
 }

@@ -111,6 +111,21 @@ protected:
            "&test=1&sig=" + signature.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   }
 
+  // Writes what fills a bound to its last byte and, once that has left the socket, what goes
+  // beyond it. That is the last thing sent: once the service has answered, it closes the
+  // connection, and what arrives after that resets it and takes the answer along.
+  static void passTheBound(QSslSocket& socket, const QByteArray& upToTheBound, const QByteArray& beyond)
+  {
+    socket.write(upToTheBound);
+    QElapsedTimer clock;
+    clock.start();
+    while ((socket.bytesToWrite() > 0 || socket.encryptedBytesToWrite() > 0) &&
+           socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 15000)
+      socket.waitForBytesWritten(100);
+    ASSERT_EQ(socket.bytesToWrite() + socket.encryptedBytesToWrite(), 0) << socket.errorString().toStdString();
+    socket.write(beyond);
+  }
+
   // What the service answers until it closes the connection.
   static QByteArray answerOf(QSslSocket& socket)
   {
@@ -126,7 +141,7 @@ protected:
 };
 
 // A body is refused by what its head declares, before any of it is sent; a head or a body in
-// chunks that grows beyond its bound is cut off as it comes, not read whole.
+// chunks that grows beyond its bound is cut off as it passes it, not read whole.
 TEST_F(TrackingServiceBounds, WhatGoesBeyondItsBoundIsRefusedBeforeItIsReadWhole)
 {
   restartWith(10, 16);
@@ -136,26 +151,24 @@ TEST_F(TrackingServiceBounds, WhatGoesBeyondItsBoundIsRefusedBeforeItIsReadWhole
   EXPECT_TRUE(tooLarge.startsWith("HTTP/1.1 413 ")) << tooLarge.toStdString();
   EXPECT_TRUE(tooLarge.endsWith("Die Anfrage ist zu groß.")) << tooLarge.toStdString();
 
+  const QByteArray pixelHead = "GET " + QByteArray(TrackingCodes::kPixelPath) + "?code=";
   const std::unique_ptr<QSslSocket> longHead = connection();
-  longHead->write("GET " + QByteArray(TrackingCodes::kPixelPath) +
-                  "?code=" + QByteArray(TrackingListener::kHeadBytes + 1024, 'A'));
+  passTheBound(*longHead, pixelHead + QByteArray(TrackingListener::kHeadBytes - pixelHead.size(), 'A'), "AAAAAAAA");
   const QByteArray headTooLong = answerOf(*longHead);
   EXPECT_TRUE(headTooLong.startsWith("HTTP/1.1 431 ")) << headTooLong.left(200).toStdString();
 
-  // Chunks without end: the service answers 413 long before 32 MB went out, and ends the
-  // connection (the time-out would end it too, but without an answer).
+  // Chunks without end: the chunk that passes the bound is answered 413 and the connection ends,
+  // though the body never ends (a service that read it whole would answer nothing).
+  const auto chunkOf = [](qint64 bytes) {
+    return QByteArray::number(bytes, 16) + "\r\n" + QByteArray(bytes, 'a') + "\r\n";
+  };
+  // Its size in four hex digits and two line ends count too.
+  const QByteArray fillingChunk = chunkOf(TrackingListener::kBodyBytes - 8);
+  ASSERT_EQ(fillingChunk.size(), TrackingListener::kBodyBytes);
   const std::unique_ptr<QSslSocket> chunked = connection();
-  chunked->write(QByteArray(kProxyHead) + "Transfer-Encoding: chunked\r\n\r\n");
-  const QByteArray chunk = "2000\r\n" + QByteArray(0x2000, 'a') + "\r\n";
-  qint64 sent = 0;
-  while (chunked->state() == QAbstractSocket::ConnectedState && chunked->bytesAvailable() == 0 &&
-         sent < 32 * 1024 * 1024) {
-    chunked->write(chunk);
-    chunked->waitForBytesWritten(2000);
-    sent += chunk.size();
-  }
+  passTheBound(*chunked, QByteArray(kProxyHead) + "Transfer-Encoding: chunked\r\n\r\n" + fillingChunk, chunkOf(1));
   const QByteArray chunksTooLarge = answerOf(*chunked);
-  EXPECT_TRUE(chunksTooLarge.startsWith("HTTP/1.1 413 ")) << sent << " bytes sent: " << chunksTooLarge.toStdString();
+  EXPECT_TRUE(chunksTooLarge.startsWith("HTTP/1.1 413 ")) << chunksTooLarge.toStdString();
   EXPECT_TRUE(chunksTooLarge.endsWith("Die Anfrage ist zu groß.")) << chunksTooLarge.toStdString();
 
   // Within its bounds a request is answered as before, and its connection ends with the answer:

@@ -3,6 +3,7 @@
 // row, and refills that wait for modal loops and drop superseded results.
 #include "ListboxTestSupport.h"
 #include "ProcessEventsUntil.h"
+#include "QStringPrinting.h"
 #include "TestDatabase.h"
 
 #include "db/DB.h"
@@ -396,6 +397,34 @@ TEST_F(RecordList, SummaryRowStaysLastAndDateHeadingsSortByDay)
     ProcessEventsUntil([] { return false; }, 100);
     mWindow.grab().save(shot);
   }
+}
+
+// The server's whole numbers and decimals are shown as the summary row writes its sums, grouped by
+// three, so that a column's cells and its sum read alike; ids and years are no amounts and keep
+// their digits together.
+TEST_F(RecordList, FiguresAreGroupedAsTheirSumIsAndIdsAndYearsAreNot)
+{
+  cFlatRecordSetDisplayer displayer(mList, nullptr, std::nullopt);
+  displayer.setSummaryFields({QStringLiteral("Auflage"), QStringLiteral("Wert"), QStringLiteral("Quote")});
+  mList->setHasHeading(true);
+  displayer.Display(select(QStringLiteral(
+    "select * from (values (84000, 1500.50::numeric(12, 2), 0.5::float8, 2026, 2026, 94311, 'personen:1'),"
+    " (1178000, 999.99, 12.25, 2025, 1999, 5, 'personen:2'), (NULL, NULL, NULL, NULL, NULL, NULL, 'personen:3'))"
+    " v(\"Auflage\", \"Wert\", \"Quote\", \"Jahr\", erscheinungsjahr, kunden_id, model_id)")));
+  show();
+  ASSERT_EQ(mList->ListCount(), 4);
+  const auto column = [&](int c) {
+    QStringList cells;
+    for (int row = 0; row < mList->ListCount(); ++row)
+      cells << mList->Cell(row, c);
+    return cells.join('|');
+  };
+  EXPECT_EQ(column(0), "84.000|1.178.000||1.262.000");
+  EXPECT_EQ(column(1), "1.500,50|999,99||2.500,49");
+  EXPECT_EQ(column(2), "0,5|12,25||12,75");
+  EXPECT_EQ(column(3), "2026|2025||");
+  EXPECT_EQ(column(4), "2026|1999||");
+  EXPECT_EQ(column(5), "94311|5||");
 }
 
 // The headings that make a date column, in any case; others do not.

@@ -13,12 +13,16 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace BoundControls {
 
 namespace {
 
 // Marks a control that read-only switched off, so that only those come back.
 constexpr char kDisabledByReadOnly[] = "relavoDisabledByReadOnly";
+// Marks a control that read-only leaves alone.
+constexpr char kKeptForReading[] = "relavoKeptForReading";
 
 bool isTabPanel(const QWidget* widget)
 {
@@ -29,6 +33,15 @@ bool isTabPanel(const QWidget* widget)
 bool holdsTabPanel(const QWidget* widget)
 {
   return !widget->findChildren<QTabWidget*>().isEmpty() || !widget->findChildren<QTabBar*>().isEmpty();
+}
+
+bool keptForReading(const QWidget* widget) { return widget->property(kKeptForReading).toBool(); }
+
+// Disabling a container disables what it holds.
+bool holdsKeptForReading(const QWidget* widget)
+{
+  const QList<QWidget*> held = widget->findChildren<QWidget*>();
+  return std::any_of(held.cbegin(), held.cend(), keptForReading);
 }
 
 bool insideMenuBar(const QWidget* widget)
@@ -64,13 +77,15 @@ void SetReadOnly(QWidget* window, bool readOnly)
     return;
   }
   for (QWidget* control : controls) {
-    if (control->isWindow() || isTabPanel(control) || holdsTabPanel(control) || insideMenuBar(control) ||
-        !control->isEnabledTo(window))
+    if (control->isWindow() || isTabPanel(control) || holdsTabPanel(control) || keptForReading(control) ||
+        holdsKeptForReading(control) || insideMenuBar(control) || !control->isEnabledTo(window))
       continue;
     control->setEnabled(false);
     control->setProperty(kDisabledByReadOnly, true);
   }
 }
+
+void KeepForReading(QWidget* control) { control->setProperty(kKeptForReading, true); }
 
 ModelBinding* Of(QWidget* control)
 {

@@ -20,8 +20,13 @@ ModelBinding* Of(QWidget* control);
 void Fill(QWidget* window, const std::shared_ptr<cModel>& record);
 
 // Read-only disables every control of the window but the tab panels (and what holds them, so that
-// the pages can still be looked through) and the menu bar; writable again enables exactly what
-// read-only disabled, so a control the window had switched off itself stays off.
+// the pages can still be looked through), the controls kept for reading (and what holds them) and
+// the menu bar; writable again enables exactly what read-only disabled, so a control the window
+// had switched off itself stays off.
 void SetReadOnly(QWidget* window, bool readOnly);
+
+// Marks a control that serves reading (a button whose menu opens what the record names), which
+// read-only leaves as the window has it: the window offers there only what the user may do.
+void KeepForReading(QWidget* control);
 
 }  // namespace BoundControls

@@ -65,6 +65,8 @@ void cHierarchicalRecordSetDisplayer::insertChildren(const cModelID& parent, cRe
   if (row + 1 < list->ListCount() && list->RowDepth(row + 1) > list->RowDepth(row))
     return;
   InsertBelow(rs, row, subTable.isEmpty() ? mTable : std::optional<cTable>(cTable(subTable)));
+  // Rows opened below a folder may hold longer texts than the columns were made for.
+  list->OptimzeColumnWidths();
   list->refreshNumOfDisplayedRowsWithTimer();
   Q_EMIT Displayed();
 }

@@ -341,6 +341,7 @@ TEST_F(MainWindowPages, AClippingsNotificationFromAnotherClientReloadsTheClippin
 // The clippings list ends in a summary row: the brandings, the circulation (a print medium's
 // copies, an online medium's visits), the reach and the advertising equivalent summed in German
 // numbers, the equivalent's cents too, and the entry count says the row is among those shown.
+// test_app_c_locale runs it under a machine locale that is not German too.
 TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
 {
   TestDatabase& db = TestDatabase::instance();
@@ -356,8 +357,9 @@ TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
   window->HandleShowHideModulRequest("Clippings");
   ASSERT_TRUE(settled(winMain::kPageClippings));
   // The user has chosen the summed columns besides two others, as the display options set them.
-  const QStringList headings{
-    "Headline", "Auflage", "Reichweite", "Äquivalenzwert", "Branding Kunde", "Branding Konkurrenz", "Medium"};
+  const QStringList headings{"Headline",       "Auflage",        "Reichweite",
+                             "Äquivalenzwert", "Branding Kunde", "Branding Konkurrenz",
+                             "Medium",         "clippings_id"};
   const QStringList usual = cClippingsRecordSet::DisplayedFields();
   const auto restore = qScopeGuard([&usual] { cClippingsRecordSet::SetDisplayedFields(usual); });
   window->Columns().SetDisplayFields(headings, headings);
@@ -387,12 +389,20 @@ TEST_F(MainWindowPages, TheClippingsListEndsInARowOfSumsInGermanNumbers)
     EXPECT_EQ(list->Cell(sums, column), QString::fromUtf8(c.sum)) << c.heading;
   }
   EXPECT_EQ(list->Cell(sums, list->getColForHeading("Medium")), "");
-  // Each clipping's equivalent reads as a German number too.
-  QStringList equivalents;
-  for (int row = 0; row < sums; ++row)
-    equivalents << list->Cell(row, list->getColForHeading("Äquivalenzwert"));
-  equivalents.sort();
-  EXPECT_EQ(equivalents, (QStringList{"", "1500,50", "999,99"}));
+  // Each clipping's figures read as their sum does, German numbers grouped by three; the clipping's
+  // id is none.
+  const auto cells = [&](const char* heading) {
+    const int column = list->getColForHeading(QString::fromUtf8(heading));
+    QStringList texts;
+    for (int row = 0; column >= 0 && row < sums; ++row)
+      texts << list->Cell(row, column);
+    texts.sort();
+    return texts;
+  };
+  EXPECT_EQ(cells("Auflage"), (QStringList{"120.000", "4.321", "80.500"}));
+  EXPECT_EQ(cells("Reichweite"), (QStringList{"1.000.000", "12.000", "250.000"}));
+  EXPECT_EQ(cells("Äquivalenzwert"), (QStringList{"", "1.500,50", "999,99"}));
+  EXPECT_EQ(cells("clippings_id"), (QStringList{"94311", "94311", "94312"}));
   window->UpdateNumOfEntriesDisplayer(list);
   EXPECT_TRUE(window->AB_Clippings->displayText().endsWith("4 angezeigt (inkl. Summe)"))
     << window->AB_Clippings->displayText().toStdString();

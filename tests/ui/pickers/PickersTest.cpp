@@ -42,11 +42,13 @@
 #include <functional>
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 
@@ -532,7 +534,7 @@ TEST_F(Pickers, CompanyUnitPickerSearchesOnlyWithATextAndASecondSearchReplacesTh
   EXPECT_TRUE(picker.isVisible());
 }
 
-// The company picker lists visible companies by name with their circulation.
+// The company picker lists visible companies by name with their circulation, grouped as figures are.
 TEST_F(Pickers, CompanyPickerListsVisibleCompaniesByName)
 {
   const qint64 person = insertId("insert into personen (vorname, nachname) values ('Otto', 'Eigen') returning id");
@@ -544,7 +546,7 @@ TEST_F(Pickers, CompanyPickerListsVisibleCompaniesByName)
   picker.TF_Name->setText("pkm");
   picker.PB_Query->click();
   EXPECT_EQ(cells(*picker.LB), QStringList({"PKM Blatt"}));
-  EXPECT_EQ(picker.LB->Cell(0, 1), "5000");
+  EXPECT_EQ(picker.LB->Cell(0, 1), "5.000");
   picker.LB->setListIndex(0);
   picker.PB_Select->click();
   EXPECT_EQ(picker.SelectedModelId()->stringValue(), "companies:" + number(blatt));
@@ -761,6 +763,49 @@ TEST_F(Pickers, TextsStandWholeAtBothFontSizes)
     winSelectPlain plain({QStringLiteral("<Vorname>")});
     plain.show();
     UncutText::expectUncut(&plain, QStringLiteral("winSelectPlain"));
+  }
+}
+
+// The person picker with jobs shows long names, towns, functions and companies whole at its
+// default size, the jobs of a person opened below it too.
+TEST_F(Pickers, ThePersonPickerShowsLongNamesAndCompaniesWhole)
+{
+  const qint64 home = insertId(
+    "insert into hausadressen (street, plz, city) values ('Am Alten Schlachthof 12', '82031', "
+    "'Grünwald bei München') returning id");
+  const qint64 person = insertId(
+    "insert into personen (vorname, nachname, hausadressen_id) values ('Maximiliane-Charlotte', "
+    "'Schmidt-Hohenberger von Lindenau', " +
+    number(home) + ") returning id");
+  const qint64 office = insertId(
+    "insert into hausadressen (street, plz, city) values ('Hellerhofstraße 2-4', '60327', "
+    "'Frankfurt am Main-Gallusviertel') returning id");
+  const qint64 company =
+    insertId("insert into companies (name) values ('Frankfurter Allgemeine Zeitung GmbH') returning id");
+  const qint64 unit = insertId(
+    "insert into companyunits (name, type, companies_id, parent_id, hausadressen_id) values ('Redaktion Wirtschaft "
+    "und Finanzen', 'Abteilung', " +
+    number(company) + ", 1, " + number(office) + ") returning id");
+  insertId("insert into jobs (personen_id, companyunits_id, funktion) values (" + number(person) + ", " + number(unit) +
+           ", 'Stellvertretende Ressortleiterin Wirtschaftspolitik') returning id");
+  for (const int percent : UncutText::kFontPercents) {
+    const UncutText::ScopedFontSize size(percent);
+    winPersonenSelect picker(false, true);
+    picker.show();
+    picker.TF_Name->setText("Schmidt-Hohenberger");
+    picker.PB_Query->click();
+    const int row = rowOf(*picker.LB, "personen:" + number(person));
+    ASSERT_GE(row, 0);
+    picker.LB->setExpanded(row, true);
+    ASSERT_EQ(picker.LB->ListCount(), 2) << "the person and its job";
+    EXPECT_EQ(picker.LB->Cell(1, 2), "Frankfurter Allgemeine Zeitung GmbH, Redaktion Wirtschaft und Finanzen");
+    UncutText::expectUncut(&picker, QStringLiteral("winPersonenSelect-Jobs"));
+    // Side by side, unless the dialog has grown as wide as the screen lets it.
+    const int room = picker.screen()->availableGeometry().width() * 9 / 10;
+    EXPECT_TRUE(picker.LB->header()->length() <= picker.LB->viewport()->width() ||
+                picker.frameGeometry().width() >= room - 1)
+      << picker.LB->header()->length() << " px of columns in " << picker.LB->viewport()->width() << " px, "
+      << picker.frameGeometry().width() << " of " << room << " px wide";
   }
 }
 

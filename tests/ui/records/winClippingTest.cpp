@@ -21,6 +21,7 @@
 #include "model/clippings/cClippingCompany.h"
 #include "model/clippings/gui/ClippingPictures.h"
 #include "model/companies/cCompany.h"
+#include "platform/RecordingDesktopLauncher.h"
 #include "platform/ScriptedUserInterfaceService.h"
 #include "ui/controls/cAutoIconButton.h"
 #include "ui/controls/cModelEditField.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -704,37 +706,56 @@ TEST_F(winClippingTest, TheJournalistIsPickedInThePersonPickerWithJobsBeneathEac
 }
 
 // The logins of the program: one that may change the clipping assigns and clears; one that may
-// not finds the button off, and pushed past it, the window tells why and changes nothing.
+// not is offered only to open the journalist (and without one, the button is off), and pushed past
+// the menu, the window tells why and changes nothing.
 TEST_F(winClippingTest, TheJournalistMenuFollowsTheLoginsRight)
 {
   using Kind = WindowLogins::Kind;
   const qint64 person = id("insert into personen (vorname, nachname) values ('Rita', 'Rechtlos') returning id");
   const PgConnPtr ownLogin = WindowLogins::Get(Kind::OwnRecordsOnly).login.connect();
-  const auto clippingBy = [person](PGconn* as) {
+  const auto clippingBy = [](PGconn* as, const QString& journalist) {
     return sqlValue(as,
                     "insert into clippings (headline, erscheinungsdatum, personen_id) values ('Recht Journalist', "
                     "'2026-03-12', " +
-                      number(person) + ") returning id")
+                      journalist + ") returning id")
       .toLongLong();
   };
   const auto restore = qScopeGuard([] { WindowLogins::Connect(); });
   for (const WindowLogins::RightsCase& login : WindowLogins::kRightsCases) {
     SCOPED_TRACE(login.name);
-    const qint64 clipping = clippingBy(login.ownRecord ? ownLogin.get() : plainConnection());
+    PGconn* maker = login.ownRecord ? ownLogin.get() : plainConnection();
+    const qint64 clipping = clippingBy(maker, number(person));
+    const qint64 without = clippingBy(maker, "NULL");
     IF_CurrentUser::install(WindowLogins::User(login.login));
     Cacheable::Reset();
+    auto* bare = open(without);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->BT_AssignJournalist()->isEnabled(), login.mayChange) << "a menu with nothing to offer";
     auto* window = open(clipping);
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->BT_AssignJournalist()->isEnabled(), login.mayChange);
+    EXPECT_TRUE(window->BT_AssignJournalist()->isEnabled());
     EXPECT_EQ(window->TF_Journalist()->text(), "Rita Rechtlos");
     const size_t told = mUi->messages().size();
     mPicked.clear();
+    mMenus->menus.clear();
     mMenus->choose("Journalist zuteilen");
     mPick = cModelID("personen:" + number(person));
     window->BT_AssignJournalist_evAction();
+    ASSERT_EQ(mMenus->menus.size(), 1u);
+    EXPECT_EQ(mMenus->menus[0].texts(),
+              login.mayChange
+                ? (QStringList{"Journalist zuteilen", "Journalistenzuteilung löschen", "Journalist öffnen"})
+                : QStringList{"Journalist öffnen"});
     EXPECT_EQ(mPicked.size(), login.mayChange ? 1u : 0u) << "no picker for a change refused";
+    if (!login.mayChange) {
+      // What the menu does not offer, called all the same.
+      EXPECT_FALSE(window->AssignJournalist());
+      EXPECT_TRUE(mPicked.empty());
+    }
     mMenus->choose("Journalistenzuteilung löschen");
     window->BT_AssignJournalist_evAction();
+    if (!login.mayChange)
+      window->ClearJournalist();
     EXPECT_EQ(window->TF_Journalist()->text(), login.mayChange ? "" : "Rita Rechtlos");
     EXPECT_EQ(window->hasUnsavedChanges(), login.mayChange);
     if (login.mayChange) {
@@ -747,6 +768,88 @@ TEST_F(winClippingTest, TheJournalistMenuFollowsTheLoginsRight)
     }
     EXPECT_EQ(plainValue("select coalesce(personen_id::text, '-') from clippings where id=" + number(clipping)),
               login.mayChange ? "-" : number(person));
+    closeRecordWindows(*mUi);
+    IF_CurrentUser::install(mRights);
+  }
+}
+
+// Opening the document and saving a copy of it are reading: every login reads the stored document,
+// the ones that may not change the clipping from a menu of only these two; assigning and removing
+// stay theirs who may, and pushed past the menu, the window tells why and queues nothing.
+TEST_F(winClippingTest, EveryLoginOpensAndSavesTheDocumentAndOnlyThoseWhoMayChangeIt)
+{
+  using Kind = WindowLogins::Kind;
+  const PgConnPtr ownLogin = WindowLogins::Get(Kind::OwnRecordsOnly).login.connect();
+  const auto launcher = std::make_shared<RecordingDesktopLauncher>();
+  const std::shared_ptr<DesktopLauncher> previousLauncher = DesktopLauncher::install(launcher);
+  const auto restore = qScopeGuard([&] {
+    DesktopLauncher::install(previousLauncher);
+    WindowLogins::Connect();
+  });
+  QTemporaryDir spare;
+  QFile other(spare.filePath("anderes.txt"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("anders") == 6);
+  other.close();
+  const QStringList all{"Dokument zuteilen", "Dokument löschen", "Dokument öffnen", "Dokument lokal speichern"};
+  for (const WindowLogins::RightsCase& login : WindowLogins::kRightsCases) {
+    SCOPED_TRACE(login.name);
+    PGconn* maker = login.ownRecord ? ownLogin.get() : plainConnection();
+    // "Beleg für Köln" in Base64, as the program stores a document.
+    const qint64 document = sqlValue(maker,
+                                     "insert into documents (name, filetype, data, size_in_bytes) values "
+                                     "('Beleg Köln.txt', 'text/plain', 'QmVsZWcgZsO8ciBLw7Zsbg==', 16) returning id")
+                              .toLongLong();
+    const qint64 clipping = sqlValue(maker,
+                                     "insert into clippings (headline, erscheinungsdatum, documents_id) values "
+                                     "('Recht Dokument', '2026-03-12', " +
+                                       number(document) + ") returning id")
+                              .toLongLong();
+    const qint64 bareClipping =
+      sqlValue(maker, "insert into clippings (headline) values ('Recht ohne Dokument') returning id").toLongLong();
+    IF_CurrentUser::install(WindowLogins::User(login.login));
+    Cacheable::Reset();
+    auto* bare = open(bareClipping);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->BT_DocAction()->isEnabled(), login.mayChange) << "a menu with nothing to offer";
+    auto* window = open(clipping);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->BT_DocAction()->isEnabled());
+    EXPECT_TRUE(window->TF_DocumentName()->text().contains("Beleg Köln.txt"));
+
+    launcher->calls.clear();
+    mMenus->menus.clear();
+    mMenus->choose("Dokument öffnen");
+    window->BT_DocAction_evAction();
+    ASSERT_EQ(mMenus->menus.size(), 1u);
+    EXPECT_EQ(mMenus->menus[0].texts(), login.mayChange ? all : all.mid(2));
+    ASSERT_EQ(launcher->calls.size(), 1);
+    QFile opened(launcher->calls[0].second);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << launcher->calls[0].second.toStdString();
+    EXPECT_EQ(QString::fromUtf8(opened.readAll()), "Beleg für Köln");
+
+    QTemporaryDir folder;
+    mMenus->choose("Dokument lokal speichern");
+    mUi->answerFile(folder.path());
+    window->BT_DocAction_evAction();
+    // The copy's name made fit for a file name.
+    const QStringList copies = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile saved(QDir(folder.path()).filePath(copies[0]));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()), "Beleg für Köln");
+
+    if (!login.mayChange) {
+      // What the menu does not offer, called all the same.
+      const size_t told = mUi->messages().size();
+      window->AssignDoc(other.fileName());
+      window->DeleteDoc();
+      ASSERT_EQ(mUi->messages().size(), told + 2) << "each refusal told";
+      EXPECT_TRUE(mUi->messages().back().message.contains("fehlen Ihnen die nötigen Rechte"))
+        << mUi->messages().back().message.toStdString();
+      EXPECT_TRUE(window->TF_DocumentName()->text().contains("Beleg Köln.txt"));
+      EXPECT_TRUE(window->UnitOfWork()->SQLScript().getCommands().isEmpty());
+    }
+    EXPECT_FALSE(window->hasUnsavedChanges());
     closeRecordWindows(*mUi);
     IF_CurrentUser::install(mRights);
   }

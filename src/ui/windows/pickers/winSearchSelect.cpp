@@ -8,11 +8,16 @@
 #include "ui/lists/cRecordSetDisplayer.h"
 #include "ui/windows/pickers/PickerSearch.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 winSearchSelect::winSearchSelect(bool allowMultiSelect, QWidget* parent)
   : QDialog(parent), mAllowMultiSelect(allowMultiSelect)
@@ -111,11 +116,29 @@ void winSearchSelect::PB_Query_Action()
   // The displayer keeps the query of what it shows: in a tree the one that reads opened rows.
   if (!rs->getSQLQuery())
     rs->SetSQLQuery(evDisplayer()->SQLQuery());
+  // Also rows opened below a person or a company later.
+  connect(evDisplayer(), &cRecordSetDisplayer::Displayed, this, &winSearchSelect::FitWidthToColumns,
+          Qt::UniqueConnection);
   evDisplayer()->Display(rs, 0, cRecordSetDisplayer::kModeAppend, true, false);
   const QString note = PickerSearch::LimitNote(rows);
   ST_LimitNote->setText(note);
   ST_LimitNote->setVisible(!note.isEmpty());
   LB_Change();
+}
+
+void winSearchSelect::FitWidthToColumns()
+{
+  // The displayer made each column as wide as its texts; the dialog grows so that the list shows
+  // them side by side, as far as the screen allows; beyond that the list scrolls.
+  const int missing = LB->header()->length() - LB->viewport()->width();
+  if (missing <= 0)
+    return;
+  const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect room = shown->availableGeometry();
+  const int frame = frameGeometry().width() - width();
+  resize(std::max(width(), std::min(width() + missing, room.width() * 9 / 10 - frame)), height());
+  if (frameGeometry().right() > room.right())
+    move(std::max(room.left(), room.right() - frameGeometry().width() + 1), y());
 }
 
 void winSearchSelect::LB_Change() { PB_Select->setEnabled(LB->SelCount() > 0); }

@@ -74,6 +74,7 @@ protected:
   void AcceptCreated(const cModelID& id);
 
 private:
+  void FitWidthToColumns();
   void LB_Change();
   void LB_evDoubleClick();
 };

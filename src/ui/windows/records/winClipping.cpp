@@ -62,6 +62,10 @@ const QString kNoDocument = QStringLiteral("kein Dokument hinterlegt");
 const QString kAssignJournalist = QStringLiteral("Journalist zuteilen");
 const QString kClearJournalist = QStringLiteral("Journalistenzuteilung löschen");
 const QString kOpenJournalist = QStringLiteral("Journalist öffnen");
+const QString kAssignDocument = QStringLiteral("Dokument zuteilen");
+const QString kDeleteDocument = QStringLiteral("Dokument löschen");
+const QString kOpenDocument = QStringLiteral("Dokument öffnen");
+const QString kSaveDocument = QStringLiteral("Dokument lokal speichern");
 const QString kCustomerHelp = QStringLiteral(
   "Damit der Kunde hier zur Auswahl steht, muss in seinem Stammdatensatz "
   "die checkbox \"ist Kunde\" gesetzt sein.");
@@ -285,6 +289,10 @@ void winClipping::CreateControls()
   BT_DocAction()->ButtonType = 3;
   BT_AssignJournalist()->setFocusPolicy(Qt::NoFocus);
   BT_DocAction()->setFocusPolicy(Qt::NoFocus);
+  // Their menus open the journalist and the document also for a login that may not change the
+  // clipping: they offer each login only what it may do.
+  BoundControls::KeepForReading(BT_AssignJournalist());
+  BoundControls::KeepForReading(BT_DocAction());
   cc_Medien()->setHost(this);
   cc_Medien()->setAccessibleName(QStringLiteral("Medien"));
 
@@ -669,15 +677,30 @@ void winClipping::evDoubleClick(CC_Listbox&)
 
 // --- journalist ------------------------------------------------------------------------------------
 
-void winClipping::DisplayJournalist() { TF_Journalist()->setText(mClipping ? mClipping->Journalist() : QString()); }
+void winClipping::DisplayJournalist()
+{
+  TF_Journalist()->setText(mClipping ? mClipping->Journalist() : QString());
+  BT_AssignJournalist()->setEnabled(!JournalistEntries().isEmpty());
+}
+
+QStringList winClipping::JournalistEntries() const
+{
+  if (!mClipping)
+    return {};
+  const bool mayChange = mayChangeClipping(false);
+  QStringList entries;
+  if (mayChange)
+    entries << kAssignJournalist;
+  if (mClipping->IsJournalistAssigned())
+    entries << (mayChange ? QStringList{kClearJournalist, kOpenJournalist} : QStringList{kOpenJournalist});
+  return entries;
+}
 
 void winClipping::BT_AssignJournalist_evAction()
 {
-  if (!mClipping)
+  const QStringList entries = JournalistEntries();
+  if (entries.isEmpty())
     return;
-  QStringList entries{kAssignJournalist};
-  if (mClipping->IsJournalistAssigned())
-    entries << kClearJournalist << kOpenJournalist;
   const QPointer<winClipping> alive(this);
   const QString chosen = chooseFromMenu(entries);
   if (!alive || !mClipping)
@@ -738,10 +761,10 @@ void winClipping::OpenJournalist()
   }
 }
 
-bool winClipping::mayChangeClipping() const
+bool winClipping::mayChangeClipping(bool tell) const
 {
   const std::shared_ptr<IF_CurrentUser> user = IF_CurrentUser::current();
-  return mClipping && (mClipping->IsNew() || (user && user->MayUpdateModel(*mClipping, true)));
+  return mClipping && (mClipping->IsNew() || (user && user->MayUpdateModel(*mClipping, tell)));
 }
 
 // --- document --------------------------------------------------------------------------------------
@@ -762,6 +785,23 @@ void winClipping::DisplayDoc()
     }
   }
   TF_DocumentName()->Binding()->Silently([this, &text] { TF_DocumentName()->setText(text); });
+  BT_DocAction()->setEnabled(!DocumentEntries().isEmpty());
+}
+
+QStringList winClipping::DocumentEntries() const
+{
+  if (!mClipping)
+    return {};
+  const bool mayChange = mayChangeClipping(false);
+  QStringList entries;
+  if (mayChange)
+    entries << kAssignDocument;
+  if (mClipping->Document()) {
+    if (mayChange)
+      entries << kDeleteDocument;
+    entries << kOpenDocument << kSaveDocument;
+  }
+  return entries;
 }
 
 void winClipping::dropNewDocuments()
@@ -776,23 +816,20 @@ void winClipping::dropNewDocuments()
 
 void winClipping::BT_DocAction_evAction()
 {
-  if (!mClipping)
+  const QStringList entries = DocumentEntries();
+  if (entries.isEmpty())
     return;
-  QStringList entries{QStringLiteral("Dokument zuteilen")};
-  if (mClipping->Document())
-    entries << QStringLiteral("Dokument löschen") << QStringLiteral("Dokument öffnen")
-            << QStringLiteral("Dokument lokal speichern");
   const QString chosen = chooseFromMenu(entries);
   UserInterfaceService::FileRequest request;
   request.parent = this;
-  if (chosen == QLatin1String("Dokument zuteilen")) {
+  if (chosen == kAssignDocument) {
     request.mode = UserInterfaceService::FileMode::Open;
     AssignDoc(UserInterfaceService::current()->chooseFile(request));
-  } else if (chosen == QStringLiteral("Dokument löschen")) {
+  } else if (chosen == kDeleteDocument) {
     DeleteDoc();
-  } else if (chosen == QStringLiteral("Dokument öffnen")) {
+  } else if (chosen == kOpenDocument) {
     OpenDoc();
-  } else if (chosen == QLatin1String("Dokument lokal speichern")) {
+  } else if (chosen == kSaveDocument) {
     request.mode = UserInterfaceService::FileMode::Folder;
     request.title = QStringLiteral("Dokument speichern: Wohin soll Relavo das Dokument speichern?");
     request.acceptCaption = QStringLiteral("Select");
@@ -803,7 +840,7 @@ void winClipping::BT_DocAction_evAction()
 
 void winClipping::AssignDoc(const QString& path)
 {
-  if (!mClipping || path.isEmpty() || !QFileInfo::exists(path))
+  if (!mClipping || path.isEmpty() || !QFileInfo::exists(path) || !mayChangeClipping())
     return;
   // The server stores only so much of a document; told now rather than at the save.
   if (QFileInfo(path).size() > cDocument::kMaxBytes) {
@@ -826,7 +863,7 @@ void winClipping::AssignDoc(const QString& path)
 
 void winClipping::DeleteDoc()
 {
-  if (!mClipping)
+  if (!mClipping || !mayChangeClipping())
     return;
   if (mClipping->DocumentsId() > 0) {
     dropNewDocuments();

@@ -88,9 +88,13 @@ public:
   void DeleteDoc();
   void OpenDoc();
   void SaveDocLocally(const QString& folder);
+  // The document's menu: "Dokument zuteilen", and with a document "Dokument löschen", "Dokument
+  // öffnen" and "Dokument lokal speichern"; of these only what the login may do with the clipping.
+  QStringList DocumentEntries() const;
   void BT_DocAction_evAction();
   // The journalist's menu: "Journalist zuteilen", and with a journalist "Journalistenzuteilung
-  // löschen" and "Journalist öffnen".
+  // löschen" and "Journalist öffnen"; of these only what the login may do with the clipping.
+  QStringList JournalistEntries() const;
   void BT_AssignJournalist_evAction();
   // A person or job picked becomes the journalist, the other kind none; false when nothing changed.
   bool AssignJournalist();
@@ -141,8 +145,8 @@ private:
   void pu_customer_LostFocus();
   void showCustomerTip();
   qint64 mediumIdOfRow(int row) const;
-  // Whether the user may change the clipping; a refusal is told.
-  bool mayChangeClipping() const;
+  // Whether the user may change the clipping; a refusal is told when asked to.
+  bool mayChangeClipping(bool tell = true) const;
   void dropNewDocuments();
   // The message about a cell of the media list that holds what cannot be stored.
   QString cellProblem(int row, int column, const QString& text, const QString& reason) const;
