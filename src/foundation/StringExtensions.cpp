@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -459,6 +460,17 @@ QString StripLineBreaks(const QString& text)
   out.remove(QLatin1Char('\r'));
   out.remove(QLatin1Char('\n'));
   return out;
+}
+
+QString Shortened(const QString& text, qsizetype most)
+{
+  if (text.size() <= most)
+    return text;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  graphemes.setPosition(int(std::max<qsizetype>(0, most)));
+  if (!graphemes.isAtBoundary())
+    graphemes.toPreviousBoundary();
+  return text.left(std::max<qsizetype>(0, graphemes.position())).trimmed() + QStringLiteral("…");
 }
 
 QString SingleLine(const QString& text)

@@ -254,6 +254,50 @@ TEST_F(SendClaims, AHandedOverRecordIsLeftAloneUnlessChosenAgain)
   EXPECT_EQ(claim(as("claim_anna").get(), kRunA, ids({1, 2, 3})), "1:handed 2:handed 3:handed");
 }
 
+// A claim first settles what the run held: the mail the server took gets its time, the one not
+// mailed is free for another send, the one without an answer is uncertain, and none of them stays
+// claimed. Only the run's own claims end so; a sent time goes in for a record of the mailing only.
+TEST_F(SendClaims, AClaimSettlesWhatTheRunHeldBeforeItClaimsMore)
+{
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(anna.get(), kRunA, ids({1, 2, 3, 4})), "1:mine 2:mine 3:mine 4:mine");
+  const auto settle = [&](PGconn* conn, const QString& run, const QString& records, const QString& sent,
+                          const QString& at, const QString& unsent, const QString& unanswered) {
+    return sqlValue(conn, QStringLiteral("select coalesce(string_agg((contact - %1 + 1) || ':' || claim, ' ' order by "
+                                         "contact), '') from f_emailsendings_claim(%2, '%3', %4, '{}', %5, %6, %7, %8)")
+                            .arg(kFirstRecord)
+                            .arg(kMailing)
+                            .arg(run, records, sent, at, unsent, unanswered));
+  };
+  // Bert's run holds none of them: his word changes nothing of Anna's.
+  EXPECT_EQ(settle(bert.get(), kRunB, "'{}'", "'{}'", "'{}'", ids({2}), ids({3})), "");
+  EXPECT_EQ(claimed(), "1,2,3,4");
+  EXPECT_EQ(uncertain(), "");
+  EXPECT_EQ(
+    settle(anna.get(), kRunA, ids({5}), ids({1}), "array['2026-05-04 10:11:12']::timestamp[]", ids({2}), ids({3})),
+    "5:mine");
+  EXPECT_EQ(claimed(), "4,5");
+  EXPECT_EQ(reasons(), "3:unanswered");
+  const PgConnPtr admin = TestDatabase::instance().connect();
+  EXPECT_EQ(sqlValue(admin.get(), "select datetimesentonat from contacts where id = " + QString::number(kFirstRecord)),
+            "2026-05-04 10:11:12");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2, 3})), "1:sent 2:mine 3:uncertain");
+  // A record of another mailing gets no time through this one.
+  sqlValue(admin.get(),
+           "insert into emailsendings (id, emailtemplate_id) values (95102, 95101); insert into contacts (id, "
+           "contacttype_id, to_table, personen_id, emailsendings_id) values (95199, 6, 'personen', 95001, 95102)");
+  EXPECT_EQ(settle(anna.get(), kRunA, "'{}'", "array[95199]", "array[localtimestamp]", "'{}'", "'{}'"), "");
+  EXPECT_EQ(sqlValue(admin.get(), "select count(*) from contacts where id = 95199 and datetimesentonat is null"), "1");
+  sqlValue(admin.get(), "delete from emailsendings where id = 95102");
+  // Every sent record with its time.
+  EXPECT_EQ(trySql(anna.get(), "select * from f_emailsendings_claim(95101, '" + kRunA + "', '{}', '{}', " + ids({4}) +
+                                 ", '{}', '{}', '{}')")
+              .sqlState,
+            "22023");
+  EXPECT_EQ(claimed(), "2,4,5");
+}
+
 TEST_F(SendClaims, TheEndOfARunFreesWhatItDidNotMailAndKeepsWhatWentOutWithoutAnswerUncertain)
 {
   const PgConnPtr anna = as("claim_anna");
