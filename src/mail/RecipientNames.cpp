@@ -4,7 +4,7 @@
 
 QString RecipientNames::Shown(const QString& name)
 {
-  return StringExtensions::Shortened(StringExtensions::SingleLine(name), kLongest);
+  return StringExtensions::Shortened(StringExtensions::SingleLine(name), kLongest, StringExtensions::Cut::Middle);
 }
 
 QString RecipientNames::Listed(const QStringList& names)

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// Recipients' names as the send's questions and messages name them: each on one line and cut with
-// "…" when long (a name is text of any length), so that a question naming a few still fits the
-// screen; one naming many scrolls.
+// Recipients' names as the send's questions and messages name them: each on one line and cut in
+// its middle with "…" when long (a name is text of any length), so that a question naming a few
+// still fits the screen; one naming many scrolls.
 namespace RecipientNames {
 
 // Characters of a name shown at most.

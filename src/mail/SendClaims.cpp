@@ -61,8 +61,8 @@ QString SendClaims::ReasonText(const QString& reason)
     return QStringLiteral("Sie ging als Entwurf an das Mailprogramm, doch die Übergabe konnte nicht vermerkt werden.");
   if (reason == kCutOff)
     return QStringLiteral(
-      "Der Versand, der sie gerade sendete, endete, ohne zu vermerken, ob sie hinausging (ein Programm wurde "
-      "beendet oder verlor die Verbindung zur Datenbank).");
+      "Ein Versand hatte sie zum Senden vorgemerkt und endete, ohne zu vermerken, ob sie hinausging (ein Programm "
+      "wurde beendet oder verlor die Verbindung zur Datenbank).");
   return QStringLiteral("Es ist nicht vermerkt, ob sie hinausging.");
 }
 

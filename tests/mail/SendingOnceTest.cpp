@@ -3,6 +3,7 @@
 // that died leaves its recipients uncertain, and an uncertain recipient is named and not mailed
 // again by the defaults of the next send. Against the real server and the local SMTP test server,
 // through the template window's own send command.
+#include "ModalDialogDriver.h"
 #include "SendingTestSupport.h"
 #include "SqlAttempt.h"
 #include "StrictMailReader.h"
@@ -16,17 +17,27 @@
 #include "mail/MassMailSender.h"
 #include "mail/PersonalMessage.h"
 #include "mail/RecipientFeed.h"
+#include "mail/RecipientNames.h"
 #include "mail/SendClaims.h"
 #include "model/persons/cPerson.h"
 #include "platform/RecordingDesktopLauncher.h"
+#include "platform/gui/GuiUserInterfaceService.h"
+#include "platform/gui/winMessageWindow.h"
 #include "settings/cCurUser.h"
 #include "ui/controls/cTabPanel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -353,6 +364,93 @@ TEST_F(SendingOnce, AnUncertainRecipientIsNamedAndNotMailedAgainByTheDefaults)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// Recipients whose mail may have arrived, with names longer than a line of the screen: the question
+// about them names each cut with "…", fits the screen with its buttons at both font sizes, and its
+// text scrolls, whole, however many it names. Answered by Return, nobody of them is mailed.
+TEST_F(SendingOnce, TheUncertainQuestionCutsLongNamesAndFitsTheScreenHoweverManyItNames)
+{
+  const auto [first, last] = longGermanName();
+  QStringList rows;
+  for (int i = 1; i <= 60; ++i)
+    rows << QStringLiteral("(%1, %2, %3, 'p%1@example.org')")
+              .arg(96100 + i)
+              .arg(sqlText(first), sqlText(last + " von und zu Ölberg " + number(i)));
+  exec("insert into personen (id, vorname, nachname, emailadresse) values " + rows.join(','));
+  const auto removePersons = qScopeGuard([] {
+    exec("delete from contacts where personen_id between 96101 and 96160");
+    exec("delete from personen where id between 96101 and 96160");
+  });
+  ScopedUserInterfaceService dialogs{std::make_shared<GuiUserInterfaceService>()};
+  for (const int named : {3, 60})
+    for (const int percent : UncutText::kFontPercents) {
+      SCOPED_TRACE(QStringLiteral("%1 named at %2 %").arg(named).arg(percent).toStdString());
+      UncutText::ScopedFontSize font(percent);
+      mServer.startTest();
+      QList<qint64> persons{5002};
+      for (int i = 1; i <= named; ++i)
+        persons << 96100 + i;
+      const qint64 sending = storedMailing(persons, {}, kBody);
+      exec(
+        "update contacts set deliveryuncertainat = localtimestamp, deliveryuncertainreason = 'cutoff' where "
+        "emailsendings_id = " +
+        number(sending) + " and personen_id <> 5002");
+      winEmailTemplate* window = open(sending);
+      QString shown;
+      bool asked = false;
+      ModalDialogDriver::answerNext([&](QWidget* dialog) {
+        asked = true;
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->frameGeometry().height();
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+          if (button->isVisible()) {
+            EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+              << button->text().toStdString();
+          }
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+          shown = box->text() + "\n\n" + box->informativeText();
+        } else if (auto* text = dialog->findChild<QLabel*>(QStringLiteral("LongQuestionText"))) {
+          shown = text->text();
+          // Scrolled to its end, its last line stands in the view.
+          auto* scroll = dialog->findChild<QScrollArea*>();
+          ASSERT_NE(scroll, nullptr);
+          QScrollBar* bar = scroll->verticalScrollBar();
+          bar->setValue(bar->maximum());
+          EXPECT_EQ(text->height() - bar->value(), scroll->viewport()->height());
+        }
+        UncutText::expectUncut(dialog, QStringLiteral("uncertain-question-%1-%2").arg(named).arg(percent));
+        // The button Return presses.
+        QPushButton* preferred = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+          if (button->isDefault())
+            preferred = button;
+        ASSERT_NE(preferred, nullptr);
+        EXPECT_EQ(preferred->text(), "nicht noch einmal senden");
+        preferred->click();
+      });
+      window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
+      ASSERT_TRUE(asked);
+      ASSERT_NE(window->EmailSendThread(), nullptr);
+      // The send's outcome, attached to the window, closed as the user would.
+      ModalDialogDriver::answerNextOf<winMessageWindow>(
+        [](winMessageWindow* outcome) { ModalDialogDriver::button(outcome, "Ok")->click(); });
+      ASSERT_TRUE(waitUntilDone(window));
+      EXPECT_TRUE(shown.startsWith("Ob die Mail an " + number(named) + " Empfänger ("))
+        << shown.left(200).toStdString();
+      for (int i = 1; i <= named; ++i) {
+        const QString name = window->LB_Contacts()->Cell(
+          window->getRowForContactPartnerModelID(cModelID("personen:" + number(96100 + i))), 0);
+        ASSERT_GT(name.size(), 1300);
+        EXPECT_TRUE(shown.contains(RecipientNames::Shown(name))) << i;
+        EXPECT_FALSE(shown.contains(name.left(RecipientNames::kLongest + 1))) << i;
+      }
+      EXPECT_EQ(recipientsOfMails(), QStringList{"p5002@example.org"});
+      window->SetClean();
+      window->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A person whose data cannot be read as its message is made.
