@@ -4,6 +4,7 @@
 // again by the defaults of the next send. Against the real server and the local SMTP test server,
 // through the template window's own send command.
 #include "ModalDialogDriver.h"
+#include "SecondClient.h"
 #include "SendingTestSupport.h"
 #include "SqlAttempt.h"
 #include "StrictMailReader.h"
@@ -44,30 +45,6 @@ namespace {
 
 using namespace SendingTestSupport;
 
-// A desktop that records the drafts it is asked to open and runs whileOpening (with the draft's
-// path and its number, from 1) before it answers, as a mail program takes its time.
-class ScriptedDesktop : public RecordingDesktopLauncher
-{
-public:
-  bool openDocument(const QString& path) override
-  {
-    RecordingDesktopLauncher::openDocument(path);
-    ++opened;
-    if (whileOpening)
-      whileOpening(path, opened);
-    return answer;
-  }
-  QStringList drafts() const
-  {
-    QStringList paths;
-    for (const auto& [action, path] : calls)
-      if (action == Action::Open)
-        paths << path;
-    return paths;
-  }
-  int opened = 0;
-  std::function<void(const QString&, int)> whileOpening;
-};
 using Answer = UserInterfaceService::ConfirmAnswer;
 
 const QList<qint64> kSix{5002, 5003, 5004, 5005, 5006, 5007};
@@ -132,49 +109,8 @@ protected:
     return plainValue("select f_personen_getfullname(p) from personen p where id = " + number(person));
   }
 
-  // This program started as the second client of the login berta for the mailing; answers once
-  // it is ready to send (it sends on a line on its standard input).
-  // The job may say more: "road" "desktop" hands the drafts to a desktop that prints each draft's
-  // path ("DRAFT <path>"), and "hold" n keeps the n-th draft in hand ("HOLD <path>") for good.
-  bool startSecondClient(QProcess& other, qint64 sending, const QJsonObject& more = {})
-  {
-    const TestDatabase& db = TestDatabase::instance();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QJsonObject job{{"host", db.host()},
-                    {"port", db.port()},
-                    {"database", db.databaseName()},
-                    {"role", berta().role},
-                    {"password", berta().password},
-                    {"sending", sending}};
-    for (auto it = more.begin(); it != more.end(); ++it)
-      job.insert(it.key(), it.value());
-    environment.insert(QStringLiteral("RELAVO_TEST_SECOND_CLIENT"),
-                       QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact)));
-    other.setProcessEnvironment(environment);
-    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondClient.*")});
-    return other.waitForStarted() && saidLine(other, "READY");
-  }
-
-  // Waits until the other client has printed a line beginning so; what it printed is in mSaid.
-  bool saidLine(QProcess& other, const QByteArray& start)
-  {
-    return ProcessEventsUntil(
-      [&] {
-        mSaid += other.readAllStandardOutput();
-        return mSaid.contains("\n" + start) || mSaid.startsWith(start);
-      },
-      60000);
-  }
-
-  QByteArray mSaid;
-
-  // What the other client printed after "RESULT ".
-  QJsonObject resultOf() const
-  {
-    QByteArray line = mSaid.mid(mSaid.indexOf("RESULT ") + 7);
-    line.truncate(line.indexOf('\n'));
-    return QJsonDocument::fromJson(line).object();
-  }
+  // The other client of the tests that start one.
+  SecondClient mOther;
 
   bool waitUntilDone(winEmailTemplate* window)
   {
@@ -559,78 +495,8 @@ TEST_F(SendingOnce, TheStatusCellsShowWholeAtBothFontSizes)
   }
 }
 
-// The second client, when the test below starts this program as one: logs in as the login it is
-// given, opens the mailing, says it is ready, sends when told, taking every default, and prints
-// what it did.
-TEST(SecondClient, SendsTheMailingWhenTold)
-{
-  const QByteArray given = qgetenv("RELAVO_TEST_SECOND_CLIENT");
-  if (given.isEmpty())
-    GTEST_SKIP() << "only as the second client of TwoClientsOfTwoLogins";
-  const QJsonObject job = QJsonDocument::fromJson(given).object();
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  DB::reset();
-  DB::setHost(job.value("host").toString());
-  DB::setPort(job.value("port").toInt());
-  DB::setDatabaseName(job.value("database").toString());
-  DB::setUserName(job.value("role").toString());
-  DB::setPassword(job.value("password").toString());
-  ASSERT_NE(DB::getUserConnection(true, true), nullptr);
-  IF_CurrentUser::install(std::make_shared<cCurUser>(job.value("role").toString()));
-  cEmailTemplate::setCustomerNameSource([] { return QStringLiteral("Beispiel Kunde"); });
-  auto ui = std::make_shared<ScriptedUserInterfaceService>();
-  ScopedUserInterfaceService installed{ui};
-  for (int i = 0; i < 5; ++i)
-    ui->answerConfirmWhenAsked([](const UserInterfaceService::Confirmation& question) {
-      return question.destroys ? Answer::Alternate : Answer::Action;
-    });
-  cEmailSendThread::setStalledSeconds(5);
-  winDetail::setFadeSeconds(0);
-  // Through the desktop's mail program: each draft's path printed, the one to hold kept in hand
-  // until the test kills this program.
-  const bool desktop = job.value("road").toString() == "desktop";
-  const auto printing = std::make_shared<ScriptedDesktop>();
-  printing->whileOpening = [hold = job.value("hold").toInt()](const QString& path, int number) {
-    std::fputs(((number == hold ? "HOLD " : "DRAFT ") + path.toUtf8() + '\n').constData(), stdout);
-    std::fflush(stdout);
-    char never[16];
-    if (number == hold)
-      (void)std::fgets(never, sizeof never, stdin);
-  };
-  ScopedDesktopLauncher desktopInstalled{desktop ? std::shared_ptr<DesktopLauncher>(printing)
-                                                 : DesktopLauncher::current()};
-  MailClientScripts::Scoped scriptsInstalled{
-    desktop ? std::shared_ptr<MailClientScripts>(std::make_shared<DesktopMailClientScripts>())
-            : MailClientScripts::current()};
-  winEmailTemplate::setMailClientReportSeconds(0);
-  auto* window = winDetail::Make<winEmailTemplate>();
-  window->InitModelData(cEMailSending::NewInstance(cID(job.value("sending").toInteger(), false)));
-  window->show();
-  if (desktop)
-    viaDesktop(window);
-  QCoreApplication::processEvents();
-  std::fputs("READY\n", stdout);
-  std::fflush(stdout);
-  char line[16];
-  ASSERT_NE(std::fgets(line, sizeof line, stdin), nullptr);
-  window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
-  QJsonObject result;
-  if (desktop) {
-    result = {{"mailed", printing->opened},
-              {"outcome", ui->messages().empty() ? window->MailClientReport() : ui->messages().back().message}};
-  } else {
-    ASSERT_NE(window->EmailSendThread(), nullptr) << ui->transcript().join('\n').toStdString();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return window->EmailSendThread()->IsDone(); }, 60000));
-    result = {{"mailed", window->EmailSendThread()->SuccessCount()},
-              {"outcome", ui->windowMessages().empty() ? QString() : ui->windowMessages().back().message}};
-  }
-  std::fputs(("RESULT " + QJsonDocument(result).toJson(QJsonDocument::Compact) + "\n").constData(), stdout);
-  std::fflush(stdout);
-  window->SetClean();
-  window->close();
-  IF_CurrentUser::install(nullptr);
-  DB::reset();
-}
+// The second client of the tests below, when they start this program as one.
+TEST(SecondClient, SendsTheMailingWhenTold) { SecondClient::Run(); }
 
 // Two clients of two logins, each a program of its own with its own connection, press "Senden"
 // on one mailing at the same moment.
@@ -638,19 +504,19 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
 {
   mServer.setRules(QJsonObject{{"data_delay", 0.3}});
   const qint64 sending = storedMailing(kSix, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  SecondClient& other = mOther;
+  ASSERT_TRUE(other.start(sending, berta())) << other.said();
   winEmailTemplate* window = open(sending);
   // The other may be first: then this one is asked, too.
   takeDefaults(3);
-  other.write("go\n");
+  other.go();
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
   ASSERT_NE(window->EmailSendThread(), nullptr) << mUI->transcript().join("\n").toStdString();
   ASSERT_TRUE(waitUntilDone(window));
-  ASSERT_TRUE(saidLine(other, "RESULT ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
-  EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
-  const QJsonObject result = resultOf();
+  ASSERT_TRUE(other.said("RESULT ")) << other.said();
+  ASSERT_TRUE(other.process.state() == QProcess::NotRunning || other.process.waitForFinished(30000));
+  EXPECT_EQ(other.process.exitCode(), 0) << other.process.readAllStandardError().toStdString();
+  const QJsonObject result = other.result();
 
   EXPECT_EQ(arrivals(kSix), "1,1,1,1,1,1");
   EXPECT_EQ(sentPersons(sending), "5002,5003,5004,5005,5006,5007");
@@ -689,13 +555,13 @@ TEST_F(SendingOnce, AClientKilledMidSendLeavesOnlyItsMailInHandUncertainAndTheNe
   // The server keeps each message as its data comes in and answers 0.25 s later.
   mServer.setRules(QJsonObject{{"data_delay", 0.25}, {"take_before_delay", true}});
   const qint64 sending = storedMailing(fifty, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending)) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  other.write("go\n");
+  SecondClient& other = mOther;
+  ASSERT_TRUE(other.start(sending, berta())) << other.said();
+  other.go();
   // Twenty messages taken, the data of the 21st in the server's hands, its answer still to come.
   ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() >= 21; }, 60000));
-  other.kill();
-  ASSERT_TRUE(other.waitForFinished(10000));
+  other.process.kill();
+  ASSERT_TRUE(other.process.waitForFinished(10000));
   ASSERT_TRUE(ProcessEventsUntil(
     [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
     10000));
@@ -823,7 +689,7 @@ protected:
   QStringList othersDrafts() const
   {
     QStringList paths;
-    for (const QByteArray& line : mSaid.split('\n'))
+    for (const QByteArray& line : mOther.output.split('\n'))
       if (line.startsWith("DRAFT ") || line.startsWith("HOLD "))
         paths << QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
     return paths;
@@ -874,32 +740,31 @@ protected:
 TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraftAndSayWhomTheyLeft)
 {
   const qint64 sending = storedMailing(kSix, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending, {{"road", "desktop"}}))
-    << mSaid.toStdString() << other.readAllStandardError().toStdString();
+  SecondClient& other = mOther;
+  ASSERT_TRUE(other.start(sending, berta(), {{"road", "desktop"}})) << other.said();
   winEmailTemplate* window = open(sending);
   viaDesktop(window);
   bool otherDone = false;
   mDesktop->whileOpening = [&](const QString&, int number) {
     if (number != 1)
       return;
-    other.write("go\n");
-    otherDone = saidLine(other, "RESULT ");
+    other.go();
+    otherDone = other.said("RESULT ");
   };
   takeDefaults(3);
   window->TB_winEmailTemplate_Action(QStringLiteral("TI_SendNow"));
-  ASSERT_TRUE(otherDone) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(30000));
-  EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  ASSERT_TRUE(otherDone) << other.said();
+  ASSERT_TRUE(other.process.state() == QProcess::NotRunning || other.process.waitForFinished(30000));
+  EXPECT_EQ(other.process.exitCode(), 0) << other.process.readAllStandardError().toStdString();
 
   EXPECT_EQ(draftsPer(kSix), "1,1,1,1,1,1");
   EXPECT_EQ(mDesktop->opened, 1);
-  EXPECT_EQ(resultOf().value("mailed").toInt(), 5);
+  EXPECT_EQ(other.result().value("mailed").toInt(), 5);
   EXPECT_EQ(handedPersons(sending), "5002,5003,5004,5005,5006,5007");
   EXPECT_EQ(uncertainPersons(sending), "");
   EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
   // The other left this one's recipient to it, and this one the others' five.
-  const QString theirs = resultOf().value("outcome").toString();
+  const QString theirs = other.result().value("outcome").toString();
   EXPECT_TRUE(theirs.startsWith(
     "5 E-Mails wurden an das Mailprogramm übergeben. Bitte versenden Sie sie dort.\nNicht übergeben, weil ein "
     "anderer Versand dieser Mail sie gerade sendet oder übergibt: "))
@@ -923,13 +788,12 @@ TEST_F(HandingOverOnce, TwoClientsHandingOneMailingOverGiveEachRecipientOneDraft
 TEST_F(HandingOverOnce, AClientKilledWithADraftInHandLeavesItUncertainAndNeverHandedOverTwice)
 {
   const qint64 sending = storedMailing(kSix, {}, kBody);
-  QProcess other;
-  ASSERT_TRUE(startSecondClient(other, sending, {{"road", "desktop"}, {"hold", 2}}))
-    << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  other.write("go\n");
-  ASSERT_TRUE(saidLine(other, "HOLD ")) << mSaid.toStdString() << other.readAllStandardError().toStdString();
-  other.kill();
-  ASSERT_TRUE(other.waitForFinished(10000));
+  SecondClient& other = mOther;
+  ASSERT_TRUE(other.start(sending, berta(), {{"road", "desktop"}, {"hold", 2}})) << other.said();
+  other.go();
+  ASSERT_TRUE(other.said("HOLD ")) << other.said();
+  other.process.kill();
+  ASSERT_TRUE(other.process.waitForFinished(10000));
   ASSERT_TRUE(ProcessEventsUntil(
     [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
     10000));

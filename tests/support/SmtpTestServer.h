@@ -26,8 +26,8 @@ public:
   void startTest();
   // Recipients refused at RCPT, seconds the server waits before answering DATA, a limit of
   // messages per connection, closing after each message, stopping after a number of messages,
-  // dropping the connection after a recipient's data or answering that data with a failure (see
-  // smtp_test_server.py).
+  // dropping the connection after a recipient's data or answering that data with a failure,
+  // killing a process once it has taken a number of messages (see smtp_test_server.py).
   void setRules(const QJsonObject& rules);
   // The account AUTH accepts ("user", "password").
   void setAccount(const QString& user, const QString& password);
