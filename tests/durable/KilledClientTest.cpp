@@ -11,8 +11,6 @@
 #include "mail/ClaimWindow.h"
 #include "mail/SendClaims.h"
 
-#include <QScopeGuard>
-
 namespace {
 
 using namespace SendingTestSupport;
@@ -55,7 +53,8 @@ protected:
     mCount = count;
     QStringList rows;
     for (int i = 1; i <= count; ++i)
-      rows << QStringLiteral("(%1, 'Gast', 'Nr. %2', 'p%1@example.org')").arg(96000 + i).arg(i, 3, 10, QLatin1Char('0'));
+      rows
+        << QStringLiteral("(%1, 'Gast', 'Nr. %2', 'p%1@example.org')").arg(96000 + i).arg(i, 3, 10, QLatin1Char('0'));
     exec("insert into personen (id, vorname, nachname, emailadresse) values " + rows.join(','));
     mPersons.clear();
     for (int i = 1; i <= count; ++i)
@@ -76,8 +75,9 @@ protected:
   {
     QList<qint64> persons;
     for (const QString& person :
-         plainValue("select coalesce(string_agg(personen_id::text, ',' order by personen_id), '') from contacts where " +
-                    condition + " and emailsendings_id = " + number(sending))
+         plainValue(
+           "select coalesce(string_agg(personen_id::text, ',' order by personen_id), '') from contacts where " +
+           condition + " and emailsendings_id = " + number(sending))
            .split(',', Qt::SkipEmptyParts))
       persons << person.toLongLong();
     return persons;
@@ -86,9 +86,10 @@ protected:
   // The claims the other client's send holds whose records have no sent time.
   static int unsettledOfTheOther(qint64 sending)
   {
-    return plainValue("select count(*) from contacts_sendclaims k join contacts c on c.id = k.contacts_id where "
-                      "c.datetimesentonat is null and k.usename = " +
-                      sqlText(berta().role) + " and c.emailsendings_id = " + number(sending))
+    return plainValue(
+             "select count(*) from contacts_sendclaims k join contacts c on c.id = k.contacts_id where "
+             "c.datetimesentonat is null and k.usename = " +
+             sqlText(berta().role) + " and c.emailsendings_id = " + number(sending))
       .toInt();
   }
 
@@ -105,9 +106,10 @@ protected:
   }
 
   // The next send from this client, every question answered by its default, and what it must hold:
-  // the uncertain ones named with why, the received ones counted as the server had them, everyone
-  // else mailed exactly once, the uncertain ones not again. Answers how many were uncertain.
-  int sendTheRestWithTheDefaults(qint64 sending)
+  // the uncertain ones named with why (the reason they have), the received ones counted as the
+  // server had them, everyone else mailed exactly once, the uncertain ones not again. Answers how
+  // many were uncertain.
+  int sendTheRestWithTheDefaults(qint64 sending, const QString& reason = SendClaims::kCutOff)
   {
     const QList<qint64> sent = personsWhere(sending, "datetimesentonat is not null");
     const QHash<qint64, int> before = arrivals();
@@ -125,11 +127,15 @@ protected:
       EXPECT_GT(questions.size(), next) << mUI->transcript().join('\n').toStdString();
       if (questions.size() > next) {
         const auto& question = questions[next++];
-        EXPECT_TRUE(uncertain.size() == 1 ? question.message.endsWith(" angekommen ist, ist ungewiss.")
-                                          : question.message.startsWith("Ob die Mail an " + number(uncertain.size()) +
-                                                                        " Empfänger ("))
+        EXPECT_TRUE(uncertain.size() == 1
+                      ? question.message.endsWith(" angekommen ist, ist ungewiss.")
+                      : question.message.startsWith("Ob die Mail an " + number(uncertain.size()) + " Empfänger ("))
           << question.message.toStdString();
+        EXPECT_EQ(question.explanation,
+                  SendClaims::ReasonText(reason) + " Noch einmal gesendet, kann sie doppelt ankommen.");
       }
+      for (qint64 person : uncertain)
+        EXPECT_EQ(status(window, person), winEmailTemplate::kUncertainStatus) << person;
     }
     // Those the server knew as sent have the message; the count says so.
     for (qint64 person : sent)
@@ -138,8 +144,8 @@ protected:
     if (!sent.isEmpty() && others > 0) {
       EXPECT_GT(questions.size(), next) << mUI->transcript().join('\n').toStdString();
       if (questions.size() > next) {
-        EXPECT_EQ(questions[next].message, number(sent.size()) + " der " + number(mCount) +
-                                             " Empfänger haben diese Mail schon erhalten.");
+        EXPECT_EQ(questions[next].message,
+                  number(sent.size()) + " der " + number(mCount) + " Empfänger haben diese Mail schon erhalten.");
         EXPECT_EQ(questions[next].actionCaption, "nur an die anderen " + number(others) + " versenden");
       }
     }
@@ -170,10 +176,13 @@ TEST_F(KilledClient, AtAnySpeedItLeavesUncertainOnlyWhatItHadInHandAndTheNextSen
     QJsonObject rules;
     int mostUncertain;
   };
+  // The messages are read after the send, so that the server answers as fast as a plain one.
   const Case cases[] = {
-    {"a server that answers at once", {}, ClaimWindow::kMostUnsettled},
-    {"20 ms a mail", {{"data_delay", 0.02}}, 1},
-    {"0.25 s a mail, each kept as its data comes", {{"data_delay", 0.25}, {"take_before_delay", true}}, 1},
+    {"a server that answers at once", {{"no_read_back", true}}, ClaimWindow::kMostUnsettled},
+    {"20 ms a mail", {{"no_read_back", true}, {"data_delay", 0.02}}, 1},
+    {"0.25 s a mail, each kept as its data comes",
+     {{"no_read_back", true}, {"data_delay", 0.25}, {"take_before_delay", true}},
+     1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,9 +204,9 @@ TEST_F(KilledClient, AtAnySpeedItLeavesUncertainOnlyWhatItHadInHandAndTheNextSen
     EXPECT_LE(unsettled, c.mostUncertain);
 
     EXPECT_EQ(sendTheRestWithTheDefaults(sending), unsettled);
-    EXPECT_TRUE(personsWhere(sending, "deliveryuncertainat is not null")
-                  .contains(inHand.mid(1).section('@', 0, 0).toLongLong()));
-    // Each of them for the reason it has: the send that had it ended without telling.
+    EXPECT_TRUE(
+      personsWhere(sending, "deliveryuncertainat is not null").contains(inHand.mid(1).section('@', 0, 0).toLongLong()));
+    // Each of them because the send that had claimed it ended without telling.
     EXPECT_EQ(plainValue("select string_agg(distinct deliveryuncertainreason, ',') from contacts where "
                          "deliveryuncertainat is not null and emailsendings_id = " +
                          number(sending)),
@@ -225,12 +234,12 @@ TEST_F(KilledClient, ClaimsMadeAtAFastRateAreGivenBackWithinTheFirstMailOfAServe
   QJsonObject delays;
   for (int i = 1; i <= kFast + 5; ++i)
     delays.insert("p" + number(96000 + i) + "@example.org", i <= kFast ? 0.001 : 2.0);
-  mServer.setRules(
-    QJsonObject{{"data_delay", delays}, {"kill", QJsonObject{{"pid", client.process.processId()}, {"after", kFast + 2}}}});
+  mServer.setRules(QJsonObject{{"data_delay", delays},
+                               {"kill", QJsonObject{{"pid", client.process.processId()}, {"after", kFast + 2}}}});
   client.go();
   ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() > kFast; }, 60000)) << client.said();
-  ASSERT_TRUE(ProcessEventsUntil(
-    [&] { return unsettledOfTheOther(sending) <= 1 || mServer.dataReceived() > kFast + 1; }, 30000));
+  ASSERT_TRUE(
+    ProcessEventsUntil([&] { return unsettledOfTheOther(sending) <= 1 || mServer.dataReceived() > kFast + 1; }, 30000));
   EXPECT_EQ(mServer.dataReceived(), kFast + 1) << "the claims ahead were held past the first slow mail";
   EXPECT_EQ(unsettledOfTheOther(sending), 1);
   waitUntilTheOtherIsGone();
@@ -270,7 +279,8 @@ TEST_F(KilledClient, KilledWhileItsInterruptionQuestionStandsItHoldsNothingItHas
     waitUntilTheOtherIsGone();
     mServer.setRules({});
     ASSERT_TRUE(ProcessEventsUntil([&] { return SmtpTestServer::listening(mServer.plainPort()); }, 10000));
-    EXPECT_EQ(sendTheRestWithTheDefaults(sending), c.inDoubt ? 1 : 0);
+    // What went out without an answer is uncertain for that reason, not as cut off.
+    EXPECT_EQ(sendTheRestWithTheDefaults(sending, SendClaims::kUnanswered), c.inDoubt ? 1 : 0);
     if (c.inDoubt) {
       EXPECT_EQ(plainValue("select deliveryuncertainreason from contacts where deliveryuncertainat is not null and "
                            "emailsendings_id = " +

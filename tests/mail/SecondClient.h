@@ -58,8 +58,8 @@ public:
   {
     const TestDatabase& db = TestDatabase::instance();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QJsonObject job{{"host", db.host()},         {"port", db.port()},         {"database", db.databaseName()},
-                    {"role", user.role},         {"password", user.password}, {"sending", sending}};
+    QJsonObject job{{"host", db.host()}, {"port", db.port()},         {"database", db.databaseName()},
+                    {"role", user.role}, {"password", user.password}, {"sending", sending}};
     for (auto it = more.begin(); it != more.end(); ++it)
       job.insert(it.key(), it.value());
     environment.insert(kJob, QString::fromUtf8(QJsonDocument(job).toJson(QJsonDocument::Compact)));

@@ -535,64 +535,6 @@ TEST_F(SendingOnce, TwoClientsOfTwoLoginsMailEachRecipientOnce)
   mServer.setRules({});
 }
 
-// A mailing of 50 at a server that answers each message after 0.25 s; the other client is killed
-// after 20 messages, with the 21st handed to the server and unanswered (the server keeps it). Only
-// that one is uncertain and the question says why; the next send, taking the defaults, mails the
-// 29 the other never began, and every recipient has exactly one message.
-TEST_F(SendingOnce, AClientKilledMidSendLeavesOnlyItsMailInHandUncertainAndTheNextSendMailsTheRest)
-{
-  QList<qint64> fifty;
-  QStringList rows;
-  for (qint64 person = 96001; person <= 96050; ++person) {
-    fifty << person;
-    rows << QStringLiteral("(%1, 'Gast', 'Nr. %2', 'p%1@example.org')").arg(person).arg(person - 96000);
-  }
-  exec("insert into personen (id, vorname, nachname, emailadresse) values " + rows.join(','));
-  const auto removePersons = qScopeGuard([] {
-    exec("delete from contacts where personen_id between 96001 and 96050");
-    exec("delete from personen where id between 96001 and 96050");
-  });
-  // The server keeps each message as its data comes in and answers 0.25 s later.
-  mServer.setRules(QJsonObject{{"data_delay", 0.25}, {"take_before_delay", true}});
-  const qint64 sending = storedMailing(fifty, {}, kBody);
-  SecondClient& other = mOther;
-  ASSERT_TRUE(other.start(sending, berta())) << other.said();
-  other.go();
-  // Twenty messages taken, the data of the 21st in the server's hands, its answer still to come.
-  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.dataReceived() >= 21; }, 60000));
-  other.process.kill();
-  ASSERT_TRUE(other.process.waitForFinished(10000));
-  ASSERT_TRUE(ProcessEventsUntil(
-    [&] { return plainValue("select count(*) from pg_stat_activity where usename = " + sqlText(berta().role)) == "0"; },
-    10000));
-  mServer.setRules({});
-  ASSERT_TRUE(ProcessEventsUntil([&] { return mServer.mails().size() >= 21; }, 10000));
-  ASSERT_EQ(mServer.mails().size(), 21);
-  const QString inHand = mServer.mails()[20].toObject().value("rcpt_tos").toArray().at(0).toString();
-  const qint64 inHandPerson = inHand.mid(1).section('@', 0, 0).toLongLong();
-  EXPECT_EQ(sentPersons(sending).split(',', Qt::SkipEmptyParts).size(), 20);
-
-  winEmailTemplate* window = open(sending);
-  takeDefaults(3);
-  const std::size_t asked = mUI->confirmations().size();
-  sendAndWait(window);
-  EXPECT_EQ(arrivals(fifty), QStringList(50, QStringLiteral("1")).join(',').toStdString());
-  EXPECT_EQ(uncertainPersons(sending), number(inHandPerson));
-  EXPECT_EQ(sentPersons(sending).split(',', Qt::SkipEmptyParts).size(), 49);
-  EXPECT_EQ(status(window, inHandPerson), winEmailTemplate::kUncertainStatus);
-  ASSERT_GT(mUI->confirmations().size(), asked) << mUI->transcript().join('\n').toStdString();
-  const auto question = mUI->confirmations()[asked];
-  EXPECT_EQ(question.message,
-            "Ob die Mail an " +
-              window->LB_Contacts()->Cell(
-                window->getRowForContactPartnerModelID(cModelID("personen:" + number(inHandPerson))), 0) +
-              " angekommen ist, ist ungewiss.");
-  EXPECT_EQ(question.explanation,
-            SendClaims::ReasonText(SendClaims::kCutOff) + " Noch einmal gesendet, kann sie doppelt ankommen.");
-  EXPECT_FALSE(question.explanation.contains("Mailserver"));
-  EXPECT_EQ(plainValue("select count(*) from contacts_sendclaims"), "0");
-}
-
 // Every question before a send that could mail someone again, answered by Return: nobody who has
 // the mail, its draft, or may have it gets it again, on either road.
 TEST_F(SendingOnce, EveryQuestionBeforeASendAnsweredByReturnMailsNobodyAgain)

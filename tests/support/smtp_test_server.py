@@ -28,8 +28,10 @@ DIR/rules.json, read for each command (the test writes it):
    "take_before_delay": true,       each message is kept as its data comes in, before data_delay
                                     (data_reply is not read): one whose client goes away while the
                                     server waits is taken all the same
-   "kill": {"pid": p, "after": n}}  once mails.log holds n messages, the process p is killed
+   "kill": {"pid": p, "after": n},  once mails.log holds n messages, the process p is killed
                                     (SIGKILL) as the n-th is taken, before its answer (once)
+   "no_read_back": true}            messages are kept unread, so that the server answers as fast as
+                                    a plain one (SmtpTestServer reads them when they are asked for)
 Each message taken is written to DIR/mails/NNNNNN.eml as it came, and DIR/mails.log gets one JSON
 line with the envelope, the port kind, whether TLS was on, the login, and the message as Python's
 email package reads it (headers decoded, the tree of parts with their types, ids, file names,
