@@ -38,10 +38,24 @@ CREATE TRIGGER trg_contacts_sendclaims_gone AFTER DELETE ON contacts REFERENCING
 
 -- The start of the caller's session: with its process id it names the session, as no later
 -- session on the same process id is named. The sessions are read from the server's own function
--- rather than through pg_stat_activity, whose joins a send would plan and run at every claim.
+-- rather than through pg_stat_activity, whose joins a send would plan and run at every claim, and
+-- only once a session: the function copies the state of every session there may be, which cost
+-- each claim of a send a fifth of its time. Kept in a setting of the session; a login that sets
+-- it by hand only makes its own claims look like those of a session that has ended, as ending its
+-- session would.
 CREATE FUNCTION f_session_backend_start() RETURNS timestamptz
-LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
-  SELECT a.backend_start FROM pg_stat_get_activity(pg_backend_pid()) a;
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp SET datestyle = 'ISO, YMD' SET timezone = 'UTC' AS $$
+DECLARE
+  v_kept text := current_setting('relavo.session_start', true);
+  v_start timestamptz;
+BEGIN
+  IF v_kept LIKE pg_backend_pid() || '/%' THEN
+    RETURN substr(v_kept, strpos(v_kept, '/') + 1)::timestamptz;
+  END IF;
+  SELECT a.backend_start INTO v_start FROM pg_stat_get_activity(pg_backend_pid()) a;
+  PERFORM set_config('relavo.session_start', pg_backend_pid() || '/' || v_start, false);
+  RETURN v_start;
+END
 $$;
 
 -- Takes back the runs of other sessions that have ended, found among the claims of the records
@@ -172,11 +186,16 @@ BEGIN
               AND k.backend_start = v_start
            RETURNING k.contacts_id),
          -- A mail the server took is the recipient's, also when the run's claim was taken back
-         -- meanwhile (its session had ended unseen): the record says so.
+         -- meanwhile (its session had ended unseen): the record says so. Each record looked up by
+         -- its key, as the claims below: a plan that reads the mailing's records for it made each
+         -- call cost as much as the mailing is large.
          stamped AS (
            UPDATE public.contacts c SET datetimesentonat = s.at
-             FROM unnest(p_sent, p_sent_at) AS s(id, at)
-            WHERE c.id = s.id AND c.emailsendings_id = p_emailsendings_id AND c.datetimesentonat IS NULL
+             FROM (SELECT u.id, u.at FROM unnest(p_sent, p_sent_at) AS u(id, at)
+                    CROSS JOIN LATERAL (SELECT 1 FROM public.contacts k
+                                         WHERE k.id = u.id AND k.emailsendings_id = p_emailsendings_id
+                                           AND k.datetimesentonat IS NULL OFFSET 0) unsent) s
+            WHERE c.id = s.id
            RETURNING c.id)
     UPDATE public.contacts c
        SET deliveryuncertainat = coalesce(c.deliveryuncertainat, localtimestamp), deliveryuncertainreason = 'unanswered'

@@ -360,6 +360,26 @@ TEST_F(SendClaims, AnotherSessionOfTheLoginCannotTakeOrEndALiveRun)
   }
 }
 
+// The start of a session is kept in a setting of it; one set by hand gives the login no claim of
+// another's live send, only makes its own claims look like those of an ended session.
+TEST_F(SendClaims, ASessionStartSetByHandTakesNothingOfAnother)
+{
+  const PgConnPtr anna = as("claim_anna");
+  const PgConnPtr bert = as("claim_bert");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1, 2})), "1:mine 2:mine");
+  // As an administrator reads it.
+  const QString bertsStart =
+    sqlValue(TestDatabase::instance().connect().get(),
+             "select backend_start from pg_stat_activity where pid = " + QString::number(PQbackendPID(bert.get())));
+  sqlValue(anna.get(), "select set_config('relavo.session_start', pg_backend_pid() || '/" + bertsStart + "', false)");
+  EXPECT_EQ(claim(anna.get(), kRunB, ids({1, 2, 3})), "1:busy 2:busy 3:mine");
+  EXPECT_EQ(claimed(), "1,2,3");
+  // Her own claim counts as one of a session that has ended: the next send takes it back.
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({3})), "3:uncertain");
+  EXPECT_EQ(reasons(), "3:cutoff");
+  EXPECT_EQ(claim(bert.get(), kRunB, ids({1})), "1:mine");
+}
+
 // A client whose connection was lost ends its run from its next session: the records it never
 // mailed are free, not uncertain.
 TEST_F(SendClaims, ARunEndsFromTheNextSessionOfItsLogin)
