@@ -16,14 +16,8 @@ namespace {
 using namespace SendingTestSupport;
 using Answer = UserInterfaceService::ConfirmAnswer;
 
-const QString kBody = QStringLiteral("<p>Guten Tag <Vorname>,</p><p>wir laden Sie nach Köln ein – Eintritt 5 €.</p>");
-
-const ProgramUser& berta()
-{
-  static const ProgramUser user =
-    makeProgramUser(QStringLiteral("berta"), cPermissionValues::All(), 0, QStringLiteral("Berta"));
-  return user;
-}
+const QString& kBody = SecondClient::kBody;
+const ProgramUser& berta() { return SecondClient::login(); }
 
 class KilledClient : public SendingTest
 {
@@ -39,12 +33,24 @@ protected:
       mOther->process.kill();
       mOther->process.waitForFinished(10000);
     }
+    endMailing();
+    mServer.setRules({});
+    SendingTest::TearDown();
+  }
+
+  // The windows of the mailing closed, its persons and their records gone.
+  void endMailing()
+  {
+    for (winEmailTemplate* window : mWindows)
+      if (window) {
+        window->SetClean();
+        window->close();
+      }
     if (mCount > 0) {
       exec("delete from contacts where personen_id between 96001 and " + number(96000 + mCount));
       exec("delete from personen where id between 96001 and " + number(96000 + mCount));
     }
-    mServer.setRules({});
-    SendingTest::TearDown();
+    mCount = 0;
   }
 
   // Persons 96001 on, "Gast Nr. 001" and so on, listed in that order, and their mailing.
@@ -211,14 +217,7 @@ TEST_F(KilledClient, AtAnySpeedItLeavesUncertainOnlyWhatItHadInHandAndTheNextSen
                          "deliveryuncertainat is not null and emailsendings_id = " +
                          number(sending)),
               SendClaims::kCutOff);
-    for (winEmailTemplate* window : mWindows)
-      if (window) {
-        window->SetClean();
-        window->close();
-      }
-    exec("delete from contacts where personen_id between 96001 and 96050");
-    exec("delete from personen where id between 96001 and 96050");
-    mCount = 0;
+    endMailing();
   }
 }
 
@@ -287,14 +286,7 @@ TEST_F(KilledClient, KilledWhileItsInterruptionQuestionStandsItHoldsNothingItHas
                            number(sending)),
                 SendClaims::kUnanswered);
     }
-    for (winEmailTemplate* window : mWindows)
-      if (window) {
-        window->SetClean();
-        window->close();
-      }
-    exec("delete from contacts where personen_id between 96001 and 96050");
-    exec("delete from personen where id between 96001 and 96050");
-    mCount = 0;
+    endMailing();
   }
 }
 

@@ -90,6 +90,17 @@ public:
 
   static bool isRunningAsOne() { return qEnvironmentVariableIsSet(kJob); }
 
+  // The other client's login: another user with every right, as another press officer is.
+  static const ProgramUser& login()
+  {
+    static const ProgramUser user =
+      makeProgramUser(QStringLiteral("berta"), cPermissionValues::All(), 0, QStringLiteral("Berta"));
+    return user;
+  }
+  // A body without local pictures, so that another client can send it too.
+  static inline const QString kBody =
+    QStringLiteral("<p>Guten Tag <Vorname>,</p><p>wir laden Sie nach Köln ein – Eintritt 5 €.</p>");
+
   QProcess process;
   QByteArray output;
 

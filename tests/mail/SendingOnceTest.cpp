@@ -51,16 +51,8 @@ const QList<qint64> kSix{5002, 5003, 5004, 5005, 5006, 5007};
 // The run of another client's send.
 const QString kOtherRun = QStringLiteral("6f1c2a3b-0000-4000-8000-000000000001");
 
-// A body without local pictures, so that another client can send it too.
-const QString kBody = QStringLiteral("<p>Guten Tag <Vorname>,</p><p>wir laden Sie nach Köln ein – Eintritt 5 €.</p>");
-
-// A second user, sending as another client would.
-const ProgramUser& berta()
-{
-  static const ProgramUser user =
-    makeProgramUser(QStringLiteral("berta"), cPermissionValues::All(), 0, QStringLiteral("Berta"));
-  return user;
-}
+const QString& kBody = SecondClient::kBody;
+const ProgramUser& berta() { return SecondClient::login(); }
 
 class SendingOnce : public SendingTest
 {
